@@ -1,0 +1,22 @@
+// Error classes of the program. Each carries one complete Turkish sentence for the user.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace kmq {
+
+// Errors while processing (run-time errors).
+struct AgHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct CozumHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct PardisoHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct HesapDosyasiHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+
+// Errors in the user's input (value errors).
+struct SinirHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct MontajHatasi : SinirHatasi { using SinirHatasi::SinirHatasi; };
+struct HareketHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct YorulmaHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct KaynakHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct CivataHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+
+}  // namespace kmq

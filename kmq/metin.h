@@ -1,0 +1,45 @@
+// Locale-free text helpers with the same results as the Python originals
+// (float repr, round half to even, string repr, %-style formats, case folding).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kmq::metin {
+
+// Python repr(float): shortest round trip, "1.0", "1e-05", "1e+16", "nan", "inf", "-inf", "-0.0".
+std::string kayan(double x);
+// Plain decimal integer.
+std::string tam(int64_t x);
+// Python round(x, n): round half to even on the exact binary value.
+double yuvarla(double x, int basamak = 0);
+// Python round(x) for an integer result (half to even).
+int64_t yuvarla_tam(double x);
+// printf-style formats, locale-free: "%.Nf", "%.Ne", "%.Ng" (and "%#.Ng" when alternatif).
+std::string f(double x, int basamak);
+std::string e(double x, int basamak);
+std::string g(double x, int basamak = 6, bool alternatif = false);
+// Parses a number text written with '.' (Python float()); throws std::invalid_argument.
+double sayiya(std::string_view s);
+
+// Python repr(str): chooses the quote, escapes like CPython.
+std::string repr(std::string_view utf8);
+// Python str.strip/rstrip/lstrip with default white space (Unicode white space).
+std::string rstrip(std::string_view utf8);
+std::string lstrip(std::string_view utf8);
+std::string strip(std::string_view utf8);
+// Number of code points.
+size_t uzunluk(std::string_view utf8);
+
+// Turkish case folding first (I -> ı, İ -> i), then full Unicode case folding.
+std::string katla(std::string_view utf8);
+// Turkish-aware upper and lower case (i -> İ, ı -> I).
+std::string buyuk(std::string_view utf8);
+std::string kucuk(std::string_view utf8);
+// Unicode \w (letters, digits, connector punctuation, marks), as Python's re.
+bool kelime_harfi(char32_t c);
+
+std::u32string utf32(std::string_view utf8);
+std::string utf8(std::u32string_view s);
+
+}  // namespace kmq::metin

@@ -1,0 +1,60 @@
+// NPY (NumPy format 1.0) and NPZ (ZIP of "<name>.npy" members) codec over libzip.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kmq/tipler.h"
+
+namespace kmq::npz {
+
+enum class Tur { F8, I8, I4, U };  // "<f8", "<i8", "<i4", "<U<n>"
+
+struct Dizi {
+  Tur tur = Tur::F8;
+  std::vector<int64_t> sekil;   // {} is 0-d, {n} 1-d, {r, c} 2-d
+  std::vector<double> f8;
+  std::vector<int64_t> i8;
+  std::vector<int32_t> i4;
+  std::vector<std::string> u;   // UTF-8 texts for "<U"
+  int64_t u_genislik = 0;       // code points per element for "<U"; 0 means the longest text
+
+  int64_t boyut() const;        // product of sekil (1 for 0-d)
+  std::string dtype() const;    // "<f8", "<i8", "<i4", "<U7"
+};
+
+// Builders.
+Dizi kayan(double x);                                  // 0-d
+Dizi kayanlar(const std::vector<double>& v);           // 1-d
+Dizi kayanlar(const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d
+Dizi tamlar(const std::vector<int64_t>& v);            // 1-d <i8
+Dizi tamlar(const Eigen::Ref<const Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d <i8
+Dizi metin(const std::string& s);                      // 0-d <U
+Dizi metinler(const std::vector<std::string>& v);      // 1-d <U
+
+using Arsiv = std::vector<std::pair<std::string, Dizi>>;  // member order as written
+
+// One .npy file as bytes, and back. coz throws std::runtime_error on any malformed content.
+std::string npy(const Dizi& d);
+Dizi npy_coz(std::string_view bayt);
+
+// Writes an NPZ archive atomically (temporary name then rename). sikistir: deflate members.
+void yaz(const std::filesystem::path& yol, const Arsiv& arsiv, bool sikistir = true);
+// Reads every member; throws std::runtime_error on a damaged archive or member.
+Arsiv oku(const std::filesystem::path& yol);
+
+// Validated access to a read archive. All throw std::runtime_error naming the member.
+const Dizi& uye(const Arsiv& a, std::string_view ad);
+bool var(const Arsiv& a, std::string_view ad);
+// Checked conversions: dtype family and number of dimensions must match; cols < 0: any.
+Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> kayan_2b(const Dizi& d, int64_t sutun = -1);
+Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> tam_2b(const Dizi& d, int64_t sutun = -1);
+std::vector<double> kayan_1b(const Dizi& d);
+std::vector<int64_t> tam_1b(const Dizi& d);   // accepts <i8 and <i4
+double kayan_0b(const Dizi& d);
+std::string metin_0b(const Dizi& d);
+
+}  // namespace kmq::npz

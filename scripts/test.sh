@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test (window tests under Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/kur.sh
+bash scripts/insa.sh
+KLASOR="${KMQ_INSA_KLASORU:-build}"
+cd "$KLASOR"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200
