@@ -1,1 +1,106 @@
-// (in progress)
+// Atomic file writing through "<path>.yaziliyor" and rename.
+#include "kmq/dosya.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace kmq::dosya {
+
+namespace fs = std::filesystem;
+
+fs::path gecici_yol(const fs::path& yol) {
+  fs::path p = yol;
+  p += GECICI_EK;
+  return p;
+}
+
+namespace {
+
+[[noreturn]] void hata_at(const std::string& ne, const fs::path& yol, int no) {
+  throw std::runtime_error(ne + " " + yol.string() + ": " + std::strerror(no));
+}
+
+void sil(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+void yerine_koy(const fs::path& gecici, const fs::path& yol) {
+  std::error_code ec;
+  fs::rename(gecici, yol, ec);
+  if (ec) {
+    sil(gecici);
+    throw std::runtime_error("Dosya yerine konamadı " + yol.string() + ": " + ec.message());
+  }
+}
+
+}  // namespace
+
+void atomik_yaz(const fs::path& yol, std::string_view icerik) {
+  atomik_yaz(yol, [&](const fs::path& gecici) {
+    int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) hata_at("Dosya açılamadı", gecici, errno);
+    const char* p = icerik.data();
+    size_t kalan = icerik.size();
+    while (kalan > 0) {
+      ssize_t n = ::write(fd, p, kalan);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        int no = errno;
+        ::close(fd);
+        hata_at("Dosya yazılamadı", gecici, no);
+      }
+      p += n;
+      kalan -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+      int no = errno;
+      ::close(fd);
+      hata_at("Dosya yazılamadı", gecici, no);
+    }
+    if (::close(fd) != 0) hata_at("Dosya kapatılamadı", gecici, errno);
+  });
+}
+
+void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& gecici)>& yazici) {
+  const fs::path gecici = gecici_yol(yol);
+  sil(gecici);  // a file left by an earlier crash must not be taken for the new content
+  try {
+    yazici(gecici);
+  } catch (...) {
+    sil(gecici);
+    throw;
+  }
+  std::error_code ec;
+  if (!fs::exists(gecici, ec))
+    throw std::runtime_error("Geçici dosya yazılmadı: " + gecici.string());
+  yerine_koy(gecici, yol);
+}
+
+std::string oku(const fs::path& yol) {
+  int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) hata_at("Dosya okunamadı", yol, errno);
+  std::string s;
+  char tampon[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, tampon, sizeof tampon);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int no = errno;
+      ::close(fd);
+      hata_at("Dosya okunamadı", yol, no);
+    }
+    if (n == 0) break;
+    s.append(tampon, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return s;
+}
+
+}  // namespace kmq::dosya

@@ -19,4 +19,10 @@ struct YorulmaHatasi : std::invalid_argument { using std::invalid_argument::inva
 struct KaynakHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
 struct CivataHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
 
+// General kinds that the command line reports like the program's own errors.
+// A name that a table does not hold (a failed key lookup).
+struct AnahtarHatasi : std::out_of_range { using std::out_of_range::out_of_range; };
+// A file or folder that is not there.
+struct DosyaYokHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+
 }  // namespace kmq

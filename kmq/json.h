@@ -29,6 +29,7 @@ class Deger {
   Deger(double d) : v_(d) {}
   Deger(const char* s) : v_(std::string(s)) {}
   Deger(std::string s) : v_(std::move(s)) {}
+  Deger(std::string_view s) : v_(std::string(s)) {}
   Deger(Dizi d) : v_(std::move(d)) {}
   Deger(Nesne n) : v_(std::move(n)) {}
 

@@ -36,7 +36,7 @@ std::string katla(std::string_view utf8);
 // Turkish-aware upper and lower case (i -> İ, ı -> I).
 std::string buyuk(std::string_view utf8);
 std::string kucuk(std::string_view utf8);
-// Unicode \w (letters, digits, connector punctuation, marks), as Python's re.
+// Unicode \w as Python's re: letters, numeric characters and the underscore.
 bool kelime_harfi(char32_t c);
 
 std::u32string utf32(std::string_view utf8);

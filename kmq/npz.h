@@ -55,6 +55,8 @@ Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> tam_2b(c
 std::vector<double> kayan_1b(const Dizi& d);
 std::vector<int64_t> tam_1b(const Dizi& d);   // accepts <i8 and <i4
 double kayan_0b(const Dizi& d);
+// Every element of an integer array lies in [alt, ust); throws std::runtime_error otherwise.
+void aralik_denetle(const Dizi& d, int64_t alt, int64_t ust);
 std::string metin_0b(const Dizi& d);
 
 }  // namespace kmq::npz

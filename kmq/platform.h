@@ -10,6 +10,9 @@ namespace kmq::platform {
 // Environment variable; absent when unset (an empty value is returned as empty text).
 std::optional<std::string> ortam(const char* ad);
 
+// Home folder of the user (HOME, else the password database).
+std::filesystem::path ev_klasoru();
+
 // Local application-data folder: LOCALAPPDATA, else the home folder.
 std::filesystem::path yerel_veri_klasoru();
 

@@ -1,0 +1,64 @@
+// Meshes the bracket fixture (200 x 60 x 20 with three holes, a boss and fillets) at several edge
+// lengths; prints tetrahedra per second of the volume mesher and the smallest dihedral angle.
+// Usage: ag_ag_olcum [kosebent.step]   (default: the fixture folder of this build)
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "kmq/ag.h"
+#include "kmq/platform.h"
+
+using namespace kmq;
+using namespace kmq::ag;
+
+namespace {
+
+// Smallest dihedral angle (degrees) of the corner tetrahedra.
+double en_kucuk_dihedral(const Noktalar& p, const Tet4& t) {
+  double en = 180.0;
+  const int karsi[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};   // edges 01 02 03 12 13 23
+  for (Eigen::Index e = 0; e < t.rows(); ++e) {
+    Nokta3 x[4];
+    for (int i = 0; i < 4; ++i) x[i] = p.row(t(e, i));
+    Nokta3 n[4];   // outward normal of the face opposite corner i
+    for (int i = 0; i < 4; ++i) {
+      const Nokta3 &a = x[(i + 1) % 4], &b = x[(i + 2) % 4], &c = x[(i + 3) % 4];
+      Nokta3 m = (b - a).cross(c - a);
+      if (m.dot(x[i] - a) > 0) m = -m;
+      n[i] = m.normalized();
+    }
+    for (const auto& k : karsi) {
+      double c = std::clamp(-n[k[0]].dot(n[k[1]]), -1.0, 1.0);
+      en = std::min(en, std::acos(c) * 180.0 / M_PI);
+    }
+  }
+  return en;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path yol = argc > 1 ? std::filesystem::path(argv[1])
+                                       : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "kosebent.step";
+  Kati kati = step_oku(yol)[0];
+  _tetwild();
+  std::printf("kosebent: hacim %.1f mm3, %zu yuz\n", kati.hacim, kati.yuzler.size());
+  std::printf("%8s %10s %10s %12s %10s %10s %10s\n", "kenar", "dortyuzlu", "hacim_s", "dortyuzlu/s", "en_kucuk", "ag_kur_s",
+              "hacim_fark");
+  for (double kenar : {5.0, 3.5, 2.5, 2.0, 1.5}) {
+    auto t0 = std::chrono::steady_clock::now();
+    HacimAgi h = hacim_agi(kati, kenar, zarf(kenar, kati.kosegen()));
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double dih = en_kucuk_dihedral(h.kose, h.tet);
+    AgAyarlari ayar;
+    ayar.izdusum = false;  // straight-sided pipeline
+    ayar.kenar = kenar;
+    auto t1 = std::chrono::steady_clock::now();
+    Ag ag = ag_kur(kati, ayar);
+    double s2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    std::printf("%8.2f %10ld %10.3f %12.0f %10.2f %10.3f %10.5f\n", kenar, static_cast<long>(h.tet.rows()), s,
+                static_cast<double>(h.tet.rows()) / s, dih, s2, ag.hacim / kati.hacim - 1.0);
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Times the TET10 kernel on a structured box of about 100 000 tetrahedra:
+// TET10 construction, stiffness and mass assembly, geometric stiffness and nodal stresses.
+#include "kmq/eleman.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace kmq;
+using namespace kmq::eleman;
+
+namespace {
+
+std::string sayi(double x, int basamak = 3) {
+  char b[64];
+  auto r = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, basamak);
+  return std::string(b, r.ptr);
+}
+
+void yaz(const std::string& s) { std::fputs((s + "\n").c_str(), stdout); }
+
+double simdi() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int nx = 26, ny = 26, nz = 25;   // 6 * 26 * 26 * 25 = 101 400 tetrahedra
+  if (argc == 4) {
+    nx = std::stoi(argv[1]);
+    ny = std::stoi(argv[2]);
+    nz = std::stoi(argv[3]);
+  }
+  auto no = [&](int i, int j, int k) { return (int64_t)i + (nx + 1) * ((int64_t)j + (ny + 1) * k); };
+  Noktalar kose((int64_t)(nx + 1) * (ny + 1) * (nz + 1), 3);
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) kose.row(no(i, j, k)) << 2.0 * i, 2.0 * j, 2.0 * k;
+  const int yol[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  Tet4 tet((int64_t)6 * nx * ny * nz, 4);
+  int64_t r = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i)
+        for (const auto& p : yol) {
+          int d[3] = {i, j, k};
+          tet(r, 0) = no(d[0], d[1], d[2]);
+          for (int s = 0; s < 3; ++s) {
+            ++d[p[s]];
+            tet(r, s + 1) = no(d[0], d[1], d[2]);
+          }
+          ++r;
+        }
+
+  double t0 = simdi();
+  Tet10Ag ag = tet10_yap(kose, tet);
+  const double t_yap = simdi() - t0;
+  yaz("elemanlar: " + std::to_string(ag.tet10.rows()) + ", dugumler: " + std::to_string(ag.dugum.rows()) +
+      ", serbestlik: " + std::to_string(3 * ag.dugum.rows()));
+  yaz("tet10_yap: " + sayi(t_yap) + " s");
+
+  t0 = simdi();
+  KurSonucu s = kur(ag.dugum, ag.tet10, 210000.0, 0.3, 7.85e-9);
+  yaz("kur (K ve M, duz): " + sayi(simdi() - t0) + " s, K sifir olmayan: " + std::to_string(s.K.nonZeros()) +
+      ", M sifir olmayan: " + std::to_string(s.M.nonZeros()));
+
+  // The same mesh with every mid-edge node moved slightly: curved mass and volumes.
+  for (int64_t p = kose.rows(); p < ag.dugum.rows(); ++p) ag.dugum(p, 2) += 0.01 * std::sin(ag.dugum(p, 0));
+  t0 = simdi();
+  s = kur(ag.dugum, ag.tet10, 210000.0, 0.3, 7.85e-9);
+  yaz("kur (K ve M, egri): " + sayi(simdi() - t0) + " s");
+
+  Vektor u(3 * ag.dugum.rows());
+  for (Eigen::Index i = 0; i < u.size(); ++i) u[i] = 1e-3 * std::sin(0.001 * i);
+  t0 = simdi();
+  Seyrek KG = geometrik_katilik(ag.dugum, ag.tet10, u, 210000.0, 0.3);
+  yaz("geometrik_katilik: " + sayi(simdi() - t0) + " s");
+  t0 = simdi();
+  DugumGerilmesi g = dugum_gerilmesi(ag.dugum, ag.tet10, u, 210000.0, 0.3);
+  yaz("dugum_gerilmesi: " + sayi(simdi() - t0) + " s");
+  return KG.nonZeros() > 0 && g.s.rows() > 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+// Whole analysis of the bracket fixture: mesh, static solution, buckling and six frequencies.
+// Usage: hesap_kosebent_olcum <kosebent.step> [kenar_mm]
+// Prints the progress texts and every timing of the run.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "kmq/ag.h"
+#include "kmq/hesap.h"
+#include "kmq/metin.h"
+
+using namespace kmq;
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "kullanım: %s kosebent.step [kenar_mm]\n", argv[0]);
+    return 2;
+  }
+  const std::string dosya = argv[1];
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  // Clamp the face with the smallest x centre (an end), pull down on the largest.
+  int64_t sol = 0, sag = 0;
+  double xmin = 1e300, xmax = -1e300;
+  for (const auto& y : katilar.at(0).yuzler) {
+    if (!y.normal) continue;
+    if (y.merkez[0] < xmin) { xmin = y.merkez[0]; sol = y.no; }
+    if (y.merkez[0] > xmax) { xmax = y.merkez[0]; sag = y.no; }
+  }
+  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sol})},
+                 .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -5000.0})}};
+  if (argc > 2) g.kenar = metin::sayiya(argv[2]);
+  g.burkulma_adedi = 2;
+  const auto t0 = std::chrono::steady_clock::now();
+  hesap::Sonuc r = hesap::hesapla(g, [](const std::string& m) { std::printf("  %s\n", m.c_str()); });
+  const double toplam = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  for (const auto& [k, v] : r.sureler.ogeler()) std::printf("%-14s %s\n", k.c_str(), metin::f(v, 3).c_str());
+  std::printf("%-14s %s (uyarılar ve sonuç dahil)\n", "duvar_s", metin::f(toplam, 3).c_str());
+  std::printf("vm_max %s MPa, u_max %s mm, f1 %s Hz\n", hesap::sayi(r.vm_max()).c_str(),
+              hesap::sayi(r.u_max(), 4).c_str(),
+              hesap::sayi(r.frekanslar.size() ? r.frekanslar[0] : 0.0, 1).c_str());
+  return 0;
+}

@@ -1,0 +1,192 @@
+// Loading of the direct-solver library. The loader keeps one outcome per process,
+// so every scenario runs in a child process of its own (death-test style).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "kmq/pardiso.h"
+
+namespace fs = std::filesystem;
+using namespace kmq;
+using namespace kmq::pardiso;
+
+namespace {
+
+// In the child: report a failed check on stderr and end with code 1.
+#define KONTROL(kosul)                                                             \
+  do {                                                                             \
+    if (!(kosul)) {                                                                \
+      std::cerr << "KONTROL başarısız: " #kosul " (satır " << __LINE__ << ")\n"; \
+      std::_Exit(1);                                                               \
+    }                                                                              \
+  } while (0)
+
+class Yukleyici : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+    kok_ = fs::temp_directory_path() / ("kmq_yukleyici_" + std::to_string(::getpid()));
+    fs::remove_all(kok_);
+    fs::create_directories(kok_);
+  }
+  void TearDown() override { fs::remove_all(kok_); }
+
+  // A folder with the stand-in oneMKL as libmkl_rt.so.2 and the named further files.
+  fs::path klasor(const std::string& ad, std::initializer_list<const char*> dosyalar, bool rt = true) {
+    const fs::path k = kok_ / ad;
+    fs::create_directories(k);
+    if (rt) fs::copy_file(KMQ_SAHTE_MKL, k / "libmkl_rt.so.2");
+    for (const char* d : dosyalar) std::ofstream(k / d) << "";
+    return k;
+  }
+  fs::path kok_;
+};
+
+void ortam(const char* ad, const char* deger) {
+  if (deger) ::setenv(ad, deger, 1);
+  else ::unsetenv(ad);
+}
+
+// Stand-in oneMKL with the sequential layer: preferred over our layer, version read.
+TEST_F(Yukleyici, GercekOneMklKatmanimizaTercihEdilir) {
+  const fs::path k = klasor("mkl", {"libmkl_core.so.2", "libmkl_sequential.so.2"});
+  ortam("KMQ_MKL_KLASORU", k.c_str());
+  EXPECT_EXIT(
+      {
+        ::setenv("MKL_INTERFACE_LAYER", "ILP64", 1);
+        ::setenv("MKL_THREADING_LAYER", "INTEL", 1);
+        KONTROL(!neden().has_value());
+        KONTROL(bilgi().boyut() == 0);
+        const Kutuphane* lib = yukle();
+        KONTROL(lib != nullptr);
+        const Kayit b = bilgi();
+        KONTROL(b.metin("surum") ==
+                "Intel(R) oneAPI Math Kernel Library Version 2099.9 (sahte, testler i\xEF\xBF\xBD" "in)");
+        KONTROL(b.metin("klasor") == k.string());
+        KONTROL(b.metin("katman") == "SEQUENTIAL");
+        KONTROL(b.tam("is_parcacigi") == 7);
+        KONTROL(std::string(std::getenv("MKL_INTERFACE_LAYER")) == "LP64");
+        KONTROL(std::string(std::getenv("MKL_THREADING_LAYER")) == "SEQUENTIAL");
+        KONTROL(yukle() == lib);
+        // The stand-in's pardiso answers -12: its own routine is the one called.
+        Seyrek A(2, 2);
+        A.insert(0, 0) = 2.0;
+        A.insert(1, 1) = 2.0;
+        try {
+          dene(A);
+          KONTROL(false);
+        } catch (const PardisoHatasi& h) {
+          KONTROL(std::string(h.what()) == "PARDISO hata -12: bilinmeyen (faz 11)");
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ortam("KMQ_MKL_KLASORU", nullptr);
+}
+
+// TBB wins when both layers are there; a relative folder is made absolute.
+TEST_F(Yukleyici, TbbKatmaniVeGoreliKlasor) {
+  const fs::path k = klasor("tbb", {"libmkl_core.so.2", "libmkl_sequential.so.2",
+                                     "libmkl_tbb_thread.so.2", "libtbb.so.12"});
+  const fs::path eski = fs::current_path();
+  fs::current_path(kok_);
+  ortam("KMQ_MKL_KLASORU", "tbb");
+  EXPECT_EXIT(
+      {
+        KONTROL(yukle() != nullptr);
+        KONTROL(bilgi().metin("katman") == "TBB");
+        KONTROL(bilgi().metin("klasor") == k.string());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::current_path(eski);
+  ortam("KMQ_MKL_KLASORU", nullptr);
+}
+
+// Folders that do not hold a complete oneMKL are passed over: our layer over MUMPS serves.
+TEST_F(Yukleyici, EksikKlasorlerAtlanirKatmanimizYuklenir) {
+  const fs::path cekirdeksiz = klasor("a", {"libmkl_sequential.so.2", "libmkl_tbb_thread.so.2"});
+  const fs::path katmansiz = klasor("b", {"libmkl_core.so.2"});
+  const fs::path tbb12siz = klasor("c", {"libmkl_core.so.2", "libmkl_tbb_thread.so.2"});
+  for (const fs::path& k : {fs::path(""), fs::path(kok_ / "yok"), cekirdeksiz, katmansiz, tbb12siz}) {
+    ortam("KMQ_MKL_KLASORU", k.c_str());
+    EXPECT_EXIT(
+        {
+          const Kutuphane* lib = yukle();
+          KONTROL(lib != nullptr);
+          const Kayit b = bilgi();
+          KONTROL(b.metin("surum").rfind("MUMPS 5.", 0) == 0);
+          KONTROL(fs::equivalent(b.metin("klasor"), KMQ_INSA));
+          KONTROL(b.tam("is_parcacigi") >= 1);
+          KONTROL(!neden().has_value());
+          // The layer factorises: a 2 x 2 system.
+          Seyrek A(2, 2);
+          A.insert(0, 0) = 4.0;
+          A.insert(0, 1) = 1.0;
+          A.insert(1, 0) = 1.0;
+          A.insert(1, 1) = 3.0;
+          Deneme d = dene(A);
+          KONTROL(d.nesne && d.neden.empty());
+          const Vektor x = d.nesne->coz(Vektor(Vektor::Ones(2)));
+          KONTROL(std::abs(x[0] - 2.0 / 11.0) < 1e-14 && std::abs(x[1] - 3.0 / 11.0) < 1e-14);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << k;
+  }
+  ortam("KMQ_MKL_KLASORU", nullptr);
+}
+
+// KMQ_PARDISO=0 read when the module starts: nothing is searched.
+TEST_F(Yukleyici, KapaliIkenHicbirSeyAranmaz) {
+  const fs::path k = klasor("mkl", {"libmkl_core.so.2", "libmkl_sequential.so.2"});
+  ortam("KMQ_MKL_KLASORU", k.c_str());
+  ortam("KMQ_PARDISO", "0");
+  EXPECT_EXIT(
+      {
+        ::unsetenv("KMQ_PARDISO");  // a later change has no effect
+        KONTROL(KAPALI.load());
+        KONTROL(yukle() == nullptr);
+        KONTROL(neden().value() == "kapatıldı (KMQ_PARDISO=0)");
+        KONTROL(std::getenv("MKL_THREADING_LAYER") == nullptr);
+        Seyrek A(1, 1);
+        A.insert(0, 0) = 1.0;
+        Deneme d = dene(A);
+        KONTROL(!d.nesne && d.neden == "PARDISO kullanılmadı: kapatıldı (KMQ_PARDISO=0)");
+        // Switched on again at run time: the search runs now.
+        KAPALI = false;
+        KONTROL(!neden().has_value());
+        KONTROL(yukle() != nullptr);
+        KONTROL(bilgi().tam("is_parcacigi") == 7);
+        KAPALI = true;
+        KONTROL(yukle() == nullptr);
+        KONTROL(bilgi().tam("is_parcacigi") == 7);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ortam("KMQ_PARDISO", nullptr);
+  ortam("KMQ_MKL_KLASORU", nullptr);
+}
+
+// A folder whose libmkl_rt lacks an entry point: the failure is recorded once.
+TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
+  const fs::path k = klasor("bozuk", {"libmkl_core.so.2", "libmkl_sequential.so.2"}, false);
+  std::ofstream(k / "libmkl_rt.so") << "bu bir kitaplık değil";
+  ortam("KMQ_MKL_KLASORU", k.c_str());
+  EXPECT_EXIT(
+      {
+        const Kutuphane* lib = yukle();
+        // Our layer still serves; the oneMKL folder was accepted but did not open.
+        KONTROL(lib != nullptr);
+        KONTROL(bilgi().metin("surum").rfind("MUMPS", 0) == 0);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ortam("KMQ_MKL_KLASORU", nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,446 @@
+// Analysis driver on real parts, checked against closed forms: cantilever deflection and
+// frequency, Euler buckling, Kirsch plate; error paths; the mesh cache file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kmq/ag.h"
+#include "kmq/cozucu.h"
+#include "kmq/pardiso.h"
+#include "kmq/hatalar.h"
+#include "kmq/hesap.h"
+#include "kmq/json.h"
+#include "kmq/malzeme.h"
+#include "kmq/sinir.h"
+
+using namespace kmq;
+using namespace kmq::hesap;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string CELIK = "1.0038+AR";
+
+std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
+
+// Planar face of the solid whose centre has the given coordinate on one axis.
+int64_t yuz_bul(const std::string& dosya, int eksen, double deger) {
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  for (const auto& y : katilar.at(0).yuzler)
+    if (y.normal && std::fabs(y.merkez[eksen] - deger) < 1e-6) return y.no;
+  ADD_FAILURE() << "yüz yok: eksen " << eksen << " = " << deger;
+  return -1;
+}
+
+Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
+  const std::string d = fikstur("kutu_200x20x20.step");
+  Girdi g{.dosya = d, .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, F)}};
+  g.kenar = kenar;
+  g.frekans_adedi = 0;
+  return g;
+}
+
+// Mean displacement of the nodes at x = 200 (the loaded end).
+Nokta3 uc_cokmesi(const Sonuc& r) {
+  Nokta3 t = Nokta3::Zero();
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - 200.0) < 1e-6) {
+      t += r.u.row(i).transpose();
+      ++adet;
+    }
+  return t / adet;
+}
+
+struct Kayitci {
+  std::vector<std::string> metinler;
+  Ilerleme f() {
+    return [this](const std::string& m) { metinler.push_back(m); };
+  }
+  bool var(const std::string& bas) const {
+    for (const auto& m : metinler)
+      if (m.rfind(bas, 0) == 0) return true;
+    return false;
+  }
+};
+
+template <class Hata>
+std::string hata_metni(const Girdi& g) {
+  try {
+    hesapla(g, [](const std::string&) {});
+  } catch (const Hata& h) {
+    return h.what();
+  }
+  return "(hata yok)";
+}
+
+bool sonu(const std::string& s, const std::string& son) {
+  return s.size() >= son.size() && s.compare(s.size() - son.size(), son.size(), son) == 0;
+}
+
+}  // namespace
+
+// Cantilever 200 x 20 x 20 mm clamped at x = 0, 1000 N down at x = 200.
+TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 4.0);
+  g.frekans_adedi = 2;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+
+  // Timoshenko beam: P L^3 / (3 E I) + P L / (kappa G A), rectangular kappa = 10(1+nu)/(12+11nu).
+  const double L = 200, b = 20, A = b * b, I = b * b * b * b / 12, P = 1000;
+  const double G = mz.E / (2 * (1 + mz.nu)), kappa = 10 * (1 + mz.nu) / (12 + 11 * mz.nu);
+  const double cokme = P * L * L * L / (3 * mz.E * I) + P * L / (kappa * G * A);
+  EXPECT_NEAR(cokme, 0.959, 0.001);
+  EXPECT_NEAR(-uc_cokmesi(r).z(), cokme, 0.02 * cokme);
+
+  // First bending frequency of a clamped-free beam: (1.8751^2 / 2 pi) sqrt(E I / (rho A L^4)).
+  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) *
+                    std::sqrt(mz.E * I / (mz.rho * A * L * L * L * L));
+  EXPECT_NEAR(f1, 417.8, 0.5);
+  ASSERT_EQ(r.frekanslar.size(), 2);
+  EXPECT_NEAR(r.frekanslar[0], f1, 0.03 * f1);
+  ASSERT_TRUE(r.kipler.has_value());
+  EXPECT_EQ(r.kipler->rows(), 3 * r.ag.dugum.rows());
+  for (int j = 0; j < 2; ++j) {  // largest nodal displacement of every mode is 1
+    double m = 0;
+    for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+      m = std::max(m, r.kipler->block(3 * i, j, 3, 1).norm());
+    EXPECT_NEAR(m, 1.0, 1e-12);
+  }
+
+  // Mass, equilibrium, reaction.
+  EXPECT_NEAR(r.kutle_kg, mz.rho * 80000 * 1000, 1e-3 * mz.rho * 80000 * 1000);
+  EXPECT_NEAR(r.toplam_yuk.z(), -1000.0, 1e-9);
+  EXPECT_NEAR(r.tepki.z(), 1000.0, 1e-3);
+  EXPECT_LT(r.denge_farki(), 1e-6);
+
+  // Bending stress at the root, outside the clamp: M c / I = 1000*200*10/13333 = 150 MPa;
+  // the nodes next to the clamp carry some constraint stress, so only a broad band is checked.
+  EXPECT_GT(r.vm_max_mesnet_disi(), 100.0);
+  EXPECT_LT(r.vm_max_mesnet_disi(), 220.0);
+  EXPECT_NEAR(r.emniyet_akma(), mz.Re / r.vm_max(), 1e-12);
+  EXPECT_FALSE(r.burkulma.has_value());
+  EXPECT_FALSE(r.burkulma_kipleri.has_value());
+
+  // Progress texts in order, timings and solver notes.
+  ASSERT_GE(k.metinler.size(), 4u);
+  EXPECT_EQ(k.metinler[0], "STEP okunuyor: kutu_200x20x20.step");
+  EXPECT_EQ(k.metinler[1], "Ağ kuruluyor…");
+  EXPECT_EQ(k.metinler[2].rfind("Ağ: ", 0), 0u) << k.metinler[2];
+  EXPECT_TRUE(sonu(k.metinler[2], " mm)")) << k.metinler[2];
+  EXPECT_TRUE(k.var("Statik çözüm…"));
+  EXPECT_EQ(k.metinler.back(), "Doğal frekanslar…");
+  EXPECT_FALSE(k.var("Burkulma"));
+  for (const char* anahtar : {"okuma_s", "kurma_s", "statik_s", "frekans_s", "toplam_s"})
+    EXPECT_TRUE(r.sureler.al(anahtar).has_value()) << anahtar;
+  EXPECT_FALSE(r.sureler.al("burkulma_s").has_value());
+  EXPECT_FALSE(r.sureler.al("ag_dosyasi").has_value());
+  EXPECT_TRUE(r.cozum.var("frekans_ic_cozum"));
+  EXPECT_FALSE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(r.kati.has_value());
+  EXPECT_EQ(r.montaj, nullptr);
+}
+
+// The same bar pushed along its axis: first buckling factor against Euler's clamped-free load.
+TEST(HesapHesapla, EulerBurkulmasi) {
+  Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 5.0);
+  g.burkulma_adedi = 2;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+  const double I = 20.0 * 20 * 20 * 20 / 12, L = 200;
+  const double euler = std::numbers::pi * std::numbers::pi * mz.E * I / (4 * L * L) / 1000.0;
+  ASSERT_TRUE(r.burkulma.has_value());
+  ASSERT_GE(r.burkulma->size(), 1);
+  EXPECT_NEAR((*r.burkulma)[0], euler, 0.05 * euler);
+  EXPECT_TRUE(r.burkulma_kipleri.has_value());
+  EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
+  EXPECT_TRUE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(k.var("Burkulma (doğrusal)…") ||
+              k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
+  // Factor ~170: the material yields long before the bar buckles.
+  EXPECT_TRUE(r.burkulma_once_akma());
+  EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
+  EXPECT_FALSE(r.sureler.al("frekans_s").has_value());
+  EXPECT_FALSE(r.cozum.var("frekans_ic_cozum"));
+  EXPECT_FALSE(k.var("Doğal frekanslar"));
+}
+
+// A bar only in tension has no compression mode: an empty factor list, no modes.
+TEST(HesapHesapla, CekmedeBurkulmaYok) {
+  Girdi g = cubuk_girdisi({1000.0, 0.0, 0.0}, 10.0);
+  g.burkulma_adedi = 1;
+  Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.burkulma.has_value());
+  EXPECT_EQ(r.burkulma->size(), 0);
+  EXPECT_FALSE(r.burkulma_kipleri.has_value());
+  EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
+  ASSERT_FALSE(r.uyarilar.empty());
+  EXPECT_EQ(r.uyarilar.back(),
+            "Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya da "
+            "çok zayıf.");
+}
+
+// Plate 100 x 60 x 10 with a hole r 3 at its centre, pulled along x: the hoop stress at the
+// hole is about three times the nominal stress (Kirsch; d/W = 0.1 adds about 1 %).
+TEST(HesapHesapla, KirschDelikliLevha) {
+  const std::string d = fikstur("levha_delikli.step");
+  const double sigma = 10.0;  // MPa over the gross section 60 x 10
+  Girdi g{.dosya = d, .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {sigma * 600.0, 0.0, 0.0})}};
+  g.kenar = 4.0;
+  g.frekans_adedi = 0;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  // The hole (r 3 < twice the edge) is refined; the mesh summary names it.
+  ASSERT_FALSE(r.ag.inceltme.empty());
+  EXPECT_EQ(k.metinler.at(2), "Ağ: " + bin_ayrac(double(r.ag.tet10.rows())) + " eleman, " +
+                                  bin_ayrac(double(3 * r.ag.dugum.rows())) +
+                                  " serbestlik derecesi (kenar 4,00 mm; " +
+                                  inceltme_metni(r.ag.inceltme) + ")");
+  double tepe = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) {
+    const double rr = std::hypot(r.ag.dugum(i, 0) - 50.0, r.ag.dugum(i, 1) - 30.0);
+    if (r.gecerli[i] && rr < 4.0) tepe = std::max(tepe, r.vm[i]);
+  }
+  EXPECT_NEAR(tepe / sigma, 3.0, 0.3);
+  // The peak of the whole part outside the clamp is the hole.
+  const auto yer = r.vm_max_mesnet_disi_yer();
+  ASSERT_TRUE(yer.has_value());
+  EXPECT_LT(std::hypot(yer->x() - 50.0, yer->y() - 30.0), 4.0);
+}
+
+TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
+  const std::string kutu = fikstur("kutu_200x20x20.step");
+  Girdi temel = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+
+  {  // a support list that holds no face: the solver finds nothing fixed
+    Girdi g = temel;
+    g.sabitler = {sinir::Sabit({})};
+    const std::string m = hata_metni<CozumHatasi>(g);
+    EXPECT_EQ(m, "Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  }
+  {  // no support at all: refused before meshing, no cache file written
+    Girdi g = temel;
+    g.sabitler.clear();
+    g.yukler.clear();
+    const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_bos_" + std::to_string(::getpid()) + ".npz");
+    g.ag_dosyasi = yol.string();
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "En az bir sabit (mesnet) yüz gerekli.");
+    EXPECT_FALSE(fs::exists(yol));
+  }
+  {  // a load on a face the solid does not have
+    Girdi g = temel;
+    g.yukler = {sinir::Kuvvet({99}, {0.0, 0.0, -1.0})};
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yüz 99 yok (katının 6 yüzü var).");
+  }
+  {  // loads that are zero everywhere
+    Girdi g = temel;
+    g.yukler = {sinir::Kuvvet({yuz_bul(kutu, 0, 200.0)}, {0.0, 0.0, 0.0})};
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yük yok ya da toplamı sıfır.");
+    g.yukler.clear();
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yük yok ya da toplamı sıfır.");
+  }
+  {  // solid numbers outside the file, checked before the supports
+    Girdi g = temel;
+    g.sabitler.clear();
+    g.kati_no = 3;
+    EXPECT_EQ(hata_metni<AgHatasi>(g), "Katı 3 yok (dosyada 1 katı var).");
+    g.kati_no = -1;
+    EXPECT_EQ(hata_metni<AgHatasi>(g), "Katı -1 yok (dosyada 1 katı var).");
+    // Without a callback the texts go to standard output, one line each.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(hesapla(g), AgHatasi);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "STEP okunuyor: kutu_200x20x20.step\n");
+  }
+  {  // branches of later versions are refused with a sentence, before any meshing
+    Girdi g = temel;
+    g.kati_no = 0;
+    Kayitci k;
+    EXPECT_THROW(hesapla(g, k.f()), MontajHatasi);
+    EXPECT_FALSE(k.var("Ağ"));
+    EXPECT_TRUE(sonu(hata_metni<MontajHatasi>(g), "verin.")) << hata_metni<MontajHatasi>(g);
+    // Fatigue settings (their record belongs to a later module): any non-null setting refuses.
+    g = temel;
+    int yer = 0;
+    g.yorulma = std::shared_ptr<const yorulma::Ayar>(std::shared_ptr<int>(),
+                                                      reinterpret_cast<const yorulma::Ayar*>(&yer));
+    const std::string m = hata_metni<YorulmaHatasi>(g);
+    EXPECT_EQ(m.rfind("Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor", 0), 0u) << m;
+  }
+  {  // unknown material: the table's own error, before any progress text
+    Girdi g = temel;
+    g.malzeme = "yok böyle malzeme";
+    Kayitci k;
+    EXPECT_THROW(hesapla(g, k.f()), AnahtarHatasi);
+    EXPECT_TRUE(k.metinler.empty());
+  }
+  {  // missing STEP file
+    Girdi g = temel;
+    g.dosya = fikstur("olmayan.step");
+    EXPECT_THROW(hesapla(g, [](const std::string&) {}), AgHatasi);
+  }
+}
+
+// A cache path that names no file: the first run meshes and writes it, the second reads it and
+// gives the same results.
+TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_test_" + std::to_string(::getpid()));
+  fs::remove_all(klasor);
+  fs::create_directories(klasor);
+  const fs::path yol = klasor / "cubuk.npz";
+
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
+  g.ag_dosyasi = yol.string();
+  Kayitci k1, k2;
+  Sonuc r1 = hesapla(g, k1.f());
+  ASSERT_TRUE(fs::is_regular_file(yol));
+  EXPECT_TRUE(k1.var("Ağ kuruluyor…"));
+  const auto zaman = fs::last_write_time(yol);
+
+  Sonuc r2 = hesapla(g, k2.f());
+  EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
+  EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk.npz"));
+  EXPECT_EQ(r2.sureler.al("ag_dosyasi"), std::optional<double>(1.0));
+  EXPECT_FALSE(r2.sureler.al("hacim_s").has_value());
+  EXPECT_EQ(fs::last_write_time(yol), zaman);  // never rewritten
+
+  ASSERT_EQ(r1.ag.dugum.rows(), r2.ag.dugum.rows());
+  EXPECT_TRUE(r1.ag.dugum == r2.ag.dugum);
+  EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
+  EXPECT_LE((r1.u - r2.u).cwiseAbs().maxCoeff(), 1e-12 * r1.u.cwiseAbs().maxCoeff());
+  EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
+  EXPECT_EQ(r1.vm_max_dugum(), r2.vm_max_dugum());
+
+  // The same cache used for another solid is refused and left in place.
+  Girdi baska = g;
+  const std::string levha = fikstur("kutu_100x50x10.step");
+  baska.dosya = levha;
+  baska.sabitler = {sinir::Sabit({yuz_bul(levha, 0, 0.0)})};
+  baska.yukler = {sinir::Kuvvet({yuz_bul(levha, 0, 100.0)}, {0.0, 0.0, -10.0})};
+  EXPECT_EQ(hata_metni<AgHatasi>(baska),
+            "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+            "yeniden ağlayın.");
+  EXPECT_TRUE(fs::is_regular_file(yol));
+  fs::remove_all(klasor);
+}
+
+// The cache check: a stored mesh volume within 2 % of the CAD volume is accepted, beyond it
+// refused; a boundary face number the solid does not have is refused.
+TEST(HesapHesapla, AgDosyasiDenetimi) {
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_denetim_" + std::to_string(::getpid()));
+  fs::remove_all(klasor);
+  fs::create_directories(klasor);
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  const double V = 80000.0;
+
+  struct Durum { const char* ad; double hacim; int64_t yuz; bool kabul; };
+  const Durum durumlar[] = {
+      {"h1.npz", 1.015 * V, 6, true},  {"h2.npz", 0.985 * V, 6, true},
+      {"h3.npz", 1.025 * V, 6, false}, {"h4.npz", 0.975 * V, 6, false},
+      {"y7.npz", V, 7, false},
+  };
+  for (const auto& d : durumlar) {
+    ag::Ag a = asil;
+    a.hacim = d.hacim;
+    a.sinir_yuz[0] = d.yuz;
+    const fs::path yol = klasor / d.ad;
+    a.kaydet(yol);
+    Girdi h = g;
+    h.ag_dosyasi = yol.string();
+    if (d.kabul) {
+      EXPECT_NO_THROW(hesapla(h, [](const std::string&) {})) << d.ad;
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(h),
+                "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+                "yeniden ağlayın.")
+          << d.ad;
+      EXPECT_TRUE(fs::is_regular_file(yol)) << d.ad;  // left for the user to delete
+    }
+  }
+
+  // A stored projection report and refinement map are summarised in the progress texts; a
+  // withdrawn projection gives no summary but a warning.
+  ag::Ag a = asil;
+  a.izdusum = {{"kose", json::Deger(4000)}, {"kenar_ortasi", json::Deger(210)},
+               {"en_buyuk_kose_mm", json::Deger(0.012)}, {"en_buyuk_orta_mm", json::Deger(0.004)},
+               {"geri_alinan", json::Deger(2)}};
+  a.inceltme = {{3, 0.38}, {4, 1.2}};
+  Girdi h = g;
+  h.ag_dosyasi = (klasor / "izdusum.npz").string();
+  a.kaydet(*h.ag_dosyasi);
+  Kayitci k;
+  Sonuc r = hesapla(h, k.f());
+  ASSERT_GE(k.metinler.size(), 4u);
+  EXPECT_EQ(k.metinler[1], "Ağ dosyadan okunuyor: izdusum.npz");
+  EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " +
+                               bin_ayrac(double(a.sd())) + " serbestlik derecesi (kenar " +
+                               sayi(a.kenar) + " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
+  EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
+  for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
+
+  a.izdusum.back().second = json::Deger(-1);
+  h.ag_dosyasi = (klasor / "geri.npz").string();
+  a.kaydet(*h.ag_dosyasi);
+  Kayitci k2;
+  r = hesapla(h, k2.f());
+  EXPECT_FALSE(k2.var("Sınır düğümleri"));
+  EXPECT_TRUE(k2.var("Ağ: "));
+  EXPECT_NE(std::find(r.uyarilar.begin(), r.uyarilar.end(),
+                      "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı "
+                      "ağla hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur."),
+            r.uyarilar.end());
+  fs::remove_all(klasor);
+}
+
+// Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
+// iterative back end a single solid gets the long buckling note and the short frequency text.
+TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
+  // Restores the solver's switches also when an assertion ends the test early.
+  struct Geri {
+    int sinir = cozucu::DOGRUDAN_SINIR;
+    ~Geri() {
+      cozucu::DOGRUDAN_SINIR = sinir;
+      pardiso::bos_bellek_okuyucu({});
+    }
+  } geri;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+  Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
+  g.burkulma_adedi = 1;
+  g.frekans_adedi = 1;
+
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const auto it = std::find(k.metinler.begin(), k.metinler.end(), "Statik çözüm…");
+  ASSERT_NE(it, k.metinler.end());
+  ASSERT_NE(it + 1, k.metinler.end());
+  ASSERT_TRUE(r.cozum.var("not"));
+  EXPECT_EQ(*(it + 1), r.cozum.metin("not"));
+  EXPECT_TRUE(k.var("Burkulma (doğrusal)…"));
+
+  cozucu::DOGRUDAN_SINIR = 0;
+  Kayitci y;
+  Sonuc ry = hesapla(g, y.f());
+  EXPECT_EQ(ry.cozum.metin("yontem"), cozucu::YONTEM_COK_IZGARA);
+  EXPECT_TRUE(y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
+                    "(kip adedini azaltın ya da 0 yapın)…"));
+  EXPECT_EQ(y.metinler.back(), "Doğal frekanslar…");
+  // Both back ends agree on the physics.
+  ASSERT_EQ(ry.burkulma->size(), 1);
+  EXPECT_NEAR((*ry.burkulma)[0], (*r.burkulma)[0], 1e-3 * (*r.burkulma)[0]);
+  EXPECT_NEAR(ry.frekanslar[0], r.frekanslar[0], 1e-3 * r.frekanslar[0]);
+}

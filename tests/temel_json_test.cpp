@@ -1,0 +1,139 @@
+// JSON writer and reader against strings printed by CPython's json.dumps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kmq/json.h"
+
+using namespace kmq;
+using json::Deger;
+using json::Dizi;
+using json::Nesne;
+
+namespace {
+
+Deger ornek() {
+  const double nan = std::nan("");
+  return Deger(Nesne{
+      {"ad", "Çelik 1.0038"},
+      {"E", 210000.0},
+      {"nu", 0.3},
+      {"rho", 7.85e-09},
+      {"n", 3},
+      {"liste", Dizi{1, 2.5, nullptr, true, false}},
+      {"ic", Nesne{{"b", 1e16}, {"a", nan}, {"c", Dizi{HUGE_VAL, -HUGE_VAL}}}},
+      {"bos", Nesne{}},
+      {"bosl", Dizi{}},
+      {"emoji", "\U0001F600\t\"\\\n\x01\x7f"},
+  });
+}
+
+}  // namespace
+
+TEST(Json, YazPythonDumpsIleAyni) {
+  // json.dumps(d)
+  EXPECT_EQ(json::yaz(ornek()),
+            R"({"ad": "\u00c7elik 1.0038", "E": 210000.0, "nu": 0.3, "rho": 7.85e-09, "n": 3, )"
+            R"("liste": [1, 2.5, null, true, false], "ic": {"b": 1e+16, "a": NaN, "c": [Infinity, -Infinity]}, )"
+            R"("bos": {}, "bosl": [], "emoji": "\ud83d\ude00\t\"\\\n\u0001\u007f"})");
+  // json.dumps(d, ensure_ascii=False)
+  json::Ayar utf;
+  utf.ascii = false;
+  EXPECT_EQ(json::yaz(ornek(), utf),
+            "{\"ad\": \"Çelik 1.0038\", \"E\": 210000.0, \"nu\": 0.3, \"rho\": 7.85e-09, \"n\": 3, "
+            "\"liste\": [1, 2.5, null, true, false], \"ic\": {\"b\": 1e+16, \"a\": NaN, \"c\": [Infinity, -Infinity]}, "
+            "\"bos\": {}, \"bosl\": [], \"emoji\": \"\U0001F600\\t\\\"\\\\\\n\\u0001\x7f\"}");
+  // json.dumps([1e-05, 0.1, 1e+16, 100.0, -0.0, 12345678901234567890.0])
+  EXPECT_EQ(json::yaz(Deger(Dizi{1e-05, 0.1, 1e16, 100.0, -0.0, 12345678901234567890.0})),
+            "[1e-05, 0.1, 1e+16, 100.0, -0.0, 1.2345678901234567e+19]");
+}
+
+TEST(Json, GirintiliYazPythonIleAyni) {
+  json::Ayar a;
+  a.girinti = 2;
+  // json.dumps(d, indent=2)
+  EXPECT_EQ(json::yaz(ornek(), a), R"({
+  "ad": "\u00c7elik 1.0038",
+  "E": 210000.0,
+  "nu": 0.3,
+  "rho": 7.85e-09,
+  "n": 3,
+  "liste": [
+    1,
+    2.5,
+    null,
+    true,
+    false
+  ],
+  "ic": {
+    "b": 1e+16,
+    "a": NaN,
+    "c": [
+      Infinity,
+      -Infinity
+    ]
+  },
+  "bos": {},
+  "bosl": [],
+  "emoji": "\ud83d\ude00\t\"\\\n\u0001\u007f"
+})");
+  // json.dumps({"b": 1, "a": [2]}, indent=0, sort_keys=True)
+  json::Ayar s;
+  s.girinti = 0;
+  s.anahtar_sirala = true;
+  EXPECT_EQ(json::yaz(Deger(Nesne{{"b", 1}, {"a", Dizi{2}}}), s), "{\n\"a\": [\n2\n],\n\"b\": 1\n}");
+}
+
+TEST(Json, NanIzniYoksaHata) {
+  json::Ayar a;
+  a.nan_izni = false;
+  EXPECT_THROW(json::yaz(Deger(std::nan("")), a), std::invalid_argument);
+  EXPECT_EQ(json::yaz(Deger(1.5), a), "1.5");
+}
+
+TEST(Json, OkuYazGidisDonus) {
+  const Deger d = json::oku(json::yaz(ornek()));
+  EXPECT_EQ(json::yaz(d), json::yaz(ornek()));
+  EXPECT_EQ(d["ad"].metin(), "Çelik 1.0038");
+  EXPECT_TRUE(d["n"].tam_mi());
+  EXPECT_TRUE(d["E"].kayan_mi());
+  EXPECT_TRUE(std::isnan(d["ic"]["a"].sayi()));
+  EXPECT_EQ(d["ic"]["c"].dizi()[1].sayi(), -HUGE_VAL);
+  EXPECT_EQ(d["emoji"].metin(), "\U0001F600\t\"\\\n\x01\x7f");
+  EXPECT_EQ(d.nesne().front().first, "ad");  // insertion order kept
+  EXPECT_EQ(d.bul("yok"), nullptr);
+  EXPECT_THROW(d["yok"], std::invalid_argument);
+  EXPECT_THROW(d["ad"].sayi(), std::invalid_argument);
+}
+
+TEST(Json, OkuPythonLoadsKurallari) {
+  EXPECT_EQ(json::oku(" -0 ").tam(), 0);
+  EXPECT_EQ(json::oku("1E400").sayi(), HUGE_VAL);
+  EXPECT_EQ(json::oku("12345678901234567890").sayi(), 12345678901234567890.0);  // beyond int64
+  EXPECT_EQ(json::oku("\"\\u015f\\ud83d\\ude00\\/\"").metin(), "ş\U0001F600/");
+  // A repeated key keeps its first position and its last value, as a Python dict.
+  const Deger d = json::oku(R"({"a": 1, "b": 2, "a": 3})");
+  ASSERT_EQ(d.nesne().size(), 2u);
+  EXPECT_EQ(d.nesne()[0].first, "a");
+  EXPECT_EQ(d["a"].tam(), 3);
+  for (const char* kotu : {"", "[1,]", "{\"a\" 1}", "[1] x", "nan", "-NaN", "01", "1.", ".5", "'a'",
+                           "\"a\tb\"", "\"\\x\"", "{a: 1}", "[", "\"abc", "\xEF\xBB\xBF{}", "+1", "tru"})
+    EXPECT_THROW(json::oku(kotu), std::invalid_argument) << kotu;
+  const std::string tam = json::yaz(ornek());
+  for (size_t n = 0; n < tam.size(); ++n) EXPECT_THROW(json::oku(tam.substr(0, n)), std::invalid_argument) << n;
+  std::string derin(5000, '[');
+  EXPECT_THROW(json::oku(derin), std::invalid_argument);
+}
+
+TEST(Json, KoyVeEsitlik) {
+  Deger d;
+  d.koy("x", 1);
+  d.koy("y", "a");
+  d.koy("x", 2.0);
+  ASSERT_EQ(d.nesne().size(), 2u);
+  EXPECT_EQ(d.nesne()[0].first, "x");
+  EXPECT_EQ(d["x"].sayi(), 2.0);
+  EXPECT_TRUE(Deger(1) == Deger(1.0));
+  EXPECT_FALSE(Deger(std::nan("")) == Deger(std::nan("")));
+  EXPECT_FALSE(Deger("1") == Deger(1));
+}
