@@ -154,19 +154,8 @@ int main(const std::vector<std::string>& arg) {
     return 0;
   } catch (const std::bad_alloc&) {
     hata_satiri(BELLEK_YETMEDI);
-  } catch (const kmq::AgHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::SinirHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::CozumHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::HareketHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::CivataHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::AnahtarHatasi& e) {
-    hata_satiri(std::string("HATA: ") + e.what());
-  } catch (const kmq::DosyaYokHatasi& e) {
+  } catch (const std::exception& e) {
+    // Every error ends as one "HATA: " line and status 2, never as an abort.
     hata_satiri(std::string("HATA: ") + e.what());
   }
   return 2;

@@ -465,12 +465,14 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
     throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
   const int m = static_cast<int>(serbest.size());
   std::vector<int> bas(static_cast<std::size_t>(m) + 1, 0);
+#pragma omp parallel for schedule(dynamic, 1024) if (K.nonZeros() > 1000000)
   for (int r = 0; r < m; ++r) {
     int k = 0;
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
       if (yeni[it.col()] >= 0) ++k;
-    bas[r + 1] = bas[r] + k;
+    bas[r + 1] = k;
   }
+  for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
   std::vector<int> sut(static_cast<std::size_t>(bas[m]));
   std::vector<double> deg(static_cast<std::size_t>(bas[m]));
 #pragma omp parallel for schedule(dynamic, 1024) if (bas[m] > 1000000)
@@ -508,12 +510,13 @@ struct _Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
 };
 
-_Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : Kf_(sikistir(Kf)) {
-  bilgi_.koy("serbest_sd", static_cast<int64_t>(Kf_.rows()));
+_Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
   pardiso::Deneme d;
   try {
-    d = pardiso::dene(Kf_);
+    d = pardiso::dene(Kf);
   } catch (const PardisoHatasi& h) {
     std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
   }
@@ -523,16 +526,17 @@ _Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : Kf_(sikistir
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
   } else {
     if (!d.neden.empty() && !pardiso::KAPALI.load()) bilgi_.koy("not", d.neden);
-    if (Kf_.rows() <= DOGRUDAN_SINIR) {
+    if (n_ <= DOGRUDAN_SINIR) {
       try {
-        lu_ = std::make_unique<SuperLU>(Kf_);
+        lu_ = std::make_unique<SuperLU>(Kf);
       } catch (const std::runtime_error&) {
         std::throw_with_nested(CozumHatasi(TEKIL));
       }
       bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
     } else {
-      if (serbest_dugum_xyz.rows() * 3 != Kf_.rows())
+      if (serbest_dugum_xyz.rows() * 3 != n_)
         throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
+      Kf_ = sikistir(Kf);  // only the conjugate gradients multiply with it
       ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(serbest_dugum_xyz));
       bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
     }
@@ -543,7 +547,7 @@ _Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : Kf_(sikistir
 _Ters::~_Ters() = default;
 
 std::pair<Vektor, int> _Ters::coz(const Vektor& b, double rtol) {
-  if (b.size() != Kf_.rows()) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   if (pd_) return {pd_->coz(b), 0};
   if (pd_birakildi_) throw std::logic_error("PARDISO çarpanı bırakıldıktan sonra çözüm istendi");
   if (lu_) return {lu_->coz(b), 0};
@@ -629,7 +633,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
   const double t0 = saat();
   auto [uf, yineleme] = ters->coz(ff, CG_TOL);
   const double cozum_s = saat() - t0;
-  const Vektor art = carp_vektor(ters->Kf(), uf) - ff;
+  const Vektor art = carp_vektor(ind.Kf, uf) - ff;
   const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
   StatikSonuc s;
   s.bilgi = ters->bilgi();

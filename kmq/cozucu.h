@@ -49,12 +49,13 @@ class _Ters {
   void birak();
 
   const Kayit& bilgi() const { return bilgi_; }
-  const Seyrek& Kf() const { return Kf_; }
+  Eigen::Index boyut() const { return n_; }
   bool pardiso_mu() const { return pd_ != nullptr; }
 
  private:
   struct SuperLU;
-  Seyrek Kf_;
+  Eigen::Index n_ = 0;
+  Seyrek Kf_;  // kept for the conjugate gradients only
   Kayit bilgi_;
   std::unique_ptr<pardiso::Pardiso> pd_;
   std::unique_ptr<SuperLU> lu_;

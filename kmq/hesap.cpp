@@ -273,8 +273,6 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
       .montaj = nullptr,
       .burkulma = std::move(burk),
       .burkulma_kipleri = std::move(burk_kip),
-      .yorulma = nullptr,
-      ._onbellek = {},
   };
   r.uyarilar = uyarilar(r);
   return r;

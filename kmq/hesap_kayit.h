@@ -60,19 +60,19 @@ using Yer = Nokta3;
 
 // Input of one structural analysis. The first four fields are required.
 struct Girdi {
-  std::string dosya;                          // STEP file
-  std::string malzeme;                        // material name (main material)
-  std::vector<sinir::Sabit> sabitler;         // fixed supports
-  std::vector<sinir::Yuk> yukler;             // loads
-  int64_t kati_no = 1;                        // solid from 1; 0 = whole assembly
-  std::optional<double> kenar;                // target edge (mm); absent: the mesher's choice
-  int64_t frekans_adedi = 6;                  // 0 skips the frequency stage
-  double aci = 0.1;                           // angular deflection of the triangulation (rad)
-  std::optional<std::string> ag_dosyasi;      // mesh cache file; absent: none
-  std::optional<std::map<int64_t, std::string>> malzemeler;  // per-solid materials (assembly)
-  int64_t burkulma_adedi = 0;                 // 0 skips the buckling stage
-  bool incelt = true;                         // local refinement at small concave radii
-  std::shared_ptr<const ::kmq::yorulma::Ayar> yorulma;  // fatigue settings; null: none
+  std::string dosya{};                          // STEP file
+  std::string malzeme{};                        // material name (main material)
+  std::vector<sinir::Sabit> sabitler{};         // fixed supports
+  std::vector<sinir::Yuk> yukler{};             // loads
+  int64_t kati_no = 1;                          // solid from 1; 0 = whole assembly
+  std::optional<double> kenar{};                // target edge (mm); absent: the mesher's choice
+  int64_t frekans_adedi = 6;                    // 0 skips the frequency stage
+  double aci = 0.1;                             // angular deflection of the triangulation (rad)
+  std::optional<std::string> ag_dosyasi{};      // mesh cache file; absent: none
+  std::optional<std::map<int64_t, std::string>> malzemeler{}; // per-solid materials (assembly)
+  int64_t burkulma_adedi = 0;                   // 0 skips the buckling stage
+  bool incelt = true;                           // local refinement at small concave radii
+  std::shared_ptr<const ::kmq::yorulma::Ayar> yorulma{}; // fatigue settings; null: none
 
   bool montaj() const { return kati_no == 0; }
 };
@@ -120,27 +120,27 @@ class Onbellek {
 // the fields at their first read (once, thread-safe) and kept: the fields they read (ag, u,
 // vm, gecerli, sabit_dugum, toplam_yuk, tepki, malzeme, montaj, burkulma) must be final by then.
 struct Sonuc {
-  Girdi girdi;
-  std::optional<::kmq::ag::Kati> kati;        // absent in an assembly run
-  ::kmq::malzeme::Malzeme malzeme;
-  ::kmq::ag::Ag ag;
-  Noktalar u;                                 // n x 3, mm
-  Gerilmeler gerilme;                         // n x 6, MPa
-  Vektor vm;                                  // n, MPa
-  Maske gecerli;                              // n: node carries a stress value
-  Maske sabit_dugum;                          // n: node held by a support
-  Nokta3 toplam_yuk = Nokta3::Zero();         // N
-  Nokta3 tepki = Nokta3::Zero();              // N
+  Girdi girdi{};
+  std::optional<::kmq::ag::Kati> kati{};        // absent in an assembly run
+  ::kmq::malzeme::Malzeme malzeme{};
+  ::kmq::ag::Ag ag{};
+  Noktalar u{};                                 // n x 3, mm
+  Gerilmeler gerilme{};                         // n x 6, MPa
+  Vektor vm{};                                  // n, MPa
+  Maske gecerli{};                              // n: node carries a stress value
+  Maske sabit_dugum{};                          // n: node held by a support
+  Nokta3 toplam_yuk = Nokta3::Zero();           // N
+  Nokta3 tepki = Nokta3::Zero();                // N
   double kutle_kg = 0.0;
-  Vektor frekanslar;                          // Hz, ascending
-  Sureler sureler;
-  ::kmq::cozucu::Kayit cozum;
-  std::vector<std::string> uyarilar;
-  std::optional<Kipler> kipler;
-  std::shared_ptr<::kmq::montaj::Bilgi> montaj;   // null for a single solid
-  std::optional<Vektor> burkulma;
-  std::optional<Kipler> burkulma_kipleri;
-  std::shared_ptr<::kmq::yorulma::Sonuc> yorulma;
+  Vektor frekanslar{};                          // Hz, ascending
+  Sureler sureler{};
+  ::kmq::cozucu::Kayit cozum{};
+  std::vector<std::string> uyarilar{};
+  std::optional<Kipler> kipler{};
+  std::shared_ptr<::kmq::montaj::Bilgi> montaj{}; // null for a single solid
+  std::optional<Vektor> burkulma{};
+  std::optional<Kipler> burkulma_kipleri{};
+  std::shared_ptr<::kmq::yorulma::Sonuc> yorulma{};
 
   // ---- derived values
   bool burkulma_once_akma() const;
@@ -163,7 +163,7 @@ struct Sonuc {
   double emniyet_akma_disi() const;
   double denge_farki() const;
 
-  ic::Onbellek _onbellek;
+  ic::Onbellek _onbellek{};
 
  private:
   const ic::Turetilmis& turetilmis() const;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -82,24 +83,34 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   try {
     c->irn.resize(static_cast<std::size_t>(nnz));
     c->jcn.resize(static_cast<std::size_t>(nnz));
-    c->a.resize(static_cast<std::size_t>(nnz));
   } catch (const std::bad_alloc&) {
     return -2;
   }
+  // The caller keeps a, ia and ja unchanged from phase 11 to phase -1, so MUMPS may read
+  // the values in place when every stored entry lies in the upper triangle.
   std::size_t k = 0;
+  bool alt_var = false;
   for (int i = 0; i < n; ++i)
     for (int p = ia[i] - taban; p < ia[i + 1] - taban; ++p) {
       const int j = ja[p] - taban;
       if (j < 0 || j >= n) return -1;
-      if (j < i) continue;  // upper triangle only
+      if (j < i) { alt_var = true; continue; }  // upper triangle only
       c->irn[k] = i + 1;
       c->jcn[k] = j + 1;
-      c->a[k] = a[p];
       ++k;
     }
   c->irn.resize(k);
   c->jcn.resize(k);
-  c->a.resize(k);
+  if (alt_var) {
+    c->a.resize(k);
+    k = 0;
+    for (int i = 0; i < n; ++i)
+      for (int p = ia[i] - taban; p < ia[i + 1] - taban; ++p)
+        if (ja[p] - taban >= i) c->a[k++] = a[p];
+  } else {
+    std::vector<double>().swap(c->a);
+  }
+  const double* degerler = alt_var ? c->a.data() : a + (ia[0] - taban);
   iparm[14] = iparm[15] = iparm[16] = 0;
   c->analiz = true;
   if (n == 0) return 0;
@@ -116,14 +127,12 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   c->id.icntl[2] = -1;
   c->id.icntl[3] = 0;
   c->id.icntl[6] = 7;   // ordering chosen by MUMPS (SCOTCH, PORD, AMD)
-  if (const char* d = std::getenv("KMQ_DENEME_SIRALAMA")) c->id.icntl[6] = std::atoi(d);
-  if (const char* d = std::getenv("KMQ_DENEME_BLR")) { c->id.icntl[34] = 1; c->id.cntl[6] = std::atof(d); }
   c->id.icntl[27] = 1;  // sequential analysis
   c->id.n = n;
   c->id.nnz = static_cast<MUMPS_INT8>(k);
   c->id.irn = c->irn.data();
   c->id.jcn = c->jcn.data();
-  c->id.a = c->a.data();
+  c->id.a = const_cast<double*>(degerler);  // MUMPS does not write it
   const int hata = mumps_cagir(c, 1);
   if (hata) { c->analiz = false; return hata; }
   // Estimated in-core memory of factorisation and solve (MB) as KB.
@@ -145,6 +154,12 @@ int ayristir(void* pt, int* iparm) {
   // A negative pivot: the matrix is not positive definite.
   if (c->id.infog[11] > 0) { c->ayristirildi = false; return -4; }
   c->ayristirildi = true;
+  // The factor holds everything the solves need.
+  std::vector<MUMPS_INT>().swap(c->irn);
+  std::vector<MUMPS_INT>().swap(c->jcn);
+  std::vector<double>().swap(c->a);
+  c->id.irn = c->id.jcn = nullptr;
+  c->id.a = nullptr;
   iparm[15] = 0;
   iparm[16] = std::max(kb(c->id.infog[17]),
                        static_cast<int>(std::min<long long>(girdi_sayisi(c->id.infog[28]) * 12 / 1024 + 1, INT_MAX)));

@@ -61,13 +61,9 @@ std::string liste_temsil(const YuzListesi& y) {
   return s + ")";
 }
 
-std::string secenek_temsil(const std::optional<double>& x) {
-  return x ? kayan_temsil(*x) : "None";
-}
+std::string secenek_temsil(const std::optional<double>& x) { return x ? kayan_temsil(*x) : "None"; }
 
-inline void karistir(size_t& h, size_t d) {
-  h ^= d + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-}
+inline void karistir(size_t& h, size_t d) { h ^= d + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 inline void karistir(size_t& h, double x) { karistir(h, std::hash<double>{}(x)); }
 inline void karistir(size_t& h, const Vektor3& v) {
   for (double x : v) karistir(h, x);
@@ -205,8 +201,7 @@ Eigen::Vector3d ev(const Vektor3& v) { return Eigen::Vector3d(v[0], v[1], v[2]);
 void yuz_var_mi(const ag::Kati& kati, int64_t no) {
   const auto sayi = static_cast<int64_t>(kati.yuzler.size());
   if (no < 1 || no > sayi)
-    throw SinirHatasi("Yüz " + tam_metin(no) + " yok (katının " + tam_metin(sayi) +
-                      " yüzü var).");
+    throw SinirHatasi("Yüz " + tam_metin(no) + " yok (katının " + tam_metin(sayi) + " yüzü var).");
 }
 
 }  // namespace
@@ -263,7 +258,8 @@ Sinir6 secili_ucgenler(const ag::Ag& ag, const YuzListesi& yuzler) {
   for (Eigen::Index e = 0; e < ag.sinir_yuz.size(); ++e)
     if (kume.count(ag.sinir_yuz[e])) satirlar.push_back(e);
   Sinir6 tri(static_cast<Eigen::Index>(satirlar.size()), 6);
-  for (size_t r = 0; r < satirlar.size(); ++r) tri.row(static_cast<Eigen::Index>(r)) = ag.sinir.row(satirlar[r]);
+  for (size_t r = 0; r < satirlar.size(); ++r)
+    tri.row(static_cast<Eigen::Index>(r)) = ag.sinir.row(satirlar[r]);
   return tri;
 }
 
@@ -275,7 +271,8 @@ void dagit(Vektor& f, const Sinir6& tri, const SatirMatris<18>& pay) {
 
 void kutle_boyutu(const ag::Ag& ag, const Seyrek& M) {
   if (M.rows() != ag.sd() || M.cols() != ag.sd())
-    throw std::invalid_argument("Kütle matrisinin boyutu ağın serbestlik derecesi sayısına uymuyor.");
+    throw std::invalid_argument(
+        "Kütle matrisinin boyutu ağın serbestlik derecesi sayısına uymuyor.");
 }
 
 // Shares of a uniform traction t (N/mm² per direction) over the triangles.
@@ -420,15 +417,16 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
       f += M * v;
       continue;
     }
-    const YuzListesi& yuzler =
-        std::visit([](const auto& k) -> const YuzListesi& {
+    const YuzListesi& yuzler = std::visit(
+        [](const auto& k) -> const YuzListesi& {
           if constexpr (requires { k.yuzler(); }) {
             return k.yuzler();
           } else {
             static const YuzListesi bos;
             return bos;
           }
-        }, yuk);
+        },
+        yuk);
     ic::denetle(ag, yuzler, yuz_sayisi);
     const Sinir6 tri = secili_ucgenler(ag, yuzler);
     SatirMatris<18> pay;
@@ -450,7 +448,6 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
     } else if (const auto* y = std::get_if<YatakYuku>(&yuk)) {
       pay = ic::yatak_payi(ag, *y, tri);
     } else {
-      eleman::ucgen_noktalari(ag.dugum, tri);
       throw SinirHatasi("Bilinmeyen yük: " + temsil(yuk));
     }
     dagit(f, tri, pay);
@@ -459,8 +456,7 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
 }
 
 Nokta3 toplam_yuk(const Vektor& f) {
-  if (f.size() % 3 != 0)
-    throw std::invalid_argument("Yük vektörünün uzunluğu 3'ün katı değil.");
+  if (f.size() % 3 != 0) throw std::invalid_argument("Yük vektörünün uzunluğu 3'ün katı değil.");
   Nokta3 t = Nokta3::Zero();
   for (Eigen::Index i = 0; i < f.size(); i += 3) t += f.segment<3>(i);
   return t;
@@ -534,8 +530,7 @@ size_t std::hash<ks::YatakYuku>::operator()(const ks::YatakYuku& k) const noexce
 }
 size_t std::hash<ks::AtaletYuku>::operator()(const ks::AtaletYuku& k) const noexcept {
   size_t h = 6;
-  for (const auto* v : {&k.a0(), &k.alfa(), &k.omega(), &k.merkez(), &k.g()})
-    ks::karistir(h, *v);
+  for (const auto* v : {&k.a0(), &k.alfa(), &k.omega(), &k.merkez(), &k.g()}) ks::karistir(h, *v);
   ks::karistir(h, k.an());
   return h;
 }

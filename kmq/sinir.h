@@ -119,8 +119,8 @@ class YatakYuku {
 // Units mm/s², rad/s², rad/s, mm; an: time of the instant (s), only shown.
 class AtaletYuku {
  public:
-  AtaletYuku(Vektor3 a0, Vektor3 alfa, Vektor3 omega, Vektor3 merkez,
-             Vektor3 g = {0.0, 0.0, 0.0}, std::optional<double> an = std::nullopt)
+  AtaletYuku(Vektor3 a0, Vektor3 alfa, Vektor3 omega, Vektor3 merkez, Vektor3 g = {0.0, 0.0, 0.0},
+             std::optional<double> an = std::nullopt)
       : a0_(a0), alfa_(alfa), omega_(omega), merkez_(merkez), g_(g), an_(an) {}
   const Vektor3& a0() const { return a0_; }
   const Vektor3& alfa() const { return alfa_; }
@@ -165,7 +165,7 @@ std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag);
 std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const Maske& maske);
 std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const TamVektor& satirlar);
 
-// Internal pieces, open for tests.
+// Internal helpers, open for tests.
 namespace ic {
 std::string sayi(double x);
 std::string vektor(const std::vector<double>& v);

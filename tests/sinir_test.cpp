@@ -45,12 +45,12 @@ std::string mesaj(F&& f) {
 
 TEST(SinirMetin, SayiMetni) {
   const std::vector<std::pair<double, const char*>> tablo = {
-      {1000, "1000"},           {123456, "123456"},       {999999.5, "1e+06"},
-      {1000000, "1e+06"},       {1234567, "1,23457e+06"}, {0.0001, "0,0001"},
-      {0.00001, "1e-05"},       {1.0 / 3.0, "0,333333"},  {0.1 + 0.2, "0,3"},
-      {-9.81, "-9,81"},         {1e100, "1e+100"},        {0.0, "0"},
-      {100000.5, "100000"},     {100001.5, "100002"},     {HUGE_VAL, "inf"},
-      {-HUGE_VAL, "-inf"},      {std::nan(""), "nan"},    {-std::nan(""), "nan"},
+      {1000, "1000"},         {123456, "123456"},       {999999.5, "1e+06"},
+      {1000000, "1e+06"},     {1234567, "1,23457e+06"}, {0.0001, "0,0001"},
+      {0.00001, "1e-05"},     {1.0 / 3.0, "0,333333"},  {0.1 + 0.2, "0,3"},
+      {-9.81, "-9,81"},       {1e100, "1e+100"},        {0.0, "0"},
+      {100000.5, "100000"},   {100001.5, "100002"},     {HUGE_VAL, "inf"},
+      {-HUGE_VAL, "-inf"},    {std::nan(""), "nan"},    {-std::nan(""), "nan"},
       {1.5e-300, "1,5e-300"},
   };
   for (const auto& [x, beklenen] : tablo) EXPECT_EQ(ic::sayi(x), beklenen) << x;
@@ -61,9 +61,11 @@ TEST(SinirMetin, SayiMetni) {
 }
 
 TEST(SinirMetin, Aciklamalar) {
-  const YuzMetni katilar = [](const YuzListesi&) { return std::string("katı 1 yüz 5; katı 2 yüz 1"); };
-  const AtaletYuku atalet({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3},
-                          {0, 0, -9810}, 0.25);
+  const YuzMetni katilar = [](const YuzListesi&) {
+    return std::string("katı 1 yüz 5; katı 2 yüz 1");
+  };
+  const AtaletYuku atalet({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3}, {0, 0, -9810},
+                          0.25);
   const AtaletYuku atalet_yalin({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3});
   const std::vector<std::pair<Kosul, std::string>> tablo = {
       {Sabit({1, 3}), "Sabit (ankastre) — yüz 1, 3"},
@@ -71,8 +73,7 @@ TEST(SinirMetin, Aciklamalar) {
       {Sabit({3, 1, 3}), "Sabit (ankastre) — yüz 3, 1, 3"},
       {Kuvvet({1, 3}, {0, 0, -1000}), "Kuvvet (0; 0; -1000) N (toplam) — yüz 1, 3"},
       {Kuvvet({2}, {0, 0, -500}, 500.0), "Kuvvet 500 N yüze dik (içeri) = (0; 0; -500) N — yüz 2"},
-      {Kuvvet({7}, {250, 0, 0}, -250.0),
-       "Kuvvet -250 N yüze dik (dışarı) = (250; 0; 0) N — yüz 7"},
+      {Kuvvet({7}, {250, 0, 0}, -250.0), "Kuvvet -250 N yüze dik (dışarı) = (250; 0; 0) N — yüz 7"},
       {Kuvvet({2}, {0, 0, 0}, 0.0), "Kuvvet 0 N yüze dik (dışarı) = (0; 0; 0) N — yüz 2"},
       {Basinc({4}, 0.5), "Basınç 0,5 MPa — yüz 4"},
       {YerCekimi(), "Yer çekimi (0; 0; -9,81) m/s²"},
@@ -97,8 +98,9 @@ TEST(SinirMetin, Aciklamalar) {
   for (const auto& [kayit, beklenen] : tablo) {
     EXPECT_EQ(aciklama(kayit), beklenen);
     // Whole-body loads ignore the face text.
-    if (std::holds_alternative<YerCekimi>(kayit) || std::holds_alternative<AtaletYuku>(kayit))
+    if (std::holds_alternative<YerCekimi>(kayit) || std::holds_alternative<AtaletYuku>(kayit)) {
       EXPECT_EQ(aciklama(kayit, katilar), beklenen);
+    }
   }
   EXPECT_EQ(Sabit({5, 1}).aciklama(katilar), "Sabit (ankastre) — katı 1 yüz 5; katı 2 yüz 1");
 }
@@ -179,12 +181,18 @@ Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
       return true;
     };
     int64_t no = 0;
-    if (hepsi(0, 0)) no = 1;
-    else if (hepsi(0, n0)) no = 2;
-    else if (!periyodik && hepsi(1, 0)) no = 3;
-    else if (!periyodik && hepsi(1, n1)) no = 4;
-    else if (hepsi(2, 0)) no = 5;
-    else if (hepsi(2, n2)) no = 6;
+    if (hepsi(0, 0))
+      no = 1;
+    else if (hepsi(0, n0))
+      no = 2;
+    else if (!periyodik && hepsi(1, 0))
+      no = 3;
+    else if (!periyodik && hepsi(1, n1))
+      no = 4;
+    else if (hepsi(2, 0))
+      no = 5;
+    else if (hepsi(2, n2))
+      no = 6;
     EXPECT_NE(no, 0) << "sınır üçgeni " << r;
     ag.sinir_yuz[r] = no;
   }
@@ -336,9 +344,8 @@ TEST(SinirKuvvet, YuzlereAlanlariOranindaPaylasilir) {
   const Vektor p2 = yuk_vektoru(ag, {Basinc({2, 2}, 0.5)}, bos_kutle(ag), 2);
   EXPECT_NEAR(toplam_yuk(p1)[0], -150, 1e-10);
   EXPECT_LT((p2 - p1).norm(), 1e-10);
-  const Vektor f3 =
-      yuk_vektoru(ag, {Kuvvet({1, 2}, {0, 0, -1000}), Kuvvet({1, 2}, {0, 0, -1000})},
-                  bos_kutle(ag), 2);
+  const Vektor f3 = yuk_vektoru(ag, {Kuvvet({1, 2}, {0, 0, -1000}), Kuvvet({1, 2}, {0, 0, -1000})},
+                                bos_kutle(ag), 2);
   EXPECT_LT((f3 - 2 * f).norm(), 1e-10);
 }
 
@@ -377,9 +384,9 @@ TEST(SinirBasinc, KapaliYuzeydeSifirTekYuzdePCarpiA) {
   Nokta3 t = toplam_yuk(f);
   EXPECT_NEAR(t[0], 0.0, 1e-10);
   EXPECT_NEAR(t[1], 0.0, 1e-10);
-  EXPECT_NEAR(t[2], -p * 10 * 20, 1e-10);   // outward +z, pushed inward
+  EXPECT_NEAR(t[2], -p * 10 * 20, 1e-10);  // outward +z, pushed inward
   f = yuk_vektoru(ag, {Basinc({1}, -2.0)}, bos_kutle(ag), 6);
-  EXPECT_NEAR(toplam_yuk(f)[0], -2.0 * 20 * 30, 1e-10);   // outward -x, suction pulls along -x
+  EXPECT_NEAR(toplam_yuk(f)[0], -2.0 * 20 * 30, 1e-10);  // outward -x, suction pulls along -x
 
   // Curved closed surface: still zero in sum.
   std::mt19937 ur(11);
@@ -400,7 +407,9 @@ TEST(SinirYuk, BosYuzListesiVeYuklerYok) {
   EXPECT_FALSE(sabit_sd(ag, {Sabit({})}, 6).first.any());
   const Vektor f = yuk_vektoru(ag, {YatakYuku({}, {0, 0, 50}, {0, 0, 0}, {0, 0, 1})}, M, 6);
   EXPECT_FALSE(f.any());
-  EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {YatakYuku({}, {5, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6); }),
+  EXPECT_EQ(mesaj([&] {
+              yuk_vektoru(ag, {YatakYuku({}, {5, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6);
+            }),
             "Yatak yükü dağıtılamadı: yüz eksen çevresinde yükün baktığı yarıyı kapsamıyor.");
   const std::string m = mesaj([&] { yuk_vektoru(ag, {Basinc({1}, 1), Sabit({2})}, M, 6); });
   EXPECT_EQ(m.rfind("Bilinmeyen yük: ", 0), 0u) << m;
@@ -422,18 +431,19 @@ TEST(SinirYerCekimi, KutleCarpiG) {
   EXPECT_NEAR(t[2], -9810 * m, 1e-12 * 9810 * m);
   // An inertia load at rest with the same gravity is the same vector.
   const Vektor fg = yuk_vektoru(ag, {YerCekimi()}, M, 6);
-  const Vektor fa = yuk_vektoru(ag, {AtaletYuku({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 4, 5}, G_STANDART)},
-                                M, 6);
+  const Vektor fa =
+      yuk_vektoru(ag, {AtaletYuku({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 4, 5}, G_STANDART)}, M, 6);
   EXPECT_LT((fa - fg).norm(), 1e-15 * fg.norm() + 1e-300);
   // Rigid-body d'Alembert load: total -m (a0 + alfa x r + omega x (omega x r)) + m g, with r from
   // the reference point to the centre of mass.
   const Nokta3 a0(100, -50, 20), alfa(1, -2, 3), w(0.5, 1.5, -2), c(1, 2, 3), g(0, -9810, 0);
   const Nokta3 r = Nokta3(Lx / 2, Ly / 2, Lz / 2) - c;
   const Nokta3 beklenen = m * (g - (a0 + alfa.cross(r) + w.cross(w.cross(r))));
-  const Nokta3 ta = toplam_yuk(yuk_vektoru(
-      ag, {AtaletYuku({a0[0], a0[1], a0[2]}, {alfa[0], alfa[1], alfa[2]}, {w[0], w[1], w[2]},
-                      {c[0], c[1], c[2]}, {g[0], g[1], g[2]})},
-      M, 6));
+  const Nokta3 ta = toplam_yuk(
+      yuk_vektoru(ag,
+                  {AtaletYuku({a0[0], a0[1], a0[2]}, {alfa[0], alfa[1], alfa[2]},
+                              {w[0], w[1], w[2]}, {c[0], c[1], c[2]}, {g[0], g[1], g[2]})},
+                  M, 6));
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(ta[k], beklenen[k], 1e-12 * beklenen.norm());
 }
 
@@ -446,12 +456,12 @@ TEST(SinirYatak, TamSilindirdePaylarKuvveteToplanir) {
   const Ag ag = boru_agi(10, 16, 20, 0.0, 2 * PI, 32, 4);
   const Seyrek M = bos_kutle(ag);
   const Vektor3 F{800, 0, 300};
-  for (int64_t yuz : {1, 2}) {   // hole wall and shaft surface
+  for (int64_t yuz : {1, 2}) {  // hole wall and shaft surface
     const Vektor f = yuk_vektoru(ag, {YatakYuku({yuz}, F, {0, 0, 0}, {0, 0, 1})}, M, 6);
     const Nokta3 t = toplam_yuk(f);
     EXPECT_NEAR(t[0], 800, 1e-9);
     EXPECT_NEAR(t[2], 300, 1e-9);
-    EXPECT_NEAR(t[1], 0, 1e-3 * 800);
+    EXPECT_NEAR(t[1], 0, 1e-6 * 800);
     // Nothing across the axis on the half turned away from the load.
     for (Eigen::Index i = 0; i < ag.dugum.rows(); ++i) {
       if (ag.dugum(i, 0) >= -0.3 * std::hypot(ag.dugum(i, 0), ag.dugum(i, 1))) continue;
@@ -468,8 +478,8 @@ TEST(SinirYatak, KosinusDagilimi) {
   // On a fine, nearly circular hole the share of a mid-face ring follows cos(phi).
   const int nt = 96;
   const Ag ag = boru_agi(10, 12, 2, 0.0, 2 * PI, nt, 1);
-  const Vektor f = yuk_vektoru(ag, {YatakYuku({1}, {1000, 0, 0}, {0, 0, 0}, {0, 0, 1})},
-                               bos_kutle(ag), 6);
+  const Vektor f =
+      yuk_vektoru(ag, {YatakYuku({1}, {1000, 0, 0}, {0, 0, 0}, {0, 0, 1})}, bos_kutle(ag), 6);
   // Radial force summed per angular position of the inner wall's nodes.
   std::map<int64_t, double> halka;
   for (Eigen::Index i = 0; i < ag.dugum.rows(); ++i) {
@@ -479,12 +489,13 @@ TEST(SinirYatak, KosinusDagilimi) {
     const auto anahtar = static_cast<int64_t>(std::lround(phi / (PI / nt)));
     halka[anahtar] += f.segment<2>(3 * i).dot(Eigen::Vector2d(std::cos(phi), std::sin(phi)));
   }
-  // Closed form: p(phi) = p0 cos(phi), p0 = 2 F / (pi R L); a corner ring at phi carries
-  // about p0 cos(phi) R dphi L over a node spacing of half a cell in the quadratic mesh.
-  // Compare the shape: ring at 60 degrees against ring at 0 (corner nodes, even keys).
-  const double r0 = halka[0], r60 = halka[nt / 3 * 1], r120 = halka[2 * nt / 3];
-  EXPECT_GT(r0, 0);
-  EXPECT_NEAR(r60 / r0, 0.5, 0.01);
+  // Closed form: p(phi) = p0 cos(phi) with p0 = 2 F / (pi R L). The line of nodes at a cell
+  // corner angle takes a third of the load over one cell width h = R 2 pi / nt (quadratic
+  // elements: h/6 from each side's corner, the mid-edge rows between the lines take 2h/3).
+  const double p0 = 2 * 1000 / (PI * 10 * 2), h = 10 * 2 * PI / nt;
+  const double r0 = halka[0], r60 = halka[nt / 3], r120 = halka[2 * nt / 3];
+  EXPECT_NEAR(r0, p0 * 2 * h / 3, 0.005 * r0);
+  EXPECT_NEAR(r60 / r0, 0.5, 0.005);
   EXPECT_NEAR(r120, 0.0, 1e-9);
 }
 
@@ -521,9 +532,9 @@ TEST(SinirYatak, YarimSilindir) {
               ic::yatak_payi(ag, YatakYuku({1}, {-500, 0, 7}, {0, 0, 0}, {0, 0, 1}), ag.sinir);
             }),
             KAPSAMIYOR);
-  EXPECT_NEAR(toplam_yuk(yuk_vektoru(ag, {YatakYuku({2}, {500, 0, 0}, {0, 0, 0}, {0, 0, 1})},
-                                     M, 6))[0],
-              500, 1e-9);
+  EXPECT_NEAR(
+      toplam_yuk(yuk_vektoru(ag, {YatakYuku({2}, {500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6))[0],
+      500, 1e-9);
   const Vektor fz = yuk_vektoru(ag, {YatakYuku({1}, {0, 0, 70}, {0, 0, 0}, {0, 0, 1})}, M, 6);
   EXPECT_NEAR(toplam_yuk(fz)[2], 70, 1e-10);
   EXPECT_FALSE(yuk_vektoru(ag, {YatakYuku({1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6).any());
@@ -552,29 +563,32 @@ Kati elle_kati(const std::vector<std::pair<std::string, std::optional<Vektor3>>>
 TEST(SinirKurucu, DikKuvvet) {
   const double a5 = 0.05 * PI / 180, a10 = 0.1 * PI / 180;
   const Kati k = elle_kati({
-      {"düzlem", Vektor3{0, 0, 1}},                        // 1
-      {"düzlem", Vektor3{0, 0, -1}},                       // 2
-      {"silindir", std::nullopt},                          // 3
-      {"düzlem", Vektor3{std::sin(a5), 0, std::cos(a5)}},  // 4
-      {"düzlem", Vektor3{std::sin(a10), 0, std::cos(a10)}},// 5
-      {"düzlem", Vektor3{1e-17, -1, 0}},                   // 6
-      {"düzlem", Vektor3{0, 0, 1}},                        // 7
-      {"koni", std::nullopt},                              // 8
-      {"serbest", std::nullopt},                           // 9
-      {"düzlem", Vektor3{0, 0, 1}},                        // 10
-      {"düzlem", Vektor3{0, 0, 1}},                        // 11
-      {"düzlem", Vektor3{0, 0, 1}},                        // 12
+      {"düzlem", Vektor3{0, 0, 1}},                          // 1
+      {"düzlem", Vektor3{0, 0, -1}},                         // 2
+      {"silindir", std::nullopt},                            // 3
+      {"düzlem", Vektor3{std::sin(a5), 0, std::cos(a5)}},    // 4
+      {"düzlem", Vektor3{std::sin(a10), 0, std::cos(a10)}},  // 5
+      {"düzlem", Vektor3{1e-17, -1, 0}},                     // 6
+      {"düzlem", Vektor3{0, 0, 1}},                          // 7
+      {"koni", std::nullopt},                                // 8
+      {"serbest", std::nullopt},                             // 9
+      {"düzlem", Vektor3{0, 0, 1}},                          // 10
+      {"düzlem", Vektor3{0, 0, 1}},                          // 11
+      {"düzlem", Vektor3{0, 0, 1}},                          // 12
   });
   const std::vector<std::pair<YuzListesi, std::string>> hatalar = {
       {{}, "Yüz seçin."},
       {{0}, "Yüz 0 yok (katının 12 yüzü var)."},
       {{1, 13}, "Yüz 13 yok (katının 12 yüzü var)."},
-      {{3}, "Yüz 3 düzlem değil (silindir): yüze dik kuvvet yalnız düzlem yüze verilir; eğri "
-            "yüzde basınç kullanın."},
-      {{1, 2, 3}, "Yüz 3 düzlem değil (silindir): yüze dik kuvvet yalnız düzlem yüze verilir; "
-                  "eğri yüzde basınç kullanın."},
-      {{9}, "Yüz 9 düzlem değil (serbest): yüze dik kuvvet yalnız düzlem yüze verilir; eğri "
-            "yüzde basınç kullanın."},
+      {{3},
+       "Yüz 3 düzlem değil (silindir): yüze dik kuvvet yalnız düzlem yüze verilir; eğri "
+       "yüzde basınç kullanın."},
+      {{1, 2, 3},
+       "Yüz 3 düzlem değil (silindir): yüze dik kuvvet yalnız düzlem yüze verilir; "
+       "eğri yüzde basınç kullanın."},
+      {{9},
+       "Yüz 9 düzlem değil (serbest): yüze dik kuvvet yalnız düzlem yüze verilir; eğri "
+       "yüzde basınç kullanın."},
       {{1, 2}, "Yüz 2 ile yüz 1 aynı yöne bakmıyor: yüze dik kuvveti her yön için ayrı verin."},
       {{1, 7, 5}, "Yüz 5 ile yüz 1 aynı yöne bakmıyor: yüze dik kuvveti her yön için ayrı verin."},
   };
@@ -620,10 +634,12 @@ TEST(SinirKurucu, YatakYukuYuzDenetimleri) {
     EXPECT_EQ(mesaj([&] { yatak_yuku(k, yuzler, {1, 0, 0}); }), beklenen);
 }
 
-// Box with a blind hole along z at (x, y) = (20, 15) and a through hole along x at (y, z) = (15, 45).
+// Box with a blind hole along z at (x, y) = (20, 15) and a through hole along x at (y, z) = (15,
+// 45).
 Kati delikli_kati() {
   TopoDS_Shape s = BRepPrimAPI_MakeBox(60, 30, 60).Shape();
-  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)), x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
+  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)),
+      x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(z_ekseni, 4, 35).Shape()).Shape();
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(x_ekseni, 5, 70).Shape()).Shape();
   TopExp_Explorer ex(s, TopAbs_SOLID);
@@ -631,7 +647,8 @@ Kati delikli_kati() {
 }
 
 double eksene_uzaklik(const Vektor3& nokta, const Vektor3& eksen, const Nokta3& p) {
-  const Nokta3 c(nokta[0], nokta[1], nokta[2]), e = Nokta3(eksen[0], eksen[1], eksen[2]).normalized();
+  const Nokta3 c(nokta[0], nokta[1], nokta[2]),
+      e = Nokta3(eksen[0], eksen[1], eksen[2]).normalized();
   const Nokta3 d = p - c;
   return (d - d.dot(e) * e).norm();
 }
