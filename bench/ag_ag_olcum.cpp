@@ -1,9 +1,11 @@
 // Meshes the bracket fixture (200 x 60 x 20 with three holes, a boss and fillets) at several edge
-// lengths; prints tetrahedra per second of the volume mesher and the smallest dihedral angle.
-// Usage: ag_ag_olcum [kosebent.step]   (default: the fixture folder of this build)
+// lengths; prints tetrahedra per second and the smallest dihedral angle of the volume mesher alone
+// and of the whole pipeline (with local refinement, without the projection), best of several runs.
+// Usage: ag_ag_olcum [kosebent.step [runs]]   (default: the fixture folder of this build, 3 runs)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "kmq/ag.h"
@@ -41,24 +43,41 @@ double en_kucuk_dihedral(const Noktalar& p, const Tet4& t) {
 int main(int argc, char** argv) {
   std::filesystem::path yol = argc > 1 ? std::filesystem::path(argv[1])
                                        : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "kosebent.step";
+  const int tekrar = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;   // best of this many runs
   Kati kati = step_oku(yol)[0];
   _tetwild();
-  std::printf("kosebent: hacim %.1f mm3, %zu yuz\n", kati.hacim, kati.yuzler.size());
-  std::printf("%8s %10s %10s %12s %10s %10s %10s\n", "kenar", "dortyuzlu", "hacim_s", "dortyuzlu/s", "en_kucuk", "ag_kur_s",
-              "hacim_fark");
+  std::printf("kosebent: hacim %.1f mm3, %zu yuz; en iyi %d kosu\n", kati.hacim, kati.yuzler.size(), tekrar);
+  std::printf("%6s %10s %8s %12s %9s | %10s %8s %12s %9s %10s\n", "kenar", "dortyuzlu", "hacim_s", "dortyuzlu/s",
+              "en_kucuk", "dortyuzlu", "ag_kur_s", "dortyuzlu/s", "en_kucuk", "hacim_fark");
+  std::printf("%6s %42s | %s\n", "", "hacim_agi (inceltmesiz)", "ag_kur (inceltmeli, izdusumsuz)");
   for (double kenar : {5.0, 3.5, 2.5, 2.0, 1.5}) {
-    auto t0 = std::chrono::steady_clock::now();
-    HacimAgi h = hacim_agi(kati, kenar, zarf(kenar, kati.kosegen()));
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    double dih = en_kucuk_dihedral(h.kose, h.tet);
-    AgAyarlari ayar;
-    ayar.izdusum = false;  // straight-sided pipeline
-    ayar.kenar = kenar;
-    auto t1 = std::chrono::steady_clock::now();
-    Ag ag = ag_kur(kati, ayar);
-    double s2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-    std::printf("%8.2f %10ld %10.3f %12.0f %10.2f %10.3f %10.5f\n", kenar, static_cast<long>(h.tet.rows()), s,
-                static_cast<double>(h.tet.rows()) / s, dih, s2, ag.hacim / kati.hacim - 1.0);
+    double s = 1e300, s2 = 1e300;
+    HacimAgi h;
+    Ag ag;
+    for (int r = 0; r < tekrar; ++r) {
+      auto t0 = std::chrono::steady_clock::now();
+      HacimAgi h1 = hacim_agi(kati, kenar, zarf(kenar, kati.kosegen()));
+      double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (d < s) {
+        s = d;
+        h = std::move(h1);
+      }
+      AgAyarlari ayar;
+      ayar.izdusum = false;  // straight-sided pipeline
+      ayar.kenar = kenar;
+      auto t1 = std::chrono::steady_clock::now();
+      Ag a1 = ag_kur(kati, ayar);
+      double d2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+      if (d2 < s2) {
+        s2 = d2;
+        ag = std::move(a1);
+      }
+    }
+    Tet4 kose_tet = ag.tet10.leftCols(4);
+    std::printf("%6.2f %10ld %8.3f %12.0f %9.2f | %10ld %8.3f %12.0f %9.2f %10.5f\n", kenar,
+                static_cast<long>(h.tet.rows()), s, static_cast<double>(h.tet.rows()) / s, en_kucuk_dihedral(h.kose, h.tet),
+                static_cast<long>(ag.tet10.rows()), s2, static_cast<double>(ag.tet10.rows()) / s2,
+                en_kucuk_dihedral(ag.dugum, kose_tet), ag.hacim / kati.hacim - 1.0);
   }
   return 0;
 }

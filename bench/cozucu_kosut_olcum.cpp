@@ -1,8 +1,9 @@
-// Static solution and static + 10 natural frequencies of a TET10 block of about
-// 350 000 degrees of freedom (200 x 60 x 20 mm, clamped at x = 0, 10 kN at x = 200),
-// with the PARDISO layer and with KMQ_PARDISO=0 (SuperLU / multigrid CG).
-// Each configuration runs in a process of its own so that peak memory is its own.
-// Usage: cozucu_kosut_olcum [nx ny nz]   (cells; default 80 24 7)
+// Static solution and static + 10 natural frequencies of the TET10 bracket fixture
+// (200 x 60 x 20 mm, three holes, a boss, filleted edges; edge 2.5 mm; clamped at the
+// x = 0 end, 10 kN at the other), with the PARDISO layer and with KMQ_PARDISO=0
+// (SuperLU / multigrid CG). Each configuration runs in a process of its own so that
+// peak memory is its own.
+// Usage: cozucu_kosut_olcum [bracket.step [edge]] | [nx ny nz]  (structured block cells)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include "cozucu_model.h"
+#include "kmq/ag.h"
 #include "kmq/cozucu.h"
+#include "kmq/eleman.h"
 
 using namespace kmq;
 
@@ -30,11 +33,21 @@ double tepe_bellek_mb() {
   return 0.0;
 }
 
-int olc(int nx, int ny, int nz) {
+test::Kutu kosebent(const std::string& step, double kenar) {
+  const std::vector<ag::Kati> katilar = ag::step_oku(step);
+  const ag::Kati& kati = katilar.at(0);
+  const ag::HacimAgi h = ag::hacim_agi(kati, kenar, ag::zarf(kenar, kati.kosegen()));
+  auto t = eleman::tet10_yap(h.kose, h.tet);
+  auto kr = eleman::kur(t.dugum, t.tet10, 210000.0, 0.3, 7.85e-9);
+  return {t.dugum, t.tet10, kr.K, kr.M};
+}
+
+int olc(const std::string& step, double kenar, int nx, int ny, int nz) {
   const double t0 = saat();
-  const test::Kutu k = test::kutu(200, 60, 20, nx, ny, nz);
-  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
-  const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -10000.0);
+  const test::Kutu k = step.empty() ? test::kutu(200, 60, 20, nx, ny, nz) : kosebent(step, kenar);
+  const double x0 = k.dugum.col(0).minCoeff(), x1 = k.dugum.col(0).maxCoeff();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, x0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, x1, 2, -10000.0);
   std::printf("  model: %lld düğüm, %lld serbestlik, kurma %.2f s, bellek %.0f MB\n",
               static_cast<long long>(k.dugum.rows()), static_cast<long long>(3 * k.dugum.rows()),
               saat() - t0, tepe_bellek_mb());
@@ -65,14 +78,29 @@ int olc(int nx, int ny, int nz) {
 
 int main(int argc, char** argv) {
   int nx = 80, ny = 24, nz = 7;
-  if (argc >= 4) { nx = std::atoi(argv[1]); ny = std::atoi(argv[2]); nz = std::atoi(argv[3]); }
-  if (std::getenv("KMQ_OLCUM_COCUK")) return olc(nx, ny, nz);
+  std::string step;
+  double kenar = 2.5;
+  std::string arg;
+  if (argc >= 4) {
+    nx = std::atoi(argv[1]); ny = std::atoi(argv[2]); nz = std::atoi(argv[3]);
+    arg = " " + std::to_string(nx) + " " + std::to_string(ny) + " " + std::to_string(nz);
+  } else {
+    step = argc >= 2 ? argv[1] : KMQ_KOSEBENT;
+    if (argc >= 3) kenar = std::atof(argv[2]);
+    if (access(step.c_str(), R_OK) != 0) {
+      std::printf("(%s yok: yapılandırılmış blok)\n", step.c_str());
+      step.clear();
+    } else {
+      arg = " '" + step + "' " + std::to_string(kenar);
+    }
+  }
+  if (std::getenv("KMQ_OLCUM_COCUK")) return olc(step, kenar, nx, ny, nz);
   const std::string ben = "/proc/self/exe";
   char yol[4096];
   const ssize_t u = readlink(ben.c_str(), yol, sizeof(yol) - 1);
   if (u <= 0) return 1;
   yol[u] = '\0';
-  const std::string boyut = " " + std::to_string(nx) + " " + std::to_string(ny) + " " + std::to_string(nz);
+  const std::string boyut = arg;
   std::printf("PARDISO katmanı (MUMPS):\n");
   std::fflush(stdout);
   int r1 = std::system(("KMQ_OLCUM_COCUK=1 '" + std::string(yol) + "'" + boyut).c_str());

@@ -1,5 +1,6 @@
 // Times the TET10 kernel on a structured box of about 100 000 tetrahedra:
-// TET10 construction, stiffness and mass assembly, geometric stiffness and nodal stresses.
+// TET10 construction, stiffness and mass assembly, geometric stiffness and nodal stresses;
+// then repeated assemblies of a smaller mesh and calls on a single element.
 #include "kmq/eleman.h"
 
 #include <charconv>
@@ -82,5 +83,34 @@ int main(int argc, char** argv) {
   t0 = simdi();
   DugumGerilmesi g = dugum_gerilmesi(ag.dugum, ag.tet10, u, 210000.0, 0.3);
   yaz("dugum_gerilmesi: " + sayi(simdi() - t0) + " s");
-  return KG.nonZeros() > 0 && g.s.rows() > 0 ? 0 : 1;
+
+  // Back to back: repeated assemblies of a smaller mesh (idle threads of one call must not
+  // slow down the next).
+  const Tet10 parca = ag.tet10.topRows(12000);
+  std::string ardisik;
+  for (int i = 0; i < 6; ++i) {
+    t0 = simdi();
+    kur(ag.dugum, parca, 210000.0, 0.3, 7.85e-9);
+    ardisik += (i ? ", " : "") + sayi(simdi() - t0);
+  }
+  yaz("kur 12000 eleman, art arda: " + ardisik + " s");
+
+  // One curved element: small inputs stay on the calling thread.
+  Noktalar k1(4, 3);
+  k1 << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1;
+  Tet4 t1(1, 4);
+  t1 << 0, 1, 2, 3;
+  Tet10Ag tek = tet10_yap(k1, t1);
+  tek.dugum(4, 2) += 0.05;
+  const Vektor isaret = yon_isareti(tek.dugum, tek.tet10);
+  double enk = 0;
+  t0 = simdi();
+  for (int i = 0; i < 1000; ++i) enk += en_kucuk_jakobiyen(tek.dugum, tek.tet10, isaret)[0];
+  const double t_ekj = (simdi() - t0) / 1000;
+  t0 = simdi();
+  for (int i = 0; i < 1000; ++i) kur(tek.dugum, tek.tet10, 210000.0, 0.3, 7.85e-9);
+  const double t_kur = (simdi() - t0) / 1000;
+  yaz("tek eleman: en_kucuk_jakobiyen " + sayi(1e6 * t_ekj, 1) + " us, kur " + sayi(1e6 * t_kur, 1) +
+      " us (cagri basina)");
+  return KG.nonZeros() > 0 && g.s.rows() > 0 && enk > 0 ? 0 : 1;
 }

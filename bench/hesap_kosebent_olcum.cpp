@@ -1,11 +1,14 @@
 // Whole analysis of the bracket fixture: mesh, static solution, buckling and six frequencies.
 // Usage: hesap_kosebent_olcum <kosebent.step> [kenar_mm]
-// Prints the progress texts and every timing of the run.
+// Prints the progress texts, every timing of the run, the solver notes (inner-solve counts of
+// the eigen stages) and, apart, the time to build the geometric stiffness.
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "kmq/ag.h"
+#include "kmq/eleman.h"
 #include "kmq/hesap.h"
 #include "kmq/metin.h"
 
@@ -36,6 +39,19 @@ int main(int argc, char** argv) {
   const double toplam = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (const auto& [k, v] : r.sureler.ogeler()) std::printf("%-14s %s\n", k.c_str(), metin::f(v, 3).c_str());
   std::printf("%-14s %s (uyarılar ve sonuç dahil)\n", "duvar_s", metin::f(toplam, 3).c_str());
+  for (const auto& k : r.cozum.anahtarlar()) {
+    const auto* d = r.cozum.al(k);
+    if (const auto* m = std::get_if<std::string>(d)) std::printf("cozum.%-18s %s\n", k.c_str(), m->c_str());
+    else std::printf("cozum.%-18s %s\n", k.c_str(), metin::f(r.cozum.sayi(k), 3).c_str());
+  }
+  {
+    const Eigen::VectorXd u = Eigen::Map<const Eigen::VectorXd>(r.u.data(), r.u.size());
+    const auto t1 = std::chrono::steady_clock::now();
+    const Seyrek KG = eleman::geometrik_katilik(r.ag.dugum, r.ag.tet10, u, r.malzeme.E, r.malzeme.nu);
+    std::printf("%-14s %s (%lld dolu)\n", "K_G kurma_s",
+                metin::f(std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count(), 3).c_str(),
+                static_cast<long long>(KG.nonZeros()));
+  }
   std::printf("vm_max %s MPa, u_max %s mm, f1 %s Hz\n", hesap::sayi(r.vm_max()).c_str(),
               hesap::sayi(r.u_max(), 4).c_str(),
               hesap::sayi(r.frekanslar.size() ? r.frekanslar[0] : 0.0, 1).c_str());

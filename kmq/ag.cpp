@@ -265,19 +265,43 @@ void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::ve
                  std::vector<int64_t>* sayi = nullptr) {
   static_assert(C == 3);
   const int64_t n = anahtar.rows();
-  std::vector<std::array<int64_t, 4>> s(n);   // key, then the row: ties keep the row order
-  for (int64_t i = 0; i < n; ++i) s[i] = {anahtar(i, 0), anahtar(i, 1), anahtar(i, 2), i};
-  __gnu_parallel::sort(s.begin(), s.end());
   ilk.clear();
   ters.assign(n, -1);
   if (sayi) sayi->clear();
-  for (int64_t i = 0; i < n; ++i) {
-    if (i == 0 || s[i - 1][0] != s[i][0] || s[i - 1][1] != s[i][1] || s[i - 1][2] != s[i][2]) {
-      ilk.push_back(s[i][3]);
-      if (sayi) sayi->push_back(0);
+  // Sorted (key, row) pairs; ties keep the row order. The parallel sort pays off only on large
+  // arrays; on small ones its thread start-up and waiting cost more than the sort.
+  auto sirala = [n](auto& v) {
+    if (n >= (1 << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  };
+  auto topla = [&](auto& v, auto ayni) {
+    for (int64_t i = 0; i < n; ++i) {
+      if (i == 0 || !ayni(v[i - 1], v[i])) {
+        ilk.push_back(static_cast<int64_t>(v[i].back()));
+        if (sayi) sayi->push_back(0);
+      }
+      ters[static_cast<size_t>(v[i].back())] = static_cast<int64_t>(ilk.size()) - 1;
+      if (sayi) ++sayi->back();
     }
-    ters[s[i][3]] = static_cast<int64_t>(ilk.size()) - 1;
-    if (sayi) ++sayi->back();
+  };
+  // Keys of 21 bits each (node numbers of meshes up to two million nodes) pack into one word
+  // whose order is the lexicographic order of the rows.
+  const bool kucuk = n > 0 && anahtar.minCoeff() >= 0 && anahtar.maxCoeff() < (int64_t{1} << 21);
+  if (kucuk) {
+    std::vector<std::array<uint64_t, 2>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+      v[i] = {(static_cast<uint64_t>(anahtar(i, 0)) << 42) | (static_cast<uint64_t>(anahtar(i, 1)) << 21) |
+                  static_cast<uint64_t>(anahtar(i, 2)),
+              static_cast<uint64_t>(i)};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0]; });
+  } else {
+    std::vector<std::array<int64_t, 4>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) v[i] = {anahtar(i, 0), anahtar(i, 1), anahtar(i, 2), i};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; });
   }
 }
 }  // namespace
@@ -391,46 +415,52 @@ Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
   return o;
 }
 
+namespace {
+// Closest-point distance of one point to one triangle by its Voronoi regions (face, then
+// vertices a, b, c, then edges ab, ac, bc: the last region whose test holds wins).
+double nokta_ucgen(const Nokta3& P, const Nokta3& A, const Nokta3& B, const Nokta3& C) {
+  Nokta3 ab = B - A, ac = C - A, ap = P - A;
+  double d1 = ab.dot(ap), d2 = ac.dot(ap);
+  Nokta3 bp = P - B;
+  double d3 = ab.dot(bp), d4 = ac.dot(bp);
+  Nokta3 cp = P - C;
+  double d5 = ab.dot(cp), d6 = ac.dot(cp);
+  double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
+  double den = va + vb + vc;
+  if (std::abs(den) < 1e-300) den = 1e-300;
+  double v = vb / den, w = vc / den;
+  Nokta3 q = A + v * ab + w * ac;
+  if (d1 <= 0 && d2 <= 0) q = A;
+  if (d3 >= 0 && d4 <= d3) q = B;
+  if (d6 >= 0 && d5 <= d6) q = C;
+  auto kirp = [](double t) { return std::clamp(t, 0.0, 1.0); };
+  {
+    double e = d1 - d3;
+    if (e == 0) e = 1;
+    double t = kirp(d1 / e);
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) q = A + t * ab;
+  }
+  {
+    double e = d2 - d6;
+    if (e == 0) e = 1;
+    double t = kirp(d2 / e);
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) q = A + t * ac;
+  }
+  {
+    double e = (d4 - d3) + (d5 - d6);
+    if (e == 0) e = 1;
+    double t = kirp((d4 - d3) / e);
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) q = B + t * (C - B);
+  }
+  return (P - q).norm();
+}
+}  // namespace
+
 Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
   const Eigen::Index n = p.rows();
   Vektor sonuc(n);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    Nokta3 P = p.row(i), A = a.row(i), B = b.row(i), C = c.row(i);
-    Nokta3 ab = B - A, ac = C - A, ap = P - A;
-    double d1 = ab.dot(ap), d2 = ac.dot(ap);
-    Nokta3 bp = P - B;
-    double d3 = ab.dot(bp), d4 = ac.dot(bp);
-    Nokta3 cp = P - C;
-    double d5 = ab.dot(cp), d6 = ac.dot(cp);
-    double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
-    double den = va + vb + vc;
-    if (std::abs(den) < 1e-300) den = 1e-300;
-    double v = vb / den, w = vc / den;
-    Nokta3 q = A + v * ab + w * ac;
-    if (d1 <= 0 && d2 <= 0) q = A;
-    if (d3 >= 0 && d4 <= d3) q = B;
-    if (d6 >= 0 && d5 <= d6) q = C;
-    auto kirp = [](double t) { return std::clamp(t, 0.0, 1.0); };
-    {
-      double e = d1 - d3;
-      if (e == 0) e = 1;
-      double t = kirp(d1 / e);
-      if (vc <= 0 && d1 >= 0 && d3 <= 0) q = A + t * ab;
-    }
-    {
-      double e = d2 - d6;
-      if (e == 0) e = 1;
-      double t = kirp(d2 / e);
-      if (vb <= 0 && d2 >= 0 && d6 <= 0) q = A + t * ac;
-    }
-    {
-      double e = (d4 - d3) + (d5 - d6);
-      if (e == 0) e = 1;
-      double t = kirp((d4 - d3) / e);
-      if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) q = B + t * (C - B);
-    }
-    sonuc(i) = (P - q).norm();
-  }
+  for (Eigen::Index i = 0; i < n; ++i)
+    sonuc(i) = nokta_ucgen(p.row(i).transpose(), a.row(i).transpose(), b.row(i).transpose(), c.row(i).transpose());
   return sonuc;
 }
 
@@ -499,19 +529,16 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
 #pragma omp parallel for schedule(static)
   for (Eigen::Index i = 0; i < nb; ++i) {
     Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
-    std::vector<size_t> idx(k);
-    std::vector<double> d2(k);
+    thread_local std::vector<size_t> idx;
+    thread_local std::vector<double> d2;
+    idx.resize(static_cast<size_t>(k));
+    d2.resize(static_cast<size_t>(k));
     size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
-    Noktalar p(1, 3), a(1, 3), b(1, 3), c(1, 3);
-    p.row(0) = m.transpose();
     double en = std::numeric_limits<double>::infinity();
     int64_t secilen = -1;
     for (size_t j = 0; j < bulunan; ++j) {
       int64_t t = o.ait(static_cast<Eigen::Index>(idx[j]));
-      a.row(0) = V.row(F(t, 0));
-      b.row(0) = V.row(F(t, 1));
-      c.row(0) = V.row(F(t, 2));
-      double u = _nokta_ucgen_uzakligi(p, a, b, c)(0);
+      double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
       if (secilen < 0 || u < en) {
         en = u;
         secilen = t;
@@ -647,11 +674,18 @@ Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar)
   NoktaKumesi kume{&kaynak.P};
   Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
   agac.buildIndex();
+  const double en_ince = kaynak.h.minCoeff();
 #pragma omp parallel for schedule(static)
   for (Eigen::Index i = 0; i < q; ++i) {
     size_t idx[16];
     double d2[16];
     double p[3] = {noktalar(i, 0), noktalar(i, 1), noktalar(i, 2)};
+    // Every source is at least as far as the nearest one and no finer than the finest: when
+    // even that bound reaches kenar, so does the value (no need for the 16 neighbours).
+    if (agac.knnSearch(p, 1, idx, d2) == 1 && en_ince + INCELTME_EGIM * std::sqrt(d2[0]) >= kenar) {
+      s(i) = kenar;
+      continue;
+    }
     size_t b = agac.knnSearch(p, k, idx, d2);
     double v = kenar;
     for (size_t j = 0; j < b; ++j)
@@ -915,6 +949,10 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
     gmsh::option::setNumber("Mesh.Optimize", 1);
+    // Laplace smoothing of the surface mesh re-projects every boundary node onto its CAD
+    // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
+    // optimisation gives the element quality.
+    gmsh::option::setNumber("Mesh.Smoothing", 0);
     const BoyutAlani* bg = alan ? &*alan : nullptr;
     gmsh::model::mesh::setSizeCallback([&varlik, bg, kenar](int dim, int tag, double x, double y, double z) {
       double s = kenar;
@@ -1000,6 +1038,8 @@ double otomatik_kenar(const Kati& kati, int64_t hedef) {
 }
 
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
+  // Checked before any work: the projection cannot run without its function.
+  if (ayar.izdusum && !ayar.izdusurucu) throw AgHatasi("Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
   double kenar = (ayar.kenar && *ayar.kenar != 0.0) ? *ayar.kenar : otomatik_kenar(kati);
   double epsilon = (ayar.epsilon && *ayar.epsilon != 0.0) ? *ayar.epsilon : zarf(kenar, kati.kosegen());
   std::optional<Kaynak> ek = ek_suz(kati, ayar.ek_kaynak, kenar);
@@ -1038,7 +1078,6 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   ag.inceltme = hedefler;
 
   if (ayar.izdusum) {
-    if (!ayar.izdusurucu) throw AgHatasi("Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
     ag.izdusum = ayar.izdusurucu(ag, kati, epsilon * kati.kosegen(), yuzey_sapmasi(kati));
     for (const auto& [anahtar, deger] : ag.izdusum)
       if (anahtar == "sure_s") ag.sure.koy("izdusum_s", deger.sayi());

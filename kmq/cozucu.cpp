@@ -12,6 +12,8 @@
 #include <limits>
 #include <numeric>
 #include <omp.h>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
@@ -222,7 +224,10 @@ class CokIzgara {
       if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
       std::vector<int> kaba_bas;
       Eigen::MatrixXd Bc;
+      const double g0 = saat();
       Seyrek T = gecici(s.A, bas, B, kaba_bas, Bc);
+      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "gecici %.3f n %d nc %d\n", saat() - g0, n, (int)T.cols());
+      const double g1 = saat();
       if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
         seviyeler_.push_back(std::move(s));
         break;
@@ -238,6 +243,7 @@ class CokIzgara {
       s.R.makeCompressed();
       Seyrek AP = carp_matris(s.A, s.P);
       A = carp_matris(s.R, AP);
+      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "carp %.3f nnz %ld\n", saat() - g1, (long)A.nonZeros());
       B = std::move(Bc);
       bas = std::move(kaba_bas);
       seviyeler_.push_back(std::move(s));
@@ -255,7 +261,7 @@ class CokIzgara {
 
  private:
   static constexpr int KABA_SINIR = 1000;
-  static constexpr int DERECE = 3;
+  static inline const int DERECE = std::getenv("KMQ_DENEME_DERECE") ? std::atoi(std::getenv("KMQ_DENEME_DERECE")) : 3;
 
   struct Seviye {
     Seyrek A, P, R;
@@ -464,7 +470,12 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
   if (static_cast<Eigen::Index>(serbest.size()) == n)
     throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
   const int m = static_cast<int>(serbest.size());
-  std::vector<int> bas(static_cast<std::size_t>(m) + 1, 0);
+  Indirgenmis s;
+  s.serbest = Eigen::Map<const TamVektor>(serbest.data(), m);
+  Seyrek& Kf = s.Kf;
+  Kf.resize(m, m);
+  int* bas = Kf.outerIndexPtr();
+  bas[0] = 0;
 #pragma omp parallel for schedule(dynamic, 1024) if (K.nonZeros() > 1000000)
   for (int r = 0; r < m; ++r) {
     int k = 0;
@@ -473,18 +484,15 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
     bas[r + 1] = k;
   }
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
-  std::vector<int> sut(static_cast<std::size_t>(bas[m]));
-  std::vector<double> deg(static_cast<std::size_t>(bas[m]));
-#pragma omp parallel for schedule(dynamic, 1024) if (bas[m] > 1000000)
+  Kf.resizeNonZeros(bas[m]);
+  int* sut = Kf.innerIndexPtr();
+  double* deg = Kf.valuePtr();
+#pragma omp parallel for schedule(dynamic, 1024) if (K.nonZeros() > 1000000)
   for (int r = 0; r < m; ++r) {
     int k = bas[r];
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
       if (yeni[it.col()] >= 0) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
   }
-  Indirgenmis s;
-  s.serbest = Eigen::Map<const TamVektor>(serbest.data(), m);
-  s.Kf = Seyrek(Eigen::Map<const Seyrek>(m, m, bas[m], bas.data(), sut.data(), deg.data()));
-  s.Kf.makeCompressed();
   return s;
 }
 
@@ -537,7 +545,9 @@ _Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()
       if (serbest_dugum_xyz.rows() * 3 != n_)
         throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
       Kf_ = sikistir(Kf);  // only the conjugate gradients multiply with it
+      const double a0 = saat();
       ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(serbest_dugum_xyz));
+      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "ml %.3f seviye %d\n", saat() - a0, ml_->seviye_sayisi());
       bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
     }
   }
@@ -625,9 +635,12 @@ Seyrek kisit(const Seyrek& A, const TamVektor& serbest, double isaret) {
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
+  const double tt0 = saat();
   Indirgenmis ind = indirge(K, sabit_sd);
+  const double tt1 = saat();
   const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
   auto ters = std::make_shared<_Ters>(ind.Kf, xyz);
+  if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "indirge %.3f ters %.3f\n", tt1 - tt0, saat() - tt1);
   Vektor ff(ind.serbest.size());
   for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
   const double t0 = saat();

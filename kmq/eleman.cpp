@@ -1,10 +1,13 @@
 // TET10 element kernel.
 #include "kmq/eleman.h"
 
+#include <omp.h>
+
 #include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <list>
 #include <map>
@@ -20,8 +23,78 @@ const char* const TEKIL_JAKOBIYEN = "Eleman Jakobiyen matrisi tekil; tersi alın
 
 using Matris3 = Eigen::Matrix3d;
 
-// Smaller loops stay on the calling thread.
-constexpr int64_t PARALEL_ESIGI = 2048;
+// ---- Parallel loops ------------------------------------------------------------------------
+
+// Least work per thread, in loop items, for cheap, medium and costly loop bodies.
+constexpr int64_t HAFIF = 20000;
+constexpr int64_t ORTA = 2048;
+constexpr int64_t AGIR = 256;
+
+// Threads taken by the parallel loops of this file, over all calling threads.
+std::atomic<int> kullanilan_izlek{0};
+
+// Threads reserved for one loop; given back when it ends.
+class IzlekPayi {
+ public:
+  IzlekPayi(int64_t n, int64_t en_az) {
+    if (n < 2 * en_az || omp_in_parallel()) return;   // small, or already inside a team
+    const int enb = omp_get_max_threads();
+    const int istenen = static_cast<int>(std::min<int64_t>(enb, n / en_az));
+    if (istenen < 2) return;
+    // Loops running at the same time on other threads share the processors.
+    const int onceki = kullanilan_izlek.fetch_add(istenen);
+    const int alinan = std::clamp(enb - onceki, 1, istenen);
+    kullanilan_izlek.fetch_sub(istenen - alinan);
+    if (alinan < 2) {
+      kullanilan_izlek.fetch_sub(alinan);
+      return;
+    }
+    sayi_ = alinan;
+  }
+  ~IzlekPayi() {
+    if (sayi_ > 1) kullanilan_izlek.fetch_sub(sayi_);
+  }
+  IzlekPayi(const IzlekPayi&) = delete;
+  IzlekPayi& operator=(const IzlekPayi&) = delete;
+  int sayi() const { return sayi_; }
+
+ private:
+  int sayi_ = 1;
+};
+
+// f(i) for i = 0 .. n-1. Small loops run on the calling thread without entering the OpenMP
+// runtime; no exception leaves the parallel region: the first one is thrown again here.
+// dilim > 0 hands out the items dynamically in pieces of dilim.
+template <class F>
+void dongu(int64_t n, int64_t en_az, F&& f, int64_t dilim = 0) {
+  IzlekPayi pay(n, en_az);
+  const int k = pay.sayi();
+  if (k < 2) {
+    for (int64_t i = 0; i < n; ++i) f(i);
+    return;
+  }
+  std::exception_ptr hata;
+  std::mutex hata_kilidi;
+  std::atomic<bool> durdu{false};
+  auto calistir = [&](int64_t i) {
+    if (durdu.load(std::memory_order_relaxed)) return;
+    try {
+      f(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> kilit(hata_kilidi);
+      if (!hata) hata = std::current_exception();
+      durdu = true;
+    }
+  };
+  if (dilim > 0) {
+#pragma omp parallel for num_threads(k) schedule(dynamic, dilim)
+    for (int64_t i = 0; i < n; ++i) calistir(i);
+  } else {
+#pragma omp parallel for num_threads(k) schedule(static)
+    for (int64_t i = 0; i < n; ++i) calistir(i);
+  }
+  if (hata) std::rethrow_exception(hata);
+}
 
 // Memo of at most four rules keyed by n, least recently used dropped first.
 class KuralBellegi {
@@ -148,6 +221,23 @@ void boyut_denetle(int64_t girdi) {
     throw std::length_error("Ağ seyrek matris dizinleri için çok büyük.");
 }
 
+// Every node number of the connectivity must be a row of the node table.
+void dizin_denetle(int64_t n, const Tet10& tet10) {
+  const int64_t* t = tet10.data();
+  const int64_t boy = tet10.size();
+  bool yanlis = false;
+  for (int64_t r = 0; r < boy; ++r) yanlis |= (t[r] < 0) | (t[r] >= n);
+  if (yanlis)
+    throw std::invalid_argument("Eleman bağlantısında ağda olmayan bir düğüm numarası var.");
+}
+
+void boy_denetle(int64_t boy, int64_t beklenen, const char* mesaj) {
+  if (boy != beklenen) throw std::invalid_argument(mesaj);
+}
+
+const char* const U_BOYU = "Yer değiştirme vektörünün boyu düğüm sayısının üç katı olmalı.";
+const char* const ELEMAN_DIZISI_BOYU = "Eleman başına verilen dizilerin boyu eleman sayısı olmalı.";
+
 Desen desen_kur(int64_t n, const Tet10& tet10) {
   Desen d;
   d.n = n;
@@ -165,24 +255,26 @@ Desen desen_kur(int64_t n, const Tet10& tet10) {
   // Sorted unique neighbours of node p, first in a scratch slot of 10 per incidence.
   std::vector<int> kume(static_cast<size_t>(100 * ne));
   std::vector<int64_t> derece(n, 0);
-#pragma omp parallel for if(n > PARALEL_ESIGI) schedule(dynamic, 512)
-  for (int64_t p = 0; p < n; ++p) {
-    int* k = kume.data() + 10 * d.olay_bas[p];
-    int m = 0;
-    for (int64_t o = d.olay_bas[p]; o < d.olay_bas[p + 1]; ++o) {
-      const int64_t* s = t + 10 * (d.olay[o] / 10);
-      for (int b = 0; b < 10; ++b) k[m++] = static_cast<int>(s[b]);
-    }
-    std::sort(k, k + m);
-    derece[p] = std::unique(k, k + m) - k;
-  }
+  dongu(
+      n, ORTA,
+      [&](int64_t p) {
+        int* k = kume.data() + 10 * d.olay_bas[p];
+        int m = 0;
+        for (int64_t o = d.olay_bas[p]; o < d.olay_bas[p + 1]; ++o) {
+          const int64_t* s = t + 10 * (d.olay[o] / 10);
+          for (int b = 0; b < 10; ++b) k[m++] = static_cast<int>(s[b]);
+        }
+        std::sort(k, k + m);
+        derece[p] = std::unique(k, k + m) - k;
+      },
+      512);
   d.satir.assign(n + 1, 0);
   for (int64_t p = 0; p < n; ++p) d.satir[p + 1] = d.satir[p] + derece[p];
   boyut_denetle(9 * d.satir[n]);
   d.sutun.resize(d.satir[n]);
-#pragma omp parallel for if(n > PARALEL_ESIGI) schedule(static)
-  for (int64_t p = 0; p < n; ++p)
+  dongu(n, HAFIF, [&](int64_t p) {
     std::copy_n(kume.data() + 10 * d.olay_bas[p], derece[p], d.sutun.data() + d.satir[p]);
+  });
   return d;
 }
 
@@ -199,14 +291,13 @@ Seyrek skaler_bos(const Desen& d) {
   int* sb = S.outerIndexPtr();
   int* ss = S.innerIndexPtr();
   double* sd = S.valuePtr();
-#pragma omp parallel for if(d.n > PARALEL_ESIGI) schedule(static)
-  for (int64_t p = 0; p < d.n; ++p) {
+  dongu(d.n, HAFIF, [&](int64_t p) {
     sb[p] = static_cast<int>(d.satir[p]);
     for (int64_t k = d.satir[p]; k < d.satir[p + 1]; ++k) {
       ss[k] = d.sutun[k];
       sd[k] = 0.0;
     }
-  }
+  });
   sb[d.n] = static_cast<int>(d.satir[d.n]);
   return S;
 }
@@ -219,8 +310,7 @@ Seyrek blok_bos(const Desen& d) {
   int* sb = S.outerIndexPtr();
   int* ss = S.innerIndexPtr();
   double* sd = S.valuePtr();
-#pragma omp parallel for if(d.n > PARALEL_ESIGI) schedule(static)
-  for (int64_t p = 0; p < d.n; ++p) {
+  dongu(d.n, HAFIF, [&](int64_t p) {
     const int64_t bas = d.satir[p];
     const int64_t derece = d.satir[p + 1] - bas;
     for (int i = 0; i < 3; ++i) {
@@ -232,7 +322,7 @@ Seyrek blok_bos(const Desen& d) {
           sd[r + 3 * k + j] = 0.0;
         }
     }
-  }
+  });
   sb[3 * d.n] = static_cast<int>(9 * d.satir[d.n]);
   return S;
 }
@@ -245,8 +335,7 @@ void topla(const Desen& d, const Tet10& tet10, int64_t e1, std::vector<int64_t>&
            Seyrek& S, Matrisi matris) {
   const int64_t* t = tet10.data();
   double* deger = S.valuePtr();
-#pragma omp parallel for if(d.n > PARALEL_ESIGI) schedule(dynamic, 256)
-  for (int64_t p = 0; p < d.n; ++p) {
+  dongu(d.n, ORTA, [&](int64_t p) {
     int64_t& o = imlec[p];
     const int64_t son = d.olay_bas[p + 1];
     const int64_t bas = d.satir[p];
@@ -270,7 +359,7 @@ void topla(const Desen& d, const Tet10& tet10, int64_t e1, std::vector<int64_t>&
         }
       }
     }
-  }
+  }, 256);
 }
 
 Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, double rho,
@@ -287,8 +376,7 @@ Seyrek kron_I3(const Seyrek& S) {
   int* mb = M.outerIndexPtr();
   int* ms = M.innerIndexPtr();
   double* md = M.valuePtr();
-#pragma omp parallel for if(n > PARALEL_ESIGI) schedule(static)
-  for (int64_t p = 0; p < n; ++p) {
+  dongu(n, HAFIF, [&](int64_t p) {
     const int derece = sb[p + 1] - sb[p];
     for (int i = 0; i < 3; ++i) {
       const int bas = 3 * sb[p] + i * derece;
@@ -298,7 +386,7 @@ Seyrek kron_I3(const Seyrek& S) {
         md[bas + k] = S.valuePtr()[sb[p] + k];
       }
     }
-  }
+  });
   mb[3 * n] = 3 * sb[n];
   return M;
 }
@@ -309,8 +397,12 @@ Vektor kose_hacimleri(const Noktalar& dugum, const Tet10& tet10, Vektor* detler 
   Vektor dt(ne);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) dt[e] = kose_determinanti(xyz, t + 10 * e);
+  dongu(ne, HAFIF, [&](int64_t e) {
+    dt[e] = kose_determinanti(xyz, t + 10 * e);
+  });
+  // A NaN or infinite corner would pass the test below and spread into every result.
+  if (!dt.allFinite())
+    throw std::invalid_argument("Ağda sayı olmayan ya da sonsuz düğüm koordinatı var.");
   if (ne > 0) {
     const double enb = dt.cwiseAbs().maxCoeff();
     // With no reference (all flat) every element is of zero volume.
@@ -433,22 +525,18 @@ Jakobiyen jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Lam& l) {
   const Turev10 d = dN_dxi(l);
   const int64_t ne = tet10.rows();
   Jakobiyen j{Gradyan10(ne, 30), Vektor(ne)};
-  std::atomic<bool> tekil{false};
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, HAFIF, [&](int64_t e) {
     const Matris3 J = jakobiyen_matrisi(xyz, t + 10 * e, d);
     const double dt = det3(J);
     j.detJ[e] = dt;
     Matris3 Jt;
     if (!ters3(J, dt, Jt)) {
-      tekil = true;
-      continue;
+      throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
     }
     Eigen::Map<Turev10>(j.G.data() + 30 * e) = d * Jt;
-  }
-  if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+  });
   return j;
 }
 
@@ -458,8 +546,9 @@ Vektor detJ(const Noktalar& dugum, const Tet10& tet10, const Lam& l) {
   Vektor r(ne);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) r[e] = det3(jakobiyen_matrisi(xyz, t + 10 * e, d));
+  dongu(ne, HAFIF, [&](int64_t e) {
+    r[e] = det3(jakobiyen_matrisi(xyz, t + 10 * e, d));
+  });
   return r;
 }
 
@@ -471,8 +560,7 @@ Gradyanlar gradyanlar(const Noktalar& dugum, const Tet10& tet10) {
   g.G.resize(ne, 12);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, HAFIF, [&](int64_t e) {
     const Matris3 J = kose_jakobiyeni(xyz, t + 10 * e);
     Matris3 Jt;
     ters3(J, dt[e], Jt);   // dt[e] != 0 after the zero-volume test
@@ -481,7 +569,7 @@ Gradyanlar gradyanlar(const Noktalar& dugum, const Tet10& tet10) {
       G[i] = -(Jt(0, i) + Jt(1, i) + Jt(2, i));
       for (int k = 0; k < 3; ++k) G[3 * (k + 1) + i] = Jt(k, i);
     }
-  }
+  });
   return g;
 }
 
@@ -490,8 +578,7 @@ Maske egri_elemanlar(const Noktalar& dugum, const Tet10& tet10) {
   Maske m(ne);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, HAFIF, [&](int64_t e) {
     bool egri = false;
     for (int i = 0; i < 6; ++i) {
       const Eigen::Map<const Nokta3> pa(xyz + 3 * t[10 * e + KENARLAR[i][0]]);
@@ -501,7 +588,7 @@ Maske egri_elemanlar(const Noktalar& dugum, const Tet10& tet10) {
       egri = egri || (sapma > EGRI_ESIGI * (pb - pa).norm());
     }
     m[e] = egri;
-  }
+  });
   return m;
 }
 
@@ -517,6 +604,7 @@ Vektor yon_isareti(const Noktalar& dugum, const Tet10& tet10) {
 
 Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vektor& isaret) {
   const int64_t ne = tet10.rows();
+  boy_denetle(isaret.size(), ne, ELEMAN_DIZISI_BOYU);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
   Vektor r(ne);
@@ -529,16 +617,15 @@ Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vekto
   const auto kural = dortyuzlu_kurali();
   for (Eigen::Index q = 0; q < kural->L.rows(); ++q)
     turev.push_back(dN_dxi(kural->L.row(q).transpose()));
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(dynamic, 64)
-  for (int64_t e = 0; e < ne; ++e) {
-    if (!egri[e]) continue;
+  dongu(ne, AGIR, [&](int64_t e) {
+    if (!egri[e]) return;
     double enk = 0.0;
     for (size_t q = 0; q < turev.size(); ++q) {
       const double v = isaret[e] * det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
       enk = q == 0 ? v : std::min(enk, v);
     }
     r[e] = enk;
-  }
+  }, 64);
   return r;
 }
 
@@ -585,6 +672,7 @@ Vektor hacimler(const Noktalar& dugum, const Tet10& tet10) {
 }
 
 Vektor hacimler(const Noktalar& dugum, const Tet10& tet10, const Maske& egri) {
+  boy_denetle(egri.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
   Vektor V = kose_hacimleri(dugum, tet10);
   if (!egri.any()) return V;
   const auto kural = dortyuzlu_kurali();
@@ -593,20 +681,17 @@ Vektor hacimler(const Noktalar& dugum, const Tet10& tet10, const Maske& egri) {
     turev.push_back(dN_dxi(kural->L.row(q).transpose()));
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-  std::atomic<bool> tekil{false};
-#pragma omp parallel for if(tet10.rows() > PARALEL_ESIGI) schedule(dynamic, 64)
-  for (int64_t e = 0; e < tet10.rows(); ++e) {
-    if (!egri[e]) continue;
+  dongu(tet10.rows(), AGIR, [&](int64_t e) {
+    if (!egri[e]) return;
     double S = 0.0;
     for (size_t q = 0; q < turev.size(); ++q) {
       const Matris3 J = jakobiyen_matrisi(xyz, t + 10 * e, turev[q]);
       const double dt = det3(J);
-      if (dt == 0.0) tekil = true;   // the integration point's Jacobian is singular
+      if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
       S += kural->W[q] * dt;
     }
     V[e] = std::abs(S);
-  }
-  if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+  }, 64);
   return V;
 }
 
@@ -656,17 +741,17 @@ KeDizisi eleman_katiligi(const Noktalar& dugum, const Tet10& tet10, double E, do
   const Matris6 D = D_matrisi(E, nu);
   const int64_t ne = tet10.rows();
   KeDizisi Ke(ne, 900);
-  std::atomic<bool> tekil{false};
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e)
-    if (!tek_katilik(dugum.data(), tet10.data() + 10 * e, D, Ke.data() + 900 * e)) tekil = true;
-  if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+  dongu(ne, AGIR, [&](int64_t e) {
+    if (!tek_katilik(dugum.data(), tet10.data() + 10 * e, D, Ke.data() + 900 * e))
+      throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+  });
   return Ke;
 }
 
 KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
               int64_t parca) {
   if (parca < 1) throw std::invalid_argument("Parça boyu pozitif olmalı.");
+  dizin_denetle(dugum.rows(), tet10);
   const int64_t ne = tet10.rows();
   const Maske egri = egri_elemanlar(dugum, tet10);
   KurSonucu sonuc;
@@ -681,11 +766,11 @@ KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, do
   const int64_t* t = tet10.data();
   for (int64_t s0 = 0; s0 < ne; s0 += parca) {
     const int64_t s1 = std::min(s0 + parca, ne);
-    std::atomic<bool> tekil{false};
-#pragma omp parallel for if(s1 - s0 > PARALEL_ESIGI) schedule(static)
-    for (int64_t e = s0; e < s1; ++e)
-      if (!tek_katilik(dugum.data(), t + 10 * e, D, Ke.data() + 900 * (e - s0))) tekil = true;
-    if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+    dongu(s1 - s0, AGIR, [&](int64_t i_) {
+      const int64_t e = s0 + i_;
+      if (!tek_katilik(dugum.data(), t + 10 * e, D, Ke.data() + 900 * (e - s0)))
+        throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+    });
     topla<true>(d, tet10, s1, imlec, sonuc.K, [&](int64_t e) { return Ke.data() + 900 * (e - s0); });
   }
   sonuc.M = kron_I3(kutle_skaler(d, dugum, tet10, rho, sonuc.V, egri));
@@ -699,6 +784,8 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
   if (parca < 1) throw std::invalid_argument("Parça boyu pozitif olmalı.");
   const int64_t n = dugum.rows();
   const int64_t ne = tet10.rows();
+  dizin_denetle(n, tet10);
+  boy_denetle(u.size(), 3 * n, U_BOYU);
   const Matris6 D = D_matrisi(E, nu);
   const Desen d = desen_kur(n, tet10);
   Seyrek H = skaler_bos(d);
@@ -710,9 +797,8 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
   const int64_t* t = tet10.data();
   for (int64_t s0 = 0; s0 < ne; s0 += parca) {
     const int64_t s1 = std::min(s0 + parca, ne);
-    std::atomic<bool> tekil{false};
-#pragma omp parallel for if(s1 - s0 > PARALEL_ESIGI) schedule(static)
-    for (int64_t e = s0; e < s1; ++e) {
+    dongu(s1 - s0, AGIR, [&](int64_t i_) {
+      const int64_t e = s0 + i_;
       const int64_t* satir = t + 10 * e;
       Eigen::Map<Matris10> H(He.data() + 100 * (e - s0));
       H.setZero();
@@ -724,8 +810,7 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
         const double dt = det3(J);
         Matris3 Jt;
         if (!ters3(J, dt, Jt)) {
-          tekil = true;
-          break;
+          throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
         }
         const Turev10 g = turev[q] * Jt;
         const Matris3 F = ue.transpose() * g;   // F(i, k) = du_i / dx_k
@@ -736,8 +821,7 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
         S << s[0], s[3], s[5], s[3], s[1], s[4], s[5], s[4], s[2];
         H.noalias() += (std::abs(dt) / 24.0) * (g * S * g.transpose());
       }
-    }
-    if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+    });
     topla<false>(d, tet10, s1, imlec, H, [&](int64_t e) { return He.data() + 100 * (e - s0); });
   }
   return kron_I3(H);
@@ -749,15 +833,15 @@ DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const 
                                double E, double nu) {
   const int64_t n = dugum.rows();
   const int64_t ne = tet10.rows();
+  dizin_denetle(n, tet10);
+  boy_denetle(u.size(), 3 * n, U_BOYU);
   const Matris6 D = D_matrisi(E, nu);
   std::array<Turev10, 4> turev;
   for (int a = 0; a < 4; ++a) turev[a] = dN_dxi(lam(KOSE_NOKTALARI[a]));
   std::vector<double> sigma(static_cast<size_t>(ne) * 24);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-  std::atomic<bool> tekil{false};
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, ORTA, [&](int64_t e) {
     const int64_t* satir = t + 10 * e;
     Eigen::Matrix<double, 10, 3, Eigen::RowMajor> ue;
     for (int a = 0; a < 10; ++a)
@@ -766,8 +850,7 @@ DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const 
       const Matris3 J = jakobiyen_matrisi(xyz, satir, turev[a]);
       Matris3 Jt;
       if (!ters3(J, det3(J), Jt)) {
-        tekil = true;
-        break;
+        throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
       }
       const Turev10 g = turev[a] * Jt;
       const Matris3 F = ue.transpose() * g;
@@ -775,8 +858,7 @@ DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const 
       eps << F(0, 0), F(1, 1), F(2, 2), F(0, 1) + F(1, 0), F(1, 2) + F(2, 1), F(2, 0) + F(0, 2);
       Eigen::Map<Eigen::Matrix<double, 6, 1>>(sigma.data() + 24 * e + 6 * a) = D * eps;
     }
-  }
-  if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+  });
   Gerilmeler top = Gerilmeler::Zero(n, 6);
   Vektor say = Vektor::Zero(n);
   for (int a = 0; a < 4; ++a)
@@ -880,8 +962,9 @@ Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, d
   const Matris10& R = kutle_referansi();
   // Element matrices: straight elements scale R, curved ones are integrated at 27 points.
   std::vector<double> Me(static_cast<size_t>(ne) * 100);
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(static)
-  for (int64_t e = 0; e < ne; ++e) Eigen::Map<Matris10>(Me.data() + 100 * e) = (rho * V[e]) * R;
+  dongu(ne, HAFIF, [&](int64_t e) {
+    Eigen::Map<Matris10>(Me.data() + 100 * e) = (rho * V[e]) * R;
+  });
   if (egri.any()) {
     const auto kural = dortyuzlu_kurali();
     std::vector<Turev10> turev;
@@ -894,19 +977,16 @@ Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, d
     }
     const double* xyz = dugum.data();
     const int64_t* t = tet10.data();
-    std::atomic<bool> tekil{false};
-#pragma omp parallel for if(ne > PARALEL_ESIGI) schedule(dynamic, 64)
-    for (int64_t e = 0; e < ne; ++e) {
-      if (!egri[e]) continue;
+    dongu(ne, AGIR, [&](int64_t e) {
+      if (!egri[e]) return;
       Matris10 m = Matris10::Zero();
       for (size_t q = 0; q < turev.size(); ++q) {
         const double dt = det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
-        if (dt == 0.0) tekil = true;
+        if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
         m += (kural->W[q] * std::abs(dt)) * NN[q];
       }
       Eigen::Map<Matris10>(Me.data() + 100 * e) = rho * m;
-    }
-    if (tekil) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+    }, 64);
   }
   Seyrek S = skaler_bos(d);
   std::vector<int64_t> imlec = imlecler(d);
@@ -918,6 +998,9 @@ Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, d
 
 Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V,
                      const Maske& egri) {
+  dizin_denetle(dugum.rows(), tet10);
+  boy_denetle(V.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
+  boy_denetle(egri.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
   return kutle_skaler(desen_kur(dugum.rows(), tet10), dugum, tet10, rho, V, egri);
 }
 

@@ -1,6 +1,10 @@
 // Quadratic ten-node tetrahedron (TET10): quadrature, shape functions, Jacobians,
 // mesh construction, stiffness, mass, geometric stiffness, nodal stresses and
 // boundary-triangle integrals.
+//
+// Large element and node loops share out among OpenMP threads; small ones, and calls made
+// from inside a parallel region, stay on the calling thread. Every function may be called
+// from several threads at once, and its results do not depend on the number of threads.
 #pragma once
 #include <Eigen/Core>
 #include <array>
@@ -133,7 +137,8 @@ struct KurSonucu {
 };
 
 // Elements are handled in chunks of parca (>= 1, else std::invalid_argument); the result does
-// not depend on parca.
+// not depend on parca. Here and in geometrik_katilik, dugum_gerilmesi and _kutle_skaler a node
+// number outside dugum or an array of the wrong length raises std::invalid_argument.
 KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
               int64_t parca = VARSAYILAN_PARCA);
 

@@ -77,6 +77,13 @@ const sinir::YuzListesi* yuzleri(const sinir::Kosul& k) {
       k);
 }
 
+// A requested mode count for the solver, kept where the solver's own arithmetic on it
+// (2 * adet + 2 for buckling) cannot overflow; the solver caps it at the model's size.
+int adet(int64_t n) {
+  constexpr int64_t SINIR = int64_t{1} << 29;
+  return static_cast<int>(std::clamp<int64_t>(n, -SINIR, SINIR));
+}
+
 // Releases the static factorisation once, also when an eigen stage throws.
 class Birakici {
  public:
@@ -114,6 +121,16 @@ Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
 }
 
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
+  // Branches that this build does not have yet: refused before any work is done.
+  if (g.montaj())
+    throw MontajHatasi(
+        "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha büyük) "
+        "verin.");
+  if (g.yorulma)
+    throw YorulmaHatasi(
+        "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
+        "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   Sureler sureler;
   const auto baslangic = Saat::now();
@@ -131,25 +148,22 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
 
   if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
 
-  // Branches that this build does not have yet: refused before any work is done.
-  if (g.montaj())
-    throw MontajHatasi(
-        "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha büyük) "
-        "verin.");
-  if (g.yorulma)
-    throw YorulmaHatasi(
-        "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
-        "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
-
   // ---- single solid: mesh from the cache file or from the mesher
   const ag::Kati& kati = katilar[static_cast<size_t>(g.kati_no - 1)];
   const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
+  // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
+  // name it is written to, so a path without the ending still hits on the next run.
+  fs::path ag_yolu;
+  if (dosya_var) {
+    ag_yolu = *g.ag_dosyasi;
+    if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
+  }
   std::error_code hk;
-  const bool dosyadan = dosya_var && fs::is_regular_file(*g.ag_dosyasi, hk);
+  const bool dosyadan = dosya_var && fs::is_regular_file(ag_yolu, hk);
   ag::Ag a;
   if (dosyadan) {
-    ilerleme("Ağ dosyadan okunuyor: " + fs::path(*g.ag_dosyasi).filename().string());
-    a = ag::Ag::yukle(*g.ag_dosyasi);
+    ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
+    a = ag::Ag::yukle(ag_yolu);
     const double fark = std::fabs(a.hacim / kati.hacim - 1.0);
     const int64_t en_buyuk_yuz = a.sinir_yuz.size() > 0 ? a.sinir_yuz.maxCoeff() : 0;
     // A non-finite volume ratio is rejected too.
@@ -164,7 +178,8 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.aci = g.aci;
     ayar.incelt = g.incelt;
     a = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
-    if (dosya_var) a.kaydet(*g.ag_dosyasi);
+    // Written only where no cache file exists; one that appeared while meshing is kept.
+    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) a.kaydet(ag_yolu);
   }
   for (const auto& [k, v] : a.sure.ogeler()) sureler.koy(k, v);
   {
@@ -232,8 +247,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
                           "sürebilir (kip adedini azaltın ya da 0 yapın)…"
                         : "Burkulma (doğrusal)…");
     t0 = Saat::now();
-    cozucu::OzSonuc b = cozucu::burkulma(geometrik(u), sabit, static_cast<int>(g.burkulma_adedi),
-                                         st.hazir);
+    cozucu::OzSonuc b = cozucu::burkulma(geometrik(u), sabit, adet(g.burkulma_adedi), st.hazir);
     sureler.koy("burkulma_s", gecen(t0));
     if (const auto* ic = b.bilgi.al("ic_cozum")) bilgi.koy("burkulma_ic_cozum", *ic);
     burk = b.degerler;
@@ -241,14 +255,15 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   }
   if (g.frekans_adedi != 0) {
     ilerleme("Doğal frekanslar…");
-    cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum,
-                                              static_cast<int>(g.frekans_adedi), &st.hazir);
+    cozucu::OzSonuc d =
+        cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(g.frekans_adedi), &st.hazir);
     sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (const auto* ic = d.bilgi.al("ic_cozum")) bilgi.koy("frekans_ic_cozum", *ic);
     frek = d.degerler;
     kipler = _kip_normalle(d.kip);
   }
   birakici.birak();
+  st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
   sureler.koy("toplam_s", gecen(baslangic));
 
   Vektor vm = eleman::von_mises(dg.s);

@@ -19,6 +19,7 @@
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -53,7 +54,7 @@ Vektor satir_uzunluklari(const Noktalar& A) {
 
 // ---- CAD topology ------------------------------------------------------------------------
 
-CadGeometri::CadGeometri(const ag::Kati& kati) : sekil(kati.sekil) { kur(); }
+CadGeometri::CadGeometri(const ag::Kati& k) : kati(k), sekil(k.sekil) { kur(); }
 
 CadGeometri::CadGeometri(const TopoDS_Shape& s) : sekil(s) { kur(); }
 
@@ -103,7 +104,8 @@ void CadGeometri::kur() {
 
 const YuzKaydi& CadGeometri::_yuz(int64_t no) {
   if (no < 1 || no >= static_cast<int64_t>(yuzler.size()))
-    throw std::out_of_range("face number " + std::to_string(no) + " out of range");
+    throw std::out_of_range("Yüz numarası " + std::to_string(no) + " geçersiz (1 ile " +
+                            std::to_string(yuzler.size() - 1) + " arası).");
   auto it = _yuz_on.find(no);
   if (it != _yuz_on.end()) return it->second;
 
@@ -284,8 +286,38 @@ void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& k
   const Vektor J0 = (6.0 * eleman::gradyanlar(X0, tet10).V).cwiseAbs();
   const Noktalar T = X;
 
+  // The smallest Jacobian of an element depends on its own ten nodes only: after the first
+  // evaluation, only the elements with a node changed since the previous one are evaluated again.
+  Vektor m;
+  Noktalar X_son;
   auto bozuklar = [&]() -> std::vector<Eigen::Index> {
-    const Vektor m = eleman::en_kucuk_jakobiyen(X, tet10, isaret);
+    if (m.size() == 0) {
+      m = eleman::en_kucuk_jakobiyen(X, tet10, isaret);
+    } else {
+      std::vector<char> degisti(static_cast<size_t>(X.rows()), 0);
+      for (Eigen::Index n = 0; n < X.rows(); ++n)
+        for (int c = 0; c < 3; ++c)
+          if (std::bit_cast<uint64_t>(X(n, c)) != std::bit_cast<uint64_t>(X_son(n, c))) degisti[static_cast<size_t>(n)] = 1;
+      std::vector<Eigen::Index> sec;
+      for (Eigen::Index e = 0; e < ne; ++e)
+        for (int j = 0; j < 10; ++j)
+          if (degisti[static_cast<size_t>(tet10(e, j))]) {
+            sec.push_back(e);
+            break;
+          }
+      if (!sec.empty()) {
+        const Eigen::Index k = static_cast<Eigen::Index>(sec.size());
+        Tet10 alt(k, 10);
+        Vektor alt_isaret(k);
+        for (Eigen::Index i = 0; i < k; ++i) {
+          alt.row(i) = tet10.row(sec[static_cast<size_t>(i)]);
+          alt_isaret[i] = isaret[sec[static_cast<size_t>(i)]];
+        }
+        const Vektor ma = eleman::en_kucuk_jakobiyen(X, alt, alt_isaret);
+        for (Eigen::Index i = 0; i < k; ++i) m[sec[static_cast<size_t>(i)]] = ma[i];
+      }
+    }
+    X_son = X;
     std::vector<Eigen::Index> b;
     for (Eigen::Index e = 0; e < ne; ++e)
       if (m[e] < JAKOBIYEN_ORANI * J0[e]) b.push_back(e);
@@ -467,11 +499,12 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
 
   // One node per CAD vertex: the claimant nearest to it before the run keeps it.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kosedekiler;
+  std::map<int64_t, size_t> kose_yeri;
   kose_kenari.gez([&](int64_t n, const Talep& t) {
     if (t.v < 0) return;
-    auto it = std::find_if(kosedekiler.begin(), kosedekiler.end(), [&](const auto& p) { return p.first == t.v; });
-    if (it == kosedekiler.end()) kosedekiler.emplace_back(t.v, std::vector<int64_t>{n});
-    else it->second.push_back(n);
+    auto [it, yeni] = kose_yeri.emplace(t.v, kosedekiler.size());
+    if (yeni) kosedekiler.emplace_back(t.v, std::vector<int64_t>{});
+    kosedekiler[it->second].second.push_back(n);
   });
   for (auto& [v, liste] : kosedekiler) {
     const Eigen::RowVector3d kp = geo.koseler.row(v);
@@ -510,12 +543,15 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   for (Eigen::Index t = 0; t < sinir.rows(); ++t)
     for (const auto& s : ORTA_UCLARI) orta_uclari[sinir(t, s[0])] = {sinir(t, s[1]), sinir(t, s[2])};
   const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
+  // Groups in the order of their first node; the index maps keep the lookups logarithmic.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
   std::vector<std::pair<Etiket, std::vector<int64_t>>> yuz_gruplari;
-  auto ekle = [](auto& gruplar, const auto& anahtar, int64_t p) {
-    auto it = std::find_if(gruplar.begin(), gruplar.end(), [&](const auto& g) { return g.first == anahtar; });
-    if (it == gruplar.end()) gruplar.emplace_back(anahtar, std::vector<int64_t>{p});
-    else it->second.push_back(p);
+  std::map<int64_t, size_t> kenar_yeri;
+  std::map<Etiket, size_t> yuz_yeri;
+  auto ekle = [](auto& gruplar, auto& yer, const auto& anahtar, int64_t p) {
+    auto [it, yeni] = yer.emplace(anahtar, gruplar.size());
+    if (yeni) gruplar.emplace_back(anahtar, std::vector<int64_t>{});
+    gruplar[it->second].second.push_back(p);
   };
   for (const auto& [p, etiket] : orta_etiket) {
     const auto [a, b] = orta_uclari.at(p);
@@ -525,8 +561,8 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     if (ta && tb)
       std::set_intersection(ta->kenarlar.begin(), ta->kenarlar.end(), tb->kenarlar.begin(), tb->kenarlar.end(),
                             std::back_inserter(ortak));
-    if (!ortak.empty() && etiket.size() > 1) ekle(kenar_gruplari, ortak.front(), p);
-    else ekle(yuz_gruplari, etiket, p);
+    if (!ortak.empty() && etiket.size() > 1) ekle(kenar_gruplari, kenar_yeri, ortak.front(), p);
+    else ekle(yuz_gruplari, yuz_yeri, etiket, p);
   }
   std::vector<std::pair<int64_t, Nokta3>> orta_hedef;
   for (const auto& [k, ms] : kenar_gruplari) {
@@ -560,8 +596,11 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
 }
 
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm) {
+  const auto t_bas = std::chrono::steady_clock::now();  // the CAD topology counts in the run's time
   CadGeometri geo(kati);
-  return izdusur(ag.dugum, ag.tet10, ag.sinir, ag.sinir_yuz, geo, zarf_mm, sapma_mm);
+  Bilgi b = izdusur(ag.dugum, ag.tet10, ag.sinir, ag.sinir_yuz, geo, zarf_mm, sapma_mm);
+  b.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_bas).count();
+  return b;
 }
 
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {

@@ -77,6 +77,7 @@ class CadGeometri {
   CadGeometri(const CadGeometri&) = delete;
   CadGeometri& operator=(const CadGeometri&) = delete;
 
+  ag::Kati kati;                                   // the solid record (empty when built from a shape)
   TopoDS_Shape sekil;                              // the solid's shape
   std::vector<TopoDS_Face> yuzler;                 // entry n is face n; entry 0 is a null face
   std::map<int64_t, YuzKaydi> _yuz_on;             // face records built on first use
@@ -126,11 +127,13 @@ struct Bilgi {
 // Repair of the elements the snapping spoiled; changes X and bilgi.geri_alinan.
 void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& kose_tasindi, Bilgi& bilgi);
 
-// Snaps the boundary nodes of a TET10 mesh (arrays) onto the CAD of a solid, in place.
+// Snaps the boundary nodes of a TET10 mesh (arrays) onto the CAD of a solid, in place. Its
+// sure_s starts after geo was built.
 Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz,
               CadGeometri& geo, double zarf_mm, double sapma_mm = 0.0);
 
-// Snaps the boundary nodes of ag onto the CAD of kati, in place: ag.dugum changes.
+// Snaps the boundary nodes of ag onto the CAD of kati, in place: ag.dugum changes. sure_s
+// covers the whole call, the CAD topology included.
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm = 0.0);
 
 // Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the

@@ -292,6 +292,22 @@ SatirMatris<18> duzgun_pay(const eleman::UcgenNoktalari& un, const Sinir6& tri,
   return pay;
 }
 
+// A load on faces whose triangles have no area cannot be spread (it would give NaN shares).
+void alan_var_mi(double A, const char* yuk, const YuzListesi& yuzler) {
+  if (!(A > 0.0) || !std::isfinite(A))
+    throw SinirHatasi(std::string(yuk) + " dağıtılamadı: " + ic::yuzler(yuzler) +
+                      " ağda sıfır alanlı; ağı başka bir kenar boyuyla yeniden kurun.");
+}
+
+// Shares that are not finite (NaN or infinite values in the record, the mesh or M) never
+// reach the load vector.
+template <class T>
+void sonlu_mu(const T& pay, const Yuk& yuk) {
+  if (!pay.allFinite())
+    throw SinirHatasi("Yük sonlu olmayan düğüm kuvveti verdi (" + aciklama(yuk) +
+                      "); yükün değerlerini ve ağı denetleyin.");
+}
+
 double toplam_alan(const eleman::UcgenNoktalari& un) {
   const Vektor& W = un.W();
   double A = 0.0;
@@ -322,6 +338,9 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
   Eigen::MatrixXd dA(nt, q);
   for (Eigen::Index e = 0; e < nt; ++e)
     for (Eigen::Index p = 0; p < q; ++p) dA(e, p) = un.nr.block<1, 3>(e, 3 * p).norm();
+  double A = 0.0;  // area of all the triangles
+  for (Eigen::Index e = 0; e < nt; ++e)
+    for (Eigen::Index p = 0; p < q; ++p) A += W[p] * dA(e, p);
 
   const double eksen_boyu = ev(y.eksen()).norm();
   if (!(eksen_boyu > 0.0) || !std::isfinite(eksen_boyu))
@@ -333,6 +352,8 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
   // Traction at each point: row e, column 3p + i.
   Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> t =
       Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>::Zero(nt, 3 * q);
+
+  if (nt > 0 && !F.isZero(0.0)) alan_var_mi(A, "Yatak yükü", y.yuzler());
 
   if (Fr.norm() > 1e-12 * std::max(F.norm(), 1e-300)) {
     const Eigen::Vector3d c = ev(y.nokta());
@@ -355,10 +376,8 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
     t *= Fr.norm() / bileske;
   }
 
-  double A = 0.0;
-  for (Eigen::Index e = 0; e < nt; ++e)
-    for (Eigen::Index p = 0; p < q; ++p) A += W[p] * dA(e, p);
-  if (nt > 0) {
+  // An exactly zero axial part adds nothing (and 0 / A must not turn into NaN).
+  if (nt > 0 && !Fz.isZero(0.0)) {
     const Eigen::Vector3d tz = Fz / A;
     for (Eigen::Index e = 0; e < nt; ++e)
       for (Eigen::Index p = 0; p < q; ++p) t.block<1, 3>(e, 3 * p) += tz.transpose();
@@ -401,7 +420,9 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
       Vektor v(3 * n);
       for (Eigen::Index i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k) v[3 * i + k] = y->g()[k];
-      f += M * v;
+      const Vektor Mv = M * v;
+      sonlu_mu(Mv, yuk);
+      f += Mv;
       continue;
     }
     if (const auto* y = std::get_if<AtaletYuku>(&yuk)) {
@@ -414,7 +435,9 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
         const Eigen::Vector3d a = a0 + alfa.cross(r) + w.cross(w.cross(r));
         for (int k = 0; k < 3; ++k) v[3 * i + k] = g[k] - a[k];
       }
-      f += M * v;
+      const Vektor Mv = M * v;
+      sonlu_mu(Mv, yuk);
+      f += Mv;
       continue;
     }
     const YuzListesi& yuzler = std::visit(
@@ -432,8 +455,10 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
     SatirMatris<18> pay;
     if (const auto* k = std::get_if<Kuvvet>(&yuk)) {
       const auto un = eleman::ucgen_noktalari(ag.dugum, tri);
-      if (tri.rows() == 0) continue;
+      // No triangles, or an exactly zero force: nothing to add.
+      if (tri.rows() == 0 || ev(k->F()).isZero(0.0)) continue;
       const double A = toplam_alan(un);
+      alan_var_mi(A, "Kuvvet", k->yuzler());
       pay = duzgun_pay(un, tri, ev(k->F()) / A);
     } else if (const auto* b = std::get_if<Basinc>(&yuk)) {
       const auto un = eleman::ucgen_noktalari(ag.dugum, tri);
@@ -450,6 +475,7 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
     } else {
       throw SinirHatasi("Bilinmeyen yük: " + temsil(yuk));
     }
+    sonlu_mu(pay, yuk);
     dagit(f, tri, pay);
   }
   return f;

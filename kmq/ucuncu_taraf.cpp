@@ -10,6 +10,7 @@ namespace kmq::ucuncu_taraf {
 namespace fs = std::filesystem;
 
 // The licence files are filled at build time by scripts/lisanslar.cmake; keep the two in step.
+// Order: window, CAD kernel, mesher, numeric libraries, threading, run-time libraries.
 const std::vector<Bilesen> BILESENLER = {
     {"Qt 6.4.2", "pencere, PDF raporu", "GNU LGPL 3.0", {"Qt_LGPL-3.0.txt", "Qt_GPL-3.0.txt"}},
     {"Open CASCADE Technology 7.6.3", "STEP okuma, geometri, 3B görünüş",
@@ -29,17 +30,17 @@ const std::vector<Bilesen> BILESENLER = {
     {"SCOTCH 7.0.3", "seyrek matris sıralaması", "CeCILL-C", {"SCOTCH_CeCILL-C.txt"}},
     {"MUMPS 5.5.1 (sıralı; PARDISO katmanımızın altında)", "doğrudan çözücü", "CeCILL-C",
      {"MUMPS_CeCILL-C.txt"}},
+    {"ALGLIB 3.19", "hacim ağı (Gmsh'in kullandığı)", "GNU GPL 2.0 veya sonrası", {"ALGLIB_GPL-2.0.txt"}},
+    {"Voro++ 0.4.6", "hacim ağı (Gmsh'in kullandığı)", "BSD 3 maddeli", {"Voro++_BSD-3.txt"}},
+    {"GMP 6.2.1", "hacim ağı (Gmsh'in kullandığı)", "GNU LGPL 3.0 veya GNU GPL 2.0", {"GMP_LGPL-3.0.txt"}},
+    {"oneTBB 2021.8", "Open CASCADE iş parçacıkları", "Apache 2.0", {"oneTBB_Apache-2.0.txt"}},
     {"ICU 72.1", "Türkçe harf katlama, Unicode karakter sınıfları", "Unicode lisansı (ICU)",
      {"ICU_lisans.txt"}},
     {"libzip 1.7.3", "NPZ dosyaları", "BSD 3 maddeli", {"libzip_BSD-3.txt"}},
     {"zlib 1.2.13", "sıkıştırma", "zlib lisansı", {"zlib_lisans.txt"}},
     {"OpenSSL 3.0", "MD5, SHA-1, SHA-256 özetleri", "Apache 2.0", {"OpenSSL_Apache-2.0.txt"}},
     {"fmt 9.1.0", "metin biçimleme", "MIT", {"fmt_MIT.txt"}},
-    {"oneTBB 2021.8", "Open CASCADE iş parçacıkları", "Apache 2.0", {"oneTBB_Apache-2.0.txt"}},
     {"FreeType 2.12.1", "3B görünüşte yazılar", "FreeType lisansı (FTL)", {"FreeType_FTL.txt"}},
-    {"ALGLIB 3.19", "hacim ağı (Gmsh'in kullandığı)", "GNU GPL 2.0 veya sonrası", {"ALGLIB_GPL-2.0.txt"}},
-    {"Voro++ 0.4.6", "hacim ağı (Gmsh'in kullandığı)", "BSD 3 maddeli", {"Voro++_BSD-3.txt"}},
-    {"GMP 6.2.1", "hacim ağı (Gmsh'in kullandığı)", "GNU LGPL 3.0 veya GNU GPL 2.0", {"GMP_LGPL-3.0.txt"}},
     {"FLTK 1.3.8", "hacim ağı (Gmsh'in kullandığı)", "GNU LGPL 2.0 + FLTK istisnası", {"FLTK_LGPL-2.0.txt"}},
     {"Liberation yazı tipleri 2.1.5", "raporlarda yazı tipi", "SIL Open Font License 1.1",
      {"Liberation_OFL-1.1.txt"}},

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need.
 set -euo pipefail
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+# Runs a command as root: directly when we are root, else through sudo.
+yonetici() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "HATA: paket kurmak için root yetkisi gerekir; betiği root olarak çalıştırın ya da sudo kurun." >&2
+    exit 1
+  fi
+}
 export DEBIAN_FRONTEND=noninteractive
 PAKETLER=(
   build-essential cmake ninja-build pkg-config git
@@ -22,14 +31,14 @@ for p in "${PAKETLER[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || eksik+=("$p")
 done
 if [ "${#eksik[@]}" -gt 0 ]; then
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${eksik[@]}"
+  yonetici env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  yonetici env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${eksik[@]}"
 fi
 # Turkish locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   if [ -f /etc/locale.gen ]; then
-    $SUDO sed -i 's/^# *\(tr_TR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-    $SUDO locale-gen >/dev/null || true
+    yonetici sed -i 's/^# *\(tr_TR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' | yonetici tee -a /etc/locale.gen >/dev/null
+    yonetici locale-gen >/dev/null || true
   fi
 fi

@@ -114,11 +114,35 @@ TEST(AgKur, YerelInceltmeDelikte) {
   EXPECT_EQ(ince.inceltme.begin()->first, delik);
   EXPECT_DOUBLE_EQ(ince.inceltme.begin()->second, 0.75);
   EXPECT_EQ(anahtarlar(ince.sure), (std::vector<std::string>{"yuzey_s", "inceltme_s", "hacim_s", "eslesme_s"}));
-  // Target 0.75 at the hole's triangulation nodes (its two rims), growing 0.3 mm per mm away
-  // from them: the hole's edges come out near 0.75-1 mm (about 2 mm without refinement).
+  // The sources are the hole's triangulation nodes, which lie on its two rims (z 0 and 10):
+  // target 0.75 there, growing 0.3 mm per mm away, so 0.75 + 0.3 * min(z, 10 - z) up the wall.
   double h = ortalama_kenar(ince, delik);
   EXPECT_GT(h, 0.5);
   EXPECT_LT(h, 1.2);
+  // Wall edges within 1 mm of a rim: the field there is 0.75-1.05 mm.
+  auto bant = [&](const Ag& ag, double z0, double z1) {
+    double t = 0;
+    int n = 0;
+    for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+      if (ag.sinir_yuz(i) != delik) continue;
+      for (int c = 0; c < 3; ++c) {
+        Nokta3 a = ag.dugum.row(ag.sinir(i, c)), b = ag.dugum.row(ag.sinir(i, (c + 1) % 3));
+        double z = 0.5 * (a(2) + b(2));
+        if (z >= z0 && z <= z1) {
+          t += (a - b).norm();
+          ++n;
+        }
+      }
+    }
+    return n ? t / n : 0.0;
+  };
+  const double kenar_rim = 0.5 * (bant(ince, 0.0, 1.0) + bant(ince, 9.0, 10.0));
+  EXPECT_GT(kenar_rim, 0.6);
+  EXPECT_LT(kenar_rim, 1.0);
+  // Mid-wall (field 1.95-2.25 mm) never finer than at the rims, never above the field.
+  const double kenar_orta = bant(ince, 4.0, 6.0);
+  EXPECT_GE(kenar_orta, 0.95 * kenar_rim);
+  EXPECT_LT(kenar_orta, 2.25);
 
   ayar.incelt = false;
   Ag kaba = ag_kur(levha, ayar);
@@ -160,6 +184,19 @@ TEST(AgKur, EkKaynakVeOtomatikKenar) {
   Ag oto = ag_kur(kutu, otomatik);
   EXPECT_NEAR(oto.kenar, otomatik_kenar(kutu), 1e-15);
   EXPECT_NEAR(oto.kenar, 2 * std::sqrt(2.0), 1e-6);
+}
+
+TEST(AgKur, IzdusumIslevsizHataVerir) {
+  // The projection is asked for but no projection function is given: AgHatasi before meshing.
+  Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  AgAyarlari ayar;
+  ayar.kenar = 5.0;
+  try {
+    ag_kur(kutu, ayar);
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const AgHatasi& e) {
+    EXPECT_STREQ(e.what(), "Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
+  }
 }
 
 TEST(AgKur, KayitliAgAyniParmakIzi) {

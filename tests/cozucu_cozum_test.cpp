@@ -126,7 +126,7 @@ TEST(Statik, SifirYukVeSabitSatirlar) {
     const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, 5.0);
     StatikSonuc s2 = statik(k.K, f, sabit, k.dugum);
     for (Eigen::Index i = 0; i < sabit.size(); ++i)
-      if (sabit[i]) ASSERT_EQ(s2.u[i], 0.0);
+      if (sabit[i]) { ASSERT_EQ(s2.u[i], 0.0); }
     s.hazir.ters->birak();
     s2.hazir.ters->birak();
   }
@@ -187,6 +187,49 @@ TEST(Statik, NanYukArtikMesajindaNan) {
   }
 }
 
+TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
+  const test::Kutu k = test::kutu(20, 4, 4, 4, 1, 1, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  Indirgenmis ind = indirge(k.K, sabit);
+  Noktalar xyz(ind.serbest.size() / 3, 3);
+  for (Eigen::Index i = 0; i < xyz.rows(); ++i) xyz.row(i) = k.dugum.row(ind.serbest[3 * i] / 3);
+  const int n = static_cast<int>(ind.Kf.rows());
+  {
+    ArkaSec sec(Arka::SuperLU);
+    DOGRUDAN_SINIR = n;  // n itself still goes to LU
+    _Ters t(ind.Kf, xyz);
+    EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
+    DOGRUDAN_SINIR = n - 1;
+    _Ters t2(ind.Kf, xyz);
+    EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
+    t2.birak();  // nothing to release
+    auto [x, say] = t2.coz(Vektor::Zero(n), 1e-3);
+    EXPECT_EQ(x.cwiseAbs().maxCoeff(), 0.0);
+    EXPECT_EQ(say, 0);
+    auto [x1, say1] = t.coz(Vektor::Ones(n), 1e-1);
+    EXPECT_EQ(say1, 0);
+  }
+  // A matrix that is not positive definite: PARDISO's error reaches the user with its cause.
+  Seyrek bozuk = ind.Kf;
+  bozuk.coeffRef(0, 0) = -bozuk.coeff(0, 0);
+  ArkaSec sec(Arka::Pardiso);
+  try {
+    _Ters t(bozuk, xyz);
+    ADD_FAILURE();
+  } catch (const CozumHatasi& h) {
+    EXPECT_STREQ(h.what(),
+                 "Rijitlik matrisi ayrıştırılamadı (model yeterince tutulmamış ya da eleman bozuk "
+                 "olabilir: mesnetleri denetleyin). Ayrıntı: PARDISO hata -4: sıfır ya da eksi pivot "
+                 "(matris pozitif belirli değil) (faz 22)");
+    try {
+      std::rethrow_if_nested(h);
+      ADD_FAILURE() << "neden eklenmemiş";
+    } catch (const PardisoHatasi& p) {
+      EXPECT_EQ(std::string(p.what()).rfind("PARDISO hata -4", 0), 0u);
+    }
+  }
+}
+
 TEST(RijitKipler, TekDugumVeOtelemeDegismezligi) {
   Noktalar bir(1, 3);
   bir << 4, 5, 6;
@@ -211,7 +254,6 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
   const test::Kutu k = test::kutu(20, 4, 4, 4, 1, 1, E, NU, RHO);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   Indirgenmis ind = indirge(k.K, sabit);
-  Maske serbest_degil = sabit;
   const Seyrek Mf = indirge(k.M, sabit).Kf;
   Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(Eigen::MatrixXd(ind.Kf), Eigen::MatrixXd(Mf));
   const Vektor beklenen = es.eigenvalues().head(6).cwiseSqrt() / (2 * M_PI);
@@ -229,7 +271,7 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
       for (Eigen::Index i = 0; i < phi.size(); ++i) phi[i] = o.kip(ind.serbest[i], j);
       EXPECT_NEAR(phi.dot(Mf * phi), 1.0, 1e-8);  // M-orthonormal
       for (Eigen::Index i = 0; i < sabit.size(); ++i)
-        if (sabit[i]) ASSERT_EQ(o.kip(i, j), 0.0);
+        if (sabit[i]) { ASSERT_EQ(o.kip(i, j), 0.0); }
     }
     // The same prepared system again: an independent count.
     OzSonuc o2 = dogal_frekans(k.K, k.M, sabit, k.dugum, 2, &s.hazir);

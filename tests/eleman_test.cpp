@@ -2,11 +2,14 @@
 #include "kmq/eleman.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace kmq;
@@ -846,4 +849,121 @@ TEST(Ucgen, BozukUcgenSifirAlanVeSifirNormal) {
     EXPECT_TRUE(u.normal.row(r).allFinite());
     EXPECT_EQ(u.normal.row(r).norm(), 0.0);
   }
+}
+
+// ------------------------------------------------------------- threads, input checks --------
+
+namespace {
+
+bool ayni(const Seyrek& a, const Seyrek& b) {
+  if (a.rows() != b.rows() || a.cols() != b.cols() || a.nonZeros() != b.nonZeros()) return false;
+  const auto n = a.nonZeros();
+  return std::equal(a.outerIndexPtr(), a.outerIndexPtr() + a.outerSize() + 1, b.outerIndexPtr()) &&
+         std::equal(a.innerIndexPtr(), a.innerIndexPtr() + n, b.innerIndexPtr()) &&
+         std::equal(a.valuePtr(), a.valuePtr() + n, b.valuePtr());
+}
+
+struct Sonuclar {
+  KurSonucu ks;
+  Seyrek KG;
+  DugumGerilmesi g;
+};
+
+// A curved box of 6000 elements: large enough for the loops to share out among threads.
+struct BuyukAg {
+  Tet10Ag ag = kutu(10, 10, 10, 3.0, 2.0, 1.0);
+  Vektor u;
+  BuyukAg() {
+    buk(ag, 11 * 11 * 11, 0.002);
+    u.resize(3 * ag.dugum.rows());
+    for (Eigen::Index i = 0; i < u.size(); ++i) u[i] = 1e-3 * std::sin(0.37 * i);
+  }
+  Sonuclar hesapla(int64_t parca) const {
+    return {kur(ag.dugum, ag.tet10, 210000, 0.3, 7.85e-9, parca),
+            geometrik_katilik(ag.dugum, ag.tet10, u, 210000, 0.3, parca),
+            dugum_gerilmesi(ag.dugum, ag.tet10, u, 210000, 0.3)};
+  }
+};
+
+void ayni_mi(const Sonuclar& a, const Sonuclar& b, const std::string& ad) {
+  EXPECT_TRUE(ayni(a.ks.K, b.ks.K)) << ad;
+  EXPECT_TRUE(ayni(a.ks.M, b.ks.M)) << ad;
+  EXPECT_EQ(a.ks.V, b.ks.V) << ad;
+  EXPECT_TRUE(ayni(a.KG, b.KG)) << ad;
+  EXPECT_EQ(a.g.s, b.g.s) << ad;
+  EXPECT_TRUE((a.g.kose == b.g.kose).all()) << ad;
+}
+
+}  // namespace
+
+TEST(Paralel, IsParcacigiSayisiEszamanlilikVeIcIceBolgeSonucuDegistirmez) {
+  const BuyukAg b;
+  // Every matrix entry is summed in element order, so the threads change no bit.
+  const int onceki = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const Sonuclar tek = b.hesapla(15000);
+  omp_set_num_threads(onceki);
+  EXPECT_TRUE(egri_elemanlar(b.ag.dugum, b.ag.tet10).any());
+  EXPECT_NEAR(toplam(tek.ks.M), 3 * 7.85e-9 * tek.ks.V.sum(), 1e-12 * 7.85e-9 * 6);
+
+  ayni_mi(b.hesapla(15000), tek, "paralel");
+  ayni_mi(b.hesapla(777), tek, "parca 777");
+
+  // Several callers at once, and callers inside a parallel region of their own.
+  std::vector<Sonuclar> sonuc(4);
+  std::vector<std::thread> is;
+  for (int i = 0; i < 4; ++i) is.emplace_back([&, i] { sonuc[i] = b.hesapla(1000 + 1000 * i); });
+  for (auto& t : is) t.join();
+  for (int i = 0; i < 4; ++i) ayni_mi(sonuc[i], tek, "eszamanli " + std::to_string(i));
+
+  std::vector<Sonuclar> ic(3);
+#pragma omp parallel for num_threads(3)
+  for (int i = 0; i < 3; ++i) ic[i] = b.hesapla(2500);
+  for (int i = 0; i < 3; ++i) ayni_mi(ic[i], tek, "ic ice " + std::to_string(i));
+}
+
+TEST(Paralel, IsParcacigindakiHataCagiranaUlasir) {
+  // One element of a large mesh with all ten nodes on one point: its Jacobian is singular.
+  BuyukAg b;
+  b.ag.tet10.row(4321).setConstant(b.ag.tet10(4321, 0));
+  for (int tekrar = 0; tekrar < 3; ++tekrar) {
+    EXPECT_THROW(eleman_katiligi(b.ag.dugum, b.ag.tet10, 1000, 0.3), TekilMatrisHatasi);
+    EXPECT_THROW(geometrik_katilik(b.ag.dugum, b.ag.tet10, b.u, 1000, 0.3), TekilMatrisHatasi);
+    EXPECT_THROW(dugum_gerilmesi(b.ag.dugum, b.ag.tet10, b.u, 1000, 0.3), TekilMatrisHatasi);
+    try {
+      kur(b.ag.dugum, b.ag.tet10, 1000, 0.3, 1e-9);
+      ADD_FAILURE();
+    } catch (const std::invalid_argument& h) {
+      EXPECT_STREQ(h.what(), "Ağda hacmi sıfır eleman var.");
+    }
+  }
+  // The module stays usable afterwards.
+  const auto e = egik();
+  EXPECT_NEAR(kur(e.dugum, e.tet10, 1000, 0.3, 1.0).V[0], gradyanlar(e.dugum, e.tet10).V[0], 1e-15);
+}
+
+TEST(Girdi, YanlisBoyVeDugumNumarasiReddedilir) {
+  const auto e = egik();
+  const int64_t n = e.dugum.rows();
+  const Vektor u = Vektor::Zero(3 * n);
+  const Vektor V = hacimler(e.dugum, e.tet10);
+  for (int64_t yanlis : {int64_t{-1}, n}) {
+    Tet10 t = e.tet10;
+    t(0, 7) = yanlis;
+    EXPECT_THROW(kur(e.dugum, t, 1000, 0.3, 1e-9), std::invalid_argument) << yanlis;
+    EXPECT_THROW(geometrik_katilik(e.dugum, t, u, 1000, 0.3), std::invalid_argument) << yanlis;
+    EXPECT_THROW(dugum_gerilmesi(e.dugum, t, u, 1000, 0.3), std::invalid_argument) << yanlis;
+    EXPECT_THROW(_kutle_skaler(e.dugum, t, 1e-9, V, Maske::Constant(1, false)), std::invalid_argument);
+  }
+  // A corner coordinate that is not a number: no NaN volume or matrix comes out.
+  Noktalar nan = e.dugum;
+  nan(2, 1) = std::nan("");
+  EXPECT_THROW(hacimler(nan, e.tet10), std::invalid_argument);
+  EXPECT_THROW(kur(nan, e.tet10, 1000, 0.3, 1e-9), std::invalid_argument);
+  EXPECT_THROW(geometrik_katilik(e.dugum, e.tet10, u.head(3 * n - 1), 1000, 0.3), std::invalid_argument);
+  EXPECT_THROW(dugum_gerilmesi(e.dugum, e.tet10, Vektor::Zero(3 * n + 3), 1000, 0.3), std::invalid_argument);
+  EXPECT_THROW(en_kucuk_jakobiyen(e.dugum, e.tet10, Vektor::Ones(2)), std::invalid_argument);
+  EXPECT_THROW(hacimler(e.dugum, e.tet10, Maske::Constant(0, false)), std::invalid_argument);
+  EXPECT_THROW(_kutle_skaler(e.dugum, e.tet10, 1e-9, Vektor::Ones(2), Maske::Constant(1, false)),
+               std::invalid_argument);
 }

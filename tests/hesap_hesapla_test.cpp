@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <numbers>
 #include <string>
@@ -17,6 +20,7 @@
 #include "kmq/hesap.h"
 #include "kmq/json.h"
 #include "kmq/malzeme.h"
+#include "kmq/npz.h"
 #include "kmq/sinir.h"
 
 using namespace kmq;
@@ -264,20 +268,33 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
     EXPECT_THROW(hesapla(g), AgHatasi);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "STEP okunuyor: kutu_200x20x20.step\n");
   }
-  {  // branches of later versions are refused with a sentence, before any meshing
+  {  // branches of later versions are refused with a sentence before any work: no progress
+     // text, no material lookup, no STEP reading, no cache file
+    const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_ret_" + std::to_string(::getpid()) + ".npz");
     Girdi g = temel;
     g.kati_no = 0;
+    g.malzeme = "yok böyle malzeme";
+    g.dosya = fikstur("olmayan.step");
+    g.ag_dosyasi = yol.string();
     Kayitci k;
     EXPECT_THROW(hesapla(g, k.f()), MontajHatasi);
-    EXPECT_FALSE(k.var("Ağ"));
-    EXPECT_TRUE(sonu(hata_metni<MontajHatasi>(g), "verin.")) << hata_metni<MontajHatasi>(g);
-    // Fatigue settings (their record belongs to a later module): any non-null setting refuses.
-    g = temel;
+    EXPECT_TRUE(k.metinler.empty());
+    EXPECT_EQ(hata_metni<MontajHatasi>(g),
+              "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha "
+              "büyük) verin.");
+    // Fatigue settings, with or without weld seams (their record belongs to a later module):
+    // any setting refuses.
+    g.kati_no = 1;
     int yer = 0;
     g.yorulma = std::shared_ptr<const yorulma::Ayar>(std::shared_ptr<int>(),
                                                       reinterpret_cast<const yorulma::Ayar*>(&yer));
-    const std::string m = hata_metni<YorulmaHatasi>(g);
-    EXPECT_EQ(m.rfind("Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor", 0), 0u) << m;
+    Kayitci ky;
+    EXPECT_THROW(hesapla(g, ky.f()), YorulmaHatasi);
+    EXPECT_TRUE(ky.metinler.empty());
+    EXPECT_EQ(hata_metni<YorulmaHatasi>(g),
+              "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını "
+              "ve kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+    EXPECT_FALSE(fs::exists(yol));
   }
   {  // unknown material: the table's own error, before any progress text
     Girdi g = temel;
@@ -315,6 +332,32 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   EXPECT_EQ(r2.sureler.al("ag_dosyasi"), std::optional<double>(1.0));
   EXPECT_FALSE(r2.sureler.al("hacim_s").has_value());
   EXPECT_EQ(fs::last_write_time(yol), zaman);  // never rewritten
+
+  // Timing keys in the order of the steps: the fresh mesh's own step keys after "okuma_s", the
+  // cache's single marker in their place.
+  auto anahtarlar = [](const Sonuc& r) {
+    std::vector<std::string> a;
+    for (const auto& [k, v] : r.sureler.ogeler()) a.push_back(k);
+    return a;
+  };
+  const std::vector<std::string> a1 = anahtarlar(r1), a2 = anahtarlar(r2);
+  ASSERT_GE(a1.size(), 8u);
+  EXPECT_EQ(a1.front(), "okuma_s");
+  for (const char* k : {"yuzey_s", "hacim_s", "eslesme_s", "izdusum_s"})
+    EXPECT_NE(std::find(a1.begin() + 1, a1.end() - 3, k), a1.end() - 3) << k;
+  EXPECT_EQ(std::vector<std::string>(a1.end() - 3, a1.end()),
+            (std::vector<std::string>{"kurma_s", "statik_s", "toplam_s"}));
+  EXPECT_EQ(a2, (std::vector<std::string>{"okuma_s", "ag_dosyasi", "kurma_s", "statik_s", "toplam_s"}));
+  // Progress texts of the cached run, in order.
+  ASSERT_GE(k2.metinler.size(), 4u);
+  EXPECT_EQ(k2.metinler[0], "STEP okunuyor: kutu_200x20x20.step");
+  EXPECT_EQ(k2.metinler[1], "Ağ dosyadan okunuyor: cubuk.npz");
+  EXPECT_EQ(k2.metinler[2].rfind("Ağ: ", 0), 0u);
+  const size_t s = k2.metinler.size();
+  const bool izdusum = !r2.ag.izdusum.empty();
+  EXPECT_EQ(k2.metinler[3].rfind("Sınır düğümleri CAD yüzüne oturtuldu: ", 0) == 0, izdusum);
+  EXPECT_EQ(k2.metinler[izdusum ? 4 : 3], "Statik çözüm…");
+  EXPECT_LE(s, izdusum ? 6u : 5u);  // at most the solver's remark after it
 
   ASSERT_EQ(r1.ag.dugum.rows(), r2.ag.dugum.rows());
   EXPECT_TRUE(r1.ag.dugum == r2.ag.dugum);
@@ -371,6 +414,26 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
           << d.ad;
       EXPECT_TRUE(fs::is_regular_file(yol)) << d.ad;  // left for the user to delete
     }
+  }
+
+  // A file of another format tag and a file that is no archive: the mesh module's sentences,
+  // which ask to delete the file; the file stays.
+  {
+    const fs::path eski = klasor / "eski.npz", bozuk = klasor / "bozuk.npz";
+    npz::Arsiv arsiv;
+    arsiv.emplace_back("bicim", npz::metin("kmq-ag-3"));
+    npz::yaz(eski, arsiv, true);
+    { std::ofstream(bozuk) << "bu bir ağ dosyası değil"; }
+    for (const fs::path& yol : {eski, bozuk}) {
+      Girdi h = g;
+      h.ag_dosyasi = yol.string();
+      const std::string m = hata_metni<AgHatasi>(h);
+      EXPECT_TRUE(sonu(m, yol.string() + " — dosyayı silip yeniden ağlayın.")) << m;
+      EXPECT_TRUE(fs::is_regular_file(yol));
+    }
+    Girdi h = g;
+    h.ag_dosyasi = eski.string();
+    EXPECT_EQ(hata_metni<AgHatasi>(h).rfind("Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): ", 0), 0u);
   }
 
   // A stored projection report and refinement map are summarised in the progress texts; a
@@ -432,6 +495,14 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   EXPECT_EQ(*(it + 1), r.cozum.metin("not"));
   EXPECT_TRUE(k.var("Burkulma (doğrusal)…"));
 
+  // Timing keys of both eigen stages, in the order of the steps.
+  std::vector<std::string> son;
+  for (const auto& [a, v] : r.sureler.ogeler()) son.push_back(a);
+  ASSERT_GE(son.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(son.end() - 5, son.end()),
+            (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
+  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.sayi("kurma_s") + r.cozum.sayi("cozum_s"));
+
   cozucu::DOGRUDAN_SINIR = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
@@ -443,4 +514,107 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   ASSERT_EQ(ry.burkulma->size(), 1);
   EXPECT_NEAR((*ry.burkulma)[0], (*r.burkulma)[0], 1e-3 * (*r.burkulma)[0]);
   EXPECT_NEAR(ry.frekanslar[0], r.frekanslar[0], 1e-3 * r.frekanslar[0]);
+}
+
+// The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
+// that name, so the second run still reads it. The mesh settings are not compared with the file.
+TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_uzanti_" + std::to_string(::getpid()));
+  fs::remove_all(klasor);
+  fs::create_directories(klasor);
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "cubuk_ag").string();
+  Kayitci k1, k2;
+  Sonuc r1 = hesapla(g, k1.f());
+  EXPECT_TRUE(k1.var("Ağ kuruluyor…"));
+  ASSERT_TRUE(fs::is_regular_file(klasor / "cubuk_ag.npz"));
+  EXPECT_FALSE(fs::exists(klasor / "cubuk_ag"));
+  const auto zaman = fs::last_write_time(klasor / "cubuk_ag.npz");
+
+  g.kenar = 6.0;  // another edge: the cache is still read as it is
+  Sonuc r2 = hesapla(g, k2.f());
+  EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
+  EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk_ag.npz"));
+  EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
+  EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
+  EXPECT_EQ(fs::last_write_time(klasor / "cubuk_ag.npz"), zaman);
+  fs::remove_all(klasor);
+}
+
+// A part that the supports do not hold: a cache mesh of the bar cut in two at mid-length (the
+// halves share no node), clamped at x = 0 and loaded at x = 200. The loaded half floats; every
+// solver back end ends in its "(mesnetleri denetleyin)." sentence and no result is returned.
+TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_yuzen_" + std::to_string(::getpid()));
+  fs::remove_all(klasor);
+  fs::create_directories(klasor);
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  ag::Ag a = ag::Ag::yukle(*g.ag_dosyasi);
+
+  // Elements whose centre lies beyond x = 100 get their own copy of every node they share with
+  // the others.
+  const Eigen::Index ne = a.tet10.rows(), n0 = a.dugum.rows();
+  std::vector<int> taraf(static_cast<size_t>(n0), 0);  // bit 1: left, bit 2: right
+  std::vector<bool> sag(static_cast<size_t>(ne));
+  for (Eigen::Index e = 0; e < ne; ++e) {
+    double x = 0;
+    for (int k = 0; k < 4; ++k) x += a.dugum(a.tet10(e, k), 0) / 4;
+    sag[e] = x > 100.0;
+    for (int k = 0; k < 10; ++k) taraf[a.tet10(e, k)] |= sag[e] ? 2 : 1;
+  }
+  std::vector<int64_t> kopya(static_cast<size_t>(n0), -1), asli;
+  for (Eigen::Index i = 0; i < n0; ++i)
+    if (taraf[i] == 3) {
+      kopya[i] = n0 + static_cast<int64_t>(asli.size());
+      asli.push_back(i);
+    }
+  ASSERT_FALSE(asli.empty());
+  Noktalar dugum(n0 + static_cast<Eigen::Index>(asli.size()), 3);
+  dugum.topRows(n0) = a.dugum;
+  for (size_t j = 0; j < asli.size(); ++j) dugum.row(n0 + j) = a.dugum.row(asli[j]);
+  Tet10 tet = a.tet10;
+  for (Eigen::Index e = 0; e < ne; ++e)
+    if (sag[e])
+      for (int k = 0; k < 10; ++k)
+        if (kopya[tet(e, k)] >= 0) tet(e, k) = kopya[tet(e, k)];
+  // Boundary faces: the old ones keep their CAD face, the cut gets a side face.
+  std::map<std::array<int64_t, 3>, int64_t> eski;
+  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
+    std::array<int64_t, 3> u{a.sinir(i, 0), a.sinir(i, 1), a.sinir(i, 2)};
+    std::sort(u.begin(), u.end());
+    eski[u] = a.sinir_yuz[i];
+  }
+  const std::string d = fikstur("kutu_200x20x20.step");
+  const int64_t yan = yuz_bul(d, 1, 0.0);
+  a.sinir = ag::sinir_ucgenleri(dugum, tet);
+  a.sinir_yuz.resize(a.sinir.rows());
+  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
+    std::array<int64_t, 3> u;
+    for (int k = 0; k < 3; ++k) u[k] = a.sinir(i, k) >= n0 ? asli[a.sinir(i, k) - n0] : a.sinir(i, k);
+    std::sort(u.begin(), u.end());
+    const auto it = eski.find(u);
+    a.sinir_yuz[i] = it != eski.end() ? it->second : yan;
+  }
+  a.dugum = dugum;
+  a.tet10 = tet;
+  g.ag_dosyasi = (klasor / "yuzen.npz").string();
+  a.kaydet(*g.ag_dosyasi);
+
+  struct Geri {
+    int sinir = cozucu::DOGRUDAN_SINIR;
+    ~Geri() {
+      cozucu::DOGRUDAN_SINIR = sinir;
+      pardiso::bos_bellek_okuyucu({});
+    }
+  } geri;
+  for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
+    if (std::string(arka) != "PARDISO")
+      pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+    if (std::string(arka) == "çok ızgara") cozucu::DOGRUDAN_SINIR = 0;
+    const std::string m = hata_metni<CozumHatasi>(g);
+    EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
+  }
+  fs::remove_all(klasor);
 }

@@ -19,11 +19,13 @@
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -625,6 +627,146 @@ TEST(Izdusur, RaporAnahtarlari) {
   EXPECT_GE(r.bilgi.sure_s, 0.0);
 }
 
+namespace {
+
+// One element with the given corners; boundary triangles as local corner triples on the face
+// that contains the given point.
+struct Ucgen {
+  int a, b, c;
+  std::array<double, 3> yuzde;
+};
+
+struct TekEleman {
+  iz::Bilgi bilgi;
+  Noktalar X0, X;
+  Tet10 tet10;
+};
+
+TekEleman tek_eleman(const TopoDS_Shape& sekil, const Noktalar& kose, const std::vector<Ucgen>& ucgenler, double zarf_mm) {
+  iz::CadGeometri geo(sekil);
+  ElAg a = el_ag(kose, {{0, 1, 2, 3}});
+  Sinir6 sinir(static_cast<Eigen::Index>(ucgenler.size()), 6);
+  TamVektor yuz(static_cast<Eigen::Index>(ucgenler.size()));
+  for (size_t i = 0; i < ucgenler.size(); ++i) {
+    const Ucgen& u = ucgenler[i];
+    const Eigen::Index r = static_cast<Eigen::Index>(i);
+    sinir.row(r) << u.a, u.b, u.c, orta(a.tet10, 0, u.a, u.b), orta(a.tet10, 0, u.b, u.c), orta(a.tet10, 0, u.c, u.a);
+    yuz[r] = yuz_no(geo, u.yuzde[0], u.yuzde[1], u.yuzde[2]);
+  }
+  TekEleman t{{}, a.X, a.X, a.tet10};
+  t.bilgi = iz::izdusur(t.X, a.tet10, sinir, yuz, geo, zarf_mm);
+  return t;
+}
+
+}  // namespace
+
+TEST(Izdusur, KenarVeKoseSecimi) {
+  // Faces of a 10 mm box by a point inside each; envelope 0.1 mm, so reach and limit 0.3 mm.
+  constexpr std::array<double, 3> X0_{0, 5, 5}, Y0{5, 0, 5}, Z0{5, 5, 0};
+  struct Durum {
+    const char* ad;
+    TopoDS_Shape sekil;
+    Noktalar kose;
+    std::vector<Ucgen> ucgenler;
+    double zarf_mm;
+    std::vector<Eigen::RowVector3d> hedef0;  // acceptable final positions of corner 0
+    int64_t cad_kenarina, cad_kosesine;
+  };
+  const std::vector<Ucgen> yz = {{0, 1, 2, Y0}, {0, 1, 3, Z0}};
+  const Durum durumlar[] = {
+      // One face only: onto that face, although the edge y = z = 0 is within reach.
+      {"tek yuz", kutu(10, 10, 10), nokta({{5, 0.1, 0.05}, {7, 0, 3}, {4, 0, 4}, {5, 3, 4}}), {{0, 1, 2, Y0}}, 0.1,
+       {{5, 0, 0.05}}, 0, 0},
+      // Two faces: onto their common edge (node 1 lies on it already).
+      {"iki yuz kenar", kutu(10, 10, 10), nokta({{5, 0.1, 0.1}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}), yz, 0.1,
+       {{5, 0, 0}}, 2, 0},
+      // The vertex within reach wins over the nearer edge.
+      {"kose kenari yener", kutu(10, 10, 10), nokta({{0.25, 0.01, 0.01}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}), yz, 0.1,
+       {{0, 0, 0}}, 1, 1},
+      // Three faces, two edges at exactly 0.25 mm, the vertex out of reach: the lower edge index.
+      {"esit kenarlar", kutu(10, 10, 10), nokta({{0.25, 0, 0.25}, {7, 0, 0}, {0, 0, 7}, {0, 7, 0}}),
+       {{0, 1, 2, Y0}, {0, 1, 3, Z0}, {0, 2, 3, X0_}}, 0.1, {}, 4, 0},
+      // Two vertices within reach (a 4 mm wide box, reach 3 mm): the higher vertex index.
+      {"iki kose", kutu(4, 10, 10), nokta({{2, 0.1, 0.1}, {2, 0, 7}, {3.5, 0, 3}, {1, 5, 0}}),
+       {{0, 1, 2, {2, 0, 5}}, {0, 1, 3, {2, 5, 0}}}, 1.0, {}, 0, 1},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const TekEleman t = tek_eleman(d.sekil, d.kose, d.ucgenler, d.zarf_mm);
+    ASSERT_EQ(t.bilgi.geri_alinan, 0);
+    EXPECT_EQ(t.bilgi.atlanan, 0);
+    EXPECT_EQ(t.bilgi.cad_kenarina, d.cad_kenarina);
+    EXPECT_EQ(t.bilgi.cad_kosesine, d.cad_kosesine);
+    std::vector<Eigen::RowVector3d> beklenen = d.hedef0;
+    iz::CadGeometri geo(d.sekil);
+    if (std::string(d.ad) == "esit kenarlar") {
+      // The edge of faces x = 0, y = 0 is the z axis, that of y = 0, z = 0 the x axis.
+      const iz::Kume xy = iz::Kume{yuz_no(geo, 0, 5, 5), yuz_no(geo, 5, 0, 5)};
+      const iz::Kume yz_ = iz::Kume{yuz_no(geo, 5, 0, 5), yuz_no(geo, 5, 5, 0)};
+      auto sirali = [](iz::Kume k) { std::sort(k.begin(), k.end()); return k; };
+      size_t kz = 99, kx = 99;
+      for (size_t k = 0; k < geo.kenar_yuzleri.size(); ++k) {
+        if (geo.kenar_yuzleri[k] == sirali(xy)) kz = k;
+        if (geo.kenar_yuzleri[k] == sirali(yz_)) kx = k;
+      }
+      ASSERT_LT(kz, 99u);
+      ASSERT_LT(kx, 99u);
+      beklenen = {kz < kx ? Eigen::RowVector3d(0, 0, 0.25) : Eigen::RowVector3d(0.25, 0, 0)};
+    }
+    if (std::string(d.ad) == "iki kose") {
+      Eigen::Index enb = -1;
+      for (Eigen::Index v = 0; v < geo.koseler.rows(); ++v)
+        if (geo.koseler(v, 1) == 0 && geo.koseler(v, 2) == 0) enb = v;  // the later of (0,0,0), (4,0,0)
+      ASSERT_GE(enb, 0);
+      beklenen = {geo.koseler.row(enb)};
+    }
+    EXPECT_LT((t.X.row(0) - beklenen[0]).norm(), 1e-12) << t.X.row(0);
+  }
+}
+
+TEST(Izdusur, KenarOrtasiHedefi) {
+  // A cylinder r 5, h 10. Side corners: 3-4-5 triangles keep the arithmetic exact. The straight
+  // midpoint (3, 0, 5) of the chord from (3, -4, 5) to (3, 4, 5) is 2 mm from the side: exactly a
+  // quarter of the 8 mm edge, so it moves. From (0, -5, 5) to (0, 5, 5) the midpoint lies 5 mm
+  // off, more than a quarter of 10 mm: it stays on the chord. Corners (4, -3, 0) and (4, 3, 0) on
+  // the bottom circle: with one triangle on the side and one on the bottom the midpoint goes onto
+  // the circle; with both triangles of that edge on the bottom it stays on the bottom face.
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(5, 10).Shape();
+  constexpr std::array<double, 3> YAN{5, 0, 5}, TABAN{1, 1, 0};
+  struct Durum {
+    const char* ad;
+    Noktalar kose;
+    std::vector<Ucgen> ucgenler;
+    Eigen::RowVector3d orta;
+  };
+  const Durum durumlar[] = {
+      {"tam ceyrek", nokta({{3, -4, 5}, {3, 4, 5}, {5, 0, 9}, {0, 0, 7}}), {{0, 1, 2, YAN}}, {5, 0, 5}},
+      {"ceyrekten uzun", nokta({{0, -5, 5}, {0, 5, 5}, {5, 0, 9}, {-2, 0, 7}}), {{0, 1, 2, YAN}}, {0, 0, 5}},
+      {"cad kenari", nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}), {{0, 1, 2, YAN}, {0, 1, 3, TABAN}}, {5, 0, 0}},
+      {"tek yuz", nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}),
+       {{0, 1, 3, TABAN}, {0, 2, 3, YAN}, {1, 2, 3, YAN}}, {4, 0, 0}},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const TekEleman t = tek_eleman(silindir, d.kose, d.ucgenler, 0.1);
+    ASSERT_EQ(t.bilgi.geri_alinan, 0);
+    EXPECT_EQ(t.bilgi.atlanan, 0);
+    EXPECT_LT((t.X.row(orta(t.tet10, 0, 0, 1)) - d.orta).norm(), 1e-12) << t.X.row(orta(t.tet10, 0, 0, 1));
+  }
+}
+
+TEST(Izdusur, SinirUcgeniYok) {
+  // No boundary triangles: only the mid-edge nodes go to the middle of their corners.
+  ElAg a = el_ag(BIRIM, {{0, 1, 2, 3}});
+  Noktalar X = a.X;
+  X.row(orta(a.tet10, 0, 0, 1)) << 0.5, -0.1, 0;
+  iz::CadGeometri geo(kutu(1, 1, 1));
+  const iz::Bilgi b = iz::izdusur(X, a.tet10, Sinir6(0, 6), TamVektor(0), geo, 0.1);
+  EXPECT_EQ(X, a.X);
+  const kmq::json::Nesne n = b.sozluk();
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(n[i].second.sayi(), 0.0) << n[i].first;
+}
+
 // ---- Whole meshes of curved parts ----------------------------------------------------------
 
 namespace {
@@ -766,4 +908,38 @@ TEST(IzdusurAg, AgKurRaporuVeHacim) {
   // The mesher itself never skips a requested projection silently.
   ayar.izdusum = true;
   EXPECT_THROW(ag::ag_kur(kati, ayar), kmq::AgHatasi);
+}
+
+TEST(IzdusurAg, AgKurCagrisi) {
+  // The pipeline snaps after the face matching and before the volume, with the envelope as a
+  // length and the surface deviation: diagonal of the cylinder r 10, h 40 is sqrt(20² + 20² + 40²).
+  const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/silindir_r10_h40.step").at(0);
+  const double kosegen = std::sqrt(2400.0);
+  ASSERT_NEAR(kati.kosegen(), kosegen, 1e-6);
+  struct Durum {
+    std::optional<double> epsilon;
+    double beklenen;  // relative envelope: 0.05 x 5 / diagonal = 0.0051, clipped to 0.003
+  };
+  for (const Durum& d : {Durum{std::nullopt, 0.003}, Durum{0.002, 0.002}}) {
+    SCOPED_TRACE(d.beklenen);
+    ag::AgAyarlari ayar;
+    ayar.kenar = 5.0;
+    ayar.epsilon = d.epsilon;
+    double zarf_mm = -1, sapma_mm = -1, hacim_once = -1;
+    bool yuzler_hazir = false;
+    ayar.izdusurucu = [&](ag::Ag& g, const ag::Kati& k, double z, double s) {
+      zarf_mm = z;
+      sapma_mm = s;
+      hacim_once = g.hacim;
+      yuzler_hazir = g.sinir.rows() > 0 && g.sinir_yuz.size() == g.sinir.rows() && g.sinir_yuz.minCoeff() >= 1;
+      return iz::izdusur(g, k, z, s).sozluk();
+    };
+    const ag::Ag a = ag::ag_kur(kati, ayar);
+    EXPECT_NEAR(zarf_mm, d.beklenen * kati.kosegen(), 1e-12);
+    EXPECT_NEAR(sapma_mm, 0.0002 * kati.kosegen(), 1e-12);
+    EXPECT_TRUE(yuzler_hazir);
+    EXPECT_EQ(hacim_once, 0.0);
+    EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());
+    EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
+  }
 }

@@ -418,6 +418,53 @@ TEST(SinirYuk, BosYuzListesiVeYuklerYok) {
   EXPECT_EQ(toplam_yuk(uc), Nokta3(1.5, -2, 7));
 }
 
+TEST(SinirYuk, SifirAlanVeSonluOlmayanDegerYukVektoruneGirmez) {
+  // Face 1: a degenerate triangle (collinear corners, zero area); face 2: a sound one.
+  const Ag ag = ucgenler_agi({{Nokta3(0, 0, 0), Nokta3(10, 0, 0), Nokta3(20, 0, 0)},
+                              {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
+  Seyrek M(ag.sd(), ag.sd());
+  M.setIdentity();
+  const double nan = std::nan("");
+  const std::string sifir_alan = " ağda sıfır alanlı; ağı başka bir kenar boyuyla yeniden kurun.";
+  const std::vector<std::pair<Yuk, std::string>> tablo = {
+      {Kuvvet({1}, {0, 0, -10}), "Kuvvet dağıtılamadı: yüz 1" + sifir_alan},
+      {Kuvvet({1, 1}, {3, 0, 0}, -3.0), "Kuvvet dağıtılamadı: yüz 1, 1" + sifir_alan},
+      {YatakYuku({1}, {0, 0, 5}, {0, 0, 0}, {0, 0, 1}), "Yatak yükü dağıtılamadı: yüz 1" + sifir_alan},
+      {YatakYuku({1}, {5, 0, 0}, {0, 0, 0}, {0, 0, 1}), "Yatak yükü dağıtılamadı: yüz 1" + sifir_alan},
+      // Nothing to spread: no error, nothing added.
+      {Kuvvet({1}, {0, 0, 0}), ""},
+      {YatakYuku({1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}), ""},
+      {Basinc({1}, 2.0), ""},
+      // Values that are not finite are refused with the record's description.
+      {Kuvvet({2}, {nan, 0, 0}),
+       "Yük sonlu olmayan düğüm kuvveti verdi (Kuvvet (nan; 0; 0) N (toplam) — yüz 2); yükün "
+       "değerlerini ve ağı denetleyin."},
+      {Basinc({2}, HUGE_VAL),
+       "Yük sonlu olmayan düğüm kuvveti verdi (Basınç inf MPa — yüz 2); yükün değerlerini ve ağı "
+       "denetleyin."},
+      {YatakYuku({2}, {0, 0, HUGE_VAL}, {0, 0, 0}, {0, 0, 1}),
+       "Yük sonlu olmayan düğüm kuvveti verdi (Yatak yükü (0; 0; inf) N (eksene dik kısmı yükün "
+       "baktığı yarıda kosinüs dağılımlı) — yüz 2); yükün değerlerini ve ağı denetleyin."},
+      {YerCekimi({0, nan, 0}),
+       "Yük sonlu olmayan düğüm kuvveti verdi (Yer çekimi (0; nan; 0) m/s²); yükün değerlerini "
+       "ve ağı denetleyin."},
+      {AtaletYuku({0, 0, 0}, {0, 0, 0}, {0, 0, HUGE_VAL}, {1, 0, 0}),
+       "Yük sonlu olmayan düğüm kuvveti verdi (Atalet (hareketten): ivme (0; 0; 0) m/s², açısal "
+       "ivme (0; 0; 0) rad/s², açısal hız (0; 0; inf) rad/s); yükün değerlerini ve ağı "
+       "denetleyin."},
+  };
+  for (const auto& [yuk, beklenen] : tablo) {
+    Vektor f;
+    EXPECT_EQ(mesaj([&] { f = yuk_vektoru(ag, {Kuvvet({2}, {1, 2, 3}), yuk}, M, 2); }),
+              beklenen.empty() ? "(hata yok)" : beklenen)
+        << temsil(yuk);
+    if (beklenen.empty()) {
+      ASSERT_TRUE(f.allFinite()) << temsil(yuk);
+      EXPECT_LT((toplam_yuk(f) - Nokta3(1, 2, 3)).norm(), 1e-12) << temsil(yuk);
+    }
+  }
+}
+
 // ------------------------------------------------------------------ gravity and inertia
 
 TEST(SinirYerCekimi, KutleCarpiG) {
