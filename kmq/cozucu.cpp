@@ -12,8 +12,6 @@
 #include <limits>
 #include <numeric>
 #include <omp.h>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
@@ -224,10 +222,7 @@ class CokIzgara {
       if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
       std::vector<int> kaba_bas;
       Eigen::MatrixXd Bc;
-      const double g0 = saat();
       Seyrek T = gecici(s.A, bas, B, kaba_bas, Bc);
-      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "gecici %.3f n %d nc %d\n", saat() - g0, n, (int)T.cols());
-      const double g1 = saat();
       if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
         seviyeler_.push_back(std::move(s));
         break;
@@ -243,7 +238,6 @@ class CokIzgara {
       s.R.makeCompressed();
       Seyrek AP = carp_matris(s.A, s.P);
       A = carp_matris(s.R, AP);
-      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "carp %.3f nnz %ld\n", saat() - g1, (long)A.nonZeros());
       B = std::move(Bc);
       bas = std::move(kaba_bas);
       seviyeler_.push_back(std::move(s));
@@ -261,7 +255,7 @@ class CokIzgara {
 
  private:
   static constexpr int KABA_SINIR = 1000;
-  static inline const int DERECE = std::getenv("KMQ_DENEME_DERECE") ? std::atoi(std::getenv("KMQ_DENEME_DERECE")) : 3;
+  static constexpr int DERECE = 2;  // Chebyshev degree
 
   struct Seviye {
     Seyrek A, P, R;
@@ -545,9 +539,7 @@ _Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()
       if (serbest_dugum_xyz.rows() * 3 != n_)
         throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
       Kf_ = sikistir(Kf);  // only the conjugate gradients multiply with it
-      const double a0 = saat();
       ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(serbest_dugum_xyz));
-      if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "ml %.3f seviye %d\n", saat() - a0, ml_->seviye_sayisi());
       bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
     }
   }
@@ -635,12 +627,9 @@ Seyrek kisit(const Seyrek& A, const TamVektor& serbest, double isaret) {
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  const double tt0 = saat();
   Indirgenmis ind = indirge(K, sabit_sd);
-  const double tt1 = saat();
   const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
   auto ters = std::make_shared<_Ters>(ind.Kf, xyz);
-  if (std::getenv("KMQ_DENEME_SURE")) fprintf(stderr, "indirge %.3f ters %.3f\n", tt1 - tt0, saat() - tt1);
   Vektor ff(ind.serbest.size());
   for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
   const double t0 = saat();
