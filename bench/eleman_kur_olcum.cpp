@@ -2,6 +2,7 @@
 // TET10 construction, stiffness and mass assembly, geometric stiffness and nodal stresses;
 // then repeated assemblies of a smaller mesh and calls on a single element.
 #include "kmq/eleman.h"
+#include "kuhn_kutusu.h"
 
 #include <charconv>
 #include <chrono>
@@ -36,26 +37,9 @@ int main(int argc, char** argv) {
     ny = std::stoi(argv[2]);
     nz = std::stoi(argv[3]);
   }
-  auto no = [&](int i, int j, int k) { return (int64_t)i + (nx + 1) * ((int64_t)j + (ny + 1) * k); };
-  Noktalar kose((int64_t)(nx + 1) * (ny + 1) * (nz + 1), 3);
-  for (int k = 0; k <= nz; ++k)
-    for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) kose.row(no(i, j, k)) << 2.0 * i, 2.0 * j, 2.0 * k;
-  const int yol[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  Tet4 tet((int64_t)6 * nx * ny * nz, 4);
-  int64_t r = 0;
-  for (int k = 0; k < nz; ++k)
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i)
-        for (const auto& p : yol) {
-          int d[3] = {i, j, k};
-          tet(r, 0) = no(d[0], d[1], d[2]);
-          for (int s = 0; s < 3; ++s) {
-            ++d[p[s]];
-            tet(r, s + 1) = no(d[0], d[1], d[2]);
-          }
-          ++r;
-        }
+  const test::KoseAgi kutu = test::kuhn_kutusu(nx, ny, nz, 2.0 * nx, 2.0 * ny, 2.0 * nz, false);
+  const Noktalar& kose = kutu.kose;
+  const Tet4& tet = kutu.tet;
 
   double t0 = simdi();
   Tet10Ag ag = tet10_yap(kose, tet);

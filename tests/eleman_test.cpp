@@ -1,5 +1,6 @@
 // Tests of the TET10 element kernel.
 #include "kmq/eleman.h"
+#include "kuhn_kutusu.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -38,27 +39,8 @@ Tet10Ag egik() {
 // Box [0,a]x[0,b]x[0,c] of nx*ny*nz cubes, each split into six tetrahedra along its diagonal;
 // the tetrahedra come in both orientations.
 Tet10Ag kutu(int nx, int ny, int nz, double a = 1, double b = 1, double c = 1) {
-  auto no = [&](int i, int j, int k) { return (int64_t)i + (nx + 1) * ((int64_t)j + (ny + 1) * k); };
-  Noktalar kose((nx + 1) * (ny + 1) * (nz + 1), 3);
-  for (int k = 0; k <= nz; ++k)
-    for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) kose.row(no(i, j, k)) << a * i / nx, b * j / ny, c * k / nz;
-  const int yol[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  Tet4 tet(6 * nx * ny * nz, 4);
-  int64_t r = 0;
-  for (int k = 0; k < nz; ++k)
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i)
-        for (const auto& p : yol) {
-          int d[3] = {i, j, k};
-          tet(r, 0) = no(d[0], d[1], d[2]);
-          for (int s = 0; s < 3; ++s) {
-            ++d[p[s]];
-            tet(r, s + 1) = no(d[0], d[1], d[2]);
-          }
-          ++r;
-        }
-  return tet10_yap(kose, tet);
+  const test::KoseAgi k = test::kuhn_kutusu(nx, ny, nz, a, b, c, false);
+  return tet10_yap(k.kose, k.tet);
 }
 
 // Moves every mid-edge node of the mesh off its midpoint by a smooth field.
