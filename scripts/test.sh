@@ -6,4 +6,6 @@ bash scripts/kur.sh
 bash scripts/insa.sh
 KLASOR="${KMQ_INSA_KLASORU:-build}"
 cd "$KLASOR"
+# Test programs run side by side: idle OpenMP threads sleep instead of spinning.
+export OMP_WAIT_POLICY=PASSIVE
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200

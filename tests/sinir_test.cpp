@@ -558,7 +558,7 @@ TEST(SinirYatak, YarimSilindir) {
   const Vektor f2 = yuk_vektoru(ag, {YatakYuku({1}, {500, 0, -40}, {0, 0, -8}, {0, 0, -1})}, M, 6);
   EXPECT_LT((f2 - f).norm(), 1e-10 * f.norm());
 
-  // Part of the loaded half only (load at 45 degrees): the component along the load is exact.
+  // Only some of the loaded half (load at 45 degrees): the component along the load is exact.
   const double s = std::sqrt(0.5);
   const Nokta3 t45 = toplam_yuk(
       yuk_vektoru(ag, {YatakYuku({1}, {300 * s, 300 * s, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6));
