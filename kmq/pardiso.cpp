@@ -323,21 +323,46 @@ Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) : lib_(lib) {
   if (!lib_) lib_ = yukle();
   if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden().value_or(""));
   if (A.rows() != A.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
-  Seyrek U = A.triangularView<Eigen::Upper>();
-  U.makeCompressed();
-  const Eigen::Index n = U.rows();
-  const Eigen::Index nnz = U.nonZeros();
-  if (n >= std::numeric_limits<int>::max() || nnz >= std::numeric_limits<int>::max())
+  // The upper triangle with the diagonal, read straight into the arrays the library gets.
+  const Eigen::Index n = A.rows();
+  if (n >= std::numeric_limits<int>::max())
     throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
-  for (Eigen::Index i = 0; i < n; ++i)
-    if (U.outerIndexPtr()[i] == U.outerIndexPtr()[i + 1])
-      throw PardisoHatasi("matris kare değil ya da boş satırı var");
+  std::vector<int64_t> bas(static_cast<std::size_t>(n) + 1, 0);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    int64_t k = 0;
+    for (Seyrek::InnerIterator it(A, i); it; ++it)
+      if (it.col() >= i) ++k;
+    if (k == 0) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+    bas[static_cast<std::size_t>(i) + 1] = bas[static_cast<std::size_t>(i)] + k;
+  }
+  const int64_t nnz = bas[static_cast<std::size_t>(n)];
+  if (nnz >= std::numeric_limits<int>::max())
+    throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
   n_ = static_cast<int>(n);
-  a_.assign(U.valuePtr(), U.valuePtr() + nnz);
-  ia_.assign(U.outerIndexPtr(), U.outerIndexPtr() + n + 1);
-  ja_.assign(U.innerIndexPtr(), U.innerIndexPtr() + nnz);
-  for (Eigen::Index i = 0; i < n; ++i)  // column indices ascending within each row
-    std::sort(ja_.begin() + ia_[i], ja_.begin() + ia_[i + 1]);
+  ia_.assign(bas.begin(), bas.end());
+  std::vector<int64_t>().swap(bas);
+  a_.resize(static_cast<std::size_t>(nnz));
+  ja_.resize(static_cast<std::size_t>(nnz));
+  for (Eigen::Index i = 0; i < n; ++i) {
+    int k = ia_[static_cast<std::size_t>(i)];
+    for (Seyrek::InnerIterator it(A, i); it; ++it)
+      if (it.col() >= i) {
+        ja_[static_cast<std::size_t>(k)] = static_cast<int>(it.col());
+        a_[static_cast<std::size_t>(k)] = it.value();
+        ++k;
+      }
+    auto* j0 = ja_.data() + ia_[static_cast<std::size_t>(i)];
+    auto* j1 = ja_.data() + ia_[static_cast<std::size_t>(i) + 1];
+    if (!std::is_sorted(j0, j1)) {  // column indices ascending within each row
+      std::vector<std::pair<int, double>> satir;
+      for (auto* j = j0; j != j1; ++j) satir.emplace_back(*j, a_[static_cast<std::size_t>(j - ja_.data())]);
+      std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (std::size_t q = 0; q < satir.size(); ++q) {
+        j0[q] = satir[q].first;
+        a_[static_cast<std::size_t>(j0 - ja_.data()) + q] = satir[q].second;
+      }
+    }
+  }
   iparm_[0] = 1;
   iparm_[1] = 2;
   iparm_[9] = 8;

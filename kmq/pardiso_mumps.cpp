@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" int openblas_get_num_threads(void);
+extern "C" void openblas_set_num_threads(int);
 
 namespace {
 
@@ -36,6 +38,25 @@ struct Cozucu {
     }
   }
 };
+
+// BLAS threads. Sequential MUMPS parallelises only within the BLAS calls of its fronts,
+// and idle OpenBLAS threads spin (sched_yield) between calls, also against the OpenMP
+// threads of the rest of the program. Measured on 16 cores: 6 to 10 threads factorise
+// faster than 16, and solves between OpenMP loops suffer less. So half the processors,
+// never more than OpenBLAS itself would use; set for the whole process (OpenBLAS keeps one
+// count), before the analysis.
+int is_parcacigi() {
+  static const int sayi = [] {
+    const int blas = std::max(1, openblas_get_num_threads());
+    const int yarisi = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    return std::min(blas, yarisi);
+  }();
+  return sayi;
+}
+
+void blas_is_parcaciklari() {
+  if (openblas_get_num_threads() > is_parcacigi()) openblas_set_num_threads(is_parcacigi());
+}
 
 // MUMPS error (INFO(1) < 0) to a PARDISO error code.
 int pardiso_kodu(int info1) {
@@ -102,6 +123,8 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   c->irn.resize(k);
   c->jcn.resize(k);
   if (alt_var) {
+    c->irn.shrink_to_fit();
+    c->jcn.shrink_to_fit();
     c->a.resize(k);
     k = 0;
     for (int i = 0; i < n; ++i)
@@ -115,6 +138,7 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   c->analiz = true;
   if (n == 0) return 0;
 
+  blas_is_parcaciklari();
   c->id.sym = 1;  // symmetric positive definite
   c->id.par = 1;
   c->id.comm_fortran = USE_COMM_WORLD;
@@ -229,7 +253,7 @@ __attribute__((visibility("default"))) void mkl_get_version_string(char* tampon,
 }
 
 __attribute__((visibility("default"))) int MKL_Get_Max_Threads(void) {
-  return openblas_get_num_threads();
+  return is_parcacigi();
 }
 
 }  // extern "C"

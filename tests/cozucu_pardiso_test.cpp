@@ -85,11 +85,19 @@ TEST(Pardiso, YalnizUstUcgenOkunur) {
   for (int k = 0; k < bozuk.outerSize(); ++k)
     for (Seyrek::InnerIterator it(bozuk, k); it; ++it)
       if (it.col() < it.row()) it.valueRef() = 1e6;  // garbage below the diagonal
-  Pardiso p(bozuk, sayan());
-  p.ayristir();
+  // The same matrix left uncompressed (rows with free room), as insert() leaves it.
+  Seyrek acik(A.rows(), A.cols());
+  acik.reserve(Eigen::VectorXi::Constant(A.rows(), 8));
+  for (int k = 0; k < bozuk.outerSize(); ++k)
+    for (Seyrek::InnerIterator it(bozuk, k); it; ++it) acik.insert(it.row(), it.col()) = it.value();
+  ASSERT_FALSE(acik.isCompressed());
   const Vektor b = Vektor::LinSpaced(A.rows(), -1.0, 2.0);
   const Vektor xd = Eigen::MatrixXd(A).llt().solve(b);
-  EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
+  for (const Seyrek* M : {&bozuk, &acik}) {
+    Pardiso p(*M, sayan());
+    p.ayristir();
+    EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
+  }
 }
 
 TEST(Pardiso, KareOlmayanVeBosSatirliMatrisReddedilir) {
