@@ -28,18 +28,28 @@ namespace {
 class Yukleyici : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  // Death tests re-run the test in a child process: the child reuses its parent's folder
+  // (through the environment) instead of leaving one of its own behind.
   void SetUp() override {
+    if (const char* ust = std::getenv("KMQ_TEST_YUKLEYICI_KOKU")) {
+      kok_ = ust;
+      return;
+    }
     kok_ = fs::temp_directory_path() / ("kmq_yukleyici_" + std::to_string(::getpid()));
     fs::remove_all(kok_);
     fs::create_directories(kok_);
+    ::setenv("KMQ_TEST_YUKLEYICI_KOKU", kok_.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(kok_); }
+  void TearDown() override {
+    fs::remove_all(kok_);
+    ::unsetenv("KMQ_TEST_YUKLEYICI_KOKU");
+  }
 
   // A folder with the stand-in oneMKL as libmkl_rt.so.2 and the named further files.
   fs::path klasor(const std::string& ad, std::initializer_list<const char*> dosyalar, bool rt = true) {
     const fs::path k = kok_ / ad;
     fs::create_directories(k);
-    if (rt) fs::copy_file(KMQ_SAHTE_MKL, k / "libmkl_rt.so.2");
+    if (rt && !fs::exists(k / "libmkl_rt.so.2")) fs::copy_file(KMQ_SAHTE_MKL, k / "libmkl_rt.so.2");
     for (const char* d : dosyalar) std::ofstream(k / d) << "";
     return k;
   }

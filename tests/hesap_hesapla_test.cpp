@@ -29,6 +29,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A fresh folder under the temporary folder, removed again when the test ends (also on failure).
+struct GeciciKlasor {
+  fs::path yol;
+  explicit GeciciKlasor(const std::string& ad)
+      : yol(fs::temp_directory_path() / (ad + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(yol);
+    fs::create_directories(yol);
+  }
+  ~GeciciKlasor() {
+    std::error_code h;
+    fs::remove_all(yol, h);
+  }
+};
+
 const std::string CELIK = "1.0038+AR";
 
 std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
@@ -313,9 +327,8 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
 // A cache path that names no file: the first run meshes and writes it, the second reads it and
 // gives the same results.
 TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
-  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_test_" + std::to_string(::getpid()));
-  fs::remove_all(klasor);
-  fs::create_directories(klasor);
+  const GeciciKlasor gecici("kmq_hesap_test_");
+  const fs::path& klasor = gecici.yol;
   const fs::path yol = klasor / "cubuk.npz";
 
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
@@ -376,15 +389,13 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
             "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
             "yeniden ağlayın.");
   EXPECT_TRUE(fs::is_regular_file(yol));
-  fs::remove_all(klasor);
 }
 
 // The cache check: a stored mesh volume within 2 % of the CAD volume is accepted, beyond it
 // refused; a boundary face number the solid does not have is refused.
 TEST(HesapHesapla, AgDosyasiDenetimi) {
-  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_denetim_" + std::to_string(::getpid()));
-  fs::remove_all(klasor);
-  fs::create_directories(klasor);
+  const GeciciKlasor gecici("kmq_hesap_denetim_");
+  const fs::path& klasor = gecici.yol;
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "asil.npz").string();
   hesapla(g, [](const std::string&) {});
@@ -467,7 +478,6 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
                       "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı "
                       "ağla hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur."),
             r.uyarilar.end());
-  fs::remove_all(klasor);
 }
 
 // Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
@@ -519,9 +529,8 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
 // The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
 // that name, so the second run still reads it. The mesh settings are not compared with the file.
 TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
-  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_uzanti_" + std::to_string(::getpid()));
-  fs::remove_all(klasor);
-  fs::create_directories(klasor);
+  const GeciciKlasor gecici("kmq_hesap_uzanti_");
+  const fs::path& klasor = gecici.yol;
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "cubuk_ag").string();
   Kayitci k1, k2;
@@ -538,16 +547,14 @@ TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
   EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
   EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
   EXPECT_EQ(fs::last_write_time(klasor / "cubuk_ag.npz"), zaman);
-  fs::remove_all(klasor);
 }
 
 // A part that the supports do not hold: a cache mesh of the bar cut in two at mid-length (the
 // halves share no node), clamped at x = 0 and loaded at x = 200. The loaded half floats; every
 // solver back end ends in its "(mesnetleri denetleyin)." sentence and no result is returned.
 TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
-  const fs::path klasor = fs::temp_directory_path() / ("kmq_hesap_yuzen_" + std::to_string(::getpid()));
-  fs::remove_all(klasor);
-  fs::create_directories(klasor);
+  const GeciciKlasor gecici("kmq_hesap_yuzen_");
+  const fs::path& klasor = gecici.yol;
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "asil.npz").string();
   hesapla(g, [](const std::string&) {});
@@ -616,5 +623,4 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
     const std::string m = hata_metni<CozumHatasi>(g);
     EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
   }
-  fs::remove_all(klasor);
 }
