@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Restores the solver's switches when the test ends, also when an assertion ends it early.
+struct CozucuAyariGeri {
+  int sinir = cozucu::DOGRUDAN_SINIR;
+  ~CozucuAyariGeri() {
+    cozucu::DOGRUDAN_SINIR = sinir;
+    pardiso::bos_bellek_okuyucu({});
+  }
+};
+
 // A fresh folder under the temporary folder, removed again when the test ends (also on failure).
 struct GeciciKlasor {
   fs::path yol;
@@ -483,14 +492,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
 // Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
 // iterative back end a single solid gets the long buckling note and the short frequency text.
 TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
-  // Restores the solver's switches also when an assertion ends the test early.
-  struct Geri {
-    int sinir = cozucu::DOGRUDAN_SINIR;
-    ~Geri() {
-      cozucu::DOGRUDAN_SINIR = sinir;
-      pardiso::bos_bellek_okuyucu({});
-    }
-  } geri;
+  const CozucuAyariGeri geri;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
   Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
   g.burkulma_adedi = 1;
@@ -609,13 +611,7 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   g.ag_dosyasi = (klasor / "yuzen.npz").string();
   a.kaydet(*g.ag_dosyasi);
 
-  struct Geri {
-    int sinir = cozucu::DOGRUDAN_SINIR;
-    ~Geri() {
-      cozucu::DOGRUDAN_SINIR = sinir;
-      pardiso::bos_bellek_okuyucu({});
-    }
-  } geri;
+  const CozucuAyariGeri geri;
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
