@@ -250,12 +250,12 @@ std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
     }
     const int64_t k = *s.kati;
     if (k < 1 || k > static_cast<int64_t>(katilar.size()))
-      throw kmq::MontajHatasi("Katı " + std::to_string(k) + " yok (montajda " +
+      throw kmq::MontajHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
                               std::to_string(katilar.size()) + " katı var).");
     const int64_t yuz_sayisi = static_cast<int64_t>(katilar[k - 1].yuzler.size());
     if (s.yuz < 1 || s.yuz > yuz_sayisi)
-      throw kmq::MontajHatasi("Katı " + std::to_string(k) + "'in " + std::to_string(s.yuz) +
-                              ". yüzü yok (" + std::to_string(yuz_sayisi) + " yüzü var).");
+      throw kmq::MontajHatasi("Katı " + std::to_string(k) + ": yüz " + std::to_string(s.yuz) +
+                              " yok (bu katının " + std::to_string(yuz_sayisi) + " yüzü var).");
     int64_t onceki = 0;
     for (int64_t i = 0; i + 1 < k; ++i) onceki += static_cast<int64_t>(katilar[i].yuzler.size());
     genel.push_back(onceki + s.yuz);

@@ -185,7 +185,9 @@ TEST(KomutUctanUca, YuzlerUcKati) {
     EXPECT_EQ(s.hata, "") << d.kati;
     const auto v = satirlar(s.cikti);
     ASSERT_EQ(v.size(), d.satir) << d.kati;
-    if (!v.empty()) EXPECT_EQ(v[0], d.ilk);
+    if (!v.empty()) {
+      EXPECT_EQ(v[0], d.ilk);
+    }
   }
 }
 
