@@ -7,8 +7,6 @@ bash scripts/insa.sh
 KLASOR="${KMQ_INSA_KLASORU:-build}"
 CIKTI="$KLASOR/ornek"
 mkdir -p "$CIKTI"
-# Without a display the report is drawn off screen.
-if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 echo "== Katılar ve yüzler"
 "$KLASOR"/OrvikMerivo yuzler ornekler/kosebent.step
 echo "== Hesap: yüz 1 sabit, yüz 10'a 1500 N aşağı, 4 doğal frekans"
