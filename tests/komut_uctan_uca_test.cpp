@@ -2,7 +2,7 @@
 // yuzler, hesap and the help and error paths.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,8 +52,10 @@ struct GeciciKlasor {
   static inline int sayac = 0;
 };
 
-// Runs the built program with the arguments and extra environment entries.
-Kosu calistir(const std::vector<std::string>& arg, const std::map<std::string, std::string>& ortam = {}) {
+// Runs the built program with the arguments and extra environment entries; bellek_siniri
+// (bytes, 0 = none) caps the child's address space.
+Kosu calistir(const std::vector<std::string>& arg, const std::map<std::string, std::string>& ortam = {},
+              rlim_t bellek_siniri = 0) {
   const fs::path exe = fs::path(KMQ_INSA) / "OrvikMerivo";
   if (!fs::exists(exe)) throw std::runtime_error("program derlenmemiş: " + exe.string());
   GeciciKlasor k;
@@ -76,15 +78,23 @@ Kosu calistir(const std::vector<std::string>& arg, const std::map<std::string, s
   for (auto& m : ortam_metni) envp.push_back(m.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int r = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (r != 0) throw std::runtime_error("posix_spawn");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    const int g = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int h = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (g < 0 || o < 0 || h < 0) ::_exit(126);
+    ::dup2(g, 0);
+    ::dup2(o, 1);
+    ::dup2(h, 2);
+    if (bellek_siniri) {
+      const rlimit r{bellek_siniri, bellek_siniri};
+      ::setrlimit(RLIMIT_AS, &r);
+    }
+    ::execve(exe.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
   int w = 0;
   ::waitpid(pid, &w, 0);
   Kosu s;
@@ -293,6 +303,24 @@ TEST(KomutUctanUca, HataSatirlari) {
   EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
   EXPECT_EQ(satirlar(m.hata).size(), 1u);
 
+  // Fatigue and weld seams: read and checked here, refused by this build's driver.
+  for (const std::vector<std::string>& arg : std::vector<std::vector<std::string>>{
+           {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma=-1"},
+           {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma",
+            "0:1e6", "--kollektif", "1:1000", "--dikis", "5:3:10:90"}}) {
+    const Kosu y = calistir(arg);
+    EXPECT_EQ(y.durum, 2);
+    EXPECT_EQ(y.cikti, "");
+    EXPECT_EQ(y.hata.rfind("HATA: Yorulma", 0), 0u) << y.hata;
+    EXPECT_EQ(satirlar(y.hata).size(), 1u);
+  }
+  const Kosu dikis = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
+                               "--dikis", "1.5:3"});
+  EXPECT_EQ(dikis.durum, 2);
+  EXPECT_EQ(dikis.hata,
+            "HATA: katı.yüz biçimi yalnız montaj hesabında (--montaj) kullanılır; tek katıda yüz numarasını "
+            "verin (--kati ile katı seçilir).\n");
+
   // --duman with no report path after it.
   const Kosu d = calistir({"hesap", "--duman"});
   EXPECT_EQ(d.durum, 1);
@@ -343,6 +371,18 @@ TEST(KomutUctanUca, BozukGirdiler) {
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
     EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
   }
+}
+
+// Memory running out during an analysis ends with the out-of-memory line, not an abort.
+TEST(KomutUctanUca, BellekYetmedi) {
+  const Kosu s = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
+                           "--frekans", "0", "--kenar", "1", "--incelt-yok"},
+                          {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
+  EXPECT_EQ(s.sinyal, 0);
+  EXPECT_EQ(s.durum, 2);
+  EXPECT_EQ(s.hata,
+            "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu büyütün "
+            "(--kenar).\n");
 }
 
 // Cantilever 200 x 20 x 20 mm, steel, clamped at x = 0, 1000 N down at x = 200.
