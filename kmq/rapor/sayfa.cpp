@@ -430,7 +430,7 @@ void Yazici::paragraf(const std::string& metin, double boy_, const std::optional
   const QString m = q(metin);
   const QRectF dik = p.boundingRect(QRectF(0, 0, en, 10000), Qt::TextWordWrap, m);
   yer(dik.height());
-  if (renk_) p.setPen(*renk_);
+  p.setPen(renk_ ? *renk_ : SIYAH);  // black also after a picture, which leaves no pen
   p.drawText(QRectF(0, y, en, dik.height()), Qt::TextWordWrap, m);
   p.setPen(SIYAH);
   y += dik.height() + 0.8 * mm;
@@ -535,9 +535,9 @@ struct Harita {
 }  // namespace
 
 static void harita_ciz(Yazici& w, double yukseklik_mm, const std::function<Harita()>& kur) {
+  const Harita h = kur();  // a refused input turns no page
   const double H = yukseklik_mm * w.mm;
   w.yer(H + 12.0 * w.mm);
-  const Harita h = kur();
   w.cizim(0.0, w.y, 0.84 * w.en, H, h.katmanlar, h.goz);
   w.renk_olcegi(w.y, H, h.tepe, h.basamak, h.birim, h.tasan);
   w.y += H + 3.0 * w.mm;
