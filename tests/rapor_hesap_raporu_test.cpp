@@ -85,6 +85,15 @@ std::string kirp(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t\f") - a + 1);
 }
 
+// Column (in characters) of a byte offset of a UTF-8 line; npos stays npos.
+size_t harf_sutunu(const std::string& s, size_t bayt) {
+  if (bayt == std::string::npos) return bayt;
+  size_t n = 0;
+  for (size_t i = 0; i < bayt && i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 // Every number of a Turkish text: '.' between thousands, ',' as decimal sign.
 std::vector<double> sayilar(const std::string& s) {
   static const std::regex re(R"(-?[0-9][0-9.]*(,[0-9]+)?(e[+-][0-9]+)?)");
@@ -104,21 +113,37 @@ struct Okunan {
   std::vector<std::string> yerlesim;  // pdftotext -layout, one entry per line
   int sayfa = 0;
 
-  // Rest of the first layout line that starts with the label.
+  // Value of the first table row whose label starts a layout line: the rest of that line and
+  // the lines that continue the value column below it.
   std::string deger(const std::string& etiket) const {
-    for (const auto& l : yerlesim) {
-      const std::string k = kirp(l);
-      if (k.rfind(etiket, 0) == 0) return kirp(k.substr(etiket.size()));
+    for (size_t i = 0; i < yerlesim.size(); ++i) {
+      const std::string k = kirp(yerlesim[i]);
+      if (k.rfind(etiket, 0) != 0) continue;
+      std::string d = kirp(k.substr(etiket.size()));
+      const size_t sutun = harf_sutunu(
+          yerlesim[i], yerlesim[i].find_first_not_of(" \f", yerlesim[i].find(etiket) + etiket.size()));
+      for (size_t j = i + 1; j < yerlesim.size(); ++j) {
+        const std::string& l = yerlesim[j];
+        if (sutun == std::string::npos || harf_sutunu(l, l.find_first_not_of(' ')) != sutun) break;
+        d += " " + kirp(l);
+      }
+      return d;
     }
     ADD_FAILURE() << "satır yok: " << etiket;
     return "";
+  }
+  // The reading-order text with its lines joined by blanks: a wrapped sentence reads as one.
+  std::string tek_satir() const {
+    std::string t;
+    for (const auto& l : satirlar(duz)) t += kirp(l) + " ";
+    return t;
   }
   // Headings "N. Başlık" in page order.
   std::vector<std::string> basliklar() const {
     static const std::regex re(R"(^[0-9]+\. [^0-9].*$)");
     std::vector<std::string> b;
-    for (const auto& l : satirlar(duz))
-      if (std::regex_match(l, re) && l.find(" kip") == std::string::npos) b.push_back(l);
+    for (const auto& ham : satirlar(duz))
+      if (const std::string l = kirp(ham); std::regex_match(l, re) && l.find(" kip") == std::string::npos) b.push_back(l);
     return b;
   }
 };
@@ -134,7 +159,8 @@ Okunan oku(const fs::path& pdf) {
 }
 
 int64_t yuz_bul(const std::string& dosya, int eksen, double deger) {
-  for (const auto& y : ag::step_oku(dosya).at(0).yuzler)
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  for (const auto& y : katilar.at(0).yuzler)
     if (y.normal && std::fabs(y.merkez[eksen] - deger) < 1e-6) return y.no;
   ADD_FAILURE() << "yüz yok";
   return -1;
@@ -331,7 +357,7 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
   EXPECT_NE(o.duz.find("ORVIK MERIVO — Hesap raporu"), std::string::npos);
   EXPECT_NE(o.duz.find("kutu_200x20x20.step · katı 1 · "), std::string::npos);
   EXPECT_NE(o.duz.find("Süreler: "), std::string::npos);
-  EXPECT_NE(o.duz.find(hesap::UYARI_YARDIMCI), std::string::npos);
+  EXPECT_NE(o.tek_satir().find(hesap::UYARI_YARDIMCI), std::string::npos);
 
   EXPECT_EQ(o.deger("Hesap türü"), "Doğrusal elastik statik + doğal frekans");
   // Material S235 (EN 10025-2): E 210 GPa, Re 235, Rm 400 MPa, 7850 kg/m³.
@@ -418,7 +444,7 @@ TEST(HesapRaporu, DelikliLevhaRaporu) {
   // CAD volume 100 x 60 x 10 less the hole pi 3² 10.
   EXPECT_EQ(o.deger("Hacim (CAD)"), "59.717 mm³");
   // The hole r 3 is refined to r / 4.
-  const std::string incelt = o.duz.substr(o.duz.find("Yerel inceltme"), 200);
+  const std::string incelt = o.deger("Yerel inceltme");
   EXPECT_NE(incelt.find("(delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): yüz "),
             std::string::npos) << incelt;
   EXPECT_NE(incelt.find("→ 0,75 mm"), std::string::npos) << incelt;
@@ -482,8 +508,7 @@ TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
     yaz(r, pdf, d.devir, false);
     const Okunan o = oku(pdf);
     EXPECT_EQ(o.basliklar(), d.basliklar);
-    std::string duz;  // joined lines: a wrapped sentence reads as one
-    for (const auto& l : satirlar(o.duz)) duz += l + " ";
+    const std::string duz = o.tek_satir();
     for (const auto& m : d.metinler) EXPECT_NE(duz.find(m), std::string::npos) << m;
   }
 }
