@@ -444,6 +444,30 @@ TEST_F(RaporYazici, TabloSatirlari) {
   w.bitir();
 }
 
+// A picture leaves no pen behind; text after it is still measured and drawn.
+TEST_F(RaporYazici, ResimdenSonraYazi) {
+  const hesap::Sonuc r = rapor_ornek::kiris();
+  const fs::path pdf = yol("f.pdf");
+  Yazici w(pdf);
+  const std::vector<std::pair<std::string, std::string>> satir{{"bir\niki\nüç", "tek"}};
+  w.tablo(satir);
+  const double tablo_boyu = w.y;
+  w.paragraf("a\nb\nc");
+  const double paragraf_boyu = w.y - tablo_boyu;
+  const std::vector<Katman> resim{{r.ag.dugum, r.ag.sinir, std::nullopt}};
+  w.yeni_sayfa();
+  w.cizim(0, 0, 500, 500, resim);
+  w.tablo(satir);
+  EXPECT_NEAR(w.y, tablo_boyu, 1e-9);
+  w.cizim(0, 0, 500, 500, resim);
+  w.paragraf("resimden sonra\nb\nc");
+  EXPECT_NEAR(w.y - tablo_boyu, paragraf_boyu, 1e-9);
+  w.bitir();
+  const std::string metin = calistir("pdftotext -enc UTF-8 -f 2 -l 2 " + tirnak(pdf) + " -");
+  EXPECT_NE(metin.find("üç"), std::string::npos) << metin;
+  EXPECT_NE(metin.find("resimden sonra"), std::string::npos) << metin;
+}
+
 TEST_F(RaporYazici, HaritaVeKipIzgarasiYerleri) {
   const hesap::Sonuc r = rapor_ornek::kiris();
   Yazici w(yol("d.pdf"));

@@ -427,10 +427,11 @@ void Yazici::baslik(const std::string& metin, double boy_, double ardindan_mm) {
 
 void Yazici::paragraf(const std::string& metin, double boy_, const std::optional<QColor>& renk_) {
   yazi_tipi(boy_);
+  // Qt measures and draws no text with no pen, which a picture leaves behind: set it first.
+  p.setPen(renk_ ? *renk_ : SIYAH);
   const QString m = q(metin);
   const QRectF dik = p.boundingRect(QRectF(0, 0, en, 10000), Qt::TextWordWrap, m);
   yer(dik.height());
-  p.setPen(renk_ ? *renk_ : SIYAH);  // black also after a picture, which leaves no pen
   p.drawText(QRectF(0, y, en, dik.height()), Qt::TextWordWrap, m);
   p.setPen(SIYAH);
   y += dik.height() + 0.8 * mm;
@@ -443,6 +444,7 @@ void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satir
   const double sag = en * (1.0 - oran);
   for (const auto& [ad, deger] : satirlar) {
     yazi_tipi(boy_);
+    p.setPen(SIYAH);  // measuring needs a pen
     const QString a = q(ad);
     const QString d = q(deger);
     const QRectF dik = p.boundingRect(QRectF(0, 0, sag, 10000), Qt::TextWordWrap, d);
