@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -390,9 +392,14 @@ TEST_F(RaporYazici, SayfaOlculeri) {
   EXPECT_FALSE(w.pdfa.has_value());
   EXPECT_TRUE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
   EXPECT_FALSE(fs::exists(yol("a.pdf")));
+  w.pdf.setTitle(QString::fromUtf8("ORVIK MERIVO — Cıvata bağlantısı raporu"));
   w.bitir();
   EXPECT_EQ(w.pdfa, std::optional<bool>(true));
   EXPECT_EQ(w.sayfa, 1);
+  const std::string bilgi = calistir("pdfinfo " + tirnak(yol("a.pdf")));
+  EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"),
+            std::string::npos)
+      << bilgi;
   EXPECT_TRUE(fs::exists(yol("a.pdf")));
   EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
 }
@@ -516,6 +523,32 @@ TEST_F(RaporYazici, OlusturulamayanDosyaHataVerir) {
     fs::permissions(yol("salt"), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(Yazici(yol("salt") / "r.pdf"), std::runtime_error);
   }
+}
+
+// A file cut short while it is written (a full disk; here a file size limit) is an error, and
+// nothing is left under either name.
+[[noreturn]] void sinirli_diskte_yaz(const fs::path& pdf) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit sinir{};
+  sinir.rlim_cur = sinir.rlim_max = 8000;
+  setrlimit(RLIMIT_FSIZE, &sinir);
+  const hesap::Sonuc r = rapor_ornek::kiris();
+  Yazici w(pdf);
+  w.baslik("Başlık");
+  w.harita(r);
+  try {
+    w.bitir();
+  } catch (const std::runtime_error& h) {
+    if (std::string(h.what()) == "PDF dosyası yazılamadı: " + pdf.string() && !fs::exists(pdf) &&
+        !fs::exists(dosya::gecici_yol(pdf)))
+      std::_Exit(7);
+  }
+  std::_Exit(1);
+}
+
+TEST_F(RaporYazici, YarimKalanDosyaHataVerir) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(sinirli_diskte_yaz(yol("dolu disk.pdf")), ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(RaporYazici, BirakilanYaziciDosyaBirakmaz) {
