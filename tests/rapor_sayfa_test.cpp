@@ -197,6 +197,12 @@ TEST(RaporIzdusum, GorunurUcgenlerUzaktanYakina) {
   }
   // Seen from the back every one of them is gone.
   EXPECT_EQ(ucgenler(d, s.topRows(2), -GOZ).kose.rows(), 0);
+  // A node number outside the mesh is refused, not read.
+  UcgenTablosu disarida = s;
+  disarida(1, 2) = 9;
+  EXPECT_THROW(ucgenler(d, disarida), std::out_of_range);
+  disarida(1, 2) = -1;
+  EXPECT_THROW(ucgenler(d, disarida), std::out_of_range);
 }
 
 TEST(RaporIzdusum, KosegenVeKatMetni) {

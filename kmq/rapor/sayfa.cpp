@@ -223,10 +223,19 @@ Gorus gorus_sec(const Noktalar& yer) {
   return pay[0] - pay[i] >= 0.05 ? GORUSLER[i] : GORUSLER[0];
 }
 
-Gorus gorus_sec(const Kipler& kipler, Eigen::Index i) { return gorus_sec(kip_dilimi(kipler, i)); }
+Gorus gorus_sec(const Kipler& kipler, Eigen::Index i) {
+  if (i < 0 || i >= kipler.cols() || kipler.rows() % 3 != 0)
+    throw std::out_of_range("Kip dizisinde böyle bir kip yok.");
+  return gorus_sec(kip_dilimi(kipler, i));
+}
 
 GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir,
                          const Nokta3& goz) {
+  if (sinir.rows() > 0 && sinir.cols() < 3)
+    throw std::invalid_argument("Resim üçgenlerinde en az üç köşe sütunu olmalı.");
+  if (sinir.rows() > 0 && (sinir.leftCols(3).minCoeff() < 0 ||
+                           sinir.leftCols(3).maxCoeff() >= dugum.rows()))
+    throw std::out_of_range("Resim üçgenleri ağda olmayan bir düğüme başvuruyor.");
   std::vector<Eigen::Index> tut;
   tut.reserve(static_cast<size_t>(sinir.rows()));
   for (Eigen::Index i = 0; i < sinir.rows(); ++i) {
@@ -470,6 +479,8 @@ void Yazici::cizim(double x_sol, double y_ust, double en_g, double H,
   double y_alt = x_alt, y_ust_ = -x_alt;
   Eigen::Index adet = 0;
   for (const Katman& k : katmanlar) {
+    if (k.t && k.t->size() != k.dugum.rows())
+      throw std::invalid_argument("Resim katmanında her düğüme bir değer olmalı.");
     gorunur.push_back(ucgenler(k.dugum, k.sinir, goz));
     const GorunurUcgenler& g = gorunur.back();
     if (g.kose.rows() == 0) continue;
