@@ -398,16 +398,26 @@ TEST_F(RaporYazici, SayfaOlculeri) {
   EXPECT_FALSE(w.pdfa.has_value());
   EXPECT_TRUE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
   EXPECT_FALSE(fs::exists(yol("a.pdf")));
-  w.pdf.setTitle(QString::fromUtf8("ORVIK MERIVO — Cıvata bağlantısı raporu"));
   w.bitir();
   EXPECT_EQ(w.pdfa, std::optional<bool>(true));
   EXPECT_EQ(w.sayfa, 1);
-  const std::string bilgi = calistir("pdfinfo " + tirnak(yol("a.pdf")));
+  EXPECT_TRUE(fs::exists(yol("a.pdf")));
+  EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
+}
+
+TEST_F(RaporYazici, BelgeBasligi) {
+  {
+    Yazici w(yol("baslik.pdf"), std::string(AD) + " — Cıvata bağlantısı raporu");
+    w.bitir();
+    EXPECT_EQ(w.pdfa, std::optional<bool>(true));
+  }
+  const std::string bilgi = calistir("pdfinfo " + tirnak(yol("baslik.pdf")));
   EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"),
             std::string::npos)
       << bilgi;
-  EXPECT_TRUE(fs::exists(yol("a.pdf")));
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
+  // The XMP packet carries the same title, and the fix-up still finds its form.
+  EXPECT_NE(dosya::oku(yol("baslik.pdf")).find("Cıvata bağlantısı raporu</rdf:li>"),
+            std::string::npos);
 }
 
 TEST_F(RaporYazici, SayfaSonuKurali) {

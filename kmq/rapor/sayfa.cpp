@@ -357,7 +357,7 @@ SekilAyari sekil_ayari(const hesap::Sonuc& r) {
 
 // ---------------------------------------------------------------- page writer
 
-Yazici::Yazici(const fs::path& yol_)
+Yazici::Yazici(const fs::path& yol_, const std::optional<std::string>& belge_basligi)
     : yol((uygulama(), yol_)),
       pdf(QString::fromStdString(dosya::gecici_yol(yol_).string())),
       gecici_(dosya::gecici_yol(yol_)) {
@@ -366,7 +366,7 @@ Yazici::Yazici(const fs::path& yol_)
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
   pdf.setResolution(300);
-  pdf.setTitle(q(std::string(AD) + " — Hesap raporu"));
+  pdf.setTitle(q(belge_basligi ? *belge_basligi : std::string(AD) + " — Hesap raporu"));
   pdf.setCreator(q(std::string(AD) + " " + SURUM));
   if (!p.begin(&pdf)) {
     sil(gecici_);
