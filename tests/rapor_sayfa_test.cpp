@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +197,12 @@ TEST(RaporIzdusum, GorunurUcgenlerUzaktanYakina) {
   }
   // Seen from the back every one of them is gone.
   EXPECT_EQ(ucgenler(d, s.topRows(2), -GOZ).kose.rows(), 0);
+  // A node number outside the mesh is refused, not read.
+  UcgenTablosu disarida = s;
+  disarida(1, 2) = 9;
+  EXPECT_THROW(ucgenler(d, disarida), std::out_of_range);
+  disarida(1, 2) = -1;
+  EXPECT_THROW(ucgenler(d, disarida), std::out_of_range);
 }
 
 TEST(RaporIzdusum, KosegenVeKatMetni) {
@@ -397,6 +405,21 @@ TEST_F(RaporYazici, SayfaOlculeri) {
   EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
 }
 
+TEST_F(RaporYazici, BelgeBasligi) {
+  {
+    Yazici w(yol("baslik.pdf"), std::string(AD) + " — Cıvata bağlantısı raporu");
+    w.bitir();
+    EXPECT_EQ(w.pdfa, std::optional<bool>(true));
+  }
+  const std::string bilgi = calistir("pdfinfo " + tirnak(yol("baslik.pdf")));
+  EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"),
+            std::string::npos)
+      << bilgi;
+  // The XMP packet carries the same title, and the fix-up still finds its form.
+  EXPECT_NE(dosya::oku(yol("baslik.pdf")).find("Cıvata bağlantısı raporu</rdf:li>"),
+            std::string::npos);
+}
+
 TEST_F(RaporYazici, SayfaSonuKurali) {
   Yazici w(yol("b.pdf"));
   const double sinir = w.boy - 8 * w.mm;
@@ -442,6 +465,30 @@ TEST_F(RaporYazici, TabloSatirlari) {
   EXPECT_EQ(w.sayfa, 2);
   EXPECT_NEAR(w.y, h + 0.6 * w.mm + 1.5 * w.mm, 1.0);  // wrapped text measures a fraction more
   w.bitir();
+}
+
+// A picture leaves no pen behind; text after it is still measured and drawn.
+TEST_F(RaporYazici, ResimdenSonraYazi) {
+  const hesap::Sonuc r = rapor_ornek::kiris();
+  const fs::path pdf = yol("f.pdf");
+  Yazici w(pdf);
+  const std::vector<std::pair<std::string, std::string>> satir{{"bir\niki\nüç", "tek"}};
+  w.tablo(satir);
+  const double tablo_boyu = w.y;
+  w.paragraf("a\nb\nc");
+  const double paragraf_boyu = w.y - tablo_boyu;
+  const std::vector<Katman> resim{{r.ag.dugum, r.ag.sinir, std::nullopt}};
+  w.yeni_sayfa();
+  w.cizim(0, 0, 500, 500, resim);
+  w.tablo(satir);
+  EXPECT_NEAR(w.y, tablo_boyu, 1e-9);
+  w.cizim(0, 0, 500, 500, resim);
+  w.paragraf("resimden sonra\nb\nc");
+  EXPECT_NEAR(w.y - tablo_boyu, paragraf_boyu, 1e-9);
+  w.bitir();
+  const std::string metin = calistir("pdftotext -enc UTF-8 -f 2 -l 2 " + tirnak(pdf) + " -");
+  EXPECT_NE(metin.find("üç"), std::string::npos) << metin;
+  EXPECT_NE(metin.find("resimden sonra"), std::string::npos) << metin;
 }
 
 TEST_F(RaporYazici, HaritaVeKipIzgarasiYerleri) {
@@ -492,6 +539,32 @@ TEST_F(RaporYazici, OlusturulamayanDosyaHataVerir) {
     fs::permissions(yol("salt"), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(Yazici(yol("salt") / "r.pdf"), std::runtime_error);
   }
+}
+
+// A file cut short while it is written (a full disk; here a file size limit) is an error, and
+// nothing is left under either name.
+[[noreturn]] void sinirli_diskte_yaz(const fs::path& pdf) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit sinir{};
+  sinir.rlim_cur = sinir.rlim_max = 8000;
+  setrlimit(RLIMIT_FSIZE, &sinir);
+  const hesap::Sonuc r = rapor_ornek::kiris();
+  Yazici w(pdf);
+  w.baslik("Başlık");
+  w.harita(r);
+  try {
+    w.bitir();
+  } catch (const std::runtime_error& h) {
+    if (std::string(h.what()) == "PDF dosyası yazılamadı: " + pdf.string() && !fs::exists(pdf) &&
+        !fs::exists(dosya::gecici_yol(pdf)))
+      std::_Exit(7);
+  }
+  std::_Exit(1);
+}
+
+TEST_F(RaporYazici, YarimKalanDosyaHataVerir) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(sinirli_diskte_yaz(yol("dolu disk.pdf")), ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(RaporYazici, BirakilanYaziciDosyaBirakmaz) {

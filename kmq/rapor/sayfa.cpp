@@ -223,10 +223,19 @@ Gorus gorus_sec(const Noktalar& yer) {
   return pay[0] - pay[i] >= 0.05 ? GORUSLER[i] : GORUSLER[0];
 }
 
-Gorus gorus_sec(const Kipler& kipler, Eigen::Index i) { return gorus_sec(kip_dilimi(kipler, i)); }
+Gorus gorus_sec(const Kipler& kipler, Eigen::Index i) {
+  if (i < 0 || i >= kipler.cols() || kipler.rows() % 3 != 0)
+    throw std::out_of_range("Kip dizisinde böyle bir kip yok.");
+  return gorus_sec(kip_dilimi(kipler, i));
+}
 
 GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir,
                          const Nokta3& goz) {
+  if (sinir.rows() > 0 && sinir.cols() < 3)
+    throw std::invalid_argument("Resim üçgenlerinde en az üç köşe sütunu olmalı.");
+  if (sinir.rows() > 0 && (sinir.leftCols(3).minCoeff() < 0 ||
+                           sinir.leftCols(3).maxCoeff() >= dugum.rows()))
+    throw std::out_of_range("Resim üçgenleri ağda olmayan bir düğüme başvuruyor.");
   std::vector<Eigen::Index> tut;
   tut.reserve(static_cast<size_t>(sinir.rows()));
   for (Eigen::Index i = 0; i < sinir.rows(); ++i) {
@@ -348,7 +357,7 @@ SekilAyari sekil_ayari(const hesap::Sonuc& r) {
 
 // ---------------------------------------------------------------- page writer
 
-Yazici::Yazici(const fs::path& yol_)
+Yazici::Yazici(const fs::path& yol_, const std::optional<std::string>& belge_basligi)
     : yol((uygulama(), yol_)),
       pdf(QString::fromStdString(dosya::gecici_yol(yol_).string())),
       gecici_(dosya::gecici_yol(yol_)) {
@@ -357,7 +366,7 @@ Yazici::Yazici(const fs::path& yol_)
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
   pdf.setResolution(300);
-  pdf.setTitle(q(std::string(AD) + " — Hesap raporu"));
+  pdf.setTitle(q(belge_basligi ? *belge_basligi : std::string(AD) + " — Hesap raporu"));
   pdf.setCreator(q(std::string(AD) + " " + SURUM));
   if (!p.begin(&pdf)) {
     sil(gecici_);
@@ -427,10 +436,11 @@ void Yazici::baslik(const std::string& metin, double boy_, double ardindan_mm) {
 
 void Yazici::paragraf(const std::string& metin, double boy_, const std::optional<QColor>& renk_) {
   yazi_tipi(boy_);
+  // Qt measures and draws no text with no pen, which a picture leaves behind: set it first.
+  p.setPen(renk_ ? *renk_ : SIYAH);
   const QString m = q(metin);
   const QRectF dik = p.boundingRect(QRectF(0, 0, en, 10000), Qt::TextWordWrap, m);
   yer(dik.height());
-  p.setPen(renk_ ? *renk_ : SIYAH);  // black also after a picture, which leaves no pen
   p.drawText(QRectF(0, y, en, dik.height()), Qt::TextWordWrap, m);
   p.setPen(SIYAH);
   y += dik.height() + 0.8 * mm;
@@ -443,6 +453,7 @@ void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satir
   const double sag = en * (1.0 - oran);
   for (const auto& [ad, deger] : satirlar) {
     yazi_tipi(boy_);
+    p.setPen(SIYAH);  // measuring needs a pen
     const QString a = q(ad);
     const QString d = q(deger);
     const QRectF dik = p.boundingRect(QRectF(0, 0, sag, 10000), Qt::TextWordWrap, d);
@@ -468,6 +479,8 @@ void Yazici::cizim(double x_sol, double y_ust, double en_g, double H,
   double y_alt = x_alt, y_ust_ = -x_alt;
   Eigen::Index adet = 0;
   for (const Katman& k : katmanlar) {
+    if (k.t && k.t->size() != k.dugum.rows())
+      throw std::invalid_argument("Resim katmanında her düğüme bir değer olmalı.");
     gorunur.push_back(ucgenler(k.dugum, k.sinir, goz));
     const GorunurUcgenler& g = gorunur.back();
     if (g.kose.rows() == 0) continue;

@@ -195,10 +195,13 @@ struct YorulmaGosterimi {
 // default locale is the C locale.
 class Yazici {
  public:
-  // Opens the PDF (PDF/A-1b, A4, margins 18/16/18/16 mm, 300 dpi, title AD + " — Hesap raporu",
-  // creator AD + " " + SURUM) and starts the painter. Throws std::runtime_error
+  // Opens the PDF (PDF/A-1b, A4, margins 18/16/18/16 mm, 300 dpi, document title, creator
+  // AD + " " + SURUM) and starts the painter. The title defaults to AD + " — Hesap raporu"; other
+  // reports pass theirs here: Qt 6.4 writes the document information when the painter starts,
+  // so pdf.setTitle afterwards does not reach the file. Throws std::runtime_error
   // "PDF dosyası oluşturulamadı: <yol>" when the file cannot be created.
-  explicit Yazici(const std::filesystem::path& yol);
+  explicit Yazici(const std::filesystem::path& yol,
+                  const std::optional<std::string>& belge_basligi = std::nullopt);
   ~Yazici();
   Yazici(const Yazici&) = delete;
   Yazici& operator=(const Yazici&) = delete;
@@ -208,7 +211,7 @@ class Yazici {
 
  public:
   std::filesystem::path yol;     // the final PDF path
-  QPdfWriter pdf;                // a report may replace the title with setTitle
+  QPdfWriter pdf;                // set up before the painter starts
   QPainter p;                    // origin at the top-left of the printable rectangle
   double mm = 0.0;               // device pixels per millimetre
   int en = 0;                    // printable width (px)
