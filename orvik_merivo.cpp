@@ -15,13 +15,16 @@
 #include <string_view>
 
 #include "kmq/ag.h"
+#include "kmq/devir.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kaynak.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
+#include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
+#include "kmq/sonuc_ozeti.h"
 #include "kmq/yorulma.h"
 
 namespace fs = std::filesystem;
@@ -1114,16 +1117,35 @@ void hesap_komutu(const Ayrisim& a) {
     g.yorulma = std::move(ayar);
   }
 
-  if (const auto proje = a.secimli<std::string>("proje")) {
+  const auto proje = a.secimli<std::string>("proje");
+  std::optional<kmq::devir::Devir> devir;
+  if (proje) {
     std::error_code ec;
     if (!fs::is_directory(*proje, ec)) throw kmq::DosyaYokHatasi("Fikrin klasörü bulunamadı: " + *proje);
-    throw HenuzYok("Fikrin klasörü (--proje) bu sürümde henüz okunamıyor: BRELO devir okuyucusu yok.");
+    devir = kmq::devir::oku(*proje);
   }
-  const auto pdf = a.secimli<std::string>("pdf");
-  if (pdf && !pdf->empty())
-    throw HenuzYok("PDF hesap raporu (--pdf) bu sürümde henüz yazılamıyor: rapor modülü yok.");
 
   const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
+
+  // Report path: --pdf, else the idea folder's save folder, else beside the STEP file.
+  std::string rapor_yolu;
+  const auto pdf = a.secimli<std::string>("pdf");
+  if (pdf && !pdf->empty()) {
+    rapor_yolu = *pdf;
+  } else if (proje) {
+    const fs::path yol = kmq::devir::cikti_yollari(*proje, step).second;
+    fs::create_directories(yol.parent_path());
+    rapor_yolu = yol.string();
+  } else {
+    fs::path yol(step);
+    yol.replace_extension();
+    rapor_yolu = yol.string() + "_hesap_raporu.pdf";
+  }
+  const fs::path rapor_klasoru = fs::path(rapor_yolu).parent_path();
+  std::error_code ec;
+  if (!rapor_klasoru.empty() && !fs::is_directory(rapor_klasoru, ec))
+    throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + rapor_klasoru.string());
+  const int sayfa = kmq::rapor::yaz(r, rapor_yolu, devir ? &*devir : nullptr);
 
   const std::string ayrilan = r.ayrilan_ad();
   cikti("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
@@ -1141,6 +1163,17 @@ void hesap_komutu(const Ayrisim& a) {
     cikti("Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): " + s);
   }
   for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
+  if (devir) {
+    if (devir->okundu())
+      cikti("BRELO notları: " + std::to_string(devir->notlar.size()));
+    else if (devir->durum == "yok")
+      cikti("BRELO notu yok (devir dosyası yok)");
+    else
+      cikti("BRELO devir dosyası okunamadı: " + devir->hata.value_or(""));
+    if (devir->uyari && !devir->uyari->empty()) cikti("UYARI: " + *devir->uyari);
+  }
+  cikti("Rapor: " + rapor_yolu + " (" + std::to_string(sayfa) + " sayfa); sonuç özeti " +
+        kmq::sonuc_ozeti::ozet_yolu(rapor_yolu).string());
 }
 
 void henuz_yok(const std::string& komut) {

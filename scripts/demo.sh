@@ -11,4 +11,4 @@ echo "== Katılar ve yüzler"
 "$KLASOR"/OrvikMerivo yuzler ornekler/kosebent.step
 echo "== Hesap: yüz 1 sabit, yüz 10'a 1500 N aşağı, 4 doğal frekans"
 "$KLASOR"/OrvikMerivo hesap ornekler/kosebent.step --malzeme 1.0038+AR \
-  --sabit 1 --kuvvet 10:0,0,-1500 --frekans 4 --kenar 6
+  --sabit 1 --kuvvet 10:0,0,-1500 --frekans 4 --kenar 6 --pdf "$CIKTI/kosebent_hesap_raporu.pdf"

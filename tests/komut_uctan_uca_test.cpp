@@ -343,7 +343,7 @@ TEST(KomutUctanUca, BozukGirdiler) {
     }
   }
   const std::vector<std::string> temel = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--frekans", "0",
-                                          "--kenar", "10"};
+                                          "--kenar", "10", "--pdf", (k.yol / "r.pdf").string()};
   const auto ile = [&](std::vector<std::string> ek) {
     std::vector<std::string> v = temel;
     v.insert(v.end(), ek.begin(), ek.end());
@@ -395,8 +395,13 @@ TEST(KomutUctanUca, KonsolKirisi) {
   const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
   const std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1",
                                         "--kuvvet", "2:0,0,-1000", "--frekans", "2", "--kenar", "5",
-                                        "--ag", ag};
-  const Kosu s = calistir(arg);
+                                        "--ag", ag, "--pdf", pdf};
+  // Qt, which draws the report, warns on stderr when it has no runtime folder.
+  const fs::path xdg = k.yol / "xdg";
+  fs::create_directory(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  const std::map<std::string, std::string> qt{{"XDG_RUNTIME_DIR", xdg.string()}};
+  const Kosu s = calistir(arg, qt);
   ASSERT_EQ(s.durum, 0) << s.hata;
   EXPECT_EQ(s.hata, "");
   const auto l = satirlar(s.cikti);
@@ -418,14 +423,21 @@ TEST(KomutUctanUca, KonsolKirisi) {
   // Bending stress at the root M c / I = 1000 * 200 * 10 / 13333 = 150 MPa; Re 235.
   EXPECT_NEAR(sayi_al(ana, "mesnet dışında "), 150.0, 0.15 * 150.0);
 
+  // The report and its summary are written before the result lines; the last line names them.
+  const std::string ozet = (k.yol / "kiris_sonuc.json").string();
+  EXPECT_TRUE(std::regex_match(l.back(), std::regex("Rapor: " + pdf + " \\(\\d+ sayfa\\); sonuç özeti " + ozet)))
+      << l.back();
+  EXPECT_EQ(oku(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_NE(oku(ozet).find("\"kmq-sonuc-1\""), std::string::npos);
+
   // The mesh file is a mesh the reader takes.
   const kmq::ag::Ag a = kmq::ag::Ag::yukle(ag);
   EXPECT_GT(a.tet10.rows(), 100);
   EXPECT_EQ(a.tet10.cols(), 10);
 
   // The same mesh gives the same lines, whatever the user's locale.
-  const Kosu c = calistir(arg, {{"LC_ALL", "C"}, {"KMQ_PARDISO", "0"}});
-  const Kosu tr = calistir(arg, {{"LC_ALL", "tr_TR.UTF-8"}, {"KMQ_PARDISO", "0"}});
+  const Kosu c = calistir(arg, {{"LC_ALL", "C"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
+  const Kosu tr = calistir(arg, {{"LC_ALL", "tr_TR.UTF-8"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
   ASSERT_EQ(c.durum, 0) << c.hata;
   ASSERT_EQ(tr.durum, 0) << tr.hata;
   EXPECT_EQ(c.cikti, tr.cikti);
