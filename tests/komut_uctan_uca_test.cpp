@@ -444,3 +444,76 @@ TEST(KomutUctanUca, KonsolKirisi) {
   EXPECT_EQ(c.hata, tr.hata);
   EXPECT_NE(c.cikti.find("Ağ dosyadan okunuyor: kiris_agi.npz"), std::string::npos) << c.cikti;
 }
+
+// Where hesap writes the report: --pdf, the idea folder's save folder, or beside the STEP file.
+TEST(KomutUctanUca, RaporYollari) {
+  GeciciKlasor k;
+  const fs::path xdg = k.yol / "xdg";
+  fs::create_directory(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  const std::map<std::string, std::string> ortam{{"XDG_RUNTIME_DIR", xdg.string()}};
+  const fs::path step = k.yol / "parca.step";
+  fs::copy_file(KUTU, step);
+  const fs::path proje = k.yol / "fikir";
+  fs::create_directory(proje);
+  const auto hesap = [&](std::vector<std::string> ek) {
+    std::vector<std::string> v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",
+                                  "--kuvvet", "2:0,0,-100", "--frekans", "0", "--kenar", "10"};
+    v.insert(v.end(), ek.begin(), ek.end());
+    return calistir(v, ortam);
+  };
+  const auto rapor_satiri = [](const fs::path& pdf, const fs::path& ozet) {
+    return std::regex("Rapor: " + pdf.string() + " \\(\\d+ sayfa\\); sonuç özeti " + ozet.string());
+  };
+
+  {  // idea folder without a handover file: its "merivo" folder is made
+    const Kosu s = hesap({"--proje", proje.string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    const auto l = satirlar(s.cikti);
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "BRELO notu yok (devir dosyası yok)");
+    EXPECT_TRUE(std::regex_match(
+        l.back(), rapor_satiri(proje / "merivo" / "parca_hesap_raporu.pdf", proje / "merivo" / "parca_sonuc.json")))
+        << l.back();
+    EXPECT_TRUE(fs::is_regular_file(proje / "merivo" / "parca_hesap_raporu.pdf"));
+    EXPECT_TRUE(fs::is_regular_file(proje / "merivo" / "parca_sonuc.json"));
+  }
+  {  // an empty --pdf counts as not given: beside the STEP file
+    const Kosu s = hesap({"--pdf", ""});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_TRUE(std::regex_match(satirlar(s.cikti).back(),
+                                 rapor_satiri(k.yol / "parca_hesap_raporu.pdf", k.yol / "parca_sonuc.json")));
+    EXPECT_TRUE(fs::is_regular_file(k.yol / "parca_sonuc.json"));
+  }
+  {  // --pdf wins over the idea folder, whose save folder is then not made
+    const fs::path proje2 = k.yol / "fikir2";
+    fs::create_directory(proje2);
+    const Kosu s = hesap({"--proje", proje2.string(), "--pdf", (k.yol / "ozel.pdf").string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_TRUE(std::regex_match(satirlar(s.cikti).back(), rapor_satiri(k.yol / "ozel.pdf", k.yol / "ozel_sonuc.json")));
+    EXPECT_FALSE(fs::exists(proje2 / "merivo"));
+  }
+  {  // a handover file that cannot be read: its reason on the handover line
+    const fs::path proje3 = k.yol / "fikir3";
+    fs::create_directories(proje3 / "devir");
+    std::ofstream(proje3 / "devir" / "merivo.json") << "{";
+    const Kosu s = hesap({"--proje", proje3.string(), "--pdf", (k.yol / "r3.pdf").string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    const auto l = satirlar(s.cikti);
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2].rfind("BRELO devir dosyası okunamadı: ", 0), 0u) << l[l.size() - 2];
+    EXPECT_GT(l[l.size() - 2].size(), std::string("BRELO devir dosyası okunamadı: ").size());
+  }
+  {  // a missing idea folder stops the command before the analysis
+    const Kosu s = hesap({"--proje", (k.yol / "yok").string()});
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.cikti, "");
+    EXPECT_EQ(s.hata, "HATA: Fikrin klasörü bulunamadı: " + (k.yol / "yok").string() + "\n");
+  }
+  {  // a report folder that does not exist is an error, not a report
+    const Kosu s = hesap({"--pdf", (k.yol / "yok" / "r.pdf").string()});
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.hata, "HATA: Rapor klasörü yok: " + (k.yol / "yok").string() + "\n");
+    EXPECT_EQ(s.cikti.find("Rapor: "), std::string::npos);
+  }
+}
