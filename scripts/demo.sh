@@ -7,6 +7,12 @@ bash scripts/insa.sh
 KLASOR="${KMQ_INSA_KLASORU:-build}"
 CIKTI="$KLASOR/ornek"
 mkdir -p "$CIKTI"
+# Qt, which draws the report, wants a private runtime folder.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 echo "== Katılar ve yüzler"
 "$KLASOR"/OrvikMerivo yuzler ornekler/kosebent.step
 echo "== Hesap: yüz 1 sabit, yüz 10'a 1500 N aşağı, 4 doğal frekans"
