@@ -112,6 +112,7 @@ struct Okunan {
   std::string duz;                    // pdftotext, reading order
   std::vector<std::string> yerlesim;  // pdftotext -layout, one entry per line
   int sayfa = 0;
+  std::string belge_basligi;          // document information: Title
 
   // Value of the first table row whose label starts a layout line: the rest of that line and
   // the lines that continue the value column below it.
@@ -155,6 +156,7 @@ Okunan oku(const fs::path& pdf) {
   const std::string bilgi = calistir("pdfinfo " + tirnak(pdf)).first;
   std::smatch m;
   if (std::regex_search(bilgi, m, std::regex(R"(Pages:\s+([0-9]+))"))) o.sayfa = std::stoi(m[1]);
+  if (std::regex_search(bilgi, m, std::regex(R"(Title:\s+([^\n]*))"))) o.belge_basligi = m[1];
   return o;
 }
 
@@ -355,6 +357,7 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
       "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Doğal frekanslar", "9. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_NE(o.duz.find("ORVIK MERIVO — Hesap raporu"), std::string::npos);
+  EXPECT_EQ(o.belge_basligi, "ORVIK MERIVO — Hesap raporu");
   EXPECT_NE(o.duz.find("kutu_200x20x20.step · katı 1 · "), std::string::npos);
   EXPECT_NE(o.duz.find("Süreler: "), std::string::npos);
   EXPECT_NE(o.tek_satir().find(hesap::UYARI_YARDIMCI), std::string::npos);
