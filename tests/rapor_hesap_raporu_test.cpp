@@ -112,6 +112,7 @@ struct Okunan {
   std::string duz;                    // pdftotext, reading order
   std::vector<std::string> yerlesim;  // pdftotext -layout, one entry per line
   int sayfa = 0;
+  std::string belge_basligi;          // document information: Title
 
   // Value of the first table row whose label starts a layout line: the rest of that line and
   // the lines that continue the value column below it.
@@ -155,6 +156,7 @@ Okunan oku(const fs::path& pdf) {
   const std::string bilgi = calistir("pdfinfo " + tirnak(pdf)).first;
   std::smatch m;
   if (std::regex_search(bilgi, m, std::regex(R"(Pages:\s+([0-9]+))"))) o.sayfa = std::stoi(m[1]);
+  if (std::regex_search(bilgi, m, std::regex(R"(Title:\s+([^\n]*))"))) o.belge_basligi = m[1];
   return o;
 }
 
@@ -355,6 +357,7 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
       "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Doğal frekanslar", "9. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_NE(o.duz.find("ORVIK MERIVO — Hesap raporu"), std::string::npos);
+  EXPECT_EQ(o.belge_basligi, "ORVIK MERIVO — Hesap raporu");
   EXPECT_NE(o.duz.find("kutu_200x20x20.step · katı 1 · "), std::string::npos);
   EXPECT_NE(o.duz.find("Süreler: "), std::string::npos);
   EXPECT_NE(o.tek_satir().find(hesap::UYARI_YARDIMCI), std::string::npos);
@@ -511,6 +514,42 @@ TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
     const std::string duz = o.tek_satir();
     for (const auto& m : d.metinler) EXPECT_NE(duz.find(m), std::string::npos) << m;
   }
+}
+
+// The bar pushed along its axis: the buckling table states the load factor and the critical load
+// against Euler's clamped-free column, and the buckling grid follows.
+TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
+  const std::string d = fikstur("kutu_200x20x20.step");
+  hesap::Girdi g{.dosya = d, .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+                 .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, {-1000.0, 0.0, 0.0})}};
+  g.kenar = 5.0;
+  g.frekans_adedi = 0;
+  g.burkulma_adedi = 1;
+  const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+  GeciciKlasor k("kmq_rapor_burkulma");
+  const fs::path pdf = k.yol / "b.pdf";
+  yaz(r, pdf, nullptr, false);
+  pdfa_ve_qpdf(pdf);
+  const Okunan o = oku(pdf);
+  const std::vector<std::string> beklenen = {
+      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar",
+      "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Burkulma (doğrusal)",
+      "9. Uyarılar"};
+  EXPECT_EQ(o.basliklar(), beklenen);
+  EXPECT_EQ(o.deger("Hesap türü"), "Doğrusal elastik statik + doğrusal burkulma");
+  // pi² E I / (4 L²) over the applied 1000 N.
+  const double I = 20.0 * 20 * 20 * 20 / 12, L = 200;
+  const double euler = std::numbers::pi * std::numbers::pi * 210000 * I / (4 * L * L);
+  const auto satir = sayilar(o.deger("1. kip"));
+  ASSERT_EQ(satir.size(), 2u);
+  EXPECT_NEAR(satir[0], euler / 1000.0, 0.05 * euler / 1000.0);
+  // Critical load = unrounded factor x 1000 N, to the newton; the factor is printed to 0,005.
+  EXPECT_NEAR(satir[1], satir[0] * 1000.0, 0.005 * 1000.0 + 0.5);
+  EXPECT_NE(o.tek_satir().find("kritik yük ≈ "), std::string::npos);
+  EXPECT_NE(o.tek_satir().find("1. kip — yük katsayısı " + hesap::sayi((*r.burkulma)[0], 2)),
+            std::string::npos);
+  EXPECT_NE(o.tek_satir().find("Yöntem: (K + λ K_G) φ = 0"), std::string::npos);
 }
 
 // A report that cannot be written ends in a Turkish sentence naming the path; an earlier
