@@ -517,3 +517,25 @@ TEST(KomutUctanUca, RaporYollari) {
     EXPECT_EQ(s.cikti.find("Rapor: "), std::string::npos);
   }
 }
+
+// Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever
+// column P_cr = pi² E I / (4 L²) = 172.7 kN, so the load factor is 172.7 (shear lowers it by 0.6 %).
+TEST(KomutUctanUca, BurkulmaSatiri) {
+  GeciciKlasor k;
+  const fs::path xdg = k.yol / "xdg";
+  fs::create_directory(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  const Kosu s = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
+                           "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf",
+                           (k.yol / "r.pdf").string()},
+                          {{"XDG_RUNTIME_DIR", xdg.string()}});
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  std::string satir;
+  for (const auto& l : satirlar(s.cikti)) {
+    EXPECT_NE(l.rfind("Doğal frekanslar: ", 0), 0u) << "--frekans 0 yazdı: " << l;
+    if (l.rfind("Burkulma yük katsayıları", 0) == 0) satir = l;
+  }
+  const std::string bas = "Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): ";
+  EXPECT_TRUE(std::regex_match(satir, std::regex(bas + "\\d+,\\d\\d, \\d+,\\d\\d"))) << satir;
+  EXPECT_NEAR(sayi_al(satir, bas), 172.7, 0.03 * 172.7);
+}
