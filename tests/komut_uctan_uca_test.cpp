@@ -536,6 +536,7 @@ TEST(KomutUctanUca, BurkulmaSatiri) {
     if (l.rfind("Burkulma yük katsayıları", 0) == 0) satir = l;
   }
   const std::string bas = "Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): ";
-  EXPECT_TRUE(std::regex_match(satir, std::regex(bas + "\\d+,\\d\\d, \\d+,\\d\\d"))) << satir;
+  ASSERT_EQ(satir.rfind(bas, 0), 0u) << satir;
+  EXPECT_TRUE(std::regex_match(satir.substr(bas.size()), std::regex("\\d+,\\d\\d, \\d+,\\d\\d"))) << satir;
   EXPECT_NEAR(sayi_al(satir, bas), 172.7, 0.03 * 172.7);
 }
