@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "kmq/ag.h"
 #include "kmq/devir.h"
@@ -240,6 +242,163 @@ DikisMetni _dikis(std::string_view s) {
         "dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): " +
         std::string(s));
   }
+}
+
+namespace {
+
+// Runs a motion reader's steps; any malformed piece refuses the whole value with its message.
+template <class F>
+auto bicimli(std::string_view s, const char* mesaj, F&& f) {
+  try {
+    return f();
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi(mesaj + repr(s));
+  }
+}
+
+std::pair<std::string, std::string> ilkte_bol(std::string_view s, char ayrac) {
+  const size_t k = s.find(ayrac);
+  if (k == std::string_view::npos) throw DegerHatasi("");
+  return {std::string(s.substr(0, k)), std::string(s.substr(k + 1))};
+}
+
+std::pair<int64_t, int64_t> tire_cifti(std::string_view s) {
+  const auto p = bol(s, '-');
+  if (p.size() != 2) throw DegerHatasi("");
+  return {tam_sayi(p[0]), tam_sayi(p[1])};
+}
+
+}  // namespace
+
+MafsalMetni _mafsal_metni(std::string_view s) {
+  return bicimli(s,
+                 "mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da "
+                 "'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ",
+                 [&] {
+                   MafsalMetni m;
+                   auto [tur, kalan] = ilkte_bol(s, ':');
+                   m.tur = kmq::metin::strip(tur);
+                   const size_t bolu = kalan.rfind('/');
+                   if (bolu != std::string::npos) {
+                     m.eksen = _sayilar(std::string_view(kalan).substr(bolu + 1), 3);
+                     kalan = kalan.substr(0, bolu);
+                   }
+                   std::string cift;
+                   if (kalan.find('@') != std::string::npos) {
+                     auto [c, nokta] = ilkte_bol(kalan, '@');
+                     m.nokta = _sayilar(nokta, 3);
+                     cift = c;
+                   } else {
+                     auto [c, yuzler] = ilkte_bol(kalan, ':');
+                     std::vector<std::pair<int64_t, int64_t>> v;
+                     for (const std::string& p : bol(yuzler, ',')) {
+                       const YuzSimgesi y = _yuz(p);
+                       if (!y.cift()) throw DegerHatasi("");
+                       v.emplace_back(*y.kati, y.yuz);
+                     }
+                     m.yuzler = std::move(v);
+                     cift = c;
+                   }
+                   std::tie(m.ki, m.kj) = tire_cifti(cift);
+                   return m;
+                 });
+}
+
+MotorMetni _motor_metni(std::string_view s) {
+  return bicimli(s, "motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ", [&] {
+    MotorMetni m;
+    auto p = bol(s, ':');
+    const std::string son = kmq::metin::katla(kmq::metin::strip(p.back()));
+    if (son == "dogrusal" || son == kmq::metin::katla("doğrusal")) {
+      m.dogrusal = true;
+      p.pop_back();
+    }
+    if (p.size() < 3) throw DegerHatasi("");
+    m.mafsal = tam_sayi(p[0]);
+    m.yasa = kmq::metin::strip(p[1]);
+    m.deger = ondalik(p[2]);
+    if (p.size() > 3) m.sure = ondalik(p[3]);
+    if (p.size() > 4) m.ivme_payi = ondalik(p[4]);
+    return m;
+  });
+}
+
+BagMetni _bag_metni(std::string_view s) {
+  return bicimli(s,
+                 "bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' "
+                 "eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da "
+                 "'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ",
+                 [&] {
+                   const auto p = bol(s, ':');
+                   if (p.size() < 3) throw DegerHatasi("");
+                   BagMetni b;
+                   b.tur = kmq::metin::strip(p[0]);
+                   const size_t et = p[1].find('@');
+                   const std::string tasiyici = et == std::string::npos ? "" : p[1].substr(et + 1);
+                   std::tie(b.mafsal_a, b.mafsal_b) = tire_cifti(p[1].substr(0, et));
+                   if (!tasiyici.empty()) {
+                     if (b.tur != "disli") throw DegerHatasi("");
+                     b.tasiyici = tam_sayi(tasiyici);
+                   }
+                   if (b.tur == "kam" && p.size() == 3) {
+                     b.kam = _sayilar(p[2], 4);
+                   } else if (p.size() == 4 && (b.tur == "disli" || b.tur == "kremayer")) {
+                     b.oran = ondalik(p[2]);
+                     b.basinc = ondalik(p[3]);
+                   } else if (p.size() != 3) {
+                     throw DegerHatasi("");
+                   } else {
+                     b.oran = ondalik(p[2]);
+                   }
+                   return b;
+                 });
+}
+
+YayMetni _yay_metni(std::string_view s) {
+  return bicimli(s, "yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ", [&] {
+    const auto p = bol(s, ':');
+    static const std::regex UCLAR("([0-9]+)@([^@]*)-([0-9]+)@([^@]*)");
+    std::smatch m;
+    const std::string uclar = kmq::metin::strip(p[0]);
+    if (!std::regex_match(uclar, m, UCLAR) || p.size() < 2) throw DegerHatasi("");
+    YayMetni y;
+    y.kati_i = tam_sayi(m[1].str());
+    y.nokta_i = _sayilar(m[2].str(), 3);
+    y.kati_j = tam_sayi(m[3].str());
+    y.nokta_j = _sayilar(m[4].str(), 3);
+    y.k = ondalik(p[1]);
+    if (p.size() > 2) y.c = ondalik(p[2]);
+    if (p.size() > 3) y.L0 = ondalik(p[3]);
+    return y;
+  });
+}
+
+DisMetni _dis_metni(std::string_view s, int adet) {
+  return bicimli(s, "biçim 'katı:x,y,z[@x,y,z]' olmalı: ", [&] {
+    DisMetni d;
+    auto [kati, vektor] = ilkte_bol(s, ':');
+    d.kati = tam_sayi(kati);
+    if (vektor.find('@') != std::string::npos) {
+      auto [v, nokta] = ilkte_bol(vektor, '@');
+      d.nokta = _sayilar(nokta, 3);
+      vektor = v;
+    }
+    d.vektor = _sayilar(vektor, adet);
+    return d;
+  });
+}
+
+SurtunmeMetni _surtunme_metni(std::string_view s) {
+  return bicimli(s, "biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ", [&] {
+    const auto p = bol(s, ':');
+    if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
+    SurtunmeMetni f;
+    f.mafsal = tam_sayi(p[0]);
+    f.deger = ondalik(p[1]);
+    if (p.size() > 2 && !p[2].empty()) f.yaricap = ondalik(p[2]);
+    if (p.size() > 3 && !p[3].empty()) f.durgun = ondalik(p[3]);
+    return f;
+  });
 }
 
 std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
@@ -805,7 +964,6 @@ std::shared_ptr<const Ayristirici> ayristirici() {
     p.ekle(step);
   }
   {
-    // The motion readers come with the motion analysis; the texts are kept as given.
     Ayristirici& p = a->alt_komut(
         "hareket", "motorla sürülen mekanizmanın hareketi: mafsal kuvvetleri, motor torku, PDF");
     Bildirim step = metin_secenegi("step");
@@ -816,29 +974,28 @@ std::shared_ptr<const Ayristirici> ayristirici() {
     p.ekle(malzeme);
     p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
                      "katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
-    const auto metin = [](const std::string& s) { return s; };
-    Bildirim mafsal = okuyuculu("--mafsal", metin, true,
+    Bildirim mafsal = okuyuculu("--mafsal", _mafsal_metni, true,
                                 "tür:katı-katı:katı.yüz[,…][/ex,ey,ez] ya da "
                                 "tür:katı-katı@x,y,z[/ex,ey,ez] (katı 0 = zemin)");
     mafsal.zorunlu = true;
     p.ekle(mafsal);
-    p.ekle(okuyuculu("--motor", metin, true,
+    p.ekle(okuyuculu("--motor", _motor_metni, true,
                      "mafsal:yasa:değer[:süre[:hızlanma payı]][:dogrusal]; yasa sabit_hiz, "
                      "sikloid, yamuk (motorsuz ya da serbestliği kalan mekanizma ileri dinamikle "
                      "— serbest hareket, süre gerekir)"));
-    p.ekle(okuyuculu("--surtunme", metin, true,
+    p.ekle(okuyuculu("--surtunme", _surtunme_metni, true,
                      "mafsal:μ[:pim yarıçapı mm[:durgun μs]] — Coulomb, döner ve kayarda "
                      "(yarıçap silindir yüzünden kendiliğinden; yarıçapı boş bırakıp durgun "
                      "verilebilir: 2:0.2::0.3). Durgun μs (≥ μ, verilmezse μ) serbest harekette "
                      "yapışma için"));
-    p.ekle(okuyuculu("--sonum", metin, true,
+    p.ekle(okuyuculu("--sonum", _surtunme_metni, true,
                      "mafsal:c — viskoz mafsal sönümü (döner N·mm·s/rad, kayar N·s/mm)"));
-    p.ekle(okuyuculu("--bag", metin, true,
+    p.ekle(okuyuculu("--bag", _bag_metni, true,
                      "disli|kayis:a-b:oran (θ_b = oran·θ_a), kremayer:a-b:yarıçap, "
                      "kam:a-b:strok,çıkış°,bekleme°,dönüş° (sikloid); a, b mafsal numaraları; "
                      "dişli / kremayerde sonuna :basınç açısı° (varsayılan 20); gezegen dişli "
                      "disli:a-b@c:oran (c taşıyıcının mafsalı, oran taşıyıcıya göre)"));
-    p.ekle(okuyuculu("--yay", metin, true,
+    p.ekle(okuyuculu("--yay", _yay_metni, true,
                      "katı@x,y,z-katı@x,y,z:k[:c[:L0]] — yay N/mm, sönüm N·s/mm (katı 0 = zemin)"));
     Bildirim zemin = okuyuculu(
         "--zemin",
@@ -855,10 +1012,10 @@ std::shared_ptr<const Ayristirici> ayristirici() {
     yercekimi.adet = Adet::SECIMLI;
     yercekimi.sabit = std::vector<double>{0.0, 0.0, -9.81};
     p.ekle(yercekimi);
-    p.ekle(okuyuculu("--dis-kuvvet", metin, true,
+    p.ekle(okuyuculu("--dis-kuvvet", [](const std::string& x) { return _dis_metni(x); }, true,
                      "katı:Fx,Fy,Fz[@x,y,z] (N, sabit; nokta montaj konumunda, boş = kütle "
                      "merkezi)"));
-    p.ekle(okuyuculu("--dis-moment", metin, true, "katı:Mx,My,Mz (N·mm, sabit)"));
+    p.ekle(okuyuculu("--dis-moment", [](const std::string& x) { return _dis_metni(x); }, true, "katı:Mx,My,Mz (N·mm, sabit)"));
     p.ekle(ondalik_secenek("--sure", std::nullopt, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
     p.ekle(tam_secenek("--adim", 360, "zaman adımı sayısı (varsayılan 360)"));
     p.ekle(bayrak("--carpisma-yok",

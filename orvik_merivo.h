@@ -77,6 +77,51 @@ struct DikisMetni {
   std::string ad{};
 };
 
+// Motion options as read; numbers stay in the units written, nothing is checked against a model.
+struct MafsalMetni {
+  std::string tur;
+  int64_t ki = 0, kj = 0;
+  std::optional<std::vector<std::pair<int64_t, int64_t>>> yuzler{};  // face form
+  std::optional<std::vector<double>> nokta{};                        // point form
+  std::optional<std::vector<double>> eksen{};
+};
+struct MotorMetni {
+  int64_t mafsal = 0;
+  std::string yasa;
+  double deger = 0.0;
+  std::optional<double> sure{};
+  double ivme_payi = 0.25;
+  std::optional<bool> dogrusal{};  // true, or absent
+};
+struct BagMetni {
+  std::string tur;
+  int64_t mafsal_a = 0, mafsal_b = 0;
+  std::optional<std::vector<double>> kam{};  // stroke, rise, dwell, return
+  std::optional<double> oran{};
+  std::optional<double> basinc{};
+  std::optional<int64_t> tasiyici{};
+};
+struct YayMetni {
+  int64_t kati_i = 0;
+  std::vector<double> nokta_i;
+  int64_t kati_j = 0;
+  std::vector<double> nokta_j;
+  double k = 0.0;
+  double c = 0.0;
+  std::optional<double> L0{};
+};
+struct DisMetni {
+  int64_t kati = 0;
+  std::vector<double> vektor;
+  std::optional<std::vector<double>> nokta{};
+};
+struct SurtunmeMetni {
+  int64_t mafsal = 0;
+  double deger = 0.0;
+  std::optional<double> yaricap{};
+  std::optional<double> durgun{};
+};
+
 // Readers. The ones with a message of their own throw ArgumanHatasi, the others DegerHatasi.
 YuzSimgesi _yuz(std::string_view x);
 std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet = std::nullopt);
@@ -87,6 +132,12 @@ YukMetni _yuk(std::string_view metin, int adet);
 YorulmaCifti _yorulma_ayari(std::string_view s);
 Kollektif _kollektif(std::string_view s);
 DikisMetni _dikis(std::string_view s);
+MafsalMetni _mafsal_metni(std::string_view s);
+MotorMetni _motor_metni(std::string_view s);
+BagMetni _bag_metni(std::string_view s);
+YayMetni _yay_metni(std::string_view s);
+DisMetni _dis_metni(std::string_view s, int adet = 3);
+SurtunmeMetni _surtunme_metni(std::string_view s);
 // The whole-number reader of the grammar: optional sign, digits, blanks around.
 int64_t tam_sayi(std::string_view s);
 

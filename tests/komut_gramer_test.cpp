@@ -209,6 +209,119 @@ TEST(KomutOkuyucu, TekVeGenelYuzler) {
   EXPECT_EQ(mesaj({cift(0, 1)}), "Katı 0 yok (dosyada 2 katı var).");
 }
 
+TEST(KomutOkuyucu, HareketDegerleri) {
+  using V = std::vector<double>;
+  using Cift = std::vector<std::pair<int64_t, int64_t>>;
+  {
+    const om::MafsalMetni m = om::_mafsal_metni(" doner :2-1:1.5,2.3");
+    EXPECT_EQ(m.tur, "doner");
+    EXPECT_EQ(std::make_pair(m.ki, m.kj), std::make_pair(int64_t{2}, int64_t{1}));
+    EXPECT_EQ(m.yuzler, (Cift{{1, 5}, {2, 3}}));
+    EXPECT_FALSE(m.nokta);
+    EXPECT_FALSE(m.eksen);
+    const om::MafsalMetni k = om::_mafsal_metni("Kayar:3-0@250,0,35/1,0,0");
+    EXPECT_EQ(k.tur, "Kayar");
+    EXPECT_EQ(k.kj, 0);
+    EXPECT_FALSE(k.yuzler);
+    EXPECT_EQ(k.nokta, (V{250, 0, 35}));
+    EXPECT_EQ(k.eksen, (V{1, 0, 0}));
+    const om::MafsalMetni y = om::_mafsal_metni("kayar:3-0:3.4/1,0,0");
+    EXPECT_EQ(y.yuzler, (Cift{{3, 4}}));
+    EXPECT_EQ(y.eksen, (V{1, 0, 0}));
+  }
+  {
+    const om::MotorMetni m = om::_motor_metni("2:yamuk:120:2:0.25");
+    EXPECT_EQ(m.mafsal, 2);
+    EXPECT_EQ(m.yasa, "yamuk");
+    EXPECT_EQ(m.deger, 120);
+    EXPECT_EQ(m.sure, 2.0);
+    EXPECT_FALSE(m.dogrusal);
+    for (const char* d : {"1:sabit_hiz:300:dogrusal", "1:sabit_hiz:300: DOĞRUSAL ", "1:sabit_hiz:300:Dogrusal"}) {
+      const om::MotorMetni l = om::_motor_metni(d);
+      EXPECT_EQ(l.dogrusal, true) << d;
+      EXPECT_FALSE(l.sure) << d;
+      EXPECT_EQ(l.ivme_payi, 0.25) << d;
+    }
+    EXPECT_EQ(om::_motor_metni("1:a:1:2:0.1:x:y").ivme_payi, 0.1);
+  }
+  {
+    const om::BagMetni d = om::_bag_metni("disli:1-2:-0.5:25");
+    EXPECT_EQ(d.tur, "disli");
+    EXPECT_EQ(d.oran, -0.5);
+    EXPECT_EQ(d.basinc, 25.0);
+    EXPECT_FALSE(d.tasiyici);
+    const om::BagMetni g = om::_bag_metni("disli:1-3@2:-1");
+    EXPECT_EQ(g.mafsal_b, 3);
+    EXPECT_EQ(g.tasiyici, 2);
+    EXPECT_FALSE(g.basinc);
+    EXPECT_EQ(om::_bag_metni("kam:1-2:20,120,60,120").kam, (V{20, 120, 60, 120}));
+    EXPECT_EQ(om::_bag_metni("kremayer:1-2:20:14.5").basinc, 14.5);
+    EXPECT_FALSE(om::_bag_metni("kayis:1-2@:2").tasiyici);
+    EXPECT_EQ(om::_bag_metni("Disli:1-2:3").oran, 3.0);
+  }
+  {
+    const om::YayMetni y = om::_yay_metni("1@0,0,0-0@-100,0,0:10:0.02:90:5");
+    EXPECT_EQ(y.kati_i, 1);
+    EXPECT_EQ(y.nokta_i, (V{0, 0, 0}));
+    EXPECT_EQ(y.kati_j, 0);
+    EXPECT_EQ(y.nokta_j, (V{-100, 0, 0}));
+    EXPECT_EQ(y.k, 10);
+    EXPECT_EQ(y.c, 0.02);
+    EXPECT_EQ(y.L0, 90.0);
+    const om::YayMetni z = om::_yay_metni("2@0,-5,0-12@1,2,3:10");
+    EXPECT_EQ(z.nokta_i, (V{0, -5, 0}));
+    EXPECT_EQ(z.kati_j, 12);
+    EXPECT_EQ(z.c, 0.0);
+    EXPECT_FALSE(z.L0);
+  }
+  {
+    const om::DisMetni d = om::_dis_metni("3:-200,0,0@250,0,35");
+    EXPECT_EQ(d.kati, 3);
+    EXPECT_EQ(d.vektor, (V{-200, 0, 0}));
+    EXPECT_EQ(d.nokta, (V{250, 0, 35}));
+    EXPECT_FALSE(om::_dis_metni("3:-200,0,0").nokta);
+  }
+  {
+    const om::SurtunmeMetni a = om::_surtunme_metni("2:0.1::0.15");
+    EXPECT_EQ(a.mafsal, 2);
+    EXPECT_EQ(a.deger, 0.1);
+    EXPECT_FALSE(a.yaricap);
+    EXPECT_EQ(a.durgun, 0.15);
+    EXPECT_EQ(om::_surtunme_metni("2:0.1:5").yaricap, 5.0);
+  }
+
+  const std::string mafsal = "A:mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da 'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ";
+  const std::string motor = "A:motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ";
+  const std::string bag = "A:bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da 'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ";
+  const std::string yay = "A:yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ";
+  const std::string dis = "A:biçim 'katı:x,y,z[@x,y,z]' olmalı: ";
+  const std::string surtunme = "A:biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ";
+  struct Red {
+    std::function<void(const std::string&)> okur;
+    std::string bas;
+    std::vector<std::string> metinler;
+  };
+  for (const Red& r : std::vector<Red>{
+           {[](const std::string& x) { om::_mafsal_metni(x); }, mafsal,
+            {"doner:2-1", "doner:2-1:5", "doner:2-1:1.5,", "doner:2-1@1,2", "doner:2-1@0,0,0/1,0,0,0",
+             "doner:2-1-0:1.5", "doner:-2-1@0,0,0", "doner:2-1@0,0,0:x", "doner"}},
+           {[](const std::string& x) { om::_motor_metni(x); }, motor,
+            {"1:yamuk", "1:yamuk::0.2", "x:yamuk:1", "1:yamuk:1,5", "1:yamuk:1:dogrusal:2"}},
+           {[](const std::string& x) { om::_bag_metni(x); }, bag,
+            {"kayis:1-2:2:20", "kam:1-2:20,120,60", "kam:1-2:20,120,60,120,5", "kam:1-2:1,2,3,4:5",
+             "kayis:1-3@2:1", "disli:1-2", "disli:1-2:1:2:3", "disli:1:-0.5", "Disli:1-2:3:20",
+             "Disli:1-3@2:1"}},
+           {[](const std::string& x) { om::_yay_metni(x); }, yay,
+            {"1@0,0,0-0@-100,0,0", "1@0,0,0-0@-100,0,0::90", "+1@0,0,0-0@1,0,0:1", "1 @0,0,0-0@1,0,0:1",
+             "1@0,0,0-0,1,0,0:1", "1@0,0-0@1,0,0:1"}},
+           {[](const std::string& x) { om::_dis_metni(x); }, dis, {"3", "3:1,0,0@", "3:1,0", "x:1,0,0"}},
+           {[](const std::string& x) { om::_surtunme_metni(x); }, surtunme,
+            {"2:0.1:1:0.2:5", "2", "2:0.1: ", "2:0,1", "x:0.1"}},
+       })
+    for (const std::string& m : r.metinler)
+      EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
+}
+
 TEST(KomutGramer, HesapVarsayilanlariVeDegerler) {
   const Ayrim r = ayir({"hesap", "x.step", "--malzeme", "1.0038+AR"});
   ASSERT_EQ(r.durum, -1);
@@ -312,11 +425,11 @@ TEST(KomutGramer, Hatalar) {
            {{"hareket", "x", "--malzeme", "m"},
             "orvik_merivo hareket: error: the following arguments are required: --mafsal"},
            {{"hareket", "x"}, "orvik_merivo hareket: error: the following arguments are required: --malzeme, --mafsal"},
-           {{"hareket", "x", "--malzeme", "m", "--mafsal", "a", "--yercekimi", "0,0"},
+           {{"hareket", "x", "--malzeme", "m", "--mafsal", "doner:1-0@0,0,0", "--yercekimi", "0,0"},
             "orvik_merivo hareket: error: argument --yercekimi: invalid _sayilar value: '0,0'"},
-           {{"hareket", "--yercekimi", "x.step", "--malzeme", "m", "--mafsal", "a"},
+           {{"hareket", "--yercekimi", "x.step", "--malzeme", "m", "--mafsal", "doner:1-0@0,0,0"},
             "orvik_merivo hareket: error: argument --yercekimi: invalid _sayilar value: 'x.step'"},
-           {{"hareket", "x", "--malzeme", "m", "--mafsal", "a", "--zemin", "4,"},
+           {{"hareket", "x", "--malzeme", "m", "--mafsal", "doner:1-0@0,0,0", "--zemin", "4,"},
             "orvik_merivo hareket: error: argument --zemin: invalid _zemin value: '4,'"},
            {{"civata", "M12"}, "orvik_merivo civata: error: the following arguments are required: sinif"},
            {{"civata", "M12", "8.8", "--konum", "40,0", "--konum", "-40,0"},
