@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -180,14 +181,19 @@ Kaynak gomulu_kaynak() {
 
 Kaynak json_kaynak(const fs::path& yol) {
   std::string icerik;
+  // Out of memory stays what it is; any other failure is the file's.
   try {
     icerik = dosya::oku(yol);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     throw YuklemeHatasi("QUOREL malzeme tablosu okunamadı: " + yol.string());
   }
   json::Deger kok;
   try {
     kok = json::oku(icerik);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     gecersiz(yol, std::string("JSON okunamadı: ") + e.what());
   }
