@@ -19,6 +19,9 @@ namespace {
 std::atomic<std::size_t> sinir{0};
 }  // namespace
 
+// The replacements pair malloc with free, which the compiler cannot see through operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   const std::size_t s = sinir.load(std::memory_order_relaxed);
   if (s != 0 && n >= s) throw std::bad_alloc();
@@ -27,6 +30,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
