@@ -7,7 +7,7 @@
 // - A loop with fewer than 2 * en_az items, or one called from inside a parallel region, runs on the
 //   calling thread and starts no thread.
 // - An exception thrown by the loop body (std::bad_alloc included) never leaves a worker thread:
-//   the workers stop taking new items and the first exception is thrown again on the calling thread
+//   the workers take no further piece of the loop and the first exception is thrown again on the calling thread
 //   once every worker has ended. The process is never terminated by a body that throws.
 // - Which thread runs an item is unspecified; results must not depend on it (each item writes its
 //   own outputs).
@@ -37,8 +37,8 @@ class Dagitim {
 
  private:
   friend struct ic::Ekip;
-  ic::Ekip* ekip_ = nullptr;   // nullptr: the whole loop in one range
-  int64_t bas_ = 0;            // the range not yet handed out (whole loop, or this thread's share)
+  ic::Ekip* ekip_ = nullptr;   // nullptr: on the calling thread alone
+  int64_t bas_ = 0;            // range not yet handed out: the whole loop, or this thread's share
   int64_t son_ = 0;
 };
 
@@ -48,7 +48,8 @@ namespace ic {
 void calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim&), void* baglam);
 }  // namespace ic
 
-// f(i) for i = 0 .. n-1.
+// f(i) for i = 0 .. n-1. dilim > 0 hands the items out on demand in pieces of dilim (for bodies
+// of uneven cost); 0 gives each thread one contiguous share.
 template <class F>
 void dongu(int64_t n, int64_t en_az, F&& f, int64_t dilim = 0) {
   if (n <= 0) return;
