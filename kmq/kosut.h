@@ -1,14 +1,14 @@
 // Parallel loops over OpenMP threads that capture exceptions and share one thread budget.
 //
 // Threading contract:
-// - `dongu` and `dongu_yerel` may be called from several threads at once. All loops running at the
-//   same moment share the processors: the threads they take together stay within
-//   omp_get_max_threads(); a loop that finds the budget spent runs on its calling thread.
+// - `dongu` and `dongu_yerel` may be called from several threads at once. Loops running at the same
+//   moment share the processors: the teams they start hold at most omp_get_max_threads() threads
+//   together; a loop that finds the budget spent runs on its calling thread alone.
 // - A loop with fewer than 2 * en_az items, or one called from inside a parallel region, runs on the
 //   calling thread and starts no thread.
 // - An exception thrown by the loop body (std::bad_alloc included) never leaves a worker thread:
-//   the workers take no further piece of the loop and the first exception is thrown again on the calling thread
-//   once every worker has ended. The process is never terminated by a body that throws.
+//   the workers take no further piece of the loop, and once all have ended the first exception is
+//   thrown again on the calling thread. A body that throws never terminates the process.
 // - Which thread runs an item is unspecified; results must not depend on it (each item writes its
 //   own outputs).
 #pragma once
