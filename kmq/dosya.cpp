@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -22,7 +23,9 @@ fs::path gecici_yol(const fs::path& yol) {
 
 namespace {
 
+// A system call that ran out of memory reports it as memory, not as a file fault.
 [[noreturn]] void hata_at(const std::string& ne, const fs::path& yol, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
   throw std::runtime_error(ne + " " + yol.string() + ": " + std::strerror(no));
 }
 
