@@ -83,16 +83,20 @@ TEST(Kosut, HataVeBellekYetmezligiCagiranaUlasir) {
     int kind;   // 0: runtime_error, 1: bad_alloc, 2: from the scratch maker
   };
   const Hata HATALAR[] = {{"hata", 0}, {"bellek", 1}, {"yerel_yapim", 2}};
+  const std::thread::id cagiran = std::this_thread::get_id();
+  std::atomic<int> iscide{0};   // throws that happened on a worker thread
   for (const Hata& h : HATALAR)
     for (const Bicim& b : BICIMLER) {
       if (b.n < 2) continue;
       const int64_t atan = b.n / 2 + 1;   // an item in the middle, on a worker when parallel
       auto at = [&](int64_t i) {
         if (i != atan) return;
+        if (std::this_thread::get_id() != cagiran) ++iscide;
         if (h.kind == 1) throw std::bad_alloc();
         throw std::runtime_error("patladi");
       };
       auto yap = [&]() -> int {
+        if (std::this_thread::get_id() != cagiran) ++iscide;
         if (h.kind == 2) throw std::bad_alloc();
         return 0;
       };
@@ -107,6 +111,9 @@ TEST(Kosut, HataVeBellekYetmezligiCagiranaUlasir) {
         EXPECT_STREQ(e.what(), "patladi");
       }
     }
+  if (omp_get_max_threads() > 1) {
+    EXPECT_GT(iscide.load(), 0);   // the cases above did reach the worker threads
+  }
 }
 
 TEST(Kosut, HataSonrasiYeniDonguCalisir) {
