@@ -5,6 +5,8 @@
 // Face numbering: the order of the solid's TopExp::MapShapes(TopAbs_FACE) map, from 1
 // (Kati::yuzler[no - 1]). Supports and loads address faces by this number.
 #pragma once
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -40,6 +42,10 @@ inline constexpr double INCELTME_ORANI = 4.0;
 inline constexpr double INCELTME_EN_INCE = 16.0;
 inline constexpr double INCELTME_EGIM = 0.3;
 inline constexpr int64_t ARKA_PLAN_KUP = 400000;
+// STEP reading runs on a thread of this stack size; a reference chain deeper than STEP_EN_DERIN
+// entities is refused before the transfer (the transfer recurses along references).
+inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
+inline constexpr int64_t STEP_EN_DERIN = 10000;
 
 // Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
 struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
@@ -99,7 +105,37 @@ struct Ag {
   bool dosyadan() const { return sure.al("ag_dosyasi").has_value(); }
 };
 
+// ---------------------------------------------------------------- CAD kernel calls
+// While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed
+// process-wide; the handlers found before the first one are put back when the last one ends.
+// Floating-point traps stay off.
+class SinyalKapsami {
+ public:
+  SinyalKapsami();
+  ~SinyalKapsami();
+  SinyalKapsami(const SinyalKapsami&) = delete;
+  SinyalKapsami& operator=(const SinyalKapsami&) = delete;
+};
+// "<ne> — CAD çekirdeği hata verdi (<kind>)."
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e);
+// Runs f with kernel faults turned into exceptions; a Standard_Failure (or a fault) becomes
+// AgHatasi(cad_hatasi(ne, ...)). Locks must be taken before, not inside f: after a fault the
+// frames of f are left without unwinding.
+template <class F>
+decltype(auto) cad_korumali(const std::string& ne, F&& f) {
+  try {
+    SinyalKapsami kapsam;
+    OCC_CATCH_SIGNALS
+    return f();
+  } catch (const Standard_Failure& e) {
+    throw cad_hatasi(ne, e);
+  }
+}
+
 // ---------------------------------------------------------------- STEP, solids, faces
+// Reads and transfers on a thread with a stack of STEP_YIGINI. An entity that refers to itself
+// (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a fault or a
+// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
