@@ -1076,6 +1076,9 @@ void zarf_denetle(double epsilon) {
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   kenar_denetle(kenar);
   zarf_denetle(epsilon);
+  // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
+  if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
+    throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
   std::lock_guard kilit(gmsh_kilidi);
   gmsh_baslat();
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
