@@ -1341,16 +1341,21 @@ void Ag::kaydet(const fs::path& yol) const {
 Ag Ag::yukle(const fs::path& yol) {
   const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
   auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
-  npz::Arsiv a;
+  // The tag first: no other member is inflated for a file of another format.
   std::string bicim;
   try {
-    a = npz::oku(yol);
-    bicim = npz::metin_0b(npz::uye(a, "bicim"));
+    bicim = npz::metin_0b(npz::uye_oku(yol, "bicim", uint64_t{1} << 16));
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
   if (bicim != AG_BICIMI)
     throw AgHatasi("Ağ dosyası eski ya da tanınmayan biçimde (" + bicim + "; bu sürüm " + AG_BICIMI + " okur" + son);
+  npz::Arsiv a;
+  try {
+    a = npz::oku(yol);
+  } catch (const std::exception& e) {
+    throw bozuk(e.what());
+  }
   Ag ag;
   try {
     auto dugum = npz::kayan_2b(npz::uye(a, "dugum"), 3);
@@ -1373,7 +1378,10 @@ Ag Ag::yukle(const fs::path& yol) {
         int64_t no = 0;
         auto r = std::from_chars(k.data(), k.data() + k.size(), no);
         if (r.ec != std::errc() || r.ptr != k.data() + k.size()) throw std::runtime_error("inceltme anahtarı sayı değil");
-        ag.inceltme[no] = v.sayi();
+        if (no < 1) throw std::runtime_error("inceltme yüz numarası 1'den küçük");
+        const double h = v.sayi();
+        if (!(std::isfinite(h) && h > 0.0)) throw std::runtime_error("inceltme hedefi sonlu ve pozitif değil");
+        ag.inceltme[no] = h;
       }
     }
   } catch (const std::exception& e) {
@@ -1385,6 +1393,22 @@ Ag Ag::yukle(const fs::path& yol) {
   if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) throw bozuk("düğüm numarası aralık dışında");
   if (ag.sinir_yuz.size() != ag.sinir.rows()) throw bozuk("sinir_yuz ile sinir boyu tutmuyor");
   if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) throw bozuk("yüz numarası 1'den küçük");
+  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) throw bozuk("kenar sonlu ve pozitif değil");
+  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) throw bozuk("hacim sonlu ve pozitif değil");
+  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
+  const int64_t e = ag.tet10.rows();
+  if (n > 10 * e || ag.sinir.rows() > 4 * e) throw bozuk("düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor");
+  auto tekrarsiz = [](const auto& m) {
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+      std::array<int64_t, 10> d{};
+      const int c = static_cast<int>(m.cols());
+      for (int j = 0; j < c; ++j) d[j] = m(i, j);
+      std::sort(d.begin(), d.begin() + c);
+      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
+    }
+    return true;
+  };
+  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
   ag.sure.koy("ag_dosyasi", 1.0);
   return ag;
 }
