@@ -449,12 +449,14 @@ Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_NAME))
       throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
+    if (yalniz && std::string_view(st.name) != std::string(*yalniz) + ".npy") continue;
     if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > EN_BUYUK_ORAN * st.comp_size + ORAN_PAYI)
       throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(st.comp_size)) +
                                " bayttan " + kmq::metin::tam(static_cast<int64_t>(st.size)) + " bayt): " + yol.string());
-    if (!yalniz || (st.valid & ZIP_STAT_NAME && std::string_view(st.name) == std::string(*yalniz) + ".npy")) toplam += st.size;
+    toplam += st.size;
   }
   if (sinir && toplam > *sinir)
     throw std::runtime_error("NPZ dosyası açıldığında " + kmq::metin::tam(static_cast<int64_t>(toplam)) +
