@@ -1149,13 +1149,13 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
       varlik[{0, t}] = b;
     }
 
-    // Everything on the calling thread. Gmsh raises its errors where they happen, and one raised
-    // on a thread of its own ends the process. With several threads Gmsh 4.8's HXT also now and
-    // then inserts one point twice, which leaves a crack inside the mesh; the surfaces meshed in
-    // parallel gained nothing measurable.
-    gmsh::option::setNumber("General.NumThreads", 1);
-    gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
-    gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+    // Curves and surfaces are meshed in parallel, the volume (HXT) on this thread: with several
+    // threads Gmsh 4.8's HXT now and then inserts one point twice, which leaves a crack inside
+    // the mesh.
+    const double izlek = static_cast<double>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    gmsh::option::setNumber("General.NumThreads", izlek);
+    gmsh::option::setNumber("Mesh.MaxNumThreads1D", izlek);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", izlek);
     gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
     gmsh::option::setNumber("Mesh.Algorithm3D", 10);
     gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
@@ -1177,6 +1177,16 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
       if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
       return s;
     });
+    // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
+    // process: while curves and surfaces are meshed errors are only recorded, and raised here.
+    double hata_kipi = 2;
+    gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+    const std::string onceki = gmsh_hatasi();
+    gmsh::option::setNumber("General.AbortOnError", 0);
+    gmsh::model::mesh::generate(2);
+    gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+    const std::string yeni = gmsh_hatasi();
+    if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
     gmsh::model::mesh::generate(3);
     gmsh::model::mesh::removeSizeCallback();
     std::vector<double> prm;
