@@ -181,8 +181,10 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
 
 namespace {
 
-// Signals the CAD kernel's handlers take over; the earlier handlers come back afterwards.
-constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
+// these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
+constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
+constexpr size_t CAD_HATA_SINYALI = 5;   // the first five are faults
 std::mutex sinyal_kilidi;
 int sinyal_sayaci = 0;
 struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
@@ -321,6 +323,8 @@ SinyalKapsami::SinyalKapsami() {
   if (sinyal_sayaci++ > 0) return;
   for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &eski_eylem[i]);
   OSD::SetSignal(OSD_SignalMode_Set, false);
+  for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
+    sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
 }
 
 SinyalKapsami::~SinyalKapsami() {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <signal.h>
 #include <unistd.h>
 
 #include "kmq/ag.h"
@@ -203,6 +204,35 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   fs::remove_all(klasor);
   // The reader still works afterwards.
   EXPECT_EQ(step_oku(fikstur("kutu_100x50x10.step")).size(), 1u);
+}
+
+// A fault inside a guarded kernel call becomes AgHatasi; the process's signal handlers are the
+// same before and after, and interrupt keeps its handler even inside.
+TEST(CadKorumasi, SinyalHatayaDonerVeIsleyicilerGeriGelir) {
+  auto isleyiciler = [] {
+    std::vector<void (*)(int)> v;
+    for (int s = 1; s < 32; ++s) {
+      struct sigaction a {};
+      sigaction(s, nullptr, &a);
+      v.push_back(a.sa_handler);
+    }
+    return v;
+  };
+  const auto once = isleyiciler();
+  std::vector<void (*)(int)> icinde;
+  EXPECT_EQ(hata_metni([&] {
+              cad_korumali("Deneme", [&] {
+                icinde = isleyiciler();
+                ::raise(SIGSEGV);
+              });
+            }),
+            "Deneme — CAD çekirdeği hata verdi (OSD_SIGSEGV).");
+  EXPECT_NE(icinde[SIGSEGV - 1], once[SIGSEGV - 1]);
+  EXPECT_EQ(icinde[SIGINT - 1], once[SIGINT - 1]);
+  EXPECT_EQ(isleyiciler(), once);
+  // A kernel exception thrown as such.
+  EXPECT_EQ(hata_metni([] { cad_korumali("Deneme", [] { throw Standard_Failure("x"); }); }),
+            "Deneme — CAD çekirdeği hata verdi (Standard_Failure).");
 }
 
 TEST(YuzHaritasi, NumaralamaVeYuzAramasi) {
