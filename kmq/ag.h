@@ -99,7 +99,12 @@ struct Ag {
   std::string parmak_izi() const;
   // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed.
   void kaydet(const std::filesystem::path& yol) const;
-  // Raises AgHatasi for another tag and for a file that cannot be read or holds bad data.
+  // Raises AgHatasi for another tag (read before any other member is inflated) and for a file that
+  // cannot be read or holds bad data: a member inflating beyond 200 times its compressed size or
+  // all members beyond half the free memory, non-finite coordinates, node numbers out of range,
+  // kenar, hacim or refinement targets not finite and > 0, face numbers below 1, an element or
+  // boundary triangle using a node twice, more nodes (10 e) or boundary triangles (4 e) than e
+  // elements can have. The stored hacim is returned as stored.
   static Ag yukle(const std::filesystem::path& yol);
   // True for a mesh read from a cache file.
   bool dosyadan() const { return sure.al("ag_dosyasi").has_value(); }
@@ -168,6 +173,8 @@ struct YuzeyAgi {
   TamVektor Y;       // CAD face number of each triangle (from 1)
 };
 // sapma absent or 0: yuzey_sapmasi(kati).
+// AgHatasi when the deviation (after its default) or aci is not finite and > 0, when a face gets no
+// triangulation, and for a failure of the CAD kernel.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
 
 // ---------------------------------------------------------------- sampling and distance
@@ -242,7 +249,10 @@ struct HacimAgi {
 // Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
 // epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities.
 // AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result; Gmsh
-// errors become AgHatasi. One meshing at a time in the process.
+// errors become AgHatasi, raised on the calling thread (curves and surfaces are meshed in parallel with
+// errors only recorded, the volume on the calling thread). kenar and epsilon not finite and > 0, or a
+// sizing field with a target not finite and > 0: AgHatasi before Gmsh is called. One meshing at a
+// time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
                    const std::optional<BoyutAlani>& alan = std::nullopt);
 
@@ -263,7 +273,8 @@ struct AgAyarlari {
 };
 // Surface, refinement targets and sizing field, volume mesh, TET10, boundary triangles and their
 // CAD faces, projection onto the CAD, volume. Timings in sure: "yuzey_s", ["inceltme_s"],
-// "hacim_s", "eslesme_s", ["izdusum_s"]. Asking for the projection without izdusurucu raises AgHatasi.
+// "hacim_s", "eslesme_s", ["izdusum_s"]. Asking for the projection without izdusurucu raises AgHatasi;
+// so do an edge or envelope (after their defaults) or an angle that is not finite and > 0.
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar = {});
 
 }  // namespace kmq::ag
