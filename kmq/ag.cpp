@@ -1355,38 +1355,53 @@ void Ag::kaydet(const fs::path& yol) const {
 Ag Ag::yukle(const fs::path& yol) {
   const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
   auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
-  // The tag first: no other member is inflated for a file of another format.
+  // Member by member, each bounded before it is inflated: the tag first (nothing else is inflated for
+  // a file of another format), then the elements, whose count bounds every other member; all together
+  // within okuma_siniri().
+  const uint64_t bellek = npz::okuma_siniri();
+  uint64_t kalan = bellek;
+  constexpr uint64_t BASLIK = uint64_t{1} << 16;   // an NPY header and a few values
+  auto uye = [&](const char* ad, uint64_t en_cok, bool oran, bool gerekli = true) -> std::optional<npz::Dizi> {
+    std::optional<npz::Dizi> d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
+    if (!d && gerekli) throw std::runtime_error(std::string("NPZ üyesi yok: '") + ad + "'.");
+    if (d) {
+      const uint64_t boy = 8 * static_cast<uint64_t>(d->f8.size() + d->i8.size()) + 4 * d->i4.size();
+      kalan -= std::min(kalan, boy);
+    }
+    return d;
+  };
   std::string bicim;
   try {
-    bicim = npz::metin_0b(npz::uye_oku(yol, "bicim", uint64_t{1} << 16));
+    bicim = npz::metin_0b(*uye("bicim", BASLIK, false));
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
   if (bicim != AG_BICIMI)
     throw AgHatasi("Ağ dosyası eski ya da tanınmayan biçimde (" + bicim + "; bu sürüm " + AG_BICIMI + " okur" + son);
-  npz::Arsiv a;
-  try {
-    a = npz::oku(yol);
-  } catch (const std::exception& e) {
-    throw bozuk(e.what());
-  }
   Ag ag;
   try {
-    auto dugum = npz::kayan_2b(npz::uye(a, "dugum"), 3);
-    auto tet10 = npz::tam_2b(npz::uye(a, "tet10"), 10);
-    auto sinir = npz::tam_2b(npz::uye(a, "sinir"), 6);
-    auto sy = npz::tam_1b(npz::uye(a, "sinir_yuz"));
+    auto tet10 = npz::tam_2b(*uye("tet10", bellek, true), 10);
+    const uint64_t e = static_cast<uint64_t>(tet10.rows());
+    // At most 10 e nodes and 4 e boundary triangles; face numbers can be one constant (one-face
+    // solids), so that member is bounded by the count only.
+    auto dugum = npz::kayan_2b(*uye("dugum", BASLIK + 10 * e * 3 * 8, true), 3);
+    auto sinir = npz::tam_2b(*uye("sinir", BASLIK + 4 * e * 6 * 8, true), 6);
+    auto sy = npz::tam_1b(*uye("sinir_yuz", BASLIK + 4 * e * 8, false));
     ag.dugum = dugum;
     ag.tet10 = tet10;
     ag.sinir = sinir;
     ag.sinir_yuz = Eigen::Map<const TamVektor>(sy.data(), static_cast<Eigen::Index>(sy.size()));
-    ag.kenar = npz::kayan_0b(npz::uye(a, "kenar"));
-    ag.hacim = npz::kayan_0b(npz::uye(a, "hacim"));
-    json::Deger iz = json::oku(npz::metin_0b(npz::uye(a, "izdusum")));
+    ag.kenar = npz::kayan_0b(*uye("kenar", BASLIK, false));
+    ag.hacim = npz::kayan_0b(*uye("hacim", BASLIK, false));
+    // JSON texts: four bytes a character; a report or a face table far below this.
+    constexpr uint64_t METIN = uint64_t{256} << 20;
+    const npz::Dizi izm = *uye("izdusum", METIN, false);
+    const std::optional<npz::Dizi> incm = uye("inceltme", METIN, false, false);
+    json::Deger iz = json::oku(npz::metin_0b(izm));
     if (!iz.nesne_mi()) throw std::runtime_error("izdusum bir sözlük değil");
     ag.izdusum = iz.nesne();
-    if (npz::var(a, "inceltme")) {
-      json::Deger inc = json::oku(npz::metin_0b(npz::uye(a, "inceltme")));
+    if (incm) {
+      json::Deger inc = json::oku(npz::metin_0b(*incm));
       if (!inc.nesne_mi()) throw std::runtime_error("inceltme bir sözlük değil");
       for (const auto& [k, v] : inc.nesne()) {
         int64_t no = 0;

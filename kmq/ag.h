@@ -100,8 +100,9 @@ struct Ag {
   // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed.
   void kaydet(const std::filesystem::path& yol) const;
   // Raises AgHatasi for another tag (read before any other member is inflated) and for a file that
-  // cannot be read or holds bad data: a member inflating beyond 200 times its compressed size or
-  // all members beyond half the free memory, non-finite coordinates, node numbers out of range,
+  // cannot be read or holds bad data. Each member is bounded before it is inflated: all together by
+  // half the free memory, coordinates and node numbers also by 200 times their compressed size, the
+  // others by what the element count allows. Then: non-finite coordinates, node numbers out of range,
   // kenar, hacim or refinement targets not finite and > 0, face numbers below 1, an element or
   // boundary triangle using a node twice, more nodes (10 e) or boundary triangles (4 e) than e
   // elements can have. The stored hacim is returned as stored.

@@ -436,7 +436,8 @@ void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
 }
 
 namespace {
-Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz) {
+Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
+           bool oran) {
   if (!sinir) sinir = okuma_siniri();
   int hata = 0;
   zip_t* z = zip_open(yol.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &hata);
@@ -453,13 +454,14 @@ Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std
         !(st.valid & ZIP_STAT_NAME))
       throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
     if (yalniz && std::string_view(st.name) != std::string(*yalniz) + ".npy") continue;
-    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > EN_BUYUK_ORAN * st.comp_size + ORAN_PAYI)
+    if (oran && (st.valid & ZIP_STAT_COMP_SIZE) && st.size > EN_BUYUK_ORAN * st.comp_size + ORAN_PAYI)
       throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(st.comp_size)) +
                                " bayttan " + kmq::metin::tam(static_cast<int64_t>(st.size)) + " bayt): " + yol.string());
     toplam += st.size;
   }
   if (sinir && toplam > *sinir)
-    throw std::runtime_error("NPZ dosyası açıldığında " + kmq::metin::tam(static_cast<int64_t>(toplam)) +
+    throw std::runtime_error((yalniz ? "NPZ üyesi " + kmq::metin::repr(*yalniz) : std::string("NPZ dosyası")) +
+                             " açıldığında " + kmq::metin::tam(static_cast<int64_t>(toplam)) +
                              " bayt tutuyor, okunabilecek en çok " + kmq::metin::tam(static_cast<int64_t>(*sinir)) +
                              " bayt: " + yol.string());
   Arsiv a;
@@ -505,11 +507,11 @@ Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std
 }
 }  // namespace
 
-Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt); }
+Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt, false); }
 
-Dizi uye_oku(const fs::path& yol, std::string_view ad, std::optional<uint64_t> sinir) {
-  Arsiv a = oku_(yol, sinir, ad);
-  if (a.empty()) throw std::runtime_error("NPZ üyesi yok: " + kmq::metin::repr(ad) + ".");
+std::optional<Dizi> uye_oku(const fs::path& yol, std::string_view ad, uint64_t en_cok, bool oran) {
+  Arsiv a = oku_(yol, en_cok, ad, oran);
+  if (a.empty()) return std::nullopt;
   return std::move(a.front().second);
 }
 

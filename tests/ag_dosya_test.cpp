@@ -1,6 +1,7 @@
 // Mesh cache file and mesh print.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,41 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
                          npz::metin("kmq-ag-3")));
   EXPECT_EQ(hata_metni(eski), "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " +
                                   eski.string() + son);
+}
+
+// A solid of one face gives one constant face number for every boundary triangle: that member
+// deflates far beyond the bomb ratio and must still be read (it is bounded by the element count).
+TEST(AgDosyasi, TekYuzluKatininSabitYuzNumaralari) {
+  GeciciKlasor k;
+  Ag ag;
+  ag.dugum = Noktalar::Random(11, 3);
+  const int64_t e = 80000, nb = 4 * e;
+  uint64_t x = 3;
+  auto rastgele = [&] { return (x = x * 6364136223846793005u + 1442695040888963407u) >> 33; };
+  auto farkli = [&](int adet) {   // adet distinct nodes of 0..10 in random order
+    std::array<int64_t, 11> d;
+    for (int i = 0; i < 11; ++i) d[i] = i;
+    for (int i = 10; i > 0; --i) std::swap(d[i], d[rastgele() % (i + 1)]);
+    return std::vector<int64_t>(d.begin(), d.begin() + adet);
+  };
+  ag.tet10.resize(e, 10);
+  for (int64_t i = 0; i < e; ++i) {
+    auto r = farkli(10);
+    for (int j = 0; j < 10; ++j) ag.tet10(i, j) = r[j];
+  }
+  ag.sinir.resize(nb, 6);
+  for (int64_t i = 0; i < nb; ++i) {
+    auto r = farkli(6);
+    for (int j = 0; j < 6; ++j) ag.sinir(i, j) = r[j];
+  }
+  ag.sinir_yuz = TamVektor::Ones(nb);
+  ag.kenar = 1.0;
+  ag.hacim = 1.0;
+  const fs::path p = k.yol / "kure.npz";
+  ag.kaydet(p);
+  const Ag b = Ag::yukle(p);
+  EXPECT_EQ(b.sinir_yuz, ag.sinir_yuz);
+  EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
 }
 
 TEST(ParmakIzi, YuvarlamaVeBaglanti) {

@@ -264,22 +264,31 @@ TEST(Npz, BozukArsivVeDonusumReddedilir) {
   fs::remove_all(k);
 }
 
-// A member that claims far more than deflate gives real arrays (a bomb) and an archive larger
-// than the caller's limit are refused before anything is inflated; other members stay readable.
+// A member that claims far more than deflate gives real arrays (a bomb), a member over its bound
+// and an archive over the caller's limit are refused before anything is inflated; the other
+// members stay readable, and a constant array read without the ratio rule is whole.
 TEST(Npz, SikistirmaBombasiVeBoyutSiniri) {
   const fs::path k = gecici_klasor("bomba");
   const fs::path p = k / "bomba.npz";
-  npz::yaz(p, {{"bicim", npz::metin("kmq-ag-4")}, {"sifir", npz::kayanlar(std::vector<double>(size_t{2} << 20, 0.0))}});
+  const std::vector<double> sifirlar(size_t{2} << 20, 0.0);
+  npz::yaz(p, {{"bicim", npz::metin("kmq-ag-4")}, {"sifir", npz::kayanlar(sifirlar)}});
   ASSERT_LT(fs::file_size(p), 200u * 1024u);   // 16 MiB of zeros in a few kilobytes
+  const uint64_t GiB = uint64_t{1} << 30;
   try {
-    npz::oku(p);
+    npz::uye_oku(p, "sifir", GiB, true);
     ADD_FAILURE() << "hata bekleniyordu";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("olağan dışı sıkıştırılmış"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(npz::metin_0b(npz::uye_oku(p, "bicim")), "kmq-ag-4");
-  EXPECT_THROW(npz::uye_oku(p, "sifir"), std::runtime_error);
-  EXPECT_THROW(npz::uye_oku(p, "yok"), std::runtime_error);
+  try {
+    npz::uye_oku(p, "sifir", uint64_t{1} << 20);
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' açıldığında"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(npz::kayan_1b(*npz::uye_oku(p, "sifir", GiB)), sifirlar);
+  EXPECT_EQ(npz::metin_0b(*npz::uye_oku(p, "bicim", 1 << 16, true)), "kmq-ag-4");
+  EXPECT_FALSE(npz::uye_oku(p, "yok", GiB).has_value());
 
   // Ordinary data under and over a limit on the inflated total.
   std::vector<double> v(4096);
