@@ -41,6 +41,7 @@
 
 #include "kmq/eleman.h"
 #include "kmq/kenarlar.h"
+#include "kmq/kosut.h"
 #include "kmq/npz.h"
 #include "kmq/ozet.h"
 
@@ -526,13 +527,18 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
   NoktaKumesi kume{&o.noktalar};
   Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
   agac.buildIndex();
-#pragma omp parallel for schedule(static)
-  for (Eigen::Index i = 0; i < nb; ++i) {
+  // Neighbour buffers of one thread.
+  struct Komsular {
+    std::vector<size_t> idx;
+    std::vector<double> d2;
+  };
+  auto komsular = [k] {
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k))};
+  };
+  kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
+    std::vector<size_t>& idx = y.idx;
+    std::vector<double>& d2 = y.d2;
     Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
-    thread_local std::vector<size_t> idx;
-    thread_local std::vector<double> d2;
-    idx.resize(static_cast<size_t>(k));
-    d2.resize(static_cast<size_t>(k));
     size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
     double en = std::numeric_limits<double>::infinity();
     int64_t secilen = -1;
@@ -545,7 +551,7 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
       }
     }
     sonuc(i) = Y(secilen);
-  }
+  });
   return sonuc;
 }
 
@@ -675,8 +681,7 @@ Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar)
   Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
   agac.buildIndex();
   const double en_ince = kaynak.h.minCoeff();
-#pragma omp parallel for schedule(static)
-  for (Eigen::Index i = 0; i < q; ++i) {
+  kosut::dongu(q, 1, [&](int64_t i) {
     size_t idx[16];
     double d2[16];
     double p[3] = {noktalar(i, 0), noktalar(i, 1), noktalar(i, 2)};
@@ -684,14 +689,14 @@ Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar)
     // even that bound reaches kenar, so does the value (no need for the 16 neighbours).
     if (agac.knnSearch(p, 1, idx, d2) == 1 && en_ince + INCELTME_EGIM * std::sqrt(d2[0]) >= kenar) {
       s(i) = kenar;
-      continue;
+      return;
     }
     size_t b = agac.knnSearch(p, k, idx, d2);
     double v = kenar;
     for (size_t j = 0; j < b; ++j)
       v = std::min(v, kaynak.h(static_cast<Eigen::Index>(idx[j])) + INCELTME_EGIM * std::sqrt(d2[j]));
     s(i) = v;
-  }
+  });
   return s;
 }
 

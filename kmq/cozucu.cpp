@@ -13,6 +13,8 @@
 #include <numeric>
 #include <omp.h>
 
+#include "kmq/kosut.h"
+
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
              const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
@@ -50,13 +52,12 @@ void carp_vektor(const Seyrek& A, const double* x, double* y) {
   const int* son = A.innerNonZeroPtr();
   const int* sut = A.innerIndexPtr();
   const double* d = A.valuePtr();
-#pragma omp parallel for schedule(static) if (A.nonZeros() > 2000000)
-  for (int i = 0; i < n; ++i) {
+  kosut::dongu(n, A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
     double s = 0.0;
     const int e = son ? bas[i] + son[i] : bas[i + 1];
     for (int p = bas[i]; p < e; ++p) s += d[p] * x[sut[p]];
     y[i] = s;
-  }
+  });
 }
 
 Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
@@ -74,45 +75,51 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
   const int *bb = B.outerIndexPtr(), *bs = B.innerIndexPtr();
   const double* bv = B.valuePtr();
   std::vector<int64_t> say(static_cast<std::size_t>(m) + 1, 0);
-#pragma omp parallel if (A.nonZeros() > 1000000)
-  {
-    std::vector<int> isaret(static_cast<std::size_t>(nc), -1);
-#pragma omp for schedule(dynamic, 256)
-    for (int i = 0; i < m; ++i) {
-      int64_t k = 0;
-      for (int p = ab[i]; p < ab[i + 1]; ++p)
-        for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q)
-          if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
-      say[static_cast<std::size_t>(i) + 1] = k;
-    }
-  }
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  kosut::dongu_yerel(
+      m, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
+      [&](std::vector<int>& isaret, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        int64_t k = 0;
+        for (int p = ab[i]; p < ab[i + 1]; ++p)
+          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q)
+            if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
+        say[static_cast<std::size_t>(i) + 1] = k;
+      },
+      256);
   for (int i = 0; i < m; ++i) say[static_cast<std::size_t>(i) + 1] += say[static_cast<std::size_t>(i)];
   const int64_t nnz = say[static_cast<std::size_t>(m)];
   if (nnz >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
   std::vector<int> bas(static_cast<std::size_t>(m) + 1), sut(static_cast<std::size_t>(nnz));
   std::vector<double> deg(static_cast<std::size_t>(nnz));
   for (int i = 0; i <= m; ++i) bas[static_cast<std::size_t>(i)] = static_cast<int>(say[static_cast<std::size_t>(i)]);
-#pragma omp parallel if (A.nonZeros() > 1000000)
-  {
-    std::vector<double> top(static_cast<std::size_t>(nc), 0.0);
-    std::vector<int> isaret(static_cast<std::size_t>(nc), -1);
+  struct Satir {
+    std::vector<double> top;
+    std::vector<int> isaret;
     std::vector<int> liste;
-#pragma omp for schedule(dynamic, 256)
-    for (int i = 0; i < m; ++i) {
-      liste.clear();
-      for (int p = ab[i]; p < ab[i + 1]; ++p) {
-        const double a = av[p];
-        for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q) {
-          const int j = bs[q];
-          if (isaret[j] != i) { isaret[j] = i; top[j] = 0.0; liste.push_back(j); }
-          top[j] += a * bv[q];
+  };
+  kosut::dongu_yerel(
+      m, en_az,
+      [nc] {
+        return Satir{std::vector<double>(static_cast<std::size_t>(nc), 0.0),
+                     std::vector<int>(static_cast<std::size_t>(nc), -1), {}};
+      },
+      [&](Satir& t, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        t.liste.clear();
+        for (int p = ab[i]; p < ab[i + 1]; ++p) {
+          const double a = av[p];
+          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q) {
+            const int j = bs[q];
+            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
+            t.top[j] += a * bv[q];
+          }
         }
-      }
-      std::sort(liste.begin(), liste.end());
-      int k = bas[i];
-      for (int j : liste) { sut[k] = j; deg[k] = top[j]; ++k; }
-    }
-  }
+        std::sort(t.liste.begin(), t.liste.end());
+        int k = bas[i];
+        for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
+      },
+      256);
   Eigen::Map<const Seyrek> harita(m, nc, static_cast<Eigen::Index>(nnz), bas.data(), sut.data(), deg.data());
   return Seyrek(harita);
 }
@@ -303,21 +310,21 @@ class CokIzgara {
       for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
     // Node graph.
     std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
-#pragma omp parallel if (A.nonZeros() > 1000000)
-    {
-      std::vector<int> isaret(static_cast<std::size_t>(nd), -1);
-#pragma omp for schedule(dynamic, 512)
-      for (int i = 0; i < nd; ++i) {
-        auto& k = komsu[i];
-        isaret[i] = i;
-        for (int d = bas[i]; d < bas[i + 1]; ++d)
-          for (Seyrek::InnerIterator it(A, d); it; ++it) {
-            const int j = dof_dugum[it.col()];
-            if (it.value() != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
-          }
-        std::sort(k.begin(), k.end());
-      }
-    }
+    kosut::dongu_yerel(
+        nd, A.nonZeros() > 1000000 ? 1 : kosut::SIRALI,
+        [nd] { return std::vector<int>(static_cast<std::size_t>(nd), -1); },
+        [&](std::vector<int>& isaret, int64_t i_) {
+          const int i = static_cast<int>(i_);
+          auto& k = komsu[i];
+          isaret[i] = i;
+          for (int d = bas[i]; d < bas[i + 1]; ++d)
+            for (Seyrek::InnerIterator it(A, d); it; ++it) {
+              const int j = dof_dugum[it.col()];
+              if (it.value() != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
+            }
+          std::sort(k.begin(), k.end());
+        },
+        512);
     // Standard aggregation in three passes.
     std::vector<int> kume(static_cast<std::size_t>(nd), -1);
     int ks = 0;
@@ -347,8 +354,7 @@ class CokIzgara {
     const int c = static_cast<int>(B.cols());
     std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
     std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
-#pragma omp parallel for schedule(dynamic, 64) if (ks > 2000)
-    for (int a = 0; a < ks; ++a) {
+    kosut::dongu(ks, ks > 2000 ? 1 : kosut::SIRALI, [&](int64_t a) {
       int r = 0;
       for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
       Eigen::MatrixXd Bl(r, c);
@@ -378,7 +384,7 @@ class CokIzgara {
       const auto kt = static_cast<Eigen::Index>(tutulan.size());
       Qs[a] = Q.leftCols(kt);
       Rs[a] = R.topRows(kt);
-    }
+    }, 64);
     kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
     for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
     const int nc = kaba_bas[ks];
@@ -470,23 +476,22 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
   Kf.resize(m, m);
   int* bas = Kf.outerIndexPtr();
   bas[0] = 0;
-#pragma omp parallel for schedule(dynamic, 1024) if (K.nonZeros() > 1000000)
-  for (int r = 0; r < m; ++r) {
+  const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  kosut::dongu(m, en_az, [&](int64_t r) {
     int k = 0;
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
       if (yeni[it.col()] >= 0) ++k;
     bas[r + 1] = k;
-  }
+  }, 1024);
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
   Kf.resizeNonZeros(bas[m]);
   int* sut = Kf.innerIndexPtr();
   double* deg = Kf.valuePtr();
-#pragma omp parallel for schedule(dynamic, 1024) if (K.nonZeros() > 1000000)
-  for (int r = 0; r < m; ++r) {
+  kosut::dongu(m, en_az, [&](int64_t r) {
     int k = bas[r];
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
       if (yeni[it.col()] >= 0) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
-  }
+  }, 1024);
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -22,7 +23,9 @@ fs::path gecici_yol(const fs::path& yol) {
 
 namespace {
 
+// A system call that ran out of memory reports it as memory, not as a file fault.
 [[noreturn]] void hata_at(const std::string& ne, const fs::path& yol, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
   throw std::runtime_error(ne + " " + yol.string() + ": " + std::strerror(no));
 }
 
@@ -84,22 +87,24 @@ void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& ge
 }
 
 std::string oku(const fs::path& yol) {
-  int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) hata_at("Dosya okunamadı", yol, errno);
+  // Closed on every path, std::bad_alloc from the growing text included.
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
   std::string s;
   char tampon[65536];
   for (;;) {
     ssize_t n = ::read(fd, tampon, sizeof tampon);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int no = errno;
-      ::close(fd);
-      hata_at("Dosya okunamadı", yol, no);
+      hata_at("Dosya okunamadı", yol, errno);
     }
     if (n == 0) break;
     s.append(tampon, static_cast<size_t>(n));
   }
-  ::close(fd);
   return s;
 }
 

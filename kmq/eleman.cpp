@@ -1,18 +1,16 @@
 // TET10 element kernel.
 #include "kmq/eleman.h"
 
-#include <omp.h>
-
 #include <Eigen/Eigenvalues>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <list>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "kmq/kosut.h"
 
 namespace kmq::eleman {
 
@@ -23,78 +21,10 @@ const char* const TEKIL_JAKOBIYEN = "Eleman Jakobiyen matrisi tekil; tersi alın
 
 using Matris3 = Eigen::Matrix3d;
 
-// ---- Parallel loops ------------------------------------------------------------------------
-
-// Least work per thread, in loop items, for cheap, medium and costly loop bodies.
-constexpr int64_t HAFIF = 20000;
-constexpr int64_t ORTA = 2048;
-constexpr int64_t AGIR = 256;
-
-// Threads taken by the parallel loops of this file, over all calling threads.
-std::atomic<int> kullanilan_izlek{0};
-
-// Threads reserved for one loop; given back when it ends.
-class IzlekPayi {
- public:
-  IzlekPayi(int64_t n, int64_t en_az) {
-    if (n < 2 * en_az || omp_in_parallel()) return;   // small, or already inside a team
-    const int enb = omp_get_max_threads();
-    const int istenen = static_cast<int>(std::min<int64_t>(enb, n / en_az));
-    if (istenen < 2) return;
-    // Loops running at the same time on other threads share the processors.
-    const int onceki = kullanilan_izlek.fetch_add(istenen);
-    const int alinan = std::clamp(enb - onceki, 1, istenen);
-    kullanilan_izlek.fetch_sub(istenen - alinan);
-    if (alinan < 2) {
-      kullanilan_izlek.fetch_sub(alinan);
-      return;
-    }
-    sayi_ = alinan;
-  }
-  ~IzlekPayi() {
-    if (sayi_ > 1) kullanilan_izlek.fetch_sub(sayi_);
-  }
-  IzlekPayi(const IzlekPayi&) = delete;
-  IzlekPayi& operator=(const IzlekPayi&) = delete;
-  int sayi() const { return sayi_; }
-
- private:
-  int sayi_ = 1;
-};
-
-// f(i) for i = 0 .. n-1. Small loops run on the calling thread without entering the OpenMP
-// runtime; no exception leaves the parallel region: the first one is thrown again here.
-// dilim > 0 hands out the items dynamically in pieces of dilim.
-template <class F>
-void dongu(int64_t n, int64_t en_az, F&& f, int64_t dilim = 0) {
-  IzlekPayi pay(n, en_az);
-  const int k = pay.sayi();
-  if (k < 2) {
-    for (int64_t i = 0; i < n; ++i) f(i);
-    return;
-  }
-  std::exception_ptr hata;
-  std::mutex hata_kilidi;
-  std::atomic<bool> durdu{false};
-  auto calistir = [&](int64_t i) {
-    if (durdu.load(std::memory_order_relaxed)) return;
-    try {
-      f(i);
-    } catch (...) {
-      std::lock_guard<std::mutex> kilit(hata_kilidi);
-      if (!hata) hata = std::current_exception();
-      durdu = true;
-    }
-  };
-  if (dilim > 0) {
-#pragma omp parallel for num_threads(k) schedule(dynamic, dilim)
-    for (int64_t i = 0; i < n; ++i) calistir(i);
-  } else {
-#pragma omp parallel for num_threads(k) schedule(static)
-    for (int64_t i = 0; i < n; ++i) calistir(i);
-  }
-  if (hata) std::rethrow_exception(hata);
-}
+using kosut::AGIR;
+using kosut::dongu;
+using kosut::HAFIF;
+using kosut::ORTA;
 
 // Memo of at most four rules keyed by n, least recently used dropped first.
 class KuralBellegi {

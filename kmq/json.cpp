@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "kmq/metin.h"
@@ -50,12 +52,78 @@ Nesne& Deger::nesne() {
   tur_hatasi("nesne");
 }
 
+// ---------------------------------------------------------------- object
+
+namespace {
+// Objects up to this many keys are searched in order, without an index.
+constexpr size_t DIZINSIZ_EN_COK = 8;
+}  // namespace
+
+Nesne::Nesne(std::initializer_list<Oge> ogeler) {
+  for (const Oge& o : ogeler) koy(o.first, o.second);
+}
+
+ptrdiff_t Nesne::sira(std::string_view anahtar) const {
+  if (yuva_.empty()) {
+    for (size_t i = 0; i < ogeler_.size(); ++i)
+      if (ogeler_[i].first == anahtar) return static_cast<ptrdiff_t>(i);
+    return -1;
+  }
+  const size_t maske = yuva_.size() - 1;
+  for (size_t y = std::hash<std::string_view>{}(anahtar) & maske;; y = (y + 1) & maske) {
+    const uint32_t v = yuva_[y];
+    if (v == 0) return -1;
+    if (ogeler_[v - 1].first == anahtar) return static_cast<ptrdiff_t>(v - 1);
+  }
+}
+
+void Nesne::dizine_ekle(size_t i) {
+  const size_t n = ogeler_.size();
+  if (n <= DIZINSIZ_EN_COK) return;
+  if (n > std::numeric_limits<uint32_t>::max() - 1) throw std::length_error("JSON nesnesi çok büyük");
+  if (2 * n > yuva_.size()) {
+    // At most half full: rebuilt at four times the key count.
+    size_t boy = 16;
+    while (boy < 4 * n) boy *= 2;
+    yuva_.assign(boy, 0);
+    for (size_t j = 0; j < n; ++j) dizine_ekle(j);
+    return;
+  }
+  const size_t maske = yuva_.size() - 1;
+  size_t y = std::hash<std::string_view>{}(ogeler_[i].first) & maske;
+  while (yuva_[y] != 0) y = (y + 1) & maske;
+  yuva_[y] = static_cast<uint32_t>(i + 1);
+}
+
+void Nesne::koy(std::string anahtar, Deger d) {
+  const ptrdiff_t i = sira(anahtar);
+  if (i >= 0) {
+    ogeler_[static_cast<size_t>(i)].second = std::move(d);
+    return;
+  }
+  ogeler_.emplace_back(std::move(anahtar), std::move(d));
+  dizine_ekle(ogeler_.size() - 1);
+}
+
+void Nesne::emplace_back(std::string anahtar, Deger d) { koy(std::move(anahtar), std::move(d)); }
+
+const Deger* Nesne::bul(std::string_view anahtar) const {
+  const ptrdiff_t i = sira(anahtar);
+  return i < 0 ? nullptr : &ogeler_[static_cast<size_t>(i)].second;
+}
+
+Deger* Nesne::bul(std::string_view anahtar) {
+  const ptrdiff_t i = sira(anahtar);
+  return i < 0 ? nullptr : &ogeler_[static_cast<size_t>(i)].second;
+}
+
+bool Nesne::operator==(const Nesne& o) const { return ogeler_ == o.ogeler_; }
+
+// ---------------------------------------------------------------- value
+
 const Deger* Deger::bul(std::string_view anahtar) const {
   auto p = std::get_if<Nesne>(&v_);
-  if (!p) return nullptr;
-  for (const auto& [k, d] : *p)
-    if (k == anahtar) return &d;
-  return nullptr;
+  return p ? p->bul(anahtar) : nullptr;
 }
 
 const Deger& Deger::operator[](std::string_view anahtar) const {
@@ -65,13 +133,7 @@ const Deger& Deger::operator[](std::string_view anahtar) const {
 
 void Deger::koy(std::string anahtar, Deger d) {
   if (bos_mu()) v_ = Nesne{};
-  Nesne& n = nesne();
-  for (auto& [k, v] : n)
-    if (k == anahtar) {
-      v = std::move(d);
-      return;
-    }
-  n.emplace_back(std::move(anahtar), std::move(d));
+  nesne().koy(std::move(anahtar), std::move(d));
 }
 
 bool Deger::operator==(const Deger& o) const {
@@ -179,7 +241,7 @@ struct Yazici {
       case 6: {
         const Nesne& n = std::get<Nesne>(v);
         if (n.empty()) { s += "{}"; break; }
-        std::vector<const std::pair<std::string, Deger>*> sira;
+        std::vector<const Nesne::Oge*> sira;
         for (const auto& p : n) sira.push_back(&p);
         if (a.anahtar_sirala)
           std::stable_sort(sira.begin(), sira.end(), [](auto* x, auto* y) { return x->first < y->first; });
@@ -277,6 +339,24 @@ struct Okuyucu {
     return Deger(kmq::metin::sayiya(s));
   }
 
+  // Length of the well-formed UTF-8 sequence at j (no overlong form, surrogate or value past
+  // U+10FFFF); 0 when there is none.
+  size_t utf8_boyu(size_t j) const {
+    auto b = [&](size_t k) { return j + k < t.size() ? static_cast<unsigned char>(t[j + k]) : 0u; };
+    auto devam = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+    const unsigned c = b(0);
+    if (c >= 0xC2 && c <= 0xDF) return devam(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned alt = c == 0xE0 ? 0xA0 : 0x80, ust = c == 0xED ? 0x9F : 0xBF;
+      return b(1) >= alt && b(1) <= ust && devam(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned alt = c == 0xF0 ? 0x90 : 0x80, ust = c == 0xF4 ? 0x8F : 0xBF;
+      return b(1) >= alt && b(1) <= ust && devam(2) && devam(3) ? 4 : 0;
+    }
+    return 0;
+  }
+
   unsigned hex4(size_t j) {
     if (j + 4 > t.size()) hata("geçersiz \\u kaçışı", j - 1);
     unsigned v = 0;
@@ -300,6 +380,13 @@ struct Okuyucu {
       unsigned char c = static_cast<unsigned char>(t[i]);
       if (c == '"') { ++i; return s; }
       if (c < 0x20) hata("metinde geçersiz denetim karakteri", i);
+      if (c >= 0x80) {
+        const size_t n = utf8_boyu(i);
+        if (n == 0) hata("metinde geçersiz UTF-8", i);
+        s.append(t.substr(i, n));
+        i += n;
+        continue;
+      }
       if (c != '\\') { s += static_cast<char>(c); ++i; continue; }
       if (i + 1 >= t.size()) hata("kapanmamış metin", bas);
       char e = t[i + 1];

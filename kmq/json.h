@@ -15,7 +15,52 @@ namespace kmq::json {
 
 class Deger;
 using Dizi = std::vector<Deger>;
-using Nesne = std::vector<std::pair<std::string, Deger>>;  // insertion-ordered
+
+// An object: keys in insertion order, each key once, looked up through a hash index. Setting a
+// key already present replaces its value in its first place (as a Python dict does).
+class Nesne {
+ public:
+  using Oge = std::pair<const std::string, Deger>;   // values may change, keys may not
+  using iterator = std::vector<Oge>::iterator;
+  using const_iterator = std::vector<Oge>::const_iterator;
+
+  Nesne() = default;
+  Nesne(std::initializer_list<Oge> ogeler);
+  Nesne(const Nesne&) = default;
+  Nesne(Nesne&&) noexcept = default;
+  Nesne& operator=(const Nesne& o);
+  Nesne& operator=(Nesne&&) noexcept = default;
+
+  // Sets or appends a key.
+  void koy(std::string anahtar, Deger d);
+  void emplace_back(std::string anahtar, Deger d);   // the same as koy
+  // nullptr when the key is missing.
+  const Deger* bul(std::string_view anahtar) const;
+  Deger* bul(std::string_view anahtar);
+
+  size_t size() const;
+  bool empty() const;
+  void clear();
+  // In insertion order.
+  const Oge& operator[](size_t i) const;
+  Oge& operator[](size_t i);
+  const Oge& front() const;
+  const Oge& back() const;
+  Oge& back();
+  const_iterator begin() const;
+  const_iterator end() const;
+  iterator begin();
+  iterator end();
+  bool operator==(const Nesne& o) const;   // same keys and values in the same order
+
+ private:
+  ptrdiff_t sira(std::string_view anahtar) const;   // -1 when missing
+  void dizine_ekle(size_t i);
+
+  std::vector<Oge> ogeler_;
+  // Open-addressing index of ogeler_ (position + 1; 0 is an empty slot); empty for small objects.
+  std::vector<uint32_t> yuva_;
+};
 
 class Deger {
  public:
@@ -56,7 +101,8 @@ class Deger {
   const Deger* bul(std::string_view anahtar) const;
   // Object lookup that throws std::invalid_argument naming the missing key.
   const Deger& operator[](std::string_view anahtar) const;
-  // Sets or appends a key of an object (keeps the first position of an existing key).
+  // Sets or appends a key of an object, null becoming an empty object (keeps the first position
+  // of an existing key).
   void koy(std::string anahtar, Deger d);
 
   const Icerik& icerik() const { return v_; }
@@ -65,6 +111,26 @@ class Deger {
  private:
   Icerik v_;
 };
+
+inline size_t Nesne::size() const { return ogeler_.size(); }
+inline bool Nesne::empty() const { return ogeler_.empty(); }
+inline Nesne& Nesne::operator=(const Nesne& o) {
+  if (this != &o) *this = Nesne(o);
+  return *this;
+}
+inline void Nesne::clear() {
+  ogeler_.clear();
+  yuva_.clear();
+}
+inline const Nesne::Oge& Nesne::operator[](size_t i) const { return ogeler_[i]; }
+inline Nesne::Oge& Nesne::operator[](size_t i) { return ogeler_[i]; }
+inline const Nesne::Oge& Nesne::front() const { return ogeler_.front(); }
+inline const Nesne::Oge& Nesne::back() const { return ogeler_.back(); }
+inline Nesne::Oge& Nesne::back() { return ogeler_.back(); }
+inline Nesne::const_iterator Nesne::begin() const { return ogeler_.begin(); }
+inline Nesne::const_iterator Nesne::end() const { return ogeler_.end(); }
+inline Nesne::iterator Nesne::begin() { return ogeler_.begin(); }
+inline Nesne::iterator Nesne::end() { return ogeler_.end(); }
 
 struct Ayar {
   std::optional<int> girinti;      // indent; absent: one line
@@ -77,7 +143,8 @@ struct Ayar {
 
 // json.dumps. With girinti set and default separators, Python uses "," as item separator.
 std::string yaz(const Deger& d, const Ayar& ayar = {});
-// json.loads: accepts NaN, Infinity, -Infinity; throws std::invalid_argument with position on bad text.
+// json.loads: accepts NaN, Infinity, -Infinity; throws std::invalid_argument with position on bad
+// text, invalid UTF-8 in a string included.
 Deger oku(std::string_view metin);
 
 }  // namespace kmq::json

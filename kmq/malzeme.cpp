@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -21,6 +22,10 @@ using malzeme_ozellikleri::Satir;
 using malzeme_ozellikleri::Satirlar;
 
 namespace {
+
+// Table units into analysis units, as multiplications (not divisions by 1e6 and 1e12).
+constexpr double PA_MPA = 1e-6;
+constexpr double KG_M3_TON_MM3 = 1e-12;
 
 // A value built once on first use and shared afterwards; a build that throws keeps nothing.
 template <class T>
@@ -51,37 +56,53 @@ class Bellek {
 
 std::string tirnak(std::string_view s) { return metin::repr(s); }
 
-// The nine fields of a row, with the range a read field must have.
+// The nine fields of a row. The five a record is built from carry the factor into analysis
+// units and the range the converted value must have; the other four are never read.
 struct AlanTanimi {
   std::string_view ad;
   std::optional<double> Satir::*uye;
-  enum Aralik { HERHANGI, POZITIF, POISSON } aralik;
+  enum Aralik { OKUNMAZ, POZITIF, POISSON } aralik;
+  double carpan;
 };
 constexpr AlanTanimi ALAN_TANIMLARI[] = {
-    {"DENS", &Satir::DENS, AlanTanimi::POZITIF},   {"EX", &Satir::EX, AlanTanimi::POZITIF},
-    {"NUXY", &Satir::NUXY, AlanTanimi::POISSON},   {"GXY", &Satir::GXY, AlanTanimi::HERHANGI},
-    {"SIGYLD", &Satir::SIGYLD, AlanTanimi::POZITIF}, {"SIGXT", &Satir::SIGXT, AlanTanimi::POZITIF},
-    {"KX", &Satir::KX, AlanTanimi::HERHANGI},      {"C", &Satir::C, AlanTanimi::HERHANGI},
-    {"ALPX", &Satir::ALPX, AlanTanimi::HERHANGI},
+    {"DENS", &Satir::DENS, AlanTanimi::POZITIF, KG_M3_TON_MM3},
+    {"EX", &Satir::EX, AlanTanimi::POZITIF, PA_MPA},
+    {"NUXY", &Satir::NUXY, AlanTanimi::POISSON, 1.0},
+    {"GXY", &Satir::GXY, AlanTanimi::OKUNMAZ, 1.0},
+    {"SIGYLD", &Satir::SIGYLD, AlanTanimi::POZITIF, PA_MPA},
+    {"SIGXT", &Satir::SIGXT, AlanTanimi::POZITIF, PA_MPA},
+    {"KX", &Satir::KX, AlanTanimi::OKUNMAZ, 1.0},
+    {"C", &Satir::C, AlanTanimi::OKUNMAZ, 1.0},
+    {"ALPX", &Satir::ALPX, AlanTanimi::OKUNMAZ, 1.0},
 };
 
+// A row that lacks one of the five fields never becomes a record: its values are kept as far as
+// they are numbers and not examined. In a complete row each of the five must be a number,
+// finite, and in range once converted; fields the program never reads are kept when numbers.
 Satir satir_oku(const fs::path& yol, const std::string& ad, const json::Deger& d) {
   if (!d.nesne_mi()) gecersiz(yol, tirnak(ad) + " satırı bir nesne olmalı.");
+  const json::Nesne& n = d.nesne();
+  bool tam = true;
+  for (std::string_view a : ALANLAR) tam = tam && n.bul(a) != nullptr;
   Satir s;
-  for (const auto& [alan, deger] : d.nesne()) {
-    const AlanTanimi* t = nullptr;
-    for (const auto& a : ALAN_TANIMLARI)
-      if (a.ad == alan) t = &a;
-    if (!t) continue;  // fields of other names are not read
-    const std::string yer = tirnak(ad) + " satırında " + tirnak(alan);
-    if (!deger.sayi_mi()) gecersiz(yol, yer + " bir sayı olmalı.");
-    const double x = deger.sayi();
+  for (const auto& t : ALAN_TANIMLARI) {
+    const json::Deger* deger = n.bul(t.ad);
+    if (!deger) continue;
+    if (!tam || t.aralik == AlanTanimi::OKUNMAZ) {
+      if (deger->sayi_mi()) s.*(t.uye) = deger->sayi();
+      continue;
+    }
+    const std::string yer = tirnak(ad) + " satırında " + tirnak(t.ad);
+    if (!deger->sayi_mi()) gecersiz(yol, yer + " bir sayı olmalı.");
+    const double x = deger->sayi();
     if (!std::isfinite(x)) gecersiz(yol, yer + " sonlu bir sayı olmalı.");
-    if (t->aralik == AlanTanimi::POZITIF && !(x > 0.0))
-      gecersiz(yol, yer + " sıfırdan büyük olmalı.");
-    if (t->aralik == AlanTanimi::POISSON && !(x > -1.0 && x < 0.5))
+    if (t.aralik == AlanTanimi::POZITIF) {
+      if (!(x > 0.0)) gecersiz(yol, yer + " sıfırdan büyük olmalı.");
+      if (!(x * t.carpan > 0.0)) gecersiz(yol, yer + " çok küçük: birim dönüşümünde sıfır oluyor.");
+    }
+    if (t.aralik == AlanTanimi::POISSON && !(x > -1.0 && x < 0.5))
       gecersiz(yol, yer + " -1 ile 0,5 arasında olmalı.");
-    s.*(t->uye) = x;
+    s.*(t.uye) = x;
   }
   return s;
 }
@@ -160,14 +181,19 @@ Kaynak gomulu_kaynak() {
 
 Kaynak json_kaynak(const fs::path& yol) {
   std::string icerik;
+  // Out of memory stays what it is; any other failure is the file's.
   try {
     icerik = dosya::oku(yol);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     throw YuklemeHatasi("QUOREL malzeme tablosu okunamadı: " + yol.string());
   }
   json::Deger kok;
   try {
     kok = json::oku(icerik);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     gecersiz(yol, std::string("JSON okunamadı: ") + e.what());
   }
@@ -207,11 +233,11 @@ Tablo tablo_kur(const Kaynak& k) {
   for (const auto& [ad, s] : *k.DUZELTME) {
     if (!(s.DENS && s.EX && s.NUXY && s.SIGYLD && s.SIGXT)) continue;
     t.ekle(Malzeme{.ad = ad,
-                   .E = *s.EX * 1e-6,
+                   .E = *s.EX * PA_MPA,
                    .nu = *s.NUXY,
-                   .rho = *s.DENS * 1e-12,
-                   .Re = *s.SIGYLD * 1e-6,
-                   .Rm = *s.SIGXT * 1e-6,
+                   .rho = *s.DENS * KG_M3_TON_MM3,
+                   .Re = *s.SIGYLD * PA_MPA,
+                   .Rm = *s.SIGXT * PA_MPA,
                    .hal_bagimli = hal(ad, hal_listesi)});
   }
   return t;

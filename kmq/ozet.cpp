@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -28,7 +29,8 @@ const EVP_MD* algoritma(Tur t) {
 
 Ozet::Ozet(Tur tur) : ic_(std::make_unique<Ic>()) {
   ic_->ctx = EVP_MD_CTX_new();
-  if (!ic_->ctx || EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1)
+  if (!ic_->ctx) throw std::bad_alloc();   // OpenSSL's only reason for no context
+  if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1)
     throw std::runtime_error("Özet başlatılamadı.");
 }
 

@@ -1,4 +1,5 @@
-// MD5, SHA-1 and SHA-256 digests (lower-case hex).
+// MD5, SHA-1 and SHA-256 digests (lower-case hex). OpenSSL failing to allocate a context is
+// std::bad_alloc; its other failures are std::runtime_error.
 #pragma once
 #include <filesystem>
 #include <memory>

@@ -391,27 +391,51 @@ TEST_F(QuorelKlasoru, FazlaAlanlarVeEksikSatirlar) {
   EXPECT_EQ(t.bul("Eksik"), nullptr);
 }
 
-// Every read field is checked; a bad file is refused whole, with the row and field named.
+namespace {
+
+const char* const HAL = R"("HAL_BAGIMLI": {})";
+
+// A file whose only row is M.
+std::string tek(const std::string& satir) { return R"({"DUZELTME": {"M": )" + satir + "}, " + HAL + "}"; }
+
+// A complete row of M with one field replaced (or added) by alan: deger.
+std::string tam(const std::string& alan, const std::string& deger) {
+  std::string satir = "{";
+  for (const char* a : {"DENS", "EX", "NUXY", "SIGYLD", "SIGXT"}) {
+    const char* iyi = a == std::string("NUXY") ? "0.3" : "7850";
+    satir += std::string(satir.size() > 1 ? ", " : "") + "\"" + a + "\": " + (alan == a ? deger : iyi);
+  }
+  if (alan != "DENS" && alan != "EX" && alan != "NUXY" && alan != "SIGYLD" && alan != "SIGXT")
+    satir += ", \"" + alan + "\": " + deger;
+  return tek(satir + "}");
+}
+
+}  // namespace
+
+// Every read field of a complete row is checked; a bad file is refused whole, with the row and
+// field named.
 TEST_F(QuorelKlasoru, GecersizDosyaReddedilir) {
-  const std::string hal = R"("HAL_BAGIMLI": {})";
-  auto tek = [&](const std::string& satir) {
-    return R"({"DUZELTME": {"M": )" + satir + "}, " + hal + "}";
-  };
+  const std::string hal = HAL;
   const std::vector<std::pair<std::string, std::string>> durumlar = {
       {"{\"DUZELTME\": {", "JSON okunamadı"},
       {"[1, 2]", "en üst düzey bir JSON nesnesi olmalı."},
       {R"({"DUZELTME": [], "HAL_BAGIMLI": {}})", "'DUZELTME' bir nesne olmalı."},
       {tek("[7850]"), "'M' satırı bir nesne olmalı."},
-      {tek(R"({"EX": "2.1e11"})"), "'M' satırında 'EX' bir sayı olmalı."},
-      {tek(R"({"DENS": true})"), "'M' satırında 'DENS' bir sayı olmalı."},
-      {tek(R"({"GXY": null})"), "'M' satırında 'GXY' bir sayı olmalı."},
-      {tek(R"({"EX": NaN})"), "'M' satırında 'EX' sonlu bir sayı olmalı."},
-      {tek(R"({"SIGXT": Infinity})"), "'M' satırında 'SIGXT' sonlu bir sayı olmalı."},
-      {tek(R"({"EX": -2.1e11})"), "'M' satırında 'EX' sıfırdan büyük olmalı."},
-      {tek(R"({"DENS": 0})"), "'M' satırında 'DENS' sıfırdan büyük olmalı."},
-      {tek(R"({"SIGYLD": -1})"), "'M' satırında 'SIGYLD' sıfırdan büyük olmalı."},
-      {tek(R"({"NUXY": 0.5})"), "'M' satırında 'NUXY' -1 ile 0,5 arasında olmalı."},
-      {tek(R"({"NUXY": -1})"), "'M' satırında 'NUXY' -1 ile 0,5 arasında olmalı."},
+      {tam("EX", R"("2.1e11")"), "'M' satırında 'EX' bir sayı olmalı."},
+      {tam("DENS", "true"), "'M' satırında 'DENS' bir sayı olmalı."},
+      {tam("SIGYLD", "null"), "'M' satırında 'SIGYLD' bir sayı olmalı."},
+      {tam("SIGXT", "[4e8]"), "'M' satırında 'SIGXT' bir sayı olmalı."},
+      {tam("EX", "NaN"), "'M' satırında 'EX' sonlu bir sayı olmalı."},
+      {tam("SIGXT", "Infinity"), "'M' satırında 'SIGXT' sonlu bir sayı olmalı."},
+      {tam("NUXY", "-Infinity"), "'M' satırında 'NUXY' sonlu bir sayı olmalı."},
+      {tam("EX", "-2.1e11"), "'M' satırında 'EX' sıfırdan büyük olmalı."},
+      {tam("DENS", "0"), "'M' satırında 'DENS' sıfırdan büyük olmalı."},
+      {tam("DENS", "-0.0"), "'M' satırında 'DENS' sıfırdan büyük olmalı."},
+      {tam("SIGYLD", "-1"), "'M' satırında 'SIGYLD' sıfırdan büyük olmalı."},
+      {tam("EX", "5e-324"), "'M' satırında 'EX' çok küçük: birim dönüşümünde sıfır oluyor."},
+      {tam("DENS", "1e-312"), "'M' satırında 'DENS' çok küçük: birim dönüşümünde sıfır oluyor."},
+      {tam("NUXY", "0.5"), "'M' satırında 'NUXY' -1 ile 0,5 arasında olmalı."},
+      {tam("NUXY", "-1"), "'M' satırında 'NUXY' -1 ile 0,5 arasında olmalı."},
       {R"({"DUZELTME": {"": {}}, "HAL_BAGIMLI": {}})", "adı boş"},
       {R"({"DUZELTME": {}, "HAL_BAGIMLI": []})", "'HAL_BAGIMLI' bir nesne olmalı."},
       {R"({"DUZELTME": {}, "HAL_BAGIMLI": {"1.4301": 1}})",
@@ -427,5 +451,41 @@ TEST_F(QuorelKlasoru, GecersizDosyaReddedilir) {
       EXPECT_EQ(m.rfind("QUOREL malzeme tablosu geçersiz (" + dosya().string() + "): ", 0), 0u) << m;
       EXPECT_NE(m.find(parca), std::string::npos) << m;
     }
+  }
+}
+
+// Fields the program never reads, and rows that lack one of the five, are not examined; the
+// smallest values that stay above zero once converted are taken as they are.
+TEST_F(QuorelKlasoru, OkunmayanAlanlarVeEksikSatirlarDenetlenmez) {
+  struct Durum {
+    std::string icerik;
+    size_t kayit;   // records built
+  };
+  const std::vector<Durum> durumlar = {
+      {tam("GXY", "null"), 1},
+      {tam("KX", R"("yok")"), 1},
+      {tam("C", "NaN"), 1},
+      {tam("ALPX", "-1e300"), 1},
+      {tam("NUXY", "0.4999999999999999"), 1},
+      {tam("NUXY", "-0.9999999999999999"), 1},
+      {tam("EX", "1e-317"), 1},        // 1e-323 MPa: subnormal, above zero
+      {tam("DENS", "1e-311"), 1},
+      {tek(R"({"EX": "2.1e11"})"), 0},
+      {tek(R"({"DENS": true, "EX": NaN, "NUXY": 7, "SIGYLD": -1})"), 0},
+      {tek(R"({"DENS": null, "EX": 0, "NUXY": 0.3, "SIGXT": 4e8, "GXY": "x"})"), 0},
+      {tek("{}"), 0},
+  };
+  for (const Durum& d : durumlar) {
+    yaz(d.icerik);
+    kmq::malzeme::Kaynak k;
+    ASSERT_NO_THROW(k = yukle()) << d.icerik;
+    const kmq::malzeme::Tablo t = kmq::malzeme::ic::tablo_kur(k);
+    ASSERT_EQ(t.size(), d.kayit) << d.icerik;
+    if (d.kayit == 0) {
+      EXPECT_EQ(t.bul("M"), nullptr);
+      continue;
+    }
+    const Malzeme& m = t.kayitlar()[0];
+    EXPECT_TRUE(m.E > 0 && m.rho > 0 && m.Re > 0 && m.Rm > 0 && m.nu > -1 && m.nu < 0.5) << d.icerik;
   }
 }

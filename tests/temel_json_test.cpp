@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "kmq/json.h"
 
@@ -136,4 +138,118 @@ TEST(Json, KoyVeEsitlik) {
   EXPECT_TRUE(Deger(1) == Deger(1.0));
   EXPECT_FALSE(Deger(std::nan("")) == Deger(std::nan("")));
   EXPECT_FALSE(Deger("1") == Deger(1));
+}
+
+TEST(Json, MetindeGecersizUtf8Reddedilir) {
+  struct Durum {
+    const char* ad;
+    std::string metin;   // JSON text
+    size_t konum;        // offset of the bad sequence; npos: well-formed
+  };
+  const size_t IYI = std::string::npos;
+  const Durum DURUMLAR[] = {
+      {"iki bayt", "\"\xC5\x9F\"", IYI},
+      {"uc bayt", "\"\xE2\x82\xAC\"", IYI},
+      {"vekilden once", "\"\xED\x9F\xBF\"", IYI},
+      {"dort bayt", "\"\xF0\x9F\x98\x80\"", IYI},
+      {"en buyuk", "\"\xF4\x8F\xBF\xBF\"", IYI},
+      {"yalniz devam", "\"a\x80\"", 2},
+      {"uzun sifir", "\"\xC0\x80\"", 1},
+      {"uzun iki", "\"\xC1\xBF\"", 1},
+      {"uzun uc", "\"\xE0\x80\x80\"", 1},
+      {"uzun dort", "\"\xF0\x80\x80\x80\"", 1},
+      {"vekil", "\"\xED\xA0\x80\"", 1},
+      {"10FFFF ustu", "\"\xF4\x90\x80\x80\"", 1},
+      {"F5", "\"\xF5\x80\x80\x80\"", 1},
+      {"FF", "\"\xFF\"", 1},
+      {"yarim", "\"x\xE2\x82\"", 2},
+      {"sonda yarim", "\"\xF0\x9F\x98", 1},
+      {"anahtarda", "{\"\xC3\x28\": 1}", 2},
+      {"icte", "[1, {\"a\": \"\xE9t\xE9\"}]", 11},
+  };
+  for (const Durum& d : DURUMLAR) {
+    if (d.konum == IYI) {
+      EXPECT_EQ(json::oku(d.metin).metin(), d.metin.substr(1, d.metin.size() - 2)) << d.ad;
+      continue;
+    }
+    try {
+      json::oku(d.metin);
+      ADD_FAILURE() << d.ad << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "JSON okunamadı: metinde geçersiz UTF-8 (konum " + std::to_string(d.konum) + ").")
+          << d.ad;
+    }
+  }
+}
+
+TEST(Json, TekrarlananAnahtarlarPythonDictGibi) {
+  // Expected values as json.loads gives them: the last value, in the place of the first.
+  struct Durum {
+    const char* ad;
+    std::string metin;
+    std::vector<std::pair<std::string, int64_t>> beklenen;
+  };
+  std::string uzun = "{";
+  for (int i = 0; i < 20; ++i) uzun += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  uzun += "\"k3\": 300, \"k19\": 1900, \"k0\": -1}";
+  std::vector<std::pair<std::string, int64_t>> uzun_beklenen;
+  for (int i = 0; i < 20; ++i) uzun_beklenen.emplace_back("k" + std::to_string(i), i);
+  uzun_beklenen[0].second = -1;
+  uzun_beklenen[3].second = 300;
+  uzun_beklenen[19].second = 1900;
+  const Durum DURUMLAR[] = {
+      {"ikili", R"({"a": 1, "b": 2, "a": 3})", {{"a", 3}, {"b", 2}}},
+      {"ard arda", R"({"a": 1, "a": 2, "a": 3})", {{"a", 3}}},
+      {"bos anahtar", R"({"": 1, "x": 2, "": 3})", {{"", 3}, {"x", 2}}},
+      {"kacisli ayni", R"({"\u0061": 1, "a": 2})", {{"a", 2}}},
+      {"dizinli", uzun, uzun_beklenen},
+  };
+  for (const Durum& d : DURUMLAR) {
+    const Deger v = json::oku(d.metin);
+    ASSERT_EQ(v.nesne().size(), d.beklenen.size()) << d.ad;
+    for (size_t i = 0; i < d.beklenen.size(); ++i) {
+      EXPECT_EQ(v.nesne()[i].first, d.beklenen[i].first) << d.ad;
+      EXPECT_EQ(v.nesne()[i].second.tam(), d.beklenen[i].second) << d.ad;
+      EXPECT_EQ(v[d.beklenen[i].first].tam(), d.beklenen[i].second) << d.ad;
+    }
+  }
+}
+
+TEST(Json, BuyukNesneAnahtarlari) {
+  const int N = 100000;
+  std::string t = "{";
+  for (int i = 0; i < N; ++i) t += (i ? ", \"" : "\"") + std::to_string(7919LL * i % 1000003) + "\": " + std::to_string(i);
+  t += "}";
+  const Deger d = json::oku(t);
+  ASSERT_EQ(d.nesne().size(), static_cast<size_t>(N));
+  for (int i = 0; i < N; ++i) {
+    const std::string k = std::to_string(7919LL * i % 1000003);
+    ASSERT_EQ(d.nesne()[static_cast<size_t>(i)].first, k);
+    const Deger* v = d.bul(k);
+    ASSERT_NE(v, nullptr) << k;
+    ASSERT_EQ(v->tam(), i) << k;
+  }
+  EXPECT_EQ(d.bul("1000003"), nullptr);
+  EXPECT_EQ(d.bul(""), nullptr);
+
+  // A copy keeps its own index: changing one leaves the other as it was.
+  Nesne a = d.nesne();
+  Nesne b;
+  b = a;
+  a.koy("0", Deger("a"));
+  b.koy("yeni", Deger(1));
+  a.back().second = Deger(-5);
+  EXPECT_EQ(a.size(), static_cast<size_t>(N));
+  EXPECT_EQ(b.size(), static_cast<size_t>(N) + 1);
+  EXPECT_EQ(a.bul("0")->metin(), "a");
+  EXPECT_EQ(b.bul("0")->tam(), 0);
+  EXPECT_EQ(a.bul("yeni"), nullptr);
+  EXPECT_EQ(b.bul("yeni")->tam(), 1);
+  EXPECT_EQ(a.bul(a.back().first)->tam(), -5);
+  EXPECT_EQ(b.bul(a.back().first)->tam(), N - 1);
+  a.clear();
+  EXPECT_EQ(a.bul("0"), nullptr);
+  a.koy("0", Deger(2));
+  EXPECT_EQ(a.bul("0")->tam(), 2);
 }
