@@ -605,6 +605,14 @@ TEST(HesapRaporu, YazilamayanRaporEskisiniKorur) {
   EXPECT_THROW(yaz(yorgun, pdf), YorulmaHatasi);
   EXPECT_EQ(dosya_oku(pdf), eski);
 
+  // The summary cannot be written (a folder stands at its path): its error reaches the caller,
+  // the complete report stays.
+  const fs::path tam = k.yol / "o_hesap_raporu.pdf";
+  fs::create_directories(k.yol / "o_sonuc.json" / "engel");
+  EXPECT_THROW(yaz(r, tam), std::runtime_error);
+  EXPECT_EQ(calistir("qpdf --check " + tirnak(tam)).second, 0);
+  EXPECT_EQ(QLocale().language(), QLocale::Turkish);
+
   // Success under a Turkish default locale gives it back.
   EXPECT_GE(yaz(r, pdf, nullptr, false), 1);
   EXPECT_EQ(QLocale().language(), QLocale::Turkish);
