@@ -105,6 +105,14 @@ Kosu calistir(const std::vector<std::string>& arg, const std::map<std::string, s
   return s;
 }
 
+// Qt, which draws the report, warns on stderr when it has no private runtime folder.
+std::map<std::string, std::string> qt_ortami(const GeciciKlasor& k) {
+  const fs::path xdg = k.yol / "xdg";
+  fs::create_directories(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  return {{"XDG_RUNTIME_DIR", xdg.string()}};
+}
+
 std::vector<std::string> satirlar(const std::string& s) {
   std::vector<std::string> v;
   std::stringstream ss(s);
@@ -365,7 +373,7 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"yuzler kabuk", {"yuzler", FIKSTUR + "/kabuk.step"}},
   };
   for (const auto& [ad, arg] : durumlar) {
-    const Kosu s = calistir(arg);
+    const Kosu s = calistir(arg, qt_ortami(k));
     EXPECT_EQ(s.sinyal, 0) << ad;
     EXPECT_EQ(s.durum, 2) << ad << "\n" << s.hata;
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
@@ -396,11 +404,7 @@ TEST(KomutUctanUca, KonsolKirisi) {
   const std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1",
                                         "--kuvvet", "2:0,0,-1000", "--frekans", "2", "--kenar", "5",
                                         "--ag", ag, "--pdf", pdf};
-  // Qt, which draws the report, warns on stderr when it has no runtime folder.
-  const fs::path xdg = k.yol / "xdg";
-  fs::create_directory(xdg);
-  fs::permissions(xdg, fs::perms::owner_all);
-  const std::map<std::string, std::string> qt{{"XDG_RUNTIME_DIR", xdg.string()}};
+  const std::map<std::string, std::string> qt = qt_ortami(k);
   const Kosu s = calistir(arg, qt);
   ASSERT_EQ(s.durum, 0) << s.hata;
   EXPECT_EQ(s.hata, "");
@@ -448,10 +452,7 @@ TEST(KomutUctanUca, KonsolKirisi) {
 // Where hesap writes the report: --pdf, the idea folder's save folder, or beside the STEP file.
 TEST(KomutUctanUca, RaporYollari) {
   GeciciKlasor k;
-  const fs::path xdg = k.yol / "xdg";
-  fs::create_directory(xdg);
-  fs::permissions(xdg, fs::perms::owner_all);
-  const std::map<std::string, std::string> ortam{{"XDG_RUNTIME_DIR", xdg.string()}};
+  const std::map<std::string, std::string> ortam = qt_ortami(k);
   const fs::path step = k.yol / "parca.step";
   fs::copy_file(KUTU, step);
   const fs::path proje = k.yol / "fikir";
@@ -522,13 +523,10 @@ TEST(KomutUctanUca, RaporYollari) {
 // column P_cr = pi² E I / (4 L²) = 172.7 kN, so the load factor is 172.7 (shear lowers it by 0.6 %).
 TEST(KomutUctanUca, BurkulmaSatiri) {
   GeciciKlasor k;
-  const fs::path xdg = k.yol / "xdg";
-  fs::create_directory(xdg);
-  fs::permissions(xdg, fs::perms::owner_all);
   const Kosu s = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
                            "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf",
                            (k.yol / "r.pdf").string()},
-                          {{"XDG_RUNTIME_DIR", xdg.string()}});
+                          qt_ortami(k));
   ASSERT_EQ(s.durum, 0) << s.hata;
   std::string satir;
   for (const auto& l : satirlar(s.cikti)) {
