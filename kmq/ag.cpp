@@ -11,6 +11,7 @@
 #include <GProp_GProps.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
@@ -24,6 +25,9 @@
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <Eigen/Geometry>
 #include <gmsh.h>
 #include <nanoflann.hpp>
@@ -33,15 +37,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <numeric>
 #include <parallel/algorithm>
 #include <thread>
+#include <unordered_map>
 
+#include "kmq/dosya.h"
 #include "kmq/eleman.h"
 #include "kmq/kenarlar.h"
 #include "kmq/kosut.h"
+#include "kmq/metin.h"
 #include "kmq/npz.h"
 #include "kmq/ozet.h"
 
@@ -124,6 +132,7 @@ double yuzey_sapmasi(const Kati& kati) {
 // ================================================================ STEP, solids, faces
 
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
   GProp_GProps g;
   BRepGProp::SurfaceProperties(yuz, g);
   gp_Pnt m = g.CentreOfMass();
@@ -142,9 +151,11 @@ Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
     y.normal = std::array<double, 3>{d.X(), d.Y(), d.Z()};
   }
   return y;
+  });
 }
 
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
   GProp_GProps g;
   BRepGProp::VolumeProperties(sekil, g);
   Bnd_Box kutu;
@@ -158,6 +169,7 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   TopExp::MapShapes(sekil, TopAbs_FACE, harita);
   for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
   return k;
+  });
 }
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
@@ -167,24 +179,199 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   return k;
 }
 
+namespace {
+
+// Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
+// these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
+constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
+constexpr size_t CAD_HATA_SINYALI = 5;   // the first five are faults
+std::mutex sinyal_kilidi;
+int sinyal_sayaci = 0;
+struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
+
+// Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
+// rethrown here.
+void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
+  struct Is {
+    const std::function<void()>* f;
+    std::exception_ptr hata;
+  } is{&f, nullptr};
+  pthread_attr_t nitelik;
+  if (pthread_attr_init(&nitelik) != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_attr_setstacksize(&nitelik, yigin);
+  pthread_t t;
+  const int r = pthread_create(
+      &t, &nitelik,
+      [](void* p) -> void* {
+        Is* i = static_cast<Is*>(p);
+        try {
+          (*i->f)();
+        } catch (...) {
+          i->hata = std::current_exception();
+        }
+        return nullptr;
+      },
+      &is);
+  pthread_attr_destroy(&nitelik);
+  if (r != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_join(t, nullptr);
+  if (is.hata) std::rethrow_exception(is.hata);
+}
+
+// The references of a STEP file's instances, read from its text: each "#<n> = ..." record and
+// the "#<m>" it names, outside strings and comments. The reader and the transfer follow these
+// references recursively, so an instance that reaches itself would recurse without end.
+// Returns the reason for refusing the file, empty when the instance graph is acyclic and no
+// chain is deeper than STEP_EN_DERIN.
+std::string step_baglanti_sorunu(std::string_view t) {
+  std::unordered_map<uint64_t, uint32_t> sira;   // instance number -> index
+  std::vector<uint64_t> adlar;                   // index -> instance number
+  std::vector<std::pair<uint32_t, uint64_t>> kenar;   // (index of the record, number named)
+  int64_t simdiki = -1;
+  bool ifade_basi = true;
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    const char c = t[i];
+    if (c == '\'') {   // string; '' inside is a quote and simply reopens it
+      const size_t son = t.find('\'', i + 1);
+      if (son == std::string_view::npos) break;
+      i = son + 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+      const size_t son = t.find("*/", i + 2);
+      if (son == std::string_view::npos) break;
+      i = son + 2;
+      continue;
+    }
+    if (c == ';') {
+      ifade_basi = true;
+      simdiki = -1;
+      ++i;
+      continue;
+    }
+    if (c == '#' && i + 1 < n && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      uint64_t no = 0;
+      size_t j = i + 1;
+      while (j < n && t[j] >= '0' && t[j] <= '9' && no < (uint64_t{1} << 60)) no = no * 10 + static_cast<uint64_t>(t[j++] - '0');
+      while (j < n && t[j] >= '0' && t[j] <= '9') ++j;
+      size_t k = j;
+      while (k < n && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n')) ++k;
+      if (ifade_basi && k < n && t[k] == '=') {
+        auto [it, yeni] = sira.emplace(no, static_cast<uint32_t>(adlar.size()));
+        if (yeni) adlar.push_back(no);
+        simdiki = it->second;
+        i = k + 1;
+      } else {
+        if (simdiki >= 0) kenar.emplace_back(static_cast<uint32_t>(simdiki), no);
+        i = j;
+      }
+      ifade_basi = false;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') ifade_basi = false;
+    ++i;
+  }
+  // Adjacency in compressed rows; references to unknown numbers are left to the reader.
+  const size_t m = adlar.size();
+  std::vector<uint32_t> bas(m + 1, 0), alt;
+  for (const auto& [a, b] : kenar)
+    if (sira.count(b)) ++bas[a + 1];
+  for (size_t v = 0; v < m; ++v) bas[v + 1] += bas[v];
+  alt.resize(bas[m]);
+  {
+    std::vector<uint32_t> yer(bas.begin(), bas.end() - 1);
+    for (const auto& [a, b] : kenar) {
+      auto it = sira.find(b);
+      if (it != sira.end()) alt[yer[a]++] = it->second;
+    }
+  }
+  std::vector<uint8_t> renk(m, 0);   // 0 new, 1 on the path, 2 done
+  std::vector<int64_t> derinlik(m, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> yigin;   // (index, next child position)
+  for (uint32_t kok = 0; kok < m; ++kok) {
+    if (renk[kok] != 0) continue;
+    renk[kok] = 1;
+    yigin.emplace_back(kok, bas[kok]);
+    while (!yigin.empty()) {
+      auto& [v, s] = yigin.back();
+      if (s < bas[v + 1]) {
+        const uint32_t a = alt[s++];
+        if (renk[a] == 1) return "#" + tam_metni(static_cast<int64_t>(adlar[a])) + " varlığı kendine başvuruyor";
+        if (renk[a] == 0) {
+          renk[a] = 1;
+          yigin.emplace_back(a, bas[a]);
+        }
+        continue;
+      }
+      int64_t d = 0;
+      for (uint32_t q = bas[v]; q < bas[v + 1]; ++q) d = std::max(d, derinlik[alt[q]]);
+      derinlik[v] = d + 1;
+      renk[v] = 2;
+      if (d + 1 > STEP_EN_DERIN)
+        return "#" + tam_metni(static_cast<int64_t>(adlar[v])) + " varlığının başvuru zinciri çok derin";
+      yigin.pop_back();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+SinyalKapsami::SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (sinyal_sayaci++ > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &eski_eylem[i]);
+  OSD::SetSignal(OSD_SignalMode_Set, false);
+  for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
+    sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+}
+
+SinyalKapsami::~SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (--sinyal_sayaci > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+}
+
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
+  const char* tur = e.DynamicType().IsNull() ? "Standard_Failure" : e.DynamicType()->Name();
+  return AgHatasi(ne + " — CAD çekirdeği hata verdi (" + tur + ").");
+}
+
 std::vector<Kati> step_oku(const fs::path& yol) {
   std::error_code ec;
   if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
-  TopoDS_Shape sekil;
+  const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
+  std::vector<Kati> k;
   {
     std::lock_guard kilit(step_kilidi);
-    STEPControl_Reader okuyucu;
-    IFSelect_ReturnStatus durum;
-    try {
-      durum = okuyucu.ReadFile(yol.string().c_str());
-    } catch (const Standard_Failure&) {
-      durum = IFSelect_RetFail;
-    }
-    if (durum != IFSelect_RetDone) throw AgHatasi("STEP dosyası okunamadı: " + yol.string());
-    okuyucu.TransferRoots();
-    sekil = okuyucu.OneShape();
+    buyuk_yiginda(STEP_YIGINI, [&] {
+      // Transfer and measurement of the new shape also run here: both recurse along the
+      // references of the file.
+      k = cad_korumali(okunamadi, [&] {
+        {
+          std::string metin;
+          try {
+            metin = kmq::dosya::oku(yol);
+          } catch (const std::exception&) {
+            throw AgHatasi(okunamadi);
+          }
+          const std::string sorun = step_baglanti_sorunu(metin);
+          if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+        }
+        STEPControl_Reader okuyucu;
+        IFSelect_ReturnStatus durum;
+        try {
+          durum = okuyucu.ReadFile(yol.string().c_str());
+        } catch (const Standard_Failure&) {
+          durum = IFSelect_RetFail;
+        }
+        if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
+        okuyucu.TransferRoots();
+        return katilar(okuyucu.OneShape());
+      });
+    });
   }
-  auto k = katilar(sekil);
   if (k.empty()) throw AgHatasi("STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
   return k;
 }
@@ -309,12 +496,17 @@ void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::ve
 
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   double d = (sapma && *sapma != 0.0) ? *sapma : yuzey_sapmasi(kati);
-  BRepMesh_IncrementalMesh(kati.sekil, d, false, aci, true);
-  TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(kati.sekil, TopAbs_FACE, harita);
+  if (!(std::isfinite(d) && d > 0.0))
+    throw AgHatasi("Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(d) + ").");
+  if (!(std::isfinite(aci) && aci > 0.0))
+    throw AgHatasi("Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(aci) + ").");
   std::vector<std::array<double, 3>> v;
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
+  cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
+  BRepMesh_IncrementalMesh(kati.sekil, d, false, aci, true);
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(kati.sekil, TopAbs_FACE, harita);
   int64_t taban = 0;
   for (int i = 1; i <= harita.Extent(); ++i) {
     TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
@@ -339,6 +531,7 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
     }
     taban += tri->NbNodes();
   }
+  });
   const int64_t n = static_cast<int64_t>(v.size()), m = static_cast<int64_t>(f.size());
   double tol = 1e-07 * std::max(kati.kosegen(), 1.0);
   TamMatris<3> anahtar(n, 3);
@@ -575,6 +768,7 @@ bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m) {
 }
 
 std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz eğriliği hesaplanamadı", [&]() -> std::optional<double> {
   BRepAdaptor_Surface s(yuz);
   GeomAbs_SurfaceType tip = s.GetType();
   if (tip == GeomAbs_Plane) return std::nullopt;
@@ -629,6 +823,7 @@ std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
   }
   if (en > 1e-12) return 1.0 / en;
   return std::nullopt;
+  });
 }
 
 YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar) {
@@ -871,13 +1066,30 @@ double zarf(double kenar, double kosegen) {
   return std::clamp(e, 0.0001, 0.003);
 }
 
+namespace {
+void kenar_denetle(double kenar) {
+  if (!(std::isfinite(kenar) && kenar > 0.0))
+    throw AgHatasi("Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(kenar) + " mm).");
+}
+void zarf_denetle(double epsilon) {
+  if (!(std::isfinite(epsilon) && epsilon > 0.0))
+    throw AgHatasi("Zarf sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(epsilon) + ").");
+}
+}  // namespace
+
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+  kenar_denetle(kenar);
+  zarf_denetle(epsilon);
+  // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
+  if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
+    throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
   std::lock_guard kilit(gmsh_kilidi);
   gmsh_baslat();
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
   std::vector<std::size_t> dugum_no, tet_dugum;
   std::vector<double> koord;
   try {
+    cad_korumali("Hacim ağı oluşturulamadı", [&] {
     gmsh::clear();
     gmsh::model::add("kmq");
     gmsh::vectorpair dt;
@@ -941,8 +1153,9 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
       varlik[{0, t}] = b;
     }
 
-    // Surfaces are meshed in parallel; HXT runs on one thread: with several threads Gmsh 4.8's
-    // HXT now and then inserts one point twice, which leaves a crack inside the mesh.
+    // Curves and surfaces are meshed in parallel, the volume (HXT) on this thread: with several
+    // threads Gmsh 4.8's HXT now and then inserts one point twice, which leaves a crack inside
+    // the mesh.
     const double izlek = static_cast<double>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     gmsh::option::setNumber("General.NumThreads", izlek);
     gmsh::option::setNumber("Mesh.MaxNumThreads1D", izlek);
@@ -968,6 +1181,16 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
       if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
       return s;
     });
+    // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
+    // process: while curves and surfaces are meshed errors are only recorded, and raised here.
+    double hata_kipi = 2;
+    gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+    const std::string onceki = gmsh_hatasi();
+    gmsh::option::setNumber("General.AbortOnError", 0);
+    gmsh::model::mesh::generate(2);
+    gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+    const std::string yeni = gmsh_hatasi();
+    if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
     gmsh::model::mesh::generate(3);
     gmsh::model::mesh::removeSizeCallback();
     std::vector<double> prm;
@@ -975,7 +1198,9 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     std::vector<std::size_t> tet_no;
     gmsh::model::mesh::getElementsByType(4, tet_no, tet_dugum, -1);
     gmsh::clear();
+    });
   } catch (const AgHatasi&) {
+    gmsh_sifirla();
     throw;
   } catch (...) {
     std::string e = gmsh_hatasi();
@@ -1046,7 +1271,11 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   // Checked before any work: the projection cannot run without its function.
   if (ayar.izdusum && !ayar.izdusurucu) throw AgHatasi("Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
   double kenar = (ayar.kenar && *ayar.kenar != 0.0) ? *ayar.kenar : otomatik_kenar(kati);
+  kenar_denetle(kenar);
   double epsilon = (ayar.epsilon && *ayar.epsilon != 0.0) ? *ayar.epsilon : zarf(kenar, kati.kosegen());
+  zarf_denetle(epsilon);
+  if (!(std::isfinite(ayar.aci) && ayar.aci > 0.0))
+    throw AgHatasi("Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(ayar.aci) + ").");
   std::optional<Kaynak> ek = ek_suz(kati, ayar.ek_kaynak, kenar);
   Sureler sure;
   auto t0 = Saat::now();
@@ -1126,11 +1355,24 @@ void Ag::kaydet(const fs::path& yol) const {
 Ag Ag::yukle(const fs::path& yol) {
   const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
   auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
-  npz::Arsiv a;
+  // Member by member, each bounded before it is inflated: the tag first (nothing else is inflated for
+  // a file of another format), then the elements, whose count bounds every other member; all together
+  // within okuma_siniri().
+  const uint64_t bellek = npz::okuma_siniri();
+  uint64_t kalan = bellek;
+  constexpr uint64_t BASLIK = uint64_t{1} << 16;   // an NPY header and a few values
+  auto uye = [&](const char* ad, uint64_t en_cok, bool oran, bool gerekli = true) -> std::optional<npz::Dizi> {
+    std::optional<npz::Dizi> d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
+    if (!d && gerekli) throw std::runtime_error(std::string("NPZ üyesi yok: '") + ad + "'.");
+    if (d) {
+      const uint64_t boy = 8 * static_cast<uint64_t>(d->f8.size() + d->i8.size()) + 4 * d->i4.size();
+      kalan -= std::min(kalan, boy);
+    }
+    return d;
+  };
   std::string bicim;
   try {
-    a = npz::oku(yol);
-    bicim = npz::metin_0b(npz::uye(a, "bicim"));
+    bicim = npz::metin_0b(*uye("bicim", BASLIK, false));
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
@@ -1138,27 +1380,37 @@ Ag Ag::yukle(const fs::path& yol) {
     throw AgHatasi("Ağ dosyası eski ya da tanınmayan biçimde (" + bicim + "; bu sürüm " + AG_BICIMI + " okur" + son);
   Ag ag;
   try {
-    auto dugum = npz::kayan_2b(npz::uye(a, "dugum"), 3);
-    auto tet10 = npz::tam_2b(npz::uye(a, "tet10"), 10);
-    auto sinir = npz::tam_2b(npz::uye(a, "sinir"), 6);
-    auto sy = npz::tam_1b(npz::uye(a, "sinir_yuz"));
+    auto tet10 = npz::tam_2b(*uye("tet10", bellek, true), 10);
+    const uint64_t e = static_cast<uint64_t>(tet10.rows());
+    // At most 10 e nodes and 4 e boundary triangles; face numbers can be one constant (one-face
+    // solids), so that member is bounded by the count only.
+    auto dugum = npz::kayan_2b(*uye("dugum", BASLIK + 10 * e * 3 * 8, true), 3);
+    auto sinir = npz::tam_2b(*uye("sinir", BASLIK + 4 * e * 6 * 8, true), 6);
+    auto sy = npz::tam_1b(*uye("sinir_yuz", BASLIK + 4 * e * 8, false));
     ag.dugum = dugum;
     ag.tet10 = tet10;
     ag.sinir = sinir;
     ag.sinir_yuz = Eigen::Map<const TamVektor>(sy.data(), static_cast<Eigen::Index>(sy.size()));
-    ag.kenar = npz::kayan_0b(npz::uye(a, "kenar"));
-    ag.hacim = npz::kayan_0b(npz::uye(a, "hacim"));
-    json::Deger iz = json::oku(npz::metin_0b(npz::uye(a, "izdusum")));
+    ag.kenar = npz::kayan_0b(*uye("kenar", BASLIK, false));
+    ag.hacim = npz::kayan_0b(*uye("hacim", BASLIK, false));
+    // JSON texts: four bytes a character; a report or a face table far below this.
+    constexpr uint64_t METIN = uint64_t{256} << 20;
+    const npz::Dizi izm = *uye("izdusum", METIN, false);
+    const std::optional<npz::Dizi> incm = uye("inceltme", METIN, false, false);
+    json::Deger iz = json::oku(npz::metin_0b(izm));
     if (!iz.nesne_mi()) throw std::runtime_error("izdusum bir sözlük değil");
     ag.izdusum = iz.nesne();
-    if (npz::var(a, "inceltme")) {
-      json::Deger inc = json::oku(npz::metin_0b(npz::uye(a, "inceltme")));
+    if (incm) {
+      json::Deger inc = json::oku(npz::metin_0b(*incm));
       if (!inc.nesne_mi()) throw std::runtime_error("inceltme bir sözlük değil");
       for (const auto& [k, v] : inc.nesne()) {
         int64_t no = 0;
         auto r = std::from_chars(k.data(), k.data() + k.size(), no);
         if (r.ec != std::errc() || r.ptr != k.data() + k.size()) throw std::runtime_error("inceltme anahtarı sayı değil");
-        ag.inceltme[no] = v.sayi();
+        if (no < 1) throw std::runtime_error("inceltme yüz numarası 1'den küçük");
+        const double h = v.sayi();
+        if (!(std::isfinite(h) && h > 0.0)) throw std::runtime_error("inceltme hedefi sonlu ve pozitif değil");
+        ag.inceltme[no] = h;
       }
     }
   } catch (const std::exception& e) {
@@ -1170,6 +1422,22 @@ Ag Ag::yukle(const fs::path& yol) {
   if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) throw bozuk("düğüm numarası aralık dışında");
   if (ag.sinir_yuz.size() != ag.sinir.rows()) throw bozuk("sinir_yuz ile sinir boyu tutmuyor");
   if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) throw bozuk("yüz numarası 1'den küçük");
+  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) throw bozuk("kenar sonlu ve pozitif değil");
+  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) throw bozuk("hacim sonlu ve pozitif değil");
+  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
+  const int64_t e = ag.tet10.rows();
+  if (n > 10 * e || ag.sinir.rows() > 4 * e) throw bozuk("düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor");
+  auto tekrarsiz = [](const auto& m) {
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+      std::array<int64_t, 10> d{};
+      const int c = static_cast<int>(m.cols());
+      for (int j = 0; j < c; ++j) d[j] = m(i, j);
+      std::sort(d.begin(), d.begin() + c);
+      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
+    }
+    return true;
+  };
+  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
   ag.sure.koy("ag_dosyasi", 1.0);
   return ag;
 }

@@ -5,6 +5,8 @@
 // Face numbering: the order of the solid's TopExp::MapShapes(TopAbs_FACE) map, from 1
 // (Kati::yuzler[no - 1]). Supports and loads address faces by this number.
 #pragma once
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -40,6 +42,10 @@ inline constexpr double INCELTME_ORANI = 4.0;
 inline constexpr double INCELTME_EN_INCE = 16.0;
 inline constexpr double INCELTME_EGIM = 0.3;
 inline constexpr int64_t ARKA_PLAN_KUP = 400000;
+// STEP reading runs on a thread of this stack size; a reference chain deeper than STEP_EN_DERIN
+// entities is refused before the transfer (the transfer recurses along references).
+inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
+inline constexpr int64_t STEP_EN_DERIN = 10000;
 
 // Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
 struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
@@ -93,13 +99,49 @@ struct Ag {
   std::string parmak_izi() const;
   // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed.
   void kaydet(const std::filesystem::path& yol) const;
-  // Raises AgHatasi for another tag and for a file that cannot be read or holds bad data.
+  // Raises AgHatasi for another tag (read before any other member is inflated) and for a file that
+  // cannot be read or holds bad data. Each member is bounded before it is inflated: all together by
+  // half the free memory, coordinates and node numbers also by 200 times their compressed size, the
+  // others by what the element count allows. Then: non-finite coordinates, node numbers out of range,
+  // kenar, hacim or refinement targets not finite and > 0, face numbers below 1, an element or
+  // boundary triangle using a node twice, more nodes (10 e) or boundary triangles (4 e) than e
+  // elements can have. The stored hacim is returned as stored.
   static Ag yukle(const std::filesystem::path& yol);
   // True for a mesh read from a cache file.
   bool dosyadan() const { return sure.al("ag_dosyasi").has_value(); }
 };
 
+// ---------------------------------------------------------------- CAD kernel calls
+// While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed
+// process-wide; the handlers found before the first one are put back when the last one ends.
+// Floating-point traps stay off.
+class SinyalKapsami {
+ public:
+  SinyalKapsami();
+  ~SinyalKapsami();
+  SinyalKapsami(const SinyalKapsami&) = delete;
+  SinyalKapsami& operator=(const SinyalKapsami&) = delete;
+};
+// "<ne> — CAD çekirdeği hata verdi (<kind>)."
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e);
+// Runs f with kernel faults turned into exceptions; a Standard_Failure (or a fault) becomes
+// AgHatasi(cad_hatasi(ne, ...)). Locks must be taken before, not inside f: after a fault the
+// frames of f are left without unwinding.
+template <class F>
+decltype(auto) cad_korumali(const std::string& ne, F&& f) {
+  try {
+    SinyalKapsami kapsam;
+    OCC_CATCH_SIGNALS
+    return f();
+  } catch (const Standard_Failure& e) {
+    throw cad_hatasi(ne, e);
+  }
+}
+
 // ---------------------------------------------------------------- STEP, solids, faces
+// Reads and transfers on a thread with a stack of STEP_YIGINI. An entity that refers to itself
+// (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a fault or a
+// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
@@ -132,6 +174,8 @@ struct YuzeyAgi {
   TamVektor Y;       // CAD face number of each triangle (from 1)
 };
 // sapma absent or 0: yuzey_sapmasi(kati).
+// AgHatasi when the deviation (after its default) or aci is not finite and > 0, when a face gets no
+// triangulation, and for a failure of the CAD kernel.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
 
 // ---------------------------------------------------------------- sampling and distance
@@ -206,7 +250,10 @@ struct HacimAgi {
 // Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
 // epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities.
 // AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result; Gmsh
-// errors become AgHatasi. One meshing at a time in the process.
+// errors become AgHatasi, raised on the calling thread (curves and surfaces are meshed in parallel with
+// errors only recorded, the volume on the calling thread). kenar and epsilon not finite and > 0, or a
+// sizing field with a target not finite and > 0: AgHatasi before Gmsh is called. One meshing at a
+// time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
                    const std::optional<BoyutAlani>& alan = std::nullopt);
 
@@ -227,7 +274,8 @@ struct AgAyarlari {
 };
 // Surface, refinement targets and sizing field, volume mesh, TET10, boundary triangles and their
 // CAD faces, projection onto the CAD, volume. Timings in sure: "yuzey_s", ["inceltme_s"],
-// "hacim_s", "eslesme_s", ["izdusum_s"]. Asking for the projection without izdusurucu raises AgHatasi.
+// "hacim_s", "eslesme_s", ["izdusum_s"]. Asking for the projection without izdusurucu raises AgHatasi;
+// so do an edge or envelope (after their defaults) or an angle that is not finite and > 0.
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar = {});
 
 }  // namespace kmq::ag

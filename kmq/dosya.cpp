@@ -34,13 +34,47 @@ void sil(const fs::path& p) {
   fs::remove(p, ec);
 }
 
+// fsync of a file or folder; file systems that cannot sync (EINVAL, EROFS) are let be.
+void esitle(const fs::path& p, bool klasor) {
+  int fd = ::open(p.c_str(), (klasor ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) hata_at("Dosya eşitlenemedi", p, errno);
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    int no = errno;
+    ::close(fd);
+    hata_at("Dosya eşitlenemedi", p, no);
+  }
+  ::close(fd);
+}
+
+fs::path klasoru(const fs::path& yol) {
+  fs::path k = yol.parent_path();
+  return k.empty() ? fs::path(".") : k;
+}
+
+// Files "<gecici>.XXXXXX" that a writer (libzip) left behind when it was killed.
+void artiklari_sil(const fs::path& gecici) {
+  const std::string on = gecici.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(klasoru(gecici), ec), son; !ec && it != son; it.increment(ec)) {
+    const std::string ad = it->path().filename().string();
+    if (ad.size() == on.size() + 6 && ad.compare(0, on.size(), on) == 0) sil(it->path());
+  }
+}
+
 void yerine_koy(const fs::path& gecici, const fs::path& yol) {
+  try {
+    esitle(gecici, false);   // the content is on disk before the name points at it
+  } catch (...) {
+    sil(gecici);
+    throw;
+  }
   std::error_code ec;
   fs::rename(gecici, yol, ec);
   if (ec) {
     sil(gecici);
     throw std::runtime_error("Dosya yerine konamadı " + yol.string() + ": " + ec.message());
   }
+  esitle(klasoru(yol), true);   // and the new name is on disk too
 }
 
 }  // namespace
@@ -74,6 +108,7 @@ void atomik_yaz(const fs::path& yol, std::string_view icerik) {
 void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& gecici)>& yazici) {
   const fs::path gecici = gecici_yol(yol);
   sil(gecici);  // a file left by an earlier crash must not be taken for the new content
+  artiklari_sil(gecici);
   try {
     yazici(gecici);
   } catch (...) {

@@ -16,8 +16,9 @@ std::filesystem::path gecici_yol(const std::filesystem::path& yol);
 // Writes the bytes atomically. Throws std::runtime_error when it fails; the target stays untouched.
 void atomik_yaz(const std::filesystem::path& yol, std::string_view icerik);
 
-// Calls yazici with the temporary path; on success renames it into place, on an
-// exception removes the temporary file and rethrows.
+// Calls yazici with the temporary path; on success syncs it, renames it into place and syncs the
+// folder; on an exception removes the temporary file and rethrows. Files "<temporary>.XXXXXX"
+// that a killed writer left are removed first.
 void atomik_yaz(const std::filesystem::path& yol,
                 const std::function<void(const std::filesystem::path& gecici)>& yazici);
 

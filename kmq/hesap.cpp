@@ -164,7 +164,8 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   if (dosyadan) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
     a = ag::Ag::yukle(ag_yolu);
-    const double fark = std::fabs(a.hacim / kati.hacim - 1.0);
+    // The volume of the stored elements, not the stored number, decides.
+    const double fark = std::fabs(eleman::hacimler(a.dugum, a.tet10).sum() / kati.hacim - 1.0);
     const int64_t en_buyuk_yuz = a.sinir_yuz.size() > 0 ? a.sinir_yuz.maxCoeff() : 0;
     // A non-finite volume ratio is rejected too.
     if (!(fark <= 0.02) || en_buyuk_yuz > static_cast<int64_t>(kati.yuzler.size()))

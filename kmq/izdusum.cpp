@@ -131,9 +131,13 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
 }
 
 std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) const {
-  const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
-  BRepExtrema_DistShapeShape dss(v, yuzler.at(static_cast<size_t>(no)));
-  if (dss.IsDone() && dss.NbSolution() > 0) return _xyz(dss.PointOnShape2(1));
+  // A failure of the kernel here is the "no nearest point" of the caller: the point stays.
+  try {
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
+    BRepExtrema_DistShapeShape dss(v, yuzler.at(static_cast<size_t>(no)));
+    if (dss.IsDone() && dss.NbSolution() > 0) return _xyz(dss.PointOnShape2(1));
+  } catch (const Standard_Failure&) {
+  }
   return std::nullopt;
 }
 
@@ -167,10 +171,18 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
   } else {
     GeomAPI_ProjectPointOnSurf& pr = *d.izdusurucu;
     for (Eigen::Index i = 0; i < m; ++i) {
-      pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
-      if (pr.IsDone() && pr.NbPoints() > 0) {
-        pr.LowerDistanceParameters(uv(i, 0), uv(i, 1));
-        Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+      // A failed projection leaves uv NaN: the exact face distance below takes over.
+      try {
+        pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
+        if (pr.IsDone() && pr.NbPoints() > 0) {
+          double u = NAN_, v = NAN_;
+          pr.LowerDistanceParameters(u, v);
+          Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+          uv(i, 0) = u;
+          uv(i, 1) = v;
+        }
+      } catch (const Standard_Failure&) {
+        Q.row(i) = P.row(i);
       }
     }
   }
@@ -209,14 +221,18 @@ Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
     const int j = d1 < d0 ? 1 : 0;
     Nokta3 q = uclar[j];
     double dq = j == 0 ? d0 : d1;
-    Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
-    if (ext.IsDone()) {
-      for (int n = 1; n <= ext.NbExt(); ++n) {
-        if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
-          dq = std::sqrt(ext.SquareDistance(n));
-          q = _xyz(ext.Point(n).Value());
+    // A failure of the kernel keeps the nearest end point.
+    try {
+      Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
+      if (ext.IsDone()) {
+        for (int n = 1; n <= ext.NbExt(); ++n) {
+          if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
+            dq = std::sqrt(ext.SquareDistance(n));
+            q = _xyz(ext.Point(n).Value());
+          }
         }
       }
+    } catch (const Standard_Failure&) {
     }
     Q.row(i) = q.transpose();
   }
@@ -597,8 +613,11 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
 
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm) {
   const auto t_bas = std::chrono::steady_clock::now();  // the CAD topology counts in the run's time
-  CadGeometri geo(kati);
-  Bilgi b = izdusur(ag.dugum, ag.tet10, ag.sinir, ag.sinir_yuz, geo, zarf_mm, sapma_mm);
+  // A fault inside the kernel, or a failure outside the per-point fallbacks, ends as AgHatasi.
+  Bilgi b = ag::cad_korumali("Ağ CAD'e oturtulamadı", [&] {
+    CadGeometri geo(kati);
+    return izdusur(ag.dugum, ag.tet10, ag.sinir, ag.sinir_yuz, geo, zarf_mm, sapma_mm);
+  });
   b.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_bas).count();
   return b;
 }

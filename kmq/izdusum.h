@@ -133,7 +133,9 @@ Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Ta
               CadGeometri& geo, double zarf_mm, double sapma_mm = 0.0);
 
 // Snaps the boundary nodes of ag onto the CAD of kati, in place: ag.dugum changes. sure_s
-// covers the whole call, the CAD topology included.
+// covers the whole call, the CAD topology included. A failed CAD query of one point falls back (exact
+// face distance, nearest end point of an edge, the point itself); a fault of the CAD kernel or a
+// failure outside those queries raises AgHatasi "Ağ CAD'e oturtulamadı — CAD çekirdeği hata verdi (...)".
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm = 0.0);
 
 // Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the

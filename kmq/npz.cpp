@@ -9,9 +9,11 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "kmq/dosya.h"
 #include "kmq/metin.h"
+#include "kmq/platform.h"
 
 namespace kmq::npz {
 
@@ -22,6 +24,9 @@ namespace {
 constexpr char SIHIR[] = "\x93NUMPY";
 constexpr size_t SIHIR_UZ = 6;
 constexpr int64_t EN_BUYUK_OGE = int64_t{1} << 40;
+// Deflate of real arrays shrinks them a few times; a member that claims far more is a bomb.
+constexpr uint64_t EN_BUYUK_ORAN = 200;
+constexpr uint64_t ORAN_PAYI = uint64_t{1} << 20;
 
 [[noreturn]] void bozuk(const std::string& ne) {
   throw std::runtime_error("NPY verisi bozuk: " + ne + ".");
@@ -394,11 +399,11 @@ void ad_denetle(std::string_view ad) {
 void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
   std::vector<std::string> veriler;
   veriler.reserve(arsiv.size());
+  std::unordered_set<std::string_view> gorulen;
   for (size_t i = 0; i < arsiv.size(); ++i) {
     ad_denetle(arsiv[i].first);
-    for (size_t j = 0; j < i; ++j)
-      if (arsiv[j].first == arsiv[i].first)
-        throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(arsiv[i].first) + ".");
+    if (!gorulen.insert(arsiv[i].first).second)
+      throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(arsiv[i].first) + ".");
     veriler.push_back(npy(arsiv[i].second));
   }
   if (arsiv.empty()) {
@@ -420,8 +425,9 @@ void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
         zip_source_free(kaynak);
         throw std::runtime_error(std::string("NPZ üyesi eklenemedi: ") + zip_strerror(z));
       }
+      // zlib's default level, as NumPy's savez_compressed writes.
       if (zip_set_file_compression(z, static_cast<zip_uint64_t>(idx),
-                                   sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0)
+                                   sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE, sikistir ? 6 : 0) != 0)
         throw std::runtime_error(std::string("NPZ sıkıştırması ayarlanamadı: ") + zip_strerror(z));
     }
     if (zip_close(z) != 0) throw std::runtime_error(std::string("NPZ dosyası yazılamadı: ") + zip_strerror(z));
@@ -429,14 +435,37 @@ void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
   });
 }
 
-Arsiv oku(const fs::path& yol) {
+namespace {
+Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
+           bool oran) {
+  if (!sinir) sinir = okuma_siniri();
   int hata = 0;
   zip_t* z = zip_open(yol.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &hata);
   if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + yol.string() + ": " + zip_hatasi(hata));
   ZipPtr zp(z);
   zip_int64_t n = zip_get_num_entries(z, 0);
   if (n < 0) throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
+  // Sizes from the central directory; inflating stops at them, so their sum bounds the memory.
+  uint64_t toplam = 0;
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_NAME))
+      throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
+    if (yalniz && std::string_view(st.name) != std::string(*yalniz) + ".npy") continue;
+    if (oran && (st.valid & ZIP_STAT_COMP_SIZE) && st.size > EN_BUYUK_ORAN * st.comp_size + ORAN_PAYI)
+      throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(st.comp_size)) +
+                               " bayttan " + kmq::metin::tam(static_cast<int64_t>(st.size)) + " bayt): " + yol.string());
+    toplam += st.size;
+  }
+  if (sinir && toplam > *sinir)
+    throw std::runtime_error((yalniz ? "NPZ üyesi " + kmq::metin::repr(*yalniz) : std::string("NPZ dosyası")) +
+                             " açıldığında " + kmq::metin::tam(static_cast<int64_t>(toplam)) +
+                             " bayt tutuyor, okunabilecek en çok " + kmq::metin::tam(static_cast<int64_t>(*sinir)) +
+                             " bayt: " + yol.string());
   Arsiv a;
+  std::unordered_set<std::string> adlar;
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -448,8 +477,8 @@ Arsiv oku(const fs::path& yol) {
       throw std::runtime_error("NPZ üyesi .npy değil: " + kmq::metin::repr(uye_adi) + ".");
     std::string ad(uye_adi.substr(0, uye_adi.size() - 4));
     ad_denetle(ad);
-    for (const auto& [k, v] : a)
-      if (k == ad) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
+    if (yalniz && ad != *yalniz) continue;
+    if (!adlar.insert(ad).second) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
     zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
     if (!f) throw std::runtime_error("NPZ üyesi açılamadı " + kmq::metin::repr(ad) + ": " + zip_strerror(z));
     std::string bayt;
@@ -475,6 +504,20 @@ Arsiv oku(const fs::path& yol) {
     }
   }
   return a;
+}
+}  // namespace
+
+Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt, false); }
+
+std::optional<Dizi> uye_oku(const fs::path& yol, std::string_view ad, uint64_t en_cok, bool oran) {
+  Arsiv a = oku_(yol, en_cok, ad, oran);
+  if (a.empty()) return std::nullopt;
+  return std::move(a.front().second);
+}
+
+uint64_t okuma_siniri() {
+  const std::optional<uint64_t> bos = kmq::platform::bos_bellek();
+  return bos ? *bos / 2 : uint64_t{4} << 30;
 }
 
 const Dizi& uye(const Arsiv& a, std::string_view ad) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,8 +44,16 @@ Dizi npy_coz(std::string_view bayt);
 
 // Writes an NPZ archive atomically (temporary name then rename). sikistir: deflate members.
 void yaz(const std::filesystem::path& yol, const Arsiv& arsiv, bool sikistir = true);
-// Reads every member; throws std::runtime_error on a damaged archive or member.
-Arsiv oku(const std::filesystem::path& yol);
+// Reads every member; throws std::runtime_error on a damaged archive or member, and, before
+// anything is inflated, when the members' sizes together exceed sinir bytes (absent: okuma_siniri()).
+Arsiv oku(const std::filesystem::path& yol, std::optional<uint64_t> sinir = std::nullopt);
+// One member only (absent: nullopt); the others are not inflated. Before inflating: its size must not
+// exceed en_cok bytes, and with oran not 200 times its compressed size plus 1 MiB (a bomb: real
+// coordinates and node numbers deflate a few times; constant arrays deflate far more, so they are
+// read without oran and bounded by en_cok).
+std::optional<Dizi> uye_oku(const std::filesystem::path& yol, std::string_view ad, uint64_t en_cok, bool oran = false);
+// Half the free physical memory (4 GiB when it cannot be read).
+uint64_t okuma_siniri();
 
 // Validated access to a read archive. All throw std::runtime_error naming the member.
 const Dizi& uye(const Arsiv& a, std::string_view ad);

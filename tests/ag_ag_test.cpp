@@ -7,6 +7,9 @@
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -244,6 +247,65 @@ TEST(HacimAgi, BaslangicVeHatalar) {
   HacimAgi h = hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()));
   EXPECT_GT(h.tet.rows(), 0);
   EXPECT_EQ(h.tet.maxCoeff(), h.kose.rows() - 1);
+}
+
+// Bad values are refused at the mesher's own entries with one sentence; a mesher error raised
+// while meshing reaches the caller as AgHatasi (no thread of the mesher ends the process).
+TEST(HacimAgi, GecersizDegerlerReddedilir) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double eps = zarf(5.0, kutu.kosegen());
+  auto metin = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const AgHatasi& e) {
+      return std::string(e.what());
+    }
+    return std::string("(hata yok)");
+  };
+  struct Durum {
+    const char* ad;
+    std::function<void()> f;
+    std::string beklenen;
+  };
+  AgAyarlari kenar_nan, aci_sifir, zarf_eksi;
+  kenar_nan.kenar = nan;
+  kenar_nan.izdusum = false;
+  aci_sifir.aci = 0.0;
+  aci_sifir.izdusum = false;
+  zarf_eksi.kenar = 5.0;
+  zarf_eksi.epsilon = -1.0;
+  zarf_eksi.izdusum = false;
+  const std::vector<Durum> durumlar = {
+      {"kenar -8", [&] { hacim_agi(kutu, -8.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen -8.0 mm)."},
+      {"kenar 0", [&] { hacim_agi(kutu, 0.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen 0.0 mm)."},
+      {"kenar NaN", [&] { hacim_agi(kutu, nan, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
+      {"zarf NaN", [&] { hacim_agi(kutu, 5.0, nan); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen nan)."},
+      {"ag_kur kenar NaN", [&] { ag_kur(kutu, kenar_nan); },
+       "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
+      {"ag_kur aci 0", [&] { ag_kur(kutu, aci_sifir); }, "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
+      {"ag_kur zarf -1", [&] { ag_kur(kutu, zarf_eksi); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
+      {"yuzey aci 0", [&] { yuzey_agi(kutu, std::nullopt, 0.0); },
+       "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
+      {"yuzey sapma -1", [&] { yuzey_agi(kutu, -1.0); }, "Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(metin(d.f), d.beklenen) << d.ad;
+
+  // A sizing field that asks for negative sizes is refused before Gmsh sees it.
+  BoyutAlani alan;
+  alan.P.resize(8, 3);
+  for (int q = 0; q < 8; ++q) alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
+  alan.T.resize(6, 4);
+  for (int t = 0; t < 6; ++t)
+    for (int j = 0; j < 4; ++j) alan.T(t, j) = _KUHN[t][j];
+  alan.h = Vektor::Constant(8, -3.0);
+  alan.alt = {-50, -50, -50};
+  alan.ust = {150, 150, 150};
+  alan.n = {1, 1, 1};
+  EXPECT_EQ(metin([&] { hacim_agi(kutu, 5.0, eps, alan); }),
+            "Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
+  // The mesher works again afterwards.
+  EXPECT_GT(hacim_agi(kutu, 5.0, eps).tet.rows(), 0);
 }
 
 TEST(HacimAgi, IkiIzlektenAyniAnda) {

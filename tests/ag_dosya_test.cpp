@@ -1,9 +1,11 @@
 // Mesh cache file and mesh print.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "kmq/ag.h"
 #include "kmq/npz.h"
@@ -174,6 +176,102 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
     std::string m = hata_metni(q);
     EXPECT_TRUE(sonu(m, q.string() + son)) << q << ": " << m;
   }
+}
+
+// Caches whose values cannot be a mesh: each is refused with the reason and the request to
+// delete the file; a bomb is refused before it is inflated, and the tag is read first.
+TEST(AgDosyasi, GecersizDegerlerVeBomba) {
+  GeciciKlasor k;
+  const npz::Arsiv a = [&] {
+    kucuk_ag().kaydet(k.yol / "iyi.npz");
+    return npz::oku(k.yol / "iyi.npz");
+  }();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  auto uye_koy = [&](npz::Arsiv b, const std::string& ad, npz::Dizi d) {
+    for (auto& [u, v] : b)
+      if (u == ad) v = std::move(d);
+    return b;
+  };
+  Tet10 tekrar = kucuk_ag().tet10;
+  tekrar(1, 9) = tekrar(1, 0);
+  Sinir6 sinir_tekrar = kucuk_ag().sinir;
+  sinir_tekrar(2, 5) = sinir_tekrar(2, 1);
+  Noktalar cok_dugum = Noktalar::Zero(21, 3);   // two elements cannot use 21 nodes
+  cok_dugum.topRows(11) = kucuk_ag().dugum;
+  struct Durum {
+    const char* ad;
+    npz::Arsiv arsiv;
+    std::string neden;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kenar_nan", uye_koy(a, "kenar", npz::kayan(nan)), "kenar sonlu ve pozitif değil"},
+      {"kenar_eksi", uye_koy(a, "kenar", npz::kayan(-2.5)), "kenar sonlu ve pozitif değil"},
+      {"hacim_sonsuz", uye_koy(a, "hacim", npz::kayan(inf)), "hacim sonlu ve pozitif değil"},
+      {"hacim_sifir", uye_koy(a, "hacim", npz::kayan(0.0)), "hacim sonlu ve pozitif değil"},
+      {"inceltme_nan", uye_koy(a, "inceltme", npz::metin("{\"7\": NaN}")), "inceltme hedefi sonlu ve pozitif değil"},
+      {"inceltme_sifir", uye_koy(a, "inceltme", npz::metin("{\"7\": 0.0}")), "inceltme hedefi sonlu ve pozitif değil"},
+      {"inceltme_yuz0", uye_koy(a, "inceltme", npz::metin("{\"0\": 0.5}")), "inceltme yüz numarası 1'den küçük"},
+      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3})), "yüz numarası 1'den küçük"},
+      {"tekrar_dugum", uye_koy(a, "tet10", npz::tamlar(tekrar)), "aynı düğümü iki kez kullanan eleman var"},
+      {"tekrar_sinir", uye_koy(a, "sinir", npz::tamlar(sinir_tekrar)), "aynı düğümü iki kez kullanan eleman var"},
+      {"cok_dugum", uye_koy(a, "dugum", npz::kayanlar(cok_dugum)),
+       "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor"},
+  };
+  const std::string son = " — dosyayı silip yeniden ağlayın.";
+  for (const auto& d : durumlar) {
+    const fs::path q = k.yol / (std::string(d.ad) + ".npz");
+    npz::yaz(q, d.arsiv);
+    EXPECT_EQ(hata_metni(q), "Ağ dosyası okunamadı ya da bozuk (" + d.neden + "): " + q.string() + son) << d.ad;
+  }
+
+  // A bomb: 16 MiB of zero coordinates in a few kilobytes.
+  const fs::path bomba = k.yol / "bomba.npz";
+  npz::yaz(bomba, uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))));
+  ASSERT_LT(fs::file_size(bomba), 200u * 1024u);
+  const std::string m = hata_metni(bomba);
+  EXPECT_NE(m.find("olağan dışı sıkıştırılmış"), std::string::npos) << m;
+  EXPECT_TRUE(sonu(m, bomba.string() + son)) << m;
+  // Of another tag: refused by its tag, the bomb beside it is not looked at.
+  const fs::path eski = k.yol / "eski_bomba.npz";
+  npz::yaz(eski, uye_koy(uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))), "bicim",
+                         npz::metin("kmq-ag-3")));
+  EXPECT_EQ(hata_metni(eski), "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " +
+                                  eski.string() + son);
+}
+
+// A solid of one face gives one constant face number for every boundary triangle: that member
+// deflates far beyond the bomb ratio and must still be read (it is bounded by the element count).
+TEST(AgDosyasi, TekYuzluKatininSabitYuzNumaralari) {
+  GeciciKlasor k;
+  Ag ag;
+  ag.dugum = Noktalar::Random(11, 3);
+  const int64_t e = 80000, nb = 4 * e;
+  uint64_t x = 3;
+  auto rastgele = [&] { return (x = x * 6364136223846793005u + 1442695040888963407u) >> 33; };
+  auto farkli = [&](int adet) {   // adet distinct nodes of 0..10 in random order
+    std::array<int64_t, 11> d;
+    for (int i = 0; i < 11; ++i) d[i] = i;
+    for (int i = 10; i > 0; --i) std::swap(d[i], d[rastgele() % (i + 1)]);
+    return std::vector<int64_t>(d.begin(), d.begin() + adet);
+  };
+  ag.tet10.resize(e, 10);
+  for (int64_t i = 0; i < e; ++i) {
+    auto r = farkli(10);
+    for (int j = 0; j < 10; ++j) ag.tet10(i, j) = r[j];
+  }
+  ag.sinir.resize(nb, 6);
+  for (int64_t i = 0; i < nb; ++i) {
+    auto r = farkli(6);
+    for (int j = 0; j < 6; ++j) ag.sinir(i, j) = r[j];
+  }
+  ag.sinir_yuz = TamVektor::Ones(nb);
+  ag.kenar = 1.0;
+  ag.hacim = 1.0;
+  const fs::path p = k.yol / "kure.npz";
+  ag.kaydet(p);
+  const Ag b = Ag::yukle(p);
+  EXPECT_EQ(b.sinir_yuz, ag.sinir_yuz);
+  EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
 }
 
 TEST(ParmakIzi, YuvarlamaVeBaglanti) {

@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <signal.h>
+#include <unistd.h>
 
 #include "kmq/ag.h"
 #include "kmq/yuz_geometrisi.h"
 
 using namespace kmq;
 using namespace kmq::ag;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -131,6 +136,103 @@ TEST(StepOku, UcHataMesaji) {
   EXPECT_EQ(hata_metni([&] { step_oku(bozuk); }), "STEP dosyası okunamadı: " + bozuk);
   EXPECT_EQ(hata_metni([&] { step_oku(fikstur("kabuk.step")); }),
             "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
+}
+
+// Damaged STEP files made from the box fixture: none may stop the process; each gives one
+// sentence of the reader.
+TEST(StepOku, BozukDosyalarTekCumle) {
+  std::string kutu;
+  {
+    std::ifstream g(fikstur("kutu_100x50x10.step"), std::ios::binary);
+    std::stringstream ss;
+    ss << g.rdbuf();
+    kutu = ss.str();
+  }
+  auto degistir = [](std::string s, const std::string& eski, const std::string& yeni) {
+    const size_t i = s.find(eski);
+    EXPECT_NE(i, std::string::npos) << eski;
+    if (i != std::string::npos) s.replace(i, eski.size(), yeni);
+    return s;
+  };
+  std::string zincir = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n";
+  for (int i = 1; i <= STEP_EN_DERIN + 1; ++i)
+    zincir += "#" + std::to_string(i) + "=REPRESENTATION_ITEM_X('',#" + std::to_string(i + 1) + ");\n";
+  zincir += "#" + std::to_string(STEP_EN_DERIN + 2) + "=CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
+  std::string rastgele(4096, '\0');
+  uint32_t x = 12345;
+  for (char& c : rastgele) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  const std::string okunamadi = "STEP dosyası okunamadı: ";
+  const std::string kati_yok = "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).";
+  struct Durum {
+    const char* ad;
+    std::string icerik;
+    std::string beklenen;   // full sentence; the path is put after okunamadi
+  };
+  const std::vector<Durum> durumlar = {
+      {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), kati_yok},
+      {"arguman_sayisi", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"),
+       kati_yok},
+      {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
+       " — #20 varlığı kendine başvuruyor."},
+      {"kendine_dongu", degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
+       " — #19 varlığı kendine başvuruyor."},
+      {"kendine_yuz", degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
+       " — #17 varlığı kendine başvuruyor."},
+      // #21 -> #26 -> #27 -> ... -> #21: a loop through three records; a '#21' inside a string or
+      // a comment is no reference.
+      {"dolayli_dongu",
+       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));", "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
+                "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
+       " — #21 varlığı kendine başvuruyor."},
+      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"), kati_yok},
+      {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
+      {"rastgele", rastgele, ""},
+      {"bos", "", ""},
+  };
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_step_bozuk_" + std::to_string(::getpid()));
+  fs::create_directories(klasor);
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const fs::path yol = klasor / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << d.icerik;
+    const std::string m = hata_metni([&] { step_oku(yol); });
+    if (d.beklenen == kati_yok)
+      EXPECT_EQ(m, kati_yok);
+    else
+      EXPECT_EQ(m, okunamadi + yol.string() + d.beklenen);
+  }
+  fs::remove_all(klasor);
+  // The reader still works afterwards.
+  EXPECT_EQ(step_oku(fikstur("kutu_100x50x10.step")).size(), 1u);
+}
+
+// A fault inside a guarded kernel call becomes AgHatasi; the process's signal handlers are the
+// same before and after, and interrupt keeps its handler even inside.
+TEST(CadKorumasi, SinyalHatayaDonerVeIsleyicilerGeriGelir) {
+  auto isleyiciler = [] {
+    std::vector<void (*)(int)> v;
+    for (int s = 1; s < 32; ++s) {
+      struct sigaction a {};
+      sigaction(s, nullptr, &a);
+      v.push_back(a.sa_handler);
+    }
+    return v;
+  };
+  const auto once = isleyiciler();
+  std::vector<void (*)(int)> icinde;
+  EXPECT_EQ(hata_metni([&] {
+              cad_korumali("Deneme", [&] {
+                icinde = isleyiciler();
+                ::raise(SIGSEGV);
+              });
+            }),
+            "Deneme — CAD çekirdeği hata verdi (OSD_SIGSEGV).");
+  EXPECT_NE(icinde[SIGSEGV - 1], once[SIGSEGV - 1]);
+  EXPECT_EQ(icinde[SIGINT - 1], once[SIGINT - 1]);
+  EXPECT_EQ(isleyiciler(), once);
+  // A kernel exception thrown as such.
+  EXPECT_EQ(hata_metni([] { cad_korumali("Deneme", [] { throw Standard_Failure("x"); }); }),
+            "Deneme — CAD çekirdeği hata verdi (Standard_Failure).");
 }
 
 TEST(YuzHaritasi, NumaralamaVeYuzAramasi) {

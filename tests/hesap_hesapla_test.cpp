@@ -411,14 +411,18 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
   const double V = 80000.0;
 
-  struct Durum { const char* ad; double hacim; int64_t yuz; bool kabul; };
+  // olcek stretches the mesh along x (its element volume follows); hacim is the stored number.
+  struct Durum { const char* ad; double olcek; double hacim; int64_t yuz; bool kabul; };
   const Durum durumlar[] = {
-      {"h1.npz", 1.015 * V, 6, true},  {"h2.npz", 0.985 * V, 6, true},
-      {"h3.npz", 1.025 * V, 6, false}, {"h4.npz", 0.975 * V, 6, false},
-      {"y7.npz", V, 7, false},
+      {"h1.npz", 1.015, 1.015 * V, 6, true},  {"h2.npz", 0.985, 0.985 * V, 6, true},
+      {"h3.npz", 1.025, 1.025 * V, 6, false}, {"h4.npz", 0.975, 0.975 * V, 6, false},
+      {"y7.npz", 1.0, V, 7, false},
+      // The stored number does not decide, the elements do.
+      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, true},
   };
   for (const auto& d : durumlar) {
     ag::Ag a = asil;
+    a.dugum.col(0) *= d.olcek;
     a.hacim = d.hacim;
     a.sinir_yuz[0] = d.yuz;
     const fs::path yol = klasor / d.ad;

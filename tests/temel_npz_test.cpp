@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "kmq/dosya.h"
 #include "kmq/npz.h"
@@ -255,5 +261,119 @@ TEST(Npz, BozukArsivVeDonusumReddedilir) {
   tutarsiz.f8.pop_back();
   EXPECT_THROW(npz::kayan_2b(tutarsiz), std::runtime_error);
   EXPECT_THROW(npz::npy(tutarsiz), std::invalid_argument);
+  fs::remove_all(k);
+}
+
+// A member that claims far more than deflate gives real arrays (a bomb), a member over its bound
+// and an archive over the caller's limit are refused before anything is inflated; the other
+// members stay readable, and a constant array read without the ratio rule is whole.
+TEST(Npz, SikistirmaBombasiVeBoyutSiniri) {
+  const fs::path k = gecici_klasor("bomba");
+  const fs::path p = k / "bomba.npz";
+  const std::vector<double> sifirlar(size_t{2} << 20, 0.0);
+  npz::yaz(p, {{"bicim", npz::metin("kmq-ag-4")}, {"sifir", npz::kayanlar(sifirlar)}});
+  ASSERT_LT(fs::file_size(p), 200u * 1024u);   // 16 MiB of zeros in a few kilobytes
+  const uint64_t GiB = uint64_t{1} << 30;
+  try {
+    npz::uye_oku(p, "sifir", GiB, true);
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("olağan dışı sıkıştırılmış"), std::string::npos) << e.what();
+  }
+  try {
+    npz::uye_oku(p, "sifir", uint64_t{1} << 20);
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' açıldığında"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(npz::kayan_1b(*npz::uye_oku(p, "sifir", GiB)), sifirlar);
+  EXPECT_EQ(npz::metin_0b(*npz::uye_oku(p, "bicim", 1 << 16, true)), "kmq-ag-4");
+  EXPECT_FALSE(npz::uye_oku(p, "yok", GiB).has_value());
+
+  // Ordinary data under and over a limit on the inflated total.
+  std::vector<double> v(4096);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = std::sin(static_cast<double>(i)) * 1e3;
+  const fs::path q = k / "olagan.npz";
+  npz::yaz(q, {{"v", npz::kayanlar(v)}});
+  EXPECT_EQ(npz::kayan_1b(npz::uye(npz::oku(q, 1 << 20), "v")), v);
+  EXPECT_THROW(npz::oku(q, 4096 * 8), std::runtime_error);
+  EXPECT_GT(npz::okuma_siniri(), 0u);
+  fs::remove_all(k);
+}
+
+// Members are deflated at zlib's default level: the local header's option bits say "normal"
+// (level 9 sets "maximum"), and the compressed size is that of Python's zlib at level 6.
+TEST(Npz, VarsayilanSikistirmaDuzeyi) {
+  const fs::path k = gecici_klasor("duzey");
+  std::vector<int64_t> v(50000);
+  uint64_t x = 7;
+  for (auto& t : v) t = static_cast<int64_t>((x = x * 6364136223846793005u + 1442695040888963407u) >> 44);
+  const npz::Dizi d = npz::tamlar(v);
+  npz::yaz(k / "a.npz", {{"v", d}});
+  const std::string s = dosya::oku(k / "a.npz");
+  ASSERT_GE(s.size(), 30u);
+  ASSERT_EQ(s.substr(0, 4), std::string("PK\x03\x04", 4));
+  const unsigned bayraklar = static_cast<unsigned char>(s[6]) | (static_cast<unsigned char>(s[7]) << 8);
+  EXPECT_EQ(bayraklar & 0x6u, 0u);
+  const uint32_t sikisik = static_cast<unsigned char>(s[18]) | (static_cast<unsigned char>(s[19]) << 8) |
+                           (static_cast<unsigned char>(s[20]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(s[21])) << 24);
+  if (std::system("/usr/bin/python3 -c 'import zlib' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 yok";
+  std::ofstream(k / "ham.npy", std::ios::binary) << npz::npy(d);
+  // Raw deflate with libzip's memory level (9); level 9 is printed as well to show that the
+  // sizes tell the levels apart.
+  std::ofstream(k / "boy.py") << "import zlib, sys\n"
+                                 "b = open(sys.argv[1], 'rb').read()\n"
+                                 "for d in (6, 9):\n"
+                                 "    c = zlib.compressobj(d, zlib.DEFLATED, -15, 9)\n"
+                                 "    print(len(c.compress(b) + c.flush()))\n";
+  const std::string komut = "/usr/bin/python3 " + (k / "boy.py").string() + " " + (k / "ham.npy").string() + " > " +
+                            (k / "boy.txt").string();
+  ASSERT_EQ(std::system(komut.c_str()), 0);
+  std::istringstream boylar(dosya::oku(k / "boy.txt"));
+  unsigned long alti = 0, dokuz = 0;
+  boylar >> alti >> dokuz;
+  EXPECT_EQ(alti, sikisik);
+  EXPECT_NE(dokuz, sikisik);
+  fs::remove_all(k);
+}
+
+// A write killed at any moment leaves the earlier file whole (old or new content, nothing in
+// between); the next write removes what the killed one left behind.
+TEST(Npz, OldurulenYazmaEskiDosyayiBozmaz) {
+  const fs::path k = gecici_klasor("oldur");
+  const fs::path p = k / "ag.npz";
+  auto dizi = [](double t) {
+    std::vector<double> v(size_t{1} << 20);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = std::sin(t + static_cast<double>(i));
+    return v;
+  };
+  const std::vector<double> eski = dizi(0.0), yeni = dizi(1.0);
+  npz::yaz(p, {{"v", npz::kayanlar(eski)}});
+  uint32_t x = 99;
+  for (int tur = 0; tur < 12; ++tur) {
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+      try {
+        npz::yaz(p, {{"v", npz::kayanlar(yeni)}});
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    x = x * 1664525u + 1013904223u;
+    ::usleep((x >> 8) % 150000);   // 0 to 150 ms: before, during or after the write
+    ::kill(cocuk, SIGKILL);
+    int durum = 0;
+    ::waitpid(cocuk, &durum, 0);
+    const std::vector<double> v = npz::kayan_1b(npz::uye(npz::oku(p), "v"));
+    EXPECT_TRUE(v == eski || v == yeni) << "tur " << tur;
+  }
+  // A leftover of libzip's own temporary name, and a file that only looks alike.
+  std::ofstream(p.string() + ".yaziliyor.Ab12Cd") << "artik";
+  std::ofstream(p.string() + ".yaziliyor.txt") << "baska";
+  npz::yaz(p, {{"v", npz::kayanlar(eski)}});
+  std::set<std::string> kalan;
+  for (const auto& g : fs::directory_iterator(k)) kalan.insert(g.path().filename().string());
+  EXPECT_EQ(kalan, (std::set<std::string>{"ag.npz", "ag.npz.yaziliyor.txt"}));
   fs::remove_all(k);
 }
