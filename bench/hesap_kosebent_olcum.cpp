@@ -37,13 +37,11 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   hesap::Sonuc r = hesap::hesapla(g, [](const std::string& m) { std::printf("  %s\n", m.c_str()); });
   const double toplam = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  for (const auto& [k, v] : r.sureler.ogeler()) std::printf("%-14s %s\n", k.c_str(), metin::f(v, 3).c_str());
+  for (const auto& [k, v] : r.sureler.ogeler())
+    std::printf("%-14s %s\n", k.c_str(), std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
   std::printf("%-14s %s (uyarılar ve sonuç dahil)\n", "duvar_s", metin::f(toplam, 3).c_str());
-  for (const auto& k : r.cozum.anahtarlar()) {
-    const auto* d = r.cozum.al(k);
-    if (const auto* m = std::get_if<std::string>(d)) std::printf("cozum.%-18s %s\n", k.c_str(), m->c_str());
-    else std::printf("cozum.%-18s %s\n", k.c_str(), metin::f(r.cozum.sayi(k), 3).c_str());
-  }
+  for (const auto& [k, d] : r.cozum.sozluk())
+    std::printf("cozum.%-18s %s\n", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 3).c_str());
   {
     const Eigen::VectorXd u = Eigen::Map<const Eigen::VectorXd>(r.u.data(), r.u.size());
     const auto t1 = std::chrono::steady_clock::now();

@@ -172,8 +172,8 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
     EXPECT_TRUE(r.sureler.al(anahtar).has_value()) << anahtar;
   EXPECT_FALSE(r.sureler.al("burkulma_s").has_value());
   EXPECT_FALSE(r.sureler.al("ag_dosyasi").has_value());
-  EXPECT_TRUE(r.cozum.var("frekans_ic_cozum"));
-  EXPECT_FALSE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(r.cozum.frekans_ic_cozum.has_value());
+  EXPECT_FALSE(r.cozum.burkulma_ic_cozum.has_value());
   EXPECT_TRUE(r.kati.has_value());
   EXPECT_EQ(r.montaj, nullptr);
 }
@@ -192,14 +192,14 @@ TEST(HesapHesapla, EulerBurkulmasi) {
   EXPECT_NEAR((*r.burkulma)[0], euler, 0.05 * euler);
   EXPECT_TRUE(r.burkulma_kipleri.has_value());
   EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
-  EXPECT_TRUE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(r.cozum.burkulma_ic_cozum.has_value());
   EXPECT_TRUE(k.var("Burkulma (doğrusal)…") ||
               k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
   // Factor ~170: the material yields long before the bar buckles.
   EXPECT_TRUE(r.burkulma_once_akma());
   EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
   EXPECT_FALSE(r.sureler.al("frekans_s").has_value());
-  EXPECT_FALSE(r.cozum.var("frekans_ic_cozum"));
+  EXPECT_FALSE(r.cozum.frekans_ic_cozum.has_value());
   EXPECT_FALSE(k.var("Doğal frekanslar"));
 }
 
@@ -351,7 +351,13 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   Sonuc r2 = hesapla(g, k2.f());
   EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
   EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk.npz"));
-  EXPECT_EQ(r2.sureler.al("ag_dosyasi"), std::optional<double>(1.0));
+  // "Read from the cache" is a marker, not a time, written as JSON true.
+  EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
+  EXPECT_FALSE(r2.sureler.al("ag_dosyasi").has_value());
+  EXPECT_FALSE(r1.sureler.isaretli("ag_dosyasi"));
+  EXPECT_NE(json::yaz(json::Deger(sozluk(r2.sureler))).find(", \"ag_dosyasi\": true, "), std::string::npos);
+  EXPECT_TRUE(r1.sureler.al("kayit_s").has_value());  // the cache write has its own time
+  EXPECT_FALSE(r2.sureler.al("kayit_s").has_value());
   EXPECT_FALSE(r2.sureler.al("hacim_s").has_value());
   EXPECT_EQ(fs::last_write_time(yol), zaman);  // never rewritten
 
@@ -376,7 +382,7 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   EXPECT_EQ(k2.metinler[1], "Ağ dosyadan okunuyor: cubuk.npz");
   EXPECT_EQ(k2.metinler[2].rfind("Ağ: ", 0), 0u);
   const size_t s = k2.metinler.size();
-  const bool izdusum = !r2.ag.izdusum.empty();
+  const bool izdusum = r2.ag.izdusum.has_value();
   EXPECT_EQ(k2.metinler[3].rfind("Sınır düğümleri CAD yüzüne oturtuldu: ", 0) == 0, izdusum);
   EXPECT_EQ(k2.metinler[izdusum ? 4 : 3], "Statik çözüm…");
   EXPECT_LE(s, izdusum ? 6u : 5u);  // at most the solver's remark after it
@@ -463,9 +469,8 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   // A stored projection report and refinement map are summarised in the progress texts; a
   // withdrawn projection gives no summary but a warning.
   ag::Ag a = asil;
-  a.izdusum = {{"kose", json::Deger(4000)}, {"kenar_ortasi", json::Deger(210)},
-               {"en_buyuk_kose_mm", json::Deger(0.012)}, {"en_buyuk_orta_mm", json::Deger(0.004)},
-               {"geri_alinan", json::Deger(2)}};
+  a.izdusum = ag::IzdusumRaporu{.kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2,
+                                .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
   a.inceltme = {{3, 0.38}, {4, 1.2}};
   Girdi h = g;
   h.ag_dosyasi = (klasor / "izdusum.npz").string();
@@ -480,7 +485,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
   for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
 
-  a.izdusum.back().second = json::Deger(-1);
+  a.izdusum->geri_alinan = -1;
   h.ag_dosyasi = (klasor / "geri.npz").string();
   a.kaydet(*h.ag_dosyasi);
   Kayitci k2;
@@ -507,8 +512,8 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   const auto it = std::find(k.metinler.begin(), k.metinler.end(), "Statik çözüm…");
   ASSERT_NE(it, k.metinler.end());
   ASSERT_NE(it + 1, k.metinler.end());
-  ASSERT_TRUE(r.cozum.var("not"));
-  EXPECT_EQ(*(it + 1), r.cozum.metin("not"));
+  ASSERT_TRUE(r.cozum.notu.has_value());
+  EXPECT_EQ(*(it + 1), *r.cozum.notu);
   EXPECT_TRUE(k.var("Burkulma (doğrusal)…"));
 
   // Timing keys of both eigen stages, in the order of the steps.
@@ -517,12 +522,12 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   ASSERT_GE(son.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(son.end() - 5, son.end()),
             (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
-  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.sayi("kurma_s") + r.cozum.sayi("cozum_s"));
+  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
 
   cozucu::DOGRUDAN_SINIR = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
-  EXPECT_EQ(ry.cozum.metin("yontem"), cozucu::YONTEM_COK_IZGARA);
+  EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
   EXPECT_TRUE(y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
                     "(kip adedini azaltın ya da 0 yapın)…"));
   EXPECT_EQ(y.metinler.back(), "Doğal frekanslar…");
