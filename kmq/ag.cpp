@@ -66,7 +66,7 @@ const std::array<YuzTuru, 6> YUZ_TURLERI = {{
     {GeomAbs_BSplineSurface, "serbest"},
 }};
 
-const std::array<std::array<int, 4>, 4>& _KENAR_NO() {
+const std::array<std::array<int, 4>, 4>& KENAR_NO() {
   static const std::array<std::array<int, 4>, 4> tablo = [] {
     std::array<std::array<int, 4>, 4> t{};
     for (auto& s : t) s.fill(-1);
@@ -657,12 +657,12 @@ Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktala
 
 Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
   const int64_t e = tet10.rows();
-  const auto& kn = _KENAR_NO();
+  const auto& kn = KENAR_NO();
   auto kno = [&](int a, int b) { return kn[std::min(a, b)][std::max(a, b)]; };
   TamMatris<7> satir(4 * e, 7);
   TamMatris<3> anahtar(4 * e, 3);
   for (int s = 0; s < 4; ++s) {
-    const auto& yk = _YUZ_KOSE[s];
+    const auto& yk = YUZ_KOSE[s];
     int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
     int cols[7] = {a, b, c, kno(a, b), kno(b, c), kno(c, a), d};
     for (int64_t i = 0; i < e; ++i) {
@@ -977,7 +977,7 @@ std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const
     for (int q = 0; q < 8; ++q)
       kose[q] = izgara_no(b.n, ki.i(c) + (q & 1), ki.j(c) + ((q >> 1) & 1), ki.k(c) + ((q >> 2) & 1));
     for (int t = 0; t < 6; ++t)
-      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[_KUHN[t][j]]);
+      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[KUHN[t][j]]);
   }
   b.h = hedef_kenar(b.P, kaynak, kenar);
   return b;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +26,6 @@
 
 #include "kmq/ag_kayit.h"
 #include "kmq/hatalar.h"
-#include "kmq/json.h"
 #include "kmq/tipler.h"
 
 namespace kmq::ag {
@@ -54,13 +52,13 @@ extern const std::array<YuzTuru, 6> YUZ_TURLERI;
 inline constexpr const char* DIGER_TUR = "diğer";
 
 // Six tetrahedra of a grid cell, all on the diagonal 0-7; corner q at (q&1, q>>1&1, q>>2&1).
-inline constexpr std::array<std::array<int, 4>, 6> _KUHN = {{
+inline constexpr std::array<std::array<int, 4>, 6> KUHN = {{
     {0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}}};
 // Tetrahedron faces (a, b, c, d): for a positive element the normal of (a, b, c) points away from d.
-inline constexpr std::array<std::array<int, 4>, 4> _YUZ_KOSE = {{
+inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {{
     {1, 2, 3, 0}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}}};
-// Local mid-edge node of a corner pair (ascending); built from KENARLAR: _KENAR_NO[a][b].
-const std::array<std::array<int, 4>, 4>& _KENAR_NO();
+// Local mid-edge node of a corner pair (ascending); built from KENARLAR: KENAR_NO[a][b].
+const std::array<std::array<int, 4>, 4>& KENAR_NO();
 
 // ---------------------------------------------------------------- CAD kernel calls
 // While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed

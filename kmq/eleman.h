@@ -13,15 +13,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kmq/hatalar.h"
 #include "kmq/kenarlar.h"
 #include "kmq/tipler.h"
 
 namespace kmq::eleman {
 
-// A 3 x 3 Jacobian that cannot be inverted (singular matrix).
-struct TekilMatrisHatasi : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using ::kmq::TekilMatrisHatasi;
 
 // ---- Tables ------------------------------------------------------------------------------
 

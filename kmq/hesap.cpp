@@ -62,20 +62,20 @@ int adet(int64_t n) {
 // Releases the static factorisation once, also when an eigen stage throws.
 class Birakici {
  public:
-  explicit Birakici(cozucu::_Ters* ters) : ters_(ters) {}
+  explicit Birakici(cozucu::Ters* ters) : ters_(ters) {}
   ~Birakici() { birak(); }
   Birakici(const Birakici&) = delete;
   Birakici& operator=(const Birakici&) = delete;
   void birak() {
     if (ters_ != nullptr) {
-      cozucu::_Ters* t = ters_;
+      cozucu::Ters* t = ters_;
       ters_ = nullptr;
       t->birak();
     }
   }
 
  private:
-  cozucu::_Ters* ters_;
+  cozucu::Ters* ters_;
 };
 
 }  // namespace
@@ -98,10 +98,9 @@ Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
 // ---------------------------------------------------------------- input checks
 
 namespace {
-
 bool pozitif(double x) { return std::isfinite(x) && x > 0.0; }
+}  // namespace
 
-// Counts and option values of the input, before any file is read.
 void girdi_denetle(const Girdi& g) {
   if (g.frekans_adedi < 0)
     throw SinirHatasi("Frekans adedi negatif olamaz (verilen: " + metin::tam(g.frekans_adedi) + ").");
@@ -115,7 +114,6 @@ void girdi_denetle(const Girdi& g) {
                       " rad).");
 }
 
-// The material values the analysis computes with, in the program's units.
 void malzeme_denetle(const malzeme::Malzeme& mz) {
   const std::pair<const char*, double> degerler[] = {
       {"elastisite modülü", mz.E}, {"yoğunluk", mz.rho}, {"akma dayanımı", mz.Re}, {"çekme dayanımı", mz.Rm}};
@@ -127,6 +125,8 @@ void malzeme_denetle(const malzeme::Malzeme& mz) {
     throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: Poisson oranı -1 ile 0,5 arasında olmalı (" +
                       metin::kayan(mz.nu) + ").");
 }
+
+namespace {
 
 // Every face number of the supports, then of the loads, within 1..yuz_sayisi (the sentence of
 // the supports-and-loads module, given before meshing).

@@ -37,6 +37,13 @@ struct Model {
   Sureler sureler;                              // timings of the model stage
 };
 
+// Counts and option values of an input (SinirHatasi with one sentence): the frequency and
+// buckling counts not negative; the edge length, when given, and the angle finite and > 0.
+void girdi_denetle(const Girdi& g);
+// The material values the analysis computes with, in the program's units (SinirHatasi): E, rho,
+// Re, Rm finite and > 0, -1 < nu < 0.5; a value that conversion turned into 0 is refused.
+void malzeme_denetle(const malzeme::Malzeme& mz);
+
 // Model stage of a single solid: input checks, material, STEP file, solid and face numbers,
 // then the mesh from the cache file or from the mesher (written to the cache path when one is
 // given). Progress texts go to ilerleme (never empty here).

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <unistd.h>
 #include <numbers>
 #include <string>
@@ -198,6 +200,8 @@ TEST(HesapHesapla, EulerBurkulmasi) {
   // Factor ~170: the material yields long before the bar buckles.
   EXPECT_TRUE(r.burkulma_once_akma());
   EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
+  // No frequencies: the mass matrix is not built, the mass is still rho x volume.
+  EXPECT_NEAR(r.kutle_kg, mz.rho * 80000 * 1000, 1e-9 * mz.rho * 80000 * 1000);
   EXPECT_FALSE(r.sureler.al("frekans_s").has_value());
   EXPECT_FALSE(r.cozum.frekans_ic_cozum.has_value());
   EXPECT_FALSE(k.var("Doğal frekanslar"));
@@ -331,6 +335,128 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
     g.dosya = fikstur("olmayan.step");
     EXPECT_THROW(hesapla(g, [](const std::string&) {}), AgHatasi);
   }
+}
+
+// Counts and option values are refused before anything else: no progress text, no STEP file
+// read, no cache file written.
+TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[&](Girdi& g) { g.kenar = nan; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: nan mm)."},
+      {[](Girdi& g) { g.kenar = -8.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: -8.0 mm)."},
+      {[](Girdi& g) { g.kenar = 0.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: 0.0 mm)."},
+      {[&](Girdi& g) { g.kenar = inf; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: inf mm)."},
+      {[](Girdi& g) { g.aci = 0.0; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: 0.0 rad)."},
+      {[&](Girdi& g) { g.aci = nan; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: nan rad)."},
+      {[](Girdi& g) { g.aci = -0.1; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: -0.1 rad)."},
+      {[](Girdi& g) { g.frekans_adedi = -1; }, "Frekans adedi negatif olamaz (verilen: -1)."},
+      {[](Girdi& g) { g.burkulma_adedi = -1; }, "Burkulma adedi negatif olamaz (verilen: -1)."},
+  };
+  GeciciKlasor gecici("kmq_hesap_girdi");
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    g.malzeme = "yok böyle malzeme";  // the options come before the material lookup too
+    d.degistir(g);
+    Kayitci k;
+    try {
+      hesapla(g, k.f());
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_STREQ(h.what(), d.cumle);
+    }
+    EXPECT_TRUE(k.metinler.empty());
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // An edge given as absent is the mesher's choice, not an error.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  EXPECT_NO_THROW(girdi_denetle(g));
+  g.kenar.reset();
+  g.frekans_adedi = 0;
+  EXPECT_NO_THROW(girdi_denetle(g));
+}
+
+// Material values are checked in the program's units: a density of 5e-324 kg/m³ is 0 t/mm³.
+TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
+  const malzeme::Malzeme celik = malzeme::bul(CELIK);
+  EXPECT_NO_THROW(malzeme_denetle(celik));
+  struct Durum {
+    std::function<void(malzeme::Malzeme&)> degistir;
+    std::string son;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Durum durumlar[] = {
+      {[](malzeme::Malzeme& m) { m.rho = 5e-324 * 1e-12; }, "yoğunluk sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[](malzeme::Malzeme& m) { m.E = 0.0; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[&](malzeme::Malzeme& m) { m.E = nan; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (nan)."},
+      {[](malzeme::Malzeme& m) { m.Re = -235.0; }, "akma dayanımı sonlu ve sıfırdan büyük olmalı (-235.0)."},
+      {[](malzeme::Malzeme& m) { m.Rm = HUGE_VAL; }, "çekme dayanımı sonlu ve sıfırdan büyük olmalı (inf)."},
+      {[](malzeme::Malzeme& m) { m.nu = 0.5; }, "Poisson oranı -1 ile 0,5 arasında olmalı (0.5)."},
+      {[](malzeme::Malzeme& m) { m.nu = -1.0; }, "Poisson oranı -1 ile 0,5 arasında olmalı (-1.0)."},
+      {[&](malzeme::Malzeme& m) { m.nu = nan; }, "Poisson oranı -1 ile 0,5 arasında olmalı (nan)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.son);
+    malzeme::Malzeme m = celik;
+    d.degistir(m);
+    try {
+      malzeme_denetle(m);
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_EQ(std::string(h.what()), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
+    }
+  }
+  // The smallest positive value is a value, not a zero.
+  malzeme::Malzeme kucuk = celik;
+  kucuk.E = 5e-324;
+  EXPECT_NO_THROW(malzeme_denetle(kucuk));
+}
+
+// Face numbers of supports and loads are checked right after the STEP file is read, before
+// meshing: the progress texts end with the reading, and no cache file is written.
+TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
+  GeciciKlasor gecici("kmq_hesap_yuz");
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[](Girdi& g) { g.sabitler = {sinir::Sabit({99})}; }, "Yüz 99 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.sabitler.push_back(sinir::Sabit({0})); }, "Yüz 0 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.yukler.push_back(sinir::Basinc({7}, 1.0)); }, "Yüz 7 yok (katının 6 yüzü var)."},
+      // supports are examined before loads
+      {[](Girdi& g) {
+         g.yukler = {sinir::Basinc({8}, 1.0)};
+         g.sabitler = {sinir::Sabit({1, 9})};
+       },
+       "Yüz 9 yok (katının 6 yüzü var)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 2.5);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    d.degistir(g);
+    Kayitci k;
+    try {
+      hesapla(g, k.f());
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_STREQ(h.what(), d.cumle);
+    }
+    EXPECT_EQ(k.metinler, std::vector<std::string>{"STEP okunuyor: kutu_200x20x20.step"});
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // Gravity names no face and passes.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.yukler.push_back(sinir::YerCekimi());
+  Kayitci k;
+  EXPECT_NO_THROW(hesapla(g, k.f()));
 }
 
 // A cache path that names no file: the first run meshes and writes it, the second reads it and

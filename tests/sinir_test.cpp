@@ -167,7 +167,7 @@ Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
   for (int i = 0; i < n0; ++i)
     for (int j = 0; j < n1; ++j)
       for (int k = 0; k < n2; ++k)
-        for (const auto& kt : ag::_KUHN) {
+        for (const auto& kt : ag::KUHN) {
           std::array<int64_t, 4> c;
           for (int a = 0; a < 4; ++a) {
             const int q = kt[a];
