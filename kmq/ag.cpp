@@ -85,19 +85,12 @@ namespace {
 using Saat = std::chrono::steady_clock;
 double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
 
-std::string tam_metni(int64_t x) {
-  char b[32];
-  auto r = std::to_chars(b, b + sizeof b, x);
-  return std::string(b, r.ptr);
-}
+std::string tam_metni(int64_t x) { return metin::tam(x); }
 
 // Nearest integer (ties to even) as plain decimal digits; "0" also for a negative zero.
 std::string yuvarla_metni(double v) {
-  double r = std::nearbyint(v);
-  if (r == 0.0) return "0";
-  char b[400];
-  auto s = std::to_chars(b, b + sizeof b, r, std::chars_format::fixed, 0);
-  return std::string(b, s.ptr);
+  const double r = std::nearbyint(v);
+  return r == 0.0 ? "0" : metin::f(r, 0);
 }
 
 // k-d tree over the rows of a point array.

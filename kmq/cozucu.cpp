@@ -14,6 +14,7 @@
 #include <omp.h>
 
 #include "kmq/kosut.h"
+#include "kmq/metin.h"
 
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
@@ -597,13 +598,7 @@ void Ters::birak() {
 
 // ============================================================ static solution
 namespace {
-std::string bilimsel_1(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char t[64];
-  auto [son, ec] = std::to_chars(t, t + sizeof(t), x, std::chars_format::scientific, 1);
-  return std::string(t, son);
-}
+std::string bilimsel_1(double x) { return metin::e(x, 1); }
 
 Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
   const Eigen::Index m = serbest.size() / 3;

@@ -173,7 +173,7 @@ std::string temsil(const Kosul& kayit) {
 
 namespace {
 
-std::string tam_metin(int64_t x) { return std::to_string(x); }
+std::string tam_metin(int64_t x) { return metin::tam(x); }
 
 Eigen::Vector3d ev(const Vektor3& v) { return Eigen::Vector3d(v[0], v[1], v[2]); }
 
