@@ -1,5 +1,5 @@
 // Whole analysis of the bracket fixture: mesh, static solution, buckling and six frequencies.
-// Usage: hesap_kosebent_olcum <kosebent.step> [kenar_mm]
+// Usage: hesap_kosebent_olcum <kosebent.step> [kenar_mm [mesh_cache.npz]]
 // Prints the progress texts, every timing of the run, the solver notes (inner-solve counts of
 // the eigen stages) and, apart, the time to build the geometric stiffness.
 #include <chrono>
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -5000.0})}};
   if (argc > 2) g.kenar = metin::sayiya(argv[2]);
+  if (argc > 3) g.ag_dosyasi = argv[3];  // a missing file is written (kayit_s), an existing one read
   g.burkulma_adedi = 2;
   const auto t0 = std::chrono::steady_clock::now();
   hesap::Sonuc r = hesap::hesapla(g, [](const std::string& m) { std::printf("  %s\n", m.c_str()); });

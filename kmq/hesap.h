@@ -1,6 +1,8 @@
 // Structural analysis driver: a model stage (STEP -> mesh from the cache or the mesher) and a
 // solution stage (K, M -> supports and loads -> static, buckling and frequency solutions ->
 // stresses), joined by one plain record; then the result with its warnings.
+// Threading: everything runs on the calling thread, progress texts included; one analysis at a
+// time per process (the mesher and a direct factorisation are process-wide resources).
 #pragma once
 #include <cstdint>
 #include <memory>
