@@ -54,5 +54,11 @@ int main(int argc, char** argv) {
   std::printf("vm_max %s MPa, u_max %s mm, f1 %s Hz\n", hesap::sayi(r.vm_max()).c_str(),
               hesap::sayi(r.u_max(), 4).c_str(),
               hesap::sayi(r.frekanslar.size() ? r.frekanslar[0] : 0.0, 1).c_str());
+  // Full precision, to compare two builds on one mesh cache file.
+  std::printf("kesin vm_max %.17g u_max %.17g tepki_z %.17g kutle_kg %.17g\n", r.vm_max(), r.u_max(), r.tepki[2],
+              r.kutle_kg);
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf("kesin f%ld %.17g\n", long(i + 1), r.frekanslar[i]);
+  if (r.burkulma)
+    for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) std::printf("kesin b%ld %.17g\n", long(i + 1), (*r.burkulma)[i]);
   return 0;
 }
