@@ -66,6 +66,8 @@ class Birakici {
   ~Birakici() { birak(); }
   Birakici(const Birakici&) = delete;
   Birakici& operator=(const Birakici&) = delete;
+  // The caller keeps the factorisation and releases it itself.
+  void birakma() { ters_ = nullptr; }
   void birak() {
     if (ters_ != nullptr) {
       cozucu::Ters* t = ters_;
@@ -313,11 +315,13 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     c.frekanslar = std::move(d.degerler);
     c.kipler = _kip_normalle(d.kip);
   }
-  birakici.birak();
-  if (ayar.sistemi_sakla)
+  if (ayar.sistemi_sakla) {
+    birakici.birakma();
     c.hazir = std::make_shared<cozucu::HazirSistem>(std::move(st.hazir));
-  else
+  } else {
+    birakici.birak();
     st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  }
 
   c.vm = eleman::von_mises(dg.s);
   c.u = Eigen::Map<const Noktalar>(u.data(), n, 3);

@@ -73,13 +73,15 @@ struct Cozum {
   std::optional<Kipler> burkulma_kipleri;
   CozumBilgisi bilgi;
   Sureler sureler;                              // kurma_s, statik_s, [burkulma_s], [frekans_s]
-  // The static solution's prepared system when asked for (its PARDISO factors released).
+  // The static solution's prepared system when asked for, factorisation alive: the caller
+  // releases it with hazir->ters->birak() when done.
   std::shared_ptr<cozucu::HazirSistem> hazir;
 };
 
 // Solution stage: element matrices (the mass only when the frequencies or a gravity or inertia
 // load need it), supports and loads, static solution, reaction, stresses, buckling and
-// frequencies on the one factorisation, which is released before returning, also on error.
+// frequencies on the one factorisation, which is released before returning (also on error)
+// unless ayar.sistemi_sakla hands it to the caller.
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
           const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme);
 

@@ -459,6 +459,37 @@ TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
   EXPECT_NO_THROW(hesapla(g, k.f()));
 }
 
+// The two stages on their own: a plain model, then a solution that keeps its prepared system
+// for further solves when asked.
+TEST(HesapHesapla, ModelVeCozumAsamalari) {
+  const Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  Kayitci k;
+  const Model m = tek_kati_modeli(g, k.f());
+  EXPECT_EQ(m.kaynak, AgKaynagi::ag_kurucu);
+  EXPECT_EQ(m.yuz_sayisi, 6);
+  ASSERT_EQ(m.malzemeler.size(), 1u);
+  EXPECT_EQ(m.malzemeler[0].ad, CELIK);
+  EXPECT_EQ(m.eleman_malzemesi.size(), static_cast<size_t>(m.ag.tet10.rows()));
+  EXPECT_TRUE(m.sureler.al("okuma_s").has_value());
+  EXPECT_EQ(k.metinler[1], "Ağ kuruluyor…");
+
+  const Cozum c = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_EQ(c.hazir, nullptr);
+  const Cozum s = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0, .sistemi_sakla = true}, k.f());
+  ASSERT_NE(s.hazir, nullptr);
+  EXPECT_TRUE(s.u == c.u);
+  // The kept operator solves again: Kf x = Kf 1 gives x = 1.
+  const Vektor bir = Vektor::Ones(s.hazir->Kf.rows());
+  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->Kf * bir);
+  EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
+  s.hazir->ters->birak();
+  // A model with a second material is not solved by this build.
+  Model iki = m;
+  iki.malzemeler.push_back(iki.malzemeler[0]);
+  iki.eleman_malzemesi[0] = 1;
+  EXPECT_THROW(coz(iki, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f()), MontajHatasi);
+}
+
 // A cache path that names no file: the first run meshes and writes it, the second reads it and
 // gives the same results.
 TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
