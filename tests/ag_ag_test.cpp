@@ -295,7 +295,7 @@ TEST(HacimAgi, GecersizDegerlerReddedilir) {
   for (int q = 0; q < 8; ++q) alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
   alan.T.resize(6, 4);
   for (int t = 0; t < 6; ++t)
-    for (int j = 0; j < 4; ++j) alan.T(t, j) = _KUHN[t][j];
+    for (int j = 0; j < 4; ++j) alan.T(t, j) = KUHN[t][j];
   alan.h = Vektor::Constant(8, -3.0);
   alan.alt = {-50, -50, -50};
   alan.ust = {150, 150, 150};
