@@ -168,7 +168,8 @@ CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
 
 // ---------------------------------------------------------------- model stage
 
-Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme) {
+Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   girdi_denetle(g);
   Model m;
   m.malzemeler.push_back(malzeme::bul(g.malzeme));
@@ -250,7 +251,8 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme) {
 // ---------------------------------------------------------------- solution stage
 
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
-          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme) {
+          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
   for (int32_t i : model.eleman_malzemesi)
     if (i != 0)

@@ -48,8 +48,8 @@ void malzeme_denetle(const malzeme::Malzeme& mz);
 
 // Model stage of a single solid: input checks, material, STEP file, solid and face numbers,
 // then the mesh from the cache file or from the mesher (written to the cache path when one is
-// given). Progress texts go to ilerleme (never empty here).
-Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme);
+// given). Progress texts go to ilerleme; an empty callback writes them to standard output.
+Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 
 struct CozumAyarlari {
   int64_t frekans_adedi = 6;                    // 0 skips the frequency stage
@@ -83,7 +83,7 @@ struct Cozum {
 // frequencies on the one factorisation, which is released before returning (also on error)
 // unless ayar.sistemi_sakla hands it to the caller.
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
-          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme);
+          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme = {});
 
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one
