@@ -348,7 +348,7 @@ assert len(s["dogal_frekanslar"]) == 2
 # Mass of the 200 x 20 x 20 mm bar.
 assert abs(s["kutle"]["deger"] - 80000e-9 * mz["yogunluk_kg_m3"]) < 1e-9
 assert s["esdeger_gerilme_disinda"]["ayrilan"] == "mesnet"
-assert s["toplam_yuk_n"][0] == -1000.0
+assert abs(s["toplam_yuk_n"][0] + 1000.0) < 1e-6, s["toplam_yuk_n"]
 b = s["burkulma"]
 sira(b, ["katsayilar", "kritik_yuk_n", "basma_yok", "once_akma"])
 assert len(b["katsayilar"]) == 1 and b["basma_yok"] is False and b["once_akma"] is True
