@@ -2,6 +2,7 @@
 // and date texts, the load suggestion, and the idea folder paths.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -61,6 +62,21 @@ TEST(DevirOku, EksikDosyaYokDurumundadir) {
   // A folder bearing the file's name is no file either.
   fs::create_directories(k.yol / "devir" / "merivo.json");
   EXPECT_EQ(oku(k.yol).durum, "yok");
+  // A pipe is no file: the reader must not wait on it.
+  const fs::path boru = k.yol / "boru.json";
+  ASSERT_EQ(::mkfifo(boru.c_str(), 0600), 0);
+  EXPECT_EQ(oku_dosya(boru).durum, "yok");
+}
+
+TEST(DevirOku, OkunamayanDosyaBozukDurumundadir) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root her dosyayı okuyabilir";
+  GeciciKlasor k("izin");
+  yaz(devir_yolu(k.yol), "{\"bicim\": 1}");
+  fs::permissions(devir_yolu(k.yol), fs::perms::all, fs::perm_options::remove);
+  Devir d = oku(k.yol);
+  fs::permissions(devir_yolu(k.yol), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(d.durum, "bozuk");
+  EXPECT_EQ(d.hata->rfind("dosya okunamadı: ", 0), 0u) << *d.hata;
 }
 
 TEST(DevirOku, BozukDosyalarNedenleriyle) {
