@@ -3,6 +3,7 @@
 // and writing failures that leave an earlier summary intact.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -58,6 +59,13 @@ std::string komut(const std::string& k, int* durum = nullptr) {
   const int d = ::pclose(f);
   if (durum) *durum = d;
   return cikti;
+}
+
+// JSON text with the letters outside ASCII as they are.
+std::string utf8_yaz(const json::Deger& d) {
+  json::Ayar a;
+  a.ascii = false;
+  return json::yaz(d, a);
 }
 
 std::string ilk_kelime(const std::string& s) { return s.substr(0, s.find(' ')); }
@@ -220,7 +228,7 @@ TEST(SonucOzeti, ElleSonucBelgesi) {
   r.frekanslar = Vektor::Constant(2, 417.764);
   json::Deger b = ozet(r, pdf, 3, nullptr);
   EXPECT_EQ(json::yaz(b["hesap"]["turler"]), R"(["statik", "dogal_frekans", "burkulma"])");
-  EXPECT_EQ(json::yaz(b["sonuc"]["burkulma"], {.ascii = false}),
+  EXPECT_EQ(utf8_yaz(b["sonuc"]["burkulma"]),
             R"({"katsayilar": [{"deger": 2.5, "birim": "", "metin": "2,50"}], )"
             R"("kritik_yuk_n": [{"deger": 12500.0, "birim": "N", "metin": "≈ 12.500 N"}], )"
             R"("basma_yok": false, "once_akma": false})");
@@ -402,13 +410,39 @@ TEST(SonucOzeti, YazilamayanOzetYoluAdlandirirEskisiKalir) {
   EXPECT_THROW(yaz(r, pdf, 1), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(ozet_ / "dolu"));
 
-  // Read-only folder (only binding for a user without root rights).
-  if (::geteuid() != 0) {
-    fs::remove_all(ozet_);
-    yaz_(ozet_, "eski özet");
+  // A folder the writer may not write into (root may write anywhere, so then the writer runs
+  // in a child process as an unprivileged user).
+  fs::remove_all(ozet_);
+  yaz_(ozet_, "eski özet");
+  const std::string bas = "Sonuç özeti yazılamadı: " + ozet_.string() + " (";
+  if (::geteuid() == 0) {
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      try {
+        yaz(r, pdf, 1);
+      } catch (const std::runtime_error& e) {
+        ::_exit(std::string(e.what()).rfind(bas, 0) == 0 ? 0 : 2);
+      } catch (...) {
+        ::_exit(4);
+      }
+      ::_exit(1);
+    }
+    int durum = 0;
+    ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+    ASSERT_TRUE(WIFEXITED(durum));
+    EXPECT_EQ(WEXITSTATUS(durum), 0) << "1: yazıldı, 2: başka ileti, 3: kullanıcı değişmedi";
+  } else {
     fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_THROW(yaz(r, pdf, 1), std::runtime_error);
+    try {
+      yaz(r, pdf, 1);
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(bas, 0), 0u) << e.what();
+    }
     fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(dosya::oku(ozet_), "eski özet");
   }
+  EXPECT_EQ(dosya::oku(ozet_), "eski özet");
+  EXPECT_FALSE(fs::exists(dosya::gecici_yol(ozet_)));
 }
