@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -69,14 +70,29 @@ TEST(DevirOku, EksikDosyaYokDurumundadir) {
 }
 
 TEST(DevirOku, OkunamayanDosyaBozukDurumundadir) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root her dosyayı okuyabilir";
   GeciciKlasor k("izin");
   yaz(devir_yolu(k.yol), "{\"bicim\": 1}");
   fs::permissions(devir_yolu(k.yol), fs::perms::all, fs::perm_options::remove);
-  Devir d = oku(k.yol);
+  auto denetle = [&] {
+    Devir d = oku(k.yol);
+    return d.durum == "bozuk" && d.hata && d.hata->rfind("dosya okunamadı: ", 0) == 0;
+  };
+  if (::geteuid() == 0) {
+    // Root reads every file: the reader runs in a child process as an unprivileged user.
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      ::_exit(denetle() ? 0 : 1);
+    }
+    int durum = 0;
+    ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+    ASSERT_TRUE(WIFEXITED(durum));
+    EXPECT_EQ(WEXITSTATUS(durum), 0);
+  } else {
+    EXPECT_TRUE(denetle());
+  }
   fs::permissions(devir_yolu(k.yol), fs::perms::owner_all, fs::perm_options::add);
-  EXPECT_EQ(d.durum, "bozuk");
-  EXPECT_EQ(d.hata->rfind("dosya okunamadı: ", 0), 0u) << *d.hata;
 }
 
 TEST(DevirOku, BozukDosyalarNedenleriyle) {
