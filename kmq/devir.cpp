@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -89,7 +90,11 @@ size_t utf8_hatasi(std::string_view s) {
   return std::string::npos;
 }
 
-std::string sistem_metni(int no) { return std::error_code(no, std::generic_category()).message(); }
+// Reason text of a system error; out of memory is no property of the file and stays an exception.
+std::string sistem_metni(int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
+  return std::error_code(no, std::generic_category()).message();
+}
 
 Devir bozuk(const fs::path& yol, std::string hata) {
   Devir d{.yol = yol.string(), .durum = "bozuk"};
@@ -110,7 +115,7 @@ struct Icerik {
 Icerik dosya_oku(const fs::path& yol) {
   std::error_code ec;
   const auto boyut = fs::file_size(yol, ec);
-  if (ec) return {{}, "dosya okunamadı: " + ec.message()};
+  if (ec) return {{}, "dosya okunamadı: " + sistem_metni(ec.value())};
   if (boyut > static_cast<uintmax_t>(EN_BUYUK_DOSYA)) {
     const auto yeni = fs::file_size(yol, ec);
     return {{}, cok_buyuk(static_cast<int64_t>(ec ? boyut : yeni))};
@@ -471,6 +476,8 @@ Devir oku_dosya(const fs::path& yol) {
   json::Deger belge;
   try {
     belge = json::oku(metin_);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory is no property of the file
   } catch (const std::exception& e) {
     return bozuk(yol, e.what());
   }

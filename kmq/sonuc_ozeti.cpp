@@ -64,7 +64,7 @@ std::string kucuk_ascii(std::string s) {
 Deger sayi_listesi(const Nokta3& v) { return Dizi{_sayi(v.x()), _sayi(v.y()), _sayi(v.z())}; }
 
 Deger ek(Nesne n, std::initializer_list<std::pair<std::string, Deger>> uyeler) {
-  for (const auto& u : uyeler) n.push_back(u);
+  for (const auto& u : uyeler) n.emplace_back(u.first, u.second);
   return n;
 }
 
@@ -168,7 +168,6 @@ Deger _temiz(const Deger& o) {
   }
   if (o.nesne_mi()) {
     Nesne n;
-    n.reserve(o.nesne().size());
     for (const auto& [k, v] : o.nesne()) n.emplace_back(k, _temiz(v));
     return n;
   }
