@@ -90,12 +90,10 @@ Deger step_nesnesi(const hesap::Girdi& g, const std::vector<ag::Kati>& katilar) 
                {"kati_sayisi", katilar.size()}};
 }
 
+// The solver method text; null when the result names none.
 Deger cozucu_metni(const hesap::Sonuc& r) {
-  const auto* y = r.cozum.al("yontem");
-  if (y == nullptr) return nullptr;
-  if (const auto* s = std::get_if<std::string>(y)) return *s;
-  if (const auto* i = std::get_if<int64_t>(y)) return *i;
-  return _sayi(std::get<double>(*y));
+  if (r.cozum.yontem.empty()) return nullptr;
+  return r.cozum.yontem;
 }
 
 Deger burkulma_nesnesi(const hesap::Sonuc& r) {
