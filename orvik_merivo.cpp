@@ -16,7 +16,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "kmq/ag.h"
+#include "kmq/ag_kayit.h"
 #include "kmq/devir.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
@@ -1102,13 +1102,13 @@ bool pencere_kurali(const std::vector<std::string>& arg) {
 
 namespace {
 
-using kmq::hesap::bin_ayrac;
-using kmq::hesap::sayi;
+using kmq::metin::bin_ayrac;
+using kmq::metin::sayi;
 
 // Solids and faces with their numbers.
 void yuzler_komutu(const Ayrisim& a) {
   const int64_t kati = a.al<int64_t>("kati");
-  const std::vector<kmq::ag::Kati> katilar = kmq::ag::step_oku(a.al<std::string>("step"));
+  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.al<std::string>("step"));
   if (katilar.size() > 1 && kati == 0)
     cikti(std::to_string(katilar.size()) +
           " katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı "
@@ -1168,7 +1168,7 @@ void hesap_komutu(const Ayrisim& a) {
   const auto yorulma = a.secimli<YorulmaCifti>("yorulma");
 
   std::vector<kmq::ag::Kati> katilar;
-  if (montaj || !dik_kuvvetler.empty() || !yatak_yukleri.empty()) katilar = kmq::ag::step_oku(step);
+  if (montaj || !dik_kuvvetler.empty() || !yatak_yukleri.empty()) katilar = ic::step_oku(step);
 
   std::function<std::vector<int64_t>(const YuzSimgeleri&)> cevir;
   if (!montaj) {

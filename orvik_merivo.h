@@ -6,6 +6,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,9 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace kmq::ag {
-struct Kati;
-}  // namespace kmq::ag
+#include "kmq/ag_kayit.h"
 
 namespace orvik_merivo {
 
@@ -193,6 +192,12 @@ std::string kullanim(const Ayristirici& a, const std::string& komut = "");
 std::string yardim(const Ayristirici& a, const std::string& komut = "");
 
 // ---------------------------------------------------------------- main
+
+namespace ic {
+// The solids of a STEP file (kmq::ag::step_oku); kept in its own source file, so that this
+// module compiles without the CAD kernel's headers.
+std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol);
+}  // namespace ic
 
 // The window rule: true when "pencere" goes in front of the list.
 bool pencere_kurali(const std::vector<std::string>& arg);

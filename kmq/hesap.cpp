@@ -2,12 +2,12 @@
 #include "kmq/hesap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -18,8 +18,8 @@
 #include "kmq/eleman.h"
 #include "kmq/hatalar.h"
 #include "kmq/izdusum.h"
-#include "kmq/json.h"
 #include "kmq/malzeme.h"
+#include "kmq/metin.h"
 #include "kmq/sinir.h"
 
 namespace kmq::hesap {
@@ -38,31 +38,6 @@ void konsola_yaz(const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-// printf-style "%.Nf" / "%.Ne" with a decimal point, locale-free.
-std::string bicim(double x, std::chars_format tur, int basamak) {
-  char tampon[400];
-  auto r = std::to_chars(tampon, tampon + sizeof tampon, x, tur, basamak);
-  return std::string(tampon, r.ptr);
-}
-std::string isaretli_f1(double x) {  // "%+.1f"
-  std::string s = bicim(x, std::chars_format::fixed, 1);
-  return s.front() == '-' ? s : "+" + s;
-}
-
-const json::Deger* rapor_ogesi(const json::Nesne& rapor, const std::string& anahtar) {
-  for (const auto& [k, v] : rapor)
-    if (k == anahtar) return &v;
-  return nullptr;
-}
-double rapor_sayisi(const json::Nesne& rapor, const std::string& anahtar) {
-  const json::Deger* d = rapor_ogesi(rapor, anahtar);
-  return d != nullptr && d->sayi_mi() ? d->sayi() : 0.0;
-}
-bool geri_alindi(const json::Nesne& rapor) {
-  const json::Deger* d = rapor_ogesi(rapor, "geri_alinan");
-  return d != nullptr && d->sayi_mi() && d->sayi() == -1.0;
 }
 
 // The face list of a support or load record; gravity and inertia loads name none.
@@ -87,20 +62,22 @@ int adet(int64_t n) {
 // Releases the static factorisation once, also when an eigen stage throws.
 class Birakici {
  public:
-  explicit Birakici(cozucu::_Ters* ters) : ters_(ters) {}
+  explicit Birakici(cozucu::Ters* ters) : ters_(ters) {}
   ~Birakici() { birak(); }
   Birakici(const Birakici&) = delete;
   Birakici& operator=(const Birakici&) = delete;
+  // The caller keeps the factorisation and releases it itself.
+  void birakma() { ters_ = nullptr; }
   void birak() {
     if (ters_ != nullptr) {
-      cozucu::_Ters* t = ters_;
+      cozucu::Ters* t = ters_;
       ters_ = nullptr;
       t->birak();
     }
   }
 
  private:
-  cozucu::_Ters* ters_;
+  cozucu::Ters* ters_;
 };
 
 }  // namespace
@@ -120,6 +97,245 @@ Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
   return k;
 }
 
+// ---------------------------------------------------------------- input checks
+
+namespace {
+bool pozitif(double x) { return std::isfinite(x) && x > 0.0; }
+}  // namespace
+
+void girdi_denetle(const Girdi& g) {
+  if (g.frekans_adedi < 0)
+    throw SinirHatasi("Frekans adedi negatif olamaz (verilen: " + metin::tam(g.frekans_adedi) + ").");
+  if (g.burkulma_adedi < 0)
+    throw SinirHatasi("Burkulma adedi negatif olamaz (verilen: " + metin::tam(g.burkulma_adedi) + ").");
+  if (g.kenar && !pozitif(*g.kenar))
+    throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) +
+                      " mm).");
+  if (!pozitif(g.aci))
+    throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) +
+                      " rad).");
+}
+
+void malzeme_denetle(const malzeme::Malzeme& mz) {
+  const std::pair<const char*, double> degerler[] = {
+      {"elastisite modülü", mz.E}, {"yoğunluk", mz.rho}, {"akma dayanımı", mz.Re}, {"çekme dayanımı", mz.Rm}};
+  for (const auto& [ad, deger] : degerler)
+    if (!pozitif(deger))
+      throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: " + ad + " sonlu ve sıfırdan büyük olmalı (" +
+                        metin::kayan(deger) + ").");
+  if (!(mz.nu > -1.0 && mz.nu < 0.5))
+    throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: Poisson oranı -1 ile 0,5 arasında olmalı (" +
+                      metin::kayan(mz.nu) + ").");
+}
+
+namespace {
+
+// Every face number of the supports, then of the loads, within 1..yuz_sayisi (the sentence of
+// the supports-and-loads module, given before meshing).
+void yuz_numaralari_denetle(const Girdi& g, int64_t yuz_sayisi) {
+  auto denetle = [&](const sinir::YuzListesi& yuzler) {
+    for (int64_t no : yuzler)
+      if (no < 1 || no > yuz_sayisi)
+        throw SinirHatasi("Yüz " + metin::tam(no) + " yok (katının " + metin::tam(yuz_sayisi) + " yüzü var).");
+  };
+  for (const auto& s : g.sabitler) denetle(s.yuzler());
+  for (const auto& y : g.yukler)
+    if (const auto* l = yuzleri(y)) denetle(*l);
+}
+
+// True when a load needs the mass matrix (gravity, inertia).
+bool kutle_isteyen(const std::vector<sinir::Yuk>& yukler) {
+  for (const auto& y : yukler)
+    if (std::holds_alternative<sinir::YerCekimi>(y) || std::holds_alternative<sinir::AtaletYuku>(y)) return true;
+  return false;
+}
+
+CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
+  CozumBilgisi b;
+  if (k.var("serbest_sd")) b.serbest_sd = k.tam("serbest_sd");
+  if (const auto* d = k.al("not"); d != nullptr && std::holds_alternative<std::string>(*d))
+    b.notu = std::get<std::string>(*d);
+  if (k.var("yontem")) b.yontem = k.metin("yontem");
+  if (k.var("bellek_MB")) b.bellek_MB = k.tam("bellek_MB");
+  if (k.var("kurma_s")) b.kurma_s = k.sayi("kurma_s");
+  if (k.var("cozum_s")) b.cozum_s = k.sayi("cozum_s");
+  if (k.var("yineleme")) b.yineleme = k.tam("yineleme");
+  if (k.var("goreli_artik")) b.goreli_artik = k.sayi("goreli_artik");
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model stage
+
+Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  girdi_denetle(g);
+  Model m;
+  m.malzemeler.push_back(malzeme::bul(g.malzeme));
+  malzeme_denetle(m.malzemeler.front());
+
+  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
+  auto t0 = Saat::now();
+  {
+    std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+    const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
+    if (!(1 <= g.kati_no && g.kati_no <= kati_adedi))
+      throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) +
+                     " katı var).");
+    m.kati = std::move(katilar[static_cast<size_t>(g.kati_no - 1)]);
+  }  // the other solids go here
+  m.sureler.koy("okuma_s", gecen(t0));
+  const ag::Kati& kati = *m.kati;
+  m.yuz_sayisi = static_cast<int64_t>(kati.yuzler.size());
+
+  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+  yuz_numaralari_denetle(g, m.yuz_sayisi);
+
+  // ---- mesh from the cache file or from the mesher
+  const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
+  // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
+  // name it is written to, so a path without the ending still hits on the next run.
+  fs::path ag_yolu;
+  if (dosya_var) {
+    ag_yolu = *g.ag_dosyasi;
+    if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
+  }
+  std::error_code hk;
+  if (dosya_var && fs::is_regular_file(ag_yolu, hk)) {
+    ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
+    m.ag = ag::Ag::yukle(ag_yolu);
+    m.kaynak = AgKaynagi::dosya;
+    // The volume of the stored elements, not the stored number, decides.
+    const double fark = std::fabs(eleman::hacimler(m.ag.dugum, m.ag.tet10).sum() / kati.hacim - 1.0);
+    const int64_t en_buyuk_yuz = m.ag.sinir_yuz.size() > 0 ? m.ag.sinir_yuz.maxCoeff() : 0;
+    // A non-finite volume ratio is rejected too.
+    if (!(fark <= ONBELLEK_HACIM_SINIRI) || en_buyuk_yuz > m.yuz_sayisi)
+      throw AgHatasi(
+          "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+          "yeniden ağlayın.");
+  } else {
+    ilerleme("Ağ kuruluyor…");
+    ag::AgAyarlari ayar;
+    ayar.kenar = g.kenar;
+    ayar.aci = g.aci;
+    ayar.incelt = g.incelt;
+    m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
+    // Written only where no cache file exists; one that appeared while meshing is kept.
+    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
+      t0 = Saat::now();
+      m.ag.kaydet(ag_yolu);
+      m.ag.sure.koy("kayit_s", gecen(t0));
+    }
+  }
+  m.sureler.ekle(m.ag.sure);
+  m.eleman_malzemesi.assign(static_cast<size_t>(m.ag.tet10.rows()), 0);
+
+  const ag::Ag& a = m.ag;
+  {
+    std::string metin = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
+                        bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
+                        sayi(a.kenar, 2) + " mm";
+    if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
+    ilerleme(metin + ")");
+  }
+  if (a.izdusum && !a.izdusum->geri_alindi()) {
+    const double adet = static_cast<double>(a.izdusum->kose) + static_cast<double>(a.izdusum->kenar_ortasi);
+    const double duzeltme = std::max(a.izdusum->en_buyuk_kose_mm, a.izdusum->en_buyuk_orta_mm);
+    ilerleme("Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(adet) + " düğüm, en büyük düzeltme " +
+             sayi(duzeltme, 3) + " mm");
+  }
+  return m;
+}
+
+// ---------------------------------------------------------------- solution stage
+
+Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
+          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
+  for (int32_t i : model.eleman_malzemesi)
+    if (i != 0)
+      throw MontajHatasi(
+          "Birden çok malzemeli model bu sürümde çözülemiyor: montaj (çok katılı) hesabı bu sürümde yok.");
+  const ag::Ag& a = model.ag;
+  const malzeme::Malzeme& mz = model.malzemeler.front();
+  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
+  Cozum c;
+
+  auto t0 = Saat::now();
+  eleman::KurSonucu km =
+      eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+  c.sureler.koy("kurma_s", gecen(t0));
+  // The consistent mass of an element sums to rho times its volume.
+  c.kutle_kg = mz.rho * km.V.sum() * 1000.0;
+  km.V = Vektor();
+  const Seyrek& K = km.K;
+  const Seyrek& M = km.M;
+
+  // ---- supports and loads
+  auto [sabit, sabit_dugum] = sinir::sabit_sd(a, sabitler, model.yuz_sayisi);
+  Vektor f = sinir::yuk_vektoru(a, yukler, M, model.yuz_sayisi);
+  if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
+  if (ayar.frekans_adedi == 0) km.M = Seyrek();  // the loads were its last reader
+
+  ilerleme("Statik çözüm…");
+  cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
+  Birakici birakici(st.hazir.ters.get());
+  c.bilgi = cozum_bilgisi(st.bilgi);
+  c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
+  if (c.bilgi.notu && !c.bilgi.notu->empty()) ilerleme(*c.bilgi.notu);
+  const Vektor& u = st.u;
+  const Eigen::Index n = a.dugum.rows();
+
+  {
+    const Vektor r = K * u - f;
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
+  }
+
+  eleman::DugumGerilmesi dg = eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
+  const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
+
+  if (ayar.burkulma_adedi != 0) {
+    ilerleme(yinelemeli ? "Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun "
+                          "sürebilir (kip adedini azaltın ya da 0 yapın)…"
+                        : "Burkulma (doğrusal)…");
+    t0 = Saat::now();
+    cozucu::OzSonuc b = cozucu::burkulma(eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu), sabit,
+                                         adet(ayar.burkulma_adedi), st.hazir);
+    c.sureler.koy("burkulma_s", gecen(t0));
+    if (b.bilgi.var("ic_cozum")) c.bilgi.burkulma_ic_cozum = b.bilgi.tam("ic_cozum");
+    if (b.degerler.size() > 0) c.burkulma_kipleri = _kip_normalle(b.kip);
+    c.burkulma = std::move(b.degerler);
+  }
+  if (ayar.frekans_adedi != 0) {
+    ilerleme("Doğal frekanslar…");
+    cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
+    c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
+    if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
+    c.frekanslar = std::move(d.degerler);
+    c.kipler = _kip_normalle(d.kip);
+  }
+  if (ayar.sistemi_sakla) {
+    birakici.birakma();
+    c.hazir = std::make_shared<cozucu::HazirSistem>(std::move(st.hazir));
+  } else {
+    birakici.birak();
+    st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  }
+
+  c.vm = eleman::von_mises(dg.s);
+  c.u = Eigen::Map<const Noktalar>(u.data(), n, 3);
+  c.gerilme = std::move(dg.s);
+  c.gecerli = std::move(dg.kose);
+  c.sabit_dugum = std::move(sabit_dugum);
+  c.toplam_yuk = sinir::toplam_yuk(f);
+  return c;
+}
+
+// ---------------------------------------------------------------- driver
+
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   // Branches that this build does not have yet: refused before any work is done.
   if (g.montaj())
@@ -132,163 +348,35 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
         "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
 
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
-  Sureler sureler;
   const auto baslangic = Saat::now();
-
-  const malzeme::Malzeme mz = malzeme::bul(g.malzeme);
-
-  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
-  auto t0 = Saat::now();
-  std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
-  const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
-  if (!g.montaj() && !(1 <= g.kati_no && g.kati_no <= kati_adedi))
-    throw AgHatasi("Katı " + std::to_string(g.kati_no) + " yok (dosyada " +
-                   std::to_string(kati_adedi) + " katı var).");
-  sureler.koy("okuma_s", gecen(t0));
-
-  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
-
-  // ---- single solid: mesh from the cache file or from the mesher
-  const ag::Kati& kati = katilar[static_cast<size_t>(g.kati_no - 1)];
-  const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
-  // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
-  // name it is written to, so a path without the ending still hits on the next run.
-  fs::path ag_yolu;
-  if (dosya_var) {
-    ag_yolu = *g.ag_dosyasi;
-    if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
-  }
-  std::error_code hk;
-  const bool dosyadan = dosya_var && fs::is_regular_file(ag_yolu, hk);
-  ag::Ag a;
-  if (dosyadan) {
-    ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
-    a = ag::Ag::yukle(ag_yolu);
-    // The volume of the stored elements, not the stored number, decides.
-    const double fark = std::fabs(eleman::hacimler(a.dugum, a.tet10).sum() / kati.hacim - 1.0);
-    const int64_t en_buyuk_yuz = a.sinir_yuz.size() > 0 ? a.sinir_yuz.maxCoeff() : 0;
-    // A non-finite volume ratio is rejected too.
-    if (!(fark <= 0.02) || en_buyuk_yuz > static_cast<int64_t>(kati.yuzler.size()))
-      throw AgHatasi(
-          "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
-          "yeniden ağlayın.");
-  } else {
-    ilerleme("Ağ kuruluyor…");
-    ag::AgAyarlari ayar;
-    ayar.kenar = g.kenar;
-    ayar.aci = g.aci;
-    ayar.incelt = g.incelt;
-    a = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
-    // Written only where no cache file exists; one that appeared while meshing is kept.
-    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) a.kaydet(ag_yolu);
-  }
-  for (const auto& [k, v] : a.sure.ogeler()) sureler.koy(k, v);
-  {
-    std::string m = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
-                    bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
-                    sayi(a.kenar, 2) + " mm";
-    if (!a.inceltme.empty()) m += "; " + inceltme_metni(a.inceltme);
-    ilerleme(m + ")");
-  }
-  if (!a.izdusum.empty() && !geri_alindi(a.izdusum)) {
-    const double adet = rapor_sayisi(a.izdusum, "kose") + rapor_sayisi(a.izdusum, "kenar_ortasi");
-    const double duzeltme = std::max(rapor_sayisi(a.izdusum, "en_buyuk_kose_mm"),
-                                     rapor_sayisi(a.izdusum, "en_buyuk_orta_mm"));
-    ilerleme("Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(adet) +
-             " düğüm, en büyük düzeltme " + sayi(duzeltme, 3) + " mm");
-  }
-
-  t0 = Saat::now();
-  eleman::KurSonucu km = eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho);
-  sureler.koy("kurma_s", gecen(t0));
-  const Seyrek& K = km.K;
-  const Seyrek& M = km.M;
-  const int64_t n_yuz = static_cast<int64_t>(kati.yuzler.size());
-  auto gerilme = [&](const Vektor& u) {
-    return eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
-  };
-  auto geometrik = [&](const Vektor& u) {
-    return eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu);
-  };
-
-  // ---- common tail: supports, loads, solutions
-  auto [sabit, sabit_dugum] = sinir::sabit_sd(a, g.sabitler, n_yuz);
-  Vektor f = sinir::yuk_vektoru(a, g.yukler, M, n_yuz);
-  if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
-
-  ilerleme("Statik çözüm…");
-  cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
-  Birakici birakici(st.hazir.ters.get());
-  cozucu::Kayit& bilgi = st.bilgi;
-  sureler.koy("statik_s", bilgi.sayi("kurma_s") + bilgi.sayi("cozum_s"));
-  if (const auto* not_ = bilgi.al("not")) {
-    if (const auto* metin = std::get_if<std::string>(not_); metin != nullptr && !metin->empty())
-      ilerleme(*metin);
-  }
-  const Vektor& u = st.u;
-  const Eigen::Index n = a.dugum.rows();
-
-  Nokta3 tepki = Nokta3::Zero();
-  {
-    const Vektor r = K * u - f;
-    for (Eigen::Index i = 0; i < n; ++i)
-      if (sabit_dugum[i]) tepki += r.segment<3>(3 * i);
-  }
-
-  eleman::DugumGerilmesi dg = gerilme(u);
-  Vektor frek(0);
-  std::optional<Kipler> kipler, burk_kip;
-  std::optional<Vektor> burk;
-  const pardiso::Deger* yontem = bilgi.al("yontem");
-  const bool yinelemeli = yontem != nullptr && std::holds_alternative<std::string>(*yontem) &&
-                          std::get<std::string>(*yontem) == cozucu::YONTEM_COK_IZGARA;
-
-  if (g.burkulma_adedi != 0) {
-    ilerleme(yinelemeli ? "Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun "
-                          "sürebilir (kip adedini azaltın ya da 0 yapın)…"
-                        : "Burkulma (doğrusal)…");
-    t0 = Saat::now();
-    cozucu::OzSonuc b = cozucu::burkulma(geometrik(u), sabit, adet(g.burkulma_adedi), st.hazir);
-    sureler.koy("burkulma_s", gecen(t0));
-    if (const auto* ic = b.bilgi.al("ic_cozum")) bilgi.koy("burkulma_ic_cozum", *ic);
-    burk = b.degerler;
-    if (b.degerler.size() > 0) burk_kip = _kip_normalle(b.kip);
-  }
-  if (g.frekans_adedi != 0) {
-    ilerleme("Doğal frekanslar…");
-    cozucu::OzSonuc d =
-        cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(g.frekans_adedi), &st.hazir);
-    sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
-    if (const auto* ic = d.bilgi.al("ic_cozum")) bilgi.koy("frekans_ic_cozum", *ic);
-    frek = d.degerler;
-    kipler = _kip_normalle(d.kip);
-  }
-  birakici.birak();
-  st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  Model model = tek_kati_modeli(g, ilerleme);
+  Cozum c = coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
+                ilerleme);
+  Sureler sureler = std::move(model.sureler);
+  sureler.ekle(c.sureler);
   sureler.koy("toplam_s", gecen(baslangic));
 
-  Vektor vm = eleman::von_mises(dg.s);
   Sonuc r{
       .girdi = g,
-      .kati = kati,
-      .malzeme = mz,
-      .ag = std::move(a),
-      .u = Eigen::Map<const Noktalar>(u.data(), n, 3),
-      .gerilme = std::move(dg.s),
-      .vm = std::move(vm),
-      .gecerli = std::move(dg.kose),
-      .sabit_dugum = std::move(sabit_dugum),
-      .toplam_yuk = sinir::toplam_yuk(f),
-      .tepki = tepki,
-      .kutle_kg = M.sum() / 3.0 * 1000.0,
-      .frekanslar = std::move(frek),
+      .kati = std::move(model.kati),
+      .malzeme = model.malzemeler.front(),
+      .ag = std::move(model.ag),
+      .u = std::move(c.u),
+      .gerilme = std::move(c.gerilme),
+      .vm = std::move(c.vm),
+      .gecerli = std::move(c.gecerli),
+      .sabit_dugum = std::move(c.sabit_dugum),
+      .toplam_yuk = c.toplam_yuk,
+      .tepki = c.tepki,
+      .kutle_kg = c.kutle_kg,
+      .frekanslar = std::move(c.frekanslar),
       .sureler = std::move(sureler),
-      .cozum = std::move(bilgi),
+      .cozum = std::move(c.bilgi),
       .uyarilar = {},
-      .kipler = std::move(kipler),
+      .kipler = std::move(c.kipler),
       .montaj = nullptr,
-      .burkulma = std::move(burk),
-      .burkulma_kipleri = std::move(burk_kip),
+      .burkulma = std::move(c.burkulma),
+      .burkulma_kipleri = std::move(c.burkulma_kipleri),
   };
   r.uyarilar = uyarilar(r);
   return r;
@@ -311,7 +399,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
       for (const auto& [no, fark] : ag::yuz_alan_farklari(r.ag, *r.kati)) {
         if (!yuzler.count(no) || !(std::fabs(fark) > YUZ_ALAN_SINIRI)) continue;
         if (!liste.empty()) liste += ", ";
-        liste += "yüz " + std::to_string(no) + " %" + isaretli_f1(fark * 100.0);
+        liste += "yüz " + metin::tam(no) + " %" + metin::f(fark * 100.0, 1, true);
       }
       if (!liste.empty())
         u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
@@ -319,15 +407,15 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
     }
   }
   // 2. Projection withdrawn for the whole mesh.
-  if (geri_alindi(r.ag.izdusum))
+  if (r.ag.izdusum && r.ag.izdusum->geri_alindi())
     u.push_back(
         "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla "
         "hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur.");
   // 3. Mesh volume (not defined for a solid without a positive CAD volume).
   if (r.kati && r.kati->hacim > 0.0) {
     const double d = std::fabs(r.ag.hacim / r.kati->hacim - 1.0);
-    if (d > 0.01)
-      u.push_back("Ağın hacmi CAD hacminden %" + bicim(100.0 * d, std::chars_format::fixed, 1) +
+    if (d > HACIM_SINIRI)
+      u.push_back("Ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
                   " farklı: küçük ayrıntılar ağa girmemiş olabilir.");
   }
   // 4. Yield.
@@ -335,7 +423,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
     u.push_back(
         "En büyük eşdeğer gerilme akma dayanımını aşıyor: doğrusal elastik hesap bu bölgede "
         "geçerli değil.");
-  else if (r.emniyet_akma() < 1.5)
+  else if (r.emniyet_akma() < EMNIYET_SINIRI)
     u.push_back("Akmaya karşı emniyet 1,5'in altında.");
   // 5. Support singularity.
   if (r.tekil_mesnet())
@@ -348,8 +436,8 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
                 ": dayanım değerleri malzemenin ısıl işlem / temper hâline bağlıdır; hâli "
                 "doğrulayın.");
   // 7. Equilibrium.
-  if (r.denge_farki() > 1e-06)
-    u.push_back("Denge farkı " + bicim(r.denge_farki(), std::chars_format::scientific, 1) +
+  if (r.denge_farki() > DENGE_SINIRI)
+    u.push_back("Denge farkı " + metin::e(r.denge_farki(), 1) +
                 ": çözüm doğruluğunu denetleyin.");
   return u;
 }

@@ -90,12 +90,10 @@ Deger step_nesnesi(const hesap::Girdi& g, const std::vector<ag::Kati>& katilar) 
                {"kati_sayisi", katilar.size()}};
 }
 
+// The solver method text; null when the result names none.
 Deger cozucu_metni(const hesap::Sonuc& r) {
-  const auto* y = r.cozum.al("yontem");
-  if (y == nullptr) return nullptr;
-  if (const auto* s = std::get_if<std::string>(y)) return *s;
-  if (const auto* i = std::get_if<int64_t>(y)) return *i;
-  return _sayi(std::get<double>(*y));
+  if (r.cozum.yontem.empty()) return nullptr;
+  return r.cozum.yontem;
 }
 
 Deger burkulma_nesnesi(const hesap::Sonuc& r) {
@@ -106,8 +104,8 @@ Deger burkulma_nesnesi(const hesap::Sonuc& r) {
     const double k = (*r.burkulma)[i];
     katsayilar.push_back(_deger(k, "", 2));
     const double P = k * F;
-    const std::string metin = std::isfinite(P) ? "≈ " + hesap::bin_ayrac(P) + " N" : TIRE;
-    kritik.push_back(Nesne{{"deger", _sayi(P)}, {"birim", "N"}, {"metin", metin}});
+    const std::string yazi = std::isfinite(P) ? "≈ " + metin::bin_ayrac(P) + " N" : TIRE;
+    kritik.push_back(Nesne{{"deger", _sayi(P)}, {"birim", "N"}, {"metin", yazi}});
   }
   return Nesne{{"katsayilar", std::move(katsayilar)},
                {"kritik_yuk_n", std::move(kritik)},
@@ -146,7 +144,7 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
 Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
 
 Nesne _deger(double x, std::string_view birim, int basamak) {
-  const std::string s = hesap::sayi(x, basamak);
+  const std::string s = metin::sayi(x, basamak);
   const bool sonlu = std::isfinite(x);
   return Nesne{{"deger", _sayi(x)},
                {"birim", birim},

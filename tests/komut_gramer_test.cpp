@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag.h"
+#include "kmq/ag_kayit.h"
 #include "kmq/hatalar.h"
 #include "orvik_merivo.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag.h"
+#include "kmq/ag_kayit.h"
 
 extern char** environ;
 

@@ -22,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "kmq/ag.h"
 #include "kmq/devir.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
 #include "kmq/malzeme.h"
-#include "kmq/ozet.h"
+#include "kmq/metin.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 
@@ -265,18 +266,20 @@ TEST(RaporMetinleri, OrnekDegerler) {
        "1,25 mm"},
       {_incelen_yuzler({{10, 0.5}, {9, 0.5}}).substr(_incelen_yuzler({{10, 0.5}, {9, 0.5}}).find("yüz 9")),
        "yüz 9 → 0,50 mm, yüz 10 → 0,50 mm"},
-      {_izdusum_satiri({}), "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)"},
-      {_izdusum_satiri({{"kose", 5}, {"kenar_ortasi", 7}, {"cad_kenarina", 1}, {"cad_kosesine", 0},
-                        {"geri_alinan", -1}, {"en_buyuk_kose_mm", 0.1}, {"en_buyuk_orta_mm", 0.2}}),
+      {_izdusum_satiri(std::nullopt), "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)"},
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 5, .kenar_ortasi = 7, .cad_kenarina = 1,
+                                         .geri_alinan = -1, .en_buyuk_kose_mm = 0.1,
+                                         .en_buyuk_orta_mm = 0.2}),
        "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)"},
-      {_izdusum_satiri({{"kose", 1912}, {"kenar_ortasi", 5741}, {"cad_kenarina", 300},
-                        {"cad_kosesine", 88}, {"atlanan", 4}, {"geri_alinan", 3},
-                        {"en_buyuk_kose_mm", 0.0123}, {"en_buyuk_orta_mm", 0.0116}}),
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 1912, .kenar_ortasi = 5741, .cad_kenarina = 300,
+                                         .cad_kosesine = 88, .atlanan = 4, .geri_alinan = 3,
+                                         .en_buyuk_kose_mm = 0.0123, .en_buyuk_orta_mm = 0.0116}),
        "1.912 köşe ve 5.741 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 388 düğüm "
        "CAD kenarı / köşesi üzerinde; en büyük düzeltme 0,012 mm; 3 elemanda düzeltme geri alındı "
        "(eleman bozulmasın diye)"},
-      {_izdusum_satiri({{"kose", 10}, {"kenar_ortasi", 20}, {"cad_kenarina", 1}, {"cad_kosesine", 2},
-                        {"geri_alinan", 0}, {"en_buyuk_kose_mm", 0.0123}, {"en_buyuk_orta_mm", 0.0456}}),
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 10, .kenar_ortasi = 20, .cad_kenarina = 1,
+                                         .cad_kosesine = 2, .en_buyuk_kose_mm = 0.0123,
+                                         .en_buyuk_orta_mm = 0.0456}),
        "10 köşe ve 20 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 3 düğüm CAD "
        "kenarı / köşesi üzerinde; en büyük düzeltme 0,046 mm"},
       {_yuz_satiri(k, 3), "yüz 3: düzlem, alan 1250,0 mm², merkez (10,0; 5,0; 0,0) mm"},
@@ -419,8 +422,8 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
   EXPECT_NEAR(k1[0], f1, 0.04 * f1);
   EXPECT_NEAR(k1[0], r.frekanslar[0], 0.005);
   // Grid labels of both modes.
-  EXPECT_NE(o.duz.find("1. kip — " + hesap::sayi(r.frekanslar[0], 2) + " Hz"), std::string::npos);
-  EXPECT_NE(o.duz.find("2. kip — " + hesap::sayi(r.frekanslar[1], 2) + " Hz"), std::string::npos);
+  EXPECT_NE(o.duz.find("1. kip — " + metin::sayi(r.frekanslar[0], 2) + " Hz"), std::string::npos);
+  EXPECT_NE(o.duz.find("2. kip — " + metin::sayi(r.frekanslar[1], 2) + " Hz"), std::string::npos);
 
   // The summary beside the report carries the digest of the finished PDF.
   const fs::path ozet = k.yol / "konsol_sonuc.json";
@@ -547,7 +550,7 @@ TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
   // Critical load = unrounded factor x 1000 N, to the newton; the factor is printed to 0,005.
   EXPECT_NEAR(satir[1], satir[0] * 1000.0, 0.005 * 1000.0 + 0.5);
   EXPECT_NE(o.tek_satir().find("kritik yük ≈ "), std::string::npos);
-  EXPECT_NE(o.tek_satir().find("1. kip — yük katsayısı " + hesap::sayi((*r.burkulma)[0], 2)),
+  EXPECT_NE(o.tek_satir().find("1. kip — yük katsayısı " + metin::sayi((*r.burkulma)[0], 2)),
             std::string::npos);
   EXPECT_NE(o.tek_satir().find("Yöntem: (K + λ K_G) φ = 0"), std::string::npos);
 }

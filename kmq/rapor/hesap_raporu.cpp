@@ -24,8 +24,8 @@ namespace kmq::rapor {
 
 namespace {
 
-using hesap::bin_ayrac;
-using hesap::sayi;
+using metin::bin_ayrac;
+using metin::sayi;
 
 const QColor BASLIK_RENGI(24, 54, 92);
 const QColor GRI(90, 90, 90);
@@ -47,13 +47,6 @@ std::string yer_metni(const Nokta3& p) {
 
 std::string vektor_metni(const Nokta3& v, const char* birim) {
   return "(" + sayi(v.x(), 1) + "; " + sayi(v.y(), 1) + "; " + sayi(v.z(), 1) + ") " + birim;
-}
-
-// Number entry of a projection record; NaN when missing or not a number.
-double kayit_sayisi(const json::Nesne& n, const char* anahtar) {
-  for (const auto& [k, d] : n)
-    if (k == anahtar) return d.sayi_mi() ? d.sayi() : std::numeric_limits<double>::quiet_NaN();
-  return std::numeric_limits<double>::quiet_NaN();
 }
 
 std::string yerel_zaman() {
@@ -114,19 +107,7 @@ void hesap_bolumu(Rapor& s) {
   std::string tur = "Doğrusal elastik statik";
   if (s.r.frekanslar.size() > 0) tur += " + doğal frekans";
   if (s.r.burkulma) tur += " + doğrusal burkulma";
-  std::string yontem = "—";
-  if (const auto* d = s.r.cozum.al("yontem"))
-    yontem = std::visit(
-        [](const auto& v) -> std::string {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            return v;
-          else if constexpr (std::is_same_v<T, double>)
-            return metin::kayan(v);
-          else
-            return std::to_string(v);
-        },
-        *d);
+  const std::string yontem = s.r.cozum.yontem.empty() ? "—" : s.r.cozum.yontem;
   s.w.tablo({{"Hesap türü", tur},
              {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"},
              {"Çözücü", yontem}});
@@ -337,20 +318,18 @@ std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
   return m;
 }
 
-std::string _izdusum_satiri(const json::Nesne& b) {
-  if (b.empty()) return "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)";
-  const double geri = kayit_sayisi(b, "geri_alinan");
-  if (geri == -1) return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
-  std::string m = bin(kayit_sayisi(b, "kose")) + " köşe ve " + bin(kayit_sayisi(b, "kenar_ortasi")) +
+std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
+  if (!b) return "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)";
+  if (b->geri_alindi())
+    return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
+  std::string m = bin_ayrac(double(b->kose)) + " köşe ve " + bin_ayrac(double(b->kenar_ortasi)) +
                   " kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); " +
-                  bin(kayit_sayisi(b, "cad_kenarina") + kayit_sayisi(b, "cad_kosesine")) +
+                  bin_ayrac(double(b->cad_kenarina + b->cad_kosesine)) +
                   " düğüm CAD kenarı / köşesi üzerinde; en büyük düzeltme " +
-                  sayi(std::max(kayit_sayisi(b, "en_buyuk_kose_mm"),
-                                kayit_sayisi(b, "en_buyuk_orta_mm")),
-                       3) +
-                  " mm";
-  if (geri != 0 && std::isfinite(geri))
-    m += "; " + bin(geri) + " elemanda düzeltme geri alındı (eleman bozulmasın diye)";
+                  sayi(std::max(b->en_buyuk_kose_mm, b->en_buyuk_orta_mm), 3) + " mm";
+  if (b->geri_alinan != 0)
+    m += "; " + bin_ayrac(double(b->geri_alinan)) +
+         " elemanda düzeltme geri alındı (eleman bozulmasın diye)";
   return m;
 }
 

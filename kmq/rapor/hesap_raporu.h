@@ -6,6 +6,7 @@
 // every exit; nothing else may rely on the default locale meanwhile.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +52,8 @@ std::string _yuzde(double x, int basamak = 2);
 std::string _kutu_metni(const ag::Kati& k);
 // Refined faces of a mesh, ascending face numbers.
 std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme);
-// Projection record of a mesh (empty: not snapped).
-std::string _izdusum_satiri(const json::Nesne& izdusum);
+// Projection report of a mesh (absent: not snapped).
+std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& izdusum);
 // Fingerprint row of a mesh with its mesh file name or the not-saved note.
 Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag);
 // One face: "yüz 3: düzlem, alan 1250,0 mm², merkez (10,0; 5,0; 0,0) mm".
