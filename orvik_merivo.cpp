@@ -541,7 +541,7 @@ Bildirim sayilar_secenegi(std::string ad, int adet, std::optional<std::vector<do
   return b;
 }
 
-// Wraps words to lines of at most `en` code points; the first line starts after `bas`.
+// Wraps words to lines of at most `en` code points.
 std::vector<std::string> sar(const std::string& metin, size_t en) {
   std::vector<std::string> satirlar;
   std::string satir;
