@@ -1,5 +1,7 @@
 // Couplings: joint measures, unwrapping, ratio, rack, cam and planetary rows against finite
 // differences and closed forms; the planetary carrier definition.
+// Records are built from their leading fields; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,7 +138,7 @@ TEST(Bag, DisliKremayerKamSatirlari) {
 TEST(Bag, TuretilerSonluFarklarla) {
   std::mt19937 r(11);
   std::uniform_real_distribution<double> u(-1, 1);
-  auto rv = [&](double s) { return V3(u(r), u(r), u(r)) * s; };
+  auto rv = [&](double s) -> V3 { return V3(u(r), u(r), u(r)) * s; };
   const Ucluk zA{0.2, 0.3, 0.9}, zB{-0.4, 0.1, 0.7}, zC{0.5, -0.5, 0.3}, zD{0.1, 0.8, 0.2};
   const HazirMafsal A{"doner", 0, std::nullopt, {0, 0, 0}, zA}, B{"doner", 1, 2, {5, 1, 2}, zB},
       C{"kayar", 2, 0, {1, 2, 3}, zC}, D{"doner", 3, 1, {4, 4, 4}, zD};

@@ -1,4 +1,6 @@
 // Motion input records: number texts, descriptions, motor laws, analysis duration, cam law.
+// Records are built from their leading fields; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <gtest/gtest.h>
 
 #include <clocale>

@@ -1,5 +1,7 @@
 // Constraint model: rotations, bodies, constraint rows against finite differences, position,
 // velocity and acceleration of closed-form mechanisms, couplings, counts and loosening.
+// Records are built from their leading fields; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
