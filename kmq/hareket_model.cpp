@@ -65,7 +65,7 @@ Svd svd(const Eigen::MatrixXd& A, char jobz) {
   const lapack_int ldu = jobz == 'N' ? 1 : m;
   const lapack_int ldvt = jobz == 'N' ? 1 : (jobz == 'A' ? n : k);
   const lapack_int bilgi = LAPACKE_dgesdd(LAPACK_COL_MAJOR, jobz, m, n, a.data(), m, r.s.data(), u, ldu, vt, ldvt);
-  if (bilgi != 0) throw HareketHatasi("Tekil değer ayrışımı yakınsamadı.");
+  if (bilgi != 0) throw CozumHatasi("Kısıt matrisinin tekil değer ayrışımı yakınsamadı.");
   return r;
 }
 

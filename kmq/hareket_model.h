@@ -15,6 +15,7 @@
 
 #include "kmq/ag.h"
 #include "kmq/hareket_girdi.h"
+#include "kmq/yuz_geometrisi.h"
 
 namespace kmq::hareket {
 
@@ -31,7 +32,8 @@ inline V3 X(const V3& a, const V3& b) {       // a x b, written out
 }
 
 // ---------------------------------------------------------------- dense SVD (LAPACK dgesdd)
-// The one singular value kernel of the motion code.
+// The one singular value kernel of the motion code. A decomposition that does not converge
+// raises CozumHatasi.
 Eigen::VectorXd tekil_degerler(const Eigen::MatrixXd& A);
 // Minimum-norm least squares of A x = b; singular values <= eps * max(m, n) * s_max count as zero.
 Eigen::VectorXd en_kucuk_kareler(const Eigen::MatrixXd& A, const Eigen::VectorXd& b);
@@ -65,6 +67,10 @@ struct KutleOzellikleri {
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
 
 // ---------------------------------------------------------------- joints from faces
+// Face lookup by number and face geometry, shared with the CAD model.
+using ag::_yuz;
+using ag::yuz_geometrisi;
+
 // HareketHatasi: unknown type, no face, solid number out of range, face not on the joint's
 // solids, face number out of range, no axis for a type that needs one, a given axis of zero
 // length or not finite ("Mafsal ekseni sıfır.").

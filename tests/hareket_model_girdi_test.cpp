@@ -57,7 +57,7 @@ TEST(HareketMetin, SayiVeVektorIkiYerelde) {
   std::locale::global(std::locale::classic());
 }
 
-TEST(HareketMetin, Aciklamalar) {
+static void aciklamalar() {
   Mafsal m{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}, {{1, 3}, {1, 4}}, "", 0.1, 5.0};
   EXPECT_EQ(m.aciklama(),
             "döner: katı 1 – zemin, nokta (0; 0; 0) mm, eksen (0; 0; 1); yüzler 1.3, 1.4; sürtünme μ 0,1, pim "
@@ -101,6 +101,16 @@ TEST(HareketMetin, Aciklamalar) {
   EXPECT_EQ((DisYuk{4, {0, 0, 0}, {0, 0, 0}, Ucluk{1, 2, 3}}).aciklama(), "katı 4");
   EXPECT_EQ((DisYuk{4, {1, 0, 0}, {0, 5, 0}, Ucluk{1, 2, 3}}).aciklama(),
             "katı 4: kuvvet (1; 0; 0) N, nokta (1; 2; 3) mm; moment (0; 5; 0) N·mm");
+}
+
+TEST(HareketMetin, AciklamalarIkiYerelde) {
+  std::setlocale(LC_ALL, "C");
+  aciklamalar();
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 yok";
+  std::locale::global(std::locale("tr_TR.UTF-8"));
+  aciklamalar();
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
 }
 
 TEST(HareketMetin, KayitVarsayilanlari) {
