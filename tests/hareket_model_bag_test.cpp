@@ -44,7 +44,7 @@ void ilerlet(std::vector<Govde>& G, double h) {
 
 }  // namespace
 
-TEST(Bag, Sarilmamis) {
+TEST(HareketBag, Sarilmamis) {
   struct D { double q; std::optional<double> ref; double b; };
   for (const D& d : std::vector<D>{{0.1, std::nullopt, 0.1},
                                    {-3.1, 3.1, -3.1 + 2 * PI},
@@ -54,7 +54,7 @@ TEST(Bag, Sarilmamis) {
     EXPECT_NEAR(Model::_sarilmamis(d.q, d.ref), d.b, 1e-12) << d.q;
 }
 
-TEST(Bag, OlculerOrnekler) {
+TEST(HareketBag, OlculerOrnekler) {
   std::vector<Govde> G{govde(1, V3(1, 2, 3))};
   Model m(G, {}, {});
   const HazirMafsal d{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 5}};
@@ -78,7 +78,7 @@ TEST(Bag, OlculerOrnekler) {
   EXPECT_EQ(o.Ji.tail<3>(), X(V3(-1, -2, -3), V3(0, 0, 1)));
 }
 
-TEST(Bag, DisliKremayerKamSatirlari) {
+TEST(HareketBag, DisliKremayerKamSatirlari) {
   std::vector<Govde> G{govde(1, V3(0, 0, 0)), govde(2, V3(50, 0, 0))};
   const HazirMafsal a{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, b{"doner", 1, std::nullopt, {50, 0, 0}, {0, 0, 1}};
   Model m(G, {}, {}, std::nullopt, {}, {oran(a, b, -0.5)});
@@ -135,7 +135,7 @@ TEST(Bag, DisliKremayerKamSatirlari) {
   EXPECT_EQ(e.J(0, 6), 1.0);
 }
 
-TEST(Bag, TuretilerSonluFarklarla) {
+TEST(HareketBag, TuretilerSonluFarklarla) {
   std::mt19937 r(11);
   std::uniform_real_distribution<double> u(-1, 1);
   auto rv = [&](double s) -> V3 { return V3(u(r), u(r), u(r)) * s; };
@@ -191,7 +191,7 @@ TEST(Bag, TuretilerSonluFarklarla) {
   }
 }
 
-TEST(Bag, TasiyiciTanimi) {
+TEST(HareketBag, TasiyiciTanimi) {
   // Sun (joint 1) and carrier (joint 2) on the ground, planet (joint 3) on the carrier.
   Girdi g;
   g.mafsallar = {{"doner", 1, 0, {0, 0, 0}}, {"doner", 2, 0, {0, 0, 0}}, {"doner", 3, 2, {15, 0, 0}},
@@ -237,7 +237,7 @@ TEST(Bag, TasiyiciTanimi) {
   }
 }
 
-TEST(Bag, GezegenDisliHizlari) {
+TEST(HareketBag, GezegenDisliHizlari) {
   // Sun 20, planet 10, ring 40 teeth (pitch radii 10, 5, 20); ring held by a motor at rest.
   std::vector<Govde> G{govde(1, V3(0, 0, 0)), govde(2, V3(0, 0, 5)), govde(3, V3(15, 0, 0)), govde(4, V3(0, 0, -5))};
   const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},

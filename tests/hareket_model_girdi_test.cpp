@@ -207,7 +207,7 @@ TEST(HareketYasasi, AnalizSuresi) {
     EXPECT_EQ(hata([&] { _sure(girdi({{1, "sabit_hiz", 30.0}}, T)); }), "Analiz süresi artı olmalı.");
 }
 
-TEST(KamYasasi, Tablo) {
+TEST(HareketKamYasasi, Tablo) {
   const auto f = kam_yasasi(10.0, 120.0, 60.0, 120.0);
   const double d = PI / 180.0;
   struct D { double aci; Uclu b; };

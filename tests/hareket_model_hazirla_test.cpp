@@ -47,7 +47,7 @@ std::string hata(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(Hazirla, RetlerDenetimSirasinda) {
+TEST(HareketHazirla, RetlerDenetimSirasinda) {
   const auto katilar = kupler(4);
   const double nan = std::nan("");
   struct D { std::function<void(Girdi&)> degis; std::string mesaj; };
@@ -131,7 +131,7 @@ TEST(Hazirla, RetlerDenetimSirasinda) {
   EXPECT_NO_THROW(_hazirla(g, katilar));
 }
 
-TEST(Hazirla, DortKatiOrnegi) {
+TEST(HareketHazirla, DortKatiOrnegi) {
   const auto katilar = kupler(4);
   Girdi g;
   g.malzeme = MALZEME;
@@ -155,7 +155,7 @@ TEST(Hazirla, DortKatiOrnegi) {
   EXPECT_EQ(h.kutleler[1].malzeme, MALZEME);
 }
 
-TEST(Hazirla, HazirGirdiler) {
+TEST(HareketHazirla, HazirGirdiler) {
   const auto katilar = kupler(5);
   Girdi g;
   g.malzeme = MALZEME;

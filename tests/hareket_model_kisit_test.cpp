@@ -120,7 +120,7 @@ void yakin(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, double tol, const
 }  // namespace
 
 // ---------------------------------------------------------------- rotations
-TEST(Donme, Fonksiyonlar) {
+TEST(HareketDonme, Fonksiyonlar) {
   const M3 K = capraz(V3(1, 2, 3));
   M3 b;
   b << 0, -3, 2, 3, 0, -1, -2, 1, 0;
@@ -159,7 +159,7 @@ TEST(Donme, Fonksiyonlar) {
   EXPECT_EQ(X(z, z), V3::Zero());
 }
 
-TEST(Donme, TekilDegerCekirdegi) {
+TEST(HareketDonme, TekilDegerCekirdegi) {
   Eigen::MatrixXd A(3, 2);
   A << 1, 1, 1, 1, 0, 0;   // rank 1
   EXPECT_EQ(rank(A), 1);
@@ -174,7 +174,7 @@ TEST(Donme, TekilDegerCekirdegi) {
 }
 
 // ---------------------------------------------------------------- bodies
-TEST(Govde, KutleOzellikleri) {
+TEST(HareketGovde, KutleOzellikleri) {
   const double rho = 7.85e-9;
   const kmq::ag::Kati kup = kmq::ag::kati_bilgisi(1, TopoDS::Solid(BRepPrimAPI_MakeBox(10, 10, 10).Shape()));
   const KutleOzellikleri k = kutle_ozellikleri(kup, rho);
@@ -212,7 +212,7 @@ TEST(Govde, KutleOzellikleri) {
 }
 
 // ---------------------------------------------------------------- rows and their derivatives
-TEST(Kisit, IlkellerVeSatirlar) {
+TEST(HareketKisit, IlkellerVeSatirlar) {
   std::vector<Govde> G{govde(1, V3(0, 0, 0))};
   Model m(G, {{"doner", 0, std::nullopt, {10, 0, 0}, {0, 0, 5}}}, {});
   ASSERT_EQ(m.ilkel.size(), 3u);
@@ -240,7 +240,7 @@ TEST(Kisit, IlkellerVeSatirlar) {
   EXPECT_EQ(&k.G, &H);
 }
 
-TEST(Kisit, TuretilerSonluFarklarla) {
+TEST(HareketKisit, TuretilerSonluFarklarla) {
   std::mt19937 r(7);
   const HareketYasasi sik = (Motor{1, "sikloid", 40.0, 2.0}).fonksiyon(true);
   const HareketYasasi sik_yol = (Motor{1, "sikloid", 30.0, 2.0}).fonksiyon(false);
@@ -281,7 +281,7 @@ TEST(Kisit, TuretilerSonluFarklarla) {
   }
 }
 
-TEST(Kisit, AciSarmaVeOrnekler) {
+TEST(HareketKisit, AciSarmaVeOrnekler) {
   std::vector<Govde> G{govde(1, V3(0, 0, 0))};
   for (auto [fark, beklenen] : std::vector<std::pair<double, double>>{
            {3.5, 3.5 - 2 * PI}, {-3.5, 2 * PI - 3.5}, {PI, -PI}, {-PI, -PI}, {2 * PI, 0.0}, {7.0, 7.0 - 2 * PI}}) {
@@ -303,7 +303,7 @@ TEST(Kisit, AciSarmaVeOrnekler) {
 }
 
 // ---------------------------------------------------------------- position solution
-TEST(Konum, GuncelleVeYakinsama) {
+TEST(HareketKonum, GuncelleVeYakinsama) {
   std::vector<Govde> G{govde(1, V3(0, 0, 0))};
   Model m(G, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}}, {});
   Eigen::VectorXd dq(6);
@@ -351,7 +351,7 @@ Eigen::VectorXd coz(Model& m, double t) {
 
 }  // namespace
 
-TEST(Konum, KranBiyelMekanizmasi) {
+TEST(HareketKonum, KranBiyelMekanizmasi) {
   const double r = 50, L = 200, w = 2 * PI;   // 60 rev/min
   std::vector<Govde> G{govde(1, V3(25, 0, 0)), govde(2, V3(150, 0, 0)), govde(3, V3(250, 0, 0))};
   const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
@@ -380,7 +380,7 @@ TEST(Konum, KranBiyelMekanizmasi) {
   EXPECT_EQ(q, tablo.size());
 }
 
-TEST(Konum, DortCubuk) {
+TEST(HareketKonum, DortCubuk) {
   // Crank 40, coupler 120, rocker 80, ground 100; B above the ground line.
   const V3 A(40, 0, 0), B(410.0 / 3.0, std::sqrt(6400.0 - std::pow(110.0 / 3.0, 2)), 0), O(100, 0, 0);
   std::vector<Govde> G{govde(1, A / 2), govde(2, (A + B) / 2), govde(3, (B + O) / 2)};
@@ -423,7 +423,7 @@ TEST(Konum, DortCubuk) {
 }
 
 // ---------------------------------------------------------------- counts and determinacy
-TEST(Sayim, SayilarVeBelirlilik) {
+TEST(HareketSayim, SayilarVeBelirlilik) {
   std::vector<Govde> G{govde(1, V3(0, 0, 50))};
   const HazirMafsal d1{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, d2{"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}};
   EXPECT_EQ(Model(G, {d1}, {}).sayilar(), (Sayilar{1, 6, 5, 5, 0, 1}));

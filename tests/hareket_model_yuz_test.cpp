@@ -67,7 +67,7 @@ void yakin(const Ucluk& a, const Ucluk& b, double tol = 1e-9) {
 
 }  // namespace
 
-TEST(YuzdenMafsal, PimVeDelik) {
+TEST(HareketYuzdenMafsal, PimVeDelik) {
   const auto katilar = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/pim_delik.step");
   ASSERT_EQ(katilar.size(), 2u);
   const YuzCifti delik{1, silindir_yuzu(katilar[0], 10.0)}, pim{2, silindir_yuzu(katilar[1], 9.9)};
@@ -92,7 +92,7 @@ TEST(YuzdenMafsal, PimVeDelik) {
   EXPECT_EQ(o[0], mafsal_yuzden(katilar, "doner", 1, 2, {delik, pim}));
 }
 
-TEST(YuzdenMafsal, UstUsteLevhalarVeDigerleri) {
+TEST(HareketYuzdenMafsal, UstUsteLevhalarVeDigerleri) {
   // Plates 10 and 8 thick on top of each other, aligned holes r 5.
   const TopoDS_Shape l1 = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 0), 40, 40, 10).Shape(), silindir(20, -1, 5, 12));
   const TopoDS_Shape l2 = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 10), 40, 40, 8).Shape(), silindir(20, 9, 5, 12));
@@ -138,7 +138,7 @@ TEST(YuzdenMafsal, UstUsteLevhalarVeDigerleri) {
     EXPECT_EQ(hata([&] { mafsal_yuzden(katilar, d.tur, d.i, d.j, d.yuzler, d.eksen); }), d.mesaj) << d.tur;
 }
 
-TEST(YuzdenMafsal, Oneriler) {
+TEST(HareketYuzdenMafsal, Oneriler) {
   // Bore r_delik over z 10..30 on solid 1, pin r_pim on solid 2 at x = kayma over z0 .. z0 + 40.
   struct D { double r_delik, r_pim, kayma, z0; bool onerilir; };
   for (const D& d : std::vector<D>{{10.0, 9.9, 0, 0, true},
