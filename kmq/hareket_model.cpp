@@ -125,7 +125,7 @@ Eigen::MatrixXd sifir_uzayi(const Eigen::MatrixXd& A, double goreli) {
 // ---------------------------------------------------------------- mass properties
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho) {
   GProp_GProps p;
-  BRepGProp::VolumeProperties(kati.sekil, p);
+  BRepGProp::VolumeProperties(*kati.sekil, p);
   const gp_Pnt c = p.CentreOfMass();
   const gp_Mat I = p.MatrixOfInertia();
   KutleOzellikleri k;
