@@ -14,6 +14,7 @@
 #define LAPACK_COMPLEX_CPP
 #include <lapacke.h>
 
+#include "kmq/ag.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/yuz_geometrisi.h"

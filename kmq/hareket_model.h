@@ -1,6 +1,7 @@
 // Motion model and constraint model: rotations, rigid bodies and mass properties, joints from
 // CAD faces and joint proposals, the input check and preparation, and the constraint model
 // (primitives, evaluation, position solution, couplings, counts, determinacy, loosening).
+// The header includes no CAD-kernel header.
 // Threading: the free functions are pure apart from reading CAD shapes. A Model and the bodies it
 // refers to are used by one thread at a time: the position solution and the counting step move
 // the caller's bodies in place. Nothing here keeps global state.
@@ -13,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag.h"
+#include "kmq/ag_kayit.h"
 #include "kmq/hareket_girdi.h"
-#include "kmq/yuz_geometrisi.h"
 
 namespace kmq::hareket {
 
@@ -67,10 +67,7 @@ struct KutleOzellikleri {
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
 
 // ---------------------------------------------------------------- joints from faces
-// Face lookup by number and face geometry, shared with the CAD model.
-using ag::_yuz;
-using ag::yuz_geometrisi;
-
+// Faces are looked up with kmq::ag::_yuz and measured with kmq::ag::yuz_geometrisi.
 // HareketHatasi: unknown type, no face, solid number out of range, face not on the joint's
 // solids, face number out of range, no axis for a type that needs one, a given axis of zero
 // length or not finite ("Mafsal ekseni sıfır.").

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "kmq/ag.h"
 #include "kmq/hareket_model.h"
 #include "kmq/malzeme.h"
 

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 
+#include "kmq/ag.h"
 #include "kmq/hareket_model.h"
 
 using namespace kmq::hareket;
