@@ -330,7 +330,16 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   const V3 once = H[0].r;
   EXPECT_FALSE(nan.konum(0.0).k.has_value());
   EXPECT_EQ(H[0].r, once);
-  // Contradictory: two points of ground on one body 10 mm apart, the body stretched to 20.
+  // Redundant but consistent rows: two revolute joints on one shaft pull a displaced body back.
+  std::vector<Govde> R2{govde(1, V3(0, 0, 50))};
+  Model r2(R2, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}}}, {});
+  R2[0].r += V3(0.3, -0.2, 0.1);
+  R2[0].R = exp_so3(V3(0.01, -0.02, 0.5));
+  const KonumSonucu k2 = r2.konum(0.0);
+  ASSERT_TRUE(k2.k.has_value());
+  EXPECT_LT(r2.degerlendir(0).Phi.cwiseAbs().maxCoeff(), KONUM_TOL);
+  EXPECT_LT((R2[0].R * V3(0, 0, 1) - V3(0, 0, 1)).norm(), 1e-9);
+  // Contradictory: a point held at the origin and driven 5 mm along x: no convergence in 40 steps.
   std::vector<Govde> C{govde(1, V3(0, 0, 0))};
   Model c(C, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}},
           {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, [](double) { return Uclu{5, 0, 0}; }}});
