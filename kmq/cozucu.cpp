@@ -10,6 +10,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <numeric>
 #include <omp.h>
 
@@ -30,8 +32,6 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
 }
 
 namespace kmq::cozucu {
-
-int DOGRUDAN_SINIR = 40000;
 
 namespace {
 
@@ -166,9 +166,9 @@ class SeyrekLU {
     if (info != 0) {
       if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
       birak_();
-      throw std::runtime_error(info > 0 && info <= n_
-                                   ? "SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)"
-                                   : "SuperLU: bellek yetmedi (" + std::to_string(info) + ")");
+      // info > n: the factor's memory could not be allocated, not a singular matrix.
+      if (info > n_ || info < 0) throw std::bad_alloc();
+      throw std::runtime_error("SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)");
     }
     lu_var_ = true;
   }
@@ -522,6 +522,8 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
   if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
+  const bool kapali = ayarlar().pardiso_kapali.load();
+  const int dogrudan_sinir = ayarlar().dogrudan_sinir.load();
   pardiso::Deneme d;
   try {
     d = pardiso::dene(Kf);
@@ -533,8 +535,8 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
   } else {
-    if (!d.neden.empty() && !pardiso::KAPALI.load()) bilgi_.koy("not", d.neden);
-    if (n_ <= DOGRUDAN_SINIR) {
+    if (!d.neden.empty() && !kapali) bilgi_.koy("not", d.neden);
+    if (n_ <= dogrudan_sinir) {
       try {
         lu_ = std::make_unique<SuperLU>(Kf);
       } catch (const std::runtime_error&) {
@@ -667,9 +669,12 @@ struct ArpackYakinsamadi : std::runtime_error {
 
 // Symmetric ARPACK (dsaupd/dseupd), bmat 'G', "LM". mod 3: op(x) = K^-1 x applied to
 // B x; mod 2: OP = K^-1 A with A x written back into x.
+std::mutex arpack_kilidi;  // ARPACK's Fortran routines keep state between calls
+
 template <class Ters, class ACarp, class BCarp>
 ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&& b_carp) {
   if (nev <= 0) throw std::invalid_argument("istenen özdeğer sayısı sıfırdan büyük olmalı");
+  std::lock_guard<std::mutex> kilit(arpack_kilidi);
   const int ncv = std::min(n, std::max(2 * nev + 1, 20));
   const double tol = 1e-8;
   const int ldv = n;

@@ -1,9 +1,15 @@
 // Equation solvers: reduced static system, inverse operator of the reduced stiffness
 // (PARDISO, SuperLU or multigrid-preconditioned CG), natural frequencies and buckling.
+// Threads: statik, dogal_frekans and burkulma may run on several threads at once, each on its
+// own matrices; one Ters (and the HazirSistem holding it) belongs to one thread at a time.
+// ARPACK keeps Fortran state between calls, so its iterations are serialised inside (one
+// eigenvalue solution at a time per process). Process-wide: the settings record ayarlar()
+// and the PARDISO library loaded once (kmq/pardiso.h).
 #pragma once
 #include <memory>
 #include <utility>
 
+#include "kmq/cozucu_ayar.h"
 #include "kmq/hatalar.h"
 #include "kmq/pardiso.h"
 #include "kmq/tipler.h"
@@ -15,9 +21,6 @@ using Kayit = pardiso::Kayit;
 inline constexpr double ARTIK_SINIRI = 1e-6;     // largest accepted relative residual
 inline constexpr double CG_TOL = 1e-8;           // default relative tolerance of CG
 inline constexpr int CG_EN_COK = 3000;           // most CG iterations
-// Largest free-dof count factorised by SuperLU when PARDISO is not used (40000).
-// Assignable so tests can send small models to the multigrid.
-extern int DOGRUDAN_SINIR;
 
 inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";

@@ -1,9 +1,14 @@
 // Direct sparse solver through the PARDISO interface: library loading and one
 // Cholesky factorisation of a symmetric positive definite matrix.
+// Threads: yukle, neden, bilgi and bos_bellek_mb may be called from any thread; the library is
+// opened once per process under a lock. The library's environment variables are written once,
+// while the program starts (before any thread), except when PARDISO was off at start and is
+// switched on later. One Pardiso object is used by one thread at a time.
 #pragma once
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "kmq/cozucu_ayar.h"
 #include "kmq/hatalar.h"
 #include "kmq/tipler.h"
 
@@ -35,9 +41,8 @@ class Kayit {
   std::vector<std::pair<std::string, Deger>> ogeler_;
 };
 
-// Off switch: true exactly when KMQ_PARDISO was "0" at start; may be assigned at run time.
-extern std::atomic<bool> KAPALI;
-// The switch's rule for one value of KMQ_PARDISO (absent = unset).
+// The off switch is cozucu::ayarlar().pardiso_kapali. Its rule for one value of KMQ_PARDISO
+// (absent = unset):
 bool kapali_mi(const std::optional<std::string>& deger);
 
 inline constexpr int BELLEK_PAYI_MB = 1536;
@@ -58,14 +63,29 @@ struct Kutuphane {
   SurumFn surum = nullptr;
 };
 
+namespace ic {
+// Opens the library at an absolute path without touching the process's loader state (tests
+// compare two libraries in one process); the failure text in hata.
+std::optional<Kutuphane> ac(const std::filesystem::path& yol, std::string& hata);
+// The system library folder searched for oneMKL.
+std::filesystem::path sistem_klasoru();
+}  // namespace ic
+
 // Searches and opens the library once per process (the real oneMKL first, else our
-// PARDISO layer over MUMPS); nullptr when switched off or unavailable.
+// PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in
+// order: KMQ_MKL_KLASORU, the executable's folder and its "mkl", the system library folder
+// (skipped when KMQ_MKL_SISTEM was "0" at start). Threading layer: GNU OpenMP, else TBB,
+// else sequential; oneMKL runs on as many threads as the machine has physical cores.
 const Kutuphane* yukle();
+// True when the opened library is Intel oneMKL (not our layer).
+bool onemkl_mi();
 // Why no library is available: "kapatıldı (KMQ_PARDISO=0)" while switched off, else the
 // reason of a failed attempt; absent before the first attempt and after a success.
 std::optional<std::string> neden();
 // Copy of the information record (surum, klasor, katman, is_parcacigi); empty before success.
 Kayit bilgi();
+// Physical processor cores this process may run on (at least 1).
+int fiziksel_cekirdek();
 
 // Free physical memory in MB (2^20 bytes), read anew on every call; 0.0 when unreadable.
 double bos_bellek_mb();

@@ -19,15 +19,15 @@ enum class Arka { Pardiso, SuperLU, CokIzgara };
 
 // Chooses one back end for the life of the object.
 struct ArkaSec {
-  bool eski_kapali = pardiso::KAPALI.load();
-  int eski_sinir = DOGRUDAN_SINIR;
+  bool eski_kapali = ayarlar().pardiso_kapali.load();
+  int eski_sinir = ayarlar().dogrudan_sinir.load();
   explicit ArkaSec(Arka a) {
-    pardiso::KAPALI = (a != Arka::Pardiso);
-    DOGRUDAN_SINIR = (a == Arka::CokIzgara) ? 10 : 40000;
+    ayarlar().pardiso_kapali = (a != Arka::Pardiso);
+    ayarlar().dogrudan_sinir = (a == Arka::CokIzgara) ? 10 : 40000;
   }
   ~ArkaSec() {
-    pardiso::KAPALI = eski_kapali;
-    DOGRUDAN_SINIR = eski_sinir;
+    ayarlar().pardiso_kapali = eski_kapali;
+    ayarlar().dogrudan_sinir = eski_sinir;
   }
 };
 
@@ -196,10 +196,10 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   const int n = static_cast<int>(ind.Kf.rows());
   {
     ArkaSec sec(Arka::SuperLU);
-    DOGRUDAN_SINIR = n;  // n itself still goes to LU
+    ayarlar().dogrudan_sinir = n;  // n itself still goes to LU
     Ters t(ind.Kf, xyz);
     EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
-    DOGRUDAN_SINIR = n - 1;
+    ayarlar().dogrudan_sinir = n - 1;
     Ters t2(ind.Kf, xyz);
     EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
     t2.birak();  // nothing to release

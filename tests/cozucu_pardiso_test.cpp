@@ -1,4 +1,5 @@
-// PARDISO factorisation through our layer over MUMPS: phases, records, errors, memory check.
+// PARDISO factorisation through the loaded library (oneMKL, or our layer over MUMPS): phases,
+// records, errors, memory check.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -200,7 +201,8 @@ TEST(Pardiso, KatmaninBilgisi) {
   ASSERT_NE(yukle(), nullptr) << neden().value_or("");
   const Kayit b = bilgi();
   EXPECT_EQ(b.anahtarlar(), (std::vector<std::string>{"surum", "klasor", "katman", "is_parcacigi"}));
-  EXPECT_NE(b.metin("surum").find("MUMPS 5."), std::string::npos) << b.metin("surum");
+  EXPECT_NE(b.metin("surum").find(onemkl_mi() ? "Math Kernel Library" : "MUMPS 5."), std::string::npos)
+      << b.metin("surum");
   EXPECT_GE(b.tam("is_parcacigi"), 1);
   EXPECT_FALSE(neden().has_value());
 }

@@ -33,9 +33,9 @@ namespace {
 
 // Restores the solver's switches when the test ends, also when an assertion ends it early.
 struct CozucuAyariGeri {
-  int sinir = cozucu::DOGRUDAN_SINIR;
+  int sinir = cozucu::ayarlar().dogrudan_sinir.load();
   ~CozucuAyariGeri() {
-    cozucu::DOGRUDAN_SINIR = sinir;
+    cozucu::ayarlar().dogrudan_sinir = sinir;
     pardiso::bos_bellek_okuyucu({});
   }
 };
@@ -681,7 +681,7 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
             (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
   EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
 
-  cozucu::DOGRUDAN_SINIR = 0;
+  cozucu::ayarlar().dogrudan_sinir = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
   EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
@@ -781,7 +781,7 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
-    if (std::string(arka) == "çok ızgara") cozucu::DOGRUDAN_SINIR = 0;
+    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
     const std::string m = hata_metni<CozumHatasi>(g);
     EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
   }
