@@ -132,6 +132,24 @@ TEST(Statik, SifirYukVeSabitSatirlar) {
   }
 }
 
+// Every degree of freedom fixed: an empty reduced system, zero displacement on every back end
+// (loads on fixed dofs go to the supports).
+TEST(Statik, HerSerbestlikSabitseYerDegistirmeSifir) {
+  const auto& k = kiris();
+  const Maske sabit = Maske::Constant(k.dugum.rows() * 3, true);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    if (a == Arka::CokIzgara) ayarlar().dogrudan_sinir = -1;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    EXPECT_EQ(s.bilgi.tam("serbest_sd"), 0);
+    ASSERT_EQ(s.u.size(), sabit.size());
+    EXPECT_EQ(s.u.cwiseAbs().maxCoeff(), 0.0) << yontem_adi(a);
+    s.hazir.ters->birak();
+  }
+}
+
 TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
   const auto& k = kiris();
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);

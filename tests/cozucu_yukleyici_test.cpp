@@ -2,6 +2,7 @@
 // so every scenario runs in a child process of its own (death-test style).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,9 @@
 #include <optional>
 #include <unistd.h>
 
+#include "cozucu_model.h"
+#include "kmq/cozucu.h"
+#include "kmq/eleman.h"
 #include "kmq/pardiso.h"
 
 namespace fs = std::filesystem;
@@ -296,6 +300,51 @@ TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
       ::testing::ExitedWithCode(0), "");
   ortam("KMQ_MKL_KLASORU", nullptr);
   ortam("KMQ_MKL_SISTEM", nullptr);
+}
+
+// The system's oneMKL and our layer over MUMPS give the same static displacements, first ten
+// natural frequencies and buckling factors of a clamped column (each in its own process).
+TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
+  const fs::path sistem = ic::sistem_klasoru();
+  if (!fs::exists(sistem / "libmkl_rt.so")) GTEST_SKIP() << "oneMKL kurulu değil";
+  constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;
+  const auto hesapla = [&](const fs::path& dosya, bool mkl) {
+    const test::Kutu k = test::kutu(100, 10, 10, 10, 2, 2, E, NU, RHO);
+    const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+    const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 0, -1000.0) + test::uc_yuku(k.dugum, 0, 100.0, 1, 50.0);
+    cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum);
+    KONTROL(s.bilgi.metin("yontem") == cozucu::YONTEM_PARDISO);
+    KONTROL(onemkl_mi() == mkl);
+    const Seyrek KG = eleman::geometrik_katilik(k.dugum, k.tet10, s.u, E, NU);
+    const cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, 3, s.hazir);
+    const cozucu::OzSonuc o = cozucu::dogal_frekans(k.K, k.M, sabit, k.dugum, 10, &s.hazir);
+    KONTROL(b.degerler.size() == 3 && o.degerler.size() == 10);
+    std::ofstream c(dosya, std::ios::binary);
+    for (const Vektor* v : std::initializer_list<const Vektor*>{&s.u, &o.degerler, &b.degerler})
+      c.write(reinterpret_cast<const char*>(v->data()), static_cast<std::streamsize>(v->size() * 8));
+    std::_Exit(c ? 0 : 1);
+  };
+  const fs::path mkl_dosya = kok_ / "mkl.bin", mumps_dosya = kok_ / "mumps.bin";
+  EXPECT_EXIT(hesapla(mkl_dosya, true), ::testing::ExitedWithCode(0), "");
+  {
+    const GeciciOrtam sistemsiz("KMQ_MKL_SISTEM", "0");
+    EXPECT_EXIT(hesapla(mumps_dosya, false), ::testing::ExitedWithCode(0), "");
+  }
+  const auto oku = [](const fs::path& d) {
+    std::ifstream g(d, std::ios::binary);
+    std::vector<double> v;
+    double x;
+    while (g.read(reinterpret_cast<char*>(&x), 8)) v.push_back(x);
+    return v;
+  };
+  const std::vector<double> a = oku(mkl_dosya), b = oku(mumps_dosya);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 13u);
+  const std::size_t n = a.size() - 13;  // displacements, then 10 frequencies and 3 factors
+  double fark = 0.0, boy = 0.0;
+  for (std::size_t i = 0; i < n; ++i) { fark += (a[i] - b[i]) * (a[i] - b[i]); boy += b[i] * b[i]; }
+  EXPECT_LE(std::sqrt(fark / boy), 1e-6);
+  for (std::size_t i = n; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-6 * std::abs(b[i])) << i - n;
 }
 
 }  // namespace
