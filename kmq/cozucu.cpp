@@ -614,16 +614,39 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
   return xyz;
 }
 
-Seyrek kisit(const Seyrek& A, const TamVektor& serbest, double isaret) {
-  const Eigen::Index n = A.rows();
-  Maske sabit = Maske::Constant(n, true);
-  for (Eigen::Index i = 0; i < serbest.size(); ++i) sabit[serbest[i]] = false;
-  // indirge refuses an all-free mask; a restriction to every row is the matrix itself.
-  if (serbest.size() == n) return isaret == 1.0 ? sikistir(A) : sikistir(Seyrek(isaret * A));
-  Seyrek r = indirge(A, sabit).Kf;
-  if (isaret != 1.0) r *= isaret;
-  return r;
-}
+// y = isaret * (A x)[serbest] for x given on the free dofs, without forming the restricted
+// matrix: only the free rows of A are read, fixed columns meet zeros.
+class KisitliCarpim {
+ public:
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
+  Vektor operator()(const Vektor& x) {
+    const Eigen::Index m = serbest_.size();
+    for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
+    Vektor y(m);
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    const double* t = tam_.data();
+    const int64_t* satir = serbest_.data();
+#pragma omp parallel for schedule(static) if (A_.nonZeros() > 2000000)
+    for (Eigen::Index i = 0; i < m; ++i) {
+      const int64_t r = satir[i];
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      y[i] = isaret_ * top;
+    }
+    return y;
+  }
+
+ private:
+  const Seyrek& A_;
+  const TamVektor& serbest_;
+  double isaret_;
+  Vektor tam_;  // zero at fixed dofs
+};
 }  // namespace
 
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
@@ -748,7 +771,8 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
     ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
   }
   if (M.rows() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
-  const Seyrek Mf = kisit(M, serbest, 1.0);
+  if (M.cols() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  KisitliCarpim Mf(M, serbest, 1.0);
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
@@ -757,8 +781,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
   try {
     a = arpack(
         nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); },
-        [&](const Vektor& x) { return carp_vektor(Mf, x); },
-        [&](const Vektor& x) { return carp_vektor(Mf, x); });
+        [&](const Vektor& x) { return Mf(x); }, [&](const Vektor& x) { return Mf(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
   }
@@ -785,7 +808,9 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
     throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   const TamVektor& serbest = hazir.serbest;
   Ters& ters = *hazir.ters;
-  const Seyrek Gf = kisit(KG, serbest, -1.0);
+  if (KG.cols() != sabit_sd.size())
+    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  KisitliCarpim Gf(KG, serbest, -1.0);
   const Seyrek& Kf = hazir.Kf;
   int64_t say = 0;
   const double t0 = saat();
@@ -795,7 +820,7 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   try {
     a = arpack(
         nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
-        [&](const Vektor& x) { return carp_vektor(Gf, x); },
+        [&](const Vektor& x) { return Gf(x); },
         [&](const Vektor& x) { return carp_vektor(Kf, x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));
