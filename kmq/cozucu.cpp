@@ -459,29 +459,35 @@ class CokIzgara {
 };
 
 // ============================================================ reduction, modes
-Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
+namespace {
+// Free dofs (ascending) and, per dof, its number among them (-1 when fixed).
+TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& yeni) {
   const Eigen::Index n = sabit_sd.size();
   if (K.rows() != n || K.cols() != n)
     throw std::invalid_argument("rijitlik matrisi ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  std::vector<int> yeni(static_cast<std::size_t>(n), -1);
+  yeni.assign(static_cast<std::size_t>(n), -1);
   std::vector<int64_t> serbest;
   serbest.reserve(static_cast<std::size_t>(n));
   for (Eigen::Index i = 0; i < n; ++i)
     if (!sabit_sd[i]) { yeni[i] = static_cast<int>(serbest.size()); serbest.push_back(i); }
   if (static_cast<Eigen::Index>(serbest.size()) == n)
     throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  return Eigen::Map<const TamVektor>(serbest.data(), static_cast<Eigen::Index>(serbest.size()));
+}
+
+// K restricted to the free dofs; ust: only the upper triangle with the diagonal.
+Seyrek kisitla(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni, bool ust) {
   const int m = static_cast<int>(serbest.size());
-  Indirgenmis s;
-  s.serbest = Eigen::Map<const TamVektor>(serbest.data(), m);
-  Seyrek& Kf = s.Kf;
+  Seyrek Kf;
   Kf.resize(m, m);
   int* bas = Kf.outerIndexPtr();
   bas[0] = 0;
+  const auto al = [&](int64_t r, int c) { return c >= 0 && (!ust || c >= r); };
   const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
   kosut::dongu(m, en_az, [&](int64_t r) {
     int k = 0;
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (yeni[it.col()] >= 0) ++k;
+      if (al(r, yeni[it.col()])) ++k;
     bas[r + 1] = k;
   }, 1024);
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
@@ -491,8 +497,17 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
   kosut::dongu(m, en_az, [&](int64_t r) {
     int k = bas[r];
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (yeni[it.col()] >= 0) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
+      if (al(r, yeni[it.col()])) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
   }, 1024);
+  return Kf;
+}
+}  // namespace
+
+Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
+  std::vector<int> yeni;
+  Indirgenmis s;
+  s.serbest = serbest_bul(K, sabit_sd, yeni);
+  s.Kf = kisitla(K, s.serbest, yeni, false);
   return s;
 }
 
@@ -518,40 +533,68 @@ struct Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
 };
 
-Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
-  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
-  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
-  const double t0 = saat();
-  const bool kapali = ayarlar().pardiso_kapali.load();
-  const int dogrudan_sinir = ayarlar().dogrudan_sinir.load();
-  pardiso::Deneme d;
-  try {
-    d = pardiso::dene(Kf);
-  } catch (const PardisoHatasi& h) {
-    std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
-  }
+// A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
+void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
-  } else {
-    if (!d.neden.empty() && !kapali) bilgi_.koy("not", d.neden);
-    if (n_ <= dogrudan_sinir) {
-      try {
-        lu_ = std::make_unique<SuperLU>(Kf);
-      } catch (const std::runtime_error&) {
-        std::throw_with_nested(CozumHatasi(TEKIL));
-      }
-      bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
-    } else {
-      if (serbest_dugum_xyz.rows() * 3 != n_)
-        throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
-      Kf_ = sikistir(Kf);  // only the conjugate gradients multiply with it
-      ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(serbest_dugum_xyz));
-      bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
-    }
+    return;
   }
+  if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
+  if (n_ <= ayarlar().dogrudan_sinir.load()) {
+    try {
+      lu_ = std::make_unique<SuperLU>(*Kf);
+    } catch (const std::runtime_error&) {
+      std::throw_with_nested(CozumHatasi(TEKIL));
+    }
+    bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
+  } else {
+    if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
+    Kf_ = sikistir(*Kf);  // only the conjugate gradients multiply with it
+    ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(xyz));
+    bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
+  }
+}
+
+namespace {
+template <class F>
+pardiso::Deneme pardiso_dene(F&& f) {
+  try {
+    return f();
+  } catch (const PardisoHatasi& h) {
+    std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
+  }
+}
+}  // namespace
+
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf); }), &Kf, serbest_dugum_xyz);
   bilgi_.koy("kurma_s", saat() - t0);
+}
+
+Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+           const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
+    : n_(serbest.size()) {
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso::Deneme d;
+  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle())
+    d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
+  else
+    d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
+  if (!d.nesne) Kf = kisitla(K, serbest, yeni, false);
+  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz);
+  bilgi_.koy("kurma_s", saat() - t0);
+}
+
+Vektor Ters::carp(const Vektor& x) const {
+  if (pd_) return pd_->carp(x);
+  if (Kf_.rows() == n_ && n_ > 0) return carp_vektor(Kf_, x);
+  throw std::logic_error("işleç matrisi tutmuyor");
 }
 
 Ters::~Ters() = default;
@@ -652,15 +695,19 @@ class KisitliCarpim {
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  Indirgenmis ind = indirge(K, sabit_sd);
+  // The full restricted matrix is formed only when PARDISO does not take the system.
+  std::vector<int> yeni;
+  Indirgenmis ind;
+  ind.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
-  auto ters = std::make_shared<Ters>(ind.Kf, xyz);
+  auto ters = std::make_shared<Ters>(K, ind.serbest, yeni, xyz, ind.Kf);
+  std::vector<int>().swap(yeni);
   Vektor ff(ind.serbest.size());
   for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
   const double t0 = saat();
   auto [uf, yineleme] = ters->coz(ff, CG_TOL);
   const double cozum_s = saat() - t0;
-  const Vektor art = carp_vektor(ind.Kf, uf) - ff;
+  const Vektor art = KisitliCarpim(K, ind.serbest, 1.0)(uf) - ff;
   const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
   StatikSonuc s;
   s.bilgi = ters->bilgi();
@@ -811,7 +858,8 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   if (KG.cols() != sabit_sd.size())
     throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   KisitliCarpim Gf(KG, serbest, -1.0);
-  const Seyrek& Kf = hazir.Kf;
+  // Products with Kf: the prepared matrix, else the triangle PARDISO holds.
+  const bool kf_var = hazir.Kf.rows() == static_cast<Eigen::Index>(serbest.size()) && serbest.size() > 0;
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
@@ -821,7 +869,7 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
     a = arpack(
         nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
         [&](const Vektor& x) { return Gf(x); },
-        [&](const Vektor& x) { return carp_vektor(Kf, x); });
+        [&](const Vektor& x) { return kf_var ? carp_vektor(hazir.Kf, x) : ters.carp(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));
   }

@@ -8,6 +8,7 @@
 #pragma once
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "kmq/cozucu_ayar.h"
 #include "kmq/hatalar.h"
@@ -42,6 +43,11 @@ class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 class Ters {
  public:
   Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
+  // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
+  // PARDISO gets the restricted upper triangle built straight from K; the full restricted
+  // matrix is built into Kf only when another back end serves (Kf stays empty otherwise).
+  Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+       const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -50,6 +56,8 @@ class Ters {
   std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
   // Gives the PARDISO factor memory back at once; otherwise nothing.
   void birak();
+  // Kf x from the matrix the back end holds (PARDISO's triangle, or the multigrid's copy).
+  Vektor carp(const Vektor& x) const;
 
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
@@ -57,6 +65,7 @@ class Ters {
 
  private:
   struct SuperLU;
+  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz);
   Eigen::Index n_ = 0;
   Seyrek Kf_;  // kept for the conjugate gradients only
   Kayit bilgi_;
@@ -69,7 +78,7 @@ class Ters {
 // The prepared system of a static solution, reused by the eigenvalue solutions.
 struct HazirSistem {
   TamVektor serbest;
-  Seyrek Kf;
+  Seyrek Kf;  // empty while PARDISO holds the system (its triangle serves the products)
   std::shared_ptr<Ters> ters;
 };
 

@@ -404,11 +404,45 @@ std::string bellek_nedeni(double tahmin_mb, double bos_mb) {
 }
 
 // ---------------------------------------------------------------- Pardiso
-Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) : lib_(lib) {
-  if (!lib_) lib_ = yukle();
+namespace {
+// Column indices ascending within every row, values moved with them.
+void satirlari_sirala(Seyrek& U) {
+  int* ja = U.innerIndexPtr();
+  double* a = U.valuePtr();
+  const int* ia = U.outerIndexPtr();
+  std::vector<std::pair<int, double>> satir;
+  for (Eigen::Index i = 0; i < U.rows(); ++i) {
+    int* j0 = ja + ia[i];
+    int* j1 = ja + ia[i + 1];
+    if (std::is_sorted(j0, j1)) continue;
+    satir.clear();
+    for (int* j = j0; j != j1; ++j) satir.emplace_back(*j, a[j - ja]);
+    std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t q = 0; q < satir.size(); ++q) {
+      j0[q] = satir[q].first;
+      a[(j0 - ja) + static_cast<std::ptrdiff_t>(q)] = satir[q].second;
+    }
+  }
+}
+}  // namespace
+
+void Pardiso::hazirla(const Kutuphane* lib) {
+  lib_ = lib ? lib : yukle();
   if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden().value_or(""));
+}
+
+void Pardiso::iparm_kur() {
+  iparm_[0] = 1;
+  iparm_[1] = 2;
+  iparm_[9] = 8;
+  iparm_[17] = -1;
+  iparm_[34] = 1;
+}
+
+Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) {
+  hazirla(lib);
   if (A.rows() != A.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
-  // The upper triangle with the diagonal, read straight into the arrays the library gets.
+  // The upper triangle with the diagonal, read straight into the CSR arrays the library gets.
   const Eigen::Index n = A.rows();
   if (n >= std::numeric_limits<int>::max())
     throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
@@ -424,35 +458,62 @@ Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) : lib_(lib) {
   if (nnz >= std::numeric_limits<int>::max())
     throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
   n_ = static_cast<int>(n);
-  ia_.assign(bas.begin(), bas.end());
+  ust_.resize(n, n);
+  ust_.resizeNonZeros(static_cast<Eigen::Index>(nnz));
+  int* ia = ust_.outerIndexPtr();
+  for (Eigen::Index i = 0; i <= n; ++i) ia[i] = static_cast<int>(bas[static_cast<std::size_t>(i)]);
   std::vector<int64_t>().swap(bas);
-  a_.resize(static_cast<std::size_t>(nnz));
-  ja_.resize(static_cast<std::size_t>(nnz));
+  int* ja = ust_.innerIndexPtr();
+  double* a = ust_.valuePtr();
   for (Eigen::Index i = 0; i < n; ++i) {
-    int k = ia_[static_cast<std::size_t>(i)];
+    int k = ia[i];
     for (Seyrek::InnerIterator it(A, i); it; ++it)
       if (it.col() >= i) {
-        ja_[static_cast<std::size_t>(k)] = static_cast<int>(it.col());
-        a_[static_cast<std::size_t>(k)] = it.value();
+        ja[k] = static_cast<int>(it.col());
+        a[k] = it.value();
         ++k;
       }
-    auto* j0 = ja_.data() + ia_[static_cast<std::size_t>(i)];
-    auto* j1 = ja_.data() + ia_[static_cast<std::size_t>(i) + 1];
-    if (!std::is_sorted(j0, j1)) {  // column indices ascending within each row
-      std::vector<std::pair<int, double>> satir;
-      for (auto* j = j0; j != j1; ++j) satir.emplace_back(*j, a_[static_cast<std::size_t>(j - ja_.data())]);
-      std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-      for (std::size_t q = 0; q < satir.size(); ++q) {
-        j0[q] = satir[q].first;
-        a_[static_cast<std::size_t>(j0 - ja_.data()) + q] = satir[q].second;
-      }
-    }
   }
-  iparm_[0] = 1;
-  iparm_[1] = 2;
-  iparm_[9] = 8;
-  iparm_[17] = -1;
-  iparm_[34] = 1;
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
+  hazirla(lib);
+  const Eigen::Index n = ust_ucgen.rows();
+  if (n != ust_ucgen.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+  ust_ucgen.makeCompressed();
+  const int* ia = ust_ucgen.outerIndexPtr();
+  const int* ja = ust_ucgen.innerIndexPtr();
+  for (Eigen::Index i = 0; i < n; ++i) {
+    if (ia[i + 1] == ia[i]) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+    for (int p = ia[i]; p < ia[i + 1]; ++p)
+      if (ja[p] < i) throw std::invalid_argument("üst üçgen matrisin köşegen altında öğesi var");
+  }
+  n_ = static_cast<int>(n);
+  ust_ = std::move(ust_ucgen);
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Vektor Pardiso::carp(const Vektor& x) const {
+  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  const int* ia = ust_.outerIndexPtr();
+  const int* ja = ust_.innerIndexPtr();
+  const double* a = ust_.valuePtr();
+  Vektor y = Vektor::Zero(n_);
+  // Rows of the upper part, then the lower part as the transposed scatter.
+  for (int i = 0; i < n_; ++i) {
+    double top = 0.0;
+    const double xi = x[i];
+    for (int p = ia[i]; p < ia[i + 1]; ++p) {
+      const int j = ja[p];
+      top += a[p] * x[j];
+      if (j != i) y[j] += a[p] * xi;
+    }
+    y[i] += top;
+  }
+  return y;
 }
 
 Pardiso::~Pardiso() {
@@ -467,7 +528,8 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   if (!b) { b = &sifir; x = &sifir; nrhs = 1; }
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
-  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, a_.data(), ia_.data(), ja_.data(),
+  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(),
+                ust_.innerIndexPtr(),
                 &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
   if (hata != 0)
     throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) +
@@ -524,10 +586,8 @@ void Pardiso::birak() {
   }
 }
 
-Deneme dene(const Seyrek& A, const Kutuphane* lib) {
-  if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
-  auto p = std::make_unique<Pardiso>(A, lib);
+namespace {
+Deneme dene_(std::unique_ptr<Pardiso> p) {
   try {
     const double T = p->cozumle();
     const double F = bos_bellek_mb();
@@ -541,6 +601,19 @@ Deneme dene(const Seyrek& A, const Kutuphane* lib) {
     throw;
   }
   return {std::move(p), std::string()};
+}
+}  // namespace
+
+Deneme dene(const Seyrek& A, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(A, lib));
+}
+
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib));
 }
 
 }  // namespace kmq::pardiso

@@ -97,10 +97,16 @@ std::string hata_metni(int kod);
 // "PARDISO kullanılmadı: bellek yetmiyor (gereken ~T MB, boş F MB)".
 std::string bellek_nedeni(double tahmin_mb, double bos_mb);
 
+// Marks a matrix that holds only its upper triangle with the diagonal.
+struct UstUcgen {};
+
 // One factorisation of a real symmetric positive definite matrix (upper triangle read).
 class Pardiso {
  public:
+  // Copies the upper triangle of A.
   explicit Pardiso(const Seyrek& A, const Kutuphane* lib = nullptr);
+  // Takes over an upper-triangular matrix as the library's arrays, without a copy.
+  Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
   ~Pardiso();
   Pardiso(const Pardiso&) = delete;
   Pardiso& operator=(const Pardiso&) = delete;
@@ -110,6 +116,7 @@ class Pardiso {
   Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
   void birak();                                       // phase -1, at most once
+  Vektor carp(const Vektor& x) const;                 // A x from the stored triangle
 
   const Kayit& bilgi() const { return bilgi_; }
   int n() const { return n_; }
@@ -117,11 +124,12 @@ class Pardiso {
 
  private:
   void cagir(int faz, double* b, double* x, int nrhs);
+  void hazirla(const Kutuphane* lib);
+  void iparm_kur();
 
-  const Kutuphane* lib_;
+  const Kutuphane* lib_ = nullptr;
   int n_ = 0;
-  std::vector<double> a_;
-  std::vector<int> ia_, ja_;
+  Seyrek ust_;  // compressed upper triangle: the CSR arrays passed to the library
   std::array<int64_t, 64> pt_{};
   std::array<int, 64> iparm_{};
   int perm_ = 0;
@@ -138,5 +146,6 @@ struct Deneme {
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
 // lib: a loaded library (tests); none means yukle().
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
 
 }  // namespace kmq::pardiso
