@@ -673,14 +673,13 @@ class KisitliCarpim {
     const double* d = A_.valuePtr();
     const double* t = tam_.data();
     const int64_t* satir = serbest_.data();
-#pragma omp parallel for schedule(static) if (A_.nonZeros() > 2000000)
-    for (Eigen::Index i = 0; i < m; ++i) {
+    kosut::dongu(m, A_.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
       const int64_t r = satir[i];
       const int e = son ? bas[r] + son[r] : bas[r + 1];
       double top = 0.0;
       for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
       y[i] = isaret_ * top;
-    }
+    });
     return y;
   }
 

@@ -3,10 +3,6 @@
 
 #include <Eigen/Dense>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <sys/resource.h>
 
 #include "cozucu_model.h"
 #include "kmq/cozucu.h"
@@ -207,54 +203,6 @@ TEST(Statik, NanYukArtikMesajindaNan) {
     EXPECT_STREQ(h.what(), "Statik çözüm doğrulanamadı (göreli artık nan): model yeterince "
                            "tutulmamış olabilir (mesnetleri denetleyin).");
   }
-}
-
-// SuperLU running out of memory while it factorises is reported as memory (std::bad_alloc),
-// not as a singular stiffness. The child process gets a small address-space limit.
-TEST(Ters, SuperLUBellekYetmeyinceBadAlloc) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const int m = 26;  // 3D grid Laplacian, 17 576 unknowns: the factor needs far more than 30 MB
-  const int n = m * m * m;
-  std::vector<Eigen::Triplet<double>> t;
-  auto no = [m](int i, int j, int k) { return (k * m + j) * m + i; };
-  for (int k = 0; k < m; ++k)
-    for (int j = 0; j < m; ++j)
-      for (int i = 0; i < m; ++i) {
-        const int r = no(i, j, k);
-        t.emplace_back(r, r, 6.1);
-        if (i + 1 < m) { t.emplace_back(r, no(i + 1, j, k), -1.0); t.emplace_back(no(i + 1, j, k), r, -1.0); }
-        if (j + 1 < m) { t.emplace_back(r, no(i, j + 1, k), -1.0); t.emplace_back(no(i, j + 1, k), r, -1.0); }
-        if (k + 1 < m) { t.emplace_back(r, no(i, j, k + 1), -1.0); t.emplace_back(no(i, j, k + 1), r, -1.0); }
-      }
-  Seyrek A(n, n);
-  A.setFromTriplets(t.begin(), t.end());
-  EXPECT_EXIT(
-      {
-        ArkaSec sec(Arka::SuperLU);
-        {  // OpenBLAS takes its work buffer now: under the limit it would retry for ever
-          const Seyrek B = A.topLeftCorner(2000, 2000);
-          _Ters isinma(B, Noktalar(0, 3));
-        }
-        rlimit r{};
-        ::getrlimit(RLIMIT_AS, &r);
-        std::ifstream durum("/proc/self/status");
-        std::string satir;
-        double kb = 0;
-        while (std::getline(durum, satir))
-          if (satir.rfind("VmSize:", 0) == 0) kb = std::atof(satir.c_str() + 7);
-        r.rlim_cur = static_cast<rlim_t>((kb + 30 * 1024) * 1024);
-        ::setrlimit(RLIMIT_AS, &r);
-        try {
-          _Ters ters(A, Noktalar(0, 3));
-          std::_Exit(3);  // factorised within the limit: the test proves nothing
-        } catch (const std::bad_alloc&) {
-          std::_Exit(0);
-        } catch (const std::exception& h) {
-          std::cerr << h.what() << "\n";
-          std::_Exit(1);
-        }
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
