@@ -4,6 +4,7 @@
 // MUMPS (KMQ_MKL_SISTEM=0) and KMQ_PARDISO=0 (SuperLU / multigrid CG). Each configuration runs
 // in a process of its own so that peak memory is its own; a table compares them at the end.
 // Usage: cozucu_kosut_olcum [bracket.step [edge]] | [nx ny nz]  (structured block cells)
+// KMQ_OLCUM_SADECE="12" runs only the configurations numbered there (1 oneMKL, 2 MUMPS, 3 off).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -171,7 +172,11 @@ int main(int argc, char** argv) {
   };
   std::vector<Satir> satirlar;
   int hata = 0;
-  for (const auto& y : yap) {
+  // KMQ_OLCUM_SADECE="13": only the first and third configurations.
+  const std::string sadece = std::getenv("KMQ_OLCUM_SADECE") ? std::getenv("KMQ_OLCUM_SADECE") : "123";
+  for (std::size_t i = 0; i < std::size(yap); ++i) {
+    const Yapilandirma& y = yap[i];
+    if (sadece.find(static_cast<char>('1' + i)) == std::string::npos) continue;
     std::printf("%s:\n", y.ad);
     std::fflush(stdout);
     std::remove(ozet.c_str());
