@@ -68,6 +68,12 @@ void ortam(const char* ad, const char* deger) {
   else ::unsetenv(ad);
 }
 
+// The whole run was started with the system's oneMKL left out.
+bool sistemsiz() {
+  const char* d = std::getenv("KMQ_MKL_SISTEM");
+  return d && std::string(d) == "0";
+}
+
 // Sets a variable for one scope and gives back its earlier value.
 struct GeciciOrtam {
   std::string ad;
@@ -178,8 +184,8 @@ TEST_F(Yukleyici, GnuKatmaniOnceGelir) {
 // layer, one thread per physical core; KMQ_MKL_SISTEM=0 leaves it out.
 TEST_F(Yukleyici, SistemOneMkl) {
   const fs::path sistem = ic::sistem_klasoru();
-  if (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so"))
-    GTEST_SKIP() << "oneMKL kurulu değil";
+  if (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") || sistemsiz())
+    GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   EXPECT_EXIT(
       {
         KONTROL(yukle() != nullptr);
@@ -306,7 +312,8 @@ TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
 // natural frequencies and buckling factors of a clamped column (each in its own process).
 TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
   const fs::path sistem = ic::sistem_klasoru();
-  if (!fs::exists(sistem / "libmkl_rt.so")) GTEST_SKIP() << "oneMKL kurulu değil";
+  if (!fs::exists(sistem / "libmkl_rt.so") || sistemsiz())
+    GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;
   const auto hesapla = [&](const fs::path& dosya, bool mkl) {
     const test::Kutu k = test::kutu(100, 10, 10, 10, 2, 2, E, NU, RHO);
