@@ -81,6 +81,16 @@ int olc(int nx, int ny, int nz) {
               static_cast<long long>(k.dugum.rows()), static_cast<long long>(3 * k.dugum.rows()),
               saat() - t0, tepe_bellek_mb());
   std::fflush(stdout);
+  if (std::getenv("KMQ_OLCUM_EVRELER")) {  // the library's phases alone, on the reduced matrix
+    const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
+    pardiso::Pardiso p(ind.Kf);
+    const double t = saat();
+    p.cozumle();
+    p.ayristir();
+    std::printf("  evreler: çözümleme %.2f s, ayrıştırma %.2f s, çarpan %lld öğe, %.0f MB (toplam %.2f s)\n",
+                p.bilgi().sayi("cozumleme_s"), p.bilgi().sayi("ayristirma_s"),
+                static_cast<long long>(p.bilgi().tam("carpan_nnz")), p.bilgi().sayi("bellek_MB"), saat() - t);
+  }
   const double t1 = saat();
   cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum);
   const double statik_s = saat() - t1;
