@@ -61,13 +61,11 @@ int main(int argc, char** argv) {
   const double toplam = gecen() - b0;
   adim("bitti");
   std::printf("\n");
-  for (const auto& [k, v] : r.sureler.ogeler()) std::printf("%-22s %s\n", k.c_str(), metin::f(v, 3).c_str());
+  for (const auto& [k, v] : r.sureler.ogeler())
+    std::printf("%-22s %s\n", k.c_str(), std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
   std::printf("%-22s %s\n", "hesapla_s", metin::f(toplam, 3).c_str());
-  for (const auto& k : r.cozum.anahtarlar()) {
-    const auto* d = r.cozum.al(k);
-    if (const auto* m = std::get_if<std::string>(d)) std::printf("cozum.%-16s %s\n", k.c_str(), m->c_str());
-    else std::printf("cozum.%-16s %s\n", k.c_str(), metin::f(r.cozum.sayi(k), 3).c_str());
-  }
+  for (const auto& [k, d] : r.cozum.sozluk())
+    std::printf("cozum.%-16s %s\n", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 3).c_str());
   if (const auto b = pardiso::bilgi(); b.var("surum"))
     std::printf("kitaplık: %s (%s, %lld iş parçacığı)\n", b.metin("surum").c_str(), b.metin("katman").c_str(),
                 static_cast<long long>(b.tam("is_parcacigi")));
