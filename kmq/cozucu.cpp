@@ -599,6 +599,15 @@ Vektor Ters::carp(const Vektor& x) const {
 
 Ters::~Ters() = default;
 
+Vektor HazirSistem::carp(const Vektor& x) const {
+  if (Kf.rows() == serbest.size() && Kf.rows() > 0) {
+    if (x.size() != Kf.cols()) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+    return carp_vektor(Kf, x);
+  }
+  if (!ters) throw std::logic_error("hazır sistem işleç tutmuyor");
+  return ters->carp(x);
+}
+
 std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   if (pd_) return {pd_->coz(b), 0};
@@ -857,8 +866,6 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   if (KG.cols() != sabit_sd.size())
     throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   KisitliCarpim Gf(KG, serbest, -1.0);
-  // Products with Kf: the prepared matrix, else the triangle PARDISO holds.
-  const bool kf_var = hazir.Kf.rows() == static_cast<Eigen::Index>(serbest.size()) && serbest.size() > 0;
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
@@ -868,7 +875,7 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
     a = arpack(
         nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
         [&](const Vektor& x) { return Gf(x); },
-        [&](const Vektor& x) { return kf_var ? carp_vektor(hazir.Kf, x) : ters.carp(x); });
+        [&](const Vektor& x) { return hazir.carp(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));
   }

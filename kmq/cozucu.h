@@ -80,6 +80,8 @@ struct HazirSistem {
   TamVektor serbest;
   Seyrek Kf;  // empty while PARDISO holds the system (its triangle serves the products)
   std::shared_ptr<Ters> ters;
+  // Kf x from whichever copy is held (Kf, else the operator's own); before ters->birak().
+  Vektor carp(const Vektor& x) const;
 };
 
 struct StatikSonuc {

@@ -184,7 +184,8 @@ TEST_F(Yukleyici, GnuKatmaniOnceGelir) {
 // layer, one thread per physical core; KMQ_MKL_SISTEM=0 leaves it out.
 TEST_F(Yukleyici, SistemOneMkl) {
   const fs::path sistem = ic::sistem_klasoru();
-  if (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") || sistemsiz())
+  if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") ||
+                  sistemsiz()))  // a child runs its part
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   EXPECT_EXIT(
       {
@@ -312,7 +313,7 @@ TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
 // natural frequencies and buckling factors of a clamped column (each in its own process).
 TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
   const fs::path sistem = ic::sistem_klasoru();
-  if (!fs::exists(sistem / "libmkl_rt.so") || sistemsiz())
+  if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || sistemsiz()))  // a child runs its part
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;
   const auto hesapla = [&](const fs::path& dosya, bool mkl) {

@@ -479,8 +479,8 @@ TEST(HesapHesapla, ModelVeCozumAsamalari) {
   ASSERT_NE(s.hazir, nullptr);
   EXPECT_TRUE(s.u == c.u);
   // The kept operator solves again: Kf x = Kf 1 gives x = 1.
-  const Vektor bir = Vektor::Ones(s.hazir->Kf.rows());
-  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->Kf * bir);
+  const Vektor bir = Vektor::Ones(s.hazir->serbest.size());
+  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->carp(bir));
   EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
   s.hazir->ters->birak();
   // A model with a second material is not solved by this build.
