@@ -10,6 +10,7 @@
 #include <Graphic3d_ZLayerId.hxx>
 #include <Image_PixMap.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Prs3d_LineAspect.hxx>
 #include <Prs3d_PointAspect.hxx>
 #include <Prs3d_ShadingAspect.hxx>
 #include <Prs3d_TextAspect.hxx>
@@ -219,6 +220,9 @@ void Goruntu::_kur() {
     o.baglanti = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(x11->display()));
     adim(2);
     o.surucu = new OpenGl_GraphicDriver(o.baglanti, true);
+    // Node colours of a result are sRGB bytes: drawn as given only without sRGB output, where
+    // OpenCascade turns its own (linear) colours into sRGB itself.
+    o.surucu->ChangeOptions().sRGBDisable = true;
     adim(3);
     o.goruntuleyici = new V3d_Viewer(o.surucu);
     adim(4);
@@ -368,8 +372,11 @@ void Goruntu::model_goster(const std::vector<TopoDS_Shape>& sekiller, bool sigdi
       const Renk r = sekiller.size() > 1 ? GOVDE_RENKLERI[i % GOVDE_RENKLERI.size()] : RENK_GOVDE;
       govde_rengi_.push_back(r);
       kati_rengi_.push_back(r);
+      // The default material turns a face seen head-on white here; this one keeps its colour.
+      m->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
       m->SetColor(_renk(r));
       m->Attributes()->SetFaceBoundaryDraw(true);
+      m->Attributes()->SetFaceBoundaryAspect(new Prs3d_LineAspect(Quantity_NOC_BLACK, Aspect_TOL_SOLID, 1.0));
       o.baglam->Display(m, AIS_Shaded, 0, false);
       o.baglam->Activate(m, AIS_Shape::SelectionMode(TopAbs_FACE));
       o.modeller.push_back(m);
@@ -405,7 +412,11 @@ void Goruntu::yuz_renkleri(const std::map<int64_t, Renk>& renkler) {
       if (yeni[k] == model_renkleri_[k]) continue;
       const Handle(AIS_ColoredShape)& m = o.modeller[k];
       m->ClearCustomAspects();
-      for (const auto& [y, r] : yeni[k]) m->SetCustomColor(o.haritalar[k].FindKey(static_cast<int>(y)), _renk(r));
+      for (const auto& [y, r] : yeni[k]) {
+        const TopoDS_Shape& yuz = o.haritalar[k].FindKey(static_cast<int>(y));
+        m->SetCustomColor(yuz, _renk(r));
+        m->CustomAspects(yuz)->SetFaceBoundaryDraw(true);
+      }
       o.baglam->Redisplay(m, false);
       ++o.yeniden_gosterim[k];
       model_renkleri_[k] = std::move(yeni[k]);
