@@ -590,3 +590,63 @@ TEST(GoruntuPencere, GorunussuzPencereResmi) {
   EXPECT_TRUE(fs::exists(yol));
   EXPECT_FALSE(fs::exists(yol + ".3b.png"));
 }
+
+TEST(GoruntuPencere, TekerlekVeKaydirma) {
+  IkiKutu t;
+  Goruntu& g = *t.g;
+  Occ& o = g.occ();
+  const double olcek = o.gorunum->Scale();
+  auto tekerlek = [&](int dy) {
+    QWheelEvent e(QPointF(50, 50), g.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&g, &e);
+  };
+  tekerlek(120);
+  EXPECT_NEAR(o.gorunum->Scale() / olcek, 1.15, 1e-9);
+  tekerlek(1);
+  tekerlek(-480);
+  tekerlek(0);
+  EXPECT_NEAR(o.gorunum->Scale() / olcek, 1.0, 1e-9);
+
+  // A right drag of (10, 5) pans the same in one move as in many.
+  auto kaydir = [&](int adim) {
+    g.yon("izometrik");
+    QTest::mousePress(&g, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+    for (int i = 1; i <= adim; ++i) QTest::mouseMove(&g, QPoint(200 + 10 * i / adim, 200 + 5 * i / adim));
+    QTest::mouseRelease(&g, Qt::RightButton, Qt::NoModifier, QPoint(210, 205));
+    return o.gorunum->Camera()->Center();
+  };
+  const gp_Pnt bir = kaydir(1), bes = kaydir(5);
+  g.yon("izometrik");
+  const gp_Pnt bas = o.gorunum->Camera()->Center();
+  EXPECT_GT(bir.Distance(bas), 1e-3);
+  EXPECT_LT(bir.Distance(bes), 1e-9);
+}
+
+TEST(GoruntuPencere, KayitlardanModel) {
+  Pencere p;
+  ag::Kati k;
+  k.no = 1;
+  k.sekil = std::make_shared<const TopoDS_Solid>(TopoDS::Solid(kutu(0, 0, 0, 10, 20, 30)));
+  p.g->model_goster(std::vector<ag::Kati>{k, k});
+  EXPECT_EQ(p.g->ofset(), (std::vector<int64_t>{0, 6, 12}));
+  ag::Kati bos;
+  bos.no = 2;
+  EXPECT_THROW(p.g->model_goster(bos), std::invalid_argument);
+  EXPECT_EQ(p.g->yuz_sayisi(), 12);
+}
+
+// Run with a platform other than X (QT_QPA_PLATFORM=offscreen): the view is never made.
+TEST(GoruntuEkransiz, XDisindaGorunusYok) {
+  uygulama();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) GTEST_SKIP() << "X platformu";
+  Goruntu g;
+  g.model_goster(kutu(0, 0, 0, 10, 10, 10));
+  g.show();
+  QTest::qWait(200);
+  EXPECT_FALSE(g.hazir());
+  EXPECT_EQ(g.bekleyen_sayisi(), 1u);
+  g.sigdir();
+  EXPECT_FALSE(g.nokta_bul(1, 1));
+  QTest::mouseClick(&g, Qt::LeftButton);
+}
