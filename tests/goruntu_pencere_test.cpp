@@ -519,6 +519,10 @@ TEST(GoruntuPencere, PencereResmi) {
   const QPoint merkez = g.mapTo(&p.w, QPoint(g.width() / 2, g.height() / 2));
   const QColor c = resim.pixelColor(merkez);
   EXPECT_GT(c.blue(), c.red() + 80) << c.red() << " " << c.green() << " " << c.blue();
+  // Qt's own picture of the window already holds the view (the widget paints it when grabbed).
+  const QImage tut = p.w.grab().toImage();
+  const QColor ct = tut.pixelColor(merkez);
+  EXPECT_GT(ct.blue(), ct.red() + 80) << ct.red() << " " << ct.green() << " " << ct.blue();
   const QColor ust = resim.pixelColor(5, 5);
   EXPECT_NEAR(ust.red(), ust.blue(), 10);
   g.yon("izometrik");
