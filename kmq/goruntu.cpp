@@ -15,6 +15,7 @@
 #include <Prs3d_ShadingAspect.hxx>
 #include <Prs3d_TextAspect.hxx>
 #include <Standard_Failure.hxx>
+#include <StdSelect_BRepOwner.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
 #include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
@@ -650,7 +651,9 @@ int64_t Goruntu::yuz_no(int x, int y) {
   occ_cevir([&] {
     o.baglam->MoveTo(x, y, o.gorunum, false);
     if (!o.baglam->HasDetected()) return;
-    const TopoDS_Shape s = o.baglam->DetectedShape();
+    const Handle(StdSelect_BRepOwner) sahip = Handle(StdSelect_BRepOwner)::DownCast(o.baglam->DetectedOwner());
+    if (sahip.IsNull()) return;
+    const TopoDS_Shape s = sahip->Shape();
     if (s.IsNull() || s.ShapeType() != TopAbs_FACE) return;
     for (size_t k = 0; k < o.haritalar.size(); ++k) {
       const int i = o.haritalar[k].FindIndex(s);

@@ -310,7 +310,9 @@ TEST(GoruntuPencere, TiklamaYuzNumarasiVerir) {
     QTest::mouseMove(&g, QPoint(x, y));
     QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     EXPECT_EQ(yuz.count() - once, d.tik ? 1 : 0) << d.dx << "," << d.dy;
-    if (d.tik) EXPECT_EQ(yuz.last()[0].toInt(), 9);
+    if (d.tik) {
+      EXPECT_EQ(yuz.last()[0].toInt(), 9);
+    }
   }
   // A right click does nothing.
   const int once = yuz.count();
