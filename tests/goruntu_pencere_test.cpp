@@ -656,3 +656,75 @@ TEST(GoruntuEkransiz, XDisindaGorunusYok) {
   EXPECT_FALSE(g.nokta_bul(1, 1));
   QTest::mouseClick(&g, Qt::LeftButton);
 }
+
+TEST(GoruntuPencere, BosModelVeUzerindeGezinme) {
+  IkiKutu t;
+  Goruntu& g = *t.g;
+  Occ& o = g.occ();
+  // Hover in model mode detects the face under the pointer.
+  const auto [x, y] = t.piksel(yuz_merkezi(t.b, 3));
+  // A move with no button held, straight to the widget.
+  auto gezin = [&](int px, int py) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(px, py), g.mapToGlobal(QPointF(px, py)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(&g, &e);
+  };
+  gezin(x, y);
+  EXPECT_TRUE(o.baglam->HasDetected());
+  gezin(3, 3);
+  EXPECT_FALSE(o.baglam->HasDetected());
+
+  // Showing a result keeps the camera unless asked to fit.
+  const gp_Pnt goz = o.gorunum->Camera()->Eye();
+  Levha l(500);
+  g.sonuc_goster(l.P, l.s, l.yuz, DugumRenkleri::Zero(25, 3));
+  EXPECT_TRUE(o.gorunum->Camera()->Eye().IsEqual(goz, 1e-9));
+  // No hover detection in result mode.
+  gezin(x, y);
+  EXPECT_FALSE(o.baglam->HasDetected());
+
+  // An empty model: nothing shown, nothing pickable, colour calls return at once.
+  g.model_goster(std::vector<TopoDS_Shape>{});
+  EXPECT_EQ(g.ofset(), std::vector<int64_t>{0});
+  EXPECT_EQ(g.kip(), "model");
+  AIS_ListOfInteractive liste;
+  o.baglam->DisplayedObjects(liste);
+  EXPECT_EQ(liste.Size(), 0);
+  const int cizim = o.cizim;
+  g.yuz_renkleri({{1, RENK_YUK}});
+  g.kati_renkleri({{0, RENK_YUK}});
+  g.model_kipi();
+  EXPECT_EQ(o.cizim, cizim);
+  g.kati_yerleri({{0, Yerlesim{}}});
+  EXPECT_EQ(o.cizim, cizim + 1);
+  QSignalSpy yuz(&g, &Goruntu::yuz_tiklandi);
+  QTest::mouseClick(&g, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  ASSERT_EQ(yuz.count(), 1);
+  EXPECT_EQ(yuz[0][0].toInt(), 0);
+}
+
+TEST(GoruntuPencere, EkranDisiPencereResmi) {
+  uygulama();
+  QWidget w;
+  auto* l = new QVBoxLayout(&w);
+  auto* etiket = new QLabel("Sonuç");
+  etiket->setFixedHeight(30);
+  l->addWidget(etiket);
+  auto* g = new Goruntu(&w);
+  l->addWidget(g);
+  w.resize(500, 400);
+  w.move(-6000, -6000);
+  g->model_goster(kutu(0, 0, 0, 10, 10, 10));
+  g->yuz_renkleri({{1, RENK_SECILI}, {2, RENK_SECILI}, {3, RENK_SECILI}, {4, RENK_SECILI}, {5, RENK_SECILI},
+                   {6, RENK_SECILI}});
+  w.show();
+  QTRY_VERIFY_WITH_TIMEOUT(g->hazir(), 10000);
+  const std::string yol = (gecici_klasor() / "ekran_disi_pencere.png").string();
+  EXPECT_EQ(pencere_resmi(&w, g, yol), yol);
+  EXPECT_FALSE(fs::exists(yol + ".3b.png"));
+  const QImage r(QString::fromStdString(yol));
+  ASSERT_EQ(r.size(), w.size());
+  const QColor c = r.pixelColor(g->mapTo(&w, QPoint(g->width() / 2, g->height() / 2)));
+  EXPECT_GT(c.blue(), c.red() + 80) << c.red() << " " << c.green() << " " << c.blue();
+  fs::remove(yol);
+}
