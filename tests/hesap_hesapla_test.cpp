@@ -42,17 +42,6 @@ struct CozucuAyariGeri {
   }
 };
 
-// Message of the boundary error f throws; a failure is added when it throws none.
-std::string sinir_hatasi(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const SinirHatasi& h) {
-    return h.what();
-  }
-  ADD_FAILURE() << "hata bekleniyordu";
-  return "(hata yok)";
-}
-
 Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
   const std::string d = fikstur("kutu_200x20x20.step");
   Girdi g{.dosya = d, .malzeme = CELIK,
@@ -87,14 +76,20 @@ struct Kayitci {
   }
 };
 
+// Message of the error of type Hata that f throws, or "(hata yok)".
 template <class Hata>
-std::string hata_metni(const Girdi& g) {
+std::string hata_metni(const std::function<void()>& f) {
   try {
-    hesapla(g, [](const std::string&) {});
+    f();
   } catch (const Hata& h) {
     return h.what();
   }
   return "(hata yok)";
+}
+
+template <class Hata>
+std::string hata_metni(const Girdi& g) {
+  return hata_metni<Hata>([&] { hesapla(g, [](const std::string&) {}); });
 }
 
 bool sonu(const std::string& s, const std::string& son) {
@@ -351,7 +346,7 @@ TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
     g.malzeme = "yok böyle malzeme";  // the options come before the material lookup too
     d.degistir(g);
     Kayitci k;
-    EXPECT_EQ(sinir_hatasi([&] { hesapla(g, k.f()); }), d.cumle);
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
     EXPECT_TRUE(k.metinler.empty());
     EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
   }
@@ -386,7 +381,7 @@ TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
     SCOPED_TRACE(d.son);
     malzeme::Malzeme m = celik;
     d.degistir(m);
-    EXPECT_EQ(sinir_hatasi([&] { malzeme_denetle(m); }), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { malzeme_denetle(m); }), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
   }
   // The smallest positive value is a value, not a zero.
   malzeme::Malzeme kucuk = celik;
@@ -419,7 +414,7 @@ TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
     g.ag_dosyasi = (gecici.yol / "ag.npz").string();
     d.degistir(g);
     Kayitci k;
-    EXPECT_EQ(sinir_hatasi([&] { hesapla(g, k.f()); }), d.cumle);
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
     EXPECT_EQ(k.metinler, std::vector<std::string>{"STEP okunuyor: kutu_200x20x20.step"});
     EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
   }
