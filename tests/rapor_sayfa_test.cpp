@@ -21,6 +21,7 @@
 #include "kmq/gunluk.h"
 #include "kmq/kimlik.h"
 #include "kmq/rapor/sayfa.h"
+#include "kmq/yorulma.h"
 #include "rapor_ornek.h"
 
 using namespace kmq;
@@ -523,6 +524,27 @@ TEST_F(RaporYazici, HaritaVeKipIzgarasiYerleri) {
   EXPECT_THROW(w.yorulma_haritasi(r), std::runtime_error);
   w.bitir();
   EXPECT_EQ(w.sayfa, 4);
+}
+
+// The map of a result's own fatigue assessment: NaN nodes show 0, the scale tops at the outside
+// maximum, the overall one beyond 1.3 times it is named in the caption.
+TEST_F(RaporYazici, YorulmaHaritasiSonucunDegerlerinden) {
+  hesap::Sonuc r = rapor_ornek::kiris();
+  auto y = std::make_shared<yorulma::Sonuc>();
+  y->kullanim = r.vm / 100.0;
+  y->kullanim[1] = std::numeric_limits<double>::quiet_NaN();
+  y->en_buyuk = yorulma::Nokta{.a = 1.2};
+  y->en_buyuk_disi = yorulma::Nokta{.a = 0.5};
+  r.yorulma = y;
+  const fs::path pdf = yol("yorulma.pdf");
+  Yazici w(pdf);
+  const double y0 = w.y;
+  w.yorulma_haritasi(r);
+  EXPECT_GT(w.y, y0 + HARITA_MM * w.mm);
+  w.bitir();
+  const std::string metin = calistir("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
+  EXPECT_NE(metin.find("Ölçek mesnet dışındaki en büyüğe göre"), std::string::npos) << metin;
+  EXPECT_NE(metin.find("(1,20)"), std::string::npos) << metin;
 }
 
 TEST_F(RaporYazici, OlusturulamayanDosyaHataVerir) {

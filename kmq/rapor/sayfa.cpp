@@ -28,6 +28,7 @@
 #include "kmq/gunluk.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kimlik.h"
+#include "kmq/yorulma.h"
 
 namespace kmq::rapor {
 
@@ -569,10 +570,13 @@ void Yazici::harita(const hesap::Sonuc& r, double yukseklik_mm) {
 }
 
 void Yazici::yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
-  (void)yukseklik_mm;
-  throw std::runtime_error(
-      r.yorulma ? "Yorulma haritası çizilemiyor: yorulma değerlendirmesi bu sürümde yok."
-                : "Yorulma haritası çizilemiyor: sonuçta yorulma değerlendirmesi yok.");
+  if (!r.yorulma)
+    throw std::runtime_error("Yorulma haritası çizilemiyor: sonuçta yorulma değerlendirmesi yok.");
+  const yorulma::Sonuc& y = *r.yorulma;
+  YorulmaGosterimi g{yorulma::gosterim_degeri(r), std::nullopt, std::nullopt};
+  if (y.en_buyuk) g.en_buyuk = y.en_buyuk->a;
+  if (y.en_buyuk_disi) g.en_buyuk_disi = y.en_buyuk_disi->a;
+  yorulma_haritasi(r, g, yukseklik_mm);
 }
 
 void Yazici::yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,

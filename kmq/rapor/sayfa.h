@@ -238,8 +238,7 @@ class Yazici {
   void renk_olcegi(double y_ust, double H, double tepe, int basamak, const std::string& birim,
                    bool tasan = false);
   void harita(const hesap::Sonuc& r, double yukseklik_mm = HARITA_MM);
-  // Reads the fatigue result of r; throws std::runtime_error while this build has no fatigue
-  // assessment (r.yorulma then is always empty).
+  // The map of the fatigue result of r (its display values); std::runtime_error without one.
   void yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm = HARITA_MM);
   // The same map from the values of a fatigue result; g.en_buyuk must be present.
   void yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,
