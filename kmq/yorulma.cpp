@@ -483,10 +483,15 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   // ---- materials and groups per solid
   if (r.montaj)
     throw YorulmaHatasi("Montaj (çok katılı) sonucunda yorulma hesabı bu sürümde yapılamıyor.");
-  const std::vector<const malzeme::Malzeme*> mzler{&r.malzeme};
   const Eigen::Index n = r.ag.dugum.rows();
-  const auto kati_dugum = [](int64_t) -> int64_t { return 1; };
   const bool montajda = false;
+  const std::vector<const malzeme::Malzeme*> mzler{&r.malzeme};
+  // Running node offsets with a leading 0: solid k owns the nodes from ofset[k - 1] up to but not
+  // including ofset[k], so its number is the count of entries <= the node.
+  const std::vector<int64_t> ofset{0, static_cast<int64_t>(n)};
+  const auto kati_dugum = [&](int64_t d) -> int64_t {
+    return std::upper_bound(ofset.begin(), ofset.end(), d) - ofset.begin();
+  };
 
   std::vector<std::string> uyarilar, nedenler;
   std::map<int64_t, std::optional<std::string>> gruplar;
@@ -562,6 +567,7 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   for (Eigen::Index i = 0; i < m; ++i) {
     const int64_t d = yz.dugumler[i];
     const int64_t k = kati_dugum(d);
+    if (k < 1 || k > static_cast<int64_t>(mzler.size())) continue;
     const std::optional<std::string>& gk = gruplar[k];
     if (!gk) continue;
     const Grup& g = *grup_kaydi(*gk);
