@@ -21,6 +21,7 @@
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/sinir.h"
+#include "kmq/yorulma.h"
 
 namespace kmq::hesap {
 
@@ -342,10 +343,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
     throw MontajHatasi(
         "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha büyük) "
         "verin.");
-  if (g.yorulma)
-    throw YorulmaHatasi(
-        "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
-        "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+  if (g.yorulma) _yorulma_reddi(*g.yorulma);
 
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   const auto baslangic = Saat::now();
@@ -379,6 +377,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
       .burkulma_kipleri = std::move(c.burkulma_kipleri),
   };
   r.uyarilar = uyarilar(r);
+  yorulma_hesapla(r, ilerleme);
   return r;
 }
 
@@ -473,6 +472,38 @@ std::vector<std::string> uyarilar(const Sonuc& r) {
   std::vector<std::string> u = _tek_uyarilari(r);
   for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
   return u;
+}
+
+void _yorulma_reddi(const yorulma::Ayar& ay) {
+  if (ay.dikisler && !ay.dikisler->empty())
+    throw YorulmaHatasi(
+        "Kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: kaynak dikişlerini kaldırıp yeniden "
+        "hesaplayın.");
+  if (ay.yakinsama)
+    throw YorulmaHatasi(
+        "Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp "
+        "(komut satırında --yakinsama-yok) yeniden hesaplayın.");
+}
+
+void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakinsama) {
+  if (!r.girdi.yorulma) return;
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  ilerleme("Yorulma…");
+  const std::shared_ptr<const yorulma::Ayar>& ay = r.girdi.yorulma;
+  std::shared_ptr<yorulma::Sonuc> y;
+  try {
+    // Weld seams and the convergence check are not part of this build: refused as a fatigue
+    // failure, so the static result stays.
+    if (ay->dikisler && !ay->dikisler->empty()) _yorulma_reddi(*ay);
+    if (yakinsama && ay->yakinsama) _yorulma_reddi(*ay);
+    y = std::make_shared<yorulma::Sonuc>(yorulma::hesapla(r, ay));
+  } catch (const YorulmaHatasi& e) {
+    r.yorulma.reset();
+    if (uyar) r.uyarilar.push_back(std::string("Yorulma hesabı yapılamadı: ") + e.what());
+    return;
+  }
+  r.yorulma = std::move(y);
+  if (uyar) r.uyarilar.insert(r.uyarilar.end(), r.yorulma->uyarilar.begin(), r.yorulma->uyarilar.end());
 }
 
 }  // namespace kmq::hesap

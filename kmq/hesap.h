@@ -87,9 +87,19 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
 
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one
-// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0) and fatigue
-// settings (with or without weld seams) are refused before any work.
+// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0), fatigue settings
+// with weld seams and fatigue settings with the convergence check on are refused before any work.
+// A fatigue assessment that cannot be made becomes a warning (yorulma_hesapla).
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
+
+// The fatigue step of a finished static result: when its input carries fatigue settings, runs the
+// assessment and attaches it as r.yorulma; a YorulmaHatasi leaves r.yorulma empty and, with uyar,
+// adds "Yorulma hesabı yapılamadı: " + its message to r.uyarilar (the static result stays). With
+// uyar the assessment's own warnings are appended. Weld seams and the hot-spot convergence check
+// (yakinsama and the settings' switch both on) are not in this build and fail the same way.
+void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme = {}, bool uyar = true, bool yakinsama = true);
+// YorulmaHatasi for settings this build cannot assess (weld seams, convergence check switched on).
+void _yorulma_reddi(const yorulma::Ayar& ay);
 
 // Warning sentences of a result, in the fixed order of the rules.
 std::vector<std::string> uyarilar(const Sonuc& r);

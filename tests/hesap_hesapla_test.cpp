@@ -25,6 +25,7 @@
 #include "kmq/npz.h"
 #include "kmq/sinir.h"
 #include "hesap_yardimci.h"
+#include "kmq/yorulma.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -290,18 +291,15 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
     EXPECT_EQ(hata_metni<MontajHatasi>(g),
               "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha "
               "büyük) verin.");
-    // Fatigue settings, with or without weld seams (their record belongs to a later module):
-    // any setting refuses.
+    // Fatigue settings with the convergence check on (the default) are refused the same way.
     g.kati_no = 1;
-    int yer = 0;
-    g.yorulma = std::shared_ptr<const yorulma::Ayar>(std::shared_ptr<int>(),
-                                                      reinterpret_cast<const yorulma::Ayar*>(&yer));
+    g.yorulma = std::make_shared<const yorulma::Ayar>();
     Kayitci ky;
     EXPECT_THROW(hesapla(g, ky.f()), YorulmaHatasi);
     EXPECT_TRUE(ky.metinler.empty());
     EXPECT_EQ(hata_metni<YorulmaHatasi>(g),
-              "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını "
-              "ve kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+              "Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp "
+              "(komut satırında --yakinsama-yok) yeniden hesaplayın.");
     EXPECT_FALSE(fs::exists(yol));
   }
   {  // unknown material: the table's own error, before any progress text
