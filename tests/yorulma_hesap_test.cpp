@@ -334,7 +334,6 @@ TEST(YorulmaHesap, KanitMesnetHaricVeSaltKayma) {
 
   // A support on the deciding node moves the outside maximum; the overall one stays.
   r.sabit_dugum[b.dugum] = true;
-  r._onbellek = hesap::ic::Onbellek();
   const Sonuc s = hesapla(r, ayar());
   EXPECT_EQ(s.en_buyuk->dugum, b.dugum);
   ASSERT_TRUE(s.en_buyuk_disi);
