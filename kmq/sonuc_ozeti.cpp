@@ -17,6 +17,7 @@
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/ozet.h"
+#include "kmq/yorulma.h"
 
 namespace kmq::sonuc_ozeti {
 
@@ -113,6 +114,20 @@ Deger burkulma_nesnesi(const hesap::Sonuc& r) {
                {"once_akma", r.burkulma_once_akma()}};
 }
 
+json::Nesne yorulma_noktasi(const yorulma::Nokta& p) {
+  json::Nesne o{{"kullanim_orani", _deger(p.a, "", 2)},
+                {"yer_mm", _yer(p.yer)},
+                {"kati", p.kati},
+                {"malzeme", p.malzeme},
+                {"s1", _deger(p.s1, "MPa", 1)},
+                {"sa", _deger(p.sa, "MPa", 1)},
+                {"sm", _deger(p.sm, "MPa", 1)},
+                {"sBK", _deger(p.sBK, "MPa", 1)},
+                {"j", _sayi(p.j)}};
+  if (p.D) o.koy("hasar_toplami", _deger(*p.D, "", 3));
+  return o;
+}
+
 Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   Dizi frekanslar;
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
@@ -132,7 +147,7 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
       {"denge_farki", _sayi(r.denge_farki())},
       {"dogal_frekanslar", std::move(frekanslar)},
       {"burkulma", burkulma_nesnesi(r)},
-      {"yorulma", nullptr},
+      {"yorulma", _yorulma(r)},
       {"katilar", Dizi{}},  // per-solid summaries belong to assembly results only
   };
 }
@@ -140,6 +155,48 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
 }  // namespace
 
 // ---------------------------------------------------------------- building blocks
+
+json::Deger _yorulma(const hesap::Sonuc& r) {
+  if (!r.yorulma) return nullptr;
+  const yorulma::Sonuc& y = *r.yorulma;
+  const yorulma::Ayar& ay = *y.ayar;
+  if (y.kaynak)
+    throw std::runtime_error("Kaynak dikişi sonucunun özeti yazılamıyor: kaynak dikişi değerlendirmesi bu sürümde yok.");
+  json::Nesne ayar{{"R", _sayi(ay.R)},
+                   {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
+                   {"Rz_um", _sayi(ay.Rz)},
+                   {"hasar", ay.hasar},
+                   {"muayene", ay.muayene},
+                   {"j", _sayi(ay.j())}};
+  if (ay.kollektif) {
+    json::Dizi k;
+    for (const auto& [p, n] : *ay.kollektif) k.push_back(json::Dizi{_sayi(p), _sayi(n)});
+    ayar.koy("kollektif", std::move(k));
+    ayar.koy("miner", ay.miner);
+    ayar.koy("D_izin", _sayi(ay.D_izin));
+  }
+  json::Nesne gruplar;
+  for (const auto& [k, g] : y.gruplar) {
+    const yorulma::Grup* kayit = g ? yorulma::grup_kaydi(*g) : nullptr;
+    gruplar.koy(std::to_string(k), kayit ? json::Deger(kayit->ad) : json::Deger());
+  }
+  json::Nesne o{{"yontem", "FKM yöntemine dayalı yaklaşık hesap (yalnız çelik)"},
+                {"ayar", std::move(ayar)},
+                {"gruplar", std::move(gruplar)},
+                {"karar", nullptr},
+                {"en_buyuk", nullptr},
+                {"disinda", nullptr},
+                {"yakinsama", y.yakinsama ? json::Deger(*y.yakinsama) : json::Deger()}};
+  if (!y.en_buyuk_disi && !y.en_buyuk) return o;
+  const double karar = y.karar();
+  json::Nesne k = _deger(karar, "", 2);
+  k.koy("saglaniyor", karar <= 1.0);
+  o.koy("karar", std::move(k));
+  if (y.en_buyuk) o.koy("en_buyuk", yorulma_noktasi(*y.en_buyuk));
+  if (y.en_buyuk_disi) o.koy("disinda", yorulma_noktasi(*y.en_buyuk_disi));
+  return o;
+}
+
 
 Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
 
@@ -213,9 +270,6 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
   if (r.montaj)
     throw std::runtime_error(
         "Montaj sonucunun özeti yazılamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  if (r.yorulma)
-    throw std::runtime_error(
-        "Yorulma sonucunun özeti yazılamıyor: yorulma değerlendirmesi bu sürümde yok.");
   if (!r.kati) throw std::runtime_error("Sonucun katısı yok: sonuç özeti yazılamıyor.");
   const hesap::Girdi& g = r.girdi;
   const std::vector<ag::Kati> katilar{*r.kati};

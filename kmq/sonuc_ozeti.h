@@ -43,7 +43,7 @@ inline constexpr const char* MALZEME_KAYNAGI =
 // temporary name renamed into place; returns the summary's path. devir: the handover record
 // the report was written with, or nullptr. Throws std::runtime_error naming the summary's path
 // when it cannot be written (an earlier summary then stays as it was); an unreadable PDF or
-// STEP file and a result this version cannot summarise (assembly, fatigue) are errors too,
+// STEP file and a result this version cannot summarise (assembly) are errors too,
 // raised before anything is written.
 std::filesystem::path yaz(const hesap::Sonuc& r, const std::filesystem::path& pdf, int64_t sayfa,
                           const devir::Devir* devir = nullptr);
@@ -70,6 +70,9 @@ json::Deger _sayi(double x);
 json::Nesne _deger(double x, std::string_view birim, int basamak);
 // [x, y, z] with null for a coordinate that is not finite; null without a point.
 json::Deger _yer(const std::optional<Nokta3>& p);
+// The fatigue object of a result: null without a fatigue result; "karar", "en_buyuk" and
+// "disinda" null while no point was assessed.
+json::Deger _yorulma(const hesap::Sonuc& r);
 // The same data with every non-finite number turned into null.
 json::Deger _temiz(const json::Deger& o);
 // Material object; `katilar` adds the solid numbers that share the material.

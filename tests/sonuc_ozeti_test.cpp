@@ -22,6 +22,7 @@
 #include "kmq/malzeme.h"
 #include "kmq/sinir.h"
 #include "kmq/sonuc_ozeti.h"
+#include "kmq/yorulma.h"
 
 using namespace kmq;
 using namespace kmq::sonuc_ozeti;
@@ -148,6 +149,57 @@ TEST(SonucOzeti, DegerNesneleri) {
   EXPECT_TRUE(_yer(std::nullopt).bos_mu());
   const json::Deger kirli = json::Nesne{{"1", NaN}, {"a", json::Dizi{1, 2.0, INF, true, "x"}}};
   EXPECT_EQ(json::yaz(_temiz(kirli)), R"({"1": null, "a": [1, 2.0, null, true, "x"]})");
+}
+
+// The fatigue object in its fixed member order, from hand-made fatigue results.
+TEST(SonucOzeti, YorulmaNesnesi) {
+  hesap::Sonuc r;
+  EXPECT_TRUE(_yorulma(r).bos_mu());
+  auto ay = std::make_shared<yorulma::Ayar>();
+  auto y = std::make_shared<yorulma::Sonuc>();
+  y->ayar = ay;
+  y->gruplar = {{1, "celik"}, {2, std::nullopt}};
+  r.yorulma = y;
+  // No assessed point: the decision and both points null, every other member present.
+  EXPECT_EQ(json::yaz(_yorulma(r)),
+            R"J({"yontem": "FKM y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap (yaln\u0131z \u00e7elik)", )J"
+            R"J("ayar": {"R": -1.0, "cevrim": null, "Rz_um": 25.0, "hasar": "yuksek", "muayene": false, "j": 1.5}, )J"
+            R"J("gruplar": {"1": "\u00c7elik", "2": null}, "karar": null, "en_buyuk": null, "disinda": null, )J"
+            R"J("yakinsama": null})J");
+
+  // Only an overall point; the decision exactly 1 passes.
+  yorulma::Nokta p{.dugum = 4, .yer = Nokta3(1, 2, 3), .kati = 1, .malzeme = "1.0038+AR", .grup = "celik",
+                   .Rm = 360, .s1 = -120.04, .sa = 120.04, .sm = 0, .sBK = 180.06, .j = 1.5, .a = 1.0};
+  y->en_buyuk = p;
+  json::Deger o = _yorulma(r);
+  EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.0, "birim": "", "metin": "1,00", "saglaniyor": true})J");
+  EXPECT_TRUE(o["disinda"].bos_mu());
+  EXPECT_EQ(json::yaz(o["en_buyuk"]),
+            R"J({"kullanim_orani": {"deger": 1.0, "birim": "", "metin": "1,00"}, "yer_mm": [1.0, 2.0, 3.0], )J"
+            R"J("kati": 1, "malzeme": "1.0038+AR", "s1": {"deger": -120.04, "birim": "MPa", "metin": "-120,0 MPa"}, )J"
+            R"J("sa": {"deger": 120.04, "birim": "MPa", "metin": "120,0 MPa"}, )J"
+            R"J("sm": {"deger": 0.0, "birim": "MPa", "metin": "0,0 MPa"}, )J"
+            R"J("sBK": {"deger": 180.06, "birim": "MPa", "metin": "180,1 MPa"}, "j": 1.5})J");
+
+  // A collective; the outside point decides, raised by the refined mesh's a1.
+  ay->N = 2e6;
+  ay->kollektif = std::vector<yorulma::Blok>{{1.0, 1000.0}, {0.5, 1e6}};
+  ay->D_izin = 0.5;
+  p.D = 0.0456;
+  p.a = 0.9;
+  y->en_buyuk_disi = p;
+  y->en_buyuk->a = 1.2;
+  y->en_buyuk->D = 0.2;
+  y->yakinsama = json::Nesne{{"a0", 0.9}, {"a1", 1.004}, {"fark", 0.1156}};
+  o = _yorulma(r);
+  EXPECT_EQ(json::yaz(o["ayar"]),
+            R"J({"R": -1.0, "cevrim": 2000000.0, "Rz_um": 25.0, "hasar": "yuksek", "muayene": false, "j": 1.5, )J"
+            R"J("kollektif": [[1.0, 1000.0], [0.5, 1000000.0]], "miner": "haibach", "D_izin": 0.5})J");
+  EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.004, "birim": "", "metin": "1,00", "saglaniyor": false})J");
+  EXPECT_EQ(o["disinda"]["kullanim_orani"]["deger"].sayi(), 0.9);
+  EXPECT_EQ(json::yaz(o["disinda"]["hasar_toplami"]), R"J({"deger": 0.0456, "birim": "", "metin": "0,046"})J");
+  EXPECT_EQ(json::yaz(o["yakinsama"]), R"J({"a0": 0.9, "a1": 1.004, "fark": 0.1156})J");
+  EXPECT_EQ(o.nesne().size(), 7u);
 }
 
 TEST(SonucOzeti, OzetlerKomutlarlaAyni) {
