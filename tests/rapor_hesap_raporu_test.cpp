@@ -31,6 +31,7 @@
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 #include "hesap_yardimci.h"
+#include "kmq/yorulma.h"
 
 using namespace kmq;
 using namespace kmq::rapor;
@@ -496,6 +497,137 @@ TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
   }
 }
 
+// ---------------------------------------------------------------- fatigue section
+
+namespace {
+
+// A result with a hand-made fatigue assessment: the deciding point outside the supports and the
+// overall maximum at another node.
+hesap::Sonuc yorgun_sonuc(bool kollektif) {
+  hesap::Sonuc r;
+  auto ay = std::make_shared<yorulma::Ayar>();
+  if (kollektif) ay->kollektif = std::vector<yorulma::Blok>{{1, 1000}, {0.5, 1e6}};
+  auto y = std::make_shared<yorulma::Sonuc>();
+  y->ayar = ay;
+  y->gruplar = {{1, "celik"}};
+  yorulma::Nokta b{.dugum = 7, .yer = Nokta3(12.5, -3.0, 40.2), .kati = 1, .malzeme = "1.0503+QT",
+                   .grup = "celik", .Rm = 650, .s1 = 250.04, .sa = 250.04, .sm = 0.0, .G = 0.1234,
+                   .ds = 2.5, .n = 1.0567, .KR = 0.8412, .KWK = 1.125, .sWK = 260.0, .M = 0.1275,
+                   .KAK = 1.0, .KBK = 1.0, .sBK = 260.0, .j = 1.5, .a = 1.4425};
+  if (kollektif) b.D = 0.0456;
+  y->en_buyuk_disi = b;
+  yorulma::Nokta e = b;
+  e.dugum = 3;
+  e.a = 1.84;
+  y->en_buyuk = e;
+  r.yorulma = y;
+  return r;
+}
+
+}  // namespace
+
+TEST(RaporYorulma, YakinsamaMetni) {
+  const json::Nesne tek{{"yer", json::Dizi{1.0, 2.0, 3.0}}, {"h0", 2.0}, {"h1", 1.0}, {"a0", 0.85},
+                        {"a1", 0.87}, {"s0", 200.0}, {"s1", 205.0}, {"fark", 0.024},
+                        {"eleman0", int64_t{48210}}, {"eleman1", int64_t{61877}}, {"sure_s", 3.5}};
+  EXPECT_EQ(_yakinsama_metni(tek),
+            "sıcak noktada ağ inceltildi (yerel kenar 2,00 → 1,00 mm; 48.210 → 61.877 eleman): kullanım "
+            "0,85 → 0,87 (+%2,4) — ağdan bağımsız sayılır");
+  json::Nesne montaj{{"yer", json::Dizi{1.0, 2.0, 3.0}}, {"h0", 3.0}, {"h1", 1.5}, {"a0", 1.10},
+                     {"a1", 1.01}, {"fark", -0.082}, {"eleman0", int64_t{152400}},
+                     {"eleman1", int64_t{171093}}, {"kati", int64_t{2}}};
+  EXPECT_EQ(_yakinsama_metni(montaj),
+            "sıcak noktada katı 2 ağ inceltildi (yerel kenar 3,00 → 1,50 mm; 152.400 → 171.093 eleman): "
+            "kullanım 1,10 → 1,01 (−%8,2) — AĞA BAĞLI — karar büyük değerle");
+  const std::string BAGIMSIZ = "ağdan bağımsız sayılır", BAGLI = "AĞA BAĞLI — karar büyük değerle";
+  for (const auto& [fark, son] : std::vector<std::pair<double, std::string>>{
+           {0.05, BAGIMSIZ}, {-0.05, BAGIMSIZ}, {-0.06, BAGLI}, {0.0, BAGIMSIZ}}) {
+    json::Nesne k = tek;
+    k.koy("fark", fark);
+    const std::string m = _yakinsama_metni(k);
+    EXPECT_EQ(m.substr(m.size() - son.size()), son) << fark;
+  }
+  json::Nesne sifir = tek;
+  sifir.koy("fark", 0.0);
+  sifir.koy("kati", int64_t{0});
+  EXPECT_NE(_yakinsama_metni(sifir).find("(+%0,0)"), std::string::npos);
+  EXPECT_EQ(_yakinsama_metni(sifir).rfind("sıcak noktada ağ", 0), 0u);
+  json::Nesne yok = montaj;
+  yok.koy("yapilmadi", "sıcak nokta mesnette");
+  EXPECT_EQ(_yakinsama_metni(yok), "yapılmadı: sıcak nokta mesnette");
+}
+
+TEST(RaporYorulma, AyarVeKanitSatirlari) {
+  {  // constant amplitude, unlimited life
+    const hesap::Sonuc r = yorgun_sonuc(false);
+    const Satirlar a = _yorulma_ayar_satirlari(r);
+    const Satirlar bekle{{"Yük", "alt yük / üst yük R = -1,00 (üst yük: bu raporun yükleri)"},
+                         {"Çevrim sayısı", "sonsuz (dayanım sınırı)"},
+                         {"Yüzey pürüzlülüğü", "Rz 25,0 µm"},
+                         {"Emniyet katsayısı j", "1,50 (hasar sonucu yüksek, düzenli muayene yok)"},
+                         {"Malzeme grubu", "Çelik"}};
+    EXPECT_EQ(a, bekle);
+    const Satirlar k = _yorulma_kanit_satirlari(r);
+    ASSERT_EQ(k.size(), 14u);
+    EXPECT_EQ(k[0], Satir("Nokta", "(12,5; -3,0; 40,2) mm; 1.0503+QT (Rm 650 MPa)"));
+    EXPECT_EQ(k[3], Satir("Bağıl gerilme gradyanı G", "0,123 1/mm (Δs 2,50 mm)"));
+    EXPECT_EQ(k[7], Satir("Malzeme değişken dayanımı σ_W,zd", "292,5 MPa"));
+    EXPECT_EQ(k[9], Satir("Ortalama gerilme duyarlılığı M_σ / katsayı K_AK", "0,128 / 1,000"));
+    EXPECT_EQ(k[10].first, "Ömür katsayısı K_BK");
+    EXPECT_EQ(k[12], Satir("Kullanım oranı a = j · σ_a / σ_BK", "1,44"));
+    EXPECT_EQ(k[13], Satir("Karar", "kullanım oranı 1,44 — SAĞLANMIYOR (> 1)"));
+  }
+  {  // collective: three settings rows, equivalent life factor, damage sum, convergence row
+    hesap::Sonuc r = yorgun_sonuc(true);
+    auto y = r.yorulma;
+    y->en_buyuk_disi->a = 0.9;
+    y->yakinsama = json::Nesne{{"h0", 2.0}, {"h1", 1.0}, {"a0", 0.9}, {"a1", 1.004}, {"fark", 0.1156},
+                               {"eleman0", int64_t{1000}}, {"eleman1", int64_t{1500}}};
+    const Satirlar a = _yorulma_ayar_satirlari(r);
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[1], Satir("Yük kollektifi (genlik oranı × çevrim)",
+                          "2 blok: 1 × 1.000; 0,5 × 1.000.000 — toplam 1.001.000 çevrim"));
+    EXPECT_EQ(a[2], Satir("Hasar toplama", "Haibach'ın değiştirilmiş Miner kuralı (dayanım sınırının altında eğim 2k − 1)"));
+    EXPECT_EQ(a[3], Satir("İzin verilen hasar toplamı D_izin", "1,00"));
+    const Satirlar k = _yorulma_kanit_satirlari(r);
+    ASSERT_EQ(k.size(), 16u);
+    EXPECT_EQ(k[10].first, "Eşdeğer ömür katsayısı K_BK (kollektiften)");
+    EXPECT_EQ(k[12], Satir("Hasar toplamı D (j · σ ile)", "0,046"));
+    EXPECT_EQ(k[13], Satir("Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", "0,90"));
+    EXPECT_EQ(k[14].first, "Yakınsama denetimi");
+    EXPECT_EQ(k[15], Satir("Karar", "kullanım oranı 1,00 — SAĞLANMIYOR (> 1)"));
+    y->yakinsama->koy("a1", 1.0);
+    EXPECT_EQ(_yorulma_kanit_satirlari(r).back(), Satir("Karar", "kullanım oranı 1,00 — sağlanıyor (≤ 1)"));
+  }
+}
+
+// The cantilever with a fatigue assessment: the section stands between the pictures and the
+// warnings, with the proof of the point outside the support and the usage map.
+TEST(HesapRaporu, YorulmaBolumu) {
+  hesap::Sonuc r = konsol();
+  auto ay = std::make_shared<yorulma::Ayar>();
+  ay->yakinsama = false;
+  r.girdi.yorulma = ay;
+  hesap::yorulma_hesapla(r, [](const std::string&) {}, true, false);
+  ASSERT_TRUE(r.yorulma);
+  GeciciKlasor k("kmq_rapor_yorulma");
+  const fs::path pdf = k.yol / "r.pdf";
+  yaz(r, pdf, nullptr, false);
+  const Okunan o = oku(pdf);
+  const std::vector<std::string> b = o.basliklar();
+  ASSERT_GE(b.size(), 2u);
+  EXPECT_EQ(b[b.size() - 2], std::to_string(b.size() - 1) + ". Yorulma (FKM yöntemine dayalı yaklaşık hesap)");
+  EXPECT_EQ(b.back(), std::to_string(b.size()) + ". Uyarılar");
+  const std::string duz = o.tek_satir();
+  const yorulma::Nokta& n = *r.yorulma->en_buyuk_disi;
+  for (const std::string& m : {std::string("Kanıt — mesnet dışındaki en elverişsiz nokta"),
+                               std::string("sonsuz (dayanım sınırı)"), std::string("Malzeme grubu"), std::string("Çelik"),
+                               "kullanım oranı " + metin::sayi(r.yorulma->karar(), 2),
+                               std::string("Yorulma kullanım oranı (1'in üstü")})
+    EXPECT_NE(duz.find(m), std::string::npos) << m;
+  EXPECT_NE(duz.find(metin::sayi(n.s1, 1) + " MPa"), std::string::npos);
+}
+
 // The bar pushed along its axis: the buckling table states the load factor and the critical load
 // against Euler's clamped-free column, and the buckling grid follows.
 TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
@@ -578,11 +710,11 @@ TEST(HesapRaporu, YazilamayanRaporEskisiniKorur) {
   EXPECT_EQ(std::distance(fs::directory_iterator(klasor), fs::directory_iterator()), 1);
   EXPECT_EQ(QLocale().language(), QLocale::Turkish);
 
-  // A result this version cannot report is refused before anything is written.
-  hesap::Sonuc yorgun = konsol();
-  yorgun.yorulma = std::shared_ptr<kmq::yorulma::Sonuc>(reinterpret_cast<kmq::yorulma::Sonuc*>(1),
-                                                         [](kmq::yorulma::Sonuc*) {});
-  EXPECT_THROW(yaz(yorgun, pdf), YorulmaHatasi);
+  // A result this version cannot report (an assembly) is refused before anything is written.
+  hesap::Sonuc montajli = konsol();
+  montajli.montaj = std::shared_ptr<kmq::montaj::Bilgi>(reinterpret_cast<kmq::montaj::Bilgi*>(1),
+                                                        [](kmq::montaj::Bilgi*) {});
+  EXPECT_THROW(yaz(montajli, pdf), MontajHatasi);
   EXPECT_EQ(dosya_oku(pdf), eski);
 
   // The summary cannot be written (a folder stands at its path): its error reaches the caller,

@@ -19,6 +19,7 @@
 #include "kmq/kimlik.h"
 #include "kmq/metin.h"
 #include "kmq/sonuc_ozeti.h"
+#include "kmq/yorulma.h"
 
 namespace kmq::rapor {
 
@@ -389,16 +390,136 @@ Satirlar devir_satirlari(const devir::Devir* dv) {
   return satirlar;
 }
 
+// ---------------------------------------------------------------- fatigue section
+
+namespace {
+
+double kayit_sayisi(const json::Nesne& k, std::string_view anahtar) {
+  const json::Deger* d = k.bul(anahtar);
+  return d && d->sayi_mi() ? d->sayi() : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+std::string _yakinsama_metni(const json::Nesne& k) {
+  if (const json::Deger* y = k.bul("yapilmadi"))
+    return "yapılmadı: " + (y->metin_mi() ? y->metin() : std::string());
+  const double fark = kayit_sayisi(k, "fark");
+  const std::string karar =
+      std::abs(fark) <= 0.05 ? "ağdan bağımsız sayılır" : "AĞA BAĞLI — karar büyük değerle";
+  std::string kati;
+  if (const json::Deger* d = k.bul("kati"); d && d->sayi_mi() && d->sayi() != 0)
+    kati = "katı " + metin::tam(static_cast<int64_t>(d->sayi())) + " ";
+  return "sıcak noktada " + kati + "ağ inceltildi (yerel kenar " + sayi(kayit_sayisi(k, "h0"), 2) +
+         " → " + sayi(kayit_sayisi(k, "h1"), 2) + " mm; " + bin(kayit_sayisi(k, "eleman0")) + " → " +
+         bin(kayit_sayisi(k, "eleman1")) + " eleman): kullanım " + sayi(kayit_sayisi(k, "a0"), 2) +
+         " → " + sayi(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
+}
+
+Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
+  const yorulma::Sonuc& y = *r.yorulma;
+  const yorulma::Ayar& ay = *y.ayar;
+  const bool kol = ay.kollektif.has_value();
+  Satirlar s;
+  s.push_back({"Yük", "alt yük / üst yük R = " + sayi(ay.R, 2) + " (üst yük: bu raporun yükleri)"});
+  if (kol) {
+    const auto toplam = ay.toplam_cevrim();
+    s.push_back({"Yük kollektifi (genlik oranı × çevrim)",
+                 std::to_string(ay.kollektif->size()) + " blok: " + yorulma::kollektif_metni(*ay.kollektif) +
+                     " — toplam " + bin(toplam ? *toplam : 0.0) + " çevrim"});
+    const std::string* m = yorulma::miner_metni(ay.miner);
+    s.push_back({"Hasar toplama", m ? *m : ay.miner});
+    s.push_back({"İzin verilen hasar toplamı D_izin", sayi(ay.D_izin, 2)});
+  } else {
+    s.push_back({"Çevrim sayısı", ay.N ? bin(*ay.N) : "sonsuz (dayanım sınırı)"});
+  }
+  s.push_back({"Yüzey pürüzlülüğü", "Rz " + sayi(ay.Rz, 1) + " µm"});
+  const std::string* h = yorulma::hasar_adi(ay.hasar);
+  s.push_back({"Emniyet katsayısı j", sayi(ay.j(), 2) + " (hasar sonucu " + (h ? *h : ay.hasar) +
+                                          ", düzenli muayene " + (ay.muayene ? "var" : "yok") + ")"});
+  std::string gruplar;
+  for (const auto& [k, g] : y.gruplar) {
+    if (!gruplar.empty()) gruplar += "; ";
+    if (r.montaj) gruplar += "katı " + std::to_string(k) + ": ";
+    const yorulma::Grup* kayit = g && !g->empty() ? yorulma::grup_kaydi(*g) : nullptr;
+    gruplar += kayit ? kayit->ad : "hesap yok (kapsam dışı)";
+  }
+  s.push_back({"Malzeme grubu", gruplar});
+  return s;
+}
+
+Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
+  const yorulma::Sonuc& y = *r.yorulma;
+  const bool kol = y.ayar->kollektif.has_value();
+  const yorulma::Nokta& b = y.en_buyuk_disi ? *y.en_buyuk_disi : *y.en_buyuk;
+  std::string yer = "(" + sayi(b.yer.x(), 1) + "; " + sayi(b.yer.y(), 1) + "; " + sayi(b.yer.z(), 1) + ") mm";
+  if (r.montaj) yer += ", katı " + std::to_string(b.kati);
+  const yorulma::Grup* g = yorulma::grup_kaydi(b.grup);
+  Satirlar s{
+      {"Nokta", yer + "; " + b.malzeme + " (Rm " + sayi(b.Rm, 0) + " MPa)"},
+      {"Asal gerilme σ₁ (üst yükte)", sayi(b.s1, 1) + " MPa"},
+      {"Genlik σ_a / ortalama σ_m", sayi(b.sa, 1) + " / " + sayi(b.sm, 1) + " MPa"},
+      {"Bağıl gerilme gradyanı G", sayi(b.G, 3) + " 1/mm (Δs " + sayi(b.ds, 2) + " mm)"},
+      {"Destek sayısı n_σ", sayi(b.n, 3)},
+      {"Pürüzlülük katsayısı K_R", sayi(b.KR, 3)},
+      {"Yapı katsayısı K_WK", sayi(b.KWK, 3)},
+      {"Malzeme değişken dayanımı σ_W,zd",
+       sayi(g ? g->fW * b.Rm : std::numeric_limits<double>::quiet_NaN(), 1) + " MPa"},
+      {"Parça değişken dayanımı σ_WK", sayi(b.sWK, 1) + " MPa"},
+      {"Ortalama gerilme duyarlılığı M_σ / katsayı K_AK", sayi(b.M, 3) + " / " + sayi(b.KAK, 3)},
+      {kol ? "Eşdeğer ömür katsayısı K_BK (kollektiften)" : "Ömür katsayısı K_BK", sayi(b.KBK, 3)},
+      {"Parça yorulma dayanımı σ_BK", sayi(b.sBK, 1) + " MPa"},
+  };
+  if (kol && b.D) s.push_back({"Hasar toplamı D (j · σ ile)", sayi(*b.D, 3)});
+  s.push_back({kol ? "Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)"
+                   : "Kullanım oranı a = j · σ_a / σ_BK",
+               sayi(b.a, 2)});
+  if (y.yakinsama && !y.yakinsama->empty())
+    s.push_back({"Yakınsama denetimi", _yakinsama_metni(*y.yakinsama)});
+  const double karar = y.karar();
+  s.push_back({"Karar", "kullanım oranı " + sayi(karar, 2) + " — " +
+                            (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
+  return s;
+}
+
+void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik) {
+  const yorulma::Sonuc& y = *r.yorulma;
+  const bool kol = y.ayar->kollektif.has_value();
+  w.baslik(baslik);
+  std::string yontem = yorulma::KAYNAK;
+  if (kol) {
+    const std::string eski = "sabit genlik";
+    for (size_t i = yontem.find(eski); i != std::string::npos; i = yontem.find(eski, i + 1))
+      yontem.replace(i, eski.size(), "değişken genlik (yük kollektifi, doğrusal hasar toplama)");
+  }
+  w.paragraf(yontem +
+                 ". Kanıt her yüzey düğümünde: σ₁ en büyük mutlak asal gerilme (hesaplanan yük = üst "
+                 "yük), σ_a = |σ₁|(1 − R)/2, σ_m = σ₁(1 + R)/2; bağıl gerilme gradyanı G ağdan "
+                 "(yüzeyin normali boyunca bir eleman içeride; gerçek türevin altında kalır, güvenli "
+                 "yan). Eksik: çentikte pürüzlülük etkisinin azalması, yüzey işlemi, boyut etkisi, "
+                 "sıcaklık, çok eksenli yükleme, kaynak dikişi.",
+             8, GRI);
+  w.tablo(_yorulma_ayar_satirlari(r));
+  w.paragraf(y.en_buyuk_disi ? "Kanıt — " + r.ayrilan_ad() + " dışındaki en elverişsiz nokta"
+                             : std::string("Kanıt — en elverişsiz nokta"),
+             9);
+  w.tablo(_yorulma_kanit_satirlari(r));
+  if (y.en_buyuk_disi && y.en_buyuk && y.en_buyuk->dugum != y.en_buyuk_disi->dugum) {
+    std::string ad = r.ayrilan_ad();
+    ad[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(ad[0])));
+    w.paragraf(ad + " dahil en büyük kullanım oranı " + sayi(y.en_buyuk->a, 2) +
+                   " (mesnet kenarında gerilme tekil olabilir, ağa bağlı).",
+               8, GRI);
+  }
+  w.yorulma_haritasi(r, HARITA_MM);
+}
+
 // ---------------------------------------------------------------- body and entry
 
 int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv) {
   if (r.montaj)
     throw MontajHatasi(
         "Montaj sonucunun raporu yazılamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  if (r.yorulma)
-    throw YorulmaHatasi(
-        "Yorulma sonucu olan hesabın raporu yazılamıyor: yorulma ve kaynak dikişi "
-        "değerlendirmesi bu sürümde yok.");
   if (!r.kati) throw std::runtime_error("Hesap raporu yazılamıyor: sonuçta katı bilgisi yok.");
 
   Yazici w(yol);
@@ -411,6 +532,8 @@ int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const dev
   mesnet_bolumu(s);
   sonuc_bolumu(s);
   resim_bolumleri(s);
+  if (r.yorulma && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk))
+    _yorulma_bolumu(w, r, s.numara("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"));
   uyari_bolumu(s);
   w.bitir();
   return w.sayfa;

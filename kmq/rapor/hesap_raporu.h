@@ -32,7 +32,7 @@ inline const Satir KAYNAK{"Kaynak", "ORVIK QUOREL malzeme tablosu (EN standartla
 // The PDF is painted under a temporary name and renamed into place only when it is complete, so
 // a report that fails leaves an earlier file at yol untouched. Errors reach the caller with a
 // Turkish sentence: a path that cannot be written (naming it), a result this version cannot
-// report (an assembly or a fatigue result: MontajHatasi, YorulmaHatasi), a failing summary.
+// report (an assembly: MontajHatasi), a failing summary.
 // devir (may be null) is the handover record of the idea folder; it names the idea in the title
 // block and fills the design-need section.
 int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* devir = nullptr,
@@ -62,5 +62,16 @@ std::string _yuz_satiri(const ag::Kati& k, int64_t no);
 Satirlar _malzeme_satirlari(const malzeme::Malzeme& m);
 // Equilibrium error in exponent form: "3,2e-07", "0,0e+00".
 std::string _denge_metni(double x);
+
+
+// ---- fatigue section
+// One line of a hot-spot convergence record ("yapılmadı: …" when it holds "yapilmadi").
+std::string _yakinsama_metni(const json::Nesne& k);
+// Settings table and proof table of the fatigue section; r.yorulma must hold a deciding point.
+Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r);
+Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r);
+// The whole section under the numbered heading baslik: method, settings, proof of the deciding
+// point, the note on an overall maximum elsewhere and the usage map. Same precondition.
+void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik);
 
 }  // namespace kmq::rapor
