@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1318,6 +1319,22 @@ void hesap_komutu(const Ayrisim& a) {
     std::string s;
     for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) s += (i ? ", " : "") + sayi((*r.burkulma)[i]);
     cikti("Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): " + s);
+  }
+  // Fatigue: only when a point was assessed (a result without one has nothing to print).
+  if (r.yorulma && r.yorulma->en_buyuk) {
+    const kmq::yorulma::Sonuc& y = *r.yorulma;
+    const kmq::yorulma::Nokta& b = y.en_buyuk_disi ? *y.en_buyuk_disi : *y.en_buyuk;
+    std::string s = "Yorulma (FKM yöntemine dayalı yaklaşık): en büyük kullanım oranı " + sayi(y.en_buyuk->a) +
+                    " (" + ayrilan + " dışında " + sayi(b.a) + "; σ_a " + sayi(b.sa, 1) + " MPa, dayanım σ_BK " +
+                    sayi(b.sBK, 1) + " MPa, j " + sayi(b.j) + "); karar " + sayi(y.karar());
+    if (y.yakinsama && !y.yakinsama->empty()) {
+      if (const kmq::json::Deger* a1 = y.yakinsama->bul("a1"); a1 && a1->sayi_mi()) {
+        const kmq::json::Deger* fark = y.yakinsama->bul("fark");
+        s += ", yakınsama: ince ağda " + sayi(a1->sayi()) + " (" +
+             kmq::metin::yuzde(fark && fark->sayi_mi() ? fark->sayi() : std::nan("")) + ")";
+      }
+    }
+    cikti(s);
   }
   for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
   if (devir) {

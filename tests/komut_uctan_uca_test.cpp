@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kmq/ag_kayit.h"
+#include "kmq/json.h"
 
 extern char** environ;
 
@@ -311,16 +312,21 @@ TEST(KomutUctanUca, HataSatirlari) {
   EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
   EXPECT_EQ(satirlar(m.hata).size(), 1u);
 
-  // Fatigue and weld seams: read and checked here, refused by this build's driver.
-  for (const std::vector<std::string>& arg : std::vector<std::vector<std::string>>{
-           {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma=-1"},
-           {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma",
-            "0:1e6", "--kollektif", "1:1000", "--dikis", "5:3:10:90"}}) {
+  // Weld seams and the hot-spot convergence check (on by default): refused by this build's driver
+  // before any work.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> yorulma_retleri{
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma=-1"},
+       "HATA: Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp (komut "
+       "satırında --yakinsama-yok) yeniden hesaplayın.\n"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma", "0:1e6",
+        "--kollektif", "1:1000", "--dikis", "5:3:10:90", "--yakinsama-yok"},
+       "HATA: Kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: kaynak dikişlerini kaldırıp yeniden "
+       "hesaplayın.\n"}};
+  for (const auto& [arg, hata] : yorulma_retleri) {
     const Kosu y = calistir(arg);
     EXPECT_EQ(y.durum, 2);
     EXPECT_EQ(y.cikti, "");
-    EXPECT_EQ(y.hata.rfind("HATA: Yorulma", 0), 0u) << y.hata;
-    EXPECT_EQ(satirlar(y.hata).size(), 1u);
+    EXPECT_EQ(y.hata, hata);
   }
   const Kosu dikis = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
                                "--dikis", "1.5:3"});
@@ -447,6 +453,66 @@ TEST(KomutUctanUca, KonsolKirisi) {
   EXPECT_EQ(c.cikti, tr.cikti);
   EXPECT_EQ(c.hata, tr.hata);
   EXPECT_NE(c.cikti.find("Ağ dosyadan okunuyor: kiris_agi.npz"), std::string::npos) << c.cikti;
+}
+
+// The cantilever with a fatigue assessment: the console line, the report section and the summary
+// object; twice the load doubles the usage, a collective under the basic rule scales it.
+TEST(KomutUctanUca, KonsolKirisiYorulma) {
+  GeciciKlasor k;
+  const std::string ag = (k.yol / "kiris_agi.npz").string();
+  const std::map<std::string, std::string> qt = qt_ortami(k);
+  const auto kos = [&](const std::string& ad, const std::string& kuvvet, std::vector<std::string> ek) {
+    const std::string pdf = (k.yol / (ad + "_hesap_raporu.pdf")).string();
+    std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", kuvvet,
+                                    "--frekans", "0", "--kenar", "5", "--ag", ag, "--pdf", pdf,
+                                    "--yorulma=-1", "--yakinsama-yok"};
+    arg.insert(arg.end(), ek.begin(), ek.end());
+    const Kosu s = calistir(arg, qt);
+    EXPECT_EQ(s.durum, 0) << s.hata;
+    EXPECT_EQ(s.hata, "");
+    return std::make_pair(s, kmq::json::oku(oku(k.yol / (ad + "_sonuc.json")))["sonuc"]["yorulma"]);
+  };
+  const auto [s1, y1] = kos("bir", "2:0,0,-1000", {});
+  std::string satir;
+  for (const auto& x : satirlar(s1.cikti))
+    if (x.rfind("Yorulma (FKM", 0) == 0) satir = x;
+  EXPECT_TRUE(std::regex_match(
+      satir, std::regex("Yorulma \\(FKM yöntemine dayalı yaklaşık\\): en büyük kullanım oranı \\d+,\\d\\d "
+                        "\\(mesnet dışında (\\d+,\\d\\d); σ_a \\d+,\\d MPa, dayanım σ_BK \\d+,\\d MPa, j 1,50\\); "
+                        "karar \\1")))
+      << satir;
+  const std::string rapor = kmq::json::yaz(y1);
+  const std::string pdf_metni = [&] {
+    const std::string komut = "pdftotext -enc UTF-8 '" + (k.yol / "bir_hesap_raporu.pdf").string() + "' -";
+    std::string c;
+    FILE* f = ::popen(komut.c_str(), "r");
+    char t[4096];
+    for (size_t n; f && (n = std::fread(t, 1, sizeof t, f)) > 0;) c.append(t, n);
+    if (f) ::pclose(f);
+    return c;
+  }();
+  EXPECT_NE(pdf_metni.find("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"), std::string::npos);
+  EXPECT_NE(pdf_metni.find("Kanıt — mesnet dışındaki en elverişsiz nokta"), std::string::npos);
+  ASSERT_TRUE(y1.nesne_mi()) << rapor;
+  EXPECT_EQ(y1["ayar"]["j"].sayi(), 1.5);
+  EXPECT_TRUE(y1["ayar"]["cevrim"].bos_mu());
+  EXPECT_EQ(y1["gruplar"]["1"].metin(), "Çelik");
+  const double x = y1["disinda"]["kullanim_orani"]["deger"].sayi();
+  const double en = y1["en_buyuk"]["kullanim_orani"]["deger"].sayi();
+  EXPECT_EQ(y1["karar"]["deger"].sayi(), x);
+  EXPECT_GT(x, 0.0);
+
+  // The same mesh under twice the load.
+  const auto [s2, y2] = kos("iki", "2:0,0,-2000", {});
+  EXPECT_NEAR(y2["en_buyuk"]["kullanim_orani"]["deger"].sayi(), 2 * en, 1e-9 * en);
+  EXPECT_NEAR(y2["disinda"]["kullanim_orani"]["deger"].sayi(), 2 * x, 1e-9 * en);
+
+  // A collective under the basic rule: 0.4125^(1/5) x at the same node, D = 0.4125 x^5.
+  const auto [sk, yk] = kos("kol", "2:0,0,-1000", {"--kollektif", "1:1e5,0.5:1e7", "--miner", "temel"});
+  EXPECT_EQ(kmq::json::yaz(yk["disinda"]["yer_mm"]), kmq::json::yaz(y1["disinda"]["yer_mm"]));
+  EXPECT_NEAR(yk["disinda"]["kullanim_orani"]["deger"].sayi(), std::pow(0.4125, 0.2) * x, 1e-9 * x);
+  EXPECT_NEAR(yk["disinda"]["hasar_toplami"]["deger"].sayi(), 0.4125 * std::pow(x, 5), 1e-9);
+  EXPECT_EQ(kmq::json::yaz(yk["ayar"]["kollektif"]), "[[1.0, 100000.0], [0.5, 10000000.0]]");
 }
 
 // Where hesap writes the report: --pdf, the idea folder's save folder, or beside the STEP file.
