@@ -137,6 +137,29 @@ TEST(HesapYorulma, YorulmaAdimiUyariyaCevirir) {
   }
 }
 
+// Wrong settings end as one warning each; the static result is untouched.
+TEST(HesapYorulma, YanlisAyarUyariOlur) {
+  using yorulma_ornek::kutu;
+  using yorulma_ornek::sx;
+  const std::vector<std::pair<std::function<void(yorulma::Ayar&)>, std::string>> durumlar{
+      {[](yorulma::Ayar& a) { a.R = 1.0001; },
+       "Yük oranı R (alt yük / üst yük) 1'den büyük olamaz: üst yük, hesaplanan yüktür."},
+      {[](yorulma::Ayar& a) { a.Rz = 0; }, "Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı."},
+      {[](yorulma::Ayar& a) { a.kollektif = std::vector<yorulma::Blok>(51, {1, 1e5}); },
+       "Yük kollektifinde en çok 50 blok olabilir."},
+      {[](yorulma::Ayar& a) { a.hasar = "cok"; }, "Bilinmeyen hasar sonucu: cok"},
+  };
+  for (const auto& [f, neden] : durumlar) {
+    Sonuc r = kutu([](const Nokta3&) { return sx(200); });
+    const Gerilmeler once = r.gerilme;
+    r.girdi.yorulma = ayar(f);
+    yorulma_hesapla(r, [](const std::string&) {});
+    EXPECT_FALSE(r.yorulma);
+    EXPECT_EQ(r.uyarilar, std::vector<std::string>{"Yorulma hesabı yapılamadı: " + neden});
+    EXPECT_TRUE(r.gerilme == once);
+  }
+}
+
 TEST(HesapYorulma, KonsolKirisindeDogrusalVeKollektif) {
   const fs::path ag = fs::temp_directory_path() / ("kmq_hesap_yorulma_" + std::to_string(::getpid()) + ".npz");
   struct Sil {
