@@ -34,6 +34,18 @@ TEST(TorkUretici, YayimlanmisDegerler) {
   EXPECT_NEAR(s.M_A, s.F_M * (0.16 * 1.75 + 0.58 * d2 * 0.12 + 15.065 / 2 * 0.12), 1e-6);
 }
 
+TEST(TorkUretici, YayimlanmisSikmaTorklari) {
+  // VDI 2230 table A1, 8.8, mu_G = mu_K = 0.12, hexagon head: M_A in N·m as published (rounded).
+  const json::Nesne* t = civata::tork_tablosu(TABLO);
+  ASSERT_TRUE(t);
+  struct Durum { const char* boyut; double MA; };
+  for (const Durum& d : {Durum{"M6", 10.1}, Durum{"M8", 24.6}, Durum{"M10", 48.0}, Durum{"M12", 84.0},
+                         Durum{"M14", 133.0}, Durum{"M16", 206.0}})
+    EXPECT_NEAR(civata::tork_satiri(d.boyut, "8.8", 0.12, "alti_kose", t).bul("MA_Nm")->sayi(), d.MA,
+                0.01 * d.MA)
+        << d.boyut;
+}
+
 TEST(TorkUretici, DosyaOkunurVeSatirlarTam) {
   const json::Nesne* t = civata::tork_tablosu(TABLO);
   ASSERT_TRUE(t) << TABLO;
