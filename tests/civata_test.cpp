@@ -163,6 +163,11 @@ TEST(Dagit, ElHesabiOrnekleri) {
   EXPECT_NEAR(d.A[0], 12500.0, 1e-9);
   EXPECT_EQ(d.A[1], 0.0);
   EXPECT_TRUE(d.basma);
+  Sonuc s = hesapla(b);
+  EXPECT_EQ(s.civatalar[1].F_A, 0.0);
+  EXPECT_EQ(s.uyarilar.front(),
+            "Eğilmede bazı cıvatalar basmada çıktı: 0 alındı (levhalar birbirine dayanır); dağılım rijit levha "
+            "varsayımıyla yaklaşık.");
 
   Baglanti t = dort_civata("M12");
   t.M_t = 1e6;   // J = 20000 mm²
