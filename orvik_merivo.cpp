@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "kmq/ag_kayit.h"
+#include "kmq/civata.h"
 #include "kmq/devir.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
@@ -25,6 +26,7 @@
 #include "kmq/kaynak.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
+#include "kmq/rapor/civata_raporu.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 #include "kmq/sonuc_ozeti.h"
@@ -1350,6 +1352,124 @@ void hesap_komutu(const Ayrisim& a) {
         kmq::sonuc_ozeti::ozet_yolu(rapor_yolu).string());
 }
 
+// ---------------------------------------------------------------- civata
+
+// The stored-assembly source of bolt loads: checks the options, then refuses while this build
+// cannot read calculation files.
+struct CivataVelk {
+  std::vector<kmq::civata::Cift> konumlar;
+  kmq::civata::AraYuzYuku yuk;
+  std::vector<std::pair<std::string, std::string>> satirlar;
+};
+
+CivataVelk civata_velk(const Ayrisim& a) {
+  const auto velk = a.secimli<std::string>("velk");
+  const auto delik = a.secimli<YuzSimgeleri>("delik");
+  const auto kume = a.secimli<std::vector<int64_t>>("kume");
+  if (!velk || velk->empty() || !delik || delik->empty() || !kume || kume->empty())
+    throw kmq::CivataHatasi(
+        "Ara yüz yükü için üçü birlikte verilir: --velk (montaj hesap dosyası), --delik (cıvata "
+        "delikleri, katı.yüz), --kume (dışarıdan tutulan taraf, katı numaraları).");
+  const auto kesme = a.al<std::vector<double>>("kesme");
+  const auto egilme = a.al<std::vector<double>>("egilme");
+  if (!a.liste<std::vector<double>>("konum").empty() || a.al<double>("eksenel") != 0.0 ||
+      kesme[0] != 0.0 || kesme[1] != 0.0 || a.al<double>("burulma") != 0.0 || egilme[0] != 0.0 ||
+      egilme[1] != 0.0)
+    throw kmq::CivataHatasi(
+        "--velk ile konumlar deliklerden, yük hesap dosyasından alınır: --konum / --eksenel / "
+        "--kesme / --burulma / --egilme verilmez.");
+  for (const YuzSimgesi& y : *delik)
+    if (!y.cift())
+      throw kmq::CivataHatasi(
+          "Montajda delikleri katı.yüz biçiminde verin (ör. 2.7 = katı 2'nin 7. yüzü).");
+  throw kmq::CivataHatasi(
+      "Bu sürüm hesap dosyasını (.velk) açamıyor: cıvata yükü montaj hesabından alınamaz; "
+      "konumları ve yükleri --konum, --eksenel, --kesme, --burulma, --egilme ile girin.");
+}
+
+void civata_komutu(const Ayrisim& a) {
+  namespace cv = kmq::civata;
+  const std::string boyut = a.al<std::string>("boyut");
+  const std::string sinif = a.al<std::string>("sinif");
+
+  std::optional<kmq::json::Nesne> satir;
+  if (const auto tork = a.secimli<std::string>("tork"); tork && !tork->empty()) {
+    std::string t = *tork;
+    std::replace(t.begin(), t.end(), ',', '.');
+    const size_t iki_nokta = t.find(':');
+    const std::string mu_metni = t.substr(0, iki_nokta);
+    std::string bas = iki_nokta == std::string::npos ? "" : t.substr(iki_nokta + 1);
+    if (bas.empty()) bas = "alti_kose";
+    double mu = 0.0;
+    try {
+      mu = kmq::metin::sayiya(mu_metni);
+    } catch (const std::invalid_argument&) {
+      throw cv::CivataHatasi("Sürtünme katsayısı okunamadı: '" + tork->substr(0, tork->find(':')) + "'");
+    }
+    satir = cv::tork_satiri(boyut, sinif, mu, bas);
+    cikti("Ön yük tablodan (ORVIK TAVREL, μ " + mu_metni + ", " + std::string(cv::bas_adi(bas)) +
+          "): F_M " + bin_ayrac(satir->bul("FM_N")->sayi()) + " N, sıkma torku M_A " +
+          sayi(satir->bul("MA_Nm")->sayi(), 1) + " N·m");
+  }
+
+  cv::Baglanti b;
+  b.boyut = boyut;
+  b.sinif = sinif;
+  for (const std::vector<double>& k : a.liste<std::vector<double>>("konum")) b.konumlar.push_back({k[0], k[1]});
+  const auto kesme = a.al<std::vector<double>>("kesme");
+  const auto egilme = a.al<std::vector<double>>("egilme");
+  b.F_A = a.al<double>("eksenel");
+  b.F_Q = {kesme[0], kesme[1]};
+  b.M_t = a.al<double>("burulma") * 1000.0;
+  b.M_u = egilme[0] * 1000.0;
+  b.M_v = egilme[1] * 1000.0;
+  std::vector<std::pair<std::string, std::string>> kaynak;
+  const auto velk = a.secimli<std::string>("velk");
+  const auto delik = a.secimli<YuzSimgeleri>("delik");
+  const auto kume = a.secimli<std::vector<int64_t>>("kume");
+  if ((velk && !velk->empty()) || (delik && !delik->empty()) || (kume && !kume->empty())) {
+    CivataVelk v = civata_velk(a);
+    b.konumlar = v.konumlar;
+    b.F_A = v.yuk.F_A;
+    b.F_Q = v.yuk.F_Q;
+    b.M_t = v.yuk.M_t;
+    b.M_u = v.yuk.M_u;
+    b.M_v = v.yuk.M_v;
+    kaynak = v.satirlar;
+  }
+  b.tork = satir;
+  b.kesme_disli = !a.al<bool>("kesme_govde");
+  b.kesme_duzlemi = a.al<int64_t>("kesme_duzlemi");
+  b.on_yuk = a.secimli<double>("on_yuk");
+  b.mu = a.secimli<double>("mu");
+  b.surtunme_yuzeyi = a.al<int64_t>("surtunme_yuzeyi");
+  b.gamma_M2 = a.al<double>("gamma_m2");
+  b.gamma_M3 = a.al<double>("gamma_m3");
+
+  const cv::Sonuc s = cv::hesapla(b);
+  std::string buyuk = boyut;
+  for (char& c : buyuk) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  cikti("Cıvata " + buyuk + " × " + sayi(s.P, 2) + ", sınıf " + sinif + " (" + std::string(cv::KAYNAK) +
+        "): A_s " + sayi(s.A_s, 1) + " mm², f_ub " + sayi(s.f_ub, 0) + " / f_yb " + sayi(s.f_yb, 0) +
+        " MPa; F_t,Rd " + sayi(s.F_t_Rd / 1000.0, 2) + " kN, F_v,Rd " + sayi(s.F_v_Rd / 1000.0, 2) + " kN (" +
+        (s.baglanti.kesme_disli ? "dişli kesit" : "gövde") + "), F_p,C " + sayi(s.F_p_C / 1000.0, 2) + " kN");
+  for (const cv::CivataSonuc& c : s.civatalar) {
+    const auto [kanit, oran] = c.en_buyuk();
+    cikti("Cıvata " + std::to_string(c.no) + " (" + sayi(c.konum[0], 1) + "; " + sayi(c.konum[1], 1) +
+          "): eksenel " + bin_ayrac(c.F_A) + " N, kesme " + bin_ayrac(c.F_Q) + " N — en büyük kullanım " +
+          sayi(oran, 2) + " (" + std::string(cv::kanit_adi(kanit)) + ")");
+  }
+  const cv::Belirleyici bl = s.belirleyici();
+  cikti("Karar: cıvata " + std::to_string(bl.no) + ", " + std::string(cv::kanit_adi(bl.kanit)) +
+        " kullanım oranı " + sayi(bl.oran, 2) + " — " +
+        (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
+  for (const std::string& u : s.uyarilar) cikti("UYARI: " + u);
+  if (const auto pdf = a.secimli<std::string>("pdf"); pdf && !pdf->empty()) {
+    const int sayfa = kmq::rapor::civata_yaz(s, *pdf, kaynak);
+    cikti("Rapor: " + *pdf + " (" + std::to_string(sayfa) + " sayfa)");
+  }
+}
+
 void henuz_yok(const std::string& komut) {
   throw HenuzYok("'" + komut + "' komutu bu sürümde henüz kullanılamıyor.");
 }
@@ -1374,8 +1494,10 @@ int main(const std::vector<std::string>& arg_) {
     return 2;
   }
   try {
-    if (a.komut == "mafsallar" || a.komut == "hareket" || a.komut == "civata")
+    if (a.komut == "mafsallar" || a.komut == "hareket")
       henuz_yok(a.komut);
+    else if (a.komut == "civata")
+      civata_komutu(a);
     else if (a.komut == "yuzler")
       yuzler_komutu(a);
     else if (a.komut == "malzemeler")

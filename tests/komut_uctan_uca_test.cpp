@@ -296,7 +296,7 @@ TEST(KomutUctanUca, HataSatirlari) {
        "HATA: Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
       {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0"},
        "HATA: 'hareket' komutu bu sürümde henüz kullanılamıyor.\n"},
-      {{"civata", "M12", "8.8"}, "HATA: 'civata' komutu bu sürümde henüz kullanılamıyor.\n"},
+      {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
       {{"mafsallar", KUTU}, "HATA: 'mafsallar' komutu bu sürümde henüz kullanılamıyor.\n"},
       {{"--duman", "r.json"}, "HATA: Duman denetimi (--duman) bu sürümde henüz yok.\n"},
   };
