@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kmq/montaj/model.h"
+
 namespace kmq::hesap {
 
 namespace {
@@ -71,14 +73,10 @@ std::string inceltme_metni(const ag::YuzHedefleri& inceltme) { return inceltme_m
 // ---------------------------------------------------------------- derived values of Sonuc
 
 namespace {
-
-// The assembly record's own services (bond strip, per-solid summaries, face texts) are not
-// part of this build yet.
-[[noreturn]] void montaj_yok() {
-  throw std::runtime_error(
-      "Montaj sonucunun bu değeri hesaplanamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
+double oran(double dayanim, double gerilme) {
+  // NaN and non-positive stresses give an infinite safety.
+  return gerilme > 0.0 ? dayanim / gerilme : std::numeric_limits<double>::infinity();
 }
-
 }  // namespace
 
 const ic::Turetilmis& Sonuc::turetilmis() const {
@@ -104,33 +102,68 @@ const ic::Turetilmis& Sonuc::turetilmis() const {
     }
     const double nt = toplam_yuk.norm();
     t.denge_farki = nt > 0.0 ? (tepki + toplam_yuk).norm() / nt : 0.0;
-    if (!montaj) {
-      t.disi_var = true;
-      t.disi = Maske::Constant(n, false);
-      for (Eigen::Index i = 0; i < n; ++i)
-        t.disi[i] = i < gecerli.size() && gecerli[i] && !(i < sabit_dugum.size() && sabit_dugum[i]);
-      t.vm_max_disi = std::numeric_limits<double>::quiet_NaN();
-      for (Eigen::Index i = 0; i < n; ++i) {
-        if (t.disi[i] && (!t.vm_max_disi_dugum || vm[i] > t.vm_max_disi)) {
-          t.vm_max_disi = vm[i];
-          t.vm_max_disi_dugum = i;
+    t.disi = Maske::Constant(n, false);
+    for (Eigen::Index i = 0; i < n; ++i)
+      t.disi[i] = i < gecerli.size() && gecerli[i] && !(i < sabit_dugum.size() && sabit_dugum[i]);
+    if (montaj) {
+      // Bond nodes and every node of an element that touches one.
+      const Maske& b = montaj->bag_dugum;
+      Maske serit = Maske::Constant(n, false);
+      for (Eigen::Index i = 0; i < n && i < b.size(); ++i) serit[i] = b[i];
+      for (Eigen::Index e = 0; e < ag.tet10.rows(); ++e) {
+        bool bagli = false;
+        for (int j = 0; j < 10 && !bagli; ++j) {
+          const int64_t d = ag.tet10(e, j);
+          bagli = d < b.size() && b[d];
         }
+        if (bagli)
+          for (int j = 0; j < 10; ++j) serit[ag.tet10(e, j)] = true;
+      }
+      t.disi = t.disi && !serit;
+    }
+    t.vm_max_disi = std::numeric_limits<double>::quiet_NaN();
+    for (Eigen::Index i = 0; i < n; ++i) {
+      if (t.disi[i] && (!t.vm_max_disi_dugum || vm[i] > t.vm_max_disi)) {
+        t.vm_max_disi = vm[i];
+        t.vm_max_disi_dugum = i;
+      }
+    }
+    if (montaj) {
+      const auto& mb = *montaj;
+      const size_t adet = std::min({mb.katilar.size(), mb.aglar.size(), mb.malzemeler.size()});
+      for (size_t k = 0; k < adet; ++k) {
+        KatiOzeti o;
+        o.no = mb.katilar[k].no;
+        o.malzeme = mb.malzemeler[k];
+        o.eleman = mb.aglar[k].tet10.rows();
+        o.kutle_kg = k < mb.kutleler.size() ? mb.kutleler[k] : 0.0;
+        const auto [a, z] = mb.dilim(o.no);
+        o.vm_disi = std::numeric_limits<double>::quiet_NaN();
+        bool disi_var = false;
+        for (int64_t i = a; i < z; ++i) {
+          if (i < gecerli.size() && gecerli[i] && vm[i] > o.vm_max) o.vm_max = vm[i];
+          if (t.disi[i] && (!disi_var || vm[i] > o.vm_disi)) {
+            o.vm_disi = vm[i];
+            disi_var = true;
+          }
+          if (i < u.rows()) o.u_max = std::max(o.u_max, u.row(i).norm());
+        }
+        o.emniyet_akma = oran(o.malzeme.Re, o.vm_max);
+        o.emniyet_kopma = oran(o.malzeme.Rm, o.vm_max);
+        o.emniyet_akma_disi = oran(o.malzeme.Re, o.vm_disi);
+        t.kati_ozetleri.push_back(std::move(o));
       }
     }
     return t;
   });
 }
 
-Maske Sonuc::_disi() const {
-  const auto& t = turetilmis();
-  if (!t.disi_var) montaj_yok();
-  return t.disi;
-}
+Maske Sonuc::_disi() const { return turetilmis().disi; }
 
 std::string Sonuc::ayrilan_ad() const { return montaj ? "mesnet ve bağ çevresi" : "mesnet"; }
 
 std::string Sonuc::yuz_metni(const std::vector<int64_t>& yuzler) const {
-  if (montaj) montaj_yok();
+  if (montaj) return montaj->yuz_metni(yuzler);
   std::string s = "yüz ";
   for (size_t i = 0; i < yuzler.size(); ++i) {
     if (i > 0) s += ", ";
@@ -143,17 +176,9 @@ double Sonuc::vm_max() const { return turetilmis().vm_max; }
 int64_t Sonuc::vm_max_dugum() const { return turetilmis().vm_max_dugum; }
 Yer Sonuc::vm_max_yer() const { return ag.dugum.row(vm_max_dugum()).transpose(); }
 
-double Sonuc::vm_max_mesnet_disi() const {
-  const auto& t = turetilmis();
-  if (!t.disi_var) montaj_yok();
-  return t.vm_max_disi;
-}
+double Sonuc::vm_max_mesnet_disi() const { return turetilmis().vm_max_disi; }
 
-std::optional<int64_t> Sonuc::vm_max_mesnet_disi_dugum() const {
-  const auto& t = turetilmis();
-  if (!t.disi_var) montaj_yok();
-  return t.vm_max_disi_dugum;
-}
+std::optional<int64_t> Sonuc::vm_max_mesnet_disi_dugum() const { return turetilmis().vm_max_disi_dugum; }
 
 std::optional<Yer> Sonuc::vm_max_mesnet_disi_yer() const {
   auto d = vm_max_mesnet_disi_dugum();
@@ -172,26 +197,31 @@ int64_t Sonuc::u_max_dugum() const { return turetilmis().u_max_dugum; }
 Yer Sonuc::u_max_yer() const { return ag.dugum.row(u_max_dugum()).transpose(); }
 
 namespace {
-double oran(double dayanim, double gerilme) {
-  // NaN and non-positive stresses give an infinite safety.
-  return gerilme > 0.0 ? dayanim / gerilme : std::numeric_limits<double>::infinity();
+// Smallest value of one safety over the solids of an assembly.
+template <class F>
+double en_kucuk(const std::vector<KatiOzeti>& ozetler, F deger) {
+  double m = std::numeric_limits<double>::infinity();
+  for (const auto& o : ozetler) m = std::min(m, deger(o));
+  return m;
 }
 }  // namespace
 
 double Sonuc::emniyet_akma() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_akma; });
   return oran(malzeme.Re, vm_max());
 }
 
 double Sonuc::emniyet_kopma() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_kopma; });
   return oran(malzeme.Rm, vm_max());
 }
 
 double Sonuc::emniyet_akma_disi() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_akma_disi; });
   return oran(malzeme.Re, vm_max_mesnet_disi());
 }
+
+const std::vector<KatiOzeti>& Sonuc::kati_ozetleri() const { return turetilmis().kati_ozetleri; }
 
 bool Sonuc::burkulma_once_akma() const {
   if (!burkulma || burkulma->size() == 0) return false;

@@ -27,6 +27,20 @@ struct Bilgi;
 
 namespace kmq::hesap {
 
+// Summary of one solid of an assembly result.
+struct KatiOzeti {
+  int64_t no = 0;
+  ::kmq::malzeme::Malzeme malzeme{};
+  int64_t eleman = 0;
+  double kutle_kg = 0.0;
+  double vm_max = 0.0;             // 0 when no node of the solid is valid
+  double vm_disi = 0.0;            // NaN when no node is outside supports and bonds
+  double emniyet_akma = 0.0;       // +inf when vm_max is not positive
+  double emniyet_kopma = 0.0;
+  double emniyet_akma_disi = 0.0;  // +inf when vm_disi is not positive or NaN
+  double u_max = 0.0;
+};
+
 // ---------------------------------------------------------------- constants
 inline constexpr const char* UYARI_YARDIMCI =
     "Bu hesap tasarıma yardımcıdır; yönetmelik / standart kanıtının ve uzman denetiminin "
@@ -85,11 +99,11 @@ struct Turetilmis {
   double u_max = 0.0;
   int64_t u_max_dugum = 0;
   double denge_farki = 0.0;
-  // Outside the excluded zone (single solid only; an assembly needs its record).
-  bool disi_var = false;
+  // Outside the excluded zone: supports, and in an assembly the bonds with a strip one element wide.
   Maske disi;
   double vm_max_disi = 0.0;
   std::optional<int64_t> vm_max_disi_dugum;
+  std::vector<KatiOzeti> kati_ozetleri;   // assembly only, solid order
 };
 
 // Filled once, by the first reader on any thread; a copied result computes its own.
@@ -161,6 +175,9 @@ struct Sonuc {
   double emniyet_akma() const;                         // +inf when vm_max is not positive
   double emniyet_kopma() const;
   double emniyet_akma_disi() const;
+  // One summary per solid of an assembly (computed once, the same list on every call); empty
+  // for a single solid.
+  const std::vector<KatiOzeti>& kati_ozetleri() const;
   double denge_farki() const;
 
   ic::Onbellek _onbellek{};
