@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "kmq/cozucu.h"
 #include "kmq/eleman.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap_montaj.h"
 #include "kmq/izdusum.h"
 #include "kmq/json.h"
 #include "kmq/malzeme.h"
@@ -122,10 +125,6 @@ Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
 
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   // Branches that this build does not have yet: refused before any work is done.
-  if (g.montaj())
-    throw MontajHatasi(
-        "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha büyük) "
-        "verin.");
   if (g.yorulma)
     throw YorulmaHatasi(
         "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
@@ -148,8 +147,31 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
 
   if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
 
+  // The model: mesh, matrices, face count and the two stress operations.
+  ag::Ag a;
+  Seyrek K, M;
+  int64_t n_yuz = 0;
+  std::function<eleman::DugumGerilmesi(const Vektor&)> gerilme;
+  std::function<Seyrek(const Vektor&)> geometrik;
+  std::optional<ag::Kati> kati_kaydi;
+  std::shared_ptr<montaj::Bilgi> b;
+  if (g.montaj()) {
+    MontajHazirligi h = _montaj_hazirla(g, katilar, sureler, ilerleme);
+    b = h.b;
+    a = std::move(h.a);
+    K = std::move(h.K);
+    M = std::move(h.M);
+    n_yuz = h.yuz_sayisi;
+    auto model = h.model;
+    gerilme = [model](const Vektor& u) {
+      auto s = model->gerilme(u);
+      return eleman::DugumGerilmesi{std::move(s.s), std::move(s.gecerli)};
+    };
+    geometrik = [model](const Vektor& u) { return model->geometrik(u); };
+  } else {
   // ---- single solid: mesh from the cache file or from the mesher
   const ag::Kati& kati = katilar[static_cast<size_t>(g.kati_no - 1)];
+  kati_kaydi = kati;
   const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
   // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
   // name it is written to, so a path without the ending still hits on the next run.
@@ -160,7 +182,6 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   }
   std::error_code hk;
   const bool dosyadan = dosya_var && fs::is_regular_file(ag_yolu, hk);
-  ag::Ag a;
   if (dosyadan) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
     a = ag::Ag::yukle(ag_yolu);
@@ -201,15 +222,16 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   t0 = Saat::now();
   eleman::KurSonucu km = eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho);
   sureler.koy("kurma_s", gecen(t0));
-  const Seyrek& K = km.K;
-  const Seyrek& M = km.M;
-  const int64_t n_yuz = static_cast<int64_t>(kati.yuzler.size());
-  auto gerilme = [&](const Vektor& u) {
+  K = std::move(km.K);
+  M = std::move(km.M);
+  n_yuz = static_cast<int64_t>(kati.yuzler.size());
+  gerilme = [&a, mz](const Vektor& u) {
     return eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
   };
-  auto geometrik = [&](const Vektor& u) {
+  geometrik = [&a, mz](const Vektor& u) {
     return eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu);
   };
+  }
 
   // ---- common tail: supports, loads, solutions
   auto [sabit, sabit_dugum] = sinir::sabit_sd(a, g.sabitler, n_yuz);
@@ -255,7 +277,10 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
     if (b.degerler.size() > 0) burk_kip = _kip_normalle(b.kip);
   }
   if (g.frekans_adedi != 0) {
-    ilerleme("Doğal frekanslar…");
+    ilerleme(b && yinelemeli
+                 ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
+                   "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
+                 : "Doğal frekanslar…");
     cozucu::OzSonuc d =
         cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(g.frekans_adedi), &st.hazir);
     sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
@@ -270,7 +295,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   Vektor vm = eleman::von_mises(dg.s);
   Sonuc r{
       .girdi = g,
-      .kati = kati,
+      .kati = std::move(kati_kaydi),
       .malzeme = mz,
       .ag = std::move(a),
       .u = Eigen::Map<const Noktalar>(u.data(), n, 3),
@@ -286,7 +311,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
       .cozum = std::move(bilgi),
       .uyarilar = {},
       .kipler = std::move(kipler),
-      .montaj = nullptr,
+      .montaj = b,
       .burkulma = std::move(burk),
       .burkulma_kipleri = std::move(burk_kip),
   };
@@ -379,10 +404,7 @@ std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
 }
 
 std::vector<std::string> uyarilar(const Sonuc& r) {
-  if (r.montaj)
-    throw std::runtime_error(
-        "Montaj sonucunun uyarıları hesaplanamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  std::vector<std::string> u = _tek_uyarilari(r);
+  std::vector<std::string> u = r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r);
   for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
   return u;
 }

@@ -11,8 +11,9 @@ namespace kmq::hesap {
 
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one
-// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0) and fatigue
-// settings (with or without weld seams) are refused before any work.
+// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0) bonds its
+// solids (kmq/hesap_montaj.h); fatigue settings (with or without weld seams) are refused
+// before any work.
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
 
 // Warning sentences of a result, in the fixed order of the rules.

@@ -295,19 +295,11 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
      // text, no material lookup, no STEP reading, no cache file
     const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_ret_" + std::to_string(::getpid()) + ".npz");
     Girdi g = temel;
-    g.kati_no = 0;
     g.malzeme = "yok böyle malzeme";
     g.dosya = fikstur("olmayan.step");
     g.ag_dosyasi = yol.string();
-    Kayitci k;
-    EXPECT_THROW(hesapla(g, k.f()), MontajHatasi);
-    EXPECT_TRUE(k.metinler.empty());
-    EXPECT_EQ(hata_metni<MontajHatasi>(g),
-              "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha "
-              "büyük) verin.");
     // Fatigue settings, with or without weld seams (their record belongs to a later module):
     // any setting refuses.
-    g.kati_no = 1;
     int yer = 0;
     g.yorulma = std::shared_ptr<const yorulma::Ayar>(std::shared_ptr<int>(),
                                                       reinterpret_cast<const yorulma::Ayar*>(&yer));
