@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/eleman.h"
 #include "kmq/hesap.h"
 #include "kmq/montaj/model.h"
 
@@ -174,4 +175,96 @@ TEST(HesapMontaj, DurduranHatalar) {
   y.malzemeler.reset();
   y.sabitler = {sinir::Sabit({13})};
   EXPECT_EQ(hata_metni<MontajHatasi>(y), "Yüz 13 yok (montajda 12 yüz var).");
+}
+
+namespace {
+
+// Two one-element solids (corners (0,0,0), (10,0,0), (0,10,0), (0,0,10)) side by side as an
+// assembly result with the given bonds; stresses small, nothing else to report.
+Sonuc iki_elemanli(std::vector<montaj::BagOzeti> baglar) {
+  Noktalar kose(4, 3);
+  kose << 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 10;
+  Tet4 t(1, 4);
+  t << 0, 1, 2, 3;
+  const auto t10 = eleman::tet10_yap(kose, t);
+  ag::Ag a;
+  a.dugum = t10.dugum;
+  a.tet10 = t10.tet10;
+  a.sinir = ag::sinir_ucgenleri(a.dugum, a.tet10);
+  a.sinir_yuz = TamVektor::LinSpaced(4, 1, 4);
+  a.hacim = 1000.0 / 6;
+  ag::Kati k;
+  k.hacim = a.hacim;
+  for (int i = 1; i <= 4; ++i) k.yuzler.push_back(ag::Yuz{.no = i, .tur = "düzlem", .alan = 1.0, .merkez = {}, .normal = {}});
+  for (const auto& [no, fark] : ag::yuz_alan_farklari(a, k)) k.yuzler[no - 1].alan = fark + 1.0;
+  auto b = std::make_shared<montaj::Bilgi>();
+  b->katilar = {k, k};
+  b->katilar[0].no = 1;
+  b->katilar[1].no = 2;
+  b->aglar = {a, a};
+  const malzeme::Malzeme mz{.ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9, .Re = 235, .Rm = 360,
+                            .hal_bagimli = false};
+  b->malzemeler = {mz, mz};
+  b->kutleler = {1.0, 1.0};
+  b->dugum_ofset = {0, 10, 20};
+  b->bag_dugum = Maske::Constant(20, false);
+  b->baglar = std::move(baglar);
+  b->uyarilar = {"Hazırlık uyarısı."};
+  Sonuc r;
+  r.girdi = Girdi{.dosya = "x.step", .malzeme = "Çelik", .sabitler = {sinir::Sabit({1})}, .yukler = {}};
+  r.malzeme = mz;
+  r.ag = montaj::Model(b->katilar, b->aglar, b->malzemeler).ag;
+  r.montaj = b;
+  r.u = Noktalar::Zero(20, 3);
+  r.vm = Vektor::Zero(20);
+  r.vm.head(4).setConstant(10.0);
+  r.vm.segment(10, 4).setConstant(10.0);
+  r.gecerli = Maske::Constant(20, false);
+  r.gecerli.head(4).setConstant(true);
+  r.gecerli.segment(10, 4).setConstant(true);
+  r.sabit_dugum = Maske::Constant(20, false);
+  return r;
+}
+
+montaj::BagOzeti bag(bool ic_ice, double cad, double bagli) {
+  montaj::BagOzeti o;
+  o.kole = 2;
+  o.ana = 1;
+  o.ic_ice = ic_ice;
+  o.alan_cad_mm2 = cad;
+  o.bagli_alan_mm2 = bagli;
+  return o;
+}
+
+}  // namespace
+
+TEST(HesapMontaj, MontajUyarilari) {
+  const std::string NOT_ =
+      "Montaj: katılar değdikleri yüzlerde yapışık bağlı kabul edildi (kaynaklı ya da yapıştırılmış gibi); "
+      "ayrılma, kayma, sürtünme ve cıvata ön yükü hesaba girmez. Gerçek temasta yük yolu farklı olabilir.";
+  EXPECT_EQ(uyarilar(iki_elemanli({})), (std::vector<std::string>{"Hazırlık uyarısı.", NOT_}));
+  struct Durum { montaj::BagOzeti bag; std::string metin; };
+  const std::vector<Durum> durumlar{
+      {bag(false, 1000.0, 800.0), ""},
+      {bag(false, 1000.0, 799.9),
+       "Katı 2 \u2013 katı 1 bağında ağın bağladığı alan (799,9 mm²) CAD'de değen alandan (1000,0 mm²) çok az: "
+       "kenar boyunu küçültün."},
+      {bag(false, 0.0, 0.0), ""},
+      {bag(true, 50.0, 0.0), "Katı 2 katı 1 içine geçiyor ama ağda bağlanamadı: kenar boyunu küçültün."},
+      {bag(true, 50.0, 1.0), ""},
+  };
+  for (const auto& d : durumlar) {
+    const auto u = uyarilar(iki_elemanli({d.bag}));
+    ASSERT_GE(u.size(), 2u);
+    EXPECT_EQ(u.size() == 3 ? u[2] : "", d.metin) << d.bag.alan_cad_mm2 << " " << d.bag.bagli_alan_mm2;
+  }
+  // Yield in solid 2 and a bond node everywhere in solid 1 (no node outside the bond strip).
+  Sonuc r = iki_elemanli({});
+  r.vm.segment(10, 4).setConstant(300.0);
+  r.montaj->bag_dugum.head(10).setConstant(true);
+  const auto u = uyarilar(r);
+  ASSERT_EQ(u.size(), 4u);
+  EXPECT_EQ(u[2], "En büyük eşdeğer gerilme akma dayanımını aşıyor (katı 2): doğrusal elastik hesap bu bölgede "
+                  "geçerli değil.");
+  EXPECT_TRUE(u[3].starts_with("Katı 1: bağ çevresi dışında düğüm kalmadı (ince, bağlı parça)")) << u[3];
 }
