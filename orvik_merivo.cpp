@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "kmq/hatalar.h"
-#include "kmq/hesap_kayit.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 
@@ -87,8 +86,8 @@ void malzemeler_yardimi() {
 
 // Material list: one line per record found, in table order.
 void malzemeler(const std::string& arama) {
-  using kmq::hesap::bin_ayrac;
-  using kmq::hesap::sayi;
+  using kmq::metin::bin_ayrac;
+  using kmq::metin::sayi;
   for (const kmq::malzeme::Malzeme& m : kmq::malzeme::ara(arama)) {
     std::string satir = sola(m.ad, 18) + " E " + saga(bin_ayrac(m.E), 7) + " MPa  ν " +
                         sayi(m.nu) + "  Re " + saga(sayi(m.Re, 0), 5) + "  Rm " +

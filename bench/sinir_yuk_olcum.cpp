@@ -33,7 +33,7 @@ ag::Ag boru(double Ri, double Ro, double L, int nr, int nt, int nz) {
   for (int i = 0; i < nr; ++i)
     for (int j = 0; j < nt; ++j)
       for (int k = 0; k < nz; ++k)
-        for (const auto& kt : ag::_KUHN) {
+        for (const auto& kt : ag::KUHN) {
           std::array<int64_t, 4> c;
           for (int a = 0; a < 4; ++a)
             c[a] = no(i + (kt[a] & 1), j + ((kt[a] >> 1) & 1), k + ((kt[a] >> 2) & 1));

@@ -66,7 +66,7 @@ const std::array<YuzTuru, 6> YUZ_TURLERI = {{
     {GeomAbs_BSplineSurface, "serbest"},
 }};
 
-const std::array<std::array<int, 4>, 4>& _KENAR_NO() {
+const std::array<std::array<int, 4>, 4>& KENAR_NO() {
   static const std::array<std::array<int, 4>, 4> tablo = [] {
     std::array<std::array<int, 4>, 4> t{};
     for (auto& s : t) s.fill(-1);
@@ -85,19 +85,12 @@ namespace {
 using Saat = std::chrono::steady_clock;
 double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
 
-std::string tam_metni(int64_t x) {
-  char b[32];
-  auto r = std::to_chars(b, b + sizeof b, x);
-  return std::string(b, r.ptr);
-}
+std::string tam_metni(int64_t x) { return metin::tam(x); }
 
 // Nearest integer (ties to even) as plain decimal digits; "0" also for a negative zero.
 std::string yuvarla_metni(double v) {
-  double r = std::nearbyint(v);
-  if (r == 0.0) return "0";
-  char b[400];
-  auto s = std::to_chars(b, b + sizeof b, r, std::chars_format::fixed, 0);
-  return std::string(b, s.ptr);
+  const double r = std::nearbyint(v);
+  return r == 0.0 ? "0" : metin::f(r, 0);
 }
 
 // k-d tree over the rows of a point array.
@@ -118,11 +111,6 @@ bool gmsh_hazir = false;
 }  // namespace
 
 // ================================================================ records
-
-double Kati::kosegen() const {
-  double dx = kutu[3] - kutu[0], dy = kutu[4] - kutu[1], dz = kutu[5] - kutu[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 double yuzey_sapmasi(const Kati& kati) {
   double b = 0.0002 * kati.kosegen();
@@ -162,7 +150,7 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   BRepBndLib::Add(sekil, kutu);
   Kati k;
   k.no = no;
-  k.sekil = sekil;
+  k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
   k.hacim = g.Mass();
   kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
   TopTools_IndexedMapOfShape harita;
@@ -378,7 +366,7 @@ std::vector<Kati> step_oku(const fs::path& yol) {
 
 TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {
   TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(kati.sekil, TopAbs_FACE, harita);
+  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
   return harita;
 }
 
@@ -504,9 +492,9 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
   cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
-  BRepMesh_IncrementalMesh(kati.sekil, d, false, aci, true);
+  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(kati.sekil, TopAbs_FACE, harita);
+  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
   int64_t taban = 0;
   for (int i = 1; i <= harita.Extent(); ++i) {
     TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
@@ -662,12 +650,12 @@ Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktala
 
 Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
   const int64_t e = tet10.rows();
-  const auto& kn = _KENAR_NO();
+  const auto& kn = KENAR_NO();
   auto kno = [&](int a, int b) { return kn[std::min(a, b)][std::max(a, b)]; };
   TamMatris<7> satir(4 * e, 7);
   TamMatris<3> anahtar(4 * e, 3);
   for (int s = 0; s < 4; ++s) {
-    const auto& yk = _YUZ_KOSE[s];
+    const auto& yk = YUZ_KOSE[s];
     int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
     int cols[7] = {a, b, c, kno(a, b), kno(b, c), kno(c, a), d};
     for (int64_t i = 0; i < e; ++i) {
@@ -982,7 +970,7 @@ std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const
     for (int q = 0; q < 8; ++q)
       kose[q] = izgara_no(b.n, ki.i(c) + (q & 1), ki.j(c) + ((q >> 1) & 1), ki.k(c) + ((q >> 2) & 1));
     for (int t = 0; t < 6; ++t)
-      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[_KUHN[t][j]]);
+      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[KUHN[t][j]]);
   }
   b.h = hedef_kenar(b.P, kaynak, kenar);
   return b;
@@ -1093,7 +1081,7 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     gmsh::clear();
     gmsh::model::add("kmq");
     gmsh::vectorpair dt;
-    gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(kati.sekil)),
+    gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
                                                dt, true);
     gmsh::model::occ::synchronize();
 
@@ -1267,12 +1255,14 @@ double otomatik_kenar(const Kati& kati, int64_t hedef) {
   return std::min(a, 0.5 * s);
 }
 
+double zarf(const AgAyarlari& ayar, double kenar, double kosegen) {
+  return (ayar.epsilon && *ayar.epsilon != 0.0) ? *ayar.epsilon : zarf(kenar, kosegen);
+}
+
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
-  // Checked before any work: the projection cannot run without its function.
-  if (ayar.izdusum && !ayar.izdusurucu) throw AgHatasi("Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
   double kenar = (ayar.kenar && *ayar.kenar != 0.0) ? *ayar.kenar : otomatik_kenar(kati);
   kenar_denetle(kenar);
-  double epsilon = (ayar.epsilon && *ayar.epsilon != 0.0) ? *ayar.epsilon : zarf(kenar, kati.kosegen());
+  const double epsilon = zarf(ayar, kenar, kati.kosegen());
   zarf_denetle(epsilon);
   if (!(std::isfinite(ayar.aci) && ayar.aci > 0.0))
     throw AgHatasi("Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(ayar.aci) + ").");
@@ -1310,13 +1300,6 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   ag.kenar = kenar;
   ag.sure = std::move(sure);
   ag.inceltme = hedefler;
-
-  if (ayar.izdusum) {
-    ag.izdusum = ayar.izdusurucu(ag, kati, epsilon * kati.kosegen(), yuzey_sapmasi(kati));
-    for (const auto& [anahtar, deger] : ag.izdusum)
-      if (anahtar == "sure_s") ag.sure.koy("izdusum_s", deger.sayi());
-  }
-
   ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
   return ag;
 }
@@ -1347,7 +1330,7 @@ void Ag::kaydet(const fs::path& yol) const {
   a.emplace_back("sinir_yuz", npz::tamlar(std::vector<int64_t>(sinir_yuz.data(), sinir_yuz.data() + sinir_yuz.size())));
   a.emplace_back("kenar", npz::kayan(kenar));
   a.emplace_back("hacim", npz::kayan(hacim));
-  a.emplace_back("izdusum", npz::metin(json::yaz(json::Deger(izdusum))));
+  a.emplace_back("izdusum", npz::metin(json::yaz(json::Deger(izdusum ? izdusum->sozluk() : json::Nesne{}))));
   a.emplace_back("inceltme", npz::metin(json::yaz(json::Deger(inc))));
   npz::yaz(hedef, a, true);
 }
@@ -1399,7 +1382,7 @@ Ag Ag::yukle(const fs::path& yol) {
     const std::optional<npz::Dizi> incm = uye("inceltme", METIN, false, false);
     json::Deger iz = json::oku(npz::metin_0b(izm));
     if (!iz.nesne_mi()) throw std::runtime_error("izdusum bir sözlük değil");
-    ag.izdusum = iz.nesne();
+    ag.izdusum = IzdusumRaporu::sozlukten(iz.nesne());
     if (incm) {
       json::Deger inc = json::oku(npz::metin_0b(*incm));
       if (!inc.nesne_mi()) throw std::runtime_error("inceltme bir sözlük değil");
@@ -1438,7 +1421,7 @@ Ag Ag::yukle(const fs::path& yol) {
     return true;
   };
   if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
-  ag.sure.koy("ag_dosyasi", 1.0);
+  ag.sure.isaretle("ag_dosyasi");
   return ag;
 }
 

@@ -18,15 +18,14 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kmq/ag_kayit.h"
 #include "kmq/hatalar.h"
-#include "kmq/json.h"
 #include "kmq/tipler.h"
 
 namespace kmq::ag {
@@ -53,63 +52,13 @@ extern const std::array<YuzTuru, 6> YUZ_TURLERI;
 inline constexpr const char* DIGER_TUR = "diğer";
 
 // Six tetrahedra of a grid cell, all on the diagonal 0-7; corner q at (q&1, q>>1&1, q>>2&1).
-inline constexpr std::array<std::array<int, 4>, 6> _KUHN = {{
+inline constexpr std::array<std::array<int, 4>, 6> KUHN = {{
     {0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}}};
 // Tetrahedron faces (a, b, c, d): for a positive element the normal of (a, b, c) points away from d.
-inline constexpr std::array<std::array<int, 4>, 4> _YUZ_KOSE = {{
+inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {{
     {1, 2, 3, 0}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}}};
-// Local mid-edge node of a corner pair (ascending); built from KENARLAR: _KENAR_NO[a][b].
-const std::array<std::array<int, 4>, 4>& _KENAR_NO();
-
-// ---------------------------------------------------------------- records
-struct Yuz {
-  int64_t no = 0;
-  std::string tur;
-  double alan = 0.0;
-  std::array<double, 3> merkez{};
-  std::optional<std::array<double, 3>> normal;
-};
-
-struct Kati {
-  int64_t no = 0;
-  TopoDS_Solid sekil;
-  double hacim = 0.0;
-  std::array<double, 6> kutu{};   // x0, y0, z0, x1, y1, z1
-  std::vector<Yuz> yuzler;        // yuzler[no - 1] is face no
-
-  double kosegen() const;         // box diagonal (mm)
-};
-
-// Face number -> target edge (mm), ascending face numbers.
-using YuzHedefleri = std::map<int64_t, double>;
-
-struct Ag {
-  Noktalar dugum;
-  Tet10 tet10;
-  Sinir6 sinir;
-  TamVektor sinir_yuz;
-  double kenar = 0.0;
-  Sureler sure;                   // a mesh read from a file holds only "ag_dosyasi" = 1 (true)
-  double hacim = 0.0;
-  json::Nesne izdusum;            // projection report (empty: no projection ran)
-  YuzHedefleri inceltme;
-
-  int64_t sd() const { return 3 * static_cast<int64_t>(dugum.rows()); }
-  // 12 hex digits: MD5 of dugum (rounded to 1e-9), tet10, sinir, sinir_yuz.
-  std::string parmak_izi() const;
-  // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed.
-  void kaydet(const std::filesystem::path& yol) const;
-  // Raises AgHatasi for another tag (read before any other member is inflated) and for a file that
-  // cannot be read or holds bad data. Each member is bounded before it is inflated: all together by
-  // half the free memory, coordinates and node numbers also by 200 times their compressed size, the
-  // others by what the element count allows. Then: non-finite coordinates, node numbers out of range,
-  // kenar, hacim or refinement targets not finite and > 0, face numbers below 1, an element or
-  // boundary triangle using a node twice, more nodes (10 e) or boundary triangles (4 e) than e
-  // elements can have. The stored hacim is returned as stored.
-  static Ag yukle(const std::filesystem::path& yol);
-  // True for a mesh read from a cache file.
-  bool dosyadan() const { return sure.al("ag_dosyasi").has_value(); }
-};
+// Local mid-edge node of a corner pair (ascending); built from KENARLAR: KENAR_NO[a][b].
+const std::array<std::array<int, 4>, 4>& KENAR_NO();
 
 // ---------------------------------------------------------------- CAD kernel calls
 // While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed
@@ -265,17 +214,16 @@ struct AgAyarlari {
   std::optional<double> kenar;        // absent or 0: otomatik_kenar
   double aci = 0.1;
   std::optional<double> epsilon;      // absent or 0: zarf(kenar, kosegen)
-  bool izdusum = true;                // snap onto the CAD through izdusurucu
-  // Snaps a new mesh onto its CAD (in place) and returns the report; given by the projection
-  // module (izdusum::ag_kur sets it). Arguments: mesh, solid, envelope (mm), surface deviation (mm).
-  std::function<json::Nesne(Ag&, const Kati&, double, double)> izdusurucu;
+  bool izdusum = true;                // read by izdusum::ag_kur: snap the new mesh onto the CAD
   bool incelt = true;
   std::optional<Kaynak> ek_kaynak;
 };
+// Envelope of a mesh made with these settings: epsilon, or zarf(kenar, kosegen).
+double zarf(const AgAyarlari& ayar, double kenar, double kosegen);
 // Surface, refinement targets and sizing field, volume mesh, TET10, boundary triangles and their
-// CAD faces, projection onto the CAD, volume. Timings in sure: "yuzey_s", ["inceltme_s"],
-// "hacim_s", "eslesme_s", ["izdusum_s"]. Asking for the projection without izdusurucu raises AgHatasi;
-// so do an edge or envelope (after their defaults) or an angle that is not finite and > 0.
+// CAD faces, volume: the straight-sided mesh (izdusum::ag_kur snaps it onto the CAD). Timings in
+// sure: "yuzey_s", ["inceltme_s"], "hacim_s", "eslesme_s"; izdusum stays absent. An edge or
+// envelope (after their defaults) or an angle that is not finite and > 0 raises AgHatasi.
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar = {});
 
 }  // namespace kmq::ag

@@ -14,6 +14,7 @@
 #include <omp.h>
 
 #include "kmq/kosut.h"
+#include "kmq/metin.h"
 
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
@@ -513,11 +514,11 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum) {
 }
 
 // ============================================================ inverse operator
-struct _Ters::SuperLU : SeyrekLU {
+struct Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
 };
 
-_Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
   if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
@@ -551,9 +552,9 @@ _Ters::_Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-_Ters::~_Ters() = default;
+Ters::~Ters() = default;
 
-std::pair<Vektor, int> _Ters::coz(const Vektor& b, double rtol) {
+std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   if (pd_) return {pd_->coz(b), 0};
   if (pd_birakildi_) throw std::logic_error("PARDISO çarpanı bırakıldıktan sonra çözüm istendi");
@@ -587,7 +588,7 @@ std::pair<Vektor, int> _Ters::coz(const Vektor& b, double rtol) {
   throw CozumHatasi(YAKINSAMADI);
 }
 
-void _Ters::birak() {
+void Ters::birak() {
   if (pd_) {
     pd_->birak();
     pd_.reset();
@@ -597,13 +598,7 @@ void _Ters::birak() {
 
 // ============================================================ static solution
 namespace {
-std::string bilimsel_1(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char t[64];
-  auto [son, ec] = std::to_chars(t, t + sizeof(t), x, std::chars_format::scientific, 1);
-  return std::string(t, son);
-}
+std::string bilimsel_1(double x) { return metin::e(x, 1); }
 
 Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
   const Eigen::Index m = serbest.size() / 3;
@@ -634,7 +629,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
   Indirgenmis ind = indirge(K, sabit_sd);
   const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
-  auto ters = std::make_shared<_Ters>(ind.Kf, xyz);
+  auto ters = std::make_shared<Ters>(ind.Kf, xyz);
   Vektor ff(ind.serbest.size());
   for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
   const double t0 = saat();
@@ -726,7 +721,7 @@ ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&&
   return {d.head(bulunan), z.leftCols(bulunan)};
 }
 
-Vektor ic_coz(_Ters& ters, const Vektor& b, int64_t& say) {
+Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say) {
   ++say;
   Vektor x = ters.coz(b, 1e-8).first;
   if (!x.allFinite()) throw CozumHatasi(TEKIL);
@@ -738,14 +733,14 @@ Vektor ic_coz(_Ters& ters, const Vektor& b, int64_t& say) {
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
                       const Noktalar& dugum, int adet, const HazirSistem* hazir) {
   TamVektor serbest;
-  std::shared_ptr<_Ters> ters;
+  std::shared_ptr<Ters> ters;
   if (hazir && hazir->ters) {
     serbest = hazir->serbest;
     ters = hazir->ters;
   } else {
     Indirgenmis ind = indirge(K, sabit_sd);
     serbest = ind.serbest;
-    ters = std::make_shared<_Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
+    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
   }
   if (M.rows() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
   const Seyrek Mf = kisit(M, serbest, 1.0);
@@ -784,7 +779,7 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   if (KG.rows() != sabit_sd.size())
     throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   const TamVektor& serbest = hazir.serbest;
-  _Ters& ters = *hazir.ters;
+  Ters& ters = *hazir.ters;
   const Seyrek Gf = kisit(KG, serbest, -1.0);
   const Seyrek& Kf = hazir.Kf;
   int64_t say = 0;

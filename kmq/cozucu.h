@@ -36,12 +36,12 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
 // Inverse of the reduced stiffness with one chosen back end.
-class _Ters {
+class Ters {
  public:
-  _Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
-  ~_Ters();
-  _Ters(const _Ters&) = delete;
-  _Ters& operator=(const _Ters&) = delete;
+  Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
+  ~Ters();
+  Ters(const Ters&) = delete;
+  Ters& operator=(const Ters&) = delete;
 
   // Solution of Kf x = b and the CG iteration count (0 with a direct back end).
   std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
@@ -67,7 +67,7 @@ class _Ters {
 struct HazirSistem {
   TamVektor serbest;
   Seyrek Kf;
-  std::shared_ptr<_Ters> ters;
+  std::shared_ptr<Ters> ters;
 };
 
 struct StatikSonuc {

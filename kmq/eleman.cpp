@@ -679,7 +679,7 @@ KeDizisi eleman_katiligi(const Noktalar& dugum, const Tet10& tet10, double E, do
 }
 
 KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
-              int64_t parca) {
+              int64_t parca, bool kutle) {
   if (parca < 1) throw std::invalid_argument("Parça boyu pozitif olmalı.");
   dizin_denetle(dugum.rows(), tet10);
   const int64_t ne = tet10.rows();
@@ -703,7 +703,7 @@ KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, do
     });
     topla<true>(d, tet10, s1, imlec, sonuc.K, [&](int64_t e) { return Ke.data() + 900 * (e - s0); });
   }
-  sonuc.M = kron_I3(kutle_skaler(d, dugum, tet10, rho, sonuc.V, egri));
+  if (kutle) sonuc.M = kron_I3(kutle_skaler(d, dugum, tet10, rho, sonuc.V, egri));
   return sonuc;
 }
 

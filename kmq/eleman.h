@@ -13,15 +13,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kmq/hatalar.h"
 #include "kmq/kenarlar.h"
 #include "kmq/tipler.h"
 
 namespace kmq::eleman {
 
-// A 3 x 3 Jacobian that cannot be inverted (singular matrix).
-struct TekilMatrisHatasi : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using ::kmq::TekilMatrisHatasi;
 
 // ---- Tables ------------------------------------------------------------------------------
 
@@ -139,8 +137,9 @@ struct KurSonucu {
 // Elements are handled in chunks of parca (>= 1, else std::invalid_argument); the result does
 // not depend on parca. Here and in geometrik_katilik, dugum_gerilmesi and _kutle_skaler a node
 // number outside dugum or an array of the wrong length raises std::invalid_argument.
+// kutle false leaves M empty (0 x 0): callers that need no mass save its memory.
 KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
-              int64_t parca = VARSAYILAN_PARCA);
+              int64_t parca = VARSAYILAN_PARCA, bool kutle = true);
 
 // ---- Geometric stiffness -----------------------------------------------------------------
 

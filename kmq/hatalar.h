@@ -10,6 +10,10 @@ struct AgHatasi : std::runtime_error { using std::runtime_error::runtime_error; 
 struct CozumHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 struct PardisoHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 struct HesapDosyasiHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+// A 3 x 3 Jacobian that cannot be inverted (singular matrix).
+struct TekilMatrisHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+// The shared material table file could not be used as a table source.
+struct YuklemeHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 
 // Errors in the user's input (value errors).
 struct SinirHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };

@@ -2,14 +2,12 @@
 #include "kmq/hesap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,8 +19,8 @@
 #include "kmq/hatalar.h"
 #include "kmq/hesap_montaj.h"
 #include "kmq/izdusum.h"
-#include "kmq/json.h"
 #include "kmq/malzeme.h"
+#include "kmq/metin.h"
 #include "kmq/sinir.h"
 
 namespace kmq::hesap {
@@ -41,31 +39,6 @@ void konsola_yaz(const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-// printf-style "%.Nf" / "%.Ne" with a decimal point, locale-free.
-std::string bicim(double x, std::chars_format tur, int basamak) {
-  char tampon[400];
-  auto r = std::to_chars(tampon, tampon + sizeof tampon, x, tur, basamak);
-  return std::string(tampon, r.ptr);
-}
-std::string isaretli_f1(double x) {  // "%+.1f"
-  std::string s = bicim(x, std::chars_format::fixed, 1);
-  return s.front() == '-' ? s : "+" + s;
-}
-
-const json::Deger* rapor_ogesi(const json::Nesne& rapor, const std::string& anahtar) {
-  for (const auto& [k, v] : rapor)
-    if (k == anahtar) return &v;
-  return nullptr;
-}
-double rapor_sayisi(const json::Nesne& rapor, const std::string& anahtar) {
-  const json::Deger* d = rapor_ogesi(rapor, anahtar);
-  return d != nullptr && d->sayi_mi() ? d->sayi() : 0.0;
-}
-bool geri_alindi(const json::Nesne& rapor) {
-  const json::Deger* d = rapor_ogesi(rapor, "geri_alinan");
-  return d != nullptr && d->sayi_mi() && d->sayi() == -1.0;
 }
 
 // The face list of a support or load record; gravity and inertia loads name none.
@@ -90,20 +63,22 @@ int adet(int64_t n) {
 // Releases the static factorisation once, also when an eigen stage throws.
 class Birakici {
  public:
-  explicit Birakici(cozucu::_Ters* ters) : ters_(ters) {}
+  explicit Birakici(cozucu::Ters* ters) : ters_(ters) {}
   ~Birakici() { birak(); }
   Birakici(const Birakici&) = delete;
   Birakici& operator=(const Birakici&) = delete;
+  // The caller keeps the factorisation and releases it itself.
+  void birakma() { ters_ = nullptr; }
   void birak() {
     if (ters_ != nullptr) {
-      cozucu::_Ters* t = ters_;
+      cozucu::Ters* t = ters_;
       ters_ = nullptr;
       t->birak();
     }
   }
 
  private:
-  cozucu::_Ters* ters_;
+  cozucu::Ters* ters_;
 };
 
 }  // namespace
@@ -123,55 +98,170 @@ Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
   return k;
 }
 
-Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
-  // Branches that this build does not have yet: refused before any work is done.
-  if (g.yorulma)
-    throw YorulmaHatasi(
-        "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
-        "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+// ---------------------------------------------------------------- input checks
 
+namespace {
+bool pozitif(double x) { return std::isfinite(x) && x > 0.0; }
+}  // namespace
+
+void girdi_denetle(const Girdi& g) {
+  if (g.frekans_adedi < 0)
+    throw SinirHatasi("Frekans adedi negatif olamaz (verilen: " + metin::tam(g.frekans_adedi) + ").");
+  if (g.burkulma_adedi < 0)
+    throw SinirHatasi("Burkulma adedi negatif olamaz (verilen: " + metin::tam(g.burkulma_adedi) + ").");
+  if (g.kenar && !pozitif(*g.kenar))
+    throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) +
+                      " mm).");
+  if (!pozitif(g.aci))
+    throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) +
+                      " rad).");
+}
+
+void malzeme_denetle(const malzeme::Malzeme& mz) {
+  const std::pair<const char*, double> degerler[] = {
+      {"elastisite modülü", mz.E}, {"yoğunluk", mz.rho}, {"akma dayanımı", mz.Re}, {"çekme dayanımı", mz.Rm}};
+  for (const auto& [ad, deger] : degerler)
+    if (!pozitif(deger))
+      throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: " + ad + " sonlu ve sıfırdan büyük olmalı (" +
+                        metin::kayan(deger) + ").");
+  if (!(mz.nu > -1.0 && mz.nu < 0.5))
+    throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: Poisson oranı -1 ile 0,5 arasında olmalı (" +
+                      metin::kayan(mz.nu) + ").");
+}
+
+namespace {
+
+// Every face number of the supports, then of the loads, within 1..yuz_sayisi (the sentence of
+// the supports-and-loads module, given before meshing).
+void yuz_numaralari_denetle(const Girdi& g, int64_t yuz_sayisi) {
+  auto denetle = [&](const sinir::YuzListesi& yuzler) {
+    for (int64_t no : yuzler)
+      if (no < 1 || no > yuz_sayisi)
+        throw SinirHatasi("Yüz " + metin::tam(no) + " yok (katının " + metin::tam(yuz_sayisi) + " yüzü var).");
+  };
+  for (const auto& s : g.sabitler) denetle(s.yuzler());
+  for (const auto& y : g.yukler)
+    if (const auto* l = yuzleri(y)) denetle(*l);
+}
+
+// True when a load needs the mass matrix (gravity, inertia).
+bool kutle_isteyen(const std::vector<sinir::Yuk>& yukler) {
+  for (const auto& y : yukler)
+    if (std::holds_alternative<sinir::YerCekimi>(y) || std::holds_alternative<sinir::AtaletYuku>(y)) return true;
+  return false;
+}
+
+CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
+  CozumBilgisi b;
+  if (k.var("serbest_sd")) b.serbest_sd = k.tam("serbest_sd");
+  if (const auto* d = k.al("not"); d != nullptr && std::holds_alternative<std::string>(*d))
+    b.notu = std::get<std::string>(*d);
+  if (k.var("yontem")) b.yontem = k.metin("yontem");
+  if (k.var("bellek_MB")) b.bellek_MB = k.tam("bellek_MB");
+  if (k.var("kurma_s")) b.kurma_s = k.sayi("kurma_s");
+  if (k.var("cozum_s")) b.cozum_s = k.sayi("cozum_s");
+  if (k.var("yineleme")) b.yineleme = k.tam("yineleme");
+  if (k.var("goreli_artik")) b.goreli_artik = k.sayi("goreli_artik");
+  return b;
+}
+
+}  // namespace
+
+namespace {
+
+// Elements of one material.
+struct MalzemeGrubu {
+  int32_t malzeme = 0;
+  Tet10 tet10;
+};
+
+std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
+  const Tet10& t = model.ag.tet10;
+  const auto& em = model.eleman_malzemesi;
+  bool tek = true;
+  for (int32_t i : em) {
+    if (i < 0 || static_cast<size_t>(i) >= model.malzemeler.size())
+      throw std::invalid_argument("Elemanın malzemesi modelde yok.");
+    tek = tek && i == 0;
+  }
+  if (tek) return {MalzemeGrubu{0, t}};
+  std::vector<MalzemeGrubu> g;
+  for (size_t m = 0; m < model.malzemeler.size(); ++m) {
+    std::vector<Eigen::Index> satir;
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      if (static_cast<size_t>(em[static_cast<size_t>(e)]) == m) satir.push_back(e);
+    if (satir.empty()) continue;
+    MalzemeGrubu grup{static_cast<int32_t>(m), Tet10(static_cast<Eigen::Index>(satir.size()), 10)};
+    for (size_t i = 0; i < satir.size(); ++i) grup.tet10.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);
+    g.push_back(std::move(grup));
+  }
+  return g;
+}
+
+// Nodal stresses, each element with its own material: the corner values of the groups averaged
+// with their element counts (the plain average over all elements at a corner, as for one
+// material), then every mid-edge node the mean of its edge's corners.
+eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<MalzemeGrubu>& gruplar,
+                                       const Vektor& u) {
+  const ag::Ag& a = model.ag;
+  if (gruplar.size() == 1) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(gruplar[0].malzeme)];
+    return eleman::dugum_gerilmesi(a.dugum, gruplar[0].tet10, u, mz.E, mz.nu);
+  }
+  const Eigen::Index n = a.dugum.rows();
+  Gerilmeler top = Gerilmeler::Zero(n, 6);
+  Vektor say = Vektor::Zero(n);
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    const eleman::DugumGerilmesi g = eleman::dugum_gerilmesi(a.dugum, grup.tet10, u, mz.E, mz.nu);
+    Vektor sg = Vektor::Zero(n);
+    for (Eigen::Index e = 0; e < grup.tet10.rows(); ++e)
+      for (int j = 0; j < 4; ++j) sg[grup.tet10(e, j)] += 1.0;
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (sg[i] > 0.0) {
+        top.row(i) += sg[i] * g.s.row(i);
+        say[i] += sg[i];
+      }
+  }
+  eleman::DugumGerilmesi d{Gerilmeler::Zero(n, 6), say.array() > 0.0};
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (d.kose[i]) d.s.row(i) = top.row(i) / say[i];
+  for (int k = 0; k < 6; ++k)
+    for (Eigen::Index e = 0; e < a.tet10.rows(); ++e)
+      d.s.row(a.tet10(e, 4 + k)) =
+          0.5 * (d.s.row(a.tet10(e, eleman::KENARLAR[k][0])) + d.s.row(a.tet10(e, eleman::KENARLAR[k][1])));
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model stage
+
+Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
-  Sureler sureler;
-  const auto baslangic = Saat::now();
-
-  const malzeme::Malzeme mz = malzeme::bul(g.malzeme);
+  girdi_denetle(g);
+  Model m;
+  m.malzemeler.push_back(malzeme::bul(g.malzeme));
+  malzeme_denetle(m.malzemeler.front());
 
   ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
   auto t0 = Saat::now();
-  std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
-  const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
-  if (!g.montaj() && !(1 <= g.kati_no && g.kati_no <= kati_adedi))
-    throw AgHatasi("Katı " + std::to_string(g.kati_no) + " yok (dosyada " +
-                   std::to_string(kati_adedi) + " katı var).");
-  sureler.koy("okuma_s", gecen(t0));
+  {
+    std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+    const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
+    if (!(1 <= g.kati_no && g.kati_no <= kati_adedi))
+      throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) +
+                     " katı var).");
+    m.kati = std::move(katilar[static_cast<size_t>(g.kati_no - 1)]);
+  }  // the other solids go here
+  m.sureler.koy("okuma_s", gecen(t0));
+  const ag::Kati& kati = *m.kati;
+  m.yuz_sayisi = static_cast<int64_t>(kati.yuzler.size());
 
   if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+  yuz_numaralari_denetle(g, m.yuz_sayisi);
 
-  // The model: mesh, matrices, face count and the two stress operations.
-  ag::Ag a;
-  Seyrek K, M;
-  int64_t n_yuz = 0;
-  std::function<eleman::DugumGerilmesi(const Vektor&)> gerilme;
-  std::function<Seyrek(const Vektor&)> geometrik;
-  std::optional<ag::Kati> kati_kaydi;
-  std::shared_ptr<montaj::Bilgi> b;
-  if (g.montaj()) {
-    MontajHazirligi h = _montaj_hazirla(g, katilar, sureler, ilerleme);
-    b = h.b;
-    a = std::move(h.a);
-    K = std::move(h.K);
-    M = std::move(h.M);
-    n_yuz = h.yuz_sayisi;
-    auto model = h.model;
-    gerilme = [model](const Vektor& u) {
-      auto s = model->gerilme(u);
-      return eleman::DugumGerilmesi{std::move(s.s), std::move(s.gecerli)};
-    };
-    geometrik = [model](const Vektor& u) { return model->geometrik(u); };
-  } else {
-  // ---- single solid: mesh from the cache file or from the mesher
-  const ag::Kati& kati = katilar[static_cast<size_t>(g.kati_no - 1)];
-  kati_kaydi = kati;
+  // ---- mesh from the cache file or from the mesher
   const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
   // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
   // name it is written to, so a path without the ending still hits on the next run.
@@ -181,15 +271,15 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
     if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
   }
   std::error_code hk;
-  const bool dosyadan = dosya_var && fs::is_regular_file(ag_yolu, hk);
-  if (dosyadan) {
+  if (dosya_var && fs::is_regular_file(ag_yolu, hk)) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
-    a = ag::Ag::yukle(ag_yolu);
+    m.ag = ag::Ag::yukle(ag_yolu);
+    m.kaynak = AgKaynagi::dosya;
     // The volume of the stored elements, not the stored number, decides.
-    const double fark = std::fabs(eleman::hacimler(a.dugum, a.tet10).sum() / kati.hacim - 1.0);
-    const int64_t en_buyuk_yuz = a.sinir_yuz.size() > 0 ? a.sinir_yuz.maxCoeff() : 0;
+    const double fark = std::fabs(eleman::hacimler(m.ag.dugum, m.ag.tet10).sum() / kati.hacim - 1.0);
+    const int64_t en_buyuk_yuz = m.ag.sinir_yuz.size() > 0 ? m.ag.sinir_yuz.maxCoeff() : 0;
     // A non-finite volume ratio is rejected too.
-    if (!(fark <= 0.02) || en_buyuk_yuz > static_cast<int64_t>(kati.yuzler.size()))
+    if (!(fark <= ONBELLEK_HACIM_SINIRI) || en_buyuk_yuz > m.yuz_sayisi)
       throw AgHatasi(
           "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
           "yeniden ağlayın.");
@@ -199,121 +289,200 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.kenar = g.kenar;
     ayar.aci = g.aci;
     ayar.incelt = g.incelt;
-    a = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
+    m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
     // Written only where no cache file exists; one that appeared while meshing is kept.
-    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) a.kaydet(ag_yolu);
+    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
+      t0 = Saat::now();
+      m.ag.kaydet(ag_yolu);
+      m.ag.sure.koy("kayit_s", gecen(t0));
+    }
   }
-  for (const auto& [k, v] : a.sure.ogeler()) sureler.koy(k, v);
+  m.sureler.ekle(m.ag.sure);
+  m.eleman_malzemesi.assign(static_cast<size_t>(m.ag.tet10.rows()), 0);
+
+  const ag::Ag& a = m.ag;
   {
-    std::string m = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
-                    bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
-                    sayi(a.kenar, 2) + " mm";
-    if (!a.inceltme.empty()) m += "; " + inceltme_metni(a.inceltme);
-    ilerleme(m + ")");
+    std::string metin = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
+                        bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
+                        sayi(a.kenar, 2) + " mm";
+    if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
+    ilerleme(metin + ")");
   }
-  if (!a.izdusum.empty() && !geri_alindi(a.izdusum)) {
-    const double adet = rapor_sayisi(a.izdusum, "kose") + rapor_sayisi(a.izdusum, "kenar_ortasi");
-    const double duzeltme = std::max(rapor_sayisi(a.izdusum, "en_buyuk_kose_mm"),
-                                     rapor_sayisi(a.izdusum, "en_buyuk_orta_mm"));
-    ilerleme("Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(adet) +
-             " düğüm, en büyük düzeltme " + sayi(duzeltme, 3) + " mm");
+  if (a.izdusum && !a.izdusum->geri_alindi()) {
+    const double adet = static_cast<double>(a.izdusum->kose) + static_cast<double>(a.izdusum->kenar_ortasi);
+    const double duzeltme = std::max(a.izdusum->en_buyuk_kose_mm, a.izdusum->en_buyuk_orta_mm);
+    ilerleme("Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(adet) + " düğüm, en büyük düzeltme " +
+             sayi(duzeltme, 3) + " mm");
   }
+  return m;
+}
 
-  t0 = Saat::now();
-  eleman::KurSonucu km = eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho);
-  sureler.koy("kurma_s", gecen(t0));
-  K = std::move(km.K);
-  M = std::move(km.M);
-  n_yuz = static_cast<int64_t>(kati.yuzler.size());
-  gerilme = [&a, mz](const Vektor& u) {
-    return eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
-  };
-  geometrik = [&a, mz](const Vektor& u) {
-    return eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu);
-  };
-  }
+Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  girdi_denetle(g);
+  const malzeme::Malzeme ana = malzeme::bul(g.malzeme);
+  malzeme_denetle(ana);
 
-  // ---- common tail: supports, loads, solutions
-  auto [sabit, sabit_dugum] = sinir::sabit_sd(a, g.sabitler, n_yuz);
-  Vektor f = sinir::yuk_vektoru(a, g.yukler, M, n_yuz);
+  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
+  auto t0 = Saat::now();
+  const std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+  Model m;
+  m.sureler.koy("okuma_s", gecen(t0));
+  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+
+  MontajHazirligi h = _montaj_hazirla(g, katilar, m.sureler, ilerleme);
+  m.ag = std::move(h.a);
+  m.malzemeler = h.b->malzemeler;
+  m.eleman_malzemesi = std::move(h.eleman_malzemesi);
+  m.yuz_sayisi = h.yuz_sayisi;
+  m.kaynak = m.sureler.isaretli("ag_dosyasi") ? AgKaynagi::dosya : AgKaynagi::ag_kurucu;
+  m.montaj = std::move(h.b);
+  m.bag_katiligi = std::move(h.Kp);
+  return m;
+}
+
+// ---------------------------------------------------------------- solution stage
+
+Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
+          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
+  const ag::Ag& a = model.ag;
+  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
+  Cozum c;
+  // Elements grouped by material; one group for a single material. The solids of an assembly
+  // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
+  const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
+
+  auto t0 = Saat::now();
+  Seyrek K, M;
+  c.kutle_kg = 0.0;
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    eleman::KurSonucu km =
+        eleman::kur(a.dugum, grup.tet10, mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+    // The consistent mass of an element sums to rho times its volume.
+    c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
+    if (K.size() == 0) {
+      K = std::move(km.K);
+      M = std::move(km.M);
+    } else {
+      K += km.K;
+      if (kutle_gerekli) M += km.M;
+    }
+  }
+  if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
+  c.sureler.koy("kurma_s", gecen(t0));
+
+  // ---- supports and loads
+  auto [sabit, sabit_dugum] = sinir::sabit_sd(a, sabitler, model.yuz_sayisi);
+  Vektor f = sinir::yuk_vektoru(a, yukler, M, model.yuz_sayisi);
   if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
+  if (ayar.frekans_adedi == 0) M = Seyrek();  // the loads were its last reader
 
   ilerleme("Statik çözüm…");
   cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
   Birakici birakici(st.hazir.ters.get());
-  cozucu::Kayit& bilgi = st.bilgi;
-  sureler.koy("statik_s", bilgi.sayi("kurma_s") + bilgi.sayi("cozum_s"));
-  if (const auto* not_ = bilgi.al("not")) {
-    if (const auto* metin = std::get_if<std::string>(not_); metin != nullptr && !metin->empty())
-      ilerleme(*metin);
-  }
+  c.bilgi = cozum_bilgisi(st.bilgi);
+  c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
+  if (c.bilgi.notu && !c.bilgi.notu->empty()) ilerleme(*c.bilgi.notu);
   const Vektor& u = st.u;
   const Eigen::Index n = a.dugum.rows();
 
-  Nokta3 tepki = Nokta3::Zero();
   {
     const Vektor r = K * u - f;
     for (Eigen::Index i = 0; i < n; ++i)
-      if (sabit_dugum[i]) tepki += r.segment<3>(3 * i);
+      if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
   }
 
-  eleman::DugumGerilmesi dg = gerilme(u);
-  Vektor frek(0);
-  std::optional<Kipler> kipler, burk_kip;
-  std::optional<Vektor> burk;
-  const pardiso::Deger* yontem = bilgi.al("yontem");
-  const bool yinelemeli = yontem != nullptr && std::holds_alternative<std::string>(*yontem) &&
-                          std::get<std::string>(*yontem) == cozucu::YONTEM_COK_IZGARA;
+  eleman::DugumGerilmesi dg = dugum_gerilmesi(model, gruplar, u);
+  const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
 
-  if (g.burkulma_adedi != 0) {
+  if (ayar.burkulma_adedi != 0) {
     ilerleme(yinelemeli ? "Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun "
                           "sürebilir (kip adedini azaltın ya da 0 yapın)…"
                         : "Burkulma (doğrusal)…");
     t0 = Saat::now();
-    cozucu::OzSonuc b = cozucu::burkulma(geometrik(u), sabit, adet(g.burkulma_adedi), st.hazir);
-    sureler.koy("burkulma_s", gecen(t0));
-    if (const auto* ic = b.bilgi.al("ic_cozum")) bilgi.koy("burkulma_ic_cozum", *ic);
-    burk = b.degerler;
-    if (b.degerler.size() > 0) burk_kip = _kip_normalle(b.kip);
+    Seyrek KG;
+    for (const MalzemeGrubu& grup : gruplar) {
+      const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+      Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10, u, mz.E, mz.nu);
+      if (KG.size() == 0) KG = std::move(Kg);
+      else KG += Kg;
+    }
+    cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
+    c.sureler.koy("burkulma_s", gecen(t0));
+    if (b.bilgi.var("ic_cozum")) c.bilgi.burkulma_ic_cozum = b.bilgi.tam("ic_cozum");
+    if (b.degerler.size() > 0) c.burkulma_kipleri = _kip_normalle(b.kip);
+    c.burkulma = std::move(b.degerler);
   }
-  if (g.frekans_adedi != 0) {
-    ilerleme(b && yinelemeli
+  if (ayar.frekans_adedi != 0) {
+    ilerleme(model.montaj && yinelemeli
                  ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
                    "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
                  : "Doğal frekanslar…");
-    cozucu::OzSonuc d =
-        cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(g.frekans_adedi), &st.hazir);
-    sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
-    if (const auto* ic = d.bilgi.al("ic_cozum")) bilgi.koy("frekans_ic_cozum", *ic);
-    frek = d.degerler;
-    kipler = _kip_normalle(d.kip);
+    cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
+    c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
+    if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
+    c.frekanslar = std::move(d.degerler);
+    c.kipler = _kip_normalle(d.kip);
   }
-  birakici.birak();
-  st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  if (ayar.sistemi_sakla) {
+    birakici.birakma();
+    c.hazir = std::make_shared<cozucu::HazirSistem>(std::move(st.hazir));
+  } else {
+    birakici.birak();
+    st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  }
+
+  c.vm = eleman::von_mises(dg.s);
+  c.u = Eigen::Map<const Noktalar>(u.data(), n, 3);
+  c.gerilme = std::move(dg.s);
+  c.gecerli = std::move(dg.kose);
+  c.sabit_dugum = std::move(sabit_dugum);
+  c.toplam_yuk = sinir::toplam_yuk(f);
+  return c;
+}
+
+// ---------------------------------------------------------------- driver
+
+Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
+  // Branches that this build does not have yet: refused before any work is done.
+  if (g.yorulma)
+    throw YorulmaHatasi(
+        "Yorulma ve kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: yorulma ayarlarını ve "
+        "kaynak dikişlerini kaldırıp yeniden hesaplayın.");
+
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  const auto baslangic = Saat::now();
+  Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
+  Cozum c = coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
+                ilerleme);
+  Sureler sureler = std::move(model.sureler);
+  sureler.ekle(c.sureler);
   sureler.koy("toplam_s", gecen(baslangic));
 
-  Vektor vm = eleman::von_mises(dg.s);
   Sonuc r{
       .girdi = g,
-      .kati = std::move(kati_kaydi),
-      .malzeme = mz,
-      .ag = std::move(a),
-      .u = Eigen::Map<const Noktalar>(u.data(), n, 3),
-      .gerilme = std::move(dg.s),
-      .vm = std::move(vm),
-      .gecerli = std::move(dg.kose),
-      .sabit_dugum = std::move(sabit_dugum),
-      .toplam_yuk = sinir::toplam_yuk(f),
-      .tepki = tepki,
-      .kutle_kg = M.sum() / 3.0 * 1000.0,
-      .frekanslar = std::move(frek),
+      .kati = std::move(model.kati),
+      .malzeme = model.malzemeler.front(),
+      .ag = std::move(model.ag),
+      .u = std::move(c.u),
+      .gerilme = std::move(c.gerilme),
+      .vm = std::move(c.vm),
+      .gecerli = std::move(c.gecerli),
+      .sabit_dugum = std::move(c.sabit_dugum),
+      .toplam_yuk = c.toplam_yuk,
+      .tepki = c.tepki,
+      .kutle_kg = c.kutle_kg,
+      .frekanslar = std::move(c.frekanslar),
       .sureler = std::move(sureler),
-      .cozum = std::move(bilgi),
+      .cozum = std::move(c.bilgi),
       .uyarilar = {},
-      .kipler = std::move(kipler),
-      .montaj = b,
-      .burkulma = std::move(burk),
-      .burkulma_kipleri = std::move(burk_kip),
+      .kipler = std::move(c.kipler),
+      .montaj = std::move(model.montaj),
+      .burkulma = std::move(c.burkulma),
+      .burkulma_kipleri = std::move(c.burkulma_kipleri),
   };
   r.uyarilar = uyarilar(r);
   return r;
@@ -336,7 +505,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
       for (const auto& [no, fark] : ag::yuz_alan_farklari(r.ag, *r.kati)) {
         if (!yuzler.count(no) || !(std::fabs(fark) > YUZ_ALAN_SINIRI)) continue;
         if (!liste.empty()) liste += ", ";
-        liste += "yüz " + std::to_string(no) + " %" + isaretli_f1(fark * 100.0);
+        liste += "yüz " + metin::tam(no) + " %" + metin::f(fark * 100.0, 1, true);
       }
       if (!liste.empty())
         u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
@@ -344,15 +513,15 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
     }
   }
   // 2. Projection withdrawn for the whole mesh.
-  if (geri_alindi(r.ag.izdusum))
+  if (r.ag.izdusum && r.ag.izdusum->geri_alindi())
     u.push_back(
         "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla "
         "hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur.");
   // 3. Mesh volume (not defined for a solid without a positive CAD volume).
   if (r.kati && r.kati->hacim > 0.0) {
     const double d = std::fabs(r.ag.hacim / r.kati->hacim - 1.0);
-    if (d > 0.01)
-      u.push_back("Ağın hacmi CAD hacminden %" + bicim(100.0 * d, std::chars_format::fixed, 1) +
+    if (d > HACIM_SINIRI)
+      u.push_back("Ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
                   " farklı: küçük ayrıntılar ağa girmemiş olabilir.");
   }
   // 4. Yield.
@@ -360,7 +529,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
     u.push_back(
         "En büyük eşdeğer gerilme akma dayanımını aşıyor: doğrusal elastik hesap bu bölgede "
         "geçerli değil.");
-  else if (r.emniyet_akma() < 1.5)
+  else if (r.emniyet_akma() < EMNIYET_SINIRI)
     u.push_back("Akmaya karşı emniyet 1,5'in altında.");
   // 5. Support singularity.
   if (r.tekil_mesnet())
@@ -373,8 +542,8 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
                 ": dayanım değerleri malzemenin ısıl işlem / temper hâline bağlıdır; hâli "
                 "doğrulayın.");
   // 7. Equilibrium.
-  if (r.denge_farki() > 1e-06)
-    u.push_back("Denge farkı " + bicim(r.denge_farki(), std::chars_format::scientific, 1) +
+  if (r.denge_farki() > DENGE_SINIRI)
+    u.push_back("Denge farkı " + metin::e(r.denge_farki(), 1) +
                 ": çözüm doğruluğunu denetleyin.");
   return u;
 }

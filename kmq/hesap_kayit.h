@@ -1,6 +1,7 @@
-// Records of one structural analysis (input Girdi, result Sonuc with its derived values),
-// the module constants and the number texts used by every report and message.
-// The fatigue and weld modules read these records, so they live below the driver.
+// Records of one structural analysis (input Girdi, result Sonuc with its derived values, the
+// solver information) and the module constants. The fatigue and weld modules, the reports, the
+// window and the command line read these records, so they live below the driver and include no
+// CAD-kernel or solver header.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag.h"
-#include "kmq/cozucu.h"
+#include "kmq/ag_kayit.h"
+#include "kmq/json.h"
 #include "kmq/malzeme.h"
+#include "kmq/metin.h"
 #include "kmq/sinir.h"
 #include "kmq/tipler.h"
 
@@ -41,6 +43,38 @@ struct KatiOzeti {
   double u_max = 0.0;
 };
 
+namespace ic {
+// The two values of an assembly result that are computed once and kept: the bond strip and the
+// per-solid summaries. Filled by the first reader on any thread; a copied result starts afresh.
+class MontajOnbellegi {
+ public:
+  MontajOnbellegi() : d_(std::make_unique<Durum>()) {}
+  MontajOnbellegi(const MontajOnbellegi&) : d_(std::make_unique<Durum>()) {}
+  MontajOnbellegi& operator=(const MontajOnbellegi&) {
+    d_ = std::make_unique<Durum>();
+    return *this;
+  }
+  template <class F>
+  const Maske& serit(F&& hesapla) const {
+    std::call_once(d_->serit_bayragi, [&] { d_->serit = hesapla(); });
+    return d_->serit;
+  }
+  template <class F>
+  const std::vector<KatiOzeti>& ozetler(F&& hesapla) const {
+    std::call_once(d_->ozet_bayragi, [&] { d_->ozetler = hesapla(); });
+    return d_->ozetler;
+  }
+
+ private:
+  struct Durum {
+    std::once_flag serit_bayragi, ozet_bayragi;
+    Maske serit;
+    std::vector<KatiOzeti> ozetler;
+  };
+  std::unique_ptr<Durum> d_;
+};
+}  // namespace ic
+
 // ---------------------------------------------------------------- constants
 inline constexpr const char* UYARI_YARDIMCI =
     "Bu hesap tasarıma yardımcıdır; yönetmelik / standart kanıtının ve uzman denetiminin "
@@ -51,18 +85,16 @@ inline constexpr double BAG_ALAN_SINIRI = 0.2;    // share of the touching area 
 inline constexpr double BURKULMA_SINIRI = 3.0;    // buckling factor below which a caution is given
 inline constexpr double TEKILLIK_ORANI = 1.3;     // peak / outside peak above which a support is singular
 
-// ---------------------------------------------------------------- number texts
-// A count rounded half to even, '.' between thousands ("12.345", "-1.000").
-// Throws std::invalid_argument for a value that is not finite.
-std::string bin_ayrac(double n);
-// Fixed decimals, decimal comma, no thousands separator, ASCII '-' when negative;
-// "—" for a value that is not finite.
-std::string sayi(double x, int basamak = 2);
-// Signed percentage of a ratio: "+%0,5", "−%2,3" (U+2212 minus sign), "+%—" for NaN.
-std::string yuzde(double x, int basamak = 1);
-// Local-refinement summary: "yerel inceltme yok" or "3 yüzde yerel inceltme, en ince 0,38 mm".
-std::string inceltme_metni(const ag::YuzHedefleri* inceltme);
-std::string inceltme_metni(const ag::YuzHedefleri& inceltme);
+inline constexpr double HACIM_SINIRI = 0.01;     // relative mesh volume difference above which a caution is given
+inline constexpr double EMNIYET_SINIRI = 1.5;    // yield safety below which a caution is given
+inline constexpr double DENGE_SINIRI = 1e-06;    // equilibrium ratio above which a caution is given
+inline constexpr double ONBELLEK_HACIM_SINIRI = 0.02;  // volume difference of a cache file of another solid
+
+// ---------------------------------------------------------------- number texts (kmq/metin)
+using metin::bin_ayrac;
+using metin::inceltme_metni;
+using metin::sayi;
+using metin::yuzde;
 
 // ---------------------------------------------------------------- records
 
@@ -91,48 +123,32 @@ struct Girdi {
   bool montaj() const { return kati_no == 0; }
 };
 
-namespace ic {
-// Derived values of a result, computed once from its final fields.
-struct Turetilmis {
-  double vm_max = 0.0;
-  int64_t vm_max_dugum = 0;
-  double u_max = 0.0;
-  int64_t u_max_dugum = 0;
-  double denge_farki = 0.0;
-  // Outside the excluded zone: supports, and in an assembly the bonds with a strip one element wide.
-  Maske disi;
-  double vm_max_disi = 0.0;
-  std::optional<int64_t> vm_max_disi_dugum;
-  std::vector<KatiOzeti> kati_ozetleri;   // assembly only, solid order
+// Information of the static solution (and of the eigen stages that reused it).
+struct CozumBilgisi {
+  int64_t serbest_sd = 0;                       // free degrees of freedom
+  std::optional<std::string> notu;              // "not": why PARDISO was not used
+  std::string yontem;                           // back end
+  std::optional<int64_t> bellek_MB;             // PARDISO factor memory
+  double kurma_s = 0.0;                         // set-up or factorisation time
+  double cozum_s = 0.0;                         // static solve time
+  int64_t yineleme = 0;                         // CG iterations (0 with a direct back end)
+  double goreli_artik = 0.0;                    // relative residual of the static solution
+  std::optional<int64_t> burkulma_ic_cozum;     // inner solves of the buckling stage
+  std::optional<int64_t> frekans_ic_cozum;      // inner solves of the frequency stage
+
+  // Key order: serbest_sd, [not], yontem, [bellek_MB], kurma_s, cozum_s, yineleme,
+  // goreli_artik, [burkulma_ic_cozum], [frekans_ic_cozum]; absent values are left out.
+  json::Nesne sozluk() const;
+  bool operator==(const CozumBilgisi&) const = default;
 };
 
-// Filled once, by the first reader on any thread; a copied result computes its own.
-class Onbellek {
- public:
-  Onbellek() : d_(std::make_unique<Durum>()) {}
-  Onbellek(const Onbellek&) : d_(std::make_unique<Durum>()) {}
-  Onbellek& operator=(const Onbellek&) {
-    d_ = std::make_unique<Durum>();
-    return *this;
-  }
-  template <class F>
-  const Turetilmis& al(F&& hesapla) const {
-    std::call_once(d_->bayrak, [&] { d_->deger = hesapla(); });
-    return d_->deger;
-  }
+// The timings map as JSON in its order; a marker ("ag_dosyasi") is written as true.
+json::Nesne sozluk(const Sureler& s);
 
- private:
-  struct Durum {
-    std::once_flag bayrak;
-    Turetilmis deger;
-  };
-  std::unique_ptr<Durum> d_;
-};
-}  // namespace ic
-
-// Result of one structural analysis. n nodes, m modes. The derived values are computed from
-// the fields at their first read (once, thread-safe) and kept: the fields they read (ag, u,
-// vm, gecerli, sabit_dugum, toplam_yuk, tepki, malzeme, montaj, burkulma) must be final by then.
+// Result of one structural analysis. n nodes, m modes. Every derived value is computed from the
+// fields each time it is read, so a changed field is seen at once; an assembly result keeps two
+// values from their first read on (the bond strip of _disi and kati_ozetleri), whose fields
+// (ag, montaj, vm, gecerli, sabit_dugum, u) must be final by then.
 struct Sonuc {
   Girdi girdi{};
   std::optional<::kmq::ag::Kati> kati{};        // absent in an assembly run
@@ -148,7 +164,7 @@ struct Sonuc {
   double kutle_kg = 0.0;
   Vektor frekanslar{};                          // Hz, ascending
   Sureler sureler{};
-  ::kmq::cozucu::Kayit cozum{};
+  CozumBilgisi cozum{};
   std::vector<std::string> uyarilar{};
   std::optional<Kipler> kipler{};
   std::shared_ptr<::kmq::montaj::Bilgi> montaj{}; // null for a single solid
@@ -175,15 +191,12 @@ struct Sonuc {
   double emniyet_akma() const;                         // +inf when vm_max is not positive
   double emniyet_kopma() const;
   double emniyet_akma_disi() const;
-  // One summary per solid of an assembly (computed once, the same list on every call); empty
+  // One summary per solid of an assembly, in solid order (the same list on every call); empty
   // for a single solid.
   const std::vector<KatiOzeti>& kati_ozetleri() const;
   double denge_farki() const;
 
-  ic::Onbellek _onbellek{};
-
- private:
-  const ic::Turetilmis& turetilmis() const;
+  ic::MontajOnbellegi _montaj_onbellegi{};
 };
 
 }  // namespace kmq::hesap

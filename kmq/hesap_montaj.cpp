@@ -6,9 +6,11 @@
 #include <set>
 
 #include "kmq/eleman.h"
+#include "kmq/hesap.h"
 #include "kmq/metin.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/bag.h"
+#include "kmq/montaj/model.h"
 #include "kmq/montaj/temas.h"
 
 namespace kmq::hesap {
@@ -28,11 +30,6 @@ const sinir::YuzListesi* yuz_listesi(const sinir::Kosul& k) {
       k);
 }
 
-// "+.1f": sign always written, one decimal, decimal point.
-std::string isaretli(double x) {
-  const std::string s = metin::f(x, 1);
-  return s.starts_with("-") ? s : "+" + s;
-}
 
 }  // namespace
 
@@ -51,6 +48,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     if (g.malzemeler)
       if (auto it = g.malzemeler->find(k.no); it != g.malzemeler->end()) ad = it->second;
     mzler.push_back(malzeme::bul(ad));
+    malzeme_denetle(mzler.back());
   }
   // 3. Face numbers of supports, then loads.
   for (const auto& s : g.sabitler)
@@ -73,7 +71,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     aglar = montaj::aglari_yukle(p, katilar);
     kenarlar.clear();
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);
-    sureler.koy("ag_dosyasi", 1.0);
+    sureler.isaretle("ag_dosyasi");
   } else {
     auto r = montaj::aglari_kur(katilar, kenarlar, g.aci, ilerleme, g.incelt, std::nullopt);
     aglar = std::move(r.aglar);
@@ -91,8 +89,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     if (montaj::kaynak_no(a) == 0) ++adet;
   sureler.koy("ag_adedi", static_cast<double>(adet));
   // 9. Block model.
-  auto model_ = std::make_shared<montaj::Model>(katilar, aglar, mzler);
-  const montaj::Model& model = *model_;
+  const montaj::Model model(katilar, aglar, mzler);
   MontajHazirligi s;
   s.a = model.ag;
   s.yuz_sayisi = model.yuz_sayisi;
@@ -109,20 +106,16 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
                      std::to_string(n) + " katı";
   if (!incelen.empty()) ozet += "; " + inceltme_metni(incelen);
   ilerleme(ozet + ")");
-  // 11. Stiffness, mass and the masses of the solids.
-  auto t1 = Saat::now();
-  auto mat = model.kur();
-  sureler.koy("kurma_s", gecen(t1));
-  std::vector<double> kutleler = std::move(mat.kutleler);
+  // 11. Masses of the solids (kg): the consistent mass of an element sums to rho times its volume.
+  std::vector<double> kutleler;
+  for (size_t k = 0; k < aglar.size(); ++k)
+    kutleler.push_back(mzler[k].rho * eleman::hacimler(aglar[k].dugum, aglar[k].tet10).sum() * 1000.0);
   // 12. Bonds.
   ilerleme("Katılar bağlanıyor…");
   const auto t0 = Saat::now();
   auto bag = montaj::bag_kur(model, h.temaslar, h.ic_ice);
   sureler.koy("bag_s", gecen(t0));
-  s.K = mat.K + bag.Kp;
-  s.M = std::move(mat.M);
   s.Kp = std::move(bag.Kp);
-  s.model = model_;
   // 13. Assembly record.
   s.b = std::make_shared<montaj::Bilgi>(montaj::Bilgi{
       .katilar = katilar,
@@ -163,7 +156,7 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
       if (no == y) d = fark;
     if (!(std::fabs(d) > YUZ_ALAN_SINIRI)) continue;
     if (!liste.empty()) liste += ", ";
-    liste += "katı " + std::to_string(k) + " yüz " + std::to_string(y) + " %" + isaretli(100.0 * d);
+    liste += "katı " + std::to_string(k) + " yüz " + std::to_string(y) + " %" + metin::f(100.0 * d, 1, true);
   }
   if (!liste.empty())
     u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
@@ -172,8 +165,7 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
   for (size_t i = 0; i < b.katilar.size() && i < b.aglar.size(); ++i) {
     const auto& k = b.katilar[i];
     const auto& a = b.aglar[i];
-    const json::Deger* gr = a.izdusum.bul("geri_alinan");
-    if (gr && gr->sayi_mi() && gr->sayi() == -1.0)
+    if (a.izdusum && a.izdusum->geri_alindi())
       u.push_back("Katı " + std::to_string(k.no) +
                   ": sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla hesaplandı.");
     if (k.hacim > 0.0) {

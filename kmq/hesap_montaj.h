@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kmq/hesap_kayit.h"
-#include "kmq/montaj/model.h"
+#include "kmq/montaj/kayit.h"
 
 namespace kmq::hesap {
 
@@ -16,17 +16,16 @@ struct MontajHazirligi {
   std::shared_ptr<montaj::Bilgi> b;   // the assembly record
   ag::Ag a;                           // merged mesh, global face numbers
   Seyrek Kp;                          // bond penalty stiffness, 3n x 3n
-  Seyrek K;                           // block-diagonal stiffness plus Kp
-  Seyrek M;                           // block-diagonal consistent mass
-  std::shared_ptr<const montaj::Model> model;   // per-solid stresses and geometric stiffness
   std::vector<int32_t> eleman_malzemesi;   // per merged element: solid index (into b->malzemeler)
   int64_t yuz_sayisi = 0;
 };
 
 // Steps in order: per-solid material map check, materials, face numbers of supports and loads,
 // contact search, edges, meshes (archive or meshing with copies; the archive is written after a
-// fresh meshing), mesh count, block model, mesh summary, per-solid masses, bonds. Timings go to
-// sureler ("temas_s", ["ag_dosyasi"] or the four mesh times, "ag_adedi", "kurma_s", "bag_s").
+// fresh meshing), mesh count, block model, mesh summary, per-solid masses, bonds. The solution
+// stage builds the stiffness and mass from the element materials (solids share no nodes, so
+// this is the block-diagonal matrix of the solids) and adds Kp. Timings go to sureler
+// ("temas_s", ["ag_dosyasi"] or the four mesh times, "ag_adedi", "bag_s").
 MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
                                 const Ilerleme& ilerleme);
 

@@ -54,7 +54,7 @@ Vektor satir_uzunluklari(const Noktalar& A) {
 
 // ---- CAD topology ------------------------------------------------------------------------
 
-CadGeometri::CadGeometri(const ag::Kati& k) : kati(k), sekil(k.sekil) { kur(); }
+CadGeometri::CadGeometri(const ag::Kati& k) : kati(k), sekil(*k.sekil) { kur(); }
 
 CadGeometri::CadGeometri(const TopoDS_Shape& s) : sekil(s) { kur(); }
 
@@ -280,18 +280,6 @@ Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P)
 }
 
 // ---- Report ------------------------------------------------------------------------------
-
-json::Nesne Bilgi::sozluk() const {
-  return {{"kose", kose},
-          {"kenar_ortasi", kenar_ortasi},
-          {"cad_kenarina", cad_kenarina},
-          {"cad_kosesine", cad_kosesine},
-          {"atlanan", atlanan},
-          {"geri_alinan", geri_alinan},
-          {"en_buyuk_kose_mm", en_buyuk_kose_mm},
-          {"en_buyuk_orta_mm", en_buyuk_orta_mm},
-          {"sure_s", sure_s}};
-}
 
 // ---- Repair ------------------------------------------------------------------------------
 
@@ -623,11 +611,14 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm)
 }
 
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
-  ag::AgAyarlari a = ayar;
-  a.izdusurucu = [](ag::Ag& g, const ag::Kati& k, double zarf_mm, double sapma_mm) {
-    return izdusur(g, k, zarf_mm, sapma_mm).sozluk();
-  };
-  return ag::ag_kur(kati, a);
+  ag::Ag a = ag::ag_kur(kati, ayar);
+  if (!ayar.izdusum) return a;
+  const double zarf_mm = ag::zarf(ayar, a.kenar, kati.kosegen()) * kati.kosegen();
+  const Bilgi b = izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
+  a.sure.koy("izdusum_s", b.sure_s);
+  a.izdusum = b;
+  a.hacim = eleman::hacimler(a.dugum, a.tet10).sum();
+  return a;
 }
 
 }  // namespace kmq::izdusum

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "kmq/ag.h"
-#include "kmq/json.h"
 #include "kmq/tipler.h"
 
 namespace kmq::izdusum {
@@ -109,20 +108,7 @@ GrupHaritasi _gruplar(const EtiketHaritasi& etiket);
 Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P);
 
 // The projection report.
-struct Bilgi {
-  int64_t kose = 0;           // corner nodes moved
-  int64_t kenar_ortasi = 0;   // boundary mid-edge nodes moved
-  int64_t cad_kenarina = 0;   // corners placed on a CAD edge
-  int64_t cad_kosesine = 0;   // corners placed on a CAD vertex
-  int64_t atlanan = 0;        // corner targets refused as too far
-  int64_t geri_alinan = 0;    // bad elements met by the repair; -1 after a full restore
-  double en_buyuk_kose_mm = 0.0;
-  double en_buyuk_orta_mm = 0.0;
-  double sure_s = 0.0;
-
-  // The report as an ordered dictionary of plain numbers.
-  json::Nesne sozluk() const;
-};
+using Bilgi = ag::IzdusumRaporu;
 
 // Repair of the elements the snapping spoiled; changes X and bilgi.geri_alinan.
 void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& kose_tasindi, Bilgi& bilgi);

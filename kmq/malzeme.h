@@ -41,10 +41,7 @@ inline const std::filesystem::path DOSYA = std::filesystem::path("ortak") / "mal
 inline constexpr std::string_view GOMULU_BIRIM = "malzeme_ozellikleri";
 inline constexpr std::string_view QUOREL_BIRIM = "_quorel_malzeme_ozellikleri";
 
-// The shared table file could not be used as a table source.
-struct YuklemeHatasi : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using ::kmq::YuklemeHatasi;
 
 // A table source: its unit name and the contract tables it defines (absent when it
 // does not define them).

@@ -267,9 +267,9 @@ int64_t yuvarla_tam(double x) {
   return static_cast<int64_t>(y);
 }
 
-std::string f(double x, int basamak) {
-  if (!std::isfinite(x)) return ozel(x);
-  return duz(x, basamak < 0 ? 0 : basamak);
+std::string f(double x, int basamak, bool arti) {
+  std::string s = std::isfinite(x) ? duz(x, basamak < 0 ? 0 : basamak) : ozel(x);
+  return arti && s.front() != '-' ? "+" + s : s;
 }
 
 std::string e(double x, int basamak) {
@@ -465,5 +465,50 @@ std::string utf8(std::u32string_view s) {
   for (char32_t c : s) ekle(r, c);
   return r;
 }
+
+// ---------------------------------------------------------------- number texts
+
+namespace {
+const char* const TIRE = "\xE2\x80\x94";  // "—"
+const char* const EKSI = "\xE2\x88\x92";  // "−" (minus sign)
+}  // namespace
+
+std::string bin_ayrac(double n) {
+  if (!std::isfinite(n)) throw std::invalid_argument("Sonlu olmayan sayı binlik ayraçla yazılamaz.");
+  const double r = std::nearbyint(n);  // ties to even in the default rounding mode
+  if (r == 0.0) return "0";
+  const std::string rakamlar = duz(std::fabs(r), 0);
+  std::string s;
+  const size_t k = rakamlar.size();
+  for (size_t i = 0; i < k; ++i) {
+    if (i > 0 && (k - i) % 3 == 0) s += '.';
+    s += rakamlar[i];
+  }
+  return r < 0 ? "-" + s : s;
+}
+
+std::string sayi(double x, int basamak) {
+  if (!std::isfinite(x)) return TIRE;
+  if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
+  std::string s = duz(x, basamak);
+  for (char& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+std::string yuzde(double x, int basamak) {
+  return std::string(x < 0 ? EKSI : "+") + "%" + sayi(std::fabs(100.0 * x), basamak);
+}
+
+std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {
+  if (inceltme == nullptr || inceltme->empty()) return "yerel inceltme yok";
+  double en_ince = inceltme->begin()->second;
+  for (const auto& [yuz, h] : *inceltme)
+    if (h < en_ince) en_ince = h;
+  return tam(static_cast<int64_t>(inceltme->size())) + " yüzde yerel inceltme, en ince " +
+         sayi(en_ince, 2) + " mm";
+}
+
+std::string inceltme_metni(const std::map<int64_t, double>& inceltme) { return inceltme_metni(&inceltme); }
 
 }  // namespace kmq::metin

@@ -2,6 +2,7 @@
 // (float repr, round half to even, string repr, %-style formats, case folding).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ double yuvarla(double x, int basamak = 0);
 // Python round(x) for an integer result (half to even).
 int64_t yuvarla_tam(double x);
 // printf-style formats, locale-free: "%.Nf", "%.Ne", "%.Ng" (and "%#.Ng" when alternatif).
-std::string f(double x, int basamak);
+// arti: "%+.Nf", the sign always written ("+nan", "+inf" too).
+std::string f(double x, int basamak, bool arti = false);
 std::string e(double x, int basamak);
 std::string g(double x, int basamak = 6, bool alternatif = false);
 // Parses a number text written with '.' (Python float()); throws std::invalid_argument.
@@ -38,6 +40,20 @@ std::string buyuk(std::string_view utf8);
 std::string kucuk(std::string_view utf8);
 // Unicode \w as Python's re: letters, numeric characters and the underscore.
 bool kelime_harfi(char32_t c);
+
+// ---- number texts of messages and reports (Turkish: decimal comma)
+// A count rounded half to even, '.' between thousands ("12.345", "-1.000").
+// Throws std::invalid_argument for a value that is not finite.
+std::string bin_ayrac(double n);
+// Fixed decimals, decimal comma, no thousands separator, ASCII '-' when negative;
+// "—" for a value that is not finite. std::invalid_argument for a negative basamak.
+std::string sayi(double x, int basamak = 2);
+// Signed percentage of a ratio: "+%0,5", "−%2,3" (U+2212 minus sign), "+%—" for NaN.
+std::string yuzde(double x, int basamak = 1);
+// Local-refinement summary of a face -> target edge (mm) map: "yerel inceltme yok" or
+// "3 yüzde yerel inceltme, en ince 0,38 mm".
+std::string inceltme_metni(const std::map<int64_t, double>* inceltme);
+std::string inceltme_metni(const std::map<int64_t, double>& inceltme);
 
 std::u32string utf32(std::string_view utf8);
 std::string utf8(std::u32string_view s);

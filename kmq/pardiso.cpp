@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "kmq/metin.h"
 #include "kmq/platform.h"
 
 #ifndef KMQ_PARDISO_KATMANI
@@ -294,19 +295,7 @@ std::string hata_metni(int kod) {
 
 namespace {
 // Nearest whole number (half to even), digits grouped by three with '.'.
-std::string tam_gruplu(double x) {
-  const double r = std::nearbyint(x);
-  if (!std::isfinite(r)) return r != r ? "nan" : (r > 0 ? "inf" : "-inf");
-  const bool eksi = r < 0;
-  std::string d = std::to_string(static_cast<long long>(std::fabs(r)));
-  std::string s;
-  const int n = static_cast<int>(d.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) s += '.';
-    s += d[static_cast<std::size_t>(i)];
-  }
-  return eksi ? "-" + s : s;
-}
+std::string tam_gruplu(double x) { return std::isfinite(x) ? metin::bin_ayrac(x) : metin::f(x, 0); }
 
 double simdi() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

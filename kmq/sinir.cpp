@@ -1,7 +1,6 @@
 #include "kmq/sinir.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -10,42 +9,26 @@
 
 #include "kmq/ag.h"
 #include "kmq/eleman.h"
+#include "kmq/metin.h"
 #include "kmq/yuz_geometrisi.h"
 
 namespace kmq::sinir {
 
 namespace {
 
-// Round to n decimal places, correctly from the exact binary value, ties to even.
-double ondalik_yuvarla(double x, int n) {
-  if (!std::isfinite(x)) return x;
-  char b[400];
-  auto r = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, n);
-  double y = 0.0;
-  std::from_chars(b, r.ptr, y);
-  return y;
-}
-
 std::vector<double> olcekli(const Vektor3& v, double bolen, std::optional<int> basamak) {
   std::vector<double> s;
   for (double x : v) {
     double y = bolen == 1.0 ? x : x / bolen;
-    s.push_back(basamak ? ondalik_yuvarla(y, *basamak) : y);
+    s.push_back(basamak ? metin::yuvarla(y, *basamak) : y);
   }
   return s;
 }
 
 std::vector<double> dizi(const Vektor3& v) { return {v.begin(), v.end()}; }
 
-std::string kayan_temsil(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char b[64];
-  auto r = std::to_chars(b, b + sizeof b, x);
-  std::string s(b, r.ptr);
-  if (s.find_first_of(".en") == std::string::npos) s += ".0";
-  return s;
-}
+// Python repr of a float ("100000.0", "1e+16", "-0.0").
+std::string kayan_temsil(double x) { return metin::kayan(x); }
 
 std::string vek_temsil(const Vektor3& v) {
   return "(" + kayan_temsil(v[0]) + ", " + kayan_temsil(v[1]) + ", " + kayan_temsil(v[2]) + ")";
@@ -84,11 +67,7 @@ inline void karistir(size_t& h, const std::optional<double>& x) {
 namespace ic {
 
 std::string sayi(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char b[64];
-  auto r = std::to_chars(b, b + sizeof b, x, std::chars_format::general, 6);
-  std::string s(b, r.ptr);
+  std::string s = metin::g(x);
   for (char& c : s)
     if (c == '.') c = ',';
   return s;
@@ -148,7 +127,7 @@ std::string YatakYuku::aciklama(const YuzMetni& yuz_metni) const {
 
 std::string AtaletYuku::aciklama(const YuzMetni&) const {
   std::string s = "Atalet (hareketten";
-  if (an_) s += ", t = " + ic::sayi(ondalik_yuvarla(*an_, 6)) + " sn";
+  if (an_) s += ", t = " + ic::sayi(metin::yuvarla(*an_, 6)) + " sn";
   s += "): ";
   s += "ivme " + ic::vektor(olcekli(a0_, 1000.0, 4)) + " m/s², açısal ivme " +
        ic::vektor(olcekli(alfa_, 1.0, 3)) + " rad/s², açısal hız " +
@@ -194,7 +173,7 @@ std::string temsil(const Kosul& kayit) {
 
 namespace {
 
-std::string tam_metin(int64_t x) { return std::to_string(x); }
+std::string tam_metin(int64_t x) { return metin::tam(x); }
 
 Eigen::Vector3d ev(const Vektor3& v) { return Eigen::Vector3d(v[0], v[1], v[2]); }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kmq {
@@ -31,24 +32,44 @@ using Nokta3 = Eigen::Vector3d;
 // Progress callback: receives one text per step.
 using Ilerleme = std::function<void(const std::string&)>;
 
-// Insertion-ordered map of timings in seconds (keys end in "_s").
+// Insertion-ordered map of timings in seconds (keys end in "_s") and of markers that are not
+// times ("ag_dosyasi": the mesh was read from its cache file), written as JSON true.
 class Sureler {
  public:
-  void koy(const std::string& anahtar, double saniye) {
-    for (auto& [k, v] : ogeler_)
-      if (k == anahtar) { v = saniye; return; }
-    ogeler_.emplace_back(anahtar, saniye);
-  }
+  using Deger = std::variant<double, bool>;
+  // Sets a time; an existing key keeps its position.
+  void koy(const std::string& anahtar, double saniye) { yaz(anahtar, Deger(saniye)); }
+  // Sets a marker to true.
+  void isaretle(const std::string& anahtar) { yaz(anahtar, Deger(true)); }
+  // The time under a key; absent for a marker and for a missing key.
   std::optional<double> al(const std::string& anahtar) const {
-    for (const auto& [k, v] : ogeler_)
-      if (k == anahtar) return v;
-    return std::nullopt;
+    const Deger* d = bul(anahtar);
+    if (d == nullptr || !std::holds_alternative<double>(*d)) return std::nullopt;
+    return std::get<double>(*d);
   }
-  const std::vector<std::pair<std::string, double>>& ogeler() const { return ogeler_; }
+  bool isaretli(const std::string& anahtar) const {
+    const Deger* d = bul(anahtar);
+    return d != nullptr && std::holds_alternative<bool>(*d) && std::get<bool>(*d);
+  }
+  // Copies every entry of another map in its order (later keys overwrite earlier ones).
+  void ekle(const Sureler& diger) {
+    for (const auto& [k, v] : diger.ogeler_) yaz(k, v);
+  }
+  const std::vector<std::pair<std::string, Deger>>& ogeler() const { return ogeler_; }
   bool bos() const { return ogeler_.empty(); }
 
  private:
-  std::vector<std::pair<std::string, double>> ogeler_;
+  const Deger* bul(const std::string& anahtar) const {
+    for (const auto& [k, v] : ogeler_)
+      if (k == anahtar) return &v;
+    return nullptr;
+  }
+  void yaz(const std::string& anahtar, Deger d) {
+    for (auto& [k, v] : ogeler_)
+      if (k == anahtar) { v = d; return; }
+    ogeler_.emplace_back(anahtar, d);
+  }
+  std::vector<std::pair<std::string, Deger>> ogeler_;
 };
 
 }  // namespace kmq

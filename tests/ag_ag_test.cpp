@@ -94,7 +94,7 @@ TEST(AgKur, FiksturlerinAglari) {
     EXPECT_NEAR(ag.hacim / kati.hacim, 1.0, 0.01);
     EXPECT_NEAR(ag.hacim, eleman::hacimler(ag.dugum, ag.tet10).sum(), 1e-9 * kati.hacim);
     // Without projection: empty report, no "izdusum_s".
-    EXPECT_TRUE(ag.izdusum.empty());
+    EXPECT_FALSE(ag.izdusum.has_value());
     EXPECT_FALSE(ag.sure.al("izdusum_s"));
     // Outward boundary: the boundary triangles enclose the mesh volume (divergence theorem).
     double v = 0;
@@ -189,17 +189,15 @@ TEST(AgKur, EkKaynakVeOtomatikKenar) {
   EXPECT_NEAR(oto.kenar, 2 * std::sqrt(2.0), 1e-6);
 }
 
-TEST(AgKur, IzdusumIslevsizHataVerir) {
-  // The projection is asked for but no projection function is given: AgHatasi before meshing.
+TEST(AgKur, IzdusumAyariDuzAgiDegistirmez) {
+  // The mesher builds the straight-sided mesh; snapping is the projection module's step.
   Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
   AgAyarlari ayar;
-  ayar.kenar = 5.0;
-  try {
-    ag_kur(kutu, ayar);
-    ADD_FAILURE() << "hata bekleniyordu";
-  } catch (const AgHatasi& e) {
-    EXPECT_STREQ(e.what(), "Ağ CAD'e oturtulamadı: izdüşüm işlevi verilmedi.");
-  }
+  ayar.kenar = 10.0;
+  ayar.incelt = false;
+  const Ag ag = ag_kur(kutu, ayar);
+  EXPECT_FALSE(ag.izdusum.has_value());
+  EXPECT_EQ(anahtarlar(ag.sure), (std::vector<std::string>{"yuzey_s", "hacim_s", "eslesme_s"}));
 }
 
 TEST(AgKur, KayitliAgAyniParmakIzi) {
@@ -230,7 +228,7 @@ TEST(HacimAgi, BaslangicVeHatalar) {
   b.Add(acik, kabuk);
   Kati k;
   k.no = 1;
-  k.sekil = acik;
+  k.sekil = std::make_shared<const TopoDS_Solid>(acik);
   k.kutu = {0, 0, 0, 10, 10, 0};
   try {
     hacim_agi(k, 2.0, zarf(2.0, k.kosegen()));
@@ -297,7 +295,7 @@ TEST(HacimAgi, GecersizDegerlerReddedilir) {
   for (int q = 0; q < 8; ++q) alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
   alan.T.resize(6, 4);
   for (int t = 0; t < 6; ++t)
-    for (int j = 0; j < 4; ++j) alan.T(t, j) = _KUHN[t][j];
+    for (int j = 0; j < 4; ++j) alan.T(t, j) = KUHN[t][j];
   alan.h = Vektor::Constant(8, -3.0);
   alan.alt = {-50, -50, -50};
   alan.ust = {150, 150, 150};

@@ -31,8 +31,8 @@ Ag kucuk_ag() {
   ag.kenar = 2.5;
   ag.hacim = 1.0 / 3.0;
   ag.sure.koy("yuzey_s", 0.1);
-  ag.izdusum = {{"kose", json::Deger(int64_t{12})}, {"en_buyuk_kose_mm", json::Deger(0.25)},
-                {"sure_s", json::Deger(0.5)}};
+  ag.izdusum = IzdusumRaporu{.kose = 12, .kenar_ortasi = 30, .geri_alinan = -1, .en_buyuk_kose_mm = 0.25,
+                             .sure_s = 0.5};
   ag.inceltme = {{7, 0.75}, {12, 0.3125}};
   return ag;
 }
@@ -77,7 +77,7 @@ TEST(AgDosyasi, GidisDonus) {
   EXPECT_EQ(b.sinir_yuz, ag.sinir_yuz);
   EXPECT_EQ(b.kenar, 2.5);
   EXPECT_EQ(b.hacim, 1.0 / 3.0);
-  EXPECT_TRUE(json::Deger(b.izdusum) == json::Deger(ag.izdusum));
+  EXPECT_EQ(b.izdusum, ag.izdusum);
   EXPECT_EQ(b.inceltme, ag.inceltme);
   ASSERT_EQ(b.sure.ogeler().size(), 1u);
   EXPECT_EQ(b.sure.ogeler()[0].first, "ag_dosyasi");
@@ -92,12 +92,14 @@ TEST(AgDosyasi, GidisDonus) {
                                              "izdusum", "inceltme"}));
   EXPECT_EQ(npz::metin_0b(npz::uye(a, "bicim")), "kmq-ag-4");
   EXPECT_EQ(npz::metin_0b(npz::uye(a, "inceltme")), "{\"7\": 0.75, \"12\": 0.3125}");
-  EXPECT_EQ(npz::metin_0b(npz::uye(a, "izdusum")), "{\"kose\": 12, \"en_buyuk_kose_mm\": 0.25, \"sure_s\": 0.5}");
+  EXPECT_EQ(npz::metin_0b(npz::uye(a, "izdusum")),
+            "{\"kose\": 12, \"kenar_ortasi\": 30, \"cad_kenarina\": 0, \"cad_kosesine\": 0, \"atlanan\": 0, "
+            "\"geri_alinan\": -1, \"en_buyuk_kose_mm\": 0.25, \"en_buyuk_orta_mm\": 0.0, \"sure_s\": 0.5}");
 
   // An empty table and report write "{}".
   Ag bos = kucuk_ag();
   bos.inceltme.clear();
-  bos.izdusum.clear();
+  bos.izdusum.reset();
   bos.kaydet(k.yol / "bos.npz");
   npz::Arsiv ab = npz::oku(k.yol / "bos.npz");
   EXPECT_EQ(npz::metin_0b(npz::uye(ab, "inceltme")), "{}");
@@ -283,7 +285,7 @@ TEST(ParmakIzi, YuvarlamaVeBaglanti) {
   Ag b = ag;
   b.kenar = 9;
   b.hacim = 9;
-  b.izdusum.clear();
+  b.izdusum.reset();
   b.inceltme.clear();
   b.sure = Sureler{};
   EXPECT_EQ(b.parmak_izi(), iz);

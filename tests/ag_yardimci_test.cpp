@@ -163,7 +163,7 @@ TEST(SinirUcgenleri, TekVeIkiDortyuzlu) {
 }
 
 TEST(Sabitler, KenarNoVeKosegen) {
-  const auto& kn = _KENAR_NO();
+  const auto& kn = KENAR_NO();
   EXPECT_EQ(kn[0][1], 4);
   EXPECT_EQ(kn[1][2], 5);
   EXPECT_EQ(kn[0][2], 6);

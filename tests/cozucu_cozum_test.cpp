@@ -197,10 +197,10 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   {
     ArkaSec sec(Arka::SuperLU);
     DOGRUDAN_SINIR = n;  // n itself still goes to LU
-    _Ters t(ind.Kf, xyz);
+    Ters t(ind.Kf, xyz);
     EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
     DOGRUDAN_SINIR = n - 1;
-    _Ters t2(ind.Kf, xyz);
+    Ters t2(ind.Kf, xyz);
     EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
     t2.birak();  // nothing to release
     auto [x, say] = t2.coz(Vektor::Zero(n), 1e-3);
@@ -214,7 +214,7 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   bozuk.coeffRef(0, 0) = -bozuk.coeff(0, 0);
   ArkaSec sec(Arka::Pardiso);
   try {
-    _Ters t(bozuk, xyz);
+    Ters t(bozuk, xyz);
     ADD_FAILURE();
   } catch (const CozumHatasi& h) {
     EXPECT_STREQ(h.what(),

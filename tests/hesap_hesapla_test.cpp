@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <unistd.h>
 #include <numbers>
 #include <string>
@@ -172,8 +174,8 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
     EXPECT_TRUE(r.sureler.al(anahtar).has_value()) << anahtar;
   EXPECT_FALSE(r.sureler.al("burkulma_s").has_value());
   EXPECT_FALSE(r.sureler.al("ag_dosyasi").has_value());
-  EXPECT_TRUE(r.cozum.var("frekans_ic_cozum"));
-  EXPECT_FALSE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(r.cozum.frekans_ic_cozum.has_value());
+  EXPECT_FALSE(r.cozum.burkulma_ic_cozum.has_value());
   EXPECT_TRUE(r.kati.has_value());
   EXPECT_EQ(r.montaj, nullptr);
 }
@@ -192,14 +194,16 @@ TEST(HesapHesapla, EulerBurkulmasi) {
   EXPECT_NEAR((*r.burkulma)[0], euler, 0.05 * euler);
   EXPECT_TRUE(r.burkulma_kipleri.has_value());
   EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
-  EXPECT_TRUE(r.cozum.var("burkulma_ic_cozum"));
+  EXPECT_TRUE(r.cozum.burkulma_ic_cozum.has_value());
   EXPECT_TRUE(k.var("Burkulma (doğrusal)…") ||
               k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
   // Factor ~170: the material yields long before the bar buckles.
   EXPECT_TRUE(r.burkulma_once_akma());
   EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
+  // No frequencies: the mass matrix is not built, the mass is still rho x volume.
+  EXPECT_NEAR(r.kutle_kg, mz.rho * 80000 * 1000, 1e-9 * mz.rho * 80000 * 1000);
   EXPECT_FALSE(r.sureler.al("frekans_s").has_value());
-  EXPECT_FALSE(r.cozum.var("frekans_ic_cozum"));
+  EXPECT_FALSE(r.cozum.frekans_ic_cozum.has_value());
   EXPECT_FALSE(k.var("Doğal frekanslar"));
 }
 
@@ -325,6 +329,162 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
   }
 }
 
+// Counts and option values are refused before anything else: no progress text, no STEP file
+// read, no cache file written.
+TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[&](Girdi& g) { g.kenar = nan; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: nan mm)."},
+      {[](Girdi& g) { g.kenar = -8.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: -8.0 mm)."},
+      {[](Girdi& g) { g.kenar = 0.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: 0.0 mm)."},
+      {[&](Girdi& g) { g.kenar = inf; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: inf mm)."},
+      {[](Girdi& g) { g.aci = 0.0; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: 0.0 rad)."},
+      {[&](Girdi& g) { g.aci = nan; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: nan rad)."},
+      {[](Girdi& g) { g.aci = -0.1; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: -0.1 rad)."},
+      {[](Girdi& g) { g.frekans_adedi = -1; }, "Frekans adedi negatif olamaz (verilen: -1)."},
+      {[](Girdi& g) { g.burkulma_adedi = -1; }, "Burkulma adedi negatif olamaz (verilen: -1)."},
+  };
+  GeciciKlasor gecici("kmq_hesap_girdi");
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    g.malzeme = "yok böyle malzeme";  // the options come before the material lookup too
+    d.degistir(g);
+    Kayitci k;
+    try {
+      hesapla(g, k.f());
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_STREQ(h.what(), d.cumle);
+    }
+    EXPECT_TRUE(k.metinler.empty());
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // An edge given as absent is the mesher's choice, not an error.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  EXPECT_NO_THROW(girdi_denetle(g));
+  g.kenar.reset();
+  g.frekans_adedi = 0;
+  EXPECT_NO_THROW(girdi_denetle(g));
+}
+
+// Material values are checked in the program's units: a density of 5e-324 kg/m³ is 0 t/mm³.
+TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
+  const malzeme::Malzeme celik = malzeme::bul(CELIK);
+  EXPECT_NO_THROW(malzeme_denetle(celik));
+  struct Durum {
+    std::function<void(malzeme::Malzeme&)> degistir;
+    std::string son;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Durum durumlar[] = {
+      {[](malzeme::Malzeme& m) { m.rho = 5e-324 * 1e-12; }, "yoğunluk sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[](malzeme::Malzeme& m) { m.E = 0.0; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[&](malzeme::Malzeme& m) { m.E = nan; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (nan)."},
+      {[](malzeme::Malzeme& m) { m.Re = -235.0; }, "akma dayanımı sonlu ve sıfırdan büyük olmalı (-235.0)."},
+      {[](malzeme::Malzeme& m) { m.Rm = HUGE_VAL; }, "çekme dayanımı sonlu ve sıfırdan büyük olmalı (inf)."},
+      {[](malzeme::Malzeme& m) { m.nu = 0.5; }, "Poisson oranı -1 ile 0,5 arasında olmalı (0.5)."},
+      {[](malzeme::Malzeme& m) { m.nu = -1.0; }, "Poisson oranı -1 ile 0,5 arasında olmalı (-1.0)."},
+      {[&](malzeme::Malzeme& m) { m.nu = nan; }, "Poisson oranı -1 ile 0,5 arasında olmalı (nan)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.son);
+    malzeme::Malzeme m = celik;
+    d.degistir(m);
+    try {
+      malzeme_denetle(m);
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_EQ(std::string(h.what()), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
+    }
+  }
+  // The smallest positive value is a value, not a zero.
+  malzeme::Malzeme kucuk = celik;
+  kucuk.E = 5e-324;
+  EXPECT_NO_THROW(malzeme_denetle(kucuk));
+}
+
+// Face numbers of supports and loads are checked right after the STEP file is read, before
+// meshing: the progress texts end with the reading, and no cache file is written.
+TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
+  GeciciKlasor gecici("kmq_hesap_yuz");
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[](Girdi& g) { g.sabitler = {sinir::Sabit({99})}; }, "Yüz 99 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.sabitler.push_back(sinir::Sabit({0})); }, "Yüz 0 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.yukler.push_back(sinir::Basinc({7}, 1.0)); }, "Yüz 7 yok (katının 6 yüzü var)."},
+      // supports are examined before loads
+      {[](Girdi& g) {
+         g.yukler = {sinir::Basinc({8}, 1.0)};
+         g.sabitler = {sinir::Sabit({1, 9})};
+       },
+       "Yüz 9 yok (katının 6 yüzü var)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 2.5);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    d.degistir(g);
+    Kayitci k;
+    try {
+      hesapla(g, k.f());
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const SinirHatasi& h) {
+      EXPECT_STREQ(h.what(), d.cumle);
+    }
+    EXPECT_EQ(k.metinler, std::vector<std::string>{"STEP okunuyor: kutu_200x20x20.step"});
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // Gravity names no face and passes.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.yukler.push_back(sinir::YerCekimi());
+  Kayitci k;
+  EXPECT_NO_THROW(hesapla(g, k.f()));
+}
+
+// The two stages on their own: a plain model, then a solution that keeps its prepared system
+// for further solves when asked.
+TEST(HesapHesapla, ModelVeCozumAsamalari) {
+  const Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  Kayitci k;
+  const Model m = tek_kati_modeli(g, k.f());
+  EXPECT_EQ(m.kaynak, AgKaynagi::ag_kurucu);
+  EXPECT_EQ(m.yuz_sayisi, 6);
+  ASSERT_EQ(m.malzemeler.size(), 1u);
+  EXPECT_EQ(m.malzemeler[0].ad, CELIK);
+  EXPECT_EQ(m.eleman_malzemesi.size(), static_cast<size_t>(m.ag.tet10.rows()));
+  EXPECT_TRUE(m.sureler.al("okuma_s").has_value());
+  EXPECT_EQ(k.metinler[1], "Ağ kuruluyor…");
+
+  const Cozum c = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_EQ(c.hazir, nullptr);
+  const Cozum s = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0, .sistemi_sakla = true}, k.f());
+  ASSERT_NE(s.hazir, nullptr);
+  EXPECT_TRUE(s.u == c.u);
+  // The kept operator solves again: Kf x = Kf 1 gives x = 1.
+  const Vektor bir = Vektor::Ones(s.hazir->Kf.rows());
+  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->Kf * bir);
+  EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
+  s.hazir->ters->birak();
+  // Elements split over two entries of the same material: the groups add up to the same system.
+  Model iki = m;
+  iki.malzemeler.push_back(iki.malzemeler[0]);
+  for (size_t e = 0; e < iki.eleman_malzemesi.size(); e += 2) iki.eleman_malzemesi[e] = 1;
+  const Cozum c2 = coz(iki, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_LT((c2.u - c.u).norm(), 1e-9 * c.u.norm());
+  EXPECT_NEAR(c2.kutle_kg, c.kutle_kg, 1e-12 * c.kutle_kg);
+  EXPECT_LT((c2.vm - c.vm).cwiseAbs().maxCoeff(), 1e-6 * c.vm.maxCoeff());
+}
+
 // A cache path that names no file: the first run meshes and writes it, the second reads it and
 // gives the same results.
 TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
@@ -343,7 +503,13 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   Sonuc r2 = hesapla(g, k2.f());
   EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
   EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk.npz"));
-  EXPECT_EQ(r2.sureler.al("ag_dosyasi"), std::optional<double>(1.0));
+  // "Read from the cache" is a marker, not a time, written as JSON true.
+  EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
+  EXPECT_FALSE(r2.sureler.al("ag_dosyasi").has_value());
+  EXPECT_FALSE(r1.sureler.isaretli("ag_dosyasi"));
+  EXPECT_NE(json::yaz(json::Deger(sozluk(r2.sureler))).find(", \"ag_dosyasi\": true, "), std::string::npos);
+  EXPECT_TRUE(r1.sureler.al("kayit_s").has_value());  // the cache write has its own time
+  EXPECT_FALSE(r2.sureler.al("kayit_s").has_value());
   EXPECT_FALSE(r2.sureler.al("hacim_s").has_value());
   EXPECT_EQ(fs::last_write_time(yol), zaman);  // never rewritten
 
@@ -368,7 +534,7 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   EXPECT_EQ(k2.metinler[1], "Ağ dosyadan okunuyor: cubuk.npz");
   EXPECT_EQ(k2.metinler[2].rfind("Ağ: ", 0), 0u);
   const size_t s = k2.metinler.size();
-  const bool izdusum = !r2.ag.izdusum.empty();
+  const bool izdusum = r2.ag.izdusum.has_value();
   EXPECT_EQ(k2.metinler[3].rfind("Sınır düğümleri CAD yüzüne oturtuldu: ", 0) == 0, izdusum);
   EXPECT_EQ(k2.metinler[izdusum ? 4 : 3], "Statik çözüm…");
   EXPECT_LE(s, izdusum ? 6u : 5u);  // at most the solver's remark after it
@@ -455,9 +621,8 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   // A stored projection report and refinement map are summarised in the progress texts; a
   // withdrawn projection gives no summary but a warning.
   ag::Ag a = asil;
-  a.izdusum = {{"kose", json::Deger(4000)}, {"kenar_ortasi", json::Deger(210)},
-               {"en_buyuk_kose_mm", json::Deger(0.012)}, {"en_buyuk_orta_mm", json::Deger(0.004)},
-               {"geri_alinan", json::Deger(2)}};
+  a.izdusum = ag::IzdusumRaporu{.kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2,
+                                .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
   a.inceltme = {{3, 0.38}, {4, 1.2}};
   Girdi h = g;
   h.ag_dosyasi = (klasor / "izdusum.npz").string();
@@ -472,7 +637,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
   for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
 
-  a.izdusum.back().second = json::Deger(-1);
+  a.izdusum->geri_alinan = -1;
   h.ag_dosyasi = (klasor / "geri.npz").string();
   a.kaydet(*h.ag_dosyasi);
   Kayitci k2;
@@ -499,8 +664,8 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   const auto it = std::find(k.metinler.begin(), k.metinler.end(), "Statik çözüm…");
   ASSERT_NE(it, k.metinler.end());
   ASSERT_NE(it + 1, k.metinler.end());
-  ASSERT_TRUE(r.cozum.var("not"));
-  EXPECT_EQ(*(it + 1), r.cozum.metin("not"));
+  ASSERT_TRUE(r.cozum.notu.has_value());
+  EXPECT_EQ(*(it + 1), *r.cozum.notu);
   EXPECT_TRUE(k.var("Burkulma (doğrusal)…"));
 
   // Timing keys of both eigen stages, in the order of the steps.
@@ -509,12 +674,12 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   ASSERT_GE(son.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(son.end() - 5, son.end()),
             (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
-  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.sayi("kurma_s") + r.cozum.sayi("cozum_s"));
+  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
 
   cozucu::DOGRUDAN_SINIR = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
-  EXPECT_EQ(ry.cozum.metin("yontem"), cozucu::YONTEM_COK_IZGARA);
+  EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
   EXPECT_TRUE(y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
                     "(kip adedini azaltın ya da 0 yapın)…"));
   EXPECT_EQ(y.metinler.back(), "Doğal frekanslar…");

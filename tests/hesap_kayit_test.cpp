@@ -179,6 +179,34 @@ TEST(HesapKayit, TuretilmisDegerlerBirKezVeIsParcaciklarindanOkunur) {
   EXPECT_EQ(r.vm_max(), 4);
 }
 
+TEST(HesapKayit, TuretilmisDegerlerDegisenAlaniGorur) {
+  // Derived values read after a field changed come from the new field.
+  Sonuc r = tek_eleman();
+  r.vm.head(4) << 10, 20, 30, 40;
+  r.sabit_dugum.setConstant(false);
+  const double akma = r.emniyet_akma();
+  EXPECT_EQ(r.vm_max(), 40);
+  r.vm[1] = 470;  // Re = 235: safety 0.5
+  EXPECT_EQ(r.vm_max(), 470);
+  EXPECT_EQ(r.vm_max_dugum(), 1);
+  EXPECT_EQ(r.emniyet_akma(), 0.5);
+  EXPECT_NE(r.emniyet_akma(), akma);
+  // Supporting node 1 takes it out of the outside set.
+  EXPECT_EQ(r._disi().count(), 4);
+  r.sabit_dugum[1] = true;
+  EXPECT_EQ(r._disi().count(), 3);
+  EXPECT_EQ(r.vm_max_mesnet_disi(), 40);
+  EXPECT_EQ(r.emniyet_akma_disi(), 235.0 / 40);
+  EXPECT_TRUE(r.tekil_mesnet());  // 470 > 1.3 x 40
+  r.u.setZero();
+  r.u(2, 0) = 3;
+  r.u(2, 1) = 4;
+  EXPECT_EQ(r.u_max(), 5);
+  EXPECT_EQ(r.u_max_dugum(), 2);
+  r.tepki = -r.toplam_yuk;
+  EXPECT_EQ(r.denge_farki(), 0.0);
+}
+
 TEST(HesapKayit, ModlarNormallenir) {
   Eigen::MatrixXd kip = Eigen::MatrixXd::Zero(6, 2);  // two nodes, two modes
   kip.col(0) << 0.0, 0.0, 0.25, 0.1, -0.1, 0.0;
@@ -211,7 +239,7 @@ TEST(HesapUyari, YuzAlaniHacimVeIzdusum) {
   alan(2, 0.019);   // loaded, within the limit
   alan(4, 0.5);     // named by nothing
   r.ag.hacim *= 1.0101 / 1.0;
-  r.ag.izdusum = {{"kose", json::Deger(3)}, {"geri_alinan", json::Deger(-1)}};
+  r.ag.izdusum = ag::IzdusumRaporu{.kose = 3, .geri_alinan = -1};
   const auto u = uyarilar(r);
   ASSERT_EQ(u.size(), 3u);
   EXPECT_EQ(u[0],
@@ -223,7 +251,7 @@ TEST(HesapUyari, YuzAlaniHacimVeIzdusum) {
   EXPECT_EQ(u[2], "Ağın hacmi CAD hacminden %1.0 farklı: küçük ayrıntılar ağa girmemiş olabilir.");
 
   r.ag.hacim = r.kati->hacim * 1.0099;
-  r.ag.izdusum = {{"geri_alinan", json::Deger(0)}};
+  r.ag.izdusum = ag::IzdusumRaporu{};
   r.kati->yuzler[0].alan = 0.0;  // a face without CAD area counts as 0 difference
   r.kati->yuzler[2].alan = asil[2];  // face 3 right again
   EXPECT_TRUE(uyarilar(r).empty()) << uyarilar(r)[0];

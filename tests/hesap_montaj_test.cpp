@@ -124,7 +124,7 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   Kayitci kayit;
   const Sonuc r2 = hesapla(g, kayit.f());
   EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: kopya.npz"));
-  EXPECT_EQ(r2.sureler.al("ag_dosyasi"), 1.0);
+  EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
   EXPECT_EQ(r2.sureler.al("ag_adedi"), 2.0);
   EXPECT_EQ(r2.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
   EXPECT_LT((r2.u - r1.u).norm(), 1e-9 * r1.u.norm());   // the same meshes, the same answer

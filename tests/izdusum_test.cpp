@@ -890,56 +890,50 @@ TEST(IzdusurAg, AgKurRaporuVeHacim) {
   ag::AgAyarlari ayar;
   ayar.kenar = 5.0;
   const ag::Ag a = iz::ag_kur(kati, ayar);
-  ASSERT_EQ(a.izdusum.size(), 9u);
-  EXPECT_EQ(a.izdusum[0].first, "kose");
-  EXPECT_GT(a.izdusum[0].second.tam(), 0);
-  EXPECT_EQ(a.izdusum[8].first, "sure_s");
+  ASSERT_TRUE(a.izdusum.has_value());
+  EXPECT_GT(a.izdusum->kose, 0);
   ASSERT_FALSE(a.sure.ogeler().empty());
   EXPECT_EQ(a.sure.ogeler().back().first, "izdusum_s");
-  EXPECT_EQ(a.sure.ogeler().back().second, a.izdusum[8].second.sayi());
+  EXPECT_EQ(a.sure.al("izdusum_s"), a.izdusum->sure_s);
   EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());
   EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
   // Without projection: empty report, no "izdusum_s", the straight mesh's volume.
   ayar.izdusum = false;
   const ag::Ag d = iz::ag_kur(kati, ayar);
-  EXPECT_TRUE(d.izdusum.empty());
+  EXPECT_FALSE(d.izdusum.has_value());
   EXPECT_FALSE(d.sure.al("izdusum_s").has_value());
   EXPECT_LT(d.hacim, kati.hacim * (1 - 1e-3));
-  // The mesher itself never skips a requested projection silently.
+  // The mesher itself builds the straight-sided mesh only, whatever the setting says.
   ayar.izdusum = true;
-  EXPECT_THROW(ag::ag_kur(kati, ayar), kmq::AgHatasi);
+  const ag::Ag duz = ag::ag_kur(kati, ayar);
+  EXPECT_FALSE(duz.izdusum.has_value());
+  EXPECT_FALSE(duz.sure.al("izdusum_s").has_value());
 }
 
-TEST(IzdusurAg, AgKurCagrisi) {
-  // The pipeline snaps after the face matching and before the volume, with the envelope as a
-  // length and the surface deviation: diagonal of the cylinder r 10, h 40 is sqrt(20² + 20² + 40²).
+TEST(IzdusurAg, AgKurZarfi) {
+  // The snapping takes the mesher's envelope as a length: diagonal of the cylinder r 10, h 40 is
+  // sqrt(20² + 20² + 40²); the relative envelope is the given one, else 0.05 x 5 / diagonal =
+  // 0.0051 clipped to 0.003. The snapped mesh keeps its report and the volume of its own nodes.
   const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/silindir_r10_h40.step").at(0);
   const double kosegen = std::sqrt(2400.0);
   ASSERT_NEAR(kati.kosegen(), kosegen, 1e-6);
   struct Durum {
     std::optional<double> epsilon;
-    double beklenen;  // relative envelope: 0.05 x 5 / diagonal = 0.0051, clipped to 0.003
+    double beklenen;
   };
-  for (const Durum& d : {Durum{std::nullopt, 0.003}, Durum{0.002, 0.002}}) {
+  for (const Durum& d : {Durum{std::nullopt, 0.003}, Durum{0.0, 0.003}, Durum{0.002, 0.002}}) {
     SCOPED_TRACE(d.beklenen);
     ag::AgAyarlari ayar;
     ayar.kenar = 5.0;
     ayar.epsilon = d.epsilon;
-    double zarf_mm = -1, sapma_mm = -1, hacim_once = -1;
-    bool yuzler_hazir = false;
-    ayar.izdusurucu = [&](ag::Ag& g, const ag::Kati& k, double z, double s) {
-      zarf_mm = z;
-      sapma_mm = s;
-      hacim_once = g.hacim;
-      yuzler_hazir = g.sinir.rows() > 0 && g.sinir_yuz.size() == g.sinir.rows() && g.sinir_yuz.minCoeff() >= 1;
-      return iz::izdusur(g, k, z, s).sozluk();
-    };
-    const ag::Ag a = ag::ag_kur(kati, ayar);
-    EXPECT_NEAR(zarf_mm, d.beklenen * kati.kosegen(), 1e-12);
-    EXPECT_NEAR(sapma_mm, 0.0002 * kati.kosegen(), 1e-12);
-    EXPECT_TRUE(yuzler_hazir);
-    EXPECT_EQ(hacim_once, 0.0);
-    EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());
-    EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
+    EXPECT_EQ(ag::zarf(ayar, 5.0, kosegen), d.beklenen);
   }
+  ag::AgAyarlari ayar;
+  ayar.kenar = 5.0;
+  ayar.epsilon = 0.002;
+  const ag::Ag a = iz::ag_kur(kati, ayar);
+  ASSERT_TRUE(a.izdusum.has_value());
+  EXPECT_GT(a.izdusum->kose, 0);
+  EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());
+  EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
 }

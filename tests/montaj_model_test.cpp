@@ -193,7 +193,7 @@ TEST(MontajArsiv, YazOkuVeUzanti) {
   std::vector<Kati> k(2);
   auto a1 = kmq::test::yapili_kutu(0, 4, 2, 2, 2, 1, 1);
   a1.inceltme[3] = 0.5;
-  a1.izdusum.koy("tasinan", kmq::json::Deger(int64_t{4}));
+  a1.izdusum = kmq::ag::IzdusumRaporu{.kose = 4, .en_buyuk_kose_mm = 0.01};
   a1.sure.koy("hacim_s", 2.0);
   auto a2 = m::agi_tasi(a1, m::Tasima::Identity(), 1);
   for (int i = 0; i < 2; ++i) {

@@ -1,5 +1,7 @@
 // Test fixtures of the report writer: a made-up result on a box surface mesh, and running tools.
 #pragma once
+#include <Eigen/Geometry>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>

@@ -128,6 +128,17 @@ TEST(SinirKayit, DegerEsitligiVeOzet) {
   EXPECT_NE(t.find('4'), std::string::npos);
 }
 
+TEST(SinirKayit, TemsilPythonKayanMetni) {
+  // Python's repr of the float inside the record's text.
+  const std::pair<double, const char*> durumlar[] = {
+      {0.1, "0.1"},   {2.5, "2.5"},   {100000.0, "100000.0"}, {1e15, "1000000000000000.0"},
+      {1e-4, "0.0001"}, {-0.0, "-0.0"}, {1e16, "1e+16"}};
+  for (const auto& [p, beklenen] : durumlar)
+    EXPECT_EQ(temsil(Basinc({1}, p)), std::string("Basinc(yuzler=(1,), p=") + beklenen + ")") << beklenen;
+  EXPECT_EQ(temsil(Kuvvet({2, 3}, {100000.0, -0.0, 2.5})),
+            "Kuvvet(yuzler=(2, 3), F=(100000.0, -0.0, 2.5), dik=None)");
+}
+
 // ------------------------------------------------------------------ meshes built by hand
 
 int64_t indis(int i, int j, int k, int n1, int n2, bool periyodik) {
@@ -156,7 +167,7 @@ Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
   for (int i = 0; i < n0; ++i)
     for (int j = 0; j < n1; ++j)
       for (int k = 0; k < n2; ++k)
-        for (const auto& kt : ag::_KUHN) {
+        for (const auto& kt : ag::KUHN) {
           std::array<int64_t, 4> c;
           for (int a = 0; a < 4; ++a) {
             const int q = kt[a];

@@ -78,6 +78,11 @@ TEST(Metin, YuzdeBicimleri) {
   EXPECT_EQ(metin::g(123, 0), "1e+02");
   EXPECT_EQ(metin::f(std::nan(""), 2), "nan");
   EXPECT_EQ(metin::g(-HUGE_VAL), "-inf");
+  // "%+.1f": the sign is always written.
+  const std::pair<double, const char*> arti[] = {{2.5, "+2.5"},   {-4.1, "-4.1"}, {0.0, "+0.0"},
+                                                 {-0.0, "-0.0"},  {0.05, "+0.1"}, {std::nan(""), "+nan"},
+                                                 {HUGE_VAL, "+inf"}, {-HUGE_VAL, "-inf"}};
+  for (const auto& [x, b] : arti) EXPECT_EQ(metin::f(x, 1, true), b) << b;
 }
 
 TEST(Metin, TurkceYerelAyarBicimiDegistirmez) {

@@ -52,7 +52,8 @@ void aglari_kaydet(const fs::path& yol, const std::vector<ag::Ag>& aglar) {
                    npz::tamlar(std::vector<int64_t>(g.sinir_yuz.data(), g.sinir_yuz.data() + g.sinir_yuz.size())));
     a.emplace_back(k + "_kenar", npz::kayan(g.kenar));
     a.emplace_back(k + "_hacim", npz::kayan(g.hacim));
-    a.emplace_back(k + "_izdusum", npz::metin(json::yaz(json::Deger(g.izdusum))));
+    a.emplace_back(k + "_izdusum",
+                   npz::metin(json::yaz(g.izdusum ? json::Deger(g.izdusum->sozluk()) : json::Deger(nullptr))));
     a.emplace_back(k + "_inceltme", npz::metin(json::yaz(json::Deger(inc))));
     a.emplace_back(k + "_kaynak", tam_skaler(kaynak_no(g)));
   }
@@ -97,9 +98,9 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
       if (!aralikta(g.tet10) || !aralikta(g.sinir)) throw std::runtime_error(k + ": düğüm numarası aralık dışında");
       g.kenar = npz::kayan_0b(npz::uye(a, k + "_kenar"));
       g.hacim = npz::kayan_0b(npz::uye(a, k + "_hacim"));
-      g.sure.koy("ag_dosyasi", 1.0);
+      g.sure.isaretle("ag_dosyasi");
       const json::Deger iz = json::oku(npz::metin_0b(npz::uye(a, k + "_izdusum")));
-      if (iz.nesne_mi()) g.izdusum = iz.nesne();
+      if (iz.nesne_mi()) g.izdusum = ag::IzdusumRaporu::sozlukten(iz.nesne());
       else if (!iz.bos_mu()) throw std::runtime_error(k + "_izdusum bir sözlük değil");
       if (npz::var(a, k + "_inceltme")) {
         const json::Deger inc = json::oku(npz::metin_0b(npz::uye(a, k + "_inceltme")));

@@ -46,8 +46,8 @@ Tasima _matris(const gp_Trsf& trsf) {
 }
 
 std::optional<Tasima> tasima(const ag::Kati& ka, const ag::Kati& kb) {
-  const gp_Trsf Ta = ka.sekil.Location().Transformation();
-  const gp_Trsf Tb = kb.sekil.Location().Transformation();
+  const gp_Trsf Ta = ka.sekil->Location().Transformation();
+  const gp_Trsf Tb = kb.sekil->Location().Transformation();
   const gp_Trsf T = Tb.Multiplied(Ta.Inverted());
   if (std::abs(T.ScaleFactor() - 1.0) > 1e-09) return std::nullopt;
   const Tasima m = _matris(T);
@@ -72,7 +72,7 @@ std::vector<IkizGrubu> ikiz_gruplari(const std::vector<ag::Kati>& katilar) {
     IkizGrubu g{katilar[a].no, {}};
     std::vector<size_t> geri;
     for (size_t k : kalan) {
-      const bool kopya = katilar[k].sekil.IsPartner(katilar[a].sekil) &&
+      const bool kopya = katilar[k].sekil->IsPartner(*katilar[a].sekil) &&
                          katilar[k].yuzler.size() == katilar[a].yuzler.size() &&
                          tasima(katilar[a], katilar[k]).has_value();
       if (kopya) g.kopyalar.push_back(katilar[k].no);
@@ -98,33 +98,6 @@ ag::Ag agi_tasi(const ag::Ag& a, const Tasima& m, int64_t kaynak) {
   b.izdusum = a.izdusum;
   b.inceltme = a.inceltme;
   return b;
-}
-
-int64_t kaynak_no(const ag::Ag& a) {
-  const auto t = a.sure.al("tasindi");
-  return t ? static_cast<int64_t>(*t) : 0;
-}
-
-std::string kopya_metni(const std::vector<ag::Ag>& aglar) {
-  std::vector<std::pair<int64_t, std::vector<int64_t>>> kaynaklar;
-  for (size_t i = 0; i < aglar.size(); ++i) {
-    const int64_t k = kaynak_no(aglar[i]);
-    if (k == 0) continue;
-    auto it = std::find_if(kaynaklar.begin(), kaynaklar.end(), [k](const auto& p) { return p.first == k; });
-    if (it == kaynaklar.end()) {
-      kaynaklar.push_back({k, {}});
-      it = kaynaklar.end() - 1;
-    }
-    it->second.push_back(static_cast<int64_t>(i + 1));
-  }
-  std::string s;
-  for (size_t g = 0; g < kaynaklar.size(); ++g) {
-    if (g > 0) s += "; ";
-    s += "katı ";
-    for (size_t i = 0; i < kaynaklar[g].second.size(); ++i) s += (i ? ", " : "") + tam(kaynaklar[g].second[i]);
-    s += " ← " + tam(kaynaklar[g].first);
-  }
-  return s;
 }
 
 AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar_, double aci,
@@ -289,55 +262,6 @@ Seyrek Model::geometrik(const Vektor& u) const {
     G.push_back(eleman::geometrik_katilik(aglar[i].dugum, aglar[i].tet10, ui, malzemeler[i].E, malzemeler[i].nu));
   }
   return blok_kosegen(G);
-}
-
-// ================================================================ bond summary
-
-json::Nesne BagOzeti::sozluk() const {
-  auto liste = [](const std::vector<int64_t>& v) {
-    json::Dizi d;
-    for (int64_t x : v) d.push_back(json::Deger(x));
-    return json::Deger(std::move(d));
-  };
-  json::Nesne n;
-  n.emplace_back("kole", json::Deger(kole));
-  n.emplace_back("ana", json::Deger(ana));
-  n.emplace_back("kole_yuzler", liste(kole_yuzler));
-  n.emplace_back("ana_yuzler", liste(ana_yuzler));
-  n.emplace_back("ic_ice", json::Deger(ic_ice));
-  n.emplace_back("alan_cad_mm2", json::Deger(alan_cad_mm2));
-  if (ic_ice) n.emplace_back("hacim_mm3", json::Deger(hacim_mm3));
-  n.emplace_back("k_N_mm3", json::Deger(k_N_mm3));
-  n.emplace_back("nokta", json::Deger(nokta));
-  n.emplace_back("bagli_nokta", json::Deger(bagli_nokta));
-  n.emplace_back("bagli_alan_mm2", json::Deger(bagli_alan_mm2));
-  if (!ic_ice) n.emplace_back("dikey_max_mm", dikey_max_mm ? json::Deger(*dikey_max_mm) : json::Deger(nullptr));
-  return n;
-}
-
-// ================================================================ assembly record
-
-std::pair<int64_t, int64_t> Bilgi::dilim(int64_t kati_no) const {
-  return {dugum_ofset[static_cast<size_t>(kati_no - 1)], dugum_ofset[static_cast<size_t>(kati_no)]};
-}
-
-std::string Bilgi::yuz_metni(const std::vector<int64_t>& yuzler) const {
-  return montaj::yuz_metni(katilar, yuzler);
-}
-
-int64_t Bilgi::ag_adedi() const {
-  int64_t n = 0;
-  for (const auto& a : aglar)
-    if (kaynak_no(a) == 0) ++n;
-  return n;
-}
-
-std::string Bilgi::katilar_metni() const {
-  const auto n = static_cast<int64_t>(katilar.size());
-  const int64_t m = ag_adedi();
-  std::string s = tam(n) + " katı";
-  if (m < n) s += " (" + tam(m) + " ağ: aynı parçalar bir kez ağlandı)";
-  return s;
 }
 
 }  // namespace kmq::montaj

@@ -38,10 +38,6 @@ struct IkizGrubu {
 std::vector<IkizGrubu> ikiz_gruplari(const std::vector<ag::Kati>& katilar);
 // The mesh moved by m; sure holds only "tasindi" = kaynak.
 ag::Ag agi_tasi(const ag::Ag& a, const Tasima& m, int64_t kaynak);
-// Copy source of a mesh ("tasindi"), 0 for a built mesh.
-int64_t kaynak_no(const ag::Ag& a);
-// "katı 5, 8, 11 ← 2; katı 6 ← 3"; empty without moved meshes.
-std::string kopya_metni(const std::vector<ag::Ag>& aglar);
 
 struct AglarSonucu {
   std::vector<ag::Ag> aglar;
@@ -83,47 +79,5 @@ class Model {
 
 // Block-diagonal joining of square CSR blocks.
 Seyrek blok_kosegen(const std::vector<Seyrek>& bloklar);
-
-// ---------------------------------------------------------------- bond summary
-struct BagOzeti {
-  int64_t kole = 0;
-  int64_t ana = 0;
-  std::vector<int64_t> kole_yuzler;
-  std::vector<int64_t> ana_yuzler;
-  bool ic_ice = false;
-  double alan_cad_mm2 = 0.0;
-  double hacim_mm3 = 0.0;                    // nested pairs only
-  double k_N_mm3 = 0.0;
-  int64_t nokta = 0;
-  int64_t bagli_nokta = 0;
-  double bagli_alan_mm2 = 0.0;
-  std::optional<double> dikey_max_mm;        // touching pairs only; absent when nothing bonded
-  bool operator==(const BagOzeti&) const = default;
-  // Keys in their fixed order (touching: no hacim_mm3; nested: no dikey_max_mm).
-  json::Nesne sozluk() const;
-};
-
-// ---------------------------------------------------------------- assembly record
-struct Bilgi {
-  std::vector<ag::Kati> katilar;
-  std::vector<ag::Ag> aglar;
-  std::vector<malzeme::Malzeme> malzemeler;
-  std::vector<double> kenarlar;
-  Temaslar temaslar;
-  std::vector<IcIceKaydi> ic_ice;
-  std::vector<BagOzeti> baglar;
-  Kumeler kumeler;
-  Maske bag_dugum;
-  std::vector<int64_t> dugum_ofset;
-  std::vector<double> kutleler;
-  std::vector<std::string> uyarilar{};
-  Sureler sureler{};
-
-  std::pair<int64_t, int64_t> dilim(int64_t kati_no) const;
-  std::string yuz_metni(const std::vector<int64_t>& yuzler) const;
-  int64_t ag_adedi() const;
-  // "13 katı (4 ağ: aynı parçalar bir kez ağlandı)" or "13 katı".
-  std::string katilar_metni() const;
-};
 
 }  // namespace kmq::montaj

@@ -61,56 +61,6 @@ std::pair<Nokta3, Nokta3> kose_kutusu(const Noktalar& V, const Ucgenler& F) {
 
 }  // namespace
 
-// ================================================================ global face numbers
-
-std::vector<int64_t> yuz_ofsetleri(const std::vector<ag::Kati>& katilar) {
-  std::vector<int64_t> o{0};
-  for (const auto& k : katilar) o.push_back(o.back() + static_cast<int64_t>(k.yuzler.size()));
-  return o;
-}
-
-int64_t genel_yuz(const std::vector<ag::Kati>& katilar, int64_t kati_no, int64_t yuz_no) {
-  const auto n = static_cast<int64_t>(katilar.size());
-  if (kati_no < 1 || kati_no > n)
-    throw MontajHatasi("Katı " + tam(kati_no) + " yok (dosyada " + tam(n) + " katı var).");
-  const auto m = static_cast<int64_t>(katilar[kati_no - 1].yuzler.size());
-  if (yuz_no < 1 || yuz_no > m)
-    throw MontajHatasi("Katı " + tam(kati_no) + ": yüz " + tam(yuz_no) + " yok (bu katının " + tam(m) +
-                       " yüzü var).");
-  return yuz_ofsetleri(katilar)[kati_no - 1] + yuz_no;
-}
-
-std::pair<int64_t, int64_t> yerel_yuz(const std::vector<ag::Kati>& katilar, int64_t genel) {
-  const auto o = yuz_ofsetleri(katilar);
-  if (genel < 1 || genel > o.back())
-    throw MontajHatasi("Yüz " + tam(genel) + " yok (montajda " + tam(o.back()) + " yüz var).");
-  const auto k = std::lower_bound(o.begin(), o.end(), genel) - o.begin();
-  return {static_cast<int64_t>(k), genel - o[k - 1]};
-}
-
-std::string yuz_metni(const std::vector<ag::Kati>& katilar, const std::vector<int64_t>& yuzler) {
-  std::vector<std::pair<int64_t, std::vector<int64_t>>> gruplar;
-  for (int64_t g : yuzler) {
-    const auto [k, y] = yerel_yuz(katilar, g);
-    auto it = std::find_if(gruplar.begin(), gruplar.end(), [k = k](const auto& p) { return p.first == k; });
-    if (it == gruplar.end()) {
-      gruplar.push_back({k, {}});
-      it = gruplar.end() - 1;
-    }
-    it->second.push_back(y);
-  }
-  std::string s;
-  for (size_t g = 0; g < gruplar.size(); ++g) {
-    if (g > 0) s += "; ";
-    s += "katı " + tam(gruplar[g].first) + " yüz ";
-    for (size_t i = 0; i < gruplar[g].second.size(); ++i) {
-      if (i > 0) s += ", ";
-      s += tam(gruplar[g].second[i]);
-    }
-  }
-  return s;
-}
-
 // ================================================================ sampling and distance
 
 UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F) {
@@ -346,7 +296,7 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
       TopoDS_Shape ortak;
       bool yapildi = false;
       try {
-        BRepAlgoAPI_Common c(ki.sekil, kj.sekil);
+        BRepAlgoAPI_Common c(*ki.sekil, *kj.sekil);
         if (c.IsDone()) {
           ortak = c.Shape();
           yapildi = true;
@@ -374,7 +324,7 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
         for (const auto& [a, b] : {std::pair{i, j}, std::pair{j, i}}) {
           const auto& ka = katilar[a];
           const auto& [V, F, Y] = yuzeyler[a];
-          BRepClass3d_SolidClassifier sinif(katilar[b].sekil);
+          BRepClass3d_SolidClassifier sinif(*katilar[b].sekil);
           IcIceKaydi aday{static_cast<int64_t>(a + 1), static_cast<int64_t>(b + 1), {}, 0.0, hacim};
           for (const auto& y : ka.yuzler) {
             const auto idx = yuz_satirlari(Y, y.no);

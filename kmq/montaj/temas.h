@@ -12,50 +12,11 @@
 
 #include "kmq/ag.h"
 #include "kmq/hatalar.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/sinir.h"
 #include "kmq/tipler.h"
 
 namespace kmq::montaj {
-
-// ---------------------------------------------------------------- constants
-inline constexpr double TOL = 0.05;              // mm: largest gap of touching surfaces
-inline constexpr double COS_KARSI = -0.95;       // facing triangles: cosine of normals below this
-inline constexpr double ALFA = 1000.0;           // penalty factor of the bond stiffness per area
-inline constexpr double YAN_ORANI = 0.01;        // lateral overflow, share of the master edge
-inline constexpr int64_t N_ALT = 3;              // subdivisions per side of a slave triangle
-inline constexpr double HACIM_ORANI = 1e-06;     // common volume share that makes a nested pair
-inline constexpr const char* MONTAJ_AG_BICIMI = "kmq-montaj-ag-1";
-
-// ---------------------------------------------------------------- records
-// Touching face pair: solids i < j (from 1), their local faces.
-struct TemasAnahtari {
-  int64_t i = 0, yi = 0, j = 0, yj = 0;
-  bool operator==(const TemasAnahtari&) const = default;
-};
-// Insertion-ordered map of touching face pairs -> estimated touching area (mm²).
-using Temaslar = std::vector<std::pair<TemasAnahtari, double>>;
-
-struct IcIceKaydi {
-  int64_t kole = 0;                  // solid whose faces lie inside the other
-  int64_t ana = 0;                   // the enclosing solid
-  std::vector<int64_t> yuzler;       // local faces of kole inside ana
-  double alan = 0.0;                 // mm²
-  double hacim = 0.0;                // common volume, mm³
-  bool operator==(const IcIceKaydi&) const = default;
-};
-
-using Kume = std::vector<int64_t>;
-using Kumeler = std::vector<Kume>;
-
-// ---------------------------------------------------------------- global face numbers
-// Running sum of 0 and the solids' face counts (n + 1 entries).
-std::vector<int64_t> yuz_ofsetleri(const std::vector<ag::Kati>& katilar);
-// MontajHatasi for a solid or a face that does not exist.
-int64_t genel_yuz(const std::vector<ag::Kati>& katilar, int64_t kati_no, int64_t yuz_no);
-// (solid, local face); MontajHatasi for a number outside the assembly.
-std::pair<int64_t, int64_t> yerel_yuz(const std::vector<ag::Kati>& katilar, int64_t genel);
-// "katı 1 yüz 5, 6; katı 3 yüz 2": grouped per solid in the order first met.
-std::string yuz_metni(const std::vector<ag::Kati>& katilar, const std::vector<int64_t>& yuzler);
 
 // ---------------------------------------------------------------- sampling and distance
 struct UcgenNormalleri {

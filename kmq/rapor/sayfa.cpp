@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
