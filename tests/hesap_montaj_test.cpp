@@ -9,6 +9,7 @@
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
 #include "kmq/montaj/model.h"
+#include "kmq/sonuc_ozeti.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -267,4 +268,30 @@ TEST(HesapMontaj, MontajUyarilari) {
   EXPECT_EQ(u[2], "En büyük eşdeğer gerilme akma dayanımını aşıyor (katı 2): doğrusal elastik hesap bu bölgede "
                   "geçerli değil.");
   EXPECT_TRUE(u[3].starts_with("Katı 1: bağ çevresi dışında düğüm kalmadı (ince, bağlı parça)")) << u[3];
+}
+
+TEST(HesapMontaj, SonucOzetiMontajBicimi) {
+  GeciciKlasor k("kmq_montaj_ozet");
+  const fs::path pdf = k.yol / "rapor.pdf";
+  std::ofstream(pdf) << "%PDF-1.4\n";
+  Sonuc r = iki_elemanli({bag(false, 10.0, 10.0)});
+  r.montaj->malzemeler[1].ad = "Alüminyum";
+  r.montaj->malzemeler[1].Re = 100;
+  r.girdi.kati_no = 0;
+  const json::Nesne o = sonuc_ozeti::ozet(r, pdf, 3).nesne();
+  EXPECT_EQ(json::yaz(*o.bul("hesap")->nesne().bul("montaj")), "true");
+  const auto& step = o.bul("step")->nesne();
+  EXPECT_EQ(json::yaz(*step.bul("kati")), "0");
+  EXPECT_EQ(json::yaz(*step.bul("kati_sayisi")), "2");
+  const auto& mz = o.bul("malzemeler")->dizi();
+  ASSERT_EQ(mz.size(), 2u);
+  EXPECT_EQ(json::yaz(*mz[0].nesne().bul("katilar")), "[1]");
+  EXPECT_EQ(json::yaz(*mz[1].nesne().bul("katilar")), "[2]");
+  const auto& sonuc = o.bul("sonuc")->nesne();
+  EXPECT_EQ(sonuc.bul("esdeger_gerilme_disinda")->nesne().bul("ayrilan")->metin(), "mesnet ve bağ çevresi");
+  const auto& katilar = sonuc.bul("katilar")->dizi();
+  ASSERT_EQ(katilar.size(), 2u);
+  EXPECT_EQ(katilar[1].nesne().bul("malzeme")->metin(), "Alüminyum");
+  EXPECT_EQ(katilar[1].nesne().bul("emniyet_akma")->nesne().bul("metin")->metin(), "10,00");
+  EXPECT_EQ(katilar[0].nesne().size(), 10u);
 }
