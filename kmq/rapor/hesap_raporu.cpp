@@ -1,0 +1,430 @@
+// The calculation report: title block, numbered sections in their fixed order, entry point.
+#include "kmq/rapor/hesap_raporu.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <set>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "kmq/devir.h"
+#include "kmq/hatalar.h"
+#include "kmq/kimlik.h"
+#include "kmq/metin.h"
+#include "kmq/sonuc_ozeti.h"
+
+namespace kmq::rapor {
+
+namespace {
+
+using metin::bin_ayrac;
+using metin::sayi;
+
+const QColor BASLIK_RENGI(24, 54, 92);
+const QColor GRI(90, 90, 90);
+const QColor UYARI_RENGI(160, 60, 0);
+
+// Whole numbers with thousands separators; "—" for a value that is not finite.
+std::string bin(double x) { return std::isfinite(x) ? bin_ayrac(x) : "—"; }
+
+// File-name part of a path written on any system: after the last '/' or '\'.
+std::string dosya_adi(const std::string& yol) {
+  const size_t i = yol.find_last_of("/\\");
+  return i == std::string::npos ? yol : yol.substr(i + 1);
+}
+
+// "(x; y; z) mm" with one decimal.
+std::string yer_metni(const Nokta3& p) {
+  return "(" + sayi(p.x(), 1) + "; " + sayi(p.y(), 1) + "; " + sayi(p.z(), 1) + ") mm";
+}
+
+std::string vektor_metni(const Nokta3& v, const char* birim) {
+  return "(" + sayi(v.x(), 1) + "; " + sayi(v.y(), 1) + "; " + sayi(v.z(), 1) + ") " + birim;
+}
+
+std::string yerel_zaman() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char tampon[32];
+  std::strftime(tampon, sizeof tampon, "%d.%m.%Y %H:%M", &tm);
+  return tampon;
+}
+
+// Face numbers of a support or load record; none for the body loads.
+const sinir::YuzListesi* yuzleri(const sinir::Kosul& kayit) {
+  return std::visit(
+      [](const auto& x) -> const sinir::YuzListesi* {
+        if constexpr (requires { x.yuzler(); })
+          return &x.yuzler();
+        else
+          return nullptr;
+      },
+      kayit);
+}
+
+// Shared state of one report.
+struct Rapor {
+  const hesap::Sonuc& r;
+  const hesap::Girdi& g;
+  const ag::Kati& k;
+  const malzeme::Malzeme& mz;
+  const ag::Ag& ag;
+  Yazici& w;
+  int no = 1;
+
+  // Numbered heading text; takes the next number.
+  std::string numara(const std::string& baslik) { return std::to_string(no++) + ". " + baslik; }
+  void baslik(const std::string& b) { w.baslik(numara(b)); }
+};
+
+void baslik_blogu(Rapor& s, const devir::Devir* dv) {
+  Yazici& w = s.w;
+  w.yazi_tipi(16, true);
+  w.p.setPen(BASLIK_RENGI);
+  const double h = QFontMetricsF(w.p.font(), w.p.device()).height();
+  w.p.drawText(QRectF(0, 0, w.en, h), Qt::AlignLeft,
+               QString::fromStdString(std::string(AD) + " — Hesap raporu"));
+  w.p.setPen(QColor(0, 0, 0));
+  w.y = 1.3 * h;
+  const std::string kapsam = "katı " + std::to_string(s.g.kati_no);
+  std::string fikir;
+  if (dv && dv->okundu() && dv->baslik && !dv->baslik->empty()) fikir = " — " + *dv->baslik;
+  w.paragraf(dosya_adi(s.g.dosya) + fikir + " · " + kapsam + " · " + yerel_zaman() +
+                 " · program sürümü " + SURUM,
+             9, GRI);
+}
+
+void hesap_bolumu(Rapor& s) {
+  s.baslik("Hesap");
+  std::string tur = "Doğrusal elastik statik";
+  if (s.r.frekanslar.size() > 0) tur += " + doğal frekans";
+  if (s.r.burkulma) tur += " + doğrusal burkulma";
+  const std::string yontem = s.r.cozum.yontem.empty() ? "—" : s.r.cozum.yontem;
+  s.w.tablo({{"Hesap türü", tur},
+             {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"},
+             {"Çözücü", yontem}});
+}
+
+void tasarim_bolumu(Rapor& s, const devir::Devir* dv) {
+  const Satirlar satirlar = devir_satirlari(dv);
+  if (satirlar.empty()) return;
+  s.baslik("Tasarım ihtiyacı (kullanıcının notu)");
+  const std::string kaynak = dv->kaynak_metni();
+  std::string metin = "ORVIK BRELO'daki fikrin ihtiyaç cevapları, kullanıcının yazdığı gibi";
+  if (!kaynak.empty()) metin += " (" + kaynak + ")";
+  metin += ". Hesaba kendiliğinden girmez: hesabın yükleri ve mesnetleri «Mesnetler ve yükler» "
+           "bölümünde.";
+  s.w.paragraf(metin, 8, GRI);
+  s.w.tablo(satirlar);
+  if (dv->uyari && !dv->uyari->empty()) s.w.paragraf(*dv->uyari, 8, UYARI_RENGI);
+}
+
+void malzeme_bolumu(Rapor& s) {
+  s.baslik("Malzeme");
+  Satirlar satirlar = _malzeme_satirlari(s.mz);
+  satirlar.push_back(KAYNAK);
+  s.w.tablo(satirlar);
+}
+
+void geometri_bolumu(Rapor& s) {
+  s.baslik("Geometri ve ağ");
+  const ag::Kati& k = s.k;
+  const ag::Ag& ag = s.ag;
+  const double oran = k.hacim > 0 ? 100.0 * (ag.hacim / k.hacim - 1.0)
+                                  : std::numeric_limits<double>::quiet_NaN();
+  s.w.tablo({
+      {"Boyutlar (kutu)", _kutu_metni(k)},
+      {"Hacim (CAD)", bin(k.hacim) + " mm³"},
+      {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
+      {"Yüz sayısı", std::to_string(k.yuzler.size())},
+      {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) +
+                 " düğüm, " + bin(double(ag.sd())) + " serbestlik derecesi; kenar boyu " +
+                 sayi(ag.kenar, 2) + " mm"},
+      {"Yerel inceltme", s.g.incelt ? _incelen_yuzler(ag.inceltme) : "kapalı (seçilmedi)"},
+      {"Ağ hacmi / CAD hacmi", _yuzde(oran) + " fark"},
+      {"Sınır düğümleri", _izdusum_satiri(ag.izdusum)},
+      _parmak_izi_satiri(s.g, ag),
+  });
+}
+
+void mesnet_bolumu(Rapor& s) {
+  s.baslik("Mesnetler ve yükler");
+  Satirlar satirlar;
+  std::set<int64_t> yuzler;
+  auto ekle = [&](const sinir::Kosul& kayit) {
+    if (const auto* y = yuzleri(kayit)) yuzler.insert(y->begin(), y->end());
+  };
+  for (size_t i = 0; i < s.g.sabitler.size(); ++i) {
+    satirlar.push_back({"Mesnet " + std::to_string(i + 1), s.g.sabitler[i].aciklama()});
+    ekle(s.g.sabitler[i]);
+  }
+  for (size_t i = 0; i < s.g.yukler.size(); ++i) {
+    satirlar.push_back({"Yük " + std::to_string(i + 1), sinir::aciklama(s.g.yukler[i])});
+    ekle(s.g.yukler[i]);
+  }
+  std::string satir;
+  for (int64_t n : yuzler) {
+    if (!satir.empty()) satir += "\n";
+    satir += _yuz_satiri(s.k, n);
+  }
+  satirlar.push_back({"Kullanılan yüzler", satir});
+  s.w.tablo(satirlar);
+}
+
+void sonuc_bolumu(Rapor& s) {
+  s.baslik("Sonuçlar");
+  const hesap::Sonuc& r = s.r;
+  const std::string ayrilan = r.ayrilan_ad();
+  const std::u32string a = metin::utf32(ayrilan);
+  const std::string Ayrilan =
+      a.empty() ? ayrilan : metin::buyuk(metin::utf8(a.substr(0, 1))) + metin::utf8(a.substr(1));
+  std::string disi = sayi(r.vm_max_mesnet_disi(), 1) + " MPa";
+  if (const auto yer = r.vm_max_mesnet_disi_yer()) disi += " — " + yer_metni(*yer);
+  s.w.tablo({
+      {"En büyük eşdeğer gerilme (von Mises)",
+       sayi(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
+      {Ayrilan + " dışındaki en büyük eşdeğer gerilme", disi},
+      {"Akmaya karşı emniyet Re / σ", sayi(r.emniyet_akma(), 2)},
+      {"Akmaya karşı emniyet, " + ayrilan + " dışında", sayi(r.emniyet_akma_disi(), 2)},
+      {"Kopmaya karşı emniyet Rm / σ", sayi(r.emniyet_kopma(), 2)},
+      {"En büyük yer değiştirme", sayi(r.u_max(), 4) + " mm — " + yer_metni(r.u_max_yer())},
+      {"Toplam yük", vektor_metni(r.toplam_yuk, "N")},
+      {"Mesnet tepkisi", vektor_metni(r.tepki, "N")},
+      {"Denge farkı |tepki + yük| / |yük|", _denge_metni(r.denge_farki())},
+  });
+}
+
+void resim_bolumleri(Rapor& s) {
+  const hesap::Sonuc& r = s.r;
+  Yazici& w = s.w;
+  w.baslik(s.numara("Gerilme haritası"), 12, HARITA_MM + 12);
+  w.harita(r, HARITA_MM);
+
+  if (r.u_max() > 0) {
+    w.baslik(s.numara("Şekil değiştirmiş görünüş"), 12, HARITA_MM + 12);
+    w.sekil_haritasi(r, HARITA_MM);
+  }
+
+  const std::string oran = sayi(100.0 * KIP_ORANI, 0);
+  if (r.frekanslar.size() > 0) {
+    s.baslik("Doğal frekanslar");
+    Satirlar satirlar;
+    for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
+      satirlar.push_back({std::to_string(i + 1) + ". kip", sayi(r.frekanslar[i], 2) + " Hz"});
+    w.tablo(satirlar);
+    if (r.kipler && r.kipler->cols() > 0) {
+      w.paragraf("Kip şekilleri: göreli genlik (mavi duran, kırmızı en büyük); şekil, en büyük "
+                 "genlik köşegenin %" + oran +
+                     "'i olacak kadar büyütülmüş; açık gri duran hâl. Titreşimde parça bu "
+                     "şekille iki yöne gidip gelir: işaret ve genliğin kendisi keyfîdir. Görünüş "
+                     "her resimde şeklin en iyi göründüğü izometrik yönden (köşede yazar).",
+                 8, GRI);
+      const Eigen::Index kn = std::min<Eigen::Index>(r.kipler->cols(), r.frekanslar.size());
+      std::vector<std::string> etiketler;
+      for (Eigen::Index i = 0; i < kn; ++i)
+        etiketler.push_back(std::to_string(i + 1) + ". kip — " + sayi(r.frekanslar[i], 2) + " Hz");
+      w.kip_izgarasi(r, *r.kipler, etiketler);
+    }
+  }
+
+  if (r.burkulma) {
+    const Vektor& lam = *r.burkulma;
+    s.baslik("Burkulma (doğrusal)");
+    if (lam.size() > 0) {
+      const double F = r.toplam_yuk.norm();
+      Satirlar satirlar;
+      for (Eigen::Index i = 0; i < lam.size(); ++i)
+        satirlar.push_back({std::to_string(i + 1) + ". kip",
+                            "yük katsayısı " + sayi(lam[i], 2) + " — kritik yük ≈ " +
+                                bin(lam[i] * F) + " N (uygulanan yüklerin hepsi bu katla)"});
+      w.tablo(satirlar);
+    } else {
+      w.paragraf("Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya "
+                 "da çok zayıf.",
+                 9);
+    }
+    w.paragraf("Yöntem: (K + λ K_G) φ = 0 — K_G statik gerilmeden (geometrik katılık), λ kritik "
+               "yükün uygulanan yüke oranı. Varsayımlar: kusursuz geometri, doğrusal malzeme, yük "
+               "yönü değişmez, ön yük şekil değişimi yok; gerçek parçada kusur ve artık gerilme "
+               "taşımayı düşürür. Sınama: ankastre kolonda Euler'le %0,1 içinde.",
+               8, GRI);
+    if (lam.size() > 0 && r.burkulma_kipleri && r.burkulma_kipleri->cols() > 0) {
+      w.paragraf("Burkulma şekilleri: göreli (mavi duran, kırmızı en büyük); en büyük genlik "
+                 "köşegenin %" + oran +
+                     "'i olacak kadar büyütülmüş; açık gri yüklenmemiş hâl. Parça bu şekle iki "
+                     "yönden birine burkulabilir: işaret keyfîdir. Görünüş her resimde şeklin en "
+                     "iyi göründüğü izometrik yönden (köşede yazar).",
+                 8, GRI);
+      const Eigen::Index kn = std::min<Eigen::Index>(r.burkulma_kipleri->cols(), lam.size());
+      std::vector<std::string> etiketler;
+      for (Eigen::Index i = 0; i < kn; ++i)
+        etiketler.push_back(std::to_string(i + 1) + ". kip — yük katsayısı " + sayi(lam[i], 2));
+      w.kip_izgarasi(r, *r.burkulma_kipleri, etiketler);
+    }
+  }
+}
+
+// Step keys printed in the timing line, in order, with their labels.
+constexpr std::pair<const char*, const char*> SURE_ADLARI[] = {
+    {"temas_s", "değen yüz araması"}, {"hacim_s", "ağ"},        {"kurma_s", "matris"},
+    {"bag_s", "bağ"},                 {"statik_s", "statik"},   {"burkulma_s", "burkulma"},
+    {"frekans_s", "frekans"},         {"toplam_s", "toplam"}};
+
+void uyari_bolumu(Rapor& s) {
+  s.baslik("Uyarılar");
+  for (const std::string& u : s.r.uyarilar) s.w.paragraf("• " + u, 9, UYARI_RENGI);
+  s.w.paragraf(hesap::UYARI_YARDIMCI, 8, GRI);
+  std::string ogeler;
+  for (const auto& [anahtar, ad] : SURE_ADLARI)
+    if (const auto t = s.r.sureler.al(anahtar)) {
+      if (!ogeler.empty()) ogeler += ", ";
+      ogeler += std::string(ad) + " " + sayi(*t, 1) + " sn";
+    }
+  s.w.paragraf("Süreler: " + ogeler + ".", 8, GRI);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- texts
+
+std::string _yuzde(double x, int basamak) {
+  const char* isaret = x < 0 ? "−" : x > 0 ? "+" : "";
+  return std::string(isaret) + "%" + sayi(std::fabs(x), basamak);
+}
+
+std::string _kutu_metni(const ag::Kati& k) {
+  const auto& b = k.kutu;
+  return sayi(b[3] - b[0], 1) + " × " + sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) + " mm";
+}
+
+std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
+  if (inceltme.empty()) return "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)";
+  std::string m = std::to_string(inceltme.size()) +
+                  " yüz (delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): ";
+  bool ilk = true;
+  for (const auto& [yuz, kenar] : inceltme) {  // std::map: ascending face numbers
+    if (!ilk) m += ", ";
+    ilk = false;
+    m += "yüz " + std::to_string(yuz) + " → " + sayi(kenar, 2) + " mm";
+  }
+  return m;
+}
+
+std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
+  if (!b) return "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)";
+  if (b->geri_alindi())
+    return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
+  std::string m = bin_ayrac(double(b->kose)) + " köşe ve " + bin_ayrac(double(b->kenar_ortasi)) +
+                  " kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); " +
+                  bin_ayrac(double(b->cad_kenarina + b->cad_kosesine)) +
+                  " düğüm CAD kenarı / köşesi üzerinde; en büyük düzeltme " +
+                  sayi(std::max(b->en_buyuk_kose_mm, b->en_buyuk_orta_mm), 3) + " mm";
+  if (b->geri_alinan != 0)
+    m += "; " + bin_ayrac(double(b->geri_alinan)) +
+         " elemanda düzeltme geri alındı (eleman bozulmasın diye)";
+  return m;
+}
+
+Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag) {
+  std::string m = ag.parmak_izi();
+  if (g.ag_dosyasi && !g.ag_dosyasi->empty())
+    m += " (ağ dosyası " + dosya_adi(*g.ag_dosyasi) + ")";
+  else
+    m += " (ağ kaydedilmedi: yeniden ağlamada sonuçlar biraz değişir — en çok mesnet köşesi gibi "
+         "tekil bölgelerdeki en büyük gerilme)";
+  return {"Ağ parmak izi", m};
+}
+
+std::string _yuz_satiri(const ag::Kati& k, int64_t no) {
+  if (no < 1 || no > static_cast<int64_t>(k.yuzler.size()))
+    throw SinirHatasi("Yüz " + std::to_string(no) + " yok (katıda " +
+                      std::to_string(k.yuzler.size()) + " yüz var).");
+  const ag::Yuz& y = k.yuzler[no - 1];
+  return "yüz " + std::to_string(no) + ": " + y.tur + ", alan " + sayi(y.alan, 1) +
+         " mm², merkez (" + sayi(y.merkez[0], 1) + "; " + sayi(y.merkez[1], 1) + "; " +
+         sayi(y.merkez[2], 1) + ") mm";
+}
+
+Satirlar _malzeme_satirlari(const malzeme::Malzeme& m) {
+  return {
+      {"Malzeme", m.ad + (m.hal_bagimli ? " (değerler ısıl işlem / temper hâline bağlı)" : "")},
+      {"Elastisite modülü E", bin(m.E) + " MPa"},
+      {"Poisson oranı ν", sayi(m.nu, 2)},
+      {"Yoğunluk", bin(m.yogunluk_kg_m3()) + " kg/m³"},
+      {"Akma dayanımı Re", sayi(m.Re, 0) + " MPa"},
+      {"Çekme dayanımı Rm", sayi(m.Rm, 0) + " MPa"},
+  };
+}
+
+std::string _denge_metni(double x) {
+  if (!std::isfinite(x)) return "—";
+  std::string m = metin::e(x, 1);
+  for (char& c : m)
+    if (c == '.') c = ',';
+  return m;
+}
+
+Satirlar devir_satirlari(const devir::Devir* dv) {
+  Satirlar satirlar;
+  if (!dv || !dv->okundu()) return satirlar;
+  for (const devir::Not& n : dv->notlar) {
+    std::string deger = n.metin;
+    if (const auto F = n.kuvvet_N()) {
+      deger += "\nSayı: " + n.deger_metni().value_or("") + " → önerilen kuvvet " +
+               devir::sayi_metni(*F) + " N";
+      const devir::YukBirimi* b = n.birim ? devir::birim_satiri(*n.birim) : nullptr;
+      if (b && std::string_view(b->tur) == "kutle")
+        deger += " (g = " + devir::sayi_metni(devir::G) + " m/s²)";
+    }
+    satirlar.push_back({n.soru_metni, deger});
+  }
+  return satirlar;
+}
+
+// ---------------------------------------------------------------- body and entry
+
+int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv) {
+  if (r.montaj)
+    throw MontajHatasi(
+        "Montaj sonucunun raporu yazılamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
+  if (r.yorulma)
+    throw YorulmaHatasi(
+        "Yorulma sonucu olan hesabın raporu yazılamıyor: yorulma ve kaynak dikişi "
+        "değerlendirmesi bu sürümde yok.");
+  if (!r.kati) throw std::runtime_error("Hesap raporu yazılamıyor: sonuçta katı bilgisi yok.");
+
+  Yazici w(yol);
+  Rapor s{r, r.girdi, *r.kati, r.malzeme, r.ag, w};
+  baslik_blogu(s, dv);
+  hesap_bolumu(s);
+  tasarim_bolumu(s, dv);
+  malzeme_bolumu(s);
+  geometri_bolumu(s);
+  mesnet_bolumu(s);
+  sonuc_bolumu(s);
+  resim_bolumleri(s);
+  uyari_bolumu(s);
+  w.bitir();
+  return w.sayfa;
+}
+
+int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv, bool ozet) {
+  uygulama();
+  int sayfa = 0;
+  {
+    YerelKoruma yerel;
+    sayfa = govde_yaz(r, yol, dv);
+  }
+  if (ozet) sonuc_ozeti::yaz(r, yol, sayfa, dv);
+  return sayfa;
+}
+
+}  // namespace kmq::rapor
