@@ -1,0 +1,2 @@
+// Compiled without the CAD kernel's include folder: the motion model's header must not need it.
+#include "kmq/hareket_model.h"
