@@ -40,7 +40,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   if (g.malzemeler)
     for (const auto& [no, ad] : *g.malzemeler)   // ascending
       if (no < 1 || no > n)
-        throw MontajHatasi("Katı " + std::to_string(no) + " yok (dosyada " + std::to_string(n) + " katı var).");
+        throw MontajHatasi("Katı " + metin::tam(no) + " yok (dosyada " + metin::tam(n) + " katı var).");
   // 2. Materials.
   std::vector<malzeme::Malzeme> mzler;
   for (const auto& k : katilar) {
@@ -103,7 +103,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     for (const auto& [y, hh] : a.inceltme) incelen[++anahtar] = hh;
   std::string ozet = "Ağ: " + bin_ayrac(static_cast<double>(s.a.tet10.rows())) + " eleman, " +
                      bin_ayrac(static_cast<double>(3 * s.a.dugum.rows())) + " serbestlik derecesi (" +
-                     std::to_string(n) + " katı";
+                     metin::tam(n) + " katı";
   if (!incelen.empty()) ozet += "; " + inceltme_metni(incelen);
   ilerleme(ozet + ")");
   // 11. Masses of the solids (kg): the consistent mass of an element sums to rho times its volume.
@@ -156,7 +156,7 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
       if (no == y) d = fark;
     if (!(std::fabs(d) > YUZ_ALAN_SINIRI)) continue;
     if (!liste.empty()) liste += ", ";
-    liste += "katı " + std::to_string(k) + " yüz " + std::to_string(y) + " %" + metin::f(100.0 * d, 1, true);
+    liste += "katı " + metin::tam(k) + " yüz " + metin::tam(y) + " %" + metin::f(100.0 * d, 1, true);
   }
   if (!liste.empty())
     u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
@@ -166,30 +166,30 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
     const auto& k = b.katilar[i];
     const auto& a = b.aglar[i];
     if (a.izdusum && a.izdusum->geri_alindi())
-      u.push_back("Katı " + std::to_string(k.no) +
+      u.push_back("Katı " + metin::tam(k.no) +
                   ": sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla hesaplandı.");
     if (k.hacim > 0.0) {
       const double d = std::fabs(a.hacim / k.hacim - 1.0);
       if (d > 0.01)
-        u.push_back("Katı " + std::to_string(k.no) + ": ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
+        u.push_back("Katı " + metin::tam(k.no) + ": ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
                     " farklı: küçük ayrıntılar ağa girmemiş olabilir.");
     }
   }
   // 5. Bonds the mesh covers too little.
   for (const auto& o : b.baglar) {
     if (!o.ic_ice && o.alan_cad_mm2 > 0.0 && o.bagli_alan_mm2 < (1.0 - BAG_ALAN_SINIRI) * o.alan_cad_mm2)
-      u.push_back("Katı " + std::to_string(o.kole) + " \u2013 katı " + std::to_string(o.ana) +
+      u.push_back("Katı " + metin::tam(o.kole) + " \u2013 katı " + metin::tam(o.ana) +
                   " bağında ağın bağladığı alan (" + sayi(o.bagli_alan_mm2, 1) + " mm²) CAD'de değen alandan (" +
                   sayi(o.alan_cad_mm2, 1) + " mm²) çok az: kenar boyunu küçültün.");
     else if (o.ic_ice && o.bagli_alan_mm2 <= 0.0)
-      u.push_back("Katı " + std::to_string(o.kole) + " katı " + std::to_string(o.ana) +
+      u.push_back("Katı " + metin::tam(o.kole) + " katı " + metin::tam(o.ana) +
                   " içine geçiyor ama ağda bağlanamadı: kenar boyunu küçültün.");
   }
   const auto& oz = r.kati_ozetleri();
   // 6. Yield.
   std::string asan;
   for (const auto& o : oz)
-    if (o.vm_max > o.malzeme.Re) asan += (asan.empty() ? "" : ", ") + std::to_string(o.no);
+    if (o.vm_max > o.malzeme.Re) asan += (asan.empty() ? "" : ", ") + metin::tam(o.no);
   if (!asan.empty())
     u.push_back("En büyük eşdeğer gerilme akma dayanımını aşıyor (katı " + asan +
                 "): doğrusal elastik hesap bu bölgede geçerli değil.");
@@ -211,7 +211,7 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
   // 8. Solids without nodes outside the bond zone.
   std::string ic;
   for (const auto& o : oz)
-    if (!std::isfinite(o.vm_disi)) ic += (ic.empty() ? "" : ", ") + std::to_string(o.no);
+    if (!std::isfinite(o.vm_disi)) ic += (ic.empty() ? "" : ", ") + metin::tam(o.no);
   if (!ic.empty())
     u.push_back("Katı " + ic +
                 ": bağ çevresi dışında düğüm kalmadı (ince, bağlı parça) — bu katı için yalnız tüm en büyük gerilme "

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kmq/json.h"
+#include "kmq/metin.h"
 #include "kmq/montaj/model.h"
 #include "kmq/npz.h"
 
@@ -42,9 +43,9 @@ void aglari_kaydet(const fs::path& yol, const std::vector<ag::Ag>& aglar) {
   a.emplace_back("adet", tam_skaler(static_cast<int64_t>(aglar.size())));
   for (size_t i = 0; i < aglar.size(); ++i) {
     const auto& g = aglar[i];
-    const std::string k = "k" + std::to_string(i + 1);
+    const std::string k = "k" + metin::tam(i + 1);
     json::Nesne inc;
-    for (const auto& [y, t] : g.inceltme) inc.emplace_back(std::to_string(y), json::Deger(t));
+    for (const auto& [y, t] : g.inceltme) inc.emplace_back(metin::tam(y), json::Deger(t));
     a.emplace_back(k + "_dugum", npz::kayanlar(g.dugum));
     a.emplace_back(k + "_tet10", npz::tamlar(g.tet10));
     a.emplace_back(k + "_sinir", npz::tamlar(g.sinir));
@@ -82,10 +83,10 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
     const int64_t adet = tam_0b(npz::uye(a, "adet"), "adet");
     const auto n = static_cast<int64_t>(katilar.size());
     if (adet != n)
-      throw AgHatasi("Ağ dosyası bu montaja ait değil (" + std::to_string(adet) + " katı; STEP'te " +
-                     std::to_string(n) + "): " + sil);
+      throw AgHatasi("Ağ dosyası bu montaja ait değil (" + metin::tam(adet) + " katı; STEP'te " +
+                     metin::tam(n) + "): " + sil);
     for (int64_t i = 1; i <= n; ++i) {
-      const std::string k = "k" + std::to_string(i);
+      const std::string k = "k" + metin::tam(i);
       ag::Ag g;
       g.dugum = npz::kayan_2b(npz::uye(a, k + "_dugum"), 3);
       g.tet10 = npz::tam_2b(npz::uye(a, k + "_tet10"), 10);
@@ -122,7 +123,7 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
       const bool yuz_tutuyor =
           g.sinir_yuz.size() == 0 || g.sinir_yuz.maxCoeff() <= static_cast<int64_t>(kati.yuzler.size());
       if (!hacim_tutuyor || !yuz_tutuyor)
-        throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + std::to_string(i) +
+        throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + metin::tam(i) +
                        ": hacim ya da yüz sayısı tutmuyor); " + sil);
       sonuc.push_back(std::move(g));
     }

@@ -1,12 +1,13 @@
 // Assembly records and the global face numbers of an assembly.
 #include "kmq/montaj/kayit.h"
+#include "kmq/metin.h"
 
 #include <algorithm>
 
 namespace kmq::montaj {
 
 namespace {
-std::string tam(int64_t x) { return std::to_string(x); }
+std::string tam(int64_t x) { return metin::tam(x); }
 }  // namespace
 
 // ================================================================ global face numbers

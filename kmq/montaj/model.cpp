@@ -1,5 +1,6 @@
 // Assembly model: edges, copies, meshing with copies, block model and the assembly record.
 #include "kmq/montaj/model.h"
+#include "kmq/metin.h"
 
 #include <TopLoc_Location.hxx>
 #include <gp_Mat.hxx>
@@ -14,7 +15,7 @@
 namespace kmq::montaj {
 
 namespace {
-std::string tam(int64_t x) { return std::to_string(x); }
+std::string tam(int64_t x) { return metin::tam(x); }
 }  // namespace
 
 // ================================================================ edges

@@ -24,7 +24,7 @@ namespace kmq::montaj {
 
 namespace {
 
-std::string tam(int64_t x) { return std::to_string(x); }
+std::string tam(int64_t x) { return metin::tam(x); }
 
 // Rows of F (indices into V) whose face number is y.
 std::vector<int64_t> yuz_satirlari(const TamVektor& Y, int64_t y) {
