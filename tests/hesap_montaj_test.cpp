@@ -8,6 +8,7 @@
 
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
+#include "kmq/metin.h"
 #include "kmq/montaj/model.h"
 #include "kmq/sonuc_ozeti.h"
 
@@ -103,6 +104,8 @@ TEST(HesapMontaj, BolunmusKonsol) {
     return -uc_cokmesi(hesapla(t, [](const std::string&) {})).z();
   }();
   const double cokme = -uc_cokmesi(r).z();
+  RecordProperty("cokme_mm", metin::f(cokme, 5));
+  RecordProperty("tek_kutu_mm", metin::f(tek_kutu, 5));
   EXPECT_NEAR(cokme, tek_kutu, 0.015 * tek_kutu);
   EXPECT_NEAR(cokme, 0.960, 0.03 * 0.960);
   EXPECT_NEAR(r.denge_farki(), 0.0, 1e-6);
