@@ -10,6 +10,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <numeric>
 #include <omp.h>
 
@@ -30,8 +32,6 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
 }
 
 namespace kmq::cozucu {
-
-int DOGRUDAN_SINIR = 40000;
 
 namespace {
 
@@ -166,9 +166,9 @@ class SeyrekLU {
     if (info != 0) {
       if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
       birak_();
-      throw std::runtime_error(info > 0 && info <= n_
-                                   ? "SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)"
-                                   : "SuperLU: bellek yetmedi (" + std::to_string(info) + ")");
+      // info > n: the factor's memory could not be allocated, not a singular matrix.
+      if (info > n_ || info < 0) throw std::bad_alloc();
+      throw std::runtime_error("SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)");
     }
     lu_var_ = true;
   }
@@ -459,29 +459,35 @@ class CokIzgara {
 };
 
 // ============================================================ reduction, modes
-Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
+namespace {
+// Free dofs (ascending) and, per dof, its number among them (-1 when fixed).
+TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& yeni) {
   const Eigen::Index n = sabit_sd.size();
   if (K.rows() != n || K.cols() != n)
     throw std::invalid_argument("rijitlik matrisi ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  std::vector<int> yeni(static_cast<std::size_t>(n), -1);
+  yeni.assign(static_cast<std::size_t>(n), -1);
   std::vector<int64_t> serbest;
   serbest.reserve(static_cast<std::size_t>(n));
   for (Eigen::Index i = 0; i < n; ++i)
     if (!sabit_sd[i]) { yeni[i] = static_cast<int>(serbest.size()); serbest.push_back(i); }
   if (static_cast<Eigen::Index>(serbest.size()) == n)
     throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  return Eigen::Map<const TamVektor>(serbest.data(), static_cast<Eigen::Index>(serbest.size()));
+}
+
+// K restricted to the free dofs; ust: only the upper triangle with the diagonal.
+Seyrek kisitla(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni, bool ust) {
   const int m = static_cast<int>(serbest.size());
-  Indirgenmis s;
-  s.serbest = Eigen::Map<const TamVektor>(serbest.data(), m);
-  Seyrek& Kf = s.Kf;
+  Seyrek Kf;
   Kf.resize(m, m);
   int* bas = Kf.outerIndexPtr();
   bas[0] = 0;
+  const auto al = [&](int64_t r, int c) { return c >= 0 && (!ust || c >= r); };
   const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
   kosut::dongu(m, en_az, [&](int64_t r) {
     int k = 0;
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (yeni[it.col()] >= 0) ++k;
+      if (al(r, yeni[it.col()])) ++k;
     bas[r + 1] = k;
   }, 1024);
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
@@ -491,8 +497,17 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
   kosut::dongu(m, en_az, [&](int64_t r) {
     int k = bas[r];
     for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (yeni[it.col()] >= 0) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
+      if (al(r, yeni[it.col()])) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
   }, 1024);
+  return Kf;
+}
+}  // namespace
+
+Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
+  std::vector<int> yeni;
+  Indirgenmis s;
+  s.serbest = serbest_bul(K, sabit_sd, yeni);
+  s.Kf = kisitla(K, s.serbest, yeni, false);
   return s;
 }
 
@@ -518,41 +533,80 @@ struct Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
 };
 
-Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
-  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
-  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
-  const double t0 = saat();
-  pardiso::Deneme d;
-  try {
-    d = pardiso::dene(Kf);
-  } catch (const PardisoHatasi& h) {
-    std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
-  }
+// A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
+void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
-  } else {
-    if (!d.neden.empty() && !pardiso::KAPALI.load()) bilgi_.koy("not", d.neden);
-    if (n_ <= DOGRUDAN_SINIR) {
-      try {
-        lu_ = std::make_unique<SuperLU>(Kf);
-      } catch (const std::runtime_error&) {
-        std::throw_with_nested(CozumHatasi(TEKIL));
-      }
-      bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
-    } else {
-      if (serbest_dugum_xyz.rows() * 3 != n_)
-        throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
-      Kf_ = sikistir(Kf);  // only the conjugate gradients multiply with it
-      ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(serbest_dugum_xyz));
-      bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
-    }
+    return;
   }
+  if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
+  if (n_ <= ayarlar().dogrudan_sinir.load()) {
+    try {
+      lu_ = std::make_unique<SuperLU>(*Kf);
+    } catch (const std::runtime_error&) {
+      std::throw_with_nested(CozumHatasi(TEKIL));
+    }
+    bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
+  } else {
+    if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
+    Kf_ = sikistir(*Kf);  // only the conjugate gradients multiply with it
+    ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(xyz));
+    bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
+  }
+}
+
+namespace {
+template <class F>
+pardiso::Deneme pardiso_dene(F&& f) {
+  try {
+    return f();
+  } catch (const PardisoHatasi& h) {
+    std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
+  }
+}
+}  // namespace
+
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf); }), &Kf, serbest_dugum_xyz);
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
+Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+           const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
+    : n_(serbest.size()) {
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso::Deneme d;
+  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle())
+    d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
+  else
+    d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
+  if (!d.nesne) Kf = kisitla(K, serbest, yeni, false);
+  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz);
+  bilgi_.koy("kurma_s", saat() - t0);
+}
+
+Vektor Ters::carp(const Vektor& x) const {
+  if (pd_) return pd_->carp(x);
+  if (Kf_.rows() == n_ && n_ > 0) return carp_vektor(Kf_, x);
+  throw std::logic_error("işleç matrisi tutmuyor");
+}
+
 Ters::~Ters() = default;
+
+Vektor HazirSistem::carp(const Vektor& x) const {
+  if (Kf.rows() == serbest.size() && Kf.rows() > 0) {
+    if (x.size() != Kf.cols()) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+    return carp_vektor(Kf, x);
+  }
+  if (!ters) throw std::logic_error("hazır sistem işleç tutmuyor");
+  return ters->carp(x);
+}
 
 std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
@@ -612,30 +666,56 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
   return xyz;
 }
 
-Seyrek kisit(const Seyrek& A, const TamVektor& serbest, double isaret) {
-  const Eigen::Index n = A.rows();
-  Maske sabit = Maske::Constant(n, true);
-  for (Eigen::Index i = 0; i < serbest.size(); ++i) sabit[serbest[i]] = false;
-  // indirge refuses an all-free mask; a restriction to every row is the matrix itself.
-  if (serbest.size() == n) return isaret == 1.0 ? sikistir(A) : sikistir(Seyrek(isaret * A));
-  Seyrek r = indirge(A, sabit).Kf;
-  if (isaret != 1.0) r *= isaret;
-  return r;
-}
+// y = isaret * (A x)[serbest] for x given on the free dofs, without forming the restricted
+// matrix: only the free rows of A are read, fixed columns meet zeros.
+class KisitliCarpim {
+ public:
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
+  Vektor operator()(const Vektor& x) {
+    const Eigen::Index m = serbest_.size();
+    for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
+    Vektor y(m);
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    const double* t = tam_.data();
+    const int64_t* satir = serbest_.data();
+    kosut::dongu(m, A_.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+      const int64_t r = satir[i];
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      y[i] = isaret_ * top;
+    });
+    return y;
+  }
+
+ private:
+  const Seyrek& A_;
+  const TamVektor& serbest_;
+  double isaret_;
+  Vektor tam_;  // zero at fixed dofs
+};
 }  // namespace
 
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  Indirgenmis ind = indirge(K, sabit_sd);
+  // The full restricted matrix is formed only when PARDISO does not take the system.
+  std::vector<int> yeni;
+  Indirgenmis ind;
+  ind.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
-  auto ters = std::make_shared<Ters>(ind.Kf, xyz);
+  auto ters = std::make_shared<Ters>(K, ind.serbest, yeni, xyz, ind.Kf);
+  std::vector<int>().swap(yeni);
   Vektor ff(ind.serbest.size());
   for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
   const double t0 = saat();
   auto [uf, yineleme] = ters->coz(ff, CG_TOL);
   const double cozum_s = saat() - t0;
-  const Vektor art = carp_vektor(ind.Kf, uf) - ff;
+  const Vektor art = KisitliCarpim(K, ind.serbest, 1.0)(uf) - ff;
   const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
   StatikSonuc s;
   s.bilgi = ters->bilgi();
@@ -667,9 +747,12 @@ struct ArpackYakinsamadi : std::runtime_error {
 
 // Symmetric ARPACK (dsaupd/dseupd), bmat 'G', "LM". mod 3: op(x) = K^-1 x applied to
 // B x; mod 2: OP = K^-1 A with A x written back into x.
+std::mutex arpack_kilidi;  // ARPACK's Fortran routines keep state between calls
+
 template <class Ters, class ACarp, class BCarp>
 ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&& b_carp) {
   if (nev <= 0) throw std::invalid_argument("istenen özdeğer sayısı sıfırdan büyük olmalı");
+  std::lock_guard<std::mutex> kilit(arpack_kilidi);
   const int ncv = std::min(n, std::max(2 * nev + 1, 20));
   const double tol = 1e-8;
   const int ldv = n;
@@ -743,7 +826,8 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
     ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
   }
   if (M.rows() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
-  const Seyrek Mf = kisit(M, serbest, 1.0);
+  if (M.cols() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  KisitliCarpim Mf(M, serbest, 1.0);
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
@@ -752,8 +836,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
   try {
     a = arpack(
         nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); },
-        [&](const Vektor& x) { return carp_vektor(Mf, x); },
-        [&](const Vektor& x) { return carp_vektor(Mf, x); });
+        [&](const Vektor& x) { return Mf(x); }, [&](const Vektor& x) { return Mf(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
   }
@@ -780,8 +863,9 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
     throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   const TamVektor& serbest = hazir.serbest;
   Ters& ters = *hazir.ters;
-  const Seyrek Gf = kisit(KG, serbest, -1.0);
-  const Seyrek& Kf = hazir.Kf;
+  if (KG.cols() != sabit_sd.size())
+    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  KisitliCarpim Gf(KG, serbest, -1.0);
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
@@ -790,8 +874,8 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   try {
     a = arpack(
         nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
-        [&](const Vektor& x) { return carp_vektor(Gf, x); },
-        [&](const Vektor& x) { return carp_vektor(Kf, x); });
+        [&](const Vektor& x) { return Gf(x); },
+        [&](const Vektor& x) { return hazir.carp(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));
   }

@@ -1,9 +1,16 @@
 // Equation solvers: reduced static system, inverse operator of the reduced stiffness
 // (PARDISO, SuperLU or multigrid-preconditioned CG), natural frequencies and buckling.
+// Threads: statik, dogal_frekans and burkulma may run on several threads at once, each on its
+// own matrices; one Ters (and the HazirSistem holding it) belongs to one thread at a time.
+// ARPACK keeps Fortran state between calls, so its iterations are serialised inside (one
+// eigenvalue solution at a time per process). Process-wide: the settings record ayarlar()
+// and the PARDISO library loaded once (kmq/pardiso.h).
 #pragma once
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "kmq/cozucu_ayar.h"
 #include "kmq/hatalar.h"
 #include "kmq/pardiso.h"
 #include "kmq/tipler.h"
@@ -15,9 +22,6 @@ using Kayit = pardiso::Kayit;
 inline constexpr double ARTIK_SINIRI = 1e-6;     // largest accepted relative residual
 inline constexpr double CG_TOL = 1e-8;           // default relative tolerance of CG
 inline constexpr int CG_EN_COK = 3000;           // most CG iterations
-// Largest free-dof count factorised by SuperLU when PARDISO is not used (40000).
-// Assignable so tests can send small models to the multigrid.
-extern int DOGRUDAN_SINIR;
 
 inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";
@@ -39,6 +43,11 @@ class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 class Ters {
  public:
   Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
+  // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
+  // PARDISO gets the restricted upper triangle built straight from K; the full restricted
+  // matrix is built into Kf only when another back end serves (Kf stays empty otherwise).
+  Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+       const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -47,6 +56,8 @@ class Ters {
   std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
   // Gives the PARDISO factor memory back at once; otherwise nothing.
   void birak();
+  // Kf x from the matrix the back end holds (PARDISO's triangle, or the multigrid's copy).
+  Vektor carp(const Vektor& x) const;
 
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
@@ -54,6 +65,7 @@ class Ters {
 
  private:
   struct SuperLU;
+  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz);
   Eigen::Index n_ = 0;
   Seyrek Kf_;  // kept for the conjugate gradients only
   Kayit bilgi_;
@@ -66,8 +78,10 @@ class Ters {
 // The prepared system of a static solution, reused by the eigenvalue solutions.
 struct HazirSistem {
   TamVektor serbest;
-  Seyrek Kf;
+  Seyrek Kf;  // empty while PARDISO holds the system (its triangle serves the products)
   std::shared_ptr<Ters> ters;
+  // Kf x from whichever copy is held (Kf, else the operator's own); before ters->birak().
+  Vektor carp(const Vektor& x) const;
 };
 
 struct StatikSonuc {

@@ -7,11 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <thread>
+
+#include <sched.h>
 
 #include "kmq/metin.h"
 #include "kmq/platform.h"
 
+#ifndef KMQ_SISTEM_KITAPLIK_KLASORU
+#define KMQ_SISTEM_KITAPLIK_KLASORU "/usr/lib/x86_64-linux-gnu"
+#endif
 #ifndef KMQ_PARDISO_KATMANI
 #define KMQ_PARDISO_KATMANI ""
 #endif
@@ -64,7 +72,41 @@ std::vector<std::string> Kayit::anahtarlar() const {
 // ---------------------------------------------------------------- switch
 bool kapali_mi(const std::optional<std::string>& deger) { return deger && *deger == "0"; }
 
-std::atomic<bool> KAPALI{kapali_mi(platform::ortam("KMQ_PARDISO"))};
+}  // namespace kmq::pardiso
+
+namespace kmq::cozucu {
+Ayarlar& ayarlar() {
+  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN};
+  return a;
+}
+}  // namespace kmq::cozucu
+
+namespace kmq::pardiso {
+
+namespace {
+bool kapali() { return cozucu::ayarlar().pardiso_kapali.load(); }
+}  // namespace
+
+int fiziksel_cekirdek() {
+  cpu_set_t kume;
+  CPU_ZERO(&kume);
+  const bool kume_var = ::sched_getaffinity(0, sizeof(kume), &kume) == 0;
+  std::set<std::pair<std::string, std::string>> cekirdekler;
+  int mantiksal = 0;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (kume_var ? !CPU_ISSET(i, &kume) : i >= static_cast<int>(std::thread::hardware_concurrency()))
+      continue;
+    ++mantiksal;
+    const fs::path t = "/sys/devices/system/cpu/cpu" + std::to_string(i) + "/topology";
+    std::string paket, cekirdek;
+    std::ifstream(t / "physical_package_id") >> paket;
+    std::ifstream(t / "core_id") >> cekirdek;
+    if (paket.empty() || cekirdek.empty()) cekirdekler.emplace(std::to_string(i), "");
+    else cekirdekler.emplace(paket, cekirdek);
+  }
+  const int n = static_cast<int>(cekirdekler.size());
+  return n > 0 ? n : std::max(mantiksal, 1);
+}
 
 // ---------------------------------------------------------------- loader
 namespace {
@@ -73,6 +115,7 @@ std::mutex yukle_kilidi;
 std::optional<Kutuphane> lib_;
 std::optional<std::string> neden_;
 Kayit bilgi_;
+bool onemkl_ = false;
 
 std::string kucuk(std::string s) {
   for (char& c : s)
@@ -120,30 +163,54 @@ std::vector<fs::path> adaylar() {
     r.push_back(exe);
     r.push_back(exe / "mkl");
   }
+  if (platform::ortam("KMQ_MKL_SISTEM").value_or("") != "0") r.push_back(ic::sistem_klasoru());
   return r;
 }
 
-// Opens a library offering the PARDISO entries; the failure text in hata.
-std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
-  void* t = platform::kutuphane_ac(yol, &hata);
-  if (!t) {
-    if (hata.empty()) hata = "açılamadı: " + yol.string();
-    return std::nullopt;
+// The accepted oneMKL folder: its newest libmkl_rt and the threading layer.
+struct MklSecimi {
+  fs::path klasor;
+  std::string rt;
+  const char* katman = nullptr;
+};
+
+std::optional<MklSecimi> mkl_ara() {
+  for (const fs::path& klasor : adaylar()) {
+    const auto rt = listele(klasor, "libmkl_rt.so*");
+    if (rt.empty() || listele(klasor, "libmkl_core.so*").empty()) continue;
+    std::error_code ec;
+    const bool gnu = !listele(klasor, "libmkl_gnu_thread.so*").empty();
+    const bool tbb = !listele(klasor, "libmkl_tbb_thread.so*").empty() &&
+                     fs::exists(klasor / "libtbb.so.12", ec);
+    const bool sira = !listele(klasor, "libmkl_sequential.so*").empty();
+    if (!gnu && !tbb && !sira) continue;
+    return MklSecimi{klasor, rt.back(), gnu ? "GNU" : tbb ? "TBB" : "SEQUENTIAL"};
   }
-  Kutuphane k;
-  k.tutamac = t;
-  k.surum = reinterpret_cast<SurumFn>(platform::sembol(t, "mkl_get_version_string"));
-  k.max_is_parcacigi = reinterpret_cast<IsParcacigiFn>(platform::sembol(t, "MKL_Get_Max_Threads"));
-  k.pardiso = reinterpret_cast<PardisoFn>(platform::sembol(t, "pardiso"));
-  const char* eksik = !k.surum ? "mkl_get_version_string"
-                      : !k.max_is_parcacigi ? "MKL_Get_Max_Threads"
-                      : !k.pardiso ? "pardiso" : nullptr;
-  if (eksik) {
-    hata = std::string("giriş noktası bulunamadı: ") + eksik;
-    return std::nullopt;  // the library stays loaded, as a DLL would
-  }
-  return k;
+  return std::nullopt;
 }
+
+// Chooses the folder and writes the library's environment variables.
+std::optional<MklSecimi> mkl_hazirla() {
+  auto s = mkl_ara();
+  if (s) {
+    ::setenv("MKL_THREADING_LAYER", s->katman, 1);
+    ::setenv("MKL_INTERFACE_LAYER", "LP64", 1);
+  }
+  return s;
+}
+
+// Made while the program starts, before any thread, unless PARDISO is off then.
+struct OnSecim {
+  bool yapildi = false;
+  std::optional<MklSecimi> secim;
+};
+OnSecim on_secim_ = [] {
+  OnSecim o;
+  if (kapali()) return o;
+  o.yapildi = true;
+  o.secim = mkl_hazirla();
+  return o;
+}();
 
 std::string surum_metni(const Kutuphane& k) {
   char tampon[256] = {};
@@ -176,30 +243,28 @@ void bilgi_doldur(const Kutuphane& k, const std::string& klasor, const std::stri
   bilgi_ = std::move(b);
 }
 
-// The real oneMKL: the first accepted candidate folder. Sets neden_ when a folder was
-// accepted but the library did not open.
+using SayiKoyFn = void (*)(int);
+
+// The real oneMKL in the chosen folder. Sets neden_ when a folder was accepted but the
+// library did not open.
 std::optional<Kutuphane> mkl_dene() {
-  for (const fs::path& klasor : adaylar()) {
-    const auto rt = listele(klasor, "libmkl_rt.so*");
-    if (rt.empty() || listele(klasor, "libmkl_core.so*").empty()) continue;
-    std::error_code ec;
-    const bool tbb = !listele(klasor, "libmkl_tbb_thread.so*").empty() &&
-                     fs::exists(klasor / "libtbb.so.12", ec);
-    const bool sira = !listele(klasor, "libmkl_sequential.so*").empty();
-    if (!tbb && !sira) continue;
-    ::setenv("MKL_THREADING_LAYER", tbb ? "TBB" : "SEQUENTIAL", 1);
-    ::setenv("MKL_INTERFACE_LAYER", "LP64", 1);
-    std::string hata;
-    auto k = ac(rt.back(), hata);
-    if (!k) {
-      neden_ = "kitaplık açılamadı (" + klasor.string() + ": " + hata + ")";
-      return std::nullopt;
-    }
-    const char* katman = std::getenv("MKL_THREADING_LAYER");
-    bilgi_doldur(*k, klasor.string(), katman ? katman : "");
-    return k;
+  if (!on_secim_.yapildi) {  // PARDISO was off at start and has been switched on since
+    on_secim_.yapildi = true;
+    on_secim_.secim = mkl_hazirla();
   }
-  return std::nullopt;
+  if (!on_secim_.secim) return std::nullopt;
+  const MklSecimi& s = *on_secim_.secim;
+  std::string hata;
+  auto k = ic::ac(s.rt, hata);
+  if (!k) {
+    neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
+    return std::nullopt;
+  }
+  if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k->tutamac, "MKL_Set_Num_Threads")))
+    koy(fiziksel_cekirdek());
+  const char* katman = std::getenv("MKL_THREADING_LAYER");
+  bilgi_doldur(*k, s.klasor.string(), katman ? katman : "");
+  return k;
 }
 
 // Our PARDISO layer over MUMPS: beside the executable, else in the build root.
@@ -212,7 +277,7 @@ std::optional<Kutuphane> katman_dene() {
     std::error_code ec;
     if (!fs::exists(yol, ec)) continue;
     std::string hata;
-    auto k = ac(yol, hata);
+    auto k = ic::ac(yol, hata);
     if (!k) {
       neden_ = "kitaplık açılamadı (" + yol.parent_path().string() + ": " + hata + ")";
       return std::nullopt;
@@ -228,12 +293,38 @@ std::mutex bellek_kilidi;
 
 }  // namespace
 
+namespace ic {
+std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
+  void* t = platform::kutuphane_ac(yol, &hata);
+  if (!t) {
+    if (hata.empty()) hata = "açılamadı: " + yol.string();
+    return std::nullopt;
+  }
+  Kutuphane k;
+  k.tutamac = t;
+  k.surum = reinterpret_cast<SurumFn>(platform::sembol(t, "mkl_get_version_string"));
+  k.max_is_parcacigi = reinterpret_cast<IsParcacigiFn>(platform::sembol(t, "MKL_Get_Max_Threads"));
+  k.pardiso = reinterpret_cast<PardisoFn>(platform::sembol(t, "pardiso"));
+  const char* eksik = !k.surum ? "mkl_get_version_string"
+                      : !k.max_is_parcacigi ? "MKL_Get_Max_Threads"
+                      : !k.pardiso ? "pardiso" : nullptr;
+  if (eksik) {
+    hata = std::string("giriş noktası bulunamadı: ") + eksik;
+    return std::nullopt;  // the library stays loaded, as a DLL would
+  }
+  return k;
+}
+
+fs::path sistem_klasoru() { return fs::path(KMQ_SISTEM_KITAPLIK_KLASORU); }
+}  // namespace ic
+
 const Kutuphane* yukle() {
-  if (KAPALI.load()) return nullptr;
+  if (kapali()) return nullptr;
   std::lock_guard<std::mutex> kilit(yukle_kilidi);
   if (lib_) return &*lib_;
   if (neden_) return nullptr;
   auto k = mkl_dene();
+  onemkl_ = k.has_value();
   if (!k) {
     std::optional<std::string> mkl_nedeni = neden_;
     neden_.reset();
@@ -249,8 +340,13 @@ const Kutuphane* yukle() {
   return &*lib_;
 }
 
+bool onemkl_mi() {
+  std::lock_guard<std::mutex> kilit(yukle_kilidi);
+  return lib_ && onemkl_;
+}
+
 std::optional<std::string> neden() {
-  if (KAPALI.load()) return std::string("kapatıldı (KMQ_PARDISO=0)");
+  if (kapali()) return std::string("kapatıldı (KMQ_PARDISO=0)");
   std::lock_guard<std::mutex> kilit(yukle_kilidi);
   return neden_;
 }
@@ -308,11 +404,45 @@ std::string bellek_nedeni(double tahmin_mb, double bos_mb) {
 }
 
 // ---------------------------------------------------------------- Pardiso
-Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) : lib_(lib) {
-  if (!lib_) lib_ = yukle();
+namespace {
+// Column indices ascending within every row, values moved with them.
+void satirlari_sirala(Seyrek& U) {
+  int* ja = U.innerIndexPtr();
+  double* a = U.valuePtr();
+  const int* ia = U.outerIndexPtr();
+  std::vector<std::pair<int, double>> satir;
+  for (Eigen::Index i = 0; i < U.rows(); ++i) {
+    int* j0 = ja + ia[i];
+    int* j1 = ja + ia[i + 1];
+    if (std::is_sorted(j0, j1)) continue;
+    satir.clear();
+    for (int* j = j0; j != j1; ++j) satir.emplace_back(*j, a[j - ja]);
+    std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t q = 0; q < satir.size(); ++q) {
+      j0[q] = satir[q].first;
+      a[(j0 - ja) + static_cast<std::ptrdiff_t>(q)] = satir[q].second;
+    }
+  }
+}
+}  // namespace
+
+void Pardiso::hazirla(const Kutuphane* lib) {
+  lib_ = lib ? lib : yukle();
   if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden().value_or(""));
+}
+
+void Pardiso::iparm_kur() {
+  iparm_[0] = 1;
+  iparm_[1] = 2;
+  iparm_[9] = 8;
+  iparm_[17] = -1;
+  iparm_[34] = 1;
+}
+
+Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) {
+  hazirla(lib);
   if (A.rows() != A.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
-  // The upper triangle with the diagonal, read straight into the arrays the library gets.
+  // The upper triangle with the diagonal, read straight into the CSR arrays the library gets.
   const Eigen::Index n = A.rows();
   if (n >= std::numeric_limits<int>::max())
     throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
@@ -328,35 +458,62 @@ Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) : lib_(lib) {
   if (nnz >= std::numeric_limits<int>::max())
     throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
   n_ = static_cast<int>(n);
-  ia_.assign(bas.begin(), bas.end());
+  ust_.resize(n, n);
+  ust_.resizeNonZeros(static_cast<Eigen::Index>(nnz));
+  int* ia = ust_.outerIndexPtr();
+  for (Eigen::Index i = 0; i <= n; ++i) ia[i] = static_cast<int>(bas[static_cast<std::size_t>(i)]);
   std::vector<int64_t>().swap(bas);
-  a_.resize(static_cast<std::size_t>(nnz));
-  ja_.resize(static_cast<std::size_t>(nnz));
+  int* ja = ust_.innerIndexPtr();
+  double* a = ust_.valuePtr();
   for (Eigen::Index i = 0; i < n; ++i) {
-    int k = ia_[static_cast<std::size_t>(i)];
+    int k = ia[i];
     for (Seyrek::InnerIterator it(A, i); it; ++it)
       if (it.col() >= i) {
-        ja_[static_cast<std::size_t>(k)] = static_cast<int>(it.col());
-        a_[static_cast<std::size_t>(k)] = it.value();
+        ja[k] = static_cast<int>(it.col());
+        a[k] = it.value();
         ++k;
       }
-    auto* j0 = ja_.data() + ia_[static_cast<std::size_t>(i)];
-    auto* j1 = ja_.data() + ia_[static_cast<std::size_t>(i) + 1];
-    if (!std::is_sorted(j0, j1)) {  // column indices ascending within each row
-      std::vector<std::pair<int, double>> satir;
-      for (auto* j = j0; j != j1; ++j) satir.emplace_back(*j, a_[static_cast<std::size_t>(j - ja_.data())]);
-      std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-      for (std::size_t q = 0; q < satir.size(); ++q) {
-        j0[q] = satir[q].first;
-        a_[static_cast<std::size_t>(j0 - ja_.data()) + q] = satir[q].second;
-      }
-    }
   }
-  iparm_[0] = 1;
-  iparm_[1] = 2;
-  iparm_[9] = 8;
-  iparm_[17] = -1;
-  iparm_[34] = 1;
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
+  hazirla(lib);
+  const Eigen::Index n = ust_ucgen.rows();
+  if (n != ust_ucgen.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+  ust_ucgen.makeCompressed();
+  const int* ia = ust_ucgen.outerIndexPtr();
+  const int* ja = ust_ucgen.innerIndexPtr();
+  for (Eigen::Index i = 0; i < n; ++i) {
+    if (ia[i + 1] == ia[i]) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+    for (int p = ia[i]; p < ia[i + 1]; ++p)
+      if (ja[p] < i) throw std::invalid_argument("üst üçgen matrisin köşegen altında öğesi var");
+  }
+  n_ = static_cast<int>(n);
+  ust_ = std::move(ust_ucgen);
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Vektor Pardiso::carp(const Vektor& x) const {
+  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  const int* ia = ust_.outerIndexPtr();
+  const int* ja = ust_.innerIndexPtr();
+  const double* a = ust_.valuePtr();
+  Vektor y = Vektor::Zero(n_);
+  // Rows of the upper part, then the lower part as the transposed scatter.
+  for (int i = 0; i < n_; ++i) {
+    double top = 0.0;
+    const double xi = x[i];
+    for (int p = ia[i]; p < ia[i + 1]; ++p) {
+      const int j = ja[p];
+      top += a[p] * x[j];
+      if (j != i) y[j] += a[p] * xi;
+    }
+    y[i] += top;
+  }
+  return y;
 }
 
 Pardiso::~Pardiso() {
@@ -371,7 +528,8 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   if (!b) { b = &sifir; x = &sifir; nrhs = 1; }
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
-  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, a_.data(), ia_.data(), ja_.data(),
+  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(),
+                ust_.innerIndexPtr(),
                 &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
   if (hata != 0)
     throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) +
@@ -380,6 +538,11 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
 
 double Pardiso::cozumle() {
   const double t0 = simdi();
+  if (n_ == 0) {  // nothing to factorise: the library is not called
+    bilgi_.koy("cozumleme_s", 0.0);
+    bilgi_.koy("tahmin_MB", 0.0);
+    return 0.0;
+  }
   canli_ = true;
   cagir(11, nullptr, nullptr, 1);
   bilgi_.koy("cozumleme_s", simdi() - t0);
@@ -392,9 +555,9 @@ double Pardiso::cozumle() {
 void Pardiso::ayristir() {
   if (!bilgi_.var("tahmin_MB")) cozumle();
   const double t0 = simdi();
-  cagir(22, nullptr, nullptr, 1);
+  if (n_ > 0) cagir(22, nullptr, nullptr, 1);
   bilgi_.koy("ayristirma_s", simdi() - t0);
-  bilgi_.koy("carpan_nnz", static_cast<int64_t>(iparm_[17]));
+  bilgi_.koy("carpan_nnz", static_cast<int64_t>(n_ > 0 ? iparm_[17] : 0));
   bilgi_.koy("bellek_MB", (static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0);
 }
 
@@ -423,10 +586,8 @@ void Pardiso::birak() {
   }
 }
 
-Deneme dene(const Seyrek& A, const Kutuphane* lib) {
-  if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
-  auto p = std::make_unique<Pardiso>(A, lib);
+namespace {
+Deneme dene_(std::unique_ptr<Pardiso> p) {
   try {
     const double T = p->cozumle();
     const double F = bos_bellek_mb();
@@ -440,6 +601,19 @@ Deneme dene(const Seyrek& A, const Kutuphane* lib) {
     throw;
   }
   return {std::move(p), std::string()};
+}
+}  // namespace
+
+Deneme dene(const Seyrek& A, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(A, lib));
+}
+
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib));
 }
 
 }  // namespace kmq::pardiso

@@ -1,9 +1,14 @@
 // Direct sparse solver through the PARDISO interface: library loading and one
 // Cholesky factorisation of a symmetric positive definite matrix.
+// Threads: yukle, neden, bilgi and bos_bellek_mb may be called from any thread; the library is
+// opened once per process under a lock. The library's environment variables are written once,
+// while the program starts (before any thread), except when PARDISO was off at start and is
+// switched on later. One Pardiso object is used by one thread at a time.
 #pragma once
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "kmq/cozucu_ayar.h"
 #include "kmq/hatalar.h"
 #include "kmq/tipler.h"
 
@@ -35,9 +41,8 @@ class Kayit {
   std::vector<std::pair<std::string, Deger>> ogeler_;
 };
 
-// Off switch: true exactly when KMQ_PARDISO was "0" at start; may be assigned at run time.
-extern std::atomic<bool> KAPALI;
-// The switch's rule for one value of KMQ_PARDISO (absent = unset).
+// The off switch is cozucu::ayarlar().pardiso_kapali. Its rule for one value of KMQ_PARDISO
+// (absent = unset):
 bool kapali_mi(const std::optional<std::string>& deger);
 
 inline constexpr int BELLEK_PAYI_MB = 1536;
@@ -58,14 +63,29 @@ struct Kutuphane {
   SurumFn surum = nullptr;
 };
 
+namespace ic {
+// Opens the library at an absolute path without touching the process's loader state (tests
+// compare two libraries in one process); the failure text in hata.
+std::optional<Kutuphane> ac(const std::filesystem::path& yol, std::string& hata);
+// The system library folder searched for oneMKL.
+std::filesystem::path sistem_klasoru();
+}  // namespace ic
+
 // Searches and opens the library once per process (the real oneMKL first, else our
-// PARDISO layer over MUMPS); nullptr when switched off or unavailable.
+// PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in
+// order: KMQ_MKL_KLASORU, the executable's folder and its "mkl", the system library folder
+// (skipped when KMQ_MKL_SISTEM was "0" at start). Threading layer: GNU OpenMP, else TBB,
+// else sequential; oneMKL runs on as many threads as the machine has physical cores.
 const Kutuphane* yukle();
+// True when the opened library is Intel oneMKL (not our layer).
+bool onemkl_mi();
 // Why no library is available: "kapatıldı (KMQ_PARDISO=0)" while switched off, else the
 // reason of a failed attempt; absent before the first attempt and after a success.
 std::optional<std::string> neden();
 // Copy of the information record (surum, klasor, katman, is_parcacigi); empty before success.
 Kayit bilgi();
+// Physical processor cores this process may run on (at least 1).
+int fiziksel_cekirdek();
 
 // Free physical memory in MB (2^20 bytes), read anew on every call; 0.0 when unreadable.
 double bos_bellek_mb();
@@ -77,10 +97,16 @@ std::string hata_metni(int kod);
 // "PARDISO kullanılmadı: bellek yetmiyor (gereken ~T MB, boş F MB)".
 std::string bellek_nedeni(double tahmin_mb, double bos_mb);
 
+// Marks a matrix that holds only its upper triangle with the diagonal.
+struct UstUcgen {};
+
 // One factorisation of a real symmetric positive definite matrix (upper triangle read).
 class Pardiso {
  public:
+  // Copies the upper triangle of A.
   explicit Pardiso(const Seyrek& A, const Kutuphane* lib = nullptr);
+  // Takes over an upper-triangular matrix as the library's arrays, without a copy.
+  Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
   ~Pardiso();
   Pardiso(const Pardiso&) = delete;
   Pardiso& operator=(const Pardiso&) = delete;
@@ -90,6 +116,7 @@ class Pardiso {
   Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
   void birak();                                       // phase -1, at most once
+  Vektor carp(const Vektor& x) const;                 // A x from the stored triangle
 
   const Kayit& bilgi() const { return bilgi_; }
   int n() const { return n_; }
@@ -97,11 +124,12 @@ class Pardiso {
 
  private:
   void cagir(int faz, double* b, double* x, int nrhs);
+  void hazirla(const Kutuphane* lib);
+  void iparm_kur();
 
-  const Kutuphane* lib_;
+  const Kutuphane* lib_ = nullptr;
   int n_ = 0;
-  std::vector<double> a_;
-  std::vector<int> ia_, ja_;
+  Seyrek ust_;  // compressed upper triangle: the CSR arrays passed to the library
   std::array<int64_t, 64> pt_{};
   std::array<int, 64> iparm_{};
   int perm_ = 0;
@@ -118,5 +146,6 @@ struct Deneme {
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
 // lib: a loaded library (tests); none means yukle().
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
 
 }  // namespace kmq::pardiso

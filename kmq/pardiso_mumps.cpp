@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -18,6 +19,14 @@ extern "C" int openblas_get_num_threads(void);
 extern "C" void openblas_set_num_threads(int);
 
 namespace {
+
+// Sequential MUMPS keeps module state (its load-balancing arrays among others): two instances
+// working at once corrupt each other, so every call goes through one lock.
+std::mutex mumps_kilidi;
+void mumps(DMUMPS_STRUC_C* id) {
+  std::lock_guard<std::mutex> kilit(mumps_kilidi);
+  dmumps_c(id);
+}
 
 constexpr int USE_COMM_WORLD = -987654;
 constexpr uint64_t IMZA = 0x4b4d515041524431ULL;  // marks a handle made here
@@ -34,7 +43,7 @@ struct Cozucu {
   ~Cozucu() {
     if (baslatildi) {
       id.job = -2;
-      dmumps_c(&id);
+      mumps(&id);
     }
   }
 };
@@ -88,7 +97,7 @@ void tutamac_yaz(void* pt, Cozucu* c) { std::memcpy(pt, &c, sizeof(c)); }
 
 int mumps_cagir(Cozucu* c, int is) {
   c->id.job = is;
-  dmumps_c(&c->id);
+  mumps(&c->id);
   return c->id.info[0] < 0 ? pardiso_kodu(c->id.info[0]) : 0;
 }
 
@@ -143,7 +152,7 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   c->id.par = 1;
   c->id.comm_fortran = USE_COMM_WORLD;
   c->id.job = -1;
-  dmumps_c(&c->id);
+  mumps(&c->id);
   if (c->id.info[0] < 0) return pardiso_kodu(c->id.info[0]);
   c->baslatildi = true;
   c->id.icntl[0] = -1;  // no output at all

@@ -49,10 +49,16 @@ const std::vector<Bilesen> BILESENLER = {
      {"GCC_calisma_zamani.txt"}},
 };
 
-std::vector<std::string> dosyalar() {
+const Bilesen ONEMKL = {"Intel oneMKL 2020.4 (Debian libmkl-rt, sistemde kurulu)",
+                        "doğrudan çözücü (PARDISO)", "Intel Simplified Software License",
+                        {"oneMKL_ISSL.txt"}};
+
+std::vector<std::string> dosyalar(bool onemkl) {
   std::vector<std::string> d;
   for (const auto& b : BILESENLER)
     for (auto f : b.dosyalar) d.emplace_back(f);
+  if (onemkl)
+    for (auto f : ONEMKL.dosyalar) d.emplace_back(f);
   return d;
 }
 
@@ -63,14 +69,16 @@ std::optional<fs::path> klasor() {
   return std::nullopt;
 }
 
-std::string metin(std::optional<std::string_view> son_satir) {
+std::string metin(std::optional<std::string_view> son_satir, bool onemkl) {
   std::string s = "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):";
-  for (const auto& b : BILESENLER) {
+  const auto satir = [&s](const Bilesen& b) {
     s += "\n• ";
     s += b.ad;
     s += " — ";
     s += b.lisans;
-  }
+  };
+  for (const auto& b : BILESENLER) satir(b);
+  if (onemkl) satir(ONEMKL);
   s += '\n';
   if (son_satir) {
     s += *son_satir;

@@ -19,14 +19,17 @@ struct Bilesen {
 
 // In order of display.
 extern const std::vector<Bilesen> BILESENLER;
+// Intel oneMKL: not shipped; listed (last) only while the program uses the system's copy.
+extern const Bilesen ONEMKL;
 
-// Every file name that must be in KLASOR, rows in table order.
-std::vector<std::string> dosyalar();
+// Every file name that must be in KLASOR, rows in table order (oneMKL's last when asked).
+std::vector<std::string> dosyalar(bool onemkl = false);
 
 // KLASOR beside the running executable when it is an existing folder.
 std::optional<std::filesystem::path> klasor();
 
-// About box text; son_satir replaces the last line when given.
-std::string metin(std::optional<std::string_view> son_satir = std::nullopt);
+// About box text; son_satir replaces the last line when given; onemkl adds the oneMKL line
+// (pass pardiso::onemkl_mi() after pardiso::yukle()).
+std::string metin(std::optional<std::string_view> son_satir = std::nullopt, bool onemkl = false);
 
 }  // namespace kmq::ucuncu_taraf

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
+# Installs every Debian package the build, the program and the tests need; root (or sudo) is
+# asked for only when something is missing. KMQ_MKL=0 leaves Intel oneMKL out.
 set -euo pipefail
 # Runs a command as root: directly when we are root, else through sudo.
 yonetici() {
@@ -12,6 +13,7 @@ yonetici() {
     exit 1
   fi
 }
+root_var() { [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; }
 export DEBIAN_FRONTEND=noninteractive
 PAKETLER=(
   build-essential cmake ninja-build pkg-config git
@@ -26,17 +28,57 @@ PAKETLER=(
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri qpdf poppler-utils
   locales python3-numpy
 )
+# Intel oneMKL (PARDISO) from Debian's non-free component; the program falls back to its own
+# solver layer without it.
+MKL_PAKETLERI=(libmkl-rt libmkl-gnu-thread libmkl-core)
+MKL_KAYNAGI=/etc/apt/sources.list.d/kmq-non-free.sources
+MKL_KAYNAK_METNI='# Debian non-free component for the bookworm suites (Intel oneMKL: libmkl-rt).
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: non-free
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
+mkl_istendi() { [ "${KMQ_MKL:-1}" != "0" ]; }
 eksik=()
 for p in "${PAKETLER[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || eksik+=("$p")
 done
+guncelle=0
+if mkl_istendi; then
+  mkl_eksik=0
+  for p in "${MKL_PAKETLERI[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || { eksik+=("$p"); mkl_eksik=1; }
+  done
+  if [ "$mkl_eksik" -eq 1 ] && [ "$(cat "$MKL_KAYNAGI" 2>/dev/null)" != "$MKL_KAYNAK_METNI" ]; then
+    echo "Debian non-free bileşeni (bookworm) $MKL_KAYNAGI dosyasıyla açılıyor (oneMKL için); mevcut kaynaklar değişmiyor."
+    printf '%s\n' "$MKL_KAYNAK_METNI" | yonetici tee "$MKL_KAYNAGI" >/dev/null
+    guncelle=1
+  fi
+  # oneMKL must not become the system's BLAS/LAPACK.
+  if [ "$mkl_eksik" -eq 1 ]; then
+    echo "libmkl-rt libmkl-rt/use-as-default-blas-lapack boolean false" |
+      yonetici debconf-set-selections
+  fi
+fi
 if [ "${#eksik[@]}" -gt 0 ]; then
   yonetici env DEBIAN_FRONTEND=noninteractive apt-get update -q
   yonetici env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${eksik[@]}"
+elif [ "$guncelle" -eq 1 ]; then
+  yonetici env DEBIAN_FRONTEND=noninteractive apt-get update -q
 fi
+# The default BLAS and LAPACK stay OpenBLAS.
+for alt in libblas.so.3-x86_64-linux-gnu liblapack.so.3-x86_64-linux-gnu; do
+  hedef=$(update-alternatives --query "$alt" 2>/dev/null | sed -n 's/^Value: //p')
+  case "$hedef" in
+    */openblas*) ;;
+    *) echo "HATA: $alt varsayılanı OpenBLAS değil: ${hedef:-yok}" >&2; exit 1 ;;
+  esac
+done
 # Turkish locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
-  if [ -f /etc/locale.gen ]; then
+  if ! root_var; then
+    echo "UYARI: tr_TR.UTF-8 yereli yok ve root yetkisi yok: yerel bağımsızlık testleri atlanır." >&2
+  elif [ -f /etc/locale.gen ]; then
     yonetici sed -i 's/^# *\(tr_TR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' | yonetici tee -a /etc/locale.gen >/dev/null
     yonetici locale-gen >/dev/null || true

@@ -44,6 +44,22 @@ set(LISANSLAR
   "GCC_calisma_zamani.txt|libgcc-s1|GPL-3"
 )
 
+# Rows written only when the package is installed (components the program finds on the system
+# rather than ships); a stale file of an uninstalled one is removed.
+set(ISTEGE_BAGLI
+  "oneMKL_ISSL.txt|libmkl-rt|-"
+)
+foreach(satir IN LISTS ISTEGE_BAGLI)
+  string(REPLACE "|" ";" parcalar "${satir}")
+  list(GET parcalar 0 dosya)
+  list(GET parcalar 1 paket)
+  if(EXISTS ${DOC}/${paket}/copyright)
+    list(APPEND LISANSLAR "${satir}")
+  else()
+    file(REMOVE ${HEDEF}/${dosya})
+  endif()
+endforeach()
+
 set(eksik "")
 foreach(satir IN LISTS LISANSLAR)
   string(REPLACE "|" ";" parcalar "${satir}")

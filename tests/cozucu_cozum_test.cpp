@@ -19,15 +19,15 @@ enum class Arka { Pardiso, SuperLU, CokIzgara };
 
 // Chooses one back end for the life of the object.
 struct ArkaSec {
-  bool eski_kapali = pardiso::KAPALI.load();
-  int eski_sinir = DOGRUDAN_SINIR;
+  bool eski_kapali = ayarlar().pardiso_kapali.load();
+  int eski_sinir = ayarlar().dogrudan_sinir.load();
   explicit ArkaSec(Arka a) {
-    pardiso::KAPALI = (a != Arka::Pardiso);
-    DOGRUDAN_SINIR = (a == Arka::CokIzgara) ? 10 : 40000;
+    ayarlar().pardiso_kapali = (a != Arka::Pardiso);
+    ayarlar().dogrudan_sinir = (a == Arka::CokIzgara) ? 10 : 40000;
   }
   ~ArkaSec() {
-    pardiso::KAPALI = eski_kapali;
-    DOGRUDAN_SINIR = eski_sinir;
+    ayarlar().pardiso_kapali = eski_kapali;
+    ayarlar().dogrudan_sinir = eski_sinir;
   }
 };
 
@@ -132,6 +132,24 @@ TEST(Statik, SifirYukVeSabitSatirlar) {
   }
 }
 
+// Every degree of freedom fixed: an empty reduced system, zero displacement on every back end
+// (loads on fixed dofs go to the supports).
+TEST(Statik, HerSerbestlikSabitseYerDegistirmeSifir) {
+  const auto& k = kiris();
+  const Maske sabit = Maske::Constant(k.dugum.rows() * 3, true);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    if (a == Arka::CokIzgara) ayarlar().dogrudan_sinir = -1;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    EXPECT_EQ(s.bilgi.tam("serbest_sd"), 0);
+    ASSERT_EQ(s.u.size(), sabit.size());
+    EXPECT_EQ(s.u.cwiseAbs().maxCoeff(), 0.0) << yontem_adi(a);
+    s.hazir.ters->birak();
+  }
+}
+
 TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
   const auto& k = kiris();
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
@@ -196,10 +214,10 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   const int n = static_cast<int>(ind.Kf.rows());
   {
     ArkaSec sec(Arka::SuperLU);
-    DOGRUDAN_SINIR = n;  // n itself still goes to LU
+    ayarlar().dogrudan_sinir = n;  // n itself still goes to LU
     Ters t(ind.Kf, xyz);
     EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
-    DOGRUDAN_SINIR = n - 1;
+    ayarlar().dogrudan_sinir = n - 1;
     Ters t2(ind.Kf, xyz);
     EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
     t2.birak();  // nothing to release

@@ -1,7 +1,9 @@
-// PARDISO factorisation through our layer over MUMPS: phases, records, errors, memory check.
+// PARDISO factorisation through the loaded library (oneMKL, or our layer over MUMPS): phases,
+// records, errors, memory check.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <vector>
 
 #include "kmq/pardiso.h"
@@ -98,6 +100,27 @@ TEST(Pardiso, YalnizUstUcgenOkunur) {
     p.ayristir();
     EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
   }
+}
+
+// A matrix handed over as its upper triangle (rows in any column order) is used as it is:
+// the same solution, products with the whole symmetric matrix; an entry below the diagonal
+// means it is no triangle.
+TEST(Pardiso, UstUcgenDevralinir) {
+  const Seyrek A = spd(4);
+  Seyrek U = A.triangularView<Eigen::Upper>();
+  U.makeCompressed();
+  // Reverse each row's order: the object sorts it.
+  for (Eigen::Index i = 0; i < U.rows(); ++i) {
+    std::reverse(U.innerIndexPtr() + U.outerIndexPtr()[i], U.innerIndexPtr() + U.outerIndexPtr()[i + 1]);
+    std::reverse(U.valuePtr() + U.outerIndexPtr()[i], U.valuePtr() + U.outerIndexPtr()[i + 1]);
+  }
+  const Vektor b = Vektor::LinSpaced(A.rows(), -1.0, 2.0);
+  const Vektor xd = Eigen::MatrixXd(A).llt().solve(b);
+  Pardiso p(std::move(U), UstUcgen{}, sayan());
+  p.ayristir();
+  EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
+  EXPECT_LT((p.carp(b) - Vektor(A * b)).norm(), 1e-12 * b.norm());
+  EXPECT_THROW(Pardiso(Seyrek(A), UstUcgen{}, sayan()), std::invalid_argument);
 }
 
 TEST(Pardiso, KareOlmayanVeBosSatirliMatrisReddedilir) {
@@ -200,7 +223,8 @@ TEST(Pardiso, KatmaninBilgisi) {
   ASSERT_NE(yukle(), nullptr) << neden().value_or("");
   const Kayit b = bilgi();
   EXPECT_EQ(b.anahtarlar(), (std::vector<std::string>{"surum", "klasor", "katman", "is_parcacigi"}));
-  EXPECT_NE(b.metin("surum").find("MUMPS 5."), std::string::npos) << b.metin("surum");
+  EXPECT_NE(b.metin("surum").find(onemkl_mi() ? "Math Kernel Library" : "MUMPS 5."), std::string::npos)
+      << b.metin("surum");
   EXPECT_GE(b.tam("is_parcacigi"), 1);
   EXPECT_FALSE(neden().has_value());
 }

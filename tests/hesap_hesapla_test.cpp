@@ -33,9 +33,9 @@ namespace {
 
 // Restores the solver's switches when the test ends, also when an assertion ends it early.
 struct CozucuAyariGeri {
-  int sinir = cozucu::DOGRUDAN_SINIR;
+  int sinir = cozucu::ayarlar().dogrudan_sinir.load();
   ~CozucuAyariGeri() {
-    cozucu::DOGRUDAN_SINIR = sinir;
+    cozucu::ayarlar().dogrudan_sinir = sinir;
     pardiso::bos_bellek_okuyucu({});
   }
 };
@@ -471,8 +471,8 @@ TEST(HesapHesapla, ModelVeCozumAsamalari) {
   ASSERT_NE(s.hazir, nullptr);
   EXPECT_TRUE(s.u == c.u);
   // The kept operator solves again: Kf x = Kf 1 gives x = 1.
-  const Vektor bir = Vektor::Ones(s.hazir->Kf.rows());
-  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->Kf * bir);
+  const Vektor bir = Vektor::Ones(s.hazir->serbest.size());
+  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->carp(bir));
   EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
   s.hazir->ters->birak();
   // Elements split over two entries of the same material: the groups add up to the same system.
@@ -676,7 +676,7 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
             (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
   EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
 
-  cozucu::DOGRUDAN_SINIR = 0;
+  cozucu::ayarlar().dogrudan_sinir = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
   EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
@@ -776,7 +776,7 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
-    if (std::string(arka) == "çok ızgara") cozucu::DOGRUDAN_SINIR = 0;
+    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
     const std::string m = hata_metni<CozumHatasi>(g);
     EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
   }

@@ -1,6 +1,7 @@
 // Shipped open-source components and their licence texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -67,6 +68,20 @@ TEST(UcuncuTaraf, HakkindaMetni) {
   fs::remove_all(k);
 }
 
+// oneMKL is named, with its licence file, only while the program uses it.
+TEST(UcuncuTaraf, OneMklYalnizKullanilirkenListelenir) {
+  const std::string yok = ucuncu_taraf::metin(""), var = ucuncu_taraf::metin("", true);
+  EXPECT_EQ(yok.find("oneMKL"), std::string::npos);
+  EXPECT_EQ(satir_sayisi(var), satir_sayisi(yok) + 1);
+  EXPECT_NE(var.find("\n• Intel oneMKL 2020.4 (Debian libmkl-rt, sistemde kurulu) — Intel Simplified Software "
+                     "License\n"),
+            std::string::npos);
+  const auto d = ucuncu_taraf::dosyalar(), dm = ucuncu_taraf::dosyalar(true);
+  ASSERT_EQ(dm.size(), d.size() + 1);
+  EXPECT_EQ(dm.back(), "oneMKL_ISSL.txt");
+  EXPECT_EQ(std::find(d.begin(), d.end(), "oneMKL_ISSL.txt"), d.end());
+}
+
 TEST(UcuncuTaraf, LisansBetigiHerDosyayiDoldurur) {
   const fs::path k = fs::temp_directory_path() / ("kmq_lisanslar_" + std::to_string(::getpid()));
   fs::remove_all(k);
@@ -78,6 +93,11 @@ TEST(UcuncuTaraf, LisansBetigiHerDosyayiDoldurur) {
   }
   EXPECT_NE(dosya::oku(k / "Qt_LGPL-3.0.txt").find("GNU LESSER GENERAL PUBLIC LICENSE"), std::string::npos);
   EXPECT_NE(dosya::oku(k / "OCCT_LGPL_istisnasi.txt").find("Open CASCADE exception"), std::string::npos);
+  // oneMKL's text from its Debian package, when the system has it.
+  if (fs::exists("/usr/share/doc/libmkl-rt/copyright"))
+    EXPECT_NE(dosya::oku(k / "oneMKL_ISSL.txt").find("INTEL_SIMPLIFIED_SOFTWARE_LICENSE"), std::string::npos);
+  else
+    EXPECT_FALSE(fs::exists(k / "oneMKL_ISSL.txt"));
   fs::remove_all(k);
   // A built program carries the same files beside it.
   const fs::path kurulu = fs::path(KMQ_INSA) / ucuncu_taraf::KLASOR;

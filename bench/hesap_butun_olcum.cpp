@@ -1,0 +1,79 @@
+// Whole analysis of the bracket fixture at edge 2.5 mm with its local refinement: STEP, mesh,
+// projection onto the CAD, static solution and 10 natural frequencies, stresses. Prints every
+// progress step with the time since the start and the process's memory (now and peak) when the
+// step began, then the run's own timings and solver record.
+// Usage: hesap_butun_olcum [kosebent.step [kenar_mm]]   (KMQ_MKL_SISTEM=0: our MUMPS layer)
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "kmq/ag.h"
+#include "kmq/hesap.h"
+#include "kmq/metin.h"
+#include "kmq/pardiso.h"
+
+using namespace kmq;
+
+namespace {
+
+// Resident memory now and its peak (MB), from /proc/self/status.
+std::pair<double, double> bellek_mb() {
+  std::ifstream f("/proc/self/status");
+  std::string s;
+  double simdi = 0, tepe = 0;
+  while (std::getline(f, s)) {
+    if (s.rfind("VmRSS:", 0) == 0) simdi = std::atof(s.c_str() + 6) / 1024.0;
+    if (s.rfind("VmHWM:", 0) == 0) tepe = std::atof(s.c_str() + 6) / 1024.0;
+  }
+  return {simdi, tepe};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dosya = argc >= 2 ? argv[1] : KMQ_KOSEBENT;
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto gecen = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  int64_t sol = 0, sag = 0;
+  double xmin = 1e300, xmax = -1e300;
+  for (const auto& y : katilar.at(0).yuzler) {
+    if (!y.normal) continue;
+    if (y.merkez[0] < xmin) { xmin = y.merkez[0]; sol = y.no; }
+    if (y.merkez[0] > xmax) { xmax = y.merkez[0]; sag = y.no; }
+  }
+  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sol})},
+                 .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -10000.0})}};
+  g.kenar = argc >= 3 ? metin::sayiya(argv[2]) : 2.5;
+  g.frekans_adedi = 10;
+  g.burkulma_adedi = 0;
+  std::printf("%8s %9s %9s  adım\n", "s", "RSS MB", "tepe MB");
+  const auto adim = [&](const std::string& m) {
+    const auto [simdi, tepe] = bellek_mb();
+    std::printf("%8.2f %9.0f %9.0f  %s\n", gecen(), simdi, tepe, m.c_str());
+    std::fflush(stdout);
+  };
+  const double b0 = gecen();
+  hesap::Sonuc r = hesap::hesapla(g, adim);
+  const double toplam = gecen() - b0;
+  adim("bitti");
+  std::printf("\n");
+  for (const auto& [k, v] : r.sureler.ogeler())
+    std::printf("%-22s %s\n", k.c_str(), std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
+  std::printf("%-22s %s\n", "hesapla_s", metin::f(toplam, 3).c_str());
+  for (const auto& [k, d] : r.cozum.sozluk())
+    std::printf("cozum.%-16s %s\n", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 3).c_str());
+  if (const auto b = pardiso::bilgi(); b.var("surum"))
+    std::printf("kitaplık: %s (%s, %lld iş parçacığı)\n", b.metin("surum").c_str(), b.metin("katman").c_str(),
+                static_cast<long long>(b.tam("is_parcacigi")));
+  std::printf("düğüm %lld, serbestlik %lld, vm_max %s MPa, u_max %s mm\n",
+              static_cast<long long>(r.ag.dugum.rows()), static_cast<long long>(3 * r.ag.dugum.rows()),
+              hesap::sayi(r.vm_max()).c_str(), hesap::sayi(r.u_max(), 4).c_str());
+  std::printf("frekanslar (Hz):");
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf(" %s", hesap::sayi(r.frekanslar[i], 2).c_str());
+  std::printf("\ntepe bellek: %.0f MB\n", bellek_mb().second);
+  return 0;
+}

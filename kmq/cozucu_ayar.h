@@ -1,0 +1,20 @@
+// Process-wide settings of the equation solvers, one record for the whole program.
+// Set from the environment when the program starts; tests and troubleshooting may change a
+// field between analyses. Fields are atomic: a reader never sees a torn value, and an analysis
+// that is already running keeps the values it read when its solver was built.
+#pragma once
+#include <atomic>
+
+namespace kmq::cozucu {
+
+struct Ayarlar {
+  std::atomic<bool> pardiso_kapali;  // PARDISO off; true when KMQ_PARDISO was "0" at start
+  std::atomic<int> dogrudan_sinir;   // most free dofs SuperLU factorises without PARDISO
+};
+
+inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;
+
+// The one record; built on first use.
+Ayarlar& ayarlar();
+
+}  // namespace kmq::cozucu
