@@ -36,6 +36,7 @@ set(LISANSLAR
   "fmt_MIT.txt|libfmt9|-"
   "oneTBB_Apache-2.0.txt|libtbb12|Apache-2.0"
   "FreeType_FTL.txt|libfreetype6|-"
+  "FreeImage_FIPL-1.0.txt|libfreeimage3|-"
   "ALGLIB_GPL-2.0.txt|libalglib3.19|GPL-2"
   "Voro++_BSD-3.txt|libvoro++1|-"
   "GMP_LGPL-3.0.txt|libgmp10|LGPL-3"

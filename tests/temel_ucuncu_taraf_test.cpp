@@ -36,7 +36,7 @@ TEST(UcuncuTaraf, Dosyalar) {
   for (const auto& b : ucuncu_taraf::BILESENLER) adlar += std::string(b.ad) + "\n";
   for (const char* a : {"Qt 6.4", "Open CASCADE Technology 7.6", "Gmsh 4.8", "MUMPS", "SuperLU", "ARPACK",
                         "OpenBLAS", "Clp", "ICU", "Eigen", "libzip", "OpenSSL", "fmt", "nanoflann", "Boost",
-                        "Liberation"})
+                        "Liberation", "FreeImage"})
     EXPECT_NE(adlar.find(a), std::string::npos) << a;
   EXPECT_EQ(ucuncu_taraf::BILESENLER[2].kullanim, "hacim ağı");
 }
@@ -98,6 +98,7 @@ TEST(UcuncuTaraf, LisansBetigiHerDosyayiDoldurur) {
     EXPECT_NE(dosya::oku(k / "oneMKL_ISSL.txt").find("INTEL_SIMPLIFIED_SOFTWARE_LICENSE"), std::string::npos);
   else
     EXPECT_FALSE(fs::exists(k / "oneMKL_ISSL.txt"));
+  EXPECT_NE(dosya::oku(k / "FreeImage_FIPL-1.0.txt").find("FreeImage Public License"), std::string::npos);
   fs::remove_all(k);
   // A built program carries the same files beside it.
   const fs::path kurulu = fs::path(KMQ_INSA) / ucuncu_taraf::KLASOR;
