@@ -169,10 +169,13 @@ CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
 
 namespace {
 
-// Elements of one material.
+// Elements of one material: the model's own connectivity when it has one material, else a copy
+// of the group's rows.
 struct MalzemeGrubu {
   int32_t malzeme = 0;
-  Tet10 tet10;
+  bool ayri = false;
+  Tet10 satirlar;
+  const Tet10& tet10(const Model& m) const { return ayri ? satirlar : m.ag.tet10; }
 };
 
 std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
@@ -184,16 +187,18 @@ std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
       throw std::invalid_argument("Elemanın malzemesi modelde yok.");
     tek = tek && i == 0;
   }
-  if (tek) return {MalzemeGrubu{0, t}};
   std::vector<MalzemeGrubu> g;
+  if (tek) {
+    g.push_back(MalzemeGrubu{0, false, Tet10()});
+    return g;
+  }
   for (size_t m = 0; m < model.malzemeler.size(); ++m) {
     std::vector<Eigen::Index> satir;
     for (Eigen::Index e = 0; e < t.rows(); ++e)
       if (static_cast<size_t>(em[static_cast<size_t>(e)]) == m) satir.push_back(e);
     if (satir.empty()) continue;
-    MalzemeGrubu grup{static_cast<int32_t>(m), Tet10(static_cast<Eigen::Index>(satir.size()), 10)};
-    for (size_t i = 0; i < satir.size(); ++i) grup.tet10.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);
-    g.push_back(std::move(grup));
+    g.push_back(MalzemeGrubu{static_cast<int32_t>(m), true, Tet10(static_cast<Eigen::Index>(satir.size()), 10)});
+    for (size_t i = 0; i < satir.size(); ++i) g.back().satirlar.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);
   }
   return g;
 }
@@ -206,17 +211,18 @@ eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<Mal
   const ag::Ag& a = model.ag;
   if (gruplar.size() == 1) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(gruplar[0].malzeme)];
-    return eleman::dugum_gerilmesi(a.dugum, gruplar[0].tet10, u, mz.E, mz.nu);
+    return eleman::dugum_gerilmesi(a.dugum, gruplar[0].tet10(model), u, mz.E, mz.nu);
   }
   const Eigen::Index n = a.dugum.rows();
   Gerilmeler top = Gerilmeler::Zero(n, 6);
   Vektor say = Vektor::Zero(n);
   for (const MalzemeGrubu& grup : gruplar) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
-    const eleman::DugumGerilmesi g = eleman::dugum_gerilmesi(a.dugum, grup.tet10, u, mz.E, mz.nu);
+    const eleman::DugumGerilmesi g = eleman::dugum_gerilmesi(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
     Vektor sg = Vektor::Zero(n);
-    for (Eigen::Index e = 0; e < grup.tet10.rows(); ++e)
-      for (int j = 0; j < 4; ++j) sg[grup.tet10(e, j)] += 1.0;
+    const Tet10& t = grup.tet10(model);
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      for (int j = 0; j < 4; ++j) sg[t(e, j)] += 1.0;
     for (Eigen::Index i = 0; i < n; ++i)
       if (sg[i] > 0.0) {
         top.row(i) += sg[i] * g.s.row(i);
@@ -360,7 +366,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   for (const MalzemeGrubu& grup : gruplar) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
     eleman::KurSonucu km =
-        eleman::kur(a.dugum, grup.tet10, mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
     // The consistent mass of an element sums to rho times its volume.
     c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
     if (K.size() == 0) {
@@ -406,7 +412,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     Seyrek KG;
     for (const MalzemeGrubu& grup : gruplar) {
       const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
-      Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10, u, mz.E, mz.nu);
+      Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
       if (KG.size() == 0) KG = std::move(Kg);
       else KG += Kg;
     }
