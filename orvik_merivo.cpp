@@ -3,34 +3,62 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <new>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
+#include "kmq/ag_kayit.h"
+#include "kmq/devir.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap.h"
+#include "kmq/hesap_kayit.h"
+#include "kmq/kaynak.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
+#include "kmq/rapor/hesap_raporu.h"
+#include "kmq/sinir.h"
+#include "kmq/sonuc_ozeti.h"
+#include "kmq/yorulma.h"
+
+namespace fs = std::filesystem;
 
 namespace orvik_merivo {
 
 namespace {
 
-const char* const KOMUTLAR = "{pencere,yuzler,malzemeler,hesap,mafsallar,hareket,civata}";
+using kmq::metin::repr;
+
 const char* const BELLEK_YETMEDI =
     "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu "
     "büyütün (--kenar).";
+constexpr size_t SATIR_ENI = 78;  // width of usage and help lines
 
+// A feature that this build lacks: reported like the program's own errors.
+struct HenuzYok : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void yaz(FILE* akis, const std::string& metin) {
+  std::fwrite(metin.data(), 1, metin.size(), akis);
+}
 void cikti(const std::string& satir) {
-  std::fwrite(satir.data(), 1, satir.size(), stdout);
+  yaz(stdout, satir);
   std::fputc('\n', stdout);
 }
-
 void hata_satiri(const std::string& satir) {
   std::fflush(stdout);
-  std::fwrite(satir.data(), 1, satir.size(), stderr);
+  yaz(stderr, satir);
   std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 // Padding to a width in code points.
@@ -43,12 +71,1025 @@ std::string saga(const std::string& s, size_t genislik) {
   return n >= genislik ? s : std::string(genislik - n, ' ') + s;
 }
 
-// The window starts when there are no arguments, when the only argument is a STEP or
-// calculation file, or when the first argument gives the idea folder.
+std::vector<std::string> bol(std::string_view s, char ayrac) {
+  std::vector<std::string> parcalar;
+  size_t bas = 0;
+  for (;;) {
+    const size_t k = s.find(ayrac, bas);
+    if (k == std::string_view::npos) {
+      parcalar.emplace_back(s.substr(bas));
+      return parcalar;
+    }
+    parcalar.emplace_back(s.substr(bas, k - bas));
+    bas = k + 1;
+  }
+}
+
+std::string degistir(std::string_view s, char eski, char yeni) {
+  std::string t(s);
+  std::replace(t.begin(), t.end(), eski, yeni);
+  return t;
+}
+
+bool bos_mu(std::string_view s) { return kmq::metin::strip(s).empty(); }
+
+// Decimal number as Python's float(): '.' as the point, optional exponent, blanks around.
+double ondalik(std::string_view s) {
+  try {
+    return kmq::metin::sayiya(s);
+  } catch (const std::invalid_argument&) {
+    throw DegerHatasi("could not convert string to float: " + repr(s));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- readers
+
+int64_t tam_sayi(std::string_view s) {
+  const std::string k = kmq::metin::strip(s);
+  std::string_view v(k);
+  bool eksi = false;
+  if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+    eksi = v[0] == '-';
+    v.remove_prefix(1);
+  }
+  const auto hata = [&] { return DegerHatasi("invalid literal for int() with base 10: " + repr(s)); };
+  if (v.empty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw hata();
+  int64_t n = 0;
+  const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size()) throw hata();
+  return eksi ? -n : n;
+}
+
+YuzSimgesi _yuz(std::string_view x) {
+  if (x.find('.') != std::string_view::npos) {
+    const auto p = bol(x, '.');
+    if (p.size() != 2) throw DegerHatasi("yüz simgesi değil: " + repr(x));
+    return YuzSimgesi{.yuz = tam_sayi(p[1]), .kati = tam_sayi(p[0])};
+  }
+  return YuzSimgesi{.yuz = tam_sayi(x)};
+}
+
+const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz) {
+  for (const YuzSimgesi& s : yz)
+    if (s.cift())
+      throw kmq::SinirHatasi(
+          "katı.yüz biçimi yalnız montaj hesabında (--montaj) kullanılır; tek katıda yüz "
+          "numarasını verin (--kati ile katı seçilir).");
+  return yz;
+}
+
+std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet) {
+  std::vector<double> v;
+  for (const std::string& p : bol(metin, ',')) v.push_back(ondalik(p));
+  if (adet && *adet != 0 && static_cast<int>(v.size()) != *adet) throw DegerHatasi(std::string(metin));
+  return v;
+}
+
+YuzSimgeleri _yuzler(std::string_view metin) {
+  YuzSimgeleri v;
+  try {
+    for (const std::string& p : bol(metin, ',')) v.push_back(_yuz(p));
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi("yüz numaraları virgülle (montajda katı.yüz): " + repr(metin));
+  }
+  return v;
+}
+
+std::vector<int64_t> _kume(std::string_view metin) {
+  std::vector<int64_t> v;
+  try {
+    for (const std::string& p : bol(degistir(metin, ';', ','), ','))
+      if (!bos_mu(p)) v.push_back(tam_sayi(p));
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi("katı numaraları virgülle (ör. 2,3): " + repr(metin));
+  }
+  return v;
+}
+
+std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin) {
+  const size_t k = metin.find(':');
+  try {
+    if (k == std::string_view::npos) throw DegerHatasi("");
+    return {tam_sayi(metin.substr(0, k)), kmq::metin::strip(metin.substr(k + 1))};
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi("biçim 'katı:malzeme' olmalı: " + repr(metin));
+  }
+}
+
+YukMetni _yuk(std::string_view metin, int adet) {
+  const auto p = bol(metin, ':');
+  std::vector<double> degerler;
+  try {
+    if (p.size() != 2) throw DegerHatasi("");
+    for (const std::string& d : bol(p[1], ',')) degerler.push_back(ondalik(d));
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi("biçim 'yüz[,yüz]:değer' olmalı: " + repr(metin));
+  }
+  if (static_cast<int>(degerler.size()) != adet)
+    throw ArgumanHatasi(std::to_string(adet) + " değer gerekli: " + repr(metin));
+  return YukMetni{_yuzler(p[0]), std::move(degerler)};
+}
+
+YorulmaCifti _yorulma_ayari(std::string_view s) {
+  const auto p = bol(degistir(s, ',', '.'), ':');
+  try {
+    YorulmaCifti c{.R = ondalik(p[0])};
+    if (p.size() > 1) {
+      const std::string n = kmq::metin::kucuk(kmq::metin::strip(p[1]));
+      if (!n.empty() && n != "sonsuz") c.N = ondalik(p[1]);
+    }
+    return c;
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi(
+        "yorulma R[:N] biçiminde olmalı (ör. -1 ya da 0:2000000): " + std::string(s));
+  }
+}
+
+Kollektif _kollektif(std::string_view s) {
+  Kollektif v;
+  try {
+    for (const std::string& blok : bol(degistir(s, ';', ','), ',')) {
+      if (bos_mu(blok)) continue;
+      const auto p = bol(blok, ':');
+      if (p.size() != 2) throw DegerHatasi("");
+      v.emplace_back(ondalik(p[0]), ondalik(p[1]));
+    }
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi(
+        "yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): " +
+        std::string(s));
+  }
+  if (v.empty()) throw ArgumanHatasi("yük kollektifinde en az bir blok olmalı");
+  return v;
+}
+
+DikisMetni _dikis(std::string_view s) {
+  const auto p = bol(degistir(s, ',', '.'), ':');
+  try {
+    if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
+    DikisMetni d{.dikis_yuz = _yuz(p[0]), .levha_yuz = _yuz(p[1])};
+    if (p.size() > 2 && !bos_mu(p[2])) {
+      const double t = ondalik(p[2]);
+      if (t > 0.0) d.t = t;
+    }
+    if (p.size() > 3 && !bos_mu(p[3])) d.FAT = ondalik(p[3]);
+    return d;
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi(
+        "dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): " +
+        std::string(s));
+  }
+}
+
+namespace {
+
+// Runs a motion reader's steps; any malformed piece refuses the whole value with its message.
+template <class F>
+auto bicimli(std::string_view s, const char* mesaj, F&& f) {
+  try {
+    return f();
+  } catch (const DegerHatasi&) {
+    throw ArgumanHatasi(mesaj + repr(s));
+  }
+}
+
+std::pair<std::string, std::string> ilkte_bol(std::string_view s, char ayrac) {
+  const size_t k = s.find(ayrac);
+  if (k == std::string_view::npos) throw DegerHatasi("");
+  return {std::string(s.substr(0, k)), std::string(s.substr(k + 1))};
+}
+
+std::pair<int64_t, int64_t> tire_cifti(std::string_view s) {
+  const auto p = bol(s, '-');
+  if (p.size() != 2) throw DegerHatasi("");
+  return {tam_sayi(p[0]), tam_sayi(p[1])};
+}
+
+}  // namespace
+
+MafsalMetni _mafsal_metni(std::string_view s) {
+  return bicimli(s,
+                 "mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da "
+                 "'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ",
+                 [&] {
+                   MafsalMetni m;
+                   auto [tur, kalan] = ilkte_bol(s, ':');
+                   m.tur = kmq::metin::strip(tur);
+                   const size_t bolu = kalan.rfind('/');
+                   if (bolu != std::string::npos) {
+                     m.eksen = _sayilar(std::string_view(kalan).substr(bolu + 1), 3);
+                     kalan = kalan.substr(0, bolu);
+                   }
+                   std::string cift;
+                   if (kalan.find('@') != std::string::npos) {
+                     auto [c, nokta] = ilkte_bol(kalan, '@');
+                     m.nokta = _sayilar(nokta, 3);
+                     cift = c;
+                   } else {
+                     auto [c, yuzler] = ilkte_bol(kalan, ':');
+                     std::vector<std::pair<int64_t, int64_t>> v;
+                     for (const std::string& p : bol(yuzler, ',')) {
+                       const YuzSimgesi y = _yuz(p);
+                       if (!y.cift()) throw DegerHatasi("");
+                       v.emplace_back(*y.kati, y.yuz);
+                     }
+                     m.yuzler = std::move(v);
+                     cift = c;
+                   }
+                   std::tie(m.ki, m.kj) = tire_cifti(cift);
+                   return m;
+                 });
+}
+
+MotorMetni _motor_metni(std::string_view s) {
+  return bicimli(s, "motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ", [&] {
+    MotorMetni m;
+    auto p = bol(s, ':');
+    const std::string son = kmq::metin::katla(kmq::metin::strip(p.back()));
+    if (son == "dogrusal" || son == kmq::metin::katla("doğrusal")) {
+      m.dogrusal = true;
+      p.pop_back();
+    }
+    if (p.size() < 3) throw DegerHatasi("");
+    m.mafsal = tam_sayi(p[0]);
+    m.yasa = kmq::metin::strip(p[1]);
+    m.deger = ondalik(p[2]);
+    if (p.size() > 3) m.sure = ondalik(p[3]);
+    if (p.size() > 4) m.ivme_payi = ondalik(p[4]);
+    return m;
+  });
+}
+
+BagMetni _bag_metni(std::string_view s) {
+  return bicimli(s,
+                 "bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' "
+                 "eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da "
+                 "'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ",
+                 [&] {
+                   const auto p = bol(s, ':');
+                   if (p.size() < 3) throw DegerHatasi("");
+                   BagMetni b;
+                   b.tur = kmq::metin::strip(p[0]);
+                   const size_t et = p[1].find('@');
+                   const std::string tasiyici = et == std::string::npos ? "" : p[1].substr(et + 1);
+                   std::tie(b.mafsal_a, b.mafsal_b) = tire_cifti(p[1].substr(0, et));
+                   if (!tasiyici.empty()) {
+                     if (b.tur != "disli") throw DegerHatasi("");
+                     b.tasiyici = tam_sayi(tasiyici);
+                   }
+                   if (b.tur == "kam" && p.size() == 3) {
+                     b.kam = _sayilar(p[2], 4);
+                   } else if (p.size() == 4 && (b.tur == "disli" || b.tur == "kremayer")) {
+                     b.oran = ondalik(p[2]);
+                     b.basinc = ondalik(p[3]);
+                   } else if (p.size() != 3) {
+                     throw DegerHatasi("");
+                   } else {
+                     b.oran = ondalik(p[2]);
+                   }
+                   return b;
+                 });
+}
+
+YayMetni _yay_metni(std::string_view s) {
+  return bicimli(s, "yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ", [&] {
+    const auto p = bol(s, ':');
+    static const std::regex UCLAR("([0-9]+)@([^@]*)-([0-9]+)@([^@]*)");
+    std::smatch m;
+    const std::string uclar = kmq::metin::strip(p[0]);
+    if (!std::regex_match(uclar, m, UCLAR) || p.size() < 2) throw DegerHatasi("");
+    YayMetni y;
+    y.kati_i = tam_sayi(m[1].str());
+    y.nokta_i = _sayilar(m[2].str(), 3);
+    y.kati_j = tam_sayi(m[3].str());
+    y.nokta_j = _sayilar(m[4].str(), 3);
+    y.k = ondalik(p[1]);
+    if (p.size() > 2) y.c = ondalik(p[2]);
+    if (p.size() > 3) y.L0 = ondalik(p[3]);
+    return y;
+  });
+}
+
+DisMetni _dis_metni(std::string_view s, int adet) {
+  return bicimli(s, "biçim 'katı:x,y,z[@x,y,z]' olmalı: ", [&] {
+    DisMetni d;
+    auto [kati, vektor] = ilkte_bol(s, ':');
+    d.kati = tam_sayi(kati);
+    if (vektor.find('@') != std::string::npos) {
+      auto [v, nokta] = ilkte_bol(vektor, '@');
+      d.nokta = _sayilar(nokta, 3);
+      vektor = v;
+    }
+    d.vektor = _sayilar(vektor, adet);
+    return d;
+  });
+}
+
+SurtunmeMetni _surtunme_metni(std::string_view s) {
+  return bicimli(s, "biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ", [&] {
+    const auto p = bol(s, ':');
+    if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
+    SurtunmeMetni f;
+    f.mafsal = tam_sayi(p[0]);
+    f.deger = ondalik(p[1]);
+    if (p.size() > 2 && !p[2].empty()) f.yaricap = ondalik(p[2]);
+    if (p.size() > 3 && !p[3].empty()) f.durgun = ondalik(p[3]);
+    return f;
+  });
+}
+
+std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
+                                   const YuzSimgeleri& yz) {
+  std::vector<int64_t> genel;
+  for (const YuzSimgesi& s : yz) {
+    if (!s.cift()) {
+      const std::string n = std::to_string(s.yuz);
+      throw kmq::MontajHatasi("Montajda yüzü katı.yüz biçiminde verin (ör. 1." + n + " = katı 1'in " +
+                              n + ". yüzü).");
+    }
+    const int64_t k = *s.kati;
+    if (k < 1 || k > static_cast<int64_t>(katilar.size()))
+      throw kmq::MontajHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
+                              std::to_string(katilar.size()) + " katı var).");
+    const int64_t yuz_sayisi = static_cast<int64_t>(katilar[k - 1].yuzler.size());
+    if (s.yuz < 1 || s.yuz > yuz_sayisi)
+      throw kmq::MontajHatasi("Katı " + std::to_string(k) + ": yüz " + std::to_string(s.yuz) +
+                              " yok (bu katının " + std::to_string(yuz_sayisi) + " yüzü var).");
+    int64_t onceki = 0;
+    for (int64_t i = 0; i + 1 < k; ++i) onceki += static_cast<int64_t>(katilar[i].yuzler.size());
+    genel.push_back(onceki + s.yuz);
+  }
+  return genel;
+}
+
+// ---------------------------------------------------------------- parsed result
+
+bool Ayrisim::var(const std::string& alan) const { return deger(alan).has_value(); }
+
+const std::any& Ayrisim::deger(const std::string& alan) const {
+  for (const auto& [ad, d] : alanlar_)
+    if (ad == alan) return d;
+  throw std::out_of_range("komut satırında böyle bir alan yok: " + alan);
+}
+
+std::vector<std::string> Ayrisim::alanlar() const {
+  std::vector<std::string> v;
+  for (const auto& [ad, d] : alanlar_) v.push_back(ad);
+  return v;
+}
+
+void Ayrisim::koy(const std::string& alan, std::any d) {
+  for (auto& [ad, eski] : alanlar_)
+    if (ad == alan) {
+      eski = std::move(d);
+      return;
+    }
+  alanlar_.emplace_back(alan, std::move(d));
+}
+
+// ---------------------------------------------------------------- grammar
+
+namespace {
+
+enum class Adet { BIR, BAYRAK, SECIMLI };
+
+using Okuyucu = std::function<std::any(const std::string&)>;
+
+struct Bildirim {
+  std::string ad;                     // "--kati" or "step"
+  Adet adet = Adet::BIR;
+  Okuyucu okuyucu{};                  // empty: the text itself
+  std::string okuyucu_adi{};          // shown by the standard invalid-value message
+  bool tekrarli = false;
+  bool zorunlu = false;
+  std::vector<std::string> secenekler{};
+  std::any varsayilan{};              // empty: absent
+  std::any sabit{};                   // value of an optional-value option given bare
+  std::string yer_tutucu{};           // placeholder; empty: the default one
+  std::string yardim{};
+
+  bool konumlu() const { return ad.empty() || ad[0] != '-'; }
+  std::string hedef() const {
+    if (konumlu()) return ad;
+    std::string h = ad.substr(2);
+    std::replace(h.begin(), h.end(), '-', '_');
+    return h;
+  }
+  std::string gosterim() const {
+    if (!yer_tutucu.empty()) return yer_tutucu;
+    if (!secenekler.empty()) {
+      std::string s = "{";
+      for (size_t i = 0; i < secenekler.size(); ++i) s += (i ? "," : "") + secenekler[i];
+      return s + "}";
+    }
+    if (konumlu()) return ad;
+    std::string h = hedef();
+    for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return h;
+  }
+};
+
+Bildirim metin_secenegi(std::string ad, std::string yardim = "", std::string yer_tutucu = "") {
+  return Bildirim{.ad = std::move(ad), .yer_tutucu = std::move(yer_tutucu), .yardim = std::move(yardim)};
+}
+
+Bildirim bayrak(std::string ad, std::string yardim) {
+  return Bildirim{.ad = std::move(ad), .adet = Adet::BAYRAK, .varsayilan = false, .yardim = std::move(yardim)};
+}
+
+Bildirim tam_secenek(std::string ad, std::optional<int64_t> v, std::string yardim) {
+  Bildirim b{.ad = std::move(ad),
+             .okuyucu = [](const std::string& s) { return std::any(tam_sayi(s)); },
+             .okuyucu_adi = "int",
+             .yardim = std::move(yardim)};
+  if (v) b.varsayilan = *v;
+  return b;
+}
+
+Bildirim ondalik_secenek(std::string ad, std::optional<double> v, std::string yardim,
+                         std::string yer_tutucu = "") {
+  Bildirim b{.ad = std::move(ad),
+             .okuyucu = [](const std::string& s) { return std::any(ondalik(s)); },
+             .okuyucu_adi = "float",
+             .yer_tutucu = std::move(yer_tutucu),
+             .yardim = std::move(yardim)};
+  if (v) b.varsayilan = *v;
+  return b;
+}
+
+template <class F>
+Bildirim okuyuculu(std::string ad, F f, bool tekrarli, std::string yardim,
+                   std::string yer_tutucu = "", std::string okuyucu_adi = "") {
+  return Bildirim{.ad = std::move(ad),
+                  .okuyucu = [f](const std::string& s) { return std::any(f(s)); },
+                  .okuyucu_adi = std::move(okuyucu_adi),
+                  .tekrarli = tekrarli,
+                  .varsayilan = tekrarli ? std::any(std::vector<std::any>{}) : std::any{},
+                  .yer_tutucu = std::move(yer_tutucu),
+                  .yardim = std::move(yardim)};
+}
+
+Bildirim sayilar_secenegi(std::string ad, int adet, std::optional<std::vector<double>> v,
+                          bool tekrarli, std::string yardim, std::string yer_tutucu = "") {
+  Bildirim b = okuyuculu(
+      std::move(ad), [adet](const std::string& s) { return _sayilar(s, adet); }, tekrarli,
+      std::move(yardim), std::move(yer_tutucu), "_sayilar");
+  if (v) b.varsayilan = *v;
+  return b;
+}
+
+// Wraps words to lines of at most `en` code points.
+std::vector<std::string> sar(const std::string& metin, size_t en) {
+  std::vector<std::string> satirlar;
+  std::string satir;
+  for (const std::string& kelime : bol(metin, ' ')) {
+    if (kelime.empty()) continue;
+    if (!satir.empty() && kmq::metin::uzunluk(satir) + 1 + kmq::metin::uzunluk(kelime) > en) {
+      satirlar.push_back(satir);
+      satir.clear();
+    }
+    satir += (satir.empty() ? "" : " ") + kelime;
+  }
+  if (!satir.empty()) satirlar.push_back(satir);
+  return satirlar;
+}
+
+}  // namespace
+
+class Ayristirici {
+ public:
+  Ayristirici(std::string prog, std::string aciklama = "")
+      : prog_(std::move(prog)), aciklama_(std::move(aciklama)) {}
+
+  void ekle(Bildirim b) { bildirimler_.push_back(std::move(b)); }
+  Ayristirici& alt_komut(const std::string& ad, const std::string& yardim) {
+    alt_.push_back({ad, yardim, std::make_unique<Ayristirici>(prog_ + " " + ad)});
+    return *alt_.back().ayristirici;
+  }
+  const Ayristirici* alt(const std::string& ad) const {
+    for (const auto& a : alt_)
+      if (a.ad == ad) return a.ayristirici.get();
+    return nullptr;
+  }
+
+  std::string kullanim() const {
+    std::vector<std::string> parcalar{"[-h]"};
+    for (const Bildirim& b : bildirimler_) {
+      if (b.konumlu()) continue;
+      std::string p = b.ad;
+      if (b.adet == Adet::BIR) p += " " + b.gosterim();
+      if (b.adet == Adet::SECIMLI) p += " [" + b.gosterim() + "]";
+      parcalar.push_back(b.zorunlu ? p : "[" + p + "]");
+    }
+    for (const Bildirim& b : bildirimler_)
+      if (b.konumlu()) parcalar.push_back(b.zorunlu ? b.gosterim() : "[" + b.gosterim() + "]");
+    if (!alt_.empty()) {
+      parcalar.push_back(komut_kumesi());
+      parcalar.push_back("...");
+    }
+    const std::string bas = "usage: " + prog_ + " ";
+    const size_t girinti = kmq::metin::uzunluk(bas);
+    std::string metin = bas, satir;
+    for (const std::string& p : parcalar) {
+      if (!satir.empty() && girinti + kmq::metin::uzunluk(satir) + 1 + kmq::metin::uzunluk(p) > SATIR_ENI) {
+        metin += satir + "\n" + std::string(girinti, ' ');
+        satir.clear();
+      }
+      satir += (satir.empty() ? "" : " ") + p;
+    }
+    return metin + satir + "\n";
+  }
+
+  std::string yardim() const {
+    std::vector<std::pair<std::string, std::string>> konumlular, secenekler;
+    if (!alt_.empty()) {
+      konumlular.push_back({komut_kumesi(), ""});
+      for (const auto& a : alt_) konumlular.push_back({"  " + a.ad, a.yardim});
+    }
+    for (const Bildirim& b : bildirimler_)
+      if (b.konumlu()) konumlular.push_back({b.gosterim(), b.yardim});
+    secenekler.push_back({"-h, --help", "show this help message and exit"});
+    for (const Bildirim& b : bildirimler_) {
+      if (b.konumlu()) continue;
+      std::string c = b.ad;
+      if (b.adet == Adet::BIR) c += " " + b.gosterim();
+      if (b.adet == Adet::SECIMLI) c += " [" + b.gosterim() + "]";
+      secenekler.push_back({c, b.yardim});
+    }
+    size_t en_uzun = 0;
+    for (const auto* liste : {&konumlular, &secenekler})
+      for (const auto& [c, y] : *liste) en_uzun = std::max(en_uzun, kmq::metin::uzunluk(c) + 2);
+    const size_t yardim_sutunu = std::min<size_t>(en_uzun + 2, 24);
+    const auto bolum = [&](const std::vector<std::pair<std::string, std::string>>& liste) {
+      std::string s;
+      for (const auto& [c, y] : liste) {
+        const std::string bas = "  " + c;
+        const auto satirlar = sar(y, SATIR_ENI - yardim_sutunu);
+        if (satirlar.empty()) {
+          s += bas + "\n";
+          continue;
+        }
+        size_t i = 0;
+        if (kmq::metin::uzunluk(bas) + 2 <= yardim_sutunu) {
+          s += sola(bas, yardim_sutunu) + satirlar[0] + "\n";
+          i = 1;
+        } else {
+          s += bas + "\n";
+        }
+        for (; i < satirlar.size(); ++i) s += std::string(yardim_sutunu, ' ') + satirlar[i] + "\n";
+      }
+      return s;
+    };
+    std::string s = kullanim();
+    if (!aciklama_.empty()) s += "\n" + aciklama_ + "\n";
+    if (!konumlular.empty()) s += "\npositional arguments:\n" + bolum(konumlular);
+    s += "\noptions:\n" + bolum(secenekler);
+    return s;
+  }
+
+  [[noreturn]] void hata(const std::string& mesaj) const {
+    std::fflush(stdout);
+    yaz(stderr, kullanim());
+    yaz(stderr, prog_ + ": error: " + mesaj + "\n");
+    std::fflush(stderr);
+    throw Cikis(2);
+  }
+  [[noreturn]] void yardim_ver() const {
+    yaz(stdout, yardim());
+    std::fflush(stdout);
+    throw Cikis(0);
+  }
+
+  // The top level: options before the sub-command, the sub-command, then its own grammar.
+  Ayrisim ayir(const std::vector<std::string>& arg) const {
+    std::vector<std::string> fazla;
+    for (size_t i = 0; i < arg.size(); ++i) {
+      const std::string& a = arg[i];
+      if (secenek_mi(a)) {
+        if (yardim_mi(a)) yardim_ver();
+        fazla.push_back(a);
+        continue;
+      }
+      const std::string komut = a == "--" && i + 1 < arg.size() ? arg[++i] : a;
+      const Ayristirici* alt_gramer = alt(komut);
+      if (!alt_gramer) {
+        std::string secim;
+        for (const auto& x : alt_) secim += (secim.empty() ? "" : ", ") + repr(x.ad);
+        hata("argument komut: invalid choice: " + repr(komut) + " (choose from " + secim + ")");
+      }
+      Ayrisim sonuc;
+      sonuc.komut = komut;
+      alt_gramer->alt_ayir(std::vector<std::string>(arg.begin() + i + 1, arg.end()), sonuc, fazla);
+      if (!fazla.empty()) {
+        std::string metin;
+        for (const auto& f : fazla) metin += (metin.empty() ? "" : " ") + f;
+        hata("unrecognized arguments: " + metin);
+      }
+      return sonuc;
+    }
+    hata("the following arguments are required: komut");
+  }
+
+ private:
+  struct Alt {
+    std::string ad, yardim;
+    std::unique_ptr<Ayristirici> ayristirici;
+  };
+
+  std::string komut_kumesi() const {
+    std::string s = "{";
+    for (size_t i = 0; i < alt_.size(); ++i) s += (i ? "," : "") + alt_[i].ad;
+    return s + "}";
+  }
+
+  std::vector<std::string> secenek_adlari() const {
+    std::vector<std::string> v{"-h", "--help"};
+    for (const Bildirim& b : bildirimler_)
+      if (!b.konumlu()) v.push_back(b.ad);
+    return v;
+  }
+
+  // The options whose name begins with the text (before any "="); an exact name wins.
+  std::vector<std::string> eslesenler(const std::string& a) const {
+    const std::string ad = a.substr(0, a.find('='));
+    const auto adlar = secenek_adlari();
+    if (std::find(adlar.begin(), adlar.end(), a) != adlar.end()) return {a};
+    if (a.find('=') != std::string::npos && std::find(adlar.begin(), adlar.end(), ad) != adlar.end())
+      return {ad};
+    std::vector<std::string> v;
+    if (a.rfind("--", 0) == 0) {
+      for (const auto& n : adlar)
+        if (n.rfind(ad, 0) == 0) v.push_back(n);
+    } else if (a.size() > 1) {
+      for (const auto& n : adlar)
+        if (n == a.substr(0, 2)) v.push_back(n);
+    }
+    return v;
+  }
+
+  static bool negatif_sayi(const std::string& s) {
+    // -5, -1.5, -.5
+    if (s.size() < 2 || s[0] != '-') return false;
+    size_t i = 1, rakam_once = 0, rakam_sonra = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++rakam_once;
+    if (i == s.size()) return rakam_once > 0;
+    if (s[i] != '.') return false;
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++rakam_sonra;
+    return i == s.size() && rakam_sonra > 0;
+  }
+
+  // An argument taken as an option (known or not) rather than a value.
+  bool secenek_mi(const std::string& a) const {
+    if (a.size() < 2 || a[0] != '-' || a == "--") return false;
+    if (!eslesenler(a).empty()) return true;
+    if (negatif_sayi(a)) return false;
+    return a.find(' ') == std::string::npos;
+  }
+
+  bool yardim_mi(const std::string& a) const {
+    const auto e = eslesenler(a);
+    return e.size() == 1 && (e[0] == "-h" || e[0] == "--help") && a.find('=') == std::string::npos;
+  }
+
+  std::any oku(const Bildirim& b, const std::string& metin) const {
+    std::any d = metin;
+    if (b.okuyucu) {
+      try {
+        d = b.okuyucu(metin);
+      } catch (const ArgumanHatasi& e) {
+        hata("argument " + b.ad + ": " + e.what());
+      } catch (const DegerHatasi&) {
+        hata("argument " + b.ad + ": invalid " + b.okuyucu_adi + " value: " + repr(metin));
+      }
+    }
+    if (!b.secenekler.empty() &&
+        std::find(b.secenekler.begin(), b.secenekler.end(), metin) == b.secenekler.end()) {
+      std::string secim;
+      for (const auto& x : b.secenekler) secim += (secim.empty() ? "" : ", ") + repr(x);
+      hata("argument " + b.ad + ": invalid choice: " + repr(metin) + " (choose from " + secim + ")");
+    }
+    return d;
+  }
+
+  void alt_ayir(const std::vector<std::string>& arg, Ayrisim& sonuc,
+                std::vector<std::string>& fazla) const {
+    for (const Bildirim& b : bildirimler_) sonuc.koy(b.hedef(), b.varsayilan);
+    // Ambiguous beginnings are refused before any value is read.
+    bool son = false;
+    for (const std::string& a : arg) {
+      if (son) continue;
+      if (a == "--") {
+        son = true;
+        continue;
+      }
+      if (a.size() > 1 && a[0] == '-') {
+        const auto e = eslesenler(a);
+        if (e.size() > 1) {
+          std::string adlar;
+          for (const auto& n : e) adlar += (adlar.empty() ? "" : ", ") + n;
+          hata("ambiguous option: " + a + " could match " + adlar);
+        }
+      }
+    }
+    std::set<std::string> verilen;
+    size_t konum = 0;
+    std::vector<const Bildirim*> konumlular;
+    for (const Bildirim& b : bildirimler_)
+      if (b.konumlu()) konumlular.push_back(&b);
+    son = false;
+    for (size_t i = 0; i < arg.size(); ++i) {
+      const std::string& a = arg[i];
+      if (!son && a == "--") {
+        son = true;
+        continue;
+      }
+      if (!son && secenek_mi(a)) {
+        const auto e = eslesenler(a);
+        if (e.empty()) {
+          fazla.push_back(a);
+          continue;
+        }
+        if (e[0] == "-h" || e[0] == "--help") {
+          if (a.find('=') != std::string::npos)
+            hata("argument -h/--help: ignored explicit argument " + repr(a.substr(a.find('=') + 1)));
+          yardim_ver();
+        }
+        const Bildirim& b = *std::find_if(bildirimler_.begin(), bildirimler_.end(),
+                                          [&](const Bildirim& x) { return x.ad == e[0]; });
+        std::optional<std::string> acik;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) acik = a.substr(a.find('=') + 1);
+        const bool sonraki_deger = i + 1 < arg.size() && (son || !secenek_mi(arg[i + 1])) &&
+                                   arg[i + 1] != "--";
+        std::any d;
+        if (b.adet == Adet::BAYRAK) {
+          if (acik) hata("argument " + b.ad + ": ignored explicit argument " + repr(*acik));
+          d = true;
+        } else if (acik) {
+          d = oku(b, *acik);
+        } else if (sonraki_deger) {
+          d = oku(b, arg[++i]);
+        } else if (b.adet == Adet::SECIMLI) {
+          d = b.sabit;
+        } else {
+          hata("argument " + b.ad + ": expected one argument");
+        }
+        verilen.insert(b.ad);
+        if (b.tekrarli) {
+          auto v = std::any_cast<std::vector<std::any>>(sonuc.deger(b.hedef()));
+          v.push_back(std::move(d));
+          sonuc.koy(b.hedef(), std::move(v));
+        } else {
+          sonuc.koy(b.hedef(), std::move(d));
+        }
+        continue;
+      }
+      if (konum < konumlular.size()) {
+        const Bildirim& b = *konumlular[konum++];
+        sonuc.koy(b.hedef(), oku(b, a));
+        verilen.insert(b.ad);
+      } else {
+        fazla.push_back(a);
+      }
+    }
+    std::string eksik;
+    for (const Bildirim& b : bildirimler_)
+      if (b.zorunlu && !verilen.count(b.ad)) eksik += (eksik.empty() ? "" : ", ") + b.ad;
+    if (!eksik.empty()) hata("the following arguments are required: " + eksik);
+  }
+
+  std::string prog_, aciklama_;
+  std::vector<Bildirim> bildirimler_;
+  std::vector<Alt> alt_;
+};
+
+std::shared_ptr<const Ayristirici> ayristirici() {
+  auto a = std::make_shared<Ayristirici>("orvik_merivo", "ORVIK MERIVO — mukavemet hesabı");
+
+  {
+    Ayristirici& p = a->alt_komut("pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
+    p.ekle(metin_secenegi("step", "STEP ya da hesap dosyası (.velk)"));
+    p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo\\"));
+    p.ekle(bayrak("--ekran-disi", "sınama: pencere ekran dışında"));
+  }
+  {
+    Ayristirici& p = a->alt_komut("yuzler", "STEP'teki katıları ve yüzleri numaralarıyla listeler");
+    Bildirim step = metin_secenegi("step");
+    step.zorunlu = true;
+    p.ekle(step);
+    p.ekle(tam_secenek("--kati", 0, "yalnız bu katı (0 = hepsi)"));
+  }
+  {
+    Ayristirici& p = a->alt_komut("malzemeler", "QUOREL malzeme tablosundaki malzemeleri listeler");
+    Bildirim arama = metin_secenegi("arama");
+    arama.varsayilan = std::string();
+    p.ekle(arama);
+  }
+  {
+    Ayristirici& p = a->alt_komut("hesap", "statik + doğal frekans hesabı, PDF rapor");
+    Bildirim step = metin_secenegi("step");
+    step.zorunlu = true;
+    p.ekle(step);
+    Bildirim malzeme = metin_secenegi("--malzeme");
+    malzeme.zorunlu = true;
+    p.ekle(malzeme);
+    p.ekle(tam_secenek("--kati", 1, "hesaplanan katı (0 = bütün katılar: montaj)"));
+    p.ekle(bayrak("--montaj", "bütün katılar, değdikleri yüzlerde yapışık bağlı (yüzler katı.yüz)"));
+    p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
+                     "montajda katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
+    p.ekle(okuyuculu("--sabit", _yuzler, true, "sabit yüzler, ör. 1 ya da 1,3"));
+    const auto yuk3 = [](const std::string& s) { return _yuk(s, 3); };
+    const auto yuk1 = [](const std::string& s) { return _yuk(s, 1); };
+    p.ekle(okuyuculu("--kuvvet", yuk3, true, "yüz:Fx,Fy,Fz (N)"));
+    p.ekle(okuyuculu("--dik-kuvvet", yuk1, true, "düzlem yüz:F (N, yüze dik; artı = içeri)"));
+    p.ekle(okuyuculu("--basinc", yuk1, true, "yüz:p (MPa)"));
+    p.ekle(okuyuculu("--yatak-yuku", yuk3, true,
+                     "silindir (delik / mil) yüz:Fx,Fy,Fz (N, toplam; eksene dik kısmı yükün "
+                     "baktığı yarıya kosinüs dağılımlı)"));
+    p.ekle(bayrak("--yercekimi", "kendi ağırlığı (−z, 9,81 m/s²)"));
+    p.ekle(ondalik_secenek("--kenar", std::nullopt, "ağ kenar boyu, mm (boş = otomatik)"));
+    p.ekle(tam_secenek("--frekans", 6, "doğal frekans adedi (0 = hesaplanmaz)"));
+    p.ekle(tam_secenek("--burkulma", 0, "doğrusal burkulma kipi adedi (0 = hesaplanmaz)"));
+    p.ekle(bayrak("--incelt-yok",
+                  "delik ve iç yuvarlatmalarda yerel ağ inceltmeyi kapat (varsayılan açık)"));
+    p.ekle(okuyuculu("--yorulma", _yorulma_ayari, false,
+                     "yorulma (FKM yöntemine dayalı yaklaşık, yalnız çelik): R = alt yük / üst "
+                     "yük (−1 tam değişken, 0 titreşimli), N = çevrim sayısı (boş = sonsuz); ör. "
+                     "--yorulma=-1 ya da --yorulma=0:2000000",
+                     "R[:N]"));
+    p.ekle(okuyuculu("--kollektif", _kollektif, false,
+                     "yorulmada değişken genlik (yük kollektifi): bloklar genlik oranı:çevrim "
+                     "(genlik oranı hesaplanan yükün genliğine göre), ör. "
+                     "1:1000,0.6:100000,0.3:1e7; verilince --yorulma'daki N kullanılmaz",
+                     "p:n,…"));
+    p.ekle(okuyuculu("--dikis", _dikis, true,
+                     "yorulmada kaynak dikişi (IIW sıcak nokta yöntemine dayalı yaklaşık): d = "
+                     "dikiş yüzü (iç köşe dikişinin dış yüzü), l = levha yüzü (dikiş ucu iki "
+                     "yüzün ortak kenarı), t = levha kalınlığı mm (boş = CAD'den), FAT = sınıf "
+                     "MPa (varsayılan 100; yük taşıyan iç köşe dikişinde 90); birden çok kez "
+                     "verilebilir",
+                     "d:l[:t][:FAT]"));
+    Bildirim miner = metin_secenegi("--miner",
+                                    "kollektifte hasar toplama: haibach (dayanım sınırının "
+                                    "altında eğim 2k − 1; varsayılan) ya da temel (her yerde eğim "
+                                    "k, en güvenli yan)");
+    miner.secenekler = {"haibach", "temel"};
+    miner.varsayilan = std::string("haibach");
+    p.ekle(miner);
+    p.ekle(ondalik_secenek("--hasar-izin", 1.0,
+                           "kollektifte izin verilen hasar toplamı (varsayılan 1,0)", "D"));
+    p.ekle(ondalik_secenek("--yuzey", 25.0, "yorulmada yüzey pürüzlülüğü Rz, µm (varsayılan 25)"));
+    Bildirim hasar = metin_secenegi(
+        "--hasar", "yorulmada hasarın sonucu (emniyet katsayısı için; varsayılan yuksek)");
+    hasar.secenekler = {"yuksek", "orta", "dusuk"};
+    hasar.varsayilan = std::string("yuksek");
+    p.ekle(hasar);
+    p.ekle(bayrak("--muayene", "yorulmada düzenli muayene var (emniyet katsayısı küçülür)"));
+    p.ekle(bayrak("--yakinsama-yok",
+                  "yorulmada sıcak noktadaki yakınsama denetimini kapat (varsayılan açık; süre ≈ "
+                  "2 kat)"));
+    p.ekle(metin_secenegi("--pdf",
+                          "rapor dosyası (boş = STEP'in yanına; --proje ile fikrin merivo\\'una)"));
+    p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): notlar raporda, rapor merivo\\"));
+    p.ekle(metin_secenegi("--ag",
+                          "ağ dosyası (.npz): varsa okunur, yoksa yazılır — aynı ağ = aynı sonuç"));
+  }
+  {
+    Ayristirici& p = a->alt_komut("mafsallar", "eş eksenli deliklerden döner mafsal önerileri");
+    Bildirim step = metin_secenegi("step");
+    step.zorunlu = true;
+    p.ekle(step);
+  }
+  {
+    Ayristirici& p = a->alt_komut(
+        "hareket", "motorla sürülen mekanizmanın hareketi: mafsal kuvvetleri, motor torku, PDF");
+    Bildirim step = metin_secenegi("step");
+    step.zorunlu = true;
+    p.ekle(step);
+    Bildirim malzeme = metin_secenegi("--malzeme");
+    malzeme.zorunlu = true;
+    p.ekle(malzeme);
+    p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
+                     "katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
+    Bildirim mafsal = okuyuculu("--mafsal", _mafsal_metni, true,
+                                "tür:katı-katı:katı.yüz[,…][/ex,ey,ez] ya da "
+                                "tür:katı-katı@x,y,z[/ex,ey,ez] (katı 0 = zemin)");
+    mafsal.zorunlu = true;
+    p.ekle(mafsal);
+    p.ekle(okuyuculu("--motor", _motor_metni, true,
+                     "mafsal:yasa:değer[:süre[:hızlanma payı]][:dogrusal]; yasa sabit_hiz, "
+                     "sikloid, yamuk (motorsuz ya da serbestliği kalan mekanizma ileri dinamikle "
+                     "— serbest hareket, süre gerekir)"));
+    p.ekle(okuyuculu("--surtunme", _surtunme_metni, true,
+                     "mafsal:μ[:pim yarıçapı mm[:durgun μs]] — Coulomb, döner ve kayarda "
+                     "(yarıçap silindir yüzünden kendiliğinden; yarıçapı boş bırakıp durgun "
+                     "verilebilir: 2:0.2::0.3). Durgun μs (≥ μ, verilmezse μ) serbest harekette "
+                     "yapışma için"));
+    p.ekle(okuyuculu("--sonum", _surtunme_metni, true,
+                     "mafsal:c — viskoz mafsal sönümü (döner N·mm·s/rad, kayar N·s/mm)"));
+    p.ekle(okuyuculu("--bag", _bag_metni, true,
+                     "disli|kayis:a-b:oran (θ_b = oran·θ_a), kremayer:a-b:yarıçap, "
+                     "kam:a-b:strok,çıkış°,bekleme°,dönüş° (sikloid); a, b mafsal numaraları; "
+                     "dişli / kremayerde sonuna :basınç açısı° (varsayılan 20); gezegen dişli "
+                     "disli:a-b@c:oran (c taşıyıcının mafsalı, oran taşıyıcıya göre)"));
+    p.ekle(okuyuculu("--yay", _yay_metni, true,
+                     "katı@x,y,z-katı@x,y,z:k[:c[:L0]] — yay N/mm, sönüm N·s/mm (katı 0 = zemin)"));
+    Bildirim zemin = okuyuculu(
+        "--zemin",
+        [](const std::string& s) {
+          std::vector<int64_t> v;
+          for (const std::string& p : bol(s, ',')) v.push_back(tam_sayi(p));
+          return v;
+        },
+        false, "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");
+    zemin.varsayilan = std::vector<int64_t>{};
+    p.ekle(zemin);
+    Bildirim yercekimi = sayilar_secenegi("--yercekimi", 3, std::nullopt, false,
+                                          "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
+    yercekimi.adet = Adet::SECIMLI;
+    yercekimi.sabit = std::vector<double>{0.0, 0.0, -9.81};
+    p.ekle(yercekimi);
+    p.ekle(okuyuculu("--dis-kuvvet", [](const std::string& x) { return _dis_metni(x); }, true,
+                     "katı:Fx,Fy,Fz[@x,y,z] (N, sabit; nokta montaj konumunda, boş = kütle "
+                     "merkezi)"));
+    p.ekle(okuyuculu("--dis-moment", [](const std::string& x) { return _dis_metni(x); }, true, "katı:Mx,My,Mz (N·mm, sabit)"));
+    p.ekle(ondalik_secenek("--sure", std::nullopt, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
+    p.ekle(tam_secenek("--adim", 360, "zaman adımı sayısı (varsayılan 360)"));
+    p.ekle(bayrak("--carpisma-yok",
+                  "çarpışma denetimini kapat (varsayılan: her adımda katılar iç içe giriyor mu "
+                  "denetlenir)"));
+    p.ekle(metin_secenegi("--pdf", "rapor dosyası (boş = STEP'in yanına _hareket_raporu.pdf)"));
+  }
+  {
+    Ayristirici& p = a->alt_komut(
+        "civata", "cıvata bağlantısı statik kontrolü (EN 1993-1-8'e dayalı yaklaşık; ZIDOR19)");
+    Bildirim boyut = metin_secenegi("boyut", "iri diş metrik boyut, ör. M12");
+    boyut.zorunlu = true;
+    p.ekle(boyut);
+    Bildirim sinif = metin_secenegi("sinif", "özellik sınıfı: 4.6, 5.6, 8.8, 10.9, 12.9");
+    sinif.zorunlu = true;
+    p.ekle(sinif);
+    p.ekle(sayilar_secenegi("--konum", 2, std::nullopt, true,
+                            "cıvata konumu bağlantı düzleminde (mm); her cıvata için bir kez", "u,v"));
+    p.ekle(ondalik_secenek("--eksenel", 0.0, "bağlantıya eksenel kuvvet F_A (+ çekme)", "N"));
+    p.ekle(sayilar_secenegi("--kesme", 2, std::vector<double>{0.0, 0.0}, false,
+                            "bağlantıya kesme kuvveti (N, düzlemde)", "Fu,Fv"));
+    p.ekle(ondalik_secenek("--burulma", 0.0, "normal çevresinde burulma momenti", "N·m"));
+    p.ekle(sayilar_secenegi("--egilme", 2, std::vector<double>{0.0, 0.0}, false,
+                            "u ve v eksenleri çevresinde eğilme momenti (N·m)", "Mu,Mv"));
+    p.ekle(ondalik_secenek("--on-yuk", std::nullopt,
+                           "cıvata başına montaj ön yükü (boş = ön yüksüz)", "N"));
+    p.ekle(ondalik_secenek("--mu", std::nullopt, "ara yüz sürtünme katsayısı (kayma kanıtları için)"));
+    p.ekle(metin_secenegi("--tork",
+                          "ön yükü ORVIK TAVREL'nın sıkma torku tablosundan al: diş / baş "
+                          "sürtünmesi μ (0.08 … 0.24), baş alti_kose (varsayılan) / imbus / "
+                          "somun; tork da yazılır",
+                          "μ[:baş]"));
+    p.ekle(metin_secenegi("--velk",
+                          "yükü kayıtlı MONTAJ hesabından al (.velk): ara yüz bileşkesi; --delik "
+                          "ve --kume ile birlikte, konumlar deliklerden",
+                          "DOSYA"));
+    p.ekle(okuyuculu("--delik", _yuzler, false,
+                     "cıvata delikleri (silindir yüzleri, katı.yüz; her cıvata için bir delik): "
+                     "eksen, merkez, konumlar",
+                     "katı.yüz,…"));
+    p.ekle(okuyuculu("--kume", _kume, false,
+                     "ara yüzün dışarıdan tutulan tarafı (katı numaraları): yük bu tarafın "
+                     "bağlantıya uyguladığı",
+                     "k,…"));
+    p.ekle(metin_secenegi("--pdf", "cıvata bağlantısı raporunu PDF olarak da yaz", "DOSYA"));
+    p.ekle(bayrak("--kesme-govde", "kesme düzlemi gövdede (varsayılan dişli kısımda)"));
+    p.ekle(tam_secenek("--kesme-duzlemi", 1, "cıvata başına kesme düzlemi sayısı"));
+    p.ekle(tam_secenek("--surtunme-yuzeyi", 1, "kayma yüzeyi sayısı"));
+    p.ekle(ondalik_secenek("--gamma-m2", 1.25, "γ_M2 (çekme / kesme direnci)"));
+    p.ekle(ondalik_secenek("--gamma-m3", 1.25, "γ_M3 (kayma direnci)"));
+  }
+  return a;
+}
+
+Ayrisim ayir(const Ayristirici& a, const std::vector<std::string>& arg) { return a.ayir(arg); }
+
+std::string kullanim(const Ayristirici& a, const std::string& komut) {
+  const Ayristirici* p = komut.empty() ? &a : a.alt(komut);
+  if (!p) throw std::out_of_range("alt komut yok: " + komut);
+  return p->kullanim();
+}
+
+std::string yardim(const Ayristirici& a, const std::string& komut) {
+  const Ayristirici* p = komut.empty() ? &a : a.alt(komut);
+  if (!p) throw std::out_of_range("alt komut yok: " + komut);
+  return p->yardim();
+}
+
+// ---------------------------------------------------------------- commands
+
 bool pencere_kurali(const std::vector<std::string>& arg) {
   if (arg.empty()) return true;
   if (arg.size() == 1) {
-    const std::string ad = std::filesystem::path(arg[0]).filename().string();
+    const std::string ad = fs::path(arg[0]).filename().string();
     const size_t nokta = ad.find_last_of('.');
     if (nokta != std::string::npos && ad.find_first_not_of('.') < nokta) {
       std::string ek = ad.substr(nokta);
@@ -59,36 +1100,40 @@ bool pencere_kurali(const std::vector<std::string>& arg) {
   return arg[0] == "--proje" || arg[0].rfind("--proje=", 0) == 0;
 }
 
-bool negatif_sayi_mi(const std::string& s) {
-  // "-5", "-1.5", "-.5": taken as values, not options.
-  if (s.size() < 2 || s[0] != '-') return false;
-  bool nokta = false, rakam = false;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(s[i])))
-      rakam = true;
-    else if (s[i] == '.' && !nokta)
-      nokta = true;
-    else
-      return false;
-  }
-  return rakam && (!nokta || s.back() != '.');
-}
+namespace {
 
-void malzemeler_yardimi() {
-  cikti("usage: orvik_merivo malzemeler [-h] [arama]");
-  cikti("");
-  cikti("positional arguments:");
-  cikti("  arama");
-  cikti("");
-  cikti("options:");
-  cikti("  -h, --help  show this help message and exit");
+using kmq::metin::bin_ayrac;
+using kmq::metin::sayi;
+
+// Solids and faces with their numbers.
+void yuzler_komutu(const Ayrisim& a) {
+  const int64_t kati = a.al<int64_t>("kati");
+  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.al<std::string>("step"));
+  if (katilar.size() > 1 && kati == 0)
+    cikti(std::to_string(katilar.size()) +
+          " katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı "
+          "2'nin 5. yüzü.");
+  for (const kmq::ag::Kati& k : katilar) {
+    if (kati != 0 && kati != k.no) continue;
+    const auto& b = k.kutu;
+    cikti("Katı " + std::to_string(k.no) + ": hacim " + bin_ayrac(k.hacim) + " mm³, kutu " +
+          sayi(b[3] - b[0], 1) + " × " + sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) +
+          " mm, " + std::to_string(k.yuzler.size()) + " yüz");
+    for (const kmq::ag::Yuz& y : k.yuzler) {
+      std::string satir = "  " + saga(std::to_string(y.no), 4) + "  " + sola(y.tur, 9) + " alan " +
+                          saga(sayi(y.alan, 1), 12) + " mm²  merkez (" + sayi(y.merkez[0], 1) +
+                          "; " + sayi(y.merkez[1], 1) + "; " + sayi(y.merkez[2], 1) + ")";
+      if (y.normal)
+        satir += "  normal (" + sayi((*y.normal)[0], 2) + "; " + sayi((*y.normal)[1], 2) + "; " +
+                 sayi((*y.normal)[2], 2) + ")";
+      cikti(satir);
+    }
+  }
 }
 
 // Material list: one line per record found, in table order.
-void malzemeler(const std::string& arama) {
-  using kmq::metin::bin_ayrac;
-  using kmq::metin::sayi;
-  for (const kmq::malzeme::Malzeme& m : kmq::malzeme::ara(arama)) {
+void malzemeler_komutu(const Ayrisim& a) {
+  for (const kmq::malzeme::Malzeme& m : kmq::malzeme::ara(a.al<std::string>("arama"))) {
     std::string satir = sola(m.ad, 18) + " E " + saga(bin_ayrac(m.E), 7) + " MPa  ν " +
                         sayi(m.nu) + "  Re " + saga(sayi(m.Re, 0), 5) + "  Rm " +
                         saga(sayi(m.Rm, 0), 5) + " MPa  " + bin_ayrac(m.yogunluk_kg_m3()) +
@@ -98,63 +1143,254 @@ void malzemeler(const std::string& arama) {
   }
 }
 
+std::vector<int64_t> yuz_numaralari(const YuzSimgeleri& yz) {
+  std::vector<int64_t> v;
+  for (const YuzSimgesi& s : yz) v.push_back(s.yuz);
+  return v;
+}
+
+kmq::sinir::Vektor3 ucluk(const std::vector<double>& d) { return {d[0], d[1], d[2]}; }
+
+// The analysis command: options -> Girdi -> driver -> console lines.
+void hesap_komutu(const Ayrisim& a) {
+  using kmq::sinir::Kosul;
+  const std::string step = a.al<std::string>("step");
+  const int64_t kati = a.al<int64_t>("kati");
+  const bool montaj = a.al<bool>("montaj") || kati == 0;
+  const auto kuvvetler = a.liste<YukMetni>("kuvvet");
+  const auto basinclar = a.liste<YukMetni>("basinc");
+  const auto dik_kuvvetler = a.liste<YukMetni>("dik_kuvvet");
+  const auto yatak_yukleri = a.liste<YukMetni>("yatak_yuku");
+  const auto sabitler = a.liste<YuzSimgeleri>("sabit");
+  const auto kati_malzemeler = a.liste<std::pair<int64_t, std::string>>("kati_malzeme");
+  const auto dikisler = a.liste<DikisMetni>("dikis");
+  const auto kollektif = a.secimli<Kollektif>("kollektif");
+  const auto yorulma = a.secimli<YorulmaCifti>("yorulma");
+
+  std::vector<kmq::ag::Kati> katilar;
+  if (montaj || !dik_kuvvetler.empty() || !yatak_yukleri.empty()) katilar = ic::step_oku(step);
+
+  std::function<std::vector<int64_t>(const YuzSimgeleri&)> cevir;
+  if (!montaj) {
+    cevir = [](const YuzSimgeleri& yz) { return yuz_numaralari(_tek_yuzler(yz)); };
+    if (!kati_malzemeler.empty())
+      throw kmq::SinirHatasi("--kati-malzeme yalnız montaj hesabında (--montaj) verilir.");
+  } else {
+    cevir = [&katilar](const YuzSimgeleri& yz) { return _genel_yuzler(katilar, yz); };
+  }
+  const auto kati_yok = [&](int64_t k) {
+    return kmq::AgHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
+                         std::to_string(katilar.size()) + " katı var).");
+  };
+  // The one solid of a normal force or bearing load in an assembly, with its local faces.
+  const auto tek_kati = [&](const YuzSimgeleri& yz, const char* mesaj) {
+    std::set<int64_t> k;
+    bool hep_cift = true;
+    for (const YuzSimgesi& s : yz) {
+      hep_cift = hep_cift && s.cift();
+      if (s.cift()) k.insert(*s.kati);
+    }
+    if (!hep_cift || k.size() != 1) throw kmq::SinirHatasi(mesaj);
+    const int64_t no = *k.begin();
+    if (no < 1 || no > static_cast<int64_t>(katilar.size())) throw kati_yok(no);
+    return no;
+  };
+
+  std::vector<Kosul> yukler;
+  for (const YukMetni& y : kuvvetler) yukler.emplace_back(kmq::sinir::Kuvvet(cevir(y.yuzler), ucluk(y.degerler)));
+  for (const YukMetni& y : basinclar) yukler.emplace_back(kmq::sinir::Basinc(cevir(y.yuzler), y.degerler[0]));
+  for (const YukMetni& y : dik_kuvvetler) {
+    if (montaj) {
+      const int64_t k = tek_kati(
+          y.yuzler, "Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+      const kmq::sinir::Kuvvet d =
+          kmq::sinir::dik_kuvvet(katilar[k - 1], yuz_numaralari(y.yuzler), y.degerler[0]);
+      yukler.emplace_back(kmq::sinir::Kuvvet(cevir(y.yuzler), d.F(), d.dik()));
+    } else {
+      if (kati < 1 || kati > static_cast<int64_t>(katilar.size())) throw kati_yok(kati);
+      yukler.emplace_back(kmq::sinir::dik_kuvvet(katilar[kati - 1], cevir(y.yuzler), y.degerler[0]));
+    }
+  }
+  for (const YukMetni& y : yatak_yukleri) {
+    if (montaj) {
+      const int64_t k = tek_kati(
+          y.yuzler, "Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+      const kmq::sinir::YatakYuku d =
+          kmq::sinir::yatak_yuku(katilar[k - 1], yuz_numaralari(y.yuzler), ucluk(y.degerler));
+      yukler.emplace_back(kmq::sinir::YatakYuku(cevir(y.yuzler), d.F(), d.nokta(), d.eksen()));
+    } else {
+      if (kati < 1 || kati > static_cast<int64_t>(katilar.size())) throw kati_yok(kati);
+      yukler.emplace_back(
+          kmq::sinir::yatak_yuku(katilar[kati - 1], cevir(y.yuzler), ucluk(y.degerler)));
+    }
+  }
+  if (a.al<bool>("yercekimi")) yukler.emplace_back(kmq::sinir::YerCekimi());
+
+  std::vector<kmq::sinir::Sabit> sabit;
+  for (const YuzSimgeleri& yz : sabitler) sabit.emplace_back(cevir(yz));
+
+  kmq::hesap::Girdi g;
+  g.dosya = step;
+  g.malzeme = a.al<std::string>("malzeme");
+  g.sabitler = std::move(sabit);
+  g.yukler = std::move(yukler);
+  g.kati_no = montaj ? 0 : kati;
+  g.kenar = a.secimli<double>("kenar");
+  g.frekans_adedi = a.al<int64_t>("frekans");
+  g.burkulma_adedi = a.al<int64_t>("burkulma");
+  g.ag_dosyasi = a.secimli<std::string>("ag");
+  if (!kati_malzemeler.empty()) {
+    std::map<int64_t, std::string> m;
+    for (const auto& [k, ad] : kati_malzemeler) m[k] = ad;
+    g.malzemeler = std::move(m);
+  }
+  g.incelt = !a.al<bool>("incelt_yok");
+
+  if (!yorulma) {
+    if (kollektif || !dikisler.empty())
+      throw kmq::SinirHatasi(
+          "Yük kollektifi ve kaynak dikişi yorulma hesabıyla verilir: --yorulma=R de gerekli.");
+  } else {
+    auto ayar = std::make_shared<kmq::yorulma::Ayar>();
+    ayar->R = yorulma->R;
+    ayar->N = kollektif ? std::nullopt : yorulma->N;
+    ayar->Rz = a.al<double>("yuzey");
+    ayar->hasar = a.al<std::string>("hasar");
+    ayar->muayene = a.al<bool>("muayene");
+    ayar->yakinsama = !a.al<bool>("yakinsama_yok");
+    ayar->kollektif = kollektif;
+    ayar->miner = a.al<std::string>("miner");
+    ayar->D_izin = a.al<double>("hasar_izin");
+    if (!dikisler.empty()) {
+      std::vector<kmq::kaynak::Dikis> v;
+      for (const DikisMetni& d : dikisler)
+        v.push_back(kmq::kaynak::Dikis{.dikis_yuz = cevir(YuzSimgeleri{d.dikis_yuz})[0],
+                                       .levha_yuz = cevir(YuzSimgeleri{d.levha_yuz})[0],
+                                       .t = d.t,
+                                       .FAT = d.FAT,
+                                       .ad = d.ad});
+      ayar->dikisler = std::move(v);
+    }
+    g.yorulma = std::move(ayar);
+  }
+
+  const auto proje = a.secimli<std::string>("proje");
+  std::optional<kmq::devir::Devir> devir;
+  if (proje) {
+    std::error_code ec;
+    if (!fs::is_directory(*proje, ec)) throw kmq::DosyaYokHatasi("Fikrin klasörü bulunamadı: " + *proje);
+    devir = kmq::devir::oku(*proje);
+  }
+
+  const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
+
+  // Report path: --pdf, else the idea folder's save folder, else beside the STEP file.
+  std::string rapor_yolu;
+  const auto pdf = a.secimli<std::string>("pdf");
+  if (pdf && !pdf->empty()) {
+    rapor_yolu = *pdf;
+  } else if (proje) {
+    const fs::path yol = kmq::devir::cikti_yollari(*proje, step).second;
+    fs::create_directories(yol.parent_path());
+    rapor_yolu = yol.string();
+  } else {
+    fs::path yol(step);
+    yol.replace_extension();
+    rapor_yolu = yol.string() + "_hesap_raporu.pdf";
+  }
+  const fs::path rapor_klasoru = fs::path(rapor_yolu).parent_path();
+  std::error_code ec;
+  if (!rapor_klasoru.empty() && !fs::is_directory(rapor_klasoru, ec))
+    throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + rapor_klasoru.string());
+  const int sayfa = kmq::rapor::yaz(r, rapor_yolu, devir ? &*devir : nullptr);
+
+  const std::string ayrilan = r.ayrilan_ad();
+  cikti("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
+        sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) +
+        " (" + ayrilan + " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " +
+        sayi(r.u_max(), 4) + " mm");
+  if (r.frekanslar.size() > 0) {
+    std::string s;
+    for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) s += (i ? ", " : "") + sayi(r.frekanslar[i], 1);
+    cikti("Doğal frekanslar: " + s + " Hz");
+  }
+  if (r.burkulma && r.burkulma->size() > 0) {
+    std::string s;
+    for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) s += (i ? ", " : "") + sayi((*r.burkulma)[i]);
+    cikti("Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): " + s);
+  }
+  for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
+  if (devir) {
+    if (devir->okundu())
+      cikti("BRELO notları: " + std::to_string(devir->notlar.size()));
+    else if (devir->durum == "yok")
+      cikti("BRELO notu yok (devir dosyası yok)");
+    else
+      cikti("BRELO devir dosyası okunamadı: " + devir->hata.value_or(""));
+    if (devir->uyari && !devir->uyari->empty()) cikti("UYARI: " + *devir->uyari);
+  }
+  cikti("Rapor: " + rapor_yolu + " (" + std::to_string(sayfa) + " sayfa); sonuç özeti " +
+        kmq::sonuc_ozeti::ozet_yolu(rapor_yolu).string());
+}
+
+void henuz_yok(const std::string& komut) {
+  throw HenuzYok("'" + komut + "' komutu bu sürümde henüz kullanılamıyor.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1)));
 }
 
-int main(const std::vector<std::string>& arg) {
-  if (pencere_kurali(arg)) {
-    hata_satiri("HATA: Pencere henüz kullanılamıyor; şimdilik yalnız 'malzemeler' komutu çalışır.");
-    return 2;
-  }
-  if (arg[0] != "malzemeler") {
-    const std::string komut = arg[0];
-    if (komut == "-h" || komut == "--help" || (komut.size() > 1 && komut[0] == '-')) {
-      hata_satiri("HATA: Bu sürümde yalnız 'malzemeler' komutu çalışır.");
-    } else {
-      hata_satiri("HATA: " + kmq::metin::repr(komut) +
-                  " komutu henüz kullanılamıyor; şimdilik yalnız 'malzemeler' komutu çalışır.");
-    }
-    return 2;
-  }
-
-  // malzemeler [arama]
-  std::vector<std::string> konumlu, fazla;
-  bool secenek_sonu = false;
-  for (size_t i = 1; i < arg.size(); ++i) {
-    const std::string& a = arg[i];
-    if (!secenek_sonu && a == "--") {
-      secenek_sonu = true;
-    } else if (!secenek_sonu && a.size() > 1 && a[0] == '-' && !negatif_sayi_mi(a)) {
-      if (a == "-h" || (a.size() > 2 && std::string_view("--help").starts_with(a))) {
-        malzemeler_yardimi();
-        return 0;
-      }
-      fazla.push_back(a);
-    } else if (konumlu.empty()) {
-      konumlu.push_back(a);
-    } else {
-      fazla.push_back(a);
-    }
-  }
-  if (!fazla.empty()) {
-    std::string metin;
-    for (const auto& f : fazla) metin += (metin.empty() ? "" : " ") + f;
-    hata_satiri(std::string("usage: orvik_merivo [-h] ") + KOMUTLAR + " ...");
-    hata_satiri("orvik_merivo: error: unrecognized arguments: " + metin);
-    return 2;
-  }
-
+int main(const std::vector<std::string>& arg_) {
+  std::vector<std::string> arg = arg_;
+  if (pencere_kurali(arg)) arg.insert(arg.begin(), "pencere");
+  Ayrisim a;
   try {
-    malzemeler(konumlu.empty() ? std::string() : konumlu[0]);
+    a = ayir(*ayristirici(), arg);
+  } catch (const Cikis& c) {
+    return c.durum;
+  }
+  if (a.komut == "pencere") {
+    hata_satiri("HATA: Pencere bu sürümde henüz kullanılamıyor; komut satırı için: orvik_merivo -h");
+    return 2;
+  }
+  try {
+    if (a.komut == "mafsallar" || a.komut == "hareket" || a.komut == "civata")
+      henuz_yok(a.komut);
+    else if (a.komut == "yuzler")
+      yuzler_komutu(a);
+    else if (a.komut == "malzemeler")
+      malzemeler_komutu(a);
+    else
+      hesap_komutu(a);
     std::fflush(stdout);
     return 0;
   } catch (const std::bad_alloc&) {
     hata_satiri(BELLEK_YETMEDI);
-  } catch (const std::exception& e) {
-    // Every error ends as one "HATA: " line and status 2, never as an abort.
+  } catch (const kmq::AgHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::SinirHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::CozumHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::HareketHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::CivataHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::YorulmaHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::KaynakHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::AnahtarHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const kmq::DosyaYokHatasi& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const fs::filesystem_error& e) {
+    if (e.code() != std::errc::no_such_file_or_directory) throw;
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const HenuzYok& e) {
     hata_satiri(std::string("HATA: ") + e.what());
   }
   return 2;

@@ -97,7 +97,7 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
 
   // Commands not built yet: one Turkish error line, status 2, nothing on stdout.
   for (const std::vector<std::string>& arg :
-       {std::vector<std::string>{}, {"hesap", "x.step", "--malzeme", "1.0038+AR"}, {"parca.STEP"}}) {
+       {std::vector<std::string>{}, {"mafsallar", "x.step"}, {"parca.STEP"}}) {
     const Sonuc s = calistir(arg);
     EXPECT_EQ(s.durum, 2);
     EXPECT_EQ(s.cikti, "");

@@ -1,0 +1,9 @@
+// The command line's door to the CAD kernel: reading the solids of a STEP file.
+#include "kmq/ag.h"
+#include "orvik_merivo.h"
+
+namespace orvik_merivo::ic {
+
+std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol) { return kmq::ag::step_oku(yol); }
+
+}  // namespace orvik_merivo::ic
