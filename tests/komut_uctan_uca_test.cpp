@@ -594,3 +594,21 @@ TEST(KomutUctanUca, MontajHatalari) {
   EXPECT_EQ(m.hata, "HATA: Katı 5 yok (dosyada 2 katı var).\n");
   EXPECT_EQ(m.cikti.find("Değen"), std::string::npos) << m.cikti;
 }
+
+TEST(KomutUctanUca, MontajKopyaVePim) {
+  GeciciKlasor k;
+  struct Durum { std::vector<std::string> arg; std::string montaj; };
+  const std::vector<Durum> durumlar{
+      {{"hesap", FIKSTUR + "/montaj_kopya.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.5",
+        "--kuvvet", "2.6:0,0,-100", "--kenar", "3", "--frekans", "0", "--pdf", (k.yol / "kopya.pdf").string()},
+       "Montaj: 4 katı (2 ağ: aynı parçalar bir kez ağlandı), 3 değen bağ, 0 iç içe bağ; bağlı alan "},
+      {{"hesap", FIKSTUR + "/montaj_ic_ice.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1",
+        "--kuvvet", "2.5:0,0,-100", "--kenar", "1.5", "--frekans", "0", "--pdf", (k.yol / "pim.pdf").string()},
+       "Montaj: 2 katı, 0 değen bağ, 1 iç içe bağ; bağlı alan "},
+  };
+  for (const auto& d : durumlar) {
+    const Kosu s = calistir(d.arg, qt_ortami(k));
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_NE(s.cikti.find("\n" + d.montaj), std::string::npos) << s.cikti;
+  }
+}
