@@ -315,3 +315,23 @@ TEST(MontajAglariKur, KopyalarBirKezAglanir) {
   b.aglar = m::aglari_yukle(yol, k);
   EXPECT_EQ(b.katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
 }
+
+TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {
+  // One weld-toe source on top of the second cube (solid 3) reaches that cube only: it is meshed
+  // alone, and the first cube outside the reach (solid 2) keeps the last cube as its copy.
+  const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
+  kmq::ag::Kaynak ek;
+  ek.P.resize(1, 3);
+  ek.P << 50.0, 20.0, 16.0;
+  ek.h = kmq::Vektor::Constant(1, 1.5);
+  std::vector<std::string> satirlar;
+  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [&](const std::string& s) { satirlar.push_back(s); },
+                               true, ek);
+  ASSERT_EQ(satirlar.size(), 4u);
+  EXPECT_EQ(satirlar[1], "Ağ kuruluyor: katı 3 (2 / 3; kenar 2,5 mm)…");
+  EXPECT_EQ(satirlar[2], "Ağ kuruluyor: katı 2 (3 / 3; aynısı katı 4; kenar 2,5 mm)…");
+  EXPECT_EQ(satirlar[3], "1 katı aynı parçanın kopyası: ağı taşındı (3 ağ, 4 katı)");
+  EXPECT_EQ(m::kopya_metni(r.aglar), "katı 4 ← 2");
+  // The refined cube has more elements than its unrefined twins.
+  EXPECT_GT(r.aglar[2].tet10.rows(), r.aglar[1].tet10.rows());
+}
