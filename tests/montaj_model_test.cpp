@@ -332,6 +332,5 @@ TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {
   EXPECT_EQ(satirlar[2], "Ağ kuruluyor: katı 2 (3 / 3; aynısı katı 4; kenar 2,5 mm)…");
   EXPECT_EQ(satirlar[3], "1 katı aynı parçanın kopyası: ağı taşındı (3 ağ, 4 katı)");
   EXPECT_EQ(m::kopya_metni(r.aglar), "katı 4 ← 2");
-  // The refined cube has more elements than its unrefined twins.
-  EXPECT_GT(r.aglar[2].tet10.rows(), r.aglar[1].tet10.rows());
+  EXPECT_EQ(r.kenarlar, (std::vector<double>{5.0, 2.5, 2.5, 2.5}));
 }
