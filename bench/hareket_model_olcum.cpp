@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "kmq/hareket_model.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
 
@@ -20,15 +21,10 @@ double simdi() {
 }  // namespace
 
 int main() {
-  const V3 A(40, 0, 0), B(410.0 / 3.0, std::sqrt(6400.0 - std::pow(110.0 / 3.0, 2)), 0), O(100, 0, 0);
-  std::vector<Govde> G{Govde(1, 1.0, A / 2, M3::Identity()), Govde(2, 1.0, (A + B) / 2, M3::Identity()),
-                       Govde(3, 1.0, (B + O) / 2, M3::Identity())};
-  const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
-                                    {"doner", 0, 1, {40, 0, 0}, {0, 0, 1}},
-                                    {"doner", 1, 2, {B.x(), B.y(), 0}, {0, 0, 1}},
-                                    {"doner", 2, std::nullopt, {100, 0, 0}, {0, 0, 1}}};
-  const std::vector<HazirMotor> mot{
-      {"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, (Motor{1, "sabit_hiz", 60.0}).fonksiyon(true)}};
+  hareket_yardimci::DortCubuk dc;
+  std::vector<Govde>& G = dc.G;
+  const std::vector<HazirMafsal>& ic = dc.ic;
+  const std::vector<HazirMotor>& mot = dc.mot;
   Model m(G, ic, mot);
   const int N = 20000;
   double t0 = simdi();

@@ -12,6 +12,7 @@
 #include "kmq/ag.h"
 #include "kmq/hesap.h"
 #include "kmq/metin.h"
+#include "uc_yuzler.h"
 #include "kmq/pardiso.h"
 
 using namespace kmq;
@@ -37,13 +38,7 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto gecen = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
-  int64_t sol = 0, sag = 0;
-  double xmin = 1e300, xmax = -1e300;
-  for (const auto& y : katilar.at(0).yuzler) {
-    if (!y.normal) continue;
-    if (y.merkez[0] < xmin) { xmin = y.merkez[0]; sol = y.no; }
-    if (y.merkez[0] > xmax) { xmax = y.merkez[0]; sag = y.no; }
-  }
+  const auto [sol, sag] = x_uc_yuzleri(katilar.at(0));
   hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -10000.0})}};

@@ -11,6 +11,7 @@
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
 #include "kmq/metin.h"
+#include "uc_yuzler.h"
 
 using namespace kmq;
 
@@ -22,13 +23,7 @@ int main(int argc, char** argv) {
   const std::string dosya = argv[1];
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   // Clamp the face with the smallest x centre (an end), pull down on the largest.
-  int64_t sol = 0, sag = 0;
-  double xmin = 1e300, xmax = -1e300;
-  for (const auto& y : katilar.at(0).yuzler) {
-    if (!y.normal) continue;
-    if (y.merkez[0] < xmin) { xmin = y.merkez[0]; sol = y.no; }
-    if (y.merkez[0] > xmax) { xmax = y.merkez[0]; sag = y.no; }
-  }
+  const auto [sol, sag] = x_uc_yuzleri(katilar.at(0));
   hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -5000.0})}};

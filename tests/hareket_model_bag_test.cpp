@@ -9,25 +9,14 @@
 #include <random>
 
 #include "kmq/hareket_model.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
+using namespace hareket_yardimci;
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
-
-Govde govde(int64_t k, const V3& c) { return Govde(k, 1.0, c, M3::Identity()); }
-HareketYasasi sabit(double w) { return [w](double t) { return Uclu{w * t, w, 0.0}; }; }
 V3 v(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
-
-std::string hata(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kmq::HareketHatasi& e) {
-    return e.what();
-  }
-  return "(hata yok)";
-}
 
 HazirBag oran(const HazirMafsal& a, const HazirMafsal& b, double p) {
   HazirBag h;
@@ -36,10 +25,6 @@ HazirBag oran(const HazirMafsal& a, const HazirMafsal& b, double p) {
   h.b = b;
   h.oran = p;
   return h;
-}
-
-void ilerlet(std::vector<Govde>& G, double h) {
-  for (auto& b : G) b.r = b.r + h * b.v, b.R = exp_so3(h * b.w) * b.R;
 }
 
 }  // namespace

@@ -10,21 +10,12 @@
 #include <numbers>
 
 #include "kmq/hareket_girdi.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
+using namespace hareket_yardimci;
 
 namespace {
-
-constexpr double PI = std::numbers::pi;
-
-std::string hata(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kmq::HareketHatasi& e) {
-    return e.what();
-  }
-  return "(hata yok)";
-}
 
 void metinler() {
   struct D { double x; int b; const char* beklenen; };

@@ -11,8 +11,10 @@
 #include "kmq/ag.h"
 #include "kmq/hareket_model.h"
 #include "kmq/malzeme.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
+using namespace hareket_yardimci;
 
 namespace {
 
@@ -35,15 +37,6 @@ Girdi temel() {
                  {"kuresel", 3, 4, {60, 0, 0}}};
   g.motorlar = {{1, "sabit_hiz", 30.0}};
   return g;
-}
-
-std::string hata(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kmq::HareketHatasi& e) {
-    return e.what();
-  }
-  return "(hata yok)";
 }
 
 }  // namespace

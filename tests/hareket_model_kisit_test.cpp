@@ -15,16 +15,12 @@
 
 #include "kmq/ag.h"
 #include "kmq/hareket_model.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
+using namespace hareket_yardimci;
 
 namespace {
-
-constexpr double PI = std::numbers::pi;
-
-Govde govde(int64_t k, const V3& c) { return Govde(k, 1.0, c, M3::Identity()); }
-
-HareketYasasi sabit(double w) { return [w](double t) { return Uclu{w * t, w, 0.0}; }; }
 
 // State of every body, to be put back after a trial move.
 struct Kayit {
@@ -36,14 +32,6 @@ struct Kayit {
     for (size_t k = 0; k < G.size(); ++k) G[k].r = p[k].first, G[k].R = p[k].second;
   }
 };
-
-// Moves every body along its velocity for a time h (constant linear and angular velocity).
-void ilerlet(std::vector<Govde>& G, double h) {
-  for (auto& b : G) {
-    b.r = b.r + h * b.v;
-    b.R = exp_so3(h * b.w) * b.R;
-  }
-}
 
 Eigen::VectorXd hizlar(const std::vector<Govde>& G) {
   Eigen::VectorXd V(6 * G.size());
@@ -392,14 +380,10 @@ TEST(HareketKonum, KranBiyelMekanizmasi) {
 
 TEST(HareketKonum, DortCubuk) {
   // Crank 40, coupler 120, rocker 80, ground 100; B above the ground line.
-  const V3 A(40, 0, 0), B(410.0 / 3.0, std::sqrt(6400.0 - std::pow(110.0 / 3.0, 2)), 0), O(100, 0, 0);
-  std::vector<Govde> G{govde(1, A / 2), govde(2, (A + B) / 2), govde(3, (B + O) / 2)};
-  const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
-                                    {"doner", 0, 1, {40, 0, 0}, {0, 0, 1}},
-                                    {"doner", 1, 2, {B.x(), B.y(), 0}, {0, 0, 1}},
-                                    {"doner", 2, std::nullopt, {100, 0, 0}, {0, 0, 1}}};
-  const std::vector<HazirMotor> mot{
-      {"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, (Motor{1, "sabit_hiz", 60.0}).fonksiyon(true)}};
+  hareket_yardimci::DortCubuk dc;
+  std::vector<Govde>& G = dc.G;
+  const std::vector<HazirMafsal>& ic = dc.ic;
+  const std::vector<HazirMotor>& mot = dc.mot;
   Model m(G, ic, mot);
   EXPECT_EQ(m._satir(), 21);
   EXPECT_EQ(m.mafsal_satiri, (std::vector<Aralik>{{0, 5}, {5, 10}, {10, 15}, {15, 20}}));

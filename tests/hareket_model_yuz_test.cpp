@@ -17,8 +17,10 @@
 
 #include "kmq/hareket_model.h"
 #include "kmq/yuz_geometrisi.h"
+#include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
+using namespace hareket_yardimci;
 using kmq::ag::Kati;
 
 namespace {
@@ -50,15 +52,6 @@ int64_t yuz_turu(const Kati& k, const std::string& tur) {
     if (y.tur == tur) return y.no;
   ADD_FAILURE() << tur;
   return 0;
-}
-
-std::string hata(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const kmq::HareketHatasi& e) {
-    return e.what();
-  }
-  return "(hata yok)";
 }
 
 void yakin(const Ucluk& a, const Ucluk& b, double tol = 1e-9) {

@@ -24,9 +24,11 @@
 #include "kmq/malzeme.h"
 #include "kmq/npz.h"
 #include "kmq/sinir.h"
+#include "hesap_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
+using namespace hesap_yardimci;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,33 +41,6 @@ struct CozucuAyariGeri {
     pardiso::bos_bellek_okuyucu({});
   }
 };
-
-// A fresh folder under the temporary folder, removed again when the test ends (also on failure).
-struct GeciciKlasor {
-  fs::path yol;
-  explicit GeciciKlasor(const std::string& ad)
-      : yol(fs::temp_directory_path() / (ad + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(yol);
-    fs::create_directories(yol);
-  }
-  ~GeciciKlasor() {
-    std::error_code h;
-    fs::remove_all(yol, h);
-  }
-};
-
-const std::string CELIK = "1.0038+AR";
-
-std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
-
-// Planar face of the solid whose centre has the given coordinate on one axis.
-int64_t yuz_bul(const std::string& dosya, int eksen, double deger) {
-  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
-  for (const auto& y : katilar.at(0).yuzler)
-    if (y.normal && std::fabs(y.merkez[eksen] - deger) < 1e-6) return y.no;
-  ADD_FAILURE() << "yüz yok: eksen " << eksen << " = " << deger;
-  return -1;
-}
 
 Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
   const std::string d = fikstur("kutu_200x20x20.step");
@@ -101,14 +76,20 @@ struct Kayitci {
   }
 };
 
+// Message of the error of type Hata that f throws, or "(hata yok)".
 template <class Hata>
-std::string hata_metni(const Girdi& g) {
+std::string hata_metni(const std::function<void()>& f) {
   try {
-    hesapla(g, [](const std::string&) {});
+    f();
   } catch (const Hata& h) {
     return h.what();
   }
   return "(hata yok)";
+}
+
+template <class Hata>
+std::string hata_metni(const Girdi& g) {
+  return hata_metni<Hata>([&] { hesapla(g, [](const std::string&) {}); });
 }
 
 bool sonu(const std::string& s, const std::string& son) {
@@ -357,12 +338,7 @@ TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
     g.malzeme = "yok böyle malzeme";  // the options come before the material lookup too
     d.degistir(g);
     Kayitci k;
-    try {
-      hesapla(g, k.f());
-      ADD_FAILURE() << "hata bekleniyordu";
-    } catch (const SinirHatasi& h) {
-      EXPECT_STREQ(h.what(), d.cumle);
-    }
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
     EXPECT_TRUE(k.metinler.empty());
     EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
   }
@@ -397,12 +373,7 @@ TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
     SCOPED_TRACE(d.son);
     malzeme::Malzeme m = celik;
     d.degistir(m);
-    try {
-      malzeme_denetle(m);
-      ADD_FAILURE() << "hata bekleniyordu";
-    } catch (const SinirHatasi& h) {
-      EXPECT_EQ(std::string(h.what()), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
-    }
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { malzeme_denetle(m); }), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
   }
   // The smallest positive value is a value, not a zero.
   malzeme::Malzeme kucuk = celik;
@@ -435,12 +406,7 @@ TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
     g.ag_dosyasi = (gecici.yol / "ag.npz").string();
     d.degistir(g);
     Kayitci k;
-    try {
-      hesapla(g, k.f());
-      ADD_FAILURE() << "hata bekleniyordu";
-    } catch (const SinirHatasi& h) {
-      EXPECT_STREQ(h.what(), d.cumle);
-    }
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
     EXPECT_EQ(k.metinler, std::vector<std::string>{"STEP okunuyor: kutu_200x20x20.step"});
     EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
   }

@@ -10,20 +10,14 @@
 
 #include "kmq/ag.h"
 #include "kmq/hesap.h"
+#include "hesap_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
+using namespace hesap_yardimci;
 namespace fs = std::filesystem;
 
 namespace {
-
-int64_t yuz_bul(const std::string& dosya, int eksen, double deger) {
-  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
-  for (const auto& y : katilar.at(0).yuzler)
-    if (y.normal && std::fabs(y.merkez[eksen] - deger) < 1e-6) return y.no;
-  ADD_FAILURE() << "yüz yok: eksen " << eksen << " = " << deger;
-  return -1;
-}
 
 double goreli_fark(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b) {
   if (a.rows() != b.rows() || a.cols() != b.cols()) return INFINITY;

@@ -30,29 +30,14 @@
 #include "kmq/metin.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
+#include "hesap_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::rapor;
+using namespace hesap_yardimci;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string CELIK = "1.0038+AR";
-
-std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
-
-struct GeciciKlasor {
-  fs::path yol;
-  explicit GeciciKlasor(const std::string& ad)
-      : yol(fs::temp_directory_path() / (ad + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(yol);
-    fs::create_directories(yol);
-  }
-  ~GeciciKlasor() {
-    std::error_code h;
-    fs::remove_all(yol, h);
-  }
-};
 
 // Standard output of a shell command and its exit status.
 std::pair<std::string, int> calistir(const std::string& komut) {
@@ -159,14 +144,6 @@ Okunan oku(const fs::path& pdf) {
   if (std::regex_search(bilgi, m, std::regex(R"(Pages:\s+([0-9]+))"))) o.sayfa = std::stoi(m[1]);
   if (std::regex_search(bilgi, m, std::regex(R"(Title:\s+([^\n]*))"))) o.belge_basligi = m[1];
   return o;
-}
-
-int64_t yuz_bul(const std::string& dosya, int eksen, double deger) {
-  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
-  for (const auto& y : katilar.at(0).yuzler)
-    if (y.normal && std::fabs(y.merkez[eksen] - deger) < 1e-6) return y.no;
-  ADD_FAILURE() << "yüz yok";
-  return -1;
 }
 
 // Cantilever 200 x 20 x 20 clamped at x = 0, 1000 N down at x = 200, two frequencies.
