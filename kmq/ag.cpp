@@ -1141,13 +1141,12 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
       varlik[{0, t}] = b;
     }
 
-    // Curves and surfaces are meshed in parallel, the volume (HXT) on this thread: with several
-    // threads Gmsh 4.8's HXT now and then inserts one point twice, which leaves a crack inside
-    // the mesh.
-    const double izlek = static_cast<double>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    gmsh::option::setNumber("General.NumThreads", izlek);
-    gmsh::option::setNumber("Mesh.MaxNumThreads1D", izlek);
-    gmsh::option::setNumber("Mesh.MaxNumThreads2D", izlek);
+    // Everything is meshed on this thread. An exception inside one of Gmsh's own OpenMP teams
+    // (std::bad_alloc when memory runs out) ends the process, and with several threads Gmsh
+    // 4.8's HXT now and then inserts one point twice, which leaves a crack inside the mesh.
+    gmsh::option::setNumber("General.NumThreads", 1);
+    gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
     gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
     gmsh::option::setNumber("Mesh.Algorithm3D", 10);
     gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
@@ -1188,6 +1187,9 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     gmsh::clear();
     });
   } catch (const AgHatasi&) {
+    gmsh_sifirla();
+    throw;
+  } catch (const std::bad_alloc&) {
     gmsh_sifirla();
     throw;
   } catch (...) {
@@ -1356,6 +1358,8 @@ Ag Ag::yukle(const fs::path& yol) {
   std::string bicim;
   try {
     bicim = npz::metin_0b(*uye("bicim", BASLIK, false));
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
@@ -1396,6 +1400,8 @@ Ag Ag::yukle(const fs::path& yol) {
         ag.inceltme[no] = h;
       }
     }
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }

@@ -168,9 +168,9 @@ QGuiApplication* uygulama() {
   static char secenek[] = "-platform";
   static char ekransiz[] = "offscreen";
   static char* arguman[] = {ad, secenek, ekransiz, nullptr};
-  static int adet = 1;
-  if (!bos_degil("QT_QPA_PLATFORM") && !bos_degil("DISPLAY") && !bos_degil("WAYLAND_DISPLAY"))
-    adet = 3;
+  // A report needs no screen: without an application of the window, paint off screen, so a
+  // display that is set but unreachable (a stale DISPLAY, a busy X server) cannot abort Qt.
+  static int adet = bos_degil("QT_QPA_PLATFORM") ? 1 : 3;
   return new QGuiApplication(adet, arguman);
 }
 
