@@ -27,6 +27,7 @@
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/rapor/civata_raporu.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 #include "kmq/sonuc_ozeti.h"
@@ -413,17 +414,7 @@ std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
       throw kmq::MontajHatasi("Montajda yüzü katı.yüz biçiminde verin (ör. 1." + n + " = katı 1'in " +
                               n + ". yüzü).");
     }
-    const int64_t k = *s.kati;
-    if (k < 1 || k > static_cast<int64_t>(katilar.size()))
-      throw kmq::MontajHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
-                              std::to_string(katilar.size()) + " katı var).");
-    const int64_t yuz_sayisi = static_cast<int64_t>(katilar[k - 1].yuzler.size());
-    if (s.yuz < 1 || s.yuz > yuz_sayisi)
-      throw kmq::MontajHatasi("Katı " + std::to_string(k) + ": yüz " + std::to_string(s.yuz) +
-                              " yok (bu katının " + std::to_string(yuz_sayisi) + " yüzü var).");
-    int64_t onceki = 0;
-    for (int64_t i = 0; i + 1 < k; ++i) onceki += static_cast<int64_t>(katilar[i].yuzler.size());
-    genel.push_back(onceki + s.yuz);
+    genel.push_back(kmq::montaj::genel_yuz(katilar, *s.kati, s.yuz));
   }
   return genel;
 }
@@ -1312,6 +1303,22 @@ void hesap_komutu(const Ayrisim& a) {
         sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) +
         " (" + ayrilan + " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " +
         sayi(r.u_max(), 4) + " mm");
+  if (r.montaj) {
+    int64_t degen = 0, ic_ice = 0;
+    double alan = 0.0;
+    for (const kmq::montaj::BagOzeti& b : r.montaj->baglar) {
+      (b.ic_ice ? ic_ice : degen) += 1;
+      alan += b.bagli_alan_mm2;
+    }
+    cikti("Montaj: " + r.montaj->katilar_metni() + ", " + kmq::metin::tam(degen) + " değen bağ, " +
+          kmq::metin::tam(ic_ice) + " iç içe bağ; bağlı alan " + sayi(alan, 1) + " mm²");
+    for (const kmq::hesap::KatiOzeti& o : r.kati_ozetleri()) {
+      std::string no = kmq::metin::tam(o.no);
+      if (no.size() < 3) no.insert(0, 3 - no.size(), ' ');
+      cikti("  katı " + no + " (" + o.malzeme.ad + "): σ " + sayi(o.vm_max, 1) + " (" + sayi(o.vm_disi, 1) +
+            ") MPa, Re/σ " + sayi(o.emniyet_akma) + " (" + sayi(o.emniyet_akma_disi) + ")");
+    }
+  }
   if (r.frekanslar.size() > 0) {
     std::string s;
     for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) s += (i ? ", " : "") + sayi(r.frekanslar[i], 1);

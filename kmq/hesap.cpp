@@ -17,6 +17,7 @@
 #include "kmq/cozucu.h"
 #include "kmq/eleman.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap_montaj.h"
 #include "kmq/izdusum.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
@@ -167,6 +168,80 @@ CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
 
 }  // namespace
 
+namespace {
+
+// Elements of one material: the model's own connectivity when it has one material, else a copy
+// of the group's rows.
+struct MalzemeGrubu {
+  int32_t malzeme = 0;
+  bool ayri = false;
+  Tet10 satirlar;
+  const Tet10& tet10(const Model& m) const { return ayri ? satirlar : m.ag.tet10; }
+};
+
+std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
+  const Tet10& t = model.ag.tet10;
+  const auto& em = model.eleman_malzemesi;
+  bool tek = true;
+  for (int32_t i : em) {
+    if (i < 0 || static_cast<size_t>(i) >= model.malzemeler.size())
+      throw std::invalid_argument("Elemanın malzemesi modelde yok.");
+    tek = tek && i == 0;
+  }
+  std::vector<MalzemeGrubu> g;
+  if (tek) {
+    g.push_back(MalzemeGrubu{0, false, Tet10()});
+    return g;
+  }
+  for (size_t m = 0; m < model.malzemeler.size(); ++m) {
+    std::vector<Eigen::Index> satir;
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      if (static_cast<size_t>(em[static_cast<size_t>(e)]) == m) satir.push_back(e);
+    if (satir.empty()) continue;
+    g.push_back(MalzemeGrubu{static_cast<int32_t>(m), true, Tet10(static_cast<Eigen::Index>(satir.size()), 10)});
+    for (size_t i = 0; i < satir.size(); ++i) g.back().satirlar.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);
+  }
+  return g;
+}
+
+// Nodal stresses, each element with its own material: the corner values of the groups averaged
+// with their element counts (the plain average over all elements at a corner, as for one
+// material), then every mid-edge node the mean of its edge's corners.
+eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<MalzemeGrubu>& gruplar,
+                                       const Vektor& u) {
+  const ag::Ag& a = model.ag;
+  if (gruplar.size() == 1) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(gruplar[0].malzeme)];
+    return eleman::dugum_gerilmesi(a.dugum, gruplar[0].tet10(model), u, mz.E, mz.nu);
+  }
+  const Eigen::Index n = a.dugum.rows();
+  Gerilmeler top = Gerilmeler::Zero(n, 6);
+  Vektor say = Vektor::Zero(n);
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    const eleman::DugumGerilmesi g = eleman::dugum_gerilmesi(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
+    Vektor sg = Vektor::Zero(n);
+    const Tet10& t = grup.tet10(model);
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      for (int j = 0; j < 4; ++j) sg[t(e, j)] += 1.0;
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (sg[i] > 0.0) {
+        top.row(i) += sg[i] * g.s.row(i);
+        say[i] += sg[i];
+      }
+  }
+  eleman::DugumGerilmesi d{Gerilmeler::Zero(n, 6), say.array() > 0.0};
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (d.kose[i]) d.s.row(i) = top.row(i) / say[i];
+  for (int k = 0; k < 6; ++k)
+    for (Eigen::Index e = 0; e < a.tet10.rows(); ++e)
+      d.s.row(a.tet10(e, 4 + k)) =
+          0.5 * (d.s.row(a.tet10(e, eleman::KENARLAR[k][0])) + d.s.row(a.tet10(e, eleman::KENARLAR[k][1])));
+  return d;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- model stage
 
 Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
@@ -249,36 +324,68 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   return m;
 }
 
+Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  girdi_denetle(g);
+  const malzeme::Malzeme ana = malzeme::bul(g.malzeme);
+  malzeme_denetle(ana);
+
+  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
+  auto t0 = Saat::now();
+  const std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+  Model m;
+  m.sureler.koy("okuma_s", gecen(t0));
+  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+
+  MontajHazirligi h = _montaj_hazirla(g, katilar, m.sureler, ilerleme);
+  m.ag = std::move(h.a);
+  m.malzemeler = h.b->malzemeler;
+  m.eleman_malzemesi = std::move(h.eleman_malzemesi);
+  m.yuz_sayisi = h.yuz_sayisi;
+  m.kaynak = m.sureler.isaretli("ag_dosyasi") ? AgKaynagi::dosya : AgKaynagi::ag_kurucu;
+  m.montaj = std::move(h.b);
+  m.bag_katiligi = std::move(h.Kp);
+  return m;
+}
+
 // ---------------------------------------------------------------- solution stage
 
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
           const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
-  for (int32_t i : model.eleman_malzemesi)
-    if (i != 0)
-      throw MontajHatasi(
-          "Birden çok malzemeli model bu sürümde çözülemiyor: montaj (çok katılı) hesabı bu sürümde yok.");
   const ag::Ag& a = model.ag;
-  const malzeme::Malzeme& mz = model.malzemeler.front();
   const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
   Cozum c;
+  // Elements grouped by material; one group for a single material. The solids of an assembly
+  // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
+  const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
 
   auto t0 = Saat::now();
-  eleman::KurSonucu km =
-      eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+  Seyrek K, M;
+  c.kutle_kg = 0.0;
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    eleman::KurSonucu km =
+        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+    // The consistent mass of an element sums to rho times its volume.
+    c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
+    if (K.size() == 0) {
+      K = std::move(km.K);
+      M = std::move(km.M);
+    } else {
+      K += km.K;
+      if (kutle_gerekli) M += km.M;
+    }
+  }
+  if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
   c.sureler.koy("kurma_s", gecen(t0));
-  // The consistent mass of an element sums to rho times its volume.
-  c.kutle_kg = mz.rho * km.V.sum() * 1000.0;
-  km.V = Vektor();
-  const Seyrek& K = km.K;
-  const Seyrek& M = km.M;
 
   // ---- supports and loads
   auto [sabit, sabit_dugum] = sinir::sabit_sd(a, sabitler, model.yuz_sayisi);
   Vektor f = sinir::yuk_vektoru(a, yukler, M, model.yuz_sayisi);
   if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
-  if (ayar.frekans_adedi == 0) km.M = Seyrek();  // the loads were its last reader
+  if (ayar.frekans_adedi == 0) M = Seyrek();  // the loads were its last reader
 
   ilerleme("Statik çözüm…");
   cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
@@ -295,7 +402,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
       if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
   }
 
-  eleman::DugumGerilmesi dg = eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
+  eleman::DugumGerilmesi dg = dugum_gerilmesi(model, gruplar, u);
   const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
 
   if (ayar.burkulma_adedi != 0) {
@@ -303,15 +410,24 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
                           "sürebilir (kip adedini azaltın ya da 0 yapın)…"
                         : "Burkulma (doğrusal)…");
     t0 = Saat::now();
-    cozucu::OzSonuc b = cozucu::burkulma(eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu), sabit,
-                                         adet(ayar.burkulma_adedi), st.hazir);
+    Seyrek KG;
+    for (const MalzemeGrubu& grup : gruplar) {
+      const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+      Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
+      if (KG.size() == 0) KG = std::move(Kg);
+      else KG += Kg;
+    }
+    cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
     c.sureler.koy("burkulma_s", gecen(t0));
     if (b.bilgi.var("ic_cozum")) c.bilgi.burkulma_ic_cozum = b.bilgi.tam("ic_cozum");
     if (b.degerler.size() > 0) c.burkulma_kipleri = _kip_normalle(b.kip);
     c.burkulma = std::move(b.degerler);
   }
   if (ayar.frekans_adedi != 0) {
-    ilerleme("Doğal frekanslar…");
+    ilerleme(model.montaj && yinelemeli
+                 ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
+                   "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
+                 : "Doğal frekanslar…");
     cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
@@ -339,15 +455,11 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
 
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   // Branches that this build does not have yet: refused before any work is done.
-  if (g.montaj())
-    throw MontajHatasi(
-        "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha büyük) "
-        "verin.");
   if (g.yorulma) _yorulma_reddi(*g.yorulma);
 
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   const auto baslangic = Saat::now();
-  Model model = tek_kati_modeli(g, ilerleme);
+  Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
   Cozum c = coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
                 ilerleme);
   Sureler sureler = std::move(model.sureler);
@@ -372,7 +484,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
       .cozum = std::move(c.bilgi),
       .uyarilar = {},
       .kipler = std::move(c.kipler),
-      .montaj = nullptr,
+      .montaj = std::move(model.montaj),
       .burkulma = std::move(c.burkulma),
       .burkulma_kipleri = std::move(c.burkulma_kipleri),
   };
@@ -466,10 +578,7 @@ std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
 }
 
 std::vector<std::string> uyarilar(const Sonuc& r) {
-  if (r.montaj)
-    throw std::runtime_error(
-        "Montaj sonucunun uyarıları hesaplanamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  std::vector<std::string> u = _tek_uyarilari(r);
+  std::vector<std::string> u = r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r);
   for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
   return u;
 }

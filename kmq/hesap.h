@@ -37,6 +37,10 @@ struct Model {
   int64_t yuz_sayisi = 0;                       // valid face numbers are 1..yuz_sayisi
   AgKaynagi kaynak = AgKaynagi::ag_kurucu;
   Sureler sureler;                              // timings of the model stage
+  // Assembly only: the assembly record (element materials index its solids' materials) and
+  // the bond penalty stiffness (3n x 3n, N/mm) that the solution adds to the stiffness.
+  std::shared_ptr<montaj::Bilgi> montaj;
+  Seyrek bag_katiligi;
 };
 
 // Counts and option values of an input (SinirHatasi with one sentence): the frequency and
@@ -50,6 +54,9 @@ void malzeme_denetle(const malzeme::Malzeme& mz);
 // then the mesh from the cache file or from the mesher (written to the cache path when one is
 // given). Progress texts go to ilerleme; an empty callback writes them to standard output.
 Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
+// Model stage of a whole assembly (kati_no 0): input checks, materials, STEP file, then the
+// assembly preparation of kmq/hesap_montaj.h (contact search, meshes, bonds).
+Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 
 struct CozumAyarlari {
   int64_t frekans_adedi = 6;                    // 0 skips the frequency stage
@@ -87,9 +94,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
 
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one
-// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0), fatigue settings
-// with weld seams and fatigue settings with the convergence check on are refused before any work.
-// A fatigue assessment that cannot be made becomes a warning (yorulma_hesapla).
+// Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0) bonds its
+// solids (kmq/hesap_montaj.h). Fatigue settings with weld seams and fatigue settings with the
+// convergence check on are refused before any work; a fatigue assessment that cannot be made
+// becomes a warning (yorulma_hesapla).
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
 
 // The fatigue step of a finished static result: when its input carries fatigue settings, runs the

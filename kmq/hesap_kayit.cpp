@@ -2,11 +2,14 @@
 // the timings as JSON.
 #include "kmq/hesap_kayit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <variant>
+
+#include "kmq/montaj/kayit.h"
 
 namespace kmq::hesap {
 
@@ -38,13 +41,6 @@ json::Nesne sozluk(const Sureler& s) {
 
 namespace {
 
-// The assembly record's own services (bond strip, per-solid summaries, face texts) are not
-// part of this build yet.
-[[noreturn]] void montaj_yok() {
-  throw std::runtime_error(
-      "Montaj sonucunun bu değeri hesaplanamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-}
-
 // Largest value of vm over a node mask, the lowest node on ties; absent when the mask is empty.
 std::optional<Eigen::Index> en_buyuk(const Vektor& vm, const Maske& maske) {
   std::optional<Eigen::Index> en;
@@ -68,17 +64,36 @@ double oran(double dayanim, double gerilme) {
 }  // namespace
 
 Maske Sonuc::_disi() const {
-  if (montaj) montaj_yok();
   Maske m = gecerli_maske(*this);
   for (Eigen::Index i = 0; i < m.size(); ++i)
     if (i < sabit_dugum.size() && sabit_dugum[i]) m[i] = false;
+  if (!montaj) return m;
+  // The bond nodes and every node of an element that holds one: kept from the first call on.
+  const Maske& serit = _montaj_onbellegi.serit([this] {
+    const Maske& b = montaj->bag_dugum;
+    const Eigen::Index n = ag.dugum.rows();
+    Maske s = Maske::Constant(n, false);
+    for (Eigen::Index i = 0; i < n && i < b.size(); ++i) s[i] = b[i];
+    for (Eigen::Index e = 0; e < ag.tet10.rows(); ++e) {
+      bool bagli = false;
+      for (int j = 0; j < 10 && !bagli; ++j) {
+        const int64_t d = ag.tet10(e, j);
+        bagli = d < b.size() && b[d];
+      }
+      if (bagli)
+        for (int j = 0; j < 10; ++j) s[ag.tet10(e, j)] = true;
+    }
+    return s;
+  });
+  for (Eigen::Index i = 0; i < m.size(); ++i)
+    if (i < serit.size() && serit[i]) m[i] = false;
   return m;
 }
 
 std::string Sonuc::ayrilan_ad() const { return montaj ? "mesnet ve bağ çevresi" : "mesnet"; }
 
 std::string Sonuc::yuz_metni(const std::vector<int64_t>& yuzler) const {
-  if (montaj) montaj_yok();
+  if (montaj) return montaj->yuz_metni(yuzler);
   std::string s = "yüz ";
   for (size_t i = 0; i < yuzler.size(); ++i) {
     if (i > 0) s += ", ";
@@ -134,19 +149,63 @@ int64_t Sonuc::u_max_dugum() const {
 }
 Yer Sonuc::u_max_yer() const { return ag.dugum.row(u_max_dugum()).transpose(); }
 
+namespace {
+// Smallest value of one safety over the solids of an assembly.
+template <class F>
+double en_kucuk(const std::vector<KatiOzeti>& ozetler, F deger) {
+  double m = std::numeric_limits<double>::infinity();
+  for (const auto& o : ozetler) m = std::min(m, deger(o));
+  return m;
+}
+}  // namespace
+
 double Sonuc::emniyet_akma() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_akma; });
   return oran(malzeme.Re, vm_max());
 }
 
 double Sonuc::emniyet_kopma() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_kopma; });
   return oran(malzeme.Rm, vm_max());
 }
 
 double Sonuc::emniyet_akma_disi() const {
-  if (montaj) montaj_yok();
+  if (montaj) return en_kucuk(kati_ozetleri(), [](const KatiOzeti& o) { return o.emniyet_akma_disi; });
   return oran(malzeme.Re, vm_max_mesnet_disi());
+}
+
+const std::vector<KatiOzeti>& Sonuc::kati_ozetleri() const {
+  static const std::vector<KatiOzeti> bos;
+  if (!montaj) return bos;
+  return _montaj_onbellegi.ozetler([this] {
+    std::vector<KatiOzeti> liste;
+    const Maske disi = _disi();
+    const auto& mb = *montaj;
+    const size_t adet = std::min({mb.katilar.size(), mb.aglar.size(), mb.malzemeler.size()});
+    for (size_t k = 0; k < adet; ++k) {
+      KatiOzeti o;
+      o.no = mb.katilar[k].no;
+      o.malzeme = mb.malzemeler[k];
+      o.eleman = mb.aglar[k].tet10.rows();
+      o.kutle_kg = k < mb.kutleler.size() ? mb.kutleler[k] : 0.0;
+      const auto [a, z] = mb.dilim(o.no);
+      o.vm_disi = std::numeric_limits<double>::quiet_NaN();
+      bool disi_var = false;
+      for (int64_t i = a; i < z; ++i) {
+        if (i < gecerli.size() && gecerli[i] && vm[i] > o.vm_max) o.vm_max = vm[i];
+        if (i < disi.size() && disi[i] && (!disi_var || vm[i] > o.vm_disi)) {
+          o.vm_disi = vm[i];
+          disi_var = true;
+        }
+        if (i < u.rows()) o.u_max = std::max(o.u_max, u.row(i).norm());
+      }
+      o.emniyet_akma = oran(o.malzeme.Re, o.vm_max);
+      o.emniyet_kopma = oran(o.malzeme.Rm, o.vm_max);
+      o.emniyet_akma_disi = oran(o.malzeme.Re, o.vm_disi);
+      liste.push_back(std::move(o));
+    }
+    return liste;
+  });
 }
 
 bool Sonuc::burkulma_once_akma() const {

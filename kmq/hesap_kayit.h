@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,52 @@ struct Bilgi;
 }  // namespace kmq::montaj
 
 namespace kmq::hesap {
+
+// Summary of one solid of an assembly result.
+struct KatiOzeti {
+  int64_t no = 0;
+  ::kmq::malzeme::Malzeme malzeme{};
+  int64_t eleman = 0;
+  double kutle_kg = 0.0;
+  double vm_max = 0.0;             // 0 when no node of the solid is valid
+  double vm_disi = 0.0;            // NaN when no node is outside supports and bonds
+  double emniyet_akma = 0.0;       // +inf when vm_max is not positive
+  double emniyet_kopma = 0.0;
+  double emniyet_akma_disi = 0.0;  // +inf when vm_disi is not positive or NaN
+  double u_max = 0.0;
+};
+
+namespace ic {
+// The two values of an assembly result that are computed once and kept: the bond strip and the
+// per-solid summaries. Filled by the first reader on any thread; a copied result starts afresh.
+class MontajOnbellegi {
+ public:
+  MontajOnbellegi() : d_(std::make_unique<Durum>()) {}
+  MontajOnbellegi(const MontajOnbellegi&) : d_(std::make_unique<Durum>()) {}
+  MontajOnbellegi& operator=(const MontajOnbellegi&) {
+    d_ = std::make_unique<Durum>();
+    return *this;
+  }
+  template <class F>
+  const Maske& serit(F&& hesapla) const {
+    std::call_once(d_->serit_bayragi, [&] { d_->serit = hesapla(); });
+    return d_->serit;
+  }
+  template <class F>
+  const std::vector<KatiOzeti>& ozetler(F&& hesapla) const {
+    std::call_once(d_->ozet_bayragi, [&] { d_->ozetler = hesapla(); });
+    return d_->ozetler;
+  }
+
+ private:
+  struct Durum {
+    std::once_flag serit_bayragi, ozet_bayragi;
+    Maske serit;
+    std::vector<KatiOzeti> ozetler;
+  };
+  std::unique_ptr<Durum> d_;
+};
+}  // namespace ic
 
 // ---------------------------------------------------------------- constants
 inline constexpr const char* UYARI_YARDIMCI =
@@ -99,7 +146,9 @@ struct CozumBilgisi {
 json::Nesne sozluk(const Sureler& s);
 
 // Result of one structural analysis. n nodes, m modes. Every derived value is computed from the
-// fields each time it is read, so a changed field is seen at once.
+// fields each time it is read, so a changed field is seen at once; an assembly result keeps two
+// values from their first read on (the bond strip of _disi and kati_ozetleri), whose fields
+// (ag, montaj, vm, gecerli, sabit_dugum, u) must be final by then.
 struct Sonuc {
   Girdi girdi{};
   std::optional<::kmq::ag::Kati> kati{};        // absent in an assembly run
@@ -142,7 +191,12 @@ struct Sonuc {
   double emniyet_akma() const;                         // +inf when vm_max is not positive
   double emniyet_kopma() const;
   double emniyet_akma_disi() const;
+  // One summary per solid of an assembly, in solid order (the same list on every call); empty
+  // for a single solid.
+  const std::vector<KatiOzeti>& kati_ozetleri() const;
   double denge_farki() const;
+
+  ic::MontajOnbellegi _montaj_onbellegi{};
 };
 
 }  // namespace kmq::hesap

@@ -1,6 +1,7 @@
 // Result summary beside the calculation report.
 #include "kmq/sonuc_ozeti.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "kmq/kimlik.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/ozet.h"
 #include "kmq/yorulma.h"
 
@@ -128,6 +130,23 @@ json::Nesne yorulma_noktasi(const yorulma::Nokta& p) {
   return o;
 }
 
+// One object per solid of an assembly result; empty for a single solid.
+Deger kati_nesneleri(const hesap::Sonuc& r) {
+  Dizi d;
+  for (const hesap::KatiOzeti& o : r.kati_ozetleri())
+    d.push_back(Nesne{{"no", o.no},
+                      {"malzeme", o.malzeme.ad},
+                      {"eleman", o.eleman},
+                      {"kutle", _deger(o.kutle_kg, "kg", 3)},
+                      {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1)},
+                      {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1)},
+                      {"emniyet_akma", _deger(o.emniyet_akma, "", 2)},
+                      {"emniyet_akma_disinda", _deger(o.emniyet_akma_disi, "", 2)},
+                      {"emniyet_kopma", _deger(o.emniyet_kopma, "", 2)},
+                      {"yer_degistirme_en_buyuk", _deger(o.u_max, "mm", 4)}});
+  return d;
+}
+
 Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   Dizi frekanslar;
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
@@ -148,7 +167,7 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
       {"dogal_frekanslar", std::move(frekanslar)},
       {"burkulma", burkulma_nesnesi(r)},
       {"yorulma", _yorulma(r)},
-      {"katilar", Dizi{}},  // per-solid summaries belong to assembly results only
+      {"katilar", kati_nesneleri(r)},
   };
 }
 
@@ -267,12 +286,32 @@ std::string sha1(const fs::path& yol) { return dosya_ozeti(ozet::Tur::SHA1, yol)
 
 Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devir::Devir* devir) {
   // Sections of subsystems this version does not have are refused, never left out silently.
-  if (r.montaj)
-    throw std::runtime_error(
-        "Montaj sonucunun özeti yazılamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  if (!r.kati) throw std::runtime_error("Sonucun katısı yok: sonuç özeti yazılamıyor.");
+  if (!r.montaj && !r.kati) throw std::runtime_error("Sonucun katısı yok: sonuç özeti yazılamıyor.");
   const hesap::Girdi& g = r.girdi;
-  const std::vector<ag::Kati> katilar{*r.kati};
+  const montaj::Bilgi* b = r.montaj.get();
+  const std::vector<ag::Kati> katilar = b ? b->katilar : std::vector<ag::Kati>{*r.kati};
+  // Materials: one object per name, in the order of the first solid of that name, standing for
+  // the last solid's record of that name and listing the solids that bear it.
+  Dizi malzemeler;
+  if (!b) {
+    malzemeler.push_back(_malzeme(r.malzeme));
+  } else {
+    std::vector<std::string> adlar;
+    std::vector<const malzeme::Malzeme*> son;
+    std::vector<std::vector<int64_t>> nolar;
+    for (size_t k = 0; k < b->malzemeler.size() && k < b->katilar.size(); ++k) {
+      const malzeme::Malzeme& mz = b->malzemeler[k];
+      size_t i = static_cast<size_t>(std::find(adlar.begin(), adlar.end(), mz.ad) - adlar.begin());
+      if (i == adlar.size()) {
+        adlar.push_back(mz.ad);
+        son.push_back(&mz);
+        nolar.emplace_back();
+      }
+      son[i] = &mz;
+      nolar[i].push_back(b->katilar[k].no);
+    }
+    for (size_t i = 0; i < adlar.size(); ++i) malzemeler.push_back(_malzeme(*son[i], nolar[i]));
+  }
 
   Dizi turler{"statik"};
   if (r.frekanslar.size() > 0) turler.push_back("dogal_frekans");
@@ -302,7 +341,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
       {"step", step_nesnesi(g, katilar)},
       {"fikir", std::move(fikir)},
       {"hesap", Nesne{{"turler", std::move(turler)},
-                      {"montaj", false},
+                      {"montaj", b != nullptr},
                       {"cozucu", cozucu_metni(r)}}},
       {"ag", Nesne{{"parmak_izi", r.ag.parmak_izi()},
                    {"eleman", static_cast<int64_t>(r.ag.tet10.rows())},
@@ -311,7 +350,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
                    {"yerel_inceltme", g.incelt},
                    {"ag_dosyasi", std::move(ag_dosyasi)}}},
       {"birimler", std::move(birimler)},
-      {"malzemeler", Dizi{_malzeme(r.malzeme)}},
+      {"malzemeler", std::move(malzemeler)},
       {"sonuc", std::move(sonuc)},
       {"uyarilar", std::move(uyarilar)},
       {"sorumluluk", hesap::UYARI_YARDIMCI},

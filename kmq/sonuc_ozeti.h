@@ -43,7 +43,7 @@ inline constexpr const char* MALZEME_KAYNAGI =
 // temporary name renamed into place; returns the summary's path. devir: the handover record
 // the report was written with, or nullptr. Throws std::runtime_error naming the summary's path
 // when it cannot be written (an earlier summary then stays as it was); an unreadable PDF or
-// STEP file and a result this version cannot summarise (assembly) are errors too,
+// STEP file is an error too,
 // raised before anything is written.
 std::filesystem::path yaz(const hesap::Sonuc& r, const std::filesystem::path& pdf, int64_t sayfa,
                           const devir::Devir* devir = nullptr);

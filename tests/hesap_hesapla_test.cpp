@@ -281,17 +281,10 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
      // text, no material lookup, no STEP reading, no cache file
     const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_ret_" + std::to_string(::getpid()) + ".npz");
     Girdi g = temel;
-    g.kati_no = 0;
     g.malzeme = "yok böyle malzeme";
     g.dosya = fikstur("olmayan.step");
     g.ag_dosyasi = yol.string();
-    Kayitci k;
-    EXPECT_THROW(hesapla(g, k.f()), MontajHatasi);
-    EXPECT_TRUE(k.metinler.empty());
-    EXPECT_EQ(hata_metni<MontajHatasi>(g),
-              "Montaj hesabı (katı 0) bu sürümde yapılamıyor: bir katı numarası (1 ya da daha "
-              "büyük) verin.");
-    // Fatigue settings with the convergence check on (the default) are refused the same way.
+    // Fatigue settings with the convergence check on (the default) are refused before any work.
     g.kati_no = 1;
     g.yorulma = std::make_shared<const yorulma::Ayar>();
     Kayitci ky;
@@ -447,11 +440,14 @@ TEST(HesapHesapla, ModelVeCozumAsamalari) {
   const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->carp(bir));
   EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
   s.hazir->ters->birak();
-  // A model with a second material is not solved by this build.
+  // Elements split over two entries of the same material: the groups add up to the same system.
   Model iki = m;
   iki.malzemeler.push_back(iki.malzemeler[0]);
-  iki.eleman_malzemesi[0] = 1;
-  EXPECT_THROW(coz(iki, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f()), MontajHatasi);
+  for (size_t e = 0; e < iki.eleman_malzemesi.size(); e += 2) iki.eleman_malzemesi[e] = 1;
+  const Cozum c2 = coz(iki, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_LT((c2.u - c.u).norm(), 1e-9 * c.u.norm());
+  EXPECT_NEAR(c2.kutle_kg, c.kutle_kg, 1e-12 * c.kutle_kg);
+  EXPECT_LT((c2.vm - c.vm).cwiseAbs().maxCoeff(), 1e-6 * c.vm.maxCoeff());
 }
 
 // A cache path that names no file: the first run meshes and writes it, the second reads it and

@@ -10,6 +10,7 @@
 #include "kmq/ag.h"
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
+#include "kmq/montaj/model.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -322,4 +323,62 @@ TEST(HesapUyari, BurkulmaKurallari) {
   // No buckling analysis: no buckling text.
   r.burkulma.reset();
   EXPECT_EQ(_burkulma_uyarilari(r).size(), 0u);
+}
+
+// Two one-element solids side by side; a bond node in solid 1 takes its whole element out of
+// the outside zone (the bond strip), solid 2 keeps its nodes.
+TEST(HesapKayit, MontajSeridiKatiOzetleriVeEmniyetler) {
+  const Sonuc t = tek_eleman();
+  Sonuc r = t;
+  r.kati.reset();
+  auto b = std::make_shared<montaj::Bilgi>();
+  ag::Kati k1 = *t.kati, k2 = *t.kati;
+  k2.no = 2;
+  b->katilar = {k1, k2};
+  b->aglar = {t.ag, t.ag};
+  b->malzemeler = {t.malzeme, malzeme::Malzeme{.ad = "Al", .E = 70000, .nu = 0.33, .rho = 2.7e-9, .Re = 100,
+                                               .Rm = 150, .hal_bagimli = false}};
+  b->kutleler = {1.5, 0.5};
+  b->dugum_ofset = {0, 10, 20};
+  b->bag_dugum = Maske::Constant(20, false);
+  b->bag_dugum[5] = true;
+  r.ag = montaj::Model(b->katilar, b->aglar, b->malzemeler).ag;
+  r.montaj = b;
+  r.u = Noktalar::Zero(20, 3);
+  r.u.row(12) << 0, 0, 2;
+  r.vm = Vektor::Zero(20);
+  r.vm.head(4) << 117.5, 10, 10, 10;
+  r.vm.segment(10, 4) << 40, 25, 20, 20;
+  r.gecerli = Maske::Constant(20, false);
+  r.gecerli.head(4).setConstant(true);
+  r.gecerli.segment(10, 4).setConstant(true);
+  r.sabit_dugum = Maske::Constant(20, false);
+  r.sabit_dugum[10] = true;
+
+  const Maske d = r._disi();
+  EXPECT_EQ(d.head(10).count(), 0);
+  EXPECT_EQ(d.tail(10).count(), 3);
+  const auto& o = r.kati_ozetleri();
+  EXPECT_EQ(&o, &r.kati_ozetleri());
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0].no, 1);
+  EXPECT_EQ(o[0].eleman, 1);
+  EXPECT_EQ(o[0].vm_max, 117.5);
+  EXPECT_NEAR(o[0].emniyet_akma, 2.0, 1e-15);
+  EXPECT_NEAR(o[0].emniyet_kopma, 360.0 / 117.5, 1e-15);
+  EXPECT_TRUE(std::isnan(o[0].vm_disi));
+  EXPECT_EQ(o[0].emniyet_akma_disi, INF);
+  EXPECT_EQ(o[1].kutle_kg, 0.5);
+  EXPECT_EQ(o[1].vm_disi, 25.0);
+  EXPECT_EQ(o[1].u_max, 2.0);
+  EXPECT_NEAR(r.emniyet_akma(), 2.0, 1e-15);   // the smallest over the solids: 2.0 and 2.5
+  EXPECT_NEAR(r.emniyet_kopma(), 360.0 / 117.5, 1e-15);
+  EXPECT_NEAR(r.emniyet_akma_disi(), 4.0, 1e-15);
+  EXPECT_EQ(r.vm_max_mesnet_disi(), 25.0);
+  EXPECT_EQ(r.ayrilan_ad(), "mesnet ve bağ çevresi");
+  EXPECT_EQ(r.yuz_metni({6, 1, 2}), "katı 2 yüz 2; katı 1 yüz 1, 2");
+  EXPECT_THROW(r.yuz_metni({9}), MontajHatasi);
+
+  const Sonuc tek = tek_eleman();
+  EXPECT_TRUE(tek.kati_ozetleri().empty());
 }

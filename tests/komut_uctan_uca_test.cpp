@@ -604,3 +604,77 @@ TEST(KomutUctanUca, BurkulmaSatiri) {
   EXPECT_TRUE(std::regex_match(satir.substr(bas.size()), std::regex("\\d+,\\d\\d, \\d+,\\d\\d"))) << satir;
   EXPECT_NEAR(sayi_al(satir, bas), 172.7, 0.03 * 172.7);
 }
+
+// Two boxes bonded at x = 100, clamped on 1.1, loaded on 2.2: the assembly lines and the
+// cantilever's deflection (0.960 mm with shear); the mesh archive is written and read again.
+TEST(KomutUctanUca, MontajKirisi) {
+  GeciciKlasor k;
+  const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
+  const std::string ag = (k.yol / "kiris_montaj").string();
+  const std::vector<std::string> arg = {"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR",
+                                        "--montaj", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-1000", "--kenar", "4",
+                                        "--frekans", "0", "--ag", ag, "--pdf", pdf};
+  const Kosu s = calistir(arg, qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  const auto l = satirlar(s.cikti);
+  std::string ana;
+  std::vector<std::string> montaj;
+  for (const auto& x : l) {
+    if (x.rfind("En büyük eşdeğer gerilme ", 0) == 0) ana = x;
+    if (x.rfind("Montaj: ", 0) == 0 || x.rfind("  katı ", 0) == 0) montaj.push_back(x);
+  }
+  ASSERT_EQ(montaj.size(), 3u) << s.cikti;
+  EXPECT_EQ(montaj[0], "Montaj: 2 katı, 1 değen bağ, 0 iç içe bağ; bağlı alan 400,0 mm²");
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_TRUE(std::regex_match(montaj[static_cast<size_t>(i)],
+                                 std::regex("  katı   " + std::to_string(i) +
+                                            " \\(1\\.0038\\+AR\\): σ \\d+,\\d \\(\\d+,\\d\\) MPa, Re/σ \\d+,\\d\\d "
+                                            "\\(\\d+,\\d\\d\\)")))
+        << montaj[static_cast<size_t>(i)];
+  EXPECT_NE(ana.find("(mesnet ve bağ çevresi dışında "), std::string::npos) << ana;
+  EXPECT_NEAR(sayi_al(ana, "en büyük yer değiştirme "), 0.960, 0.03 * 0.960);
+  EXPECT_TRUE(fs::exists(ag + ".npz"));
+  const Kosu ikinci = calistir(arg, qt_ortami(k));
+  ASSERT_EQ(ikinci.durum, 0) << ikinci.hata;
+  EXPECT_NE(ikinci.cikti.find("Ağ dosyadan okunuyor: kiris_montaj.npz"), std::string::npos) << ikinci.cikti;
+
+  // A damaged archive stops the run.
+  std::ofstream(ag + ".npz", std::ios::trunc) << "bozuk";
+  const Kosu bozuk = calistir(arg, qt_ortami(k));
+  EXPECT_EQ(bozuk.durum, 2);
+  EXPECT_TRUE(bozuk.hata.ends_with("dosyayı silip yeniden ağlayın.\n")) << bozuk.hata;
+}
+
+TEST(KomutUctanUca, MontajHatalari) {
+  // Three boxes that touch nothing, held on solid 1 only: the counts line, then solid 2 named.
+  const Kosu u = calistir({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
+                           "2.2:0,0,-10"});
+  EXPECT_EQ(u.durum, 2);
+  EXPECT_NE(u.cikti.find("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("), std::string::npos)
+      << u.cikti;
+  EXPECT_EQ(u.hata.rfind("HATA: Katı 2 başka hiçbir katıya değmiyor", 0), 0u) << u.hata;
+  // A material for a solid the file lacks: refused before any search.
+  const Kosu m = calistir({"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR", "--montaj",
+                           "--kati-malzeme", "5:1.0503+QT", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
+  EXPECT_EQ(m.durum, 2);
+  EXPECT_EQ(m.hata, "HATA: Katı 5 yok (dosyada 2 katı var).\n");
+  EXPECT_EQ(m.cikti.find("Değen"), std::string::npos) << m.cikti;
+}
+
+TEST(KomutUctanUca, MontajKopyaVePim) {
+  GeciciKlasor k;
+  struct Durum { std::vector<std::string> arg; std::string montaj; };
+  const std::vector<Durum> durumlar{
+      {{"hesap", FIKSTUR + "/montaj_kopya.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.5",
+        "--kuvvet", "2.6:0,0,-100", "--kenar", "3", "--frekans", "0", "--pdf", (k.yol / "kopya.pdf").string()},
+       "Montaj: 4 katı (2 ağ: aynı parçalar bir kez ağlandı), 3 değen bağ, 0 iç içe bağ; bağlı alan "},
+      {{"hesap", FIKSTUR + "/montaj_ic_ice.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1",
+        "--kuvvet", "2.5:0,0,-100", "--kenar", "1.5", "--frekans", "0", "--pdf", (k.yol / "pim.pdf").string()},
+       "Montaj: 2 katı, 0 değen bağ, 1 iç içe bağ; bağlı alan "},
+  };
+  for (const auto& d : durumlar) {
+    const Kosu s = calistir(d.arg, qt_ortami(k));
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_NE(s.cikti.find("\n" + d.montaj), std::string::npos) << s.cikti;
+  }
+}

@@ -710,13 +710,6 @@ TEST(HesapRaporu, YazilamayanRaporEskisiniKorur) {
   EXPECT_EQ(std::distance(fs::directory_iterator(klasor), fs::directory_iterator()), 1);
   EXPECT_EQ(QLocale().language(), QLocale::Turkish);
 
-  // A result this version cannot report (an assembly) is refused before anything is written.
-  hesap::Sonuc montajli = konsol();
-  montajli.montaj = std::shared_ptr<kmq::montaj::Bilgi>(reinterpret_cast<kmq::montaj::Bilgi*>(1),
-                                                        [](kmq::montaj::Bilgi*) {});
-  EXPECT_THROW(yaz(montajli, pdf), MontajHatasi);
-  EXPECT_EQ(dosya_oku(pdf), eski);
-
   // The summary cannot be written (a folder stands at its path): its error reaches the caller,
   // the complete report stays.
   const fs::path tam = k.yol / "o_hesap_raporu.pdf";
@@ -729,4 +722,49 @@ TEST(HesapRaporu, YazilamayanRaporEskisiniKorur) {
   EXPECT_GE(yaz(r, pdf, nullptr, false), 1);
   EXPECT_EQ(QLocale().language(), QLocale::Turkish);
   QLocale::setDefault(QLocale::c());
+}
+
+TEST(RaporMetinleri, BagSatirlari) {
+  const montaj::Bilgi b;
+  montaj::BagOzeti ic{.kole = 3, .ana = 1, .kole_yuzler = {7, 8}, .ana_yuzler = {}, .ic_ice = true,
+                      .alan_cad_mm2 = 100.0, .hacim_mm3 = 152.4, .k_N_mm3 = 1.0, .nokta = 10,
+                      .bagli_nokta = 10, .bagli_alan_mm2 = 96.0, .dikey_max_mm = std::nullopt};
+  EXPECT_EQ(_bag_satiri(b, ic),
+            (Satir{"Katı 3 – katı 1", "iç içe: katı 3 yüz 7, 8 katı 1 içinde (ortak hacim 152,4 mm³); bağlı alan 96,0 mm²"}));
+  montaj::BagOzeti degen{.kole = 2, .ana = 1, .kole_yuzler = {4}, .ana_yuzler = {9, 12}, .ic_ice = false,
+                         .alan_cad_mm2 = 314.2, .hacim_mm3 = 0.0, .k_N_mm3 = 1.0, .nokta = 10,
+                         .bagli_nokta = 9, .bagli_alan_mm2 = 310.5, .dikey_max_mm = 0.0};
+  EXPECT_EQ(_bag_satiri(b, degen),
+            (Satir{"Katı 2 – katı 1",
+                   "değen: katı 2 yüz 4 ↔ katı 1 yüz 9, 12; bağlı alan 310,5 mm² (CAD'de değen ≈ 314,2 mm²)"}));
+}
+
+// Plate 20 x 20 x 3 with a pin 4 x 4 x 20 through it (nested), held on the plate's side.
+TEST(HesapRaporu, MontajRaporuBagBolumu) {
+  hesap::Girdi g{.dosya = fikstur("montaj_ic_ice.step"), .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.kenar = 1.5;
+  g.frekans_adedi = 0;
+  const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+  GeciciKlasor k("kmq_rapor_montaj");
+  const fs::path pdf = k.yol / "pim_hesap_raporu.pdf";
+  yaz(r, pdf);
+  const Okunan o = oku(pdf);
+  const std::vector<std::string> beklenen = {
+      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Katıların bağı",
+      "6. Sonuçlar", "7. Gerilme haritası", "8. Şekil değiştirmiş görünüş", "9. Uyarılar"};
+  EXPECT_EQ(o.basliklar(), beklenen);
+  EXPECT_NE(o.duz.find("montaj_ic_ice.step · montaj, 2 katı · "), std::string::npos);
+  // One material for both solids: the detailed table ends with the row "Katılar" / "hepsi".
+  EXPECT_TRUE(std::any_of(o.yerlesim.begin(), o.yerlesim.end(), [](const std::string& l) {
+    return std::regex_match(l, std::regex(R"(\s*Katılar\s+hepsi\s*)"));
+  }));
+  EXPECT_EQ(o.deger("Bağlı katı kümeleri"), "katı 1, 2");
+  EXPECT_TRUE(o.deger("Katı 1 – katı 2").starts_with("iç içe: katı 1 yüz 5, 6 katı 2 içinde (ortak hacim 48,0 mm³)"))
+      << o.deger("Katı 1 – katı 2");
+  EXPECT_NE(o.tek_satir().find("YAPIŞIK bağlı kabul edildi"), std::string::npos);
+  EXPECT_TRUE(o.deger("Akmaya karşı emniyet Re / σ").ends_with("(katı başına en küçüğü)"));
+  EXPECT_TRUE(o.deger("Mesnet 1").ends_with("katı 1 yüz 1")) << o.deger("Mesnet 1");
+  EXPECT_TRUE(o.deger("Katı 2 (" + CELIK + ")").starts_with("σ ")) << o.deger("Katı 2 (" + CELIK + ")");
 }

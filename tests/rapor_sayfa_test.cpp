@@ -20,6 +20,7 @@
 #include "kmq/dosya.h"
 #include "kmq/gunluk.h"
 #include "kmq/kimlik.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/yorulma.h"
 #include "rapor_ornek.h"
@@ -212,7 +213,14 @@ TEST(RaporIzdusum, KosegenVeKatMetni) {
   EXPECT_NEAR(kosegen(r), std::sqrt(200.0 * 200 + 60 * 60 + 20 * 20), 1e-9);
   hesap::Sonuc montaj_sonucu = r;
   montaj_sonucu.kati.reset();
-  EXPECT_THROW(kosegen(montaj_sonucu), std::runtime_error);
+  EXPECT_THROW(kosegen(montaj_sonucu), std::runtime_error);   // neither a solid nor an assembly
+  // An assembly: the box around all solids' boxes.
+  auto b = std::make_shared<montaj::Bilgi>();
+  b->katilar.resize(2);
+  b->katilar[0].kutu = {0, 0, 0, 1, 1, 1};
+  b->katilar[1].kutu = {1, 0, 0, 2, 1, 1};
+  montaj_sonucu.montaj = b;
+  EXPECT_NEAR(kosegen(montaj_sonucu), std::sqrt(6.0), 1e-12);
 
   const std::pair<double, const char*> katlar[] = {
       {3.14159, "3,14"}, {9.999, "10,00"}, {10, "10"}, {250.4, "250"}, {INF, "—"}, {NaN, "—"}};

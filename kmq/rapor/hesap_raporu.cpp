@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "kmq/hatalar.h"
 #include "kmq/kimlik.h"
 #include "kmq/metin.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/sonuc_ozeti.h"
 #include "kmq/yorulma.h"
 
@@ -75,7 +77,8 @@ const sinir::YuzListesi* yuzleri(const sinir::Kosul& kayit) {
 struct Rapor {
   const hesap::Sonuc& r;
   const hesap::Girdi& g;
-  const ag::Kati& k;
+  const ag::Kati* k;              // the analysed solid; null in an assembly report
+  const montaj::Bilgi* b;         // the assembly record; null for a single solid
   const malzeme::Malzeme& mz;
   const ag::Ag& ag;
   Yazici& w;
@@ -95,7 +98,8 @@ void baslik_blogu(Rapor& s, const devir::Devir* dv) {
                QString::fromStdString(std::string(AD) + " — Hesap raporu"));
   w.p.setPen(QColor(0, 0, 0));
   w.y = 1.3 * h;
-  const std::string kapsam = "katı " + std::to_string(s.g.kati_no);
+  const std::string kapsam = s.b ? "montaj, " + std::to_string(s.b->katilar.size()) + " katı"
+                                 : "katı " + std::to_string(s.g.kati_no);
   std::string fikir;
   if (dv && dv->okundu() && dv->baslik && !dv->baslik->empty()) fikir = " — " + *dv->baslik;
   w.paragraf(dosya_adi(s.g.dosya) + fikir + " · " + kapsam + " · " + yerel_zaman() +
@@ -109,9 +113,12 @@ void hesap_bolumu(Rapor& s) {
   if (s.r.frekanslar.size() > 0) tur += " + doğal frekans";
   if (s.r.burkulma) tur += " + doğrusal burkulma";
   const std::string yontem = s.r.cozum.yontem.empty() ? "—" : s.r.cozum.yontem;
-  s.w.tablo({{"Hesap türü", tur},
-             {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"},
-             {"Çözücü", yontem}});
+  Satirlar satirlar{{"Hesap türü", tur},
+                    {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"},
+                    {"Çözücü", yontem}};
+  if (s.b)
+    satirlar.push_back({"Katıların bağı", "değen ve iç içe yüzlerde yapışık bağ (ceza yöntemi, yüzeyden yüzeye)"});
+  s.w.tablo(satirlar);
 }
 
 void tasarim_bolumu(Rapor& s, const devir::Devir* dv) {
@@ -130,14 +137,83 @@ void tasarim_bolumu(Rapor& s, const devir::Devir* dv) {
 
 void malzeme_bolumu(Rapor& s) {
   s.baslik("Malzeme");
-  Satirlar satirlar = _malzeme_satirlari(s.mz);
-  satirlar.push_back(KAYNAK);
+  // Distinct names in the order of their first solid; the last solid's record of a name is kept.
+  std::vector<std::pair<std::string, const malzeme::Malzeme*>> farkli;
+  if (!s.b) {
+    farkli.push_back({s.mz.ad, &s.mz});
+  } else {
+    for (const malzeme::Malzeme& m : s.b->malzemeler) {
+      auto it = std::find_if(farkli.begin(), farkli.end(), [&](const auto& f) { return f.first == m.ad; });
+      if (it == farkli.end()) farkli.push_back({m.ad, &m});
+      else it->second = &m;
+    }
+  }
+  Satirlar satirlar;
+  if (farkli.size() == 1) {
+    satirlar = _malzeme_satirlari(*farkli[0].second);
+    satirlar.push_back(KAYNAK);
+    if (s.b) satirlar.push_back({"Katılar", "hepsi"});
+  } else {
+    for (const auto& [ad, m] : farkli) {
+      std::string katilar;
+      for (size_t i = 0; i < s.b->katilar.size() && i < s.b->malzemeler.size(); ++i)
+        if (s.b->malzemeler[i].ad == ad)
+          katilar += (katilar.empty() ? "" : ", ") + std::to_string(s.b->katilar[i].no);
+      satirlar.push_back({ad + (m->hal_bagimli ? " (hâle bağlı)" : ""),
+                          "E " + bin(m->E) + " MPa · ν " + sayi(m->nu, 2) + " · " + bin(m->yogunluk_kg_m3()) +
+                              " kg/m³ · Re " + sayi(m->Re, 0) + " MPa · Rm " + sayi(m->Rm, 0) + " MPa — katı " +
+                              katilar});
+    }
+    satirlar.push_back(KAYNAK);
+  }
   s.w.tablo(satirlar);
+}
+
+void montaj_geometrisi(Rapor& s) {
+  const montaj::Bilgi& b = *s.b;
+  const ag::Ag& ag = s.ag;
+  double hacim = 0.0;
+  for (const auto& k : b.katilar) hacim += k.hacim;
+  Satirlar satir{
+      {"Katılar", std::to_string(b.katilar.size()) + " katı; toplam hacim (CAD) " + bin(hacim) + " mm³"},
+      {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
+      {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
+                 bin(double(ag.sd())) + " serbestlik derecesi; her katı ayrı ağlandı"}};
+  const std::string kopya = montaj::kopya_metni(b.aglar);
+  if (!kopya.empty())
+    satir.push_back({"Aynı parçalar",
+                     "STEP'te aynı parçanın kopyası olan katılar bir kez ağlandı, ağ yerine taşındı (ağları aynı): " +
+                         kopya});
+  std::string oturmayan;
+  for (size_t i = 0; i < b.katilar.size() && i < b.aglar.size(); ++i) {
+    const ag::Kati& k = b.katilar[i];
+    const ag::Ag& a = b.aglar[i];
+    std::string deger = _kutu_metni(k) + ", " + bin(k.hacim) + " mm³, " + std::to_string(k.yuzler.size()) +
+                        " yüz; " + (i < b.malzemeler.size() ? b.malzemeler[i].ad : std::string()) + "; " +
+                        bin(double(a.tet10.rows())) + " eleman, kenar " +
+                        sayi(i < b.kenarlar.size() ? b.kenarlar[i] : a.kenar, 2) + " mm";
+    if (!a.inceltme.empty()) deger += " (" + _incelen_yuzler(a.inceltme) + ")";
+    if (const int64_t kaynak = montaj::kaynak_no(a)) deger += " (ağı taşındı: katı " + std::to_string(kaynak) + ")";
+    const double oran = k.hacim > 0 ? 100.0 * (a.hacim / k.hacim - 1.0) : std::numeric_limits<double>::quiet_NaN();
+    deger += "; ağ hacmi " + _yuzde(oran) + " fark";
+    satir.push_back({"Katı " + std::to_string(k.no), deger});
+    if (!a.izdusum || a.izdusum->geri_alindi())
+      oturmayan += (oturmayan.empty() ? "" : ", ") + std::to_string(k.no);
+  }
+  satir.push_back({"Sınır düğümleri", oturmayan.empty()
+                                          ? "her katıda CAD yüzüne oturtuldu (eğri kenarlı elemanlar)"
+                                          : "CAD yüzüne oturtulamayan katı: " + oturmayan + " (düz kenarlı elemanlar)"});
+  satir.push_back(_parmak_izi_satiri(s.g, ag));
+  s.w.tablo(satir);
 }
 
 void geometri_bolumu(Rapor& s) {
   s.baslik("Geometri ve ağ");
-  const ag::Kati& k = s.k;
+  if (s.b) {
+    montaj_geometrisi(s);
+    return;
+  }
+  const ag::Kati& k = *s.k;
   const ag::Ag& ag = s.ag;
   const double oran = k.hacim > 0 ? 100.0 * (ag.hacim / k.hacim - 1.0)
                                   : std::numeric_limits<double>::quiet_NaN();
@@ -163,20 +239,50 @@ void mesnet_bolumu(Rapor& s) {
   auto ekle = [&](const sinir::Kosul& kayit) {
     if (const auto* y = yuzleri(kayit)) yuzler.insert(y->begin(), y->end());
   };
+  // An assembly names its faces per solid through the result's face text.
+  sinir::YuzMetni ym;
+  if (s.b) ym = [&r = s.r](const sinir::YuzListesi& y) { return r.yuz_metni(y); };
   for (size_t i = 0; i < s.g.sabitler.size(); ++i) {
-    satirlar.push_back({"Mesnet " + std::to_string(i + 1), s.g.sabitler[i].aciklama()});
+    satirlar.push_back({"Mesnet " + std::to_string(i + 1), s.g.sabitler[i].aciklama(ym)});
     ekle(s.g.sabitler[i]);
   }
   for (size_t i = 0; i < s.g.yukler.size(); ++i) {
-    satirlar.push_back({"Yük " + std::to_string(i + 1), sinir::aciklama(s.g.yukler[i])});
+    satirlar.push_back({"Yük " + std::to_string(i + 1), sinir::aciklama(s.g.yukler[i], ym)});
     ekle(s.g.yukler[i]);
   }
   std::string satir;
   for (int64_t n : yuzler) {
     if (!satir.empty()) satir += "\n";
-    satir += _yuz_satiri(s.k, n);
+    if (s.b) {
+      const auto [kn, yn] = montaj::yerel_yuz(s.b->katilar, n);
+      satir += "katı " + std::to_string(kn) + " " + _yuz_satiri(s.b->katilar[static_cast<size_t>(kn - 1)], yn);
+    } else {
+      satir += _yuz_satiri(*s.k, n);
+    }
   }
   satirlar.push_back({"Kullanılan yüzler", satir});
+  s.w.tablo(satirlar);
+}
+
+void bag_bolumu(Rapor& s) {
+  if (!s.b) return;
+  const montaj::Bilgi& b = *s.b;
+  s.baslik("Katıların bağı");
+  s.w.paragraf(
+      "Katılar değdikleri yüzlerde YAPIŞIK bağlı kabul edildi (kaynaklı ya da yapıştırılmış gibi): ayrılma, "
+      "kayma, sürtünme ve cıvata ön yükü hesaba girmez. Bağ ceza yöntemiyle yüzeyden yüzeye kurulur (k = 1.000 "
+      "· E / h; bağın ek esnekliği ≈ binde 1); değen sayılan aralık en çok 0,05 mm. İç içe geçen katılarda (ör. "
+      "diş gösterimi) öbür katının içinde kalan yüz o katının hacmine bağlanır.",
+      8, GRI);
+  std::string kumeler;
+  for (const auto& kume : b.kumeler) {
+    if (!kumeler.empty()) kumeler += "; ";
+    kumeler += "katı ";
+    for (size_t i = 0; i < kume.size(); ++i) kumeler += (i ? ", " : "") + std::to_string(kume[i]);
+  }
+  Satirlar satirlar{{"Bağlı katı kümeleri", kumeler}};
+  for (const auto& bg : b.baglar) satirlar.push_back(_bag_satiri(b, bg));
+  if (b.baglar.empty()) satirlar.push_back({"Bağ", "yok (katılar birbirine değmiyor)"});
   s.w.tablo(satirlar);
 }
 
@@ -193,7 +299,7 @@ void sonuc_bolumu(Rapor& s) {
       {"En büyük eşdeğer gerilme (von Mises)",
        sayi(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
       {Ayrilan + " dışındaki en büyük eşdeğer gerilme", disi},
-      {"Akmaya karşı emniyet Re / σ", sayi(r.emniyet_akma(), 2)},
+      {"Akmaya karşı emniyet Re / σ", sayi(r.emniyet_akma(), 2) + (s.b ? " (katı başına en küçüğü)" : "")},
       {"Akmaya karşı emniyet, " + ayrilan + " dışında", sayi(r.emniyet_akma_disi(), 2)},
       {"Kopmaya karşı emniyet Rm / σ", sayi(r.emniyet_kopma(), 2)},
       {"En büyük yer değiştirme", sayi(r.u_max(), 4) + " mm — " + yer_metni(r.u_max_yer())},
@@ -201,6 +307,19 @@ void sonuc_bolumu(Rapor& s) {
       {"Mesnet tepkisi", vektor_metni(r.tepki, "N")},
       {"Denge farkı |tepki + yük| / |yük|", _denge_metni(r.denge_farki())},
   });
+  if (!s.b) return;
+  s.w.paragraf(
+      "Katı başına (σ: en büyük eşdeğer gerilme; parantez içinde mesnet ve bağ çevresi dışında — bağ yüzü ve "
+      "ona değen elemanlar dışarıda; bağ kenarındaki tekil gerilme ağa bağlıdır):",
+      9);
+  Satirlar satirlar;
+  for (const hesap::KatiOzeti& o : r.kati_ozetleri())
+    satirlar.push_back({"Katı " + std::to_string(o.no) + " (" + o.malzeme.ad + ")",
+                        "σ " + sayi(o.vm_max, 1) + " (" + sayi(o.vm_disi, 1) + ") MPa; Re / σ " +
+                            sayi(o.emniyet_akma, 2) + " (" + sayi(o.emniyet_akma_disi, 2) +
+                            "); en büyük yer değiştirme " + sayi(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) +
+                            " kg"});
+  s.w.tablo(satirlar);
 }
 
 void resim_bolumleri(Rapor& s) {
@@ -352,6 +471,22 @@ std::string _yuz_satiri(const ag::Kati& k, int64_t no) {
   return "yüz " + std::to_string(no) + ": " + y.tur + ", alan " + sayi(y.alan, 1) +
          " mm², merkez (" + sayi(y.merkez[0], 1) + "; " + sayi(y.merkez[1], 1) + "; " +
          sayi(y.merkez[2], 1) + ") mm";
+}
+
+Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
+  auto liste = [](const std::vector<int64_t>& v) {
+    std::string m;
+    for (size_t i = 0; i < v.size(); ++i) m += (i ? ", " : "") + std::to_string(v[i]);
+    return m;
+  };
+  const std::string etiket = "Katı " + std::to_string(bg.kole) + " – katı " + std::to_string(bg.ana);
+  if (bg.ic_ice)
+    return {etiket, "iç içe: katı " + std::to_string(bg.kole) + " yüz " + liste(bg.kole_yuzler) + " katı " +
+                        std::to_string(bg.ana) + " içinde (ortak hacim " + sayi(bg.hacim_mm3, 1) + " mm³); bağlı alan " +
+                        sayi(bg.bagli_alan_mm2, 1) + " mm²"};
+  return {etiket, "değen: katı " + std::to_string(bg.kole) + " yüz " + liste(bg.kole_yuzler) + " ↔ katı " +
+                      std::to_string(bg.ana) + " yüz " + liste(bg.ana_yuzler) + "; bağlı alan " +
+                      sayi(bg.bagli_alan_mm2, 1) + " mm² (CAD'de değen ≈ " + sayi(bg.alan_cad_mm2, 1) + " mm²)"};
 }
 
 Satirlar _malzeme_satirlari(const malzeme::Malzeme& m) {
@@ -517,19 +652,17 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
 // ---------------------------------------------------------------- body and entry
 
 int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv) {
-  if (r.montaj)
-    throw MontajHatasi(
-        "Montaj sonucunun raporu yazılamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
-  if (!r.kati) throw std::runtime_error("Hesap raporu yazılamıyor: sonuçta katı bilgisi yok.");
+  if (!r.kati && !r.montaj) throw std::runtime_error("Hesap raporu yazılamıyor: sonuçta katı bilgisi yok.");
 
   Yazici w(yol);
-  Rapor s{r, r.girdi, *r.kati, r.malzeme, r.ag, w};
+  Rapor s{r, r.girdi, r.kati ? &*r.kati : nullptr, r.montaj.get(), r.malzeme, r.ag, w};
   baslik_blogu(s, dv);
   hesap_bolumu(s);
   tasarim_bolumu(s, dv);
   malzeme_bolumu(s);
   geometri_bolumu(s);
   mesnet_bolumu(s);
+  bag_bolumu(s);
   sonuc_bolumu(s);
   resim_bolumleri(s);
   if (r.yorulma && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk))

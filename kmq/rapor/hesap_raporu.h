@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kmq/hesap_kayit.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/rapor/sayfa.h"
 
 namespace kmq::devir {
@@ -32,7 +33,7 @@ inline const Satir KAYNAK{"Kaynak", "ORVIK QUOREL malzeme tablosu (EN standartla
 // The PDF is painted under a temporary name and renamed into place only when it is complete, so
 // a report that fails leaves an earlier file at yol untouched. Errors reach the caller with a
 // Turkish sentence: a path that cannot be written (naming it), a result this version cannot
-// report (an assembly: MontajHatasi), a failing summary.
+// report, a failing summary.
 // devir (may be null) is the handover record of the idea folder; it names the idea in the title
 // block and fills the design-need section.
 int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* devir = nullptr,
@@ -60,6 +61,8 @@ Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag);
 std::string _yuz_satiri(const ag::Kati& k, int64_t no);
 // Six rows of one material.
 Satirlar _malzeme_satirlari(const malzeme::Malzeme& m);
+// One bonded pair of an assembly: ("Katı 3 – katı 1", "iç içe: …" or "değen: …").
+Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg);
 // Equilibrium error in exponent form: "3,2e-07", "0,0e+00".
 std::string _denge_metni(double x);
 

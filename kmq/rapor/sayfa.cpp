@@ -29,6 +29,7 @@
 #include "kmq/hesap_kayit.h"
 #include "kmq/kimlik.h"
 #include "kmq/yorulma.h"
+#include "kmq/montaj/kayit.h"
 
 namespace kmq::rapor {
 
@@ -289,8 +290,10 @@ double kosegen(const std::vector<std::array<double, 6>>& kutular) {
 
 double kosegen(const hesap::Sonuc& r) {
   if (r.kati) return r.kati->kosegen();
-  throw std::runtime_error(
-      "Montaj sonucunun model köşegeni hesaplanamıyor: montaj (çok katılı) hesabı bu sürümde yok.");
+  if (!r.montaj) throw std::runtime_error("Sonucun katısı yok: model köşegeni hesaplanamıyor.");
+  std::vector<std::array<double, 6>> kutular;
+  for (const auto& k : r.montaj->katilar) kutular.push_back(k.kutu);
+  return kosegen(kutular);
 }
 
 std::string kat_metni(double kat) { return kat >= 10.0 ? sayi(kat, 0) : sayi(kat, 2); }

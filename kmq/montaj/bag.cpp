@@ -1,0 +1,469 @@
+// Bonded penalty coupling of an assembly.
+#include "kmq/montaj/bag.h"
+
+#include <nanoflann.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "kmq/kenarlar.h"
+
+namespace kmq::montaj {
+
+namespace {
+
+struct NoktaKumesi {
+  const Noktalar* P;
+  size_t kdtree_get_point_count() const { return static_cast<size_t>(P->rows()); }
+  double kdtree_get_pt(size_t i, size_t d) const {
+    return (*P)(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(d));
+  }
+  template <class B>
+  bool kdtree_get_bbox(B&) const { return false; }
+};
+using Agac = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, NoktaKumesi>, NoktaKumesi, 3,
+                                                 size_t>;
+
+// For every point the c nearest rows of Q, nearest first (n x c).
+TamMatris<Eigen::Dynamic> en_yakinlar(const Noktalar& Q, const Noktalar& P, int64_t c) {
+  NoktaKumesi kume{&Q};
+  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac.buildIndex();
+  TamMatris<Eigen::Dynamic> r(P.rows(), c);
+  std::vector<size_t> idx(static_cast<size_t>(c));
+  std::vector<double> d(static_cast<size_t>(c));
+  for (Eigen::Index i = 0; i < P.rows(); ++i) {
+    const double q[3] = {P(i, 0), P(i, 1), P(i, 2)};
+    agac.knnSearch(q, static_cast<size_t>(c), idx.data(), d.data());
+    for (int64_t s = 0; s < c; ++s) r(i, s) = static_cast<int64_t>(idx[static_cast<size_t>(s)]);
+  }
+  return r;
+}
+
+Nokta3 dugum_kombinasyonu(const Satir6& N, Eigen::Index i, const SatirMatris<18>& X, Eigen::Index t) {
+  Nokta3 x = Nokta3::Zero();
+  for (int a = 0; a < 6; ++a) x += N(i, a) * Nokta3(X(t, 3 * a), X(t, 3 * a + 1), X(t, 3 * a + 2));
+  return x;
+}
+
+}  // namespace
+
+// ================================================================ six-node triangle
+
+UcgenN _ucgen_N(const Vektor& r, const Vektor& s) {
+  const Eigen::Index m = r.size();
+  UcgenN u{Satir6(m, 6), Satir6(m, 6), Satir6(m, 6)};
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const double m1 = r[i], m2 = s[i], m0 = 1.0 - m1 - m2;
+    u.N.row(i) << m0 * (2 * m0 - 1), m1 * (2 * m1 - 1), m2 * (2 * m2 - 1), 4 * m0 * m1, 4 * m1 * m2, 4 * m2 * m0;
+    u.dr.row(i) << 1 - 4 * m0, 4 * m1 - 1, 0.0, 4 * (m0 - m1), 4 * m2, -4 * m2;
+    u.ds.row(i) << 1 - 4 * m0, 0.0, 4 * m2 - 1, -4 * m1, 4 * m1, 4 * (m0 - m2);
+  }
+  return u;
+}
+
+std::pair<Vektor, Vektor> _kis(const Vektor& r0, const Vektor& s0) {
+  Vektor r = r0.cwiseMax(0.0).cwiseMin(1.0), s = s0.cwiseMax(0.0).cwiseMin(1.0);
+  for (Eigen::Index i = 0; i < r.size(); ++i) {
+    const double t = r[i] + s[i];
+    if (t > 1.0) {
+      r[i] /= t;
+      s[i] /= t;
+    }
+  }
+  return {r, s};
+}
+
+Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X) {
+  const Eigen::Index m = P.rows();
+  auto kose = [&](Eigen::Index t, int a) { return Nokta3(X(t, 3 * a), X(t, 3 * a + 1), X(t, 3 * a + 2)); };
+  Vektor r(m), s(m);
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const Nokta3 a = kose(i, 0), ab = kose(i, 1) - a, ac = kose(i, 2) - a, ap = P.row(i).transpose() - a;
+    const double d00 = ab.dot(ab), d01 = ab.dot(ac), d11 = ac.dot(ac), d20 = ap.dot(ab), d21 = ap.dot(ac);
+    const double den = std::max(d00 * d11 - d01 * d01, 1e-300);
+    r[i] = (d11 * d20 - d01 * d21) / den;
+    s[i] = (d00 * d21 - d01 * d20) / den;
+  }
+  for (int adim = 0; adim < 4; ++adim) {
+    std::tie(r, s) = _kis(r, s);
+    const UcgenN u = _ucgen_N(r, s);
+    for (Eigen::Index i = 0; i < m; ++i) {
+      const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
+                   xs = dugum_kombinasyonu(u.ds, i, X, i);
+      const Nokta3 e = P.row(i).transpose() - x;
+      const double g00 = xr.dot(xr), g01 = xr.dot(xs), g11 = xs.dot(xs), h0 = xr.dot(e), h1 = xs.dot(e);
+      const double det = std::max(g00 * g11 - g01 * g01, 1e-300);
+      r[i] += (g11 * h0 - g01 * h1) / det;
+      s[i] += (g00 * h1 - g01 * h0) / det;
+    }
+  }
+  std::tie(r, s) = _kis(r, s);
+  const UcgenN u = _ucgen_N(r, s);
+  Izdusum6 z{u.N, Vektor(m), Vektor(m)};
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
+                 xs = dugum_kombinasyonu(u.ds, i, X, i);
+    Nokta3 n = xr.cross(xs);
+    n /= std::max(n.norm(), 1e-300);
+    const Nokta3 d = P.row(i).transpose() - x;
+    z.dn[i] = std::abs(d.dot(n));
+    z.yan[i] = std::sqrt(std::max(d.squaredNorm() - z.dn[i] * z.dn[i], 0.0));
+  }
+  return z;
+}
+
+// ================================================================ sub-points and location
+
+AltNoktalar alt_noktalar(int64_t n) {
+  const double h = 1.0 / static_cast<double>(n);
+  const double A = 0.6666666666666666, B = 0.16666666666666666;
+  const double tablo[3][3] = {{A, B, B}, {B, A, B}, {B, B, A}};
+  std::vector<double> r, s, w;
+  auto ucgen = [&](std::array<std::pair<int64_t, int64_t>, 3> k) {
+    for (const auto& satir : tablo) {
+      double rr = 0.0, ss = 0.0;
+      for (int c = 0; c < 3; ++c) {
+        rr += satir[c] * static_cast<double>(k[c].first) * h;
+        ss += satir[c] * static_cast<double>(k[c].second) * h;
+      }
+      r.push_back(rr);
+      s.push_back(ss);
+      w.push_back(0.5 * h * h / 3.0);
+    }
+  };
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j <= n - 1 - i; ++j) {
+      ucgen({{{i, j}, {i + 1, j}, {i, j + 1}}});
+      if (i + j < n - 1) ucgen({{{i + 1, j}, {i + 1, j + 1}, {i, j + 1}}});
+    }
+  AltNoktalar a;
+  a.r = Eigen::Map<Vektor>(r.data(), static_cast<Eigen::Index>(r.size()));
+  a.s = Eigen::Map<Vektor>(s.data(), static_cast<Eigen::Index>(s.size()));
+  a.w = Eigen::Map<Vektor>(w.data(), static_cast<Eigen::Index>(w.size()));
+  return a;
+}
+
+KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
+                              const Satir6& dsq, const Vektor& Wq) {
+  const Eigen::Index nt = ucgen.rows(), q = Nq.rows();
+  KoleNoktalari k{Noktalar(nt * q, 3), Vektor(nt * q)};
+  for (Eigen::Index t = 0; t < nt; ++t)
+    for (Eigen::Index j = 0; j < q; ++j) {
+      Nokta3 x = Nokta3::Zero(), xr = Nokta3::Zero(), xs = Nokta3::Zero();
+      for (int i = 0; i < 6; ++i) {
+        const Nokta3 X = a.dugum.row(ucgen(t, i)).transpose();
+        x += Nq(j, i) * X;
+        xr += drq(j, i) * X;
+        xs += dsq(j, i) * X;
+      }
+      k.x.row(t * q + j) = x.transpose();
+      k.dA[t * q + j] = xr.cross(xs).norm() * Wq[j];
+    }
+  return k;
+}
+
+SatirMatris<10> tet10_N(const Lambda& lam) {
+  SatirMatris<10> N(lam.rows(), 10);
+  for (Eigen::Index p = 0; p < lam.rows(); ++p) {
+    for (int i = 0; i < 4; ++i) N(p, i) = lam(p, i) * (2 * lam(p, i) - 1);
+    for (int e = 0; e < 6; ++e) N(p, 4 + e) = 4 * lam(p, eleman::KENARLAR[e][0]) * lam(p, eleman::KENARLAR[e][1]);
+  }
+  return N;
+}
+
+TetBulSonucu tet_bul(const Noktalar& dugum, const Tet10& tet10, const Noktalar& P, int64_t k, double pay) {
+  const Eigen::Index m = tet10.rows(), n = P.rows();
+  Noktalar merkez(m, 3);
+  for (Eigen::Index e = 0; e < m; ++e) {
+    Nokta3 c = Nokta3::Zero();
+    for (int i = 0; i < 4; ++i) c += dugum.row(tet10(e, i)).transpose();
+    merkez.row(e) = (c / 4.0).transpose();
+  }
+  const int64_t kk = std::min<int64_t>(k, m);
+  TetBulSonucu r{TamVektor::Zero(n), Lambda::Zero(n, 4), Maske::Constant(n, false)};
+  if (kk <= 0) return r;
+  const auto aday = en_yakinlar(merkez, P, kk);
+  Vektor en_iyi = Vektor::Constant(n, -std::numeric_limits<double>::infinity());
+  for (int64_t s = 0; s < kk; ++s)
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const int64_t e = aday(i, s);
+      const Nokta3 T0 = dugum.row(tet10(e, 0)).transpose();
+      Eigen::Matrix3d A;
+      for (int c = 0; c < 3; ++c) A.col(c) = dugum.row(tet10(e, c + 1)).transpose() - T0;
+      const double det = A.determinant();
+      if (!(std::abs(det) > 0.0) || !std::isfinite(det)) continue;   // flat element: not containing
+      const Nokta3 l = A.partialPivLu().solve(P.row(i).transpose() - T0);
+      if (!l.allFinite()) continue;
+      const double l0 = 1.0 - l.sum();
+      const double mu = std::min({l0, l[0], l[1], l[2]});
+      if (mu > en_iyi[i]) {
+        en_iyi[i] = mu;
+        r.eleman[i] = e;
+        r.lam.row(i) << l0, l[0], l[1], l[2];
+      }
+    }
+  for (Eigen::Index i = 0; i < n; ++i) r.icte[i] = en_iyi[i] > -pay;
+  return r;
+}
+
+// ================================================================ tie rows
+
+void BagSatirlari::ekle(const TamMatris<Eigen::Dynamic>& dugumler, const SatirMatris<Eigen::Dynamic>& Nsat,
+                        const Vektor& w) {
+  const Eigen::Index b = w.size(), k = Nsat.cols();
+  std::vector<int64_t> sa, su;
+  std::vector<double> de;
+  sa.reserve(static_cast<size_t>(b * k));
+  for (Eigen::Index p = 0; p < b; ++p)
+    for (Eigen::Index c = 0; c < k; ++c) {
+      sa.push_back(nq_top + p);
+      su.push_back(dugumler(p, c));
+      de.push_back(Nsat(p, c));
+    }
+  satir.push_back(std::move(sa));
+  sutun.push_back(std::move(su));
+  deger.push_back(std::move(de));
+  agirlik.emplace_back(w.data(), w.data() + b);
+  nq_top += b;
+}
+
+Seyrek BagSatirlari::katilik(int64_t n) const {
+  Seyrek Kp(3 * n, 3 * n);
+  if (nq_top == 0) return Kp;
+  using Ucluk = Eigen::Triplet<double, int64_t>;
+  std::vector<Ucluk> u;
+  Vektor w(nq_top);
+  Eigen::Index wi = 0;
+  for (size_t b = 0; b < satir.size(); ++b) {
+    for (size_t i = 0; i < satir[b].size(); ++i) u.emplace_back(satir[b][i], sutun[b][i], deger[b][i]);
+    for (double x : agirlik[b]) w[wi++] = x;
+  }
+  Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> G(nq_top, n);
+  G.setFromTriplets(u.begin(), u.end());
+  const Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> Gt = G.transpose();
+  const Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> Kn = Gt * w.asDiagonal() * G;
+  std::vector<Eigen::Triplet<double>> k3;
+  k3.reserve(static_cast<size_t>(3 * Kn.nonZeros()));
+  for (Eigen::Index a = 0; a < Kn.outerSize(); ++a)
+    for (decltype(Kn)::InnerIterator it(Kn, a); it; ++it)
+      for (int r = 0; r < 3; ++r)
+        k3.emplace_back(static_cast<int>(3 * it.row() + r), static_cast<int>(3 * it.col() + r), it.value());
+  Kp.setFromTriplets(k3.begin(), k3.end());
+  return Kp;
+}
+
+// ================================================================ coupling
+
+BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, double alfa,
+                  int64_t n_alt, double tol, double yan_orani) {
+  const int64_t n = m.dugum_ofset.back();
+  const AltNoktalar kural = alt_noktalar(n_alt);
+  const UcgenN q = _ucgen_N(kural.r, kural.s);
+  const Eigen::Index nW = kural.w.size();
+  BagSatirlari satirlar;
+  BagSonucu r;
+  r.bag_dugum = Maske::Constant(n, false);
+
+  // Face pairs grouped by solid pair, pairs in the order of their first face pair.
+  struct Cift {
+    int64_t i, j;
+    std::vector<std::tuple<int64_t, int64_t, double>> yuzler;
+  };
+  std::vector<Cift> ciftler;
+  for (const auto& [k, alan] : temaslar) {
+    auto it = std::find_if(ciftler.begin(), ciftler.end(), [&](const Cift& c) { return c.i == k.i && c.j == k.j; });
+    if (it == ciftler.end()) {
+      ciftler.push_back({k.i, k.j, {}});
+      it = ciftler.end() - 1;
+    }
+    it->yuzler.emplace_back(k.yi, k.yj, alan);
+  }
+
+  auto secili = [](const ag::Ag& a, const std::set<int64_t>& yuzler) {
+    std::vector<Eigen::Index> s;
+    for (Eigen::Index t = 0; t < a.sinir_yuz.size(); ++t)
+      if (yuzler.count(a.sinir_yuz[t])) s.push_back(t);
+    return s;
+  };
+  auto ceza = [&](int64_t kole, int64_t ana) {
+    const double E = std::min(m.malzemeler[static_cast<size_t>(kole - 1)].E, m.malzemeler[static_cast<size_t>(ana - 1)].E);
+    const double h = std::min(m.aglar[static_cast<size_t>(kole - 1)].kenar, m.aglar[static_cast<size_t>(ana - 1)].kenar);
+    return alfa * E / h;
+  };
+
+  for (const auto& c : ciftler) {
+    const auto& agi = m.aglar[static_cast<size_t>(c.i - 1)];
+    const auto& agj = m.aglar[static_cast<size_t>(c.j - 1)];
+    const bool j_kole = agj.kenar < agi.kenar;
+    const int64_t kole = j_kole ? c.j : c.i, ana = j_kole ? c.i : c.j;
+    std::set<int64_t> kole_yuz, ana_yuz;
+    double alan_cad = 0.0;
+    for (const auto& [yi, yj, alan] : c.yuzler) {
+      (j_kole ? ana_yuz : kole_yuz).insert(yi);
+      (j_kole ? kole_yuz : ana_yuz).insert(yj);
+      alan_cad += alan;
+    }
+    const auto& ak = m.aglar[static_cast<size_t>(kole - 1)];
+    const auto& aa = m.aglar[static_cast<size_t>(ana - 1)];
+    const int64_t ok = m.dugum_ofset[static_cast<size_t>(kole - 1)], oa = m.dugum_ofset[static_cast<size_t>(ana - 1)];
+    const double k_ceza = ceza(kole, ana);
+    const auto at = secili(aa, ana_yuz);
+    const auto na = static_cast<Eigen::Index>(at.size());
+    SatirMatris<18> Xa(na, 18);
+    Nokta3 lo = Nokta3::Constant(std::numeric_limits<double>::infinity()), hi = -lo;
+    for (Eigen::Index t = 0; t < na; ++t)
+      for (int a = 0; a < 6; ++a) {
+        const Nokta3 p = aa.dugum.row(aa.sinir(at[static_cast<size_t>(t)], a)).transpose();
+        Xa.block<1, 3>(t, 3 * a) = p.transpose();
+        lo = lo.cwiseMin(p);
+        hi = hi.cwiseMax(p);
+      }
+    lo.array() -= tol;
+    hi.array() += tol;
+    std::vector<Eigen::Index> kt;
+    for (Eigen::Index t : secili(ak, kole_yuz)) {
+      Nokta3 tlo = Nokta3::Constant(std::numeric_limits<double>::infinity()), thi = -tlo;
+      for (int a = 0; a < 6; ++a) {
+        const Nokta3 p = ak.dugum.row(ak.sinir(t, a)).transpose();
+        tlo = tlo.cwiseMin(p);
+        thi = thi.cwiseMax(p);
+      }
+      if ((thi.array() >= lo.array()).all() && (tlo.array() <= hi.array()).all()) kt.push_back(t);
+    }
+    BagOzeti oz;
+    oz.kole = kole;
+    oz.ana = ana;
+    oz.kole_yuzler.assign(kole_yuz.begin(), kole_yuz.end());
+    oz.ana_yuzler.assign(ana_yuz.begin(), ana_yuz.end());
+    oz.ic_ice = false;
+    oz.alan_cad_mm2 = alan_cad;
+    oz.k_N_mm3 = k_ceza;
+    r.ozetler.push_back(oz);
+    BagOzeti& o = r.ozetler.back();
+    if (kt.empty() || na == 0) continue;
+    Sinir6 ku(static_cast<Eigen::Index>(kt.size()), 6);
+    for (size_t t = 0; t < kt.size(); ++t) ku.row(static_cast<Eigen::Index>(t)) = ak.sinir.row(kt[t]);
+    const auto kn = _kole_noktalari(ak, ku, q.N, q.dr, q.ds, kural.w);
+    const Eigen::Index np = kn.x.rows();
+    const int64_t cc = std::min<int64_t>(8, na);
+    Noktalar merkez(na, 3);
+    for (Eigen::Index t = 0; t < na; ++t) {
+      Nokta3 s = Nokta3::Zero();
+      for (int a = 0; a < 6; ++a) s += Xa.block<1, 3>(t, 3 * a).transpose();
+      merkez.row(t) = (s / 6.0).transpose();
+    }
+    const auto aday = en_yakinlar(merkez, kn.x, cc);
+    Vektor en_d = Vektor::Constant(np, std::numeric_limits<double>::infinity());
+    Vektor en_dn = Vektor::Zero(np), en_yan = Vektor::Zero(np);
+    TamVektor en_t = TamVektor::Constant(np, -1);
+    Satir6 en_N = Satir6::Zero(np, 6);
+    for (int64_t s = 0; s < cc; ++s) {
+      SatirMatris<18> X(np, 18);
+      for (Eigen::Index p = 0; p < np; ++p) X.row(p) = Xa.row(aday(p, s));
+      const auto z = izdusur_ucgene(kn.x, X);
+      for (Eigen::Index p = 0; p < np; ++p) {
+        const double d = std::hypot(z.dn[p], z.yan[p]);
+        if (d < en_d[p]) {
+          en_d[p] = d;
+          en_N.row(p) = z.N.row(p);
+          en_t[p] = aday(p, s);
+          en_dn[p] = z.dn[p];
+          en_yan[p] = z.yan[p];
+        }
+      }
+    }
+    std::vector<Eigen::Index> bagli;
+    for (Eigen::Index p = 0; p < np; ++p)
+      if (en_t[p] >= 0 && en_dn[p] < tol && en_yan[p] < yan_orani * aa.kenar) bagli.push_back(p);
+    o.nokta = np;
+    o.bagli_nokta = static_cast<int64_t>(bagli.size());
+    for (Eigen::Index p : bagli) {
+      o.bagli_alan_mm2 += kn.dA[p];
+      o.dikey_max_mm = o.dikey_max_mm ? std::max(*o.dikey_max_mm, en_dn[p]) : en_dn[p];
+    }
+    if (bagli.empty()) continue;
+    const auto b = static_cast<Eigen::Index>(bagli.size());
+    TamMatris<Eigen::Dynamic> D(b, 12);
+    SatirMatris<Eigen::Dynamic> Nsat(b, 12);
+    Vektor w(b);
+    for (Eigen::Index i = 0; i < b; ++i) {
+      const Eigen::Index p = bagli[static_cast<size_t>(i)];
+      const Eigen::Index t = p / nW, jq = p % nW;
+      const Eigen::Index ta = at[static_cast<size_t>(en_t[p])];
+      for (int a = 0; a < 6; ++a) {
+        D(i, a) = ku(t, a) + ok;
+        Nsat(i, a) = q.N(jq, a);
+        D(i, 6 + a) = aa.sinir(ta, a) + oa;
+        Nsat(i, 6 + a) = -en_N(p, a);
+        r.bag_dugum[D(i, a)] = true;
+        r.bag_dugum[D(i, 6 + a)] = true;
+      }
+      w[i] = k_ceza * kn.dA[p];
+    }
+    satirlar.ekle(D, Nsat, w);
+  }
+
+  for (const auto& rec : ic_ice) {
+    const int64_t kole = rec.kole, ana = rec.ana;
+    const auto& ak = m.aglar[static_cast<size_t>(kole - 1)];
+    const auto& aa = m.aglar[static_cast<size_t>(ana - 1)];
+    const int64_t ok = m.dugum_ofset[static_cast<size_t>(kole - 1)], oa = m.dugum_ofset[static_cast<size_t>(ana - 1)];
+    const double k_ceza = ceza(kole, ana);
+    BagOzeti oz;
+    oz.kole = kole;
+    oz.ana = ana;
+    oz.kole_yuzler = rec.yuzler;
+    oz.ic_ice = true;
+    oz.alan_cad_mm2 = rec.alan;
+    oz.hacim_mm3 = rec.hacim;
+    oz.k_N_mm3 = k_ceza;
+    r.ozetler.push_back(oz);
+    BagOzeti& o = r.ozetler.back();
+    const auto kt = secili(ak, std::set<int64_t>(rec.yuzler.begin(), rec.yuzler.end()));
+    if (kt.empty()) continue;
+    Sinir6 ku(static_cast<Eigen::Index>(kt.size()), 6);
+    for (size_t t = 0; t < kt.size(); ++t) ku.row(static_cast<Eigen::Index>(t)) = ak.sinir.row(kt[t]);
+    const auto kn = _kole_noktalari(ak, ku, q.N, q.dr, q.ds, kural.w);
+    const Eigen::Index np = kn.x.rows();
+    const auto yer = tet_bul(aa.dugum, aa.tet10, kn.x);
+    std::vector<Eigen::Index> bagli;
+    for (Eigen::Index p = 0; p < np; ++p)
+      if (yer.icte[p]) bagli.push_back(p);
+    o.nokta = np;
+    o.bagli_nokta = static_cast<int64_t>(bagli.size());
+    for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
+    if (bagli.empty()) continue;
+    const auto b = static_cast<Eigen::Index>(bagli.size());
+    Lambda lam(b, 4);
+    for (Eigen::Index i = 0; i < b; ++i) lam.row(i) = yer.lam.row(bagli[static_cast<size_t>(i)]);
+    const auto N10 = tet10_N(lam);
+    TamMatris<Eigen::Dynamic> D(b, 16);
+    SatirMatris<Eigen::Dynamic> Nsat(b, 16);
+    Vektor w(b);
+    for (Eigen::Index i = 0; i < b; ++i) {
+      const Eigen::Index p = bagli[static_cast<size_t>(i)];
+      const Eigen::Index t = p / nW, jq = p % nW;
+      const int64_t e = yer.eleman[p];
+      for (int a = 0; a < 6; ++a) {
+        D(i, a) = ku(t, a) + ok;
+        Nsat(i, a) = q.N(jq, a);
+        r.bag_dugum[D(i, a)] = true;
+      }
+      for (int a = 0; a < 10; ++a) {
+        D(i, 6 + a) = aa.tet10(e, a) + oa;
+        Nsat(i, 6 + a) = -N10(i, a);
+        r.bag_dugum[D(i, 6 + a)] = true;
+      }
+      w[i] = k_ceza * kn.dA[p];
+    }
+    satirlar.ekle(D, Nsat, w);
+  }
+  r.Kp = satirlar.katilik(n);
+  return r;
+}
+
+}  // namespace kmq::montaj

@@ -1,0 +1,78 @@
+// Bonded penalty coupling of an assembly: six-node triangle shape functions and projection,
+// the slave sub-point rule, point location in a TET10 mesh, tie rows and bag_kur.
+//
+// Threads: pure functions on the caller's thread; nothing is kept between calls.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "kmq/montaj/model.h"
+#include "kmq/tipler.h"
+
+namespace kmq::montaj {
+
+using Satir6 = SatirMatris<6>;
+
+// ---------------------------------------------------------------- six-node triangle
+struct UcgenN {
+  Satir6 N, dr, ds;   // m x 6, nodes [a, b, c, ab, bc, ca]
+};
+UcgenN _ucgen_N(const Vektor& r, const Vektor& s);
+// r, s each into [0, 1]; where r + s > 1 both divided by r + s.
+std::pair<Vektor, Vektor> _kis(const Vektor& r, const Vektor& s);
+struct Izdusum6 {
+  Satir6 N;
+  Vektor dn;    // normal gap, mm
+  Vektor yan;   // lateral overflow, mm
+};
+// Point i onto triangle i; X holds the six nodes of each triangle as m x 18 (node-major).
+Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X);
+
+// ---------------------------------------------------------------- sub-points and location
+struct AltNoktalar {
+  Vektor r, s, w;   // 3 n^2 points, weights sum 1/2
+};
+AltNoktalar alt_noktalar(int64_t n = N_ALT);
+
+struct KoleNoktalari {
+  Noktalar x;   // nt*q x 3
+  Vektor dA;    // nt*q area shares, mm²
+};
+KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
+                              const Satir6& dsq, const Vektor& Wq);
+
+using Lambda = SatirMatris<4>;
+SatirMatris<10> tet10_N(const Lambda& lam);
+
+struct TetBulSonucu {
+  TamVektor eleman;
+  Lambda lam;
+  Maske icte;
+};
+// Nearest k element centroids tried per point; the deepest wins. A flat candidate (singular
+// corner system) counts as not containing the point.
+TetBulSonucu tet_bul(const Noktalar& dugum, const Tet10& tet10, const Noktalar& P, int64_t k = 16, double pay = 0.001);
+
+// ---------------------------------------------------------------- tie rows
+struct BagSatirlari {
+  std::vector<std::vector<int64_t>> satir;
+  std::vector<std::vector<int64_t>> sutun;
+  std::vector<std::vector<double>> deger;
+  std::vector<std::vector<double>> agirlik;
+  int64_t nq_top = 0;
+
+  // b rows of width k: dugumler and Nsat are b x k (row-major), w has b entries.
+  void ekle(const TamMatris<Eigen::Dynamic>& dugumler, const SatirMatris<Eigen::Dynamic>& Nsat, const Vektor& w);
+  // (G^T diag(w) G) kron I3, 3n x 3n; zero without rows.
+  Seyrek katilik(int64_t n) const;
+};
+
+struct BagSonucu {
+  Seyrek Kp;
+  std::vector<BagOzeti> ozetler;
+  Maske bag_dugum;
+};
+BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice,
+                  double alfa = ALFA, int64_t n_alt = N_ALT, double tol = TOL, double yan_orani = YAN_ORANI);
+
+}  // namespace kmq::montaj
