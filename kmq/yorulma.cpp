@@ -13,6 +13,7 @@
 #include "kmq/kenarlar.h"
 #include "kmq/kosut.h"
 #include "kmq/metin.h"
+#include "kmq/montaj/kayit.h"
 
 namespace kmq::yorulma {
 
@@ -481,14 +482,21 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   ayar_denetle(ay);
 
   // ---- materials and groups per solid
-  if (r.montaj)
-    throw YorulmaHatasi("Montaj (çok katılı) sonucunda yorulma hesabı bu sürümde yapılamıyor.");
   const Eigen::Index n = r.ag.dugum.rows();
-  const bool montajda = false;
-  const std::vector<const malzeme::Malzeme*> mzler{&r.malzeme};
+  const bool montajda = static_cast<bool>(r.montaj);
+  std::vector<const malzeme::Malzeme*> mzler;
   // Running node offsets with a leading 0: solid k owns the nodes from ofset[k - 1] up to but not
   // including ofset[k], so its number is the count of entries <= the node.
-  const std::vector<int64_t> ofset{0, static_cast<int64_t>(n)};
+  std::vector<int64_t> ofset;
+  if (montajda) {
+    for (const malzeme::Malzeme& m : r.montaj->malzemeler) mzler.push_back(&m);
+    ofset = r.montaj->dugum_ofset;
+    if (ofset.size() != mzler.size() + 1 || ofset.front() != 0 || ofset.back() != n)
+      throw YorulmaHatasi("Montaj sonucunun katı düğüm aralıkları ağla uyuşmuyor.");
+  } else {
+    mzler = {&r.malzeme};
+    ofset = {0, static_cast<int64_t>(n)};
+  }
   const auto kati_dugum = [&](int64_t d) -> int64_t {
     return std::upper_bound(ofset.begin(), ofset.end(), d) - ofset.begin();
   };

@@ -213,8 +213,8 @@ Eigen::Matrix3d _tensor(const Eigen::Matrix<double, 1, 6>& s);
 // ---------------------------------------------------------------- run and display
 // The fatigue proof at every surface node of a static result. haric: nodes left out of the
 // outside maximum besides supports (and bonds), one flag per mesh node. YorulmaHatasi for wrong
-// settings, when no solid is within the method's scope and for an assembly result (not in this
-// build).
+// settings and when no solid is within the method's scope; in an assembly the solids out of
+// scope are named in a warning and their nodes keep NaN.
 Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar, const Maske* haric = nullptr);
 
 // Usage at every mesh node for colour maps: 0 where not computed, mid-edge nodes the mean of

@@ -11,6 +11,7 @@
 #include "kmq/metin.h"
 #include "kmq/montaj/model.h"
 #include "kmq/sonuc_ozeti.h"
+#include "kmq/yorulma.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -70,6 +71,38 @@ std::string hata_metni(const Girdi& g, Kayitci* k = nullptr) {
 }
 
 }  // namespace
+
+// Fatigue of an assembly whose second solid is aluminium: steel is assessed, the aluminium
+// solid is named in the warning and its nodes carry no usage.
+TEST(HesapMontaj, YorulmaYalnizKapsamdakiKatida) {
+  Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
+  g.kati_no = 0;
+  g.kenar = 5.0;
+  g.frekans_adedi = 0;
+  g.malzemeler = std::map<int64_t, std::string>{{1, CELIK}, {2, "3.4365-T6"}};
+  auto ay = std::make_shared<yorulma::Ayar>();
+  ay->yakinsama = false;
+  g.yorulma = ay;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_TRUE(r.yorulma);
+  const auto& of = r.montaj->dugum_ofset;
+  ASSERT_EQ(of.size(), 3u);
+  int64_t birinci = 0, ikinci = 0;
+  for (int64_t d = 0; d < r.yorulma->kullanim.size(); ++d) {
+    if (!std::isfinite(r.yorulma->kullanim[d])) continue;
+    (d < of[1] ? birinci : ikinci) += 1;
+  }
+  EXPECT_GT(birinci, 0);
+  EXPECT_EQ(ikinci, 0);
+  ASSERT_TRUE(r.yorulma->en_buyuk);
+  EXPECT_EQ(r.yorulma->en_buyuk->kati, 1);
+  const bool uyari = std::any_of(r.uyarilar.begin(), r.uyarilar.end(), [](const std::string& s) {
+    return s.starts_with("Yorulma hesabı yapılmayan katılar: katı 2: 3.4365-T6");
+  });
+  EXPECT_TRUE(uyari);
+}
 
 // Two boxes 100 x 20 x 20 bonded at x = 100, clamped at x = 0 (1.1), 1000 N down at x = 200 (2.2).
 TEST(HesapMontaj, BolunmusKonsol) {
