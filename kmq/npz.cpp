@@ -55,12 +55,15 @@ size_t oge_sayisi(const Dizi& d) {
     case Tur::I8: return d.i8.size();
     case Tur::I4: return d.i4.size();
     case Tur::U: return d.u.size();
+    case Tur::F4: return d.f4.size();
+    case Tur::B1: return d.b1.size();
+    case Tur::I1: return d.i1.size();
   }
   return 0;
 }
 
 void tutarli(const Dizi& d) {
-  if (d.sekil.size() > 2) throw std::invalid_argument("Dizi en çok iki boyutlu olabilir.");
+  if (d.sekil.size() > 3) throw std::invalid_argument("Dizi en çok üç boyutlu olabilir.");
   int64_t n = carpim(d.sekil);
   if (static_cast<int64_t>(oge_sayisi(d)) != n)
     throw std::invalid_argument("Dizinin öğe sayısı şekliyle uyuşmuyor.");
@@ -181,6 +184,9 @@ std::string Dizi::dtype() const {
     case Tur::I8: return "<i8";
     case Tur::I4: return "<i4";
     case Tur::U: return "<U" + kmq::metin::tam(genislik(*this));
+    case Tur::F4: return "<f4";
+    case Tur::B1: return "|b1";
+    case Tur::I1: return "|i1";
   }
   return {};
 }
@@ -243,6 +249,28 @@ Dizi metinler(const std::vector<std::string>& v) {
   return d;
 }
 
+Dizi mantiklar(const Maske& m) {
+  Dizi d;
+  d.tur = Tur::B1;
+  d.sekil = {static_cast<int64_t>(m.size())};
+  d.b1.resize(static_cast<size_t>(m.size()));
+  for (Eigen::Index i = 0; i < m.size(); ++i) d.b1[static_cast<size_t>(i)] = m[i] ? 1 : 0;
+  return d;
+}
+
+Dizi kayanlar_f4(const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m,
+                 std::vector<int64_t> sekil) {
+  Dizi d;
+  d.tur = Tur::F4;
+  if (carpim(sekil) != m.size()) throw std::invalid_argument("Dizinin öğe sayısı şekliyle uyuşmuyor.");
+  d.sekil = std::move(sekil);
+  d.f4.resize(static_cast<size_t>(m.size()));
+  for (Eigen::Index r = 0; r < m.rows(); ++r)
+    for (Eigen::Index c = 0; c < m.cols(); ++c)
+      d.f4[static_cast<size_t>(r * m.cols() + c)] = static_cast<float>(m(r, c));
+  return d;
+}
+
 std::string npy(const Dizi& d) {
   tutarli(d);
   const int64_t w = d.tur == Tur::U ? genislik(d) : 0;
@@ -268,6 +296,15 @@ std::string npy(const Dizi& d) {
       break;
     case Tur::I4:
       s.append(reinterpret_cast<const char*>(d.i4.data()), d.i4.size() * 4);
+      break;
+    case Tur::F4:
+      s.append(reinterpret_cast<const char*>(d.f4.data()), d.f4.size() * 4);
+      break;
+    case Tur::B1:
+      s.append(reinterpret_cast<const char*>(d.b1.data()), d.b1.size());
+      break;
+    case Tur::I1:
+      s.append(reinterpret_cast<const char*>(d.i1.data()), d.i1.size());
       break;
     case Tur::U:
       for (const auto& m : d.u) {
@@ -299,12 +336,15 @@ Dizi npy_coz(std::string_view b) {
   if (uz > b.size() - bas) bozuk("başlık kısa");
   BaslikOkuyucu o{b.substr(bas, uz)};
   Baslik h = o.oku();
-  if (h.sekil.size() > 2) bozuk("en çok iki boyut okunur");
+  if (h.sekil.size() > 3) bozuk("en çok üç boyut okunur");
   Dizi d;
   int64_t oge = 0;
   if (h.descr == "<f8") { d.tur = Tur::F8; oge = 8; }
   else if (h.descr == "<i8") { d.tur = Tur::I8; oge = 8; }
   else if (h.descr == "<i4") { d.tur = Tur::I4; oge = 4; }
+  else if (h.descr == "<f4") { d.tur = Tur::F4; oge = 4; }
+  else if (h.descr == "|b1") { d.tur = Tur::B1; oge = 1; }
+  else if (h.descr == "|i1") { d.tur = Tur::I1; oge = 1; }
   else if (h.descr.size() > 2 && h.descr.compare(0, 2, "<U") == 0) {
     int64_t w = 0;
     auto r = std::from_chars(h.descr.data() + 2, h.descr.data() + h.descr.size(), w);
@@ -329,13 +369,21 @@ Dizi npy_coz(std::string_view b) {
     bozuk("veri boyu şekille uyuşmuyor (" + kmq::metin::tam(static_cast<int64_t>(veri.size())) +
           " bayt, beklenen " + kmq::metin::tam(n * oge) + ")");
   const size_t N = static_cast<size_t>(n);
-  // Element index in file order for C-order position k (Fortran order stores columns first).
-  const bool ters = h.fortran && d.sekil.size() == 2;
-  const int64_t R = ters ? d.sekil[0] : 0, C = ters ? d.sekil[1] : 0;
+  // Element index in file order for C-order position k (Fortran order: the first index runs fastest).
+  const bool ters = h.fortran && d.sekil.size() >= 2;
   auto kaynak = [&](size_t k) -> size_t {
     if (!ters) return k;
-    int64_t r = static_cast<int64_t>(k) / C, c = static_cast<int64_t>(k) % C;
-    return static_cast<size_t>(c * R + r);
+    int64_t kalan = static_cast<int64_t>(k), konum = 0, adim = 1;
+    std::vector<int64_t> indis(d.sekil.size());
+    for (size_t j = d.sekil.size(); j-- > 0;) {
+      indis[j] = kalan % d.sekil[j];
+      kalan /= d.sekil[j];
+    }
+    for (size_t j = 0; j < d.sekil.size(); ++j) {
+      konum += indis[j] * adim;
+      adim *= d.sekil[j];
+    }
+    return static_cast<size_t>(konum);
   };
   const char* p = veri.data();
   switch (d.tur) {
@@ -350,6 +398,22 @@ Dizi npy_coz(std::string_view b) {
     case Tur::I4:
       d.i4.resize(N);
       for (size_t k = 0; k < N; ++k) d.i4[k] = le_al<int32_t>(p + 4 * kaynak(k));
+      break;
+    case Tur::F4:
+      d.f4.resize(N);
+      for (size_t k = 0; k < N; ++k) d.f4[k] = le_al<float>(p + 4 * kaynak(k));
+      break;
+    case Tur::B1:
+      d.b1.resize(N);
+      for (size_t k = 0; k < N; ++k) {
+        const uint8_t b = static_cast<uint8_t>(p[kaynak(k)]);
+        if (b > 1) bozuk("mantık dizisinde 0 ya da 1 olmayan bayt");
+        d.b1[k] = b;
+      }
+      break;
+    case Tur::I1:
+      d.i1.resize(N);
+      for (size_t k = 0; k < N; ++k) d.i1[k] = static_cast<int8_t>(p[kaynak(k)]);
       break;
     case Tur::U: {
       d.u.resize(N);
@@ -396,7 +460,12 @@ void ad_denetle(std::string_view ad) {
 
 }  // namespace
 
-void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
+namespace {
+
+// The empty archive: the end-of-central-directory record alone (libzip writes nothing for it).
+constexpr std::string_view BOS_ARSIV("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+
+std::vector<std::string> npy_leri(const Arsiv& arsiv) {
   std::vector<std::string> veriler;
   veriler.reserve(arsiv.size());
   std::unordered_set<std::string_view> gorulen;
@@ -406,16 +475,11 @@ void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
       throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(arsiv[i].first) + ".");
     veriler.push_back(npy(arsiv[i].second));
   }
-  if (arsiv.empty()) {
-    // libzip writes no file for an empty archive: the end-of-central-directory record alone.
-    kmq::dosya::atomik_yaz(yol, std::string_view("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22));
-    return;
-  }
-  kmq::dosya::atomik_yaz(yol, [&](const fs::path& gecici) {
-    int hata = 0;
-    zip_t* z = zip_open(gecici.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &hata);
-    if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + gecici.string() + ": " + zip_hatasi(hata));
-    ZipPtr zp(z);
+  return veriler;
+}
+
+// Adds the members (the buffers must live until the archive is closed).
+void uyeleri_ekle(zip_t* z, const Arsiv& arsiv, const std::vector<std::string>& veriler, bool sikistir) {
     for (size_t i = 0; i < arsiv.size(); ++i) {
       zip_source_t* kaynak = zip_source_buffer(z, veriler[i].data(), veriler[i].size(), 0);
       if (!kaynak) throw std::runtime_error(std::string("NPZ üyesi eklenemedi: ") + zip_strerror(z));
@@ -430,19 +494,88 @@ void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
                                    sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE, sikistir ? 6 : 0) != 0)
         throw std::runtime_error(std::string("NPZ sıkıştırması ayarlanamadı: ") + zip_strerror(z));
     }
+}
+
+}  // namespace
+
+void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
+  const std::vector<std::string> veriler = npy_leri(arsiv);
+  if (arsiv.empty()) {
+    kmq::dosya::atomik_yaz(yol, BOS_ARSIV);
+    return;
+  }
+  kmq::dosya::atomik_yaz(yol, [&](const fs::path& gecici) {
+    int hata = 0;
+    zip_t* z = zip_open(gecici.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &hata);
+    if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + gecici.string() + ": " + zip_hatasi(hata));
+    ZipPtr zp(z);
+    uyeleri_ekle(z, arsiv, veriler, sikistir);
     if (zip_close(z) != 0) throw std::runtime_error(std::string("NPZ dosyası yazılamadı: ") + zip_strerror(z));
     zp.release();
   });
 }
 
+std::string bayt_yaz(const Arsiv& arsiv, bool sikistir) {
+  const std::vector<std::string> veriler = npy_leri(arsiv);
+  if (arsiv.empty()) return std::string(BOS_ARSIV);
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* kaynak = zip_source_buffer_create(nullptr, 0, 0, &ze);
+  if (!kaynak) {
+    zip_error_fini(&ze);
+    throw std::bad_alloc();
+  }
+  zip_source_keep(kaynak);   // the bytes are read back after the archive is closed
+  struct Birak {
+    zip_source_t* k;
+    ~Birak() { zip_source_free(k); }
+  } birak{kaynak};
+  zip_t* z = zip_open_from_source(kaynak, ZIP_TRUNCATE, &ze);
+  if (!z) {
+    zip_source_free(kaynak);   // the reference taken by zip_source_keep
+    std::string m = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    throw std::runtime_error("NPZ arşivi bellekte açılamadı: " + m);
+  }
+  zip_error_fini(&ze);
+  {
+    ZipPtr zp(z);
+    uyeleri_ekle(z, arsiv, veriler, sikistir);
+    if (zip_close(z) != 0) throw std::runtime_error(std::string("NPZ arşivi yazılamadı: ") + zip_strerror(z));
+    zp.release();
+  }
+  if (zip_source_open(kaynak) != 0) throw std::runtime_error("NPZ arşivi bellekte okunamadı.");
+  std::string bayt;
+  char tampon[1 << 16];
+  for (;;) {
+    zip_int64_t r = zip_source_read(kaynak, tampon, sizeof tampon);
+    if (r < 0) {
+      zip_source_close(kaynak);
+      throw std::runtime_error("NPZ arşivi bellekte okunamadı.");
+    }
+    if (r == 0) break;
+    bayt.append(tampon, static_cast<size_t>(r));
+  }
+  zip_source_close(kaynak);
+  return bayt;
+}
+
 namespace {
+Arsiv oku_z(zip_t* z, const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
+            bool oran);
+
 Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
            bool oran) {
-  if (!sinir) sinir = okuma_siniri();
   int hata = 0;
   zip_t* z = zip_open(yol.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &hata);
   if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + yol.string() + ": " + zip_hatasi(hata));
   ZipPtr zp(z);
+  return oku_z(z, yol, sinir, yalniz, oran);
+}
+
+Arsiv oku_z(zip_t* z, const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
+            bool oran) {
+  if (!sinir) sinir = okuma_siniri();
   zip_int64_t n = zip_get_num_entries(z, 0);
   if (n < 0) throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
   // Sizes from the central directory; inflating stops at them, so their sum bounds the memory.
@@ -509,6 +642,26 @@ Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std
 
 Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt, false); }
 
+Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* kaynak = zip_source_buffer_create(bayt.data(), bayt.size(), 0, &ze);
+  if (!kaynak) {
+    zip_error_fini(&ze);
+    throw std::bad_alloc();
+  }
+  zip_t* z = zip_open_from_source(kaynak, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  if (!z) {
+    zip_source_free(kaynak);
+    std::string m = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    throw std::runtime_error("NPZ arşivi geçerli bir ZIP değil: " + m);
+  }
+  zip_error_fini(&ze);
+  ZipPtr zp(z);
+  return oku_z(z, fs::path("(bellek)"), sinir, std::nullopt, false);
+}
+
 std::optional<Dizi> uye_oku(const fs::path& yol, std::string_view ad, uint64_t en_cok, bool oran) {
   Arsiv a = oku_(yol, en_cok, ad, oran);
   if (a.empty()) return std::nullopt;
@@ -572,10 +725,30 @@ std::vector<double> kayan_1b(const Dizi& d) {
 }
 
 std::vector<int64_t> tam_1b(const Dizi& d) {
-  if ((d.tur != Tur::I8 && d.tur != Tur::I4) || d.sekil.size() != 1) donusum_hatasi(d, "bir boyutlu tam sayı");
+  if ((d.tur != Tur::I8 && d.tur != Tur::I4 && d.tur != Tur::I1) || d.sekil.size() != 1)
+    donusum_hatasi(d, "bir boyutlu tam sayı");
   tutarli_oku(d);
   if (d.tur == Tur::I8) return d.i8;
+  if (d.tur == Tur::I1) return std::vector<int64_t>(d.i1.begin(), d.i1.end());
   return std::vector<int64_t>(d.i4.begin(), d.i4.end());
+}
+
+Maske mantik_1b(const Dizi& d) {
+  if (d.tur != Tur::B1 || d.sekil.size() != 1) donusum_hatasi(d, "bir boyutlu |b1");
+  tutarli_oku(d);
+  Maske m(static_cast<Eigen::Index>(d.b1.size()));
+  for (size_t i = 0; i < d.b1.size(); ++i) m[static_cast<Eigen::Index>(i)] = d.b1[i] != 0;
+  return m;
+}
+
+Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> kayan_3b(const Dizi& d, int64_t orta) {
+  if ((d.tur != Tur::F4 && d.tur != Tur::F8) || d.sekil.size() != 3) donusum_hatasi(d, "üç boyutlu kayan sayı");
+  if (d.sekil[1] != orta) donusum_hatasi(d, "ortası " + kmq::metin::tam(orta) + " olan");
+  tutarli_oku(d);
+  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> m(d.sekil[0] * d.sekil[1], d.sekil[2]);
+  for (Eigen::Index k = 0; k < m.size(); ++k)
+    m.data()[k] = d.tur == Tur::F4 ? static_cast<double>(d.f4[static_cast<size_t>(k)]) : d.f8[static_cast<size_t>(k)];
+  return m;
 }
 
 double kayan_0b(const Dizi& d) {
