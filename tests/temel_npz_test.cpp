@@ -167,6 +167,63 @@ TEST(Npz, NumpyOkuyabiliyor) {
   fs::remove_all(k);
 }
 
+// 32-bit floats, booleans, bytes and three dimensions, through an archive held in memory, read
+// back by NumPy with their element types and shapes.
+TEST(Npz, YeniTurlerBellekteVeNumpyIle) {
+  std::string python;
+  for (const char* aday : {"/usr/bin/python3", "python3"}) {
+    const std::string k = std::string(aday) + " -c 'import numpy' >/dev/null 2>&1";
+    if (std::system(k.c_str()) == 0) {
+      python = aday;
+      break;
+    }
+  }
+  if (python.empty()) GTEST_SKIP() << "python3 ile numpy yok";
+  const fs::path k = gecici_klasor("yeni");
+  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> m(6, 2);
+  m << 0.1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1.0 / 3.0;   // 2 x 3 x 2
+  Maske b(3);
+  b << true, false, true;
+  npz::Dizi i1;
+  i1.tur = npz::Tur::I1;
+  i1.sekil = {3};
+  i1.i1 = {-128, 0, 127};
+  const npz::Arsiv a = {{"k", npz::kayanlar_f4(m, {2, 3, 2})}, {"b", npz::mantiklar(b)}, {"i", i1}};
+  const std::string bayt = npz::bayt_yaz(a);
+  const npz::Arsiv g = npz::bayt_oku(bayt);
+  ASSERT_EQ(g.size(), 3u);
+  EXPECT_EQ(npz::uye(g, "k").sekil, (std::vector<int64_t>{2, 3, 2}));
+  EXPECT_EQ(npz::kayan_3b(npz::uye(g, "k"), 3), m.cast<float>().cast<double>());
+  EXPECT_TRUE((npz::mantik_1b(npz::uye(g, "b")) == b).all());
+  EXPECT_EQ(npz::tam_1b(npz::uye(g, "i")), (std::vector<int64_t>{-128, 0, 127}));
+  EXPECT_THROW(npz::kayan_3b(npz::uye(g, "k"), 2), std::runtime_error);
+  EXPECT_THROW(npz::bayt_oku(bayt.substr(0, bayt.size() / 2)), std::runtime_error);
+
+  std::ofstream(k / "a.npz", std::ios::binary) << bayt;
+  std::ofstream(k / "oku.py") << "import numpy as np, sys\n"
+                                 "z = np.load(sys.argv[1])\n"
+                                 "print(z['k'].dtype, z['k'].shape, z['k'][1, 2, 1] == np.float32(1 / 3), z['k'][0, 1, 0])\n"
+                                 "print(z['b'].dtype, z['b'].tolist())\n"
+                                 "print(z['i'].dtype, z['i'].tolist())\n";
+  const std::string komut = python + " " + (k / "oku.py").string() + " " + (k / "a.npz").string() + " > " +
+                            (k / "cikti.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(komut.c_str()), 0) << dosya::oku(k / "cikti.txt");
+  EXPECT_EQ(dosya::oku(k / "cikti.txt"),
+            "float32 (2, 3, 2) True 2.0\n"
+            "bool [True, False, True]\n"
+            "int8 [-128, 0, 127]\n");
+  // NumPy's own files of these kinds, Fortran order in three dimensions included, read back.
+  std::ofstream(k / "yaz.py") << "import numpy as np, sys\n"
+                                 "x = np.asfortranarray(np.arange(24, dtype=np.float32).reshape(2, 3, 4))\n"
+                                 "np.savez_compressed(sys.argv[1], x=x, b=np.array([True, False]))\n";
+  ASSERT_EQ(std::system((python + " " + (k / "yaz.py").string() + " " + (k / "n.npz").string()).c_str()), 0);
+  const npz::Arsiv n = npz::oku(k / "n.npz");
+  const auto x = npz::kayan_3b(npz::uye(n, "x"), 3);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(x.data()[i], i);
+  EXPECT_TRUE((npz::mantik_1b(npz::uye(n, "b")) == (Maske(2) << true, false).finished()).all());
+  fs::remove_all(k);
+}
+
 TEST(Npz, FortranSirasiOkunur) {
   // A transposed array saved by NumPy: shape (2, 3) stored column by column.
   const std::string b = baslikli("{'descr': '<i4', 'fortran_order': True, 'shape': (2, 3), }",
@@ -189,7 +246,8 @@ TEST(Npz, BozukNpyReddedilir) {
       {"big endian", baslikli("{'descr': '>f8', 'fortran_order': False, 'shape': (2,), }", v16)},
       {"nesne", baslikli("{'descr': '|O', 'fortran_order': False, 'shape': (2,), }", v16)},
       {"sekil boyu", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (3,), }", v16)},
-      {"uc boyut", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (1, 1, 2), }", v16)},
+      {"dort boyut", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (1, 1, 1, 2), }", v16)},
+      {"mantik 2", baslikli("{'descr': '|b1', 'fortran_order': False, 'shape': (2,), }", std::string("\x01\x02", 2))},
       {"negatif", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (-2,), }", v16)},
       {"tasan", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, 4294967296), }", v16)},
       {"anahtar eksik", baslikli("{'descr': '<f8', 'shape': (2,), }", v16)},
