@@ -723,11 +723,13 @@ std::optional<std::string> step_bul(const Deger& bilgi, const fs::path& yol) {
 }
 
 Acilan ac(const fs::path& yol, bool denetle) {
-  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a pipe at the path must not stall the opener (a regular file reads as usual).
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) sistem_hatasi("Hesap dosyası açılamadı", yol, errno);
   struct stat bilgi_st{};
-  if (::fstat(fd, &bilgi_st) != 0 || !S_ISREG(bilgi_st.st_mode)) {
-    const int no = S_ISDIR(bilgi_st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+  const int st_sonuc = ::fstat(fd, &bilgi_st);
+  if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
+    const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     sistem_hatasi("Hesap dosyası açılamadı", yol, no);
   }

@@ -3,6 +3,7 @@
 // saves that keep the old bytes, the motion pair, and one damaged file per kind of damage.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -465,6 +466,35 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
        [&] { kaydet(velk, kurgu_of(step.string()), &yabanci, &bos, &hareket); });
   dene("Parça dosyası bulunamadı: " + (k.yol / "yok.step").string(),
        [&] { kaydet(velk, kurgu_of((k.yol / "alt" / ".." / "yok.step").string())); });
+
+  // A folder the writer may not write into (root may write anywhere, so then the writer runs in a
+  // child process as an unprivileged user).
+  yaz_(velk, eski);
+  if (::geteuid() == 0) {
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      try {
+        kaydet(velk, kurgu_of(step.string()), nullptr, &bos);
+      } catch (const fs::filesystem_error& e) {
+        ::_exit(e.code() == std::errc::permission_denied ? 0 : 2);
+      } catch (...) {
+        ::_exit(4);
+      }
+      ::_exit(1);
+    }
+    int durum = 0;
+    ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+    ASSERT_TRUE(WIFEXITED(durum));
+    EXPECT_EQ(WEXITSTATUS(durum), 0) << "1: yazıldı, 2: başka hata, 3: kullanıcı değişmedi";
+  } else {
+    fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_THROW(kaydet(velk, kurgu_of(step.string()), nullptr, &bos), fs::filesystem_error);
+    fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(dosya::oku(velk), eski);
+  EXPECT_FALSE(fs::exists(k.yol / "h.velk.yaziliyor"));
 
   // A ".yaziliyor" that cannot be removed (a folder with content): the save fails unchanged.
   fs::create_directories(k.yol / "h.velk.yaziliyor" / "x");
