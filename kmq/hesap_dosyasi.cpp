@@ -666,7 +666,8 @@ std::optional<std::string> uye_oku(zip_t* z, const char* ad, uint64_t en_cok) {
   zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
   if (!f) bozuk(std::string("\"") + ad + "\" üyesi açılamadı: " + zip_strerror(z));
   std::string bayt;
-  bayt.reserve(static_cast<size_t>(st.size));
+  // The claimed size is only an upper bound until the bytes arrive.
+  bayt.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, uint64_t{64} << 20)));
   char tampon[1 << 16];
   bool hata = false;
   for (;;) {
@@ -683,9 +684,11 @@ std::optional<std::string> uye_oku(zip_t* z, const char* ad, uint64_t en_cok) {
   return bayt;
 }
 
+uint64_t npz_siniri() { return std::min(NPZ_EN_BUYUK, npz::okuma_siniri()); }
+
 npz::Arsiv npz_coz(const std::string& bayt, const char* ad) {
   try {
-    return npz::bayt_oku(bayt, npz::okuma_siniri());
+    return npz::bayt_oku(bayt, npz_siniri());
   } catch (const std::runtime_error& e) {
     bozuk(std::string("\"") + ad + "\": " + e.what());
   }
@@ -771,10 +774,10 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
-    if (auto b = uye_oku(z, "sonuc.npz", npz::okuma_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
+    if (auto b = uye_oku(z, "sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
   if (const Deger* h = n.bul("hareket_sonuc"))
-    if (auto b = uye_oku(z, "hareket.npz", npz::okuma_siniri())) {
+    if (auto b = uye_oku(z, "hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
       hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz"));
     }
@@ -1040,6 +1043,11 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
     r.burkulma_kipleri = dizi(d, "burkulma_kipleri", kip);
     satir_denetle("burkulma_kipleri", r.burkulma_kipleri->rows() / 3, n);
   }
+  // Readers take mode k beside value k.
+  if (r.kipler && r.kipler->cols() != r.frekanslar.size())
+    bozuk("\"kipler\" dizisinin kip sayısı frekans sayısıyla uyuşmuyor");
+  if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
+    bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
   return r;
 }

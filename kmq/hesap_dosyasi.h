@@ -41,6 +41,7 @@ inline constexpr const char* GECICI_EK = ".yaziliyor";
 inline constexpr size_t BLOK = 1 << 20;                       // digest read block (1 MiB)
 inline constexpr int EN_DERIN = 512;                          // deepest JSON nesting read
 inline constexpr uint64_t JSON_EN_BUYUK = uint64_t{256} << 20; // largest "hesap.json" read
+inline constexpr uint64_t NPZ_EN_BUYUK = uint64_t{4} << 30;   // largest NPZ member read (also: half the free memory)
 inline constexpr double HACIM_TOLERANSI = 0.02;               // stored mesh volume vs the solid's
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
