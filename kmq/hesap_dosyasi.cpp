@@ -244,13 +244,99 @@ sinir::Kosul kosul_nesnesi(const Deger& d) {
   throw HesapDosyasiHatasi("Hesap dosyasında bilinmeyen koşul türü: " + basili(tur));
 }
 
+// ---------------------------------------------------------------- fatigue settings
+
+namespace {
+
+template <class C>
+void grup_ekle(C& c, int64_t no, const std::string& g) {
+  if constexpr (requires { c.emplace_back(no, g); }) c.emplace_back(no, g);
+  else c[no] = g;
+}
+
+}  // namespace
+
+Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
+  if (ayar == nullptr) return Deger();
+  const yorulma::Ayar& a = *ayar;
+  Nesne n;
+  n.koy("R", a.R);
+  n.koy("N", a.N ? Deger(*a.N) : Deger());
+  n.koy("Rz", a.Rz);
+  n.koy("hasar", a.hasar);
+  n.koy("muayene", a.muayene);
+  n.koy("yakinsama", a.yakinsama);
+  Nesne g;
+  if (a.gruplar)
+    for (const auto& [no, grup] : *a.gruplar) g.koy(metin::tam(no), grup);
+  n.koy("gruplar", g.empty() ? Deger() : Deger(std::move(g)));
+  if (a.kollektif) {
+    json::Dizi k;
+    for (const auto& [oran, cevrim] : *a.kollektif) k.emplace_back(json::Dizi{Deger(oran), Deger(cevrim)});
+    n.koy("kollektif", std::move(k));
+    n.koy("miner", a.miner);
+    n.koy("D_izin", a.D_izin);
+  }
+  if (a.dikisler && !a.dikisler->empty()) {
+    json::Dizi d;
+    for (const auto& s : *a.dikisler)
+      d.emplace_back(Nesne{{"dikis", s.dikis_yuz}, {"levha", s.levha_yuz}, {"t", s.t ? Deger(*s.t) : Deger()},
+                           {"FAT", s.FAT}, {"ad", s.ad}});
+    n.koy("dikisler", std::move(d));
+  }
+  return n;
+}
+
+std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
+  if (liste == nullptr || !dogru_mu(*liste)) return std::nullopt;
+  std::vector<kaynak::Dikis> r;
+  for (const Deger& e : dizi_al(*liste, "\"dikisler\"")) {
+    const Nesne& n = nesne_al(e, "dikiş");
+    kaynak::Dikis d;
+    d.dikis_yuz = tam_al(gerekli(n, "dikis"), "\"dikis\"");
+    d.levha_yuz = tam_al(gerekli(n, "levha"), "\"levha\"");
+    if (const Deger* t = secimli(n, "t")) d.t = kayan_al(*t, "\"t\"");
+    if (const Deger* f = n.bul("FAT")) d.FAT = kayan_al(*f, "\"FAT\"");
+    if (const Deger* ad = n.bul("ad")) d.ad = metin_al(*ad, "\"ad\"");
+    r.push_back(std::move(d));
+  }
+  return r;
+}
+
+std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
+  if (d == nullptr || !dogru_mu(*d)) return nullptr;
+  const Nesne& n = nesne_al(*d, "\"yorulma\"");
+  auto a = std::make_shared<yorulma::Ayar>();
+  a->R = kayan_al(gerekli(n, "R"), "\"R\"");
+  if (const Deger* v = secimli(n, "N")) a->N = kayan_al(*v, "\"N\"");
+  a->Rz = kayan_al(gerekli(n, "Rz"), "\"Rz\"");
+  if (const Deger* v = n.bul("hasar")) a->hasar = metin_al(*v, "\"hasar\"");
+  a->muayene = n.bul("muayene") != nullptr && dogru_mu(*n.bul("muayene"));
+  a->yakinsama = n.bul("yakinsama") != nullptr && dogru_mu(*n.bul("yakinsama"));
+  if (const Deger* v = secimli(n, "gruplar"); v && dogru_mu(*v)) {
+    a->gruplar.emplace();
+    for (const auto& [k, g] : nesne_al(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, tam_al(Deger(k), "katı numarası"), metin_al(g, "grup anahtarı"));
+  }
+  if (const Deger* v = secimli(n, "kollektif")) {
+    a->kollektif.emplace();
+    for (const Deger& b : dizi_al(*v, "\"kollektif\"")) {
+      const json::Dizi& ik = dizi_al(b, "kollektif bloğu");
+      if (ik.size() != 2) bozuk("kollektif bloğu iki değerli değil");
+      a->kollektif->emplace_back(kayan_al(ik[0], "genlik oranı"), kayan_al(ik[1], "çevrim sayısı"));
+    }
+  }
+  if (const Deger* v = n.bul("miner")) a->miner = metin_al(*v, "\"miner\"");
+  if (const Deger* v = n.bul("D_izin")) a->D_izin = kayan_al(*v, "\"D_izin\"");
+  a->dikisler = _dikisler(n.bul("dikisler"));
+  return a;
+}
+
 // ---------------------------------------------------------------- set-up object
 
 Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
                      const std::optional<double>& kenar, int64_t frekans_adedi,
                      const std::optional<std::map<int64_t, std::string>>& malzemeler, int64_t burkulma_adedi,
                      bool incelt, const std::shared_ptr<const yorulma::Ayar>& yorulma) {
-  if (yorulma) throw HesapDosyasiHatasi(YORULMA_YOK);
   Nesne n;
   n.koy("kati_no", kati_no);
   n.koy("malzeme", malzeme);
@@ -261,6 +347,7 @@ Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vec
   n.koy("kosullar", std::move(k));
   n.koy("incelt", incelt);
   if (burkulma_adedi != 0) n.koy("burkulma_adedi", burkulma_adedi);
+  if (yorulma) n.koy("yorulma", yorulma_sozlugu(yorulma.get()));
   if (malzemeler && !malzemeler->empty()) {
     Nesne m;
     for (const auto& [no, ad] : *malzemeler) m.koy(metin::tam(no), ad);
@@ -279,16 +366,6 @@ std::optional<std::map<int64_t, std::string>> _malzemeler(const Deger& d) {
   return sonuc;
 }
 
-namespace {
-
-// Fatigue settings: none when missing, null or otherwise false; this version reads no others.
-void yorulma_yok_mu(const Nesne& n) {
-  const Deger* y = n.bul("yorulma");
-  if (y != nullptr && dogru_mu(*y)) throw HesapDosyasiHatasi(YORULMA_YOK);
-}
-
-}  // namespace
-
 Kurgu kurgu_oku(const Deger& d) {
   const Nesne& n = nesne_al(d, "kurgu");
   Kurgu k;
@@ -301,7 +378,7 @@ Kurgu kurgu_oku(const Deger& d) {
   if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
   const Deger* incelt = n.bul("incelt");
   k.incelt = incelt != nullptr && dogru_mu(*incelt);
-  yorulma_yok_mu(n);
+  k.yorulma = yorulma_nesnesi(n.bul("yorulma"));
   if (const Deger* v = secimli(n, "hareket")) k.hareket = nesne_al(*v, "\"hareket\"");
   return k;
 }
@@ -547,14 +624,13 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   const fs::path step = mutlak(kurgu.step);
   if (!duzenli_dosya(step)) throw HesapDosyasiHatasi("Parça dosyası bulunamadı: " + step.string());
   // Refusals first: nothing is read or written for them.
-  if (kurgu.yorulma) throw HesapDosyasiHatasi(YORULMA_YOK);
   if (hareket_sonuc) {
     if (mutlak(hareket_sonuc->dosya) != step) throw HesapDosyasiHatasi("Hareket sonucu bu parçaya ait değil.");
     if (!hareket_sonuc->sonuc.nesne_mi()) throw std::invalid_argument("Hareket sonucu bir JSON nesnesi değil.");
   }
   if (sonuc) {
     if (mutlak(sonuc->girdi.dosya) != step) throw HesapDosyasiHatasi("Sonuç bu parçaya ait değil.");
-    if (sonuc->girdi.yorulma || sonuc->yorulma) throw HesapDosyasiHatasi(YORULMA_YOK);
+    if (sonuc->yorulma) throw HesapDosyasiHatasi(YORULMA_SONUCU_YOK);
     if (sonuc->montaj) throw HesapDosyasiHatasi(MONTAJ_YOK);
   }
 
@@ -767,10 +843,8 @@ Acilan ac(const fs::path& yol, bool denetle) {
                              " okur).");
 
   // What this version cannot rebuild is refused whole.
-  if (const Deger* s = n.bul("sonuc"); s && s->nesne_mi()) {
-    if (s->nesne().bul("montaj")) throw HesapDosyasiHatasi(MONTAJ_YOK);
-    if (const Deger* g = s->nesne().bul("girdi"); g && g->nesne_mi()) yorulma_yok_mu(g->nesne());
-  }
+  if (const Deger* s = n.bul("sonuc"); s && s->nesne_mi() && s->nesne().bul("montaj"))
+    throw HesapDosyasiHatasi(MONTAJ_YOK);
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
@@ -936,7 +1010,6 @@ void satir_denetle(const char* ad, Eigen::Index satir, Eigen::Index beklenen) {
 
 hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi) {
   const Nesne& g = nesne_al(gerekli(sonuc_nesnesi_al(acilan), "girdi"), "\"girdi\"");
-  yorulma_yok_mu(g);
   hesap::Girdi r;
   r.dosya = acilan.kurgu.step;
   r.malzeme = metin_al(gerekli(g, "malzeme"), "\"malzeme\"");
@@ -954,6 +1027,7 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
   if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
   const Deger* incelt = g.bul("incelt");
   r.incelt = incelt != nullptr && dogru_mu(*incelt);
+  r.yorulma = yorulma_nesnesi(g.bul("yorulma"));
   return r;
 }
 
@@ -1011,6 +1085,9 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
 
   hesap::Sonuc r;
   r.girdi = sonuc_girdisi(acilan, ag_dosyasi);
+  // The fatigue and weld results are computed again from the stored stresses; this build has no
+  // fatigue assessment, so such a result is refused rather than shown without it.
+  if (r.girdi.yorulma) throw HesapDosyasiHatasi(YORULMA_KURULAMAZ);
   r.kati = kati;
   r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });

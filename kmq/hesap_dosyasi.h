@@ -25,10 +25,7 @@
 #include "kmq/json.h"
 #include "kmq/npz.h"
 #include "kmq/sinir.h"
-
-namespace kmq::yorulma {
-struct Ayar;
-}  // namespace kmq::yorulma
+#include "kmq/yorulma.h"
 
 namespace kmq::hesap_dosyasi {
 
@@ -48,8 +45,10 @@ inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da ba�
 inline constexpr const char* YUKLENEMEZ =
     "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
 inline constexpr const char* YABANCI_AG = "Hesap dosyasındaki ağ bu katıya ait değil.";
-inline constexpr const char* YORULMA_YOK =
-    "Bu hesap dosyası yorulma ayarları içeriyor; bu sürüm yorulma ayarlarını okuyamaz ve yazamaz.";
+inline constexpr const char* YORULMA_KURULAMAZ =
+    "Bu sürüm yorulma hesabı yapamadığından yorulma ayarlı saklı sonucu yeniden kuramaz.";
+inline constexpr const char* YORULMA_SONUCU_YOK =
+    "Bu sürüm yorulma sonucunu hesap dosyasına yazamaz.";
 inline constexpr const char* MONTAJ_YOK =
     "Bu hesap dosyası montaj sonucu içeriyor; bu sürüm montaj sonucunu okuyamaz ve yazamaz.";
 
@@ -83,8 +82,18 @@ json::Nesne kosul_sozlugu(const sinir::Kosul& k);
 // türü: 'x'" (None when "tur" is missing or null) for an unknown kind; the okunamadı sentence for a
 // missing key or a value of the wrong form.
 sinir::Kosul kosul_nesnesi(const json::Deger& d);
+// ---------------------------------------------------------------- fatigue settings
+// The fatigue-settings object (R, N, Rz, hasar, muayene, yakinsama, gruplar, [kollektif, miner,
+// D_izin], [dikisler]); null without settings.
+json::Deger yorulma_sozlugu(const yorulma::Ayar* ayar);
+// Settings of a stored object; null when d is null or counts as false. The okunamadı sentence for a
+// missing "R", "Rz", "dikis", "levha", a value that does not convert, a block not of two values.
+std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const json::Deger* d);
+// Weld seams of a stored "dikisler"; absent when null, missing or empty.
+std::optional<std::vector<kaynak::Dikis>> _dikisler(const json::Deger* liste);
+
 // The set-up object (keys kati_no, malzeme, kenar, frekans_adedi, kosullar, incelt,
-// [burkulma_adedi], [yorulma], [malzemeler]). Fatigue settings: HesapDosyasiHatasi YORULMA_YOK.
+// [burkulma_adedi], [yorulma], [malzemeler]).
 json::Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
                            const std::optional<double>& kenar, int64_t frekans_adedi,
                            const std::optional<std::map<int64_t, std::string>>& malzemeler = std::nullopt,
@@ -92,8 +101,7 @@ json::Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const st
                            const std::shared_ptr<const yorulma::Ayar>& yorulma = nullptr);
 // Per-solid materials of a set-up object; absent when missing, null or empty.
 std::optional<std::map<int64_t, std::string>> _malzemeler(const json::Deger& d);
-// A set-up read from a set-up object (step left empty). Fatigue settings that are present and not
-// empty: HesapDosyasiHatasi YORULMA_YOK.
+// A set-up read from a set-up object (step left empty).
 Kurgu kurgu_oku(const json::Deger& d);
 
 // ---------------------------------------------------------------- writing
@@ -106,8 +114,8 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
 // HesapDosyasiHatasi: "Parça dosyası bulunamadı: <abs>", "Hareket sonucu bu parçaya ait değil.",
-// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), YORULMA_YOK and
-// MONTAJ_YOK for what this version cannot store; nothing is written then. The archive is built in
+// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), YORULMA_SONUCU_YOK
+// and MONTAJ_YOK for what this version cannot store; nothing is written then. The archive is built in
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.
@@ -149,7 +157,8 @@ Acilan ac(const std::filesystem::path& yol, bool denetle = true);
 hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi = std::nullopt);
 // The stored result rebuilt without meshing or solving. kati: the analysed solid read again from
 // the STEP file (absent: the solid check is skipped). HesapDosyasiHatasi YUKLENEMEZ, "Hesap
-// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, MONTAJ_YOK, and the
+// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, MONTAJ_YOK,
+// YORULMA_KURULAMAZ (this build has no fatigue assessment to run again), and the
 // okunamadı sentence for arrays of the wrong kind, shape or range.
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,

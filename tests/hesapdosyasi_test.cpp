@@ -220,7 +220,7 @@ TEST(HesapDosyasi, KurguNesnesiVarsayilanlariyla) {
            {R"({"malzeme": "S", "kosullar": []})", std::string(BOZUK) + "\"kati_no\" anahtarı yok"},
            {R"({"kati_no": "bir", "malzeme": "S", "kosullar": []})", std::string(BOZUK) + "\"kati_no\" tam sayıya çevrilemiyor"},
            {R"({"kati_no": 1, "malzeme": "S", "kosullar": {}})", std::string(BOZUK) + "\"kosullar\" bir dizi değil"},
-           {R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "yorulma": {"R": -1}})", YORULMA_YOK},
+           {R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "yorulma": {"R": -1}})", std::string(BOZUK) + "\"Rz\" anahtarı yok"},
        })
     EXPECT_EQ(hata_metni([&] { kurgu_oku(json::oku(metin)); }), beklenen) << metin;
 }
@@ -736,4 +736,111 @@ open(p, 'wb').write(veri + merkez + son)
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, sifir); }), YABANCI_AG);
   // A missing file passes as the operating system's error.
   EXPECT_THROW(ac(k.yol / "yok.velk"), fs::filesystem_error);
+}
+
+// ---------------------------------------------------------------- fatigue settings
+
+TEST(HesapDosyasi, YorulmaAyarlariGidipGelir) {
+  EXPECT_TRUE(yorulma_sozlugu(nullptr).bos_mu());
+  EXPECT_EQ(yorulma_nesnesi(nullptr), nullptr);
+  for (const char* m : {"null", "{}"}) {
+    const Deger d = json::oku(m);
+    EXPECT_EQ(yorulma_nesnesi(&d), nullptr) << m;
+  }
+  // Constant amplitude: no collective keys, whatever miner and D_izin hold.
+  yorulma::Ayar a;
+  a.miner = "temel";
+  a.D_izin = 0.5;
+  Deger d = yorulma_sozlugu(&a);
+  EXPECT_EQ(json::yaz(d), R"({"R": -1.0, "N": null, "Rz": 25.0, "hasar": "yuksek", "muayene": false, )"
+                          R"("yakinsama": true, "gruplar": null})");
+  auto b = yorulma_nesnesi(&d);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->miner, "haibach");
+  EXPECT_EQ(b->D_izin, 1.0);
+  EXPECT_FALSE(b->N);
+  EXPECT_TRUE(b->yakinsama);
+
+  a.N = 2e6;
+  a.kollektif.emplace();
+  a.kollektif->emplace_back(1.0, 2.0);
+  a.kollektif->emplace_back(0.5, 1e6);
+  a.gruplar.emplace();
+  a.gruplar->insert(a.gruplar->end(), {2, "paslanmaz"});
+  a.dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 3, .levha_yuz = 4},
+                                          kaynak::Dikis{.dikis_yuz = 5, .levha_yuz = 6, .t = 8.0, .FAT = 71.0, .ad = "alt dikiş"}};
+  d = yorulma_sozlugu(&a);
+  EXPECT_EQ(json::yaz(d, json::Ayar{.ascii = false}),
+            R"({"R": -1.0, "N": 2000000.0, "Rz": 25.0, "hasar": "yuksek", "muayene": false, "yakinsama": true, )"
+            R"("gruplar": {"2": "paslanmaz"}, "kollektif": [[1.0, 2.0], [0.5, 1000000.0]], "miner": "temel", )"
+            R"("D_izin": 0.5, "dikisler": [{"dikis": 3, "levha": 4, "t": null, "FAT": 100.0, "ad": ""}, )"
+            R"({"dikis": 5, "levha": 6, "t": 8.0, "FAT": 71.0, "ad": "alt dikiş"}]})");
+  b = yorulma_nesnesi(&d);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(json::yaz(yorulma_sozlugu(b.get())), json::yaz(d));  // written, read, written again
+  ASSERT_TRUE(b->dikisler);
+  EXPECT_EQ(*b->dikisler, *a.dikisler);
+
+  // Older or hand-written objects: the reading defaults and conversions.
+  const Deger e = json::oku(R"({"R": -1, "Rz": "6.3", "N": 0, "muayene": 1, "kollektif": [],
+                                 "gruplar": {}, "dikisler": [{"dikis": 7.0, "levha": 2}]})");
+  b = yorulma_nesnesi(&e);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->R, -1.0);
+  EXPECT_EQ(b->Rz, 6.3);
+  EXPECT_EQ(b->N, 0.0);
+  EXPECT_TRUE(b->muayene);
+  EXPECT_FALSE(b->yakinsama);
+  EXPECT_FALSE(b->gruplar);
+  ASSERT_TRUE(b->kollektif);
+  EXPECT_TRUE(b->kollektif->empty());
+  ASSERT_TRUE(b->dikisler);
+  EXPECT_EQ(b->dikisler->at(0), (kaynak::Dikis{.dikis_yuz = 7, .levha_yuz = 2}));
+  for (const auto& [metin, beklenen] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"Rz": 25})", std::string(BOZUK) + "\"R\" anahtarı yok"},
+           {R"({"R": -1, "Rz": 25, "dikisler": [{"levha": 2}]})", std::string(BOZUK) + "\"dikis\" anahtarı yok"},
+           {R"({"R": -1, "Rz": 25, "kollektif": [[1, 2, 3]]})", std::string(BOZUK) + "kollektif bloğu iki değerli değil"},
+           {R"({"R": -1, "Rz": 25, "gruplar": {"iki": "celik"}})", std::string(BOZUK) + "katı numarası tam sayıya çevrilemiyor"},
+       }) {
+    const Deger x = json::oku(metin);
+    EXPECT_EQ(hata_metni([&] { yorulma_nesnesi(&x); }), beklenen) << metin;
+  }
+}
+
+// Fatigue settings travel through a file in the set-up and in the stored input; the set-up
+// comparison sees only what the object holds; this build cannot assess fatigue again, so a stored
+// result with settings is refused with a sentence.
+TEST(HesapDosyasi, YorulmaAyarliDosya) {
+  GeciciKlasor k("yorulma");
+  const fs::path step = k.yol / "p.step";
+  fs::copy_file(fikstur("kutu_200x20x20.step"), step);
+  const std::vector<ag::Kati> bos;
+  auto ayar = std::make_shared<yorulma::Ayar>();
+  ayar->N = 1e6;
+  ayar->dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 1, .levha_yuz = 2, .ad = "kök"}};
+  Kurgu kurgu = kurgu_of(step.string());
+  kurgu.yorulma = ayar;
+  hesap::Sonuc r = elle_sonuc(step.string());
+  r.girdi.yorulma = ayar;
+  const fs::path velk = k.yol / "y.velk";
+  kaydet(velk, kurgu, &r, &bos);
+  const Acilan a = ac(velk);
+  ASSERT_TRUE(a.kurgu.yorulma);
+  EXPECT_EQ(json::yaz(yorulma_sozlugu(a.kurgu.yorulma.get())), json::yaz(yorulma_sozlugu(ayar.get())));
+  const hesap::Girdi g = sonuc_girdisi(a);
+  ASSERT_TRUE(g.yorulma);
+  EXPECT_EQ(g.yorulma->dikisler, ayar->dikisler);
+  EXPECT_TRUE(ayni_kurgu(a.kurgu, g));
+  // Constant amplitude: miner and D_izin are not stored, so they do not count.
+  auto baska = std::make_shared<yorulma::Ayar>(*ayar);
+  baska->miner = "temel";
+  baska->D_izin = 0.5;
+  Kurgu k2 = a.kurgu;
+  k2.yorulma = baska;
+  EXPECT_TRUE(ayni_kurgu(k2, g));
+  baska->Rz = 6.3;
+  EXPECT_FALSE(ayni_kurgu(k2, g));
+  k2.yorulma = nullptr;
+  EXPECT_FALSE(ayni_kurgu(k2, g));
+  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt); }), YORULMA_KURULAMAZ);
 }
