@@ -19,6 +19,7 @@
 
 #include "kmq/ag.h"
 #include "kmq/eleman.h"
+#include "kmq/hesap.h"
 #include "kmq/kimlik.h"
 #include "kmq/metin.h"
 #include "kmq/ozet.h"
@@ -491,7 +492,8 @@ Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   for (const auto& m : r.uyarilar) u.emplace_back(m);
   s.koy("uyarilar", std::move(u));
   s.koy("kutle_kg", r.kutle_kg);
-  s.koy("yorulma_yakinsama", Deger());
+  s.koy("yorulma_yakinsama",
+         r.yorulma && r.yorulma->yakinsama ? Deger(*r.yorulma->yakinsama) : Deger());
   s.koy("toplam_yuk", sayilar(r.toplam_yuk));
   s.koy("tepki", sayilar(r.tepki));
   s.koy("ag", ag_nesnesi(r.ag));
@@ -630,7 +632,6 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   }
   if (sonuc) {
     if (mutlak(sonuc->girdi.dosya) != step) throw HesapDosyasiHatasi("Sonuç bu parçaya ait değil.");
-    if (sonuc->yorulma) throw HesapDosyasiHatasi(YORULMA_SONUCU_YOK);
     if (sonuc->montaj) throw HesapDosyasiHatasi(MONTAJ_YOK);
   }
 
@@ -1085,9 +1086,6 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
 
   hesap::Sonuc r;
   r.girdi = sonuc_girdisi(acilan, ag_dosyasi);
-  // The fatigue and weld results are computed again from the stored stresses; this build has no
-  // fatigue assessment, so such a result is refused rather than shown without it.
-  if (r.girdi.yorulma) throw HesapDosyasiHatasi(YORULMA_KURULAMAZ);
   r.kati = kati;
   r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
@@ -1126,6 +1124,12 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
     bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
+  // Fatigue and weld again from the stored stresses: no warnings (the stored list has them), no
+  // convergence check (it would mesh again); its record from the calculation is attached instead.
+  hesap::yorulma_hesapla(r, [](const std::string&) {}, false, false);
+  if (r.yorulma)
+    if (const Deger* y = secimli(s, "yorulma_yakinsama"); y && dogru_mu(*y))
+      r.yorulma->yakinsama = nesne_al(*y, "\"yorulma_yakinsama\"");
   return r;
 }
 

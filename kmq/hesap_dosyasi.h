@@ -45,10 +45,6 @@ inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da ba�
 inline constexpr const char* YUKLENEMEZ =
     "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
 inline constexpr const char* YABANCI_AG = "Hesap dosyasındaki ağ bu katıya ait değil.";
-inline constexpr const char* YORULMA_KURULAMAZ =
-    "Bu sürüm yorulma hesabı yapamadığından yorulma ayarlı saklı sonucu yeniden kuramaz.";
-inline constexpr const char* YORULMA_SONUCU_YOK =
-    "Bu sürüm yorulma sonucunu hesap dosyasına yazamaz.";
 inline constexpr const char* MONTAJ_YOK =
     "Bu hesap dosyası montaj sonucu içeriyor; bu sürüm montaj sonucunu okuyamaz ve yazamaz.";
 
@@ -114,8 +110,8 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
 // HesapDosyasiHatasi: "Parça dosyası bulunamadı: <abs>", "Hareket sonucu bu parçaya ait değil.",
-// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), YORULMA_SONUCU_YOK
-// and MONTAJ_YOK for what this version cannot store; nothing is written then. The archive is built in
+// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), MONTAJ_YOK for
+// what this version cannot store; nothing is written then. The archive is built in
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.
@@ -156,9 +152,10 @@ Acilan ac(const std::filesystem::path& yol, bool denetle = true);
 // The stored result's input; dosya is acilan.kurgu.step.
 hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi = std::nullopt);
 // The stored result rebuilt without meshing or solving. kati: the analysed solid read again from
-// the STEP file (absent: the solid check is skipped). HesapDosyasiHatasi YUKLENEMEZ, "Hesap
-// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, MONTAJ_YOK,
-// YORULMA_KURULAMAZ (this build has no fatigue assessment to run again), and the
+// the STEP file (absent: the solid check is skipped). The fatigue and weld results are computed
+// again from the stored stresses (no warnings, no convergence check; a failing assessment leaves
+// its part out) and the stored convergence record is attached. HesapDosyasiHatasi YUKLENEMEZ, "Hesap
+// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, MONTAJ_YOK, and the
 // okunamadı sentence for arrays of the wrong kind, shape or range.
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,

@@ -808,39 +808,57 @@ TEST(HesapDosyasi, YorulmaAyarlariGidipGelir) {
 }
 
 // Fatigue settings travel through a file in the set-up and in the stored input; the set-up
-// comparison sees only what the object holds; this build cannot assess fatigue again, so a stored
-// result with settings is refused with a sentence.
+// comparison sees only what the object holds; a real fatigue result is assessed again on rebuild
+// with the same deciding usage, its stored convergence record attached and no warning added.
 TEST(HesapDosyasi, YorulmaAyarliDosya) {
   GeciciKlasor k("yorulma");
   const fs::path step = k.yol / "p.step";
   fs::copy_file(fikstur("kutu_200x20x20.step"), step);
-  const std::vector<ag::Kati> bos;
+  const std::vector<ag::Kati> katilar = ag::step_oku(step);
   auto ayar = std::make_shared<yorulma::Ayar>();
   ayar->N = 1e6;
-  ayar->dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 1, .levha_yuz = 2, .ad = "kök"}};
+  ayar->yakinsama = false;
+  hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR"};
+  for (const auto& y : katilar.at(0).yuzler) {
+    if (!y.normal) continue;
+    if (std::fabs(y.merkez[0]) < 1e-6) g.sabitler.push_back(sinir::Sabit({y.no}));
+    if (std::fabs(y.merkez[0] - 200.0) < 1e-6) g.yukler.push_back(sinir::Kuvvet({y.no}, {0.0, 0.0, -1000.0}));
+  }
+  g.kenar = 10.0;
+  g.frekans_adedi = 0;
+  g.yorulma = ayar;
+  hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.yorulma);
+  r.yorulma->yakinsama = Nesne{{"a0", 0.5}, {"a1", 0.52}};
   Kurgu kurgu = kurgu_of(step.string());
+  kurgu.kosullar = {g.yukler[0], g.sabitler[0]};
+  kurgu.kenar = 10.0;
+  kurgu.frekans_adedi = 0;
   kurgu.yorulma = ayar;
-  hesap::Sonuc r = elle_sonuc(step.string());
-  r.girdi.yorulma = ayar;
   const fs::path velk = k.yol / "y.velk";
-  kaydet(velk, kurgu, &r, &bos);
+  kaydet(velk, kurgu, &r, &katilar);
   const Acilan a = ac(velk);
   ASSERT_TRUE(a.kurgu.yorulma);
   EXPECT_EQ(json::yaz(yorulma_sozlugu(a.kurgu.yorulma.get())), json::yaz(yorulma_sozlugu(ayar.get())));
-  const hesap::Girdi g = sonuc_girdisi(a);
-  ASSERT_TRUE(g.yorulma);
-  EXPECT_EQ(g.yorulma->dikisler, ayar->dikisler);
-  EXPECT_TRUE(ayni_kurgu(a.kurgu, g));
+  const hesap::Girdi gg = sonuc_girdisi(a);
+  ASSERT_TRUE(gg.yorulma);
+  EXPECT_TRUE(ayni_kurgu(a.kurgu, gg));
   // Constant amplitude: miner and D_izin are not stored, so they do not count.
   auto baska = std::make_shared<yorulma::Ayar>(*ayar);
   baska->miner = "temel";
   baska->D_izin = 0.5;
   Kurgu k2 = a.kurgu;
   k2.yorulma = baska;
-  EXPECT_TRUE(ayni_kurgu(k2, g));
+  EXPECT_TRUE(ayni_kurgu(k2, gg));
   baska->Rz = 6.3;
-  EXPECT_FALSE(ayni_kurgu(k2, g));
+  EXPECT_FALSE(ayni_kurgu(k2, gg));
   k2.yorulma = nullptr;
-  EXPECT_FALSE(ayni_kurgu(k2, g));
-  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt); }), YORULMA_KURULAMAZ);
+  EXPECT_FALSE(ayni_kurgu(k2, gg));
+
+  const hesap::Sonuc b = sonuc_kur(a, katilar[0]);
+  ASSERT_TRUE(b.yorulma);
+  EXPECT_EQ(b.uyarilar, r.uyarilar);
+  ASSERT_TRUE(b.yorulma->yakinsama);
+  EXPECT_EQ(json::yaz(Deger(*b.yorulma->yakinsama)), json::yaz(Deger(*r.yorulma->yakinsama)));
+  EXPECT_EQ(b.yorulma->karar(), r.yorulma->karar());
 }
