@@ -442,6 +442,58 @@ Nesne ag_nesnesi(const ag::Ag& a) {
   return n;
 }
 
+Nesne montaj_nesnesi(const montaj::Bilgi& m) {
+  Nesne n;
+  n.koy("adet", static_cast<int64_t>(m.katilar.size()));
+  json::Dizi kenarlar;
+  for (double k : m.kenarlar) kenarlar.emplace_back(k);
+  n.koy("kenarlar", std::move(kenarlar));
+  json::Dizi temaslar;
+  for (const auto& [a, alan] : m.temaslar) temaslar.emplace_back(json::Dizi{a.i, a.yi, a.j, a.yj, alan});
+  n.koy("temaslar", std::move(temaslar));
+  json::Dizi ic;
+  for (const auto& k : m.ic_ice)
+    ic.emplace_back(Nesne{{"kole", k.kole}, {"ana", k.ana}, {"yuzler", sayilar(k.yuzler)}, {"alan", k.alan}, {"hacim", k.hacim}});
+  n.koy("ic_ice", std::move(ic));
+  json::Dizi baglar;
+  for (const auto& b : m.baglar) baglar.emplace_back(b.sozluk());
+  n.koy("baglar", std::move(baglar));
+  json::Dizi kumeler;
+  for (const auto& k : m.kumeler) kumeler.emplace_back(sayilar(k));
+  n.koy("kumeler", std::move(kumeler));
+  json::Dizi kutleler;
+  for (double k : m.kutleler) kutleler.emplace_back(k);
+  n.koy("kutleler", std::move(kutleler));
+  json::Dizi uyarilar;
+  for (const auto& u : m.uyarilar) uyarilar.emplace_back(u);
+  n.koy("uyarilar", std::move(uyarilar));
+  n.koy("sureler", hesap::sozluk(m.sureler));
+  json::Dizi malzemeler;
+  for (const auto& mz : m.malzemeler) malzemeler.emplace_back(malzeme_nesnesi(mz));
+  n.koy("malzemeler", std::move(malzemeler));
+  json::Dizi aglar;
+  for (const auto& a : m.aglar) {
+    Nesne g = ag_nesnesi(a);
+    Nesne h;
+    for (const char* k : {"kenar", "hacim", "sure", "izdusum", "inceltme"}) h.koy(k, *g.bul(k));
+    aglar.emplace_back(std::move(h));
+  }
+  n.koy("aglar", std::move(aglar));
+  return n;
+}
+
+void montaj_dizileri(const montaj::Bilgi& m, npz::Arsiv& a) {
+  std::vector<int64_t> tet{0}, sinir{0};
+  for (const auto& g : m.aglar) {
+    tet.push_back(tet.back() + g.tet10.rows());
+    sinir.push_back(sinir.back() + g.sinir.rows());
+  }
+  a.emplace_back("dugum_ofset", npz::tamlar(m.dugum_ofset));
+  a.emplace_back("tet_ofset", npz::tamlar(tet));
+  a.emplace_back("sinir_ofset", npz::tamlar(sinir));
+  a.emplace_back("bag_dugum", npz::mantiklar(m.bag_dugum));
+}
+
 // Mode shapes (3n x m) as the n x 3 x m array of 32-bit floats.
 npz::Dizi kip_dizisi(const hesap::Kipler& k, int64_t n) {
   if (k.rows() != 3 * n) throw std::invalid_argument("Kip dizisi düğüm sayısıyla uyuşmuyor.");
@@ -470,6 +522,7 @@ npz::Arsiv sonuc_dizileri(const hesap::Sonuc& r) {
     a.emplace_back("burkulma",
                    npz::kayanlar(std::vector<double>(r.burkulma->data(), r.burkulma->data() + r.burkulma->size())));
   if (r.burkulma_kipleri) a.emplace_back("burkulma_kipleri", kip_dizisi(*r.burkulma_kipleri, n));
+  if (r.montaj) montaj_dizileri(*r.montaj, a);
   return a;
 }
 
@@ -497,6 +550,7 @@ Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   s.koy("toplam_yuk", sayilar(r.toplam_yuk));
   s.koy("tepki", sayilar(r.tepki));
   s.koy("ag", ag_nesnesi(r.ag));
+  if (r.montaj) s.koy("montaj", montaj_nesnesi(*r.montaj));
   return s;
 }
 
@@ -632,7 +686,6 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   }
   if (sonuc) {
     if (mutlak(sonuc->girdi.dosya) != step) throw HesapDosyasiHatasi("Sonuç bu parçaya ait değil.");
-    if (sonuc->montaj) throw HesapDosyasiHatasi(MONTAJ_YOK);
   }
 
   std::optional<std::vector<ag::Kati>> okunan;
@@ -844,8 +897,6 @@ Acilan ac(const fs::path& yol, bool denetle) {
                              " okur).");
 
   // What this version cannot rebuild is refused whole.
-  if (const Deger* s = n.bul("sonuc"); s && s->nesne_mi() && s->nesne().bul("montaj"))
-    throw HesapDosyasiHatasi(MONTAJ_YOK);
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
@@ -1009,6 +1060,130 @@ void satir_denetle(const char* ad, Eigen::Index satir, Eigen::Index beklenen) {
 
 }  // namespace
 
+namespace {
+
+// An offset vector: n + 1 entries from 0, never decreasing, ending at the joined array's rows.
+std::vector<int64_t> ofset_oku(const npz::Arsiv& d, const char* ad, size_t n, int64_t son) {
+  const std::vector<int64_t> o = dizi(d, ad, [](const npz::Dizi& x) { return npz::tam_1b(x); });
+  if (o.size() != n + 1 || o.front() != 0 || o.back() != son)
+    bozuk(std::string("\"") + ad + "\" dizisi katılara ve birleşik ağa uymuyor");
+  for (size_t i = 1; i < o.size(); ++i)
+    if (o[i] < o[i - 1]) bozuk(std::string("\"") + ad + "\" dizisi azalıyor");
+  return o;
+}
+
+montaj::IcIceKaydi ic_ice_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "iç içe kaydı");
+  montaj::IcIceKaydi k;
+  k.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
+  k.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : dizi_al(gerekli(n, "yuzler"), "\"yuzler\"")) k.yuzler.push_back(tam_al(y, "yüz numarası"));
+  k.alan = kayan_al(gerekli(n, "alan"), "\"alan\"");
+  k.hacim = kayan_al(gerekli(n, "hacim"), "\"hacim\"");
+  return k;
+}
+
+montaj::BagOzeti bag_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "bağ özeti");
+  montaj::BagOzeti b;
+  b.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
+  b.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : dizi_al(gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(tam_al(y, "yüz numarası"));
+  for (const Deger& y : dizi_al(gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(tam_al(y, "yüz numarası"));
+  b.ic_ice = dogru_mu(gerekli(n, "ic_ice"));
+  b.alan_cad_mm2 = kayan_al(gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
+  if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = kayan_al(*v, "\"hacim_mm3\"");
+  b.k_N_mm3 = kayan_al(gerekli(n, "k_N_mm3"), "\"k_N_mm3\"");
+  b.nokta = tam_al(gerekli(n, "nokta"), "\"nokta\"");
+  b.bagli_nokta = tam_al(gerekli(n, "bagli_nokta"), "\"bagli_nokta\"");
+  b.bagli_alan_mm2 = kayan_al(gerekli(n, "bagli_alan_mm2"), "\"bagli_alan_mm2\"");
+  if (const Deger* v = secimli(n, "dikey_max_mm")) b.dikey_max_mm = kayan_al(*v, "\"dikey_max_mm\"");
+  return b;
+}
+
+std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
+  std::vector<double> r;
+  for (const Deger& x : dizi_al(d, ne)) r.push_back(kayan_al(x, ne));
+  return r;
+}
+
+}  // namespace
+
+montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
+                              const ag::Ag& birlesik) {
+  const Nesne& m = nesne_al(gerekli(s, "montaj"), "\"montaj\"");
+  const Deger& adet_d = gerekli(m, "adet");
+  const int64_t adet = tam_al(adet_d, "\"adet\"");
+  const size_t n = katilar ? katilar->size() : 0;
+  if (katilar == nullptr || adet != static_cast<int64_t>(n))
+    throw HesapDosyasiHatasi("Hesap dosyasındaki montaj bu parçaya ait değil (" + metin_bicimi(&adet_d) +
+                             " katı; parçada " + metin::tam(static_cast<int64_t>(n)) + ").");
+  const std::vector<int64_t> dug = ofset_oku(d, "dugum_ofset", n, birlesik.dugum.rows());
+  const std::vector<int64_t> tet = ofset_oku(d, "tet_ofset", n, birlesik.tet10.rows());
+  const std::vector<int64_t> sin = ofset_oku(d, "sinir_ofset", n, birlesik.sinir.rows());
+  const std::vector<int64_t> yuz = montaj::yuz_ofsetleri(*katilar);
+  const json::Dizi& aglar_d = dizi_al(gerekli(m, "aglar"), "\"aglar\"");
+  if (aglar_d.size() != n) bozuk("\"aglar\" katı sayısı kadar ağ tutmuyor");
+
+  montaj::Bilgi b;
+  for (size_t i = 0; i < n; ++i) {
+    const ag::Kati& k = (*katilar)[i];
+    const Nesne& g = nesne_al(aglar_d[i], "\"aglar\" ögesi");
+    ag::Ag a;
+    const Eigen::Index d0 = dug[i], dn = dug[i + 1] - dug[i];
+    a.dugum = birlesik.dugum.middleRows(d0, dn);
+    a.tet10 = birlesik.tet10.middleRows(tet[i], tet[i + 1] - tet[i]).array() - dug[i];
+    a.sinir = birlesik.sinir.middleRows(sin[i], sin[i + 1] - sin[i]).array() - dug[i];
+    if (a.tet10.size() > 0 && (a.tet10.minCoeff() < 0 || a.tet10.maxCoeff() >= dn))
+      bozuk("katı " + metin::tam(k.no) + " ağının elemanları başka katının düğümlerini kullanıyor");
+    if (a.sinir.size() > 0 && (a.sinir.minCoeff() < 0 || a.sinir.maxCoeff() >= dn))
+      bozuk("katı " + metin::tam(k.no) + " ağının sınır üçgenleri başka katının düğümlerini kullanıyor");
+    a.sinir_yuz = birlesik.sinir_yuz.segment(sin[i], sin[i + 1] - sin[i]).array() - yuz[i];
+    a.kenar = kayan_al(gerekli(g, "kenar"), "\"kenar\"");
+    a.sure = sureler_oku(gerekli(g, "sure"), "\"sure\"");
+    a.hacim = kayan_al(gerekli(g, "hacim"), "\"hacim\"");
+    if (const Deger* iz = secimli(g, "izdusum")) {
+      try {
+        a.izdusum = ag::IzdusumRaporu::sozlukten(nesne_al(*iz, "\"izdusum\""));
+      } catch (const std::invalid_argument& e) {
+        bozuk(std::string("\"izdusum\": ") + e.what());
+      }
+    }
+    a.inceltme = inceltme_oku(g);
+    const std::string yabanci = "Hesap dosyasındaki ağ bu montaja ait değil (katı " + metin::tam(k.no) + ").";
+    if (a.sinir_yuz.size() == 0 || a.sinir_yuz.minCoeff() < 1 ||
+        a.sinir_yuz.maxCoeff() > static_cast<int64_t>(k.yuzler.size()))
+      throw HesapDosyasiHatasi(yabanci);
+    if (!(k.hacim > 0.0) || !(std::abs(a.hacim / k.hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
+      throw HesapDosyasiHatasi(yabanci);
+    b.aglar.push_back(std::move(a));
+  }
+  b.katilar = *katilar;
+  for (const Deger& x : dizi_al(gerekli(m, "malzemeler"), "\"malzemeler\"")) b.malzemeler.push_back(malzeme_oku(x));
+  b.kenarlar = kayanlar_oku(gerekli(m, "kenarlar"), "\"kenarlar\"");
+  for (const Deger& t : dizi_al(gerekli(m, "temaslar"), "\"temaslar\"")) {
+    const json::Dizi& e = dizi_al(t, "temas");
+    if (e.size() != 5) bozuk("temas beş değerli değil");
+    b.temaslar.emplace_back(montaj::TemasAnahtari{tam_al(e[0], "katı"), tam_al(e[1], "yüz"), tam_al(e[2], "katı"),
+                                                  tam_al(e[3], "yüz")},
+                            kayan_al(e[4], "temas alanı"));
+  }
+  for (const Deger& x : dizi_al(gerekli(m, "ic_ice"), "\"ic_ice\"")) b.ic_ice.push_back(ic_ice_oku(x));
+  for (const Deger& x : dizi_al(gerekli(m, "baglar"), "\"baglar\"")) b.baglar.push_back(bag_oku(x));
+  for (const Deger& x : dizi_al(gerekli(m, "kumeler"), "\"kumeler\"")) {
+    montaj::Kume k;
+    for (const Deger& no : dizi_al(x, "küme")) k.push_back(tam_al(no, "katı numarası"));
+    b.kumeler.push_back(std::move(k));
+  }
+  b.bag_dugum = dizi(d, "bag_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
+  satir_denetle("bag_dugum", b.bag_dugum.size(), birlesik.dugum.rows());
+  b.dugum_ofset = dug;
+  b.kutleler = kayanlar_oku(gerekli(m, "kutleler"), "\"kutleler\"");
+  for (const Deger& u : dizi_al(gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(metin_al(u, "uyarı"));
+  b.sureler = sureler_oku(gerekli(m, "sureler"), "\"sureler\"");
+  return b;
+}
+
 hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi) {
   const Nesne& g = nesne_al(gerekli(sonuc_nesnesi_al(acilan), "girdi"), "\"girdi\"");
   hesap::Girdi r;
@@ -1041,7 +1216,6 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   const Deger* bicim = ag_n.bul("bicim");
   if (bicim == nullptr || !bicim->metin_mi() || bicim->metin() != ag::AG_BICIMI)
     throw HesapDosyasiHatasi("Hesap dosyasındaki ağ eski biçimde (" + metin_bicimi(bicim) + "): yeniden hesaplayın.");
-  if (s.bul("montaj")) throw HesapDosyasiHatasi(MONTAJ_YOK);
 
   // Every array is checked for kind, shape and range before anything indexes it.
   ag::Ag a;
@@ -1076,17 +1250,24 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   }
   a.inceltme = inceltme_oku(ag_n);
 
-  if (kati) {
+  std::shared_ptr<montaj::Bilgi> bilgi;
+  std::optional<ag::Kati> kati_ = kati;
+  if (s.bul("montaj")) {
+    bilgi = std::make_shared<montaj::Bilgi>(_montaj_bilgisi(s, d, katilar, a));
+    kati_.reset();
+  }
+  if (kati_) {
     const int64_t en_buyuk = *std::max_element(yuz.begin(), yuz.end());
-    if (en_buyuk > static_cast<int64_t>(kati->yuzler.size())) throw HesapDosyasiHatasi(YABANCI_AG);
+    if (en_buyuk > static_cast<int64_t>(kati_->yuzler.size())) throw HesapDosyasiHatasi(YABANCI_AG);
     // A solid without volume cannot own the mesh; the tolerance absorbs the rounding of a 2 % ratio.
-    if (!(kati->hacim > 0.0) || !(std::abs(a.hacim / kati->hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
+    if (!(kati_->hacim > 0.0) || !(std::abs(a.hacim / kati_->hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
       throw HesapDosyasiHatasi(YABANCI_AG);
   }
 
   hesap::Sonuc r;
   r.girdi = sonuc_girdisi(acilan, ag_dosyasi);
-  r.kati = kati;
+  r.kati = kati_;
+  r.montaj = bilgi;
   r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
   satir_denetle("u", r.u.rows(), n);

@@ -23,6 +23,7 @@
 #include "kmq/hatalar.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/json.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/npz.h"
 #include "kmq/sinir.h"
 #include "kmq/yorulma.h"
@@ -45,8 +46,6 @@ inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da ba�
 inline constexpr const char* YUKLENEMEZ =
     "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
 inline constexpr const char* YABANCI_AG = "Hesap dosyasındaki ağ bu katıya ait değil.";
-inline constexpr const char* MONTAJ_YOK =
-    "Bu hesap dosyası montaj sonucu içeriyor; bu sürüm montaj sonucunu okuyamaz ve yazamaz.";
 
 // The set-up of the main window as the calculation file keeps it.
 struct Kurgu {
@@ -110,8 +109,8 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
 // HesapDosyasiHatasi: "Parça dosyası bulunamadı: <abs>", "Hareket sonucu bu parçaya ait değil.",
-// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), MONTAJ_YOK for
-// what this version cannot store; nothing is written then. The archive is built in
+// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included); nothing is
+// written then. The archive is built in
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.
@@ -155,12 +154,20 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 // the STEP file (absent: the solid check is skipped). The fatigue and weld results are computed
 // again from the stored stresses (no warnings, no convergence check; a failing assessment leaves
 // its part out) and the stored convergence record is attached. HesapDosyasiHatasi YUKLENEMEZ, "Hesap
-// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, MONTAJ_YOK, and the
+// dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, the assembly refusals
+// "Hesap dosyasındaki montaj bu parçaya ait değil (<adet> katı; parçada <n>)." and "Hesap
+// dosyasındaki ağ bu montaja ait değil (katı <no>)." (katilar: every solid of the STEP file), and the
 // okunamadı sentence for arrays of the wrong kind, shape or range.
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);
 // True when the set-up (supports first, then loads) and the input make equal set-up objects.
 bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi);
+
+// The assembly record of a stored result: per-solid meshes cut from the joined mesh by the stored
+// offsets (checked: n + 1 entries from 0, never decreasing, ending at the joined rows; elements and
+// triangles inside their solid's nodes), each checked against its solid.
+montaj::Bilgi _montaj_bilgisi(const json::Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
+                              const ag::Ag& birlesik);
 
 }  // namespace kmq::hesap_dosyasi

@@ -862,3 +862,140 @@ TEST(HesapDosyasi, YorulmaAyarliDosya) {
   EXPECT_EQ(json::yaz(Deger(*b.yorulma->yakinsama)), json::yaz(Deger(*r.yorulma->yakinsama)));
   EXPECT_EQ(b.yorulma->karar(), r.yorulma->karar());
 }
+
+// ---------------------------------------------------------------- stored assembly
+
+namespace {
+
+// Three solids of the fixture, each with one TET10 element whose face numbers run 1..4 and whose
+// stated volume is the solid's own; joined as an assembly result.
+hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>& katilar) {
+  hesap::Sonuc tek = elle_sonuc(step);
+  hesap::Sonuc r = tek;
+  r.girdi.kati_no = 0;
+  auto b = std::make_shared<montaj::Bilgi>();
+  b->katilar = katilar;
+  const int64_t n = static_cast<int64_t>(katilar.size());
+  r.ag.dugum = Noktalar(10 * n, 3);
+  r.ag.tet10 = Tet10(n, 10);
+  r.ag.sinir = Sinir6(4 * n, 6);
+  r.ag.sinir_yuz = TamVektor(4 * n);
+  const std::vector<int64_t> yuz = montaj::yuz_ofsetleri(katilar);
+  b->dugum_ofset = {0};
+  for (int64_t i = 0; i < n; ++i) {
+    ag::Ag a = tek.ag;
+    a.dugum.array() += 10.0 * static_cast<double>(i);
+    a.hacim = katilar[static_cast<size_t>(i)].hacim;
+    if (i == 1) a.sure.koy("tasindi", 1.0);
+    b->aglar.push_back(a);
+    r.ag.dugum.middleRows(10 * i, 10) = a.dugum;
+    r.ag.tet10.row(i) = a.tet10.row(0).array() + 10 * i;
+    r.ag.sinir.middleRows(4 * i, 4) = a.sinir.array() + 10 * i;
+    r.ag.sinir_yuz.segment(4 * i, 4) = a.sinir_yuz.array() + yuz[static_cast<size_t>(i)];
+    b->dugum_ofset.push_back(10 * (i + 1));
+    b->malzemeler.push_back(tek.malzeme);
+    b->kenarlar.push_back(1.0 + static_cast<double>(i));
+    b->kutleler.push_back(0.5 * static_cast<double>(i));
+  }
+  b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 7}, 12.5}};
+  b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};
+  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {7}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
+                                .k_N_mm3 = 9e5, .nokta = 40, .bagli_nokta = 38, .bagli_alan_mm2 = 12.0, .dikey_max_mm = 0.01}};
+  b->kumeler = {{1, 2, 3}};
+  b->bag_dugum = Maske::Constant(10 * n, false);
+  b->bag_dugum[3] = true;
+  b->uyarilar = {"Katı 3 iç içe."};
+  b->sureler.koy("temas_s", 0.5);
+  r.montaj = b;
+  r.ag.hacim = 3.0;
+  r.u = Noktalar::Random(10 * n, 3);
+  r.gerilme = Gerilmeler::Random(10 * n, 6);
+  r.vm = eleman::von_mises(r.gerilme);
+  r.gecerli = Maske::Constant(10 * n, true);
+  r.sabit_dugum = Maske::Constant(10 * n, false);
+  return r;
+}
+
+}  // namespace
+
+TEST(HesapDosyasi, MontajKaydedilipYenidenKurulur) {
+  GeciciKlasor k("montaj");
+  const fs::path step = k.yol / "uc.step";
+  fs::copy_file(fikstur("uc_kati.step"), step);
+  const std::vector<ag::Kati> katilar = ag::step_oku(step);
+  ASSERT_EQ(katilar.size(), 3u);
+  const hesap::Sonuc r = montaj_sonucu(step.string(), katilar);
+  Kurgu kurgu = kurgu_of(step.string());
+  kurgu.kati_no = 0;
+  const fs::path velk = k.yol / "uc.velk";
+  kaydet(velk, kurgu, &r, &katilar);
+  const Deger belge = json::oku(uyeler(velk)[0].second);
+  EXPECT_EQ(belge["sonuc"].nesne().back().first, "montaj");
+  EXPECT_EQ(belge["sonuc"]["montaj"]["adet"].tam(), 3);
+  const npz::Arsiv d = npz::bayt_oku(uyeler(velk)[1].second);
+  EXPECT_EQ(npz::tam_1b(npz::uye(d, "tet_ofset")), (std::vector<int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(npz::tam_1b(npz::uye(d, "sinir_ofset")), (std::vector<int64_t>{0, 4, 8, 12}));
+
+  Acilan a = ac(velk);
+  ASSERT_TRUE(a.sonuc_yuklenebilir());
+  const hesap::Sonuc b = sonuc_kur(a, katilar[0], std::nullopt, &katilar);
+  EXPECT_FALSE(b.kati);
+  ASSERT_TRUE(b.montaj);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(b.montaj->aglar[i].dugum, r.montaj->aglar[i].dugum) << i;
+    EXPECT_EQ(b.montaj->aglar[i].tet10, r.montaj->aglar[i].tet10) << i;
+    EXPECT_EQ(b.montaj->aglar[i].sinir, r.montaj->aglar[i].sinir) << i;
+    EXPECT_EQ(b.montaj->aglar[i].sinir_yuz, r.montaj->aglar[i].sinir_yuz) << i;
+    EXPECT_EQ(b.montaj->aglar[i].inceltme, r.montaj->aglar[i].inceltme) << i;
+  }
+  EXPECT_EQ(b.montaj->ag_adedi(), 2);  // the "tasindi" flag is kept
+  EXPECT_EQ(b.montaj->temaslar, r.montaj->temaslar);
+  EXPECT_EQ(b.montaj->ic_ice, r.montaj->ic_ice);
+  EXPECT_EQ(b.montaj->baglar, r.montaj->baglar);
+  EXPECT_EQ(b.montaj->kumeler, r.montaj->kumeler);
+  EXPECT_TRUE((b.montaj->bag_dugum == r.montaj->bag_dugum).all());
+  EXPECT_EQ(b.montaj->dugum_ofset, r.montaj->dugum_ofset);
+  EXPECT_EQ(b.montaj->kenarlar, r.montaj->kenarlar);
+  EXPECT_EQ(b.montaj->kutleler, r.montaj->kutleler);
+  EXPECT_EQ(b.montaj->malzemeler, r.montaj->malzemeler);
+  EXPECT_EQ(b.montaj->uyarilar, r.montaj->uyarilar);
+  EXPECT_EQ(b.u, r.u);
+
+  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt); }),
+            "Hesap dosyasındaki montaj bu parçaya ait değil (3 katı; parçada 0).");
+  const std::vector<ag::Kati> iki(katilar.begin(), katilar.begin() + 2);
+  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt, std::nullopt, &iki); }),
+            "Hesap dosyasındaki montaj bu parçaya ait değil (3 katı; parçada 2).");
+  // Volume within 1.9 % passes, 2.1 % is refused; a solid with one face too few is refused; the
+  // first failing solid is named.
+  std::vector<ag::Kati> oynak = katilar;
+  oynak[1].hacim = katilar[1].hacim / 1.019;
+  EXPECT_NO_THROW(sonuc_kur(a, std::nullopt, std::nullopt, &oynak));
+  oynak[1].hacim = katilar[1].hacim / 1.021;
+  oynak[2].hacim = katilar[2].hacim * 1.5;
+  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt, std::nullopt, &oynak); }),
+            "Hesap dosyasındaki ağ bu montaja ait değil (katı 2).");
+  oynak = katilar;
+  oynak[2].yuzler.resize(3);
+  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt, std::nullopt, &oynak); }),
+            "Hesap dosyasındaki ağ bu montaja ait değil (katı 3).");
+
+  // Hostile offsets and a short "aglar" are refused before anything is cut.
+  const std::string js = uyeler(velk)[0].second;
+  const auto bozuk_yaz = [&](const std::string& json_metni, const npz::Arsiv& ar) {
+    const fs::path p = k.yol / "bozuk.velk";
+    zip_yaz(p, {{"hesap.json", json_metni, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
+    Acilan x = ac(p);
+    return hata_metni([&] { sonuc_kur(x, std::nullopt, std::nullopt, &katilar); });
+  };
+  npz::Arsiv ar = d;
+  for (auto& [ad, v] : ar)
+    if (ad == "tet_ofset") v = npz::tamlar(std::vector<int64_t>{0, 1, 5, 3});
+  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "\"tet_ofset\" dizisi azalıyor");
+  for (auto& [ad, v] : ar)
+    if (ad == "tet_ofset") v = npz::tamlar(std::vector<int64_t>{0, 1, 2, 300});
+  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "\"tet_ofset\" dizisi katılara ve birleşik ağa uymuyor");
+  Deger kisa = json::oku(js);
+  kisa.nesne().bul("sonuc")->nesne().bul("montaj")->nesne().bul("aglar")->dizi().pop_back();
+  EXPECT_EQ(bozuk_yaz(json::yaz(kisa), d), std::string(BOZUK) + "\"aglar\" katı sayısı kadar ağ tutmuyor");
+}
