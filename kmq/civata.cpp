@@ -14,6 +14,9 @@
 
 #include "kmq/hesap_kayit.h"
 #include "kmq/malzeme.h"
+#include "kmq/montaj/bag.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/montaj/model.h"
 #include "kmq/metin.h"
 #include "kmq/platform.h"
 #include "kmq/yuz_geometrisi.h"
@@ -413,8 +416,88 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
 AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume,
                              const Vek3& merkez, const Vek3& normal, const Vek3& u_ekseni) {
   if (!r.montaj) throw CivataHatasi("Ara yüz yükü montaj hesabından alınır (birden çok katılı hesap).");
-  throw CivataHatasi(
-      "Bu sürüm ara yüz yükünü montaj hesabından alamaz: cıvata yüklerini elle girin.");
+  const montaj::Bilgi& b = *r.montaj;
+  std::vector<int64_t> k = kume;
+  std::sort(k.begin(), k.end());
+  k.erase(std::unique(k.begin(), k.end()), k.end());
+  const int64_t N = static_cast<int64_t>(b.katilar.size());
+  if (k.empty() || k.front() < 1 || k.back() > N)
+    throw CivataHatasi("Küme katıları 1 … " + std::to_string(N) + " arasında olmalı.");
+  if (static_cast<int64_t>(k.size()) == N)
+    throw CivataHatasi("Küme bütün katıları içeriyor: ara yüz yok (öbür taraf boş).");
+  const double nb = boy(normal);
+  if (!(nb > 0.0) || !std::isfinite(nb)) throw CivataHatasi(NORMAL_SIFIR);
+  const Eigen::Index nd = r.ag.dugum.rows();
+  if (r.u.rows() != nd || b.dugum_ofset.size() != static_cast<size_t>(N) + 1 ||
+      static_cast<Eigen::Index>(b.dugum_ofset.back()) != nd)
+    throw CivataHatasi("Montaj sonucu ile ağ uyuşmuyor: ara yüz yükü hesaplanamadı.");
+  Vek3 n = olcekle(normal, 1.0 / nb);
+  Vek3 u = fark(u_ekseni, olcekle(n, nokta(u_ekseni, n)));
+  const double ub = boy(u);
+  if (!(ub >= PARALEL_TOLERANSI)) throw CivataHatasi("u ekseni cıvata eksenine (normal) paralel olamaz.");
+  u = olcekle(u, 1.0 / ub);
+
+  const montaj::Model m(b.katilar, b.aglar, b.malzemeler);
+  const montaj::BagSonucu bs = montaj::bag_kur(m, b.temaslar, b.ic_ice);
+  if (bs.Kp.rows() != 3 * nd)
+    throw CivataHatasi("Montaj sonucu ile ağ uyuşmuyor: ara yüz yükü hesaplanamadı.");
+  Vektor uu(3 * nd);
+  for (Eigen::Index i = 0; i < nd; ++i)
+    for (int j = 0; j < 3; ++j) uu(3 * i + j) = r.u(i, j);
+  const Vektor f = bs.Kp * uu;
+
+  std::vector<char> maske(static_cast<size_t>(nd), 0);
+  for (int64_t kn : k) {
+    const auto [a, z] = b.dilim(kn);
+    for (int64_t i = a; i < z; ++i) maske[static_cast<size_t>(i)] = 1;
+  }
+  Vek3 ic{0, 0, 0}, dis{0, 0, 0};
+  double n_ic = 0, n_dis = 0;
+  for (Eigen::Index i = 0; i < nd; ++i) {
+    const Vek3 x{r.ag.dugum(i, 0), r.ag.dugum(i, 1), r.ag.dugum(i, 2)};
+    Vek3& t = maske[i] ? ic : dis;
+    for (int j = 0; j < 3; ++j) t[j] += x[j];
+    (maske[i] ? n_ic : n_dis) += 1.0;
+  }
+  const Vek3 d = fark(olcekle(ic, 1.0 / n_ic), olcekle(dis, 1.0 / n_dis));
+  AraYuzYuku y;
+  y.cevrildi = nokta(d, n) < 0.0;
+  if (y.cevrildi) n = olcekle(n, -1.0);
+  const Vek3 v = capraz(n, u);
+
+  Vek3 c = merkez;
+  double s = 0.0, bagli = 0.0;
+  for (Eigen::Index i = 0; i < nd; ++i) {
+    if (!maske[i]) continue;
+    const double kos = bs.Kp.coeff(3 * i, 3 * i) + bs.Kp.coeff(3 * i + 1, 3 * i + 1) + bs.Kp.coeff(3 * i + 2, 3 * i + 2);
+    if (!(kos > 0.0)) continue;
+    const Vek3 x{r.ag.dugum(i, 0), r.ag.dugum(i, 1), r.ag.dugum(i, 2)};
+    s += nokta(fark(x, merkez), n);
+    bagli += 1.0;
+  }
+  if (bagli > 0.0) c = {merkez[0] + s / bagli * n[0], merkez[1] + s / bagli * n[1], merkez[2] + s / bagli * n[2]};
+
+  Vek3 L{0, 0, 0}, M{0, 0, 0};
+  for (Eigen::Index i = 0; i < nd; ++i) {
+    if (!maske[i]) continue;
+    const Vek3 fi{f(3 * i), f(3 * i + 1), f(3 * i + 2)};
+    const Vek3 x{r.ag.dugum(i, 0), r.ag.dugum(i, 1), r.ag.dugum(i, 2)};
+    const Vek3 mi = capraz(fark(x, c), fi);
+    for (int j = 0; j < 3; ++j) {
+      L[j] += fi[j];
+      M[j] += mi[j];
+    }
+  }
+  y.F_A = nokta(L, n);
+  y.F_Q = {nokta(L, u), nokta(L, v)};
+  y.M_t = nokta(M, n);
+  y.M_u = nokta(M, u);
+  y.M_v = nokta(M, v);
+  y.merkez = c;
+  y.normal = n;
+  y.u = u;
+  y.v = v;
+  return y;
 }
 
 std::vector<std::pair<std::string, std::string>> yuk_kaynagi_satirlari(

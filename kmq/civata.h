@@ -190,8 +190,8 @@ struct AraYuzYuku {
 };
 
 // Resultant that the bonds pass from the cluster solids to the others, in the frame of the holes.
-// This build refuses every call: a single-solid result with the assembly-only sentence, an assembly
-// result with the sentence that loads cannot be taken from an assembly in this version.
+// The bond coupling is rebuilt from the stored assembly record; the axis is turned to point from
+// the other solids towards the cluster and the centre moved along it onto the bonded interface.
 AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume,
                              const Vek3& merkez, const Vek3& normal, const Vek3& u_ekseni);
 

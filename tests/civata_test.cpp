@@ -459,7 +459,7 @@ TEST(Cerceve, CadDeligi) {
   EXPECT_NEAR(c.merkez[2], 5.0, 1e-6);
 }
 
-TEST(AraYuz, BuSurumdeYok) {
+TEST(AraYuz, TekKatiVeKaynakSatirlari) {
   kmq::hesap::Sonuc r;
   EXPECT_EQ(hata_metni([&] { ara_yuz_bileskesi(r, {1}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}); }),
             "Ara yüz yükü montaj hesabından alınır (birden çok katılı hesap).");

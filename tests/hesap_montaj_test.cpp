@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/civata.h"
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
 #include "kmq/metin.h"
@@ -330,4 +331,56 @@ TEST(HesapMontaj, SonucOzetiMontajBicimi) {
   EXPECT_EQ(katilar[1].nesne().bul("malzeme")->metin(), "Alüminyum");
   EXPECT_EQ(katilar[1].nesne().bul("emniyet_akma")->nesne().bul("metin")->metin(), "10,00");
   EXPECT_EQ(katilar[0].nesne().size(), 10u);
+}
+
+// Two stacked blocks bonded at z = 20, the lower one clamped at z = 0, the upper one loaded on its
+// top (z = 40) by (1000, 0, 5000) N and held by the bond only: the bond passes exactly that load, and
+// about the interface centre (0, 0, 20) the moment is (0, 20 mm * 1000 N, 0).
+TEST(HesapMontaj, AraYuzBileskesi) {
+  Girdi g{.dosya = fikstur("iki_blok.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
+  g.kati_no = 0;
+  g.kenar = 10.0;
+  g.frekans_adedi = 0;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_EQ(r.yuz_metni({5, 12}), "katı 1 yüz 5; katı 2 yüz 6");
+
+  using civata::AraYuzYuku;
+  for (const double yon : {1.0, -1.0}) {
+    SCOPED_TRACE(yon);
+    const AraYuzYuku y = civata::ara_yuz_bileskesi(r, {2, 2}, {0, 0, 30}, {0, 0, 3 * yon}, {2, 0, 1});
+    EXPECT_EQ(y.cevrildi, yon < 0);
+    EXPECT_NEAR(y.F_A, 5000.0, 0.5);
+    EXPECT_NEAR(y.F_Q[0], 1000.0, 0.5);
+    EXPECT_NEAR(y.F_Q[1], 0.0, 0.5);
+    EXPECT_NEAR(y.M_t, 0.0, 5.0);
+    EXPECT_NEAR(y.M_u, 0.0, 5.0);
+    EXPECT_NEAR(y.M_v, 20000.0, 5.0);
+    EXPECT_NEAR(y.merkez[2], 20.0, 1e-9);
+    EXPECT_EQ(y.merkez[0], 0.0);
+    EXPECT_EQ(y.normal, (civata::Vek3{0, 0, 1}));
+    EXPECT_NEAR(y.u[0], 1.0, 1e-12);
+    EXPECT_NEAR(y.v[1], 1.0, 1e-12);
+  }
+  // The lower block as the cluster: it holds the upper one, so it sees the opposite force.
+  const AraYuzYuku alt = civata::ara_yuz_bileskesi(r, {1}, {0, 0, 10}, {0, 0, 1}, {1, 0, 0});
+  EXPECT_TRUE(alt.cevrildi);
+  EXPECT_NEAR(alt.F_A, 5000.0, 0.5);  // n turned to -z: still pulled apart
+  EXPECT_NEAR(alt.merkez[2], 20.0, 1e-9);
+
+  auto hata = [&](std::vector<int64_t> kume, civata::Vek3 n, civata::Vek3 u) {
+    try {
+      civata::ara_yuz_bileskesi(r, kume, {0, 0, 0}, n, u);
+    } catch (const civata::CivataHatasi& e) {
+      return std::string(e.what());
+    }
+    return std::string("hata yok");
+  };
+  EXPECT_EQ(hata({}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({0, 1}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({3}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({2, 1, 2}, {0, 0, 1}, {1, 0, 0}), "Küme bütün katıları içeriyor: ara yüz yok (öbür taraf boş).");
+  EXPECT_EQ(hata({2}, {0, 0, 2}, {0, 0, -5}), "u ekseni cıvata eksenine (normal) paralel olamaz.");
+  EXPECT_EQ(hata({2}, {0, 0, 0}, {1, 0, 0}), "Cıvata ekseni (normal) sıfır olamaz.");
 }
