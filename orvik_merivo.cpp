@@ -19,6 +19,7 @@
 
 #include "kmq/ag_kayit.h"
 #include "kmq/civata.h"
+#include "kmq/hesap_dosyasi.h"
 #include "kmq/devir.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
@@ -1361,8 +1362,8 @@ void hesap_komutu(const Ayrisim& a) {
 
 // ---------------------------------------------------------------- civata
 
-// The stored-assembly source of bolt loads: checks the options, then refuses while this build
-// cannot read calculation files.
+// The stored-assembly source of bolt loads: positions from the hole faces, the load that the
+// cluster passes through the bonds of the stored assembly result.
 struct CivataVelk {
   std::vector<kmq::civata::Cift> konumlar;
   kmq::civata::AraYuzYuku yuk;
@@ -1389,9 +1390,57 @@ CivataVelk civata_velk(const Ayrisim& a) {
     if (!y.cift())
       throw kmq::CivataHatasi(
           "Montajda delikleri katı.yüz biçiminde verin (ör. 2.7 = katı 2'nin 7. yüzü).");
-  throw kmq::CivataHatasi(
-      "Bu sürüm hesap dosyasını (.velk) açamıyor: cıvata yükü montaj hesabından alınamaz; "
-      "konumları ve yükleri --konum, --eksenel, --kesme, --burulma, --egilme ile girin.");
+  namespace hd = kmq::hesap_dosyasi;
+  std::vector<kmq::ag::Kati> katilar;
+  kmq::hesap::Sonuc r;
+  try {
+    hd::Acilan h = hd::ac(*velk, false);
+    const kmq::json::Deger* sonuc = h.bilgi.bul("sonuc");
+    const bool montajli = sonuc ? (sonuc->nesne_mi() && sonuc->bul("montaj")) : false;
+    if (!montajli)
+      throw kmq::CivataHatasi(
+          "Hesap dosyasında montaj sonucu yok: ara yüz yükü birden çok katılı hesaptan alınır (önce "
+          "hesaplayıp kaydedin).");
+    if (!h.step_bulundu) {
+      std::string ad;
+      if (const kmq::json::Deger* st = h.bilgi.bul("step"); st && st->nesne_mi())
+        if (const kmq::json::Deger* d = st->bul("ad"); d && d->metin_mi()) ad = d->metin();
+      throw kmq::CivataHatasi("Hesap dosyasının parçası (STEP) bulunamadı: " + ad);
+    }
+    katilar = ic::step_oku(h.kurgu.step);
+    h.geometri_denetle(&katilar);
+    r = hd::sonuc_kur(h, std::nullopt, std::nullopt, &katilar);
+  } catch (const kmq::HesapDosyasiHatasi& e) {
+    throw kmq::CivataHatasi(e.what());
+  }
+  std::vector<std::pair<int64_t, int64_t>> yuzler;
+  for (const YuzSimgesi& y : *delik) yuzler.emplace_back(*y.kati, y.yuz);
+  const kmq::civata::Cerceve c = kmq::civata::delik_cercevesi(katilar, yuzler);
+  for (const auto& [k, y] : c.atlanan)
+    cikti("UYARI: katı " + std::to_string(k) + " yüz " + std::to_string(y) + " silindir değil: delik sayılmadı.");
+  CivataVelk v;
+  v.yuk = kmq::civata::ara_yuz_bileskesi(r, *kume, c.merkez, c.normal, c.u);
+  for (const kmq::civata::Cift& k : c.konumlar)
+    v.konumlar.push_back(v.yuk.cevrildi ? kmq::civata::Cift{k[0], -k[1]} : k);
+  const std::string ad = std::filesystem::path(*velk).filename().string();
+  // A value that rounds to zero is written without its sign.
+  auto s0 = [](double x, int basamak) {
+    std::string t = sayi(x, basamak);
+    if (t.starts_with('-') && t.find_first_not_of("-0,") == std::string::npos) t.erase(0, 1);
+    return t;
+  };
+  auto ucl = [&](const kmq::civata::Vek3& x) {
+    return "(" + s0(x[0], 3) + "; " + s0(x[1], 3) + "; " + s0(x[2], 3) + ")";
+  };
+  std::string kume_metni;
+  for (size_t i = 0; i < kume->size(); ++i) kume_metni += (i ? ", " : "") + std::to_string((*kume)[i]);
+  cikti("Ara yüz yükü (montaj hesabından, " + ad + "; küme " + kume_metni + "): eksen " + ucl(v.yuk.normal) +
+        ", merkez (ara yüzde) " + ucl(v.yuk.merkez) + " mm, u " + ucl(v.yuk.u));
+  cikti("  F_A " + s0(v.yuk.F_A, 1) + " N (+ çekme), F_Q (" + s0(v.yuk.F_Q[0], 1) + "; " +
+        s0(v.yuk.F_Q[1], 1) + ") N, M_t " + s0(v.yuk.M_t / 1000.0, 2) + " N·m, M_u " +
+        s0(v.yuk.M_u / 1000.0, 2) + " N·m, M_v " + s0(v.yuk.M_v / 1000.0, 2) + " N·m");
+  v.satirlar = kmq::civata::yuk_kaynagi_satirlari(ad, *kume, v.yuk);
+  return v;
 }
 
 void civata_komutu(const Ayrisim& a) {

@@ -4,12 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "kmq/ag.h"
+#include "kmq/hesap.h"
+#include "kmq/hesap_dosyasi.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/yuz_geometrisi.h"
 
 namespace fs = std::filesystem;
 
@@ -119,9 +126,100 @@ TEST(CivataKomutu, HatalarStandartHataAkisina) {
     EXPECT_EQ(k.cikti, "");
     EXPECT_EQ(k.hata, d.hata);
   }
-  Kosu k = calistir({"civata", "M12", "8.8", "--velk", "a.velk", "--delik", "1.3", "--kume", "1"});
+  // A calculation file that is no archive: the file's own sentence.
+  const fs::path bozuk = klasor() / "bozuk.velk";
+  std::ofstream(bozuk) << "zip degil";
+  Kosu k = calistir({"civata", "M12", "8.8", "--velk", bozuk.string(), "--delik", "1.3", "--kume", "1"});
   EXPECT_EQ(k.durum, 2);
-  EXPECT_EQ(k.hata.rfind("HATA: Bu sürüm hesap dosyasını (.velk) açamıyor", 0), 0u) << k.hata;
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata.rfind("HATA: Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ", 0), 0u) << k.hata;
+}
+
+// Two stacked blocks with four holes, bonded at z = 20; the lower one clamped at z = 0, the upper
+// one loaded on its top by (1000, 0, 5000) N and held by the bond only. Equilibrium of the upper
+// block: the bond passes that force, and about (0, 0, 20) the moment 20 mm * 1000 N about y.
+TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
+  namespace hd = kmq::hesap_dosyasi;
+  const fs::path step = klasor() / "iki_blok_delikli.step";
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok_delikli.step", step, fs::copy_options::overwrite_existing);
+  const std::vector<kmq::ag::Kati> katilar = kmq::ag::step_oku(step);
+  ASSERT_EQ(katilar.size(), 2u);
+  int64_t alt = 0, ust = 0;
+  std::vector<std::string> delik[2];  // holes of the upper block, as given and with reversed axes
+  for (int64_t k = 1; k <= 2; ++k)
+    for (int64_t y = 1; y <= static_cast<int64_t>(katilar[k - 1].yuzler.size()); ++y) {
+      const kmq::ag::YuzGeometrisi g = kmq::ag::yuz_geometrisi(katilar[k - 1], y);
+      if (!g.eksen) continue;
+      const int64_t genel = kmq::montaj::genel_yuz(katilar, k, y);
+      if (g.yaricap && k == 2) {
+        const std::string s = "2." + std::to_string(y);
+        delik[(*g.eksen)[2] > 0 ? 0 : 1].push_back(s);
+      } else if (!g.yaricap && k == 1 && (*g.eksen)[2] < -0.5) {
+        alt = genel;
+      } else if (!g.yaricap && k == 2 && (*g.eksen)[2] > 0.5 && g.merkez[2] > 39.0) {
+        ust = genel;
+      }
+    }
+  ASSERT_GT(alt, 0);
+  ASSERT_GT(ust, 0);
+  ASSERT_EQ(delik[0].size() + delik[1].size(), 4u);
+
+  kmq::hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR",
+                      .sabitler = {kmq::sinir::Sabit({alt})},
+                      .yukler = {kmq::sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
+  g.kati_no = 0;
+  g.kenar = 10.0;
+  g.frekans_adedi = 0;
+  const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g, [](const std::string&) {});
+  hd::Kurgu kurgu{.step = step.string(), .kati_no = 0, .malzeme = "1.0038+AR"};
+  kurgu.kosullar = {g.sabitler[0], g.yukler[0]};
+  kurgu.kenar = 10.0;
+  kurgu.frekans_adedi = 0;
+  const fs::path velk = klasor() / "iki_blok.velk";
+  hd::kaydet(velk, kurgu, &r, &katilar);
+
+  std::string liste;
+  for (const auto& t : delik)
+    for (const std::string& d : t) liste += (liste.empty() ? "" : ",") + d;
+  auto konumlar = [](const std::string& cikti) {
+    std::vector<std::string> v;
+    const std::string on = "\nCıvata ";
+    for (size_t p = cikti.find(on); p != std::string::npos; p = cikti.find(on, p + 1)) {
+      const size_t a = cikti.find('(', p), b = cikti.find(')', p);
+      if (std::isdigit(static_cast<unsigned char>(cikti[p + on.size()]))) v.push_back(cikti.substr(a + 1, b - a - 1));
+    }
+    return v;
+  };
+  Kosu k2 = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "2"});
+  ASSERT_EQ(k2.durum, 0) << k2.hata;
+  EXPECT_NE(k2.cikti.find("Ara yüz yükü (montaj hesabından, iki_blok.velk; küme 2): eksen (0,000; 0,000; 1,000), "
+                          "merkez (ara yüzde) (0,000; 0,000; 20,000) mm"),
+            std::string::npos)
+      << k2.cikti;
+  EXPECT_NE(k2.cikti.find("\n  F_A 5000,0 N (+ çekme), F_Q (1000,0; 0,0) N, M_t 0,00 N·m, M_u 0,00 N·m, "
+                          "M_v 20,00 N·m\n"),
+            std::string::npos)
+      << k2.cikti;
+  // The lower block as the held side: the axis turns to -z, the load stays tension, and v (with
+  // every bolt's v) changes sign.
+  Kosu k1 = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "1"});
+  ASSERT_EQ(k1.durum, 0) << k1.hata;
+  EXPECT_NE(k1.cikti.find("eksen (0,000; 0,000; -1,000)"), std::string::npos) << k1.cikti;
+  EXPECT_NE(k1.cikti.find("\n  F_A 5000,0 N (+ çekme), F_Q (-1000,0; 0,0) N, M_t 0,00 N·m, M_u 0,00 N·m, "
+                          "M_v 20,00 N·m\n"),
+            std::string::npos)
+      << k1.cikti;
+  const std::vector<std::string> p2 = konumlar(k2.cikti), p1 = konumlar(k1.cikti);
+  ASSERT_EQ(p2.size(), 4u) << k2.cikti;
+  ASSERT_EQ(p1.size(), 4u) << k1.cikti;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string u2 = p2[i].substr(0, p2[i].find(';')), v2 = p2[i].substr(p2[i].find(';') + 2);
+    const std::string u1 = p1[i].substr(0, p1[i].find(';')), v1 = p1[i].substr(p1[i].find(';') + 2);
+    EXPECT_EQ(u1, u2) << i;
+    auto buyukluk = [](const std::string& x) { return x.front() == '-' ? x.substr(1) : x; };
+    EXPECT_EQ(buyukluk(v1), buyukluk(v2)) << i;
+    EXPECT_NE(v1.front() == '-', v2.front() == '-') << i;
+  }
 }
 
 TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
