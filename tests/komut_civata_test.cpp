@@ -220,6 +220,20 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
     EXPECT_EQ(buyukluk(v1), buyukluk(v2)) << i;
     EXPECT_NE(v1.front() == '-', v2.front() == '-') << i;
   }
+
+  // No stored assembly result (a file saved without a result), then the part gone.
+  const fs::path bos = klasor() / "bos.velk";
+  hd::kaydet(bos, kurgu);
+  Kosu k = calistir({"civata", "M12", "8.8", "--velk", bos.string(), "--delik", liste, "--kume", "2"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata, "HATA: Hesap dosyasında montaj sonucu yok: ara yüz yükü birden çok katılı hesaptan alınır "
+                    "(önce hesaplayıp kaydedin).\n");
+  fs::remove(step);
+  k = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "2"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata, "HATA: Hesap dosyasının parçası (STEP) bulunamadı: iki_blok_delikli.step\n");
 }
 
 TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
