@@ -30,7 +30,6 @@
 
 #include <Eigen/Geometry>
 #include <gmsh.h>
-#include <nanoflann.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -45,6 +44,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "kmq/nokta_agaci.h"
 #include "kmq/dosya.h"
 #include "kmq/eleman.h"
 #include "kmq/kenarlar.h"
@@ -93,16 +93,7 @@ std::string yuvarla_metni(double v) {
   return r == 0.0 ? "0" : metin::f(r, 0);
 }
 
-// k-d tree over the rows of a point array.
-struct NoktaKumesi {
-  const Noktalar* P;
-  size_t kdtree_get_point_count() const { return static_cast<size_t>(P->rows()); }
-  double kdtree_get_pt(size_t i, size_t d) const { return (*P)(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(d)); }
-  template <class B>
-  bool kdtree_get_bbox(B&) const { return false; }
-};
-using Agac = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, NoktaKumesi>,
-                                                 NoktaKumesi, 3, size_t>;
+using Agac = NoktaAgaci;
 
 std::mutex step_kilidi;   // the STEP reader keeps global state
 std::mutex gmsh_kilidi;   // Gmsh keeps global state: one meshing at a time

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nanoflann.hpp>
 #include <regex>
 
+#include "kmq/nokta_agaci.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kenarlar.h"
 #include "kmq/kosut.h"
@@ -294,17 +294,8 @@ Yuzey _yuzey(const hesap::Sonuc& r) { return _yuzey(r.ag.dugum, r.ag.tet10, r.ag
 
 namespace {
 
-struct Merkezler {
-  const Noktalar* P;
-  size_t kdtree_get_point_count() const { return static_cast<size_t>(P->rows()); }
-  double kdtree_get_pt(size_t i, size_t d) const {
-    return (*P)(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(d));
-  }
-  template <class B>
-  bool kdtree_get_bbox(B&) const { return false; }
-};
-using MerkezAgaci = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Merkezler>,
-                                                        Merkezler, 3, size_t>;
+using Merkezler = NoktaKumesi;
+using MerkezAgaci = NoktaAgaci;
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // Bonded penalty coupling of an assembly.
 #include "kmq/montaj/bag.h"
 
-#include <nanoflann.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -9,23 +8,14 @@
 #include <map>
 #include <set>
 
+#include "kmq/nokta_agaci.h"
 #include "kmq/kenarlar.h"
 
 namespace kmq::montaj {
 
 namespace {
 
-struct NoktaKumesi {
-  const Noktalar* P;
-  size_t kdtree_get_point_count() const { return static_cast<size_t>(P->rows()); }
-  double kdtree_get_pt(size_t i, size_t d) const {
-    return (*P)(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(d));
-  }
-  template <class B>
-  bool kdtree_get_bbox(B&) const { return false; }
-};
-using Agac = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, NoktaKumesi>, NoktaKumesi, 3,
-                                                 size_t>;
+using Agac = NoktaAgaci;
 
 // For every point the c nearest rows of Q, nearest first (n x c).
 TamMatris<Eigen::Dynamic> en_yakinlar(const Noktalar& Q, const Noktalar& P, int64_t c) {

@@ -45,15 +45,6 @@ std::string buyuk_harf(std::string s) {
   return s;
 }
 
-std::string yerel_zaman() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char tampon[32];
-  std::strftime(tampon, sizeof tampon, "%d.%m.%Y %H:%M", &tm);
-  return tampon;
-}
-
 double satir_sayisi(const json::Nesne& r, std::string_view k) {
   const json::Deger* d = r.bul(k);
   if (!d) throw std::invalid_argument("Tork tablosu satırında '" + std::string(k) + "' yok.");

@@ -52,15 +52,6 @@ std::string vektor_metni(const Nokta3& v, const char* birim) {
   return "(" + sayi(v.x(), 1) + "; " + sayi(v.y(), 1) + "; " + sayi(v.z(), 1) + ") " + birim;
 }
 
-std::string yerel_zaman() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char tampon[32];
-  std::strftime(tampon, sizeof tampon, "%d.%m.%Y %H:%M", &tm);
-  return tampon;
-}
-
 // Face numbers of a support or load record; none for the body loads.
 const sinir::YuzListesi* yuzleri(const sinir::Kosul& kayit) {
   return std::visit(

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -173,6 +174,15 @@ QGuiApplication* uygulama() {
   // display that is set but unreachable (a stale DISPLAY, a busy X server) cannot abort Qt.
   static int adet = bos_degil("QT_QPA_PLATFORM") ? 1 : 3;
   return new QGuiApplication(adet, arguman);
+}
+
+std::string yerel_zaman() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char tampon[32];
+  std::strftime(tampon, sizeof tampon, "%d.%m.%Y %H:%M", &tm);
+  return tampon;
 }
 
 YerelKoruma::YerelKoruma() : onceki_(QLocale()) { QLocale::setDefault(QLocale::c()); }

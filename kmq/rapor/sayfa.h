@@ -93,6 +93,9 @@ using Kipler = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowM
 // Call on the main thread before the first report.
 QGuiApplication* uygulama();
 
+// Local date and time of a report's heading: "%d.%m.%Y %H:%M".
+std::string yerel_zaman();
+
 // Makes the C locale Qt's default locale and restores the previous default when it ends,
 // also on an exception. Under a Turkish default the font's localised forms drop every "i".
 class YerelKoruma {
