@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "kmq/ag.h"
+#include "test_yardimci.h"
 
 namespace hesap_yardimci {
 
-// A fresh folder under the temporary folder, removed again when the test ends (also on failure).
-struct GeciciKlasor {
-  std::filesystem::path yol;
-  explicit GeciciKlasor(const std::string& ad)
-      : yol(std::filesystem::temp_directory_path() / (ad + "_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(yol);
-    std::filesystem::create_directories(yol);
-  }
-  ~GeciciKlasor() {
-    std::error_code h;
-    std::filesystem::remove_all(yol, h);
-  }
-};
+using test_yardimci::GeciciKlasor;
 
 inline const std::string CELIK = "1.0038+AR";
 

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "test_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/dosya.h"
 #include "kmq/eleman.h"
@@ -33,32 +34,13 @@ using json::Nesne;
 
 namespace {
 
-struct GeciciKlasor {
-  fs::path yol;
-  explicit GeciciKlasor(const std::string& ad)
-      : yol(fs::temp_directory_path() / ("kmq_velk_" + ad + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(yol);
-    fs::create_directories(yol);
-  }
-  ~GeciciKlasor() {
-    std::error_code h;
-    fs::remove_all(yol, h);
-  }
+struct GeciciKlasor : test_yardimci::GeciciKlasor {
+  explicit GeciciKlasor(const std::string& ad) : test_yardimci::GeciciKlasor("kmq_velk_" + ad) {}
 };
 
-void yaz_(const fs::path& p, const std::string& icerik) { std::ofstream(p, std::ios::binary) << icerik; }
+using test_yardimci::yaz_;
 
-std::string komut(const std::string& k, int* durum = nullptr) {
-  std::string cikti;
-  FILE* f = ::popen(k.c_str(), "r");
-  if (f == nullptr) return cikti;
-  char b[4096];
-  size_t n = 0;
-  while ((n = std::fread(b, 1, sizeof b, f)) > 0) cikti.append(b, n);
-  const int d = ::pclose(f);
-  if (durum) *durum = d;
-  return cikti;
-}
+using test_yardimci::komut;
 
 std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
 

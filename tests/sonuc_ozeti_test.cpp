@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "test_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/devir.h"
 #include "kmq/dosya.h"
@@ -34,33 +35,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // A fresh folder under the temporary folder, removed again when the test ends.
-struct GeciciKlasor {
-  fs::path yol;
-  explicit GeciciKlasor(const std::string& ad)
-      : yol(fs::temp_directory_path() / ("kmq_sonuc_" + ad + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(yol);
-    fs::create_directories(yol);
-  }
-  ~GeciciKlasor() {
-    std::error_code h;
-    fs::remove_all(yol, h);
-  }
+struct GeciciKlasor : test_yardimci::GeciciKlasor {
+  explicit GeciciKlasor(const std::string& ad) : test_yardimci::GeciciKlasor("kmq_sonuc_" + ad) {}
 };
 
-void yaz_(const fs::path& p, const std::string& icerik) { std::ofstream(p, std::ios::binary) << icerik; }
+using test_yardimci::yaz_;
 
-// Standard output of a shell command; the exit status in `durum`.
-std::string komut(const std::string& k, int* durum = nullptr) {
-  std::string cikti;
-  FILE* f = ::popen(k.c_str(), "r");
-  if (f == nullptr) return cikti;
-  char b[4096];
-  size_t n = 0;
-  while ((n = std::fread(b, 1, sizeof b, f)) > 0) cikti.append(b, n);
-  const int d = ::pclose(f);
-  if (durum) *durum = d;
-  return cikti;
-}
+using test_yardimci::komut;
 
 // JSON text with the letters outside ASCII as they are.
 std::string utf8_yaz(const json::Deger& d) {
