@@ -38,9 +38,11 @@ kmq::ag::Kati silindir(int64_t no, double x, double derece) {
 }
 
 // A result of n steps at 0.1 s: the moving solids stand still at their assembly place unless
-// `kaydir` gives body b's shift at step k.
+// `hareket` gives body b's rotation R and the rotation's centre shift at step k (the point x of
+// the solid then lies at R (x - c) + c + shift, c the body's reference point).
+using Hareket = std::function<std::pair<M3, V3>(int64_t b, int64_t k)>;
 Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std::vector<int64_t> zemin,
-            int64_t n, const std::function<V3(int64_t b, int64_t k)>& kaydir = {}) {
+            int64_t n, const Hareket& hareket = {}) {
   Sonuc s;
   s.katilar = std::move(katilar);
   s.govde_katilari = std::move(govde);
@@ -55,11 +57,17 @@ Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std:
     k.c = V3(1.0 + b, -2.0, 3.0);   // any reference point: the placement is relative to it
     s.kutleler.push_back(k);
     for (int64_t i = 0; i < n; ++i) {
-      kmq::hareket::vektor_koy(s.r, i, b, k.c + (kaydir ? kaydir(b, i) : V3::Zero()));
-      kmq::hareket::matris_koy(s.R, i, b, M3::Identity());
+      const auto [R, kayma] = hareket ? hareket(b, i) : std::pair<M3, V3>{M3::Identity(), V3::Zero()};
+      kmq::hareket::vektor_koy(s.r, i, b, k.c + kayma);
+      kmq::hareket::matris_koy(s.R, i, b, R);
     }
   }
   return s;
+}
+
+// Moves without turning.
+Hareket kayma(std::function<V3(int64_t k)> f) {
+  return [f](int64_t, int64_t k) { return std::pair<M3, V3>{M3::Identity(), f(k)}; };
 }
 
 }  // namespace
@@ -67,7 +75,7 @@ Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std:
 // Cube 1 moves 10 mm/s towards cube 2, 5 mm away: touching at 0.5 s, then 1 mm deeper per step.
 TEST(Carpisma, IkiKup) {
   const Sonuc s = sonuc({kutu(1, 0, 0, 0, 20, 20, 20), kutu(2, 25, 0, 0, 20, 20, 20)}, {1}, {2}, 21,
-                        [](int64_t, int64_t k) { return V3(1.0 * k, 0, 0); });
+                        kayma([](int64_t k) { return V3(1.0 * k, 0, 0); }));
   const Bilgi b = denetle(s);
   EXPECT_EQ(b.cift, 1);
   EXPECT_EQ(b.adim, 21);
@@ -85,6 +93,25 @@ TEST(Carpisma, IkiKup) {
   EXPECT_EQ(satir(c, s.zaman),
             "ÇARPIŞMA: katı 1 ile katı 2 iç içe giriyor — 0,6 – 2 sn (15 adım); en büyük iç içe hacim "
             "6e+03 mm³ (t = 2 sn).");
+}
+
+// A crank (160 x 20 x 20 mm) turns about z in steps of 5° past a fixed pin (Ø10 x 20 mm) at 100 mm
+// and 40°: it touches the pin at 35° and 45° and holds it wholly at 40°.
+TEST(Carpisma, KrankVePim) {
+  auto pim = kmq::ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(
+      gp_Ax2(gp_Pnt(100 * std::cos(40 * std::numbers::pi / 180), 100 * std::sin(40 * std::numbers::pi / 180), 0),
+             gp_Dir(0, 0, 1)), 5.0, 20.0).Shape()));
+  const V3 c(1.0, -2.0, 3.0);   // the helper's reference point of body 0
+  const Sonuc s = sonuc({kutu(1, -10, -10, 0, 160, 20, 20), pim}, {1}, {2}, 72, [&](int64_t, int64_t k) {
+    const M3 R = Eigen::AngleAxisd(5.0 * k * std::numbers::pi / 180, V3::UnitZ()).toRotationMatrix();
+    return std::pair<M3, V3>{R, R * c - c};   // about the origin
+  });
+  const Bilgi b = denetle(s);
+  ASSERT_EQ(b.carpismalar.size(), 1u);
+  EXPECT_EQ(b.carpismalar[0].adimlar, (std::vector<int64_t>{7, 8, 9}));
+  EXPECT_NEAR(b.carpismalar[0].hacim, std::numbers::pi * 25.0 * 20.0, 1e-6);
+  EXPECT_EQ(b.carpismalar[0].adim_en_buyuk, 8);
+  EXPECT_LT(b.boolean, 72 / 4);   // the boxes keep the Boolean away from most steps
 }
 
 // Moving 3 and 7 (and 5, which has no solid), ground 9 and 2: 3 overlaps 9 and 2, 7 overlaps 2.
