@@ -156,7 +156,8 @@ Bolum _guzel(double lo, double hi, int n) {
       adim = c * birim;
       break;
     }
-  return {std::floor(lo / adim + 1e-9) * adim, std::ceil(hi / adim - 1e-9) * adim, adim};
+  // Whole multiples of the step; "+ 0.0" keeps a limit at zero from being -0.
+  return {std::floor(lo / adim + 1e-9) * adim + 0.0, std::ceil(hi / adim - 1e-9) * adim + 0.0, adim};
 }
 
 int _basamak(double adim) {
@@ -216,13 +217,13 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
                q(sayi(v, vb)));
   }
   const int tb = _basamak(st);
-  for (double k = std::ceil(t0 / st - 1e-9); k * st <= t1 + st * 1e-6; k += 1.0) {
-    const double x = X(k * st);
+  for (int64_t k = static_cast<int64_t>(std::ceil(t0 / st - 1e-9)); k * st <= t1 + st * 1e-6; ++k) {
+    const double x = X(static_cast<double>(k) * st);
     p.setPen(izgara);
     p.drawLine(QPointF(x, y0), QPointF(x, y0 + H));
     p.setPen(YAZI);
     p.drawText(QRectF(x - 8.0 * mm, y0 + H + 0.5 * mm, 16.0 * mm, 3.5 * mm), Qt::AlignHCenter,
-               q(sayi(k * st, tb)));
+               q(sayi(static_cast<double>(k) * st, tb)));
   }
   p.setPen(QPen(QColor(120, 120, 120), 0.2 * mm));
   p.drawRect(QRectF(x0, y0, gen, H));
