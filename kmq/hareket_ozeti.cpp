@@ -172,13 +172,15 @@ Nesne _motor(const hareket::Sonuc& r, int64_t d) {
   oz.koy("hiz_tepe", _s(en_buyuk_mutlak(hiz) * k_hareket));
   if (atalet) {
     double alt = std::numeric_limits<double>::quiet_NaN(), ust = alt;
+    bool sonlu = false;
     for (Eigen::Index s = 0; s < atalet->size(); ++s) {
       const double x = (*atalet)[s];
       if (std::isnan(x)) continue;
+      sonlu = sonlu || std::isfinite(x);
       if (std::isnan(alt) || x < alt) alt = x;
       if (std::isnan(ust) || x > ust) ust = x;
     }
-    if (std::isfinite(alt) || std::isfinite(ust)) {
+    if (sonlu) {
       oz.koy(kutle_adi + "_en_kucuk", _s(alt * k_kutle));
       oz.koy(kutle_adi + "_en_buyuk", _s(ust * k_kutle));
     }

@@ -190,6 +190,15 @@ TEST(HareketRaporu, YazilamayanRaporOzetYazmazYereliGeriKoyar) {
   EXPECT_EQ(QLocale().name(), QLocale(QLocale::Turkish, QLocale::Turkey).name());
   QLocale::setDefault(QLocale::c());
   EXPECT_FALSE(fs::exists(k.yol / "yok"));
+
+  // A result without time samples or with a friction record of the wrong shape writes nothing.
+  hareket::Sonuc r = kiris(kutu());
+  r.zaman.resize(0);
+  EXPECT_THROW(yaz(r, k.yol / "b_hareket_raporu.pdf"), std::invalid_argument);
+  r = surtunmeli();
+  r.surtunme->kuvvet = surtunme::KuvvetDizisi::Zero(r.n(), 2);
+  EXPECT_THROW(yaz(r, k.yol / "c_hareket_raporu.pdf"), std::invalid_argument);
+  EXPECT_TRUE(fs::is_empty(k.yol));
 }
 
 // ---------------------------------------------------------------- value texts and rows

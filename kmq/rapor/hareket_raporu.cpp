@@ -533,6 +533,11 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
   const surtunme::Bilgi& b = *r.surtunme;
   const hareket::Girdi& g = girdi(r);
   const int64_t n = r.n();
+  const size_t f = b.mafsallar.size();
+  if (b.kip.rows() != n || b.kuvvet.rows() != n || b.kip.cols() != static_cast<Eigen::Index>(f) ||
+      b.kuvvet.cols() != static_cast<Eigen::Index>(f) || b.mu.size() != f || b.mu_durgun.size() != f)
+    throw std::invalid_argument("Sürtünme kaydının dizileri zaman örnekleri ve sürtünmeli mafsallarla uyuşmuyor: "
+                                "rapor yazılamıyor.");
   const double son = n ? r.zaman[n - 1] : 0.0;
   Satirlar s;
   for (size_t k = 0; k < b.mafsallar.size(); ++k) {
@@ -543,7 +548,7 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
     const double bolen = doner ? 1000.0 : 1.0;
     const Eigen::Index c = static_cast<Eigen::Index>(k);
     double yapisik = 0.0, tepe = 0.0;
-    for (int64_t i = 1; i < n && i < b.kip.rows(); ++i)
+    for (int64_t i = 1; i < n; ++i)
       if (b.kip(i - 1, c) == surtunme::YAPISIK && b.kip(i, c) == surtunme::YAPISIK)
         yapisik += r.zaman[i] - r.zaman[i - 1];
     for (Eigen::Index i = 0; i < b.kuvvet.rows() && !std::isnan(tepe); ++i) {
@@ -555,8 +560,8 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
       const int kip = b.kip(b.kip.rows() - 1, c);
       sonda = kip == surtunme::YAPISIK ? "yapışık" : kip == 0 ? "duruyor" : "kayıyor";
     }
-    const double mu = k < b.mu.size() ? b.mu[k] : NAN_;
-    const double mus = k < b.mu_durgun.size() ? b.mu_durgun[k] : NAN_;
+    const double mu = b.mu[k];
+    const double mus = b.mu_durgun[k];
     s.emplace_back("Mafsal " + std::to_string(m) + " (" + tur_adi(tur) + ")",
                    "μ " + sayi(mu, 3) + ", durgun μs " + sayi(mus, 3) + "; yapışık " + sayi(yapisik, 4) +
                        " sn (%" + sayi(100.0 * yapisik / std::max(son, 1e-300), 3) + "); en büyük sürtünme " +
@@ -618,6 +623,7 @@ void _surtunme_bolumu(Yazici& w, const Sonuc& r, int no) {
 
 int _yaz(const Sonuc& r, const fs::path& yol) {
   const hareket::Girdi& g = girdi(r);
+  if (r.n() == 0) throw std::invalid_argument("Hareket sonucunda zaman örneği yok: rapor yazılamıyor.");
   const std::string baslik = std::string(AD) + " — Hareket analizi raporu";
   Yazici w(yol, baslik);
   int no = 1;
