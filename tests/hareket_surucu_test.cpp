@@ -11,6 +11,7 @@
 #include <gp_Ax2.hxx>
 
 #include <cmath>
+#include <algorithm>
 #include <numbers>
 
 #include "kmq/ag.h"
@@ -296,4 +297,30 @@ TEST(HareketSurucu, SerbestHareketVeZeminUyarisi) {
   EXPECT_TRUE(s.enerji_sapmasi && *s.enerji_sapmasi < 1e-3);
   EXPECT_FALSE(s.Jeq);
   EXPECT_EQ(s.motor.cols(), 0);
+}
+
+TEST(HareketSurucu, OluNoktaUyarisi) {
+  // Slider-crank assembled 1e-8 rad from its outer dead centre, driven at the slider: at the start
+  // the slider does not drive the crank.
+  const double e = 3e-7, yx = 50 * std::cos(e), yy = 50 * std::sin(e);
+  const double x0 = yx + std::sqrt(200.0 * 200 - yy * yy);
+  const std::vector<kmq::ag::Kati> katilar{kutu(1, -5, -5, -5, 60, 10, 10), kutu(2, 45, -5, 5, 210, 10, 10),
+                                           kutu(3, 240, -10, -5, 20, 20, 10)};
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}},
+                 {"doner", 1, 2, {yx, yy, 0}},
+                 {"kuresel", 2, 3, {x0, 0, 0}},
+                 {"kayar", 3, 0, {x0, 0, 0}, {1, 0, 0}}};
+  g.motorlar = {{4, "sabit_hiz", -10.0}};
+  g.sure = 1.0;
+  g.adim = 10;
+  g.carpisma = false;
+  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  ASSERT_FALSE(s.uyarilar.empty());
+  EXPECT_EQ(s.uyarilar.back(),
+            "t ≈ 0 sn'de mekanizma ölü noktaya yakın: kuvvetler ve tork çok büyüyebilir, sonuç o anlarda duyarlıdır.");
+  EXPECT_EQ(std::count_if(s.uyarilar.begin(), s.uyarilar.end(),
+                          [](const std::string& u) { return u.find("ölü noktaya") != std::string::npos; }),
+            1);
 }
