@@ -14,6 +14,7 @@
 #include "kmq/ag.h"
 #include "kmq/carpisma.h"
 #include "kmq/hareket.h"
+#include "kmq/surtunme_kayit.h"
 #include "hareket_yardimci.h"
 
 using namespace kmq::hareket;
@@ -174,4 +175,55 @@ TEST(HareketSerbest, CarpismaDenetimi) {
   EXPECT_EQ(satirlar.back().rfind("Çarpışma denetimi: adım ", 0), 0u);
   // The total time is written last and covers the check.
   EXPECT_GE(*s.sureler.al("toplam_s"), *s.sureler.al("carpisma_s"));
+}
+
+TEST(HareketSerbest, EgikKizakSurtunmesi) {
+  // 20 mm cube on a prismatic joint down a 30° slope, gravity −9810 z, no motor.
+  const double m = 8000 * RHO, g0 = 9810, c30 = std::cos(PI / 6), s30 = std::sin(PI / 6);
+  auto kos = [&](double mu) {
+    Girdi g;
+    g.malzeme = MALZEME;
+    g.mafsallar = {{"kayar", 1, 0, {10, 10, 10}, {c30, 0, -s30}}};
+    g.mafsallar[0].mu = mu;
+    g.mafsallar[0].mu_durgun = mu;
+    g.yercekimi = Ucluk{0, 0, -g0};
+    g.sure = 0.5;
+    g.adim = 50;
+    g.carpisma = false;
+    return hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  };
+  {
+    const Sonuc s = kos(0.2);
+    const double a = g0 * (s30 - 0.2 * c30);
+    EXPECT_NEAR(a, 3205.86, 5e-3);
+    const V3 yol = vektor(s.r, 50, 0) - V3(10, 10, 10);
+    EXPECT_NEAR(yol.norm(), 0.5 * a * 0.25, 1e-6 * 400.73);
+    EXPECT_NEAR(yol.norm(), 400.73, 5e-3);
+    EXPECT_NEAR(s.a(20, 0), a * c30, 1e-6 * a);
+    ASSERT_TRUE(s.surtunme);
+    EXPECT_EQ(s.surtunme->mafsallar, std::vector<int64_t>{1});
+    const double W = 0.2 * m * g0 * c30 * 0.5 * a * 0.25;
+    EXPECT_NEAR(s.surtunme->isi[50], W, 1e-6 * W);
+    EXPECT_NEAR(W, 42.761, 1e-3);
+    EXPECT_FALSE(s.surtunme->durma);
+    ASSERT_TRUE(s.enerji_sapmasi);
+    EXPECT_LT(*s.enerji_sapmasi, 1e-3);
+    ASSERT_EQ(s.uyarilar.size(), 1u);
+    EXPECT_EQ(s.uyarilar[0].rfind("Serbest hareket: 1 serbestlik", 0), 0u);
+  }
+  {
+    // μ 0.6 ≥ tan 30°: held from the start by static friction m g sin 30°.
+    const Sonuc s = kos(0.6);
+    ASSERT_TRUE(s.surtunme);
+    for (int64_t k = 0; k < s.n(); ++k) {
+      EXPECT_EQ(s.surtunme->kip(k, 0), kmq::surtunme::YAPISIK);
+      EXPECT_NEAR(std::fabs(s.surtunme->kuvvet(k, 0)), m * g0 * s30, 1e-9);
+    }
+    EXPECT_NEAR(m * g0 * s30, 0.30803, 1e-5);
+    EXPECT_EQ(s.surtunme->durma, 0.0);
+    EXPECT_NEAR((vektor(s.r, 50, 0) - V3(10, 10, 10)).norm(), 0.0, 1e-9);
+    EXPECT_FALSE(s.enerji_sapmasi);
+    EXPECT_EQ(s.uyarilar.back(),
+              "Sürtünme: mekanizma başından beri kıpırdamıyor — durgun sürtünme yüklere karşı tutuyor.");
+  }
 }
