@@ -169,9 +169,9 @@ TEST(HareketSerbest, CarpismaDenetimi) {
   EXPECT_EQ(c.adimlar, std::vector<int64_t>{2});
   EXPECT_EQ(s.uyarilar.back(), kmq::carpisma::satir(c, s.zaman));
   EXPECT_EQ(s.uyarilar.back().rfind("ÇARPIŞMA: katı ", 0), 0u) << s.uyarilar.back();
-  // The collision check reports through the same progress callback, after the set-up lines.
+  // Solids given: no STEP line; the collision check reports through the same callback.
   ASSERT_GE(satirlar.size(), 2u);
-  EXPECT_EQ(satirlar[1].rfind("Hareket: ", 0), 0u);
+  EXPECT_EQ(satirlar[0], "Hareket: 1 gövde, 1 mafsal, 1 motor; 8 adım, 1 sn");
   EXPECT_EQ(satirlar.back().rfind("Çarpışma denetimi: adım ", 0), 0u);
   // The total time is written last and covers the check.
   EXPECT_GE(*s.sureler.al("toplam_s"), *s.sureler.al("carpisma_s"));
