@@ -12,9 +12,13 @@
 
 #include "kmq/ag.h"
 #include "kmq/carpisma.h"
+#include "kmq/hatalar.h"
 #include "kmq/hareket_dinamik.h"
 #include "kmq/metin.h"
 #include "kmq/surtunme.h"
+
+#define LAPACK_COMPLEX_CPP
+#include <lapacke.h>
 
 namespace kmq::hareket {
 
@@ -67,6 +71,43 @@ void hiz_izdusumu(Model& model, double t) {
     model.G[i].w = vel.segment<3>(6 * i + 3);
   }
 }
+
+// Full singular value decomposition of one Jacobian, reused for every solve of a sample:
+// minimum-norm least squares of J x = b and of Jᵀ y = c (cut-off eps · max(m, n) · s_max) and
+// the null space of Jᵀ (relative tolerance 1e-9).
+struct Ayrisim {
+  Eigen::MatrixXd U, VT;
+  Eigen::VectorXd s;
+  Eigen::Index etkin = 0;   // singular values above the least-squares cut-off
+  Eigen::Index rank = 0;    // singular values above 1e-9 · s_max
+
+  explicit Ayrisim(const Eigen::MatrixXd& J) {
+    const lapack_int m = static_cast<lapack_int>(J.rows()), n = static_cast<lapack_int>(J.cols());
+    const lapack_int k = std::min(m, n);
+    U = Eigen::MatrixXd::Identity(m, m);
+    VT = Eigen::MatrixXd::Identity(n, n);
+    s = Eigen::VectorXd::Zero(k);
+    if (k == 0) return;
+    Eigen::MatrixXd a = J;
+    if (LAPACKE_dgesdd(LAPACK_COL_MAJOR, 'A', m, n, a.data(), m, s.data(), U.data(), m, VT.data(), n) != 0)
+      throw CozumHatasi("Kısıt matrisinin tekil değer ayrışımı yakınsamadı.");
+    const double en = s.maxCoeff();
+    const double kes = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(m, n)) * en;
+    etkin = (s.array() > kes).count();
+    rank = (s.array() > 1e-9 * en).count();
+  }
+  Eigen::VectorXd coz(const Eigen::VectorXd& b) const {
+    Eigen::VectorXd c = U.leftCols(etkin).transpose() * b;
+    c.array() /= s.head(etkin).array();
+    return VT.topRows(etkin).transpose() * c;
+  }
+  Eigen::VectorXd devrik_coz(const Eigen::VectorXd& b) const {
+    Eigen::VectorXd c = VT.topRows(etkin) * b;
+    c.array() /= s.head(etkin).array();
+    return U.leftCols(etkin) * c;
+  }
+  Eigen::MatrixXd sifir_uzayi() const { return U.rightCols(U.cols() - rank); }
+};
 
 std::string fazla_kisit_metni(int64_t fazla, const std::vector<std::array<bool, 6>>& belirli,
                              const std::vector<Gevsetme>& gevset) {
@@ -230,6 +271,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
     const double t = zaman[s];
     Eigen::VectorXd acc, lam;
     Eigen::MatrixXd J;
+    std::optional<Ayrisim> ayr;   // of J, made by the driven step or by the tail when needed
     if (yap) {
       if (s > 0) {
         if (ks.fazla != 0 && yap->belirlilik(model.degerlendir(zaman[s - 1]).J, true)) c_.reset();
@@ -277,7 +319,8 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
       model.bag_kabul();
       Degerlendirme d = model.degerlendir(t);
       J = std::move(d.J);
-      const Eigen::VectorXd vel = en_kucuk_kareler(J, d.nu);
+      ayr.emplace(J);
+      const Eigen::VectorXd vel = ayr->coz(d.nu);
       for (int64_t i = 0; i < b_; ++i) {
         govdeler[i].v = vel.segment<3>(6 * i);
         govdeler[i].w = vel.segment<3>(6 * i + 3);
@@ -285,7 +328,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
       for (int64_t q = 0; q < d_; ++q) {
         Eigen::VectorXd nu_b = Eigen::VectorXd::Zero(d.nu.size());
         nu_b[model.motor_satiri[q].bas] = 1.0;
-        const Eigen::VectorXd vb = en_kucuk_kareler(J, nu_b);
+        const Eigen::VectorXd vb = ayr->coz(nu_b);
         double ja = 0.0;
         for (int64_t i = 0; i < b_; ++i) {
           const V3 u = vb.segment<3>(6 * i), om = vb.segment<3>(6 * i + 3);
@@ -293,21 +336,20 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
         }
         motor_atalet(s, q) = ja;
       }
-      d = model.degerlendir(t);
-      J = std::move(d.J);
-      acc = en_kucuk_kareler(J, d.gam);
+      // The positions are unchanged, so is J: only γ takes the new velocities.
+      acc = ayr->coz(model.degerlendir(t).gam);
       const Kuvvetler kv = _kuvvetler(model, h.yaylar, h.sonum, t);
       std::vector<std::array<bool, 6>> b_s(k_);
       for (auto& x : b_s) x.fill(true);
-      if (!h.surtunme.empty() && ks.fazla != 0) b_s = _belirlilik(J, model.mafsal_satiri, model, i_listesi, si_listesi);
-      const Eigen::MatrixXd Jt = J.transpose();
+      if (!h.surtunme.empty() && ks.fazla != 0)
+        b_s = _belirlilik(J, model.mafsal_satiri, model, i_listesi, si_listesi, ayr->sifir_uzayi());
       const Eigen::VectorXd taban = kv.Q - kv.Mm * acc;
       const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
       Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
       int yin_s = 0;
       bool yakinsadi = false;
       for (yin_s = 1; yin_s <= 50; ++yin_s) {
-        lam = en_kucuk_kareler(Jt, taban + Qf);
+        lam = ayr->devrik_coz(taban + Qf);
         if (h.surtunme.empty()) {
           yakinsadi = true;
           break;
@@ -336,10 +378,11 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
       if (sv.size() > 0 && sv.minCoeff() < OLU_NOKTA * sv.maxCoeff()) olu.push_back(t);
     }
     if (ks.fazla != 0) {
-      const auto b = _belirlilik(J, model.mafsal_satiri, model, i_listesi, si_listesi);
+      if (!ayr) ayr.emplace(J);
+      const Eigen::MatrixXd N = ayr->sifir_uzayi();
+      const auto b = _belirlilik(J, model.mafsal_satiri, model, i_listesi, si_listesi, N);
       for (int64_t k = 0; k < k_; ++k)
         for (int c = 0; c < 6; ++c) belirli[k][c] = belirli[k][c] && b[k][c];
-      const Eigen::MatrixXd N = sifir_uzayi(J.transpose(), 1e-9);
       for (int64_t q = 0; q < d_; ++q)
         if (N.cols() > 0) motor_belirli[q] = motor_belirli[q] && N.row(model.motor_satiri[q].bas).norm() < 1e-9;
     }

@@ -849,9 +849,14 @@ Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Mod
 std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
                                              const Model& model, const std::vector<int64_t>& i_listesi,
                                              const std::vector<V3>& si_listesi) {
+  return _belirlilik(J, satirlar, model, i_listesi, si_listesi, sifir_uzayi(J.transpose(), 1e-9));
+}
+
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N) {
   std::vector<std::array<bool, 6>> tablo(satirlar.size());
   for (auto& s : tablo) s.fill(true);
-  const Eigen::MatrixXd N = sifir_uzayi(J.transpose(), 1e-9);
   if (N.cols() == 0) return tablo;
   for (size_t k = 0; k < satirlar.size(); ++k) {
     const Aralik& s = satirlar[k];

@@ -283,6 +283,10 @@ Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Mod
 std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
                                              const Model& model, const std::vector<int64_t>& i_listesi,
                                              const std::vector<V3>& si_listesi);
+// The same with N, an orthonormal basis (columns) of the null space of Jᵀ, already at hand.
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N);
 
 struct Gevsetme {
   int64_t mafsal = 0;        // joint number from 1
