@@ -2,6 +2,7 @@
 // one driven turn at 60 rev/min in 360 and in 3600 samples, and the linkage without its motor
 // swinging under gravity for 1 s in 1000 steps. Collision check off, one BLAS thread. Prints
 // samples per second.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
 

@@ -224,7 +224,10 @@ TEST(HareketSurucu, UzunKolOluNoktaSayilmaz) {
   const std::vector<kmq::ag::Kati> katilar{kutu(1, 0, 0, 0, 8000, 20, 20)};
   Girdi g = kiris("sabit_hiz", 60.0, std::nullopt, {0, 0, 1});
   g.adim = 24;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  // Without a progress callback the lines go to standard output.
+  testing::internal::CaptureStdout();
+  const Sonuc s = hesapla(g, {}, katilar);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hareket: 1 gövde, 1 mafsal, 1 motor; 24 adım, 1 sn\n");
   EXPECT_TRUE(s.uyarilar.empty()) << s.uyarilar.front();
 }
 
@@ -323,4 +326,31 @@ TEST(HareketSurucu, OluNoktaUyarisi) {
   EXPECT_EQ(std::count_if(s.uyarilar.begin(), s.uyarilar.end(),
                           [](const std::string& u) { return u.find("ölü noktaya") != std::string::npos; }),
             1);
+}
+
+TEST(HareketSurucu, FazlaKisitYalnizMotorlarda) {
+  // Both gear shafts driven, at speeds the gear ratio agrees with: the redundancy lies in the motor
+  // and coupling rows only; every joint reaction stays determinate, the motor torques do not.
+  const std::vector<kmq::ag::Kati> katilar{disk(1, 0, 20, 10), disk(2, 60, 40, 10)};
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 5}}, {"doner", 2, 0, {60, 0, 5}}};
+  g.motorlar = {{1, "sabit_hiz", 60.0}, {2, "sabit_hiz", -30.0}};
+  g.baglar = {{"disli", 1, 2, -0.5}};
+  g.adim = 4;
+  g.carpisma = false;
+  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  EXPECT_EQ(s.kisit.fazla, 1);
+  EXPECT_TRUE(s.gevsetme.empty());
+  ASSERT_EQ(s.uyarilar.size(), 2u);
+  EXPECT_EQ(s.uyarilar[0],
+            "Fazla kısıt 1 (mafsallar hareketi gerekenden çok tutuyor; ör. düzlemsel mekanizmada bütün pimler döner): "
+            "katı gövde varsayımıyla şu tepki bileşenleri BELİRSİZ, raporda sayı yerine \"belirsiz\" yazar ve "
+            "mukavemete sıfır aktarılır — mafsal tepkilerinin hepsi belirli.");
+  EXPECT_EQ(s.uyarilar[1],
+            "Motor torku / kuvveti fazla kısıt yüzünden belirsiz: motorların sürdüğü hareket başka mafsallarca da "
+            "tutuluyor.");
+  EXPECT_TRUE(s.F.allFinite() && s.M.allFinite());
+  EXPECT_TRUE(s.motor.array().isNaN().all());
+  EXPECT_FALSE(s.Jeq);
 }
