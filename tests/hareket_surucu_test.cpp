@@ -354,3 +354,24 @@ TEST(HareketSurucu, FazlaKisitYalnizMotorlarda) {
   EXPECT_TRUE(s.motor.array().isNaN().all());
   EXPECT_FALSE(s.Jeq);
 }
+
+TEST(HareketSurucu, DogrusalMotorKutleyiGorur) {
+  // A 20 mm cube pushed along x by a cycloid of 30 mm in 1 s: the motor sees the mass, and its force
+  // is m·s'' (no gravity).
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"kayar", 1, 0, {10, 10, 10}, {1, 0, 0}}};
+  g.motorlar = {{1, "sikloid", 30.0, 1.0}};
+  g.adim = 8;
+  g.carpisma = false;
+  const Sonuc s = hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  const double m = 8000 * RHO;
+  EXPECT_FALSE(s.motor_donme[0]);
+  EXPECT_FALSE(s.Jeq);
+  for (int64_t k = 0; k < s.n(); ++k) {
+    const double t = s.zaman[k];
+    EXPECT_NEAR((*s.motor_atalet)(k, 0), m, 1e-12) << k;
+    EXPECT_NEAR(s.motor(k, 0), m * 30 * 2 * PI * std::sin(2 * PI * t), 1e-9) << k;
+    EXPECT_NEAR(s.r(k, 0), 10 + 30 * (t - std::sin(2 * PI * t) / (2 * PI)), 1e-9) << k;
+  }
+}
