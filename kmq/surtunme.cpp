@@ -408,7 +408,7 @@ void Surtunme::karar(double t, bool olay) {
   (void)E;
   double a_ref = 0.0;
   for (int64_t i = 0; i < model.n; ++i) a_ref = std::max(a_ref, Q.segment<3>(6 * i).norm() / model.G[i].m);
-  for (int gecis = 0; gecis < 5 && !kin.empty(); ++gecis) {
+  for (int gecis = 0; gecis < 5; ++gecis) {
     const Cozum c = coz(t);
     const double a_olcek = std::max(en_buyuk_mutlak(c.a), a_ref);
     bool degisti = false;

@@ -16,6 +16,7 @@ namespace {
 
 using namespace kmq::hareket;
 using kmq::surtunme::Cozum;
+using kmq::surtunme::HizSatiri;
 using kmq::surtunme::Surtunme;
 
 constexpr double PI = std::numbers::pi;
@@ -337,6 +338,111 @@ TEST(SurtunmeOzet, RestTestAndWarnings) {
       EXPECT_EQ(u.size(), 1u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- revolute joint: friction torque μ r N
+TEST(SurtunmeDoner, PinFrictionTorqueHoldsOrSlowsTheWheel) {
+  struct Durum {
+    double moment;
+    bool tutar;
+  };
+  for (const Durum d : {Durum{8.0, true}, Durum{30.0, false}}) {
+    std::vector<Govde> G{Govde(1, 1.0, V3::Zero(), M3::Identity())};
+    const std::vector<HazirDisYuk> dis{{0, {0, 0, 0}, {0, 0, d.moment}, {0, 0, 0}}};
+    Model model{G, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}}, {}, Ucluk{0, -10.0, 0}, dis};
+    // N = 10 N, r = 5 mm, μ = μs = 0.2: friction torque 10 N·mm.
+    Surtunme s(model, {HazirSurtunme{0, "doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, 0.2, 5.0, 0.2}}, {}, {}, {0},
+               {V3::Zero()});
+    EXPECT_EQ(s.fr[0].B, 5.0);
+    const Kosu k = kos(s, model, 0.1, 11);
+    const HizSatiri g = s.satir(s.fr[0]);
+    EXPECT_TRUE(g.g.head<3>().isZero());
+    EXPECT_TRUE(g.g.tail<3>().isApprox(V3(0, 0, 1)));
+    EXPECT_NEAR(g.h, G[0].w.z(), 1e-15);
+    if (d.tutar) {
+      EXPECT_EQ(k.kip(10, 0), kmq::surtunme::YAPISIK);
+      EXPECT_NEAR(k.kuv(10, 0), -8.0, 1e-9);
+      EXPECT_LT(G[0].w.norm(), 1e-12);
+    } else {
+      EXPECT_EQ(k.kip(10, 0), 1);
+      EXPECT_NEAR(k.kuv(10, 0), -10.0, 1e-9);
+      EXPECT_NEAR(G[0].w.z(), 20.0 * 0.1, 1e-9);   // α = (30 − 10) / 1
+      EXPECT_NEAR(k.isi[10], 10.0 * 0.5 * 20.0 * 0.01, 1e-9);   // torque × angle
+    }
+  }
+}
+
+// ---------------------------------------------------------------- a standing joint starts to slide, then stops
+TEST(SurtunmeAdim, StandingJointStartsSlidingAtTheStepEndAndStopsAtTheLocatedInstant) {
+  std::vector<Govde> G{kup(V3::Zero())};
+  Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}}}, {}, Ucluk{0, 0, -YER}};
+  Surtunme s(model, {kayar_surtunme(0, {1, 0, 0}, 0.1, 0.1)}, {}, {}, {0}, {V3::Zero()});
+  G[0].v = V3(10.0, 0, 0);
+  s.belirlilik(model.degerlendir(0.0).J, false);
+  // No decision at the start: the joint stands free, so nothing brakes it during the first step.
+  auto [a1, c1] = s.adim(0.0, 0.01);
+  EXPECT_NEAR(G[0].r.x(), 0.1, 1e-12);
+  ASSERT_EQ(s.olaylar.size(), 1u);
+  EXPECT_EQ(s.olaylar[0], (kmq::surtunme::Olay{0.01, 1, "kayıyor +1"}));
+  EXPECT_EQ(s.olcek[0], 10.0);
+  const double fren = 0.1 * M_KUP * YER;
+  EXPECT_NEAR(c1.Qf[0], -fren, 1e-12);   // the returned solution already carries the new mode
+  EXPECT_EQ(s.W, 0.0);
+
+  auto [a2, c2] = s.adim(0.01, 0.05, c1);
+  const double a = 0.1 * YER, dur = 10.0 / a;
+  ASSERT_EQ(s.olaylar.size(), 2u);
+  EXPECT_EQ(s.olaylar[1].kip, "yapıştı");
+  EXPECT_NEAR(s.olaylar[1].t, 0.01 + dur, 1e-12);
+  EXPECT_NEAR(G[0].r.x(), 0.1 + 100.0 / (2.0 * a), 1e-10);
+  EXPECT_LT(G[0].v.norm(), 1e-12);
+  EXPECT_NEAR(s.W, 0.5 * M_KUP * 100.0, 1e-12);   // all kinetic energy
+  EXPECT_EQ(c2.S, std::vector<int64_t>{0});
+  EXPECT_EQ(c2.util[0], 0.0);
+}
+
+// ---------------------------------------------------------------- determinacy of the normal force
+TEST(SurtunmeBelirlilik, RedundantBearingsMaskTheIndeterminateForceComponents) {
+  // A shaft on two coaxial pins: the axial reaction can be shared between them any way.
+  std::vector<Govde> G{Govde(1, 1.0, V3::Zero(), M3::Identity())};
+  const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, -50}, {0, 0, 1}},
+                                    {"doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}}};
+  Model model{G, ic, {}};
+  Surtunme s(model, {HazirSurtunme{1, "doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}, 0.1, 5.0, 0.1}}, {}, {},
+             {0, 0}, {model._s(0, {0, 0, -50}), model._s(0, {0, 0, 50})});
+  const Eigen::MatrixXd J = model.degerlendir(0.0).J;
+  ASSERT_GT(model.sayilar().fazla, 0);
+  EXPECT_TRUE(s.belirlilik(J, true));
+  EXPECT_FALSE(s.belirlilik(J, true));
+  EXPECT_FALSE((*s.b_s)[1][2]);   // axial force of the second pin
+  const auto hz = s._hazir(J);
+  EXPECT_TRUE(hz[0].C.row(2).isZero());
+  EXPECT_TRUE(s.belirlilik(J, false));
+  EXPECT_FALSE(s.belirlilik(J, false));
+  EXPECT_EQ(s.b_s->size(), 2u);
+}
+
+// ---------------------------------------------------------------- no free direction: a dead point
+TEST(SurtunmeKarar, WithoutAFreeDirectionAStuckJointStandsFree) {
+  std::vector<Govde> G{kup(V3::Zero())};
+  Model model{G,
+              {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}}, {"kayar", 0, std::nullopt, {0, 0, 0}, {0, 1, 0}}},
+              {},
+              Ucluk{0, 0, -YER}};
+  Surtunme s(model, {kayar_surtunme(0, {1, 0, 0}, 0.1, 0.1)}, {}, {}, {0, 0}, {V3::Zero(), V3::Zero()});
+  s.belirlilik(model.degerlendir(0.0).J, true);
+  s.yap[0] = true;
+  s.karar(0.5, true);
+  EXPECT_EQ(s.yap[0], false);
+  EXPECT_EQ(s.yon[0], 0);
+  ASSERT_EQ(s.olaylar.size(), 1u);
+  EXPECT_EQ(s.olaylar[0], (kmq::surtunme::Olay{0.5, 1, "duruyor"}));
+  s.karar(0.6);
+  EXPECT_EQ(s.olaylar.size(), 1u);   // unchanged mode, no event
 }
 
 }  // namespace
