@@ -445,4 +445,23 @@ TEST(SurtunmeKarar, WithoutAFreeDirectionAStuckJointStandsFree) {
   EXPECT_EQ(s.olaylar.size(), 1u);   // unchanged mode, no event
 }
 
+// ---------------------------------------------------------------- too many mode changes in one step
+// A slide direction against the motion is violated from the start of every sub-step and no decision
+// mends it (the joint is far from rest): after 51 changes the rest of the step goes in one piece.
+TEST(SurtunmeAdim, MoreThanTheLimitOfChangesEndsTheStepUnsettled) {
+  std::vector<Govde> G{kup(V3::Zero())};
+  Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}}}, {}, Ucluk{0, 0, -YER}};
+  Surtunme s(model, {kayar_surtunme(0, {1, 0, 0}, 0.1, 0.1)}, {}, {}, {0}, {V3::Zero()});
+  s.belirlilik(model.degerlendir(0.0).J, false);
+  G[0].v = V3(-5.0, 0, 0);
+  s.yon[0] = 1;
+  const auto [artik, c] = s.adim(0.0, 0.01);
+  EXPECT_EQ(s.tasma, 1);
+  EXPECT_TRUE(s.olaylar.empty());
+  EXPECT_LT(artik, 1e-9);
+  // The held direction pushes the cube on along −x: v = −5 − μ g t over the whole step.
+  EXPECT_NEAR(G[0].v.x(), -5.0 - 0.1 * YER * 0.01, 1e-9);
+  EXPECT_EQ(c.S.size(), 0u);
+}
+
 }  // namespace
