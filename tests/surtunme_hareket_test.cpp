@@ -464,4 +464,32 @@ TEST(SurtunmeAdim, MoreThanTheLimitOfChangesEndsTheStepUnsettled) {
   EXPECT_EQ(c.S.size(), 0u);
 }
 
+// ---------------------------------------------------------------- a falling four-bar with pin friction
+// Redundant planar pins (normal forces from the determinate components only), no motor: the
+// potential energy lost is the kinetic energy gained plus the friction work (RK4: the balance error
+// falls 250-fold from 41 to 161 samples).
+TEST(SurtunmeDortCubuk, EnergyBalanceWithPinFriction) {
+  hareket_yardimci::DortCubuk d;
+  Model model{d.G, d.ic, {}, Ucluk{0, -YER, 0}};
+  ASSERT_GT(model.sayilar().fazla, 0);
+  std::vector<int64_t> i_l;
+  std::vector<V3> si_l;
+  for (const auto& m : d.ic) {
+    i_l.push_back(m.i);
+    si_l.push_back(model._s(m.i, m.P));
+  }
+  Surtunme s(model, {HazirSurtunme{1, "doner", 0, 1, d.ic[1].P, {0, 0, 1}, 0.3, 2.0, 0.3}}, {}, {}, i_l, si_l);
+  auto potansiyel = [&] {
+    double e = 0.0;
+    for (const auto& b : d.G) e += b.m * YER * b.r.y();
+    return e;
+  };
+  const double E0 = potansiyel();
+  const Kosu k = kos(s, model, 0.2, 81);
+  EXPECT_LT(k.artik, 1e-6);
+  EXPECT_GT(k.isi[80], 1e-3 * (E0 - potansiyel()));
+  for (int64_t i = 1; i < 81; ++i) EXPECT_GE(k.isi[i], k.isi[i - 1] - 1e-12);
+  EXPECT_NEAR(E0 - potansiyel(), k.KE[80] + k.isi[80], 1e-6 * (E0 - potansiyel()));
+}
+
 }  // namespace
