@@ -227,3 +227,33 @@ TEST(HareketSerbest, EgikKizakSurtunmesi) {
               "Sürtünme: mekanizma başından beri kıpırdamıyor — durgun sürtünme yüklere karşı tutuyor.");
   }
 }
+
+TEST(HareketSerbest, SurtunmeliDortCubukEnerjiDengesi) {
+  // A four-bar with four revolute pins (three redundant rows) falls under gravity in its plane
+  // with pin friction on the crank: kinetic + potential energy + friction work stays constant.
+  const V3 A(40, 0, 0), B(410.0 / 3.0, std::sqrt(6400.0 - std::pow(110.0 / 3.0, 2)), 0), O(100, 0, 0);
+  auto kup = [](int64_t no, const V3& c) { return kutu(no, c.x() - 5, c.y() - 5, c.z() - 5, 10, 10, 10); };
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}},
+                 {"doner", 1, 2, {A.x(), A.y(), 0}},
+                 {"doner", 2, 3, {B.x(), B.y(), 0}},
+                 {"doner", 3, 0, {O.x(), O.y(), 0}}};
+  g.mafsallar[0].mu = 0.3;
+  g.mafsallar[0].yaricap = 5.0;
+  g.yercekimi = Ucluk{0, -9810, 0};
+  g.sure = 0.2;
+  g.adim = 100;
+  g.carpisma = false;
+  const Sonuc s =
+      hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kup(1, A / 2), kup(2, (A + B) / 2), kup(3, (B + O) / 2)});
+  EXPECT_TRUE(s.serbest);
+  EXPECT_EQ(s.kisit.fazla, 3);
+  ASSERT_TRUE(s.surtunme);
+  EXPECT_GT(s.surtunme->isi[s.n() - 1], 0.0);
+  ASSERT_TRUE(s.enerji_sapmasi);
+  EXPECT_LT(*s.enerji_sapmasi, 1e-3);
+  EXPECT_TRUE(s.r.allFinite() && s.v.allFinite() && s.a.allFinite());
+  // It moved: the crank turned.
+  EXPECT_GT(vektor(s.w, s.n() - 1, 0).norm(), 0.1);
+}
