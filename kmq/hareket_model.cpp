@@ -116,6 +116,11 @@ int64_t rank(const Eigen::MatrixXd& A, double goreli) {
   return (s.array() > kes).count();
 }
 
+TekilAyrisim tekil_ayrisim(const Eigen::MatrixXd& A) {
+  Svd d = svd(A, 'A');
+  return {std::move(d.s), std::move(d.U), std::move(d.VT)};
+}
+
 Eigen::MatrixXd sifir_uzayi(const Eigen::MatrixXd& A, double goreli) {
   const Svd d = svd(A, 'A');
   int64_t r = 0;

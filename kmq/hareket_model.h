@@ -41,6 +41,12 @@ Eigen::VectorXd en_kucuk_kareler(const Eigen::MatrixXd& A, const Eigen::VectorXd
 int64_t rank(const Eigen::MatrixXd& A, double goreli = 1e-9);
 // Orthonormal basis (columns) of the null space of A, relative tolerance as rank.
 Eigen::MatrixXd sifir_uzayi(const Eigen::MatrixXd& A, double goreli = 1e-9);
+// Complete decomposition A = U·diag(s)·VT: square U and VT, s descending.
+struct TekilAyrisim {
+  Eigen::VectorXd s;
+  Eigen::MatrixXd U, VT;
+};
+TekilAyrisim tekil_ayrisim(const Eigen::MatrixXd& A);
 
 // ---------------------------------------------------------------- bodies
 struct Govde {

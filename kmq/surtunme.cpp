@@ -221,23 +221,23 @@ Cozum Surtunme::coz(double t) {
   A.topRightCorner(n6, mJ + s) = C.transpose();
   A.bottomLeftCorner(mJ + s, n6) = C;
 
-  const Eigen::BDCSVD<MatrixXd> svd(A, Eigen::ComputeFullU | Eigen::ComputeFullV);
-  const VectorXd& sv = svd.singularValues();
+  const hareket::TekilAyrisim svd = hareket::tekil_ayrisim(A);
+  const VectorXd& sv = svd.s;
   const double kes = N ? sv[0] * static_cast<double>(N) * EPS : 0.0;
   int64_t r = 0;
   while (r < N && sv[r] > kes) ++r;
-  const MatrixXd& U = svd.matrixU();
-  const MatrixXd& V = svd.matrixV();
+  const MatrixXd& U = svd.U;
+  const MatrixXd V = svd.VT.transpose();
 
   std::optional<MatrixXd> Zr;
   if (s > 0 && r < N) {
     const MatrixXd Z = V.rightCols(N - r);
     const MatrixXd ZS = Z.bottomRows(s);
     if (ZS.cwiseAbs().maxCoeff() > 1e-9) {
-      const Eigen::JacobiSVD<MatrixXd> s2(ZS, Eigen::ComputeThinV);
+      const hareket::TekilAyrisim s2 = hareket::tekil_ayrisim(ZS);
       int64_t r2 = 0;
-      while (r2 < s2.singularValues().size() && s2.singularValues()[r2] > 1e-9) ++r2;
-      if (r2 > 0) Zr = Z * s2.matrixV().leftCols(r2);
+      while (r2 < s2.s.size() && s2.s[r2] > 1e-9) ++r2;
+      if (r2 > 0) Zr = Z * s2.VT.topRows(r2).transpose();
     }
   }
 
