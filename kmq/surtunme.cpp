@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 #include "kmq/hareket_dinamik.h"
 #include "kmq/hatalar.h"
@@ -155,6 +156,7 @@ HizSatiri Surtunme::satir(const Giris& f) const {
 }
 
 std::vector<NormalVerisi> Surtunme::_hazir(const MatrixXd& J) const {
+  if (!b_s) throw std::logic_error("Sürtünme: belirlilik deseni hesaplanmadan normal kuvvet istendi.");
   std::vector<NormalVerisi> l;
   for (const auto& f : fr) {
     const hareket::Aralik sl = model.mafsal_satiri[f.k];

@@ -109,6 +109,7 @@ class Surtunme {
   // Recomputes the determinacy mask; true when it changed (and on the first call).
   bool belirlilik(const Eigen::MatrixXd& J, bool fazla);
   HizSatiri satir(const Giris& f) const;
+  // Needs the mask of a belirlilik call first (std::logic_error otherwise).
   std::vector<NormalVerisi> _hazir(const Eigen::MatrixXd& J) const;
   // Friction per unit coefficient: |reaction ⊥ axis| · B.
   static double _normal(const NormalVerisi& hz, const Eigen::VectorXd& lam);
