@@ -21,8 +21,11 @@
 #include "kmq/civata.h"
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/devir.h"
+#include "kmq/hareket.h"
 #include "kmq/hareket_girdi.h"
 #include "kmq/hareket_model.h"
+#include "kmq/hareket_ozeti.h"
+#include "kmq/rapor/hareket_raporu.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_kayit.h"
@@ -1665,11 +1668,49 @@ std::string hareket_rapor_yolu(const Ayrisim& a) {
 
 namespace {
 
+// A report or summary that could not be written.
+struct YazmaHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 void hareket_komutu(const Ayrisim& a) {
+  namespace hr = kmq::hareket;
   const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.al<std::string>("step"));
-  const kmq::hareket::Girdi g = ic::hareket_girdisi(a, katilar);
-  (void)g;
-  throw HenuzYok("'hareket' komutu bu sürümde henüz kullanılamıyor: hareket çözümü yok.");
+  const hr::Girdi g = ic::hareket_girdisi(a, katilar);
+  const hr::Sonuc r = hr::hesapla(g, {}, katilar);
+  const std::string rapor = ic::hareket_rapor_yolu(a);
+  int sayfa = 0;
+  try {
+    sayfa = kmq::hareket_raporu::yaz(r, rapor);
+  } catch (const std::runtime_error& e) {
+    throw YazmaHatasi(e.what());
+  }
+  for (int64_t m = 0; m < r.motor.cols(); ++m) {
+    const hr::MotorOzeti d = r.motor_ozeti(m);
+    const bool donme = static_cast<size_t>(m) < r.motor_donme.size() && r.motor_donme[static_cast<size_t>(m)];
+    const double olcek = donme ? 1000.0 : 1.0;
+    const std::string birim = donme ? "N·m" : "N";
+    cikti("Motor " + std::to_string(m + 1) + ": en büyük " + (donme ? "tork" : "kuvvet") + " " +
+          sayi(d.tepe / olcek, 3) + " " + birim + " (t = " + sayi(d.tepe_an, 4) + " sn), RMS " +
+          sayi(d.rms / olcek, 3) + " " + birim + ", en büyük güç " + sayi(d.tepe_guc, 1) + " W");
+  }
+  for (size_t k = 0; k < g.mafsallar.size(); ++k) {
+    const hr::MafsalOzeti d = r.mafsal_ozeti(static_cast<int64_t>(k));
+    const auto ad = hr::ad_bul(hr::MAFSAL_ADLARI, g.mafsallar[k].tur);
+    std::string satir = "Mafsal " + std::to_string(k + 1) + " (" + std::string(ad ? *ad : g.mafsallar[k].tur) +
+                        "): en büyük kuvvet " + sayi(d.F_en_buyuk, 1) + " N (t = " + sayi(d.an, 4) + " sn)";
+    if (k < r.belirli.size()) {
+      std::string belirsiz;
+      for (size_t e = 0; e < 6; ++e)
+        if (!r.belirli[k][e]) belirsiz += (belirsiz.empty() ? "" : ", ") + std::string(hr::BILESENLER[e]);
+      if (!belirsiz.empty()) satir += "; belirsiz: " + belirsiz;
+    }
+    cikti(satir);
+  }
+  for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
+  cikti("Rapor: " + rapor + " (" + std::to_string(sayfa) + " sayfa)");
+  if (r.girdi && !r.girdi->motorlar.empty())
+    cikti("Hareket özeti (FINTAR için, SI birimleri): " + kmq::hareket_ozeti::ozet_yolu(rapor).string());
 }
 
 int _hareket_komutu(const Ayrisim& a) {
@@ -1736,6 +1777,8 @@ int main(const std::vector<std::string>& arg_) {
     if (e.code() != std::errc::no_such_file_or_directory) throw;
     hata_satiri(std::string("HATA: ") + e.what());
   } catch (const HenuzYok& e) {
+    hata_satiri(std::string("HATA: ") + e.what());
+  } catch (const YazmaHatasi& e) {
     hata_satiri(std::string("HATA: ") + e.what());
   }
   return 2;
