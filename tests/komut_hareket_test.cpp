@@ -1,7 +1,9 @@
 // The mafsallar and hareket sub-commands: proposal lines, the motion input built from the options,
 // the command's own refusals.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,15 @@ const std::string FIKSTUR = KMQ_FIKSTUR;
 const std::string KIRIS = FIKSTUR + "/kutu_200x20x20.step";
 const std::string PIM = FIKSTUR + "/pim_delik.step";
 
-std::string program(const std::vector<std::string>& arg, int* durum) {
-  std::string k = "'" + std::string(KMQ_INSA) + "/OrvikMerivo'";
+// Output of the built program (standard error after standard output); klasor: where it runs,
+// ortam: "AD=deger" entries.
+std::string program(const std::vector<std::string>& arg, int* durum, const std::string& klasor = ".",
+                    const std::string& ortam = "", bool hata_da = true) {
+  std::string k = "cd '" + klasor + "' && env XDG_RUNTIME_DIR=/tmp " + ortam + " '" + std::string(KMQ_INSA) +
+                  "/OrvikMerivo'";
   for (const auto& a : arg) k += " '" + a + "'";
   int d = -1;
-  std::string cikti = test_yardimci::komut(k + " 2>&1", &d);
+  std::string cikti = test_yardimci::komut(k + (hata_da ? " 2>&1" : " 2>/dev/null"), &d);
   *durum = WIFEXITED(d) ? WEXITSTATUS(d) : -1;
   return cikti;
 }
@@ -157,4 +163,43 @@ TEST(KomutHareket, RaporYolu) {
   EXPECT_EQ(yol(".gizli"), ".gizli_hareket_raporu.pdf");
   EXPECT_EQ(yol("m.step", {"--pdf", ""}), "m_hareket_raporu.pdf");
   EXPECT_EQ(yol("m.step", {"--pdf", "cikti/deneme.pdf"}), "cikti/deneme.pdf");
+}
+
+TEST(KomutHareket, KirisDonuyor) {
+  // Beam 200 x 20 x 20 (steel, 0.628 kg) turning about a y axis through its end at 60 rev/min
+  // under gravity. Torque peak m g d = 0.628 kg * 9.81 * 0.1 m = 0.616 N·m when level (t = 0);
+  // over whole turns the RMS of a sine is peak/√2 = 0.436 N·m; power peak·ω = 3.87 W.
+  // Joint force peak when the beam hangs down (t = 0.25 s): m (g + ω² d) = 6.163 + 2.479 = 8.6 N.
+  test_yardimci::GeciciKlasor k("kmq_komut_hareket");
+  std::filesystem::copy_file(KIRIS, k.yol / "kiris.step");
+  const std::vector<std::string> arg{"hareket",  "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
+                                     "doner:1-0@0,10,10/0,1,0", "--motor", "1:sabit_hiz:60", "--adim", "72",
+                                     "--yercekimi"};
+  int durum = -1;
+  const std::string c = program(arg, &durum, k.yol.string(), "", false);
+  EXPECT_EQ(durum, 0);
+  const std::string sonuc =
+      "Motor 1: en büyük tork 0,616 N·m (t = 0,0000 sn), RMS 0,436 N·m, en büyük güç 3,9 W\n"
+      "Mafsal 1 (döner): en büyük kuvvet 8,6 N (t = 0,2500 sn)\n";
+  ASSERT_NE(c.find(sonuc), std::string::npos) << c;
+  const std::string son = c.substr(c.find(sonuc) + sonuc.size());
+  EXPECT_TRUE(son.starts_with("Rapor: kiris_hareket_raporu.pdf (")) << son;
+  EXPECT_TRUE(son.ends_with(" sayfa)\nHareket özeti (FINTAR için, SI birimleri): kiris_hareket.json\n")) << son;
+  EXPECT_TRUE(std::filesystem::is_regular_file(k.yol / "kiris_hareket_raporu.pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(k.yol / "kiris_hareket.json"));
+  // The same bytes under a Turkish locale.
+  int tr = -1;
+  EXPECT_EQ(program(arg, &tr, k.yol.string(), "LC_ALL=tr_TR.UTF-8", false), c);
+  EXPECT_EQ(tr, 0);
+
+  // A report that cannot be written: one error line, status 2, no result line and no summary.
+  std::vector<std::string> yoksa = arg;
+  yoksa.insert(yoksa.end(), {"--pdf", "yok/r.pdf"});
+  std::filesystem::remove(k.yol / "kiris_hareket.json");
+  const std::string h = program(yoksa, &durum, k.yol.string());
+  EXPECT_EQ(durum, 2);
+  EXPECT_NE(h.find("HATA: PDF dosyası oluşturulamadı: yok/r.pdf\n"), std::string::npos) << h;
+  EXPECT_EQ(h.find("Motor 1:"), std::string::npos) << h;
+  EXPECT_FALSE(std::filesystem::exists(k.yol / "yok"));
+  EXPECT_FALSE(std::filesystem::exists(k.yol / "r_hareket.json"));
 }
