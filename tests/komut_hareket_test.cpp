@@ -203,3 +203,32 @@ TEST(KomutHareket, KirisDonuyor) {
   EXPECT_FALSE(std::filesystem::exists(k.yol / "yok"));
   EXPECT_FALSE(std::filesystem::exists(k.yol / "r_hareket.json"));
 }
+
+TEST(KomutHareket, BelirsizVeMotorsuz) {
+  test_yardimci::GeciciKlasor k("kmq_komut_hareket_b");
+  std::filesystem::copy_file(KIRIS, k.yol / "kiris.step");
+  int durum = -1;
+  // Two coaxial pins hold the beam twice over: every reaction component is indeterminate.
+  const std::string c = program({"hareket", "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
+                                 "doner:1-0@0,0,10/0,1,0", "--mafsal", "doner:1-0@0,20,10/0,1,0", "--motor",
+                                 "1:sabit_hiz:60", "--adim", "12", "--pdf", "iki.pdf"},
+                                &durum, k.yol.string(), "", false);
+  EXPECT_EQ(durum, 0);
+  for (const char* satir : {"\nMafsal 1 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, My, Mz\n",
+                            "\nMafsal 2 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, My, Mz\n",
+                            "\nUYARI: Fazla kısıt 5 ", "\nRapor: iki.pdf (",
+                            "\nHareket özeti (FINTAR için, SI birimleri): iki_hareket.json\n"})
+    EXPECT_NE(c.find(satir), std::string::npos) << satir << "\n" << c;
+
+  // A free pendulum without motors: no motor line, no summary line and no summary file.
+  const std::string s = program({"hareket", "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
+                                 "doner:1-0@0,10,10/0,1,0", "--sure", "0.2", "--adim", "10", "--yercekimi"},
+                                &durum, k.yol.string(), "", false);
+  EXPECT_EQ(durum, 0);
+  EXPECT_EQ(s.find("Motor "), std::string::npos) << s;
+  EXPECT_EQ(s.find("Hareket özeti"), std::string::npos) << s;
+  EXPECT_NE(s.find("\nUYARI: Serbest hareket: "), std::string::npos) << s;
+  EXPECT_TRUE(s.ends_with(" sayfa)\n")) << s;
+  EXPECT_TRUE(std::filesystem::is_regular_file(k.yol / "kiris_hareket_raporu.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(k.yol / "kiris_hareket.json"));
+}
