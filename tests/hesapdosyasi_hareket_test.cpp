@@ -313,7 +313,9 @@ TEST(HareketSonucKaydi, DosyayaYazipKurmak) {
   kurgu.malzeme = "1.0038+AR";
   kurgu.kosullar = {kmq::sinir::Sabit({1})};
   kurgu.hareket = girdi_sozlugu(*r.girdi);
-  const hd::HareketKaydi kayit{r.girdi->dosya, Deger(meta), diziler};
+  const hd::HareketKaydi kayit = hd::hareket_kaydi(r);
+  EXPECT_EQ(kayit.dosya, KIRIS);
+  EXPECT_EQ(kayit.sonuc, Deger(meta));
   const auto velk = k.yol / "h.velk";
   hd::kaydet(velk, kurgu, nullptr, nullptr, &kayit);
   const hd::Acilan a = hd::ac(velk);
