@@ -8,6 +8,7 @@
 #include "hesap_yardimci.h"
 #include "kmq/hesap.h"
 #include "kmq/json.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/ozet.h"
 #include "kmq/yorulma.h"
 
@@ -105,6 +106,36 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
     else EXPECT_NEAR(e->sayi(), d.sayi(), 1e-9 * std::max(1.0, std::abs(d.sayi()))) << a;
   }
   EXPECT_NEAR(r2.yorulma->karar(), r.yorulma->karar(), 1e-9);
+}
+
+TEST(KaynakYakinsama, MontajdaYalnizSicakNoktaninKatisi) {
+  // Two bonded boxes 100 x 20 x 20 as a cantilever: clamped at x = 0 (face 1), loaded at x = 200 (face 8).
+  GeciciKlasor k("kmq_yakinsama_montaj");
+  hesap::Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({1})},
+                 .yukler = {sinir::Kuvvet({8}, {0, 0, -1500})}};
+  g.kati_no = 0;
+  g.kenar = 5;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (k.yol / "kiris.npz").string();
+  g.yorulma = std::make_shared<yorulma::Ayar>();
+  const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.yorulma && r.yorulma->yakinsama);
+  const json::Nesne& y = *r.yorulma->yakinsama;
+  ASSERT_TRUE(y.bul("kati"));
+  const int64_t kati = y.bul("kati")->tam();
+  ASSERT_TRUE(kati == 1 || kati == 2);
+  const yorulma::Nokta& b = r.yorulma->en_buyuk_disi ? *r.yorulma->en_buyuk_disi : *r.yorulma->en_buyuk;
+  EXPECT_EQ(kati, b.kati);
+  EXPECT_EQ(y.bul("eleman0")->tam(), r.montaj->aglar[static_cast<size_t>(kati - 1)].tet10.rows());
+  EXPECT_GT(y.bul("eleman1")->tam(), y.bul("eleman0")->tam());
+  std::vector<std::string> anahtarlar;
+  for (const auto& [a, d] : y) anahtarlar.push_back(a);
+  EXPECT_EQ(anahtarlar[10], "sure_s");
+  EXPECT_EQ(anahtarlar[11], "kati");
+  // The archive of all solid meshes with only that solid remeshed, beside the cache.
+  const double h1 = hesap::yakinsama_hedefi(b.ds, r.montaj->aglar[static_cast<size_t>(kati - 1)].kenar);
+  const std::string ad = ozet::sha1(hesap::yakinsama_anahtari(kati, b.yer, h1, true)).substr(0, 12);
+  EXPECT_TRUE(fs::is_regular_file(k.yol / ("kiris_yakinsama_" + ad + ".npz")));
 }
 
 TEST(KaynakYakinsama, OnbelleksizGeciciKlasorSilinir) {
