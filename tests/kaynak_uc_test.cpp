@@ -91,6 +91,24 @@ TEST(KaynakUc, Retler) {
     EXPECT_EQ(hata([&] { kaynak::dikis_ucu(c.kati, c.d); }), c.mesaj);
 }
 
+TEST(KaynakUc, LevhaYuzuSeritKadarDar) {
+  // Both probes 0.5 mm beside the toe miss a plate face 0.3 mm wide.
+  const std::vector<ag::Kati> k = ag::step_oku(fikstur("dar_levha.step"));
+  int64_t dikis = 0, levha = 0;
+  for (const auto& y : k.at(0).yuzler) {
+    if (!y.normal) continue;
+    if (std::abs((*y.normal)[0] + std::sqrt(0.5)) < 1e-6 && std::abs((*y.normal)[2] - std::sqrt(0.5)) < 1e-6)
+      dikis = y.no;
+    if (std::abs((*y.normal)[2] - 1.0) < 1e-9 && std::abs(y.merkez[0] - 191.85) < 1e-6) levha = y.no;
+  }
+  ASSERT_GT(dikis, 0);
+  ASSERT_GT(levha, 0);
+  const std::string m = hata([&] { kaynak::dikis_ucu(&k[0], Dikis{.dikis_yuz = dikis, .levha_yuz = levha, .t = 10.0}); });
+  const std::string bas = "Dikiş ucunun yanında levha yüzü " + std::to_string(levha) + " bulunamadı (nokta [192.0, ";
+  EXPECT_EQ(m.rfind(bas, 0), 0u) << m;
+  EXPECT_TRUE(m.ends_with(", 10.0]).")) << m;
+}
+
 TEST(KaynakUc, InceltmeKaynaklari) {
   const ag::Kati& k = tek().at(0);
   const std::vector<Dikis> d{Dikis{.dikis_yuz = 1, .levha_yuz = 3}};
