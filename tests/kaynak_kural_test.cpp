@@ -178,6 +178,30 @@ TEST(KaynakKural, LevhadaSicakNokta) {
   EXPECT_FALSE(std::isnan(T(1, 0)));
 }
 
+TEST(KaynakKural, BolgeVeYerelKenar) {
+  // Nodes within t of a toe sample, t itself included; each seam with its own t.
+  hesap::Sonuc r;
+  r.ag.dugum.resize(5, 3);
+  r.ag.dugum << 0, 0, 0, 10, 0, 0, 10.000001, 0, 0, 100, 0, 0, 104, 3, 0;
+  kaynak::Sonuc ks;
+  EXPECT_FALSE(kaynak::bolge(r, ks).any());
+  kaynak::DikisSonuc a, b;
+  a.uc.noktalar = Noktalar::Zero(1, 3);
+  a.uc.t = 10.0;
+  b.uc.noktalar.resize(2, 3);
+  b.uc.noktalar << 100, 0, 0, 200, 0, 0;
+  b.uc.t = 5.0;
+  ks.dikisler = {a, b};
+  const Maske m = kaynak::bolge(r, ks);
+  EXPECT_EQ(std::vector<bool>(m.begin(), m.end()), (std::vector<bool>{true, true, false, true, true}));
+
+  // Kuhn tetrahedra of cubes with side 5: three edges 5, two 5 sqrt2, one 5 sqrt3 each.
+  const hesap::Sonuc k = yorulma_ornek::kutu([](const Nokta3&) { return yorulma_ornek::sx(0); }, 6, 4, 2, 30, 20, 10);
+  const auto h = kaynak::_yerel_kenar(kaynak::LevhaGorunumu(k.ag.dugum, k.ag.tet10, k.gerilme), levha_ucu());
+  ASSERT_TRUE(h);
+  EXPECT_NEAR(*h, 5.0 * (3.0 + 2.0 * std::sqrt(2.0) + std::sqrt(3.0)) / 6.0, 1e-12);
+}
+
 TEST(KaynakKural, UyarilarVeKarar) {
   const kaynak::Uc uc = levha_ucu(20, 0.5, 19.5);
   const auto okuma = [](double shs, int nan_adedi = 0) {

@@ -7,6 +7,8 @@
 #include "hesap_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap_kayit.h"
+#include "kmq/yorulma.h"
 #include "kmq/kaynak.h"
 
 namespace {
@@ -89,6 +91,23 @@ TEST(KaynakUc, Retler) {
             "Levha kalınlığı CAD'den bulunamadı (yüz 3); kalınlığı elle girin."},
        })
     EXPECT_EQ(hata([&] { kaynak::dikis_ucu(c.kati, c.d); }), c.mesaj);
+}
+
+TEST(KaynakUc, IkinciDikisinFatSinifi) {
+  // The first seam is assessed (without a mesh nothing is read), the second one ends the check.
+  hesap::Sonuc r;
+  r.kati = tek().at(0);
+  yorulma::Ayar ay;
+  for (double FAT : {0.0, -90.0, std::nan("")}) {
+    ay.dikisler = std::vector<Dikis>{Dikis{.dikis_yuz = 1, .levha_yuz = 3}, Dikis{.dikis_yuz = 12, .levha_yuz = 11, .FAT = FAT}};
+    EXPECT_EQ(hata([&] { kaynak::hesapla(r, ay); }), "FAT sınıfı sıfırdan büyük olmalı.");
+  }
+  ay.dikisler->pop_back();
+  const kaynak::Sonuc ks = kaynak::hesapla(r, ay);
+  ASSERT_EQ(ks.dikisler.size(), 1u);
+  EXPECT_FALSE(ks.dikisler[0].en_buyuk());
+  EXPECT_EQ(ks.uyarilar, std::vector<std::string>{"Dikiş yüz 1 / 3: sıcak nokta okunamadı (okuma noktaları parçanın "
+                                                  "dışında; levha uçtan 1 t'den kısa olabilir)."});
 }
 
 TEST(KaynakUc, LevhaYuzuSeritKadarDar) {
