@@ -91,6 +91,9 @@ TEST(KaynakUc, Retler) {
             "Levha kalınlığı CAD'den bulunamadı (yüz 3); kalınlığı elle girin."},
        })
     EXPECT_EQ(hata([&] { kaynak::dikis_ucu(c.kati, c.d); }), c.mesaj);
+  // A step that would put tens of millions of samples on the 60 mm edge.
+  EXPECT_EQ(hata([&] { kaynak::dikis_ucu(&k, Dikis{.dikis_yuz = 1, .levha_yuz = 3}, 1e-6); }),
+            "Dikiş ucu kenarı örneklenemedi.");
 }
 
 TEST(KaynakUc, IkinciDikisinFatSinifi) {

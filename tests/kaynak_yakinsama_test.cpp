@@ -8,6 +8,7 @@
 #include "hesap_yardimci.h"
 #include "kmq/hesap.h"
 #include "kmq/json.h"
+#include "kmq/metin.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/ozet.h"
 #include "kmq/yorulma.h"
@@ -62,9 +63,13 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
   GeciciKlasor k("kmq_yakinsama_onbellek");
   hesap::Girdi g = delikli_levha();
   g.ag_dosyasi = (k.yol / "levha.npz").string();
-  const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+  std::vector<std::string> ilk;
+  const hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) { ilk.push_back(m); });
   ASSERT_TRUE(r.yorulma && r.yorulma->yakinsama);
   const json::Nesne& y = *r.yorulma->yakinsama;
+  const double h0 = y.bul("h0")->sayi();
+  EXPECT_EQ(ilk.back(), "Yakınsama denetimi: sıcak noktada ağ inceltilip (yerel kenar " + metin::sayi(h0) + " → " +
+                            metin::sayi(hesap::yakinsama_hedefi(h0, r.ag.kenar)) + " mm) yeniden çözülüyor…");
   std::vector<std::string> anahtarlar;
   for (const auto& [a, d] : y) anahtarlar.push_back(a);
   EXPECT_EQ(anahtarlar, (std::vector<std::string>{"yer", "h0", "h1", "a0", "a1", "s0", "s1", "fark", "eleman0",
