@@ -33,6 +33,7 @@
 
 #include <filesystem>
 
+#include "kmq/civata_penceresi.h"
 #include "kmq/destek.h"
 #include "kmq/gunluk.h"
 #include "kmq/hareket_paneli.h"
@@ -706,8 +707,13 @@ bool AnaPencere::destek_talebi() {
   return false;
 }
 
-QWidget* AnaPencere::civata_ac() {
-  yok("Cıvata bağlantısı…");
+::kmq::civata_penceresi::CivataPenceresi* AnaPencere::civata_ac() {
+  if (civata_penceresi == nullptr) civata_penceresi = new ::kmq::civata_penceresi::CivataPenceresi(this);
+  if (!sessiz) {
+    civata_penceresi->show();
+    civata_penceresi->raise();
+    civata_penceresi->activateWindow();
+  }
   return civata_penceresi;
 }
 

@@ -53,6 +53,9 @@ class QTableWidget;
 namespace kmq::hareket_paneli {
 class HareketPaneli;
 }
+namespace kmq::civata_penceresi {
+class CivataPenceresi;
+}
 
 namespace kmq::pencere {
 
@@ -233,7 +236,7 @@ class AnaPencere : public QMainWindow {
   QTabWidget* sekmeler = nullptr;
   ::kmq::hareket_paneli::HareketPaneli* hareket_paneli = nullptr;
   QAction* destek_eylemi = nullptr;
-  QWidget* civata_penceresi = nullptr;
+  ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi = nullptr;
   QMessageBox* _destek_kutusu = nullptr;
 
   // ---- set-up page
@@ -304,8 +307,16 @@ class AnaPencere : public QMainWindow {
   void _ileti(const std::string& baslik, const std::string& metin, const std::string& tur = "bilgi");
   void hakkinda();
   bool destek_talebi();
-  // The bolted-connection dialog: not in this build (warns, returns null).
-  QWidget* civata_ac();
+  // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
+  ::kmq::civata_penceresi::CivataPenceresi* civata_ac();
+
+  // ---- output file names and the idea folder's save folder
+  // Proposed path of the calculation file ("velk") or of the calculation report (any other kind);
+  // needs an open STEP file. Looks at no disk.
+  std::string kayit_onerisi(const std::string& tur) const;
+  // With an idea folder bound: creates its save folder when yol is absent or lies directly in it;
+  // a failure is only logged.
+  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
 
   // ---- set-up operations that building the window reaches
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
