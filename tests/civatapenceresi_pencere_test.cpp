@@ -67,6 +67,15 @@ fs::path klasor() {
   return k;
 }
 
+// The work folder goes when the tests end.
+struct Temizlik : testing::Environment {
+  void TearDown() override {
+    std::error_code h;
+    fs::remove_all(klasor(), h);
+  }
+};
+const testing::Environment* const temizlik = testing::AddGlobalTestEnvironment(new Temizlik);
+
 // A silent main window (messages recorded in son_ileti, no boxes) and its dialog.
 struct Kurulum {
   std::unique_ptr<AnaPencere> w;
@@ -183,6 +192,28 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
   d.mu->setValue(0);
   EXPECT_EQ(S(d.on_yuk->text()), "yok (ön yüksüz)");
   EXPECT_EQ(S(d.mu->text()), "yok");
+}
+
+// A window that is not silent shows the dialog modeless; closing only hides it.
+TEST(CivataPenceresi, GosterKapatYenidenAc) {
+  uygulama().setProperty("_sessiz", false);
+  AnaPencere w(false);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  CivataPenceresi* d = w.civata_ac();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+  EXPECT_FALSE(d->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  d->konum_ekle(3, 4);
+  d->sonuc_metni->setPlainText("metin");
+  d->close();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w.civata_ac(), d);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->konumlar(), (std::vector<civata::Cift>{{3.0, 4.0}}));
+  EXPECT_EQ(S(d->sonuc_metni->toPlainText()), "metin");
+  d->close();
+  w.close();
 }
 
 TEST(CivataPenceresi, KonumTablosu) {
@@ -357,6 +388,27 @@ TEST(CivataPenceresi, SonucMetni) {
     EXPECT_NE(l[1 + c.civata].find("sağlanıyor (≤ 1)"), std::string::npos) << l[1 + c.civata];
   }
 
+  // Preload 1000 N, one bolt: opening F_A / F_V of exactly 1 is satisfied; with F_A above F_V the
+  // remaining clamp force is gone, the slip ratio is infinite, written "—", and governs.
+  d.konum_tablo->setRowCount(0);
+  d.konum_ekle(0, 0);
+  d.on_yuk->setValue(1000);
+  d.F_A->setValue(1000);
+  ASSERT_NE(d.hesapla(), nullptr);
+  std::vector<std::string> l = satirlar(d.sonuc_metni);
+  EXPECT_EQ(l[1], "Cıvata 1: eksenel 1.000 N, kesme 0 N — 1,00 (açılma (F_A / F_V))");
+  EXPECT_EQ(l[2], "Karar: cıvata 1, açılma (F_A / F_V) kullanım oranı 1,00 — sağlanıyor (≤ 1)");
+  d.mu->setValue(0.3);
+  d.F_A->setValue(2000);
+  d.F_Qu->setValue(100);
+  ASSERT_NE(d.hesapla(), nullptr);
+  l = satirlar(d.sonuc_metni);
+  EXPECT_EQ(l[1], "Cıvata 1: eksenel 2.000 N, kesme 100 N — — (kayma, ön yükle (F_Q / μ (F_V − F_A)))");
+  EXPECT_EQ(l[2], "Karar: cıvata 1, kayma, ön yükle (F_Q / μ (F_V − F_A)) kullanım oranı — — SAĞLANMIYOR (> 1)");
+  d.on_yuk->setValue(0);
+  d.mu->setValue(0);
+  d.F_Qu->setValue(0);
+
   // A failed check keeps the last result and text.
   const std::string onceki = S(d.sonuc_metni->toPlainText());
   d.sinif->setCurrentText("4.6");
@@ -529,6 +581,16 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   ASSERT_TRUE(d.cerceve.has_value());
   EXPECT_NEAR(std::abs(d.cerceve->normal[2]), 1.0, 1e-9);
 
+  // One solid selected: its own face numbers go with its number, the same frame.
+  k.w->kati_no = 2;
+  k.w->secili.clear();
+  for (int64_t e : delikler) k.w->secili.push_back(montaj::yerel_yuz(k.w->katilar, e).second);
+  const std::optional<Cerceve> montajda = d.cerceve;
+  ASSERT_TRUE(d.deliklerden_al());
+  EXPECT_EQ(d.konumlar(), konum);
+  EXPECT_EQ(d.cerceve->merkez, montajda->merkez);
+  k.w->kati_no = 0;
+
   hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({alt})},
                  .yukler = {sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
   g.kati_no = 0;
@@ -660,6 +722,5 @@ TEST(CivataPenceresi, Resim) {
   const QSize en_az = d.minimumSizeHint();
   EXPECT_EQ(d.size(), QSize(std::max(560, en_az.width()), std::max(820, en_az.height())));
   const QImage resim = d.grab().toImage();
-  EXPECT_TRUE(resim.save(QString::fromStdString((klasor() / "civata_penceresi.png").string())));
   EXPECT_TRUE(resim.save(KMQ_INSA "/tests/civata_penceresi.png"));
 }

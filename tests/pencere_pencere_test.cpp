@@ -36,6 +36,7 @@
 #include <sstream>
 #include <thread>
 
+#include "kmq/civata_penceresi.h"
 #include "kmq/cozucu_ayar.h"
 #include "kmq/destek.h"
 #include "kmq/gunluk.h"
@@ -361,9 +362,11 @@ TEST(PencerePencere, SessizIleti) {
   EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap"), std::string("x")));
   w._ileti("İkinci", "y\nz");
   EXPECT_EQ(w.son_ileti, std::make_pair(std::string("İkinci"), std::string("y\nz")));
-  // civata_ac warns in this build.
-  EXPECT_EQ(w.civata_ac(), nullptr);
-  EXPECT_EQ(w.son_ileti->second, YOK_ILETISI);
+  // A silent window makes the bolted-connection dialog without showing it, and says nothing.
+  QWidget* d = w.civata_ac();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w.son_ileti->second, "y\nz");
 }
 
 TEST(PencerePencere, IletiKutusu) {
