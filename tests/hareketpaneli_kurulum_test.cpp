@@ -2,9 +2,12 @@
 // real box, choosers, couplings, loads, motors, joint removal, enabling, change mark, stored record.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -71,9 +75,15 @@ struct Pencere {
   std::string baslik() const { return w->son_ileti ? w->son_ileti->first : ""; }
 };
 
-ag::Kati kutu(int64_t no, double a, double b, double c) {
-  TopExp_Explorer e(BRepPrimAPI_MakeBox(a, b, c).Shape(), TopAbs_SOLID);
+ag::Kati kati(int64_t no, const TopoDS_Shape& s) {
+  TopExp_Explorer e(s, TopAbs_SOLID);
   return ag::kati_bilgisi(no, TopoDS::Solid(e.Current()));
+}
+
+ag::Kati kutu(int64_t no, double a, double b, double c) { return kati(no, BRepPrimAPI_MakeBox(a, b, c).Shape()); }
+
+TopoDS_Shape silindir(double z, double r, double h) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), r, h).Shape();
 }
 
 // A solid record with n faces whose centres are (no, face, 0).
@@ -549,4 +559,37 @@ TEST(HareketPaneliKurulum, KayitGidisDonus) {
   EXPECT_EQ(h.kurgu(), d1);
   EXPECT_EQ(h.mafsal_liste->count(), 2);
   EXPECT_EQ(h.bag_liste->count(), 1);
+}
+
+TEST(HareketPaneliKurulum, OnerilerEsEksenliDeliklerden) {
+  Pencere p;
+  HareketPaneli& h = *p.h;
+  p.model({kutu(1, 10, 10, 10), kutu(2, 5, 5, 5)}, true);
+  QTest::mouseClick(h.oneri_dugme, Qt::LeftButton);
+  EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.");
+  EXPECT_TRUE(h.oneri_liste->isHidden());
+
+  // A pin of radius 5 through a tube with a hole of radius 5.
+  p.model({kati(1, BRepAlgoAPI_Cut(silindir(0, 10, 20), silindir(-1, 5, 22)).Shape()), kati(2, silindir(-10, 5, 40))},
+          true);
+  QTest::mouseClick(h.oneri_dugme, Qt::LeftButton);
+  ASSERT_EQ(h.oneriler.size(), 1u);
+  EXPECT_EQ(S(p.w->statusBar()->currentMessage()),
+            "1 öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
+  EXPECT_FALSE(h.oneri_liste->isHidden());
+  EXPECT_FALSE(h.oneri_ekle_dugme->isHidden());
+  EXPECT_EQ(h.oneri_liste->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(S(h.oneri_liste->item(0)->text()), h.oneriler[0].aciklama());
+  QTest::mouseClick(h.oneri_ekle_dugme, Qt::LeftButton);
+  EXPECT_TRUE(h.mafsallar.empty());
+  EXPECT_FALSE(h.oneri_liste->isHidden());
+  h.oneri_liste->item(0)->setCheckState(Qt::Checked);
+  const Mafsal oneri = h.oneriler[0];
+  EXPECT_EQ(h.onerileri_ekle(), 1);
+  EXPECT_EQ(h.mafsallar, std::vector<Mafsal>{oneri});
+  EXPECT_EQ(oneri.tur, "doner");
+  EXPECT_TRUE(h.oneriler.empty());
+  EXPECT_TRUE(h.oneri_liste->isHidden());
+  EXPECT_TRUE(h.oneri_ekle_dugme->isHidden());
+  EXPECT_EQ(h.mafsal_liste->count(), 1);
 }
