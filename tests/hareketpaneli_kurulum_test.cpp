@@ -65,6 +65,10 @@ TEST(HareketPaneliKurulum, BaslangicVeBagSatirlari) {
   h.bag_oran->setValue(3.0);
   h.bag_tur->setCurrentIndex(2);
   EXPECT_DOUBLE_EQ(h.bag_oran->value(), 3.0);
+  h.bag_tur->setCurrentIndex(0);
+  h.bag_oran->setValue(0.0);
+  h.bag_tur->setCurrentIndex(2);
+  EXPECT_DOUBLE_EQ(h.bag_oran->value(), 20.0);
   h.bag_basinc->setValue(9.0);
   EXPECT_DOUBLE_EQ(h.bag_basinc->value(), 10.0);
 }
