@@ -887,7 +887,7 @@ void HareketPaneli::temizle() {
   }
   ozet_etiket->setText("Hareket hesabı yok");
   an_etiket->setText("—");
-  grafik->ayarla(std::nullopt, {}, "");
+  grafik->ayarla({}, {}, "");
   govde_kutu->clear();
   sabit_kutu->clear();
   _listeleri_yaz();

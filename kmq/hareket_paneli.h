@@ -19,6 +19,7 @@
 
 #include "kmq/goruntu.h"
 #include "kmq/hareket_girdi.h"
+#include "kmq/hareket_isi.h"
 #include "kmq/hareket_sonuc.h"
 #include "kmq/json.h"
 
@@ -213,23 +214,62 @@ class HareketPaneli : public QWidget {
   void kurgu_yukle(const json::Deger* d, std::shared_ptr<const hareket::Sonuc> r = nullptr);
   void temizle();
 
-  // ---- runs, results, plots and playback
-  void hesapla(bool bekle = false);
-  std::string _ozet(const hareket::Sonuc& r);
-  void sonucu_yukle(std::shared_ptr<const hareket::Sonuc> r);
-  void _govde_degisti();
-  void en_buyuk_ana_git();
-  void aktar(std::optional<int64_t> kati = std::nullopt, std::optional<int64_t> sabit = std::nullopt);
+  // ================================================================ runs, results, plots,
+  // playback, hand-over to statics and the motion report (kmq/hareket_paneli_sonuc.cpp)
+
+  // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
+  HareketIsi::Surucu surucu;
+  // Monotonic start instant of the latest run (s).
+  double _t0 = 0.0;
+
+  // Starts a run on a worker; false when refused (no model, a run active, no joint). bekle: keeps
+  // handling events until the worker has ended and its reports are handled.
+  bool hesapla(bool bekle = false);
+  void _ilerleme(const QString& metin);
+  void _hata(const QString& metin);
+  void _bitti(HareketSonucu r);
+  void _is_bitti();
+
+  // Summary lines of a result: motors, joints, then its warnings after an empty line.
+  std::string _ozet(const hareket::Sonuc& r) const;
+  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it.
+  void sonucu_yukle(HareketSonucu r);
+  // Feeds the plot with the kind chosen in grafik_kutu and puts its cursor on the slider's instant.
   void _grafik_yaz();
-  // Shows instant s of the motion result; nothing without a result.
-  void goster(std::optional<int> s = std::nullopt);
+
+  // Placements of the shown moving solids at sample s, by view index.
+  std::map<int64_t, goruntu::Yerlesim> yerler(int64_t s) const;
+  // (solid colours by view index, face colours by face number, event texts) at sample s.
+  struct AnRenkleri {
+    std::map<int64_t, goruntu::Renk> katilar;
+    std::map<int64_t, goruntu::Renk> yuzler;
+    std::vector<std::string> olaylar;
+  };
+  AnRenkleri an_renkleri(int64_t s) const;
+  // Shows sample s (the slider's value when none); nothing without a result.
+  void goster(std::optional<int64_t> s = std::nullopt);
   // Stops playback; puts moved solids back and clears motion colours when there were any.
   void yerine_koy();
+  // Starts or stops playback.
   void oynat();
   // Stops playback.
   void durdur();
   void _oynat_adim();
+
+  // Fills the fixed-joint chooser for the solid chosen in govde_kutu.
+  void _govde_degisti();
+  // Moves the slider to the instant of the largest joint force on the chosen solid.
+  void en_buyuk_ana_git();
+  // Hands the shown instant of one solid to the static analysis; none when nothing was handed over.
+  std::optional<hareket::Aktarim> aktar(std::optional<int64_t> kati = std::nullopt,
+                                        std::optional<int64_t> sabit = std::nullopt);
+
+  // Asks for the report's path and writes it.
   void pdf_kaydet_sor();
+  // Writes the motion report (and the motion summary beside it); the page count, 0 on failure.
+  int pdf_kaydet(const std::string& yol);
+  // The report path offered to the user.
+  std::string pdf_onerisi() const;
 };
 
 }  // namespace kmq::hareket_paneli

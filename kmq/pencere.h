@@ -27,6 +27,7 @@
 #include "kmq/ag_kayit.h"
 #include "kmq/devir.h"
 #include "kmq/goruntu.h"
+#include "kmq/hareket_sonuc.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kaynak.h"
 #include "kmq/pencere_giris.h"
@@ -217,6 +218,8 @@ class AnaPencere : public QMainWindow {
   std::map<int64_t, QComboBox*> _kati_kutulari;
   std::vector<int64_t> secili;
   std::vector<sinir::Kosul> kosullar;
+  // The last instant handed over from the motion tab.
+  std::optional<hareket::Aktarim> aktarim;
   SonucPtr sonuc;
   HesapIsi* is_ = nullptr;
   std::optional<std::string> hesap_yolu;
