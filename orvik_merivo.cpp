@@ -29,6 +29,8 @@
 #include "kmq/metin.h"
 #include "kmq/rapor/civata_raporu.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere_giris.h"
+#include "kmq/platform.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 #include "kmq/sonuc_ozeti.h"
@@ -1546,8 +1548,13 @@ int main(const std::vector<std::string>& arg_) {
     return c.durum;
   }
   if (a.komut == "pencere") {
-    hata_satiri("HATA: Pencere bu sürümde henüz kullanılamıyor; komut satırı için: orvik_merivo -h");
-    return 2;
+    if (!kmq::pencere::ekran_var()) {
+      hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
+      return 2;
+    }
+    const auto ekran_disi = kmq::platform::ortam("KMQ_EKRAN_DISI");
+    return kmq::pencere::main(a.secimli<std::string>("step"), a.al<bool>("ekran_disi") || ekran_disi == "1",
+                              a.secimli<std::string>("proje"));
   }
   try {
     if (a.komut == "mafsallar" || a.komut == "hareket")

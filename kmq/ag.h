@@ -32,9 +32,7 @@ namespace kmq::ag {
 
 // ---------------------------------------------------------------- constants
 inline constexpr int64_t HEDEF_ELEMAN = 30000;
-inline constexpr const char* AG_BICIMI = "kmq-ag-4";
 inline constexpr const char* GEOMETRI_IZI_BICIMI = "kmq-geo-1";
-inline constexpr const char* INCELTME_BICIMI = "kmq-incelt-1";
 inline constexpr double ZARF_ORANI = 0.05;
 inline constexpr double INCELTME_SINIRI = 2.0;
 inline constexpr double INCELTME_ORANI = 4.0;

@@ -19,6 +19,11 @@ class TopoDS_Solid;
 
 namespace kmq::ag {
 
+// Format id of the mesh cache file and version of the local refinement rule (both enter the
+// cache file's name).
+inline constexpr const char* AG_BICIMI = "kmq-ag-4";
+inline constexpr const char* INCELTME_BICIMI = "kmq-incelt-1";
+
 struct Yuz {
   int64_t no = 0;
   std::string tur;
