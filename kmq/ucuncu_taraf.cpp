@@ -43,6 +43,7 @@ const std::vector<Bilesen> BILESENLER = {
     {"FreeType 2.12.1", "3B görünüşte yazılar", "FreeType lisansı (FTL)", {"FreeType_FTL.txt"}},
     {"FreeImage 3.18.0", "3B görünüş resimleri (PNG)", "FreeImage Public License 1.0 (ya da GNU GPL 2.0 / 3.0)",
      {"FreeImage_FIPL-1.0.txt"}},
+    {"libX11 1.8.4", "ekran denetimi (pencere açılmadan önce)", "MIT / X11 lisansı", {"libX11_MIT.txt"}},
     {"FLTK 1.3.8", "hacim ağı (Gmsh'in kullandığı)", "GNU LGPL 2.0 + FLTK istisnası", {"FLTK_LGPL-2.0.txt"}},
     {"Liberation yazı tipleri 2.1.5", "raporlarda yazı tipi", "SIL Open Font License 1.1",
      {"Liberation_OFL-1.1.txt"}},

@@ -19,7 +19,7 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl1-mesa-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
-  libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev libtbb-dev
+  libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev libtbb-dev libx11-dev
   libgmsh-dev
   libopenblas-dev liblapacke-dev libeigen3-dev
   libsuperlu-dev libarpack2-dev coinor-libclp-dev libmumps-seq-dev

@@ -40,6 +40,7 @@ set(LISANSLAR
   "ALGLIB_GPL-2.0.txt|libalglib3.19|GPL-2"
   "Voro++_BSD-3.txt|libvoro++1|-"
   "GMP_LGPL-3.0.txt|libgmp10|LGPL-3"
+  "libX11_MIT.txt|libx11-6|-"
   "FLTK_LGPL-2.0.txt|libfltk1.3|LGPL-2"
   "Liberation_OFL-1.1.txt|fonts-liberation2|-"
   "GCC_calisma_zamani.txt|libgcc-s1|GPL-3"

@@ -343,6 +343,19 @@ TEST(KomutUctanUca, HataSatirlari) {
 }
 
 // Unusable input through the commands: one Turkish error line and status 2, never a crash.
+// Without an X display the window command says so and ends with status 2, without Qt's abort.
+TEST(KomutUctanUca, PencereEkransiz) {
+  for (const char* ekran : {"", ":987"}) {
+    for (const std::vector<std::string>& arg :
+         {std::vector<std::string>{"pencere", "--ekran-disi"}, std::vector<std::string>{}}) {
+      const Kosu s = calistir(arg, {{"DISPLAY", ekran}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
+      EXPECT_EQ(s.sinyal, 0) << ekran;
+      EXPECT_EQ(s.durum, 2) << ekran;
+      EXPECT_EQ(s.hata, "HATA: Pencere için ekran yok (DISPLAY).\n") << ekran;
+    }
+  }
+}
+
 TEST(KomutUctanUca, BozukGirdiler) {
   GeciciKlasor k;
   const std::string bos = (k.yol / "bos.step").string();

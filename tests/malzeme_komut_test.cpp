@@ -26,13 +26,14 @@ std::string kabuk_tirnagi(const std::string& s) {
   return t + "'";
 }
 
-// Runs the built program with the arguments; stdout and stderr captured.
-Sonuc calistir(const std::vector<std::string>& arg) {
+// Runs the built program with the arguments; stdout and stderr captured. ortam: shell assignments
+// put before the command ("AD=deger ").
+Sonuc calistir(const std::vector<std::string>& arg, const std::string& ortam = "") {
   const fs::path exe = fs::path(KMQ_INSA) / "OrvikMerivo";
   if (!fs::exists(exe)) throw std::runtime_error("program derlenmemiş: " + exe.string());
   const fs::path hata = fs::temp_directory_path() /
                         ("kmq_malzeme_komut_" + std::to_string(::getpid()) + ".err");
-  std::string komut = kabuk_tirnagi(exe.string());
+  std::string komut = ortam + kabuk_tirnagi(exe.string());
   for (const auto& a : arg) komut += " " + kabuk_tirnagi(a);
   komut += " 2>" + kabuk_tirnagi(hata.string());
   Sonuc s;
@@ -95,14 +96,21 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
   EXPECT_EQ(fazla.cikti, "");
   EXPECT_NE(fazla.hata.find("orvik_merivo: error: unrecognized arguments: b\n"), std::string::npos);
 
-  // Commands not built yet: one Turkish error line, status 2, nothing on stdout.
-  for (const std::vector<std::string>& arg :
-       {std::vector<std::string>{}, {"mafsallar", "x.step"}, {"parca.STEP"}}) {
-    const Sonuc s = calistir(arg);
+  // A command not built yet, and the window without a display: one Turkish error line, status 2,
+  // nothing on stdout.
+  const std::string ekransiz = "DISPLAY= QT_QPA_PLATFORM= WAYLAND_DISPLAY= ";
+  const struct {
+    std::vector<std::string> arg;
+    std::string ortam, parca;
+  } durumlar[] = {{{}, ekransiz, "Pencere için ekran yok (DISPLAY)."},
+                  {{"mafsallar", "x.step"}, "", "henüz kullanılamıyor"},
+                  {{"parca.STEP"}, ekransiz, "Pencere için ekran yok (DISPLAY)."}};
+  for (const auto& d : durumlar) {
+    const Sonuc s = calistir(d.arg, d.ortam);
     EXPECT_EQ(s.durum, 2);
     EXPECT_EQ(s.cikti, "");
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << s.hata;
-    EXPECT_NE(s.hata.find("henüz kullanılamıyor"), std::string::npos) << s.hata;
+    EXPECT_NE(s.hata.find(d.parca), std::string::npos) << s.hata;
     EXPECT_EQ(satir_sayisi(s.hata), 1u);
   }
 }

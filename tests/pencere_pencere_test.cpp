@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "kmq/cozucu_ayar.h"
 #include "kmq/destek.h"
@@ -461,6 +462,52 @@ TEST(PencerePencere, YakalanmayanHata) {
   _hata_kancasi("runtime_error", "", "  deneme");
   EXPECT_TRUE(goruldu);
   uygulama().setProperty("_sessiz", true);
+}
+
+// The hook called on another thread logs there and shows its box later on the GUI thread.
+TEST(PencerePencere, BaskaIsParcacigindaHata) {
+  uygulama().setProperty("_sessiz", false);
+  const size_t once = say(gunluk_metni(), "YAKALANMAYAN HATA");
+  std::thread t([] { _hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
+  t.join();
+  EXPECT_EQ(say(gunluk_metni(), "YAKALANMAYAN HATA"), once + 1);
+  std::string metin;
+  std::function<void()> kapat = [&] {
+    if (auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      metin = S(k->text());
+      k->done(0);
+    } else {
+      QTimer::singleShot(20, kapat);
+    }
+  };
+  QTimer::singleShot(20, kapat);
+  QTRY_VERIFY(!metin.empty());
+  EXPECT_EQ(metin.rfind("iş parçacığında\n\nAyrıntı günlükte: ", 0), 0u);
+  uygulama().setProperty("_sessiz", true);
+}
+
+// main on an application that exists already: it applies name, translation and silent flag, writes
+// the start line, opens the window and returns the event loop's code.
+TEST(PencereBaslat, VarOlanUygulama) {
+  uygulama();
+  EXPECT_TRUE(turkce_kur(&uygulama()));
+  QTimer::singleShot(300, [] {
+    auto* ana = qobject_cast<AnaPencere*>(qvariant_cast<QObject*>(uygulama().property("_ana")));
+    ASSERT_NE(ana, nullptr);
+    EXPECT_TRUE(ana->sessiz);
+    EXPECT_EQ(ana->pos(), QPoint(-6000, -6000));
+    // The file was handed to the calculation-file opener (the ending's case does not matter).
+    ASSERT_TRUE(ana->son_ileti.has_value());
+    EXPECT_EQ(ana->son_ileti->first, "Hesap dosyası aç…");
+    QCoreApplication::exit(3);
+  });
+  const size_t once = say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n");
+  EXPECT_EQ(kmq::pencere::main(std::string("/yok/a.VELK"), true, std::string("/yok/fikir")), 3);
+  EXPECT_EQ(S(uygulama().applicationName()), "ORVIK MERIVO");
+  EXPECT_TRUE(uygulama().property("_sessiz").toBool());
+  EXPECT_NE(qvariant_cast<QObject*>(uygulama().property("_turkce")), nullptr);
+  EXPECT_EQ(say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n"), once + 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<AnaPencere*>(w), nullptr);
 }
 
 namespace {
