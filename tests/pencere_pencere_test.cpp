@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -644,6 +645,16 @@ TEST(PencerePencere, Resimler) {
   pencere_resmi(&w, w.goruntu, kutu.string());
   EXPECT_GE(fs::file_size(kutu), 20000u);
   EXPECT_FALSE(fs::exists(kutu.string() + ".3b.png"));
+
+  // The set-up page's lower half with the fatigue group ticked and a load collective.
+  w.yorulma_kutu->setChecked(true);
+  w.yorulma_genlik->setCurrentIndex(1);
+  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler->widget(0));
+  QApplication::processEvents();
+  kaydir->verticalScrollBar()->setValue(kaydir->verticalScrollBar()->maximum());
+  const fs::path yorulma = resim_klasoru() / "yorulma.png";
+  pencere_resmi(&w, w.goruntu, yorulma.string());
+  EXPECT_TRUE(w.kollektif_tablo->isVisible());
 
   Katlanmis k(100, 8);
   const double ust = 250.0;
