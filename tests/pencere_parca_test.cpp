@@ -7,6 +7,7 @@
 #include <QStringListModel>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,17 +68,24 @@ TEST(PencereParca, BellekIletisi) {
 
 namespace {
 
-// A STEP file at a fixed absolute path, 14 bytes, with a fixed modification time (ns).
+// A STEP file of 14 bytes with a fixed modification time (ns), under kok. The fixed absolute path
+// (the names are digests of it) is held under an exclusive lock: other test processes wait.
 struct SabitStep {
-  const fs::path kok = "/tmp/kmq_onbellek_sinama";
+  const fs::path kok;
   const fs::path yol = kok / "Cizimler" / "Mil.step";
-  SabitStep() {
+  int kilit = -1;
+  explicit SabitStep(fs::path k = "/tmp/kmq_onbellek_sinama") : kok(std::move(k)) {
+    kilit = ::open((kok.string() + ".kilit").c_str(), O_RDWR | O_CREAT, 0666);
+    if (kilit >= 0) ::flock(kilit, LOCK_EX);
     fs::remove_all(kok);
     fs::create_directories(yol.parent_path());
     std::ofstream(yol, std::ios::binary) << "ISO-10303-21;\n";
     zaman(1700000000123456789LL);
   }
-  ~SabitStep() { fs::remove_all(kok); }
+  ~SabitStep() {
+    fs::remove_all(kok);
+    if (kilit >= 0) ::close(kilit);
+  }
   void zaman(long long ns) {
     timespec t[2];
     t[0].tv_sec = t[1].tv_sec = ns / 1000000000LL;
@@ -135,7 +143,7 @@ TEST(PencereParca, AgDosyasiAdlari) {
 }
 
 TEST(PencereParca, AgOnbellegiKlasoru) {
-  SabitStep s;
+  SabitStep s(fs::temp_directory_path() / ("kmq_onbellek_" + std::to_string(::getpid())));
   {
     Ortam o("KMQ_AG_ONBELLEGI", std::string());
     Ortam l("LOCALAPPDATA", (s.kok / "yerel").string());

@@ -437,12 +437,14 @@ TEST(PencerePencere, YakalanmayanHata) {
   const auto eski = AnaPencere::adres_acici;
   Pencere p;
   AnaPencere::adres_acici = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
-  const size_t once = say(gunluk_metni(), "YAKALANMAYAN HATA");
+  // Other tests write to the same log at the same time: count this entry only.
+  const std::string kayit =
+      "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
+      "runtime_error: deneme hatası\n";
+  const size_t once = say(gunluk_metni(), kayit);
   p.w->destek_eylemi->trigger();
   AnaPencere::adres_acici = eski;
-  const std::string g = gunluk_metni();
-  EXPECT_EQ(say(g, "YAKALANMAYAN HATA"), once + 1);
-  EXPECT_NE(g.find("menü Destek talebi\nruntime_error: deneme hatası\n"), std::string::npos);
+  EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   bool dondu = false;
   QTimer::singleShot(0, [&] { dondu = true; });
@@ -468,10 +470,12 @@ TEST(PencerePencere, YakalanmayanHata) {
 // The hook called on another thread logs there and shows its box later on the GUI thread.
 TEST(PencerePencere, BaskaIsParcacigindaHata) {
   uygulama().setProperty("_sessiz", false);
-  const size_t once = say(gunluk_metni(), "YAKALANMAYAN HATA");
+  const std::string kayit = "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  deneme\n"
+                            "logic_error: iş parçacığında\n";
+  const size_t once = say(gunluk_metni(), kayit);
   std::thread t([] { _hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
   t.join();
-  EXPECT_EQ(say(gunluk_metni(), "YAKALANMAYAN HATA"), once + 1);
+  EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   std::string metin;
   std::function<void()> kapat = [&] {
     if (auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
