@@ -209,6 +209,11 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   EXPECT_TRUE(w.F_dik->isVisible());
   EXPECT_TRUE(w.F_dik_not->isVisible());
 
+  // A material whose values depend on its condition says so (table row of 1.4301+AT).
+  w.malzeme_kutu->setCurrentText("1.4301+AT");
+  EXPECT_EQ(S(w.malzeme_etiket->text()),
+            "E 200.000 MPa · ν 0,30 · 7.900 kg/m³ · akma Re 210 MPa · çekme Rm 520 MPa · değerler ısıl işlem / "
+            "temper hâline bağlı");
   // An unknown material name: the prompt, nothing marked.
   w.malzeme_kutu->setCurrentText("yok böyle");
   EXPECT_EQ(S(w.malzeme_etiket->text()), "Listeden bir malzeme seçin.");
