@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,13 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_EQ(w.goruntu->kip(), "model");
   EXPECT_FALSE(w.son_ileti.has_value());
   EXPECT_FALSE(w.degisti);
+  // The icon lies beside the program; beside this test program there is none, and no icon is set.
+  EXPECT_TRUE(SIMGE.ends_with("/kmq/simge/merivo.ico"));
+  EXPECT_FALSE(fs::exists(SIMGE));
+  EXPECT_TRUE(w.windowIcon().isNull());
+  const QIcon simge(QString(KMQ_INSA) + "/kmq/simge/merivo.ico");
+  EXPECT_FALSE(simge.isNull());
+  EXPECT_FALSE(simge.pixmap(32, 32).isNull());
 
   // Set-up page.
   EXPECT_EQ(S(w.dosya_etiket->text()), "—");
