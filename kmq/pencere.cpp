@@ -180,6 +180,7 @@ QWidget* AnaPencere::_hazirlik() {
   pf->addRow(satir);
   dosya_etiket = new QLabel("—");
   dosya_etiket->setWordWrap(true);
+  dosya_etiket->setTextFormat(Qt::PlainText);
   pf->addRow("Dosya", dosya_etiket);
   kati_kutu = new QComboBox();
   connect(kati_kutu, &QComboBox::currentIndexChanged, this,
@@ -211,6 +212,7 @@ QWidget* AnaPencere::_hazirlik() {
   auto* scl = new QVBoxLayout(secim);
   secim_etiket = new QLabel("Seçim yok");
   secim_etiket->setWordWrap(true);
+  secim_etiket->setTextFormat(Qt::PlainText);
   scl->addWidget(secim_etiket);
   renk_etiket = new QLabel();
   renk_etiket->setWordWrap(true);
@@ -313,6 +315,7 @@ QWidget* AnaPencere::_hazirlik() {
   ml->addWidget(malzeme_kutu);
   malzeme_etiket = new QLabel();
   malzeme_etiket->setWordWrap(true);
+  malzeme_etiket->setTextFormat(Qt::PlainText);
   ml->addWidget(malzeme_etiket);
   tablo_etiket = new QLabel(
       "Katı başına malzeme — seçilmeyen katı yukarıdaki ana malzemeyle; satır seçilince katı görünüşte açık mavi:");
@@ -561,6 +564,7 @@ QWidget* AnaPencere::_sonuc_sayfasi() {
   const auto ciz = [this] { koru("sonucu_ciz", [&] { sonucu_ciz(); }); };
   ozet_etiket = new QLabel("Hesap yok");
   ozet_etiket->setWordWrap(true);
+  ozet_etiket->setTextFormat(Qt::PlainText);
   ozet_etiket->setTextInteractionFlags(Qt::TextSelectableByMouse);
   gl->addWidget(ozet_etiket);
   gosterim_kutu = new QComboBox();
@@ -594,6 +598,7 @@ QWidget* AnaPencere::_sonuc_sayfasi() {
   auto* nl = new QVBoxLayout(nokta);
   nokta_etiket = new QLabel(BOS_NOKTA);
   nokta_etiket->setWordWrap(false);
+  nokta_etiket->setTextFormat(Qt::PlainText);
   nokta_etiket->setTextInteractionFlags(Qt::TextSelectableByMouse);
   nl->addWidget(nokta_etiket);
   sutun->addWidget(nokta);

@@ -229,6 +229,29 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
 }
 
+// The title and the file label follow the files, the idea's title and the change flag; file names
+// are shown as plain text.
+TEST(PencerePencere, BaslikYaz) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.yol = "/parcalar/<i>Mil.step";
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
+  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step");
+  EXPECT_EQ(w.dosya_etiket->textFormat(), Qt::PlainText);
+  w.hesap_yolu = "/hesaplar/mil.velk";
+  w.proje = "/fikir";
+  w.devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
+  w.degisti = true;
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
+  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step\nHesap: mil.velk");
+  w.devir->durum = "bozuk";
+  w.degisti = false;
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk");
+}
+
 // Typing into the main material box offers names through the Turkish-aware completer.
 TEST(PencerePencere, MalzemeTamamlama) {
   Pencere p;
