@@ -41,6 +41,7 @@
 #include "kmq/gunluk.h"
 #include "kmq/hareket_paneli.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap.h"
 #include "kmq/pardiso.h"
 #include "kmq/pencere.h"
 #include "kmq/rapor/sayfa.h"
@@ -606,6 +607,42 @@ TEST(PencereIs, SinyalSirasi) {
   EXPECT_EQ(diger[1].rfind("hata:Beklenmeyen hata: sıfıra bölme\n\n", 0), 0u);
   EXPECT_TRUE(diger[1].ends_with("\ndomain_error: sıfıra bölme")) << diger[1];
   EXPECT_EQ(diger[2], "finished");
+}
+
+// The worker with the real analysis driver: progress lines, then the result; a material the
+// table lacks arrives as the table's own sentence.
+TEST(PencereIs, GercekSurucu) {
+  uygulama();
+  hesap::Girdi g;
+  g.dosya = std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step";
+  g.malzeme = "1.0038+AR";
+  g.sabitler = {sinir::Sabit({1})};
+  g.yukler = {sinir::Kuvvet({2}, {0, 0, -1000})};
+  g.frekans_adedi = 0;
+  g.kenar = 5.0;
+  HesapIsi is(g);
+  std::vector<std::string> ilerleme;
+  SonucPtr sonuc;
+  bool bitti = false;
+  QObject::connect(&is, &HesapIsi::ilerleme, [&](const QString& s) { ilerleme.push_back(S(s)); });
+  QObject::connect(&is, &HesapIsi::bitti, [&](SonucPtr r) { sonuc = r; });
+  QObject::connect(&is, &HesapIsi::hata, [&](const QString& s) { ADD_FAILURE() << S(s); });
+  QObject::connect(&is, &QThread::finished, [&] { bitti = true; });
+  is.start();
+  QTRY_VERIFY_WITH_TIMEOUT(bitti, 120000);
+  ASSERT_NE(sonuc, nullptr);
+  ASSERT_FALSE(ilerleme.empty());
+  EXPECT_EQ(ilerleme[0], "STEP okunuyor: kutu_100x50x10.step");
+  EXPECT_GT(sonuc->vm.maxCoeff(), 0.0);
+
+  const auto yok = calistir([](const hesap::Girdi& gi, const Ilerleme& il) {
+    hesap::Girdi k = gi;
+    k.malzeme = "9.9999";
+    return hesap::hesapla(k, il);
+  });
+  ASSERT_EQ(yok.size(), 2u);
+  EXPECT_EQ(yok[0].rfind("hata:Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << yok[0];
+  EXPECT_EQ(yok[1], "finished");
 }
 
 TEST(PencereIs, BellekYetmedi) {
