@@ -558,11 +558,13 @@ namespace {
 std::vector<std::string> calistir(HesapIsi::Surucu surucu) {
   uygulama();
   HesapIsi is(hesap::Girdi{}, nullptr, std::move(surucu));
+  // Receivers live on the GUI thread, as the window's slots do: every signal arrives queued.
+  QObject alici;
   std::vector<std::string> olaylar;
-  QObject::connect(&is, &HesapIsi::ilerleme, [&](const QString& s) { olaylar.push_back("ilerleme:" + S(s)); });
-  QObject::connect(&is, &HesapIsi::bitti, [&](SonucPtr r) { olaylar.push_back(r ? "bitti" : "bitti:boş"); });
-  QObject::connect(&is, &HesapIsi::hata, [&](const QString& s) { olaylar.push_back("hata:" + S(s)); });
-  QObject::connect(&is, &QThread::finished, [&] { olaylar.push_back("finished"); });
+  QObject::connect(&is, &HesapIsi::ilerleme, &alici, [&](const QString& s) { olaylar.push_back("ilerleme:" + S(s)); });
+  QObject::connect(&is, &HesapIsi::bitti, &alici, [&](SonucPtr r) { olaylar.push_back(r ? "bitti" : "bitti:boş"); });
+  QObject::connect(&is, &HesapIsi::hata, &alici, [&](const QString& s) { olaylar.push_back("hata:" + S(s)); });
+  QObject::connect(&is, &QThread::finished, &alici, [&] { olaylar.push_back("finished"); });
   is.start();
   EXPECT_TRUE(is.wait(20000));
   for (int i = 0; i < 1000 && (olaylar.empty() || olaylar.back() != "finished"); ++i) QTest::qWait(10);
@@ -624,10 +626,11 @@ TEST(PencereIs, GercekSurucu) {
   std::vector<std::string> ilerleme;
   SonucPtr sonuc;
   bool bitti = false;
-  QObject::connect(&is, &HesapIsi::ilerleme, [&](const QString& s) { ilerleme.push_back(S(s)); });
-  QObject::connect(&is, &HesapIsi::bitti, [&](SonucPtr r) { sonuc = r; });
-  QObject::connect(&is, &HesapIsi::hata, [&](const QString& s) { ADD_FAILURE() << S(s); });
-  QObject::connect(&is, &QThread::finished, [&] { bitti = true; });
+  QObject alici;
+  QObject::connect(&is, &HesapIsi::ilerleme, &alici, [&](const QString& s) { ilerleme.push_back(S(s)); });
+  QObject::connect(&is, &HesapIsi::bitti, &alici, [&](SonucPtr r) { sonuc = r; });
+  QObject::connect(&is, &HesapIsi::hata, &alici, [&](const QString& s) { ADD_FAILURE() << S(s); });
+  QObject::connect(&is, &QThread::finished, &alici, [&] { bitti = true; });
   is.start();
   QTRY_VERIFY_WITH_TIMEOUT(bitti, 120000);
   ASSERT_NE(sonuc, nullptr);
