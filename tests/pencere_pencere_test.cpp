@@ -179,6 +179,15 @@ TEST(PencerePencere, BaslangicDurumu) {
     EXPECT_FALSE(d->isEnabled()) << S(d->metaObject()->className());
   EXPECT_TRUE(w.malzeme_tablo->isEnabled());
   EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
+
+  // Changing tabs asks nothing of the empty motion panel; widening the window widens the view only.
+  w.sekmeler->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
+  w.sekmeler->setCurrentIndex(1);
+  EXPECT_FALSE(w.son_ileti.has_value());
+  const int sekme = w.sekmeler->width(), gorunus = w.goruntu->width();
+  w.resize(w.width() + 300, w.height());
+  QTRY_COMPARE(w.goruntu->width(), gorunus + 300);
+  EXPECT_EQ(w.sekmeler->width(), sekme);
 }
 
 // Widgets that mark a change do nothing while nothing is loaded; the fatigue rows follow the
