@@ -949,10 +949,6 @@ void AnaPencere::_dikis_sil() {
   yok("Dikişi sil");
 }
 
-std::string AnaPencere::_ozet(const hesap::Sonuc&) {
-  yok("Sonuç özeti");
-  return {};
-}
 
 bool AnaPencere::proje_ac(const std::string&) {
   yok("Fikrin klasörü");
@@ -964,12 +960,6 @@ std::optional<double> AnaPencere::devir_onerisini_al() {
   return std::nullopt;
 }
 
-void AnaPencere::step_ac_sor() { yok("STEP aç…"); }
-
-bool AnaPencere::step_ac(const std::string&) {
-  yok("STEP aç…");
-  return false;
-}
 
 void AnaPencere::hesapla(bool) {
   if (is_ != nullptr) return;
@@ -980,10 +970,6 @@ void AnaPencere::hesapla(bool) {
   yok("Hesapla");
 }
 
-void AnaPencere::sonucu_ciz(bool) {
-  if (!sonuc) return;
-  yok("Sonucu göster");
-}
 
 std::optional<double> AnaPencere::nokta_oku(int, int) {
   if (!sonuc || !_goster) return std::nullopt;
@@ -991,7 +977,6 @@ std::optional<double> AnaPencere::nokta_oku(int, int) {
   return std::nullopt;
 }
 
-void AnaPencere::model_kipi() { yok("Modele dön"); }
 
 void AnaPencere::pdf_kaydet_sor() {
   if (!sonuc) {
@@ -1010,14 +995,5 @@ bool AnaPencere::hesap_kaydet_sor(bool) {
   return false;
 }
 
-void AnaPencere::hesap_ac_sor() {
-  if (!_kaydedilsin_mi()) return;
-  yok("Hesap dosyası aç…");
-}
-
-bool AnaPencere::hesap_ac(const std::string&) {
-  yok("Hesap dosyası aç…");
-  return false;
-}
 
 }  // namespace kmq::pencere

@@ -354,6 +354,10 @@ class AnaPencere : public QMainWindow {
   void hesap_ac_sor();
   bool hesap_ac(const std::string& yol);
 
+  // ---- result page and files
+  // Makes r the window's result: scale option, display list, summary, result tab, drawing.
+  void _sonucu_yukle(SonucPtr r);
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 

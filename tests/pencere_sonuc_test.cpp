@@ -1,0 +1,281 @@
+// The main window with files and results: opening STEP and calculation files, the result page
+// (display list, summary, colour map, scale, marker), the way back to the model, refusals while
+// an analysis runs, and a picture of a beam's stress map.
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "kmq/ag.h"
+#include "kmq/hesap.h"
+#include "kmq/hesap_dosyasi.h"
+#include "kmq/pencere.h"
+
+using namespace kmq;
+using namespace kmq::pencere;
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication& uygulama() {
+  static int argc = 1;
+  static char ad[] = "pencere_sonuc_test";
+  static char* argv[] = {ad, nullptr};
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+fs::path klasor(const std::string& ad) {
+  const fs::path k = fs::path(KMQ_INSA) / "pencere_sonuc" / ad;
+  fs::remove_all(k);
+  fs::create_directories(k);
+  return k;
+}
+
+// The beam of the checks: 200 x 20 x 20 mm, fixed at x = 0 (face 1), 1000 N down at x = 200 (face 2).
+struct Kiris {
+  fs::path step, velk;
+  std::vector<ag::Kati> katilar;
+  hesap::Sonuc r;
+  hesap_dosyasi::Kurgu kurgu;
+  static Kiris& al() {
+    static Kiris k;
+    return k;
+  }
+
+ private:
+  Kiris() {
+    const fs::path k = klasor("kiris");
+    step = k / "kiris.step";
+    velk = k / "kiris.velk";
+    fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
+    katilar = ag::step_oku(step);
+    hesap::Girdi g;
+    g.dosya = step.string();
+    g.malzeme = VARSAYILAN_MALZEME;
+    g.sabitler = {sinir::Sabit({1})};
+    g.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})};
+    g.kenar = 5.0;
+    g.frekans_adedi = 1;
+    r = hesap::hesapla(g);
+    kurgu.step = step.string();
+    kurgu.malzeme = g.malzeme;
+    kurgu.kosullar = {g.sabitler[0], g.yukler[0]};
+    kurgu.kenar = 5.0;
+    kurgu.frekans_adedi = 1;
+    hesap_dosyasi::kaydet(velk, kurgu, &r, &katilar);
+  }
+};
+
+// A window opened as the program's start opens it: off screen and silent.
+struct Acik {
+  std::unique_ptr<AnaPencere> w;
+  explicit Acik(const std::optional<std::string>& yol = std::nullopt) {
+    uygulama().setProperty("_sessiz", true);
+    w.reset(ac(yol, true));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->goruntu->hazir(), 10000);
+  }
+};
+
+double ozet_sayisi(const std::string& ozet, const std::string& desen) {
+  std::smatch m;
+  if (!std::regex_search(ozet, m, std::regex(desen))) return NAN;
+  std::string s = m[1];
+  s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
+  std::replace(s.begin(), s.end(), ',', '.');
+  return std::stod(s);
+}
+
+}  // namespace
+
+// The smoke path: a saved beam result opened in a silent window shows the von Mises map with
+// scale and marker, the summary agrees with beam theory, and the picture holds it.
+TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
+  Kiris& k = Kiris::al();
+  Acik a(k.velk.string());
+  AnaPencere& w = *a.w;
+  ASSERT_NE(w.sonuc, nullptr);
+  EXPECT_EQ(w.goruntu->kip(), "sonuc");
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
+  EXPECT_EQ(S(w.statusBar()->currentMessage()), "Açıldı: " + k.velk.string());
+  EXPECT_EQ(w.hesap_yolu, k.velk.string());
+  EXPECT_FALSE(w.degisti);
+  EXPECT_EQ(w.sekmeler->currentIndex(), 1);
+
+  // Display list: stress, displacement and the one mode, stress current.
+  ASSERT_EQ(w.gosterim_kutu->count(), 3);
+  EXPECT_EQ(S(w.gosterim_kutu->itemText(0)), "Eşdeğer gerilme (von Mises), MPa");
+  EXPECT_EQ(S(w.gosterim_kutu->itemText(1)), "Toplam yer değiştirme, mm");
+  EXPECT_TRUE(S(w.gosterim_kutu->itemText(2)).starts_with("Titreşim kipi 1 — "));
+  EXPECT_EQ(w.gosterim_kutu->currentIndex(), 0);
+  EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
+
+  // Summary against the cantilever with shear: PL^3/3EI + PL/(kGA) = 0.9598 mm; first bending
+  // frequency 417.8 Hz; three degrees of freedom per node.
+  const std::string ozet = S(w.ozet_etiket->text());
+  EXPECT_NEAR(ozet_sayisi(ozet, "En büyük yer değiştirme ([0-9.,]+) mm"), 0.9598, 0.02 * 0.9598);
+  EXPECT_NEAR(ozet_sayisi(ozet, "Doğal frekanslar: ([0-9.,]+) Hz"), 417.8, 0.03 * 417.8);
+  EXPECT_EQ(ozet_sayisi(ozet, "eleman, ([0-9.]+) serbestlik derecesi"), 3.0 * w.sonuc->ag.dugum.rows());
+  EXPECT_EQ(ozet_sayisi(ozet, "Ağ ([0-9.]+) eleman"), static_cast<double>(w.sonuc->ag.tet10.rows()));
+  EXPECT_EQ(ozet.find("katı başına"), std::string::npos);
+  EXPECT_NE(ozet.back(), '\n');
+
+  // Scale and marker of the stress map.
+  EXPECT_TRUE(w.olcek->isVisible());
+  EXPECT_EQ(w.olcek->baslik, "Eşdeğer gerilme, MPa");
+  EXPECT_DOUBLE_EQ(w.olcek->ust, w.sonuc->vm_max());
+  const auto adlar = w.goruntu->isaret_adlari();
+  EXPECT_NE(std::find(adlar.begin(), adlar.end(), "en_buyuk"), adlar.end());
+  ASSERT_TRUE(w._goster);
+  EXPECT_EQ(w._goster->birim, "MPa");
+
+  const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_vm.png";
+  pencere_resmi(&w, w.goruntu, resim.string());
+  EXPECT_GE(fs::file_size(resim), 20000u);
+
+  // Displacement map: 4 decimals, top at u_max; then back to the model.
+  w.gosterim_kutu->setCurrentIndex(1);
+  EXPECT_EQ(w.olcek->baslik, "Yer değiştirme, mm");
+  EXPECT_DOUBLE_EQ(w.olcek->ust, w.sonuc->u_max());
+  if (w.goruntu->ofset().size() < 2) w.goruntu->model_goster(w.katilar, false);
+  w.model_kipi();
+  EXPECT_EQ(w.goruntu->kip(), "model");
+  EXPECT_FALSE(w.olcek->isVisible());
+  EXPECT_EQ(w.sekmeler->currentIndex(), 0);
+  w.sonucu_ciz();
+  EXPECT_EQ(w.goruntu->kip(), "sonuc");
+  EXPECT_TRUE(w.olcek->isVisible());
+}
+
+// The summary's optional lines come and go with the result's parts.
+TEST(PencereSonuc, OzetSatirlari) {
+  Kiris& k = Kiris::al();
+  Acik a;
+  hesap::Sonuc r = k.r;
+  r.frekanslar = Vektor();
+  r.burkulma = Vektor{{2.5, 4.0}};
+  r.uyarilar = {"birinci", "ikinci"};
+  const std::string t = a.w->_ozet(r);
+  EXPECT_EQ(t.find("Doğal frekanslar"), std::string::npos);
+  // 2.5 x 1000 N: the approximate buckling force.
+  EXPECT_NE(t.find("Burkulma yük katsayısı 2,50 — yükler bu katına çıkınca burkulur (≈ 2.500 N); öbür kipler 4,00"),
+            std::string::npos);
+  EXPECT_TRUE(t.ends_with("\nUYARI: birinci\nUYARI: ikinci"));
+  r.burkulma = Vektor();
+  EXPECT_EQ(a.w->_ozet(r).find("Burkulma"), std::string::npos);
+}
+
+// Opening STEP files: solid box entries, a missing file, and refusal while an analysis runs.
+TEST(PencereSonuc, StepAc) {
+  const fs::path k = klasor("step");
+  const fs::path iki = k / "iki.step";
+  {
+    TopoDS_Compound c;
+    BRep_Builder b;
+    b.MakeCompound(c);
+    b.Add(c, BRepPrimAPI_MakeBox(100, 50, 10).Shape());
+    b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(200, 0, 0), 20, 20, 40).Shape());
+    STEPControl_Writer y;
+    y.Transfer(c, STEPControl_AsIs);
+    ASSERT_EQ(y.Write(iki.string().c_str()), IFSelect_RetDone);
+  }
+  Acik a;
+  AnaPencere& w = *a.w;
+  ASSERT_TRUE(w.step_ac(iki.string()));
+  ASSERT_EQ(w.kati_kutu->count(), 3);
+  EXPECT_EQ(S(w.kati_kutu->itemText(0)), "Bütün katılar (montaj): 2 katı, 12 yüz");
+  EXPECT_EQ(S(w.kati_kutu->itemText(1)), "Katı 1: 100,0 × 50,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(S(w.kati_kutu->itemText(2)), "Katı 2: 20,0 × 20,0 × 40,0 mm, 6 yüz");
+  EXPECT_EQ(w.kati_kutu->itemData(0).toLongLong(), 0);
+  EXPECT_EQ(w.kati_kutu->itemData(2).toLongLong(), 2);
+  EXPECT_TRUE(w.kati_kutu->isEnabled());
+  EXPECT_FALSE(w.degisti);
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — iki.step");
+
+  const fs::path yok = k / "yok.step";
+  EXPECT_FALSE(w.step_ac(yok.string()));
+  ASSERT_TRUE(w.son_ileti);
+  EXPECT_EQ(w.son_ileti->first, "STEP açılamadı");
+  EXPECT_EQ(w.son_ileti->second, "STEP dosyası yok: " + yok.string());
+  EXPECT_EQ(w.yol, iki.string());
+  EXPECT_EQ(w.kati_kutu->count(), 3);
+
+  ASSERT_TRUE(w.step_ac((fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step").string()));
+  EXPECT_EQ(w.kati_kutu->count(), 1);
+  EXPECT_EQ(w.kati_kutu->itemData(0).toLongLong(), 1);
+  EXPECT_FALSE(w.kati_kutu->isEnabled());
+
+  // While an analysis runs no other file is opened.
+  HesapIsi is(hesap::Girdi{}, nullptr);
+  w.is_ = &is;
+  w.son_ileti.reset();
+  EXPECT_FALSE(w.step_ac(iki.string()));
+  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
+  EXPECT_FALSE(w.hesap_ac(Kiris::al().velk.string()));
+  EXPECT_EQ(w.kati_kutu->count(), 1);
+  w.is_ = nullptr;
+}
+
+// Opening calculation files: dropped conditions, a foreign file, a missing part.
+TEST(PencereSonuc, HesapAc) {
+  const fs::path k = klasor("hesap");
+  const fs::path step = k / "kutu.step";
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step", step);
+  hesap_dosyasi::Kurgu g;
+  g.step = step.string();
+  g.malzeme = VARSAYILAN_MALZEME;
+  g.kosullar = {sinir::Sabit({1, 7}), sinir::YerCekimi()};
+  g.kenar = std::nullopt;
+  g.frekans_adedi = 3;
+  const fs::path velk = k / "kutu.velk";
+  hesap_dosyasi::kaydet(velk, g);
+
+  Acik a;
+  AnaPencere& w = *a.w;
+  w.kenar_oto->setChecked(false);
+  ASSERT_TRUE(w.hesap_ac(velk.string()));
+  ASSERT_TRUE(w.son_ileti);
+  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası");
+  EXPECT_EQ(w.son_ileti->second, "1 koşulun yüzü parçada yok; atlandı.");
+  ASSERT_EQ(w.kosullar.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<sinir::YerCekimi>(w.kosullar[0]));
+  EXPECT_TRUE(w.yercekimi_kutu->isChecked());
+  EXPECT_TRUE(w.kenar_oto->isChecked());
+  EXPECT_EQ(w.sonuc, nullptr);
+  EXPECT_EQ(w.hesap_yolu, velk.string());
+  EXPECT_FALSE(w.degisti);
+
+  // A text file with the calculation file's ending, a missing file: nothing changes.
+  const fs::path metin = k / "metin.velk";
+  std::ofstream(metin) << "merhaba";
+  EXPECT_FALSE(w.hesap_ac(metin.string()));
+  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası açılamadı");
+  EXPECT_TRUE(w.son_ileti->second.starts_with(hesap_dosyasi::BOZUK));
+  EXPECT_FALSE(w.hesap_ac((k / "yok.velk").string()));
+  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası açılamadı");
+  EXPECT_EQ(w.hesap_yolu, velk.string());
+
+  // The part has gone: a silent window opens no dialog.
+  fs::remove(step);
+  EXPECT_FALSE(w.hesap_ac(velk.string()));
+  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
+}
