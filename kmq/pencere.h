@@ -357,6 +357,15 @@ class AnaPencere : public QMainWindow {
   // ---- result page and files
   // Makes r the window's result: scale option, display list, summary, result tab, drawing.
   void _sonucu_yukle(SonucPtr r);
+  // The worker's signals: a progress line, the result, an error text, the thread's end.
+  void _ilerleme(const std::string& metin);
+  void _bitti(SonucPtr r);
+  void _hata(const std::string& metin);
+  void _is_bitti();
+  // Proposed path of the calculation file ("velk") or of the report (anything else).
+  std::string kayit_onerisi(const std::string& tur) const;
+  // Creates the idea folder's save folder before a dialog (no path) or a write into it.
+  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -12,11 +12,14 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "kmq/ag.h"
+#include "kmq/devir.h"
 #include "kmq/gunluk.h"
 #include "kmq/hareket_paneli.h"
 #include "kmq/hatalar.h"
@@ -120,6 +123,68 @@ bool AnaPencere::step_ac(const std::string& yeni) {
   degisti = false;
   _baslik_yaz();
   return true;
+}
+
+// ---------------------------------------------------------------- worker's signals
+
+void AnaPencere::_ilerleme(const std::string& metin) {
+  const double gecen = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - _t0;
+  char sn[32];
+  std::snprintf(sn, sizeof sn, "%5.0f", gecen);
+  ilerleme_kutu->appendPlainText(Q(std::string(sn) + " sn  " + metin));
+  statusBar()->showMessage(Q(metin));
+}
+
+void AnaPencere::_bitti(SonucPtr r) {
+  const std::string toplam = sayi(r->sureler.al("toplam_s").value_or(0.0), 0);
+  _ilerleme("Bitti (" + toplam + " sn).");
+  gunluk::yaz("Hesap bitti: " + toplam + " sn, " + r->cozum.yontem + ", σ en büyük " + sayi(r->vm_max(), 1) +
+              " MPa, u " + sayi(r->u_max(), 4) + " mm");
+  _sonucu_yukle(std::move(r));
+  _degisiklik();
+}
+
+void AnaPencere::_hata(const std::string& metin) {
+  gunluk::yaz("Hesap hatası: " + metin);
+  _ilerleme("HATA: " + metin.substr(0, metin.find('\n')));
+  _ileti("Hesap yapılamadı", metin, "hata");
+}
+
+void AnaPencere::_is_bitti() {
+  is_ = nullptr;
+  _durum_guncelle();
+}
+
+// ---------------------------------------------------------------- output names
+
+std::string AnaPencere::kayit_onerisi(const std::string& tur) const {
+  const std::string step = yol.value_or("");
+  std::string velk, pdf;
+  if (proje && !proje->empty()) {
+    const auto [v, p] = devir::cikti_yollari(*proje, step);
+    velk = v.string();
+    pdf = p.string();
+  } else {
+    // Only the last extension goes; dots leading the file name are part of it.
+    const size_t ayrac = step.find_last_of('/');
+    const size_t bas = ayrac == std::string::npos ? 0 : ayrac + 1;
+    const size_t ilk = step.find_first_not_of('.', bas);
+    const size_t nokta = step.rfind('.');
+    const std::string govde =
+        ilk != std::string::npos && nokta != std::string::npos && nokta > ilk ? step.substr(0, nokta) : step;
+    velk = govde + hesap_dosyasi::UZANTI;
+    pdf = govde + "_hesap_raporu.pdf";
+  }
+  return tur == "velk" ? velk : pdf;
+}
+
+void AnaPencere::_kayit_klasoru_ac(const std::optional<std::string>& hedef) {
+  if (!proje || proje->empty()) return;
+  const fs::path k = devir::kayit_klasoru(*proje);
+  if (hedef && fs::absolute(*hedef).lexically_normal().parent_path() != fs::absolute(k).lexically_normal()) return;
+  std::error_code ec;
+  fs::create_directories(k, ec);
+  if (ec) gunluk::yaz("Kayıt klasörü açılamadı: " + k.string() + " (" + ec.message() + ")");
 }
 
 // ---------------------------------------------------------------- result page

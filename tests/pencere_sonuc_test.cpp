@@ -12,11 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -278,4 +280,56 @@ TEST(PencereSonuc, HesapAc) {
   fs::remove(step);
   EXPECT_FALSE(w.hesap_ac(velk.string()));
   EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
+}
+
+// Output names: only the last extension goes, folder and letter case stay; an idea folder puts
+// both into its save folder "merivo", which is made only for a path directly inside it.
+TEST(PencereSonuc, CiktiAdlari) {
+  Acik a;
+  AnaPencere& w = *a.w;
+  const struct {
+    std::string step, velk, pdf;
+  } tablo[] = {
+      {"/cizim/Mil.yeni.STEP", "/cizim/Mil.yeni.velk", "/cizim/Mil.yeni_hesap_raporu.pdf"},
+      {"/cizim/Mil", "/cizim/Mil.velk", "/cizim/Mil_hesap_raporu.pdf"},
+      {"/ci.zim/.gizli", "/ci.zim/.gizli.velk", "/ci.zim/.gizli_hesap_raporu.pdf"},
+  };
+  for (const auto& t : tablo) {
+    w.yol = t.step;
+    EXPECT_EQ(w.kayit_onerisi("velk"), t.velk) << t.step;
+    EXPECT_EQ(w.kayit_onerisi("pdf"), t.pdf) << t.step;
+    EXPECT_EQ(w.kayit_onerisi("VELK"), t.pdf) << t.step;
+  }
+  const fs::path k = klasor("proje");
+  w.proje = (k / "kasnak").string();
+  w.yol = "/baska/yer/Mil.yeni.STEP";
+  EXPECT_EQ(w.kayit_onerisi("velk"), (k / "kasnak" / "merivo" / "Mil.yeni.velk").string());
+  EXPECT_EQ(w.kayit_onerisi("pdf"), (k / "kasnak" / "merivo" / "Mil.yeni_hesap_raporu.pdf").string());
+  w._kayit_klasoru_ac((k / "kasnak" / "merivo" / "alt" / "a.velk").string());
+  w._kayit_klasoru_ac((k / "a.velk").string());
+  EXPECT_FALSE(fs::exists(k / "kasnak" / "merivo"));
+  w._kayit_klasoru_ac((k / "kasnak" / "merivo" / "a.velk").string());
+  EXPECT_TRUE(fs::is_directory(k / "kasnak" / "merivo"));
+}
+
+// The worker's end states: a result arrives on the result page, an error of several lines shows
+// its first line in the log box and the status bar and all of it in the box.
+TEST(PencereSonuc, IsinSinyalleri) {
+  Kiris& k = Kiris::al();
+  Acik a;
+  AnaPencere& w = *a.w;
+  w._t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
+  auto r = std::make_shared<hesap::Sonuc>(k.r);
+  r->sureler.koy("toplam_s", 37.2);
+  w._bitti(r);
+  EXPECT_EQ(S(w.ilerleme_kutu->toPlainText()), "    3 sn  Bitti (37 sn).");
+  EXPECT_EQ(w.sonuc, r);
+  EXPECT_EQ(w.sekmeler->currentIndex(), 1);
+  EXPECT_EQ(w.goruntu->kip(), "sonuc");
+
+  w._hata("Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
+  EXPECT_TRUE(S(w.ilerleme_kutu->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
+  EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
+  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
+  EXPECT_EQ(w.sonuc, r);
 }
