@@ -28,6 +28,8 @@
 
 #include "kmq/ag.h"
 #include "kmq/hatalar.h"
+#include "kmq/hesap_kayit.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/pencere.h"
 
 using namespace kmq;
@@ -604,8 +606,47 @@ TEST(PencereKurulum, RenklerVeResim) {
   const QColor yan2 = renk(100, 25, 5);
   EXPECT_GT(yan2.green(), yan2.blue());
   EXPECT_GT(yan2.green(), yan2.red());
+  // Solid 2 highlighted from the table: light blue; a pick clears it again.
+  w._tablo_satiri(1);
+  QApplication::processEvents();
+  w.goruntu->dok(dok.string());
+  resim.load(QString::fromStdString(dok.string()));
+  const QColor vurgu = renk(160, 110, 40);
+  EXPECT_GT(vurgu.blue(), vurgu.green());
+  EXPECT_GT(vurgu.green(), vurgu.red());
+  EXPECT_GT(vurgu.red(), 100);
 
   w.yuz_sec({2, 8});
   pencere_resmi(&w, w.goruntu, (k / "kurulum.png").string());
   EXPECT_GE(fs::file_size(k / "kurulum.png"), 20000u);
+}
+
+TEST(PencereKurulum, BagYuzleriVeVurgu) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  yukle(w, iki_kutu());
+  auto r = std::make_shared<hesap::Sonuc>();
+  EXPECT_TRUE(w._bag_yuzleri().empty());
+  r->montaj = std::make_shared<montaj::Bilgi>();
+  r->montaj->katilar = w.katilar;
+  montaj::BagOzeti degen;  // solid 2 face 5 on solid 1 face 6
+  degen.kole = 2;
+  degen.ana = 1;
+  degen.kole_yuzler = {5};
+  degen.ana_yuzler = {6};
+  degen.bagli_alan_mm2 = 400.0;
+  montaj::BagOzeti ic;  // nested: only the inner solid's faces
+  ic.kole = 2;
+  ic.ana = 1;
+  ic.kole_yuzler = {3, 4};
+  ic.bagli_alan_mm2 = 10.0;
+  montaj::BagOzeti bos = degen;  // nothing coupled
+  bos.kole_yuzler = {1};
+  bos.ana_yuzler = {1};
+  bos.bagli_alan_mm2 = 0.0;
+  r->montaj->baglar = {degen, ic, bos};
+  w.sonuc = r;
+  EXPECT_EQ(w._bag_yuzleri(), (std::set<int64_t>{6, 9, 10, 11}));
+  r->montaj->katilar.pop_back();
+  EXPECT_TRUE(w._bag_yuzleri().empty());
 }
