@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,7 @@
 #include "kmq/pencere_giris.h"
 #include "kmq/sinir.h"
 #include "kmq/tipler.h"
+#include "kmq/yorulma.h"
 
 class QAction;
 class QApplication;
@@ -324,6 +326,29 @@ class AnaPencere : public QMainWindow {
   void _sekme_degisti(int i);
   bool _kaydedilsin_mi();
 
+  // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
+  std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
+  sinir::YuzMetni _yuz_metni_islevi() const;
+  int64_t _toplam_yuz() const;
+  double _kosegen(const hesap::Sonuc& r) const;
+  void _malzeme_tablosu_kur();
+  std::map<int64_t, std::string> kati_malzemeleri() const;
+  void kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad);
+  void _secim_yaz();
+  std::string _yuz_aciklamasi(int64_t no) const;
+  std::set<int64_t> _bag_yuzleri() const;
+  void _renkleri_yaz();
+  void _renk_etiketi_yaz();
+  void _kosul_ekle(const sinir::Kosul& k);
+  void _liste_yaz();
+  void kuvvet_ekle(const std::array<double, 3>& F);
+  void dik_kuvvet_ekle(double buyukluk);
+  std::optional<std::string> _on_denetim() const;
+  hesap::Girdi girdi() const;
+  void _dikis_listesi();
+  std::optional<yorulma::Ayar> yorulma_ayari() const;
+  void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
+
   // ---- set-up, run, result and file operations of this build: each warns "<entry>" /
   // YOK_ILETISI, except where the state they start from makes them do nothing.
   void _kati_degisti(int i);
@@ -345,7 +370,7 @@ class AnaPencere : public QMainWindow {
   std::optional<double> devir_onerisini_al();
   void step_ac_sor();
   bool step_ac(const std::string& yol);
-  void hesapla(bool bekle = false);
+  bool hesapla(bool bekle = false);
   void sonucu_ciz(bool sigdir = false);
   std::optional<double> nokta_oku(int x, int y);
   void model_kipi();

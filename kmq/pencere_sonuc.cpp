@@ -28,6 +28,7 @@
 #include "kmq/metin.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pardiso.h"
 #include "kmq/pencere.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/yorulma.h"
@@ -125,10 +126,59 @@ bool AnaPencere::step_ac(const std::string& yeni) {
   return true;
 }
 
+// ---------------------------------------------------------------- running an analysis
+
+namespace {
+double simdi() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+bool AnaPencere::hesapla(bool bekle) {
+  if (is_ != nullptr) return false;
+  if (const auto ileti = _on_denetim()) {
+    _ileti("Hesap", *ileti, "uyari");
+    return false;
+  }
+  ilerleme_kutu->clear();
+  _t0 = simdi();
+  hesap::Girdi g = girdi();
+  std::string satir = "Hesap: " + fs::path(g.dosya).filename().string() + " ";
+  satir += g.montaj() ? "montaj (" + std::to_string(katilar.size()) + " katı)" : "katı " + std::to_string(g.kati_no);
+  satir += ", " + g.malzeme;
+  if (g.malzemeler && !g.malzemeler->empty()) {
+    std::string m;
+    for (const auto& [no, ad] : *g.malzemeler) m += (m.empty() ? "" : ", ") + ("katı " + std::to_string(no) + " " + ad);
+    satir += " (" + m + ")";
+  }
+  satir += ", kenar " + (g.kenar ? metin::kayan(*g.kenar) : std::string("otomatik"));
+  satir += ", frekans " + std::to_string(g.frekans_adedi) + ", boş bellek " + bin_ayrac(pardiso::bos_bellek_mb()) + " MB; ";
+  const sinir::YuzMetni yuz_metni = _yuz_metni_islevi();
+  for (size_t i = 0; i < kosullar.size(); ++i) satir += (i ? "; " : "") + sinir::aciklama(kosullar[i], yuz_metni);
+  gunluk::yaz(satir);
+
+  auto* is = new HesapIsi(std::move(g), this);
+  is_ = is;
+  connect(is, &HesapIsi::ilerleme, this, [this](const QString& m) { koru("_ilerleme", [&] { _ilerleme(m.toStdString()); }); });
+  connect(is, &HesapIsi::bitti, this, [this](SonucPtr r) { koru("_bitti", [&] { _bitti(r); }); });
+  connect(is, &HesapIsi::hata, this, [this](const QString& m) { koru("_hata", [&] { _hata(m.toStdString()); }); });
+  connect(is, &QThread::finished, this, [this, is] {
+    koru("_is_bitti", [&] { _is_bitti(); });
+    is->deleteLater();
+  });
+  _durum_guncelle();
+  is->start();
+  while (bekle && is_ != nullptr) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (is_ != nullptr) is->wait(50);
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- worker's signals
 
 void AnaPencere::_ilerleme(const std::string& metin) {
-  const double gecen = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - _t0;
+  const double gecen = simdi() - _t0;
   char sn[32];
   std::snprintf(sn, sizeof sn, "%5.0f", gecen);
   ilerleme_kutu->appendPlainText(Q(std::string(sn) + " sn  " + metin));
@@ -311,7 +361,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
     }
   }
   const bool montaj_var = r.montaj != nullptr;
-  const double kosegen = rapor::kosegen(r);
+  const double kosegen = _kosegen(r);
   Noktalar dugum = r.ag.dugum;
   bool tasan = false;
   const std::string disi = montaj_var ? " (mesnet ve bağ dışı)" : " (mesnet dışı)";
@@ -407,6 +457,7 @@ void AnaPencere::model_kipi() {
     QApplication::processEvents();
     goruntu->sigdir();
   }
+  _renkleri_yaz();
   sekmeler->setCurrentIndex(0);
 }
 
@@ -473,8 +524,7 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   }
   kati_kutu->setCurrentIndex(sira);
   // 6.–7. conditions and gravity
-  const int64_t n = k.kati_no == 0 ? montaj::yuz_ofsetleri(katilar).back()
-                                   : static_cast<int64_t>(katilar[static_cast<size_t>(k.kati_no - 1)].yuzler.size());
+  const int64_t n = _toplam_yuz();
   kosullar.clear();
   bool yercekimi = false;
   for (const sinir::Kosul& c : k.kosullar) {
@@ -494,13 +544,19 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   if (k.malzemeler)
     for (const auto& [no, ad] : *k.malzemeler)
       if (!_kati_kutulari.contains(no)) fazla.push_back(no);
+  if (k.malzemeler)
+    for (const auto& [no, ad] : *k.malzemeler) kati_malzemesi_ata(no, ad);
   std::vector<std::string> notlar;
   kenar_oto->setChecked(!k.kenar.has_value());
   if (k.kenar) kenar_kutu->setValue(*k.kenar);
   frekans_kutu->setValue(static_cast<int>(k.frekans_adedi));
   burkulma_kutu->setValue(static_cast<int>(k.burkulma_adedi));
   incelt_kutu->setChecked(k.incelt);
+  yorulma_ayarini_yaz(k.yorulma ? std::optional<yorulma::Ayar>(*k.yorulma) : std::nullopt);
   secili.clear();
+  _liste_yaz();
+  _secim_yaz();
+  _renkleri_yaz();
   // 13. notes
   if (step_degisti)
     notlar.push_back(
@@ -512,24 +568,15 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     for (size_t i = 0; i < fazla.size(); ++i) t += (i ? ", " : "") + std::to_string(fazla[i]);
     notlar.push_back(t + "; atlandı.");
   }
-  if (k.malzemeler && fazla.size() < k.malzemeler->size())
-    notlar.push_back("Katı başına malzemeler bu sürümde yüklenmedi.");
-  if (k.yorulma) notlar.push_back("Yorulma ayarları bu sürümde yüklenmedi.");
   // 14. static result
   if (a.sonuc_yuklenebilir()) {
     const hesap::Girdi sg = hesap_dosyasi::sonuc_girdisi(a);
-    const bool dikisli = sg.yorulma && sg.yorulma->dikisler && !sg.yorulma->dikisler->empty();
-    std::optional<std::string> agd;
-    if (!dikisli) agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt).string();
-    // The solid the solid box now shows (none for an assembly).
-    std::optional<ag::Kati> secilen = kati;
-    if (k.kati_no != 0 && (!secilen || secilen->no != k.kati_no))
-      secilen = katilar[static_cast<size_t>(k.kati_no - 1)];
-    if (k.kati_no == 0) secilen.reset();
+    // The name a new analysis of this input looks for (seams add nothing to the key in this build).
+    const std::optional<std::string> agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt).string();
     try {
       auto r = std::make_shared<hesap::Sonuc>(
-          hesap_dosyasi::sonuc_kur(a, secilen, agd, &katilar));
-      if (agd) {
+          hesap_dosyasi::sonuc_kur(a, kati, agd, &katilar));
+      {
         std::error_code ec;
         if (!fs::exists(*agd, ec) && !ec) {
           try {

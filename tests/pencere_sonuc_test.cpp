@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QStatusBar>
@@ -25,6 +28,7 @@
 #include <regex>
 
 #include "kmq/ag.h"
+#include "kmq/gunluk.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/pencere.h"
@@ -158,7 +162,6 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   w.gosterim_kutu->setCurrentIndex(1);
   EXPECT_EQ(w.olcek->baslik, "Yer değiştirme, mm");
   EXPECT_DOUBLE_EQ(w.olcek->ust, w.sonuc->u_max());
-  if (w.goruntu->ofset().size() < 2) w.goruntu->model_goster(w.katilar, false);
   w.model_kipi();
   EXPECT_EQ(w.goruntu->kip(), "model");
   EXPECT_FALSE(w.olcek->isVisible());
@@ -332,4 +335,35 @@ TEST(PencereSonuc, IsinSinyalleri) {
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
   EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
   EXPECT_EQ(w.sonuc, r);
+}
+
+// The beam analysed from the window: the log line, the result on the result page, a second
+// start refused while the first runs.
+TEST(PencereSonuc, PenceredenHesap) {
+  Kiris& k = Kiris::al();
+  Acik a(k.step.string());
+  AnaPencere& w = *a.w;
+  w.yuz_sec({1});
+  w.sabitle();
+  w.yuz_sec({2});
+  w.kuvvet_ekle({0.0, 0.0, -1000.0});
+  w.kenar_oto->setChecked(false);
+  w.kenar_kutu->setValue(5.0);
+  w.frekans_kutu->setValue(1);
+  ASSERT_TRUE(w.hesapla(false));
+  EXPECT_FALSE(w.hesapla(false));
+  EXPECT_EQ(S(w.hesap_dugme->text()), "Hesaplanıyor…");
+  QTRY_VERIFY_WITH_TIMEOUT(w.is_ == nullptr, 120000);
+  ASSERT_NE(w.sonuc, nullptr);
+  EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
+  EXPECT_TRUE(w.degisti);
+  EXPECT_NEAR(w.sonuc->u_max(), 0.9598, 0.02 * 0.9598);
+  EXPECT_TRUE(S(w.ilerleme_kutu->toPlainText()).find(" sn  Bitti (") != std::string::npos);
+  std::ifstream f(gunluk::yol());
+  const std::string g((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(g.find("Hesap: kiris.step katı 1, 1.0038+AR, kenar 5.0, frekans 1, boş bellek "), std::string::npos);
+  EXPECT_NE(g.find("Hesap bitti: "), std::string::npos);
+  // Synchronous form: returns after the job has ended.
+  ASSERT_TRUE(w.hesapla(true));
+  EXPECT_EQ(w.is_, nullptr);
 }
