@@ -910,14 +910,6 @@ void AnaPencere::pdf_kaydet_sor() {
   yok("PDF hesap raporu kaydet…");
 }
 
-bool AnaPencere::hesap_kaydet_sor(bool) {
-  if (!_var()) {
-    _ileti("Kaydet", "Önce STEP dosyası açın.", "uyari");
-    return false;
-  }
-  yok("Hesabı kaydet");
-  return false;
-}
 
 
 }  // namespace kmq::pencere

@@ -28,6 +28,7 @@
 #include "kmq/ag_kayit.h"
 #include "kmq/devir.h"
 #include "kmq/goruntu.h"
+#include "kmq/hesap_dosyasi.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kaynak.h"
 #include "kmq/pencere_giris.h"
@@ -391,6 +392,15 @@ class AnaPencere : public QMainWindow {
   std::string kayit_onerisi(const std::string& tur) const;
   // Creates the idea folder's save folder before a dialog (no path) or a write into it.
   void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
+  // The set-up as the calculation file keeps it.
+  hesap_dosyasi::Kurgu kurgu() const;
+  // Writes the calculation file; false (after a box) when refused or not written.
+  bool hesap_kaydet(const std::string& yol);
+  // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
+  // Replaceable for the whole class; a silent window opens none.
+  using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
+  static Diyalog acma_diyalogu;
+  static Diyalog kayit_diyalogu;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

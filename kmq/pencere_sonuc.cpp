@@ -68,15 +68,33 @@ std::vector<int64_t> kosul_yuzleri(const sinir::Kosul& k) {
 
 // ---------------------------------------------------------------- STEP file
 
+AnaPencere::Diyalog AnaPencere::acma_diyalogu = [](QWidget* ust, const std::string& baslik, const std::string& bas,
+                                                  const std::string& suzgec) {
+  return QFileDialog::getOpenFileName(ust, Q(baslik), Q(bas), Q(suzgec)).toStdString();
+};
+AnaPencere::Diyalog AnaPencere::kayit_diyalogu = [](QWidget* ust, const std::string& baslik, const std::string& bas,
+                                                   const std::string& suzgec) {
+  return QFileDialog::getSaveFileName(ust, Q(baslik), Q(bas), Q(suzgec)).toStdString();
+};
+
+namespace {
+constexpr const char* STEP_SUZGECI = "STEP dosyaları (*.step *.stp *.STEP *.STP)";
+std::string klasoru(const std::string& yol) { return fs::path(yol).parent_path().string(); }
+}  // namespace
+
 void AnaPencere::step_ac_sor() {
   if (is_ != nullptr) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return;
   }
   if (!_kaydedilsin_mi() || sessiz) return;
-  const QString s = QFileDialog::getOpenFileName(this, "STEP dosyası aç", QString(),
-                                                 "STEP dosyaları (*.step *.stp *.STEP *.STP)");
-  if (!s.isEmpty()) step_ac(s.toStdString());
+  std::string bas;
+  if (proje && !proje->empty() && (!yol || yol->empty()))
+    bas = devir::step_klasoru(*proje).string();
+  else if (yol && !yol->empty())
+    bas = klasoru(*yol);
+  const std::string s = acma_diyalogu(this, "STEP dosyası aç", bas, STEP_SUZGECI);
+  if (!s.empty()) step_ac(s);
 }
 
 bool AnaPencere::step_ac(const std::string& yeni) {
@@ -469,8 +487,70 @@ void AnaPencere::hesap_ac_sor() {
     return;
   }
   if (!_kaydedilsin_mi() || sessiz) return;
-  const QString s = QFileDialog::getOpenFileName(this, "Hesap dosyası aç", QString(), hesap_dosyasi::SUZGEC);
-  if (!s.isEmpty()) hesap_ac(s.toStdString());
+  std::string bas = hesap_yolu && !hesap_yolu->empty() ? klasoru(*hesap_yolu) : yol && !yol->empty() ? klasoru(*yol) : "";
+  if (proje && !proje->empty() && (!hesap_yolu || hesap_yolu->empty())) {
+    const fs::path k = devir::kayit_klasoru(*proje);
+    std::error_code ec;
+    bas = fs::is_directory(k, ec) ? k.string() : *proje;
+  }
+  const std::string s = acma_diyalogu(this, "Hesap dosyası aç", bas, hesap_dosyasi::SUZGEC);
+  if (!s.empty()) hesap_ac(s);
+}
+
+hesap_dosyasi::Kurgu AnaPencere::kurgu() const {
+  hesap_dosyasi::Kurgu k;
+  k.step = yol.value_or("");
+  k.kati_no = kati_no;
+  k.malzeme = malzeme_kutu->currentText().toStdString();
+  k.kosullar = kosullar;
+  if (!kenar_oto->isChecked()) k.kenar = kenar_kutu->value();
+  k.frekans_adedi = frekans_kutu->value();
+  if (auto m = kati_malzemeleri(); !m.empty()) k.malzemeler = std::move(m);
+  k.burkulma_adedi = burkulma_kutu->value();
+  k.incelt = incelt_kutu->isChecked();
+  if (auto y = yorulma_ayari()) k.yorulma = std::make_shared<const yorulma::Ayar>(std::move(*y));
+  return k;
+}
+
+bool AnaPencere::hesap_kaydet(const std::string& hedef) {
+  if (is_ != nullptr || hareket_paneli->is_ != nullptr) {
+    _ileti("Kaydet", "Hesap bitmeden kaydedilemez.", "uyari");
+    return false;
+  }
+  _kayit_klasoru_ac(hedef);
+  try {
+    hesap_dosyasi::kaydet(hedef, kurgu(), sonuc.get(), &katilar);
+  } catch (const HesapDosyasiHatasi& h) {
+    _ileti("Kaydedilemedi", h.what(), "hata");
+    return false;
+  } catch (const fs::filesystem_error& h) {
+    _ileti("Kaydedilemedi", h.code().message(), "hata");
+    return false;
+  } catch (const std::system_error& h) {
+    _ileti("Kaydedilemedi", h.code().message(), "hata");
+    return false;
+  }
+  gunluk::yaz("Hesap kaydedildi: " + hedef + (sonuc ? " (sonuçla)" : ""));
+  hesap_yolu = hedef;
+  degisti = false;
+  _baslik_yaz();
+  statusBar()->showMessage(Q("Kaydedildi: " + hedef));
+  return true;
+}
+
+bool AnaPencere::hesap_kaydet_sor(bool farkli) {
+  if (!_var()) {
+    _ileti("Kaydet", "Önce STEP dosyası açın.", "uyari");
+    return false;
+  }
+  if (!farkli && hesap_yolu && !hesap_yolu->empty()) return hesap_kaydet(*hesap_yolu);
+  if (sessiz) return false;
+  _kayit_klasoru_ac();
+  const std::string oneri = hesap_yolu && !hesap_yolu->empty() ? *hesap_yolu : kayit_onerisi("velk");
+  std::string s = kayit_diyalogu(this, "Hesabı kaydet", oneri, hesap_dosyasi::SUZGEC);
+  if (s.empty()) return false;
+  if (!metin::kucuk(s).ends_with(hesap_dosyasi::UZANTI)) s += hesap_dosyasi::UZANTI;
+  return hesap_kaydet(s);
 }
 
 bool AnaPencere::hesap_ac(const std::string& dosya) {

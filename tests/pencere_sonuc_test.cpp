@@ -367,3 +367,40 @@ TEST(PencereSonuc, PenceredenHesap) {
   ASSERT_TRUE(w.hesapla(true));
   EXPECT_EQ(w.is_, nullptr);
 }
+
+// Saving from the window and opening the file in a new window: the result comes back, the
+// title names the file; a save while the analysis runs is refused and writes nothing.
+TEST(PencereSonuc, KaydetVeYenidenAc) {
+  Kiris& k = Kiris::al();
+  const fs::path d = klasor("kaydet");
+  const fs::path velk = d / "kiris.velk";
+  {
+    Acik a(k.velk.string());
+    AnaPencere& w = *a.w;
+    ASSERT_NE(w.sonuc, nullptr);
+    HesapIsi is(hesap::Girdi{}, nullptr);
+    w.is_ = &is;
+    EXPECT_FALSE(w.hesap_kaydet(velk.string()));
+    EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
+    EXPECT_FALSE(fs::exists(velk));
+    w.is_ = nullptr;
+    w.kenar_kutu->setValue(4.0);  // a change after the run, saved with the old result
+    ASSERT_TRUE(w.hesap_kaydet(velk.string()));
+    EXPECT_EQ(S(w.statusBar()->currentMessage()), "Kaydedildi: " + velk.string());
+    EXPECT_FALSE(w.degisti);
+    EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
+    // A missing folder: the writer's failure in a box, nothing else changes.
+    EXPECT_FALSE(w.hesap_kaydet((d / "yok" / "a.velk").string()));
+    EXPECT_EQ(w.son_ileti->first, "Kaydedilemedi");
+    EXPECT_EQ(w.hesap_yolu, velk.string());
+  }
+  Acik b(velk.string());
+  AnaPencere& w = *b.w;
+  ASSERT_NE(w.sonuc, nullptr);
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
+  EXPECT_DOUBLE_EQ(w.sonuc->u_max(), k.r.u_max());
+  // The edge saved differs from the result's: the result is shown as outdated, yet unchanged.
+  EXPECT_TRUE(S(w.ozet_etiket->text()).starts_with("Koşullar değişti"));
+  EXPECT_FALSE(w.degisti);
+  EXPECT_DOUBLE_EQ(w.kenar_kutu->value(), 4.0);
+}
