@@ -902,13 +902,6 @@ std::optional<double> AnaPencere::nokta_oku(int, int) {
 }
 
 
-void AnaPencere::pdf_kaydet_sor() {
-  if (!sonuc) {
-    _ileti("PDF rapor", "Önce hesaplayın.", "uyari");
-    return;
-  }
-  yok("PDF hesap raporu kaydet…");
-}
 
 
 

@@ -396,6 +396,8 @@ class AnaPencere : public QMainWindow {
   hesap_dosyasi::Kurgu kurgu() const;
   // Writes the calculation file; false (after a box) when refused or not written.
   bool hesap_kaydet(const std::string& yol);
+  // Writes the calculation report and its result summary; the page count, 0 when not written.
+  int pdf_kaydet(const std::string& yol);
   // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
   // Replaceable for the whole class; a silent window opens none.
   using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;

@@ -30,7 +30,9 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/pardiso.h"
 #include "kmq/pencere.h"
+#include "kmq/rapor/hesap_raporu.h"
 #include "kmq/rapor/sayfa.h"
+#include "kmq/sonuc_ozeti.h"
 #include "kmq/yorulma.h"
 
 namespace fs = std::filesystem;
@@ -536,6 +538,35 @@ bool AnaPencere::hesap_kaydet(const std::string& hedef) {
   _baslik_yaz();
   statusBar()->showMessage(Q("Kaydedildi: " + hedef));
   return true;
+}
+
+void AnaPencere::pdf_kaydet_sor() {
+  if (!sonuc) {
+    _ileti("PDF rapor", "Önce hesaplayın.", "uyari");
+    return;
+  }
+  if (sessiz) return;
+  _kayit_klasoru_ac();
+  const std::string s = kayit_diyalogu(this, "PDF hesap raporu kaydet", kayit_onerisi("pdf"), "PDF (*.pdf)");
+  if (!s.empty()) pdf_kaydet(s);
+}
+
+int AnaPencere::pdf_kaydet(const std::string& hedef) {
+  _kayit_klasoru_ac(hedef);
+  int sayfa = 0;
+  try {
+    sayfa = rapor::yaz(*sonuc, hedef, proje && devir ? &*devir : nullptr);
+  } catch (const fs::filesystem_error& h) {
+    _ileti("PDF yazılamadı", h.code().message() + ": " + hedef, "hata");
+    return 0;
+  } catch (const std::runtime_error& h) {
+    // The writer names a file it could not create, open, write or move in one sentence.
+    _ileti("PDF yazılamadı", h.what(), "hata");
+    return 0;
+  }
+  statusBar()->showMessage(Q("Rapor yazıldı: " + hedef + " (" + std::to_string(sayfa) +
+                             " sayfa; yanında sonuç özeti " + sonuc_ozeti::ozet_yolu(hedef).filename().string() + ")"));
+  return sayfa;
 }
 
 bool AnaPencere::hesap_kaydet_sor(bool farkli) {

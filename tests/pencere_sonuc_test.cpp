@@ -404,3 +404,31 @@ TEST(PencereSonuc, KaydetVeYenidenAc) {
   EXPECT_FALSE(w.degisti);
   EXPECT_DOUBLE_EQ(w.kenar_kutu->value(), 4.0);
 }
+
+// The report from the window: the page count in the status text is the PDF's own, the summary
+// lies beside it; a folder that does not exist gives the box and no status text.
+TEST(PencereSonuc, PdfRapor) {
+  Kiris& k = Kiris::al();
+  const fs::path d = klasor("pdf");
+  Acik a(k.velk.string());
+  AnaPencere& w = *a.w;
+  const fs::path pdf = d / "kiris_hesap_raporu.pdf";
+  const int n = w.pdf_kaydet(pdf.string());
+  ASSERT_GE(n, 1);
+  EXPECT_TRUE(fs::exists(d / "kiris_sonuc.json"));
+  EXPECT_EQ(S(w.statusBar()->currentMessage()), "Rapor yazıldı: " + pdf.string() + " (" + std::to_string(n) +
+                                                    " sayfa; yanında sonuç özeti kiris_sonuc.json)");
+  const std::string bilgi = (d / "bilgi.txt").string();
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + bilgi + "'").c_str()), 0);
+  std::ifstream f(bilgi);
+  std::string satir;
+  int sayfa = -1;
+  while (std::getline(f, satir))
+    if (satir.starts_with("Pages:")) sayfa = std::stoi(satir.substr(6));
+  EXPECT_EQ(sayfa, n);
+
+  w.statusBar()->clearMessage();
+  EXPECT_EQ(w.pdf_kaydet((d / "yok" / "r.pdf").string()), 0);
+  EXPECT_EQ(w.son_ileti->first, "PDF yazılamadı");
+  EXPECT_EQ(S(w.statusBar()->currentMessage()), "");
+}
