@@ -895,11 +895,6 @@ std::optional<double> AnaPencere::devir_onerisini_al() {
 
 
 
-std::optional<double> AnaPencere::nokta_oku(int, int) {
-  if (!sonuc || !_goster) return std::nullopt;
-  yok("Nokta değeri");
-  return std::nullopt;
-}
 
 
 

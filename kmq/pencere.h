@@ -398,6 +398,10 @@ class AnaPencere : public QMainWindow {
   bool hesap_kaydet(const std::string& yol);
   // Writes the calculation report and its result summary; the page count, 0 when not written.
   int pdf_kaydet(const std::string& yol);
+  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
+  double _tik_yaz();
+  // Solid (from 1) owning node i of an assembly result's joined mesh.
+  int64_t _dugum_katisi(int64_t i) const;
   // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
   // Replaceable for the whole class; a silent window opens none.
   using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;

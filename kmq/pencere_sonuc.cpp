@@ -450,24 +450,55 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
       if (tasan) m += disi;
       m += " " + sayi(deger[tepe], basamak) + " " + birim;
     }
-    if (montaj_var) {
-      const auto& aglar = r.montaj->aglar;
-      int64_t ofset = 0;
-      for (size_t k = 0; k < aglar.size(); ++k) {
-        ofset += aglar[k].dugum.rows();
-        if (tepe < ofset) {
-          m += " · katı " + std::to_string(k + 1);
-          break;
-        }
-      }
-    }
+    if (montaj_var) m += " · katı " + std::to_string(_dugum_katisi(tepe));
     goruntu->isaret("en_buyuk", dugum.row(tepe).transpose(), m, RENK_EN_BUYUK);
   }
+  if (_tik) _tik_yaz();
   sekmeler->setCurrentIndex(1);
   _durum_guncelle();
   std::string d = gosterim_kutu->currentText().toStdString();
   if (sekil_kutu->isChecked() && !kip_turu) d += " · şekil değişimi " + rapor::kat_metni(kat) + " kat büyütülmüş";
   statusBar()->showMessage(Q(d));
+}
+
+std::optional<double> AnaPencere::nokta_oku(int x, int y) {
+  if (!sonuc || !_goster) return std::nullopt;
+  const std::optional<goruntu::NoktaSecimi> n = goruntu->nokta_bul(x, y);
+  if (!n) {
+    _tik.reset();
+    goruntu->isaretleri_sil(std::string("nokta"));
+    nokta_etiket->setText(BOS_NOKTA);
+    return std::nullopt;
+  }
+  _tik = std::make_pair(n->dugumler, std::array<double, 3>{n->agirlik[0], n->agirlik[1], n->agirlik[2]});
+  return _tik_yaz();
+}
+
+int64_t AnaPencere::_dugum_katisi(int64_t i) const {
+  const std::vector<int64_t>& o = sonuc->montaj->dugum_ofset;
+  return std::upper_bound(o.begin(), o.end(), i) - o.begin();
+}
+
+double AnaPencere::_tik_yaz() {
+  const auto& [dugumler, w] = *_tik;
+  const Gosterim& g = *_goster;
+  double d = 0.0;
+  Eigen::Vector3d p0 = Eigen::Vector3d::Zero(), p = Eigen::Vector3d::Zero();
+  for (int j = 0; j < 3; ++j) {
+    const int64_t n = dugumler[j];
+    if (n < 0 || n >= g.deger.size() || n >= g.dugum.rows() || n >= sonuc->ag.dugum.rows())
+      throw std::out_of_range("Seçilen nokta gösterilen ağda yok.");
+    d += w[j] * g.deger[n];
+    p0 += w[j] * sonuc->ag.dugum.row(n).transpose();
+    p += w[j] * g.dugum.row(n).transpose();
+  }
+  const std::string metin = QString::fromStdString(sayi(d, g.basamak) + " " + g.birim).trimmed().toStdString();
+  goruntu->isaret("nokta", p, metin, RENK_NOKTA);
+  const std::string kati_on = sonuc->montaj ? "Katı " + std::to_string(_dugum_katisi(dugumler[0])) + " · " : "";
+  const std::string koord = sayi(p0[0], 1) + "; " + sayi(p0[1], 1) + "; " + sayi(p0[2], 1);
+  nokta_etiket->setText(Q(kati_on + "Nokta (" + koord + ") mm\n" + gosterim_kutu->currentText().toStdString() + ": " + metin));
+  statusBar()->showMessage(Q(kati_on + "Nokta (" + koord + ") mm: " + metin));
+  return d;
 }
 
 void AnaPencere::model_kipi() {

@@ -432,3 +432,33 @@ TEST(PencereSonuc, PdfRapor) {
   EXPECT_EQ(w.son_ileti->first, "PDF yazılamadı");
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "");
 }
+
+// A click at the beam's tip reads the displacement there (within 1 % of the largest, which lies
+// at the tip); the point is read again after a change of quantity; a click on the background
+// forgets it.
+TEST(PencereSonuc, NoktaDegeri) {
+  Kiris& k = Kiris::al();
+  Acik a(k.velk.string());
+  AnaPencere& w = *a.w;
+  EXPECT_FALSE(w.nokta_oku(0, 0).has_value());  // background
+  w.sekil_kutu->setChecked(false);
+  w.gosterim_kutu->setCurrentIndex(1);
+  // The tip's top corner region: the node of largest displacement, as drawn.
+  const Eigen::RowVector3d uc = w.sonuc->ag.dugum.row(w.sonuc->u_max_dugum());
+  auto [x, y] = w.goruntu->ekran_noktasi(uc[0] - 1.0, std::clamp(uc[1], 1.0, 19.0), std::clamp(uc[2], 1.0, 19.0));
+  const std::optional<double> u = w.nokta_oku(x, y);
+  ASSERT_TRUE(u.has_value());
+  EXPECT_NEAR(*u, w.sonuc->u_max(), 0.01 * w.sonuc->u_max());
+  EXPECT_TRUE(S(w.nokta_etiket->text()).starts_with("Nokta ("));
+  EXPECT_TRUE(S(w.nokta_etiket->text()).find(") mm\nToplam yer değiştirme, mm: ") != std::string::npos);
+  EXPECT_TRUE(S(w.nokta_etiket->text()).ends_with(" mm"));
+  const auto adlar = w.goruntu->isaret_adlari();
+  EXPECT_NE(std::find(adlar.begin(), adlar.end(), "nokta"), adlar.end());
+  w.gosterim_kutu->setCurrentIndex(0);
+  EXPECT_TRUE(w._tik.has_value());
+  EXPECT_TRUE(S(w.nokta_etiket->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") != std::string::npos);
+  EXPECT_TRUE(S(w.nokta_etiket->text()).ends_with(" MPa"));
+  EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
+  EXPECT_FALSE(w._tik.has_value());
+  EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
+}
