@@ -25,6 +25,7 @@
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_dosyasi.h"
+#include "kmq/kaynak.h"
 #include "kmq/metin.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
@@ -355,6 +356,20 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
                     (std::abs(f) <= 0.05 ? "ağdan bağımsız" : "AĞA BAĞLI, karar büyük değerle"));
       }
     }
+    if (y.kaynak)
+      for (size_t i = 0; i < y.kaynak->dikisler.size(); ++i) {
+        const kaynak::DikisSonuc& d = y.kaynak->dikisler[i];
+        std::string t = "Kaynak dikişi " + std::to_string(i + 1) + " (yüz " + std::to_string(d.dikis.dikis_yuz) +
+                        " / " + std::to_string(d.dikis.levha_yuz) + ", sıcak nokta, yaklaşık): ";
+        if (const auto k = d.en_buyuk()) {
+          const double a = d.a[*k];
+          t += "kullanım oranı " + sayi(a, 2) + " — " + (a > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") + "; σ_hs " +
+               sayi(d.s_hs[*k], 1) + " MPa, FAT " + sayi(d.dikis.FAT, 0);
+        } else {
+          t += "okunamadı";
+        }
+        s.push_back(t);
+      }
   }
   for (const std::string& u : r.uyarilar) s.push_back("UYARI: " + u);
   std::string t;

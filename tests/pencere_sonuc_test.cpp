@@ -31,6 +31,8 @@
 #include "kmq/gunluk.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_dosyasi.h"
+#include "kmq/kaynak.h"
+#include "kmq/yorulma.h"
 #include "kmq/pencere.h"
 
 using namespace kmq;
@@ -49,8 +51,10 @@ QApplication& uygulama() {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
+// A folder of its own per test (ctest runs the tests of this file side by side).
 fs::path klasor(const std::string& ad) {
-  const fs::path k = fs::path(KMQ_INSA) / "pencere_sonuc" / ad;
+  const fs::path k = fs::path(KMQ_INSA) / "pencere_sonuc" /
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
   fs::remove_all(k);
   fs::create_directories(k);
   return k;
@@ -187,6 +191,38 @@ TEST(PencereSonuc, OzetSatirlari) {
   EXPECT_TRUE(t.ends_with("\nUYARI: birinci\nUYARI: ikinci"));
   r.burkulma = Vektor();
   EXPECT_EQ(a.w->_ozet(r).find("Burkulma"), std::string::npos);
+
+  // Fatigue without an outside point repeats its usage; a seam usage of exactly 1 passes; a seam
+  // without a readable point reads "okunamadı".
+  auto y = std::make_shared<yorulma::Sonuc>();
+  yorulma::Nokta P;
+  P.a = 0.8;
+  P.sa = 50.0;
+  P.sBK = 120.0;
+  P.j = 1.5;
+  y->en_buyuk = P;
+  auto ks = std::make_shared<kaynak::Sonuc>();
+  kaynak::DikisSonuc d1, d2;
+  d1.dikis.dikis_yuz = 3;
+  d1.dikis.levha_yuz = 4;
+  d1.dikis.FAT = 90.0;
+  d1.a = Vektor{{0.5, 1.0}};
+  d1.s_hs = Vektor{{40.0, 80.0}};
+  d2.dikis.dikis_yuz = 5;
+  d2.dikis.levha_yuz = 6;
+  d2.a = Vektor{{NAN}};
+  d2.s_hs = Vektor{{NAN}};
+  ks->dikisler = {d1, d2};
+  y->kaynak = ks;
+  r.yorulma = y;
+  r.uyarilar.clear();
+  const std::string f = a.w->_ozet(r);
+  EXPECT_TRUE(f.ends_with(
+      "\nYorulma (FKM yöntemine dayalı yaklaşık): kullanım oranı 0,80 (mesnet dışında 0,80) — sağlanıyor; "
+      "σ_a 50,0 MPa, dayanım 120,0 MPa, j 1,50"
+      "\nKaynak dikişi 1 (yüz 3 / 4, sıcak nokta, yaklaşık): kullanım oranı 1,00 — sağlanıyor; σ_hs 80,0 MPa, FAT 90"
+      "\nKaynak dikişi 2 (yüz 5 / 6, sıcak nokta, yaklaşık): okunamadı"))
+      << f;
 }
 
 // Opening STEP files: solid box entries, a missing file, and refusal while an analysis runs.
