@@ -96,14 +96,12 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
   EXPECT_EQ(fazla.cikti, "");
   EXPECT_NE(fazla.hata.find("orvik_merivo: error: unrecognized arguments: b\n"), std::string::npos);
 
-  // A command not built yet, and the window without a display: one Turkish error line, status 2,
-  // nothing on stdout.
+  // The window without a display: one Turkish error line, status 2, nothing on stdout.
   const std::string ekransiz = "DISPLAY= QT_QPA_PLATFORM= WAYLAND_DISPLAY= ";
   const struct {
     std::vector<std::string> arg;
     std::string ortam, parca;
   } durumlar[] = {{{}, ekransiz, "Pencere için ekran yok (DISPLAY)."},
-                  {{"mafsallar", "x.step"}, "", "henüz kullanılamıyor"},
                   {{"parca.STEP"}, ekransiz, "Pencere için ekran yok (DISPLAY)."}};
   for (const auto& d : durumlar) {
     const Sonuc s = calistir(d.arg, d.ortam);
@@ -113,4 +111,7 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
     EXPECT_NE(s.hata.find(d.parca), std::string::npos) << s.hata;
     EXPECT_EQ(satir_sayisi(s.hata), 1u);
   }
+  const Sonuc m = calistir({"mafsallar", "x.step"});
+  EXPECT_EQ(m.durum, 2);
+  EXPECT_EQ(m.hata, "HATA: STEP dosyası yok: x.step\n");
 }
