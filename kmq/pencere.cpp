@@ -476,7 +476,7 @@ QWidget* AnaPencere::_hazirlik() {
   auto* df = new QFormLayout();
   dikis_fat = new QComboBox();
   for (const kaynak::FatSinifi& f : kaynak::FAT_SINIFLARI) {
-    dikis_fat->addItem(f.ad, f.FAT);
+    dikis_fat->addItem(f.etiket, f.FAT);
     dikis_fat->setItemData(dikis_fat->count() - 1, QString(f.aciklama), Qt::ToolTipRole);
   }
   dikis_fat->setToolTip(
