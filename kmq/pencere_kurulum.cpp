@@ -412,9 +412,8 @@ hesap::Girdi AnaPencere::girdi() const {
   g.kati_no = kati_no;
   if (!kenar_oto->isChecked()) g.kenar = kenar_kutu->value();
   g.frekans_adedi = frekans_kutu->value();
-  // Weld seams refine the mesh only through the weld check, which this build refuses before
-  // meshing; the cache key therefore carries no seam text.
-  g.ag_dosyasi = ag_dosyasi(g.dosya, kati_no, g.kenar, incelt_kutu->isChecked()).string();
+  const std::string ek = yorulma_kutu->isChecked() ? kaynak::ag_anahtari(&dikisler) : std::string();
+  g.ag_dosyasi = ag_dosyasi(g.dosya, kati_no, g.kenar, incelt_kutu->isChecked(), ek).string();
   if (auto m = kati_malzemeleri(); !m.empty()) g.malzemeler = std::move(m);
   g.burkulma_adedi = burkulma_kutu->value();
   g.incelt = incelt_kutu->isChecked();
@@ -436,10 +435,26 @@ bool AnaPencere::dikis_ekle(std::optional<int64_t> dikis_yuz, std::optional<int6
     levha_yuz = secili[1];
   }
   if (katilar.empty()) return false;
-  // The weld toe cannot be checked against the CAD model in this build: no seam is taken on
-  // trust.
-  _ileti("Kaynak dikişi", "Dikiş ucu denetimi bu sürümde yok: kaynak dikişi eklenemedi.", "uyari");
-  return false;
+  kaynak::Dikis d;
+  d.dikis_yuz = *dikis_yuz;
+  d.levha_yuz = *levha_yuz;
+  if (dikis_t->value() != 0.0) d.t = dikis_t->value();
+  d.FAT = dikis_fat->currentData().toDouble();
+  kaynak::Uc uc;
+  try {
+    uc = montaj_kipi() ? kaynak::dikis_ucu(nullptr, d, std::nullopt, &katilar)
+                       : kaynak::dikis_ucu(&katilar.at(kati_no - 1), d);
+  } catch (const KaynakHatasi& h) {
+    _ileti("Kaynak dikişi", h.what(), "uyari");
+    return false;
+  }
+  dikisler.push_back(d);
+  _dikis_listesi();
+  dikis_liste->item(dikis_liste->count() - 1)
+      ->setToolTip(Q("Dikiş ucu " + metin::sayi(uc.uzunluk, 1) + " mm; levha kalınlığı " + metin::sayi(uc.t, 1) +
+                     " mm" + (d.t ? "" : " (CAD'den)")));
+  _degisiklik();
+  return true;
 }
 
 void AnaPencere::_dikis_sil() {

@@ -728,8 +728,10 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   // 14. static result
   if (a.sonuc_yuklenebilir()) {
     const hesap::Girdi sg = hesap_dosyasi::sonuc_girdisi(a);
-    // The name a new analysis of this input looks for (seams add nothing to the key in this build).
-    const std::optional<std::string> agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt).string();
+    // The name under which a new analysis of this input looks for its mesh.
+    const std::string ek =
+        sg.yorulma ? kaynak::ag_anahtari(sg.yorulma->dikisler ? &*sg.yorulma->dikisler : nullptr) : std::string();
+    const std::optional<std::string> agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt, ek).string();
     try {
       auto r = std::make_shared<hesap::Sonuc>(
           hesap_dosyasi::sonuc_kur(a, kati, agd, &katilar));

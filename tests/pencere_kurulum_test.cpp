@@ -500,10 +500,12 @@ TEST(PencereKurulum, KaynakDikisleri) {
   EXPECT_FALSE(w.dikis_ekle());
   EXPECT_EQ(w.son_ileti->first, "Kaynak dikişi");
   EXPECT_TRUE(w.son_ileti->second.starts_with("Önce dikiş yüzünü (iç köşe dikişinin dış yüzü)"));
-  w.yuz_sec({6, 7});
+  w.yuz_sec({6, 7});  // the two boxes do not touch: the weld module's refusal
   w.son_ileti.reset();
   EXPECT_FALSE(w.dikis_ekle());
   ASSERT_TRUE(w.son_ileti);
+  EXPECT_EQ(w.son_ileti->first, "Kaynak dikişi");
+  EXPECT_NE(w.son_ileti->second.find("değmiyor"), std::string::npos) << w.son_ileti->second;
   EXPECT_EQ(w.dikisler.size(), 2u);
   EXPECT_FALSE(w.degisti);
 
@@ -649,4 +651,40 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   EXPECT_EQ(w._bag_yuzleri(), (std::set<int64_t>{6, 9, 10, 11}));
   r->montaj->katilar.pop_back();
   EXPECT_TRUE(w._bag_yuzleri().empty());
+}
+
+TEST(PencereKurulum, KaynakDikisiEkle) {
+  // T-joint: face 1 the left weld face, face 3 the plate top beside it; toe 60 mm, plate 10 mm.
+  Pencere p;
+  AnaPencere& w = *p.w;
+  yukle(w, ag::step_oku(std::string(KMQ_FIKSTUR) + "/t_birlesim.step"));
+  w.yol = std::string(KMQ_FIKSTUR) + "/t_birlesim.step";
+  w.yorulma_kutu->setChecked(true);
+  const std::string dikissiz = *w.girdi().ag_dosyasi;
+  w.yuz_sec({1, 3});
+  EXPECT_TRUE(w.dikis_ekle());
+  w.dikis_t->setValue(8.0);
+  w.dikis_fat->setCurrentIndex(1);
+  EXPECT_TRUE(w.dikis_ekle());
+  EXPECT_EQ(satirlar(w.dikis_liste), (std::vector<std::string>{"dikiş yüzü 1 → levha yüzü 3; FAT 100; t CAD'den",
+                                                               "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
+  EXPECT_EQ(S(w.dikis_liste->item(1)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 8,0 mm");
+  EXPECT_TRUE(w.degisti);
+  EXPECT_EQ(w.dikisler[1], (kaynak::Dikis{1, 3, 8.0, 90.0, ""}));
+  // The previous row lost its tooltip in the rewrite; a first seam alone shows the CAD thickness.
+  EXPECT_EQ(S(w.dikis_liste->item(0)->toolTip()), "");
+  w.dikis_liste->setCurrentRow(1);
+  w._dikis_sil();
+  w.dikis_liste->setCurrentRow(0);
+  w._dikis_sil();
+  w.dikis_t->setValue(0.0);
+  w.dikis_fat->setCurrentIndex(0);
+  EXPECT_TRUE(w.dikis_ekle(1, 3));
+  EXPECT_EQ(S(w.dikis_liste->item(0)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 10,0 mm (CAD'den)");
+  // Seams key their own mesh only while the fatigue box is ticked.
+  EXPECT_NE(*w.girdi().ag_dosyasi, dikissiz);
+  EXPECT_EQ(w.girdi().yorulma->dikisler->size(), 1u);
+  w.yorulma_kutu->setChecked(false);
+  EXPECT_EQ(*w.girdi().ag_dosyasi, dikissiz);
+  EXPECT_FALSE(w.girdi().yorulma);
 }
