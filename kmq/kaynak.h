@@ -6,6 +6,7 @@
 // Threading contract: every function keeps no state between calls and may run on any thread;
 // the CAD functions build their own classifiers and intersectors per call.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>

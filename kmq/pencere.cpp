@@ -884,81 +884,10 @@ bool AnaPencere::_kaydedilsin_mi() {
 
 // ---------------------------------------------------------------- operations of a later build
 
-void AnaPencere::_kati_degisti(int i) {
-  if (!kati_kutu->itemData(i).isValid()) return;
-  yok("Katı");
-}
-
 void AnaPencere::_yuz_tiklandi(int no, bool ctrl) {
   yuz_sec(no == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{no}, ctrl);
 }
 
-void AnaPencere::yuz_sec(const std::vector<int64_t>&, bool) {
-  if (!_var()) return;
-  yok("Yüz seçimi");
-}
-
-void AnaPencere::sabitle() {
-  if (secili.empty()) return;
-  yok("Seçili yüzleri sabitle (ankastre)");
-}
-
-void AnaPencere::_kuvvet_dugmesi() {
-  if (secili.empty()) return;
-  yok("Kuvvet ekle (toplam, N)");
-}
-
-void AnaPencere::yatak_yuku_ekle(const std::array<double, 3>&) {
-  if (secili.empty()) return;
-  yok("Yatak yükü ekle (delik / mil yüzü; Fx, Fy, Fz)");
-}
-
-void AnaPencere::basinc_ekle(double) {
-  if (secili.empty()) return;
-  yok("Basınç ekle (artı = içeri)");
-}
-
-void AnaPencere::_yercekimi(bool) { yok("Kendi ağırlığı (yer çekimi, −z)"); }
-
-void AnaPencere::kosul_sil() {
-  const int r = kosul_liste->currentRow();
-  if (r < 0 || r >= static_cast<int>(kosullar.size())) return;
-  yok("Seçili koşulu sil");
-}
-
-void AnaPencere::_kosul_secildi(int i) {
-  if (i >= 0 && i < static_cast<int>(kosullar.size())) yok("Koşul seçimi");
-  _durum_guncelle();
-}
-
-void AnaPencere::_tablo_secimi() {
-  int en_kucuk = -1;
-  for (const QModelIndex& i : malzeme_tablo->selectionModel()->selectedRows())
-    if (en_kucuk < 0 || i.row() < en_kucuk) en_kucuk = i.row();
-  _tablo_satiri(en_kucuk);
-}
-
-void AnaPencere::_tablo_satiri(int r) {
-  _vurgu.reset();
-  if (montaj_kipi() && r >= 0 && r < static_cast<int>(katilar.size())) _vurgu = katilar[r].no;
-  if (_vurgu) yok("Katı başına malzeme");
-}
-
-bool AnaPencere::dikis_ekle(std::optional<int64_t>, std::optional<int64_t>) {
-  yok("Seçili iki yüzden ekle");
-  return false;
-}
-
-void AnaPencere::_dikis_sil() {
-  const int r = dikis_liste->currentRow();
-  if (r < 0 || r >= static_cast<int>(dikisler.size())) return;
-  yok("Dikişi sil");
-}
-
-std::string AnaPencere::_ozet(const hesap::Sonuc&) {
-  yok("Sonuç özeti");
-  return {};
-}
 
 bool AnaPencere::proje_ac(const std::string&) {
   yok("Fikrin klasörü");
@@ -970,60 +899,11 @@ std::optional<double> AnaPencere::devir_onerisini_al() {
   return std::nullopt;
 }
 
-void AnaPencere::step_ac_sor() { yok("STEP aç…"); }
 
-bool AnaPencere::step_ac(const std::string&) {
-  yok("STEP aç…");
-  return false;
-}
 
-void AnaPencere::hesapla(bool) {
-  if (is_ != nullptr) return;
-  if (!_var()) {
-    _ileti("Hesap", "Önce STEP dosyası açın.", "uyari");
-    return;
-  }
-  yok("Hesapla");
-}
 
-void AnaPencere::sonucu_ciz(bool) {
-  if (!sonuc) return;
-  yok("Sonucu göster");
-}
 
-std::optional<double> AnaPencere::nokta_oku(int, int) {
-  if (!sonuc || !_goster) return std::nullopt;
-  yok("Nokta değeri");
-  return std::nullopt;
-}
 
-void AnaPencere::model_kipi() { yok("Modele dön"); }
 
-void AnaPencere::pdf_kaydet_sor() {
-  if (!sonuc) {
-    _ileti("PDF rapor", "Önce hesaplayın.", "uyari");
-    return;
-  }
-  yok("PDF hesap raporu kaydet…");
-}
-
-bool AnaPencere::hesap_kaydet_sor(bool) {
-  if (!_var()) {
-    _ileti("Kaydet", "Önce STEP dosyası açın.", "uyari");
-    return false;
-  }
-  yok("Hesabı kaydet");
-  return false;
-}
-
-void AnaPencere::hesap_ac_sor() {
-  if (!_kaydedilsin_mi()) return;
-  yok("Hesap dosyası aç…");
-}
-
-bool AnaPencere::hesap_ac(const std::string&) {
-  yok("Hesap dosyası aç…");
-  return false;
-}
 
 }  // namespace kmq::pencere

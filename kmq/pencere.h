@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,11 +29,13 @@
 #include "kmq/devir.h"
 #include "kmq/goruntu.h"
 #include "kmq/hareket_sonuc.h"
+#include "kmq/hesap_dosyasi.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/kaynak.h"
 #include "kmq/pencere_giris.h"
 #include "kmq/sinir.h"
 #include "kmq/tipler.h"
+#include "kmq/yorulma.h"
 
 class QAction;
 class QApplication;
@@ -338,6 +341,29 @@ class AnaPencere : public QMainWindow {
   void _sekme_degisti(int i);
   bool _kaydedilsin_mi();
 
+  // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
+  std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
+  sinir::YuzMetni _yuz_metni_islevi() const;
+  int64_t _toplam_yuz() const;
+  double _kosegen(const hesap::Sonuc& r) const;
+  void _malzeme_tablosu_kur();
+  std::map<int64_t, std::string> kati_malzemeleri() const;
+  void kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad);
+  void _secim_yaz();
+  std::string _yuz_aciklamasi(int64_t no) const;
+  std::set<int64_t> _bag_yuzleri() const;
+  void _renkleri_yaz();
+  void _renk_etiketi_yaz();
+  void _kosul_ekle(const sinir::Kosul& k);
+  void _liste_yaz();
+  void kuvvet_ekle(const std::array<double, 3>& F);
+  void dik_kuvvet_ekle(double buyukluk);
+  std::optional<std::string> _on_denetim() const;
+  hesap::Girdi girdi() const;
+  void _dikis_listesi();
+  std::optional<yorulma::Ayar> yorulma_ayari() const;
+  void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
+
   // ---- set-up, run, result and file operations of this build: each warns "<entry>" /
   // YOK_ILETISI, except where the state they start from makes them do nothing.
   void _kati_degisti(int i);
@@ -359,7 +385,7 @@ class AnaPencere : public QMainWindow {
   std::optional<double> devir_onerisini_al();
   void step_ac_sor();
   bool step_ac(const std::string& yol);
-  void hesapla(bool bekle = false);
+  bool hesapla(bool bekle = false);
   void sonucu_ciz(bool sigdir = false);
   std::optional<double> nokta_oku(int x, int y);
   void model_kipi();
@@ -367,6 +393,34 @@ class AnaPencere : public QMainWindow {
   bool hesap_kaydet_sor(bool farkli = false);
   void hesap_ac_sor();
   bool hesap_ac(const std::string& yol);
+
+  // ---- result page and files
+  // Makes r the window's result: scale option, display list, summary, result tab, drawing.
+  void _sonucu_yukle(SonucPtr r);
+  // The worker's signals: a progress line, the result, an error text, the thread's end.
+  void _ilerleme(const std::string& metin);
+  void _bitti(SonucPtr r);
+  void _hata(const std::string& metin);
+  void _is_bitti();
+  // Proposed path of the calculation file ("velk") or of the report (anything else).
+  std::string kayit_onerisi(const std::string& tur) const;
+  // Creates the idea folder's save folder before a dialog (no path) or a write into it.
+  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
+  // The set-up as the calculation file keeps it.
+  hesap_dosyasi::Kurgu kurgu() const;
+  // Writes the calculation file; false (after a box) when refused or not written.
+  bool hesap_kaydet(const std::string& yol);
+  // Writes the calculation report and its result summary; the page count, 0 when not written.
+  int pdf_kaydet(const std::string& yol);
+  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
+  double _tik_yaz();
+  // Solid (from 1) owning node i of an assembly result's joined mesh.
+  int64_t _dugum_katisi(int64_t i) const;
+  // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
+  // Replaceable for the whole class; a silent window opens none.
+  using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
+  static Diyalog acma_diyalogu;
+  static Diyalog kayit_diyalogu;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

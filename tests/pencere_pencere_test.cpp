@@ -334,8 +334,6 @@ TEST(PencerePencere, MenulerVeKisayollar) {
       {Qt::Key_P, Qt::ControlModifier, {"PDF rapor", "Önce hesaplayın."}},
       {Qt::Key_F5, Qt::NoModifier, {"Hesap", "Önce STEP dosyası açın."}},
       {Qt::Key_S, Qt::ControlModifier, {"Kaydet", "Önce STEP dosyası açın."}},
-      {Qt::Key_O, Qt::ControlModifier, {"STEP aç…", YOK_ILETISI}},
-      {Qt::Key_M, Qt::ControlModifier, {"Modele dön", YOK_ILETISI}},
   };
   for (const auto& k : kisayollar) {
     w.son_ileti.reset();
@@ -343,9 +341,12 @@ TEST(PencerePencere, MenulerVeKisayollar) {
     ASSERT_TRUE(w.son_ileti.has_value()) << k.ileti.first;
     EXPECT_EQ(*w.son_ileti, k.ileti);
   }
-  // Ctrl+R without a result, Ctrl+3 and F on the view: no message.
+  // Ctrl+R without a result, Ctrl+M without a model, Ctrl+O in a silent window (no dialog),
+  // Ctrl+3 and F on the view: no message.
   w.son_ileti.reset();
   QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
   EXPECT_FALSE(w.son_ileti.has_value());
   // Ctrl+Q closes the window.
@@ -552,7 +553,7 @@ TEST(PencereBaslat, VarOlanUygulama) {
     EXPECT_EQ(ana->pos(), QPoint(-6000, -6000));
     // The file was handed to the calculation-file opener (the ending's case does not matter).
     ASSERT_TRUE(ana->son_ileti.has_value());
-    EXPECT_EQ(ana->son_ileti->first, "Hesap dosyası aç…");
+    EXPECT_EQ(ana->son_ileti->first, "Hesap dosyası açılamadı");
     QCoreApplication::exit(3);
   });
   const size_t once = say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n");
