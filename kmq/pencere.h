@@ -316,14 +316,6 @@ class AnaPencere : public QMainWindow {
   // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
   ::kmq::civata_penceresi::CivataPenceresi* civata_ac();
 
-  // ---- output file names and the idea folder's save folder
-  // Proposed path of the calculation file ("velk") or of the calculation report (any other kind);
-  // needs an open STEP file. Looks at no disk.
-  std::string kayit_onerisi(const std::string& tur) const;
-  // With an idea folder bound: creates its save folder when yol is absent or lies directly in it;
-  // a failure is only logged.
-  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
-
   // ---- set-up operations that building the window reaches
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
   bool _var() const { return kati.has_value() || montaj_kipi(); }
