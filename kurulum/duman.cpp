@@ -289,10 +289,9 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
     bool yerinde = false;
     for (const auto& y : yerler)
       if (!klasor.empty() && fs::path(klasor).lexically_normal() == y.lexically_normal()) yerinde = true;
-    // Our layer over MUMPS is loaded from the folder it was installed in.
-    if (!kmq::pardiso::onemkl_mi() && !klasor.empty()) yerinde = true;
-    const bool katman_iyi = kmq::pardiso::onemkl_mi() ? katman == "GNU_OPENMP" || katman.find("GNU") != std::string::npos
-                                                      : katman.find("MUMPS") != std::string::npos;
+    // oneMKL on its GNU OpenMP layer, or our layer over MUMPS.
+    const std::string surum = k.var("surum") ? k.metin("surum") : "";
+    const bool katman_iyi = kmq::pardiso::onemkl_mi() ? katman == "GNU" : surum.find("MUMPS") != std::string::npos;
     if (!yerinde || !katman_iyi)
       basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
     // tridiag(-1, 2, -1) of order 200, b = 1: x_i = i (201 - i) / 2.
