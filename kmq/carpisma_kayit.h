@@ -25,6 +25,8 @@ struct Carpisma {
   bool operator==(const Carpisma&) const = default;
 
   json::Nesne sozluk() const;
+  // All five keys required (AnahtarHatasi); numbers converted as int()/float() would
+  // (std::invalid_argument for a value that is not a number); other keys ignored.
   static Carpisma nesne(const json::Nesne& d);
 };
 
@@ -43,6 +45,12 @@ std::vector<std::pair<int64_t, int64_t>> _aralik(const std::vector<int64_t>& adi
 // b significant digits, decimal comma; whole number from 100000 up.
 std::string _sayi(double x, int b = 3);
 // "ÇARPIŞMA: katı a ile katı b iç içe giriyor — … sn (k adım); en büyük iç içe hacim … mm³ (t = … sn)."
+// std::out_of_range for a step outside zaman.
 std::string satir(const Carpisma& c, const Eigen::VectorXd& zaman);
+
+// Text form: "Carpisma(kati_a=1, kati_b=2, adimlar=[6, 7], hacim=6000.0, adim_en_buyuk=7)",
+// "Bilgi(cift=1, adim=21, boolean=16, sure_s=0.5, carpismalar=[...])".
+std::string metin_bicimi(const Carpisma& c);
+std::string metin_bicimi(const Bilgi& b);
 
 }  // namespace kmq::carpisma

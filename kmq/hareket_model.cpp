@@ -116,6 +116,11 @@ int64_t rank(const Eigen::MatrixXd& A, double goreli) {
   return (s.array() > kes).count();
 }
 
+TekilAyrisim tekil_ayrisim(const Eigen::MatrixXd& A) {
+  Svd d = svd(A, 'A');
+  return {std::move(d.s), std::move(d.U), std::move(d.VT)};
+}
+
 Eigen::MatrixXd sifir_uzayi(const Eigen::MatrixXd& A, double goreli) {
   const Svd d = svd(A, 'A');
   int64_t r = 0;
@@ -849,9 +854,14 @@ Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Mod
 std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
                                              const Model& model, const std::vector<int64_t>& i_listesi,
                                              const std::vector<V3>& si_listesi) {
+  return _belirlilik(J, satirlar, model, i_listesi, si_listesi, sifir_uzayi(J.transpose(), 1e-9));
+}
+
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N) {
   std::vector<std::array<bool, 6>> tablo(satirlar.size());
   for (auto& s : tablo) s.fill(true);
-  const Eigen::MatrixXd N = sifir_uzayi(J.transpose(), 1e-9);
   if (N.cols() == 0) return tablo;
   for (size_t k = 0; k < satirlar.size(); ++k) {
     const Aralik& s = satirlar[k];

@@ -41,6 +41,12 @@ Eigen::VectorXd en_kucuk_kareler(const Eigen::MatrixXd& A, const Eigen::VectorXd
 int64_t rank(const Eigen::MatrixXd& A, double goreli = 1e-9);
 // Orthonormal basis (columns) of the null space of A, relative tolerance as rank.
 Eigen::MatrixXd sifir_uzayi(const Eigen::MatrixXd& A, double goreli = 1e-9);
+// Complete decomposition A = U·diag(s)·VT: square U and VT, s descending.
+struct TekilAyrisim {
+  Eigen::VectorXd s;
+  Eigen::MatrixXd U, VT;
+};
+TekilAyrisim tekil_ayrisim(const Eigen::MatrixXd& A);
 
 // ---------------------------------------------------------------- bodies
 struct Govde {
@@ -283,6 +289,10 @@ Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Mod
 std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
                                              const Model& model, const std::vector<int64_t>& i_listesi,
                                              const std::vector<V3>& si_listesi);
+// The same with N, an orthonormal basis (columns) of the null space of Jᵀ, already at hand.
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N);
 
 struct Gevsetme {
   int64_t mafsal = 0;        // joint number from 1

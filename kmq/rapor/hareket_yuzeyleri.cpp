@@ -1,0 +1,17 @@
+// Surface triangulation of the solids of a motion result for the mechanism pictures (the motion
+// report's one door to the CAD kernel).
+#include "kmq/ag.h"
+#include "kmq/rapor/hareket_raporu.h"
+
+namespace kmq::hareket_raporu {
+
+Yuzeyler _yuzeyler(const hareket::Sonuc& r) {
+  Yuzeyler y;
+  for (const ag::Kati& k : r.katilar) {
+    ag::YuzeyAgi s = ag::yuzey_agi(k, std::nullopt, 0.35);
+    y.emplace(k.no, std::make_pair(std::move(s.V), std::move(s.F)));
+  }
+  return y;
+}
+
+}  // namespace kmq::hareket_raporu
