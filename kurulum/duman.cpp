@@ -31,12 +31,14 @@
 #include "kmq/dosya.h"
 #include "kmq/gunluk.h"
 #include "kmq/hatalar.h"
+#include "kmq/hareket.h"
 #include "kmq/hesap.h"
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/ozet.h"
 #include "kmq/pardiso.h"
+#include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/sinir.h"
@@ -437,6 +439,43 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
     return json::Dizi{*bicim, boyut(oz)};
   };
 
+  auto hareket_ = [&]() -> json::Deger {
+    kmq::hareket::Girdi g;
+    g.dosya = step.string();
+    g.malzeme = "1.0038+AR";
+    kmq::hareket::Mafsal m;
+    m.tur = "doner";
+    m.kati_i = 1;
+    m.kati_j = 0;
+    m.nokta = {0.0, B / 2, H / 2};
+    m.eksen = {0.0, 1.0, 0.0};
+    g.mafsallar = {m};
+    kmq::hareket::Motor mt;
+    mt.mafsal = 1;
+    mt.yasa = "sabit_hiz";
+    mt.deger = 60.0;
+    g.motorlar = {mt};
+    g.adim = 72;
+    g.yercekimi = kmq::hareket::Ucluk{0.0, 0.0, -9810.0};
+    const kmq::hareket::Sonuc s = kmq::hareket::hesapla(g, sessiz);
+    const double kutle = s.kutleler.at(0).kg / 1000.0;
+    const double tepe = s.motor_ozeti(0).tepe;
+    const double M = kutle * 9810.0 * L / 2.0;
+    if (!(std::abs(tepe / M - 1.0) <= 0.001)) basarisiz("tork " + sayi(tepe) + " N·mm, kapalı biçim " + sayi(M));
+    if (!s.carpisma || !s.carpisma->carpismalar.empty())
+      basarisiz("çarpışma denetimi beklenmedik: " + (s.carpisma ? kmq::carpisma::metin_bicimi(*s.carpisma) : std::string("None")));
+    const fs::path yol = gecici / "hareket.pdf";
+    const int sayfa = kmq::hareket_raporu::yaz(s, yol);
+    if (sayfa < 2 || boyut(yol) < 20000)
+      basarisiz("hareket PDF'i küçük: " + std::to_string(sayfa) + " sayfa, " + std::to_string(boyut(yol)) + " bayt");
+    json::Nesne n;
+    n.koy("tork_tepe_Nmm", yuvarla(tepe, 2));
+    n.koy("sayfa", static_cast<int64_t>(sayfa));
+    const auto t = s.sureler.al("toplam_s");
+    n.koy("sure_s", t ? json::Deger(yuvarla(*t, 2)) : json::Deger());
+    return n;
+  };
+
   auto hesap_dosyasi_ = [&]() -> json::Deger {
     if (!r) throw std::out_of_range("'s'");
     kmq::hesap_dosyasi::Kurgu k;
@@ -489,7 +528,7 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   adim(adimlar, "yerel ağ inceltme + yorulma + yakınsama (delikli levha)", yorulma_);
   adim(adimlar, "PDF hesap raporu (Qt PDF/A-2b, resimler)", pdf);
   adim(adimlar, "sonuç özeti (_sonuc.json, rapor SHA-256)", ozet);
-  adim(adimlar, "hareket (kiriş ucundan döner, ağırlık torku kapalı biçimle) + hareket raporu", yok("hareket analizi"));
+  adim(adimlar, "hareket (kiriş ucundan döner, ağırlık torku kapalı biçimle) + hareket raporu", hareket_);
   adim(adimlar, ".velk kaydet / aç (geometri izi)", hesap_dosyasi_);
   adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", yok("ana pencere"));
   adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", lisanslar);
