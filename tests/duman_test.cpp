@@ -179,6 +179,6 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   for (const auto& e : fs::directory_iterator(k.yol))
     if (e.is_directory() && e.path().filename().string().starts_with("om_duman_")) klasorler.push_back(e.path());
   ASSERT_EQ(klasorler.size(), 1u);
-  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "kiris.velk"})
+  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf", "kiris.velk"})
     EXPECT_TRUE(fs::exists(klasorler[0] / ad)) << ad;
 }
