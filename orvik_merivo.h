@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kmq/ag_kayit.h"
+#include "kmq/hareket_girdi.h"
 
 namespace orvik_merivo {
 
@@ -197,6 +198,12 @@ namespace ic {
 // The solids of a STEP file (kmq::ag::step_oku); kept in its own source file, so that this
 // module compiles without the CAD kernel's headers.
 std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol);
+// The motion input of a parsed hareket command line on the solids of its STEP file (joints with
+// friction and damping merged in, gravity in mm/s²). HareketHatasi for a friction or damping
+// option on a joint that does not exist, and the joint-from-faces errors.
+kmq::hareket::Girdi hareket_girdisi(const Ayrisim& a, const std::vector<kmq::ag::Kati>& katilar);
+// Report path of a hareket command line: --pdf when not empty, else beside the STEP file.
+std::string hareket_rapor_yolu(const Ayrisim& a);
 }  // namespace ic
 
 // The window rule: true when "pencere" goes in front of the list.

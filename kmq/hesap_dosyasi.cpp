@@ -20,6 +20,7 @@
 #include "kmq/ag.h"
 #include "kmq/eleman.h"
 #include "kmq/hesap.h"
+#include "kmq/hareket_kayit.h"
 #include "kmq/kimlik.h"
 #include "kmq/metin.h"
 #include "kmq/ozet.h"
@@ -674,6 +675,11 @@ void yerine_yaz(const fs::path& yol, const std::string& bayt) {
 }
 
 }  // namespace
+
+HareketKaydi hareket_kaydi(const hareket::Sonuc& r) {
+  auto [meta, diziler] = hareket::sonuc_sozlugu(r);
+  return HareketKaydi{r.girdi ? r.girdi->dosya : std::string(), Deger(std::move(meta)), std::move(diziler)};
+}
 
 fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* sonuc,
                 const std::vector<ag::Kati>* katilar, const HareketKaydi* hareket_sonuc) {

@@ -28,6 +28,10 @@
 #include "kmq/sinir.h"
 #include "kmq/yorulma.h"
 
+namespace kmq::hareket {
+struct Sonuc;
+}  // namespace kmq::hareket
+
 namespace kmq::hesap_dosyasi {
 
 using ::kmq::HesapDosyasiHatasi;
@@ -69,6 +73,10 @@ struct HareketKaydi {
   json::Deger sonuc;
   npz::Arsiv diziler;
 };
+
+// The motion result r as the file stores it: its input's STEP path and the (metadata, arrays)
+// pair of kmq::hareket::sonuc_sozlugu.
+HareketKaydi hareket_kaydi(const hareket::Sonuc& r);
 
 // ---------------------------------------------------------------- set-up object
 // Condition object of a support or load ("tur" first).

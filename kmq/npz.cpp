@@ -63,7 +63,7 @@ size_t oge_sayisi(const Dizi& d) {
 }
 
 void tutarli(const Dizi& d) {
-  if (d.sekil.size() > 3) throw std::invalid_argument("Dizi en çok üç boyutlu olabilir.");
+  if (d.sekil.size() > 4) throw std::invalid_argument("Dizi en çok dört boyutlu olabilir.");
   int64_t n = carpim(d.sekil);
   if (static_cast<int64_t>(oge_sayisi(d)) != n)
     throw std::invalid_argument("Dizinin öğe sayısı şekliyle uyuşmuyor.");
@@ -336,7 +336,7 @@ Dizi npy_coz(std::string_view b) {
   if (uz > b.size() - bas) bozuk("başlık kısa");
   BaslikOkuyucu o{b.substr(bas, uz)};
   Baslik h = o.oku();
-  if (h.sekil.size() > 3) bozuk("en çok üç boyut okunur");
+  if (h.sekil.size() > 4) bozuk("en çok dört boyut okunur");
   Dizi d;
   int64_t oge = 0;
   if (h.descr == "<f8") { d.tur = Tur::F8; oge = 8; }

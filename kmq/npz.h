@@ -16,7 +16,7 @@ enum class Tur { F8, I8, I4, U, F4, B1, I1 };  // "<f8", "<i8", "<i4", "<U<n>", 
 
 struct Dizi {
   Tur tur = Tur::F8;
-  std::vector<int64_t> sekil;   // {} is 0-d, {n} 1-d, {r, c} 2-d, {a, b, c} 3-d
+  std::vector<int64_t> sekil;   // {} is 0-d, {n} 1-d, {r, c} 2-d, {a, b, c} 3-d; at most 4-d
   std::vector<double> f8;
   std::vector<int64_t> i8;
   std::vector<int32_t> i4;

@@ -94,6 +94,9 @@ TEST(HareketOzeti, ZamanOrtalamalari) {
   std::tie(rms, ort) = p.zaman_ortalamasi(y);
   EXPECT_NEAR(ort, 1.0, 1e-14);
   EXPECT_NEAR(rms, std::sqrt(1.5), 1e-14);   // mean of (1 + sin)² = 1 + 1/2
+  std::tie(rms, ort) = p.zaman_ortalamasi(y.array() - 1.0);
+  EXPECT_NEAR(rms, 1 / std::sqrt(2.0), 1e-14);
+  EXPECT_NEAR(ort, 0.0, 1e-14);
 
   // Fewer than three values: plain sample means that skip NaN.
   const Sonuc kisa = sonuc(2, 1.0, {motor("sikloid", 90, 1.0)});

@@ -294,10 +294,9 @@ TEST(KomutUctanUca, HataSatirlari) {
       {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--kati", "0", "--sabit", "1.1", "--yatak-yuku",
         "1.2,3:0,0,1"},
        "HATA: Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
-      {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0"},
-       "HATA: 'hareket' komutu bu sürümde henüz kullanılamıyor.\n"},
+      {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0", "--surtunme", "2:0.1"},
+       "HATA: Sürtünme: mafsal 2 yok (1 mafsal var).\n"},
       {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
-      {{"mafsallar", KUTU}, "HATA: 'mafsallar' komutu bu sürümde henüz kullanılamıyor.\n"},
       {{"--duman", "r.json"}, "HATA: Duman denetimi (--duman) bu sürümde henüz yok.\n"},
   };
   for (const Durum& d : durumlar) {

@@ -97,7 +97,7 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
 
   // Commands not built yet: one Turkish error line, status 2, nothing on stdout.
   for (const std::vector<std::string>& arg :
-       {std::vector<std::string>{}, {"mafsallar", "x.step"}, {"parca.STEP"}}) {
+       {std::vector<std::string>{}, {"parca.STEP"}}) {
     const Sonuc s = calistir(arg);
     EXPECT_EQ(s.durum, 2);
     EXPECT_EQ(s.cikti, "");
@@ -105,4 +105,7 @@ TEST(MalzemeKomutu, YardimVeHatalar) {
     EXPECT_NE(s.hata.find("henüz kullanılamıyor"), std::string::npos) << s.hata;
     EXPECT_EQ(satir_sayisi(s.hata), 1u);
   }
+  const Sonuc m = calistir({"mafsallar", "x.step"});
+  EXPECT_EQ(m.durum, 2);
+  EXPECT_EQ(m.hata, "HATA: STEP dosyası yok: x.step\n");
 }

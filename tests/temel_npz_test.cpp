@@ -246,7 +246,7 @@ TEST(Npz, BozukNpyReddedilir) {
       {"big endian", baslikli("{'descr': '>f8', 'fortran_order': False, 'shape': (2,), }", v16)},
       {"nesne", baslikli("{'descr': '|O', 'fortran_order': False, 'shape': (2,), }", v16)},
       {"sekil boyu", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (3,), }", v16)},
-      {"dort boyut", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (1, 1, 1, 2), }", v16)},
+      {"bes boyut", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (1, 1, 1, 1, 2), }", v16)},
       {"mantik 2", baslikli("{'descr': '|b1', 'fortran_order': False, 'shape': (2,), }", std::string("\x01\x02", 2))},
       {"negatif", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (-2,), }", v16)},
       {"tasan", baslikli("{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, 4294967296), }", v16)},
