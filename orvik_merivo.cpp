@@ -1351,6 +1351,21 @@ void hesap_komutu(const Ayrisim& a) {
     }
     cikti(s);
   }
+  // One line per weld seam, numbered in input order.
+  if (r.yorulma && r.yorulma->kaynak) {
+    const std::vector<kmq::ag::Kati>* katilar = r.montaj ? &r.montaj->katilar : nullptr;
+    int64_t no = 0;
+    for (const kmq::kaynak::DikisSonuc& d : r.yorulma->kaynak->dikisler) {
+      std::string s = "Kaynak dikişi " + kmq::metin::tam(++no) + " (" + kmq::kaynak::dikis_adi(d.dikis, katilar) +
+                      ", IIW sıcak nokta yöntemine dayalı yaklaşık): ";
+      if (const auto k = d.en_buyuk())
+        s += "kullanım oranı " + sayi(d.a[*k]) + " (σ_hs " + sayi(d.s_hs[*k], 1) + " MPa, Δσ " + sayi(d.ds[*k], 1) +
+             " MPa, FAT " + sayi(d.dikis.FAT, 0) + ", t " + sayi(d.uc.t, 1) + " mm)";
+      else
+        s += "sıcak nokta okunamadı";
+      cikti(s);
+    }
+  }
   for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
   if (devir) {
     if (devir->okundu())

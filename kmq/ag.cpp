@@ -699,23 +699,40 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
   NoktaKumesi kume{&o.noktalar};
   Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
   agac.buildIndex();
+  // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
+  // lie on the dense side: every triangle with a sample within the nearest sample's distance
+  // plus the widest spacing is a candidate too (the nearest triangle always has one there).
+  const double pay = 1.5 * aralik.maxCoeff();
   // Neighbour buffers of one thread.
   struct Komsular {
     std::vector<size_t> idx;
     std::vector<double> d2;
+    std::vector<std::pair<size_t, double>> cevre;
+    std::vector<int64_t> adaylar;
   };
   auto komsular = [k] {
-    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k))};
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {}};
   };
   kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
     std::vector<size_t>& idx = y.idx;
     std::vector<double>& d2 = y.d2;
     Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
     size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
+    y.adaylar.clear();
+    for (size_t j = 0; j < bulunan; ++j) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(idx[j])));
+    if (bulunan > 0 && pay > 0.0) {
+      const double r = std::sqrt(d2[0]) + pay;
+      nanoflann::SearchParams ayar;
+      ayar.sorted = false;
+      y.cevre.clear();
+      agac.radiusSearch(m.data(), r * r, y.cevre, ayar);
+      for (const auto& [j, d] : y.cevre) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(j)));
+    }
+    std::sort(y.adaylar.begin(), y.adaylar.end());
+    y.adaylar.erase(std::unique(y.adaylar.begin(), y.adaylar.end()), y.adaylar.end());
     double en = std::numeric_limits<double>::infinity();
     int64_t secilen = -1;
-    for (size_t j = 0; j < bulunan; ++j) {
-      int64_t t = o.ait(static_cast<Eigen::Index>(idx[j]));
+    for (int64_t t : y.adaylar) {
       double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
       if (secilen < 0 || u < en) {
         en = u;

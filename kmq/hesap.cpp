@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -19,8 +20,12 @@
 #include "kmq/hatalar.h"
 #include "kmq/hesap_montaj.h"
 #include "kmq/izdusum.h"
+#include "kmq/kaynak.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
+#include "kmq/montaj/arsiv.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/ozet.h"
 #include "kmq/sinir.h"
 #include "kmq/yorulma.h"
 
@@ -244,6 +249,20 @@ eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<Mal
 
 // ---------------------------------------------------------------- model stage
 
+std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
+                                            const std::vector<ag::Kati>* katilar, const Ilerleme& ilerleme) {
+  if (!g.yorulma || !g.yorulma->dikisler || g.yorulma->dikisler->empty()) return std::nullopt;
+  std::optional<ag::Kaynak> ek;
+  try {
+    ek = kaynak::inceltme_kaynagi(kati, *g.yorulma->dikisler, katilar);
+  } catch (const KaynakHatasi& e) {
+    throw SinirHatasi(e.what());
+  }
+  ilerleme("Kaynak dikişi ucunda ağ inceltiliyor (" + metin::tam(static_cast<int64_t>(g.yorulma->dikisler->size())) +
+           " dikiş)…");
+  return ek;
+}
+
 Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   girdi_denetle(g);
@@ -296,6 +315,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.kenar = g.kenar;
     ayar.aci = g.aci;
     ayar.incelt = g.incelt;
+    ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
     m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
     // Written only where no cache file exists; one that appeared while meshing is kept.
     if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
@@ -454,9 +474,6 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
 // ---------------------------------------------------------------- driver
 
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
-  // Branches that this build does not have yet: refused before any work is done.
-  if (g.yorulma) _yorulma_reddi(*g.yorulma);
-
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   const auto baslangic = Saat::now();
   Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
@@ -583,15 +600,171 @@ std::vector<std::string> uyarilar(const Sonuc& r) {
   return u;
 }
 
-void _yorulma_reddi(const yorulma::Ayar& ay) {
-  if (ay.dikisler && !ay.dikisler->empty())
-    throw YorulmaHatasi(
-        "Kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: kaynak dikişlerini kaldırıp yeniden "
-        "hesaplayın.");
-  if (ay.yakinsama)
-    throw YorulmaHatasi(
-        "Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp "
-        "(komut satırında --yakinsama-yok) yeniden hesaplayın.");
+// ---------------------------------------------------------------- fatigue, weld seams, convergence
+
+namespace {
+
+// A temporary folder that is removed with its contents when the guard ends (links inside are
+// removed, never followed).
+class GeciciKlasor {
+ public:
+  explicit GeciciKlasor(const char* onek) {
+    std::string sablon = (fs::temp_directory_path() / (std::string(onek) + "XXXXXX")).string();
+    if (::mkdtemp(sablon.data()) == nullptr)
+      throw AgHatasi("Geçici klasör açılamadı: " + fs::temp_directory_path().string() + ".");
+    yol_ = sablon;
+  }
+  ~GeciciKlasor() {
+    std::error_code hk;
+    fs::remove_all(yol_, hk);
+  }
+  GeciciKlasor(const GeciciKlasor&) = delete;
+  GeciciKlasor& operator=(const GeciciKlasor&) = delete;
+  const fs::path& yol() const { return yol_; }
+
+ private:
+  fs::path yol_;
+};
+
+}  // namespace
+
+std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt) {
+  std::string s;
+  if (kati) s += "montaj|" + metin::tam(*kati) + "|";
+  s += "[" + metin::kayan(metin::yuvarla(p.x(), 6)) + ", " + metin::kayan(metin::yuvarla(p.y(), 6)) + ", " +
+       metin::kayan(metin::yuvarla(p.z(), 6)) + "]";
+  s += "|" + metin::g(h1, 6) + "|" + ag::INCELTME_BICIMI + "|" + (incelt ? "True" : "False") + "|bolge-1";
+  return s;
+}
+
+double yakinsama_hedefi(double h0, double kenar0) { return std::max(0.5 * h0, kenar0 / 64.0); }
+
+std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, double h0, double h1) {
+  if (a1 > 1.0 && a0 <= 1.0)
+    return "YORULMA: sıcak noktada ağ inceltilince kullanım oranı " + sayi(a0) + " → " + sayi(a1) +
+           " > 1 — parça bu yükte dayanmaz (ince ağın sonucu).";
+  if (std::fabs(fark) > yorulma::YAKINSAMA_SINIRI)
+    return "Yakınsama: sıcak noktada ağ inceltilince (yerel kenar " + sayi(h0) + " → " + sayi(h1) +
+           " mm) yorulma kullanım oranı " + yuzde(fark) + " değişti (" + sayi(a0) + " → " + sayi(a1) +
+           "): sonuç ağa bağlı — ağ kenarını küçültüp yeniden hesaplayın. Karar büyük değerle verildi.";
+  return std::nullopt;
+}
+
+std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  const yorulma::Sonuc& y = *r.yorulma;
+  const bool disi = y.en_buyuk_disi.has_value();
+  const yorulma::Nokta& b0 = disi ? *y.en_buyuk_disi : *y.en_buyuk;
+  // 1. Sizes.
+  const montaj::Bilgi* mb = r.montaj.get();
+  const int64_t k = b0.kati;
+  if (mb && (k < 1 || static_cast<size_t>(k) > mb->aglar.size()))
+    throw std::invalid_argument("Sıcak noktanın katısı montajda yok.");
+  const Nokta3 p = b0.yer;
+  const double h0 = b0.ds;
+  const double kenar0 = mb ? mb->aglar[static_cast<size_t>(k - 1)].kenar : r.ag.kenar;
+  const double h1 = yakinsama_hedefi(h0, kenar0);
+  const auto t0 = Saat::now();
+  // 2. Progress.
+  ilerleme("Yakınsama denetimi: sıcak noktada" + (mb ? " (katı " + metin::tam(k) + ")" : std::string()) +
+           " ağ inceltilip (yerel kenar " + sayi(h0) + " → " + sayi(h1) + " mm) yeniden çözülüyor…");
+  // 3. Cache key.
+  const std::string anahtar =
+      ozet::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
+  // 4. Mesh file path.
+  std::optional<GeciciKlasor> gecici;
+  fs::path yol;
+  if (r.girdi.ag_dosyasi && !r.girdi.ag_dosyasi->empty()) {
+    yol = fs::path(*r.girdi.ag_dosyasi).replace_extension("");
+    yol += "_yakinsama_" + anahtar.substr(0, 12) + ".npz";
+  } else {
+    gecici.emplace("kmq_yakinsama_");
+    yol = gecici->yol() / "ag.npz";
+  }
+  Sonuc r1;
+  {
+    // 5. Refined mesh, unless a file is already there.
+    std::error_code hk;
+    if (!fs::is_regular_file(yol, hk)) {
+      Eigen::Index bas = 0, son = r.ag.dugum.rows();
+      if (mb) {
+        bas = mb->dugum_ofset.at(static_cast<size_t>(k - 1));
+        son = mb->dugum_ofset.at(static_cast<size_t>(k));
+      }
+      std::vector<Eigen::Index> yakin;
+      for (Eigen::Index i = bas; i < son; ++i)
+        if ((r.ag.dugum.row(i).transpose() - p).norm() <= 1.5 * h0) yakin.push_back(i);
+      ag::Kaynak ek;
+      ek.P.resize(static_cast<Eigen::Index>(yakin.size()) + 1, 3);
+      ek.P.row(0) = p.transpose();
+      for (size_t i = 0; i < yakin.size(); ++i) ek.P.row(static_cast<Eigen::Index>(i) + 1) = r.ag.dugum.row(yakin[i]);
+      ek.h = Vektor::Constant(ek.P.rows(), h1);
+      ag::AgAyarlari ayar;
+      ayar.kenar = kenar0;
+      ayar.aci = r.girdi.aci;
+      ayar.incelt = r.girdi.incelt;
+      ayar.ek_kaynak = std::move(ek);
+      if (mb) {
+        std::vector<ag::Ag> aglar = mb->aglar;
+        aglar[static_cast<size_t>(k - 1)] = izdusum::ag_kur(mb->katilar[static_cast<size_t>(k - 1)], ayar);
+        montaj::aglari_kaydet(yol, aglar);
+      } else {
+        if (!r.kati) throw std::invalid_argument("Yakınsama denetimi için katı yok.");
+        izdusum::ag_kur(*r.kati, ayar).kaydet(yol);
+      }
+    }
+    // 6. Re-run on the refined mesh without eigenvalues and fatigue.
+    Girdi g = r.girdi;
+    g.ag_dosyasi = yol.string();
+    g.frekans_adedi = 0;
+    g.burkulma_adedi = 0;
+    g.yorulma = nullptr;
+    r1 = hesapla(g, [](const std::string&) {});
+  }
+  gecici.reset();
+  // 7. Refined assessment.
+  const yorulma::Sonuc y1 = yorulma::hesapla(r1, r.girdi.yorulma);
+  // 8. Refined deciding point.
+  Eigen::Index bas1 = 0, son1 = r1.ag.dugum.rows();
+  if (mb && r1.montaj) {
+    bas1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k - 1));
+    son1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k));
+  }
+  const Maske disi1 = disi ? r1._disi() : Maske();
+  std::optional<Eigen::Index> aday;
+  for (Eigen::Index i = bas1; i < son1 && i < y1.kullanim.size(); ++i) {
+    const double a = y1.kullanim[i];
+    if (!std::isfinite(a)) continue;
+    if (!((r1.ag.dugum.row(i).transpose() - p).norm() <= 2.0 * h0 + 1e-09)) continue;
+    if (disi && !disi1[i]) continue;
+    if (!aday || a > y1.kullanim[*aday]) aday = i;
+  }
+  std::optional<yorulma::Nokta> b1;
+  if (aday) b1 = y1.nokta(*aday);
+  else if (y1.en_buyuk_disi) b1 = y1.en_buyuk_disi;
+  else if (y1.en_buyuk) b1 = y1.en_buyuk;
+  if (!b1) return std::nullopt;
+  // 9.-11. Record and warning.
+  const double a0 = b0.a, a1 = b1->a;
+  const double fark = (a1 - a0) / std::max(a1, 1e-30);
+  json::Nesne kayit;
+  kayit.koy("yer", json::Dizi{p.x(), p.y(), p.z()});
+  kayit.koy("h0", h0);
+  kayit.koy("h1", b1->ds);
+  kayit.koy("a0", a0);
+  kayit.koy("a1", a1);
+  kayit.koy("s0", b0.s1);
+  kayit.koy("s1", b1->s1);
+  kayit.koy("fark", fark);
+  const int64_t e0 = mb ? mb->aglar[static_cast<size_t>(k - 1)].tet10.rows() : r.ag.tet10.rows();
+  const int64_t e1 = mb && r1.montaj ? r1.montaj->aglar.at(static_cast<size_t>(k - 1)).tet10.rows()
+                                     : r1.ag.tet10.rows();
+  kayit.koy("eleman0", e0);
+  kayit.koy("eleman1", e1);
+  kayit.koy("sure_s", metin::yuvarla(gecen(t0), 1));
+  if (mb) kayit.koy("kati", k);
+  if (auto u = yakinsama_uyarisi(a0, a1, fark, h0, b1->ds)) kayit.koy("uyari", *u);
+  return kayit;
 }
 
 void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakinsama) {
@@ -599,20 +772,49 @@ void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakins
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   ilerleme("Yorulma…");
   const std::shared_ptr<const yorulma::Ayar>& ay = r.girdi.yorulma;
+  // Weld seams first: their zone is left out of the base-material maximum.
+  std::shared_ptr<const kaynak::Sonuc> ks;
+  std::optional<Maske> haric;
+  std::optional<std::string> kaynak_hatasi;
+  if (ay->dikisler && !ay->dikisler->empty()) {
+    try {
+      auto k = std::make_shared<kaynak::Sonuc>(kaynak::hesapla(r, *ay));
+      ks = k;
+      haric = kaynak::bolge(r, *k);
+    } catch (const KaynakHatasi& e) {
+      kaynak_hatasi = std::string("Kaynak dikişi hesabı yapılamadı: ") + e.what();
+      haric.reset();
+    }
+  }
   std::shared_ptr<yorulma::Sonuc> y;
   try {
-    // Weld seams and the convergence check are not part of this build: refused as a fatigue
-    // failure, so the static result stays.
-    if (ay->dikisler && !ay->dikisler->empty()) _yorulma_reddi(*ay);
-    if (yakinsama && ay->yakinsama) _yorulma_reddi(*ay);
-    y = std::make_shared<yorulma::Sonuc>(yorulma::hesapla(r, ay));
+    y = std::make_shared<yorulma::Sonuc>(yorulma::hesapla(r, ay, haric ? &*haric : nullptr));
   } catch (const YorulmaHatasi& e) {
     r.yorulma.reset();
     if (uyar) r.uyarilar.push_back(std::string("Yorulma hesabı yapılamadı: ") + e.what());
     return;
   }
+  y->kaynak = ks;
   r.yorulma = std::move(y);
-  if (uyar) r.uyarilar.insert(r.uyarilar.end(), r.yorulma->uyarilar.begin(), r.yorulma->uyarilar.end());
+  if (uyar) {
+    r.uyarilar.insert(r.uyarilar.end(), r.yorulma->uyarilar.begin(), r.yorulma->uyarilar.end());
+    if (kaynak_hatasi) r.uyarilar.push_back(*kaynak_hatasi);
+    if (ks) r.uyarilar.insert(r.uyarilar.end(), ks->uyarilar.begin(), ks->uyarilar.end());
+  }
+  if (yakinsama && ay->yakinsama && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk)) {
+    std::optional<json::Nesne> kayit = yakinsama_denetle(r, ilerleme);
+    if (!kayit) {
+      // Nothing on the refined mesh to compare with: no record, the coarse result decides.
+      if (uyar)
+        r.uyarilar.push_back(
+            "Yakınsama denetimi yapılamadı: ince ağda sıcak nokta çevresinde değerlendirilen nokta yok.");
+      return;
+    }
+    r.yorulma->yakinsama = std::move(kayit);
+    if (uyar)
+      if (const json::Deger* u = r.yorulma->yakinsama->bul("uyari"); u && u->metin_mi() && !u->metin().empty())
+        r.uyarilar.push_back(u->metin());
+  }
 }
 
 }  // namespace kmq::hesap

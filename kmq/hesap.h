@@ -95,19 +95,34 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one
 // Turkish sentence; there is no partial result. A whole-assembly run (kati_no 0) bonds its
-// solids (kmq/hesap_montaj.h). Fatigue settings with weld seams and fatigue settings with the
-// convergence check on are refused before any work; a fatigue assessment that cannot be made
-// becomes a warning (yorulma_hesapla).
+// solids (kmq/hesap_montaj.h). Weld seams of the fatigue settings refine the mesh along their
+// toes (a seam that cannot be built: SinirHatasi); a fatigue or weld assessment that cannot be
+// made becomes a warning (yorulma_hesapla).
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
 
-// The fatigue step of a finished static result: when its input carries fatigue settings, runs the
-// assessment and attaches it as r.yorulma; a YorulmaHatasi leaves r.yorulma empty and, with uyar,
-// adds "Yorulma hesabı yapılamadı: " + its message to r.uyarilar (the static result stays). With
-// uyar the assessment's own warnings are appended. Weld seams and the hot-spot convergence check
-// (yakinsama and the settings' switch both on) are not in this build and fail the same way.
+// The fatigue step of a finished static result: when its input carries fatigue settings, assesses
+// the weld seams (a KaynakHatasi becomes the warning "Kaynak dikişi hesabı yapılamadı: ..."), then
+// the base material outside the weld zone; a YorulmaHatasi leaves r.yorulma empty and, with uyar,
+// adds "Yorulma hesabı yapılamadı: " + its message (the static result stays, the weld result is
+// dropped). With uyar the fatigue, weld-error and weld warnings are appended in that order. With
+// yakinsama and the settings' switch on, the hot spot is re-checked on a locally refined mesh
+// (yakinsama_denetle); its errors end the analysis.
 void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme = {}, bool uyar = true, bool yakinsama = true);
-// YorulmaHatasi for settings this build cannot assess (weld seams, convergence check switched on).
-void _yorulma_reddi(const yorulma::Ayar& ay);
+
+// Hot-spot convergence check of a result with a fatigue deciding point: remeshes the solid that
+// holds it around the hot spot (cached beside the mesh cache as "<stem>_yakinsama_<12 hex>.npz",
+// else in a temporary folder "kmq_yakinsama_*" removed on every exit), solves again without
+// eigenvalues and fatigue, assesses fatigue on the refined result and compares. The record's
+// keys: yer, h0, h1, a0, a1, s0, s1, fark, eleman0, eleman1, sure_s, [kati], [uyari]. Absent
+// when the refined result has no assessed point to compare with.
+std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme = {});
+// The text whose SHA-1 names the refined mesh ("montaj|2|[12.5, -3.25, 0.0]|0.6|kmq-incelt-1|True|bolge-1").
+std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt);
+// Target local edge of the refined mesh: max(h0 / 2, kenar0 / 64).
+double yakinsama_hedefi(double h0, double kenar0);
+// The one warning of a comparison, if any: the refined ratio above 1 while the coarse was not,
+// else a relative change beyond YAKINSAMA_SINIRI (h1: the edge reached on the refined mesh).
+std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, double h0, double h1);
 
 // Warning sentences of a result, in the fixed order of the rules.
 std::vector<std::string> uyarilar(const Sonuc& r);

@@ -73,7 +73,8 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);
     sureler.isaretle("ag_dosyasi");
   } else {
-    auto r = montaj::aglari_kur(katilar, kenarlar, g.aci, ilerleme, g.incelt, std::nullopt);
+    std::optional<ag::Kaynak> ek = kaynak_inceltmesi(g, nullptr, &katilar, ilerleme);
+    auto r = montaj::aglari_kur(katilar, kenarlar, g.aci, ilerleme, g.incelt, std::move(ek));
     aglar = std::move(r.aglar);
     kenarlar = std::move(r.kenarlar);
     if (g.ag_dosyasi && !g.ag_dosyasi->empty()) montaj::aglari_kaydet(*g.ag_dosyasi, aglar);

@@ -4,9 +4,11 @@
 // Threading: runs on the caller's thread, like the driver.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kmq/ag.h"
 #include "kmq/hesap_kayit.h"
 #include "kmq/montaj/kayit.h"
 
@@ -28,6 +30,12 @@ struct MontajHazirligi {
 // ("temas_s", ["ag_dosyasi"] or the four mesh times, "ag_adedi", "bag_s").
 MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
                                 const Ilerleme& ilerleme);
+
+// Point sources of the refined weld strips when the input's fatigue settings hold seams (one
+// solid: kati; assembly: katilar with global face numbers), after the progress text; none
+// without seams. A seam that cannot be built stops the analysis as SinirHatasi.
+std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
+                                            const std::vector<ag::Kati>* katilar, const Ilerleme& ilerleme);
 
 // Warning sentences of an assembly result (without the buckling ones).
 std::vector<std::string> _montaj_uyarilari(const Sonuc& r);

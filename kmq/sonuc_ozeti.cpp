@@ -14,6 +14,7 @@
 #include "kmq/devir.h"
 #include "kmq/dosya.h"
 #include "kmq/hesap_kayit.h"
+#include "kmq/kaynak.h"
 #include "kmq/kimlik.h"
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
@@ -175,12 +176,31 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
 
 // ---------------------------------------------------------------- building blocks
 
+json::Nesne _dikis(const kaynak::DikisSonuc& d) {
+  const auto i = d.en_buyuk();
+  json::Nesne o{{"yontem", "IIW sıcak nokta yöntemine dayalı yaklaşık hesap"},
+                {"dikis_yuz", d.dikis.dikis_yuz},
+                {"levha_yuz", d.dikis.levha_yuz},
+                {"kalinlik", _deger(d.uc.t, "mm", 2)},
+                {"FAT", _sayi(d.dikis.FAT)},
+                {"kullanim_orani", nullptr},
+                {"saglaniyor", nullptr}};
+  if (!i) return o;
+  const double a = d.a[*i];
+  o.koy("kullanim_orani", _deger(a, "", 2));
+  o.koy("saglaniyor", a <= 1.0);
+  o.koy("yer_mm", _yer(Nokta3(d.uc.noktalar.row(*i).transpose())));
+  o.koy("sicak_nokta_gerilmesi", _deger(d.s_hs[*i], "MPa", 1));
+  o.koy("gerilme_araligi", _deger(d.ds[*i], "MPa", 1));
+  o.koy("dayanim", _deger(d.dsR, "MPa", 1));
+  if (d.D) o.koy("hasar_toplami", _deger((*d.D)[*i], "", 3));
+  return o;
+}
+
 json::Deger _yorulma(const hesap::Sonuc& r) {
   if (!r.yorulma) return nullptr;
   const yorulma::Sonuc& y = *r.yorulma;
   const yorulma::Ayar& ay = *y.ayar;
-  if (y.kaynak)
-    throw std::runtime_error("Kaynak dikişi sonucunun özeti yazılamıyor: kaynak dikişi değerlendirmesi bu sürümde yok.");
   json::Nesne ayar{{"R", _sayi(ay.R)},
                    {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
                    {"Rz_um", _sayi(ay.Rz)},
@@ -206,6 +226,11 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
                 {"en_buyuk", nullptr},
                 {"disinda", nullptr},
                 {"yakinsama", y.yakinsama ? json::Deger(*y.yakinsama) : json::Deger()}};
+  if (y.kaynak && !y.kaynak->dikisler.empty()) {
+    json::Dizi k;
+    for (const kaynak::DikisSonuc& d : y.kaynak->dikisler) k.push_back(_dikis(d));
+    o.koy("kaynak", std::move(k));
+  }
   if (!y.en_buyuk_disi && !y.en_buyuk) return o;
   const double karar = y.karar();
   json::Nesne k = _deger(karar, "", 2);

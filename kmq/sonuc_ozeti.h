@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kmq/json.h"
+#include "kmq/kaynak.h"
 #include "kmq/tipler.h"
 
 namespace kmq::hesap {
@@ -73,6 +74,8 @@ json::Deger _yer(const std::optional<Nokta3>& p);
 // The fatigue object of a result: null without a fatigue result; "karar", "en_buyuk" and
 // "disinda" null while no point was assessed.
 json::Deger _yorulma(const hesap::Sonuc& r);
+// The object of one weld seam at its deciding toe point (usage and verdict null without one).
+json::Nesne _dikis(const kaynak::DikisSonuc& d);
 // The same data with every non-finite number turned into null.
 json::Deger _temiz(const json::Deger& o);
 // Material object; `katilar` adds the solid numbers that share the material.

@@ -277,24 +277,6 @@ TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
     EXPECT_THROW(hesapla(g), AgHatasi);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "STEP okunuyor: kutu_200x20x20.step\n");
   }
-  {  // branches of later versions are refused with a sentence before any work: no progress
-     // text, no material lookup, no STEP reading, no cache file
-    const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_ret_" + std::to_string(::getpid()) + ".npz");
-    Girdi g = temel;
-    g.malzeme = "yok böyle malzeme";
-    g.dosya = fikstur("olmayan.step");
-    g.ag_dosyasi = yol.string();
-    // Fatigue settings with the convergence check on (the default) are refused before any work.
-    g.kati_no = 1;
-    g.yorulma = std::make_shared<const yorulma::Ayar>();
-    Kayitci ky;
-    EXPECT_THROW(hesapla(g, ky.f()), YorulmaHatasi);
-    EXPECT_TRUE(ky.metinler.empty());
-    EXPECT_EQ(hata_metni<YorulmaHatasi>(g),
-              "Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp "
-              "(komut satırında --yakinsama-yok) yeniden hesaplayın.");
-    EXPECT_FALSE(fs::exists(yol));
-  }
   {  // unknown material: the table's own error, before any progress text
     Girdi g = temel;
     g.malzeme = "yok böyle malzeme";

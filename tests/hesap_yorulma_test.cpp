@@ -45,46 +45,6 @@ int64_t yuz_x(double x) {
   return -1;
 }
 
-TEST(HesapYorulma, DesteklenmeyenAyarlarIsBaslamadanReddedilir) {
-  const std::string DIKIS =
-      "Kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: kaynak dikişlerini kaldırıp yeniden hesaplayın.";
-  const std::string YAKINSAMA =
-      "Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp (komut "
-      "satırında --yakinsama-yok) yeniden hesaplayın.";
-  struct Durum {
-    std::function<void(yorulma::Ayar&)> f;
-    std::string hata;
-  };
-  const std::vector<Durum> durumlar{
-      {[](yorulma::Ayar& a) { a.dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 1, .levha_yuz = 2}}; },
-       DIKIS},
-      {[](yorulma::Ayar& a) {
-         a.yakinsama = true;
-         a.dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{}};
-       },
-       DIKIS},
-      {[](yorulma::Ayar& a) { a.yakinsama = true; }, YAKINSAMA},
-      {[](yorulma::Ayar& a) {
-         a.yakinsama = true;
-         a.dikisler = std::vector<kaynak::Dikis>{};
-       },
-       YAKINSAMA},
-  };
-  for (const Durum& d : durumlar) {
-    // A missing file and an unknown material would fail later: the refusal comes first.
-    Girdi g{.dosya = "olmayan.step", .malzeme = "yok böyle malzeme", .sabitler = {}, .yukler = {}};
-    g.yorulma = ayar(d.f);
-    Kayitci k;
-    try {
-      hesapla(g, k.f());
-      ADD_FAILURE() << "hata yok";
-    } catch (const YorulmaHatasi& e) {
-      EXPECT_EQ(std::string(e.what()), d.hata);
-    }
-    EXPECT_TRUE(k.metinler.empty());
-  }
-}
-
 TEST(HesapYorulma, YorulmaAdimiUyariyaCevirir) {
   using yorulma_ornek::kutu;
   using yorulma_ornek::sx;
@@ -115,9 +75,6 @@ TEST(HesapYorulma, YorulmaAdimiUyariyaCevirir) {
       {"3.4365-T6", false, false, true, false, {"önceki"}},
       // The convergence check is switched off by the caller (a rebuilt result): assessed.
       {"1.0503+QT", true, false, false, true, {"önceki"}},
-      {"1.0503+QT", true, true, true, false,
-       {"önceki", "Yorulma hesabı yapılamadı: Yorulma sıcak noktasında yakınsama denetimi bu sürümde "
-                  "yapılamıyor: denetimi kapatıp (komut satırında --yakinsama-yok) yeniden hesaplayın."}},
   };
   for (const Durum& d : durumlar) {
     Sonuc r = kutu(alan, 4, 2, 2, 20, 10, 10, 0.0, d.malzeme);

@@ -311,22 +311,6 @@ TEST(KomutUctanUca, HataSatirlari) {
   EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
   EXPECT_EQ(satirlar(m.hata).size(), 1u);
 
-  // Weld seams and the hot-spot convergence check (on by default): refused by this build's driver
-  // before any work.
-  const std::vector<std::pair<std::vector<std::string>, std::string>> yorulma_retleri{
-      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma=-1"},
-       "HATA: Yorulma sıcak noktasında yakınsama denetimi bu sürümde yapılamıyor: denetimi kapatıp (komut "
-       "satırında --yakinsama-yok) yeniden hesaplayın.\n"},
-      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--yorulma", "0:1e6",
-        "--kollektif", "1:1000", "--dikis", "5:3:10:90", "--yakinsama-yok"},
-       "HATA: Kaynak dikişi değerlendirmesi bu sürümde yapılamıyor: kaynak dikişlerini kaldırıp yeniden "
-       "hesaplayın.\n"}};
-  for (const auto& [arg, hata] : yorulma_retleri) {
-    const Kosu y = calistir(arg);
-    EXPECT_EQ(y.durum, 2);
-    EXPECT_EQ(y.cikti, "");
-    EXPECT_EQ(y.hata, hata);
-  }
   const Kosu dikis = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
                                "--dikis", "1.5:3"});
   EXPECT_EQ(dikis.durum, 2);

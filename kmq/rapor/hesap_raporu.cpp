@@ -640,6 +640,77 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
   w.yorulma_haritasi(r, HARITA_MM);
 }
 
+// ---------------------------------------------------------------- weld seams
+
+std::string _kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
+  const kaynak::Dikis& dk = d.dikis;
+  if (!dk.ad.empty()) return dk.ad;
+  if (r.montaj) {
+    std::string ad = kaynak::dikis_adi(dk, &r.montaj->katilar);
+    const std::string ara = " / ";
+    for (size_t i = ad.find(ara); i != std::string::npos; i = ad.find(ara, i + 1)) ad.replace(i, ara.size(), ", levha ");
+    return "dikiş " + ad;
+  }
+  return "dikiş yüzü " + std::to_string(dk.dikis_yuz) + ", levha yüzü " + std::to_string(dk.levha_yuz);
+}
+
+Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
+  const yorulma::Ayar& ay = *r.yorulma->ayar;
+  const bool kol = ay.kollektif.has_value();
+  const kaynak::Uc& uc = d.uc;
+  Satirlar s{
+      {"Dikiş ucu", sayi(uc.uzunluk, 1) + " mm, " + std::to_string(uc.noktalar.rows()) + " noktada okundu"},
+      {"Levha kalınlığı t", sayi(uc.t, 2) + " mm" + (d.dikis.t ? " (girilen)" : " (CAD'den)")},
+      {"FAT sınıfı", sayi(d.dikis.FAT, 0) + " MPa (2·10⁶ çevrimde, m = 3)"},
+      {"Ağ (okuma noktalarında)", d.yerel_kenar ? "ortalama eleman kenarı " + sayi(*d.yerel_kenar, 2) + " mm (" +
+                                                      sayi(*d.yerel_kenar / uc.t, 2) + " t)"
+                                                : std::string("—")},
+  };
+  const auto b = d.en_buyuk();
+  if (!b) {
+    s.push_back({"Sonuç", "sıcak nokta okunamadı"});
+    return s;
+  }
+  const Eigen::Index i = *b;
+  s.push_back({"En elverişsiz nokta", "(" + sayi(uc.noktalar(i, 0), 1) + "; " + sayi(uc.noktalar(i, 1), 1) + "; " +
+                                          sayi(uc.noktalar(i, 2), 1) + ") mm"});
+  s.push_back({"Dikişe dik gerilme σ(0,4 t) / σ(1,0 t)", sayi(d.s04[i], 1) + " / " + sayi(d.s10[i], 1) + " MPa"});
+  s.push_back({"Sıcak nokta gerilmesi σ_hs",
+               sayi(d.s_hs[i], 1) + " MPa" + (d.asal && (*d.asal)[i] ? " (düzlem içi asal gerilme, ±60°)" : "")});
+  s.push_back({"Gerilme aralığı Δσ_hs", sayi(d.ds[i], 1) + " MPa"});
+  s.push_back({"Emniyet katsayısı j", sayi(d.j, 2)});
+  if (kol) {
+    s.push_back({"Dayanım Δσ_R (10⁷ çevrimde)", sayi(d.dsR, 1) + " MPa"});
+    s.push_back({"Hasar toplamı D (j · Δσ ile)",
+                 sayi(d.D ? (*d.D)[i] : std::numeric_limits<double>::quiet_NaN(), 3)});
+    s.push_back({"Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", sayi(d.a[i], 2)});
+  } else {
+    s.push_back({std::string("Dayanım Δσ_R") + (!ay.N || *ay.N > kaynak::N_DIZ ? " (10⁷ çevrimde)" : ""),
+                 sayi(d.dsR, 1) + " MPa"});
+    s.push_back({"Kullanım oranı a = j · Δσ_hs / Δσ_R", sayi(d.a[i], 2)});
+  }
+  s.push_back({"Karar", "kullanım oranı " + sayi(d.a[i], 2) + " — " +
+                            (d.a[i] > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
+  return s;
+}
+
+void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik) {
+  w.baslik(baslik);
+  w.paragraf(std::string(kaynak::KAYNAK) +
+                 ". Yük: hesaplanan yük üst yük, alt yük R × üst; gerilme aralığı Δσ_hs = (1 − R)|σ_hs| "
+                 "(kaynaklı hâlde ortalama gerilme düzeltmesi yok). Dayanım Δσ_R = FAT (2·10⁶ / N)^(1/3), 10⁷ "
+                 "çevrimin ötesinde sabit (yaklaşık). Düzlem içi asal gerilme dikişin dikinden ±60° içindeyse ve "
+                 "büyükse o alınır. Dikiş ucu çevresinde (t) taban malzeme kanıtı yapılmaz. Eksik: kalınlık "
+                 "etkisi, taşlama / çekiçleme, dikiş kökü çatlağı, levha kenarındaki (\"b\" türü) sıcak nokta, "
+                 "çok eksenli birleştirme. Hangi FAT sınıfının uygun olduğu kullanıcının seçimidir.",
+             8, GRI);
+  int no = 0;
+  for (const kaynak::DikisSonuc& d : r.yorulma->kaynak->dikisler) {
+    w.paragraf("Dikiş " + std::to_string(++no) + ": " + _kaynak_adi(r, d), 9);
+    w.tablo(_kaynak_satirlari(r, d));
+  }
+}
+
 // ---------------------------------------------------------------- body and entry
 
 int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv) {
@@ -658,6 +729,8 @@ int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const dev
   resim_bolumleri(s);
   if (r.yorulma && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk))
     _yorulma_bolumu(w, r, s.numara("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"));
+  if (r.yorulma && r.yorulma->kaynak && !r.yorulma->kaynak->dikisler.empty())
+    _kaynak_bolumu(w, r, s.numara("Kaynak dikişi (IIW sıcak nokta yöntemine dayalı yaklaşık hesap)"));
   uyari_bolumu(s);
   w.bitir();
   return w.sayfa;

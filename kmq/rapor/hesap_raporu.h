@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kmq/hesap_kayit.h"
+#include "kmq/kaynak.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/sayfa.h"
 
@@ -76,5 +77,14 @@ Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r);
 // The whole section under the numbered heading baslik: method, settings, proof of the deciding
 // point, the note on an overall maximum elsewhere and the usage map. Same precondition.
 void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik);
+
+// ---- weld seam section
+// Name of a seam: its own, else "dikiş katı 4 yüz 2, levha katı 1 yüz 5" in an assembly, else
+// "dikiş yüzü 7, levha yüzü 9".
+std::string _kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d);
+// The table of one seam at its deciding point (rows 1 to 4 and "Sonuç" without one).
+Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d);
+// Heading, method paragraph, then per seam its name and table. r.yorulma->kaynak must be set.
+void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik);
 
 }  // namespace kmq::rapor
