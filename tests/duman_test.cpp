@@ -165,7 +165,7 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   }
   EXPECT_EQ(d.bul("tamam")->mantik(), hepsi);
   // Steps that prove the closed forms and files independent of the window.
-  for (size_t i : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u, 11u, 12u, 14u, 15u})
+  for (size_t i : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u, 15u})
     EXPECT_TRUE(adimlar[i]["tamam"].mantik()) << beklenen[i] << ": " << json::yaz(adimlar[i], {.ascii = false});
   const json::Deger& statik = adimlar[6]["ek"];
   EXPECT_GT(statik["sehim_mm"].sayi(), 0.46190);
