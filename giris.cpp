@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "kurulum/duman.h"
 #include "orvik_merivo.h"
 
 namespace {
@@ -38,8 +39,14 @@ int main(int argc, char** argv) {
       hata_yaz("HATA: --duman seçeneğinden sonra rapor dosyasının yolu gerekli.");
       return 1;
     }
-    hata_yaz("HATA: Duman denetimi (--duman) bu sürümde henüz yok.");
-    return 2;
+    try {
+      return kurulum::duman::duman(*(duman + 1), argc, argv);
+    } catch (const std::exception& e) {
+      hata_yaz("Duman denetimi yarıda kaldı (" + tur_adi(typeid(e)) + "): " + e.what());
+    } catch (...) {
+      hata_yaz("Duman denetimi yarıda kaldı (bilinmeyen tür).");
+    }
+    return 1;
   }
   try {
     return orvik_merivo::main(arg);
