@@ -37,6 +37,8 @@
 #include "kmq/malzeme.h"
 #include "kmq/metin.h"
 #include "kmq/ozet.h"
+#include "kmq/goruntu.h"
+#include "kmq/pencere.h"
 #include "kmq/pardiso.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/hesap_raporu.h"
@@ -495,6 +497,28 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
     return boyut(velk);
   };
 
+  std::unique_ptr<kmq::pencere::AnaPencere> w;   // "p": the window the window step opened
+  auto pencere_ac = [&]() -> json::Deger {
+    w.reset(kmq::pencere::ac(velk.string(), true));
+    kmq::pencere::AnaPencere* p = w.get();
+    const bool goruldu = bekle([p] {
+      return p->goruntu != nullptr && p->goruntu->hazir() && p->sonuc != nullptr && p->goruntu->kip() == "sonuc";
+    });
+    if (!goruldu)
+      basarisiz("pencere sonucu göstermedi: " +
+                (p->son_ileti ? "(" + metin::repr(p->son_ileti->first) + ", " + metin::repr(p->son_ileti->second) + ")"
+                              : std::string("None")));
+    const fs::path resim = gecici / "pencere.png";
+    kmq::goruntu::pencere_resmi(p, p->goruntu, resim.string());
+    if (boyut(resim) < 20000) basarisiz("pencere resmi boş");
+    return boyut(resim);
+  };
+
+  auto turkce = [&]() -> json::Deger {
+    if (!kmq::pencere::turkce_kur(&uyg)) basarisiz("qtbase_tr.qm yok");
+    return json::Deger();
+  };
+
   auto lisanslar = [&]() -> json::Deger {
     const auto k = kmq::ucuncu_taraf::klasor();
     const auto adlar = kmq::ucuncu_taraf::dosyalar(kmq::pardiso::yukle() != nullptr && kmq::pardiso::onemkl_mi());
@@ -513,11 +537,8 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
     return static_cast<int64_t>(orvik_merivo::main(std::vector<std::string>{"yuzler", step.string()}));
   };
 
-  auto yok = [](const std::string& ne) {
-    return [ne]() -> json::Deger { basarisiz(ne + " bu sürümde yok"); };
-  };
 
-  adim(adimlar, "Türkçe Qt çevirisi", yok("Türkçe çeviri kurulumu"));
+  adim(adimlar, "Türkçe Qt çevirisi", turkce);
   adim(adimlar, "QUOREL malzeme tablosu (programa gömülü)", tablo);
   adim(adimlar, "cıvata bağlantısı + TAVREL tork tablosu (pakette veri/)", civata_tablosu);
   adim(adimlar, "STEP yaz / oku (OpenCascade) + geometri izi", step_yaz_oku);
@@ -530,7 +551,7 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   adim(adimlar, "sonuç özeti (_sonuc.json, rapor SHA-256)", ozet);
   adim(adimlar, "hareket (kiriş ucundan döner, ağırlık torku kapalı biçimle) + hareket raporu", hareket_);
   adim(adimlar, ".velk kaydet / aç (geometri izi)", hesap_dosyasi_);
-  adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", yok("ana pencere"));
+  adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", pencere_ac);
   adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", lisanslar);
   adim(adimlar, "komut satırı: yüzler", komut_yuzler);
 
@@ -544,6 +565,10 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   sonuc.koy("toplam_ms", ms(T0));
   sonuc.koy("tamam", tamam);
   kmq::dosya::atomik_yaz(rapor_yolu, rapor_metni(sonuc));
+  if (w) {
+    w->close();
+    w.reset();
+  }
   return tamam ? 0 : 1;
 }
 

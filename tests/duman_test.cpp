@@ -129,9 +129,14 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   test_yardimci::GeciciKlasor k("duman_tam");
   const fs::path rapor = k.yol / "r.json";
   test_yardimci::yaz_(rapor, "eski rapor");
-  test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() +
-                       " QT_QPA_PLATFORM=offscreen " KMQ_INSA "/OrvikMerivo --duman " + rapor.string() +
-                       " >/dev/null 2>&1");
+  const std::string cikis = test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() + " " KMQ_INSA
+                                                 "/OrvikMerivo --duman " + rapor.string() + " >/dev/null 2>&1; echo $?");
+  EXPECT_EQ(cikis, "0\n");
+  // Python's json reads the report as it stands.
+  EXPECT_EQ(test_yardimci::komut("python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
+                                 " print(len(d[\"adimlar\"]), d[\"tamam\"], type(d[\"toplam_ms\"]).__name__)' " +
+                                 rapor.string()),
+            "16 True int\n");
   std::ifstream f(rapor, std::ios::binary);
   const std::string metin((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(metin.empty());
@@ -164,9 +169,11 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
     hepsi = hepsi && adimlar[i]["tamam"].mantik();
   }
   EXPECT_EQ(d.bul("tamam")->mantik(), hepsi);
-  // Steps that prove the closed forms and files independent of the window.
-  for (size_t i : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u, 15u})
+  for (size_t i = 0; i < adimlar.size(); ++i)
     EXPECT_TRUE(adimlar[i]["tamam"].mantik()) << beklenen[i] << ": " << json::yaz(adimlar[i], {.ascii = false});
+  EXPECT_TRUE(d.bul("tamam")->mantik());
+  // The motion step against m g L / 2 with m = 0.628 kg.
+  EXPECT_NEAR(adimlar[11]["ek"]["tork_tepe_Nmm"].sayi(), 616.068, 0.616);
   const json::Deger& statik = adimlar[6]["ek"];
   EXPECT_GT(statik["sehim_mm"].sayi(), 0.46190);
   EXPECT_LT(statik["sehim_mm"].sayi(), 0.51429);
@@ -179,6 +186,25 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   for (const auto& e : fs::directory_iterator(k.yol))
     if (e.is_directory() && e.path().filename().string().starts_with("om_duman_")) klasorler.push_back(e.path());
   ASSERT_EQ(klasorler.size(), 1u);
-  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf", "kiris.velk"})
+  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf", "kiris.velk", "pencere.png"})
     EXPECT_TRUE(fs::exists(klasorler[0] / ad)) << ad;
+}
+
+TEST(DumanProgram, PardisoKapaliYalnizAltiVeYediBasarisiz) {
+  test_yardimci::GeciciKlasor k("duman_pardisosuz");
+  const fs::path rapor = k.yol / "r.json";
+  const std::string cikis = test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() +
+                                                 " KMQ_PARDISO=0 " KMQ_INSA "/OrvikMerivo --duman " + rapor.string() +
+                                                 " >/dev/null 2>&1; echo $?");
+  EXPECT_EQ(cikis, "1\n");
+  std::ifstream f(rapor, std::ios::binary);
+  const std::string metin((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const json::Nesne d = json::oku(metin).nesne();
+  const json::Dizi& adimlar = d.bul("adimlar")->dizi();
+  ASSERT_EQ(adimlar.size(), 16u);
+  for (size_t i = 0; i < adimlar.size(); ++i)
+    EXPECT_EQ(adimlar[i]["tamam"].mantik(), i != 5 && i != 6) << i << ": " << json::yaz(adimlar[i], {.ascii = false});
+  EXPECT_TRUE(adimlar[5]["hata"].metin().ends_with("PARDISO yüklenemedi: kapatıldı (KMQ_PARDISO=0)"));
+  EXPECT_NE(adimlar[6]["hata"].metin().find("çözücü PARDISO değil: "), std::string::npos);
+  EXPECT_FALSE(d.bul("tamam")->mantik());
 }
