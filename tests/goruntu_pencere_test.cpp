@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "pencere_yardimci.h"
 #include "kmq/goruntu_occ.h"
 #include "kmq/hatalar.h"
 
@@ -28,13 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "goruntu_pencere_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+using pencere_yardimci::uygulama;
 
 TopoDS_Shape kutu(double x, double y, double z, double dx, double dy, double dz) {
   return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/hareket_grafik.h"
 #include "kmq/hareket_paneli.h"
@@ -44,15 +45,8 @@ namespace fs = std::filesystem;
 
 namespace hareketpaneli_ortak {
 
-inline QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "hareketpaneli_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-inline std::string S(const QString& s) { return s.toStdString(); }
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
 
 // A silent, off-screen main window with its motion tab.
 struct Pencere {

@@ -33,6 +33,7 @@
 #include <regex>
 #include <sstream>
 
+#include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/gunluk.h"
 #include "kmq/hareket.h"
@@ -50,25 +51,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
+using pencere_yardimci::gunluk_metni;
+
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF_ = std::numeric_limits<double>::infinity();
-
-QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "pencere_hareket_sonuc_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-std::string S(const QString& s) { return s.toStdString(); }
-
-std::string gunluk_metni() {
-  std::ifstream f(gunluk::yol());
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> satirlar(const QPlainTextEdit* k) {
   std::vector<std::string> v;

@@ -26,6 +26,7 @@
 
 #include <filesystem>
 
+#include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap_kayit.h"
@@ -38,15 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "pencere_kurulum_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-std::string S(const QString& s) { return s.toStdString(); }
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
 
 struct Pencere {
   std::unique_ptr<AnaPencere> w;

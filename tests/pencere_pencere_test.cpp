@@ -36,6 +36,7 @@
 #include <sstream>
 #include <thread>
 
+#include "pencere_yardimci.h"
 #include "kmq/civata_penceresi.h"
 #include "kmq/cozucu_ayar.h"
 #include "kmq/destek.h"
@@ -53,22 +54,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "pencere_pencere_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-std::string S(const QString& s) { return s.toStdString(); }
-
-std::string gunluk_metni() {
-  std::ifstream f(gunluk::yol());
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
+using pencere_yardimci::gunluk_metni;
 
 size_t say(const std::string& metin, const std::string& parca) {
   size_t n = 0;

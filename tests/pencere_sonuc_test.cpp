@@ -27,6 +27,7 @@
 #include <fstream>
 #include <regex>
 
+#include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/gunluk.h"
 #include "kmq/hesap.h"
@@ -41,15 +42,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& uygulama() {
-  static int argc = 1;
-  static char ad[] = "pencere_sonuc_test";
-  static char* argv[] = {ad, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-std::string S(const QString& s) { return s.toStdString(); }
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
 
 // A folder of its own per test (ctest runs the tests of this file side by side).
 fs::path klasor(const std::string& ad) {
