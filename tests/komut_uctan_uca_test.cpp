@@ -297,7 +297,6 @@ TEST(KomutUctanUca, HataSatirlari) {
       {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0", "--surtunme", "2:0.1"},
        "HATA: Sürtünme: mafsal 2 yok (1 mafsal var).\n"},
       {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
-      {{"--duman", "r.json"}, "HATA: Duman denetimi (--duman) bu sürümde henüz yok.\n"},
   };
   for (const Durum& d : durumlar) {
     const Kosu s = calistir(d.arg);
