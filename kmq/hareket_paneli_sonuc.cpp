@@ -377,8 +377,14 @@ std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati
 // ---------------------------------------------------------------- report
 
 std::string HareketPaneli::pdf_onerisi() const {
-  std::filesystem::path yol(p->yol.value_or(""));
-  std::string oneri = yol.replace_extension(".pdf").string();
+  // With an idea folder bound, the window's report name; else the STEP path with ".pdf".
+  std::string oneri;
+  if (p->proje && !p->proje->empty()) {
+    oneri = p->kayit_onerisi("pdf");
+  } else {
+    std::filesystem::path yol(p->yol.value_or(""));
+    oneri = yol.replace_extension(".pdf").string();
+  }
   const std::string son = "_hareket_raporu.pdf";
   if (oneri.size() < son.size() || oneri.compare(oneri.size() - son.size(), son.size(), son) != 0)
     oneri = oneri.substr(0, oneri.size() - 4) + son;

@@ -473,6 +473,14 @@ TEST(HareketRapor, Oneri) {
   EXPECT_EQ(p.h->pdf_onerisi(), "/is/kol_hareket_raporu.pdf");
   p.w->yol = "/is/kol_hareket_raporu.stp";
   EXPECT_EQ(p.h->pdf_onerisi(), "/is/kol_hareket_raporu.pdf");
+  // An idea folder: the window's calculation-report name keeps its "_hesap_raporu" part.
+  p.w->yol = "/fikir/kembra/kol.step";
+  p.w->proje = "/fikir";
+  const std::string hesap_raporu = p.w->kayit_onerisi("pdf");
+  ASSERT_TRUE(hesap_raporu.ends_with("kol_hesap_raporu.pdf")) << hesap_raporu;
+  EXPECT_EQ(p.h->pdf_onerisi(),
+            hesap_raporu.substr(0, hesap_raporu.size() - 4) + "_hareket_raporu.pdf");
+  p.w->proje.reset();
   // Without a result nothing is asked and nothing is written.
   EXPECT_EQ(p.h->pdf_kaydet("/yok/x.pdf"), 0);
 }
