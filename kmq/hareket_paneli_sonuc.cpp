@@ -264,7 +264,10 @@ void HareketPaneli::goster(std::optional<int64_t> s_) {
   if (v != nullptr) v->kati_yerleri(yerler(s));
   AnRenkleri r = an_renkleri(s);
   if (v != nullptr) v->kati_renkleri(r.katilar);
-  if (r.yuzler != _yapisik_yuzler) _yapisik_yuzler = std::move(r.yuzler);
+  if (r.yuzler != _yapisik_yuzler) {
+    _yapisik_yuzler = std::move(r.yuzler);
+    p->_renkleri_yaz();
+  }
   const double t = sonuc->zaman(s);
   std::vector<std::string> parcalar{"t = " + sayi(t, 4) + " sn"};
   for (int64_t d = 0; d < sonuc->motor.cols(); ++d) {
@@ -282,7 +285,10 @@ void HareketPaneli::yerine_koy() {
   goruntu::Goruntu* v = p->goruntu;
   if (v != nullptr && v->hazir() && !v->son_yerler().empty()) v->kati_yerleri({});
   if (v != nullptr && v->hazir() && !v->son_kati_renkleri().empty()) v->kati_renkleri({});
-  if (!_yapisik_yuzler.empty()) _yapisik_yuzler.clear();
+  if (!_yapisik_yuzler.empty()) {
+    _yapisik_yuzler.clear();
+    p->_renkleri_yaz();
+  }
 }
 
 void HareketPaneli::oynat() {
@@ -359,6 +365,8 @@ std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati
   kosullar.insert(kosullar.end(), a.yukler.begin(), a.yukler.end());
   p->kosullar = std::move(kosullar);
   p->aktarim = a;
+  p->_liste_yaz();
+  p->_renkleri_yaz();
   p->_eskidi();
   p->sekmeler->setCurrentIndex(0);
   const std::string an = sayi(a.an, 4);

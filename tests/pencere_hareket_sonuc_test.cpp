@@ -8,6 +8,7 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt.hxx>
 
+#include <QListWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
@@ -536,6 +537,8 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_DOUBLE_EQ(a->an, 0.25);
   ASSERT_EQ(a->yukler.size(), 1u);   // the inertia load only
   EXPECT_EQ(w.kosullar.size(), a->sabitler.size() + 1);
+  // The condition list shows the transferred case.
+  EXPECT_EQ(static_cast<size_t>(w.kosul_liste->count()), w.kosullar.size());
   ASSERT_TRUE(w.aktarim);
   EXPECT_EQ(w.aktarim->adim, 18);
   EXPECT_EQ(w.sekmeler->currentIndex(), 0);
