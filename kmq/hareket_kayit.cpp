@@ -96,17 +96,6 @@ Ucluk uclu(const Deger& d, const char* ne, F conv) {
 Ucluk gercekler(const Deger& d, const char* ne) { return uclu(d, ne, gercek); }
 Ucluk sayilar(const Deger& d, const char* ne) { return uclu(d, ne, sayi); }
 
-// Python's truth value of a JSON value.
-bool dogruluk(const Deger& d) {
-  if (d.bos_mu()) return false;
-  if (d.mantik_mi()) return d.mantik();
-  if (d.tam_mi()) return d.tam() != 0;
-  if (d.kayan_mi()) return d.sayi() != 0.0;
-  if (d.metin_mi()) return !d.metin().empty();
-  if (d.dizi_mi()) return !d.dizi().empty();
-  return !d.nesne().empty();
-}
-
 const std::string& metin_al(const Deger& d, const char* ne) {
   if (!d.metin_mi()) tur_hatasi(ne);
   return d.metin();

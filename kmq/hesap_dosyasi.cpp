@@ -100,17 +100,6 @@ double kayan_al(const Deger& d, std::string_view ne) {
   bozuk(std::string(ne) + " sayıya çevrilemiyor");
 }
 
-// Python truth value.
-bool dogru_mu(const Deger& d) {
-  if (d.bos_mu()) return false;
-  if (d.mantik_mi()) return d.mantik();
-  if (d.tam_mi()) return d.tam() != 0;
-  if (d.kayan_mi()) return d.sayi() != 0.0;
-  if (d.metin_mi()) return !d.metin().empty();
-  if (d.dizi_mi()) return !d.dizi().empty();
-  return !d.nesne().empty();
-}
-
 const std::string& metin_al(const Deger& d, std::string_view ne) {
   if (!d.metin_mi()) bozuk(std::string(ne) + " bir metin değil");
   return d.metin();
@@ -290,7 +279,7 @@ Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
 }
 
 std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
-  if (liste == nullptr || !dogru_mu(*liste)) return std::nullopt;
+  if (liste == nullptr || !json::dogruluk(*liste)) return std::nullopt;
   std::vector<kaynak::Dikis> r;
   for (const Deger& e : dizi_al(*liste, "\"dikisler\"")) {
     const Nesne& n = nesne_al(e, "dikiş");
@@ -306,16 +295,16 @@ std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
 }
 
 std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
-  if (d == nullptr || !dogru_mu(*d)) return nullptr;
+  if (d == nullptr || !json::dogruluk(*d)) return nullptr;
   const Nesne& n = nesne_al(*d, "\"yorulma\"");
   auto a = std::make_shared<yorulma::Ayar>();
   a->R = kayan_al(gerekli(n, "R"), "\"R\"");
   if (const Deger* v = secimli(n, "N")) a->N = kayan_al(*v, "\"N\"");
   a->Rz = kayan_al(gerekli(n, "Rz"), "\"Rz\"");
   if (const Deger* v = n.bul("hasar")) a->hasar = metin_al(*v, "\"hasar\"");
-  a->muayene = n.bul("muayene") != nullptr && dogru_mu(*n.bul("muayene"));
-  a->yakinsama = n.bul("yakinsama") != nullptr && dogru_mu(*n.bul("yakinsama"));
-  if (const Deger* v = secimli(n, "gruplar"); v && dogru_mu(*v)) {
+  a->muayene = n.bul("muayene") != nullptr && json::dogruluk(*n.bul("muayene"));
+  a->yakinsama = n.bul("yakinsama") != nullptr && json::dogruluk(*n.bul("yakinsama"));
+  if (const Deger* v = secimli(n, "gruplar"); v && json::dogruluk(*v)) {
     a->gruplar.emplace();
     for (const auto& [k, g] : nesne_al(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, tam_al(Deger(k), "katı numarası"), metin_al(g, "grup anahtarı"));
   }
@@ -379,7 +368,7 @@ Kurgu kurgu_oku(const Deger& d) {
   k.malzemeler = _malzemeler(d);
   if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
   const Deger* incelt = n.bul("incelt");
-  k.incelt = incelt != nullptr && dogru_mu(*incelt);
+  k.incelt = incelt != nullptr && json::dogruluk(*incelt);
   k.yorulma = yorulma_nesnesi(n.bul("yorulma"));
   if (const Deger* v = secimli(n, "hareket")) k.hareket = nesne_al(*v, "\"hareket\"");
   return k;
@@ -1001,7 +990,7 @@ malzeme::Malzeme malzeme_oku(const Deger& d) {
   m.rho = kayan_al(gerekli(n, "rho"), "\"rho\"");
   m.Re = kayan_al(gerekli(n, "Re"), "\"Re\"");
   m.Rm = kayan_al(gerekli(n, "Rm"), "\"Rm\"");
-  if (const Deger* v = n.bul("hal_bagimli")) m.hal_bagimli = dogru_mu(*v);
+  if (const Deger* v = n.bul("hal_bagimli")) m.hal_bagimli = json::dogruluk(*v);
   return m;
 }
 
@@ -1096,7 +1085,7 @@ montaj::BagOzeti bag_oku(const Deger& d) {
   b.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
   for (const Deger& y : dizi_al(gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(tam_al(y, "yüz numarası"));
   for (const Deger& y : dizi_al(gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(tam_al(y, "yüz numarası"));
-  b.ic_ice = dogru_mu(gerekli(n, "ic_ice"));
+  b.ic_ice = json::dogruluk(gerekli(n, "ic_ice"));
   b.alan_cad_mm2 = kayan_al(gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
   if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = kayan_al(*v, "\"hacim_mm3\"");
   b.k_N_mm3 = kayan_al(gerekli(n, "k_N_mm3"), "\"k_N_mm3\"");
@@ -1208,7 +1197,7 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
   r.malzemeler = _malzemeler(gd);
   if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
   const Deger* incelt = g.bul("incelt");
-  r.incelt = incelt != nullptr && dogru_mu(*incelt);
+  r.incelt = incelt != nullptr && json::dogruluk(*incelt);
   r.yorulma = yorulma_nesnesi(g.bul("yorulma"));
   return r;
 }
@@ -1315,7 +1304,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   // convergence check (it would mesh again); its record from the calculation is attached instead.
   hesap::yorulma_hesapla(r, [](const std::string&) {}, false, false);
   if (r.yorulma)
-    if (const Deger* y = secimli(s, "yorulma_yakinsama"); y && dogru_mu(*y))
+    if (const Deger* y = secimli(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
       r.yorulma->yakinsama = nesne_al(*y, "\"yorulma_yakinsama\"");
   return r;
 }

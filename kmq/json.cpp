@@ -464,4 +464,14 @@ Deger oku(std::string_view metin) {
   return d;
 }
 
+bool dogruluk(const Deger& d) {
+  if (d.bos_mu()) return false;
+  if (d.mantik_mi()) return d.mantik();
+  if (d.tam_mi()) return d.tam() != 0;
+  if (d.kayan_mi()) return d.sayi() != 0.0;
+  if (d.metin_mi()) return !d.metin().empty();
+  if (d.dizi_mi()) return !d.dizi().empty();
+  return !d.nesne().empty();
+}
+
 }  // namespace kmq::json

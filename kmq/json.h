@@ -147,4 +147,7 @@ std::string yaz(const Deger& d, const Ayar& ayar = {});
 // text, invalid UTF-8 in a string included.
 Deger oku(std::string_view metin);
 
+// Python's truth value of a value (null, false, 0, "", [] and {} are false).
+bool dogruluk(const Deger& d);
+
 }  // namespace kmq::json
