@@ -256,7 +256,8 @@ TEST(PencerePencere, MalzemeTamamlama) {
   Pencere p;
   AnaPencere& w = *p.w;
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // No window manager under Xvfb: activation can lag on a loaded machine.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
   QLineEdit* e = w.malzeme_kutu->lineEdit();
   e->setFocus();
   e->clear();
@@ -313,7 +314,8 @@ TEST(PencerePencere, MenulerVeKisayollar) {
 
   // Shortcuts reach their operations; with nothing loaded each answers for that state.
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // No window manager under Xvfb: activation can lag on a loaded machine.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
   const struct {
     Qt::Key tus;
     Qt::KeyboardModifiers kip;
