@@ -717,8 +717,6 @@ bool AnaPencere::destek_talebi() {
   return civata_penceresi;
 }
 
-void AnaPencere::yok(const std::string& giris) { _ileti(giris, YOK_ILETISI, "uyari"); }
-
 // ---------------------------------------------------------------- set-up state
 
 QComboBox* AnaPencere::_malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas) {
@@ -882,28 +880,111 @@ bool AnaPencere::_kaydedilsin_mi() {
   return false;
 }
 
-// ---------------------------------------------------------------- operations of a later build
+// ---------------------------------------------------------------- face clicks and the idea folder
 
 void AnaPencere::_yuz_tiklandi(int no, bool ctrl) {
   yuz_sec(no == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{no}, ctrl);
 }
 
 
-bool AnaPencere::proje_ac(const std::string&) {
-  yok("Fikrin klasörü");
-  return false;
+namespace {
+
+// HTML escaping of a text from the handover file; line feeds become line breaks.
+std::string kacis(std::string_view t) {
+  std::string o;
+  o.reserve(t.size());
+  for (const char c : t) {
+    switch (c) {
+      case '&': o += "&amp;"; break;
+      case '<': o += "&lt;"; break;
+      case '>': o += "&gt;"; break;
+      case '"': o += "&quot;"; break;
+      case '\'': o += "&#x27;"; break;
+      case '\n': o += "<br>"; break;
+      default: o += c;
+    }
+  }
+  return o;
+}
+
+std::string gri(const std::string& t) { return "<span style=\"color:#666;\">" + t + "</span>"; }
+
+}  // namespace
+
+bool AnaPencere::proje_ac(const std::string& klasor) {
+  std::error_code ec;
+  fs::path yolu = fs::absolute(fs::path(klasor), ec).lexically_normal();
+  if (ec) yolu = fs::path(klasor).lexically_normal();
+  std::string y = yolu.string();
+  // A trailing separator left by normalising "a/b/" names the same folder.
+  if (y.size() > 1 && y.back() == '/') y.pop_back();
+  if (!fs::is_directory(y, ec)) {
+    gunluk::yaz("Fikrin klasörü bulunamadı: " + y);
+    _ileti("Fikrin klasörü", "Klasör bulunamadı:\n" + y, "uyari");
+    return false;
+  }
+  proje = y;
+  devir = devir::oku(y);
+  gunluk::yaz("Fikrin klasörü: " + y + "; BRELO devir dosyası " + devir->durum_metni());
+  _devir_yaz();
+  _baslik_yaz();
+  if (!yol || yol->empty())
+    statusBar()->showMessage(Q("Fikrin klasörü: " + y + ". STEP dosyası açın (Dosya ▸ STEP aç…)."));
+  return true;
+}
+
+void AnaPencere::_devir_yaz() {
+  devir_oneri_dugme->setVisible(proje && devir && devir->okundu() && devir->yuk_onerisi() != nullptr);
+  if (!proje || !devir) {
+    devir_kutu->hide();
+    return;
+  }
+  const devir::Devir& d = *devir;
+  std::vector<std::string> p;
+  if (d.okundu() && d.baslik && !d.baslik->empty()) p.push_back("Fikir: <b>" + kacis(*d.baslik) + "</b>");
+  if (d.durum == "yok") {
+    p.push_back(gri("BRELO'dan not gelmedi (fikrin klasöründe devir dosyası yok)."));
+  } else if (d.durum == "bozuk") {
+    p.push_back(gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " +
+                    kacis(gunluk::yol().string())));
+  } else {
+    if (d.uyari && !d.uyari->empty())
+      p.push_back("<span style=\"color:#a03c00;\">" + kacis(*d.uyari) + "</span>");
+    for (const devir::Not& n : d.notlar) {
+      std::string t = "<b>" + kacis(n.soru_metni) + "</b><br>" + kacis(n.metin);
+      if (const auto o = n.oneri_metni())
+        t += "<br><span style=\"color:#18365c;\">" + kacis(*o) + "</span>";
+      else if (n.sayi_uyarisi)
+        t += "<br>" + gri(kacis(*n.sayi_uyarisi));
+      p.push_back(t);
+    }
+    if (d.notlar.empty()) {
+      p.push_back(gri("Bu fikirde MERIVO'u ilgilendiren cevap yok."));
+    } else {
+      std::string t = "Notlar hesaba kendiliğinden girmez: yükü «Mesnet ve yükler»de yüz ve yön seçerek verin";
+      if (d.yuk_onerisi() != nullptr) t += " (önerilen büyüklüğü «Kuvvet kutusuna al» yazar)";
+      t += ".";
+      if (const std::string k = d.kaynak_metni(); !k.empty()) t += "<br>" + kacis(k);
+      p.push_back(gri(t));
+    }
+  }
+  std::string t;
+  for (size_t i = 0; i < p.size(); ++i) t += (i ? "<br><br>" : "") + p[i];
+  devir_etiket->setText(Q(t));
+  devir_kutu->show();
 }
 
 std::optional<double> AnaPencere::devir_onerisini_al() {
-  yok("Kuvvet kutusuna al");
-  return std::nullopt;
+  if (!devir || !devir->okundu()) return std::nullopt;
+  const devir::Not* n = devir->yuk_onerisi();
+  if (n == nullptr) return std::nullopt;
+  yon_kutu->setCurrentIndex(1);
+  F_dik->setValue(*n->kuvvet_N());
+  statusBar()->showMessage(
+      Q(n->oneri_metni().value_or("") +
+        " — «Yüze dik» F kutusuna yazıldı. Yüzü seçip işareti denetleyin, sonra «Kuvvet ekle»ye basın "
+        "(bileşenlerle vermek için yönü değiştirin)."));
+  return F_dik->value();
 }
-
-
-
-
-
-
-
 
 }  // namespace kmq::pencere

@@ -79,8 +79,6 @@ struct OlcekMetni {
   const char* ipucu;
 };
 extern const std::array<OlcekMetni, 2> OLCEK_METNI;
-// What a slot that this build lacks says.
-inline constexpr const char* YOK_ILETISI = "Bu işlem bu sürümde yok.";
 
 // ---------------------------------------------------------------- start and errors
 
@@ -356,8 +354,7 @@ class AnaPencere : public QMainWindow {
   std::optional<yorulma::Ayar> yorulma_ayari() const;
   void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
 
-  // ---- set-up, run, result and file operations of this build: each warns "<entry>" /
-  // YOK_ILETISI, except where the state they start from makes them do nothing.
+  // ---- set-up, run, result and file operations
   void _kati_degisti(int i);
   void _yuz_tiklandi(int no, bool ctrl);
   void yuz_sec(const std::vector<int64_t>& numaralar, bool ekle = false);
@@ -374,6 +371,7 @@ class AnaPencere : public QMainWindow {
   void _dikis_sil();
   std::string _ozet(const hesap::Sonuc& r);
   bool proje_ac(const std::string& klasor);
+  void _devir_yaz();
   std::optional<double> devir_onerisini_al();
   void step_ac_sor();
   bool step_ac(const std::string& yol);
@@ -421,8 +419,6 @@ class AnaPencere : public QMainWindow {
   QWidget* _hazirlik();
   QWidget* _sonuc_sayfasi();
   void _menuler();
-  // Warning of an operation this build lacks.
-  void yok(const std::string& giris);
 };
 
 }  // namespace kmq::pencere

@@ -21,6 +21,7 @@
 #include "kmq/ag.h"
 #include "kmq/devir.h"
 #include "kmq/gunluk.h"
+#include "kmq/hareket_kayit.h"
 #include "kmq/hareket_paneli.h"
 #include "kmq/hatalar.h"
 #include "kmq/hesap.h"
@@ -371,6 +372,15 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
         s.push_back(t);
       }
   }
+  if (aktarim && b == nullptr && r.girdi.kati_no == aktarim->kati) {
+    const auto vektor = [](const auto& v) {
+      return "(" + sayi(v[0], 1) + "; " + sayi(v[1], 1) + "; " + sayi(v[2], 1) + ")";
+    };
+    s.push_back("Hareketten aktarım (t = " + sayi(aktarim->an, 4) + " sn): sabit mafsal " +
+                std::to_string(aktarim->sabit_mafsal) + " tepkisi hesapta " + vektor(r.tepki) +
+                " N, hareket analizinde " + vektor(aktarim->beklenen_tepki) + " N");
+    for (const std::string& u : aktarim->uyarilar) s.push_back("Aktarım: " + u);
+  }
   for (const std::string& u : r.uyarilar) s.push_back("UYARI: " + u);
   std::string t;
   for (size_t i = 0; i < s.size(); ++i) t += (i ? "\n" : "") + s[i];
@@ -557,6 +567,7 @@ hesap_dosyasi::Kurgu AnaPencere::kurgu() const {
   k.burkulma_adedi = burkulma_kutu->value();
   k.incelt = incelt_kutu->isChecked();
   if (auto y = yorulma_ayari()) k.yorulma = std::make_shared<const yorulma::Ayar>(std::move(*y));
+  k.hareket = hareket_paneli->kurgu();
   return k;
 }
 
@@ -567,7 +578,9 @@ bool AnaPencere::hesap_kaydet(const std::string& hedef) {
   }
   _kayit_klasoru_ac(hedef);
   try {
-    hesap_dosyasi::kaydet(hedef, kurgu(), sonuc.get(), &katilar);
+    std::optional<hesap_dosyasi::HareketKaydi> hk;
+    if (hareket_paneli->sonuc) hk = hesap_dosyasi::hareket_kaydi(*hareket_paneli->sonuc);
+    hesap_dosyasi::kaydet(hedef, kurgu(), sonuc.get(), &katilar, hk ? &*hk : nullptr);
   } catch (const HesapDosyasiHatasi& h) {
     _ileti("Kaydedilemedi", h.what(), "hata");
     return false;
@@ -756,7 +769,27 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     }
   }
   // 15. motion
-  if (k.hareket || a.hareket_verisi) notlar.push_back("Hareket ayarları bu sürümde yüklenmedi.");
+  std::shared_ptr<const hareket::Sonuc> hr;
+  if (a.hareket_verisi && a.step_bulundu && a.step_degisti == false) {
+    try {
+      hr = std::make_shared<const hareket::Sonuc>(
+          hareket::sonuc_kur(a.hareket_verisi->first, a.hareket_verisi->second, *yol, katilar));
+    } catch (const std::logic_error& h) {
+      notlar.push_back(std::string("Hareket sonucu okunamadı (") + h.what() + "); ayarlar yüklendi, yeniden hesaplayın.");
+    }
+  } else if (a.hareket_verisi) {
+    notlar.push_back("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
+  }
+  {
+    const json::Deger hk = k.hareket ? json::Deger(*k.hareket) : json::Deger();
+    try {
+      hareket_paneli->kurgu_yukle(k.hareket ? &hk : nullptr, hr);
+    } catch (const std::logic_error& h) {
+      // A set-up that does not rebuild leaves the tab empty instead of stopping the opening halfway.
+      hareket_paneli->temizle();
+      notlar.push_back(std::string("Hareket ayarları okunamadı (") + h.what() + ").");
+    }
+  }
   // 16.–19.
   hesap_yolu = fs::absolute(dosya).lexically_normal().string();
   degisti = false;

@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -492,8 +494,10 @@ TEST(HareketKiris, UctanUca) {
   Pencere p;
   HareketPaneli& h = *p.h;
   pencere::AnaPencere& w = *p.w;
-  w.katilar = ag::step_oku(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step");
-  w.yol = (fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step").string();
+  test_yardimci::GeciciKlasor k("hareket_paneli_rapor");
+  const fs::path step = k.yol / "kiris.step";
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
+  ASSERT_TRUE(w.step_ac(step.string()));
   const hareket::Mafsal j = hareket::mafsal_yuzden(w.katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0});
   EXPECT_EQ(j.nokta, (hareket::Ucluk{0.0, 10.0, 10.0}));
   EXPECT_EQ(j.eksen, (hareket::Ucluk{0.0, 1.0, 0.0}));
@@ -550,8 +554,65 @@ TEST(HareketKiris, UctanUca) {
   // The expected reaction at the fixed pin is the joint force of that instant: m (g + ω² L/2).
   EXPECT_NEAR(w.aktarim->beklenen_tepki.norm(), 8.640, 0.01 * 8.640);
 
+  // The static run of that instant: the pin's reaction beside the one the motion analysis expects.
+  ASSERT_TRUE(w.hesapla(true));
+  ASSERT_TRUE(w.sonuc) << (w.son_ileti ? w.son_ileti->second : "");
+  EXPECT_NEAR(w.sonuc->tepki.norm(), 8.640, 0.01 * 8.640);
+  {
+    const std::string ozet_s = S(w.ozet_etiket->text());
+    std::smatch v;
+    ASSERT_TRUE(std::regex_search(ozet_s, v,
+                                  std::regex(R"(Hareketten aktarım \(t = 0,2500 sn\): sabit mafsal 1 tepkisi hesapta )"
+                                             R"(\(([^)]*)\) N, hareket analizinde \(([^)]*)\) N)")))
+        << ozet_s;
+    for (int i : {1, 2}) {
+      std::string t = v[i];
+      std::replace(t.begin(), t.end(), ',', '.');
+      double x = 0, y = 0, z = 0;
+      ASSERT_EQ(std::sscanf(t.c_str(), "%lf; %lf; %lf", &x, &y, &z), 3) << t;
+      EXPECT_NEAR(std::hypot(x, y, z), 8.640, 0.01 * 8.640) << t;
+    }
+  }
+
+  // Saved and opened again: the motion set-up and its result come back with the part.
+  const fs::path velk = k.yol / "kiris.velk";
+  ASSERT_TRUE(w.hesap_kaydet(velk.string())) << (w.son_ileti ? w.son_ileti->second : "");
+  {
+    pencere::AnaPencere w2(true);
+    w2.show();
+    ASSERT_TRUE(w2.hesap_ac(velk.string())) << (w2.son_ileti ? w2.son_ileti->second : "");
+    HareketPaneli& h2 = *w2.hareket_paneli;
+    ASSERT_TRUE(h2.sonuc);
+    EXPECT_EQ(h2.mafsallar.size(), 1u);
+    EXPECT_EQ(h2.motorlar.size(), 1u);
+    EXPECT_EQ(h2.adim_kutu->value(), 72);
+    EXPECT_EQ(h2.kurgu(), h.kurgu());
+    EXPECT_EQ(S(h2.ozet_etiket->text()), ozet);
+    EXPECT_EQ(h2.sonuc->zaman.size(), 73);
+    EXPECT_TRUE(w2.sonuc);
+    EXPECT_TRUE(S(w2.statusBar()->currentMessage()).starts_with("Açıldı: ")) << S(w2.statusBar()->currentMessage());
+  }
+  // Another part under the same name: the set-up is loaded, the motion result is not.
+  fs::remove(step);
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step", step);
+  {
+    pencere::AnaPencere w3(true);
+    w3.show();
+    ASSERT_TRUE(w3.hesap_ac(velk.string()));
+    EXPECT_FALSE(w3.hareket_paneli->sonuc);
+    EXPECT_EQ(w3.hareket_paneli->mafsallar.size(), 1u);
+    ASSERT_TRUE(w3.son_ileti);
+    const std::string t = w3.son_ileti->second;
+    const size_t a1 = t.find("Parça dosyası hesap kaydedildikten sonra değişmiş");
+    const size_t a2 = t.find("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
+    EXPECT_NE(a1, std::string::npos) << t;
+    EXPECT_NE(a2, std::string::npos) << t;
+    EXPECT_LT(a1, a2);
+  }
+  fs::remove(step);
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
+
   // Report with the motion summary beside it; the page count as pdfinfo reads it.
-  test_yardimci::GeciciKlasor k("hareket_paneli_rapor");
   const fs::path pdf = k.yol / "kiris_hareket_raporu.pdf";
   const int sayfa = h.pdf_kaydet(pdf.string());
   ASSERT_GT(sayfa, 0) << (w.son_ileti ? w.son_ileti->second : "");

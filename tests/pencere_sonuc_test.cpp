@@ -30,7 +30,9 @@
 #include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/gunluk.h"
+#include "kmq/hareket_sonuc.h"
 #include "kmq/hesap.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/kaynak.h"
 #include "kmq/yorulma.h"
@@ -217,6 +219,29 @@ TEST(PencereSonuc, OzetSatirlari) {
       "\nKaynak dikişi 1 (yüz 3 / 4, sıcak nokta, yaklaşık): kullanım oranı 1,00 — sağlanıyor; σ_hs 80,0 MPa, FAT 90"
       "\nKaynak dikişi 2 (yüz 5 / 6, sıcak nokta, yaklaşık): okunamadı"))
       << f;
+
+  // Motion hand-over lines: only for a one-solid result of the handed-over solid, before the warnings.
+  r.yorulma = nullptr;
+  r.uyarilar = {"son"};
+  r.tepki = Nokta3(1.26, -0.4, 8.64);
+  hareket::Aktarim h;
+  h.kati = r.girdi.kati_no;
+  h.an = 0.25;
+  h.sabit_mafsal = 2;
+  h.beklenen_tepki = hareket::V3(0.0, 0.0, 8.6);
+  h.uyarilar = {"birinci uyarı", "ikinci uyarı"};
+  a.w->aktarim = h;
+  EXPECT_TRUE(a.w->_ozet(r).ends_with(
+      "\nHareketten aktarım (t = 0,2500 sn): sabit mafsal 2 tepkisi hesapta (1,3; -0,4; 8,6) N, hareket analizinde "
+      "(0,0; 0,0; 8,6) N\nAktarım: birinci uyarı\nAktarım: ikinci uyarı\nUYARI: son"))
+      << a.w->_ozet(r);
+  a.w->aktarim->kati = r.girdi.kati_no + 1;
+  EXPECT_EQ(a.w->_ozet(r).find("Aktarım"), std::string::npos);
+  a.w->aktarim->kati = 0;
+  hesap::Sonuc m = r;
+  m.girdi.kati_no = 0;
+  m.montaj = std::make_shared<montaj::Bilgi>();
+  EXPECT_EQ(a.w->_ozet(m).find("Aktarım"), std::string::npos);
 }
 
 // Opening STEP files: solid box entries, a missing file, and refusal while an analysis runs.
