@@ -137,12 +137,13 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), sessiz(ek
 
 AnaPencere::~AnaPencere() {
   if (is_ != nullptr) is_->wait();
+  if (hareket_paneli != nullptr && hareket_paneli->is_ != nullptr) hareket_paneli->is_->wait();
   if (goruntu != nullptr) goruntu->birak();
 }
 
 void AnaPencere::closeEvent(QCloseEvent* e) {
   koru("closeEvent", [&] {
-    if (is_ != nullptr) {
+    if (_hesap_suruyor()) {
       _ileti("Hesap sürüyor", "Hesap bitmeden pencere kapatılamaz.", "uyari");
       e->ignore();
       return;
@@ -867,20 +868,33 @@ void AnaPencere::_sekme_degisti(int i) {
     hareket_paneli->yerine_koy();
 }
 
-bool AnaPencere::_kaydedilsin_mi() {
-  if (!degisti || sessiz || !_var()) return true;
+AnaPencere::Soru AnaPencere::kaydet_sorusu = [](QWidget* ust) -> std::string {
   QMessageBox k(QMessageBox::Question, "Kaydedilmemiş değişiklik",
-                "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?", QMessageBox::NoButton, this);
+                "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?", QMessageBox::NoButton, ust);
   QPushButton* kaydet = k.addButton("Kaydet", QMessageBox::AcceptRole);
   QPushButton* kaydetme = k.addButton("Kaydetme", QMessageBox::DestructiveRole);
-  k.addButton("Vazgeç", QMessageBox::RejectRole);
+  QPushButton* vazgec = k.addButton("Vazgeç", QMessageBox::RejectRole);
+  k.setDefaultButton(kaydet);
+  k.setEscapeButton(vazgec);
   k.exec();
-  if (k.clickedButton() == kaydetme) return true;
-  if (k.clickedButton() == kaydet) return hesap_kaydet_sor();
+  if (k.clickedButton() == kaydetme) return "kaydetme";
+  if (k.clickedButton() == kaydet) return "kaydet";
+  return "vazgec";
+};
+
+bool AnaPencere::_kaydedilsin_mi() {
+  if (!degisti || sessiz || !_var()) return true;
+  const std::string c = kaydet_sorusu(this);
+  if (c == "kaydetme") return true;
+  if (c == "kaydet") return hesap_kaydet_sor();
   return false;
 }
 
 // ---------------------------------------------------------------- face clicks and the idea folder
+
+bool AnaPencere::_hesap_suruyor() const {
+  return is_ != nullptr || (hareket_paneli != nullptr && hareket_paneli->is_ != nullptr);
+}
 
 void AnaPencere::_yuz_tiklandi(int no, bool ctrl) {
   yuz_sec(no == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{no}, ctrl);

@@ -330,6 +330,8 @@ class AnaPencere : public QMainWindow {
   void _yon_degisti(int i);
   void _sekme_degisti(int i);
   bool _kaydedilsin_mi();
+  // The static analysis or the motion tab's run is on its worker.
+  bool _hesap_suruyor() const;
 
   // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
   std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
@@ -411,6 +413,9 @@ class AnaPencere : public QMainWindow {
   using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
   static Diyalog acma_diyalogu;
   static Diyalog kayit_diyalogu;
+  // The unsaved-changes question: "kaydet", "kaydetme" or "vazgec" (also for Esc and a closed box).
+  using Soru = std::function<std::string(QWidget*)>;
+  static Soru kaydet_sorusu;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -87,7 +87,7 @@ std::string klasoru(const std::string& yol) { return fs::path(yol).parent_path()
 }  // namespace
 
 void AnaPencere::step_ac_sor() {
-  if (is_ != nullptr) {
+  if (_hesap_suruyor()) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return;
   }
@@ -102,7 +102,7 @@ void AnaPencere::step_ac_sor() {
 }
 
 bool AnaPencere::step_ac(const std::string& yeni) {
-  if (is_ != nullptr) {
+  if (_hesap_suruyor()) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return false;
   }
@@ -540,7 +540,7 @@ void AnaPencere::model_kipi() {
 // ---------------------------------------------------------------- calculation file
 
 void AnaPencere::hesap_ac_sor() {
-  if (is_ != nullptr) {
+  if (_hesap_suruyor()) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return;
   }
@@ -572,7 +572,7 @@ hesap_dosyasi::Kurgu AnaPencere::kurgu() const {
 }
 
 bool AnaPencere::hesap_kaydet(const std::string& hedef) {
-  if (is_ != nullptr || hareket_paneli->is_ != nullptr) {
+  if (_hesap_suruyor()) {
     _ileti("Kaydet", "Hesap bitmeden kaydedilemez.", "uyari");
     return false;
   }
@@ -644,7 +644,7 @@ bool AnaPencere::hesap_kaydet_sor(bool farkli) {
 }
 
 bool AnaPencere::hesap_ac(const std::string& dosya) {
-  if (is_ != nullptr) {
+  if (_hesap_suruyor()) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return false;
   }
