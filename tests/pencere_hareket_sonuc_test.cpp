@@ -507,6 +507,7 @@ TEST(HareketKiris, UctanUca) {
   m.yasa = "sabit_hiz";
   m.deger = 60.0;
   h.motorlar = {m};
+  h._listeleri_yaz();
   h.yercekimi_kutu->setCurrentIndex(1);   // −z
   h.adim_kutu->setValue(72);
   w.malzeme_kutu->setCurrentText("1.0038+AR");
@@ -683,7 +684,11 @@ TEST(HareketKiris, BlokCarpismasi) {
   EXPECT_EQ(w.goruntu->son_kati_renkleri(),
             (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}, {1, goruntu::RENK_CARPISMA}}));
   ASSERT_EQ(w.goruntu->son_yerler().size(), 1u);
-  if (const char* resim = std::getenv("KMQ_CARPISMA_RESMI")) w.goruntu->grab().save(resim);
+  if (const char* resim = std::getenv("KMQ_CARPISMA_RESMI")) {
+    w.goruntu->sigdir();
+    QApplication::processEvents();
+    w.goruntu->grab().save(resim);
+  }
 
   // Leaving the tab puts the beam back and takes the colours off.
   h.yerine_koy();
