@@ -30,8 +30,10 @@
 #include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/gunluk.h"
+#include "kmq/hareket_paneli.h"
 #include "kmq/hareket_sonuc.h"
 #include "kmq/hesap.h"
+#include "kmq/json.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/kaynak.h"
@@ -324,6 +326,24 @@ TEST(PencereSonuc, HesapAc) {
   EXPECT_EQ(w.hesap_yolu, velk.string());
   EXPECT_FALSE(w.degisti);
 
+  // A motion set-up that does not rebuild: the rest opens, the tab stays empty, a note says why.
+  {
+    hesap_dosyasi::Kurgu b = g;
+    b.hareket = json::Nesne{{"mafsallar", json::Deger(5.0)}};
+    const fs::path bozuk = k / "bozuk_hareket.velk";
+    hesap_dosyasi::kaydet(bozuk, b);
+    Acik c;
+    ASSERT_TRUE(c.w->hesap_ac(bozuk.string()));
+    ASSERT_TRUE(c.w->son_ileti);
+    const std::string t = c.w->son_ileti->second;
+    EXPECT_EQ(c.w->son_ileti->first, "Hesap dosyası");
+    EXPECT_NE(t.find("\n\nHareket ayarları okunamadı ("), std::string::npos) << t;
+    EXPECT_TRUE(t.ends_with(").")) << t;
+    EXPECT_FALSE(c.w->hareket_paneli->kurgu());
+    EXPECT_EQ(c.w->hesap_yolu, bozuk.string());
+    EXPECT_FALSE(c.w->degisti);
+  }
+
   // A text file with the calculation file's ending, a missing file: nothing changes.
   const fs::path metin = k / "metin.velk";
   std::ofstream(metin) << "merhaba";
@@ -513,6 +533,9 @@ TEST(PencereSonuc, NoktaDegeri) {
   EXPECT_TRUE(w._tik.has_value());
   EXPECT_TRUE(S(w.nokta_etiket->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") != std::string::npos);
   EXPECT_TRUE(S(w.nokta_etiket->text()).ends_with(" MPa"));
+  const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_nokta.png";
+  pencere_resmi(&w, w.goruntu, resim.string());
+  EXPECT_GE(fs::file_size(resim), 20000u);
   EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
   EXPECT_FALSE(w._tik.has_value());
   EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
