@@ -18,6 +18,7 @@
 #include "kmq/devir.h"
 #include "kmq/gunluk.h"
 #include "kmq/pencere.h"
+#include "pencere_ornegi.h"
 #include "pencere_yardimci.h"
 #include "test_yardimci.h"
 
@@ -31,15 +32,7 @@ using pencere_yardimci::gunluk_metni;
 using pencere_yardimci::S;
 using pencere_yardimci::uygulama;
 
-struct Pencere {
-  std::unique_ptr<AnaPencere> w;
-  Pencere() {
-    uygulama().setProperty("_sessiz", true);
-    w.reset(new AnaPencere(true));
-    w->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  }
-};
+using pencere_yardimci::Pencere;
 
 void devir_yaz(const fs::path& proje, const std::string& icerik) {
   fs::create_directories(devir::devir_yolu(proje).parent_path());

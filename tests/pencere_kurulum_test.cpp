@@ -26,6 +26,7 @@
 
 #include <filesystem>
 
+#include "pencere_ornegi.h"
 #include "pencere_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/hatalar.h"
@@ -42,15 +43,7 @@ namespace {
 using pencere_yardimci::uygulama;
 using pencere_yardimci::S;
 
-struct Pencere {
-  std::unique_ptr<AnaPencere> w;
-  Pencere() {
-    uygulama().setProperty("_sessiz", true);
-    w.reset(new AnaPencere(true));
-    w->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  }
-};
+using pencere_yardimci::Pencere;
 
 ag::Kati kutu(int64_t no, double x, double y, double z, double dx, double dy, double dz) {
   return ag::kati_bilgisi(no, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape()));

@@ -36,6 +36,7 @@
 #include <sstream>
 #include <thread>
 
+#include "pencere_ornegi.h"
 #include "pencere_yardimci.h"
 #include "kmq/civata_penceresi.h"
 #include "kmq/cozucu_ayar.h"
@@ -65,15 +66,7 @@ size_t say(const std::string& metin, const std::string& parca) {
 }
 
 // A window built as the start does it, shown; off screen and silent unless told otherwise.
-struct Pencere {
-  std::unique_ptr<AnaPencere> w;
-  explicit Pencere(bool ekran_disi = true) {
-    uygulama().setProperty("_sessiz", ekran_disi);
-    w.reset(new AnaPencere(ekran_disi));
-    w->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  }
-};
+using pencere_yardimci::Pencere;
 
 // Runs f on the next pass of the event loop with the modal box that is open then, and closes it.
 void kutuyla(std::function<void(QMessageBox*)> f) {

@@ -17,6 +17,7 @@
 #include "kmq/hareket_paneli.h"
 #include "kmq/hesap.h"
 #include "kmq/pencere.h"
+#include "pencere_ornegi.h"
 #include "pencere_yardimci.h"
 #include "test_yardimci.h"
 
@@ -32,13 +33,7 @@ using pencere_yardimci::uygulama;
 
 std::string kutu() { return std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"; }
 
-std::unique_ptr<AnaPencere> yeni_pencere(bool sessiz) {
-  uygulama().setProperty("_sessiz", sessiz);
-  auto w = std::make_unique<AnaPencere>(sessiz);
-  w->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  return w;
-}
+std::unique_ptr<AnaPencere> yeni_pencere(bool sessiz) { return std::move(pencere_yardimci::Pencere(sessiz).w); }
 
 // Puts the class-wide providers back when a test ends.
 struct Saglayicilar {
