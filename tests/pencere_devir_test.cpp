@@ -2,6 +2,7 @@
 // the status, log and title lines, on a silent window under an X server (Xvfb).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +134,12 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
   EXPECT_NE(S(w.windowTitle()).find(" · Kol <A&B> \"x\" 'y'"), std::string::npos) << S(w.windowTitle());
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü: " + k.yol.string() + "; BRELO devir dosyası biçim 1, 3 not\n"),
             std::string::npos);
+
+  if (const char* resim = std::getenv("KMQ_DEVIR_RESMI")) {
+    w.resize(1300, 900);
+    QApplication::processEvents();
+    w.grab().save(resim);
+  }
 
   ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
   const size_t kosul = w.kosullar.size();
