@@ -785,8 +785,7 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     try {
       hareket_paneli->kurgu_yukle(k.hareket ? &hk : nullptr, hr);
     } catch (const std::logic_error& h) {
-      // A set-up that does not rebuild leaves the tab empty instead of stopping the opening halfway.
-      hareket_paneli->temizle();
+      // The set-up is read before the tab is filled: the tab stays empty and the opening goes on.
       notlar.push_back(std::string("Hareket ayarları okunamadı (") + h.what() + ").");
     }
   }
