@@ -32,6 +32,7 @@
 #include <optional>
 #include <sstream>
 
+#include "test_yardimci.h"
 #include "kmq/ag.h"
 #include "kmq/civata_penceresi.h"
 #include "kmq/hesap.h"
@@ -120,14 +121,10 @@ std::vector<std::string> satirlar(const QPlainTextEdit* t) {
 }
 
 int pdf_sayfa_sayisi(const fs::path& pdf) {
-  const std::string komut = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
-  FILE* f = popen(komut.c_str(), "r");
-  if (f == nullptr) return -1;
-  char satir[512];
+  std::istringstream bilgi(test_yardimci::komut("pdfinfo " + test_yardimci::tirnak(pdf.string()) + " 2>/dev/null"));
   int n = -1;
-  while (fgets(satir, sizeof satir, f) != nullptr)
-    if (std::sscanf(satir, "Pages: %d", &n) == 1) break;
-  pclose(f);
+  for (std::string satir; std::getline(bilgi, satir);)
+    if (std::sscanf(satir.c_str(), "Pages: %d", &n) == 1) break;
   return n;
 }
 

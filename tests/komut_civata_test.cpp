@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,21 +18,14 @@
 #include "kmq/hesap_dosyasi.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/yuz_geometrisi.h"
+#include "test_yardimci.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Kosu {
-  int durum = -1;
-  std::string cikti, hata;
-};
-
-std::string tirnak(const std::string& s) {
-  std::string t = "'";
-  for (char c : s) t += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return t + "'";
-}
+using test_yardimci::Kosu;
+using test_yardimci::tirnak;
 
 fs::path klasor() {
   fs::path k = fs::temp_directory_path() / ("kmq_komut_civata_" + std::to_string(::getpid()));
@@ -40,27 +34,11 @@ fs::path klasor() {
   return k;
 }
 
-// Runs the built program; ortam: extra "AD=deger" entries.
+// Runs the built program with a private runtime folder for Qt; ortam: extra "AD=deger" entries.
 Kosu calistir(const std::vector<std::string>& arg, const std::vector<std::string>& ortam = {}) {
-  const fs::path exe = fs::path(KMQ_INSA) / "OrvikMerivo";
-  const fs::path hata = klasor() / "hata";
-  std::string komut = "env XDG_RUNTIME_DIR=" + tirnak((klasor() / "xdg").string());
-  for (const auto& o : ortam) komut += " " + tirnak(o);
-  komut += " " + tirnak(exe.string());
-  for (const auto& a : arg) komut += " " + tirnak(a);
-  komut += " 2>" + tirnak(hata.string());
-  Kosu s;
-  FILE* p = ::popen(komut.c_str(), "r");
-  char tampon[4096];
-  size_t n;
-  while ((n = std::fread(tampon, 1, sizeof tampon, p)) > 0) s.cikti.append(tampon, n);
-  const int w = ::pclose(p);
-  s.durum = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  std::ifstream f(hata);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  s.hata = ss.str();
-  return s;
+  std::map<std::string, std::string> o{{"XDG_RUNTIME_DIR", (klasor() / "xdg").string()}};
+  for (const std::string& e : ortam) o[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+  return test_yardimci::program(arg, o);
 }
 
 std::vector<std::string> satirlar(const std::string& s) {

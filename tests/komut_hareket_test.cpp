@@ -26,13 +26,11 @@ const std::string PIM = FIKSTUR + "/pim_delik.step";
 // ortam: "AD=deger" entries.
 std::string program(const std::vector<std::string>& arg, int* durum, const std::string& klasor = ".",
                     const std::string& ortam = "", bool hata_da = true) {
-  std::string k = "cd '" + klasor + "' && env XDG_RUNTIME_DIR=/tmp " + ortam + " '" + std::string(KMQ_INSA) +
-                  "/OrvikMerivo'";
-  for (const auto& a : arg) k += " '" + a + "'";
-  int d = -1;
-  std::string cikti = test_yardimci::komut(k + (hata_da ? " 2>&1" : " 2>/dev/null"), &d);
-  *durum = WIFEXITED(d) ? WEXITSTATUS(d) : -1;
-  return cikti;
+  using test_yardimci::tirnak;
+  std::string k = "cd " + tirnak(klasor) + " && env XDG_RUNTIME_DIR=/tmp " + ortam + " " +
+                  tirnak(std::string(KMQ_INSA) + "/OrvikMerivo");
+  for (const auto& a : arg) k += " " + tirnak(a);
+  return test_yardimci::komut(k + (hata_da ? " 2>&1" : " 2>/dev/null"), durum);
 }
 
 om::Ayrisim ayir(std::vector<std::string> arg) { return om::ayir(*om::ayristirici(), arg); }

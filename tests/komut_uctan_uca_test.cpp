@@ -18,25 +18,15 @@
 
 #include "kmq/ag_kayit.h"
 #include "kmq/json.h"
-
-extern char** environ;
+#include "test_yardimci.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Kosu {
-  int durum = -1;        // exit status; -1 when ended by a signal
-  int sinyal = 0;        // the signal that ended it, or 0
-  std::string cikti, hata;
-};
-
-std::string oku(const fs::path& yol) {
-  std::ifstream f(yol, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test_yardimci::Kosu;
+using test_yardimci::oku;
+using test_yardimci::program;
 
 // A temporary folder removed at the end of the test.
 struct GeciciKlasor {
@@ -52,59 +42,6 @@ struct GeciciKlasor {
   }
   static inline int sayac = 0;
 };
-
-// Runs the built program with the arguments and extra environment entries; bellek_siniri
-// (bytes, 0 = none) caps the child's address space.
-Kosu calistir(const std::vector<std::string>& arg, const std::map<std::string, std::string>& ortam = {},
-              rlim_t bellek_siniri = 0) {
-  const fs::path exe = fs::path(KMQ_INSA) / "OrvikMerivo";
-  if (!fs::exists(exe)) throw std::runtime_error("program derlenmemiş: " + exe.string());
-  GeciciKlasor k;
-  const fs::path out = k.yol / "cikti", err = k.yol / "hata";
-
-  std::vector<std::string> metinler{exe.string()};
-  metinler.insert(metinler.end(), arg.begin(), arg.end());
-  std::vector<char*> argv;
-  for (auto& m : metinler) argv.push_back(m.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> ortam_metni;
-  for (char** e = environ; *e; ++e) {
-    const std::string s(*e);
-    const std::string ad = s.substr(0, s.find('='));
-    if (!ortam.count(ad)) ortam_metni.push_back(s);
-  }
-  for (const auto& [ad, deger] : ortam) ortam_metni.push_back(ad + "=" + deger);
-  std::vector<char*> envp;
-  for (auto& m : ortam_metni) envp.push_back(m.data());
-  envp.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    const int g = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int h = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (g < 0 || o < 0 || h < 0) ::_exit(126);
-    ::dup2(g, 0);
-    ::dup2(o, 1);
-    ::dup2(h, 2);
-    if (bellek_siniri) {
-      const rlimit r{bellek_siniri, bellek_siniri};
-      ::setrlimit(RLIMIT_AS, &r);
-    }
-    ::execve(exe.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
-  int w = 0;
-  ::waitpid(pid, &w, 0);
-  Kosu s;
-  if (WIFEXITED(w)) s.durum = WEXITSTATUS(w);
-  if (WIFSIGNALED(w)) s.sinyal = WTERMSIG(w);
-  s.cikti = oku(out);
-  s.hata = oku(err);
-  return s;
-}
 
 // Qt, which draws the report, warns on stderr when it has no private runtime folder.
 std::map<std::string, std::string> qt_ortami(const GeciciKlasor& k) {
@@ -149,7 +86,7 @@ const std::string UC_KATI = FIKSTUR + "/uc_kati.step";
 }  // namespace
 
 TEST(KomutUctanUca, YuzlerTekKati) {
-  const Kosu s = calistir({"yuzler", KUTU});
+  const Kosu s = program({"yuzler", KUTU});
   EXPECT_EQ(s.durum, 0);
   EXPECT_EQ(s.hata, "");
   // A 200 x 20 x 20 box at the origin: its faces in the CAD kernel's order.
@@ -164,7 +101,7 @@ TEST(KomutUctanUca, YuzlerTekKati) {
   EXPECT_EQ(sifir_isareti_yok(s.cikti), beklenen);
 
   // A cylinder face ends with the centre; the plane faces with their normal.
-  const Kosu c = calistir({"yuzler", FIKSTUR + "/silindir_r10_h40.step"});
+  const Kosu c = program({"yuzler", FIKSTUR + "/silindir_r10_h40.step"});
   ASSERT_EQ(c.durum, 0) << c.hata;
   bool silindir = false;
   for (const std::string& l : satirlar(c.cikti)) {
@@ -181,7 +118,7 @@ TEST(KomutUctanUca, YuzlerTekKati) {
 TEST(KomutUctanUca, YuzlerUcKati) {
   const std::string not_satiri =
       "3 katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı 2'nin 5. yüzü.";
-  const Kosu hepsi = calistir({"yuzler", UC_KATI});
+  const Kosu hepsi = program({"yuzler", UC_KATI});
   ASSERT_EQ(hepsi.durum, 0) << hepsi.hata;
   const auto l = satirlar(hepsi.cikti);
   ASSERT_EQ(l.size(), 1u + 3u * 7u);
@@ -199,7 +136,7 @@ TEST(KomutUctanUca, YuzlerUcKati) {
            {"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
            {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"},
            {"9", 0, ""}}) {
-    const Kosu s = calistir({"yuzler", UC_KATI, "--kati", d.kati});
+    const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
     EXPECT_EQ(s.durum, 0) << d.kati;
     EXPECT_EQ(s.hata, "") << d.kati;
     const auto v = satirlar(s.cikti);
@@ -211,7 +148,7 @@ TEST(KomutUctanUca, YuzlerUcKati) {
 }
 
 TEST(KomutUctanUca, Yardim) {
-  const Kosu ust = calistir({"--help"});
+  const Kosu ust = program({"--help"});
   EXPECT_EQ(ust.durum, 0);
   EXPECT_EQ(ust.hata, "");
   EXPECT_EQ(ust.cikti.rfind("usage: orvik_merivo [-h]", 0), 0u) << ust.cikti;
@@ -222,7 +159,7 @@ TEST(KomutUctanUca, Yardim) {
     EXPECT_NE(ust.cikti.find(parca), std::string::npos) << parca;
 
   // Help of hesap wins over its missing required options.
-  const Kosu h = calistir({"hesap", "-h"});
+  const Kosu h = program({"hesap", "-h"});
   EXPECT_EQ(h.durum, 0);
   EXPECT_EQ(h.hata, "");
   EXPECT_EQ(h.cikti.rfind("usage: orvik_merivo hesap [-h] --malzeme MALZEME [--kati KATI]", 0), 0u) << h.cikti;
@@ -258,7 +195,7 @@ TEST(KomutUctanUca, KullanimHatalari) {
        "usage: orvik_merivo [-h]"},
   };
   for (const Durum& d : durumlar) {
-    const Kosu s = calistir(d.arg);
+    const Kosu s = program(d.arg);
     EXPECT_EQ(s.durum, 2) << d.son_satir;
     EXPECT_EQ(s.cikti, "") << d.son_satir;
     const auto l = satirlar(s.hata);
@@ -299,18 +236,18 @@ TEST(KomutUctanUca, HataSatirlari) {
       {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
   };
   for (const Durum& d : durumlar) {
-    const Kosu s = calistir(d.arg);
+    const Kosu s = program(d.arg);
     EXPECT_EQ(s.durum, 2) << d.hata;
     EXPECT_EQ(s.hata, d.hata);
   }
   // A material the table lacks: the lookup's sentence, before the part is read.
-  const Kosu m = calistir({"hesap", KUTU, "--malzeme", "9.9999", "--sabit", "1", "--kuvvet", "2:0,0,-1"});
+  const Kosu m = program({"hesap", KUTU, "--malzeme", "9.9999", "--sabit", "1", "--kuvvet", "2:0,0,-1"});
   EXPECT_EQ(m.durum, 2);
   EXPECT_EQ(m.cikti, "");
   EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
   EXPECT_EQ(satirlar(m.hata).size(), 1u);
 
-  const Kosu dikis = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
+  const Kosu dikis = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
                                "--dikis", "1.5:3"});
   EXPECT_EQ(dikis.durum, 2);
   EXPECT_EQ(dikis.hata,
@@ -318,7 +255,7 @@ TEST(KomutUctanUca, HataSatirlari) {
             "verin (--kati ile katı seçilir).\n");
 
   // --duman with no report path after it.
-  const Kosu d = calistir({"hesap", "--duman"});
+  const Kosu d = program({"hesap", "--duman"});
   EXPECT_EQ(d.durum, 1);
   EXPECT_EQ(d.cikti, "");
   EXPECT_FALSE(d.hata.empty());
@@ -330,7 +267,7 @@ TEST(KomutUctanUca, PencereEkransiz) {
   for (const char* ekran : {"", ":987"}) {
     for (const std::vector<std::string>& arg :
          {std::vector<std::string>{"pencere", "--ekran-disi"}, std::vector<std::string>{}}) {
-      const Kosu s = calistir(arg, {{"DISPLAY", ekran}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
+      const Kosu s = program(arg, {{"DISPLAY", ekran}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
       EXPECT_EQ(s.sinyal, 0) << ekran;
       EXPECT_EQ(s.durum, 2) << ekran;
       EXPECT_EQ(s.hata, "HATA: Pencere için ekran yok (DISPLAY).\n") << ekran;
@@ -374,7 +311,7 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"yuzler kabuk", {"yuzler", FIKSTUR + "/kabuk.step"}},
   };
   for (const auto& [ad, arg] : durumlar) {
-    const Kosu s = calistir(arg, qt_ortami(k));
+    const Kosu s = program(arg, qt_ortami(k));
     EXPECT_EQ(s.sinyal, 0) << ad;
     EXPECT_EQ(s.durum, 2) << ad << "\n" << s.hata;
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
@@ -384,7 +321,7 @@ TEST(KomutUctanUca, BozukGirdiler) {
 
 // Memory running out during an analysis ends with the out-of-memory line, not an abort.
 TEST(KomutUctanUca, BellekYetmedi) {
-  const Kosu s = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
                            "--frekans", "0", "--kenar", "1", "--incelt-yok"},
                           {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
   EXPECT_EQ(s.sinyal, 0);
@@ -406,7 +343,7 @@ TEST(KomutUctanUca, KonsolKirisi) {
                                         "--kuvvet", "2:0,0,-1000", "--frekans", "2", "--kenar", "5",
                                         "--ag", ag, "--pdf", pdf};
   const std::map<std::string, std::string> qt = qt_ortami(k);
-  const Kosu s = calistir(arg, qt);
+  const Kosu s = program(arg, qt);
   ASSERT_EQ(s.durum, 0) << s.hata;
   EXPECT_EQ(s.hata, "");
   const auto l = satirlar(s.cikti);
@@ -441,8 +378,8 @@ TEST(KomutUctanUca, KonsolKirisi) {
   EXPECT_EQ(a.tet10.cols(), 10);
 
   // The same mesh gives the same lines, whatever the user's locale.
-  const Kosu c = calistir(arg, {{"LC_ALL", "C"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
-  const Kosu tr = calistir(arg, {{"LC_ALL", "tr_TR.UTF-8"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
+  const Kosu c = program(arg, {{"LC_ALL", "C"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
+  const Kosu tr = program(arg, {{"LC_ALL", "tr_TR.UTF-8"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
   ASSERT_EQ(c.durum, 0) << c.hata;
   ASSERT_EQ(tr.durum, 0) << tr.hata;
   EXPECT_EQ(c.cikti, tr.cikti);
@@ -462,7 +399,7 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
                                     "--frekans", "0", "--kenar", "5", "--ag", ag, "--pdf", pdf,
                                     "--yorulma=-1", "--yakinsama-yok"};
     arg.insert(arg.end(), ek.begin(), ek.end());
-    const Kosu s = calistir(arg, qt);
+    const Kosu s = program(arg, qt);
     EXPECT_EQ(s.durum, 0) << s.hata;
     EXPECT_EQ(s.hata, "");
     return std::make_pair(s, kmq::json::oku(oku(k.yol / (ad + "_sonuc.json")))["sonuc"]["yorulma"]);
@@ -477,15 +414,8 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
                         "karar \\1")))
       << satir;
   const std::string rapor = kmq::json::yaz(y1);
-  const std::string pdf_metni = [&] {
-    const std::string komut = "pdftotext -enc UTF-8 '" + (k.yol / "bir_hesap_raporu.pdf").string() + "' -";
-    std::string c;
-    FILE* f = ::popen(komut.c_str(), "r");
-    char t[4096];
-    for (size_t n; f && (n = std::fread(t, 1, sizeof t, f)) > 0;) c.append(t, n);
-    if (f) ::pclose(f);
-    return c;
-  }();
+  const std::string pdf_metni =
+      test_yardimci::komut("pdftotext -enc UTF-8 " + test_yardimci::tirnak((k.yol / "bir_hesap_raporu.pdf").string()) + " -");
   EXPECT_NE(pdf_metni.find("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"), std::string::npos);
   EXPECT_NE(pdf_metni.find("Kanıt — mesnet dışındaki en elverişsiz nokta"), std::string::npos);
   ASSERT_TRUE(y1.nesne_mi()) << rapor;
@@ -522,7 +452,7 @@ TEST(KomutUctanUca, RaporYollari) {
     std::vector<std::string> v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",
                                   "--kuvvet", "2:0,0,-100", "--frekans", "0", "--kenar", "10"};
     v.insert(v.end(), ek.begin(), ek.end());
-    return calistir(v, ortam);
+    return program(v, ortam);
   };
   const auto rapor_satiri = [](const fs::path& pdf, const fs::path& ozet) {
     return std::regex("Rapor: " + pdf.string() + " \\(\\d+ sayfa\\); sonuç özeti " + ozet.string());
@@ -584,7 +514,7 @@ TEST(KomutUctanUca, RaporYollari) {
 // column P_cr = pi² E I / (4 L²) = 172.7 kN, so the load factor is 172.7 (shear lowers it by 0.6 %).
 TEST(KomutUctanUca, BurkulmaSatiri) {
   GeciciKlasor k;
-  const Kosu s = calistir({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
                            "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf",
                            (k.yol / "r.pdf").string()},
                           qt_ortami(k));
@@ -609,7 +539,7 @@ TEST(KomutUctanUca, MontajKirisi) {
   const std::vector<std::string> arg = {"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR",
                                         "--montaj", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-1000", "--kenar", "4",
                                         "--frekans", "0", "--ag", ag, "--pdf", pdf};
-  const Kosu s = calistir(arg, qt_ortami(k));
+  const Kosu s = program(arg, qt_ortami(k));
   ASSERT_EQ(s.durum, 0) << s.hata;
   const auto l = satirlar(s.cikti);
   std::string ana;
@@ -629,27 +559,27 @@ TEST(KomutUctanUca, MontajKirisi) {
   EXPECT_NE(ana.find("(mesnet ve bağ çevresi dışında "), std::string::npos) << ana;
   EXPECT_NEAR(sayi_al(ana, "en büyük yer değiştirme "), 0.960, 0.03 * 0.960);
   EXPECT_TRUE(fs::exists(ag + ".npz"));
-  const Kosu ikinci = calistir(arg, qt_ortami(k));
+  const Kosu ikinci = program(arg, qt_ortami(k));
   ASSERT_EQ(ikinci.durum, 0) << ikinci.hata;
   EXPECT_NE(ikinci.cikti.find("Ağ dosyadan okunuyor: kiris_montaj.npz"), std::string::npos) << ikinci.cikti;
 
   // A damaged archive stops the run.
   std::ofstream(ag + ".npz", std::ios::trunc) << "bozuk";
-  const Kosu bozuk = calistir(arg, qt_ortami(k));
+  const Kosu bozuk = program(arg, qt_ortami(k));
   EXPECT_EQ(bozuk.durum, 2);
   EXPECT_TRUE(bozuk.hata.ends_with("dosyayı silip yeniden ağlayın.\n")) << bozuk.hata;
 }
 
 TEST(KomutUctanUca, MontajHatalari) {
   // Three boxes that touch nothing, held on solid 1 only: the counts line, then solid 2 named.
-  const Kosu u = calistir({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
+  const Kosu u = program({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
                            "2.2:0,0,-10"});
   EXPECT_EQ(u.durum, 2);
   EXPECT_NE(u.cikti.find("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("), std::string::npos)
       << u.cikti;
   EXPECT_EQ(u.hata.rfind("HATA: Katı 2 başka hiçbir katıya değmiyor", 0), 0u) << u.hata;
   // A material for a solid the file lacks: refused before any search.
-  const Kosu m = calistir({"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR", "--montaj",
+  const Kosu m = program({"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR", "--montaj",
                            "--kati-malzeme", "5:1.0503+QT", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
   EXPECT_EQ(m.durum, 2);
   EXPECT_EQ(m.hata, "HATA: Katı 5 yok (dosyada 2 katı var).\n");
@@ -668,7 +598,7 @@ TEST(KomutUctanUca, MontajKopyaVePim) {
        "Montaj: 2 katı, 0 değen bağ, 1 iç içe bağ; bağlı alan "},
   };
   for (const auto& d : durumlar) {
-    const Kosu s = calistir(d.arg, qt_ortami(k));
+    const Kosu s = program(d.arg, qt_ortami(k));
     ASSERT_EQ(s.durum, 0) << s.hata;
     EXPECT_NE(s.cikti.find("\n" + d.montaj), std::string::npos) << s.cikti;
   }

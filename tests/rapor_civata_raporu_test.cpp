@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 using namespace kmq;
-using rapor_ornek::calistir;
+using rapor_ornek::komut;
 using rapor_ornek::tirnak;
 
 namespace {
@@ -24,7 +24,7 @@ fs::path klasor() {
 
 // Text of the PDF without any white space, so that wrapped table cells compare whole.
 std::string bitisik(const fs::path& pdf) {
-  std::string t = calistir("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
+  std::string t = komut("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
   std::string s;
   for (char c : t)
     if (!std::isspace(static_cast<unsigned char>(c))) s += c;
@@ -59,7 +59,7 @@ TEST(CivataRaporu, TablodanOnYukVeYediBolum) {
   const int sayfa = rapor::civata_yaz(s, pdf);
   EXPECT_GE(sayfa, 1);
   int durum = -1;
-  calistir("qpdf --check " + tirnak(pdf) + " >/dev/null 2>&1", &durum);
+  komut("qpdf --check " + tirnak(pdf) + " >/dev/null 2>&1", &durum);
   EXPECT_EQ(durum, 0);
   const std::string t = bitisik(pdf);
   for (const char* bolum : {"1. Yöntem", "2. Cıvata", "3. Yükler", "4. Dirençler (cıvata başına)",

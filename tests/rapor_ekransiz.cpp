@@ -40,12 +40,12 @@ TEST(RaporEkransiz, RaporEkransizPlatformdaYazilir) {
   }
   EXPECT_EQ(sayfa, 1);
   int durum = -1;
-  rapor_ornek::calistir("qpdf --check " + rapor_ornek::tirnak(pdf) + " >/dev/null 2>&1", &durum);
+  rapor_ornek::komut("qpdf --check " + rapor_ornek::tirnak(pdf) + " >/dev/null 2>&1", &durum);
   EXPECT_EQ(durum, 0);
-  const std::string yazilar = rapor_ornek::calistir("pdffonts " + rapor_ornek::tirnak(pdf));
+  const std::string yazilar = rapor_ornek::komut("pdffonts " + rapor_ornek::tirnak(pdf));
   EXPECT_NE(yazilar.find("LiberationSans"), std::string::npos) << yazilar;
   const std::string metin =
-      rapor_ornek::calistir("pdftotext -enc UTF-8 " + rapor_ornek::tirnak(pdf) + " -");
+      rapor_ornek::komut("pdftotext -enc UTF-8 " + rapor_ornek::tirnak(pdf) + " -");
   EXPECT_NE(metin.find("ığüşöç İ"), std::string::npos) << metin;
   EXPECT_NE(metin.find("Sayfa 1"), std::string::npos) << metin;
   fs::remove_all(klasor);

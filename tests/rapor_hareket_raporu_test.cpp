@@ -27,12 +27,12 @@ using namespace kmq::hareket_raporu;
 using hareket_ornek::kiris;
 using test_yardimci::GeciciKlasor;
 using test_yardimci::komut;
+using test_yardimci::tirnak;
 
 namespace {
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 
-std::string tirnak(const fs::path& p) { return "'" + p.string() + "'"; }
 
 std::string bosluksuz(const std::string& t) {
   std::string s;

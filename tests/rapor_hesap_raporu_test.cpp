@@ -31,6 +31,7 @@
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/sinir.h"
 #include "hesap_yardimci.h"
+#include "test_yardimci.h"
 #include "kmq/yorulma.h"
 
 using namespace kmq;
@@ -40,19 +41,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Standard output of a shell command and its exit status.
-std::pair<std::string, int> calistir(const std::string& komut) {
-  std::string cikti;
-  FILE* f = ::popen((komut + " 2>&1").c_str(), "r");
-  if (!f) return {"", -1};
-  char tampon[4096];
-  size_t n;
-  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) cikti.append(tampon, n);
-  const int durum = ::pclose(f);
-  return {cikti, WIFEXITED(durum) ? WEXITSTATUS(durum) : -1};
-}
+using test_yardimci::tirnak;
 
-std::string tirnak(const fs::path& p) { return "'" + p.string() + "'"; }
+// Standard output and error of a shell command, and its exit status.
+std::pair<std::string, int> calistir(const std::string& komut) {
+  int durum = -1;
+  std::string cikti = test_yardimci::komut(komut + " 2>&1", &durum);
+  return {cikti, durum};
+}
 
 std::string dosya_oku(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

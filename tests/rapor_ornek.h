@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sys/wait.h>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "kmq/hesap_kayit.h"
+#include "test_yardimci.h"
 
 namespace rapor_ornek {
 
@@ -99,22 +99,7 @@ inline kmq::hesap::Kipler kipler(const kmq::hesap::Sonuc& r) {
   return k;
 }
 
-// Runs a shell command; returns its standard output and sets durum to its exit status.
-inline std::string calistir(const std::string& komut, int* durum = nullptr) {
-  std::string cikti;
-  FILE* f = popen(komut.c_str(), "r");
-  if (f == nullptr) {
-    if (durum) *durum = -1;
-    return cikti;
-  }
-  char tampon[4096];
-  size_t n;
-  while ((n = fread(tampon, 1, sizeof tampon, f)) > 0) cikti.append(tampon, n);
-  const int d = pclose(f);
-  if (durum) *durum = WIFEXITED(d) ? WEXITSTATUS(d) : -1;
-  return cikti;
-}
-
-inline std::string tirnak(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+using test_yardimci::komut;
+using test_yardimci::tirnak;
 
 }  // namespace rapor_ornek

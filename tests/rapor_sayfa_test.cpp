@@ -28,7 +28,7 @@
 using namespace kmq;
 using namespace kmq::rapor;
 namespace fs = std::filesystem;
-using rapor_ornek::calistir;
+using rapor_ornek::komut;
 using rapor_ornek::tirnak;
 
 namespace {
@@ -420,7 +420,7 @@ TEST_F(RaporYazici, BelgeBasligi) {
     w.bitir();
     EXPECT_EQ(w.pdfa, std::optional<bool>(true));
   }
-  const std::string bilgi = calistir("pdfinfo " + tirnak(yol("baslik.pdf")));
+  const std::string bilgi = komut("pdfinfo " + tirnak(yol("baslik.pdf")));
   EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"),
             std::string::npos)
       << bilgi;
@@ -495,7 +495,7 @@ TEST_F(RaporYazici, ResimdenSonraYazi) {
   w.paragraf("resimden sonra\nb\nc");
   EXPECT_NEAR(w.y - tablo_boyu, paragraf_boyu, 1e-9);
   w.bitir();
-  const std::string metin = calistir("pdftotext -enc UTF-8 -f 2 -l 2 " + tirnak(pdf) + " -");
+  const std::string metin = komut("pdftotext -enc UTF-8 -f 2 -l 2 " + tirnak(pdf) + " -");
   EXPECT_NE(metin.find("üç"), std::string::npos) << metin;
   EXPECT_NE(metin.find("resimden sonra"), std::string::npos) << metin;
 }
@@ -550,7 +550,7 @@ TEST_F(RaporYazici, YorulmaHaritasiSonucunDegerlerinden) {
   w.yorulma_haritasi(r);
   EXPECT_GT(w.y, y0 + HARITA_MM * w.mm);
   w.bitir();
-  const std::string metin = calistir("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
+  const std::string metin = komut("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
   EXPECT_NE(metin.find("Ölçek mesnet dışındaki en büyüğe göre"), std::string::npos) << metin;
   EXPECT_NE(metin.find("(1,20)"), std::string::npos) << metin;
 }
@@ -662,7 +662,7 @@ TEST_F(RaporYazici, OrnekBelge) {
   ASSERT_GE(sayfa, 3);
 
   int durum = -1;
-  calistir("qpdf --check " + tirnak(pdf) + " 2>&1", &durum);
+  komut("qpdf --check " + tirnak(pdf) + " 2>&1", &durum);
   EXPECT_EQ(durum, 0);
 
   const std::string baytlar = dosya::oku(pdf);
@@ -670,13 +670,13 @@ TEST_F(RaporYazici, OrnekBelge) {
   EXPECT_EQ(baytlar.find("pdfaid:part=\"1\""), std::string::npos);
   EXPECT_EQ(baytlar.find("pdf:Trapped"), std::string::npos);
 
-  const std::string bilgi = calistir("pdfinfo " + tirnak(pdf));
+  const std::string bilgi = komut("pdfinfo " + tirnak(pdf));
   EXPECT_NE(bilgi.find("ORVIK MERIVO — Hesap raporu"), std::string::npos) << bilgi;
   EXPECT_NE(bilgi.find("Creator:         ORVIK MERIVO 0.1.1"), std::string::npos) << bilgi;
   EXPECT_NE(bilgi.find("Pages:           " + std::to_string(sayfa)), std::string::npos) << bilgi;
 
   // Every font embedded: the "emb" column of pdffonts reads "yes" on every font line.
-  const std::string yazilar = calistir("pdffonts " + tirnak(pdf));
+  const std::string yazilar = komut("pdffonts " + tirnak(pdf));
   std::istringstream satir_akisi(yazilar);
   std::string satir;
   int yazi_adedi = 0;
@@ -690,7 +690,7 @@ TEST_F(RaporYazici, OrnekBelge) {
   EXPECT_GT(yazi_adedi, 0) << yazilar;
   EXPECT_NE(yazilar.find("Liberation"), std::string::npos) << yazilar;
 
-  const std::string metin = calistir("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
+  const std::string metin = komut("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
   for (const char* parca : {"ı", "ş", "ğ", "İ", "Işık", "İstanbul", "Iğdır", "kaybolmaz", "ğüz",
                             "ığüşöç", "Satır 45 etiketi", "Kip 3 — 845,0 Hz", "ön-sağ-üst", "MPa",
                             "kullanım", "Eşdeğer (von Mises) gerilme",
@@ -698,7 +698,7 @@ TEST_F(RaporYazici, OrnekBelge) {
     EXPECT_NE(metin.find(parca), std::string::npos) << parca;
   // One footer per page, numbered in order.
   for (int s = 1; s <= sayfa; ++s) {
-    const std::string sayfa_metni = calistir("pdftotext -enc UTF-8 -f " + std::to_string(s) +
+    const std::string sayfa_metni = komut("pdftotext -enc UTF-8 -f " + std::to_string(s) +
                                              " -l " + std::to_string(s) + " " + tirnak(pdf) + " -");
     EXPECT_NE(sayfa_metni.find("ORVIK MERIVO 0.1.1"), std::string::npos) << s;
     EXPECT_NE(sayfa_metni.find("Sayfa " + std::to_string(s)), std::string::npos) << s;
