@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag_kayit.h"
-#include "kmq/hareket_girdi.h"
+#include "kmq/ag/kayit.h"
+#include "kmq/hareket/girdi.h"
 
 namespace orvik_merivo {
 

@@ -1,5 +1,5 @@
 // The command line's door to the CAD kernel: reading the solids of a STEP file.
-#include "kmq/ag.h"
+#include "kmq/ag/ag.h"
 #include "orvik_merivo.h"
 
 namespace orvik_merivo::ic {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "kmq/json.h"
+#include "kmq/temel/json.h"
 
 namespace kmq::tork_uret {
 

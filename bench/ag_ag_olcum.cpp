@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "kmq/ag.h"
-#include "kmq/platform.h"
+#include "kmq/ag/ag.h"
+#include "kmq/temel/platform.h"
 
 using namespace kmq;
 using namespace kmq::ag;

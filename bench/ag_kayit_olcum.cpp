@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "kmq/ag.h"
-#include "kmq/platform.h"
+#include "kmq/ag/ag.h"
+#include "kmq/temel/platform.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <numbers>
 
-#include "kmq/ag.h"
-#include "kmq/carpisma.h"
+#include "kmq/ag/ag.h"
+#include "kmq/hareket/carpisma.h"
 
 using namespace kmq;
 using hareket::M3;

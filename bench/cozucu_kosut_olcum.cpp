@@ -16,11 +16,11 @@
 #include <vector>
 #include <unistd.h>
 
-#include "cozucu_model.h"
-#include "kmq/ag.h"
-#include "kmq/cozucu.h"
-#include "kmq/eleman.h"
-#include "kmq/pardiso.h"
+#include "tests/cozum/cozucu_model.h"
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/cozum/pardiso.h"
 
 using namespace kmq;
 

@@ -1,8 +1,8 @@
 // Times the TET10 kernel on a structured box of about 100 000 tetrahedra:
 // TET10 construction, stiffness and mass assembly, geometric stiffness and nodal stresses;
 // then repeated assemblies of a smaller mesh and calls on a single element.
-#include "kmq/eleman.h"
-#include "kuhn_kutusu.h"
+#include "kmq/ag/eleman.h"
+#include "tests/kuhn_kutusu.h"
 
 #include <charconv>
 #include <chrono>

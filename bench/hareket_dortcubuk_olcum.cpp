@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kmq/ag.h"
-#include "kmq/hareket.h"
+#include "kmq/ag/ag.h"
+#include "kmq/hareket/hareket.h"
 
 extern "C" void openblas_set_num_threads(int);
 

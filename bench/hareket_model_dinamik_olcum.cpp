@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "kmq/hareket_dinamik.h"
-#include "hareket_yardimci.h"
+#include "kmq/hareket/dinamik.h"
+#include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
 

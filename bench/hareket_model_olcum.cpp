@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <numbers>
 
-#include "kmq/hareket_model.h"
-#include "hareket_yardimci.h"
+#include "kmq/hareket/model.h"
+#include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
 

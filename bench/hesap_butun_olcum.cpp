@@ -9,11 +9,11 @@
 #include <string>
 #include <variant>
 
-#include "kmq/ag.h"
-#include "kmq/hesap.h"
-#include "kmq/metin.h"
-#include "uc_yuzler.h"
-#include "kmq/pardiso.h"
+#include "kmq/ag/ag.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/metin.h"
+#include "tests/uc_yuzler.h"
+#include "kmq/cozum/pardiso.h"
 
 using namespace kmq;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <variant>
 
-#include "kmq/ag.h"
-#include "kmq/eleman.h"
-#include "kmq/hesap.h"
-#include "kmq/metin.h"
-#include "uc_yuzler.h"
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/metin.h"
+#include "tests/uc_yuzler.h"
 
 using namespace kmq;
 

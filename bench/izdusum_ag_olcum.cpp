@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "kmq/ag.h"
-#include "kmq/izdusum.h"
-#include "kmq/ozet.h"
-#include "kmq/platform.h"
+#include "kmq/ag/ag.h"
+#include "kmq/ag/izdusum.h"
+#include "kmq/temel/ozet.h"
+#include "kmq/temel/platform.h"
 
 using namespace kmq;
 

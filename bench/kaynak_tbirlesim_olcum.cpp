@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "kmq/ag.h"
-#include "kmq/hesap.h"
-#include "kmq/izdusum.h"
-#include "kmq/kaynak.h"
-#include "kmq/yorulma.h"
+#include "kmq/ag/ag.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/ag/izdusum.h"
+#include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/yorulma.h"
 
 namespace {
 using Saat = std::chrono::steady_clock;

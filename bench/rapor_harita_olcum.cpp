@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "kmq/hesap_kayit.h"
+#include "kmq/hesap/kayit.h"
 #include "kmq/rapor/sayfa.h"
-#include "rapor_ornek.h"
+#include "tests/rapor/ornek.h"
 
 namespace fs = std::filesystem;
 

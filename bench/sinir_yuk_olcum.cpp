@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "kmq/ag.h"
-#include "kmq/eleman.h"
-#include "kmq/sinir.h"
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/cozum/sinir.h"
 
 using namespace kmq;
 

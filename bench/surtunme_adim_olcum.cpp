@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "hareket_yardimci.h"
-#include "kmq/surtunme.h"
+#include "tests/hareket/yardimci.h"
+#include "kmq/hareket/surtunme.h"
 
 using namespace kmq::hareket;
 using kmq::surtunme::Cozum;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kmq/json.h"
+#include "kmq/temel/json.h"
 
 using namespace kmq;
 

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "kmq/ag.h"
-#include "kmq/eleman.h"
-#include "kmq/hesap_kayit.h"
-#include "kmq/yorulma.h"
-#include "kuhn_kutusu.h"
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/hesap/yorulma.h"
+#include "tests/kuhn_kutusu.h"
 
 int main() {
   using namespace kmq;

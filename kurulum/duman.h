@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "kmq/json.h"
+#include "kmq/temel/json.h"
 
 namespace kurulum::duman {
 

@@ -1,4 +1,4 @@
-# Fills HEDEF with the licence texts the About box lists (kmq/ucuncu_taraf.cpp; keep in step).
+# Fills HEDEF with the licence texts the About box lists (kmq/temel/ucuncu_taraf.cpp; keep in step).
 # Each file is the Debian copyright file of the shipped package, followed by the full text of
 # the licence it refers to from /usr/share/common-licenses when one is named.
 #   cmake -DHEDEF=<folder> -P scripts/lisanslar.cmake

@@ -4,7 +4,7 @@
 #include <Eigen/Geometry>
 #include <utility>
 
-#include "kmq/tipler.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::test {
 

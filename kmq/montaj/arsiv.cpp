@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "kmq/json.h"
-#include "kmq/metin.h"
+#include "kmq/temel/json.h"
+#include "kmq/temel/metin.h"
 #include "kmq/montaj/model.h"
-#include "kmq/npz.h"
+#include "kmq/temel/npz.h"
 
 namespace fs = std::filesystem;
 

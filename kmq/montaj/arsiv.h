@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "kmq/ag.h"
+#include "kmq/ag/ag.h"
 
 namespace kmq::montaj {
 

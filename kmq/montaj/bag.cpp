@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "kmq/nokta_agaci.h"
-#include "kmq/kenarlar.h"
+#include "kmq/temel/nokta_agaci.h"
+#include "kmq/ag/kenarlar.h"
 
 namespace kmq::montaj {
 

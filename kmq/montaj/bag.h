@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kmq/montaj/model.h"
-#include "kmq/tipler.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 

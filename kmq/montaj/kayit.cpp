@@ -1,6 +1,6 @@
 // Assembly records and the global face numbers of an assembly.
 #include "kmq/montaj/kayit.h"
-#include "kmq/metin.h"
+#include "kmq/temel/metin.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag_kayit.h"
-#include "kmq/hatalar.h"
-#include "kmq/json.h"
-#include "kmq/malzeme.h"
-#include "kmq/tipler.h"
+#include "kmq/ag/kayit.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/json.h"
+#include "kmq/cozum/malzeme.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 

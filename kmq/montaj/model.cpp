@@ -1,6 +1,6 @@
 // Assembly model: edges, copies, meshing with copies, block model and the assembly record.
 #include "kmq/montaj/model.h"
-#include "kmq/metin.h"
+#include "kmq/temel/metin.h"
 
 #include <TopLoc_Location.hxx>
 #include <gp_Mat.hxx>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "kmq/eleman.h"
-#include "kmq/izdusum.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/ag/izdusum.h"
 
 namespace kmq::montaj {
 

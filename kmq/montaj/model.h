@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag.h"
-#include "kmq/json.h"
-#include "kmq/malzeme.h"
+#include "kmq/ag/ag.h"
+#include "kmq/temel/json.h"
+#include "kmq/cozum/malzeme.h"
 #include "kmq/montaj/temas.h"
-#include "kmq/tipler.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 

@@ -18,7 +18,7 @@
 #include <limits>
 #include <map>
 
-#include "kmq/metin.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::montaj {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag.h"
-#include "kmq/hatalar.h"
+#include "kmq/ag/ag.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/sinir.h"
-#include "kmq/tipler.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "kmq/hesap_kayit.h"
-#include "kmq/kimlik.h"
-#include "kmq/metin.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
 #include "kmq/rapor/sayfa.h"
 
 namespace kmq::rapor {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/civata.h"
+#include "kmq/hesap/civata.h"
 
 namespace kmq::rapor {
 

@@ -14,10 +14,10 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "kmq/hareket_ozeti.h"
-#include "kmq/hesap_kayit.h"
-#include "kmq/kimlik.h"
-#include "kmq/metin.h"
+#include "kmq/hareket/ozet.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::hareket_raporu {
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/hareket_sonuc.h"
+#include "kmq/hareket/sonuc.h"
 #include "kmq/rapor/sayfa.h"
-#include "kmq/tipler.h"
+#include "kmq/temel/tipler.h"
 
 namespace kmq::hareket_raporu {
 

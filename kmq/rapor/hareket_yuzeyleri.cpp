@@ -1,6 +1,6 @@
 // Surface triangulation of the solids of a motion result for the mechanism pictures (the motion
 // report's one door to the CAD kernel).
-#include "kmq/ag.h"
+#include "kmq/ag/ag.h"
 #include "kmq/rapor/hareket_raporu.h"
 
 namespace kmq::hareket_raporu {

@@ -15,13 +15,13 @@
 #include <type_traits>
 #include <variant>
 
-#include "kmq/devir.h"
-#include "kmq/hatalar.h"
-#include "kmq/kimlik.h"
-#include "kmq/metin.h"
+#include "kmq/hesap/devir.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/sonuc_ozeti.h"
-#include "kmq/yorulma.h"
+#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/yorulma.h"
 
 namespace kmq::rapor {
 

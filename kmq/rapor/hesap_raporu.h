@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/hesap_kayit.h"
-#include "kmq/kaynak.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/hesap/kaynak.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/sayfa.h"
 

@@ -25,11 +25,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kmq/dosya.h"
-#include "kmq/gunluk.h"
-#include "kmq/hesap_kayit.h"
-#include "kmq/kimlik.h"
-#include "kmq/yorulma.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 
 namespace kmq::rapor {

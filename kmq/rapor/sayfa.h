@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/tipler.h"
+#include "kmq/temel/tipler.h"
 
 class QGuiApplication;
 

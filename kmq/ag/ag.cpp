@@ -1,0 +1,1442 @@
+#include "kmq/ag/ag.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <OSD.hxx>
+#include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <Eigen/Geometry>
+#include <gmsh.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <numeric>
+#include <parallel/algorithm>
+#include <thread>
+#include <unordered_map>
+
+#include "kmq/temel/nokta_agaci.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/ag/kenarlar.h"
+#include "kmq/temel/kosut.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/npz.h"
+#include "kmq/temel/ozet.h"
+
+namespace kmq::ag {
+
+namespace fs = std::filesystem;
+
+const std::array<YuzTuru, 6> YUZ_TURLERI = {{
+    {GeomAbs_Plane, "düzlem"},
+    {GeomAbs_Cylinder, "silindir"},
+    {GeomAbs_Cone, "koni"},
+    {GeomAbs_Sphere, "küre"},
+    {GeomAbs_Torus, "simit"},
+    {GeomAbs_BSplineSurface, "serbest"},
+}};
+
+const std::array<std::array<int, 4>, 4>& KENAR_NO() {
+  static const std::array<std::array<int, 4>, 4> tablo = [] {
+    std::array<std::array<int, 4>, 4> t{};
+    for (auto& s : t) s.fill(-1);
+    for (size_t i = 0; i < eleman::KENARLAR.size(); ++i) {
+      int a = std::min(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
+      int b = std::max(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
+      t[a][b] = 4 + static_cast<int>(i);
+    }
+    return t;
+  }();
+  return tablo;
+}
+
+namespace {
+
+using Saat = std::chrono::steady_clock;
+double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
+
+std::string tam_metni(int64_t x) { return metin::tam(x); }
+
+// Nearest integer (ties to even) as plain decimal digits; "0" also for a negative zero.
+std::string yuvarla_metni(double v) {
+  const double r = std::nearbyint(v);
+  return r == 0.0 ? "0" : metin::f(r, 0);
+}
+
+using Agac = NoktaAgaci;
+
+std::mutex step_kilidi;   // the STEP reader keeps global state
+std::mutex gmsh_kilidi;   // Gmsh keeps global state: one meshing at a time
+bool gmsh_hazir = false;
+
+}  // namespace
+
+// ================================================================ records
+
+double yuzey_sapmasi(const Kati& kati) {
+  double b = 0.0002 * kati.kosegen();
+  return b > 0.001 ? b : 0.001;
+}
+
+// ================================================================ STEP, solids, faces
+
+Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(yuz, g);
+  gp_Pnt m = g.CentreOfMass();
+  BRepAdaptor_Surface s(yuz);
+  GeomAbs_SurfaceType tip = s.GetType();
+  Yuz y;
+  y.no = no;
+  y.tur = DIGER_TUR;
+  for (const auto& t : YUZ_TURLERI)
+    if (t.geomabs == static_cast<int>(tip)) y.tur = t.kelime;
+  y.alan = g.Mass();
+  y.merkez = {m.X(), m.Y(), m.Z()};
+  if (tip == GeomAbs_Plane) {
+    gp_Dir d = s.Plane().Axis().Direction();
+    if (yuz.Orientation() == TopAbs_REVERSED) d.Reverse();
+    y.normal = std::array<double, 3>{d.X(), d.Y(), d.Z()};
+  }
+  return y;
+  });
+}
+
+Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(sekil, g);
+  Bnd_Box kutu;
+  BRepBndLib::Add(sekil, kutu);
+  Kati k;
+  k.no = no;
+  k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
+  k.hacim = g.Mass();
+  kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(sekil, TopAbs_FACE, harita);
+  for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+  return k;
+  });
+}
+
+std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
+  std::vector<Kati> k;
+  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next())
+    k.push_back(kati_bilgisi(static_cast<int64_t>(k.size()) + 1, TopoDS::Solid(e.Current())));
+  return k;
+}
+
+namespace {
+
+// Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
+// these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
+constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
+constexpr size_t CAD_HATA_SINYALI = 5;   // the first five are faults
+std::mutex sinyal_kilidi;
+int sinyal_sayaci = 0;
+struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
+
+// Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
+// rethrown here.
+void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
+  struct Is {
+    const std::function<void()>* f;
+    std::exception_ptr hata;
+  } is{&f, nullptr};
+  pthread_attr_t nitelik;
+  if (pthread_attr_init(&nitelik) != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_attr_setstacksize(&nitelik, yigin);
+  pthread_t t;
+  const int r = pthread_create(
+      &t, &nitelik,
+      [](void* p) -> void* {
+        Is* i = static_cast<Is*>(p);
+        try {
+          (*i->f)();
+        } catch (...) {
+          i->hata = std::current_exception();
+        }
+        return nullptr;
+      },
+      &is);
+  pthread_attr_destroy(&nitelik);
+  if (r != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_join(t, nullptr);
+  if (is.hata) std::rethrow_exception(is.hata);
+}
+
+// The references of a STEP file's instances, read from its text: each "#<n> = ..." record and
+// the "#<m>" it names, outside strings and comments. The reader and the transfer follow these
+// references recursively, so an instance that reaches itself would recurse without end.
+// Returns the reason for refusing the file, empty when the instance graph is acyclic and no
+// chain is deeper than STEP_EN_DERIN.
+std::string step_baglanti_sorunu(std::string_view t) {
+  std::unordered_map<uint64_t, uint32_t> sira;   // instance number -> index
+  std::vector<uint64_t> adlar;                   // index -> instance number
+  std::vector<std::pair<uint32_t, uint64_t>> kenar;   // (index of the record, number named)
+  int64_t simdiki = -1;
+  bool ifade_basi = true;
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    const char c = t[i];
+    if (c == '\'') {   // string; '' inside is a quote and simply reopens it
+      const size_t son = t.find('\'', i + 1);
+      if (son == std::string_view::npos) break;
+      i = son + 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+      const size_t son = t.find("*/", i + 2);
+      if (son == std::string_view::npos) break;
+      i = son + 2;
+      continue;
+    }
+    if (c == ';') {
+      ifade_basi = true;
+      simdiki = -1;
+      ++i;
+      continue;
+    }
+    if (c == '#' && i + 1 < n && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      uint64_t no = 0;
+      size_t j = i + 1;
+      while (j < n && t[j] >= '0' && t[j] <= '9' && no < (uint64_t{1} << 60)) no = no * 10 + static_cast<uint64_t>(t[j++] - '0');
+      while (j < n && t[j] >= '0' && t[j] <= '9') ++j;
+      size_t k = j;
+      while (k < n && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n')) ++k;
+      if (ifade_basi && k < n && t[k] == '=') {
+        auto [it, yeni] = sira.emplace(no, static_cast<uint32_t>(adlar.size()));
+        if (yeni) adlar.push_back(no);
+        simdiki = it->second;
+        i = k + 1;
+      } else {
+        if (simdiki >= 0) kenar.emplace_back(static_cast<uint32_t>(simdiki), no);
+        i = j;
+      }
+      ifade_basi = false;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') ifade_basi = false;
+    ++i;
+  }
+  // Adjacency in compressed rows; references to unknown numbers are left to the reader.
+  const size_t m = adlar.size();
+  std::vector<uint32_t> bas(m + 1, 0), alt;
+  for (const auto& [a, b] : kenar)
+    if (sira.count(b)) ++bas[a + 1];
+  for (size_t v = 0; v < m; ++v) bas[v + 1] += bas[v];
+  alt.resize(bas[m]);
+  {
+    std::vector<uint32_t> yer(bas.begin(), bas.end() - 1);
+    for (const auto& [a, b] : kenar) {
+      auto it = sira.find(b);
+      if (it != sira.end()) alt[yer[a]++] = it->second;
+    }
+  }
+  std::vector<uint8_t> renk(m, 0);   // 0 new, 1 on the path, 2 done
+  std::vector<int64_t> derinlik(m, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> yigin;   // (index, next child position)
+  for (uint32_t kok = 0; kok < m; ++kok) {
+    if (renk[kok] != 0) continue;
+    renk[kok] = 1;
+    yigin.emplace_back(kok, bas[kok]);
+    while (!yigin.empty()) {
+      auto& [v, s] = yigin.back();
+      if (s < bas[v + 1]) {
+        const uint32_t a = alt[s++];
+        if (renk[a] == 1) return "#" + tam_metni(static_cast<int64_t>(adlar[a])) + " varlığı kendine başvuruyor";
+        if (renk[a] == 0) {
+          renk[a] = 1;
+          yigin.emplace_back(a, bas[a]);
+        }
+        continue;
+      }
+      int64_t d = 0;
+      for (uint32_t q = bas[v]; q < bas[v + 1]; ++q) d = std::max(d, derinlik[alt[q]]);
+      derinlik[v] = d + 1;
+      renk[v] = 2;
+      if (d + 1 > STEP_EN_DERIN)
+        return "#" + tam_metni(static_cast<int64_t>(adlar[v])) + " varlığının başvuru zinciri çok derin";
+      yigin.pop_back();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+SinyalKapsami::SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (sinyal_sayaci++ > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &eski_eylem[i]);
+  OSD::SetSignal(OSD_SignalMode_Set, false);
+  for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
+    sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+}
+
+SinyalKapsami::~SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (--sinyal_sayaci > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+}
+
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
+  const char* tur = e.DynamicType().IsNull() ? "Standard_Failure" : e.DynamicType()->Name();
+  return AgHatasi(ne + " — CAD çekirdeği hata verdi (" + tur + ").");
+}
+
+std::vector<Kati> step_oku(const fs::path& yol) {
+  std::error_code ec;
+  if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
+  const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
+  std::vector<Kati> k;
+  {
+    std::lock_guard kilit(step_kilidi);
+    buyuk_yiginda(STEP_YIGINI, [&] {
+      // Transfer and measurement of the new shape also run here: both recurse along the
+      // references of the file.
+      k = cad_korumali(okunamadi, [&] {
+        {
+          std::string metin;
+          try {
+            metin = kmq::dosya::oku(yol);
+          } catch (const std::exception&) {
+            throw AgHatasi(okunamadi);
+          }
+          const std::string sorun = step_baglanti_sorunu(metin);
+          if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+        }
+        STEPControl_Reader okuyucu;
+        IFSelect_ReturnStatus durum;
+        try {
+          durum = okuyucu.ReadFile(yol.string().c_str());
+        } catch (const Standard_Failure&) {
+          durum = IFSelect_RetFail;
+        }
+        if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
+        okuyucu.TransferRoots();
+        return katilar(okuyucu.OneShape());
+      });
+    });
+  }
+  if (k.empty()) throw AgHatasi("STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
+  return k;
+}
+
+TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+  return harita;
+}
+
+TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
+  TopTools_IndexedMapOfShape kendi;
+  if (!harita) {
+    kendi = _yuz_haritasi(kati);
+    harita = &kendi;
+  }
+  if (no < 1 || no > harita->Extent())
+    throw HareketHatasi("Katı " + tam_metni(kati.no) + "'in " + tam_metni(no) + ". yüzü yok (" +
+                        tam_metni(harita->Extent()) + " yüz var).");
+  return TopoDS::Face(harita->FindKey(static_cast<int>(no)));
+}
+
+// ================================================================ fingerprint
+
+std::array<std::string, 3> _normal_metinleri(const std::array<double, 3>& n) {
+  return {yuvarla_metni(n[0] * 1.0e7), yuvarla_metni(n[1] * 1.0e7), yuvarla_metni(n[2] * 1.0e7)};
+}
+
+std::array<std::string, 3> _merkez_metinleri(const std::array<double, 3>& m, double q) {
+  return {yuvarla_metni(m[0] / q), yuvarla_metni(m[1] / q), yuvarla_metni(m[2] / q)};
+}
+
+std::string geometri_metni(const std::vector<Kati>& katilar) {
+  double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                  std::numeric_limits<double>::infinity()};
+  double hi[3] = {-lo[0], -lo[1], -lo[2]};
+  for (const auto& k : katilar)
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::min(lo[d], k.kutu[d]);
+      hi[d] = std::max(hi[d], k.kutu[3 + d]);
+    }
+  double D = 0.0;
+  if (!katilar.empty())
+    D = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  int64_t us = D > 0 ? static_cast<int64_t>(std::floor(std::log10(D))) : 0;
+  double q = std::pow(10.0, static_cast<double>(us - 7));
+  double hacim_bolen = q * std::pow(10.0, static_cast<double>(2 * us));
+  double alan_bolen = q * std::pow(10.0, static_cast<double>(us));
+  std::string s = std::string(GEOMETRI_IZI_BICIMI) + " " + tam_metni(static_cast<int64_t>(katilar.size())) + " " +
+                  tam_metni(us);
+  for (const auto& k : katilar) {
+    s += "\nK " + tam_metni(k.no) + " " + yuvarla_metni(k.hacim / hacim_bolen) + " " +
+         tam_metni(static_cast<int64_t>(k.yuzler.size()));
+    for (const auto& y : k.yuzler) {
+      auto m = _merkez_metinleri(y.merkez, q);
+      s += "\nY " + tam_metni(y.no) + " " + y.tur + " " + yuvarla_metni(y.alan / alan_bolen) + " " + m[0] + " " +
+           m[1] + " " + m[2] + " ";
+      if (y.normal) {
+        auto n = _normal_metinleri(*y.normal);
+        s += n[0] + " " + n[1] + " " + n[2];
+      }
+    }
+  }
+  return s;
+}
+
+std::string geometri_izi(const std::vector<Kati>& katilar) {
+  return ozet::sha1(geometri_metni(katilar)).substr(0, 20);
+}
+
+// ================================================================ surface triangulation
+
+namespace {
+// Row-wise unique of integer key rows (three columns) in ascending lexicographic order: the
+// first occurrence of each distinct row, the inverse index and the counts.
+template <int C>
+void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::vector<int64_t>& ters,
+                 std::vector<int64_t>* sayi = nullptr) {
+  static_assert(C == 3);
+  const int64_t n = anahtar.rows();
+  ilk.clear();
+  ters.assign(n, -1);
+  if (sayi) sayi->clear();
+  // Sorted (key, row) pairs; ties keep the row order. The parallel sort pays off only on large
+  // arrays; on small ones its thread start-up and waiting cost more than the sort.
+  auto sirala = [n](auto& v) {
+    if (n >= (1 << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  };
+  auto topla = [&](auto& v, auto ayni) {
+    for (int64_t i = 0; i < n; ++i) {
+      if (i == 0 || !ayni(v[i - 1], v[i])) {
+        ilk.push_back(static_cast<int64_t>(v[i].back()));
+        if (sayi) sayi->push_back(0);
+      }
+      ters[static_cast<size_t>(v[i].back())] = static_cast<int64_t>(ilk.size()) - 1;
+      if (sayi) ++sayi->back();
+    }
+  };
+  // Keys of 21 bits each (node numbers of meshes up to two million nodes) pack into one word
+  // whose order is the lexicographic order of the rows.
+  const bool kucuk = n > 0 && anahtar.minCoeff() >= 0 && anahtar.maxCoeff() < (int64_t{1} << 21);
+  if (kucuk) {
+    std::vector<std::array<uint64_t, 2>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+      v[i] = {(static_cast<uint64_t>(anahtar(i, 0)) << 42) | (static_cast<uint64_t>(anahtar(i, 1)) << 21) |
+                  static_cast<uint64_t>(anahtar(i, 2)),
+              static_cast<uint64_t>(i)};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0]; });
+  } else {
+    std::vector<std::array<int64_t, 4>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) v[i] = {anahtar(i, 0), anahtar(i, 1), anahtar(i, 2), i};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; });
+  }
+}
+}  // namespace
+
+YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
+  double d = (sapma && *sapma != 0.0) ? *sapma : yuzey_sapmasi(kati);
+  if (!(std::isfinite(d) && d > 0.0))
+    throw AgHatasi("Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(d) + ").");
+  if (!(std::isfinite(aci) && aci > 0.0))
+    throw AgHatasi("Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(aci) + ").");
+  std::vector<std::array<double, 3>> v;
+  std::vector<std::array<int64_t, 3>> f;
+  std::vector<int64_t> y;
+  cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
+  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+  int64_t taban = 0;
+  for (int i = 1; i <= harita.Extent(); ++i) {
+    TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+    TopLoc_Location loc;
+    Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(yuz, loc);
+    if (tri.IsNull())
+      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
+    gp_Trsf trf = loc.Transformation();
+    for (int j = 1; j <= tri->NbNodes(); ++j) {
+      gp_Pnt p = tri->Node(j).Transformed(trf);
+      v.push_back({p.X(), p.Y(), p.Z()});
+    }
+    bool ters = yuz.Orientation() == TopAbs_REVERSED;
+    for (int j = 1; j <= tri->NbTriangles(); ++j) {
+      int a, b, c;
+      tri->Triangle(j).Get(a, b, c);
+      if (ters)
+        f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
+      else
+        f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
+      y.push_back(i);
+    }
+    taban += tri->NbNodes();
+  }
+  });
+  const int64_t n = static_cast<int64_t>(v.size()), m = static_cast<int64_t>(f.size());
+  double tol = 1e-07 * std::max(kati.kosegen(), 1.0);
+  TamMatris<3> anahtar(n, 3);
+  for (int64_t i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) anahtar(i, c) = static_cast<int64_t>(std::nearbyint(v[i][c] / tol));
+  std::vector<int64_t> ilk, ters;
+  satir_tekil<3>(anahtar, ilk, ters);
+  YuzeyAgi s;
+  s.V.resize(static_cast<Eigen::Index>(ilk.size()), 3);
+  for (size_t i = 0; i < ilk.size(); ++i)
+    for (int c = 0; c < 3; ++c) s.V(static_cast<Eigen::Index>(i), c) = v[ilk[i]][c];
+  s.F.resize(m, 3);
+  s.Y.resize(m);
+  for (int64_t i = 0; i < m; ++i) {
+    for (int c = 0; c < 3; ++c) s.F(i, c) = ters[f[i][c]];
+    s.Y(i) = y[i];
+  }
+  return s;
+}
+
+// ================================================================ sampling and distance
+
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik) {
+  return _ornekler(V, F, Vektor::Constant(1, aralik));
+}
+
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
+  const int64_t m = F.rows();
+  struct Ucgen { Nokta3 q0, q1, q2; int64_t ns, nt; };
+  std::vector<Ucgen> u(m);
+  std::map<std::pair<int64_t, int64_t>, std::vector<int64_t>> gruplar;
+  Ornekler o;
+  int64_t toplam = m;
+  for (int64_t i = 0; i < m; ++i) {
+    Nokta3 p[3] = {V.row(F(i, 0)).transpose(), V.row(F(i, 1)).transpose(), V.row(F(i, 2)).transpose()};
+    double kenar[3] = {(p[2] - p[1]).norm(), (p[0] - p[2]).norm(), (p[1] - p[0]).norm()};
+    int tepe = 0;
+    for (int c = 1; c < 3; ++c)
+      if (kenar[c] < kenar[tepe]) tepe = c;
+    double ar = aralik.size() == 1 ? aralik(0) : aralik(i);
+    Ucgen& t = u[i];
+    t.q0 = p[tepe];
+    t.q1 = p[(tepe + 1) % 3];
+    t.q2 = p[(tepe + 2) % 3];
+    double uzun = std::max((t.q1 - t.q0).norm(), (t.q2 - t.q0).norm());
+    t.ns = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(uzun / ar)));
+    t.nt = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(kenar[tepe] / ar)));
+    gruplar[{t.ns, t.nt}].push_back(i);
+    toplam += t.ns * (t.nt + 1);
+  }
+  o.noktalar.resize(toplam, 3);
+  o.ait.resize(toplam);
+  for (int64_t i = 0; i < m; ++i) {
+    Nokta3 c = (V.row(F(i, 0)) + V.row(F(i, 1)) + V.row(F(i, 2))).transpose() / 3.0;
+    o.noktalar.row(i) = c.transpose();
+    o.ait(i) = i;
+  }
+  int64_t r = m;
+  for (const auto& [anahtar, satirlar] : gruplar) {
+    const auto [a, b] = anahtar;
+    for (int64_t i : satirlar) {
+      const Ucgen& t = u[i];
+      for (int64_t uu = 1; uu <= a; ++uu) {
+        double s = static_cast<double>(uu) / static_cast<double>(a);
+        for (int64_t vv = 0; vv <= b; ++vv) {
+          double tt = static_cast<double>(vv) / static_cast<double>(b);
+          Nokta3 e = t.q1 + tt * (t.q2 - t.q1);
+          o.noktalar.row(r) = (t.q0 + s * (e - t.q0)).transpose();
+          o.ait(r) = i;
+          ++r;
+        }
+      }
+    }
+  }
+  return o;
+}
+
+namespace {
+// Closest-point distance of one point to one triangle by its Voronoi regions (face, then
+// vertices a, b, c, then edges ab, ac, bc: the last region whose test holds wins).
+double nokta_ucgen(const Nokta3& P, const Nokta3& A, const Nokta3& B, const Nokta3& C) {
+  Nokta3 ab = B - A, ac = C - A, ap = P - A;
+  double d1 = ab.dot(ap), d2 = ac.dot(ap);
+  Nokta3 bp = P - B;
+  double d3 = ab.dot(bp), d4 = ac.dot(bp);
+  Nokta3 cp = P - C;
+  double d5 = ab.dot(cp), d6 = ac.dot(cp);
+  double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
+  double den = va + vb + vc;
+  if (std::abs(den) < 1e-300) den = 1e-300;
+  double v = vb / den, w = vc / den;
+  Nokta3 q = A + v * ab + w * ac;
+  if (d1 <= 0 && d2 <= 0) q = A;
+  if (d3 >= 0 && d4 <= d3) q = B;
+  if (d6 >= 0 && d5 <= d6) q = C;
+  auto kirp = [](double t) { return std::clamp(t, 0.0, 1.0); };
+  {
+    double e = d1 - d3;
+    if (e == 0) e = 1;
+    double t = kirp(d1 / e);
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) q = A + t * ab;
+  }
+  {
+    double e = d2 - d6;
+    if (e == 0) e = 1;
+    double t = kirp(d2 / e);
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) q = A + t * ac;
+  }
+  {
+    double e = (d4 - d3) + (d5 - d6);
+    if (e == 0) e = 1;
+    double t = kirp((d4 - d3) / e);
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) q = B + t * (C - B);
+  }
+  return (P - q).norm();
+}
+}  // namespace
+
+Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
+  const Eigen::Index n = p.rows();
+  Vektor sonuc(n);
+  for (Eigen::Index i = 0; i < n; ++i)
+    sonuc(i) = nokta_ucgen(p.row(i).transpose(), a.row(i).transpose(), b.row(i).transpose(), c.row(i).transpose());
+  return sonuc;
+}
+
+// ================================================================ boundary and face matching
+
+Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
+  const int64_t e = tet10.rows();
+  const auto& kn = KENAR_NO();
+  auto kno = [&](int a, int b) { return kn[std::min(a, b)][std::max(a, b)]; };
+  TamMatris<7> satir(4 * e, 7);
+  TamMatris<3> anahtar(4 * e, 3);
+  for (int s = 0; s < 4; ++s) {
+    const auto& yk = YUZ_KOSE[s];
+    int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
+    int cols[7] = {a, b, c, kno(a, b), kno(b, c), kno(c, a), d};
+    for (int64_t i = 0; i < e; ++i) {
+      int64_t r = s * e + i;
+      for (int k = 0; k < 7; ++k) satir(r, k) = tet10(i, cols[k]);
+      std::array<int64_t, 3> kk = {satir(r, 0), satir(r, 1), satir(r, 2)};
+      std::sort(kk.begin(), kk.end());
+      anahtar(r, 0) = kk[0];
+      anahtar(r, 1) = kk[1];
+      anahtar(r, 2) = kk[2];
+    }
+  }
+  std::vector<int64_t> ilk, ters, sayi;
+  satir_tekil<3>(anahtar, ilk, ters, &sayi);
+  std::vector<int64_t> tut;
+  for (int64_t r = 0; r < 4 * e; ++r)
+    if (sayi[ters[r]] == 1) tut.push_back(r);
+  Sinir6 sinir(static_cast<Eigen::Index>(tut.size()), 6);
+  for (size_t k = 0; k < tut.size(); ++k) {
+    auto row = satir.row(tut[k]);
+    Nokta3 pa = dugum.row(row(0)), pb = dugum.row(row(1)), pc = dugum.row(row(2)), pd = dugum.row(row(6));
+    Nokta3 n = (pb - pa).cross(pc - pa);
+    Nokta3 ic = pd - (pa + pb + pc) / 3.0;
+    const Eigen::Index i = static_cast<Eigen::Index>(k);
+    if (n.dot(ic) > 0) {
+      static constexpr int sira[6] = {0, 2, 1, 5, 4, 3};
+      for (int j = 0; j < 6; ++j) sinir(i, j) = row(sira[j]);
+    } else {
+      for (int j = 0; j < 6; ++j) sinir(i, j) = row(j);
+    }
+  }
+  return sinir;
+}
+
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, double aralik, int64_t aday) {
+  return yuz_esle(dugum, sinir, V, F, Y, Vektor::Constant(1, aralik), aday);
+}
+
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, const Vektor& aralik, int64_t aday) {
+  const Eigen::Index nb = sinir.rows();
+  Ornekler o = _ornekler(V, F, aralik);
+  const int64_t k = std::min<int64_t>(aday, o.noktalar.rows());
+  TamVektor sonuc(nb);
+  if (nb == 0 || k == 0) {
+    sonuc.setZero();
+    return sonuc;
+  }
+  NoktaKumesi kume{&o.noktalar};
+  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac.buildIndex();
+  // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
+  // lie on the dense side: every triangle with a sample within the nearest sample's distance
+  // plus the widest spacing is a candidate too (the nearest triangle always has one there).
+  const double pay = 1.5 * aralik.maxCoeff();
+  // Neighbour buffers of one thread.
+  struct Komsular {
+    std::vector<size_t> idx;
+    std::vector<double> d2;
+    std::vector<std::pair<size_t, double>> cevre;
+    std::vector<int64_t> adaylar;
+  };
+  auto komsular = [k] {
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {}};
+  };
+  kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
+    std::vector<size_t>& idx = y.idx;
+    std::vector<double>& d2 = y.d2;
+    Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
+    size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
+    y.adaylar.clear();
+    for (size_t j = 0; j < bulunan; ++j) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(idx[j])));
+    if (bulunan > 0 && pay > 0.0) {
+      const double r = std::sqrt(d2[0]) + pay;
+      nanoflann::SearchParams ayar;
+      ayar.sorted = false;
+      y.cevre.clear();
+      agac.radiusSearch(m.data(), r * r, y.cevre, ayar);
+      for (const auto& [j, d] : y.cevre) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(j)));
+    }
+    std::sort(y.adaylar.begin(), y.adaylar.end());
+    y.adaylar.erase(std::unique(y.adaylar.begin(), y.adaylar.end()), y.adaylar.end());
+    double en = std::numeric_limits<double>::infinity();
+    int64_t secilen = -1;
+    for (int64_t t : y.adaylar) {
+      double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
+      if (secilen < 0 || u < en) {
+        en = u;
+        secilen = t;
+      }
+    }
+    sonuc(i) = Y(secilen);
+  });
+  return sonuc;
+}
+
+std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati) {
+  eleman::UcgenAlanlari ua = eleman::ucgen_alanlari(ag.dugum, ag.sinir);
+  std::map<int64_t, double> toplam;
+  for (Eigen::Index i = 0; i < ag.sinir_yuz.size(); ++i) toplam[ag.sinir_yuz(i)] += ua.alan(i);
+  std::vector<std::pair<int64_t, double>> s;
+  for (const auto& y : kati.yuzler) {
+    double t = toplam.count(y.no) ? toplam[y.no] : 0.0;
+    s.emplace_back(y.no, y.alan > 0 ? t / y.alan - 1.0 : 0.0);
+  }
+  return s;
+}
+
+// ================================================================ local refinement
+
+bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m) {
+  if (!n) return false;
+  return n->dot(m - P) > 0;
+}
+
+std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz eğriliği hesaplanamadı", [&]() -> std::optional<double> {
+  BRepAdaptor_Surface s(yuz);
+  GeomAbs_SurfaceType tip = s.GetType();
+  if (tip == GeomAbs_Plane) return std::nullopt;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 2, 1e-7);
+  Nokta3 P = _xyz(pr.Value());
+  std::optional<Nokta3> n;
+  if (pr.IsNormalDefined()) {
+    n = _xyz(pr.Normal());
+    if (yuz.Orientation() == TopAbs_REVERSED) *n = -*n;
+  }
+  auto eksen_ayagi = [&](const gp_Ax1& ax) {
+    Nokta3 A = _xyz(ax.Location()), d = _xyz(ax.Direction());
+    return Nokta3(A + ((P - A).dot(d)) * d);
+  };
+  switch (tip) {
+    case GeomAbs_Cylinder: {
+      gp_Cylinder c = s.Cylinder();
+      if (!merkeze(P, n, eksen_ayagi(c.Axis()))) return std::nullopt;
+      return c.Radius();
+    }
+    case GeomAbs_Cone: {
+      Nokta3 ayak = eksen_ayagi(s.Cone().Axis());
+      if (!merkeze(P, n, ayak)) return std::nullopt;
+      return (P - ayak).norm();
+    }
+    case GeomAbs_Sphere: {
+      gp_Sphere k = s.Sphere();
+      if (!merkeze(P, n, _xyz(k.Location()))) return std::nullopt;
+      return k.Radius();
+    }
+    case GeomAbs_Torus: {
+      gp_Torus t = s.Torus();
+      Nokta3 A = _xyz(t.Axis().Location()), d = _xyz(t.Axis().Direction());
+      Nokta3 r = (P - A) - ((P - A).dot(d)) * d;
+      Nokta3 boru = A + t.MajorRadius() * r / std::max(r.norm(), 1e-12);
+      if (!merkeze(P, n, boru)) return std::nullopt;
+      return t.MinorRadius();
+    }
+    default: break;
+  }
+  double en = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    double u = i == 4 ? u1 : u0 + i * (u1 - u0) / 4.0;
+    for (int j = 0; j < 5; ++j) {
+      double v = j == 4 ? v1 : v0 + j * (v1 - v0) / 4.0;
+      BRepLProp_SLProps q(s, u, v, 2, 1e-7);
+      if (q.IsCurvatureDefined())
+        en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
+    }
+  }
+  if (en > 1e-12) return 1.0 / en;
+  return std::nullopt;
+  });
+}
+
+YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar) {
+  YuzHedefleri t;
+  TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+  for (int i = 1; i <= h.Extent(); ++i) {
+    auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
+    if (R && *R < INCELTME_SINIRI * kenar) t[i] = std::max(*R / INCELTME_ORANI, kenar / INCELTME_EN_INCE);
+  }
+  return t;
+}
+
+Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                 const std::optional<Kaynak>& ek) {
+  std::vector<int64_t> dugumler;
+  std::vector<double> hedef;
+  for (const auto& [y, t] : hedefler) {
+    std::vector<int64_t> d;
+    for (Eigen::Index i = 0; i < F.rows(); ++i)
+      if (Y(i) == y)
+        for (int c = 0; c < 3; ++c) d.push_back(F(i, c));
+    std::sort(d.begin(), d.end());
+    d.erase(std::unique(d.begin(), d.end()), d.end());
+    for (int64_t v : d) {
+      dugumler.push_back(v);
+      hedef.push_back(t);
+    }
+  }
+  const Eigen::Index ne = ek ? ek->P.rows() : 0;
+  Kaynak k;
+  k.P.resize(static_cast<Eigen::Index>(dugumler.size()) + ne, 3);
+  k.h.resize(k.P.rows());
+  for (size_t i = 0; i < dugumler.size(); ++i) {
+    k.P.row(static_cast<Eigen::Index>(i)) = V.row(dugumler[i]);
+    k.h(static_cast<Eigen::Index>(i)) = hedef[i];
+  }
+  if (ek) {
+    k.P.bottomRows(ne) = ek->P;
+    k.h.tail(ne) = ek->h;
+  }
+  return k;
+}
+
+Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar) {
+  const Eigen::Index q = noktalar.rows();
+  Vektor s(q);
+  const size_t k = std::min<size_t>(16, static_cast<size_t>(kaynak.P.rows()));
+  if (q == 0) return s;
+  NoktaKumesi kume{&kaynak.P};
+  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac.buildIndex();
+  const double en_ince = kaynak.h.minCoeff();
+  kosut::dongu(q, 1, [&](int64_t i) {
+    size_t idx[16];
+    double d2[16];
+    double p[3] = {noktalar(i, 0), noktalar(i, 1), noktalar(i, 2)};
+    // Every source is at least as far as the nearest one and no finer than the finest: when
+    // even that bound reaches kenar, so does the value (no need for the 16 neighbours).
+    if (agac.knnSearch(p, 1, idx, d2) == 1 && en_ince + INCELTME_EGIM * std::sqrt(d2[0]) >= kenar) {
+      s(i) = kenar;
+      return;
+    }
+    size_t b = agac.knnSearch(p, k, idx, d2);
+    double v = kenar;
+    for (size_t j = 0; j < b; ++j)
+      v = std::min(v, kaynak.h(static_cast<Eigen::Index>(idx[j])) + INCELTME_EGIM * std::sqrt(d2[j]));
+    s(i) = v;
+  });
+  return s;
+}
+
+std::optional<Kaynak> ek_suz(const Kati& kati, const std::optional<Kaynak>& ek, double kenar) {
+  if (!ek) return std::nullopt;
+  const Eigen::Index M = ek->P.rows();
+  std::vector<Eigen::Index> erisen;
+  for (Eigen::Index j = 0; j < M; ++j) {
+    double r = (kenar - ek->h(j)) / INCELTME_EGIM;
+    bool ok = r > 0;
+    for (int d = 0; d < 3 && ok; ++d) {
+      double alt = kati.kutu[d] - kenar, ust = kati.kutu[3 + d] + kenar;
+      ok = ek->P(j, d) + r >= alt && ek->P(j, d) - r <= ust;
+    }
+    if (ok) erisen.push_back(j);
+  }
+  if (static_cast<Eigen::Index>(erisen.size()) == M) return ek;
+  if (erisen.empty()) return std::nullopt;
+  Kaynak k;
+  k.P.resize(static_cast<Eigen::Index>(erisen.size()), 3);
+  k.h.resize(k.P.rows());
+  for (size_t i = 0; i < erisen.size(); ++i) {
+    k.P.row(static_cast<Eigen::Index>(i)) = ek->P.row(erisen[i]);
+    k.h(static_cast<Eigen::Index>(i)) = ek->h(erisen[i]);
+  }
+  return k;
+}
+
+KupIndisleri kup_indisleri(const std::array<int64_t, 3>& n) {
+  const int64_t sayi = n[0] * n[1] * n[2];
+  KupIndisleri k;
+  k.i.resize(sayi);
+  k.j.resize(sayi);
+  k.k.resize(sayi);
+  for (int64_t e = 0; e < sayi; ++e) {
+    k.i(e) = e / (n[1] * n[2]);
+    k.j(e) = (e / n[2]) % n[1];
+    k.k(e) = e % n[2];
+  }
+  return k;
+}
+
+namespace {
+// numpy.linspace(a, b, n + 1)
+std::vector<double> esit_aralik(double a, double b, int64_t n) {
+  std::vector<double> x(n + 1);
+  double adim = (b - a) / static_cast<double>(n);
+  for (int64_t i = 0; i <= n; ++i) x[i] = a + static_cast<double>(i) * adim;
+  x[n] = b;
+  return x;
+}
+}  // namespace
+
+std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                                      const YuzHedefleri& hedefler, double kenar, const std::optional<Kaynak>& ek) {
+  if (hedefler.empty() && !ek) return std::nullopt;
+  Kaynak kaynak = _hedefler(V, F, Y, hedefler, ek);
+  Vektor r = (kenar - kaynak.h.array()) / INCELTME_EGIM;
+  BoyutAlani b;
+  double hacim = 1.0;
+  for (int d = 0; d < 3; ++d) {
+    double lo = (kaynak.P.col(d) - r).minCoeff(), hi = (kaynak.P.col(d) + r).maxCoeff();
+    b.alt[d] = std::max(lo, kati.kutu[d] - kenar);
+    b.ust[d] = std::min(hi, kati.kutu[3 + d] + kenar);
+    hacim *= b.ust[d] - b.alt[d];
+  }
+  double s = std::max(kaynak.h.minCoeff(), std::pow(hacim / static_cast<double>(ARKA_PLAN_KUP), 1.0 / 3.0));
+  std::array<std::vector<double>, 3> x;
+  for (int d = 0; d < 3; ++d) {
+    b.n[d] = std::max<int64_t>(static_cast<int64_t>(std::ceil((b.ust[d] - b.alt[d]) / s)), 1);
+    x[d] = esit_aralik(b.alt[d], b.ust[d], b.n[d]);
+  }
+  const int64_t np = (b.n[0] + 1) * (b.n[1] + 1) * (b.n[2] + 1);
+  b.P.resize(np, 3);
+  for (int64_t a = 0; a <= b.n[0]; ++a)
+    for (int64_t bb = 0; bb <= b.n[1]; ++bb)
+      for (int64_t c = 0; c <= b.n[2]; ++c) {
+        int64_t r0 = izgara_no(b.n, a, bb, c);
+        b.P(r0, 0) = x[0][a];
+        b.P(r0, 1) = x[1][bb];
+        b.P(r0, 2) = x[2][c];
+      }
+  KupIndisleri ki = kup_indisleri(b.n);
+  const int64_t nc = ki.i.size();
+  b.T.resize(6 * nc, 4);
+  for (int64_t c = 0; c < nc; ++c) {
+    int64_t kose[8];
+    for (int q = 0; q < 8; ++q)
+      kose[q] = izgara_no(b.n, ki.i(c) + (q & 1), ki.j(c) + ((q >> 1) & 1), ki.k(c) + ((q >> 2) & 1));
+    for (int t = 0; t < 6; ++t)
+      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[KUHN[t][j]]);
+  }
+  b.h = hedef_kenar(b.P, kaynak, kenar);
+  return b;
+}
+
+double alan_boyutu(const BoyutAlani& alan, double kenar, double x, double y, double z) {
+  const double p[3] = {x, y, z};
+  int64_t ijk[3];
+  double u[3];
+  for (int d = 0; d < 3; ++d) {
+    if (!(p[d] >= alan.alt[d] && p[d] <= alan.ust[d]) || alan.n[d] < 1) return kenar;
+    double adim = (alan.ust[d] - alan.alt[d]) / static_cast<double>(alan.n[d]);
+    double t = adim > 0 ? (p[d] - alan.alt[d]) / adim : 0.0;
+    int64_t i = std::clamp<int64_t>(static_cast<int64_t>(std::floor(t)), 0, alan.n[d] - 1);
+    ijk[d] = i;
+    u[d] = std::clamp(t - static_cast<double>(i), 0.0, 1.0);
+  }
+  // Linear interpolation in the Kuhn tetrahedron holding the point: walk 0 -> 7 along the axes
+  // in the order of decreasing local coordinate.
+  int eks[3] = {0, 1, 2};
+  std::sort(eks, eks + 3, [&](int a, int b) { return u[a] > u[b]; });
+  int q = 0;
+  auto deger = [&](int kose) {
+    return alan.h(izgara_no(alan.n, ijk[0] + (kose & 1), ijk[1] + ((kose >> 1) & 1), ijk[2] + ((kose >> 2) & 1)));
+  };
+  double v = (1.0 - u[eks[0]]) * deger(0);
+  for (int s = 0; s < 3; ++s) {
+    q |= 1 << eks[s];
+    double w = (s < 2 ? u[eks[s]] - u[eks[s + 1]] : u[eks[s]]);
+    v += w * deger(q);
+  }
+  return std::min(v, kenar);
+}
+
+// ================================================================ volume mesher (Gmsh)
+
+namespace {
+std::string gmsh_hatasi() {
+  std::string e;
+  try {
+    gmsh::logger::getLastError(e);
+  } catch (...) {
+  }
+  return e;
+}
+
+// Caller holds gmsh_kilidi.
+void gmsh_baslat() {
+  if (gmsh_hazir) return;
+  try {
+    gmsh::initialize(0, nullptr, false);
+    gmsh::option::setNumber("General.Terminal", 0);
+    gmsh::option::setNumber("General.Verbosity", 0);
+  } catch (...) {
+    throw AgHatasi("Hacim ağlayıcısı (Gmsh) başlatılamadı." +
+                   (gmsh_hatasi().empty() ? std::string() : " " + gmsh_hatasi()));
+  }
+  gmsh_hazir = true;
+}
+}  // namespace
+
+namespace {
+// After a failed meshing Gmsh keeps error state that spoils the next run: start it afresh.
+// Caller holds gmsh_kilidi.
+void gmsh_sifirla() {
+  try {
+    gmsh::finalize();
+  } catch (...) {
+  }
+  gmsh_hazir = false;
+}
+}  // namespace
+
+void _tetwild() {
+  std::lock_guard kilit(gmsh_kilidi);
+  gmsh_baslat();
+}
+
+double zarf(double kenar, double kosegen) {
+  double e = ZARF_ORANI * kenar / std::max(kosegen, 1e-9);
+  return std::clamp(e, 0.0001, 0.003);
+}
+
+namespace {
+void kenar_denetle(double kenar) {
+  if (!(std::isfinite(kenar) && kenar > 0.0))
+    throw AgHatasi("Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(kenar) + " mm).");
+}
+void zarf_denetle(double epsilon) {
+  if (!(std::isfinite(epsilon) && epsilon > 0.0))
+    throw AgHatasi("Zarf sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(epsilon) + ").");
+}
+}  // namespace
+
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+  kenar_denetle(kenar);
+  zarf_denetle(epsilon);
+  // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
+  if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
+    throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
+  std::lock_guard kilit(gmsh_kilidi);
+  gmsh_baslat();
+  const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  std::vector<std::size_t> dugum_no, tet_dugum;
+  std::vector<double> koord;
+  try {
+    cad_korumali("Hacim ağı oluşturulamadı", [&] {
+    gmsh::clear();
+    gmsh::model::add("kmq");
+    gmsh::vectorpair dt;
+    gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
+                                               dt, true);
+    gmsh::model::occ::synchronize();
+
+    // Curved boundary entities: the chord of an element may stray at most the envelope from
+    // the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
+    std::map<std::pair<int, int>, double> varlik;
+    auto sagitta_boyu = [&](double egrilik) {
+      return egrilik > 1e-12 ? std::sqrt(8.0 * sehim / egrilik) : kenar;
+    };
+    gmsh::vectorpair yuzler, egriler, noktalar;
+    gmsh::model::getEntities(yuzler, 2);
+    gmsh::model::getEntities(egriler, 1);
+    gmsh::model::getEntities(noktalar, 0);
+    for (const auto& [d, t] : yuzler) {
+      std::vector<double> lo, hi;
+      gmsh::model::getParametrizationBounds(2, t, lo, hi);
+      std::vector<double> uv;
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+          uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+          uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
+        }
+      std::vector<double> k;
+      gmsh::model::getCurvature(2, t, uv, k);
+      double en = 0.0;
+      for (double c : k)
+        if (std::isfinite(c)) en = std::max(en, std::abs(c));
+      varlik[{2, t}] = std::min(kenar, sagitta_boyu(en));
+    }
+    for (const auto& [d, t] : egriler) {
+      std::vector<double> lo, hi;
+      gmsh::model::getParametrizationBounds(1, t, lo, hi);
+      std::vector<double> prm;
+      for (int i = 0; i < 5; ++i) prm.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+      std::vector<double> k;
+      gmsh::model::getCurvature(1, t, prm, k);
+      double en = 0.0;
+      for (double c : k)
+        if (std::isfinite(c)) en = std::max(en, std::abs(c));
+      double b = std::min(kenar, sagitta_boyu(en));
+      std::vector<int> ust, alt;
+      gmsh::model::getAdjacencies(1, t, ust, alt);
+      for (int y : ust) {
+        auto it = varlik.find({2, y});
+        if (it != varlik.end()) b = std::min(b, it->second);
+      }
+      varlik[{1, t}] = b;
+    }
+    for (const auto& [d, t] : noktalar) {
+      std::vector<int> ust, alt;
+      gmsh::model::getAdjacencies(0, t, ust, alt);
+      double b = kenar;
+      for (int c : ust) {
+        auto it = varlik.find({1, c});
+        if (it != varlik.end()) b = std::min(b, it->second);
+      }
+      varlik[{0, t}] = b;
+    }
+
+    // Everything is meshed on this thread. An exception inside one of Gmsh's own OpenMP teams
+    // (std::bad_alloc when memory runs out) ends the process, and with several threads Gmsh
+    // 4.8's HXT now and then inserts one point twice, which leaves a crack inside the mesh.
+    gmsh::option::setNumber("General.NumThreads", 1);
+    gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+    gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+    gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+    gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
+    gmsh::option::setNumber("Mesh.MeshSizeMin", 0.0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+    gmsh::option::setNumber("Mesh.Optimize", 1);
+    // Laplace smoothing of the surface mesh re-projects every boundary node onto its CAD
+    // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
+    // optimisation gives the element quality.
+    gmsh::option::setNumber("Mesh.Smoothing", 0);
+    const BoyutAlani* bg = alan ? &*alan : nullptr;
+    gmsh::model::mesh::setSizeCallback([&varlik, bg, kenar](int dim, int tag, double x, double y, double z) {
+      double s = kenar;
+      if (dim < 3) {
+        auto it = varlik.find({dim, tag});
+        if (it != varlik.end()) s = std::min(s, it->second);
+      }
+      if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
+      return s;
+    });
+    // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
+    // process: while curves and surfaces are meshed errors are only recorded, and raised here.
+    double hata_kipi = 2;
+    gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+    const std::string onceki = gmsh_hatasi();
+    gmsh::option::setNumber("General.AbortOnError", 0);
+    gmsh::model::mesh::generate(2);
+    gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+    const std::string yeni = gmsh_hatasi();
+    if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
+    gmsh::model::mesh::generate(3);
+    gmsh::model::mesh::removeSizeCallback();
+    std::vector<double> prm;
+    gmsh::model::mesh::getNodes(dugum_no, koord, prm, -1, -1, false, false);
+    std::vector<std::size_t> tet_no;
+    gmsh::model::mesh::getElementsByType(4, tet_no, tet_dugum, -1);
+    gmsh::clear();
+    });
+  } catch (const AgHatasi&) {
+    gmsh_sifirla();
+    throw;
+  } catch (const std::bad_alloc&) {
+    gmsh_sifirla();
+    throw;
+  } catch (...) {
+    std::string e = gmsh_hatasi();
+    gmsh_sifirla();
+    throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e));
+  }
+  // Keep the nodes the tetrahedra use, in Gmsh's node order.
+  std::size_t en_buyuk = 0;
+  for (std::size_t t : dugum_no) en_buyuk = std::max(en_buyuk, t);
+  std::vector<int64_t> sira(en_buyuk + 1, -1);
+  std::vector<char> kullanilan(en_buyuk + 1, 0);
+  for (std::size_t t : tet_dugum)
+    if (t <= en_buyuk) kullanilan[t] = 1;
+  HacimAgi h;
+  int64_t n = 0;
+  for (std::size_t i = 0; i < dugum_no.size(); ++i)
+    if (kullanilan[dugum_no[i]] && sira[dugum_no[i]] < 0) sira[dugum_no[i]] = n++;
+  h.kose.resize(n, 3);
+  for (std::size_t i = 0; i < dugum_no.size(); ++i) {
+    int64_t r = sira[dugum_no[i]];
+    if (r >= 0)
+      for (int c = 0; c < 3; ++c) h.kose(r, c) = koord[3 * i + c];
+  }
+  const int64_t m = static_cast<int64_t>(tet_dugum.size() / 4);
+  if (m == 0) {
+    gmsh_sifirla();
+    throw AgHatasi("Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).");
+  }
+  h.tet.resize(m, 4);
+  for (int64_t e = 0; e < m; ++e)
+    for (int c = 0; c < 4; ++c) {
+      std::size_t t = tet_dugum[4 * e + c];
+      if (t > en_buyuk || sira[t] < 0) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): bilinmeyen düğüm.");
+      h.tet(e, c) = sira[t];
+    }
+  // Nodes at exactly the same position become one, so that no crack stays inside the mesh.
+  {
+    TamMatris<3> bit(n, 3);
+    std::memcpy(bit.data(), h.kose.data(), sizeof(double) * static_cast<size_t>(3 * n));
+    for (Eigen::Index i = 0; i < bit.size(); ++i)
+      if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;   // -0 and +0 are one position
+    std::vector<int64_t> ilk, ters;
+    satir_tekil<3>(bit, ilk, ters);
+    if (static_cast<int64_t>(ilk.size()) < n) {
+      std::vector<int64_t> ilk_sira(ilk);
+      std::sort(ilk_sira.begin(), ilk_sira.end());   // keep Gmsh's order of the kept nodes
+      std::vector<int64_t> konum(n, -1);
+      for (size_t i = 0; i < ilk_sira.size(); ++i) konum[ilk_sira[i]] = static_cast<int64_t>(i);
+      Noktalar k(static_cast<Eigen::Index>(ilk_sira.size()), 3);
+      for (size_t i = 0; i < ilk_sira.size(); ++i) k.row(static_cast<Eigen::Index>(i)) = h.kose.row(ilk_sira[i]);
+      for (int64_t e = 0; e < m; ++e)
+        for (int c = 0; c < 4; ++c) h.tet(e, c) = konum[ilk[ters[h.tet(e, c)]]];
+      h.kose = std::move(k);
+    }
+  }
+  return h;
+}
+
+// ================================================================ pipeline
+
+double otomatik_kenar(const Kati& kati, int64_t hedef) {
+  double a = std::pow(6.0 * std::sqrt(2.0) * kati.hacim / static_cast<double>(hedef), 1.0 / 3.0);
+  double s = std::min({kati.kutu[3] - kati.kutu[0], kati.kutu[4] - kati.kutu[1], kati.kutu[5] - kati.kutu[2]});
+  return std::min(a, 0.5 * s);
+}
+
+double zarf(const AgAyarlari& ayar, double kenar, double kosegen) {
+  return (ayar.epsilon && *ayar.epsilon != 0.0) ? *ayar.epsilon : zarf(kenar, kosegen);
+}
+
+Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
+  double kenar = (ayar.kenar && *ayar.kenar != 0.0) ? *ayar.kenar : otomatik_kenar(kati);
+  kenar_denetle(kenar);
+  const double epsilon = zarf(ayar, kenar, kati.kosegen());
+  zarf_denetle(epsilon);
+  if (!(std::isfinite(ayar.aci) && ayar.aci > 0.0))
+    throw AgHatasi("Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(ayar.aci) + ").");
+  std::optional<Kaynak> ek = ek_suz(kati, ayar.ek_kaynak, kenar);
+  Sureler sure;
+  auto t0 = Saat::now();
+  YuzeyAgi s = yuzey_agi(kati, std::nullopt, ayar.aci);
+  sure.koy("yuzey_s", gecen(t0));
+  auto t1 = Saat::now();
+  YuzHedefleri hedefler = ayar.incelt ? inceltme_yuzleri(kati, kenar) : YuzHedefleri{};
+  std::optional<BoyutAlani> alan = boyut_alani(kati, s.V, s.F, s.Y, hedefler, kenar, ek);
+  if (alan) sure.koy("inceltme_s", gecen(t1));
+  auto t2 = Saat::now();
+  HacimAgi h = hacim_agi(kati, kenar, epsilon, alan);
+  sure.koy("hacim_s", gecen(t2));
+  auto t3 = Saat::now();
+  eleman::Tet10Ag t10 = eleman::tet10_yap(h.kose, h.tet);
+  Sinir6 sinir = sinir_ucgenleri(t10.dugum, t10.tet10);
+  TamVektor sinir_yuz;
+  if (!alan) {
+    sinir_yuz = yuz_esle(t10.dugum, sinir, s.V, s.F, s.Y, 0.5 * kenar);
+  } else {
+    Noktalar merkez(s.F.rows(), 3);
+    for (Eigen::Index i = 0; i < s.F.rows(); ++i)
+      merkez.row(i) = (s.V.row(s.F(i, 0)) + s.V.row(s.F(i, 1)) + s.V.row(s.F(i, 2))) / 3.0;
+    Vektor aralik = 0.5 * hedef_kenar(merkez, _hedefler(s.V, s.F, s.Y, hedefler, ek), kenar);
+    sinir_yuz = yuz_esle(t10.dugum, sinir, s.V, s.F, s.Y, aralik);
+  }
+  sure.koy("eslesme_s", gecen(t3));
+  Ag ag;
+  ag.dugum = std::move(t10.dugum);
+  ag.tet10 = std::move(t10.tet10);
+  ag.sinir = std::move(sinir);
+  ag.sinir_yuz = std::move(sinir_yuz);
+  ag.kenar = kenar;
+  ag.sure = std::move(sure);
+  ag.inceltme = hedefler;
+  ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
+  return ag;
+}
+
+// ================================================================ mesh print and cache file
+
+std::string Ag::parmak_izi() const {
+  ozet::Ozet md5(ozet::Tur::MD5);
+  std::vector<double> d(static_cast<size_t>(dugum.size()));
+  for (Eigen::Index i = 0; i < dugum.size(); ++i) d[i] = std::nearbyint(dugum.data()[i] * 1e9) / 1e9;
+  md5.ekle(d.data(), d.size() * sizeof(double));
+  md5.ekle(tet10.data(), static_cast<size_t>(tet10.size()) * sizeof(int64_t));
+  md5.ekle(sinir.data(), static_cast<size_t>(sinir.size()) * sizeof(int64_t));
+  md5.ekle(sinir_yuz.data(), static_cast<size_t>(sinir_yuz.size()) * sizeof(int64_t));
+  return md5.hex().substr(0, 12);
+}
+
+void Ag::kaydet(const fs::path& yol) const {
+  fs::path hedef = yol;
+  if (!hedef.string().ends_with(".npz")) hedef += ".npz";
+  json::Nesne inc;
+  for (const auto& [y, t] : inceltme) inc.emplace_back(tam_metni(y), json::Deger(t));
+  npz::Arsiv a;
+  a.emplace_back("bicim", npz::metin(AG_BICIMI));
+  a.emplace_back("dugum", npz::kayanlar(dugum));
+  a.emplace_back("tet10", npz::tamlar(tet10));
+  a.emplace_back("sinir", npz::tamlar(sinir));
+  a.emplace_back("sinir_yuz", npz::tamlar(std::vector<int64_t>(sinir_yuz.data(), sinir_yuz.data() + sinir_yuz.size())));
+  a.emplace_back("kenar", npz::kayan(kenar));
+  a.emplace_back("hacim", npz::kayan(hacim));
+  a.emplace_back("izdusum", npz::metin(json::yaz(json::Deger(izdusum ? izdusum->sozluk() : json::Nesne{}))));
+  a.emplace_back("inceltme", npz::metin(json::yaz(json::Deger(inc))));
+  npz::yaz(hedef, a, true);
+}
+
+Ag Ag::yukle(const fs::path& yol) {
+  const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
+  auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
+  // Member by member, each bounded before it is inflated: the tag first (nothing else is inflated for
+  // a file of another format), then the elements, whose count bounds every other member; all together
+  // within okuma_siniri().
+  const uint64_t bellek = npz::okuma_siniri();
+  uint64_t kalan = bellek;
+  constexpr uint64_t BASLIK = uint64_t{1} << 16;   // an NPY header and a few values
+  auto uye = [&](const char* ad, uint64_t en_cok, bool oran, bool gerekli = true) -> std::optional<npz::Dizi> {
+    std::optional<npz::Dizi> d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
+    if (!d && gerekli) throw std::runtime_error(std::string("NPZ üyesi yok: '") + ad + "'.");
+    if (d) {
+      const uint64_t boy = 8 * static_cast<uint64_t>(d->f8.size() + d->i8.size()) + 4 * d->i4.size();
+      kalan -= std::min(kalan, boy);
+    }
+    return d;
+  };
+  std::string bicim;
+  try {
+    bicim = npz::metin_0b(*uye("bicim", BASLIK, false));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw bozuk(e.what());
+  }
+  if (bicim != AG_BICIMI)
+    throw AgHatasi("Ağ dosyası eski ya da tanınmayan biçimde (" + bicim + "; bu sürüm " + AG_BICIMI + " okur" + son);
+  Ag ag;
+  try {
+    auto tet10 = npz::tam_2b(*uye("tet10", bellek, true), 10);
+    const uint64_t e = static_cast<uint64_t>(tet10.rows());
+    // At most 10 e nodes and 4 e boundary triangles; face numbers can be one constant (one-face
+    // solids), so that member is bounded by the count only.
+    auto dugum = npz::kayan_2b(*uye("dugum", BASLIK + 10 * e * 3 * 8, true), 3);
+    auto sinir = npz::tam_2b(*uye("sinir", BASLIK + 4 * e * 6 * 8, true), 6);
+    auto sy = npz::tam_1b(*uye("sinir_yuz", BASLIK + 4 * e * 8, false));
+    ag.dugum = dugum;
+    ag.tet10 = tet10;
+    ag.sinir = sinir;
+    ag.sinir_yuz = Eigen::Map<const TamVektor>(sy.data(), static_cast<Eigen::Index>(sy.size()));
+    ag.kenar = npz::kayan_0b(*uye("kenar", BASLIK, false));
+    ag.hacim = npz::kayan_0b(*uye("hacim", BASLIK, false));
+    // JSON texts: four bytes a character; a report or a face table far below this.
+    constexpr uint64_t METIN = uint64_t{256} << 20;
+    const npz::Dizi izm = *uye("izdusum", METIN, false);
+    const std::optional<npz::Dizi> incm = uye("inceltme", METIN, false, false);
+    json::Deger iz = json::oku(npz::metin_0b(izm));
+    if (!iz.nesne_mi()) throw std::runtime_error("izdusum bir sözlük değil");
+    ag.izdusum = IzdusumRaporu::sozlukten(iz.nesne());
+    if (incm) {
+      json::Deger inc = json::oku(npz::metin_0b(*incm));
+      if (!inc.nesne_mi()) throw std::runtime_error("inceltme bir sözlük değil");
+      for (const auto& [k, v] : inc.nesne()) {
+        int64_t no = 0;
+        auto r = std::from_chars(k.data(), k.data() + k.size(), no);
+        if (r.ec != std::errc() || r.ptr != k.data() + k.size()) throw std::runtime_error("inceltme anahtarı sayı değil");
+        if (no < 1) throw std::runtime_error("inceltme yüz numarası 1'den küçük");
+        const double h = v.sayi();
+        if (!(std::isfinite(h) && h > 0.0)) throw std::runtime_error("inceltme hedefi sonlu ve pozitif değil");
+        ag.inceltme[no] = h;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw bozuk(e.what());
+  }
+  const int64_t n = ag.dugum.rows();
+  auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
+  if (!ag.dugum.allFinite()) throw bozuk("düğüm koordinatı sayı değil");
+  if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) throw bozuk("düğüm numarası aralık dışında");
+  if (ag.sinir_yuz.size() != ag.sinir.rows()) throw bozuk("sinir_yuz ile sinir boyu tutmuyor");
+  if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) throw bozuk("yüz numarası 1'den küçük");
+  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) throw bozuk("kenar sonlu ve pozitif değil");
+  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) throw bozuk("hacim sonlu ve pozitif değil");
+  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
+  const int64_t e = ag.tet10.rows();
+  if (n > 10 * e || ag.sinir.rows() > 4 * e) throw bozuk("düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor");
+  auto tekrarsiz = [](const auto& m) {
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+      std::array<int64_t, 10> d{};
+      const int c = static_cast<int>(m.cols());
+      for (int j = 0; j < c; ++j) d[j] = m(i, j);
+      std::sort(d.begin(), d.begin() + c);
+      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
+    }
+    return true;
+  };
+  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
+  ag.sure.isaretle("ag_dosyasi");
+  return ag;
+}
+
+}  // namespace kmq::ag

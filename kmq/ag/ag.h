@@ -1,0 +1,227 @@
+// CAD model and meshing: STEP reading into numbered solids and faces, surface triangulation,
+// volume meshing (Gmsh on the OpenCascade solid), TET10 boundary triangles matched to CAD
+// faces, local refinement, the mesh cache file, the mesh print and the geometry fingerprint.
+//
+// Face numbering: the order of the solid's TopExp::MapShapes(TopAbs_FACE) map, from 1
+// (Kati::yuzler[no - 1]). Supports and loads address faces by this number.
+#pragma once
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <Eigen/Geometry>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kmq/ag/kayit.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::ag {
+
+// ---------------------------------------------------------------- constants
+inline constexpr int64_t HEDEF_ELEMAN = 30000;
+inline constexpr const char* GEOMETRI_IZI_BICIMI = "kmq-geo-1";
+inline constexpr double ZARF_ORANI = 0.05;
+inline constexpr double INCELTME_SINIRI = 2.0;
+inline constexpr double INCELTME_ORANI = 4.0;
+inline constexpr double INCELTME_EN_INCE = 16.0;
+inline constexpr double INCELTME_EGIM = 0.3;
+inline constexpr int64_t ARKA_PLAN_KUP = 400000;
+// STEP reading runs on a thread of this stack size; a reference chain deeper than STEP_EN_DERIN
+// entities is refused before the transfer (the transfer recurses along references).
+inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
+inline constexpr int64_t STEP_EN_DERIN = 10000;
+
+// Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
+struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
+extern const std::array<YuzTuru, 6> YUZ_TURLERI;
+inline constexpr const char* DIGER_TUR = "diğer";
+
+// Six tetrahedra of a grid cell, all on the diagonal 0-7; corner q at (q&1, q>>1&1, q>>2&1).
+inline constexpr std::array<std::array<int, 4>, 6> KUHN = {{
+    {0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}}};
+// Tetrahedron faces (a, b, c, d): for a positive element the normal of (a, b, c) points away from d.
+inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {{
+    {1, 2, 3, 0}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}}};
+// Local mid-edge node of a corner pair (ascending); built from KENARLAR: KENAR_NO[a][b].
+const std::array<std::array<int, 4>, 4>& KENAR_NO();
+
+// ---------------------------------------------------------------- CAD kernel calls
+// While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed
+// process-wide; the handlers found before the first one are put back when the last one ends.
+// Floating-point traps stay off.
+class SinyalKapsami {
+ public:
+  SinyalKapsami();
+  ~SinyalKapsami();
+  SinyalKapsami(const SinyalKapsami&) = delete;
+  SinyalKapsami& operator=(const SinyalKapsami&) = delete;
+};
+// "<ne> — CAD çekirdeği hata verdi (<kind>)."
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e);
+// Runs f with kernel faults turned into exceptions; a Standard_Failure (or a fault) becomes
+// AgHatasi(cad_hatasi(ne, ...)). Locks must be taken before, not inside f: after a fault the
+// frames of f are left without unwinding.
+template <class F>
+decltype(auto) cad_korumali(const std::string& ne, F&& f) {
+  try {
+    SinyalKapsami kapsam;
+    OCC_CATCH_SIGNALS
+    return f();
+  } catch (const Standard_Failure& e) {
+    throw cad_hatasi(ne, e);
+  }
+}
+
+// ---------------------------------------------------------------- STEP, solids, faces
+// Reads and transfers on a thread with a stack of STEP_YIGINI. An entity that refers to itself
+// (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a fault or a
+// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."
+std::vector<Kati> step_oku(const std::filesystem::path& yol);
+std::vector<Kati> katilar(const TopoDS_Shape& sekil);
+Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
+Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
+
+// The one face-numbering rule: face i is FindKey(i), 1 <= i <= Extent().
+TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati);
+// Face number no of the solid; HareketHatasi "Katı <n>'in <no>. yüzü yok (<m> yüz var)."
+TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita = nullptr);
+
+// Coordinates of a gp_Pnt / gp_Dir / gp_Vec / gp_XYZ.
+template <class T>
+Nokta3 _xyz(const T& p) { return Nokta3(p.X(), p.Y(), p.Z()); }
+
+// max(0.001, 0.0002 * kosegen) mm.
+double yuzey_sapmasi(const Kati& kati);
+
+// ---------------------------------------------------------------- fingerprint
+// Nearest integer (ties to even) of c * 1e7 / of c / q, as decimal texts ("0" for -0).
+std::array<std::string, 3> _normal_metinleri(const std::array<double, 3>& normal);
+std::array<std::string, 3> _merkez_metinleri(const std::array<double, 3>& merkez, double q);
+// Canonical text of the model (lines joined by "\n") and its fingerprint (SHA-1, 20 hex digits).
+std::string geometri_metni(const std::vector<Kati>& katilar);
+std::string geometri_izi(const std::vector<Kati>& katilar);
+
+// ---------------------------------------------------------------- surface triangulation
+struct YuzeyAgi {
+  Noktalar V;        // welded vertices (mm)
+  Ucgenler F;        // triangles, wound outward
+  TamVektor Y;       // CAD face number of each triangle (from 1)
+};
+// sapma absent or 0: yuzey_sapmasi(kati).
+// AgHatasi when the deviation (after its default) or aci is not finite and > 0, when a face gets no
+// triangulation, and for a failure of the CAD kernel.
+YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
+
+// ---------------------------------------------------------------- sampling and distance
+struct Ornekler {
+  Noktalar noktalar;
+  TamVektor ait;     // triangle (row of F) of each sample
+};
+// aralik: one value (size 1) or one per triangle.
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
+// Distance from p[i] to the triangle (a[i], b[i], c[i]).
+Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c);
+
+// ---------------------------------------------------------------- boundary and face matching
+Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10);
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, const Vektor& aralik, int64_t aday = 12);
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, double aralik, int64_t aday = 12);
+// Face no -> matched mesh area / CAD area - 1, in face order.
+std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati);
+
+// ---------------------------------------------------------------- local refinement
+// Point sources: points and their target edges.
+struct Kaynak {
+  Noktalar P;
+  Vektor h;
+};
+// Concavity test: the outward normal n at P points toward the centre m (n absent: false).
+bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m);
+std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz);
+YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar);
+Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                 const std::optional<Kaynak>& ek = std::nullopt);
+Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar);
+// Extra sources whose influence reaches the solid's box grown by kenar; none when none reaches.
+std::optional<Kaynak> ek_suz(const Kati& kati, const std::optional<Kaynak>& ek, double kenar);
+
+// Background grid: cube indices (first index slowest) and node numbers.
+struct KupIndisleri { TamVektor i, j, k; };
+KupIndisleri kup_indisleri(const std::array<int64_t, 3>& n);
+inline int64_t izgara_no(const std::array<int64_t, 3>& n, int64_t a, int64_t b, int64_t c) {
+  return (a * (n[1] + 1) + b) * (n[2] + 1) + c;
+}
+
+// Background sizing mesh: grid points, Kuhn tetrahedra (grouped by Kuhn tetrahedron), target edges.
+struct BoyutAlani {
+  Noktalar P;
+  Eigen::Matrix<int32_t, Eigen::Dynamic, 4, Eigen::RowMajor> T;
+  Vektor h;
+  // The regular grid behind P (used to locate points quickly).
+  std::array<double, 3> alt{}, ust{};
+  std::array<int64_t, 3> n{};
+};
+std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F,
+                                      const TamVektor& Y, const YuzHedefleri& hedefler, double kenar,
+                                      const std::optional<Kaynak>& ek = std::nullopt);
+// Target edge of the background mesh at a point: linear in the Kuhn tetrahedron, kenar outside,
+// never above kenar.
+double alan_boyutu(const BoyutAlani& alan, double kenar, double x, double y, double z);
+
+// ---------------------------------------------------------------- volume mesher (Gmsh)
+// Starts the mesher once per process; AgHatasi when it cannot start.
+void _tetwild();
+// Envelope relative to the box diagonal: ZARF_ORANI * kenar / max(kosegen, 1e-9), in [1e-4, 3e-3].
+double zarf(double kenar, double kosegen);
+
+struct HacimAgi {
+  Noktalar kose;     // corner points (mm)
+  Tet4 tet;          // tetrahedra, indices into kose
+};
+// Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
+// epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities.
+// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result; Gmsh
+// errors become AgHatasi, raised on the calling thread (curves and surfaces are meshed in parallel with
+// errors only recorded, the volume on the calling thread). kenar and epsilon not finite and > 0, or a
+// sizing field with a target not finite and > 0: AgHatasi before Gmsh is called. One meshing at a
+// time in the process.
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
+                   const std::optional<BoyutAlani>& alan = std::nullopt);
+
+// ---------------------------------------------------------------- pipeline
+// a = (6 sqrt2 V / hedef)^(1/3), not above half the smallest box side.
+double otomatik_kenar(const Kati& kati, int64_t hedef = HEDEF_ELEMAN);
+
+struct AgAyarlari {
+  std::optional<double> kenar;        // absent or 0: otomatik_kenar
+  double aci = 0.1;
+  std::optional<double> epsilon;      // absent or 0: zarf(kenar, kosegen)
+  bool izdusum = true;                // read by izdusum::ag_kur: snap the new mesh onto the CAD
+  bool incelt = true;
+  std::optional<Kaynak> ek_kaynak;
+};
+// Envelope of a mesh made with these settings: epsilon, or zarf(kenar, kosegen).
+double zarf(const AgAyarlari& ayar, double kenar, double kosegen);
+// Surface, refinement targets and sizing field, volume mesh, TET10, boundary triangles and their
+// CAD faces, volume: the straight-sided mesh (izdusum::ag_kur snaps it onto the CAD). Timings in
+// sure: "yuzey_s", ["inceltme_s"], "hacim_s", "eslesme_s"; izdusum stays absent. An edge or
+// envelope (after their defaults) or an angle that is not finite and > 0 raises AgHatasi.
+Ag ag_kur(const Kati& kati, const AgAyarlari& ayar = {});
+
+}  // namespace kmq::ag

@@ -1,0 +1,624 @@
+// Snapping boundary nodes onto the CAD and repairing the elements the moves spoil.
+#include "kmq/ag/izdusum.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "kmq/ag/eleman.h"
+#include "kmq/ag/kenarlar.h"
+
+namespace kmq::izdusum {
+
+namespace {
+
+constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double SONSUZ = std::numeric_limits<double>::infinity();
+
+Kume kumele(std::vector<int64_t> v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+Vektor satir_uzunluklari(const Noktalar& A) {
+  Vektor d(A.rows());
+  for (Eigen::Index i = 0; i < A.rows(); ++i) d[i] = A.row(i).norm();
+  return d;
+}
+
+}  // namespace
+
+// ---- CAD topology ------------------------------------------------------------------------
+
+CadGeometri::CadGeometri(const ag::Kati& k) : kati(k), sekil(*k.sekil) { kur(); }
+
+CadGeometri::CadGeometri(const TopoDS_Shape& s) : sekil(s) { kur(); }
+
+void CadGeometri::kur() {
+  TopTools_IndexedMapOfShape yuz_haritasi;
+  TopExp::MapShapes(sekil, TopAbs_FACE, yuz_haritasi);
+  yuzler.assign(1, TopoDS_Face());
+  for (int i = 1; i <= yuz_haritasi.Extent(); ++i) yuzler.push_back(TopoDS::Face(yuz_haritasi.FindKey(i)));
+
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_haritasi;
+  TopExp::MapShapesAndAncestors(sekil, TopAbs_EDGE, TopAbs_FACE, kenar_haritasi);
+  std::unordered_map<int, int64_t> konum;  // edge-map index -> edge position
+  for (int i = 1; i <= kenar_haritasi.Extent(); ++i) {
+    const TopoDS_Edge e = TopoDS::Edge(kenar_haritasi.FindKey(i));
+    if (BRep_Tool::Degenerated(e)) continue;
+    std::vector<int64_t> S;
+    for (const TopoDS_Shape& f : kenar_haritasi.FindFromIndex(i)) S.push_back(yuz_haritasi.FindIndex(f));
+    Kume s = kumele(std::move(S));
+    if (s.size() < 2) continue;
+    konum.emplace(i, static_cast<int64_t>(kenarlar.size()));
+    kenarlar.push_back(new BRepAdaptor_Curve(e));
+    kenar_yuzleri.push_back(std::move(s));
+  }
+
+  TopTools_IndexedDataMapOfShapeListOfShape kose_haritasi;
+  TopExp::MapShapesAndAncestors(sekil, TopAbs_VERTEX, TopAbs_EDGE, kose_haritasi);
+  std::vector<Nokta3> noktalar;
+  for (int i = 1; i <= kose_haritasi.Extent(); ++i) {
+    std::vector<int64_t> K;
+    for (const TopoDS_Shape& e : kose_haritasi.FindFromIndex(i)) {
+      auto it = konum.find(kenar_haritasi.FindIndex(e));
+      if (it != konum.end()) K.push_back(it->second);
+    }
+    Kume k = kumele(std::move(K));
+    if (k.size() < 2) continue;
+    noktalar.push_back(_ad(BRep_Tool::Pnt(TopoDS::Vertex(kose_haritasi.FindKey(i)))));
+    std::vector<int64_t> F;
+    for (int64_t kk : k) F.insert(F.end(), kenar_yuzleri[kk].begin(), kenar_yuzleri[kk].end());
+    kose_kenarlari.push_back(std::move(k));
+    kose_yuzleri.push_back(kumele(std::move(F)));
+  }
+  koseler.resize(static_cast<Eigen::Index>(noktalar.size()), 3);
+  for (size_t v = 0; v < noktalar.size(); ++v) koseler.row(static_cast<Eigen::Index>(v)) = noktalar[v].transpose();
+}
+
+// ---- Faces -------------------------------------------------------------------------------
+
+const YuzKaydi& CadGeometri::_yuz(int64_t no) {
+  if (no < 1 || no >= static_cast<int64_t>(yuzler.size()))
+    throw std::out_of_range("Yüz numarası " + std::to_string(no) + " geçersiz (1 ile " +
+                            std::to_string(yuzler.size() - 1) + " arası).");
+  auto it = _yuz_on.find(no);
+  if (it != _yuz_on.end()) return it->second;
+
+  const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
+  BRepAdaptor_Surface s(yuz);
+  YuzKaydi d;
+  d.tur = s.GetType();
+  d.sinif = std::make_unique<BRepTopAdaptor_FClass2d>(yuz, std::max(BRep_Tool::Tolerance(yuz), 1e-7));
+  if (d.tur == GeomAbs_Plane || d.tur == GeomAbs_Cylinder) {
+    const gp_Ax3 p = d.tur == GeomAbs_Plane ? s.Plane().Position() : s.Cylinder().Position();
+    d.O = _ad(p.Location());
+    d.X = _ad(p.XDirection());
+    d.Y = _ad(p.YDirection());
+    d.Z = _ad(p.Direction());
+    if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
+  } else {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    d.izdusurucu = std::make_unique<GeomAPI_ProjectPointOnSurf>();
+    d.izdusurucu->Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+  }
+  return _yuz_on.emplace(no, std::move(d)).first->second;
+}
+
+std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) const {
+  // A failure of the kernel here is the "no nearest point" of the caller: the point stays.
+  try {
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
+    BRepExtrema_DistShapeShape dss(v, yuzler.at(static_cast<size_t>(no)));
+    if (dss.IsDone() && dss.NbSolution() > 0) return _xyz(dss.PointOnShape2(1));
+  } catch (const Standard_Failure&) {
+  }
+  return std::nullopt;
+}
+
+Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
+  const YuzKaydi& d = _yuz(no);
+  const Eigen::Index m = P.rows();
+  Noktalar Q = P;
+  SatirMatris<2> uv = SatirMatris<2>::Constant(m, 2, NAN_);
+
+  if (d.tur == GeomAbs_Plane) {
+    for (Eigen::Index i = 0; i < m; ++i) {
+      const Nokta3 q = P.row(i).transpose() - d.O;
+      Q.row(i) = P.row(i) - q.dot(d.Z) * d.Z.transpose();
+      uv(i, 0) = q.dot(d.X);
+      uv(i, 1) = q.dot(d.Y);
+    }
+  } else if (d.tur == GeomAbs_Cylinder) {
+    constexpr double IKI_PI = 2.0 * std::numbers::pi;
+    for (Eigen::Index i = 0; i < m; ++i) {
+      const Nokta3 q = P.row(i).transpose() - d.O;
+      const double h = q.dot(d.Z);
+      const Nokta3 r = q - h * d.Z;
+      const double rho = r.norm();
+      if (rho <= 1e-12) continue;  // on the axis: no unique foot
+      Q.row(i) = (d.O + h * d.Z + d.R * r / rho).transpose();
+      double u = std::atan2(r.dot(d.Y), r.dot(d.X));
+      u -= IKI_PI * std::floor(u / IKI_PI);
+      uv(i, 0) = u;
+      uv(i, 1) = h;
+    }
+  } else {
+    GeomAPI_ProjectPointOnSurf& pr = *d.izdusurucu;
+    for (Eigen::Index i = 0; i < m; ++i) {
+      // A failed projection leaves uv NaN: the exact face distance below takes over.
+      try {
+        pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
+        if (pr.IsDone() && pr.NbPoints() > 0) {
+          double u = NAN_, v = NAN_;
+          pr.LowerDistanceParameters(u, v);
+          Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+          uv(i, 0) = u;
+          uv(i, 1) = v;
+        }
+      } catch (const Standard_Failure&) {
+        Q.row(i) = P.row(i);
+      }
+    }
+  }
+
+  Vektor dist(m);
+  std::vector<Eigen::Index> disari;
+  for (Eigen::Index i = 0; i < m; ++i) {
+    if (std::isnan(uv(i, 0)) || d.sinif->Perform(gp_Pnt2d(uv(i, 0), uv(i, 1))) == TopAbs_OUT) disari.push_back(i);
+  }
+  dist = satir_uzunluklari(Q - P);
+  for (Eigen::Index i : disari) {
+    const std::optional<Nokta3> q = _kirpik_yuze(no, P.row(i).transpose());
+    if (q) {
+      Q.row(i) = q->transpose();
+      dist[i] = (Q.row(i) - P.row(i)).norm();
+    } else {
+      // No nearest point: the point stays, and this face must not win the label's contest.
+      Q.row(i) = P.row(i);
+      dist[i] = SONSUZ;
+    }
+  }
+  return {std::move(Q), std::move(dist)};
+}
+
+// ---- Edges -------------------------------------------------------------------------------
+
+Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
+  const BRepAdaptor_Curve& c = *kenarlar.at(static_cast<size_t>(k));
+  const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+  const Nokta3 uclar[2] = {_xyz(c.Value(t0)), _xyz(c.Value(t1))};
+  const Eigen::Index m = P.rows();
+  Noktalar Q(m, 3);
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const Nokta3 p = P.row(i).transpose();
+    const double d0 = (p - uclar[0]).norm(), d1 = (p - uclar[1]).norm();
+    const int j = d1 < d0 ? 1 : 0;
+    Nokta3 q = uclar[j];
+    double dq = j == 0 ? d0 : d1;
+    // A failure of the kernel keeps the nearest end point.
+    try {
+      Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
+      if (ext.IsDone()) {
+        for (int n = 1; n <= ext.NbExt(); ++n) {
+          if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
+            dq = std::sqrt(ext.SquareDistance(n));
+            q = _xyz(ext.Point(n).Value());
+          }
+        }
+      }
+    } catch (const Standard_Failure&) {
+    }
+    Q.row(i) = q.transpose();
+  }
+  Vektor d = satir_uzunluklari(Q - P);
+  return {std::move(Q), std::move(d)};
+}
+
+// ---- Labels and nearest face -------------------------------------------------------------
+
+EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, const TamVektor& sinir_yuz) {
+  std::vector<std::pair<int64_t, int64_t>> ciftler;
+  ciftler.reserve(static_cast<size_t>(sinir.rows()) * sutunlar.size());
+  for (Eigen::Index t = 0; t < sinir.rows(); ++t)
+    for (int s : sutunlar) ciftler.emplace_back(sinir(t, s), sinir_yuz[t]);
+  std::sort(ciftler.begin(), ciftler.end());
+  ciftler.erase(std::unique(ciftler.begin(), ciftler.end()), ciftler.end());
+  EtiketHaritasi etiket;
+  for (const auto& [dugum, yuz] : ciftler) etiket[dugum].push_back(yuz);
+  return etiket;
+}
+
+GrupHaritasi _gruplar(const EtiketHaritasi& etiket) {
+  GrupHaritasi gruplar;
+  std::map<Etiket, size_t> yer;
+  for (const auto& [dugum, e] : etiket) {
+    auto [it, yeni] = yer.emplace(e, gruplar.size());
+    if (yeni) gruplar.emplace_back(e, std::vector<int64_t>{});
+    gruplar[it->second].second.push_back(dugum);
+  }
+  return gruplar;
+}
+
+Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P) {
+  Izdusum r = geo.yuze(yuzler.at(0), P);
+  for (size_t f = 1; f < yuzler.size(); ++f) {
+    const Izdusum y = geo.yuze(yuzler[f], P);
+    for (Eigen::Index i = 0; i < P.rows(); ++i) {
+      if (y.d[i] < r.d[i]) {
+        r.Q.row(i) = y.Q.row(i);
+        r.d[i] = y.d[i];
+      }
+    }
+  }
+  return r;
+}
+
+// ---- Report ------------------------------------------------------------------------------
+
+// ---- Repair ------------------------------------------------------------------------------
+
+void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& kose_tasindi, Bilgi& bilgi) {
+  const Eigen::Index ne = tet10.rows();
+  if (ne == 0) return;
+  const Vektor isaret = eleman::yon_isareti(X0, tet10);
+  const Vektor J0 = (6.0 * eleman::gradyanlar(X0, tet10).V).cwiseAbs();
+  const Noktalar T = X;
+
+  // The smallest Jacobian of an element depends on its own ten nodes only: after the first
+  // evaluation, only the elements with a node changed since the previous one are evaluated again.
+  Vektor m;
+  Noktalar X_son;
+  auto bozuklar = [&]() -> std::vector<Eigen::Index> {
+    if (m.size() == 0) {
+      m = eleman::en_kucuk_jakobiyen(X, tet10, isaret);
+    } else {
+      std::vector<char> degisti(static_cast<size_t>(X.rows()), 0);
+      for (Eigen::Index n = 0; n < X.rows(); ++n)
+        for (int c = 0; c < 3; ++c)
+          if (std::bit_cast<uint64_t>(X(n, c)) != std::bit_cast<uint64_t>(X_son(n, c))) degisti[static_cast<size_t>(n)] = 1;
+      std::vector<Eigen::Index> sec;
+      for (Eigen::Index e = 0; e < ne; ++e)
+        for (int j = 0; j < 10; ++j)
+          if (degisti[static_cast<size_t>(tet10(e, j))]) {
+            sec.push_back(e);
+            break;
+          }
+      if (!sec.empty()) {
+        const Eigen::Index k = static_cast<Eigen::Index>(sec.size());
+        Tet10 alt(k, 10);
+        Vektor alt_isaret(k);
+        for (Eigen::Index i = 0; i < k; ++i) {
+          alt.row(i) = tet10.row(sec[static_cast<size_t>(i)]);
+          alt_isaret[i] = isaret[sec[static_cast<size_t>(i)]];
+        }
+        const Vektor ma = eleman::en_kucuk_jakobiyen(X, alt, alt_isaret);
+        for (Eigen::Index i = 0; i < k; ++i) m[sec[static_cast<size_t>(i)]] = ma[i];
+      }
+    }
+    X_son = X;
+    std::vector<Eigen::Index> b;
+    for (Eigen::Index e = 0; e < ne; ++e)
+      if (m[e] < JAKOBIYEN_ORANI * J0[e]) b.push_back(e);
+    return b;
+  };
+  // Mid-edge nodes of the given elements onto the middle of their corners.
+  auto ortalar_duz = [&](const std::vector<Eigen::Index>& te) {
+    for (int i = 0; i < 6; ++i) {
+      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+      for (Eigen::Index e : te) X.row(tet10(e, 4 + i)) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+    }
+  };
+  // Every edge of the mesh that ends at one of the given corners made straight.
+  auto degen_ortalar_duz = [&](const std::vector<int64_t>& dugumler) {
+    if (dugumler.empty()) return;
+    std::vector<char> sec(static_cast<size_t>(X.rows()), 0);
+    for (int64_t n : dugumler) sec[static_cast<size_t>(n)] = 1;
+    for (int i = 0; i < 6; ++i) {
+      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+      for (Eigen::Index e = 0; e < ne; ++e)
+        if (sec[static_cast<size_t>(tet10(e, a))] || sec[static_cast<size_t>(tet10(e, b))])
+          X.row(tet10(e, 4 + i)) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+    }
+  };
+  auto koseleri = [&](const std::vector<Eigen::Index>& elemanlar, bool yalniz_tasinan) {
+    std::vector<int64_t> kd;
+    for (Eigen::Index e : elemanlar)
+      for (int j = 0; j < 4; ++j)
+        if (!yalniz_tasinan || kose_tasindi[tet10(e, j)]) kd.push_back(tet10(e, j));
+    return kumele(std::move(kd));
+  };
+
+  std::vector<Eigen::Index> bad = bozuklar();
+  if (bad.empty()) return;
+  bilgi.geri_alinan += static_cast<int64_t>(bad.size());
+  ortalar_duz(bad);
+
+  for (double s : GERI_ADIMLARI) {
+    bad = bozuklar();
+    if (bad.empty()) break;
+    bilgi.geri_alinan += static_cast<int64_t>(bad.size());
+    const std::vector<int64_t> kd = koseleri(bad, true);
+    for (int64_t n : kd) X.row(n) = X0.row(n) + s * (T.row(n) - X0.row(n));
+    degen_ortalar_duz(kd);
+  }
+
+  bad = bozuklar();
+  if (!bad.empty()) {
+    bilgi.geri_alinan += static_cast<int64_t>(bad.size());
+    const std::vector<int64_t> kd = koseleri(bad, false);
+    std::vector<char> sec(static_cast<size_t>(X.rows()), 0);
+    for (int64_t n : kd) {
+      X.row(n) = X0.row(n);
+      sec[static_cast<size_t>(n)] = 1;
+    }
+    std::vector<Eigen::Index> komsu;
+    for (Eigen::Index e = 0; e < ne; ++e)
+      for (int j = 0; j < 4; ++j)
+        if (sec[static_cast<size_t>(tet10(e, j))]) {
+          komsu.push_back(e);
+          break;
+        }
+    ortalar_duz(komsu);
+    if (!bozuklar().empty()) {
+      X = X0;
+      bilgi.geri_alinan = -1;
+    }
+  }
+}
+
+// ---- Driver ------------------------------------------------------------------------------
+
+namespace {
+
+// A corner node's claim on a CAD edge (v < 0) or a CAD vertex (v >= 0).
+struct Talep {
+  Kume kenarlar;
+  double d = 0.0;
+  int64_t v = -1;
+};
+
+// Insertion-ordered node -> claim; a later claim replaces the value in place.
+class Talepler {
+ public:
+  Talep* bul(int64_t n) {
+    auto it = tablo_.find(n);
+    return it == tablo_.end() ? nullptr : &it->second;
+  }
+  void koy(int64_t n, Talep t) {
+    auto [it, yeni] = tablo_.insert_or_assign(n, std::move(t));
+    if (yeni) sira_.push_back(n);
+  }
+  void sil(int64_t n) { tablo_.erase(n); }
+  template <class F>
+  void gez(F&& f) {
+    for (int64_t n : sira_) {
+      auto it = tablo_.find(n);
+      if (it != tablo_.end()) f(n, it->second);
+    }
+  }
+
+ private:
+  std::vector<int64_t> sira_;
+  std::unordered_map<int64_t, Talep> tablo_;
+};
+
+Noktalar satirlar(const Noktalar& X, const std::vector<int64_t>& dugumler) {
+  Noktalar P(static_cast<Eigen::Index>(dugumler.size()), 3);
+  for (size_t i = 0; i < dugumler.size(); ++i) P.row(static_cast<Eigen::Index>(i)) = X.row(dugumler[i]);
+  return P;
+}
+
+bool alt_kume(const Kume& a, const Etiket& b) { return std::includes(b.begin(), b.end(), a.begin(), a.end()); }
+
+size_t ortak_sayisi(const Kume& a, const Etiket& b) {
+  size_t n = 0;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j) ++i;
+    else if (*j < *i) ++j;
+    else { ++n; ++i; ++j; }
+  }
+  return n;
+}
+
+}  // namespace
+
+Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz, CadGeometri& geo,
+              double zarf_mm, double sapma_mm) {
+  const auto t_bas = std::chrono::steady_clock::now();
+  Bilgi bilgi;
+  const Noktalar X0 = X;
+  const double yapisma = YAPISMA * zarf_mm;
+  const double kose_siniri = 3.0 * zarf_mm + 2.0 * sapma_mm;
+  static constexpr int KOSE_SUTUNLARI[] = {0, 1, 2};
+  static constexpr int ORTA_SUTUNLARI[] = {3, 4, 5};
+  const EtiketHaritasi kose_etiket = _etiketler(KOSE_SUTUNLARI, sinir, sinir_yuz);
+
+  Talepler kose_kenari;
+  std::vector<std::pair<int64_t, Nokta3>> hedef;
+  std::unordered_map<int64_t, size_t> hedef_yeri;
+
+  // Corner targets, group by group, measured from the positions before the run.
+  for (const auto& [yuzler, dug] : _gruplar(kose_etiket)) {
+    const Noktalar P = satirlar(X0, dug);
+    Izdusum r = _en_yakin_yuz(geo, yuzler, P);
+    if (yuzler.size() > 1) {
+      for (size_t k = 0; k < geo.kenarlar.size(); ++k) {
+        if (!alt_kume(geo.kenar_yuzleri[k], yuzler)) continue;
+        const Izdusum rk = geo.kenara(static_cast<int64_t>(k), P);
+        for (size_t i = 0; i < dug.size(); ++i) {
+          const Eigen::Index ii = static_cast<Eigen::Index>(i);
+          if (!(rk.d[ii] <= yapisma)) continue;
+          const Talep* t = kose_kenari.bul(dug[i]);
+          if (t == nullptr || rk.d[ii] < t->d) {
+            kose_kenari.koy(dug[i], Talep{{static_cast<int64_t>(k)}, rk.d[ii], -1});
+            r.Q.row(ii) = rk.Q.row(ii);
+          }
+        }
+      }
+      for (Eigen::Index v = 0; v < geo.koseler.rows(); ++v) {
+        if (ortak_sayisi(geo.kose_yuzleri[static_cast<size_t>(v)], yuzler) < 2) continue;
+        for (size_t i = 0; i < dug.size(); ++i) {
+          const Eigen::Index ii = static_cast<Eigen::Index>(i);
+          const double dv = (P.row(ii) - geo.koseler.row(v)).norm();
+          if (dv <= yapisma) {
+            kose_kenari.koy(dug[i], Talep{geo.kose_kenarlari[static_cast<size_t>(v)], dv, v});
+            r.Q.row(ii) = geo.koseler.row(v);
+          }
+        }
+      }
+    }
+    for (size_t i = 0; i < dug.size(); ++i) {
+      hedef_yeri[dug[i]] = hedef.size();
+      hedef.emplace_back(dug[i], r.Q.row(static_cast<Eigen::Index>(i)).transpose());
+    }
+  }
+
+  // One node per CAD vertex: the claimant nearest to it before the run keeps it.
+  std::vector<std::pair<int64_t, std::vector<int64_t>>> kosedekiler;
+  std::map<int64_t, size_t> kose_yeri;
+  kose_kenari.gez([&](int64_t n, const Talep& t) {
+    if (t.v < 0) return;
+    auto [it, yeni] = kose_yeri.emplace(t.v, kosedekiler.size());
+    if (yeni) kosedekiler.emplace_back(t.v, std::vector<int64_t>{});
+    kosedekiler[it->second].second.push_back(n);
+  });
+  for (auto& [v, liste] : kosedekiler) {
+    const Eigen::RowVector3d kp = geo.koseler.row(v);
+    std::stable_sort(liste.begin(), liste.end(),
+                     [&](int64_t a, int64_t b) { return (X0.row(a) - kp).norm() < (X0.row(b) - kp).norm(); });
+    for (size_t i = 1; i < liste.size(); ++i) {
+      const int64_t n = liste[i];
+      kose_kenari.sil(n);
+      const Izdusum r = _en_yakin_yuz(geo, kose_etiket.at(n), Noktalar(X0.row(n)));
+      hedef[hedef_yeri.at(n)].second = r.Q.row(0).transpose();
+    }
+  }
+
+  // Corner moves within the limit.
+  for (const auto& [n, q] : hedef) {
+    if ((q.transpose() - X0.row(n)).norm() <= kose_siniri) {
+      X.row(n) = q.transpose();
+      ++bilgi.kose;
+    } else {
+      ++bilgi.atlanan;
+      kose_kenari.sil(n);
+    }
+  }
+  kose_kenari.gez([&](int64_t, const Talep& t) { ++(t.v < 0 ? bilgi.cad_kenarina : bilgi.cad_kosesine); });
+
+  // Every mid-edge node onto the middle of its (moved) corners.
+  for (int i = 0; i < 6; ++i) {
+    const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+    for (Eigen::Index e = 0; e < tet10.rows(); ++e)
+      X.row(tet10(e, 4 + i)) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+  }
+
+  // Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
+  std::unordered_map<int64_t, std::array<int64_t, 2>> orta_uclari;
+  static constexpr int ORTA_UCLARI[3][3] = {{3, 0, 1}, {4, 1, 2}, {5, 2, 0}};
+  for (Eigen::Index t = 0; t < sinir.rows(); ++t)
+    for (const auto& s : ORTA_UCLARI) orta_uclari[sinir(t, s[0])] = {sinir(t, s[1]), sinir(t, s[2])};
+  const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
+  // Groups in the order of their first node; the index maps keep the lookups logarithmic.
+  std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
+  std::vector<std::pair<Etiket, std::vector<int64_t>>> yuz_gruplari;
+  std::map<int64_t, size_t> kenar_yeri;
+  std::map<Etiket, size_t> yuz_yeri;
+  auto ekle = [](auto& gruplar, auto& yer, const auto& anahtar, int64_t p) {
+    auto [it, yeni] = yer.emplace(anahtar, gruplar.size());
+    if (yeni) gruplar.emplace_back(anahtar, std::vector<int64_t>{});
+    gruplar[it->second].second.push_back(p);
+  };
+  for (const auto& [p, etiket] : orta_etiket) {
+    const auto [a, b] = orta_uclari.at(p);
+    const Talep* ta = kose_kenari.bul(a);
+    const Talep* tb = kose_kenari.bul(b);
+    Kume ortak;
+    if (ta && tb)
+      std::set_intersection(ta->kenarlar.begin(), ta->kenarlar.end(), tb->kenarlar.begin(), tb->kenarlar.end(),
+                            std::back_inserter(ortak));
+    if (!ortak.empty() && etiket.size() > 1) ekle(kenar_gruplari, kenar_yeri, ortak.front(), p);
+    else ekle(yuz_gruplari, yuz_yeri, etiket, p);
+  }
+  std::vector<std::pair<int64_t, Nokta3>> orta_hedef;
+  for (const auto& [k, ms] : kenar_gruplari) {
+    const Izdusum r = geo.kenara(k, satirlar(X, ms));
+    for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
+  }
+  for (const auto& [etiket, ms] : yuz_gruplari) {
+    const Izdusum r = _en_yakin_yuz(geo, etiket, satirlar(X, ms));
+    for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
+  }
+
+  // Mid-edge moves within a quarter of the edge.
+  for (const auto& [p, q] : orta_hedef) {
+    const auto [a, b] = orta_uclari.at(p);
+    if ((q.transpose() - X.row(p)).norm() <= ORTA_SINIRI * (X.row(a) - X.row(b)).norm()) {
+      X.row(p) = q.transpose();
+      ++bilgi.kenar_ortasi;
+    }
+  }
+
+  // Repair.
+  Maske kose_tasindi = Maske::Constant(X.rows(), false);
+  for (const auto& [n, q] : hedef) kose_tasindi[n] = true;
+  geri_al(X, X0, tet10, kose_tasindi, bilgi);
+
+  for (const auto& [n, q] : hedef) bilgi.en_buyuk_kose_mm = std::max(bilgi.en_buyuk_kose_mm, (X.row(n) - X0.row(n)).norm());
+  for (const auto& [p, q] : orta_hedef)
+    bilgi.en_buyuk_orta_mm = std::max(bilgi.en_buyuk_orta_mm, (X.row(p) - X0.row(p)).norm());
+  bilgi.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_bas).count();
+  return bilgi;
+}
+
+Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm) {
+  const auto t_bas = std::chrono::steady_clock::now();  // the CAD topology counts in the run's time
+  // A fault inside the kernel, or a failure outside the per-point fallbacks, ends as AgHatasi.
+  Bilgi b = ag::cad_korumali("Ağ CAD'e oturtulamadı", [&] {
+    CadGeometri geo(kati);
+    return izdusur(ag.dugum, ag.tet10, ag.sinir, ag.sinir_yuz, geo, zarf_mm, sapma_mm);
+  });
+  b.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_bas).count();
+  return b;
+}
+
+ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
+  ag::Ag a = ag::ag_kur(kati, ayar);
+  if (!ayar.izdusum) return a;
+  const double zarf_mm = ag::zarf(ayar, a.kenar, kati.kosegen()) * kati.kosegen();
+  const Bilgi b = izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
+  a.sure.koy("izdusum_s", b.sure_s);
+  a.izdusum = b;
+  a.hacim = eleman::hacimler(a.dugum, a.tet10).sum();
+  return a;
+}
+
+}  // namespace kmq::izdusum

@@ -1,0 +1,132 @@
+// Snapping the boundary nodes of a new TET10 mesh onto the CAD faces, edges and vertices
+// of its solid, and the stepwise repair of elements that the moves spoil.
+#pragma once
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::izdusum {
+
+// Snap factor: a corner node goes onto a CAD edge or vertex within YAPISMA x envelope.
+inline constexpr double YAPISMA = 3.0;
+// An element is bad below this share of its straight-sided Jacobian before the projection.
+inline constexpr double JAKOBIYEN_ORANI = 0.1;
+// Largest boundary mid-edge move as a share of its mesh edge's length.
+inline constexpr double ORTA_SINIRI = 0.25;
+// Step-back fractions of the repair, largest first; the last puts nodes back.
+inline constexpr std::array<double, 7> GERI_ADIMLARI{0.95, 0.9, 0.8, 0.7, 0.5, 0.25, 0.0};
+
+// Immutable set of face numbers or edge positions: ascending, distinct.
+using Kume = std::vector<int64_t>;
+// Face label of a boundary node: ascending distinct CAD face numbers.
+using Etiket = std::vector<int64_t>;
+// Node -> label, nodes ascending.
+using EtiketHaritasi = std::map<int64_t, Etiket>;
+// Label -> ascending nodes, labels in the order of their lowest node.
+using GrupHaritasi = std::vector<std::pair<Etiket, std::vector<int64_t>>>;
+
+// Coordinates of an OpenCascade point, direction or vector.
+template <class P>
+Nokta3 _xyz(const P& p) {
+  return Nokta3(p.X(), p.Y(), p.Z());
+}
+template <class P>
+Nokta3 _ad(const P& v) {
+  return Nokta3(v.X(), v.Y(), v.Z());
+}
+
+// Cached preparation of one face for point projection.
+struct YuzKaydi {
+  GeomAbs_SurfaceType tur = GeomAbs_OtherSurface;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> sinif;
+  Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
+  double R = 0.0;                                                                        // cylinder
+  std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu;                                // other surfaces
+};
+
+// Nearest points and their distances.
+struct Izdusum {
+  Noktalar Q;
+  Vektor d;
+};
+
+// Faces (from 1), CAD edges and CAD vertices (from 0) of one solid, with their adjacency.
+class CadGeometri {
+ public:
+  explicit CadGeometri(const ag::Kati& kati);
+  explicit CadGeometri(const TopoDS_Shape& sekil);
+  CadGeometri(const CadGeometri&) = delete;
+  CadGeometri& operator=(const CadGeometri&) = delete;
+
+  ag::Kati kati;                                   // the solid record (empty when built from a shape)
+  TopoDS_Shape sekil;                              // the solid's shape
+  std::vector<TopoDS_Face> yuzler;                 // entry n is face n; entry 0 is a null face
+  std::map<int64_t, YuzKaydi> _yuz_on;             // face records built on first use
+  std::vector<Handle(BRepAdaptor_Curve)> kenarlar; // one adaptor per CAD edge
+  std::vector<Kume> kenar_yuzleri;                 // faces of each CAD edge (two or more)
+  Noktalar koseler;                                // V x 3 points of the CAD vertices
+  std::vector<Kume> kose_kenarlari;                // CAD edges ending at each vertex (two or more)
+  std::vector<Kume> kose_yuzleri;                  // union of the faces of those edges
+
+  // Record of face no, built and cached on first call; std::out_of_range for a bad number.
+  const YuzKaydi& _yuz(int64_t no);
+  // Nearest points of the trimmed face no. A point whose exact distance computation
+  // finds no solution is returned unchanged with an infinite distance.
+  Izdusum yuze(int64_t no, const Noktalar& P);
+  // Nearest point of the trimmed face by the exact shape distance; empty when none is found.
+  std::optional<Nokta3> _kirpik_yuze(int64_t no, const Nokta3& p) const;
+  // Nearest points of CAD edge k, its end points included.
+  Izdusum kenara(int64_t k, const Noktalar& P) const;
+
+ private:
+  void kur();
+};
+
+// Labels of the nodes found in the given columns of the boundary triangles.
+EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, const TamVektor& sinir_yuz);
+// Nodes grouped by equal label.
+GrupHaritasi _gruplar(const EtiketHaritasi& etiket);
+// Nearest point over the faces of a label; at equal distance the earlier face wins.
+Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P);
+
+// The projection report.
+using Bilgi = ag::IzdusumRaporu;
+
+// Repair of the elements the snapping spoiled; changes X and bilgi.geri_alinan.
+void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& kose_tasindi, Bilgi& bilgi);
+
+// Snaps the boundary nodes of a TET10 mesh (arrays) onto the CAD of a solid, in place. Its
+// sure_s starts after geo was built.
+Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz,
+              CadGeometri& geo, double zarf_mm, double sapma_mm = 0.0);
+
+// Snaps the boundary nodes of ag onto the CAD of kati, in place: ag.dugum changes. sure_s
+// covers the whole call, the CAD topology included. A failed CAD query of one point falls back (exact
+// face distance, nearest end point of an edge, the point itself); a fault of the CAD kernel or a
+// failure outside those queries raises AgHatasi "Ağ CAD'e oturtulamadı — CAD çekirdeği hata verdi (...)".
+Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm = 0.0);
+
+// Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the
+// CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation, keeps the
+// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh.
+ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar = {});
+
+}  // namespace kmq::izdusum

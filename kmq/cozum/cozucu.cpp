@@ -1,0 +1,902 @@
+// Equation solvers: reduction, inverse operator (PARDISO, SuperLU, SA-AMG + CG),
+// static solution, natural frequencies and buckling factors (ARPACK).
+#include "kmq/cozum/cozucu.h"
+
+#include <slu_ddefs.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <numeric>
+#include <omp.h>
+
+#include "kmq/temel/kosut.h"
+#include "kmq/temel/metin.h"
+
+extern "C" {
+void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
+             const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
+             int* iparam, int* ipntr, double* workd, double* workl, const int* lworkl, int* info,
+             std::size_t bmat_len, std::size_t which_len);
+void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double* z,
+             const int* ldz, const double* sigma, const char* bmat, const int* n,
+             const char* which, const int* nev, const double* tol, double* resid, const int* ncv,
+             double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+             const int* lworkl, int* info, std::size_t howmny_len, std::size_t bmat_len,
+             std::size_t which_len);
+}
+
+namespace kmq::cozucu {
+
+namespace {
+
+const char* const TEKIL = "Rijitlik matrisi tekil: model yeterince tutulmamış (mesnetleri denetleyin).";
+const char* const YAKINSAMADI =
+    "Yinelemeli çözüm yakınsamadı (model yeterince tutulmamış olabilir: mesnetleri denetleyin).";
+const char* const AYRISTIRILAMADI =
+    "Rijitlik matrisi ayrıştırılamadı (model yeterince tutulmamış ya da eleman bozuk olabilir: "
+    "mesnetleri denetleyin). Ayrıntı: ";
+
+double saat() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// y = A x, rows in parallel.
+void carp_vektor(const Seyrek& A, const double* x, double* y) {
+  const int n = static_cast<int>(A.rows());
+  const int* bas = A.outerIndexPtr();
+  const int* son = A.innerNonZeroPtr();
+  const int* sut = A.innerIndexPtr();
+  const double* d = A.valuePtr();
+  kosut::dongu(n, A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+    double s = 0.0;
+    const int e = son ? bas[i] + son[i] : bas[i + 1];
+    for (int p = bas[i]; p < e; ++p) s += d[p] * x[sut[p]];
+    y[i] = s;
+  });
+}
+
+Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
+  Vektor y(A.rows());
+  carp_vektor(A, x.data(), y.data());
+  return y;
+}
+
+// C = A B for compressed row matrices, rows in parallel.
+Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
+  const int m = static_cast<int>(A.rows());
+  const int nc = static_cast<int>(B.cols());
+  const int *ab = A.outerIndexPtr(), *as = A.innerIndexPtr();
+  const double* av = A.valuePtr();
+  const int *bb = B.outerIndexPtr(), *bs = B.innerIndexPtr();
+  const double* bv = B.valuePtr();
+  std::vector<int64_t> say(static_cast<std::size_t>(m) + 1, 0);
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  kosut::dongu_yerel(
+      m, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
+      [&](std::vector<int>& isaret, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        int64_t k = 0;
+        for (int p = ab[i]; p < ab[i + 1]; ++p)
+          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q)
+            if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
+        say[static_cast<std::size_t>(i) + 1] = k;
+      },
+      256);
+  for (int i = 0; i < m; ++i) say[static_cast<std::size_t>(i) + 1] += say[static_cast<std::size_t>(i)];
+  const int64_t nnz = say[static_cast<std::size_t>(m)];
+  if (nnz >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
+  std::vector<int> bas(static_cast<std::size_t>(m) + 1), sut(static_cast<std::size_t>(nnz));
+  std::vector<double> deg(static_cast<std::size_t>(nnz));
+  for (int i = 0; i <= m; ++i) bas[static_cast<std::size_t>(i)] = static_cast<int>(say[static_cast<std::size_t>(i)]);
+  struct Satir {
+    std::vector<double> top;
+    std::vector<int> isaret;
+    std::vector<int> liste;
+  };
+  kosut::dongu_yerel(
+      m, en_az,
+      [nc] {
+        return Satir{std::vector<double>(static_cast<std::size_t>(nc), 0.0),
+                     std::vector<int>(static_cast<std::size_t>(nc), -1), {}};
+      },
+      [&](Satir& t, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        t.liste.clear();
+        for (int p = ab[i]; p < ab[i + 1]; ++p) {
+          const double a = av[p];
+          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q) {
+            const int j = bs[q];
+            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
+            t.top[j] += a * bv[q];
+          }
+        }
+        std::sort(t.liste.begin(), t.liste.end());
+        int k = bas[i];
+        for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
+      },
+      256);
+  Eigen::Map<const Seyrek> harita(m, nc, static_cast<Eigen::Index>(nnz), bas.data(), sut.data(), deg.data());
+  return Seyrek(harita);
+}
+
+Seyrek sikistir(const Seyrek& A) {
+  Seyrek B = A;
+  B.makeCompressed();
+  return B;
+}
+
+// Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.
+class SeyrekLU {
+ public:
+  explicit SeyrekLU(const Seyrek& A) {
+    n_ = static_cast<int>(A.rows());
+    Eigen::SparseMatrix<double, Eigen::ColMajor, int> C = A;
+    C.makeCompressed();
+    deg_.assign(C.valuePtr(), C.valuePtr() + C.nonZeros());
+    sat_.assign(C.innerIndexPtr(), C.innerIndexPtr() + C.nonZeros());
+    bas_.assign(C.outerIndexPtr(), C.outerIndexPtr() + n_ + 1);
+    if (n_ == 0) return;
+    set_default_options(&sec_);
+    sec_.ColPerm = MMD_AT_PLUS_A;
+    sec_.SymmetricMode = YES;
+    sec_.DiagPivotThresh = 0.001;
+    sec_.PrintStat = NO;
+    dCreate_CompCol_Matrix(&A_, n_, n_, static_cast<int>(deg_.size()), deg_.data(), sat_.data(),
+                           bas_.data(), SLU_NC, SLU_D, SLU_GE);
+    a_var_ = true;
+    perm_c_.resize(static_cast<std::size_t>(n_));
+    perm_r_.resize(static_cast<std::size_t>(n_));
+    etree_.resize(static_cast<std::size_t>(n_));
+    get_perm_c(MMD_AT_PLUS_A, &A_, perm_c_.data());
+    sp_preorder(&sec_, &A_, perm_c_.data(), etree_.data(), &AC_);
+    ac_var_ = true;
+    SuperLUStat_t ist;
+    StatInit(&ist);
+    int info = 0;
+    GlobalLU_t glu;
+    dgstrf(&sec_, &AC_, sp_ienv(2), sp_ienv(1), etree_.data(), nullptr, 0, perm_c_.data(),
+           perm_r_.data(), &L_, &U_, &glu, &ist, &info);
+    StatFree(&ist);
+    if (info != 0) {
+      if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+      birak_();
+      // info > n: the factor's memory could not be allocated, not a singular matrix.
+      if (info > n_ || info < 0) throw std::bad_alloc();
+      throw std::runtime_error("SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)");
+    }
+    lu_var_ = true;
+  }
+  ~SeyrekLU() {
+    if (lu_var_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+    birak_();
+  }
+  SeyrekLU(const SeyrekLU&) = delete;
+  SeyrekLU& operator=(const SeyrekLU&) = delete;
+
+  Vektor coz(const Vektor& b) const {
+    Vektor x = b;
+    if (n_ == 0) return x;
+    SuperMatrix B;
+    dCreate_Dense_Matrix(&B, n_, 1, x.data(), n_, SLU_DN, SLU_D, SLU_GE);
+    SuperLUStat_t ist;
+    StatInit(&ist);
+    int info = 0;
+    dgstrs(NOTRANS, const_cast<SuperMatrix*>(&L_), const_cast<SuperMatrix*>(&U_),
+           const_cast<int*>(perm_c_.data()), const_cast<int*>(perm_r_.data()), &B, &ist, &info);
+    StatFree(&ist);
+    Destroy_SuperMatrix_Store(&B);
+    if (info != 0) throw std::runtime_error("SuperLU çözümü başarısız");
+    return x;
+  }
+
+ private:
+  void birak_() {
+    if (ac_var_) { Destroy_CompCol_Permuted(&AC_); ac_var_ = false; }
+    if (a_var_) { Destroy_SuperMatrix_Store(&A_); a_var_ = false; }
+  }
+  int n_ = 0;
+  std::vector<double> deg_;
+  std::vector<int> sat_, bas_, perm_c_, perm_r_, etree_;
+  superlu_options_t sec_{};
+  SuperMatrix A_{}, AC_{}, L_{}, U_{};
+  bool a_var_ = false, ac_var_ = false, lu_var_ = false;
+};
+
+}  // namespace
+
+// ============================================================ multigrid
+// Smoothed-aggregation algebraic multigrid: node-block aggregation on the block graph
+// (every coupled pair of nodes is strong, theta = 0), tentative prolongator from the
+// near-null space by local QR, Jacobi-smoothed prolongation, Galerkin coarse matrices,
+// Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns).
+class CokIzgara {
+ public:
+  CokIzgara(const Seyrek& A0, const Eigen::MatrixXd& B0) {
+    std::vector<int> bas(static_cast<std::size_t>(A0.rows() / 3) + 1);
+    for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
+    Seyrek A = sikistir(A0);
+    Eigen::MatrixXd B = B0;
+    for (int seviye = 0;; ++seviye) {
+      Seviye s;
+      s.A = std::move(A);
+      hazirla(s);
+      const int n = static_cast<int>(s.A.rows());
+      if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
+      std::vector<int> kaba_bas;
+      Eigen::MatrixXd Bc;
+      Seyrek T = gecici(s.A, bas, B, kaba_bas, Bc);
+      if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
+        seviyeler_.push_back(std::move(s));
+        break;
+      }
+      // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A)
+      Seyrek AT = carp_matris(s.A, T);
+      const double w = (4.0 / 3.0) / s.rho;
+      Seyrek DAT = (s.dinv * (-w)).asDiagonal() * AT;
+      s.P = T + DAT;
+      s.P.prune(0.0);
+      s.P.makeCompressed();
+      s.R = Seyrek(s.P.transpose());
+      s.R.makeCompressed();
+      Seyrek AP = carp_matris(s.A, s.P);
+      A = carp_matris(s.R, AP);
+      B = std::move(Bc);
+      bas = std::move(kaba_bas);
+      seviyeler_.push_back(std::move(s));
+    }
+    try {
+      kaba_ = std::make_unique<SeyrekLU>(seviyeler_.back().A);
+    } catch (const std::runtime_error&) {
+      std::throw_with_nested(CozumHatasi(TEKIL));
+    }
+  }
+
+  // One V-cycle for K x = b from x = 0.
+  void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
+  int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
+
+ private:
+  static constexpr int KABA_SINIR = 1000;
+  static constexpr int DERECE = 2;  // Chebyshev degree
+
+  struct Seviye {
+    Seyrek A, P, R;
+    Vektor dinv;
+    double rho = 1.0;
+  };
+
+  static void hazirla(Seviye& s) {
+    const int n = static_cast<int>(s.A.rows());
+    s.dinv = Vektor::Ones(n);
+    for (int i = 0; i < n; ++i) {
+      double d = 0.0;
+      for (Seyrek::InnerIterator it(s.A, i); it; ++it)
+        if (it.col() == i) d = it.value();
+      s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
+    }
+    // Largest eigenvalue of D^-1 A by power iteration, with a margin.
+    Vektor x(n);
+    uint64_t tohum = 12345;
+    for (int i = 0; i < n; ++i) {
+      tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
+      x[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
+    }
+    double rho = 1.0;
+    Vektor y(n);
+    for (int k = 0; k < 30 && n > 0; ++k) {
+      const double nx = x.norm();
+      if (!(nx > 0)) break;
+      x /= nx;
+      carp_vektor(s.A, x.data(), y.data());
+      y = y.cwiseProduct(s.dinv);
+      rho = y.norm();
+      x.swap(y);
+    }
+    s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
+  }
+
+  // Aggregation of the node graph and the tentative prolongator.
+  static Seyrek gecici(const Seyrek& A, const std::vector<int>& bas, const Eigen::MatrixXd& B,
+                       std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
+    const int nd = static_cast<int>(bas.size()) - 1;
+    const int n = static_cast<int>(A.rows());
+    std::vector<int> dof_dugum(static_cast<std::size_t>(n));
+    for (int i = 0; i < nd; ++i)
+      for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
+    // Node graph.
+    std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
+    kosut::dongu_yerel(
+        nd, A.nonZeros() > 1000000 ? 1 : kosut::SIRALI,
+        [nd] { return std::vector<int>(static_cast<std::size_t>(nd), -1); },
+        [&](std::vector<int>& isaret, int64_t i_) {
+          const int i = static_cast<int>(i_);
+          auto& k = komsu[i];
+          isaret[i] = i;
+          for (int d = bas[i]; d < bas[i + 1]; ++d)
+            for (Seyrek::InnerIterator it(A, d); it; ++it) {
+              const int j = dof_dugum[it.col()];
+              if (it.value() != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
+            }
+          std::sort(k.begin(), k.end());
+        },
+        512);
+    // Standard aggregation in three passes.
+    std::vector<int> kume(static_cast<std::size_t>(nd), -1);
+    int ks = 0;
+    for (int i = 0; i < nd; ++i) {
+      if (kume[i] >= 0) continue;
+      bool serbest = true;
+      for (int j : komsu[i]) if (kume[j] >= 0) { serbest = false; break; }
+      if (!serbest) continue;
+      kume[i] = ks;
+      for (int j : komsu[i]) kume[j] = ks;
+      ++ks;
+    }
+    std::vector<int> ilk = kume;
+    for (int i = 0; i < nd; ++i) {
+      if (kume[i] >= 0) continue;
+      for (int j : komsu[i]) if (ilk[j] >= 0) { kume[i] = ilk[j]; break; }
+    }
+    for (int i = 0; i < nd; ++i) {
+      if (kume[i] >= 0) continue;
+      kume[i] = ks;
+      for (int j : komsu[i]) if (kume[j] < 0) kume[j] = ks;
+      ++ks;
+    }
+    // Members of each aggregate.
+    std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
+    for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
+    const int c = static_cast<int>(B.cols());
+    std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
+    std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
+    kosut::dongu(ks, ks > 2000 ? 1 : kosut::SIRALI, [&](int64_t a) {
+      int r = 0;
+      for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
+      Eigen::MatrixXd Bl(r, c);
+      int k = 0;
+      for (int i : uyeler[a])
+        for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
+      double olcek = 0.0;
+      for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
+      Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
+      std::vector<int> tutulan;
+      for (int j = 0; j < c; ++j) {
+        Eigen::VectorXd v = Bl.col(j);
+        for (int tekrar = 0; tekrar < 2; ++tekrar)
+          for (std::size_t t = 0; t < tutulan.size(); ++t) {
+            const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
+            R(static_cast<Eigen::Index>(t), j) += h;
+            v -= h * Q.col(static_cast<Eigen::Index>(t));
+          }
+        const double nv = v.norm();
+        if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
+          const auto t = static_cast<Eigen::Index>(tutulan.size());
+          Q.col(t) = v / nv;
+          R(t, j) = nv;
+          tutulan.push_back(j);
+        }
+      }
+      const auto kt = static_cast<Eigen::Index>(tutulan.size());
+      Qs[a] = Q.leftCols(kt);
+      Rs[a] = R.topRows(kt);
+    }, 64);
+    kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
+    for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
+    const int nc = kaba_bas[ks];
+    Bc.resize(nc, c);
+    for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
+    // T row by row: dof d of node i in aggregate a holds the row of Q_a.
+    std::vector<int> satir_yeri(static_cast<std::size_t>(n));
+    for (int a = 0; a < ks; ++a) {
+      int k = 0;
+      for (int i : uyeler[a])
+        for (int d = bas[i]; d < bas[i + 1]; ++d) satir_yeri[d] = k++;
+    }
+    std::vector<int> tb(static_cast<std::size_t>(n) + 1, 0);
+    for (int d = 0; d < n; ++d) tb[d + 1] = tb[d] + static_cast<int>(Qs[kume[dof_dugum[d]]].cols());
+    std::vector<int> ts(static_cast<std::size_t>(tb[n]));
+    std::vector<double> tv(static_cast<std::size_t>(tb[n]));
+    for (int d = 0; d < n; ++d) {
+      const int a = kume[dof_dugum[d]];
+      int k = tb[d];
+      for (Eigen::Index j = 0; j < Qs[a].cols(); ++j, ++k) {
+        ts[k] = kaba_bas[a] + static_cast<int>(j);
+        tv[k] = Qs[a](satir_yeri[d], j);
+      }
+    }
+    Eigen::Map<const Seyrek> T(n, nc, tb[n], tb.data(), ts.data(), tv.data());
+    return Seyrek(T);
+  }
+
+  // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
+  void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const {
+    const double ust = s.rho, alt = s.rho / 30.0;
+    const double teta = 0.5 * (ust + alt), delta = 0.5 * (ust - alt);
+    const double sigma = teta / delta;
+    double rho_k = 1.0 / sigma;
+    Vektor r(b.size()), Ad(b.size());
+    if (sifirdan) {
+      r = b.cwiseProduct(s.dinv);
+      x.setZero(b.size());
+    } else {
+      carp_vektor(s.A, x.data(), Ad.data());
+      r = (b - Ad).cwiseProduct(s.dinv);
+    }
+    Vektor d = r / teta;
+    for (int k = 0; k < DERECE; ++k) {
+      x += d;
+      if (k + 1 == DERECE) break;
+      carp_vektor(s.A, d.data(), Ad.data());
+      r -= Ad.cwiseProduct(s.dinv);
+      const double rho_y = 1.0 / (2.0 * sigma - rho_k);
+      d = (rho_y * rho_k) * d + (2.0 * rho_y / delta) * r;
+      rho_k = rho_y;
+    }
+  }
+
+  void vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
+    if (l + 1 == seviyeler_.size()) { x = kaba_->coz(b); return; }
+    const Seviye& s = seviyeler_[l];
+    duzelt(s, b, x, true);
+    Vektor Ax(b.size());
+    carp_vektor(s.A, x.data(), Ax.data());
+    const Vektor r = b - Ax;
+    const Vektor rc = carp_vektor(s.R, r);
+    Vektor xc;
+    vdongu(l + 1, rc, xc);
+    x += carp_vektor(s.P, xc);
+    duzelt(s, b, x, false);
+  }
+
+  std::vector<Seviye> seviyeler_;
+  std::unique_ptr<SeyrekLU> kaba_;
+};
+
+// ============================================================ reduction, modes
+namespace {
+// Free dofs (ascending) and, per dof, its number among them (-1 when fixed).
+TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& yeni) {
+  const Eigen::Index n = sabit_sd.size();
+  if (K.rows() != n || K.cols() != n)
+    throw std::invalid_argument("rijitlik matrisi ile sabit serbestlik maskesinin boyu uyuşmuyor");
+  yeni.assign(static_cast<std::size_t>(n), -1);
+  std::vector<int64_t> serbest;
+  serbest.reserve(static_cast<std::size_t>(n));
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (!sabit_sd[i]) { yeni[i] = static_cast<int>(serbest.size()); serbest.push_back(i); }
+  if (static_cast<Eigen::Index>(serbest.size()) == n)
+    throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  return Eigen::Map<const TamVektor>(serbest.data(), static_cast<Eigen::Index>(serbest.size()));
+}
+
+// K restricted to the free dofs; ust: only the upper triangle with the diagonal.
+Seyrek kisitla(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni, bool ust) {
+  const int m = static_cast<int>(serbest.size());
+  Seyrek Kf;
+  Kf.resize(m, m);
+  int* bas = Kf.outerIndexPtr();
+  bas[0] = 0;
+  const auto al = [&](int64_t r, int c) { return c >= 0 && (!ust || c >= r); };
+  const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  kosut::dongu(m, en_az, [&](int64_t r) {
+    int k = 0;
+    for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
+      if (al(r, yeni[it.col()])) ++k;
+    bas[r + 1] = k;
+  }, 1024);
+  for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
+  Kf.resizeNonZeros(bas[m]);
+  int* sut = Kf.innerIndexPtr();
+  double* deg = Kf.valuePtr();
+  kosut::dongu(m, en_az, [&](int64_t r) {
+    int k = bas[r];
+    for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
+      if (al(r, yeni[it.col()])) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
+  }, 1024);
+  return Kf;
+}
+}  // namespace
+
+Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd) {
+  std::vector<int> yeni;
+  Indirgenmis s;
+  s.serbest = serbest_bul(K, sabit_sd, yeni);
+  s.Kf = kisitla(K, s.serbest, yeni, false);
+  return s;
+}
+
+Eigen::MatrixXd rijit_kipler(const Noktalar& dugum) {
+  const Eigen::Index m = dugum.rows();
+  Eigen::MatrixXd B = Eigen::MatrixXd::Zero(3 * m, 6);
+  if (m == 0) return B;
+  const Eigen::RowVector3d orta = dugum.colwise().mean();
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const double x = dugum(i, 0) - orta[0], y = dugum(i, 1) - orta[1], z = dugum(i, 2) - orta[2];
+    B(3 * i, 0) = 1.0;
+    B(3 * i + 1, 1) = 1.0;
+    B(3 * i + 2, 2) = 1.0;
+    B(3 * i, 3) = -y; B(3 * i + 1, 3) = x;
+    B(3 * i + 1, 4) = -z; B(3 * i + 2, 4) = y;
+    B(3 * i, 5) = z; B(3 * i + 2, 5) = -x;
+  }
+  return B;
+}
+
+// ============================================================ inverse operator
+struct Ters::SuperLU : SeyrekLU {
+  using SeyrekLU::SeyrekLU;
+};
+
+// A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
+void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz) {
+  if (d.nesne) {
+    pd_ = std::move(d.nesne);
+    bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
+    bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
+    return;
+  }
+  if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
+  if (n_ <= ayarlar().dogrudan_sinir.load()) {
+    try {
+      lu_ = std::make_unique<SuperLU>(*Kf);
+    } catch (const std::runtime_error&) {
+      std::throw_with_nested(CozumHatasi(TEKIL));
+    }
+    bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
+  } else {
+    if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
+    Kf_ = sikistir(*Kf);  // only the conjugate gradients multiply with it
+    ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(xyz));
+    bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
+  }
+}
+
+namespace {
+template <class F>
+pardiso::Deneme pardiso_dene(F&& f) {
+  try {
+    return f();
+  } catch (const PardisoHatasi& h) {
+    std::throw_with_nested(CozumHatasi(std::string(AYRISTIRILAMADI) + h.what()));
+  }
+}
+}  // namespace
+
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+  if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf); }), &Kf, serbest_dugum_xyz);
+  bilgi_.koy("kurma_s", saat() - t0);
+}
+
+Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+           const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
+    : n_(serbest.size()) {
+  bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
+  const double t0 = saat();
+  pardiso::Deneme d;
+  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle())
+    d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
+  else
+    d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
+  if (!d.nesne) Kf = kisitla(K, serbest, yeni, false);
+  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz);
+  bilgi_.koy("kurma_s", saat() - t0);
+}
+
+Vektor Ters::carp(const Vektor& x) const {
+  if (pd_) return pd_->carp(x);
+  if (Kf_.rows() == n_ && n_ > 0) return carp_vektor(Kf_, x);
+  throw std::logic_error("işleç matrisi tutmuyor");
+}
+
+Ters::~Ters() = default;
+
+Vektor HazirSistem::carp(const Vektor& x) const {
+  if (Kf.rows() == serbest.size() && Kf.rows() > 0) {
+    if (x.size() != Kf.cols()) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+    return carp_vektor(Kf, x);
+  }
+  if (!ters) throw std::logic_error("hazır sistem işleç tutmuyor");
+  return ters->carp(x);
+}
+
+std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
+  if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (pd_) return {pd_->coz(b), 0};
+  if (pd_birakildi_) throw std::logic_error("PARDISO çarpanı bırakıldıktan sonra çözüm istendi");
+  if (lu_) return {lu_->coz(b), 0};
+  // Preconditioned conjugate gradients from zero.
+  const Eigen::Index n = b.size();
+  Vektor x = Vektor::Zero(n);
+  const double nb = b.norm();
+  if (nb == 0.0) return {x, 0};
+  if (!std::isfinite(nb)) throw CozumHatasi(YAKINSAMADI);
+  Vektor r = b, z(n), p(n), q(n);
+  ml_->uygula(r, z);
+  p = z;
+  double rz = r.dot(z);
+  for (int it = 1; it <= CG_EN_COK; ++it) {
+    carp_vektor(Kf_, p.data(), q.data());
+    const double pq = p.dot(q);
+    if (!(pq > 0.0) || !std::isfinite(pq)) break;
+    const double alfa = rz / pq;
+    x += alfa * p;
+    r -= alfa * q;
+    const double nr = r.norm();
+    if (!std::isfinite(nr)) break;
+    if (nr <= rtol * nb) return {x, it};
+    ml_->uygula(r, z);
+    const double rz_y = r.dot(z);
+    if (!std::isfinite(rz_y) || rz == 0.0) break;
+    p = z + (rz_y / rz) * p;
+    rz = rz_y;
+  }
+  throw CozumHatasi(YAKINSAMADI);
+}
+
+void Ters::birak() {
+  if (pd_) {
+    pd_->birak();
+    pd_.reset();
+    pd_birakildi_ = true;
+  }
+}
+
+// ============================================================ static solution
+namespace {
+std::string bilimsel_1(double x) { return metin::e(x, 1); }
+
+Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
+  const Eigen::Index m = serbest.size() / 3;
+  Noktalar xyz(m, 3);
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const int64_t d = serbest[3 * i] / 3;
+    if (d < 0 || d >= dugum.rows())
+      throw std::invalid_argument("düğüm koordinatları serbestlik sayısıyla uyuşmuyor");
+    xyz.row(i) = dugum.row(d);
+  }
+  return xyz;
+}
+
+// y = isaret * (A x)[serbest] for x given on the free dofs, without forming the restricted
+// matrix: only the free rows of A are read, fixed columns meet zeros.
+class KisitliCarpim {
+ public:
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
+  Vektor operator()(const Vektor& x) {
+    const Eigen::Index m = serbest_.size();
+    for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
+    Vektor y(m);
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    const double* t = tam_.data();
+    const int64_t* satir = serbest_.data();
+    kosut::dongu(m, A_.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+      const int64_t r = satir[i];
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      y[i] = isaret_ * top;
+    });
+    return y;
+  }
+
+ private:
+  const Seyrek& A_;
+  const TamVektor& serbest_;
+  double isaret_;
+  Vektor tam_;  // zero at fixed dofs
+};
+}  // namespace
+
+StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+  if (f.size() != sabit_sd.size())
+    throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
+  // The full restricted matrix is formed only when PARDISO does not take the system.
+  std::vector<int> yeni;
+  Indirgenmis ind;
+  ind.serbest = serbest_bul(K, sabit_sd, yeni);
+  const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
+  auto ters = std::make_shared<Ters>(K, ind.serbest, yeni, xyz, ind.Kf);
+  std::vector<int>().swap(yeni);
+  Vektor ff(ind.serbest.size());
+  for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
+  const double t0 = saat();
+  auto [uf, yineleme] = ters->coz(ff, CG_TOL);
+  const double cozum_s = saat() - t0;
+  const Vektor art = KisitliCarpim(K, ind.serbest, 1.0)(uf) - ff;
+  const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
+  StatikSonuc s;
+  s.bilgi = ters->bilgi();
+  s.bilgi.koy("cozum_s", cozum_s);
+  s.bilgi.koy("yineleme", static_cast<int64_t>(yineleme));
+  s.bilgi.koy("goreli_artik", goreli);
+  if (!std::isfinite(goreli) || goreli > ARTIK_SINIRI) {
+    ters->birak();
+    throw CozumHatasi("Statik çözüm doğrulanamadı (göreli artık " + bilimsel_1(goreli) +
+                      "): model yeterince tutulmamış olabilir (mesnetleri denetleyin).");
+  }
+  s.u = Vektor::Zero(f.size());
+  for (Eigen::Index i = 0; i < uf.size(); ++i) s.u[ind.serbest[i]] = uf[i];
+  s.hazir = HazirSistem{std::move(ind.serbest), std::move(ind.Kf), std::move(ters)};
+  return s;
+}
+
+// ============================================================ eigenvalue solutions
+namespace {
+
+struct ArpackSonuc {
+  Vektor d;
+  Eigen::MatrixXd z;
+};
+
+struct ArpackYakinsamadi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Symmetric ARPACK (dsaupd/dseupd), bmat 'G', "LM". mod 3: op(x) = K^-1 x applied to
+// B x; mod 2: OP = K^-1 A with A x written back into x.
+std::mutex arpack_kilidi;  // ARPACK's Fortran routines keep state between calls
+
+template <class Ters, class ACarp, class BCarp>
+ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&& b_carp) {
+  if (nev <= 0) throw std::invalid_argument("istenen özdeğer sayısı sıfırdan büyük olmalı");
+  std::lock_guard<std::mutex> kilit(arpack_kilidi);
+  const int ncv = std::min(n, std::max(2 * nev + 1, 20));
+  const double tol = 1e-8;
+  const int ldv = n;
+  const int lworkl = ncv * (ncv + 8);
+  std::vector<double> resid(static_cast<std::size_t>(n)), v(static_cast<std::size_t>(n) * ncv),
+      workd(3 * static_cast<std::size_t>(n)), workl(static_cast<std::size_t>(lworkl));
+  int iparam[11] = {}, ipntr[14] = {};
+  iparam[0] = 1;
+  iparam[2] = 10 * n;
+  iparam[6] = mod;
+  int ido = 0, info = 0;
+  const char bmat = 'G';
+  const char which[3] = "LM";
+  Vektor giris(n), cikis(n);
+  for (;;) {
+    dsaupd_(&ido, &bmat, &n, which, &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr,
+            workd.data(), workl.data(), &lworkl, &info, 1, 2);
+    if (ido == 99) break;
+    double* x = workd.data() + ipntr[0] - 1;
+    double* y = workd.data() + ipntr[1] - 1;
+    if (ido == -1 || ido == 1) {
+      if (mod == 3) {
+        if (ido == 1) giris = Eigen::Map<const Vektor>(workd.data() + ipntr[2] - 1, n);
+        else giris = b_carp(Eigen::Map<const Vektor>(x, n));
+      } else {
+        giris = a_carp(Eigen::Map<const Vektor>(x, n));
+        Eigen::Map<Vektor>(x, n) = giris;
+      }
+      Eigen::Map<Vektor>(y, n) = ters(giris);
+    } else if (ido == 2) {
+      Eigen::Map<Vektor>(y, n) = b_carp(Eigen::Map<const Vektor>(x, n));
+    } else {
+      throw std::runtime_error("ARPACK beklenmeyen istek: " + std::to_string(ido));
+    }
+  }
+  if (info == 1) throw ArpackYakinsamadi("ARPACK: yineleme sınırına ulaşıldı");
+  if (info != 0) throw std::runtime_error("ARPACK dsaupd hata " + std::to_string(info));
+  const int rvec = 1;
+  std::vector<int> secim(static_cast<std::size_t>(ncv));
+  Vektor d(nev);
+  Eigen::MatrixXd z(n, nev);
+  const double sigma = 0.0;
+  int info2 = 0;
+  dseupd_(&rvec, "A", secim.data(), d.data(), z.data(), &n, &sigma, &bmat, &n, which, &nev, &tol,
+          resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl,
+          &info2, 1, 1, 2);
+  if (info2 != 0) throw std::runtime_error("ARPACK dseupd hata " + std::to_string(info2));
+  const int bulunan = std::min(nev, iparam[4]);
+  return {d.head(bulunan), z.leftCols(bulunan)};
+}
+
+Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say) {
+  ++say;
+  Vektor x = ters.coz(b, 1e-8).first;
+  if (!x.allFinite()) throw CozumHatasi(TEKIL);
+  return x;
+}
+
+}  // namespace
+
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
+                      const Noktalar& dugum, int adet, const HazirSistem* hazir) {
+  TamVektor serbest;
+  std::shared_ptr<Ters> ters;
+  if (hazir && hazir->ters) {
+    serbest = hazir->serbest;
+    ters = hazir->ters;
+  } else {
+    Indirgenmis ind = indirge(K, sabit_sd);
+    serbest = ind.serbest;
+    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
+  }
+  if (M.rows() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  if (M.cols() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  KisitliCarpim Mf(M, serbest, 1.0);
+  int64_t say = 0;
+  const double t0 = saat();
+  const int nf = static_cast<int>(serbest.size());
+  const int k = std::min(adet, nf - 2);
+  ArpackSonuc a;
+  try {
+    a = arpack(
+        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); },
+        [&](const Vektor& x) { return Mf(x); }, [&](const Vektor& x) { return Mf(x); });
+  } catch (const ArpackYakinsamadi&) {
+    std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
+  }
+  std::vector<int> sira(static_cast<std::size_t>(a.d.size()));
+  std::iota(sira.begin(), sira.end(), 0);
+  std::stable_sort(sira.begin(), sira.end(), [&](int i, int j) { return a.d[i] < a.d[j]; });
+  OzSonuc s;
+  s.degerler.resize(static_cast<Eigen::Index>(sira.size()));
+  s.kip = Eigen::MatrixXd::Zero(sabit_sd.size(), static_cast<Eigen::Index>(sira.size()));
+  for (std::size_t j = 0; j < sira.size(); ++j) {
+    const double w2 = a.d[sira[j]];
+    if (!std::isfinite(w2)) throw CozumHatasi(TEKIL);
+    s.degerler[static_cast<Eigen::Index>(j)] = std::sqrt(std::max(w2, 0.0)) / (2.0 * M_PI);
+    for (int i = 0; i < nf; ++i) s.kip(serbest[i], static_cast<Eigen::Index>(j)) = a.z(i, sira[j]);
+  }
+  s.bilgi.koy("ozdeger_s", saat() - t0);
+  s.bilgi.koy("ic_cozum", say);
+  return s;
+}
+
+OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirSistem& hazir) {
+  if (!hazir.ters) throw std::invalid_argument("burkulma için hazır sistem gerekli");
+  if (KG.rows() != sabit_sd.size())
+    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  const TamVektor& serbest = hazir.serbest;
+  Ters& ters = *hazir.ters;
+  if (KG.cols() != sabit_sd.size())
+    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  KisitliCarpim Gf(KG, serbest, -1.0);
+  int64_t say = 0;
+  const double t0 = saat();
+  const int nf = static_cast<int>(serbest.size());
+  const int k = std::min(2 * adet + 2, nf - 2);
+  ArpackSonuc a;
+  try {
+    a = arpack(
+        nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
+        [&](const Vektor& x) { return Gf(x); },
+        [&](const Vektor& x) { return hazir.carp(x); });
+  } catch (const ArpackYakinsamadi&) {
+    std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));
+  }
+  if (!a.d.allFinite()) throw CozumHatasi(TEKIL);
+  const double enb = a.d.size() ? a.d.cwiseAbs().maxCoeff() : 0.0;
+  const double esik = 1e-9 * std::max(enb, 1e-300);
+  std::vector<int> sira;
+  for (int i = 0; i < a.d.size(); ++i)
+    if (a.d[i] > esik) sira.push_back(i);
+  std::stable_sort(sira.begin(), sira.end(), [&](int i, int j) { return a.d[i] > a.d[j]; });
+  if (static_cast<int>(sira.size()) > adet) sira.resize(static_cast<std::size_t>(std::max(adet, 0)));
+  OzSonuc s;
+  s.degerler.resize(static_cast<Eigen::Index>(sira.size()));
+  s.kip = Eigen::MatrixXd::Zero(sabit_sd.size(), static_cast<Eigen::Index>(sira.size()));
+  for (std::size_t j = 0; j < sira.size(); ++j) {
+    s.degerler[static_cast<Eigen::Index>(j)] = 1.0 / a.d[sira[j]];
+    for (int i = 0; i < nf; ++i) s.kip(serbest[i], static_cast<Eigen::Index>(j)) = a.z(i, sira[j]);
+  }
+  s.bilgi.koy("ozdeger_s", saat() - t0);
+  s.bilgi.koy("ic_cozum", say);
+  return s;
+}
+
+}  // namespace kmq::cozucu

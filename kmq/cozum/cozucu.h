@@ -1,0 +1,108 @@
+// Equation solvers: reduced static system, inverse operator of the reduced stiffness
+// (PARDISO, SuperLU or multigrid-preconditioned CG), natural frequencies and buckling.
+// Threads: statik, dogal_frekans and burkulma may run on several threads at once, each on its
+// own matrices; one Ters (and the HazirSistem holding it) belongs to one thread at a time.
+// ARPACK keeps Fortran state between calls, so its iterations are serialised inside (one
+// eigenvalue solution at a time per process). Process-wide: the settings record ayarlar()
+// and the PARDISO library loaded once (kmq/cozum/pardiso.h).
+#pragma once
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::cozucu {
+
+using Kayit = pardiso::Kayit;
+
+inline constexpr double ARTIK_SINIRI = 1e-6;     // largest accepted relative residual
+inline constexpr double CG_TOL = 1e-8;           // default relative tolerance of CG
+inline constexpr int CG_EN_COK = 3000;           // most CG iterations
+
+inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
+inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";
+inline constexpr const char* YONTEM_COK_IZGARA = "yinelemeli (cebirsel çok ızgara önkoşullu eşlenik gradyan)";
+
+// Free dofs (ascending) and the stiffness restricted to them.
+struct Indirgenmis {
+  TamVektor serbest;
+  Seyrek Kf;
+};
+Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd);
+
+// Six rigid-body modes of m nodes: 3m x 6 (x, y, z translations; rotations about z, x, y).
+Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
+
+class CokIzgara;  // smoothed-aggregation multigrid hierarchy
+
+// Inverse of the reduced stiffness with one chosen back end.
+class Ters {
+ public:
+  Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
+  // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
+  // PARDISO gets the restricted upper triangle built straight from K; the full restricted
+  // matrix is built into Kf only when another back end serves (Kf stays empty otherwise).
+  Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+       const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
+  ~Ters();
+  Ters(const Ters&) = delete;
+  Ters& operator=(const Ters&) = delete;
+
+  // Solution of Kf x = b and the CG iteration count (0 with a direct back end).
+  std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
+  // Gives the PARDISO factor memory back at once; otherwise nothing.
+  void birak();
+  // Kf x from the matrix the back end holds (PARDISO's triangle, or the multigrid's copy).
+  Vektor carp(const Vektor& x) const;
+
+  const Kayit& bilgi() const { return bilgi_; }
+  Eigen::Index boyut() const { return n_; }
+  bool pardiso_mu() const { return pd_ != nullptr; }
+
+ private:
+  struct SuperLU;
+  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz);
+  Eigen::Index n_ = 0;
+  Seyrek Kf_;  // kept for the conjugate gradients only
+  Kayit bilgi_;
+  std::unique_ptr<pardiso::Pardiso> pd_;
+  std::unique_ptr<SuperLU> lu_;
+  std::unique_ptr<CokIzgara> ml_;
+  bool pd_birakildi_ = false;
+};
+
+// The prepared system of a static solution, reused by the eigenvalue solutions.
+struct HazirSistem {
+  TamVektor serbest;
+  Seyrek Kf;  // empty while PARDISO holds the system (its triangle serves the products)
+  std::shared_ptr<Ters> ters;
+  // Kf x from whichever copy is held (Kf, else the operator's own); before ters->birak().
+  Vektor carp(const Vektor& x) const;
+};
+
+struct StatikSonuc {
+  Vektor u;          // displacements (mm), zero at fixed dofs
+  Kayit bilgi;       // serbest_sd, [not], yontem, [bellek_MB], kurma_s, cozum_s, yineleme, goreli_artik
+  HazirSistem hazir;
+};
+StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
+
+// Values (Hz or buckling factors), modes 3n x k and the record (ozdeger_s, ic_cozum).
+struct OzSonuc {
+  Vektor degerler;
+  Eigen::MatrixXd kip;
+  Kayit bilgi;
+};
+// Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz).
+// hazir: the static solution's prepared system; without one (or one holding no operator)
+// the system is reduced and factorised anew from K, sabit_sd and dugum.
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
+                      const Noktalar& dugum, int adet = 6, const HazirSistem* hazir = nullptr);
+// Positive linear buckling factors of (K + lambda KG) phi = 0, ascending, at most adet.
+OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirSistem& hazir);
+
+}  // namespace kmq::cozucu

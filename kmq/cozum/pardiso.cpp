@@ -1,0 +1,619 @@
+// PARDISO library loading (oneMKL, else our layer over MUMPS) and one factorisation.
+#include "kmq/cozum/pardiso.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <sched.h>
+
+#include "kmq/temel/metin.h"
+#include "kmq/temel/platform.h"
+
+#ifndef KMQ_SISTEM_KITAPLIK_KLASORU
+#define KMQ_SISTEM_KITAPLIK_KLASORU "/usr/lib/x86_64-linux-gnu"
+#endif
+#ifndef KMQ_PARDISO_KATMANI
+#define KMQ_PARDISO_KATMANI ""
+#endif
+
+namespace kmq::pardiso {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- Kayit
+void Kayit::koy(const std::string& anahtar, Deger deger) {
+  for (auto& [k, v] : ogeler_)
+    if (k == anahtar) { v = std::move(deger); return; }
+  ogeler_.emplace_back(anahtar, std::move(deger));
+}
+
+const Deger* Kayit::al(const std::string& anahtar) const {
+  for (const auto& [k, v] : ogeler_)
+    if (k == anahtar) return &v;
+  return nullptr;
+}
+
+double Kayit::sayi(const std::string& anahtar) const {
+  const Deger* d = al(anahtar);
+  if (!d) throw std::out_of_range("kayıtta anahtar yok: " + anahtar);
+  if (auto* t = std::get_if<int64_t>(d)) return static_cast<double>(*t);
+  if (auto* r = std::get_if<double>(d)) return *r;
+  throw std::out_of_range("kayıt değeri sayı değil: " + anahtar);
+}
+
+int64_t Kayit::tam(const std::string& anahtar) const {
+  const Deger* d = al(anahtar);
+  if (!d || !std::holds_alternative<int64_t>(*d))
+    throw std::out_of_range("kayıtta tamsayı yok: " + anahtar);
+  return std::get<int64_t>(*d);
+}
+
+const std::string& Kayit::metin(const std::string& anahtar) const {
+  const Deger* d = al(anahtar);
+  if (!d || !std::holds_alternative<std::string>(*d))
+    throw std::out_of_range("kayıtta metin yok: " + anahtar);
+  return std::get<std::string>(*d);
+}
+
+std::vector<std::string> Kayit::anahtarlar() const {
+  std::vector<std::string> r;
+  for (const auto& [k, v] : ogeler_) r.push_back(k);
+  return r;
+}
+
+// ---------------------------------------------------------------- switch
+bool kapali_mi(const std::optional<std::string>& deger) { return deger && *deger == "0"; }
+
+}  // namespace kmq::pardiso
+
+namespace kmq::cozucu {
+Ayarlar& ayarlar() {
+  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN};
+  return a;
+}
+}  // namespace kmq::cozucu
+
+namespace kmq::pardiso {
+
+namespace {
+bool kapali() { return cozucu::ayarlar().pardiso_kapali.load(); }
+}  // namespace
+
+int fiziksel_cekirdek() {
+  cpu_set_t kume;
+  CPU_ZERO(&kume);
+  const bool kume_var = ::sched_getaffinity(0, sizeof(kume), &kume) == 0;
+  std::set<std::pair<std::string, std::string>> cekirdekler;
+  int mantiksal = 0;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (kume_var ? !CPU_ISSET(i, &kume) : i >= static_cast<int>(std::thread::hardware_concurrency()))
+      continue;
+    ++mantiksal;
+    const fs::path t = "/sys/devices/system/cpu/cpu" + std::to_string(i) + "/topology";
+    std::string paket, cekirdek;
+    std::ifstream(t / "physical_package_id") >> paket;
+    std::ifstream(t / "core_id") >> cekirdek;
+    if (paket.empty() || cekirdek.empty()) cekirdekler.emplace(std::to_string(i), "");
+    else cekirdekler.emplace(paket, cekirdek);
+  }
+  const int n = static_cast<int>(cekirdekler.size());
+  return n > 0 ? n : std::max(mantiksal, 1);
+}
+
+// ---------------------------------------------------------------- loader
+namespace {
+
+std::mutex yukle_kilidi;
+std::optional<Kutuphane> lib_;
+std::optional<std::string> neden_;
+Kayit bilgi_;
+bool onemkl_ = false;
+
+std::string kucuk(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// '*' matches any run of characters; letter case not significant.
+bool eslesir(const std::string& ad, const std::string& desen) {
+  const std::string a = kucuk(ad), d = kucuk(desen);
+  std::size_t i = 0, j = 0, yildiz = std::string::npos, geri = 0;
+  while (i < a.size()) {
+    if (j < d.size() && d[j] == '*') { yildiz = j++; geri = i; }
+    else if (j < d.size() && d[j] == a[i]) { ++i; ++j; }
+    else if (yildiz != std::string::npos) { j = yildiz + 1; i = ++geri; }
+    else return false;
+  }
+  while (j < d.size() && d[j] == '*') ++j;
+  return j == d.size();
+}
+
+std::vector<std::string> listele(const fs::path& klasor, const std::string& desen) {
+  std::vector<std::string> r;
+  std::error_code ec;
+  fs::directory_iterator it(klasor, ec), son;
+  if (ec) return r;
+  for (; it != son; it.increment(ec)) {
+    if (ec) break;
+    const std::string ad = it->path().filename().string();
+    if (eslesir(ad, desen)) r.push_back((klasor / ad).string());
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+std::vector<fs::path> adaylar() {
+  std::vector<fs::path> r;
+  if (auto k = platform::ortam("KMQ_MKL_KLASORU"); k && !k->empty()) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(*k), ec);
+    r.push_back(ec ? fs::path(*k) : p);
+  }
+  const fs::path exe = platform::calistirilabilir_klasoru();
+  if (!exe.empty()) {
+    r.push_back(exe);
+    r.push_back(exe / "mkl");
+  }
+  if (platform::ortam("KMQ_MKL_SISTEM").value_or("") != "0") r.push_back(ic::sistem_klasoru());
+  return r;
+}
+
+// The accepted oneMKL folder: its newest libmkl_rt and the threading layer.
+struct MklSecimi {
+  fs::path klasor;
+  std::string rt;
+  const char* katman = nullptr;
+};
+
+std::optional<MklSecimi> mkl_ara() {
+  for (const fs::path& klasor : adaylar()) {
+    const auto rt = listele(klasor, "libmkl_rt.so*");
+    if (rt.empty() || listele(klasor, "libmkl_core.so*").empty()) continue;
+    std::error_code ec;
+    const bool gnu = !listele(klasor, "libmkl_gnu_thread.so*").empty();
+    const bool tbb = !listele(klasor, "libmkl_tbb_thread.so*").empty() &&
+                     fs::exists(klasor / "libtbb.so.12", ec);
+    const bool sira = !listele(klasor, "libmkl_sequential.so*").empty();
+    if (!gnu && !tbb && !sira) continue;
+    return MklSecimi{klasor, rt.back(), gnu ? "GNU" : tbb ? "TBB" : "SEQUENTIAL"};
+  }
+  return std::nullopt;
+}
+
+// Chooses the folder and writes the library's environment variables.
+std::optional<MklSecimi> mkl_hazirla() {
+  auto s = mkl_ara();
+  if (s) {
+    ::setenv("MKL_THREADING_LAYER", s->katman, 1);
+    ::setenv("MKL_INTERFACE_LAYER", "LP64", 1);
+  }
+  return s;
+}
+
+// Made while the program starts, before any thread, unless PARDISO is off then.
+struct OnSecim {
+  bool yapildi = false;
+  std::optional<MklSecimi> secim;
+};
+OnSecim on_secim_ = [] {
+  OnSecim o;
+  if (kapali()) return o;
+  o.yapildi = true;
+  o.secim = mkl_hazirla();
+  return o;
+}();
+
+std::string surum_metni(const Kutuphane& k) {
+  char tampon[256] = {};
+  k.surum(tampon, 256);
+  tampon[255] = '\0';
+  std::string s(tampon);
+  // Undecodable UTF-8 sequences become U+FFFD.
+  std::string r;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t uz = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool iyi = uz > 0 && i + uz <= s.size();
+    for (std::size_t j = 1; iyi && j < uz; ++j)
+      iyi = (static_cast<unsigned char>(s[i + j]) >> 6) == 2;
+    if (iyi) { r.append(s, i, uz); i += uz; }
+    else { r += "\xEF\xBF\xBD"; ++i; }
+  }
+  const char* bosluk = " \t\n\r\f\v";
+  const auto b = r.find_first_not_of(bosluk);
+  if (b == std::string::npos) return "";
+  return r.substr(b, r.find_last_not_of(bosluk) - b + 1);
+}
+
+void bilgi_doldur(const Kutuphane& k, const std::string& klasor, const std::string& katman) {
+  Kayit b;
+  b.koy("surum", surum_metni(k));
+  b.koy("klasor", klasor);
+  b.koy("katman", katman);
+  b.koy("is_parcacigi", static_cast<int64_t>(k.max_is_parcacigi()));
+  bilgi_ = std::move(b);
+}
+
+using SayiKoyFn = void (*)(int);
+
+// The real oneMKL in the chosen folder. Sets neden_ when a folder was accepted but the
+// library did not open.
+std::optional<Kutuphane> mkl_dene() {
+  if (!on_secim_.yapildi) {  // PARDISO was off at start and has been switched on since
+    on_secim_.yapildi = true;
+    on_secim_.secim = mkl_hazirla();
+  }
+  if (!on_secim_.secim) return std::nullopt;
+  const MklSecimi& s = *on_secim_.secim;
+  std::string hata;
+  auto k = ic::ac(s.rt, hata);
+  if (!k) {
+    neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
+    return std::nullopt;
+  }
+  if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k->tutamac, "MKL_Set_Num_Threads")))
+    koy(fiziksel_cekirdek());
+  const char* katman = std::getenv("MKL_THREADING_LAYER");
+  bilgi_doldur(*k, s.klasor.string(), katman ? katman : "");
+  return k;
+}
+
+// Our PARDISO layer over MUMPS: beside the executable, else in the build root.
+std::optional<Kutuphane> katman_dene() {
+  std::vector<fs::path> yollar;
+  const fs::path exe = platform::calistirilabilir_klasoru();
+  if (!exe.empty()) yollar.push_back(exe / "libkmq_pardiso_mumps.so");
+  if (std::string(KMQ_PARDISO_KATMANI).size()) yollar.emplace_back(KMQ_PARDISO_KATMANI);
+  for (const fs::path& yol : yollar) {
+    std::error_code ec;
+    if (!fs::exists(yol, ec)) continue;
+    std::string hata;
+    auto k = ic::ac(yol, hata);
+    if (!k) {
+      neden_ = "kitaplık açılamadı (" + yol.parent_path().string() + ": " + hata + ")";
+      return std::nullopt;
+    }
+    bilgi_doldur(*k, yol.parent_path().string(), "OpenBLAS");
+    return k;
+  }
+  return std::nullopt;
+}
+
+std::function<std::optional<uint64_t>()> bellek_okuyucu_;
+std::mutex bellek_kilidi;
+
+}  // namespace
+
+namespace ic {
+std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
+  void* t = platform::kutuphane_ac(yol, &hata);
+  if (!t) {
+    if (hata.empty()) hata = "açılamadı: " + yol.string();
+    return std::nullopt;
+  }
+  Kutuphane k;
+  k.tutamac = t;
+  k.surum = reinterpret_cast<SurumFn>(platform::sembol(t, "mkl_get_version_string"));
+  k.max_is_parcacigi = reinterpret_cast<IsParcacigiFn>(platform::sembol(t, "MKL_Get_Max_Threads"));
+  k.pardiso = reinterpret_cast<PardisoFn>(platform::sembol(t, "pardiso"));
+  const char* eksik = !k.surum ? "mkl_get_version_string"
+                      : !k.max_is_parcacigi ? "MKL_Get_Max_Threads"
+                      : !k.pardiso ? "pardiso" : nullptr;
+  if (eksik) {
+    hata = std::string("giriş noktası bulunamadı: ") + eksik;
+    return std::nullopt;  // the library stays loaded, as a DLL would
+  }
+  return k;
+}
+
+fs::path sistem_klasoru() { return fs::path(KMQ_SISTEM_KITAPLIK_KLASORU); }
+}  // namespace ic
+
+const Kutuphane* yukle() {
+  if (kapali()) return nullptr;
+  std::lock_guard<std::mutex> kilit(yukle_kilidi);
+  if (lib_) return &*lib_;
+  if (neden_) return nullptr;
+  auto k = mkl_dene();
+  onemkl_ = k.has_value();
+  if (!k) {
+    std::optional<std::string> mkl_nedeni = neden_;
+    neden_.reset();
+    k = katman_dene();
+    if (!k && mkl_nedeni) neden_ = mkl_nedeni;
+  }
+  if (!k) {
+    if (!neden_) neden_ = "kitaplık bulunamadı";
+    return nullptr;
+  }
+  neden_.reset();
+  lib_ = *k;
+  return &*lib_;
+}
+
+bool onemkl_mi() {
+  std::lock_guard<std::mutex> kilit(yukle_kilidi);
+  return lib_ && onemkl_;
+}
+
+std::optional<std::string> neden() {
+  if (kapali()) return std::string("kapatıldı (KMQ_PARDISO=0)");
+  std::lock_guard<std::mutex> kilit(yukle_kilidi);
+  return neden_;
+}
+
+Kayit bilgi() {
+  std::lock_guard<std::mutex> kilit(yukle_kilidi);
+  return bilgi_;
+}
+
+double bos_bellek_mb() {
+  std::function<std::optional<uint64_t>()> okuyucu;
+  {
+    std::lock_guard<std::mutex> kilit(bellek_kilidi);
+    okuyucu = bellek_okuyucu_;
+  }
+  const std::optional<uint64_t> b = okuyucu ? okuyucu() : platform::bos_bellek();
+  return b ? static_cast<double>(*b) / 1048576.0 : 0.0;
+}
+
+void bos_bellek_okuyucu(std::function<std::optional<uint64_t>()> okuyucu) {
+  std::lock_guard<std::mutex> kilit(bellek_kilidi);
+  bellek_okuyucu_ = std::move(okuyucu);
+}
+
+// ---------------------------------------------------------------- messages
+std::string hata_metni(int kod) {
+  switch (kod) {
+    case -1: return "girdi tutarsız";
+    case -2: return "bellek yetmedi";
+    case -3: return "sıralama sorunu";
+    case -4: return "sıfır ya da eksi pivot (matris pozitif belirli değil)";
+    case -5: return "iç hata";
+    case -6: return "ön sıralama başarısız";
+    case -7: return "köşegen matris sorunu";
+    case -8: return "32 bit tamsayı taşması";
+    case -9: return "geçici dosya için bellek yetmedi";
+    case -10: return "geçici dosya açılamadı";
+    case -11: return "geçici dosyaya okuma / yazma hatası";
+    default: return "bilinmeyen";
+  }
+}
+
+namespace {
+// Nearest whole number (half to even), digits grouped by three with '.'.
+std::string tam_gruplu(double x) { return std::isfinite(x) ? metin::bin_ayrac(x) : metin::f(x, 0); }
+
+double simdi() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::string bellek_nedeni(double tahmin_mb, double bos_mb) {
+  return "PARDISO kullanılmadı: bellek yetmiyor (gereken ~" + tam_gruplu(tahmin_mb) + " MB, boş " +
+         tam_gruplu(bos_mb) + " MB)";
+}
+
+// ---------------------------------------------------------------- Pardiso
+namespace {
+// Column indices ascending within every row, values moved with them.
+void satirlari_sirala(Seyrek& U) {
+  int* ja = U.innerIndexPtr();
+  double* a = U.valuePtr();
+  const int* ia = U.outerIndexPtr();
+  std::vector<std::pair<int, double>> satir;
+  for (Eigen::Index i = 0; i < U.rows(); ++i) {
+    int* j0 = ja + ia[i];
+    int* j1 = ja + ia[i + 1];
+    if (std::is_sorted(j0, j1)) continue;
+    satir.clear();
+    for (int* j = j0; j != j1; ++j) satir.emplace_back(*j, a[j - ja]);
+    std::sort(satir.begin(), satir.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t q = 0; q < satir.size(); ++q) {
+      j0[q] = satir[q].first;
+      a[(j0 - ja) + static_cast<std::ptrdiff_t>(q)] = satir[q].second;
+    }
+  }
+}
+}  // namespace
+
+void Pardiso::hazirla(const Kutuphane* lib) {
+  lib_ = lib ? lib : yukle();
+  if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden().value_or(""));
+}
+
+void Pardiso::iparm_kur() {
+  iparm_[0] = 1;
+  iparm_[1] = 2;
+  iparm_[9] = 8;
+  iparm_[17] = -1;
+  iparm_[34] = 1;
+}
+
+Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) {
+  hazirla(lib);
+  if (A.rows() != A.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+  // The upper triangle with the diagonal, read straight into the CSR arrays the library gets.
+  const Eigen::Index n = A.rows();
+  if (n >= std::numeric_limits<int>::max())
+    throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
+  std::vector<int64_t> bas(static_cast<std::size_t>(n) + 1, 0);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    int64_t k = 0;
+    for (Seyrek::InnerIterator it(A, i); it; ++it)
+      if (it.col() >= i) ++k;
+    if (k == 0) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+    bas[static_cast<std::size_t>(i) + 1] = bas[static_cast<std::size_t>(i)] + k;
+  }
+  const int64_t nnz = bas[static_cast<std::size_t>(n)];
+  if (nnz >= std::numeric_limits<int>::max())
+    throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
+  n_ = static_cast<int>(n);
+  ust_.resize(n, n);
+  ust_.resizeNonZeros(static_cast<Eigen::Index>(nnz));
+  int* ia = ust_.outerIndexPtr();
+  for (Eigen::Index i = 0; i <= n; ++i) ia[i] = static_cast<int>(bas[static_cast<std::size_t>(i)]);
+  std::vector<int64_t>().swap(bas);
+  int* ja = ust_.innerIndexPtr();
+  double* a = ust_.valuePtr();
+  for (Eigen::Index i = 0; i < n; ++i) {
+    int k = ia[i];
+    for (Seyrek::InnerIterator it(A, i); it; ++it)
+      if (it.col() >= i) {
+        ja[k] = static_cast<int>(it.col());
+        a[k] = it.value();
+        ++k;
+      }
+  }
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
+  hazirla(lib);
+  const Eigen::Index n = ust_ucgen.rows();
+  if (n != ust_ucgen.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+  ust_ucgen.makeCompressed();
+  const int* ia = ust_ucgen.outerIndexPtr();
+  const int* ja = ust_ucgen.innerIndexPtr();
+  for (Eigen::Index i = 0; i < n; ++i) {
+    if (ia[i + 1] == ia[i]) throw PardisoHatasi("matris kare değil ya da boş satırı var");
+    for (int p = ia[i]; p < ia[i + 1]; ++p)
+      if (ja[p] < i) throw std::invalid_argument("üst üçgen matrisin köşegen altında öğesi var");
+  }
+  n_ = static_cast<int>(n);
+  ust_ = std::move(ust_ucgen);
+  satirlari_sirala(ust_);
+  iparm_kur();
+}
+
+Vektor Pardiso::carp(const Vektor& x) const {
+  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  const int* ia = ust_.outerIndexPtr();
+  const int* ja = ust_.innerIndexPtr();
+  const double* a = ust_.valuePtr();
+  Vektor y = Vektor::Zero(n_);
+  // Rows of the upper part, then the lower part as the transposed scatter.
+  for (int i = 0; i < n_; ++i) {
+    double top = 0.0;
+    const double xi = x[i];
+    for (int p = ia[i]; p < ia[i + 1]; ++p) {
+      const int j = ja[p];
+      top += a[p] * x[j];
+      if (j != i) y[j] += a[p] * xi;
+    }
+    y[i] += top;
+  }
+  return y;
+}
+
+Pardiso::~Pardiso() {
+  try {
+    birak();
+  } catch (...) {
+  }
+}
+
+void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
+  double sifir = 0.0;
+  if (!b) { b = &sifir; x = &sifir; nrhs = 1; }
+  const int bir = 1, mtype = 2, msglvl = 0;
+  int hata = 0;
+  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(),
+                ust_.innerIndexPtr(),
+                &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
+  if (hata != 0)
+    throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) +
+                        " (faz " + std::to_string(faz) + ")");
+}
+
+double Pardiso::cozumle() {
+  const double t0 = simdi();
+  if (n_ == 0) {  // nothing to factorise: the library is not called
+    bilgi_.koy("cozumleme_s", 0.0);
+    bilgi_.koy("tahmin_MB", 0.0);
+    return 0.0;
+  }
+  canli_ = true;
+  cagir(11, nullptr, nullptr, 1);
+  bilgi_.koy("cozumleme_s", simdi() - t0);
+  const double tahmin =
+      std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
+  bilgi_.koy("tahmin_MB", tahmin);
+  return tahmin;
+}
+
+void Pardiso::ayristir() {
+  if (!bilgi_.var("tahmin_MB")) cozumle();
+  const double t0 = simdi();
+  if (n_ > 0) cagir(22, nullptr, nullptr, 1);
+  bilgi_.koy("ayristirma_s", simdi() - t0);
+  bilgi_.koy("carpan_nnz", static_cast<int64_t>(n_ > 0 ? iparm_[17] : 0));
+  bilgi_.koy("bellek_MB", (static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0);
+}
+
+Vektor Pardiso::coz(const Vektor& b) {
+  if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  Vektor bb = b;  // the library must leave b unchanged; a copy guards our caller anyway
+  Vektor x = Vektor::Zero(n_);
+  if (n_ > 0) cagir(33, bb.data(), x.data(), 1);
+  return x;
+}
+
+Eigen::MatrixXd Pardiso::coz(const Eigen::MatrixXd& b) {
+  if (b.rows() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  Eigen::MatrixXd bb = b;
+  Eigen::MatrixXd x = Eigen::MatrixXd::Zero(b.rows(), b.cols());
+  if (n_ > 0 && b.cols() > 0) cagir(33, bb.data(), x.data(), static_cast<int>(b.cols()));
+  return x;
+}
+
+void Pardiso::birak() {
+  if (!canli_) return;
+  canli_ = false;
+  try {
+    cagir(-1, nullptr, nullptr, 1);
+  } catch (const PardisoHatasi&) {
+  }
+}
+
+namespace {
+Deneme dene_(std::unique_ptr<Pardiso> p) {
+  try {
+    const double T = p->cozumle();
+    const double F = bos_bellek_mb();
+    if (T + BELLEK_PAYI_MB > F) {
+      p->birak();
+      return {nullptr, bellek_nedeni(T, F)};
+    }
+    p->ayristir();
+  } catch (const PardisoHatasi&) {
+    p->birak();
+    throw;
+  }
+  return {std::move(p), std::string()};
+}
+}  // namespace
+
+Deneme dene(const Seyrek& A, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(A, lib));
+}
+
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
+  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib));
+}
+
+}  // namespace kmq::pardiso

@@ -1,0 +1,151 @@
+// Direct sparse solver through the PARDISO interface: library loading and one
+// Cholesky factorisation of a symmetric positive definite matrix.
+// Threads: yukle, neden, bilgi and bos_bellek_mb may be called from any thread; the library is
+// opened once per process under a lock. The library's environment variables are written once,
+// while the program starts (before any thread), except when PARDISO was off at start and is
+// switched on later. One Pardiso object is used by one thread at a time.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::pardiso {
+
+// Ordered record from text key to value (integer, real or text).
+using Deger = std::variant<int64_t, double, std::string>;
+class Kayit {
+ public:
+  void koy(const std::string& anahtar, Deger deger);
+  const Deger* al(const std::string& anahtar) const;
+  bool var(const std::string& anahtar) const { return al(anahtar) != nullptr; }
+  double sayi(const std::string& anahtar) const;      // integer or real as double; throws when absent
+  int64_t tam(const std::string& anahtar) const;      // integer value; throws when absent
+  const std::string& metin(const std::string& anahtar) const;
+  std::vector<std::string> anahtarlar() const;
+  const std::vector<std::pair<std::string, Deger>>& ogeler() const { return ogeler_; }
+  std::size_t boyut() const { return ogeler_.size(); }
+
+ private:
+  std::vector<std::pair<std::string, Deger>> ogeler_;
+};
+
+// The off switch is cozucu::ayarlar().pardiso_kapali. Its rule for one value of KMQ_PARDISO
+// (absent = unset):
+bool kapali_mi(const std::optional<std::string>& deger);
+
+inline constexpr int BELLEK_PAYI_MB = 1536;
+
+// The PARDISO routine: sixteen arguments by address, 32-bit integers.
+using PardisoFn = void (*)(void* pt, const int* maxfct, const int* mnum, const int* mtype,
+                           const int* phase, const int* n, const double* a, const int* ia,
+                           const int* ja, int* perm, const int* nrhs, int* iparm,
+                           const int* msglvl, double* b, double* x, int* error);
+using SurumFn = void (*)(char* tampon, int uzunluk);
+using IsParcacigiFn = int (*)();
+
+// An opened library with its entry points resolved; lives until the process ends.
+struct Kutuphane {
+  void* tutamac = nullptr;
+  PardisoFn pardiso = nullptr;
+  IsParcacigiFn max_is_parcacigi = nullptr;
+  SurumFn surum = nullptr;
+};
+
+namespace ic {
+// Opens the library at an absolute path without touching the process's loader state (tests
+// compare two libraries in one process); the failure text in hata.
+std::optional<Kutuphane> ac(const std::filesystem::path& yol, std::string& hata);
+// The system library folder searched for oneMKL.
+std::filesystem::path sistem_klasoru();
+}  // namespace ic
+
+// Searches and opens the library once per process (the real oneMKL first, else our
+// PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in
+// order: KMQ_MKL_KLASORU, the executable's folder and its "mkl", the system library folder
+// (skipped when KMQ_MKL_SISTEM was "0" at start). Threading layer: GNU OpenMP, else TBB,
+// else sequential; oneMKL runs on as many threads as the machine has physical cores.
+const Kutuphane* yukle();
+// True when the opened library is Intel oneMKL (not our layer).
+bool onemkl_mi();
+// Why no library is available: "kapatıldı (KMQ_PARDISO=0)" while switched off, else the
+// reason of a failed attempt; absent before the first attempt and after a success.
+std::optional<std::string> neden();
+// Copy of the information record (surum, klasor, katman, is_parcacigi); empty before success.
+Kayit bilgi();
+// Physical processor cores this process may run on (at least 1).
+int fiziksel_cekirdek();
+
+// Free physical memory in MB (2^20 bytes), read anew on every call; 0.0 when unreadable.
+double bos_bellek_mb();
+// Replaces the memory reading (bytes) for tests; an empty function restores the platform's.
+void bos_bellek_okuyucu(std::function<std::optional<uint64_t>()> okuyucu);
+
+// Text of a library error code ("bilinmeyen" for codes the table lacks).
+std::string hata_metni(int kod);
+// "PARDISO kullanılmadı: bellek yetmiyor (gereken ~T MB, boş F MB)".
+std::string bellek_nedeni(double tahmin_mb, double bos_mb);
+
+// Marks a matrix that holds only its upper triangle with the diagonal.
+struct UstUcgen {};
+
+// One factorisation of a real symmetric positive definite matrix (upper triangle read).
+class Pardiso {
+ public:
+  // Copies the upper triangle of A.
+  explicit Pardiso(const Seyrek& A, const Kutuphane* lib = nullptr);
+  // Takes over an upper-triangular matrix as the library's arrays, without a copy.
+  Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
+  ~Pardiso();
+  Pardiso(const Pardiso&) = delete;
+  Pardiso& operator=(const Pardiso&) = delete;
+
+  double cozumle();                                   // phase 11; returns tahmin_MB
+  void ayristir();                                    // phase 22 (with 11 first when needed)
+  Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
+  Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
+  void birak();                                       // phase -1, at most once
+  Vektor carp(const Vektor& x) const;                 // A x from the stored triangle
+
+  const Kayit& bilgi() const { return bilgi_; }
+  int n() const { return n_; }
+  bool canli() const { return canli_; }
+
+ private:
+  void cagir(int faz, double* b, double* x, int nrhs);
+  void hazirla(const Kutuphane* lib);
+  void iparm_kur();
+
+  const Kutuphane* lib_ = nullptr;
+  int n_ = 0;
+  Seyrek ust_;  // compressed upper triangle: the CSR arrays passed to the library
+  std::array<int64_t, 64> pt_{};
+  std::array<int, 64> iparm_{};
+  int perm_ = 0;
+  Kayit bilgi_;
+  bool canli_ = false;
+};
+
+// Result of a trial: the factorised object, or none and the reason.
+struct Deneme {
+  std::unique_ptr<Pardiso> nesne;
+  std::string neden;
+};
+// Tries the direct solver on A: analysis, memory check, factorisation. Raises
+// PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
+// lib: a loaded library (tests); none means yukle().
+Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
+
+}  // namespace kmq::pardiso

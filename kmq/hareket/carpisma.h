@@ -1,0 +1,33 @@
+// Collision check of a finished motion: which solids interpenetrate at which computed steps.
+// A box prefilter over each solid's surface triangulation, then the exact common volume of the
+// placed CAD solids decides.
+//
+// Threads: runs wholly on the caller's thread, keeps no state between calls and starts no thread.
+// The solids of the result are never changed: each is triangulated and placed as a copy, so a
+// window may draw the same shapes meanwhile.
+#pragma once
+#include <string>
+
+#include "kmq/hareket/carpisma_kayit.h"
+#include "kmq/hareket/sonuc.h"
+#include "kmq/temel/tipler.h"
+
+class TopoDS_Shape;
+
+namespace kmq::carpisma {
+
+// Examines every step of s for every moving x moving and moving x ground pair of solids.
+// ilerleme (when set) receives "Çarpışma denetimi: adım <k> / <n>" about ten times per run.
+// Errors of the triangulation (AgHatasi naming solid and face) and of the CAD kernel
+// (AgHatasi) reach the caller; a Boolean that is not done counts as no collision.
+Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme = {});
+
+// Volume of a shape, mm³, never negative.
+double _hacim(const TopoDS_Shape& sekil);
+
+// A copy of sekil moved rigidly so that a point x lies at R (x - c0) + r. R is orthonormalised
+// first (a rotation from a long integration drifts from orthogonal by round-off).
+TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0,
+                       const hareket::V3& r);
+
+}  // namespace kmq::carpisma

@@ -1,0 +1,599 @@
+// Stored forms of a motion input and of a motion result.
+#include "kmq/hareket/kayit.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
+
+namespace kmq::hareket {
+
+namespace {
+
+using json::Deger;
+using json::Dizi;
+using json::Nesne;
+
+// ---------------------------------------------------------------- reading helpers
+[[noreturn]] void tur_hatasi(const std::string& ne) {
+  throw std::invalid_argument("Hareket kaydında " + ne + " beklenen türde değil.");
+}
+
+const Deger& gerekli(const Nesne& n, const char* anahtar) {
+  if (const Deger* d = n.bul(anahtar)) return *d;
+  throw AnahtarHatasi(std::string("Hareket kaydında \"") + anahtar + "\" anahtarı yok.");
+}
+const Deger* secimli(const Nesne& n, const char* anahtar) { return n.bul(anahtar); }
+
+const Nesne& nesne(const Deger& d, const char* ne) {
+  if (!d.nesne_mi()) tur_hatasi(ne);
+  return d.nesne();
+}
+const Dizi& liste(const Deger& d, const char* ne) {
+  if (!d.dizi_mi()) tur_hatasi(ne);
+  return d.dizi();
+}
+
+// Integer: a whole JSON number, a real cut toward zero, a truth value or a text holding one.
+int64_t tam(const Deger& d, const char* ne) {
+  if (d.tam_mi()) return d.tam();
+  if (d.mantik_mi()) return d.mantik() ? 1 : 0;
+  if (d.kayan_mi()) {
+    const double x = d.sayi();
+    if (!std::isfinite(x) || std::abs(x) >= 9.2e18)
+      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " tam sayıya çevrilemiyor.");
+    return static_cast<int64_t>(std::trunc(x));
+  }
+  if (d.metin_mi()) {
+    const std::string s = metin::strip(d.metin());
+    size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    bool rakam = i < s.size();
+    for (size_t k = i; k < s.size(); ++k) rakam = rakam && (s[k] >= '0' && s[k] <= '9');
+    if (!rakam || s.size() > 19)
+      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " tam sayı değil: " +
+                                  metin::repr(d.metin()));
+    return std::stoll(s);
+  }
+  tur_hatasi(ne);
+}
+
+// Real: a JSON number, a truth value or a text holding a number.
+double gercek(const Deger& d, const char* ne) {
+  if (d.sayi_mi()) return d.sayi();
+  if (d.mantik_mi()) return d.mantik() ? 1.0 : 0.0;
+  if (d.metin_mi()) {
+    try {
+      return metin::sayiya(d.metin());
+    } catch (const std::invalid_argument&) {
+      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " sayı değil: " +
+                                  metin::repr(d.metin()));
+    }
+  }
+  tur_hatasi(ne);
+}
+
+// A number kept as stored (no text conversion).
+double sayi(const Deger& d, const char* ne) {
+  if (!d.sayi_mi()) tur_hatasi(ne);
+  return d.sayi();
+}
+std::optional<double> sayi_ya_da_bos(const Deger* d, const char* ne) {
+  if (d == nullptr || d->bos_mu()) return std::nullopt;
+  return sayi(*d, ne);
+}
+
+// Three numbers; conv converts each element.
+template <class F>
+Ucluk uclu(const Deger& d, const char* ne, F conv) {
+  const Dizi& l = liste(d, ne);
+  if (l.size() != 3)
+    throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" +
+                                std::to_string(l.size()) + " var).");
+  return {conv(l[0], ne), conv(l[1], ne), conv(l[2], ne)};
+}
+Ucluk gercekler(const Deger& d, const char* ne) { return uclu(d, ne, gercek); }
+Ucluk sayilar(const Deger& d, const char* ne) { return uclu(d, ne, sayi); }
+
+const std::string& metin_al(const Deger& d, const char* ne) {
+  if (!d.metin_mi()) tur_hatasi(ne);
+  return d.metin();
+}
+
+// ---------------------------------------------------------------- writing helpers
+Deger liste3(const Ucluk& v) { return Dizi{Deger(v[0]), Deger(v[1]), Deger(v[2])}; }
+Deger bos_ya_da(const std::optional<double>& x) { return x ? Deger(*x) : Deger(); }
+Deger tamlar(const std::vector<int64_t>& v) {
+  Dizi d;
+  for (int64_t x : v) d.emplace_back(x);
+  return d;
+}
+Deger metinler(const std::vector<std::string>& v) {
+  Dizi d;
+  for (const auto& x : v) d.emplace_back(x);
+  return d;
+}
+
+Nesne mafsal_sozlugu(const Mafsal& m) {
+  Dizi yuzler;
+  for (const auto& [k, y] : m.yuzler) yuzler.emplace_back(Dizi{Deger(k), Deger(y)});
+  return Nesne{{"tur", m.tur},          {"kati_i", m.kati_i},
+               {"kati_j", m.kati_j},    {"nokta", liste3(m.nokta)},
+               {"eksen", liste3(m.eksen)}, {"yuzler", std::move(yuzler)},
+               {"ad", m.ad},            {"mu", m.mu},
+               {"yaricap", bos_ya_da(m.yaricap)}, {"sonum", m.sonum},
+               {"mu_durgun", bos_ya_da(m.mu_durgun)}};
+}
+
+Nesne motor_sozlugu(const Motor& m) {
+  return Nesne{{"mafsal", m.mafsal},
+               {"yasa", m.yasa},
+               {"deger", m.deger},
+               {"sure", bos_ya_da(m.sure)},
+               {"ivme_payi", m.ivme_payi},
+               {"dogrusal", m.dogrusal ? Deger(*m.dogrusal) : Deger()},
+               {"tanitma", m.tanitma}};
+}
+
+Nesne dis_sozlugu(const DisYuk& y) {
+  return Nesne{{"kati", y.kati},
+               {"F", liste3(y.F)},
+               {"M", liste3(y.M)},
+               {"nokta", y.nokta ? liste3(*y.nokta) : Deger()}};
+}
+
+Nesne bag_sozlugu(const Bag& b) {
+  Deger kam;
+  if (b.kam) kam = Dizi{Deger((*b.kam)[0]), Deger((*b.kam)[1]), Deger((*b.kam)[2]), Deger((*b.kam)[3])};
+  return Nesne{{"tur", b.tur},
+               {"mafsal_a", b.mafsal_a},
+               {"mafsal_b", b.mafsal_b},
+               {"oran", b.oran},
+               {"kam", std::move(kam)},
+               {"basinc", b.basinc},
+               {"tasiyici", b.tasiyici ? Deger(*b.tasiyici) : Deger()}};
+}
+
+Nesne yay_sozlugu(const Yay& y) {
+  return Nesne{{"kati_i", y.kati_i}, {"nokta_i", liste3(y.nokta_i)}, {"kati_j", y.kati_j},
+               {"nokta_j", liste3(y.nokta_j)}, {"k", y.k}, {"c", y.c}, {"L0", bos_ya_da(y.L0)}};
+}
+
+// ---------------------------------------------------------------- reading the entries
+Mafsal mafsal_nesnesi(const Deger& d) {
+  const Nesne& n = nesne(d, "mafsal kaydı");
+  Mafsal m;
+  m.tur = metin_al(gerekli(n, "tur"), "\"tur\"");
+  m.kati_i = tam(gerekli(n, "kati_i"), "\"kati_i\"");
+  m.kati_j = tam(gerekli(n, "kati_j"), "\"kati_j\"");
+  m.nokta = gercekler(gerekli(n, "nokta"), "\"nokta\"");
+  m.eksen = gercekler(gerekli(n, "eksen"), "\"eksen\"");
+  if (const Deger* y = secimli(n, "yuzler"))
+    for (const Deger& c : liste(*y, "\"yuzler\"")) {
+      const Dizi& p = liste(c, "\"yuzler\" öğesi");
+      if (p.size() != 2)
+        throw std::invalid_argument("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" +
+                                    std::to_string(p.size()) + " var).");
+      m.yuzler.emplace_back(tam(p[0], "\"yuzler\" öğesi"), tam(p[1], "\"yuzler\" öğesi"));
+    }
+  if (const Deger* a = secimli(n, "ad")) m.ad = metin_al(*a, "\"ad\"");
+  if (const Deger* mu = secimli(n, "mu")) m.mu = gercek(*mu, "\"mu\"");
+  m.yaricap = sayi_ya_da_bos(secimli(n, "yaricap"), "\"yaricap\"");
+  if (const Deger* s = secimli(n, "sonum")) m.sonum = gercek(*s, "\"sonum\"");
+  if (const Deger* md = secimli(n, "mu_durgun"); md && !md->bos_mu()) m.mu_durgun = gercek(*md, "\"mu_durgun\"");
+  return m;
+}
+
+Motor motor_nesnesi(const Deger& d) {
+  const Nesne& n = nesne(d, "motor kaydı");
+  Motor m;
+  m.mafsal = tam(gerekli(n, "mafsal"), "\"mafsal\"");
+  m.yasa = metin_al(gerekli(n, "yasa"), "\"yasa\"");
+  m.deger = gercek(gerekli(n, "deger"), "\"deger\"");
+  m.sure = sayi_ya_da_bos(secimli(n, "sure"), "\"sure\"");
+  if (const Deger* p = secimli(n, "ivme_payi")) m.ivme_payi = gercek(*p, "\"ivme_payi\"");
+  if (const Deger* l = secimli(n, "dogrusal"); l && !l->bos_mu()) {
+    if (!l->mantik_mi()) tur_hatasi("\"dogrusal\"");
+    m.dogrusal = l->mantik();
+  }
+  if (const Deger* t = secimli(n, "tanitma"); t && !t->bos_mu()) m.tanitma = metin_al(*t, "\"tanitma\"");
+  return m;
+}
+
+DisYuk dis_nesnesi(const Deger& d) {
+  const Nesne& n = nesne(d, "dış yük kaydı");
+  DisYuk y;
+  y.kati = tam(gerekli(n, "kati"), "\"kati\"");
+  y.F = sayilar(gerekli(n, "F"), "\"F\"");
+  y.M = sayilar(gerekli(n, "M"), "\"M\"");
+  if (const Deger* p = secimli(n, "nokta"); p && !p->bos_mu()) y.nokta = sayilar(*p, "\"nokta\"");
+  return y;
+}
+
+Bag bag_nesnesi(const Deger& d) {
+  const Nesne& n = nesne(d, "bağ kaydı");
+  Bag b;
+  b.tur = metin_al(gerekli(n, "tur"), "\"tur\"");
+  b.mafsal_a = tam(gerekli(n, "mafsal_a"), "\"mafsal_a\"");
+  b.mafsal_b = tam(gerekli(n, "mafsal_b"), "\"mafsal_b\"");
+  b.oran = gercek(gerekli(n, "oran"), "\"oran\"");
+  if (const Deger* k = secimli(n, "kam"); k && !k->bos_mu()) {
+    const Dizi& l = liste(*k, "\"kam\"");
+    if (l.size() != 4)
+      throw std::invalid_argument("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) +
+                                  " var).");
+    b.kam = std::array<double, 4>{sayi(l[0], "\"kam\""), sayi(l[1], "\"kam\""), sayi(l[2], "\"kam\""),
+                                  sayi(l[3], "\"kam\"")};
+  }
+  if (const Deger* p = secimli(n, "basinc")) b.basinc = gercek(*p, "\"basinc\"");
+  if (const Deger* t = secimli(n, "tasiyici"); t && dogruluk(*t)) b.tasiyici = tam(*t, "\"tasiyici\"");
+  return b;
+}
+
+Yay yay_nesnesi(const Deger& d) {
+  const Nesne& n = nesne(d, "yay kaydı");
+  Yay y;
+  y.kati_i = tam(gerekli(n, "kati_i"), "\"kati_i\"");
+  y.nokta_i = sayilar(gerekli(n, "nokta_i"), "\"nokta_i\"");
+  y.kati_j = tam(gerekli(n, "kati_j"), "\"kati_j\"");
+  y.nokta_j = sayilar(gerekli(n, "nokta_j"), "\"nokta_j\"");
+  y.k = gercek(gerekli(n, "k"), "\"k\"");
+  if (const Deger* c = secimli(n, "c")) y.c = gercek(*c, "\"c\"");
+  y.L0 = sayi_ya_da_bos(secimli(n, "L0"), "\"L0\"");
+  return y;
+}
+
+template <class T, class F>
+std::vector<T> ogeler(const Nesne& n, const char* anahtar, F oku) {
+  std::vector<T> v;
+  if (const Deger* d = secimli(n, anahtar))
+    for (const Deger& o : liste(*d, anahtar)) v.push_back(oku(o));
+  return v;
+}
+
+// ---------------------------------------------------------------- arrays
+npz::Dizi f8(const Gecmis& x, std::vector<int64_t> sekil) {
+  npz::Dizi d;
+  d.tur = npz::Tur::F8;
+  d.sekil = std::move(sekil);
+  d.f8.assign(x.data(), x.data() + x.size());
+  return d;
+}
+npz::Dizi f8(const Eigen::VectorXd& x) {
+  npz::Dizi d;
+  d.tur = npz::Tur::F8;
+  d.sekil = {x.size()};
+  d.f8.assign(x.data(), x.data() + x.size());
+  return d;
+}
+
+const npz::Dizi& dizi_al(const npz::Arsiv& a, const std::string& ad) {
+  for (const auto& [k, d] : a)
+    if (k == ad) return d;
+  throw AnahtarHatasi("Hareket sonucunda \"" + ad + "\" dizisi yok.");
+}
+const npz::Dizi* dizi_bul(const npz::Arsiv& a, const std::string& ad) {
+  for (const auto& [k, d] : a)
+    if (k == ad) return &d;
+  return nullptr;
+}
+
+std::string sekil_metni(const std::vector<int64_t>& s) {
+  std::string t = "(";
+  for (size_t i = 0; i < s.size(); ++i) t += (i ? ", " : "") + std::to_string(s[i]);
+  return t + (s.size() == 1 ? ",)" : ")");
+}
+
+// The array's element type and shape must be exactly these.
+void denetle(const npz::Dizi& d, const std::string& ad, npz::Tur tur, const std::vector<int64_t>& sekil) {
+  const std::string beklenen_tur = tur == npz::Tur::F8 ? "<f8" : "|i1";
+  if (d.tur != tur)
+    throw std::invalid_argument("Hareket sonucunda \"" + ad + "\" dizisinin türü " + d.dtype() + " (" +
+                                beklenen_tur + " olmalı).");
+  if (d.sekil != sekil)
+    throw std::invalid_argument("Hareket sonucunda \"" + ad + "\" dizisinin biçimi " + sekil_metni(d.sekil) +
+                                " (" + sekil_metni(sekil) + " olmalı).");
+}
+
+Gecmis gecmis(const npz::Dizi& d, int64_t satir, int64_t sutun) {
+  Gecmis x(satir, sutun);
+  std::copy(d.f8.begin(), d.f8.end(), x.data());
+  return x;
+}
+Eigen::VectorXd vektor_(const npz::Dizi& d) {
+  return Eigen::Map<const Eigen::VectorXd>(d.f8.data(), static_cast<Eigen::Index>(d.f8.size()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up object
+json::Nesne girdi_sozlugu(const Girdi& g) {
+  Nesne n;
+  n.koy("malzeme", g.malzeme);
+  Nesne mz;
+  if (g.malzemeler)
+    for (const auto& [k, ad] : *g.malzemeler) mz.koy(std::to_string(k), ad);
+  n.koy("malzemeler", std::move(mz));
+  Dizi mafsallar, motorlar, dis, baglar, yaylar;
+  for (const Mafsal& m : g.mafsallar) mafsallar.emplace_back(mafsal_sozlugu(m));
+  for (const Motor& m : g.motorlar) motorlar.emplace_back(motor_sozlugu(m));
+  for (const DisYuk& y : g.dis_yukler) dis.emplace_back(dis_sozlugu(y));
+  for (const Bag& b : g.baglar) baglar.emplace_back(bag_sozlugu(b));
+  for (const Yay& y : g.yaylar) yaylar.emplace_back(yay_sozlugu(y));
+  n.koy("mafsallar", std::move(mafsallar));
+  n.koy("motorlar", std::move(motorlar));
+  n.koy("zemin", tamlar(g.zemin));
+  n.koy("sure", bos_ya_da(g.sure));
+  n.koy("adim", g.adim);
+  n.koy("yercekimi", g.yercekimi ? liste3(*g.yercekimi) : Deger());
+  n.koy("dis_yukler", std::move(dis));
+  n.koy("baglar", std::move(baglar));
+  n.koy("yaylar", std::move(yaylar));
+  n.koy("carpisma", g.carpisma);
+  return n;
+}
+
+Girdi girdi_nesnesi(const json::Deger& d, const std::string& dosya) {
+  const Nesne& n = nesne(d, "hareket kurgusu");
+  Girdi g;
+  g.dosya = dosya;
+  if (const Deger* m = secimli(n, "malzeme")) g.malzeme = metin_al(*m, "\"malzeme\"");
+  g.mafsallar = ogeler<Mafsal>(n, "mafsallar", mafsal_nesnesi);
+  g.motorlar = ogeler<Motor>(n, "motorlar", motor_nesnesi);
+  if (const Deger* z = secimli(n, "zemin"))
+    for (const Deger& k : liste(*z, "\"zemin\"")) g.zemin.push_back(tam(k, "\"zemin\""));
+  g.sure = sayi_ya_da_bos(secimli(n, "sure"), "\"sure\"");
+  if (const Deger* a = secimli(n, "adim")) g.adim = tam(*a, "\"adim\"");
+  if (const Deger* mz = secimli(n, "malzemeler")) {
+    const Nesne& m = nesne(*mz, "\"malzemeler\"");
+    if (!m.empty()) {
+      g.malzemeler.emplace();
+      for (const auto& [k, ad] : m) (*g.malzemeler)[tam(Deger(k), "\"malzemeler\" anahtarı")] = metin_al(ad, "\"malzemeler\"");
+    }
+  }
+  if (const Deger* y = secimli(n, "yercekimi"); y && !y->bos_mu()) g.yercekimi = gercekler(*y, "\"yercekimi\"");
+  g.dis_yukler = ogeler<DisYuk>(n, "dis_yukler", dis_nesnesi);
+  g.yaylar = ogeler<Yay>(n, "yaylar", yay_nesnesi);
+  g.baglar = ogeler<Bag>(n, "baglar", bag_nesnesi);
+  if (const Deger* c = secimli(n, "carpisma")) g.carpisma = dogruluk(*c);
+  return g;
+}
+
+// ---------------------------------------------------------------- result
+std::pair<json::Nesne, npz::Arsiv> sonuc_sozlugu(const Sonuc& r) {
+  static const Girdi bos_girdi;
+  const Girdi& g = r.girdi ? *r.girdi : bos_girdi;
+  Nesne meta;
+  meta.koy("girdi", girdi_sozlugu(g));
+  meta.koy("govde_katilari", tamlar(r.govde_katilari));
+  meta.koy("zemin_katilari", tamlar(r.zemin_katilari));
+  Dizi kutleler;
+  for (const Kutle& k : r.kutleler) {
+    Dizi J;
+    for (int i = 0; i < 3; ++i) J.emplace_back(Dizi{Deger(k.J(i, 0)), Deger(k.J(i, 1)), Deger(k.J(i, 2))});
+    kutleler.emplace_back(Nesne{{"kati", k.kati},
+                                {"kg", k.kg},
+                                {"c", Dizi{Deger(k.c.x()), Deger(k.c.y()), Deger(k.c.z())}},
+                                {"J", std::move(J)},
+                                {"malzeme", k.malzeme}});
+  }
+  meta.koy("kutleler", std::move(kutleler));
+  Dizi belirli;
+  for (const auto& satir : r.belirli) {
+    Dizi s;
+    for (bool b : satir) s.emplace_back(b);
+    belirli.emplace_back(std::move(s));
+  }
+  meta.koy("belirli", std::move(belirli));
+  meta.koy("tepki_katisi", tamlar(r.tepki_katisi));
+  Dizi donme;
+  for (bool b : r.motor_donme) donme.emplace_back(b);
+  meta.koy("motor_donme", std::move(donme));
+  meta.koy("kisit", Nesne{{"govde", r.kisit.govde},
+                          {"koordinat", r.kisit.koordinat},
+                          {"kisit", r.kisit.kisit},
+                          {"rank", r.kisit.rank},
+                          {"fazla", r.kisit.fazla},
+                          {"serbestlik", r.kisit.serbestlik}});
+  Dizi gevsetme;
+  for (const Gevsetme& v : r.gevsetme) gevsetme.emplace_back(Dizi{Deger(v.mafsal), Deger(v.once), Deger(v.sonra)});
+  meta.koy("gevsetme", std::move(gevsetme));
+  meta.koy("uyarilar", metinler(r.uyarilar));
+  Nesne sureler;
+  for (const auto& [k, v] : r.sureler.ogeler()) {
+    if (const bool* b = std::get_if<bool>(&v)) {
+      sureler.koy(k, *b);
+    } else {
+      const double x = std::get<double>(v);
+      // The iteration count is a whole number; times are reals.
+      if (k == "surtunme_yineleme" && std::isfinite(x) && x == std::trunc(x))
+        sureler.koy(k, static_cast<int64_t>(x));
+      else
+        sureler.koy(k, x);
+    }
+  }
+  meta.koy("sureler", std::move(sureler));
+  meta.koy("serbest", r.serbest);
+  meta.koy("enerji_sapmasi", bos_ya_da(r.enerji_sapmasi));
+  if (r.carpisma) {
+    Dizi ciftler;
+    for (const carpisma::Carpisma& c : r.carpisma->carpismalar) ciftler.emplace_back(c.sozluk());
+    meta.koy("carpisma", Nesne{{"cift", r.carpisma->cift},
+                               {"adim", r.carpisma->adim},
+                               {"boolean", r.carpisma->boolean},
+                               {"sure_s", r.carpisma->sure_s},
+                               {"carpismalar", std::move(ciftler)}});
+  } else {
+    meta.koy("carpisma", Deger());
+  }
+  meta.koy("surtunme", r.surtunme ? Deger(surtunme::meta(*r.surtunme)) : Deger());
+
+  const int64_t n = r.n(), m = static_cast<int64_t>(r.govde_katilari.size());
+  const int64_t j = r.F.cols() / 3, d = r.motor.cols();
+  npz::Arsiv a;
+  a.emplace_back("zaman", f8(r.zaman));
+  a.emplace_back("r", f8(r.r, {n, m, 3}));
+  a.emplace_back("R", f8(r.R, {n, m, 3, 3}));
+  a.emplace_back("v", f8(r.v, {n, m, 3}));
+  a.emplace_back("w", f8(r.w, {n, m, 3}));
+  a.emplace_back("a", f8(r.a, {n, m, 3}));
+  a.emplace_back("alfa", f8(r.alfa, {n, m, 3}));
+  a.emplace_back("F", f8(r.F, {n, j, 3}));
+  a.emplace_back("M", f8(r.M, {n, j, 3}));
+  a.emplace_back("motor", f8(r.motor, {n, d}));
+  a.emplace_back("motor_q", f8(r.motor_q, {n, d}));
+  a.emplace_back("motor_hiz", f8(r.motor_hiz, {n, d}));
+  if (r.surtunme) {
+    const surtunme::Bilgi& s = *r.surtunme;
+    npz::Dizi kip;
+    kip.tur = npz::Tur::I1;
+    kip.sekil = {s.kip.rows(), s.kip.cols()};
+    kip.i1.assign(s.kip.data(), s.kip.data() + s.kip.size());
+    a.emplace_back("surtunme_kip", std::move(kip));
+    a.emplace_back("surtunme_kuvvet", f8(s.kuvvet, {s.kuvvet.rows(), s.kuvvet.cols()}));
+    a.emplace_back("surtunme_isi", f8(s.isi));
+  }
+  if (r.Jeq) a.emplace_back("Jeq", f8(*r.Jeq));
+  if (r.motor_ivme) a.emplace_back("motor_ivme", f8(*r.motor_ivme, {n, r.motor_ivme->cols()}));
+  if (r.motor_atalet) a.emplace_back("motor_atalet", f8(*r.motor_atalet, {n, r.motor_atalet->cols()}));
+  return {std::move(meta), std::move(a)};
+}
+
+std::optional<surtunme::Bilgi> _surtunme_kaydi(const json::Deger* d, const npz::Arsiv& diziler) {
+  if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return std::nullopt;
+  return surtunme::kur(d, diziler);
+}
+
+std::optional<carpisma::Bilgi> _carpisma_bilgisi(const json::Deger* d) {
+  if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return std::nullopt;
+  const Nesne& n = nesne(*d, "\"carpisma\"");
+  carpisma::Bilgi b;
+  b.cift = tam(gerekli(n, "cift"), "\"cift\"");
+  b.adim = tam(gerekli(n, "adim"), "\"adim\"");
+  b.boolean = tam(gerekli(n, "boolean"), "\"boolean\"");
+  b.sure_s = gercek(gerekli(n, "sure_s"), "\"sure_s\"");
+  for (const Deger& c : liste(gerekli(n, "carpismalar"), "\"carpismalar\""))
+    b.carpismalar.push_back(carpisma::Carpisma::nesne(nesne(c, "çarpışma kaydı")));
+  return b;
+}
+
+Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::string& dosya,
+                std::vector<ag::Kati> katilar) {
+  const Nesne& meta = nesne(meta_, "hareket sonucu");
+  Sonuc s;
+  // Masses first (a missing "kutleler" is the first thing a broken file shows).
+  const Dizi& kutleler = liste(gerekli(meta, "kutleler"), "\"kutleler\"");
+  for (const Deger& k : kutleler) {
+    const Nesne& kn = nesne(k, "kütle kaydı");
+    Kutle u;
+    u.kati = tam(gerekli(kn, "kati"), "\"kati\"");
+    u.kg = gercek(gerekli(kn, "kg"), "\"kg\"");
+    const Ucluk c = gercekler(gerekli(kn, "c"), "\"c\"");
+    u.c = V3(c[0], c[1], c[2]);
+    const Dizi& J = liste(gerekli(kn, "J"), "\"J\"");
+    if (J.size() != 3) throw std::invalid_argument("Hareket kaydında \"J\" 3 × 3 olmalı.");
+    for (int i = 0; i < 3; ++i) {
+      const Ucluk sat = gercekler(J[static_cast<size_t>(i)], "\"J\"");
+      for (int e = 0; e < 3; ++e) u.J(i, e) = sat[static_cast<size_t>(e)];
+    }
+    u.malzeme = metin_al(gerekli(kn, "malzeme"), "\"malzeme\"");
+    s.kutleler.push_back(std::move(u));
+  }
+  s.girdi = std::make_shared<const Girdi>(girdi_nesnesi(gerekli(meta, "girdi"), dosya));
+  s.katilar = std::move(katilar);
+  for (const Deger& k : liste(gerekli(meta, "govde_katilari"), "\"govde_katilari\""))
+    s.govde_katilari.push_back(tam(k, "\"govde_katilari\""));
+  for (const Deger& k : liste(gerekli(meta, "zemin_katilari"), "\"zemin_katilari\""))
+    s.zemin_katilari.push_back(tam(k, "\"zemin_katilari\""));
+  for (const Deger& k : liste(gerekli(meta, "tepki_katisi"), "\"tepki_katisi\""))
+    s.tepki_katisi.push_back(tam(k, "\"tepki_katisi\""));
+  for (const Deger& k : liste(gerekli(meta, "motor_donme"), "\"motor_donme\"")) s.motor_donme.push_back(dogruluk(k));
+  for (const Deger& k : liste(gerekli(meta, "uyarilar"), "\"uyarilar\"")) s.uyarilar.push_back(metin_al(k, "\"uyarilar\""));
+  for (const Deger& satir : liste(gerekli(meta, "belirli"), "\"belirli\"")) {
+    const Dizi& l = liste(satir, "\"belirli\"");
+    if (l.size() != 6) throw std::invalid_argument("Hareket kaydında \"belirli\" satırı altı değer olmalı.");
+    std::array<bool, 6> b{};
+    for (size_t e = 0; e < 6; ++e) b[e] = dogruluk(l[e]);
+    s.belirli.push_back(b);
+  }
+  const Nesne& kisit = nesne(gerekli(meta, "kisit"), "\"kisit\"");
+  s.kisit.govde = tam(gerekli(kisit, "govde"), "\"govde\"");
+  s.kisit.koordinat = tam(gerekli(kisit, "koordinat"), "\"koordinat\"");
+  s.kisit.kisit = tam(gerekli(kisit, "kisit"), "\"kisit\"");
+  s.kisit.rank = tam(gerekli(kisit, "rank"), "\"rank\"");
+  s.kisit.fazla = tam(gerekli(kisit, "fazla"), "\"fazla\"");
+  s.kisit.serbestlik = tam(gerekli(kisit, "serbestlik"), "\"serbestlik\"");
+  for (const Deger& v : liste(gerekli(meta, "gevsetme"), "\"gevsetme\"")) {
+    const Dizi& l = liste(v, "\"gevsetme\"");
+    if (l.size() != 3) throw std::invalid_argument("Hareket kaydında \"gevsetme\" öğesi üç değer olmalı.");
+    s.gevsetme.push_back(Gevsetme{tam(l[0], "\"gevsetme\""), metin_al(l[1], "\"gevsetme\""),
+                                  metin_al(l[2], "\"gevsetme\"")});
+  }
+  for (const auto& [k, v] : nesne(gerekli(meta, "sureler"), "\"sureler\"")) {
+    if (v.mantik_mi())
+      s.sureler.isaretle(k);
+    else
+      s.sureler.koy(k, sayi(v, "\"sureler\""));
+  }
+  if (const Deger* b = secimli(meta, "serbest")) s.serbest = dogruluk(*b);
+  s.enerji_sapmasi = sayi_ya_da_bos(secimli(meta, "enerji_sapmasi"), "\"enerji_sapmasi\"");
+  s.carpisma = _carpisma_bilgisi(secimli(meta, "carpisma"));
+
+  // Sizes the arrays must fit: n samples, m bodies, j joints, d motors.
+  const npz::Dizi& zaman = dizi_al(diziler, "zaman");
+  if (zaman.tur != npz::Tur::F8 || zaman.sekil.size() != 1)
+    throw std::invalid_argument("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " +
+                                sekil_metni(zaman.sekil) + " (<f8, tek boyutlu olmalı).");
+  const int64_t n = zaman.sekil[0];
+  const int64_t m = static_cast<int64_t>(s.govde_katilari.size());
+  const int64_t j = static_cast<int64_t>(s.tepki_katisi.size());
+  const int64_t d = static_cast<int64_t>(s.motor_donme.size());
+  const auto uyusmaz = [](const char* ne, size_t a, int64_t b) {
+    if (static_cast<int64_t>(a) != b)
+      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " " + std::to_string(a) + " öğe (" +
+                                  std::to_string(b) + " olmalı).");
+  };
+  uyusmaz("\"kutleler\"", s.kutleler.size(), m);
+  uyusmaz("\"belirli\"", s.belirli.size(), j);
+  uyusmaz("girdinin mafsalları", s.girdi->mafsallar.size(), j);
+  uyusmaz("girdinin motorları", s.girdi->motorlar.size(), d);
+  for (const char* ad : {"r", "v", "w", "a", "alfa"}) denetle(dizi_al(diziler, ad), ad, npz::Tur::F8, {n, m, 3});
+  denetle(dizi_al(diziler, "R"), "R", npz::Tur::F8, {n, m, 3, 3});
+  for (const char* ad : {"F", "M"}) denetle(dizi_al(diziler, ad), ad, npz::Tur::F8, {n, j, 3});
+  for (const char* ad : {"motor", "motor_q", "motor_hiz"}) denetle(dizi_al(diziler, ad), ad, npz::Tur::F8, {n, d});
+  const npz::Dizi* jeq = dizi_bul(diziler, "Jeq");
+  if (jeq) denetle(*jeq, "Jeq", npz::Tur::F8, {n});
+  const npz::Dizi* ivme = dizi_bul(diziler, "motor_ivme");
+  if (ivme) denetle(*ivme, "motor_ivme", npz::Tur::F8, {n, d});
+  const npz::Dizi* atalet = dizi_bul(diziler, "motor_atalet");
+  if (atalet) denetle(*atalet, "motor_atalet", npz::Tur::F8, {n, d});
+  const Deger* sm = secimli(meta, "surtunme");
+  if (sm && !sm->bos_mu() && !(sm->nesne_mi() && sm->nesne().empty())) {
+    const int64_t f = static_cast<int64_t>(liste(gerekli(nesne(*sm, "\"surtunme\""), "mafsallar"),
+                                                 "\"mafsallar\"").size());
+    denetle(dizi_al(diziler, "surtunme_kip"), "surtunme_kip", npz::Tur::I1, {n, f});
+    denetle(dizi_al(diziler, "surtunme_kuvvet"), "surtunme_kuvvet", npz::Tur::F8, {n, f});
+    denetle(dizi_al(diziler, "surtunme_isi"), "surtunme_isi", npz::Tur::F8, {n});
+  }
+  s.surtunme = _surtunme_kaydi(sm, diziler);
+
+  s.zaman = vektor_(zaman);
+  s.r = gecmis(dizi_al(diziler, "r"), n, 3 * m);
+  s.R = gecmis(dizi_al(diziler, "R"), n, 9 * m);
+  s.v = gecmis(dizi_al(diziler, "v"), n, 3 * m);
+  s.w = gecmis(dizi_al(diziler, "w"), n, 3 * m);
+  s.a = gecmis(dizi_al(diziler, "a"), n, 3 * m);
+  s.alfa = gecmis(dizi_al(diziler, "alfa"), n, 3 * m);
+  s.F = gecmis(dizi_al(diziler, "F"), n, 3 * j);
+  s.M = gecmis(dizi_al(diziler, "M"), n, 3 * j);
+  s.motor = gecmis(dizi_al(diziler, "motor"), n, d);
+  s.motor_q = gecmis(dizi_al(diziler, "motor_q"), n, d);
+  s.motor_hiz = gecmis(dizi_al(diziler, "motor_hiz"), n, d);
+  if (jeq) s.Jeq = vektor_(*jeq);
+  if (ivme) s.motor_ivme = gecmis(*ivme, n, d);
+  if (atalet) s.motor_atalet = gecmis(*atalet, n, d);
+  return s;
+}
+
+}  // namespace kmq::hareket

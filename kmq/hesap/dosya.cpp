@@ -1,0 +1,1326 @@
+// Calculation file: set-up object, writer, opener with the part check, result rebuild.
+#include "kmq/hesap/dosya.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <tuple>
+#include <variant>
+
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/hareket/kayit.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/ozet.h"
+
+namespace kmq::hesap_dosyasi {
+
+namespace fs = std::filesystem;
+using json::Deger;
+using json::Nesne;
+
+namespace {
+
+// ---------------------------------------------------------------- reading helpers
+
+[[noreturn]] void bozuk(const std::string& neden) { throw HesapDosyasiHatasi(BOZUK + neden); }
+
+std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
+
+const Nesne& nesne_al(const Deger& d, std::string_view ne) {
+  if (!d.nesne_mi()) bozuk(std::string(ne) + " bir nesne değil");
+  return d.nesne();
+}
+
+const json::Dizi& dizi_al(const Deger& d, std::string_view ne) {
+  if (!d.dizi_mi()) bozuk(std::string(ne) + " bir dizi değil");
+  return d.dizi();
+}
+
+const Deger& gerekli(const Nesne& n, std::string_view k) {
+  const Deger* d = n.bul(k);
+  if (d == nullptr) bozuk(anahtar_metni(k) + " anahtarı yok");
+  return *d;
+}
+
+// Absent when the key is missing or null.
+const Deger* secimli(const Nesne& n, std::string_view k) {
+  const Deger* d = n.bul(k);
+  return d == nullptr || d->bos_mu() ? nullptr : d;
+}
+
+// Python int(): a number cut toward zero, a text of decimal digits with a sign, a truth value.
+int64_t tam_al(const Deger& d, std::string_view ne) {
+  if (d.tam_mi()) return d.tam();
+  if (d.mantik_mi()) return d.mantik() ? 1 : 0;
+  if (d.kayan_mi()) {
+    const double x = std::trunc(d.sayi());
+    // 2^63 is exact as a double; anything from it on does not fit.
+    if (!std::isfinite(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0)
+      bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
+    return static_cast<int64_t>(x);
+  }
+  if (d.metin_mi()) {
+    std::string t = metin::strip(d.metin());
+    size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    bool rakam = i < t.size();
+    for (size_t j = i; j < t.size(); ++j) rakam = rakam && t[j] >= '0' && t[j] <= '9';
+    if (rakam) {
+      int64_t v = 0;
+      const char* bas = t.data() + (t[0] == '+' ? 1 : 0);
+      auto r = std::from_chars(bas, t.data() + t.size(), v);
+      if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
+    }
+  }
+  bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
+}
+
+// Python float(): a number, a truth value or a text holding a number.
+double kayan_al(const Deger& d, std::string_view ne) {
+  if (d.sayi_mi()) return d.sayi();
+  if (d.mantik_mi()) return d.mantik() ? 1.0 : 0.0;
+  if (d.metin_mi()) {
+    try {
+      return metin::sayiya(metin::strip(d.metin()));
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  bozuk(std::string(ne) + " sayıya çevrilemiyor");
+}
+
+const std::string& metin_al(const Deger& d, std::string_view ne) {
+  if (!d.metin_mi()) bozuk(std::string(ne) + " bir metin değil");
+  return d.metin();
+}
+
+sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
+  const json::Dizi& a = dizi_al(gerekli(n, k), anahtar_metni(k));
+  if (a.size() != 3) bozuk(anahtar_metni(k) + " üç bileşenli değil");
+  return {kayan_al(a[0], anahtar_metni(k)), kayan_al(a[1], anahtar_metni(k)), kayan_al(a[2], anahtar_metni(k))};
+}
+
+// Printed form of a stored value, as Python prints it.
+std::string basili(const Deger* d) {
+  if (d == nullptr || d->bos_mu()) return "None";
+  if (d->metin_mi()) return metin::repr(d->metin());
+  if (d->mantik_mi()) return d->mantik() ? "True" : "False";
+  return json::yaz(*d);
+}
+
+// Text form of a stored tag (str() in Python).
+std::string metin_bicimi(const Deger* d) {
+  if (d == nullptr || d->bos_mu()) return "None";
+  if (d->metin_mi()) return d->metin();
+  return basili(d);
+}
+
+// Equality of set-up objects: members in any order, numbers by value (2 equals 2.0).
+bool esit(const Deger& a, const Deger& b) {
+  if (a.sayi_mi() && b.sayi_mi()) {
+    if (a.tam_mi() && b.tam_mi()) return a.tam() == b.tam();
+    return a.sayi() == b.sayi();
+  }
+  if (a.dizi_mi() && b.dizi_mi()) {
+    if (a.dizi().size() != b.dizi().size()) return false;
+    for (size_t i = 0; i < a.dizi().size(); ++i)
+      if (!esit(a.dizi()[i], b.dizi()[i])) return false;
+    return true;
+  }
+  if (a.nesne_mi() && b.nesne_mi()) {
+    if (a.nesne().size() != b.nesne().size()) return false;
+    for (const auto& [k, v] : a.nesne()) {
+      const Deger* w = b.nesne().bul(k);
+      if (w == nullptr || !esit(v, *w)) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+json::Dizi sayilar(const std::vector<int64_t>& v) {
+  json::Dizi a;
+  for (int64_t x : v) a.emplace_back(x);
+  return a;
+}
+json::Dizi sayilar(const sinir::Vektor3& v) { return {Deger(v[0]), Deger(v[1]), Deger(v[2])}; }
+json::Dizi sayilar(const Nokta3& v) { return {Deger(v[0]), Deger(v[1]), Deger(v[2])}; }
+
+fs::path mutlak(const fs::path& p) { return fs::absolute(p).lexically_normal(); }
+
+bool duzenli_dosya(const fs::path& p) {
+  std::error_code ec;
+  return !p.empty() && fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- conditions
+
+Nesne kosul_sozlugu(const sinir::Kosul& k) {
+  Nesne n;
+  std::visit(
+      [&](const auto& r) {
+        using T = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<T, sinir::Sabit>) {
+          n.koy("tur", "sabit");
+          n.koy("yuzler", sayilar(r.yuzler()));
+        } else if constexpr (std::is_same_v<T, sinir::Kuvvet>) {
+          n.koy("tur", "kuvvet");
+          n.koy("yuzler", sayilar(r.yuzler()));
+          n.koy("F", sayilar(r.F()));
+          if (r.dik()) n.koy("dik", *r.dik());
+        } else if constexpr (std::is_same_v<T, sinir::Basinc>) {
+          n.koy("tur", "basinc");
+          n.koy("yuzler", sayilar(r.yuzler()));
+          n.koy("p", r.p());
+        } else if constexpr (std::is_same_v<T, sinir::YerCekimi>) {
+          n.koy("tur", "yercekimi");
+          n.koy("g", sayilar(r.g()));
+        } else if constexpr (std::is_same_v<T, sinir::YatakYuku>) {
+          n.koy("tur", "yatak");
+          n.koy("yuzler", sayilar(r.yuzler()));
+          n.koy("F", sayilar(r.F()));
+          n.koy("nokta", sayilar(r.nokta()));
+          n.koy("eksen", sayilar(r.eksen()));
+        } else {
+          n.koy("tur", "atalet");
+          n.koy("a0", sayilar(r.a0()));
+          n.koy("alfa", sayilar(r.alfa()));
+          n.koy("omega", sayilar(r.omega()));
+          n.koy("merkez", sayilar(r.merkez()));
+          n.koy("g", sayilar(r.g()));
+          n.koy("an", r.an() ? Deger(*r.an()) : Deger());
+        }
+      },
+      k);
+  return n;
+}
+
+sinir::Kosul kosul_nesnesi(const Deger& d) {
+  const Nesne& n = nesne_al(d, "koşul");
+  const Deger* tur = n.bul("tur");
+  sinir::YuzListesi yuzler;
+  if (const Deger* y = n.bul("yuzler"))
+    for (const Deger& e : dizi_al(*y, "\"yuzler\"")) yuzler.push_back(tam_al(e, "yüz numarası"));
+  const std::string t = tur != nullptr && tur->metin_mi() ? tur->metin() : std::string();
+  const bool metin = tur != nullptr && tur->metin_mi();
+  if (metin && t == "sabit") return sinir::Sabit(yuzler);
+  if (metin && t == "kuvvet") {
+    std::optional<double> dik;
+    if (const Deger* v = secimli(n, "dik")) dik = kayan_al(*v, "\"dik\"");
+    return sinir::Kuvvet(yuzler, vektor_al(n, "F"), dik);
+  }
+  if (metin && t == "basinc") return sinir::Basinc(yuzler, kayan_al(gerekli(n, "p"), "\"p\""));
+  if (metin && t == "yercekimi") return sinir::YerCekimi(vektor_al(n, "g"));
+  if (metin && t == "yatak")
+    return sinir::YatakYuku(yuzler, vektor_al(n, "F"), vektor_al(n, "nokta"), vektor_al(n, "eksen"));
+  if (metin && t == "atalet") {
+    std::optional<double> an;
+    if (const Deger* v = secimli(n, "an")) an = kayan_al(*v, "\"an\"");
+    return sinir::AtaletYuku(vektor_al(n, "a0"), vektor_al(n, "alfa"), vektor_al(n, "omega"),
+                             vektor_al(n, "merkez"), vektor_al(n, "g"), an);
+  }
+  throw HesapDosyasiHatasi("Hesap dosyasında bilinmeyen koşul türü: " + basili(tur));
+}
+
+// ---------------------------------------------------------------- fatigue settings
+
+namespace {
+
+template <class C>
+void grup_ekle(C& c, int64_t no, const std::string& g) {
+  if constexpr (requires { c.emplace_back(no, g); }) c.emplace_back(no, g);
+  else c[no] = g;
+}
+
+}  // namespace
+
+Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
+  if (ayar == nullptr) return Deger();
+  const yorulma::Ayar& a = *ayar;
+  Nesne n;
+  n.koy("R", a.R);
+  n.koy("N", a.N ? Deger(*a.N) : Deger());
+  n.koy("Rz", a.Rz);
+  n.koy("hasar", a.hasar);
+  n.koy("muayene", a.muayene);
+  n.koy("yakinsama", a.yakinsama);
+  Nesne g;
+  if (a.gruplar)
+    for (const auto& [no, grup] : *a.gruplar) g.koy(metin::tam(no), grup);
+  n.koy("gruplar", g.empty() ? Deger() : Deger(std::move(g)));
+  if (a.kollektif) {
+    json::Dizi k;
+    for (const auto& [oran, cevrim] : *a.kollektif) k.emplace_back(json::Dizi{Deger(oran), Deger(cevrim)});
+    n.koy("kollektif", std::move(k));
+    n.koy("miner", a.miner);
+    n.koy("D_izin", a.D_izin);
+  }
+  if (a.dikisler && !a.dikisler->empty()) {
+    json::Dizi d;
+    for (const auto& s : *a.dikisler)
+      d.emplace_back(Nesne{{"dikis", s.dikis_yuz}, {"levha", s.levha_yuz}, {"t", s.t ? Deger(*s.t) : Deger()},
+                           {"FAT", s.FAT}, {"ad", s.ad}});
+    n.koy("dikisler", std::move(d));
+  }
+  return n;
+}
+
+std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
+  if (liste == nullptr || !json::dogruluk(*liste)) return std::nullopt;
+  std::vector<kaynak::Dikis> r;
+  for (const Deger& e : dizi_al(*liste, "\"dikisler\"")) {
+    const Nesne& n = nesne_al(e, "dikiş");
+    kaynak::Dikis d;
+    d.dikis_yuz = tam_al(gerekli(n, "dikis"), "\"dikis\"");
+    d.levha_yuz = tam_al(gerekli(n, "levha"), "\"levha\"");
+    if (const Deger* t = secimli(n, "t")) d.t = kayan_al(*t, "\"t\"");
+    if (const Deger* f = n.bul("FAT")) d.FAT = kayan_al(*f, "\"FAT\"");
+    if (const Deger* ad = n.bul("ad")) d.ad = metin_al(*ad, "\"ad\"");
+    r.push_back(std::move(d));
+  }
+  return r;
+}
+
+std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
+  if (d == nullptr || !json::dogruluk(*d)) return nullptr;
+  const Nesne& n = nesne_al(*d, "\"yorulma\"");
+  auto a = std::make_shared<yorulma::Ayar>();
+  a->R = kayan_al(gerekli(n, "R"), "\"R\"");
+  if (const Deger* v = secimli(n, "N")) a->N = kayan_al(*v, "\"N\"");
+  a->Rz = kayan_al(gerekli(n, "Rz"), "\"Rz\"");
+  if (const Deger* v = n.bul("hasar")) a->hasar = metin_al(*v, "\"hasar\"");
+  a->muayene = n.bul("muayene") != nullptr && json::dogruluk(*n.bul("muayene"));
+  a->yakinsama = n.bul("yakinsama") != nullptr && json::dogruluk(*n.bul("yakinsama"));
+  if (const Deger* v = secimli(n, "gruplar"); v && json::dogruluk(*v)) {
+    a->gruplar.emplace();
+    for (const auto& [k, g] : nesne_al(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, tam_al(Deger(k), "katı numarası"), metin_al(g, "grup anahtarı"));
+  }
+  if (const Deger* v = secimli(n, "kollektif")) {
+    a->kollektif.emplace();
+    for (const Deger& b : dizi_al(*v, "\"kollektif\"")) {
+      const json::Dizi& ik = dizi_al(b, "kollektif bloğu");
+      if (ik.size() != 2) bozuk("kollektif bloğu iki değerli değil");
+      a->kollektif->emplace_back(kayan_al(ik[0], "genlik oranı"), kayan_al(ik[1], "çevrim sayısı"));
+    }
+  }
+  if (const Deger* v = n.bul("miner")) a->miner = metin_al(*v, "\"miner\"");
+  if (const Deger* v = n.bul("D_izin")) a->D_izin = kayan_al(*v, "\"D_izin\"");
+  a->dikisler = _dikisler(n.bul("dikisler"));
+  return a;
+}
+
+// ---------------------------------------------------------------- set-up object
+
+Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
+                     const std::optional<double>& kenar, int64_t frekans_adedi,
+                     const std::optional<std::map<int64_t, std::string>>& malzemeler, int64_t burkulma_adedi,
+                     bool incelt, const std::shared_ptr<const yorulma::Ayar>& yorulma) {
+  Nesne n;
+  n.koy("kati_no", kati_no);
+  n.koy("malzeme", malzeme);
+  n.koy("kenar", kenar ? Deger(*kenar) : Deger());
+  n.koy("frekans_adedi", frekans_adedi);
+  json::Dizi k;
+  for (const auto& c : kosullar) k.emplace_back(kosul_sozlugu(c));
+  n.koy("kosullar", std::move(k));
+  n.koy("incelt", incelt);
+  if (burkulma_adedi != 0) n.koy("burkulma_adedi", burkulma_adedi);
+  if (yorulma) n.koy("yorulma", yorulma_sozlugu(yorulma.get()));
+  if (malzemeler && !malzemeler->empty()) {
+    Nesne m;
+    for (const auto& [no, ad] : *malzemeler) m.koy(metin::tam(no), ad);
+    n.koy("malzemeler", std::move(m));
+  }
+  return n;
+}
+
+std::optional<std::map<int64_t, std::string>> _malzemeler(const Deger& d) {
+  const Deger* m = secimli(nesne_al(d, "kurgu"), "malzemeler");
+  if (m == nullptr) return std::nullopt;
+  std::map<int64_t, std::string> sonuc;
+  for (const auto& [k, v] : nesne_al(*m, "\"malzemeler\""))
+    sonuc[tam_al(Deger(k), "katı numarası")] = metin_al(v, "malzeme adı");
+  if (sonuc.empty()) return std::nullopt;
+  return sonuc;
+}
+
+Kurgu kurgu_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "kurgu");
+  Kurgu k;
+  k.kati_no = tam_al(gerekli(n, "kati_no"), "\"kati_no\"");
+  k.malzeme = metin_al(gerekli(n, "malzeme"), "\"malzeme\"");
+  for (const Deger& c : dizi_al(gerekli(n, "kosullar"), "\"kosullar\"")) k.kosullar.push_back(kosul_nesnesi(c));
+  if (const Deger* v = secimli(n, "kenar")) k.kenar = kayan_al(*v, "\"kenar\"");
+  if (const Deger* v = n.bul("frekans_adedi")) k.frekans_adedi = tam_al(*v, "\"frekans_adedi\"");
+  k.malzemeler = _malzemeler(d);
+  if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
+  const Deger* incelt = n.bul("incelt");
+  k.incelt = incelt != nullptr && json::dogruluk(*incelt);
+  k.yorulma = yorulma_nesnesi(n.bul("yorulma"));
+  if (const Deger* v = secimli(n, "hareket")) k.hareket = nesne_al(*v, "\"hareket\"");
+  return k;
+}
+
+// ---------------------------------------------------------------- writing
+
+std::string sha1(const fs::path& yol) {
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fs::filesystem_error("Dosya açılamadı", yol, std::error_code(errno, std::generic_category()));
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
+  ozet::Ozet o(ozet::Tur::SHA1);
+  std::vector<char> tampon(BLOK);
+  for (;;) {
+    const ssize_t r = ::read(fd, tampon.data(), tampon.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw fs::filesystem_error("Dosya okunamadı", yol, std::error_code(errno, std::generic_category()));
+    }
+    if (r == 0) break;
+    o.ekle(tampon.data(), static_cast<size_t>(r));
+  }
+  return o.hex();
+}
+
+std::optional<std::string> _goreli(const fs::path& hedef, const fs::path& hesap_yolu) {
+  const fs::path g = mutlak(hedef).lexically_relative(mutlak(hesap_yolu).parent_path());
+  if (g.empty()) return std::nullopt;
+  return g.string();
+}
+
+namespace {
+
+std::string simdi() {
+  const std::time_t t = std::time(nullptr);
+  std::tm yerel{};
+  localtime_r(&t, &yerel);
+  char s[32];
+  std::strftime(s, sizeof s, "%Y-%m-%d %H:%M:%S", &yerel);
+  return s;
+}
+
+Nesne malzeme_nesnesi(const malzeme::Malzeme& m) {
+  return Nesne{{"ad", m.ad}, {"E", m.E}, {"nu", m.nu}, {"rho", m.rho},
+               {"Re", m.Re}, {"Rm", m.Rm}, {"hal_bagimli", m.hal_bagimli}};
+}
+
+Nesne ag_nesnesi(const ag::Ag& a) {
+  Nesne n;
+  n.koy("bicim", ag::AG_BICIMI);
+  n.koy("kenar", a.kenar);
+  n.koy("hacim", a.hacim);
+  n.koy("sure", hesap::sozluk(a.sure));
+  n.koy("izdusum", a.izdusum ? Deger(a.izdusum->sozluk()) : Deger());
+  Nesne i;
+  for (const auto& [yuz, h] : a.inceltme) i.koy(metin::tam(yuz), h);
+  n.koy("inceltme", std::move(i));
+  return n;
+}
+
+Nesne montaj_nesnesi(const montaj::Bilgi& m) {
+  Nesne n;
+  n.koy("adet", static_cast<int64_t>(m.katilar.size()));
+  json::Dizi kenarlar;
+  for (double k : m.kenarlar) kenarlar.emplace_back(k);
+  n.koy("kenarlar", std::move(kenarlar));
+  json::Dizi temaslar;
+  for (const auto& [a, alan] : m.temaslar) temaslar.emplace_back(json::Dizi{a.i, a.yi, a.j, a.yj, alan});
+  n.koy("temaslar", std::move(temaslar));
+  json::Dizi ic;
+  for (const auto& k : m.ic_ice)
+    ic.emplace_back(Nesne{{"kole", k.kole}, {"ana", k.ana}, {"yuzler", sayilar(k.yuzler)}, {"alan", k.alan}, {"hacim", k.hacim}});
+  n.koy("ic_ice", std::move(ic));
+  json::Dizi baglar;
+  for (const auto& b : m.baglar) baglar.emplace_back(b.sozluk());
+  n.koy("baglar", std::move(baglar));
+  json::Dizi kumeler;
+  for (const auto& k : m.kumeler) kumeler.emplace_back(sayilar(k));
+  n.koy("kumeler", std::move(kumeler));
+  json::Dizi kutleler;
+  for (double k : m.kutleler) kutleler.emplace_back(k);
+  n.koy("kutleler", std::move(kutleler));
+  json::Dizi uyarilar;
+  for (const auto& u : m.uyarilar) uyarilar.emplace_back(u);
+  n.koy("uyarilar", std::move(uyarilar));
+  n.koy("sureler", hesap::sozluk(m.sureler));
+  json::Dizi malzemeler;
+  for (const auto& mz : m.malzemeler) malzemeler.emplace_back(malzeme_nesnesi(mz));
+  n.koy("malzemeler", std::move(malzemeler));
+  json::Dizi aglar;
+  for (const auto& a : m.aglar) {
+    Nesne g = ag_nesnesi(a);
+    Nesne h;
+    for (const char* k : {"kenar", "hacim", "sure", "izdusum", "inceltme"}) h.koy(k, *g.bul(k));
+    aglar.emplace_back(std::move(h));
+  }
+  n.koy("aglar", std::move(aglar));
+  return n;
+}
+
+void montaj_dizileri(const montaj::Bilgi& m, npz::Arsiv& a) {
+  std::vector<int64_t> tet{0}, sinir{0};
+  for (const auto& g : m.aglar) {
+    tet.push_back(tet.back() + g.tet10.rows());
+    sinir.push_back(sinir.back() + g.sinir.rows());
+  }
+  a.emplace_back("dugum_ofset", npz::tamlar(m.dugum_ofset));
+  a.emplace_back("tet_ofset", npz::tamlar(tet));
+  a.emplace_back("sinir_ofset", npz::tamlar(sinir));
+  a.emplace_back("bag_dugum", npz::mantiklar(m.bag_dugum));
+}
+
+// Mode shapes (3n x m) as the n x 3 x m array of 32-bit floats.
+npz::Dizi kip_dizisi(const hesap::Kipler& k, int64_t n) {
+  if (k.rows() != 3 * n) throw std::invalid_argument("Kip dizisi düğüm sayısıyla uyuşmuyor.");
+  return npz::kayanlar_f4(k, {n, 3, static_cast<int64_t>(k.cols())});
+}
+
+npz::Arsiv sonuc_dizileri(const hesap::Sonuc& r) {
+  const int64_t n = r.ag.dugum.rows();
+  if (r.u.rows() != n || r.gerilme.rows() != n || r.gecerli.size() != n || r.sabit_dugum.size() != n ||
+      r.ag.sinir_yuz.size() != r.ag.sinir.rows())
+    throw std::invalid_argument("Sonucun dizileri ağın düğüm sayısıyla uyuşmuyor.");
+  npz::Arsiv a;
+  a.emplace_back("dugum", npz::kayanlar(r.ag.dugum));
+  a.emplace_back("tet10", npz::tamlar(r.ag.tet10));
+  a.emplace_back("sinir", npz::tamlar(r.ag.sinir));
+  a.emplace_back("sinir_yuz",
+                 npz::tamlar(std::vector<int64_t>(r.ag.sinir_yuz.data(), r.ag.sinir_yuz.data() + r.ag.sinir_yuz.size())));
+  a.emplace_back("u", npz::kayanlar(r.u));
+  a.emplace_back("gerilme", npz::kayanlar(r.gerilme));
+  a.emplace_back("gecerli", npz::mantiklar(r.gecerli));
+  a.emplace_back("sabit_dugum", npz::mantiklar(r.sabit_dugum));
+  a.emplace_back("frekanslar",
+                 npz::kayanlar(std::vector<double>(r.frekanslar.data(), r.frekanslar.data() + r.frekanslar.size())));
+  if (r.kipler) a.emplace_back("kipler", kip_dizisi(*r.kipler, n));
+  if (r.burkulma)
+    a.emplace_back("burkulma",
+                   npz::kayanlar(std::vector<double>(r.burkulma->data(), r.burkulma->data() + r.burkulma->size())));
+  if (r.burkulma_kipleri) a.emplace_back("burkulma_kipleri", kip_dizisi(*r.burkulma_kipleri, n));
+  if (r.montaj) montaj_dizileri(*r.montaj, a);
+  return a;
+}
+
+std::vector<sinir::Kosul> girdi_kosullari(const hesap::Girdi& g) {
+  std::vector<sinir::Kosul> k;
+  for (const auto& s : g.sabitler) k.emplace_back(s);
+  for (const auto& y : g.yukler) k.push_back(y);
+  return k;
+}
+
+Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
+  const hesap::Girdi& g = r.girdi;
+  Nesne s;
+  s.koy("girdi", _girdi_sozlugu(g.kati_no, g.malzeme, girdi_kosullari(g), g.kenar, g.frekans_adedi, g.malzemeler,
+                                g.burkulma_adedi, g.incelt, g.yorulma));
+  s.koy("malzeme", malzeme_nesnesi(r.malzeme));
+  s.koy("sureler", hesap::sozluk(r.sureler));
+  s.koy("cozum", r.cozum.sozluk());
+  json::Dizi u;
+  for (const auto& m : r.uyarilar) u.emplace_back(m);
+  s.koy("uyarilar", std::move(u));
+  s.koy("kutle_kg", r.kutle_kg);
+  s.koy("yorulma_yakinsama",
+         r.yorulma && r.yorulma->yakinsama ? Deger(*r.yorulma->yakinsama) : Deger());
+  s.koy("toplam_yuk", sayilar(r.toplam_yuk));
+  s.koy("tepki", sayilar(r.tepki));
+  s.koy("ag", ag_nesnesi(r.ag));
+  if (r.montaj) s.koy("montaj", montaj_nesnesi(*r.montaj));
+  return s;
+}
+
+struct ZipSil {
+  void operator()(zip_t* z) const {
+    if (z) zip_discard(z);
+  }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipSil>;
+
+// The container in memory: (member, bytes, deflated) in order.
+std::string zip_bayt(const std::vector<std::tuple<std::string, std::string, bool>>& uyeler) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* kaynak = zip_source_buffer_create(nullptr, 0, 0, &ze);
+  zip_error_fini(&ze);
+  if (!kaynak) throw std::bad_alloc();
+  zip_source_keep(kaynak);
+  struct Birak {
+    zip_source_t* k;
+    ~Birak() { zip_source_free(k); }
+  } birak{kaynak};
+  zip_error_init(&ze);
+  zip_t* z = zip_open_from_source(kaynak, ZIP_TRUNCATE, &ze);
+  if (!z) {
+    zip_source_free(kaynak);
+    std::string m = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    throw std::runtime_error("Hesap dosyası arşivi kurulamadı: " + m);
+  }
+  zip_error_fini(&ze);
+  {
+    ZipPtr zp(z);
+    for (const auto& [ad, bayt, sikistir] : uyeler) {
+      zip_source_t* s = zip_source_buffer(z, bayt.data(), bayt.size(), 0);
+      if (!s) throw std::runtime_error(std::string("Hesap dosyası üyesi eklenemedi: ") + zip_strerror(z));
+      const zip_int64_t i = zip_file_add(z, ad.c_str(), s, ZIP_FL_ENC_UTF_8);
+      if (i < 0) {
+        zip_source_free(s);
+        throw std::runtime_error(std::string("Hesap dosyası üyesi eklenemedi: ") + zip_strerror(z));
+      }
+      if (zip_set_file_compression(z, static_cast<zip_uint64_t>(i), sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                   sikistir ? 6 : 0) != 0)
+        throw std::runtime_error(std::string("Hesap dosyası sıkıştırması ayarlanamadı: ") + zip_strerror(z));
+    }
+    if (zip_close(z) != 0) throw std::runtime_error(std::string("Hesap dosyası arşivi yazılamadı: ") + zip_strerror(z));
+    zp.release();
+  }
+  if (zip_source_open(kaynak) != 0) throw std::runtime_error("Hesap dosyası arşivi bellekte okunamadı.");
+  std::string bayt;
+  char tampon[1 << 16];
+  for (;;) {
+    const zip_int64_t r = zip_source_read(kaynak, tampon, sizeof tampon);
+    if (r < 0) {
+      zip_source_close(kaynak);
+      throw std::runtime_error("Hesap dosyası arşivi bellekte okunamadı.");
+    }
+    if (r == 0) break;
+    bayt.append(tampon, static_cast<size_t>(r));
+  }
+  zip_source_close(kaynak);
+  return bayt;
+}
+
+[[noreturn]] void sistem_hatasi(const char* ne, const fs::path& p, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
+  throw fs::filesystem_error(ne, p, std::error_code(no, std::generic_category()));
+}
+
+void esitle(const fs::path& p, int bayrak) {
+  const int fd = ::open(p.c_str(), bayrak | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) sistem_hatasi("Hesap dosyası eşitlenemedi", p, errno);
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    const int no = errno;
+    ::close(fd);
+    sistem_hatasi("Hesap dosyası eşitlenemedi", p, no);
+  }
+  ::close(fd);
+}
+
+// "<yol>.yaziliyor": a stale one removed (a link itself, never its target), made exclusively
+// without following links, written, synced and renamed over yol. Ours is removed on failure.
+void yerine_yaz(const fs::path& yol, const std::string& bayt) {
+  fs::path gecici = yol;
+  gecici += GECICI_EK;
+  if (::unlink(gecici.c_str()) != 0 && errno != ENOENT)
+    sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
+  const int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) sistem_hatasi("Geçici dosya açılamadı", gecici, errno);
+  try {
+    const char* p = bayt.data();
+    size_t kalan = bayt.size();
+    while (kalan > 0) {
+      const ssize_t n = ::write(fd, p, kalan);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        sistem_hatasi("Hesap dosyası yazılamadı", gecici, errno);
+      }
+      p += n;
+      kalan -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) sistem_hatasi("Hesap dosyası yazılamadı", gecici, errno);
+    const int c = ::close(fd);
+    if (c != 0) {
+      const int no = errno;
+      ::unlink(gecici.c_str());
+      sistem_hatasi("Hesap dosyası kapatılamadı", gecici, no);
+    }
+  } catch (...) {
+    ::close(fd);
+    ::unlink(gecici.c_str());
+    throw;
+  }
+  if (::rename(gecici.c_str(), yol.c_str()) != 0) {
+    const int no = errno;
+    ::unlink(gecici.c_str());
+    sistem_hatasi("Hesap dosyası yerine konamadı", yol, no);
+  }
+  fs::path klasor = yol.parent_path();
+  esitle(klasor.empty() ? fs::path(".") : klasor, O_DIRECTORY);
+}
+
+}  // namespace
+
+HareketKaydi hareket_kaydi(const hareket::Sonuc& r) {
+  auto [meta, diziler] = hareket::sonuc_sozlugu(r);
+  return HareketKaydi{r.girdi ? r.girdi->dosya : std::string(), Deger(std::move(meta)), std::move(diziler)};
+}
+
+fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* sonuc,
+                const std::vector<ag::Kati>* katilar, const HareketKaydi* hareket_sonuc) {
+  const fs::path step = mutlak(kurgu.step);
+  if (!duzenli_dosya(step)) throw HesapDosyasiHatasi("Parça dosyası bulunamadı: " + step.string());
+  // Refusals first: nothing is read or written for them.
+  if (hareket_sonuc) {
+    if (mutlak(hareket_sonuc->dosya) != step) throw HesapDosyasiHatasi("Hareket sonucu bu parçaya ait değil.");
+    if (!hareket_sonuc->sonuc.nesne_mi()) throw std::invalid_argument("Hareket sonucu bir JSON nesnesi değil.");
+  }
+  if (sonuc) {
+    if (mutlak(sonuc->girdi.dosya) != step) throw HesapDosyasiHatasi("Sonuç bu parçaya ait değil.");
+  }
+
+  std::optional<std::vector<ag::Kati>> okunan;
+  if (katilar == nullptr) {
+    try {
+      okunan = ag::step_oku(step);
+      katilar = &*okunan;
+    } catch (const AgHatasi&) {
+    }
+  }
+
+  Nesne belge;
+  belge.koy("bicim", BICIM);
+  belge.koy("program", std::string(AD) + " " + SURUM);
+  belge.koy("kayit", simdi());
+  Nesne s;
+  s.koy("yol", step.string());
+  const auto goreli = _goreli(step, yol);
+  s.koy("goreli", goreli ? Deger(*goreli) : Deger());
+  s.koy("ad", step.filename().string());
+  s.koy("boyut", static_cast<int64_t>(fs::file_size(step)));
+  s.koy("sha1", sha1(step));
+  if (katilar != nullptr && !katilar->empty()) {
+    s.koy("geometri", ag::geometri_izi(*katilar));
+    s.koy("geometri_bicimi", ag::GEOMETRI_IZI_BICIMI);
+  }
+  belge.koy("step", std::move(s));
+  for (auto& [k, v] : _girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, kurgu.kosullar, kurgu.kenar, kurgu.frekans_adedi,
+                                     kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma))
+    belge.koy(k, v);
+  if (kurgu.hareket && !kurgu.hareket->empty()) belge.koy("hareket", *kurgu.hareket);
+  if (hareket_sonuc) belge.koy("hareket_sonuc", hareket_sonuc->sonuc);
+  std::optional<npz::Arsiv> diziler;
+  if (sonuc) {
+    belge.koy("sonuc", sonuc_nesnesi(*sonuc));
+    diziler = sonuc_dizileri(*sonuc);
+  }
+
+  json::Ayar ayar;
+  ayar.girinti = 1;
+  ayar.ascii = false;
+  ayar.oge_ayrac = ",";
+  std::vector<std::tuple<std::string, std::string, bool>> uyeler;
+  uyeler.emplace_back("hesap.json", json::yaz(Deger(std::move(belge)), ayar), true);
+  if (diziler) uyeler.emplace_back("sonuc.npz", npz::bayt_yaz(*diziler), false);
+  if (hareket_sonuc) uyeler.emplace_back("hareket.npz", npz::bayt_yaz(hareket_sonuc->diziler), false);
+  yerine_yaz(yol, zip_bayt(uyeler));
+  return yol;
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+bool utf8_gecerli(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    char32_t k = 0, alt = 0;
+    if (c < 0x80) { ++i; continue; }
+    if ((c & 0xE0) == 0xC0) { n = 1; k = c & 0x1F; alt = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { n = 2; k = c & 0x0F; alt = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { n = 3; k = c & 0x07; alt = 0x10000; }
+    else return false;
+    for (size_t j = 1; j <= n; ++j) {
+      if (i + j >= s.size()) return false;
+      const unsigned char d = static_cast<unsigned char>(s[i + j]);
+      if ((d & 0xC0) != 0x80) return false;
+      k = (k << 6) | (d & 0x3F);
+    }
+    if (k < alt || k > 0x10FFFF || (k >= 0xD800 && k <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Deepest nesting of arrays and objects outside strings.
+int derinlik(std::string_view s) {
+  int d = 0, en = 0;
+  bool metinde = false, kacis = false;
+  for (char c : s) {
+    if (metinde) {
+      if (kacis) kacis = false;
+      else if (c == '\\') kacis = true;
+      else if (c == '"') metinde = false;
+      continue;
+    }
+    if (c == '"') metinde = true;
+    else if (c == '[' || c == '{') en = std::max(en, ++d);
+    else if (c == ']' || c == '}') --d;
+  }
+  return en;
+}
+
+// Reads one member whole (its CRC checked at the end); absent when there is no member of exactly
+// this name. A member larger than en_cok is refused before anything is inflated.
+std::optional<std::string> uye_oku(zip_t* z, const char* ad, uint64_t en_cok) {
+  const zip_int64_t i = zip_name_locate(z, ad, ZIP_FL_ENC_RAW);
+  if (i < 0) return std::nullopt;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    bozuk(std::string("\"") + ad + "\" üyesi okunamadı");
+  if (st.size > en_cok)
+    bozuk(std::string("\"") + ad + "\" üyesi " + metin::tam(static_cast<int64_t>(std::min<uint64_t>(st.size, INT64_MAX))) +
+          " bayt tutuyor, okunabilecek en çok " + metin::tam(static_cast<int64_t>(en_cok)) + " bayt");
+  zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+  if (!f) bozuk(std::string("\"") + ad + "\" üyesi açılamadı: " + zip_strerror(z));
+  std::string bayt;
+  // The claimed size is only an upper bound until the bytes arrive.
+  bayt.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, uint64_t{64} << 20)));
+  char tampon[1 << 16];
+  bool hata = false;
+  for (;;) {
+    const zip_int64_t r = zip_fread(f, tampon, sizeof tampon);
+    if (r < 0) { hata = true; break; }
+    if (r == 0) break;
+    bayt.append(tampon, static_cast<size_t>(r));
+    if (bayt.size() > st.size) { hata = true; break; }
+  }
+  const std::string neden = hata ? zip_file_strerror(f) : "";
+  zip_fclose(f);
+  if (hata || bayt.size() != st.size)
+    bozuk(std::string("\"") + ad + "\" üyesi okunamadı: " + (neden.empty() ? "boy uyuşmuyor" : neden));
+  return bayt;
+}
+
+uint64_t npz_siniri() { return std::min(NPZ_EN_BUYUK, npz::okuma_siniri()); }
+
+npz::Arsiv npz_coz(const std::string& bayt, const char* ad) {
+  try {
+    return npz::bayt_oku(bayt, npz_siniri());
+  } catch (const std::runtime_error& e) {
+    bozuk(std::string("\"") + ad + "\": " + e.what());
+  }
+}
+
+void step_nesnesi_denetle(const Nesne& belge) {
+  const Nesne& s = nesne_al(gerekli(belge, "step"), "\"step\"");
+  metin_al(gerekli(s, "yol"), "\"step\".\"yol\"");
+  for (const char* k : {"goreli", "ad", "sha1", "geometri"})
+    if (const Deger* v = secimli(s, k)) metin_al(*v, std::string("\"step\".\"") + k + "\"");
+}
+
+}  // namespace
+
+std::optional<std::string> step_bul(const Deger& bilgi, const fs::path& yol) {
+  const Nesne& s = nesne_al(gerekli(nesne_al(bilgi, "belge"), "step"), "\"step\"");
+  const fs::path klasor = mutlak(yol).parent_path();
+  std::vector<fs::path> adaylar;
+  if (const Deger* v = secimli(s, "yol"); v && v->metin_mi()) adaylar.emplace_back(v->metin());
+  if (const Deger* v = secimli(s, "goreli"); v && v->metin_mi() && !v->metin().empty()) {
+    std::string g = v->metin();
+    for (char& c : g)
+      if (c == '\\') c = '/';
+    adaylar.push_back(klasor / g);
+  }
+  std::string ad;
+  if (const Deger* v = secimli(s, "ad"); v && v->metin_mi()) ad = v->metin();
+  // A bare file name: whatever stands before the last separator is dropped.
+  const size_t ayrac = ad.find_last_of("/\\");
+  if (ayrac != std::string::npos) ad = ad.substr(ayrac + 1);
+  if (!ad.empty() && ad != "." && ad != "..") adaylar.push_back(klasor / ad);
+  for (const auto& a : adaylar)
+    if (!a.empty() && duzenli_dosya(a)) return mutlak(a).string();
+  return std::nullopt;
+}
+
+Acilan ac(const fs::path& yol, bool denetle) {
+  // Non-blocking: a pipe at the path must not stall the opener (a regular file reads as usual).
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) sistem_hatasi("Hesap dosyası açılamadı", yol, errno);
+  struct stat bilgi_st{};
+  const int st_sonuc = ::fstat(fd, &bilgi_st);
+  if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
+    const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    sistem_hatasi("Hesap dosyası açılamadı", yol, no);
+  }
+  int zhata = 0;
+  zip_t* z = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &zhata);
+  if (!z) {
+    ::close(fd);
+    zip_error_t e;
+    zip_error_init_with_code(&e, zhata);
+    const std::string m = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    bozuk("geçerli bir ZIP arşivi değil (" + m + ")");
+  }
+  ZipPtr zp(z);
+
+  const std::optional<std::string> metin = uye_oku(z, "hesap.json", JSON_EN_BUYUK);
+  if (!metin) bozuk("\"hesap.json\" üyesi yok");
+  if (!utf8_gecerli(*metin)) bozuk("\"hesap.json\" geçerli UTF-8 değil");
+  if (derinlik(*metin) > EN_DERIN)
+    bozuk("\"hesap.json\" " + metin::tam(EN_DERIN) + " düzeyden derin iç içe yapı tutuyor");
+  Deger belge;
+  try {
+    belge = json::oku(*metin);
+  } catch (const std::invalid_argument& e) {
+    bozuk(std::string("\"hesap.json\" geçerli JSON değil: ") + e.what());
+  }
+  if (!belge.nesne_mi()) bozuk("\"hesap.json\" bir JSON nesnesi değil");
+  const Nesne& n = belge.nesne();
+  const Deger* bicim = n.bul("bicim");
+  if (bicim == nullptr || !bicim->metin_mi() || bicim->metin() != BICIM)
+    throw HesapDosyasiHatasi("Hesap dosyası tanınmayan biçimde (" + metin_bicimi(bicim) + "; bu sürüm " + BICIM +
+                             " okur).");
+
+  // What this version cannot rebuild is refused whole.
+
+  std::optional<npz::Arsiv> sonuc_verisi;
+  if (n.bul("sonuc"))
+    if (auto b = uye_oku(z, "sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
+  std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
+  if (const Deger* h = n.bul("hareket_sonuc"))
+    if (auto b = uye_oku(z, "hareket.npz", npz_siniri())) {
+      if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
+      hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz"));
+    }
+  zp.reset();
+
+  step_nesnesi_denetle(n);
+  const std::optional<std::string> bulunan = step_bul(belge, yol);
+  Kurgu kurgu = kurgu_oku(belge);
+  kurgu.step = bulunan ? *bulunan : n.bul("step")->nesne().bul("yol")->metin();
+
+  Acilan a;
+  a.yol = mutlak(yol).string();
+  a.bilgi = std::move(belge);
+  a.kurgu = std::move(kurgu);
+  a.step_bulundu = bulunan.has_value();
+  a.step_degisti = bulunan ? std::nullopt : std::optional<bool>(false);
+  a.sonuc_verisi = std::move(sonuc_verisi);
+  a.hareket_verisi = std::move(hareket_verisi);
+  a.yalniz_dosya_degisti = false;
+  if (bulunan && denetle) a.geometri_denetle();
+  return a;
+}
+
+void Acilan::step_ata(const std::string& yeni, bool denetle) {
+  kurgu.step = mutlak(yeni).string();
+  step_bulundu = duzenli_dosya(yeni);
+  step_degisti = step_bulundu ? std::nullopt : std::optional<bool>(false);
+  yalniz_dosya_degisti = false;
+  if (denetle && step_bulundu) geometri_denetle();
+}
+
+bool Acilan::geometri_denetle(const std::vector<ag::Kati>* katilar) {
+  const Nesne& s = bilgi.nesne().bul("step")->nesne();
+  yalniz_dosya_degisti = false;
+  if (!step_bulundu) {
+    step_degisti = false;
+    return false;
+  }
+  const Deger* kayitli = s.bul("sha1");
+  const bool ayni_bayt = kayitli != nullptr && kayitli->metin_mi() && kayitli->metin() == sha1(kurgu.step);
+  const Deger* iz = secimli(s, "geometri");
+  const Deger* iz_bicimi = s.bul("geometri_bicimi");
+  if (iz == nullptr || !iz->metin_mi() || iz_bicimi == nullptr || !iz_bicimi->metin_mi() ||
+      iz_bicimi->metin() != ag::GEOMETRI_IZI_BICIMI) {
+    step_degisti = !ayni_bayt;
+    return *step_degisti;
+  }
+  std::vector<ag::Kati> okunan;
+  if (katilar == nullptr) {
+    if (ayni_bayt) {
+      step_degisti = false;
+      return false;
+    }
+    try {
+      okunan = ag::step_oku(kurgu.step);
+    } catch (const AgHatasi&) {
+      step_degisti = true;
+      return true;
+    } catch (const fs::filesystem_error&) {
+      step_degisti = true;
+      return true;
+    }
+    katilar = &okunan;
+  }
+  const bool ayni_iz = ag::geometri_izi(*katilar) == iz->metin();
+  step_degisti = !ayni_iz;
+  yalniz_dosya_degisti = ayni_iz && !ayni_bayt;
+  return *step_degisti;
+}
+
+// ---------------------------------------------------------------- rebuilding
+
+namespace {
+
+const Nesne& sonuc_nesnesi_al(const Acilan& a) {
+  if (!a.bilgi.nesne_mi()) bozuk("belge bir nesne değil");
+  return nesne_al(gerekli(a.bilgi.nesne(), "sonuc"), "\"sonuc\"");
+}
+
+malzeme::Malzeme malzeme_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "malzeme");
+  for (const auto& [k, v] : n)
+    if (k != "ad" && k != "E" && k != "nu" && k != "rho" && k != "Re" && k != "Rm" && k != "hal_bagimli")
+      bozuk("malzeme nesnesinde bilinmeyen alan " + anahtar_metni(k));
+  malzeme::Malzeme m;
+  m.ad = metin_al(gerekli(n, "ad"), "malzeme adı");
+  m.E = kayan_al(gerekli(n, "E"), "\"E\"");
+  m.nu = kayan_al(gerekli(n, "nu"), "\"nu\"");
+  m.rho = kayan_al(gerekli(n, "rho"), "\"rho\"");
+  m.Re = kayan_al(gerekli(n, "Re"), "\"Re\"");
+  m.Rm = kayan_al(gerekli(n, "Rm"), "\"Rm\"");
+  if (const Deger* v = n.bul("hal_bagimli")) m.hal_bagimli = json::dogruluk(*v);
+  return m;
+}
+
+Sureler sureler_oku(const Deger& d, std::string_view ne) {
+  Sureler s;
+  for (const auto& [k, v] : nesne_al(d, ne)) {
+    if (v.sayi_mi()) s.koy(k, v.sayi());
+    else if (v.mantik_mi() && v.mantik()) s.isaretle(k);
+    else bozuk(std::string(ne) + " içinde " + anahtar_metni(k) + " süre ya da işaret değil");
+  }
+  return s;
+}
+
+hesap::CozumBilgisi cozum_oku(const Deger& d) {
+  hesap::CozumBilgisi c;
+  for (const auto& [k, v] : nesne_al(d, "\"cozum\"")) {
+    const std::string ne = "\"cozum\"." + anahtar_metni(k);
+    if (k == "serbest_sd") c.serbest_sd = tam_al(v, ne);
+    else if (k == "not") c.notu = metin_al(v, ne);
+    else if (k == "yontem") c.yontem = metin_al(v, ne);
+    else if (k == "bellek_MB") c.bellek_MB = tam_al(v, ne);
+    else if (k == "kurma_s") c.kurma_s = kayan_al(v, ne);
+    else if (k == "cozum_s") c.cozum_s = kayan_al(v, ne);
+    else if (k == "yineleme") c.yineleme = tam_al(v, ne);
+    else if (k == "goreli_artik") c.goreli_artik = kayan_al(v, ne);
+    else if (k == "burkulma_ic_cozum") c.burkulma_ic_cozum = tam_al(v, ne);
+    else if (k == "frekans_ic_cozum") c.frekans_ic_cozum = tam_al(v, ne);
+    else bozuk("\"cozum\" içinde bilinmeyen anahtar " + anahtar_metni(k));
+  }
+  return c;
+}
+
+Nokta3 uclu_oku(const Deger& d, std::string_view ne) {
+  const json::Dizi& a = dizi_al(d, ne);
+  if (a.size() != 3) bozuk(std::string(ne) + " üç bileşenli değil");
+  return Nokta3(kayan_al(a[0], ne), kayan_al(a[1], ne), kayan_al(a[2], ne));
+}
+
+ag::YuzHedefleri inceltme_oku(const Nesne& ag_n) {
+  ag::YuzHedefleri h;
+  if (const Deger* v = secimli(ag_n, "inceltme"))
+    for (const auto& [k, x] : nesne_al(*v, "\"inceltme\"")) h[tam_al(Deger(k), "yüz numarası")] = kayan_al(x, "hedef kenar");
+  return h;
+}
+
+// Runs a checked array conversion; its failure is a damaged file naming the array.
+template <class F>
+auto dizi(const npz::Arsiv& d, const char* ad, F&& f) {
+  if (!npz::var(d, ad)) bozuk(std::string("\"") + ad + "\" dizisi yok");
+  try {
+    return f(npz::uye(d, ad));
+  } catch (const std::runtime_error& e) {
+    bozuk(std::string("\"") + ad + "\" dizisi: " + e.what());
+  }
+}
+
+void satir_denetle(const char* ad, Eigen::Index satir, Eigen::Index beklenen) {
+  if (satir != beklenen)
+    bozuk(std::string("\"") + ad + "\" dizisinin " + metin::tam(satir) + " satırı var, düğüm sayısı " +
+          metin::tam(beklenen));
+}
+
+}  // namespace
+
+namespace {
+
+// An offset vector: n + 1 entries from 0, never decreasing, ending at the joined array's rows.
+std::vector<int64_t> ofset_oku(const npz::Arsiv& d, const char* ad, size_t n, int64_t son) {
+  const std::vector<int64_t> o = dizi(d, ad, [](const npz::Dizi& x) { return npz::tam_1b(x); });
+  if (o.size() != n + 1 || o.front() != 0 || o.back() != son)
+    bozuk(std::string("\"") + ad + "\" dizisi katılara ve birleşik ağa uymuyor");
+  for (size_t i = 1; i < o.size(); ++i)
+    if (o[i] < o[i - 1]) bozuk(std::string("\"") + ad + "\" dizisi azalıyor");
+  return o;
+}
+
+montaj::IcIceKaydi ic_ice_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "iç içe kaydı");
+  montaj::IcIceKaydi k;
+  k.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
+  k.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : dizi_al(gerekli(n, "yuzler"), "\"yuzler\"")) k.yuzler.push_back(tam_al(y, "yüz numarası"));
+  k.alan = kayan_al(gerekli(n, "alan"), "\"alan\"");
+  k.hacim = kayan_al(gerekli(n, "hacim"), "\"hacim\"");
+  return k;
+}
+
+montaj::BagOzeti bag_oku(const Deger& d) {
+  const Nesne& n = nesne_al(d, "bağ özeti");
+  montaj::BagOzeti b;
+  b.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
+  b.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : dizi_al(gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(tam_al(y, "yüz numarası"));
+  for (const Deger& y : dizi_al(gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(tam_al(y, "yüz numarası"));
+  b.ic_ice = json::dogruluk(gerekli(n, "ic_ice"));
+  b.alan_cad_mm2 = kayan_al(gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
+  if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = kayan_al(*v, "\"hacim_mm3\"");
+  b.k_N_mm3 = kayan_al(gerekli(n, "k_N_mm3"), "\"k_N_mm3\"");
+  b.nokta = tam_al(gerekli(n, "nokta"), "\"nokta\"");
+  b.bagli_nokta = tam_al(gerekli(n, "bagli_nokta"), "\"bagli_nokta\"");
+  b.bagli_alan_mm2 = kayan_al(gerekli(n, "bagli_alan_mm2"), "\"bagli_alan_mm2\"");
+  if (const Deger* v = secimli(n, "dikey_max_mm")) b.dikey_max_mm = kayan_al(*v, "\"dikey_max_mm\"");
+  return b;
+}
+
+std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
+  std::vector<double> r;
+  for (const Deger& x : dizi_al(d, ne)) r.push_back(kayan_al(x, ne));
+  return r;
+}
+
+}  // namespace
+
+montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
+                              const ag::Ag& birlesik) {
+  const Nesne& m = nesne_al(gerekli(s, "montaj"), "\"montaj\"");
+  const Deger& adet_d = gerekli(m, "adet");
+  const int64_t adet = tam_al(adet_d, "\"adet\"");
+  const size_t n = katilar ? katilar->size() : 0;
+  if (katilar == nullptr || adet != static_cast<int64_t>(n))
+    throw HesapDosyasiHatasi("Hesap dosyasındaki montaj bu parçaya ait değil (" + metin_bicimi(&adet_d) +
+                             " katı; parçada " + metin::tam(static_cast<int64_t>(n)) + ").");
+  const std::vector<int64_t> dug = ofset_oku(d, "dugum_ofset", n, birlesik.dugum.rows());
+  const std::vector<int64_t> tet = ofset_oku(d, "tet_ofset", n, birlesik.tet10.rows());
+  const std::vector<int64_t> sin = ofset_oku(d, "sinir_ofset", n, birlesik.sinir.rows());
+  const std::vector<int64_t> yuz = montaj::yuz_ofsetleri(*katilar);
+  const json::Dizi& aglar_d = dizi_al(gerekli(m, "aglar"), "\"aglar\"");
+  if (aglar_d.size() != n) bozuk("\"aglar\" katı sayısı kadar ağ tutmuyor");
+
+  montaj::Bilgi b;
+  for (size_t i = 0; i < n; ++i) {
+    const ag::Kati& k = (*katilar)[i];
+    const Nesne& g = nesne_al(aglar_d[i], "\"aglar\" ögesi");
+    ag::Ag a;
+    const Eigen::Index d0 = dug[i], dn = dug[i + 1] - dug[i];
+    a.dugum = birlesik.dugum.middleRows(d0, dn);
+    a.tet10 = birlesik.tet10.middleRows(tet[i], tet[i + 1] - tet[i]).array() - dug[i];
+    a.sinir = birlesik.sinir.middleRows(sin[i], sin[i + 1] - sin[i]).array() - dug[i];
+    if (a.tet10.size() > 0 && (a.tet10.minCoeff() < 0 || a.tet10.maxCoeff() >= dn))
+      bozuk("katı " + metin::tam(k.no) + " ağının elemanları başka katının düğümlerini kullanıyor");
+    if (a.sinir.size() > 0 && (a.sinir.minCoeff() < 0 || a.sinir.maxCoeff() >= dn))
+      bozuk("katı " + metin::tam(k.no) + " ağının sınır üçgenleri başka katının düğümlerini kullanıyor");
+    a.sinir_yuz = birlesik.sinir_yuz.segment(sin[i], sin[i + 1] - sin[i]).array() - yuz[i];
+    a.kenar = kayan_al(gerekli(g, "kenar"), "\"kenar\"");
+    a.sure = sureler_oku(gerekli(g, "sure"), "\"sure\"");
+    a.hacim = kayan_al(gerekli(g, "hacim"), "\"hacim\"");
+    if (const Deger* iz = secimli(g, "izdusum")) {
+      try {
+        a.izdusum = ag::IzdusumRaporu::sozlukten(nesne_al(*iz, "\"izdusum\""));
+      } catch (const std::invalid_argument& e) {
+        bozuk(std::string("\"izdusum\": ") + e.what());
+      }
+    }
+    a.inceltme = inceltme_oku(g);
+    const std::string yabanci = "Hesap dosyasındaki ağ bu montaja ait değil (katı " + metin::tam(k.no) + ").";
+    if (a.sinir_yuz.size() == 0 || a.sinir_yuz.minCoeff() < 1 ||
+        a.sinir_yuz.maxCoeff() > static_cast<int64_t>(k.yuzler.size()))
+      throw HesapDosyasiHatasi(yabanci);
+    if (!(k.hacim > 0.0) || !(std::abs(a.hacim / k.hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
+      throw HesapDosyasiHatasi(yabanci);
+    b.aglar.push_back(std::move(a));
+  }
+  b.katilar = *katilar;
+  for (const Deger& x : dizi_al(gerekli(m, "malzemeler"), "\"malzemeler\"")) b.malzemeler.push_back(malzeme_oku(x));
+  b.kenarlar = kayanlar_oku(gerekli(m, "kenarlar"), "\"kenarlar\"");
+  for (const Deger& t : dizi_al(gerekli(m, "temaslar"), "\"temaslar\"")) {
+    const json::Dizi& e = dizi_al(t, "temas");
+    if (e.size() != 5) bozuk("temas beş değerli değil");
+    b.temaslar.emplace_back(montaj::TemasAnahtari{tam_al(e[0], "katı"), tam_al(e[1], "yüz"), tam_al(e[2], "katı"),
+                                                  tam_al(e[3], "yüz")},
+                            kayan_al(e[4], "temas alanı"));
+  }
+  for (const Deger& x : dizi_al(gerekli(m, "ic_ice"), "\"ic_ice\"")) b.ic_ice.push_back(ic_ice_oku(x));
+  for (const Deger& x : dizi_al(gerekli(m, "baglar"), "\"baglar\"")) b.baglar.push_back(bag_oku(x));
+  for (const Deger& x : dizi_al(gerekli(m, "kumeler"), "\"kumeler\"")) {
+    montaj::Kume k;
+    for (const Deger& no : dizi_al(x, "küme")) k.push_back(tam_al(no, "katı numarası"));
+    b.kumeler.push_back(std::move(k));
+  }
+  b.bag_dugum = dizi(d, "bag_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
+  satir_denetle("bag_dugum", b.bag_dugum.size(), birlesik.dugum.rows());
+  b.dugum_ofset = dug;
+  b.kutleler = kayanlar_oku(gerekli(m, "kutleler"), "\"kutleler\"");
+  for (const Deger& u : dizi_al(gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(metin_al(u, "uyarı"));
+  b.sureler = sureler_oku(gerekli(m, "sureler"), "\"sureler\"");
+  return b;
+}
+
+hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi) {
+  const Nesne& g = nesne_al(gerekli(sonuc_nesnesi_al(acilan), "girdi"), "\"girdi\"");
+  hesap::Girdi r;
+  r.dosya = acilan.kurgu.step;
+  r.malzeme = metin_al(gerekli(g, "malzeme"), "\"malzeme\"");
+  for (const Deger& c : dizi_al(gerekli(g, "kosullar"), "\"kosullar\"")) {
+    sinir::Kosul k = kosul_nesnesi(c);
+    if (const auto* s = std::get_if<sinir::Sabit>(&k)) r.sabitler.push_back(*s);
+    else r.yukler.push_back(std::move(k));
+  }
+  r.kati_no = tam_al(gerekli(g, "kati_no"), "\"kati_no\"");
+  if (const Deger* v = secimli(g, "kenar")) r.kenar = kayan_al(*v, "\"kenar\"");
+  r.frekans_adedi = tam_al(gerekli(g, "frekans_adedi"), "\"frekans_adedi\"");
+  r.ag_dosyasi = ag_dosyasi;
+  Deger gd(g);
+  r.malzemeler = _malzemeler(gd);
+  if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
+  const Deger* incelt = g.bul("incelt");
+  r.incelt = incelt != nullptr && json::dogruluk(*incelt);
+  r.yorulma = yorulma_nesnesi(g.bul("yorulma"));
+  return r;
+}
+
+hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
+                       const std::optional<std::string>& ag_dosyasi, const std::vector<ag::Kati>* katilar) {
+  if (!acilan.sonuc_yuklenebilir()) throw HesapDosyasiHatasi(YUKLENEMEZ);
+  const Nesne& s = sonuc_nesnesi_al(acilan);
+  const npz::Arsiv& d = *acilan.sonuc_verisi;
+  const Nesne& ag_n = nesne_al(gerekli(s, "ag"), "\"ag\"");
+  const Deger* bicim = ag_n.bul("bicim");
+  if (bicim == nullptr || !bicim->metin_mi() || bicim->metin() != ag::AG_BICIMI)
+    throw HesapDosyasiHatasi("Hesap dosyasındaki ağ eski biçimde (" + metin_bicimi(bicim) + "): yeniden hesaplayın.");
+
+  // Every array is checked for kind, shape and range before anything indexes it.
+  ag::Ag a;
+  a.dugum = dizi(d, "dugum", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
+  const Eigen::Index n = a.dugum.rows();
+  a.tet10 = dizi(d, "tet10", [n](const npz::Dizi& x) {
+    npz::aralik_denetle(x, 0, n);
+    return Tet10(npz::tam_2b(x, 10));
+  });
+  a.sinir = dizi(d, "sinir", [n](const npz::Dizi& x) {
+    npz::aralik_denetle(x, 0, n);
+    return Sinir6(npz::tam_2b(x, 6));
+  });
+  const std::vector<int64_t> yuz = dizi(d, "sinir_yuz", [](const npz::Dizi& x) {
+    npz::aralik_denetle(x, 1, std::numeric_limits<int64_t>::max());
+    return npz::tam_1b(x);
+  });
+  if (static_cast<Eigen::Index>(yuz.size()) != a.sinir.rows())
+    bozuk("\"sinir_yuz\" dizisi \"sinir\" ile aynı boyda değil");
+  if (yuz.empty()) bozuk("ağın sınır üçgeni yok (\"sinir_yuz\" boş)");
+  a.sinir_yuz = Eigen::Map<const TamVektor>(yuz.data(), static_cast<Eigen::Index>(yuz.size()));
+  a.kenar = kayan_al(gerekli(ag_n, "kenar"), "\"kenar\"");
+  a.sure = sureler_oku(gerekli(ag_n, "sure"), "\"sure\"");
+  a.hacim = kayan_al(gerekli(ag_n, "hacim"), "\"hacim\"");
+  if (!std::isfinite(a.hacim) || a.hacim <= 0.0) bozuk("ağın hacmi sıfırdan büyük bir sayı değil");
+  if (const Deger* iz = secimli(ag_n, "izdusum")) {
+    try {
+      a.izdusum = ag::IzdusumRaporu::sozlukten(nesne_al(*iz, "\"izdusum\""));
+    } catch (const std::invalid_argument& e) {
+      bozuk(std::string("\"izdusum\": ") + e.what());
+    }
+  }
+  a.inceltme = inceltme_oku(ag_n);
+
+  std::shared_ptr<montaj::Bilgi> bilgi;
+  std::optional<ag::Kati> kati_ = kati;
+  if (s.bul("montaj")) {
+    bilgi = std::make_shared<montaj::Bilgi>(_montaj_bilgisi(s, d, katilar, a));
+    kati_.reset();
+  }
+  if (kati_) {
+    const int64_t en_buyuk = *std::max_element(yuz.begin(), yuz.end());
+    if (en_buyuk > static_cast<int64_t>(kati_->yuzler.size())) throw HesapDosyasiHatasi(YABANCI_AG);
+    // A solid without volume cannot own the mesh; the tolerance absorbs the rounding of a 2 % ratio.
+    if (!(kati_->hacim > 0.0) || !(std::abs(a.hacim / kati_->hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
+      throw HesapDosyasiHatasi(YABANCI_AG);
+  }
+
+  hesap::Sonuc r;
+  r.girdi = sonuc_girdisi(acilan, ag_dosyasi);
+  r.kati = kati_;
+  r.montaj = bilgi;
+  r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
+  r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
+  satir_denetle("u", r.u.rows(), n);
+  r.gerilme = dizi(d, "gerilme", [](const npz::Dizi& x) { return Gerilmeler(npz::kayan_2b(x, 6)); });
+  satir_denetle("gerilme", r.gerilme.rows(), n);
+  r.vm = eleman::von_mises(r.gerilme);
+  r.gecerli = dizi(d, "gecerli", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
+  satir_denetle("gecerli", r.gecerli.size(), n);
+  r.sabit_dugum = dizi(d, "sabit_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
+  satir_denetle("sabit_dugum", r.sabit_dugum.size(), n);
+  r.toplam_yuk = uclu_oku(gerekli(s, "toplam_yuk"), "\"toplam_yuk\"");
+  r.tepki = uclu_oku(gerekli(s, "tepki"), "\"tepki\"");
+  r.kutle_kg = kayan_al(gerekli(s, "kutle_kg"), "\"kutle_kg\"");
+  const std::vector<double> f = dizi(d, "frekanslar", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
+  r.frekanslar = Eigen::Map<const Vektor>(f.data(), static_cast<Eigen::Index>(f.size()));
+  r.sureler = sureler_oku(gerekli(s, "sureler"), "\"sureler\"");
+  r.cozum = cozum_oku(gerekli(s, "cozum"));
+  for (const Deger& u : dizi_al(gerekli(s, "uyarilar"), "\"uyarilar\"")) r.uyarilar.push_back(metin_al(u, "uyarı"));
+  const auto kip = [n](const npz::Dizi& x) { return hesap::Kipler(npz::kayan_3b(x, 3)); };
+  if (npz::var(d, "kipler")) {
+    r.kipler = dizi(d, "kipler", kip);
+    satir_denetle("kipler", r.kipler->rows() / 3, n);
+  }
+  if (npz::var(d, "burkulma")) {
+    const std::vector<double> b = dizi(d, "burkulma", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
+    r.burkulma = Vektor(Eigen::Map<const Vektor>(b.data(), static_cast<Eigen::Index>(b.size())));
+  }
+  if (npz::var(d, "burkulma_kipleri")) {
+    r.burkulma_kipleri = dizi(d, "burkulma_kipleri", kip);
+    satir_denetle("burkulma_kipleri", r.burkulma_kipleri->rows() / 3, n);
+  }
+  // Readers take mode k beside value k.
+  if (r.kipler && r.kipler->cols() != r.frekanslar.size())
+    bozuk("\"kipler\" dizisinin kip sayısı frekans sayısıyla uyuşmuyor");
+  if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
+    bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
+  r.ag = std::move(a);
+  // Fatigue and weld again from the stored stresses: no warnings (the stored list has them), no
+  // convergence check (it would mesh again); its record from the calculation is attached instead.
+  hesap::yorulma_hesapla(r, [](const std::string&) {}, false, false);
+  if (r.yorulma)
+    if (const Deger* y = secimli(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
+      r.yorulma->yakinsama = nesne_al(*y, "\"yorulma_yakinsama\"");
+  return r;
+}
+
+bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi) {
+  std::vector<sinir::Kosul> sirali;
+  for (const auto& k : kurgu.kosullar)
+    if (std::holds_alternative<sinir::Sabit>(k)) sirali.push_back(k);
+  for (const auto& k : kurgu.kosullar)
+    if (!std::holds_alternative<sinir::Sabit>(k)) sirali.push_back(k);
+  const Nesne a = _girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, sirali, kurgu.kenar, kurgu.frekans_adedi,
+                                 kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma);
+  const Nesne b = _girdi_sozlugu(girdi.kati_no, girdi.malzeme, girdi_kosullari(girdi), girdi.kenar,
+                                 girdi.frekans_adedi, girdi.malzemeler, girdi.burkulma_adedi, girdi.incelt,
+                                 girdi.yorulma);
+  return esit(Deger(a), Deger(b));
+}
+
+}  // namespace kmq::hesap_dosyasi

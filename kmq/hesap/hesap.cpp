@@ -1,0 +1,820 @@
+// Structural analysis driver and result warnings.
+#include "kmq/hesap/hesap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/hesap/montaj.h"
+#include "kmq/ag/izdusum.h"
+#include "kmq/hesap/kaynak.h"
+#include "kmq/cozum/malzeme.h"
+#include "kmq/temel/metin.h"
+#include "kmq/montaj/arsiv.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/ozet.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/hesap/yorulma.h"
+
+namespace kmq::hesap {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Saat = std::chrono::steady_clock;
+
+double gecen(Saat::time_point t0) {
+  return std::chrono::duration<double>(Saat::now() - t0).count();
+}
+
+void konsola_yaz(const std::string& metin) {
+  std::fwrite(metin.data(), 1, metin.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The face list of a support or load record; gravity and inertia loads name none.
+const sinir::YuzListesi* yuzleri(const sinir::Kosul& k) {
+  return std::visit(
+      [](const auto& kayit) -> const sinir::YuzListesi* {
+        if constexpr (requires { kayit.yuzler(); })
+          return &kayit.yuzler();
+        else
+          return nullptr;
+      },
+      k);
+}
+
+// A requested mode count for the solver, kept where the solver's own arithmetic on it
+// (2 * adet + 2 for buckling) cannot overflow; the solver caps it at the model's size.
+int adet(int64_t n) {
+  constexpr int64_t SINIR = int64_t{1} << 29;
+  return static_cast<int>(std::clamp<int64_t>(n, -SINIR, SINIR));
+}
+
+// Releases the static factorisation once, also when an eigen stage throws.
+class Birakici {
+ public:
+  explicit Birakici(cozucu::Ters* ters) : ters_(ters) {}
+  ~Birakici() { birak(); }
+  Birakici(const Birakici&) = delete;
+  Birakici& operator=(const Birakici&) = delete;
+  // The caller keeps the factorisation and releases it itself.
+  void birakma() { ters_ = nullptr; }
+  void birak() {
+    if (ters_ != nullptr) {
+      cozucu::Ters* t = ters_;
+      ters_ = nullptr;
+      t->birak();
+    }
+  }
+
+ private:
+  cozucu::Ters* ters_;
+};
+
+}  // namespace
+
+Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
+  Kipler k = kip;
+  const Eigen::Index n = k.rows() / 3;
+  for (Eigen::Index j = 0; j < k.cols(); ++j) {
+    double en_buyuk = 0.0;
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const double d = std::sqrt(k(3 * i, j) * k(3 * i, j) + k(3 * i + 1, j) * k(3 * i + 1, j) +
+                                 k(3 * i + 2, j) * k(3 * i + 2, j));
+      en_buyuk = std::max(en_buyuk, d);
+    }
+    k.col(j) /= std::max(en_buyuk, 1e-300);
+  }
+  return k;
+}
+
+// ---------------------------------------------------------------- input checks
+
+namespace {
+bool pozitif(double x) { return std::isfinite(x) && x > 0.0; }
+}  // namespace
+
+void girdi_denetle(const Girdi& g) {
+  if (g.frekans_adedi < 0)
+    throw SinirHatasi("Frekans adedi negatif olamaz (verilen: " + metin::tam(g.frekans_adedi) + ").");
+  if (g.burkulma_adedi < 0)
+    throw SinirHatasi("Burkulma adedi negatif olamaz (verilen: " + metin::tam(g.burkulma_adedi) + ").");
+  if (g.kenar && !pozitif(*g.kenar))
+    throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) +
+                      " mm).");
+  if (!pozitif(g.aci))
+    throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) +
+                      " rad).");
+}
+
+void malzeme_denetle(const malzeme::Malzeme& mz) {
+  const std::pair<const char*, double> degerler[] = {
+      {"elastisite modülü", mz.E}, {"yoğunluk", mz.rho}, {"akma dayanımı", mz.Re}, {"çekme dayanımı", mz.Rm}};
+  for (const auto& [ad, deger] : degerler)
+    if (!pozitif(deger))
+      throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: " + ad + " sonlu ve sıfırdan büyük olmalı (" +
+                        metin::kayan(deger) + ").");
+  if (!(mz.nu > -1.0 && mz.nu < 0.5))
+    throw SinirHatasi("Malzeme '" + mz.ad + "' kullanılamıyor: Poisson oranı -1 ile 0,5 arasında olmalı (" +
+                      metin::kayan(mz.nu) + ").");
+}
+
+namespace {
+
+// Every face number of the supports, then of the loads, within 1..yuz_sayisi (the sentence of
+// the supports-and-loads module, given before meshing).
+void yuz_numaralari_denetle(const Girdi& g, int64_t yuz_sayisi) {
+  auto denetle = [&](const sinir::YuzListesi& yuzler) {
+    for (int64_t no : yuzler)
+      if (no < 1 || no > yuz_sayisi)
+        throw SinirHatasi("Yüz " + metin::tam(no) + " yok (katının " + metin::tam(yuz_sayisi) + " yüzü var).");
+  };
+  for (const auto& s : g.sabitler) denetle(s.yuzler());
+  for (const auto& y : g.yukler)
+    if (const auto* l = yuzleri(y)) denetle(*l);
+}
+
+// True when a load needs the mass matrix (gravity, inertia).
+bool kutle_isteyen(const std::vector<sinir::Yuk>& yukler) {
+  for (const auto& y : yukler)
+    if (std::holds_alternative<sinir::YerCekimi>(y) || std::holds_alternative<sinir::AtaletYuku>(y)) return true;
+  return false;
+}
+
+CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
+  CozumBilgisi b;
+  if (k.var("serbest_sd")) b.serbest_sd = k.tam("serbest_sd");
+  if (const auto* d = k.al("not"); d != nullptr && std::holds_alternative<std::string>(*d))
+    b.notu = std::get<std::string>(*d);
+  if (k.var("yontem")) b.yontem = k.metin("yontem");
+  if (k.var("bellek_MB")) b.bellek_MB = k.tam("bellek_MB");
+  if (k.var("kurma_s")) b.kurma_s = k.sayi("kurma_s");
+  if (k.var("cozum_s")) b.cozum_s = k.sayi("cozum_s");
+  if (k.var("yineleme")) b.yineleme = k.tam("yineleme");
+  if (k.var("goreli_artik")) b.goreli_artik = k.sayi("goreli_artik");
+  return b;
+}
+
+}  // namespace
+
+namespace {
+
+// Elements of one material: the model's own connectivity when it has one material, else a copy
+// of the group's rows.
+struct MalzemeGrubu {
+  int32_t malzeme = 0;
+  bool ayri = false;
+  Tet10 satirlar;
+  const Tet10& tet10(const Model& m) const { return ayri ? satirlar : m.ag.tet10; }
+};
+
+std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
+  const Tet10& t = model.ag.tet10;
+  const auto& em = model.eleman_malzemesi;
+  bool tek = true;
+  for (int32_t i : em) {
+    if (i < 0 || static_cast<size_t>(i) >= model.malzemeler.size())
+      throw std::invalid_argument("Elemanın malzemesi modelde yok.");
+    tek = tek && i == 0;
+  }
+  std::vector<MalzemeGrubu> g;
+  if (tek) {
+    g.push_back(MalzemeGrubu{0, false, Tet10()});
+    return g;
+  }
+  for (size_t m = 0; m < model.malzemeler.size(); ++m) {
+    std::vector<Eigen::Index> satir;
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      if (static_cast<size_t>(em[static_cast<size_t>(e)]) == m) satir.push_back(e);
+    if (satir.empty()) continue;
+    g.push_back(MalzemeGrubu{static_cast<int32_t>(m), true, Tet10(static_cast<Eigen::Index>(satir.size()), 10)});
+    for (size_t i = 0; i < satir.size(); ++i) g.back().satirlar.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);
+  }
+  return g;
+}
+
+// Nodal stresses, each element with its own material: the corner values of the groups averaged
+// with their element counts (the plain average over all elements at a corner, as for one
+// material), then every mid-edge node the mean of its edge's corners.
+eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<MalzemeGrubu>& gruplar,
+                                       const Vektor& u) {
+  const ag::Ag& a = model.ag;
+  if (gruplar.size() == 1) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(gruplar[0].malzeme)];
+    return eleman::dugum_gerilmesi(a.dugum, gruplar[0].tet10(model), u, mz.E, mz.nu);
+  }
+  const Eigen::Index n = a.dugum.rows();
+  Gerilmeler top = Gerilmeler::Zero(n, 6);
+  Vektor say = Vektor::Zero(n);
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    const eleman::DugumGerilmesi g = eleman::dugum_gerilmesi(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
+    Vektor sg = Vektor::Zero(n);
+    const Tet10& t = grup.tet10(model);
+    for (Eigen::Index e = 0; e < t.rows(); ++e)
+      for (int j = 0; j < 4; ++j) sg[t(e, j)] += 1.0;
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (sg[i] > 0.0) {
+        top.row(i) += sg[i] * g.s.row(i);
+        say[i] += sg[i];
+      }
+  }
+  eleman::DugumGerilmesi d{Gerilmeler::Zero(n, 6), say.array() > 0.0};
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (d.kose[i]) d.s.row(i) = top.row(i) / say[i];
+  for (int k = 0; k < 6; ++k)
+    for (Eigen::Index e = 0; e < a.tet10.rows(); ++e)
+      d.s.row(a.tet10(e, 4 + k)) =
+          0.5 * (d.s.row(a.tet10(e, eleman::KENARLAR[k][0])) + d.s.row(a.tet10(e, eleman::KENARLAR[k][1])));
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model stage
+
+std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
+                                            const std::vector<ag::Kati>* katilar, const Ilerleme& ilerleme) {
+  if (!g.yorulma || !g.yorulma->dikisler || g.yorulma->dikisler->empty()) return std::nullopt;
+  std::optional<ag::Kaynak> ek;
+  try {
+    ek = kaynak::inceltme_kaynagi(kati, *g.yorulma->dikisler, katilar);
+  } catch (const KaynakHatasi& e) {
+    throw SinirHatasi(e.what());
+  }
+  ilerleme("Kaynak dikişi ucunda ağ inceltiliyor (" + metin::tam(static_cast<int64_t>(g.yorulma->dikisler->size())) +
+           " dikiş)…");
+  return ek;
+}
+
+Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  girdi_denetle(g);
+  Model m;
+  m.malzemeler.push_back(malzeme::bul(g.malzeme));
+  malzeme_denetle(m.malzemeler.front());
+
+  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
+  auto t0 = Saat::now();
+  {
+    std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+    const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
+    if (!(1 <= g.kati_no && g.kati_no <= kati_adedi))
+      throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) +
+                     " katı var).");
+    m.kati = std::move(katilar[static_cast<size_t>(g.kati_no - 1)]);
+  }  // the other solids go here
+  m.sureler.koy("okuma_s", gecen(t0));
+  const ag::Kati& kati = *m.kati;
+  m.yuz_sayisi = static_cast<int64_t>(kati.yuzler.size());
+
+  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+  yuz_numaralari_denetle(g, m.yuz_sayisi);
+
+  // ---- mesh from the cache file or from the mesher
+  const bool dosya_var = g.ag_dosyasi && !g.ag_dosyasi->empty();
+  // The mesh writer appends ".npz" to a path without it; the cache is looked for under the
+  // name it is written to, so a path without the ending still hits on the next run.
+  fs::path ag_yolu;
+  if (dosya_var) {
+    ag_yolu = *g.ag_dosyasi;
+    if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
+  }
+  std::error_code hk;
+  if (dosya_var && fs::is_regular_file(ag_yolu, hk)) {
+    ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
+    m.ag = ag::Ag::yukle(ag_yolu);
+    m.kaynak = AgKaynagi::dosya;
+    // The volume of the stored elements, not the stored number, decides.
+    const double fark = std::fabs(eleman::hacimler(m.ag.dugum, m.ag.tet10).sum() / kati.hacim - 1.0);
+    const int64_t en_buyuk_yuz = m.ag.sinir_yuz.size() > 0 ? m.ag.sinir_yuz.maxCoeff() : 0;
+    // A non-finite volume ratio is rejected too.
+    if (!(fark <= ONBELLEK_HACIM_SINIRI) || en_buyuk_yuz > m.yuz_sayisi)
+      throw AgHatasi(
+          "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+          "yeniden ağlayın.");
+  } else {
+    ilerleme("Ağ kuruluyor…");
+    ag::AgAyarlari ayar;
+    ayar.kenar = g.kenar;
+    ayar.aci = g.aci;
+    ayar.incelt = g.incelt;
+    ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
+    m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
+    // Written only where no cache file exists; one that appeared while meshing is kept.
+    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
+      t0 = Saat::now();
+      m.ag.kaydet(ag_yolu);
+      m.ag.sure.koy("kayit_s", gecen(t0));
+    }
+  }
+  m.sureler.ekle(m.ag.sure);
+  m.eleman_malzemesi.assign(static_cast<size_t>(m.ag.tet10.rows()), 0);
+
+  const ag::Ag& a = m.ag;
+  {
+    std::string metin = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
+                        bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
+                        sayi(a.kenar, 2) + " mm";
+    if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
+    ilerleme(metin + ")");
+  }
+  if (a.izdusum && !a.izdusum->geri_alindi()) {
+    const double adet = static_cast<double>(a.izdusum->kose) + static_cast<double>(a.izdusum->kenar_ortasi);
+    const double duzeltme = std::max(a.izdusum->en_buyuk_kose_mm, a.izdusum->en_buyuk_orta_mm);
+    ilerleme("Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(adet) + " düğüm, en büyük düzeltme " +
+             sayi(duzeltme, 3) + " mm");
+  }
+  return m;
+}
+
+Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  girdi_denetle(g);
+  const malzeme::Malzeme ana = malzeme::bul(g.malzeme);
+  malzeme_denetle(ana);
+
+  ilerleme("STEP okunuyor: " + fs::path(g.dosya).filename().string());
+  auto t0 = Saat::now();
+  const std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+  Model m;
+  m.sureler.koy("okuma_s", gecen(t0));
+  if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
+
+  MontajHazirligi h = _montaj_hazirla(g, katilar, m.sureler, ilerleme);
+  m.ag = std::move(h.a);
+  m.malzemeler = h.b->malzemeler;
+  m.eleman_malzemesi = std::move(h.eleman_malzemesi);
+  m.yuz_sayisi = h.yuz_sayisi;
+  m.kaynak = m.sureler.isaretli("ag_dosyasi") ? AgKaynagi::dosya : AgKaynagi::ag_kurucu;
+  m.montaj = std::move(h.b);
+  m.bag_katiligi = std::move(h.Kp);
+  return m;
+}
+
+// ---------------------------------------------------------------- solution stage
+
+Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
+          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
+  const ag::Ag& a = model.ag;
+  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
+  Cozum c;
+  // Elements grouped by material; one group for a single material. The solids of an assembly
+  // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
+  const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
+
+  auto t0 = Saat::now();
+  Seyrek K, M;
+  c.kutle_kg = 0.0;
+  for (const MalzemeGrubu& grup : gruplar) {
+    const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+    eleman::KurSonucu km =
+        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+    // The consistent mass of an element sums to rho times its volume.
+    c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
+    if (K.size() == 0) {
+      K = std::move(km.K);
+      M = std::move(km.M);
+    } else {
+      K += km.K;
+      if (kutle_gerekli) M += km.M;
+    }
+  }
+  if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
+  c.sureler.koy("kurma_s", gecen(t0));
+
+  // ---- supports and loads
+  auto [sabit, sabit_dugum] = sinir::sabit_sd(a, sabitler, model.yuz_sayisi);
+  Vektor f = sinir::yuk_vektoru(a, yukler, M, model.yuz_sayisi);
+  if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
+  if (ayar.frekans_adedi == 0) M = Seyrek();  // the loads were its last reader
+
+  ilerleme("Statik çözüm…");
+  cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
+  Birakici birakici(st.hazir.ters.get());
+  c.bilgi = cozum_bilgisi(st.bilgi);
+  c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
+  if (c.bilgi.notu && !c.bilgi.notu->empty()) ilerleme(*c.bilgi.notu);
+  const Vektor& u = st.u;
+  const Eigen::Index n = a.dugum.rows();
+
+  {
+    const Vektor r = K * u - f;
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
+  }
+
+  eleman::DugumGerilmesi dg = dugum_gerilmesi(model, gruplar, u);
+  const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
+
+  if (ayar.burkulma_adedi != 0) {
+    ilerleme(yinelemeli ? "Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun "
+                          "sürebilir (kip adedini azaltın ya da 0 yapın)…"
+                        : "Burkulma (doğrusal)…");
+    t0 = Saat::now();
+    Seyrek KG;
+    for (const MalzemeGrubu& grup : gruplar) {
+      const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
+      Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
+      if (KG.size() == 0) KG = std::move(Kg);
+      else KG += Kg;
+    }
+    cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
+    c.sureler.koy("burkulma_s", gecen(t0));
+    if (b.bilgi.var("ic_cozum")) c.bilgi.burkulma_ic_cozum = b.bilgi.tam("ic_cozum");
+    if (b.degerler.size() > 0) c.burkulma_kipleri = _kip_normalle(b.kip);
+    c.burkulma = std::move(b.degerler);
+  }
+  if (ayar.frekans_adedi != 0) {
+    ilerleme(model.montaj && yinelemeli
+                 ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
+                   "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
+                 : "Doğal frekanslar…");
+    cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
+    c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
+    if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
+    c.frekanslar = std::move(d.degerler);
+    c.kipler = _kip_normalle(d.kip);
+  }
+  if (ayar.sistemi_sakla) {
+    birakici.birakma();
+    c.hazir = std::make_shared<cozucu::HazirSistem>(std::move(st.hazir));
+  } else {
+    birakici.birak();
+    st.hazir = {};  // the other back ends' factors and the reduced stiffness go too
+  }
+
+  c.vm = eleman::von_mises(dg.s);
+  c.u = Eigen::Map<const Noktalar>(u.data(), n, 3);
+  c.gerilme = std::move(dg.s);
+  c.gecerli = std::move(dg.kose);
+  c.sabit_dugum = std::move(sabit_dugum);
+  c.toplam_yuk = sinir::toplam_yuk(f);
+  return c;
+}
+
+// ---------------------------------------------------------------- driver
+
+Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  const auto baslangic = Saat::now();
+  Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
+  Cozum c = coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
+                ilerleme);
+  Sureler sureler = std::move(model.sureler);
+  sureler.ekle(c.sureler);
+  sureler.koy("toplam_s", gecen(baslangic));
+
+  Sonuc r{
+      .girdi = g,
+      .kati = std::move(model.kati),
+      .malzeme = model.malzemeler.front(),
+      .ag = std::move(model.ag),
+      .u = std::move(c.u),
+      .gerilme = std::move(c.gerilme),
+      .vm = std::move(c.vm),
+      .gecerli = std::move(c.gecerli),
+      .sabit_dugum = std::move(c.sabit_dugum),
+      .toplam_yuk = c.toplam_yuk,
+      .tepki = c.tepki,
+      .kutle_kg = c.kutle_kg,
+      .frekanslar = std::move(c.frekanslar),
+      .sureler = std::move(sureler),
+      .cozum = std::move(c.bilgi),
+      .uyarilar = {},
+      .kipler = std::move(c.kipler),
+      .montaj = std::move(model.montaj),
+      .burkulma = std::move(c.burkulma),
+      .burkulma_kipleri = std::move(c.burkulma_kipleri),
+  };
+  r.uyarilar = uyarilar(r);
+  yorulma_hesapla(r, ilerleme);
+  return r;
+}
+
+// ---------------------------------------------------------------- warnings
+
+std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
+  std::vector<std::string> u;
+  // 1. Face mapping of the faces that carry a support or a load.
+  if (r.kati) {
+    std::set<int64_t> yuzler;
+    for (const auto& s : r.girdi.sabitler)
+      for (int64_t y : s.yuzler()) yuzler.insert(y);
+    for (const auto& y : r.girdi.yukler)
+      if (const auto* l = yuzleri(y))
+        for (int64_t no : *l) yuzler.insert(no);
+    if (!yuzler.empty()) {
+      std::string liste;
+      for (const auto& [no, fark] : ag::yuz_alan_farklari(r.ag, *r.kati)) {
+        if (!yuzler.count(no) || !(std::fabs(fark) > YUZ_ALAN_SINIRI)) continue;
+        if (!liste.empty()) liste += ", ";
+        liste += "yüz " + metin::tam(no) + " %" + metin::f(fark * 100.0, 1, true);
+      }
+      if (!liste.empty())
+        u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
+                    ". Kenar boyunu küçültüp yeniden ağlayın.");
+    }
+  }
+  // 2. Projection withdrawn for the whole mesh.
+  if (r.ag.izdusum && r.ag.izdusum->geri_alindi())
+    u.push_back(
+        "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla "
+        "hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur.");
+  // 3. Mesh volume (not defined for a solid without a positive CAD volume).
+  if (r.kati && r.kati->hacim > 0.0) {
+    const double d = std::fabs(r.ag.hacim / r.kati->hacim - 1.0);
+    if (d > HACIM_SINIRI)
+      u.push_back("Ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
+                  " farklı: küçük ayrıntılar ağa girmemiş olabilir.");
+  }
+  // 4. Yield.
+  if (r.vm_max() > r.malzeme.Re)
+    u.push_back(
+        "En büyük eşdeğer gerilme akma dayanımını aşıyor: doğrusal elastik hesap bu bölgede "
+        "geçerli değil.");
+  else if (r.emniyet_akma() < EMNIYET_SINIRI)
+    u.push_back("Akmaya karşı emniyet 1,5'in altında.");
+  // 5. Support singularity.
+  if (r.tekil_mesnet())
+    u.push_back(
+        "En büyük gerilme mesnet yüzünde: orada gerilme ağa bağlıdır (tekillik). Mesnet "
+        "dışındaki en büyük gerilmeye de bakın.");
+  // 6. Condition-dependent strengths.
+  if (r.malzeme.hal_bagimli)
+    u.push_back(r.malzeme.ad +
+                ": dayanım değerleri malzemenin ısıl işlem / temper hâline bağlıdır; hâli "
+                "doğrulayın.");
+  // 7. Equilibrium.
+  if (r.denge_farki() > DENGE_SINIRI)
+    u.push_back("Denge farkı " + metin::e(r.denge_farki(), 1) +
+                ": çözüm doğruluğunu denetleyin.");
+  return u;
+}
+
+std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
+  std::vector<std::string> u;
+  if (!r.burkulma) return u;
+  if (r.burkulma->size() == 0) {
+    u.push_back(
+        "Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya da çok "
+        "zayıf.");
+    return u;
+  }
+  const double l1 = (*r.burkulma)[0];
+  if (l1 < 1.0)
+    u.push_back("BURKULUR: en küçük burkulma yük katsayısı " + sayi(l1) +
+                " < 1 — parça uygulanan yükte burkulur.");
+  else if (l1 < BURKULMA_SINIRI)
+    u.push_back("Burkulma yük katsayısı " + sayi(l1) + " (" + sayi(BURKULMA_SINIRI, 0) +
+                "'ün altında): doğrusal burkulma kusursuz geometri içindir; gerçek parçada kusur "
+                "ve artık gerilme taşımayı düşürür.");
+  if (r.burkulma_once_akma())
+    u.push_back("Burkulmadan önce akma: yük " + sayi(l1) + " katına çıkmadan, " +
+                sayi(r.emniyet_akma_disi()) +
+                " katında malzeme akar — bu yükte burkulma belirleyici değil.");
+  return u;
+}
+
+std::vector<std::string> uyarilar(const Sonuc& r) {
+  std::vector<std::string> u = r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r);
+  for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
+  return u;
+}
+
+// ---------------------------------------------------------------- fatigue, weld seams, convergence
+
+namespace {
+
+// A temporary folder that is removed with its contents when the guard ends (links inside are
+// removed, never followed).
+class GeciciKlasor {
+ public:
+  explicit GeciciKlasor(const char* onek) {
+    std::string sablon = (fs::temp_directory_path() / (std::string(onek) + "XXXXXX")).string();
+    if (::mkdtemp(sablon.data()) == nullptr)
+      throw AgHatasi("Geçici klasör açılamadı: " + fs::temp_directory_path().string() + ".");
+    yol_ = sablon;
+  }
+  ~GeciciKlasor() {
+    std::error_code hk;
+    fs::remove_all(yol_, hk);
+  }
+  GeciciKlasor(const GeciciKlasor&) = delete;
+  GeciciKlasor& operator=(const GeciciKlasor&) = delete;
+  const fs::path& yol() const { return yol_; }
+
+ private:
+  fs::path yol_;
+};
+
+}  // namespace
+
+std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt) {
+  std::string s;
+  if (kati) s += "montaj|" + metin::tam(*kati) + "|";
+  s += "[" + metin::kayan(metin::yuvarla(p.x(), 6)) + ", " + metin::kayan(metin::yuvarla(p.y(), 6)) + ", " +
+       metin::kayan(metin::yuvarla(p.z(), 6)) + "]";
+  s += "|" + metin::g(h1, 6) + "|" + ag::INCELTME_BICIMI + "|" + (incelt ? "True" : "False") + "|bolge-1";
+  return s;
+}
+
+double yakinsama_hedefi(double h0, double kenar0) { return std::max(0.5 * h0, kenar0 / 64.0); }
+
+std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, double h0, double h1) {
+  if (a1 > 1.0 && a0 <= 1.0)
+    return "YORULMA: sıcak noktada ağ inceltilince kullanım oranı " + sayi(a0) + " → " + sayi(a1) +
+           " > 1 — parça bu yükte dayanmaz (ince ağın sonucu).";
+  if (std::fabs(fark) > yorulma::YAKINSAMA_SINIRI)
+    return "Yakınsama: sıcak noktada ağ inceltilince (yerel kenar " + sayi(h0) + " → " + sayi(h1) +
+           " mm) yorulma kullanım oranı " + yuzde(fark) + " değişti (" + sayi(a0) + " → " + sayi(a1) +
+           "): sonuç ağa bağlı — ağ kenarını küçültüp yeniden hesaplayın. Karar büyük değerle verildi.";
+  return std::nullopt;
+}
+
+std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme_) {
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  const yorulma::Sonuc& y = *r.yorulma;
+  const bool disi = y.en_buyuk_disi.has_value();
+  const yorulma::Nokta& b0 = disi ? *y.en_buyuk_disi : *y.en_buyuk;
+  // 1. Sizes.
+  const montaj::Bilgi* mb = r.montaj.get();
+  const int64_t k = b0.kati;
+  if (mb && (k < 1 || static_cast<size_t>(k) > mb->aglar.size()))
+    throw std::invalid_argument("Sıcak noktanın katısı montajda yok.");
+  const Nokta3 p = b0.yer;
+  const double h0 = b0.ds;
+  const double kenar0 = mb ? mb->aglar[static_cast<size_t>(k - 1)].kenar : r.ag.kenar;
+  const double h1 = yakinsama_hedefi(h0, kenar0);
+  const auto t0 = Saat::now();
+  // 2. Progress.
+  ilerleme("Yakınsama denetimi: sıcak noktada" + (mb ? " (katı " + metin::tam(k) + ")" : std::string()) +
+           " ağ inceltilip (yerel kenar " + sayi(h0) + " → " + sayi(h1) + " mm) yeniden çözülüyor…");
+  // 3. Cache key.
+  const std::string anahtar =
+      ozet::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
+  // 4. Mesh file path.
+  std::optional<GeciciKlasor> gecici;
+  fs::path yol;
+  if (r.girdi.ag_dosyasi && !r.girdi.ag_dosyasi->empty()) {
+    yol = fs::path(*r.girdi.ag_dosyasi).replace_extension("");
+    yol += "_yakinsama_" + anahtar.substr(0, 12) + ".npz";
+  } else {
+    gecici.emplace("kmq_yakinsama_");
+    yol = gecici->yol() / "ag.npz";
+  }
+  Sonuc r1;
+  {
+    // 5. Refined mesh, unless a file is already there.
+    std::error_code hk;
+    if (!fs::is_regular_file(yol, hk)) {
+      Eigen::Index bas = 0, son = r.ag.dugum.rows();
+      if (mb) {
+        bas = mb->dugum_ofset.at(static_cast<size_t>(k - 1));
+        son = mb->dugum_ofset.at(static_cast<size_t>(k));
+      }
+      std::vector<Eigen::Index> yakin;
+      for (Eigen::Index i = bas; i < son; ++i)
+        if ((r.ag.dugum.row(i).transpose() - p).norm() <= 1.5 * h0) yakin.push_back(i);
+      ag::Kaynak ek;
+      ek.P.resize(static_cast<Eigen::Index>(yakin.size()) + 1, 3);
+      ek.P.row(0) = p.transpose();
+      for (size_t i = 0; i < yakin.size(); ++i) ek.P.row(static_cast<Eigen::Index>(i) + 1) = r.ag.dugum.row(yakin[i]);
+      ek.h = Vektor::Constant(ek.P.rows(), h1);
+      ag::AgAyarlari ayar;
+      ayar.kenar = kenar0;
+      ayar.aci = r.girdi.aci;
+      ayar.incelt = r.girdi.incelt;
+      ayar.ek_kaynak = std::move(ek);
+      if (mb) {
+        std::vector<ag::Ag> aglar = mb->aglar;
+        aglar[static_cast<size_t>(k - 1)] = izdusum::ag_kur(mb->katilar[static_cast<size_t>(k - 1)], ayar);
+        montaj::aglari_kaydet(yol, aglar);
+      } else {
+        if (!r.kati) throw std::invalid_argument("Yakınsama denetimi için katı yok.");
+        izdusum::ag_kur(*r.kati, ayar).kaydet(yol);
+      }
+    }
+    // 6. Re-run on the refined mesh without eigenvalues and fatigue.
+    Girdi g = r.girdi;
+    g.ag_dosyasi = yol.string();
+    g.frekans_adedi = 0;
+    g.burkulma_adedi = 0;
+    g.yorulma = nullptr;
+    r1 = hesapla(g, [](const std::string&) {});
+  }
+  gecici.reset();
+  // 7. Refined assessment.
+  const yorulma::Sonuc y1 = yorulma::hesapla(r1, r.girdi.yorulma);
+  // 8. Refined deciding point.
+  Eigen::Index bas1 = 0, son1 = r1.ag.dugum.rows();
+  if (mb && r1.montaj) {
+    bas1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k - 1));
+    son1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k));
+  }
+  const Maske disi1 = disi ? r1._disi() : Maske();
+  std::optional<Eigen::Index> aday;
+  for (Eigen::Index i = bas1; i < son1 && i < y1.kullanim.size(); ++i) {
+    const double a = y1.kullanim[i];
+    if (!std::isfinite(a)) continue;
+    if (!((r1.ag.dugum.row(i).transpose() - p).norm() <= 2.0 * h0 + 1e-09)) continue;
+    if (disi && !disi1[i]) continue;
+    if (!aday || a > y1.kullanim[*aday]) aday = i;
+  }
+  std::optional<yorulma::Nokta> b1;
+  if (aday) b1 = y1.nokta(*aday);
+  else if (y1.en_buyuk_disi) b1 = y1.en_buyuk_disi;
+  else if (y1.en_buyuk) b1 = y1.en_buyuk;
+  if (!b1) return std::nullopt;
+  // 9.-11. Record and warning.
+  const double a0 = b0.a, a1 = b1->a;
+  const double fark = (a1 - a0) / std::max(a1, 1e-30);
+  json::Nesne kayit;
+  kayit.koy("yer", json::Dizi{p.x(), p.y(), p.z()});
+  kayit.koy("h0", h0);
+  kayit.koy("h1", b1->ds);
+  kayit.koy("a0", a0);
+  kayit.koy("a1", a1);
+  kayit.koy("s0", b0.s1);
+  kayit.koy("s1", b1->s1);
+  kayit.koy("fark", fark);
+  const int64_t e0 = mb ? mb->aglar[static_cast<size_t>(k - 1)].tet10.rows() : r.ag.tet10.rows();
+  const int64_t e1 = mb && r1.montaj ? r1.montaj->aglar.at(static_cast<size_t>(k - 1)).tet10.rows()
+                                     : r1.ag.tet10.rows();
+  kayit.koy("eleman0", e0);
+  kayit.koy("eleman1", e1);
+  kayit.koy("sure_s", metin::yuvarla(gecen(t0), 1));
+  if (mb) kayit.koy("kati", k);
+  if (auto u = yakinsama_uyarisi(a0, a1, fark, h0, b1->ds)) kayit.koy("uyari", *u);
+  return kayit;
+}
+
+void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakinsama) {
+  if (!r.girdi.yorulma) return;
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
+  ilerleme("Yorulma…");
+  const std::shared_ptr<const yorulma::Ayar>& ay = r.girdi.yorulma;
+  // Weld seams first: their zone is left out of the base-material maximum.
+  std::shared_ptr<const kaynak::Sonuc> ks;
+  std::optional<Maske> haric;
+  std::optional<std::string> kaynak_hatasi;
+  if (ay->dikisler && !ay->dikisler->empty()) {
+    try {
+      auto k = std::make_shared<kaynak::Sonuc>(kaynak::hesapla(r, *ay));
+      ks = k;
+      haric = kaynak::bolge(r, *k);
+    } catch (const KaynakHatasi& e) {
+      kaynak_hatasi = std::string("Kaynak dikişi hesabı yapılamadı: ") + e.what();
+      haric.reset();
+    }
+  }
+  std::shared_ptr<yorulma::Sonuc> y;
+  try {
+    y = std::make_shared<yorulma::Sonuc>(yorulma::hesapla(r, ay, haric ? &*haric : nullptr));
+  } catch (const YorulmaHatasi& e) {
+    r.yorulma.reset();
+    if (uyar) r.uyarilar.push_back(std::string("Yorulma hesabı yapılamadı: ") + e.what());
+    return;
+  }
+  y->kaynak = ks;
+  r.yorulma = std::move(y);
+  if (uyar) {
+    r.uyarilar.insert(r.uyarilar.end(), r.yorulma->uyarilar.begin(), r.yorulma->uyarilar.end());
+    if (kaynak_hatasi) r.uyarilar.push_back(*kaynak_hatasi);
+    if (ks) r.uyarilar.insert(r.uyarilar.end(), ks->uyarilar.begin(), ks->uyarilar.end());
+  }
+  if (yakinsama && ay->yakinsama && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk)) {
+    std::optional<json::Nesne> kayit = yakinsama_denetle(r, ilerleme);
+    if (!kayit) {
+      // Nothing on the refined mesh to compare with: no record, the coarse result decides.
+      if (uyar)
+        r.uyarilar.push_back(
+            "Yakınsama denetimi yapılamadı: ince ağda sıcak nokta çevresinde değerlendirilen nokta yok.");
+      return;
+    }
+    r.yorulma->yakinsama = std::move(kayit);
+    if (uyar)
+      if (const json::Deger* u = r.yorulma->yakinsama->bul("uyari"); u && u->metin_mi() && !u->metin().empty())
+        r.uyarilar.push_back(u->metin());
+  }
+}
+
+}  // namespace kmq::hesap

@@ -1,0 +1,386 @@
+// Result summary beside the calculation report.
+#include "kmq/hesap/sonuc_ozeti.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/hesap/devir.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/hesap/kaynak.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/cozum/malzeme.h"
+#include "kmq/temel/metin.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/ozet.h"
+#include "kmq/hesap/yorulma.h"
+
+namespace kmq::sonuc_ozeti {
+
+namespace fs = std::filesystem;
+using json::Deger;
+using json::Dizi;
+using json::Nesne;
+
+namespace {
+
+const char* const TIRE = "\xE2\x80\x94";  // "—"
+
+// Local time now, ISO 8601 extended to whole seconds with the UTC offset.
+std::string simdi() {
+  const std::time_t t = std::time(nullptr);
+  std::tm yerel{};
+  localtime_r(&t, &yerel);
+  char b[40];
+  const size_t n = std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%S%z", &yerel);
+  std::string s(b, n);
+  if (s.size() >= 5) s.insert(s.size() - 2, ":");  // +0300 -> +03:00
+  return s;
+}
+
+std::string kucuk_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+Deger sayi_listesi(const Nokta3& v) { return Dizi{_sayi(v.x()), _sayi(v.y()), _sayi(v.z())}; }
+
+Deger ek(Nesne n, std::initializer_list<std::pair<std::string, Deger>> uyeler) {
+  for (const auto& u : uyeler) n.emplace_back(u.first, u.second);
+  return n;
+}
+
+Deger rapor_nesnesi(const fs::path& pdf, int64_t sayfa) {
+  const std::string ozet_ = sha256(pdf);
+  std::error_code ec;
+  const auto bayt = fs::file_size(pdf, ec);
+  if (ec) throw std::runtime_error("Dosya okunamadı: " + pdf.string());
+  return Nesne{{"dosya", pdf.filename().string()},
+               {"sha256", ozet_},
+               {"bayt", static_cast<int64_t>(bayt)},
+               {"sayfa", sayfa}};
+}
+
+Deger step_nesnesi(const hesap::Girdi& g, const std::vector<ag::Kati>& katilar) {
+  std::error_code ec;
+  const fs::path step = g.dosya;
+  const bool var = fs::is_regular_file(step, ec);
+  return Nesne{{"dosya", step.filename().string()},
+               {"sha1", var ? Deger(sha1(step)) : Deger()},
+               {"geometri_izi", ag::geometri_izi(katilar)},
+               {"kati", g.kati_no},
+               {"kati_sayisi", katilar.size()}};
+}
+
+// The solver method text; null when the result names none.
+Deger cozucu_metni(const hesap::Sonuc& r) {
+  if (r.cozum.yontem.empty()) return nullptr;
+  return r.cozum.yontem;
+}
+
+Deger burkulma_nesnesi(const hesap::Sonuc& r) {
+  if (!r.burkulma) return nullptr;
+  const double F = r.toplam_yuk.norm();
+  Dizi katsayilar, kritik;
+  for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) {
+    const double k = (*r.burkulma)[i];
+    katsayilar.push_back(_deger(k, "", 2));
+    const double P = k * F;
+    const std::string yazi = std::isfinite(P) ? "≈ " + metin::bin_ayrac(P) + " N" : TIRE;
+    kritik.push_back(Nesne{{"deger", _sayi(P)}, {"birim", "N"}, {"metin", yazi}});
+  }
+  return Nesne{{"katsayilar", std::move(katsayilar)},
+               {"kritik_yuk_n", std::move(kritik)},
+               {"basma_yok", r.burkulma->size() == 0},
+               {"once_akma", r.burkulma_once_akma()}};
+}
+
+json::Nesne yorulma_noktasi(const yorulma::Nokta& p) {
+  json::Nesne o{{"kullanim_orani", _deger(p.a, "", 2)},
+                {"yer_mm", _yer(p.yer)},
+                {"kati", p.kati},
+                {"malzeme", p.malzeme},
+                {"s1", _deger(p.s1, "MPa", 1)},
+                {"sa", _deger(p.sa, "MPa", 1)},
+                {"sm", _deger(p.sm, "MPa", 1)},
+                {"sBK", _deger(p.sBK, "MPa", 1)},
+                {"j", _sayi(p.j)}};
+  if (p.D) o.koy("hasar_toplami", _deger(*p.D, "", 3));
+  return o;
+}
+
+// One object per solid of an assembly result; empty for a single solid.
+Deger kati_nesneleri(const hesap::Sonuc& r) {
+  Dizi d;
+  for (const hesap::KatiOzeti& o : r.kati_ozetleri())
+    d.push_back(Nesne{{"no", o.no},
+                      {"malzeme", o.malzeme.ad},
+                      {"eleman", o.eleman},
+                      {"kutle", _deger(o.kutle_kg, "kg", 3)},
+                      {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1)},
+                      {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1)},
+                      {"emniyet_akma", _deger(o.emniyet_akma, "", 2)},
+                      {"emniyet_akma_disinda", _deger(o.emniyet_akma_disi, "", 2)},
+                      {"emniyet_kopma", _deger(o.emniyet_kopma, "", 2)},
+                      {"yer_degistirme_en_buyuk", _deger(o.u_max, "mm", 4)}});
+  return d;
+}
+
+Deger sonuc_nesnesi(const hesap::Sonuc& r) {
+  Dizi frekanslar;
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
+    frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
+  return Nesne{
+      {"kutle", _deger(r.kutle_kg, "kg", 3)},
+      {"esdeger_gerilme_en_buyuk", ek(_deger(r.vm_max(), "MPa", 1), {{"yer_mm", _yer(r.vm_max_yer())}})},
+      {"esdeger_gerilme_disinda",
+       ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1),
+          {{"yer_mm", _yer(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
+      {"emniyet_akma", _deger(r.emniyet_akma(), "", 2)},
+      {"emniyet_akma_disinda", _deger(r.emniyet_akma_disi(), "", 2)},
+      {"emniyet_kopma", _deger(r.emniyet_kopma(), "", 2)},
+      {"yer_degistirme_en_buyuk", ek(_deger(r.u_max(), "mm", 4), {{"yer_mm", _yer(r.u_max_yer())}})},
+      {"toplam_yuk_n", sayi_listesi(r.toplam_yuk)},
+      {"mesnet_tepkisi_n", sayi_listesi(r.tepki)},
+      {"denge_farki", _sayi(r.denge_farki())},
+      {"dogal_frekanslar", std::move(frekanslar)},
+      {"burkulma", burkulma_nesnesi(r)},
+      {"yorulma", _yorulma(r)},
+      {"katilar", kati_nesneleri(r)},
+  };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building blocks
+
+json::Nesne _dikis(const kaynak::DikisSonuc& d) {
+  const auto i = d.en_buyuk();
+  json::Nesne o{{"yontem", "IIW sıcak nokta yöntemine dayalı yaklaşık hesap"},
+                {"dikis_yuz", d.dikis.dikis_yuz},
+                {"levha_yuz", d.dikis.levha_yuz},
+                {"kalinlik", _deger(d.uc.t, "mm", 2)},
+                {"FAT", _sayi(d.dikis.FAT)},
+                {"kullanim_orani", nullptr},
+                {"saglaniyor", nullptr}};
+  if (!i) return o;
+  const double a = d.a[*i];
+  o.koy("kullanim_orani", _deger(a, "", 2));
+  o.koy("saglaniyor", a <= 1.0);
+  o.koy("yer_mm", _yer(Nokta3(d.uc.noktalar.row(*i).transpose())));
+  o.koy("sicak_nokta_gerilmesi", _deger(d.s_hs[*i], "MPa", 1));
+  o.koy("gerilme_araligi", _deger(d.ds[*i], "MPa", 1));
+  o.koy("dayanim", _deger(d.dsR, "MPa", 1));
+  if (d.D) o.koy("hasar_toplami", _deger((*d.D)[*i], "", 3));
+  return o;
+}
+
+json::Deger _yorulma(const hesap::Sonuc& r) {
+  if (!r.yorulma) return nullptr;
+  const yorulma::Sonuc& y = *r.yorulma;
+  const yorulma::Ayar& ay = *y.ayar;
+  json::Nesne ayar{{"R", _sayi(ay.R)},
+                   {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
+                   {"Rz_um", _sayi(ay.Rz)},
+                   {"hasar", ay.hasar},
+                   {"muayene", ay.muayene},
+                   {"j", _sayi(ay.j())}};
+  if (ay.kollektif) {
+    json::Dizi k;
+    for (const auto& [p, n] : *ay.kollektif) k.push_back(json::Dizi{_sayi(p), _sayi(n)});
+    ayar.koy("kollektif", std::move(k));
+    ayar.koy("miner", ay.miner);
+    ayar.koy("D_izin", _sayi(ay.D_izin));
+  }
+  json::Nesne gruplar;
+  for (const auto& [k, g] : y.gruplar) {
+    const yorulma::Grup* kayit = g ? yorulma::grup_kaydi(*g) : nullptr;
+    gruplar.koy(std::to_string(k), kayit ? json::Deger(kayit->ad) : json::Deger());
+  }
+  json::Nesne o{{"yontem", "FKM yöntemine dayalı yaklaşık hesap (yalnız çelik)"},
+                {"ayar", std::move(ayar)},
+                {"gruplar", std::move(gruplar)},
+                {"karar", nullptr},
+                {"en_buyuk", nullptr},
+                {"disinda", nullptr},
+                {"yakinsama", y.yakinsama ? json::Deger(*y.yakinsama) : json::Deger()}};
+  if (y.kaynak && !y.kaynak->dikisler.empty()) {
+    json::Dizi k;
+    for (const kaynak::DikisSonuc& d : y.kaynak->dikisler) k.push_back(_dikis(d));
+    o.koy("kaynak", std::move(k));
+  }
+  if (!y.en_buyuk_disi && !y.en_buyuk) return o;
+  const double karar = y.karar();
+  json::Nesne k = _deger(karar, "", 2);
+  k.koy("saglaniyor", karar <= 1.0);
+  o.koy("karar", std::move(k));
+  if (y.en_buyuk) o.koy("en_buyuk", yorulma_noktasi(*y.en_buyuk));
+  if (y.en_buyuk_disi) o.koy("disinda", yorulma_noktasi(*y.en_buyuk_disi));
+  return o;
+}
+
+
+Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
+
+Nesne _deger(double x, std::string_view birim, int basamak) {
+  const std::string s = metin::sayi(x, basamak);
+  const bool sonlu = std::isfinite(x);
+  return Nesne{{"deger", _sayi(x)},
+               {"birim", birim},
+               {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};
+}
+
+Deger _yer(const std::optional<Nokta3>& p) {
+  if (!p) return nullptr;
+  return sayi_listesi(*p);
+}
+
+Deger _temiz(const Deger& o) {
+  if (o.kayan_mi()) return _sayi(o.sayi());
+  if (o.dizi_mi()) {
+    Dizi d;
+    d.reserve(o.dizi().size());
+    for (const auto& e : o.dizi()) d.push_back(_temiz(e));
+    return d;
+  }
+  if (o.nesne_mi()) {
+    Nesne n;
+    for (const auto& [k, v] : o.nesne()) n.emplace_back(k, _temiz(v));
+    return n;
+  }
+  return o;
+}
+
+Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar) {
+  Nesne n;
+  n.emplace_back("ad", mz.ad);
+  n.emplace_back("E_mpa", _sayi(mz.E));
+  n.emplace_back("nu", _sayi(mz.nu));
+  n.emplace_back("yogunluk_kg_m3", _sayi(mz.yogunluk_kg_m3()));
+  n.emplace_back("Re_mpa", _sayi(mz.Re));
+  n.emplace_back("Rm_mpa", _sayi(mz.Rm));
+  n.emplace_back("hal_bagimli", mz.hal_bagimli);
+  n.emplace_back("kaynak", MALZEME_KAYNAGI);
+  if (katilar) {
+    Dizi d;
+    for (int64_t k : *katilar) d.emplace_back(k);
+    n.emplace_back("katilar", std::move(d));
+  }
+  return n;
+}
+
+fs::path ozet_yolu(const fs::path& pdf) {
+  const std::string yol = pdf.string();
+  const std::string ad = pdf.filename().string();
+  const std::string govde_adi = devir::_govde(pdf);
+  std::string govde = yol;
+  if (kucuk_ascii(ad.substr(govde_adi.size())) == ".pdf")
+    govde = yol.substr(0, yol.size() - (ad.size() - govde_adi.size()));
+  const std::string ek_ = RAPOR_EKI;
+  if (govde.size() >= ek_.size() && kucuk_ascii(govde.substr(govde.size() - ek_.size())) == ek_)
+    govde.resize(govde.size() - ek_.size());
+  return fs::path(govde + EK);
+}
+
+std::string sha256(const fs::path& yol) { return ozet::dosya_ozeti(ozet::Tur::SHA256, yol); }
+std::string sha1(const fs::path& yol) { return ozet::dosya_ozeti(ozet::Tur::SHA1, yol); }
+
+// ---------------------------------------------------------------- document
+
+Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devir::Devir* devir) {
+  // Sections of subsystems this version does not have are refused, never left out silently.
+  if (!r.montaj && !r.kati) throw std::runtime_error("Sonucun katısı yok: sonuç özeti yazılamıyor.");
+  const hesap::Girdi& g = r.girdi;
+  const montaj::Bilgi* b = r.montaj.get();
+  const std::vector<ag::Kati> katilar = b ? b->katilar : std::vector<ag::Kati>{*r.kati};
+  // Materials: one object per name, in the order of the first solid of that name, standing for
+  // the last solid's record of that name and listing the solids that bear it.
+  Dizi malzemeler;
+  if (!b) {
+    malzemeler.push_back(_malzeme(r.malzeme));
+  } else {
+    std::vector<std::string> adlar;
+    std::vector<const malzeme::Malzeme*> son;
+    std::vector<std::vector<int64_t>> nolar;
+    for (size_t k = 0; k < b->malzemeler.size() && k < b->katilar.size(); ++k) {
+      const malzeme::Malzeme& mz = b->malzemeler[k];
+      size_t i = static_cast<size_t>(std::find(adlar.begin(), adlar.end(), mz.ad) - adlar.begin());
+      if (i == adlar.size()) {
+        adlar.push_back(mz.ad);
+        son.push_back(&mz);
+        nolar.emplace_back();
+      }
+      son[i] = &mz;
+      nolar[i].push_back(b->katilar[k].no);
+    }
+    for (size_t i = 0; i < adlar.size(); ++i) malzemeler.push_back(_malzeme(*son[i], nolar[i]));
+  }
+
+  Dizi turler{"statik"};
+  if (r.frekanslar.size() > 0) turler.push_back("dogal_frekans");
+  if (r.burkulma) turler.push_back("burkulma");
+
+  Nesne birimler;
+  for (const auto& [k, v] : BIRIMLER) birimler.emplace_back(k, v);
+
+  Deger fikir;
+  if (devir != nullptr && devir->okundu() && devir->baslik && !devir->baslik->empty())
+    fikir = *devir->baslik;
+
+  Deger ag_dosyasi;
+  if (g.ag_dosyasi && !g.ag_dosyasi->empty()) ag_dosyasi = fs::path(*g.ag_dosyasi).filename().string();
+
+  Dizi uyarilar;
+  for (const auto& u : r.uyarilar) uyarilar.push_back(u);
+
+  Deger sonuc = sonuc_nesnesi(r);
+  const std::string olusturma = simdi();
+  Deger rapor = rapor_nesnesi(pdf, sayfa);
+  return Nesne{
+      {"bicim", BICIM},
+      {"program", Nesne{{"ad", AD}, {"surum", SURUM}}},
+      {"olusturma", olusturma},
+      {"rapor", std::move(rapor)},
+      {"step", step_nesnesi(g, katilar)},
+      {"fikir", std::move(fikir)},
+      {"hesap", Nesne{{"turler", std::move(turler)},
+                      {"montaj", b != nullptr},
+                      {"cozucu", cozucu_metni(r)}}},
+      {"ag", Nesne{{"parmak_izi", r.ag.parmak_izi()},
+                   {"eleman", static_cast<int64_t>(r.ag.tet10.rows())},
+                   {"dugum", static_cast<int64_t>(r.ag.dugum.rows())},
+                   {"kenar_mm", _sayi(r.ag.kenar)},
+                   {"yerel_inceltme", g.incelt},
+                   {"ag_dosyasi", std::move(ag_dosyasi)}}},
+      {"birimler", std::move(birimler)},
+      {"malzemeler", std::move(malzemeler)},
+      {"sonuc", std::move(sonuc)},
+      {"uyarilar", std::move(uyarilar)},
+      {"sorumluluk", hesap::UYARI_YARDIMCI},
+  };
+}
+
+fs::path yaz(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devir::Devir* devir) {
+  const fs::path yol = ozet_yolu(pdf);
+  json::Ayar ayar;
+  ayar.girinti = 1;
+  ayar.ascii = false;
+  ayar.nan_izni = false;
+  const std::string metin = json::yaz(_temiz(ozet(r, pdf, sayfa, devir)), ayar) + "\n";
+  try {
+    dosya::atomik_yaz(yol, metin);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Sonuç özeti yazılamadı: " + yol.string() + " (" + e.what() + ").");
+  }
+  return yol;
+}
+
+}  // namespace kmq::sonuc_ozeti

@@ -1,9 +1,0 @@
-#include "kmq/kimlik.h"
-
-namespace kmq {
-
-const char* const AD = "ORVIK MERIVO";
-const char* const TEKNIK_AD = "OrvikMerivo";
-const char* const SURUM = "0.1.1";
-
-}  // namespace kmq

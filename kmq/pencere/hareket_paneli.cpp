@@ -1,0 +1,897 @@
+// The "Hareket" tab: widgets, element lists and choosers, the add and delete operations, the
+// enabling rule, the motion input and the stored set-up record.
+#include "kmq/pencere/hareket_paneli.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <tuple>
+
+#include "kmq/pencere/hareket_grafik.h"
+#include "kmq/hareket/model.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/pencere.h"
+
+namespace kmq::hareket_paneli {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+std::string ad(std::string_view tur) {
+  return std::string(hareket::ad_bul(hareket::MAFSAL_ADLARI, tur).value_or(tur));
+}
+
+bool motorlu(std::string_view tur) {
+  return std::find(hareket::MOTORLU.begin(), hareket::MOTORLU.end(), tur) != hareket::MOTORLU.end();
+}
+
+bool dis_kuvvetli(std::string_view tur) {
+  return std::find(hareket::DIS_KUVVETLI.begin(), hareket::DIS_KUVVETLI.end(), tur) !=
+         hareket::DIS_KUVVETLI.end();
+}
+
+std::optional<int64_t> veri(const QComboBox* k) {
+  const QVariant v = k->currentData();
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return v.toLongLong();
+}
+
+QVariant V(size_t n) { return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(n)); }
+
+// Makes current the item whose data is v, else the first item.
+void secimi_koru(QComboBox* k, std::optional<int64_t> v) {
+  if (!v) return;
+  const int i = k->findData(QVariant::fromValue<qlonglong>(*v));
+  k->setCurrentIndex(std::max(i, 0));
+}
+
+QDoubleSpinBox* sayi_kutusu(double alt, double ust, int basamak, double deger, const char* sonek = "") {
+  auto* k = new QDoubleSpinBox();
+  k->setRange(alt, ust);
+  k->setDecimals(basamak);
+  k->setValue(deger);
+  k->setSuffix(QString::fromUtf8(sonek));
+  return k;
+}
+
+}  // namespace
+
+std::string buyuk_basla(std::string_view ad_) {
+  const std::u32string u = metin::utf32(ad_);
+  if (u.empty()) return {};
+  return metin::buyuk(metin::utf8(u.substr(0, 1))) + metin::utf8(u.substr(1));
+}
+
+std::vector<int64_t> zemin_oku(std::string_view metin_) {
+  std::string s(metin_);
+  std::replace(s.begin(), s.end(), ';', ',');
+  std::replace(s.begin(), s.end(), ' ', ',');
+  std::vector<int64_t> sonuc;
+  size_t bas = 0;
+  while (bas <= s.size()) {
+    const size_t son = std::min(s.find(',', bas), s.size());
+    const std::string parca = metin::strip(std::string_view(s).substr(bas, son - bas));
+    if (!parca.empty()) {
+      int64_t n = 0;
+      const auto [ptr, hata] = std::from_chars(parca.data(), parca.data() + parca.size(), n);
+      if (hata == std::errc::result_out_of_range) n = std::numeric_limits<int64_t>::max();
+      else if (hata != std::errc() || ptr != parca.data() + parca.size())
+        throw std::invalid_argument("Zemin alanında sayı olmayan parça: " + parca);
+      sonuc.push_back(n);
+    }
+    bas = son + 1;
+  }
+  return sonuc;
+}
+
+HareketPaneli::~HareketPaneli() = default;
+
+// ---------------------------------------------------------------- construction
+
+HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) {
+  // Every slot runs inside koru: an error goes to the window's uncaught-error hook.
+  const auto yuva = [](const char* ad_, std::function<void()> f) {
+    return [ad_, f = std::move(f)] { pencere::koru(ad_, f); };
+  };
+  zamanlayici = new QTimer(this);
+  zamanlayici->setInterval(40);
+  connect(zamanlayici, &QTimer::timeout, this, yuva("_oynat_adim", [this] { _oynat_adim(); }));
+
+  auto* ust = new QVBoxLayout(this);
+
+  // ---- joints and ground solids
+  auto* g1 = new QGroupBox("Mafsallar");
+  auto* l1 = new QVBoxLayout(g1);
+  auto* bilgi = new QLabel(
+      "STEP'te mafsal bilgisi yok. İki katının mafsal yüzlerini seçin (ör. pim ve delik; Ctrl ile ikinci "
+      "yüz) ve türünü seçip ekleyin. Tek katının yüzü seçilirse zemine bağlanır.");
+  bilgi->setWordWrap(true);
+  bilgi->setStyleSheet("color: #555;");
+  l1->addWidget(bilgi);
+  auto* f1 = new QFormLayout();
+  l1->addLayout(f1);
+  tur_kutu = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::MAFSAL_ADLARI) tur_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  tur_kutu->setCurrentIndex(1);
+  f1->addRow("Tür", tur_kutu);
+  eksen_kutu = new QComboBox();
+  for (const auto& e : EKSENLER) eksen_kutu->addItem(Q(e.ad));
+  eksen_kutu->setToolTip(
+      "Döner / silindirik mafsalın ekseni, kayarın yönü. Silindir yüzü (delik, mil) seçildiyse ekseni "
+      "ondan; düz kızakta yönü buradan seçin.");
+  f1->addRow("Eksen / yön", eksen_kutu);
+  mu_kutu = sayi_kutusu(0, 1.0, 3, 0);
+  mu_kutu->setSingleStep(0.05);
+  mu_kutu->setSpecialValueText("yok");
+  mu_kutu->setToolTip(
+      "Coulomb (kinetik) sürtünme katsayısı, döner ve kayarda (döner mafsalda pim yarıçapı silindir "
+      "yüzünden). Serbest harekette yapışma / kayma da hesaplanır.");
+  f1->addRow("Sürtünme μ", mu_kutu);
+  mus_kutu = sayi_kutusu(0, 1.5, 3, 0);
+  mus_kutu->setSingleStep(0.05);
+  mus_kutu->setSpecialValueText("μ ile aynı");
+  mus_kutu->setToolTip(
+      "Durgun (yapışma) sürtünme katsayısı μs ≥ μ: serbest harekette duran mafsal, sürtünme μs · N'yi "
+      "aşmadıkça yapışık kalır. Boşsa μ ile aynı. Motorla sürülen harekette kullanılmaz.");
+  f1->addRow("Durgun μs", mus_kutu);
+  sonum_kutu = sayi_kutusu(0, 1e9, 3, 0);
+  sonum_kutu->setSpecialValueText("yok");
+  sonum_kutu->setToolTip("Viskoz mafsal sönümü: döner N·mm·s/rad, kayar N·s/mm.");
+  f1->addRow("Mafsal sönümü", sonum_kutu);
+  ekle_dugme = new QPushButton("Seçili yüzlerden mafsal ekle");
+  l1->addWidget(ekle_dugme);
+  oneri_dugme = new QPushButton("Eş eksenli deliklerden öner");
+  l1->addWidget(oneri_dugme);
+  oneri_liste = new QListWidget();
+  oneri_liste->setMaximumHeight(90);
+  oneri_liste->hide();
+  l1->addWidget(oneri_liste);
+  oneri_ekle_dugme = new QPushButton("İşaretli önerileri ekle");
+  oneri_ekle_dugme->hide();
+  l1->addWidget(oneri_ekle_dugme);
+  mafsal_liste = new QListWidget();
+  mafsal_liste->setMaximumHeight(110);
+  l1->addWidget(mafsal_liste);
+  mafsal_sil_dugme = new QPushButton("Seçili mafsalı sil");
+  l1->addWidget(mafsal_sil_dugme);
+  auto* zemin_satir = new QHBoxLayout();
+  zemin_satir->addWidget(new QLabel("Hareketsiz katılar (zemin)"));
+  zemin_kutu = new QLineEdit();
+  zemin_kutu->setPlaceholderText("ör. 4, 5");
+  zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), zemin_kutu));
+  zemin_satir->addWidget(zemin_kutu, 1);
+  l1->addLayout(zemin_satir);
+  ust->addWidget(g1);
+
+  // ---- springs
+  auto* g2 = new QGroupBox("Yaylar (iki yüzün merkezleri arası)");
+  auto* f2 = new QFormLayout(g2);
+  yay_k = sayi_kutusu(0, 1e9, 3, 10.0, " N/mm");
+  f2->addRow("Katılık", yay_k);
+  yay_c = sayi_kutusu(0, 1e9, 4, 0, " N·s/mm");
+  f2->addRow("Sönüm", yay_c);
+  yay_dugme = new QPushButton("Seçili iki yüzün merkezleri arasına yay ekle");
+  f2->addRow(yay_dugme);
+  yay_liste = new QListWidget();
+  yay_liste->setMaximumHeight(60);
+  f2->addRow(yay_liste);
+  yay_sil_dugme = new QPushButton("Seçili yayı sil");
+  f2->addRow(yay_sil_dugme);
+  ust->addWidget(g2);
+
+  // ---- couplings
+  auto* g3 = new QGroupBox("Bağlar (dişli, kayış, kremayer, kam)");
+  g3->setToolTip(
+      "İki mafsalın hareketini birbirine bağlar. Dişli / kayış: iki döner mafsal, θ_b = oran · θ_a (dış "
+      "dişlide oran = −z_a / z_b, kayışta +). Kremayer: döner + kayar, s_b = bölüm yarıçapı · θ_a. Kam: "
+      "döner + kayar, sikloid yol yasası. Dişli ve kremayerde diş kuvveti (basınç açısı seçilir, yaygın 20°) "
+      "mil yataklarına eklenir; kayış ve kamda yalnız tork / kuvvet aktarılır: kayış gerdirmesi ve kamın "
+      "temas kuvveti yataklara verilmez.");
+  _bag_form = new QFormLayout(g3);
+  bag_tur = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::BAG_ADLARI) bag_tur->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  _bag_form->addRow("Tür", bag_tur);
+  auto* ab = new QHBoxLayout();
+  bag_a = new QComboBox();
+  bag_b = new QComboBox();
+  ab->addWidget(bag_a, 1);
+  ab->addWidget(new QLabel("→"));
+  ab->addWidget(bag_b, 1);
+  _bag_form->addRow("Sürücü → sürülen", ab);
+  _bag_oran_etiket = new QLabel("Oran θ_b / θ_a");
+  bag_oran = sayi_kutusu(-10000, 10000, 4, -0.5);
+  _bag_form->addRow(_bag_oran_etiket, bag_oran);
+  bag_basinc = sayi_kutusu(hareket::BASINC_ARALIGI.first, hareket::BASINC_ARALIGI.second, 1,
+                           hareket::BASINC_ACISI, "°");
+  bag_basinc->setSingleStep(0.5);
+  bag_basinc->setToolTip(
+      "Dişin basınç açısı: diş kuvvetinin radyal payı teğetsel kuvvet × tan(açı). Yaygın 20°; eski "
+      "dişlilerde 14,5°, ağır yükte 22,5–25°.");
+  _bag_form->addRow("Basınç açısı", bag_basinc);
+  bag_tasiyici = new QComboBox();
+  bag_tasiyici->setToolTip(
+      "Gezegen dişli: taşıyıcının döner mafsalı. Verilince oran TAŞIYICIYA GÖREDİR (Willis): güneş → gezegen "
+      "−z_güneş / z_gezegen, gezegen → çember +z_gezegen / z_çember, güneş → çember −z_güneş / z_çember. "
+      "Tutulu çemberi döner mafsal + 0 hızlı motorla verin (motor torku çemberin tepkisi olur). Bu bağda "
+      "diş kuvveti yataklara verilmez.");
+  _bag_form->addRow("Taşıyıcı (gezegen)", bag_tasiyici);
+  struct KamKutusu {
+    const char* ad;
+    const char* sonek;
+    double deger;
+    double ust;
+  };
+  static constexpr std::array<KamKutusu, 4> KAM{{{"Strok", " mm", 10.0, 10000},
+                                                 {"Çıkış", "°", 120.0, 360},
+                                                 {"Bekleme", "°", 60.0, 360},
+                                                 {"Dönüş", "°", 120.0, 360}}};
+  _bag_kam_satir = new QHBoxLayout();
+  for (size_t i = 0; i < KAM.size(); ++i) {
+    bag_kam[i] = sayi_kutusu(0, KAM[i].ust, 1, KAM[i].deger, KAM[i].sonek);
+    bag_kam[i]->setToolTip(QString::fromUtf8(KAM[i].ad));
+    _bag_kam_satir->addWidget(bag_kam[i]);
+  }
+  _bag_form->addRow("Kam (strok, çıkış, bekleme, dönüş)", _bag_kam_satir);
+  bag_dugme = new QPushButton("Bağ ekle");
+  _bag_form->addRow(bag_dugme);
+  bag_liste = new QListWidget();
+  bag_liste->setMaximumHeight(60);
+  _bag_form->addRow(bag_liste);
+  bag_sil_dugme = new QPushButton("Seçili bağı sil");
+  _bag_form->addRow(bag_sil_dugme);
+  ust->addWidget(g3);
+
+  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
+  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
+  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
+  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
+  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
+  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
+  connect(bag_tur, &QComboBox::currentIndexChanged, this, yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
+  connect(bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
+  connect(bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
+  _bag_turu_degisti();
+
+  // ---- external loads
+  auto* g4 = new QGroupBox("Dış yükler (sabit kuvvet / moment)");
+  g4->setToolTip(
+      "Hareketli bir katıya sabit kuvvet (dünya eksenlerinde, N) ve moment (N·m). Kuvvet seçili yüzün "
+      "merkezine ya da katının kütle merkezine uygulanır; nokta katıyla birlikte hareket eder. Ör. pres "
+      "kuvveti, yay yerine sabit yük, tutulan parça ağırlığı.");
+  auto* f4 = new QFormLayout(g4);
+  for (auto [kutular, sonek, etiket] :
+       {std::tuple{&dis_F, " N", "Kuvvet"}, std::tuple{&dis_M, " N·m", "Moment"}}) {
+    auto* satir = new QHBoxLayout();
+    for (int i = 0; i < 3; ++i) {
+      (*kutular)[i] = sayi_kutusu(-1e9, 1e9, 3, 0, sonek);
+      (*kutular)[i]->setPrefix(QString(QChar("xyz"[i])) + " ");
+      satir->addWidget((*kutular)[i]);
+    }
+    f4->addRow(etiket, satir);
+  }
+  dis_kutle_merkezi = new QCheckBox("Kütle merkezinde (yüz yerine)");
+  f4->addRow("", dis_kutle_merkezi);
+  dis_dugme = new QPushButton("Seçili yüzün katısına ekle");
+  f4->addRow(dis_dugme);
+  dis_liste = new QListWidget();
+  dis_liste->setMaximumHeight(60);
+  f4->addRow(dis_liste);
+  dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
+  f4->addRow(dis_sil_dugme);
+  ust->addWidget(g4);
+
+  // ---- motors and run settings
+  auto* g5 = new QGroupBox("Motor ve süre");
+  auto* f5 = new QFormLayout(g5);
+  motor_mafsal = new QComboBox();
+  f5->addRow("Sürülen mafsal", motor_mafsal);
+  yasa_kutu = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::YASA_ADLARI) yasa_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  f5->addRow("Hareket yasası", yasa_kutu);
+  deger_kutu = sayi_kutusu(-1e7, 1e7, 3, 60.0);
+  f5->addRow("Değer", deger_kutu);
+  sure_motor = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
+  f5->addRow("Hareket süresi", sure_motor);
+  pay_kutu = sayi_kutusu(0.01, 0.5, 2, 0.25);
+  pay_kutu->setSingleStep(0.05);
+  f5->addRow("Hızlanma payı", pay_kutu);
+  dogrusal_kutu = new QCheckBox("Doğrusal sür (silindirik mafsalda)");
+  f5->addRow("", dogrusal_kutu);
+  tanitma_kutu = new QLineEdit();
+  tanitma_kutu->setPlaceholderText("isteğe bağlı, ör. -M1");
+  tanitma_kutu->setToolTip(
+      "Motorun cihaz tanıtması: hareket özetinde (_hareket.json) yazar, ORVIK FINTAR aynı tanıtmalı "
+      "cihazla eşleştirir.");
+  f5->addRow("Tanıtma", tanitma_kutu);
+  motor_dugme = new QPushButton("Motoru ekle");
+  f5->addRow(motor_dugme);
+  motor_liste = new QListWidget();
+  motor_liste->setMaximumHeight(60);
+  f5->addRow(motor_liste);
+  motor_sil_dugme = new QPushButton("Seçili motoru sil");
+  f5->addRow(motor_sil_dugme);
+  yercekimi_kutu = new QComboBox();
+  for (const auto& y : YER_CEKIMLERI) yercekimi_kutu->addItem(Q(y.ad));
+  f5->addRow("Yer çekimi", yercekimi_kutu);
+  auto* sure_satir = new QHBoxLayout();
+  sure_oto = new QCheckBox("Otomatik");
+  sure_oto->setChecked(true);
+  sure_oto->setToolTip("Motorun hareket süresi; sabit hızlı döner motorda bir tur.");
+  sure_kutu = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
+  sure_kutu->setEnabled(false);
+  sure_satir->addWidget(sure_oto);
+  sure_satir->addWidget(sure_kutu);
+  f5->addRow("Analiz süresi", sure_satir);
+  adim_kutu = new QSpinBox();
+  adim_kutu->setRange(10, 20000);
+  adim_kutu->setValue(360);
+  f5->addRow("Zaman adımı", adim_kutu);
+  carpisma_kutu = new QCheckBox("Çarpışma denetimi");
+  carpisma_kutu->setChecked(true);
+  carpisma_kutu->setToolTip(
+      "Her zaman adımında katılar birbirinin içine giriyor mu (iki katının ortak hacmi; mafsalda değen "
+      "yüzler sayılmaz). Sonuç uyarılarda ve raporda. Adım aralığında kısa süren temas kaçabilir.");
+  f5->addRow("", carpisma_kutu);
+  hesap_dugme = new QPushButton("Hareketi hesapla");
+  f5->addRow(hesap_dugme);
+  ilerleme_kutu = new QPlainTextEdit();
+  ilerleme_kutu->setReadOnly(true);
+  ilerleme_kutu->setMaximumHeight(70);
+  f5->addRow(ilerleme_kutu);
+  ust->addWidget(g5);
+
+  // ---- result area
+  auto* g6 = new QGroupBox("Hareket sonucu");
+  auto* l6 = new QVBoxLayout(g6);
+  ozet_etiket = new QLabel("Hareket hesabı yok");
+  ozet_etiket->setWordWrap(true);
+  ozet_etiket->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l6->addWidget(ozet_etiket);
+  auto* oynat_satir = new QHBoxLayout();
+  oynat_dugme = new QPushButton("Oynat");
+  kaydirici = new QSlider(Qt::Horizontal);
+  oynat_satir->addWidget(oynat_dugme);
+  oynat_satir->addWidget(kaydirici, 1);
+  l6->addLayout(oynat_satir);
+  an_etiket = new QLabel("—");
+  an_etiket->setWordWrap(true);
+  l6->addWidget(an_etiket);
+  grafik_kutu = new QComboBox();
+  for (const auto g : GRAFIKLER) grafik_kutu->addItem(Q(g));
+  l6->addWidget(grafik_kutu);
+  grafik = new Grafik();
+  l6->addWidget(grafik);
+  pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
+  l6->addWidget(pdf_dugme);
+  ust->addWidget(g6);
+
+  // ---- hand-over of one instant to statics
+  auto* g7 = new QGroupBox("Mukavemete aktar (bir anın yükleri → statik hesap)");
+  auto* f7 = new QFormLayout(g7);
+  auto* aktar_bilgi = new QLabel(
+      "Seçilen katının mafsal kuvvetleri yatak yükü olarak deliklerine, hareketteki ivmesi atalet yükü "
+      "olarak gövdesine aktarılır; bir mafsalı sabitlenir. Hazırlık'ta \"Hesapla\".");
+  aktar_bilgi->setWordWrap(true);
+  aktar_bilgi->setStyleSheet("color: #555;");
+  f7->addRow(aktar_bilgi);
+  govde_kutu = new QComboBox();
+  f7->addRow("Katı", govde_kutu);
+  sabit_kutu = new QComboBox();
+  sabit_kutu->setToolTip(
+      "Statik hesapta sabitlenen mafsal. Otomatik: katıyı süren motorun mafsalı (motor torkunu o tutar), "
+      "yoksa zemine bağlı mafsal, yoksa en büyük kuvvetli olan.");
+  f7->addRow("Sabit mafsal", sabit_kutu);
+  en_buyuk_dugme = new QPushButton("En büyük mafsal kuvveti anına git");
+  f7->addRow(en_buyuk_dugme);
+  aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
+  f7->addRow(aktar_dugme);
+  ust->addWidget(g7);
+
+  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
+  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
+  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
+  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
+  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
+    pencere::koru("sure_oto", [&] {
+      sure_kutu->setEnabled(!acik);
+      _degisti();
+    });
+  });
+  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
+  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
+  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
+  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
+  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
+  connect(govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
+  connect(en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
+  connect(aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
+
+  ust->addStretch(1);
+  _yasa_degisti();
+  durum_guncelle();
+}
+
+// ---------------------------------------------------------------- state and change
+
+void HareketPaneli::_degisti() {
+  p->_degisiklik();
+  if (sonuc && !eski) {
+    eski = true;
+    ozet_etiket->setText(
+        Q("Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + _ozet(*sonuc)));
+  }
+}
+
+void HareketPaneli::durum_guncelle() {
+  const bool calisiyor = is_ != nullptr;
+  const bool kur = !p->katilar.empty() && !calisiyor;
+  for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme,
+                                                    mafsal_sil_dugme, motor_sil_dugme, yay_dugme, yay_sil_dugme,
+                                                    bag_dugme, bag_sil_dugme, dis_dugme, dis_sil_dugme})
+    w->setEnabled(kur);
+  const bool sonuclu = sonuc != nullptr && !calisiyor;
+  for (QWidget* w : std::initializer_list<QWidget*>{oynat_dugme, kaydirici, pdf_dugme, grafik_kutu, govde_kutu,
+                                                    sabit_kutu, en_buyuk_dugme, aktar_dugme})
+    w->setEnabled(sonuclu);
+}
+
+std::vector<hareket::YuzCifti> HareketPaneli::_secili_yuzler() const {
+  std::vector<hareket::YuzCifti> c;
+  for (const int64_t n : p->secili)
+    c.push_back(p->montaj_kipi() ? montaj::yerel_yuz(p->katilar, n) : hareket::YuzCifti{p->kati_no, n});
+  return c;
+}
+
+// ---------------------------------------------------------------- lists and choosers
+
+void HareketPaneli::_yasa_degisti() {
+  const std::string yasa = S(yasa_kutu->currentData().toString());
+  const std::optional<int64_t> i = veri(motor_mafsal);
+  const std::string tur =
+      i && *i >= 0 && *i < static_cast<int64_t>(mafsallar.size()) ? mafsallar[*i].tur : std::string("doner");
+  const bool dogrusal = tur == "kayar" || (tur == "silindirik" && dogrusal_kutu->isChecked());
+  dogrusal_kutu->setEnabled(tur == "silindirik");
+  if (yasa == "sabit_hiz") deger_kutu->setSuffix(dogrusal ? " mm/s" : " d/d");
+  else deger_kutu->setSuffix(dogrusal ? " mm" : " °");
+  sure_motor->setEnabled(yasa != "sabit_hiz");
+  pay_kutu->setEnabled(yasa == "yamuk");
+}
+
+void HareketPaneli::_listeleri_yaz() {
+  const auto sira = [](size_t n) { return std::to_string(n + 1) + ". "; };
+  const auto mafsal_adi = [](size_t n, const std::string& tur) {
+    return "Mafsal " + std::to_string(n + 1) + " (" + ad(tur) + ")";
+  };
+  mafsal_liste->clear();
+  for (size_t n = 0; n < mafsallar.size(); ++n) mafsal_liste->addItem(Q(sira(n) + mafsallar[n].aciklama()));
+
+  {
+    const std::optional<int64_t> onceki = veri(motor_mafsal);
+    const QSignalBlocker kilit(motor_mafsal);
+    motor_mafsal->clear();
+    for (size_t n = 0; n < mafsallar.size(); ++n)
+      if (motorlu(mafsallar[n].tur)) motor_mafsal->addItem(Q(mafsal_adi(n, mafsallar[n].tur)), V(n));
+    secimi_koru(motor_mafsal, onceki);
+  }
+  motor_liste->clear();
+  for (size_t n = 0; n < motorlar.size(); ++n) {
+    const hareket::Motor& m = motorlar[n];
+    const std::string tur = m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(mafsallar.size())
+                                ? mafsallar[m.mafsal - 1].tur : std::string("doner");
+    motor_liste->addItem(Q(sira(n) + m.aciklama(m.donme_mi(tur))));
+  }
+  yay_liste->clear();
+  for (size_t n = 0; n < yaylar.size(); ++n) yay_liste->addItem(Q(sira(n) + yaylar[n].aciklama()));
+
+  for (QComboBox* k : {bag_a, bag_b}) {
+    const std::optional<int64_t> onceki = veri(k);
+    k->clear();
+    for (size_t n = 0; n < mafsallar.size(); ++n) k->addItem(Q(mafsal_adi(n, mafsallar[n].tur)), V(n + 1));
+    secimi_koru(k, onceki);
+  }
+  if (veri(bag_a) == veri(bag_b) && bag_b->count() > 1) bag_b->setCurrentIndex(bag_a->currentIndex() == 0 ? 1 : 0);
+
+  {
+    const std::optional<int64_t> onceki = veri(bag_tasiyici);
+    bag_tasiyici->clear();
+    bag_tasiyici->addItem("yok (sabit eksenli dişli)");
+    for (size_t n = 0; n < mafsallar.size(); ++n)
+      if (mafsallar[n].tur == "doner") bag_tasiyici->addItem(Q("Mafsal " + std::to_string(n + 1) + " (döner)"), V(n + 1));
+    bag_tasiyici->setCurrentIndex(0);
+    secimi_koru(bag_tasiyici, onceki);
+  }
+  bag_liste->clear();
+  for (size_t n = 0; n < baglar.size(); ++n) bag_liste->addItem(Q(sira(n) + baglar[n].aciklama()));
+  dis_liste->clear();
+  for (size_t n = 0; n < dis_yukler.size(); ++n) dis_liste->addItem(Q(sira(n) + dis_yukler[n].aciklama()));
+  _yasa_degisti();
+}
+
+// ---------------------------------------------------------------- joints
+
+void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const std::optional<hareket::Ucluk>& eksen_) {
+  if (p->katilar.empty()) return;
+  const auto uyar = [this](const std::string& metin_) { p->_ileti("Mafsal", metin_, "uyari"); };
+  const std::vector<hareket::YuzCifti> yuzler = _secili_yuzler();
+  if (yuzler.empty()) {
+    uyar("Önce mafsalın yüzlerini seçin: iki katının birer yüzü (ör. pim ve delik; Ctrl ile ikinci yüz) ya da "
+         "zemine bağlanacak katının yüzü.");
+    return;
+  }
+  std::vector<int64_t> ks;
+  for (const auto& [k, y] : yuzler)
+    if (std::find(ks.begin(), ks.end(), k) == ks.end()) ks.push_back(k);
+  if (ks.size() > 2) {
+    uyar("Seçili yüzler ikiden çok katıda: bir mafsal iki katıyı (ya da katıyı zemine) bağlar.");
+    return;
+  }
+  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(tur_kutu->currentData().toString());
+  const std::optional<hareket::Ucluk> eksen =
+      eksen_ ? eksen_ : EKSENLER.at(static_cast<size_t>(std::max(0, eksen_kutu->currentIndex()))).vektor;
+  hareket::Mafsal m;
+  try {
+    m = hareket::mafsal_yuzden(p->katilar, tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
+  } catch (const HareketHatasi& h) {
+    uyar(h.what());
+    return;
+  }
+  const double mu = mu_kutu->value(), sonum = sonum_kutu->value();
+  if (mu != 0.0 || sonum != 0.0) {
+    const double mus = mus_kutu->value();
+    const std::optional<double> mu_durgun = mu > 0.0 && mus > 0.0 ? std::optional<double>(mus) : std::nullopt;
+    if (mu_durgun && *mu_durgun < mu) {
+      uyar("Durgun sürtünme katsayısı (μs) kinetikten (μ) küçük olamaz.");
+      return;
+    }
+    m.mu = mu;
+    m.sonum = sonum;
+    m.mu_durgun = mu_durgun;
+  }
+  mafsallar.push_back(std::move(m));
+  _listeleri_yaz();
+  _degisti();
+}
+
+void HareketPaneli::oneri_getir() {
+  if (p->katilar.empty()) return;
+  oneriler = hareket::mafsal_onerileri(p->katilar);
+  oneri_liste->clear();
+  for (const auto& m : oneriler) {
+    auto* oge = new QListWidgetItem(Q(m.aciklama()));
+    oge->setFlags(oge->flags() | Qt::ItemIsUserCheckable);
+    oge->setCheckState(Qt::Unchecked);
+    oneri_liste->addItem(oge);
+  }
+  oneri_liste->setVisible(!oneriler.empty());
+  oneri_ekle_dugme->setVisible(!oneriler.empty());
+  p->statusBar()->showMessage(
+      oneriler.empty() ? QString("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
+                       : Q(std::to_string(oneriler.size()) +
+                           " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar)."));
+}
+
+int HareketPaneli::onerileri_ekle(bool hepsi) {
+  int n = 0;
+  for (size_t k = 0; k < oneriler.size(); ++k) {
+    const QListWidgetItem* oge = oneri_liste->item(static_cast<int>(k));
+    if (hepsi || (oge != nullptr && oge->checkState() == Qt::Checked)) {
+      mafsallar.push_back(oneriler[k]);
+      ++n;
+    }
+  }
+  if (n == 0) return 0;
+  oneriler = {};
+  oneri_liste->clear();
+  oneri_liste->hide();
+  oneri_ekle_dugme->hide();
+  _listeleri_yaz();
+  _degisti();
+  return n;
+}
+
+void HareketPaneli::mafsal_sil() {
+  const int i = mafsal_liste->currentRow();
+  if (i < 0 || i >= static_cast<int>(mafsallar.size())) return;
+  mafsallar.erase(mafsallar.begin() + i);
+  const int64_t n = i + 1;
+  const auto kaydir = [n](int64_t j) { return j > n ? j - 1 : j; };
+  std::vector<hareket::Motor> m2;
+  for (hareket::Motor m : motorlar) {
+    if (m.mafsal == n) continue;
+    m.mafsal = kaydir(m.mafsal);
+    m2.push_back(std::move(m));
+  }
+  motorlar = std::move(m2);
+  std::vector<hareket::Bag> b2;
+  for (hareket::Bag b : baglar) {
+    if (b.mafsal_a == n || b.mafsal_b == n || b.tasiyici == n) continue;
+    b.mafsal_a = kaydir(b.mafsal_a);
+    b.mafsal_b = kaydir(b.mafsal_b);
+    if (b.tasiyici) b.tasiyici = kaydir(*b.tasiyici);
+    b2.push_back(std::move(b));
+  }
+  baglar = std::move(b2);
+  _listeleri_yaz();
+  _degisti();
+}
+
+std::vector<int64_t> HareketPaneli::zemin() const { return zemin_oku(S(zemin_kutu->text())); }
+
+// ---------------------------------------------------------------- springs, couplings, loads, motors
+
+std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std::optional<double> c) {
+  const std::vector<hareket::YuzCifti> y = _secili_yuzler();
+  if (y.size() != 2 || y[0].first == y[1].first) {
+    p->_ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
+              "uyari");
+    return std::nullopt;
+  }
+  const auto merkez = [this](const hareket::YuzCifti& c_) {
+    return p->katilar.at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
+  };
+  hareket::Yay yay;
+  yay.kati_i = y[0].first;
+  yay.nokta_i = merkez(y[0]);
+  yay.kati_j = y[1].first;
+  yay.nokta_j = merkez(y[1]);
+  yay.k = k.value_or(yay_k->value());
+  yay.c = c.value_or(yay_c->value());
+  yaylar.push_back(yay);
+  _listeleri_yaz();
+  _degisti();
+  return yay;
+}
+
+void HareketPaneli::_bag_turu_degisti() {
+  const std::string tur = S(bag_tur->currentData().toString());
+  _bag_form->setRowVisible(_bag_kam_satir, tur == "kam");
+  _bag_form->setRowVisible(bag_oran, tur != "kam");
+  _bag_form->setRowVisible(bag_basinc, dis_kuvvetli(tur));
+  _bag_form->setRowVisible(bag_tasiyici, tur == "disli");
+  if (tur == "kremayer") {
+    _bag_oran_etiket->setText("Bölüm yarıçapı");
+    bag_oran->setSuffix(" mm");
+    if (bag_oran->value() <= 0) bag_oran->setValue(20.0);
+  } else {
+    _bag_oran_etiket->setText("Oran θ_b / θ_a");
+    bag_oran->setSuffix("");
+  }
+}
+
+std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::string>& tur_, std::optional<int64_t> a,
+                                                    std::optional<int64_t> b, std::optional<double> oran,
+                                                    const std::optional<std::array<double, 4>>& kam,
+                                                    std::optional<double> basinc, Tasiyici tasiyici_) {
+  const auto uyar = [this](const std::string& metin_) -> std::optional<hareket::Bag> {
+    p->_ileti("Bağ", metin_, "uyari");
+    return std::nullopt;
+  };
+  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(bag_tur->currentData().toString());
+  if (!a) a = veri(bag_a);
+  if (!b) b = veri(bag_b);
+  const auto var = [this](std::optional<int64_t> j) {
+    return j && *j >= 1 && *j <= static_cast<int64_t>(mafsallar.size());
+  };
+  if (!var(a) || !var(b) || *a == *b)
+    return uyar("Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun.");
+  const bool iki_doner = tur == "disli" || tur == "kayis";
+  const std::string ister_a = "doner", ister_b = iki_doner ? "doner" : "kayar";
+  const std::string& tur_a = mafsallar[static_cast<size_t>(*a - 1)].tur;
+  const std::string& tur_b = mafsallar[static_cast<size_t>(*b - 1)].tur;
+  if (tur_a != ister_a || tur_b != ister_b)
+    return uyar(buyuk_basla(hareket::ad_bul(hareket::BAG_ADLARI, tur).value_or(tur)) + ": sürücü mafsal " +
+                ad(ister_a) + ", sürülen mafsal " + ad(ister_b) + " olmalı (seçilenler: " + ad(tur_a) + ", " +
+                ad(tur_b) + ").");
+  hareket::Bag bag;
+  bag.tur = tur;
+  bag.mafsal_a = *a;
+  bag.mafsal_b = *b;
+  if (tur == "kam") {
+    std::array<double, 4> k{};
+    for (size_t i = 0; i < 4; ++i) k[i] = kam ? (*kam)[i] : bag_kam[i]->value();
+    try {
+      hareket::kam_yasasi(k[0], k[1], k[2], k[3]);
+    } catch (const HareketHatasi& h) {
+      return uyar(h.what());
+    }
+    bag.kam = k;
+  } else {
+    const double r = oran.value_or(bag_oran->value());
+    if (r == 0.0 || (tur == "kremayer" && r < 0.0)) return uyar("Oran sıfır olamaz; kremayerde bölüm yarıçapı artı olmalı.");
+    const double aci = basinc.value_or(bag_basinc->value());
+    const auto [alt, ust] = hareket::BASINC_ARALIGI;
+    if (dis_kuvvetli(tur) && !(alt <= aci && aci <= ust))
+      return uyar("Basınç açısı " + hareket::_sayi(alt) + "° ile " + hareket::_sayi(ust) + "° arasında olmalı.");
+    std::optional<int64_t> tasiyici;
+    if (tur == "disli") {
+      if (std::holds_alternative<Seciciden>(tasiyici_)) tasiyici = veri(bag_tasiyici);
+      else if (std::holds_alternative<int64_t>(tasiyici_)) tasiyici = std::get<int64_t>(tasiyici_);
+      if (tasiyici && (*tasiyici == *a || *tasiyici == *b || !var(tasiyici) ||
+                       mafsallar[static_cast<size_t>(*tasiyici - 1)].tur != "doner"))
+        return uyar("Taşıyıcı, dişlilerin mafsallarından başka bir döner mafsal olmalı.");
+    }
+    bag.oran = r;
+    bag.basinc = dis_kuvvetli(tur) ? aci : hareket::BASINC_ACISI;
+    bag.tasiyici = tasiyici;
+  }
+  baglar.push_back(bag);
+  _listeleri_yaz();
+  _degisti();
+  return bag;
+}
+
+std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<hareket::Ucluk>& F_,
+                                                           const std::optional<hareket::Ucluk>& M_,
+                                                           std::optional<bool> kutle_merkezi) {
+  const std::vector<hareket::YuzCifti> y = _secili_yuzler();
+  if (y.size() != 1) {
+    p->_ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
+    return std::nullopt;
+  }
+  const auto [kati, yuz] = y[0];
+  hareket::DisYuk d;
+  d.kati = kati;
+  for (size_t i = 0; i < 3; ++i) {
+    d.F[i] = F_ ? (*F_)[i] : dis_F[i]->value();
+    d.M[i] = 1000.0 * (M_ ? (*M_)[i] : dis_M[i]->value());
+  }
+  const auto sifir = [](const hareket::Ucluk& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; };
+  if (sifir(d.F) && sifir(d.M)) {
+    p->_ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
+    return std::nullopt;
+  }
+  if (!kutle_merkezi.value_or(dis_kutle_merkezi->isChecked()) && !sifir(d.F))
+    d.nokta = p->katilar.at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
+  dis_yukler.push_back(d);
+  _listeleri_yaz();
+  _degisti();
+  return d;
+}
+
+std::optional<hareket::Motor> HareketPaneli::motor_ekle(const std::optional<std::string>& yasa,
+                                                        std::optional<double> deger, std::optional<double> sure,
+                                                        std::optional<int64_t> mafsal_sirasi) {
+  const std::optional<int64_t> i = mafsal_sirasi ? mafsal_sirasi : veri(motor_mafsal);
+  if (!i) {
+    p->_ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
+    return std::nullopt;
+  }
+  hareket::Motor m;
+  m.mafsal = *i + 1;
+  m.yasa = yasa && !yasa->empty() ? *yasa : S(yasa_kutu->currentData().toString());
+  const std::string& tur = mafsallar.at(static_cast<size_t>(*i)).tur;
+  m.deger = deger.value_or(deger_kutu->value());
+  if (m.yasa != "sabit_hiz") m.sure = sure.value_or(sure_motor->value());
+  m.ivme_payi = pay_kutu->value();
+  if (tur == "silindirik" && dogrusal_kutu->isChecked()) m.dogrusal = true;
+  m.tanitma = metin::strip(S(tanitma_kutu->text()));
+  motorlar.push_back(m);
+  _listeleri_yaz();
+  _degisti();
+  return m;
+}
+
+namespace {
+
+// Removes entry i of v, i the current row of its list widget; false when the row is outside v.
+template <typename T>
+bool satir_sil(std::vector<T>& v, const QListWidget* l) {
+  const int i = l->currentRow();
+  if (i < 0 || i >= static_cast<int>(v.size())) return false;
+  v.erase(v.begin() + i);
+  return true;
+}
+
+}  // namespace
+
+void HareketPaneli::yay_sil() {
+  if (!satir_sil(yaylar, yay_liste)) return;
+  _listeleri_yaz();
+  _degisti();
+}
+
+void HareketPaneli::bag_sil() {
+  if (!satir_sil(baglar, bag_liste)) return;
+  _listeleri_yaz();
+  _degisti();
+}
+
+void HareketPaneli::dis_yuk_sil() {
+  if (!satir_sil(dis_yukler, dis_liste)) return;
+  _listeleri_yaz();
+  _degisti();
+}
+
+void HareketPaneli::motor_sil() {
+  if (!satir_sil(motorlar, motor_liste)) return;
+  _listeleri_yaz();
+  _degisti();
+}
+
+// ---------------------------------------------------------------- input, record, reset
+
+hareket::Girdi HareketPaneli::girdi() const {
+  hareket::Girdi g;
+  g.dosya = p->yol.value_or("");
+  g.malzeme = S(p->malzeme_kutu->currentText());
+  g.mafsallar = mafsallar;
+  g.motorlar = motorlar;
+  g.zemin = zemin();
+  if (!sure_oto->isChecked()) g.sure = sure_kutu->value();
+  g.adim = adim_kutu->value();
+  std::map<int64_t, std::string> malzemeler;
+  for (const auto& [no, kutu] : p->_kati_kutulari) {
+    const std::string ad_ = metin::strip(S(kutu->currentText()));
+    if (!ad_.empty() && ad_ != pencere::ANA_MALZEME) malzemeler[no] = ad_;
+  }
+  if (!malzemeler.empty()) g.malzemeler = std::move(malzemeler);
+  g.yercekimi = YER_CEKIMLERI.at(static_cast<size_t>(std::max(0, yercekimi_kutu->currentIndex()))).vektor;
+  g.yaylar = yaylar;
+  g.baglar = baglar;
+  g.dis_yukler = dis_yukler;
+  g.carpisma = carpisma_kutu->isChecked();
+  return g;
+}
+
+void HareketPaneli::temizle() {
+  durdur();
+  mafsallar = {};
+  motorlar = {};
+  oneriler = {};
+  yaylar = {};
+  baglar = {};
+  dis_yukler = {};
+  sonuc.reset();
+  eski = false;
+  _yapisik_yuzler.clear();
+  oneri_liste->clear();
+  oneri_liste->hide();
+  oneri_ekle_dugme->hide();
+  {
+    const QSignalBlocker kilit(zemin_kutu);
+    zemin_kutu->clear();
+  }
+  ozet_etiket->setText("Hareket hesabı yok");
+  an_etiket->setText("—");
+  grafik->ayarla({}, {}, "");
+  govde_kutu->clear();
+  sabit_kutu->clear();
+  _listeleri_yaz();
+  durum_guncelle();
+}
+
+}  // namespace kmq::hareket_paneli

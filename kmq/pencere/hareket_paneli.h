@@ -1,0 +1,275 @@
+// The "Hareket" tab of the main window: the mechanism set-up (joints, ground solids, springs,
+// couplings, external loads, motors, run settings), its element lists and choosers, the motion
+// input built from it and the stored set-up record; the run, result, plot and playback
+// operations of the tab are declared in their own block below.
+// Threading: GUI thread only.
+#pragma once
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "kmq/pencere/goruntu.h"
+#include "kmq/hareket/girdi.h"
+#include "kmq/pencere/hareket_isi.h"
+#include "kmq/hareket/sonuc.h"
+#include "kmq/temel/json.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QThread;
+class QTimer;
+
+namespace kmq::pencere {
+class AnaPencere;
+}
+
+namespace kmq::hareket_paneli {
+
+class Grafik;
+
+// ---------------------------------------------------------------- tables
+
+struct YerCekimi {
+  std::string_view ad;
+  std::optional<hareket::Ucluk> vektor;   // mm/s²; none = no gravity
+};
+inline const std::array<YerCekimi, 4> YER_CEKIMLERI{{{"Yok", std::nullopt},
+                                                     {"−z (9,81 m/s²)", hareket::Ucluk{0.0, 0.0, -9810.0}},
+                                                     {"−y (9,81 m/s²)", hareket::Ucluk{0.0, -9810.0, 0.0}},
+                                                     {"−x (9,81 m/s²)", hareket::Ucluk{-9810.0, 0.0, 0.0}}}};
+
+struct Eksen {
+  std::string_view ad;
+  std::optional<hareket::Ucluk> vektor;   // none = from the picked cylinder or cone face
+};
+inline const std::array<Eksen, 4> EKSENLER{{{"Seçili yüzlerden (silindir ekseni)", std::nullopt},
+                                             {"x", hareket::Ucluk{1.0, 0.0, 0.0}},
+                                             {"y", hareket::Ucluk{0.0, 1.0, 0.0}},
+                                             {"z", hareket::Ucluk{0.0, 0.0, 1.0}}}};
+
+inline constexpr std::array<std::string_view, 3> GRAFIKLER{"Motor torku / kuvveti", "Motor hızı",
+                                                           "Mafsal kuvvetleri (kesin bileşenler)"};
+
+// Display name with its first letter in upper case ("döner" -> "Döner").
+std::string buyuk_basla(std::string_view ad);
+
+// Solid numbers of a ground text: ';' and blanks separate like ','; empty pieces are skipped.
+// A number too long for 64 bits saturates; the motion model's input check refuses it then.
+std::vector<int64_t> zemin_oku(std::string_view metin);
+
+// Carrier argument of bag_ekle: from the chooser (the default), none, or a joint number.
+struct Seciciden {};
+using Tasiyici = std::variant<Seciciden, std::nullopt_t, int64_t>;
+
+class HareketPaneli : public QWidget {
+  Q_OBJECT
+
+ public:
+  // No Qt parent of its own: the window puts it into the "Hareket" tab.
+  explicit HareketPaneli(pencere::AnaPencere* p);
+  ~HareketPaneli() override;
+
+  pencere::AnaPencere* const p;
+  std::vector<hareket::Mafsal> mafsallar;
+  std::vector<hareket::Motor> motorlar;
+  std::vector<hareket::Mafsal> oneriler;
+  std::vector<hareket::Yay> yaylar;
+  std::vector<hareket::Bag> baglar;
+  std::vector<hareket::DisYuk> dis_yukler;
+  std::shared_ptr<const hareket::Sonuc> sonuc;
+  QThread* is_ = nullptr;
+  bool eski = false;
+  // Faces of sticking joints at the shown instant, merged last into the window's face colours.
+  std::map<int64_t, goruntu::Renk> _yapisik_yuzler;
+  QTimer* zamanlayici = nullptr;
+
+  // ---- joints
+  QComboBox* tur_kutu = nullptr;
+  QComboBox* eksen_kutu = nullptr;
+  QDoubleSpinBox* mu_kutu = nullptr;
+  QDoubleSpinBox* mus_kutu = nullptr;
+  QDoubleSpinBox* sonum_kutu = nullptr;
+  QPushButton* ekle_dugme = nullptr;
+  QPushButton* oneri_dugme = nullptr;
+  QListWidget* oneri_liste = nullptr;
+  QPushButton* oneri_ekle_dugme = nullptr;
+  QListWidget* mafsal_liste = nullptr;
+  QPushButton* mafsal_sil_dugme = nullptr;
+  QLineEdit* zemin_kutu = nullptr;
+  // ---- springs
+  QDoubleSpinBox* yay_k = nullptr;
+  QDoubleSpinBox* yay_c = nullptr;
+  QPushButton* yay_dugme = nullptr;
+  QListWidget* yay_liste = nullptr;
+  QPushButton* yay_sil_dugme = nullptr;
+  // ---- couplings
+  QComboBox* bag_tur = nullptr;
+  QComboBox* bag_a = nullptr;
+  QComboBox* bag_b = nullptr;
+  QDoubleSpinBox* bag_oran = nullptr;
+  QLabel* _bag_oran_etiket = nullptr;
+  QDoubleSpinBox* bag_basinc = nullptr;
+  QComboBox* bag_tasiyici = nullptr;
+  std::array<QDoubleSpinBox*, 4> bag_kam{};
+  QHBoxLayout* _bag_kam_satir = nullptr;
+  QFormLayout* _bag_form = nullptr;
+  QPushButton* bag_dugme = nullptr;
+  QListWidget* bag_liste = nullptr;
+  QPushButton* bag_sil_dugme = nullptr;
+  // ---- external loads
+  std::array<QDoubleSpinBox*, 3> dis_F{};
+  std::array<QDoubleSpinBox*, 3> dis_M{};
+  QCheckBox* dis_kutle_merkezi = nullptr;
+  QPushButton* dis_dugme = nullptr;
+  QListWidget* dis_liste = nullptr;
+  QPushButton* dis_sil_dugme = nullptr;
+  // ---- motors and run settings
+  QComboBox* motor_mafsal = nullptr;
+  QComboBox* yasa_kutu = nullptr;
+  QDoubleSpinBox* deger_kutu = nullptr;
+  QDoubleSpinBox* sure_motor = nullptr;
+  QDoubleSpinBox* pay_kutu = nullptr;
+  QCheckBox* dogrusal_kutu = nullptr;
+  QLineEdit* tanitma_kutu = nullptr;
+  QPushButton* motor_dugme = nullptr;
+  QListWidget* motor_liste = nullptr;
+  QPushButton* motor_sil_dugme = nullptr;
+  QComboBox* yercekimi_kutu = nullptr;
+  QCheckBox* sure_oto = nullptr;
+  QDoubleSpinBox* sure_kutu = nullptr;
+  QSpinBox* adim_kutu = nullptr;
+  QCheckBox* carpisma_kutu = nullptr;
+  QPushButton* hesap_dugme = nullptr;
+  QPlainTextEdit* ilerleme_kutu = nullptr;
+  // ---- result area and hand-over to statics
+  QLabel* ozet_etiket = nullptr;
+  QPushButton* oynat_dugme = nullptr;
+  QSlider* kaydirici = nullptr;
+  QLabel* an_etiket = nullptr;
+  QComboBox* grafik_kutu = nullptr;
+  Grafik* grafik = nullptr;
+  QPushButton* pdf_dugme = nullptr;
+  QComboBox* govde_kutu = nullptr;
+  QComboBox* sabit_kutu = nullptr;
+  QPushButton* en_buyuk_dugme = nullptr;
+  QPushButton* aktar_dugme = nullptr;
+
+  // ---- set-up operations
+  // The set-up changed: the window's changed mark; a shown result is marked stale once.
+  void _degisti();
+  // Enables the set-up buttons (model open, no run) and the result controls (result, no run).
+  void durum_guncelle();
+  // Picked faces as (solid, face of that solid) pairs, in pick order.
+  std::vector<hareket::YuzCifti> _secili_yuzler() const;
+  void _yasa_degisti();
+  void _listeleri_yaz();
+  void _bag_turu_degisti();
+  void mafsal_ekle(const std::optional<std::string>& tur = std::nullopt,
+                   const std::optional<hareket::Ucluk>& eksen = std::nullopt);
+  std::optional<hareket::Yay> yay_ekle(std::optional<double> k = std::nullopt, std::optional<double> c = std::nullopt);
+  std::optional<hareket::Bag> bag_ekle(const std::optional<std::string>& tur = std::nullopt,
+                                       std::optional<int64_t> a = std::nullopt, std::optional<int64_t> b = std::nullopt,
+                                       std::optional<double> oran = std::nullopt,
+                                       const std::optional<std::array<double, 4>>& kam = std::nullopt,
+                                       std::optional<double> basinc = std::nullopt, Tasiyici tasiyici = Seciciden{});
+  // F in N, M in N·m (stored in N·mm).
+  std::optional<hareket::DisYuk> dis_yuk_ekle(const std::optional<hareket::Ucluk>& F = std::nullopt,
+                                              const std::optional<hareket::Ucluk>& M = std::nullopt,
+                                              std::optional<bool> kutle_merkezi = std::nullopt);
+  void dis_yuk_sil();
+  void bag_sil();
+  void yay_sil();
+  void oneri_getir();
+  int onerileri_ekle(bool hepsi = false);
+  void mafsal_sil();
+  std::optional<hareket::Motor> motor_ekle(const std::optional<std::string>& yasa = std::nullopt,
+                                           std::optional<double> deger = std::nullopt,
+                                           std::optional<double> sure = std::nullopt,
+                                           std::optional<int64_t> mafsal_sirasi = std::nullopt);
+  void motor_sil();
+  std::vector<int64_t> zemin() const;
+  hareket::Girdi girdi() const;
+  // The stored set-up (the input's object plus "sure_oto"); none when the tab holds no element.
+  std::optional<json::Nesne> kurgu() const;
+  // Clears the tab, then restores d (when it holds anything) and shows r (when given).
+  void kurgu_yukle(const json::Deger* d, std::shared_ptr<const hareket::Sonuc> r = nullptr);
+  void temizle();
+
+  // ================================================================ runs, results, plots,
+  // playback, hand-over to statics and the motion report (kmq/pencere/hareket_paneli_sonuc.cpp)
+
+  // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
+  HareketIsi::Surucu surucu;
+  // Monotonic start instant of the latest run (s).
+  double _t0 = 0.0;
+
+  // Starts a run on a worker; false when refused (no model, a run active, no joint). bekle: keeps
+  // handling events until the worker has ended and its reports are handled.
+  bool hesapla(bool bekle = false);
+  void _ilerleme(const QString& metin);
+  void _hata(const QString& metin);
+  void _bitti(HareketSonucu r);
+  void _is_bitti();
+
+  // Summary lines of a result: motors, joints, then its warnings after an empty line.
+  std::string _ozet(const hareket::Sonuc& r) const;
+  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it.
+  void sonucu_yukle(HareketSonucu r);
+  // Feeds the plot with the kind chosen in grafik_kutu and puts its cursor on the slider's instant.
+  void _grafik_yaz();
+
+  // Placements of the shown moving solids at sample s, by view index.
+  std::map<int64_t, goruntu::Yerlesim> yerler(int64_t s) const;
+  // (solid colours by view index, face colours by face number, event texts) at sample s.
+  struct AnRenkleri {
+    std::map<int64_t, goruntu::Renk> katilar;
+    std::map<int64_t, goruntu::Renk> yuzler;
+    std::vector<std::string> olaylar;
+  };
+  AnRenkleri an_renkleri(int64_t s) const;
+  // Shows sample s (the slider's value when none); nothing without a result.
+  void goster(std::optional<int64_t> s = std::nullopt);
+  // Stops playback; puts moved solids back and clears motion colours when there were any.
+  void yerine_koy();
+  // Starts or stops playback.
+  void oynat();
+  // Stops playback.
+  void durdur();
+  void _oynat_adim();
+
+  // Fills the fixed-joint chooser for the solid chosen in govde_kutu.
+  void _govde_degisti();
+  // Moves the slider to the instant of the largest joint force on the chosen solid.
+  void en_buyuk_ana_git();
+  // Hands the shown instant of one solid to the static analysis; none when nothing was handed over.
+  std::optional<hareket::Aktarim> aktar(std::optional<int64_t> kati = std::nullopt,
+                                        std::optional<int64_t> sabit = std::nullopt);
+
+  // Asks for the report's path and writes it.
+  void pdf_kaydet_sor();
+  // Writes the motion report (and the motion summary beside it); the page count, 0 on failure.
+  int pdf_kaydet(const std::string& yol);
+  // The report path offered to the user.
+  std::string pdf_onerisi() const;
+};
+
+}  // namespace kmq::hareket_paneli

@@ -1,0 +1,67 @@
+// The motion tab's stored set-up: the record written into the calculation file and its restore.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+#include "kmq/hareket/kayit.h"
+#include "kmq/pencere/hareket_paneli.h"
+#include "kmq/pencere/pencere.h"
+
+namespace kmq::hareket_paneli {
+
+std::optional<json::Nesne> HareketPaneli::kurgu() const {
+  if (mafsallar.empty() && motorlar.empty() && yaylar.empty() && baglar.empty() && dis_yukler.empty())
+    return std::nullopt;
+  json::Nesne d = hareket::girdi_sozlugu(girdi());
+  d.koy("sure_oto", sure_oto->isChecked());
+  return d;
+}
+
+void HareketPaneli::kurgu_yukle(const json::Deger* d, std::shared_ptr<const hareket::Sonuc> r) {
+  temizle();
+  if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return;
+  const hareket::Girdi g = hareket::girdi_nesnesi(*d, p->yol.value_or(""));
+  mafsallar = g.mafsallar;
+  motorlar = g.motorlar;
+  yaylar = g.yaylar;
+  baglar = g.baglar;
+  dis_yukler = g.dis_yukler;
+  {
+    const QSignalBlocker kilit(zemin_kutu);
+    std::string metin_;
+    for (size_t i = 0; i < g.zemin.size(); ++i) metin_ += (i ? ", " : "") + std::to_string(g.zemin[i]);
+    zemin_kutu->setText(QString::fromStdString(metin_));
+  }
+  const json::Deger* oto = d->bul("sure_oto");
+  for (auto [kutu, acik] : {std::pair{sure_oto, oto != nullptr ? oto->mantik() : !g.sure.has_value()},
+                            std::pair{carpisma_kutu, g.carpisma}}) {
+    const QSignalBlocker kilit(kutu);
+    kutu->setChecked(acik);
+  }
+  sure_kutu->setEnabled(!sure_oto->isChecked());
+  if (g.sure && *g.sure != 0.0) sure_kutu->setValue(*g.sure);
+  adim_kutu->setValue(static_cast<int>(std::clamp<int64_t>(g.adim, adim_kutu->minimum(), adim_kutu->maximum())));
+  int satir = 0;
+  for (size_t i = 0; i < YER_CEKIMLERI.size() && g.yercekimi; ++i) {
+    const auto& v = YER_CEKIMLERI[i].vektor;
+    if (!v) continue;
+    bool ayni = true;
+    for (size_t c = 0; c < 3; ++c)
+      ayni = ayni && std::fabs((*v)[c] - (*g.yercekimi)[c]) <= 1e-8 + 1e-5 * std::fabs((*g.yercekimi)[c]);
+    if (ayni) {
+      satir = static_cast<int>(i);
+      break;
+    }
+  }
+  yercekimi_kutu->setCurrentIndex(satir);
+  _listeleri_yaz();
+  if (r) sonucu_yukle(std::move(r));
+}
+
+}  // namespace kmq::hareket_paneli

@@ -1,0 +1,430 @@
+// The motion tab's runs, summary, plot, playback, hand-over to statics and motion report.
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "kmq/pencere/goruntu.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/hareket/aktarim.h"
+#include "kmq/pencere/hareket_grafik.h"
+#include "kmq/pencere/hareket_paneli.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/pencere.h"
+#include "kmq/rapor/hareket_raporu.h"
+#include "kmq/hareket/surtunme_kayit.h"
+
+namespace kmq::hareket_paneli {
+
+using metin::sayi;
+
+namespace {
+
+double simdi() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string birlestir(const std::vector<std::string>& parcalar, const std::string& ara) {
+  std::string s;
+  for (size_t i = 0; i < parcalar.size(); ++i) s += (i ? ara : "") + parcalar[i];
+  return s;
+}
+
+std::string qs(const QString& s) { return s.toStdString(); }
+
+// The solid numbers the view shows, in view order.
+std::vector<int64_t> gosterilen(const pencere::AnaPencere& p) {
+  std::vector<int64_t> g;
+  if (p.montaj_kipi())
+    for (const ag::Kati& k : p.katilar) g.push_back(k.no);
+  else
+    g.push_back(p.kati_no);
+  return g;
+}
+
+std::optional<int64_t> veri(const QComboBox* k) {
+  const QVariant v = k->currentData();
+  if (!v.isValid()) return std::nullopt;
+  return v.toLongLong();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- run
+
+bool HareketPaneli::hesapla(bool bekle) {
+  if (is_ != nullptr || p->katilar.empty()) return false;
+  if (mafsallar.empty()) {
+    p->_ileti("Hareket",
+              "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz "
+              "süresini verin).",
+              "uyari");
+    return false;
+  }
+  durdur();
+  ilerleme_kutu->clear();
+  _t0 = simdi();
+  hareket::Girdi g = girdi();
+  std::vector<std::string> aciklamalar;
+  for (const hareket::Mafsal& m : g.mafsallar) aciklamalar.push_back(m.aciklama());
+  gunluk::yaz("Hareket: " + std::filesystem::path(g.dosya).filename().string() + ", " +
+              std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) +
+              " motor, " + std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
+  auto* is = new HareketIsi(std::move(g), p->katilar, this, surucu);
+  is_ = is;
+  connect(is, &HareketIsi::ilerleme, this,
+          [this](const QString& m) { pencere::koru("HareketPaneli._ilerleme", [&] { _ilerleme(m); }); });
+  connect(is, &HareketIsi::bitti, this,
+          [this](HareketSonucu r) { pencere::koru("HareketPaneli._bitti", [&] { _bitti(r); }); });
+  connect(is, &HareketIsi::hata, this,
+          [this](const QString& m) { pencere::koru("HareketPaneli._hata", [&] { _hata(m); }); });
+  connect(is, &QThread::finished, this,
+          [this] { pencere::koru("HareketPaneli._is_bitti", [&] { _is_bitti(); }); });
+  durum_guncelle();
+  is->start();
+  if (bekle) {
+    const QPointer<HareketIsi> izle(is);
+    while (is_ != nullptr) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (is_ != nullptr && izle) izle->wait(50);
+    }
+  }
+  return true;
+}
+
+void HareketPaneli::_ilerleme(const QString& m) {
+  std::string sure = metin::f(simdi() - _t0, 1);
+  if (sure.size() < 5) sure.insert(0, 5 - sure.size(), ' ');
+  ilerleme_kutu->appendPlainText(QString::fromStdString(sure + " sn  ") + m);
+  p->statusBar()->showMessage(m);
+}
+
+void HareketPaneli::_hata(const QString& m) {
+  gunluk::yaz("Hareket hatası: " + qs(m));
+  _ilerleme("Hesaplanamadı.");
+  p->_ileti("Hareket hesaplanamadı", qs(m), "hata");
+}
+
+void HareketPaneli::_bitti(HareketSonucu r) {
+  const double T = r->sureler.al("toplam_s").value_or(0.0);
+  _ilerleme(QString::fromStdString("Bitti (" + sayi(T, 1) + " sn)."));
+  std::vector<std::string> motorlar_;
+  for (int64_t d = 0; d < r->motor.cols(); ++d)
+    motorlar_.push_back("motor " + std::to_string(d + 1) + " tepe " + sayi(r->motor_ozeti(d).tepe, 1));
+  gunluk::yaz("Hareket bitti: " + sayi(T, 1) + " sn; " + birlestir(motorlar_, "; "));
+  sonucu_yukle(std::move(r));
+  p->_degisiklik();
+}
+
+void HareketPaneli::_is_bitti() {
+  if (auto* is = qobject_cast<HareketIsi*>(is_)) is->deleteLater();
+  is_ = nullptr;
+  durum_guncelle();
+}
+
+// ---------------------------------------------------------------- summary and loading
+
+std::string HareketPaneli::_ozet(const hareket::Sonuc& r) const {
+  std::vector<std::string> satirlar;
+  for (int64_t d = 0; d < r.motor.cols(); ++d) {
+    const hareket::MotorOzeti o = r.motor_ozeti(d);
+    const bool donme = d < static_cast<int64_t>(r.motor_donme.size()) && r.motor_donme[d];
+    const double bolen = donme ? 1000.0 : 1.0;
+    const std::string birim = donme ? "N·m" : "N";
+    satirlar.push_back("Motor " + std::to_string(d + 1) + ": en büyük " + (donme ? "tork" : "kuvvet") + " " +
+                       sayi(o.tepe / bolen, 3) + " " + birim + ", RMS " + sayi(o.rms / bolen, 3) + " " + birim +
+                       ", en büyük güç " + sayi(o.tepe_guc, 1) + " W");
+  }
+  for (int64_t k = 0; k < r.F.cols() / 3; ++k) {
+    const hareket::MafsalOzeti o = r.mafsal_ozeti(k);
+    std::string s = "Mafsal " + std::to_string(k + 1) + ": en büyük " + sayi(o.F_en_buyuk, 1) + " N (t = " +
+                    sayi(o.an, 4) + " sn)";
+    std::vector<std::string> belirsiz;
+    if (k < static_cast<int64_t>(r.belirli.size()))
+      for (size_t c = 0; c < 6; ++c)
+        if (!r.belirli[k][c]) belirsiz.emplace_back(hareket::BILESENLER[c]);
+    if (!belirsiz.empty()) s += "; belirsiz " + birlestir(belirsiz, ", ");
+    satirlar.push_back(std::move(s));
+  }
+  if (!r.uyarilar.empty()) {
+    satirlar.emplace_back();
+    for (const std::string& u : r.uyarilar) satirlar.push_back("UYARI: " + u);
+  }
+  return birlestir(satirlar, "\n");
+}
+
+void HareketPaneli::sonucu_yukle(HareketSonucu r) {
+  sonuc = std::move(r);
+  eski = false;
+  ozet_etiket->setText(QString::fromStdString(_ozet(*sonuc)));
+  {
+    const QSignalBlocker b(kaydirici);
+    kaydirici->setRange(0, static_cast<int>(sonuc->n() - 1));
+    kaydirici->setValue(0);
+  }
+  _grafik_yaz();
+  {
+    const QSignalBlocker b(govde_kutu);
+    govde_kutu->clear();
+    for (int64_t k : sonuc->govde_katilari)
+      govde_kutu->addItem(QString::fromStdString("Katı " + std::to_string(k)), QVariant::fromValue<qlonglong>(k));
+  }
+  _govde_degisti();
+  goster(0);
+  durum_guncelle();
+}
+
+void HareketPaneli::_grafik_yaz() {
+  if (!sonuc) {
+    grafik->ayarla({}, {}, "");
+    return;
+  }
+  GrafikVerisi v = seriler(*sonuc, grafik_kutu->currentIndex());
+  const Eigen::VectorXd& z = sonuc->zaman;
+  grafik->ayarla(std::vector<double>(z.data(), z.data() + z.size()), std::move(v.seriler), std::move(v.eksen));
+  grafik->imlec(z(kaydirici->value()));
+}
+
+// ---------------------------------------------------------------- instants and playback
+
+std::map<int64_t, goruntu::Yerlesim> HareketPaneli::yerler(int64_t s) const {
+  std::map<int64_t, goruntu::Yerlesim> y;
+  const std::vector<int64_t> g = gosterilen(*p);
+  const auto& govde = sonuc->govde_katilari;
+  for (size_t i = 0; i < g.size(); ++i) {
+    if (std::find(govde.begin(), govde.end(), g[i]) == govde.end()) continue;
+    const auto [R, c0, rc] = sonuc->yer(g[i], s);
+    const hareket::V3 o = rc - R * c0;
+    goruntu::Yerlesim e;
+    for (int a = 0; a < 3; ++a) {
+      for (int b = 0; b < 3; ++b) e.R[a][b] = R(a, b);
+      e.o[a] = o(a);
+    }
+    y[static_cast<int64_t>(i)] = e;
+  }
+  return y;
+}
+
+HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
+  AnRenkleri a;
+  const std::vector<int64_t> g = gosterilen(*p);
+  std::map<int64_t, int64_t> sira;
+  for (size_t i = 0; i < g.size(); ++i) sira.emplace(g[i], static_cast<int64_t>(i));
+  if (sonuc->carpisma)
+    for (const carpisma::Carpisma& c : sonuc->carpisma->carpismalar) {
+      if (std::find(c.adimlar.begin(), c.adimlar.end(), s) == c.adimlar.end()) continue;
+      for (int64_t k : {c.kati_a, c.kati_b})
+        if (auto it = sira.find(k); it != sira.end()) a.katilar[it->second] = goruntu::RENK_CARPISMA;
+      a.olaylar.push_back("ÇARPIŞMA: katı " + std::to_string(c.kati_a) + " – katı " + std::to_string(c.kati_b));
+    }
+  if (!sonuc->surtunme) return a;
+  const surtunme::Bilgi& b = *sonuc->surtunme;
+  const int64_t kati_sayisi = static_cast<int64_t>(p->katilar.size());
+  for (size_t j = 0; j < b.mafsallar.size(); ++j) {
+    if (s >= b.kip.rows() || static_cast<int64_t>(j) >= b.kip.cols() || b.kip(s, j) != surtunme::YAPISIK) continue;
+    const int64_t m = b.mafsallar[j];
+    a.olaylar.push_back("mafsal " + std::to_string(m) + " yapışık");
+    if (m < 1 || m > static_cast<int64_t>(sonuc->girdi->mafsallar.size())) continue;
+    for (const auto& [k, y] : sonuc->girdi->mafsallar[m - 1].yuzler) {
+      if (p->montaj_kipi()) {
+        if (k >= 1 && k <= kati_sayisi) a.yuzler[montaj::genel_yuz(p->katilar, k, y)] = goruntu::RENK_YAPISIK;
+      } else if (k == p->kati_no) {
+        a.yuzler[y] = goruntu::RENK_YAPISIK;
+      }
+    }
+  }
+  return a;
+}
+
+void HareketPaneli::goster(std::optional<int64_t> s_) {
+  if (!sonuc) return;
+  const int64_t s = s_.value_or(kaydirici->value());
+  if (s < 0 || s >= sonuc->n()) return;   // no such sample: nothing to show
+  goruntu::Goruntu* v = p->goruntu;
+  if (v != nullptr && v->kip() != "model") {
+    // Back to the solids without leaving the motion tab (the window's own model view switches tabs).
+    v->model_kipi();
+    if (p->olcek != nullptr) p->olcek->hide();
+  }
+  if (v != nullptr) v->kati_yerleri(yerler(s));
+  AnRenkleri r = an_renkleri(s);
+  if (v != nullptr) v->kati_renkleri(r.katilar);
+  if (r.yuzler != _yapisik_yuzler) {
+    _yapisik_yuzler = std::move(r.yuzler);
+    p->_renkleri_yaz();
+  }
+  const double t = sonuc->zaman(s);
+  std::vector<std::string> parcalar{"t = " + sayi(t, 4) + " sn"};
+  for (int64_t d = 0; d < sonuc->motor.cols(); ++d) {
+    const bool donme = d < static_cast<int64_t>(sonuc->motor_donme.size()) && sonuc->motor_donme[d];
+    parcalar.push_back("motor " + std::to_string(d + 1) + ": " + sayi(sonuc->motor(s, d) / (donme ? 1000.0 : 1.0), 3) +
+                       " " + (donme ? "N·m" : "N"));
+  }
+  parcalar.insert(parcalar.end(), r.olaylar.begin(), r.olaylar.end());
+  an_etiket->setText(QString::fromStdString(birlestir(parcalar, "; ")));
+  grafik->imlec(t);
+}
+
+void HareketPaneli::yerine_koy() {
+  durdur();
+  goruntu::Goruntu* v = p->goruntu;
+  if (v != nullptr && v->hazir() && !v->son_yerler().empty()) v->kati_yerleri({});
+  if (v != nullptr && v->hazir() && !v->son_kati_renkleri().empty()) v->kati_renkleri({});
+  if (!_yapisik_yuzler.empty()) {
+    _yapisik_yuzler.clear();
+    p->_renkleri_yaz();
+  }
+}
+
+void HareketPaneli::oynat() {
+  if (zamanlayici->isActive()) {
+    durdur();
+    return;
+  }
+  if (!sonuc) return;
+  oynat_dugme->setText("Durdur");
+  zamanlayici->start();
+}
+
+void HareketPaneli::durdur() {
+  zamanlayici->stop();
+  if (oynat_dugme != nullptr) oynat_dugme->setText("Oynat");
+}
+
+void HareketPaneli::_oynat_adim() {
+  if (!sonuc) return;
+  const int n = static_cast<int>(sonuc->n());
+  const int adim = std::max(1, n / 120);
+  kaydirici->setValue((kaydirici->value() + adim) % n);
+}
+
+// ---------------------------------------------------------------- hand-over to statics
+
+void HareketPaneli::_govde_degisti() {
+  sabit_kutu->clear();
+  const std::optional<int64_t> k = veri(govde_kutu);
+  if (!sonuc || !k) return;
+  sabit_kutu->addItem("Otomatik");
+  for (const auto& [i, yuzler] : hareket::kati_mafsallari(*sonuc, *k)) {
+    const hareket::Mafsal& m = sonuc->girdi->mafsallar[i];
+    std::string metin_ = "Mafsal " + std::to_string(i + 1) + " (" +
+                         std::string(hareket::ad_bul(hareket::MAFSAL_ADLARI, m.tur).value_or(m.tur)) + ")";
+    if (yuzler.empty()) metin_ += " — yüzsüz";
+    sabit_kutu->addItem(QString::fromStdString(metin_), QVariant::fromValue<qlonglong>(i + 1));
+  }
+}
+
+void HareketPaneli::en_buyuk_ana_git() {
+  const std::optional<int64_t> k = veri(govde_kutu);
+  if (!sonuc || !k) return;
+  kaydirici->setValue(static_cast<int>(hareket::en_buyuk_an(*sonuc, *k)));
+}
+
+std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati, std::optional<int64_t> sabit) {
+  if (!sonuc) return std::nullopt;
+  const std::optional<int64_t> k = kati && *kati != 0 ? kati : veri(govde_kutu);
+  if (!k) return std::nullopt;
+  if (!sabit) sabit = veri(sabit_kutu);
+  // The static run's result would land on the handed-over set-up.
+  if (p->is_ != nullptr) {
+    p->_ileti("Mukavemete aktar", "Hesap bitmeden aktarılamaz.", "uyari");
+    return std::nullopt;
+  }
+  hareket::Aktarim a;
+  try {
+    a = hareket::statik_aktar(*sonuc, *k, kaydirici->value(), sabit);
+  } catch (const HareketHatasi& h) {
+    p->_ileti("Mukavemete aktar", h.what(), "uyari");
+    return std::nullopt;
+  }
+  const int i = p->kati_kutu->findData(QVariant::fromValue<qlonglong>(*k));
+  if (i == p->kati_kutu->currentIndex())
+    p->_kati_degisti(i);
+  else
+    p->kati_kutu->setCurrentIndex(i);
+  const auto& govde = sonuc->govde_katilari;
+  const auto yer = std::find(govde.begin(), govde.end(), *k);
+  if (yer != govde.end())
+    p->malzeme_kutu->setCurrentText(QString::fromStdString(sonuc->kutleler[yer - govde.begin()].malzeme));
+  std::vector<sinir::Kosul> kosullar(a.sabitler.begin(), a.sabitler.end());
+  kosullar.insert(kosullar.end(), a.yukler.begin(), a.yukler.end());
+  p->kosullar = std::move(kosullar);
+  p->aktarim = a;
+  p->_liste_yaz();
+  p->_renkleri_yaz();
+  p->_eskidi();
+  p->sekmeler->setCurrentIndex(0);
+  const std::string an = sayi(a.an, 4);
+  std::string satir = "Hareketten statiğe aktarım: katı " + std::to_string(*k) + ", t = " + an + " sn, sabit mafsal " +
+                      std::to_string(a.sabit_mafsal) + ", " + std::to_string(a.yukler.size()) + " yük";
+  if (!a.uyarilar.empty()) satir += "; " + birlestir(a.uyarilar, " ");
+  gunluk::yaz(satir);
+  const int64_t yatak = static_cast<int64_t>(a.yukler.size()) - 1;
+  p->statusBar()->showMessage(QString::fromStdString(
+      "Katı " + std::to_string(*k) + ", t = " + an + " sn: mafsal " + std::to_string(a.sabit_mafsal) + " sabit, " +
+      std::to_string(yatak) + " yatak yükü + atalet yükü. \"Hesapla\"ya basın."));
+  if (!a.uyarilar.empty()) p->_ileti("Mukavemete aktar", birlestir(a.uyarilar, "\n\n"), "uyari");
+  return a;
+}
+
+// ---------------------------------------------------------------- report
+
+std::string HareketPaneli::pdf_onerisi() const {
+  // With an idea folder bound, the window's report name; else the STEP path with ".pdf".
+  std::string oneri;
+  if (p->proje && !p->proje->empty()) {
+    oneri = p->kayit_onerisi("pdf");
+  } else {
+    std::filesystem::path yol(p->yol.value_or(""));
+    oneri = yol.replace_extension(".pdf").string();
+  }
+  const std::string son = "_hareket_raporu.pdf";
+  if (oneri.size() < son.size() || oneri.compare(oneri.size() - son.size(), son.size(), son) != 0)
+    oneri = oneri.substr(0, oneri.size() - 4) + son;
+  return oneri;
+}
+
+void HareketPaneli::pdf_kaydet_sor() {
+  if (!sonuc) return;
+  const QString yol = QFileDialog::getSaveFileName(this, "Hareket raporunu kaydet",
+                                                   QString::fromStdString(pdf_onerisi()), "PDF (*.pdf)");
+  if (yol.isEmpty()) return;
+  pdf_kaydet(yol.toStdString());
+}
+
+int HareketPaneli::pdf_kaydet(const std::string& yol) {
+  if (!sonuc) return 0;
+  std::optional<std::filesystem::path> belge;
+  if (p->hesap_yolu) belge = *p->hesap_yolu;
+  int sayfa = 0;
+  try {
+    sayfa = hareket_raporu::yaz(*sonuc, yol, true, belge);
+  } catch (const std::runtime_error& h) {
+    // The PDF or the summary beside it could not be written.
+    p->_ileti("PDF yazılamadı", h.what(), "hata");
+    return 0;
+  }
+  const std::string ek = " (" + std::to_string(sayfa) + " sayfa)";
+  gunluk::yaz("Hareket raporu: " + yol + ek);
+  std::string durum = "Hareket raporu kaydedildi: " + yol + ek;
+  if (!sonuc->girdi->motorlar.empty()) durum += "; yanında hareket özeti (_hareket.json)";
+  p->statusBar()->showMessage(QString::fromStdString(durum));
+  return sayfa;
+}
+
+}  // namespace kmq::hareket_paneli

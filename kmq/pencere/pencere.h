@@ -1,0 +1,431 @@
+// Main window program: start and uncaught-error hook, analysis worker, mesh cache names, the
+// main window with its set-up and result pages, colour scale, message box, menus, about box.
+//
+// Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
+// only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
+// GUI thread it logs and queues its box to the GUI thread). No slot, event handler or timer of
+// the window lets an exception out: each runs inside koru, which hands it to _hata_kancasi.
+#pragma once
+#include <QCompleter>
+#include <QMainWindow>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kmq/ag/kayit.h"
+#include "kmq/hesap/devir.h"
+#include "kmq/pencere/goruntu.h"
+#include "kmq/hareket/sonuc.h"
+#include "kmq/hesap/dosya.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/hesap/kaynak.h"
+#include "kmq/pencere/giris.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/temel/tipler.h"
+#include "kmq/hesap/yorulma.h"
+
+class QAction;
+class QApplication;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QMessageBox;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace kmq::hareket_paneli {
+class HareketPaneli;
+}
+namespace kmq::civata_penceresi {
+class CivataPenceresi;
+}
+
+namespace kmq::pencere {
+
+// ---------------------------------------------------------------- constants
+
+// Icon file: <executable folder>/kmq/simge/merivo.ico.
+extern const std::string SIMGE;
+inline constexpr const char* VARSAYILAN_MALZEME = "1.0038+AR";
+inline constexpr double SEKIL_ORANI = 0.06;
+inline constexpr const char* BOS_NOKTA = "Değer okumak için haritada bir noktaya tıklayın.";
+inline constexpr goruntu::Renk RENK_EN_BUYUK{0.6, 0.0, 0.0};
+inline constexpr goruntu::Renk RENK_NOKTA{0.0, 0.0, 0.0};
+inline constexpr const char* ANA_MALZEME = "(ana malzeme)";
+// Text and tooltip of the scale-top check box; index: false for one part, true for an assembly.
+struct OlcekMetni {
+  const char* metin;
+  const char* ipucu;
+};
+extern const std::array<OlcekMetni, 2> OLCEK_METNI;
+
+// ---------------------------------------------------------------- start and errors
+
+// Installs Qt's Turkish translation in uygulama; false when it is not found.
+bool turkce_kur(QApplication* uygulama);
+
+// Opens the main window (shown), binds the idea folder and opens the file.
+class AnaPencere;
+AnaPencere* ac(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
+               const std::optional<std::string>& proje = std::nullopt);
+
+// The uncaught-error hook: kind (class name), message and the report's location lines.
+// Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
+// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread).
+void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
+std::string hata_raporu(const std::exception& h, std::string_view yer);
+
+// Runs f; an exception is handed to _hata_kancasi with yer as its location, never thrown on.
+void koru(std::string_view yer, const std::function<void()>& f);
+
+// ---------------------------------------------------------------- worker
+
+// The out-of-memory message for the free memory (MiB) measured when the run began.
+std::string bellek_iletisi(double bos_mb);
+
+using SonucPtr = std::shared_ptr<const hesap::Sonuc>;
+
+class HesapIsi : public QThread {
+  Q_OBJECT
+
+ public:
+  // The analysis driver the worker calls; hesap::hesapla unless a test gives another.
+  using Surucu = std::function<hesap::Sonuc(const hesap::Girdi&, const Ilerleme&)>;
+  explicit HesapIsi(hesap::Girdi girdi, QObject* parent = nullptr, Surucu surucu = {});
+
+  const hesap::Girdi girdi;
+
+ signals:
+  void ilerleme(const QString& metin);
+  void bitti(kmq::pencere::SonucPtr sonuc);
+  void hata(const QString& metin);
+
+ protected:
+  void run() override;
+
+ private:
+  Surucu surucu_;
+};
+
+// ---------------------------------------------------------------- mesh cache
+
+// KMQ_AG_ONBELLEGI when set and not empty, else <LOCALAPPDATA or home>/OrvikMerivo/ag_onbellegi;
+// created with its parents. std::filesystem::filesystem_error when it cannot be created.
+std::filesystem::path ag_onbellegi();
+// Key of a mesh cache file: absolute, lexically normal path (case kept) | size | mtime in ns |
+// solid | edge ("None" or shortest float text) | AG_BICIMI [| INCELTME_BICIMI] [| MONTAJ_AG_BICIMI] ek.
+// std::filesystem::filesystem_error when the STEP file's status cannot be read.
+std::string ag_anahtari(const std::filesystem::path& step, int64_t kati_no, std::optional<double> kenar,
+                        bool incelt = true, std::string_view ek = {});
+// The cache folder joined with the first 20 hex digits of SHA-1(key) + ".npz".
+std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati_no,
+                                 std::optional<double> kenar, bool incelt = true, std::string_view ek = {});
+
+// ---------------------------------------------------------------- small pieces
+
+// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
+std::string _yon_adi(const std::array<double, 3>& n);
+
+// Completer that matches Turkish-folded names anywhere in the name.
+class TurkceTamamlayici : public QCompleter {
+  Q_OBJECT
+
+ public:
+  static constexpr int ROL = Qt::UserRole + 1;
+  explicit TurkceTamamlayici(const std::vector<std::string>& adlar, QObject* ust = nullptr);
+  QStringList splitPath(const QString& yol) const override;
+  QString pathFromIndex(const QModelIndex& i) const override;
+};
+
+// Where the colour scale paints: bar, ticks and label centres (device-independent pixels).
+struct OlcekGeometrisi {
+  int x0 = 8, w = 22, y0 = 0, h = 0;
+  std::array<double, 6> y{};  // tick heights from the top, fractional
+};
+OlcekGeometrisi olcek_geometrisi(int H, int hf);
+
+// Vertical colour scale beside the view: title, bar in the report's colours, six labels.
+class RenkOlcegi : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RenkOlcegi(QWidget* parent = nullptr);
+  void ayarla(double alt, double ust, const std::string& baslik, int basamak = 1, bool tasan = false);
+  // The six label texts from the top.
+  std::array<std::string, 6> etiketler() const;
+
+  double alt = 0.0;
+  double ust = 1.0;
+  std::string baslik;
+  int basamak = 1;
+  bool tasan = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// ---------------------------------------------------------------- main window
+
+// What the result map last drew (values per node, coordinates as drawn, decimals, unit).
+struct Gosterim {
+  Vektor deger;
+  Noktalar dugum;
+  int basamak = 1;
+  std::string birim;
+};
+
+class AnaPencere : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int HAREKET_SEKMESI = 2;
+  // Opens an address with the desktop's handler; replaceable for the whole class.
+  static std::function<bool(const QUrl&)> adres_acici;
+
+  explicit AnaPencere(bool ekran_disi = false);
+  ~AnaPencere() override;
+
+  // ---- state
+  const bool sessiz;
+  std::optional<std::pair<std::string, std::string>> son_ileti;
+  std::optional<std::string> yol;
+  std::vector<ag::Kati> katilar;
+  std::optional<ag::Kati> kati;
+  int64_t kati_no = 1;
+  std::optional<int64_t> _vurgu;
+  std::map<int64_t, QComboBox*> _kati_kutulari;
+  std::vector<int64_t> secili;
+  std::vector<sinir::Kosul> kosullar;
+  // The last instant handed over from the motion tab.
+  std::optional<hareket::Aktarim> aktarim;
+  SonucPtr sonuc;
+  HesapIsi* is_ = nullptr;
+  std::optional<std::string> hesap_yolu;
+  bool degisti = false;
+  std::optional<std::pair<std::array<int64_t, 3>, std::array<double, 3>>> _tik;
+  std::optional<Gosterim> _goster;
+  std::optional<std::string> proje;
+  std::optional<devir::Devir> devir;
+  std::vector<kaynak::Dikis> dikisler;
+  std::vector<std::string> malzeme_adlari;
+  std::optional<std::string> malzeme_hatasi;
+  double _t0 = 0.0;
+
+  // ---- frame
+  goruntu::Goruntu* goruntu = nullptr;
+  RenkOlcegi* olcek = nullptr;
+  QTabWidget* sekmeler = nullptr;
+  ::kmq::hareket_paneli::HareketPaneli* hareket_paneli = nullptr;
+  QAction* destek_eylemi = nullptr;
+  ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi = nullptr;
+  QMessageBox* _destek_kutusu = nullptr;
+
+  // ---- set-up page
+  QPushButton* kaydet_dugme = nullptr;
+  QLabel* dosya_etiket = nullptr;
+  QComboBox* kati_kutu = nullptr;
+  QGroupBox* devir_kutu = nullptr;
+  QLabel* devir_etiket = nullptr;
+  QPushButton* devir_oneri_dugme = nullptr;
+  QLabel* secim_etiket = nullptr;
+  QLabel* renk_etiket = nullptr;
+  QPushButton* sabit_dugme = nullptr;
+  QComboBox* yon_kutu = nullptr;
+  std::vector<QDoubleSpinBox*> F;
+  QDoubleSpinBox* F_dik = nullptr;
+  QLabel* F_dik_not = nullptr;
+  QPushButton* kuvvet_dugme = nullptr;
+  QPushButton* yatak_dugme = nullptr;
+  QDoubleSpinBox* p_kutu = nullptr;
+  QPushButton* basinc_dugme = nullptr;
+  QCheckBox* yercekimi_kutu = nullptr;
+  QListWidget* kosul_liste = nullptr;
+  QPushButton* sil_dugme = nullptr;
+  QComboBox* malzeme_kutu = nullptr;
+  QLabel* malzeme_etiket = nullptr;
+  QLabel* tablo_etiket = nullptr;
+  QTableWidget* malzeme_tablo = nullptr;
+  QCheckBox* kenar_oto = nullptr;
+  QDoubleSpinBox* kenar_kutu = nullptr;
+  QCheckBox* incelt_kutu = nullptr;
+  QSpinBox* frekans_kutu = nullptr;
+  QSpinBox* burkulma_kutu = nullptr;
+  QGroupBox* yorulma_kutu = nullptr;
+  QFormLayout* _yorulma_form = nullptr;
+  QDoubleSpinBox* yorulma_R = nullptr;
+  QCheckBox* yorulma_sonsuz = nullptr;
+  QDoubleSpinBox* yorulma_N = nullptr;
+  QHBoxLayout* _cevrim_satiri = nullptr;
+  QComboBox* yorulma_genlik = nullptr;
+  QWidget* kollektif_kutu = nullptr;
+  QTableWidget* kollektif_tablo = nullptr;
+  QComboBox* kollektif_miner = nullptr;
+  QDoubleSpinBox* kollektif_izin = nullptr;
+  QGroupBox* dikis_kutu = nullptr;
+  QListWidget* dikis_liste = nullptr;
+  QComboBox* dikis_fat = nullptr;
+  QDoubleSpinBox* dikis_t = nullptr;
+  QComboBox* yorulma_yuzey = nullptr;
+  QComboBox* yorulma_hasar = nullptr;
+  QCheckBox* yorulma_muayene = nullptr;
+  QCheckBox* yorulma_yakinsama = nullptr;
+  QPushButton* hesap_dugme = nullptr;
+  QPlainTextEdit* ilerleme_kutu = nullptr;
+
+  // ---- result page
+  QLabel* ozet_etiket = nullptr;
+  QComboBox* gosterim_kutu = nullptr;
+  QCheckBox* sekil_kutu = nullptr;
+  QCheckBox* olcek_kutu = nullptr;
+  QCheckBox* en_buyuk_kutu = nullptr;
+  QPushButton* model_dugme = nullptr;
+  QPushButton* sonuc_dugme = nullptr;
+  QPushButton* pdf_dugme = nullptr;
+  QLabel* nokta_etiket = nullptr;
+
+  // ---- the shell's own operations
+  // The message box: kind "hata", "uyari", anything else an information box.
+  void _ileti(const std::string& baslik, const std::string& metin, const std::string& tur = "bilgi");
+  void hakkinda();
+  bool destek_talebi();
+  // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
+  ::kmq::civata_penceresi::CivataPenceresi* civata_ac();
+
+  // ---- set-up operations that building the window reaches
+  bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
+  bool _var() const { return kati.has_value() || montaj_kipi(); }
+  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
+  void _malzeme_degisti(const QString& ad);
+  void _durum_guncelle();
+  void _degisiklik();
+  void _eskidi();
+  void _baslik_yaz();
+  void kollektif_blok_ekle(double p, double n, bool degisti = true);
+  void _kollektif_blok_sil();
+  std::vector<std::pair<double, double>> kollektif_bloklari() const;
+  void _genlik_goster();
+  void _yon_degisti(int i);
+  void _sekme_degisti(int i);
+  bool _kaydedilsin_mi();
+  // The static analysis or the motion tab's run is on its worker.
+  bool _hesap_suruyor() const;
+
+  // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
+  std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
+  sinir::YuzMetni _yuz_metni_islevi() const;
+  int64_t _toplam_yuz() const;
+  double _kosegen(const hesap::Sonuc& r) const;
+  void _malzeme_tablosu_kur();
+  std::map<int64_t, std::string> kati_malzemeleri() const;
+  void kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad);
+  void _secim_yaz();
+  std::string _yuz_aciklamasi(int64_t no) const;
+  std::set<int64_t> _bag_yuzleri() const;
+  void _renkleri_yaz();
+  void _renk_etiketi_yaz();
+  void _kosul_ekle(const sinir::Kosul& k);
+  void _liste_yaz();
+  void kuvvet_ekle(const std::array<double, 3>& F);
+  void dik_kuvvet_ekle(double buyukluk);
+  std::optional<std::string> _on_denetim() const;
+  hesap::Girdi girdi() const;
+  void _dikis_listesi();
+  std::optional<yorulma::Ayar> yorulma_ayari() const;
+  void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
+
+  // ---- set-up, run, result and file operations
+  void _kati_degisti(int i);
+  void _yuz_tiklandi(int no, bool ctrl);
+  void yuz_sec(const std::vector<int64_t>& numaralar, bool ekle = false);
+  void sabitle();
+  void _kuvvet_dugmesi();
+  void yatak_yuku_ekle(const std::array<double, 3>& F);
+  void basinc_ekle(double p);
+  void _yercekimi(bool acik);
+  void kosul_sil();
+  void _kosul_secildi(int i);
+  void _tablo_secimi();
+  void _tablo_satiri(int r);
+  bool dikis_ekle(std::optional<int64_t> dikis_yuz = std::nullopt, std::optional<int64_t> levha_yuz = std::nullopt);
+  void _dikis_sil();
+  std::string _ozet(const hesap::Sonuc& r);
+  bool proje_ac(const std::string& klasor);
+  void _devir_yaz();
+  std::optional<double> devir_onerisini_al();
+  void step_ac_sor();
+  bool step_ac(const std::string& yol);
+  bool hesapla(bool bekle = false);
+  void sonucu_ciz(bool sigdir = false);
+  std::optional<double> nokta_oku(int x, int y);
+  void model_kipi();
+  void pdf_kaydet_sor();
+  bool hesap_kaydet_sor(bool farkli = false);
+  void hesap_ac_sor();
+  bool hesap_ac(const std::string& yol);
+
+  // ---- result page and files
+  // Makes r the window's result: scale option, display list, summary, result tab, drawing.
+  void _sonucu_yukle(SonucPtr r);
+  // The worker's signals: a progress line, the result, an error text, the thread's end.
+  void _ilerleme(const std::string& metin);
+  void _bitti(SonucPtr r);
+  void _hata(const std::string& metin);
+  void _is_bitti();
+  // Proposed path of the calculation file ("velk") or of the report (anything else).
+  std::string kayit_onerisi(const std::string& tur) const;
+  // Creates the idea folder's save folder before a dialog (no path) or a write into it.
+  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
+  // The set-up as the calculation file keeps it.
+  hesap_dosyasi::Kurgu kurgu() const;
+  // Writes the calculation file; false (after a box) when refused or not written.
+  bool hesap_kaydet(const std::string& yol);
+  // Writes the calculation report and its result summary; the page count, 0 when not written.
+  int pdf_kaydet(const std::string& yol);
+  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
+  double _tik_yaz();
+  // Solid (from 1) owning node i of an assembly result's joined mesh.
+  int64_t _dugum_katisi(int64_t i) const;
+  // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
+  // Replaceable for the whole class; a silent window opens none.
+  using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
+  static Diyalog acma_diyalogu;
+  static Diyalog kayit_diyalogu;
+  // The unsaved-changes question: "kaydet", "kaydetme" or "vazgec" (also for Esc and a closed box).
+  using Soru = std::function<std::string(QWidget*)>;
+  static Soru kaydet_sorusu;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QWidget* _hazirlik();
+  QWidget* _sonuc_sayfasi();
+  void _menuler();
+};
+
+}  // namespace kmq::pencere
+
+Q_DECLARE_METATYPE(kmq::pencere::SonucPtr)

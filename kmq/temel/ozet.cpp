@@ -1,0 +1,89 @@
+// Message digests over OpenSSL EVP.
+#include "kmq/temel/ozet.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace kmq::ozet {
+
+struct Ozet::Ic {
+  EVP_MD_CTX* ctx = nullptr;
+  bool bitti = false;
+  ~Ic() { EVP_MD_CTX_free(ctx); }
+};
+
+namespace {
+const EVP_MD* algoritma(Tur t) {
+  switch (t) {
+    case Tur::MD5: return EVP_md5();
+    case Tur::SHA1: return EVP_sha1();
+    case Tur::SHA256: return EVP_sha256();
+  }
+  return EVP_sha256();
+}
+}  // namespace
+
+Ozet::Ozet(Tur tur) : ic_(std::make_unique<Ic>()) {
+  ic_->ctx = EVP_MD_CTX_new();
+  if (!ic_->ctx) throw std::bad_alloc();   // OpenSSL's only reason for no context
+  if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1)
+    throw std::runtime_error("Özet başlatılamadı.");
+}
+
+Ozet::~Ozet() = default;
+
+void Ozet::ekle(const void* veri, size_t boyut) {
+  if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
+  if (boyut && EVP_DigestUpdate(ic_->ctx, veri, boyut) != 1)
+    throw std::runtime_error("Özet hesaplanamadı.");
+}
+
+std::string Ozet::hex() {
+  if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_DigestFinal_ex(ic_->ctx, md, &n) != 1) throw std::runtime_error("Özet hesaplanamadı.");
+  ic_->bitti = true;
+  static const char* h = "0123456789abcdef";
+  std::string s;
+  s.reserve(2 * n);
+  for (unsigned i = 0; i < n; ++i) {
+    s += h[md[i] >> 4];
+    s += h[md[i] & 15];
+  }
+  return s;
+}
+
+namespace {
+std::string tek(Tur t, std::string_view s) {
+  Ozet o(t);
+  o.ekle(s);
+  return o.hex();
+}
+}  // namespace
+
+std::string md5(std::string_view s) { return tek(Tur::MD5, s); }
+std::string sha1(std::string_view s) { return tek(Tur::SHA1, s); }
+std::string sha256(std::string_view s) { return tek(Tur::SHA256, s); }
+
+std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
+  std::ifstream f(yol, std::ios::binary);
+  if (!f) throw std::runtime_error("Dosya okunamadı: " + yol.string());
+  Ozet o(tur);
+  std::vector<char> t(1 << 16);
+  while (f) {
+    f.read(t.data(), static_cast<std::streamsize>(t.size()));
+    auto n = f.gcount();
+    if (n > 0) o.ekle(t.data(), static_cast<size_t>(n));
+  }
+  if (f.bad()) throw std::runtime_error("Dosya okunamadı: " + yol.string());
+  return o.hex();
+}
+
+std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_ozeti(Tur::SHA256, yol); }
+
+}  // namespace kmq::ozet

@@ -1,0 +1,333 @@
+// Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
+// volumes, local refinement, timings and the cache file of a real mesh.
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+
+using namespace kmq;
+using namespace kmq::ag;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fikstur(const std::string& ad) { return std::string(KMQ_FIKSTUR) + "/" + ad; }
+
+std::vector<std::string> anahtarlar(const Sureler& s) {
+  std::vector<std::string> k;
+  for (const auto& [a, v] : s.ogeler()) k.push_back(a);
+  return k;
+}
+
+// Mean corner-edge length of the boundary triangles on face no.
+double ortalama_kenar(const Ag& ag, int64_t no) {
+  double t = 0;
+  int n = 0;
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+    if (ag.sinir_yuz(i) != no) continue;
+    for (int c = 0; c < 3; ++c) {
+      t += (ag.dugum.row(ag.sinir(i, c)) - ag.dugum.row(ag.sinir(i, (c + 1) % 3))).norm();
+      ++n;
+    }
+  }
+  return n ? t / n : 0.0;
+}
+
+int64_t tur_no(const Kati& k, const std::string& tur) {
+  for (const auto& y : k.yuzler)
+    if (y.tur == tur) return y.no;
+  return -1;
+}
+
+}  // namespace
+
+TEST(AgKur, FiksturlerinAglari) {
+  struct Durum {
+    std::string dosya;
+    double kenar;
+    double alan_siniri;   // |matched area / CAD area - 1| per face
+  };
+  const std::vector<Durum> durumlar = {
+      {"kutu_200x20x20.step", 2.8284, 1e-9},
+      {"bspline_kutu.step", 2.0, 1e-9},
+      {"silindir_r10_h40.step", 2.0, 0.03},
+      {"kure_r15.step", 2.5, 0.03},
+      {"koni_r10_r5_h20.step", 2.0, 0.03},
+      {"simit_R20_r5.step", 1.0, 0.03},
+      {"elipsoid_a20_b10.step", 2.0, 0.03},
+      {"levha_delikli.step", 5.0, 0.03},
+      {"mil_omuzlu.step", 3.0, 0.03},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.dosya);
+    Kati kati = step_oku(fikstur(d.dosya))[0];
+    AgAyarlari ayar;
+    ayar.izdusum = false;  // straight-sided pipeline
+    ayar.kenar = d.kenar;
+    Ag ag = ag_kur(kati, ayar);
+    const int64_t nf = static_cast<int64_t>(kati.yuzler.size());
+    EXPECT_EQ(ag.kenar, d.kenar);
+    ASSERT_GT(ag.tet10.rows(), 0);
+    // Every element positive (Gmsh orients them so) and of non-zero volume.
+    Vektor isaret = eleman::yon_isareti(ag.dugum, ag.tet10);
+    EXPECT_EQ((isaret.array() > 0).count(), ag.tet10.rows());
+    EXPECT_GT(eleman::hacimler(ag.dugum, ag.tet10).minCoeff(), 0.0);
+    // Face numbers 1..n, every face reached.
+    ASSERT_EQ(ag.sinir_yuz.size(), ag.sinir.rows());
+    EXPECT_GE(ag.sinir_yuz.minCoeff(), 1);
+    EXPECT_LE(ag.sinir_yuz.maxCoeff(), nf);
+    for (const auto& [no, fark] : yuz_alan_farklari(ag, kati)) EXPECT_LE(std::abs(fark), d.alan_siniri) << "yüz " << no;
+    // Straight-sided mesh volume within 1 % of the CAD volume.
+    EXPECT_NEAR(ag.hacim / kati.hacim, 1.0, 0.01);
+    EXPECT_NEAR(ag.hacim, eleman::hacimler(ag.dugum, ag.tet10).sum(), 1e-9 * kati.hacim);
+    // Without projection: empty report, no "izdusum_s".
+    EXPECT_FALSE(ag.izdusum.has_value());
+    EXPECT_FALSE(ag.sure.al("izdusum_s"));
+    // Outward boundary: the boundary triangles enclose the mesh volume (divergence theorem).
+    double v = 0;
+    for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+      Nokta3 a = ag.dugum.row(ag.sinir(i, 0)), b = ag.dugum.row(ag.sinir(i, 1)), c = ag.dugum.row(ag.sinir(i, 2));
+      v += a.dot(b.cross(c)) / 6.0;
+    }
+    EXPECT_NEAR(v / ag.hacim, 1.0, 1e-9);
+  }
+}
+
+TEST(AgKur, YerelInceltmeDelikte) {
+  Kati levha = step_oku(fikstur("levha_delikli.step"))[0];
+  const int64_t delik = tur_no(levha, "silindir");
+  AgAyarlari ayar;
+  ayar.izdusum = false;  // straight-sided pipeline
+  ayar.kenar = 5.0;
+  Ag ince = ag_kur(levha, ayar);
+  ASSERT_EQ(ince.inceltme.size(), 1u);
+  EXPECT_EQ(ince.inceltme.begin()->first, delik);
+  EXPECT_DOUBLE_EQ(ince.inceltme.begin()->second, 0.75);
+  EXPECT_EQ(anahtarlar(ince.sure), (std::vector<std::string>{"yuzey_s", "inceltme_s", "hacim_s", "eslesme_s"}));
+  // The sources are the hole's triangulation nodes, which lie on its two rims (z 0 and 10):
+  // target 0.75 there, growing 0.3 mm per mm away, so 0.75 + 0.3 * min(z, 10 - z) up the wall.
+  double h = ortalama_kenar(ince, delik);
+  EXPECT_GT(h, 0.5);
+  EXPECT_LT(h, 1.2);
+  // Wall edges within 1 mm of a rim: the field there is 0.75-1.05 mm.
+  auto bant = [&](const Ag& ag, double z0, double z1) {
+    double t = 0;
+    int n = 0;
+    for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+      if (ag.sinir_yuz(i) != delik) continue;
+      for (int c = 0; c < 3; ++c) {
+        Nokta3 a = ag.dugum.row(ag.sinir(i, c)), b = ag.dugum.row(ag.sinir(i, (c + 1) % 3));
+        double z = 0.5 * (a(2) + b(2));
+        if (z >= z0 && z <= z1) {
+          t += (a - b).norm();
+          ++n;
+        }
+      }
+    }
+    return n ? t / n : 0.0;
+  };
+  const double kenar_rim = 0.5 * (bant(ince, 0.0, 1.0) + bant(ince, 9.0, 10.0));
+  EXPECT_GT(kenar_rim, 0.6);
+  EXPECT_LT(kenar_rim, 1.0);
+  // Mid-wall (field 1.95-2.25 mm) never finer than at the rims, never above the field.
+  const double kenar_orta = bant(ince, 4.0, 6.0);
+  EXPECT_GE(kenar_orta, 0.95 * kenar_rim);
+  EXPECT_LT(kenar_orta, 2.25);
+
+  ayar.incelt = false;
+  Ag kaba = ag_kur(levha, ayar);
+  EXPECT_TRUE(kaba.inceltme.empty());
+  EXPECT_EQ(anahtarlar(kaba.sure), (std::vector<std::string>{"yuzey_s", "hacim_s", "eslesme_s"}));
+  EXPECT_GT(ortalama_kenar(kaba, delik), 1.5);
+  EXPECT_LT(h, 0.6 * ortalama_kenar(kaba, delik));
+  EXPECT_GT(ince.tet10.rows(), kaba.tet10.rows());
+}
+
+TEST(AgKur, EkKaynakVeOtomatikKenar) {
+  Kati kutu = step_oku(fikstur("kutu_200x20x20.step"))[0];
+  AgAyarlari ayar;
+  ayar.izdusum = false;  // straight-sided pipeline
+  ayar.kenar = 4.0;
+  ayar.incelt = false;
+  // A source beyond reach counts as none.
+  ayar.ek_kaynak = Kaynak{Noktalar::Constant(1, 3, 1000.0), Vektor::Constant(1, 1.0)};
+  Ag uzak = ag_kur(kutu, ayar);
+  EXPECT_FALSE(uzak.sure.al("inceltme_s"));
+  // A source on the top face refines there even without face refinement.
+  Noktalar p(1, 3);
+  p << 100, 10, 20;
+  ayar.ek_kaynak = Kaynak{p, Vektor::Constant(1, 0.8)};
+  Ag ag = ag_kur(kutu, ayar);
+  EXPECT_TRUE(ag.sure.al("inceltme_s"));
+  EXPECT_TRUE(ag.inceltme.empty());
+  double en_kisa = 1e9;
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+    Nokta3 a = ag.dugum.row(ag.sinir(i, 0)), b = ag.dugum.row(ag.sinir(i, 1));
+    if ((a - Nokta3(100, 10, 20)).norm() < 1.0) en_kisa = std::min(en_kisa, (a - b).norm());
+  }
+  EXPECT_LT(en_kisa, 1.6);
+  EXPECT_NEAR(ag.hacim / kutu.hacim, 1.0, 1e-9);
+  // No edge given: the automatic one, 2 sqrt 2 for this bar.
+  AgAyarlari otomatik;
+  otomatik.izdusum = false;  // straight-sided pipeline
+  otomatik.incelt = false;
+  Ag oto = ag_kur(kutu, otomatik);
+  EXPECT_NEAR(oto.kenar, otomatik_kenar(kutu), 1e-15);
+  EXPECT_NEAR(oto.kenar, 2 * std::sqrt(2.0), 1e-6);
+}
+
+TEST(AgKur, IzdusumAyariDuzAgiDegistirmez) {
+  // The mesher builds the straight-sided mesh; snapping is the projection module's step.
+  Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  AgAyarlari ayar;
+  ayar.kenar = 10.0;
+  ayar.incelt = false;
+  const Ag ag = ag_kur(kutu, ayar);
+  EXPECT_FALSE(ag.izdusum.has_value());
+  EXPECT_EQ(anahtarlar(ag.sure), (std::vector<std::string>{"yuzey_s", "hacim_s", "eslesme_s"}));
+}
+
+TEST(AgKur, KayitliAgAyniParmakIzi) {
+  Kati kati = step_oku(fikstur("silindir_r10_h40.step"))[0];
+  AgAyarlari ayar;
+  ayar.izdusum = false;  // straight-sided pipeline
+  ayar.kenar = 3.0;
+  Ag ag = ag_kur(kati, ayar);
+  fs::path p = fs::temp_directory_path() / ("kmq_ag_test_" + std::to_string(::getpid()) + ".npz");
+  ag.kaydet(p);
+  Ag b = Ag::yukle(p);
+  fs::remove(p);
+  EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
+  EXPECT_EQ(b.hacim, ag.hacim);
+  EXPECT_EQ(b.kenar, 3.0);
+}
+
+TEST(HacimAgi, BaslangicVeHatalar) {
+  EXPECT_NO_THROW(_tetwild());
+  EXPECT_NO_THROW(_tetwild());
+  // A "solid" made of one open face: the mesher cannot fill it.
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  b.Add(kabuk, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 10, 0, 10).Face());
+  TopoDS_Solid acik;
+  b.MakeSolid(acik);
+  b.Add(acik, kabuk);
+  Kati k;
+  k.no = 1;
+  k.sekil = std::make_shared<const TopoDS_Solid>(acik);
+  k.kutu = {0, 0, 0, 10, 10, 0};
+  try {
+    hacim_agi(k, 2.0, zarf(2.0, k.kosegen()));
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const AgHatasi& e) {
+    // Gmsh reports it either as its own error or as an empty result.
+    const std::string m = e.what();
+    EXPECT_TRUE(m == "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." ||
+                m.rfind("Hacim ağı oluşturulamadı (Gmsh)", 0) == 0)
+        << m;
+  }
+  // The mesher works again after a failure (Gmsh is started afresh).
+  Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  HacimAgi h = hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()));
+  EXPECT_GT(h.tet.rows(), 0);
+  EXPECT_EQ(h.tet.maxCoeff(), h.kose.rows() - 1);
+}
+
+// Bad values are refused at the mesher's own entries with one sentence; a mesher error raised
+// while meshing reaches the caller as AgHatasi (no thread of the mesher ends the process).
+TEST(HacimAgi, GecersizDegerlerReddedilir) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double eps = zarf(5.0, kutu.kosegen());
+  auto metin = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const AgHatasi& e) {
+      return std::string(e.what());
+    }
+    return std::string("(hata yok)");
+  };
+  struct Durum {
+    const char* ad;
+    std::function<void()> f;
+    std::string beklenen;
+  };
+  AgAyarlari kenar_nan, aci_sifir, zarf_eksi;
+  kenar_nan.kenar = nan;
+  kenar_nan.izdusum = false;
+  aci_sifir.aci = 0.0;
+  aci_sifir.izdusum = false;
+  zarf_eksi.kenar = 5.0;
+  zarf_eksi.epsilon = -1.0;
+  zarf_eksi.izdusum = false;
+  const std::vector<Durum> durumlar = {
+      {"kenar -8", [&] { hacim_agi(kutu, -8.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen -8.0 mm)."},
+      {"kenar 0", [&] { hacim_agi(kutu, 0.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen 0.0 mm)."},
+      {"kenar NaN", [&] { hacim_agi(kutu, nan, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
+      {"zarf NaN", [&] { hacim_agi(kutu, 5.0, nan); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen nan)."},
+      {"ag_kur kenar NaN", [&] { ag_kur(kutu, kenar_nan); },
+       "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
+      {"ag_kur aci 0", [&] { ag_kur(kutu, aci_sifir); }, "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
+      {"ag_kur zarf -1", [&] { ag_kur(kutu, zarf_eksi); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
+      {"yuzey aci 0", [&] { yuzey_agi(kutu, std::nullopt, 0.0); },
+       "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
+      {"yuzey sapma -1", [&] { yuzey_agi(kutu, -1.0); }, "Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(metin(d.f), d.beklenen) << d.ad;
+
+  // A sizing field that asks for negative sizes is refused before Gmsh sees it.
+  BoyutAlani alan;
+  alan.P.resize(8, 3);
+  for (int q = 0; q < 8; ++q) alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
+  alan.T.resize(6, 4);
+  for (int t = 0; t < 6; ++t)
+    for (int j = 0; j < 4; ++j) alan.T(t, j) = KUHN[t][j];
+  alan.h = Vektor::Constant(8, -3.0);
+  alan.alt = {-50, -50, -50};
+  alan.ust = {150, 150, 150};
+  alan.n = {1, 1, 1};
+  EXPECT_EQ(metin([&] { hacim_agi(kutu, 5.0, eps, alan); }),
+            "Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
+  // The mesher works again afterwards.
+  EXPECT_GT(hacim_agi(kutu, 5.0, eps).tet.rows(), 0);
+}
+
+TEST(HacimAgi, IkiIzlektenAyniAnda) {
+  // Gmsh keeps global state: concurrent calls are serialised, both give whole meshes; the
+  // working directory is left alone.
+  const fs::path cwd = fs::current_path();
+  std::vector<Kati> k1, k2;
+  std::thread a([&] { k1 = step_oku(fikstur("kutu_100x50x10.step")); });
+  std::thread b([&] { k2 = step_oku(fikstur("silindir_r10_h40.step")); });
+  a.join();
+  b.join();
+  ASSERT_EQ(k1.size(), 1u);
+  ASSERT_EQ(k2.size(), 1u);
+  HacimAgi h1, h2;
+  std::thread c([&] { h1 = hacim_agi(k1[0], 4.0, zarf(4.0, k1[0].kosegen())); });
+  std::thread d([&] { h2 = hacim_agi(k2[0], 2.0, zarf(2.0, k2[0].kosegen())); });
+  c.join();
+  d.join();
+  for (const HacimAgi* h : {&h1, &h2}) {
+    ASSERT_GT(h->tet.rows(), 0);
+    Tet10 t(h->tet.rows(), 10);
+    t.setZero();
+    t.leftCols(4) = h->tet;
+    EXPECT_GT(eleman::yon_isareti(h->kose, t).minCoeff(), 0);
+  }
+  EXPECT_EQ(fs::current_path(), cwd);
+}

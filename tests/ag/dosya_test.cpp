@@ -1,0 +1,311 @@
+// Mesh cache file and mesh print.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "kmq/ag/ag.h"
+#include "kmq/temel/npz.h"
+
+using namespace kmq;
+using namespace kmq::ag;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two tetrahedra sharing a face, as TET10, with hand-made boundary rows.
+Ag kucuk_ag() {
+  Ag ag;
+  ag.dugum.resize(11, 3);
+  ag.dugum << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5,
+      0, 0.5, 0.5, 1, 1, 1;
+  ag.tet10.resize(2, 10);
+  ag.tet10 << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 2, 4, 8, 5, 6, 9, 7;
+  ag.sinir.resize(3, 6);
+  ag.sinir << 0, 3, 2, 7, 9, 6, 0, 1, 3, 4, 8, 7, 0, 2, 1, 6, 5, 4;
+  ag.sinir_yuz.resize(3);
+  ag.sinir_yuz << 1, 2, 3;
+  ag.kenar = 2.5;
+  ag.hacim = 1.0 / 3.0;
+  ag.sure.koy("yuzey_s", 0.1);
+  ag.izdusum = IzdusumRaporu{.kose = 12, .kenar_ortasi = 30, .geri_alinan = -1, .en_buyuk_kose_mm = 0.25,
+                             .sure_s = 0.5};
+  ag.inceltme = {{7, 0.75}, {12, 0.3125}};
+  return ag;
+}
+
+struct GeciciKlasor {
+  fs::path yol;
+  GeciciKlasor() {
+    yol = fs::temp_directory_path() / ("kmq_ag_dosya_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(yol);
+    fs::create_directories(yol);
+  }
+  ~GeciciKlasor() { fs::remove_all(yol); }
+};
+
+std::string hata_metni(const fs::path& p) {
+  try {
+    Ag::yukle(p);
+  } catch (const AgHatasi& e) {
+    return e.what();
+  }
+  return "(hata yok)";
+}
+
+bool sonu(const std::string& s, const std::string& son) {
+  return s.size() >= son.size() && s.compare(s.size() - son.size(), son.size(), son) == 0;
+}
+
+}  // namespace
+
+TEST(AgDosyasi, GidisDonus) {
+  GeciciKlasor k;
+  Ag ag = kucuk_ag();
+  const fs::path p = k.yol / "ag.npz";
+  ag.kaydet(p);
+  EXPECT_FALSE(fs::exists(p.string() + ".yaziliyor"));
+  Ag b = Ag::yukle(p);
+  EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
+  EXPECT_EQ(b.dugum, ag.dugum);
+  EXPECT_EQ(b.tet10, ag.tet10);
+  EXPECT_EQ(b.sinir, ag.sinir);
+  EXPECT_EQ(b.sinir_yuz, ag.sinir_yuz);
+  EXPECT_EQ(b.kenar, 2.5);
+  EXPECT_EQ(b.hacim, 1.0 / 3.0);
+  EXPECT_EQ(b.izdusum, ag.izdusum);
+  EXPECT_EQ(b.inceltme, ag.inceltme);
+  ASSERT_EQ(b.sure.ogeler().size(), 1u);
+  EXPECT_EQ(b.sure.ogeler()[0].first, "ag_dosyasi");
+  EXPECT_TRUE(b.dosyadan());
+  EXPECT_FALSE(ag.dosyadan());
+
+  // Members, their order and the JSON texts.
+  npz::Arsiv a = npz::oku(p);
+  std::vector<std::string> adlar;
+  for (const auto& [ad, d] : a) adlar.push_back(ad);
+  EXPECT_EQ(adlar, (std::vector<std::string>{"bicim", "dugum", "tet10", "sinir", "sinir_yuz", "kenar", "hacim",
+                                             "izdusum", "inceltme"}));
+  EXPECT_EQ(npz::metin_0b(npz::uye(a, "bicim")), "kmq-ag-4");
+  EXPECT_EQ(npz::metin_0b(npz::uye(a, "inceltme")), "{\"7\": 0.75, \"12\": 0.3125}");
+  EXPECT_EQ(npz::metin_0b(npz::uye(a, "izdusum")),
+            "{\"kose\": 12, \"kenar_ortasi\": 30, \"cad_kenarina\": 0, \"cad_kosesine\": 0, \"atlanan\": 0, "
+            "\"geri_alinan\": -1, \"en_buyuk_kose_mm\": 0.25, \"en_buyuk_orta_mm\": 0.0, \"sure_s\": 0.5}");
+
+  // An empty table and report write "{}".
+  Ag bos = kucuk_ag();
+  bos.inceltme.clear();
+  bos.izdusum.reset();
+  bos.kaydet(k.yol / "bos.npz");
+  npz::Arsiv ab = npz::oku(k.yol / "bos.npz");
+  EXPECT_EQ(npz::metin_0b(npz::uye(ab, "inceltme")), "{}");
+  EXPECT_EQ(npz::metin_0b(npz::uye(ab, "izdusum")), "{}");
+
+  // A path without the ending gets ".npz".
+  ag.kaydet(k.yol / "sonsuz");
+  EXPECT_TRUE(fs::exists(k.yol / "sonsuz.npz"));
+  EXPECT_FALSE(fs::exists(k.yol / "sonsuz"));
+  EXPECT_NE(hata_metni(k.yol / "sonsuz"), "(hata yok)");
+}
+
+TEST(AgDosyasi, EskiBicimVeInceltmesizDosya) {
+  GeciciKlasor k;
+  Ag ag = kucuk_ag();
+  ag.kaydet(k.yol / "ag.npz");
+  npz::Arsiv a = npz::oku(k.yol / "ag.npz");
+  // Older tag.
+  npz::Arsiv eski = a;
+  eski[0].second = npz::metin("kmq-ag-3");
+  const fs::path pe = k.yol / "eski.npz";
+  npz::yaz(pe, eski);
+  EXPECT_EQ(hata_metni(pe), "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " +
+                                pe.string() + " — dosyayı silip yeniden ağlayın.");
+  // Without "inceltme": an empty table.
+  npz::Arsiv inc_yok(a.begin(), a.end() - 1);
+  npz::yaz(k.yol / "incyok.npz", inc_yok);
+  Ag b = Ag::yukle(k.yol / "incyok.npz");
+  EXPECT_TRUE(b.inceltme.empty());
+}
+
+TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
+  GeciciKlasor k;
+  Ag ag = kucuk_ag();
+  const fs::path p = k.yol / "ag.npz";
+  ag.kaydet(p);
+  npz::Arsiv a = npz::oku(p);
+  const std::string son = " — dosyayı silip yeniden ağlayın.";
+  auto bozuk_yaz = [&](const std::string& ad, auto degistir) {
+    npz::Arsiv b = a;
+    degistir(b);
+    fs::path q = k.yol / (ad + ".npz");
+    npz::yaz(q, b);
+    return q;
+  };
+  std::vector<fs::path> dosyalar = {
+      k.yol / "olmayan.npz",
+      bozuk_yaz("indis", [](npz::Arsiv& b) {   // node index out of range
+        Tet10 t = kucuk_ag().tet10;
+        t(1, 0) = 11;
+        b[2].second = npz::tamlar(t);
+      }),
+      bozuk_yaz("eksi", [](npz::Arsiv& b) {
+        Sinir6 s = kucuk_ag().sinir;
+        s(0, 0) = -1;
+        b[3].second = npz::tamlar(s);
+      }),
+      bozuk_yaz("sekil", [](npz::Arsiv& b) {   // tet10 with 4 columns
+        b[2].second = npz::tamlar(Tet4::Zero(2, 4));
+      }),
+      bozuk_yaz("boy", [](npz::Arsiv& b) { b[4].second = npz::tamlar(std::vector<int64_t>{1, 2}); }),
+      bozuk_yaz("json", [](npz::Arsiv& b) { b[7].second = npz::metin("{bozuk"); }),
+      bozuk_yaz("uye", [](npz::Arsiv& b) { b.erase(b.begin() + 1); }),
+      bozuk_yaz("bicimsiz", [](npz::Arsiv& b) { b.erase(b.begin()); }),
+  };
+  // Cut short and not a ZIP at all.
+  {
+    std::ifstream f(p, std::ios::binary);
+    std::string bayt((std::istreambuf_iterator<char>(f)), {});
+    std::ofstream(k.yol / "kisa.npz", std::ios::binary) << bayt.substr(0, bayt.size() / 2);
+    std::ofstream(k.yol / "zip_degil.npz", std::ios::binary) << "bu bir zip değil";
+    dosyalar.push_back(k.yol / "kisa.npz");
+    dosyalar.push_back(k.yol / "zip_degil.npz");
+  }
+  for (const auto& q : dosyalar) {
+    std::string m = hata_metni(q);
+    EXPECT_TRUE(sonu(m, q.string() + son)) << q << ": " << m;
+  }
+}
+
+// Caches whose values cannot be a mesh: each is refused with the reason and the request to
+// delete the file; a bomb is refused before it is inflated, and the tag is read first.
+TEST(AgDosyasi, GecersizDegerlerVeBomba) {
+  GeciciKlasor k;
+  const npz::Arsiv a = [&] {
+    kucuk_ag().kaydet(k.yol / "iyi.npz");
+    return npz::oku(k.yol / "iyi.npz");
+  }();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  auto uye_koy = [&](npz::Arsiv b, const std::string& ad, npz::Dizi d) {
+    for (auto& [u, v] : b)
+      if (u == ad) v = std::move(d);
+    return b;
+  };
+  Tet10 tekrar = kucuk_ag().tet10;
+  tekrar(1, 9) = tekrar(1, 0);
+  Sinir6 sinir_tekrar = kucuk_ag().sinir;
+  sinir_tekrar(2, 5) = sinir_tekrar(2, 1);
+  Noktalar cok_dugum = Noktalar::Zero(21, 3);   // two elements cannot use 21 nodes
+  cok_dugum.topRows(11) = kucuk_ag().dugum;
+  struct Durum {
+    const char* ad;
+    npz::Arsiv arsiv;
+    std::string neden;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kenar_nan", uye_koy(a, "kenar", npz::kayan(nan)), "kenar sonlu ve pozitif değil"},
+      {"kenar_eksi", uye_koy(a, "kenar", npz::kayan(-2.5)), "kenar sonlu ve pozitif değil"},
+      {"hacim_sonsuz", uye_koy(a, "hacim", npz::kayan(inf)), "hacim sonlu ve pozitif değil"},
+      {"hacim_sifir", uye_koy(a, "hacim", npz::kayan(0.0)), "hacim sonlu ve pozitif değil"},
+      {"inceltme_nan", uye_koy(a, "inceltme", npz::metin("{\"7\": NaN}")), "inceltme hedefi sonlu ve pozitif değil"},
+      {"inceltme_sifir", uye_koy(a, "inceltme", npz::metin("{\"7\": 0.0}")), "inceltme hedefi sonlu ve pozitif değil"},
+      {"inceltme_yuz0", uye_koy(a, "inceltme", npz::metin("{\"0\": 0.5}")), "inceltme yüz numarası 1'den küçük"},
+      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3})), "yüz numarası 1'den küçük"},
+      {"tekrar_dugum", uye_koy(a, "tet10", npz::tamlar(tekrar)), "aynı düğümü iki kez kullanan eleman var"},
+      {"tekrar_sinir", uye_koy(a, "sinir", npz::tamlar(sinir_tekrar)), "aynı düğümü iki kez kullanan eleman var"},
+      {"cok_dugum", uye_koy(a, "dugum", npz::kayanlar(cok_dugum)),
+       "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor"},
+  };
+  const std::string son = " — dosyayı silip yeniden ağlayın.";
+  for (const auto& d : durumlar) {
+    const fs::path q = k.yol / (std::string(d.ad) + ".npz");
+    npz::yaz(q, d.arsiv);
+    EXPECT_EQ(hata_metni(q), "Ağ dosyası okunamadı ya da bozuk (" + d.neden + "): " + q.string() + son) << d.ad;
+  }
+
+  // A bomb: 16 MiB of zero coordinates in a few kilobytes.
+  const fs::path bomba = k.yol / "bomba.npz";
+  npz::yaz(bomba, uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))));
+  ASSERT_LT(fs::file_size(bomba), 200u * 1024u);
+  const std::string m = hata_metni(bomba);
+  EXPECT_NE(m.find("olağan dışı sıkıştırılmış"), std::string::npos) << m;
+  EXPECT_TRUE(sonu(m, bomba.string() + son)) << m;
+  // Of another tag: refused by its tag, the bomb beside it is not looked at.
+  const fs::path eski = k.yol / "eski_bomba.npz";
+  npz::yaz(eski, uye_koy(uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))), "bicim",
+                         npz::metin("kmq-ag-3")));
+  EXPECT_EQ(hata_metni(eski), "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " +
+                                  eski.string() + son);
+}
+
+// A solid of one face gives one constant face number for every boundary triangle: that member
+// deflates far beyond the bomb ratio and must still be read (it is bounded by the element count).
+TEST(AgDosyasi, TekYuzluKatininSabitYuzNumaralari) {
+  GeciciKlasor k;
+  Ag ag;
+  ag.dugum = Noktalar::Random(11, 3);
+  const int64_t e = 80000, nb = 4 * e;
+  uint64_t x = 3;
+  auto rastgele = [&] { return (x = x * 6364136223846793005u + 1442695040888963407u) >> 33; };
+  auto farkli = [&](int adet) {   // adet distinct nodes of 0..10 in random order
+    std::array<int64_t, 11> d;
+    for (int i = 0; i < 11; ++i) d[i] = i;
+    for (int i = 10; i > 0; --i) std::swap(d[i], d[rastgele() % (i + 1)]);
+    return std::vector<int64_t>(d.begin(), d.begin() + adet);
+  };
+  ag.tet10.resize(e, 10);
+  for (int64_t i = 0; i < e; ++i) {
+    auto r = farkli(10);
+    for (int j = 0; j < 10; ++j) ag.tet10(i, j) = r[j];
+  }
+  ag.sinir.resize(nb, 6);
+  for (int64_t i = 0; i < nb; ++i) {
+    auto r = farkli(6);
+    for (int j = 0; j < 6; ++j) ag.sinir(i, j) = r[j];
+  }
+  ag.sinir_yuz = TamVektor::Ones(nb);
+  ag.kenar = 1.0;
+  ag.hacim = 1.0;
+  const fs::path p = k.yol / "kure.npz";
+  ag.kaydet(p);
+  const Ag b = Ag::yukle(p);
+  EXPECT_EQ(b.sinir_yuz, ag.sinir_yuz);
+  EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
+}
+
+TEST(ParmakIzi, YuvarlamaVeBaglanti) {
+  Ag ag = kucuk_ag();
+  const std::string iz = ag.parmak_izi();
+  EXPECT_EQ(iz.size(), 12u);
+  EXPECT_EQ(iz.find_first_not_of("0123456789abcdef"), std::string::npos);
+  // kenar, hacim, sure, izdusum and inceltme do not enter.
+  Ag b = ag;
+  b.kenar = 9;
+  b.hacim = 9;
+  b.izdusum.reset();
+  b.inceltme.clear();
+  b.sure = Sureler{};
+  EXPECT_EQ(b.parmak_izi(), iz);
+  // Less than half a 1e-9 step keeps it, 1e-8 changes it.
+  b = ag;
+  b.dugum(10, 0) += 4e-10;
+  EXPECT_EQ(b.parmak_izi(), iz);
+  b = ag;
+  b.dugum(10, 0) += 1e-8;
+  EXPECT_NE(b.parmak_izi(), iz);
+  // Swapping two boundary rows changes it; so does a face number.
+  b = ag;
+  b.sinir.row(0).swap(b.sinir.row(1));
+  EXPECT_NE(b.parmak_izi(), iz);
+  b = ag;
+  b.sinir_yuz(2) = 4;
+  EXPECT_NE(b.parmak_izi(), iz);
+  // A negative coordinate rounding to zero hashes as -0.
+  Ag s = ag, t = ag;
+  s.dugum(0, 0) = -1e-12;
+  t.dugum(0, 0) = 0.0;
+  EXPECT_NE(s.parmak_izi(), t.parmak_izi());
+}

@@ -1,0 +1,446 @@
+// STEP reading, face records, face geometry query, concave radii and the geometry fingerprint,
+// on the STEP fixtures written at build time.
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <signal.h>
+#include <unistd.h>
+
+#include "kmq/ag/ag.h"
+#include "kmq/ag/yuz_geometrisi.h"
+
+using namespace kmq;
+using namespace kmq::ag;
+namespace fs = std::filesystem;
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+
+std::string fikstur(const std::string& ad) { return std::string(KMQ_FIKSTUR) + "/" + ad; }
+
+std::string hata_metni(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AgHatasi& e) {
+    return e.what();
+  }
+  return "(hata yok)";
+}
+
+double toplam_alan(const Kati& k) {
+  double a = 0;
+  for (const auto& y : k.yuzler) a += y.alan;
+  return a;
+}
+
+std::multiset<std::string> turler(const Kati& k) {
+  std::multiset<std::string> t;
+  for (const auto& y : k.yuzler) t.insert(y.tur);
+  return t;
+}
+
+const Yuz& tur_yuzu(const Kati& k, const std::string& tur) {
+  for (const auto& y : k.yuzler)
+    if (y.tur == tur) return y;
+  throw std::runtime_error("yok: " + tur);
+}
+
+}  // namespace
+
+TEST(StepOku, FiksturlerKapaliBicimlerle) {
+  const double e2 = std::sqrt(1.0 - 0.25);   // spheroid eccentricity, b/a = 1/2
+  struct Durum {
+    std::string dosya;
+    std::multiset<std::string> tur;
+    double hacim, alan;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kutu_200x20x20.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem"}, 80000, 16800},
+      {"kutu_100x50x10.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem"}, 50000, 13000},
+      {"silindir_r10_h40.step", {"silindir", "düzlem", "düzlem"}, PI * 100 * 40, 2 * PI * 10 * 40 + 2 * PI * 100},
+      {"kure_r15.step", {"küre"}, 4.0 / 3 * PI * 3375, 4 * PI * 225},
+      {"koni_r10_r5_h20.step", {"koni", "düzlem", "düzlem"}, PI * 20 / 3 * (100 + 50 + 25),
+       PI * 15 * std::sqrt(25.0 + 400.0) + PI * (100 + 25)},
+      {"simit_R20_r5.step", {"simit"}, 2 * PI * PI * 20 * 25, 4 * PI * PI * 20 * 5},
+      {"elipsoid_a20_b10.step", {"diğer"}, 4.0 / 3 * PI * 100 * 20,
+       2 * PI * 100 * (1 + 20.0 / (10 * e2) * std::asin(e2))},
+      {"levha_delikli.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "silindir"},
+       60000 - PI * 9 * 10, 2 * (6000 - 9 * PI) + 2 * (1000 + 600) + 2 * PI * 3 * 10},
+      {"bspline_kutu.step", {"serbest", "serbest", "serbest", "serbest", "serbest", "serbest"}, 6000, 2200},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.dosya);
+    auto k = step_oku(fikstur(d.dosya));
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].no, 1);
+    EXPECT_EQ(turler(k[0]), d.tur);
+    EXPECT_NEAR(k[0].hacim / d.hacim, 1.0, 1e-6);
+    EXPECT_NEAR(toplam_alan(k[0]) / d.alan, 1.0, 1e-6);
+    for (size_t i = 0; i < k[0].yuzler.size(); ++i) {
+      const Yuz& y = k[0].yuzler[i];
+      EXPECT_EQ(y.no, static_cast<int64_t>(i) + 1);
+      EXPECT_EQ(y.normal.has_value(), y.tur == "düzlem");
+    }
+  }
+}
+
+TEST(StepOku, KutununNormalleriDisariBakar) {
+  auto k = step_oku(fikstur("kutu_200x20x20.step"));
+  const Kati& kati = k[0];
+  ASSERT_EQ(kati.yuzler.size(), 6u);
+  EXPECT_NEAR(kati.kutu[3] - kati.kutu[0], 200, 1e-6);
+  bool alt_var = false;
+  for (const auto& y : kati.yuzler) {
+    ASSERT_TRUE(y.normal);
+    const auto& n = *y.normal;
+    EXPECT_NEAR(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 1.0, 1e-12);   // along an axis
+    double d = n[0] * (y.merkez[0] - 100) + n[1] * (y.merkez[1] - 10) + n[2] * (y.merkez[2] - 10);
+    EXPECT_GT(d, 0);   // away from the box centre
+    if (std::abs(y.merkez[2]) < 1e-9) {
+      alt_var = true;
+      EXPECT_EQ(n, (std::array<double, 3>{0, 0, -1}));
+    }
+  }
+  EXPECT_TRUE(alt_var);
+}
+
+TEST(StepOku, UcKatiSirayla) {
+  auto k = step_oku(fikstur("uc_kati.step"));
+  ASSERT_EQ(k.size(), 3u);
+  const double hacim[3] = {1000, 2000, 3000};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(k[i].no, i + 1);
+    EXPECT_NEAR(k[i].hacim, hacim[i], 1e-6);
+    ASSERT_EQ(k[i].yuzler.size(), 6u);
+    EXPECT_EQ(k[i].yuzler[0].no, 1);
+  }
+  // Reading again gives the same numbering.
+  auto k2 = step_oku(fikstur("uc_kati.step"));
+  for (int i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 6; ++j) EXPECT_EQ(k[i].yuzler[j].merkez, k2[i].yuzler[j].merkez);
+}
+
+TEST(StepOku, UcHataMesaji) {
+  const std::string yok = fikstur("olmayan.step");
+  EXPECT_EQ(hata_metni([&] { step_oku(yok); }), "STEP dosyası yok: " + yok);
+  EXPECT_EQ(hata_metni([&] { step_oku(KMQ_FIKSTUR); }), std::string("STEP dosyası yok: ") + KMQ_FIKSTUR);
+  const std::string bozuk = fikstur("step_degil.step");
+  EXPECT_EQ(hata_metni([&] { step_oku(bozuk); }), "STEP dosyası okunamadı: " + bozuk);
+  EXPECT_EQ(hata_metni([&] { step_oku(fikstur("kabuk.step")); }),
+            "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
+}
+
+// Damaged STEP files made from the box fixture: none may stop the process; each gives one
+// sentence of the reader.
+TEST(StepOku, BozukDosyalarTekCumle) {
+  std::string kutu;
+  {
+    std::ifstream g(fikstur("kutu_100x50x10.step"), std::ios::binary);
+    std::stringstream ss;
+    ss << g.rdbuf();
+    kutu = ss.str();
+  }
+  auto degistir = [](std::string s, const std::string& eski, const std::string& yeni) {
+    const size_t i = s.find(eski);
+    EXPECT_NE(i, std::string::npos) << eski;
+    if (i != std::string::npos) s.replace(i, eski.size(), yeni);
+    return s;
+  };
+  std::string zincir = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n";
+  for (int i = 1; i <= STEP_EN_DERIN + 1; ++i)
+    zincir += "#" + std::to_string(i) + "=REPRESENTATION_ITEM_X('',#" + std::to_string(i + 1) + ");\n";
+  zincir += "#" + std::to_string(STEP_EN_DERIN + 2) + "=CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
+  std::string rastgele(4096, '\0');
+  uint32_t x = 12345;
+  for (char& c : rastgele) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  const std::string okunamadi = "STEP dosyası okunamadı: ";
+  const std::string kati_yok = "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).";
+  struct Durum {
+    const char* ad;
+    std::string icerik;
+    std::string beklenen;   // full sentence; the path is put after okunamadi
+  };
+  const std::vector<Durum> durumlar = {
+      {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), kati_yok},
+      {"arguman_sayisi", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"),
+       kati_yok},
+      {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
+       " — #20 varlığı kendine başvuruyor."},
+      {"kendine_dongu", degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
+       " — #19 varlığı kendine başvuruyor."},
+      {"kendine_yuz", degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
+       " — #17 varlığı kendine başvuruyor."},
+      // #21 -> #26 -> #27 -> ... -> #21: a loop through three records; a '#21' inside a string or
+      // a comment is no reference.
+      {"dolayli_dongu",
+       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));", "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
+                "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
+       " — #21 varlığı kendine başvuruyor."},
+      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"), kati_yok},
+      {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
+      {"rastgele", rastgele, ""},
+      {"bos", "", ""},
+  };
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_step_bozuk_" + std::to_string(::getpid()));
+  fs::create_directories(klasor);
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const fs::path yol = klasor / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << d.icerik;
+    const std::string m = hata_metni([&] { step_oku(yol); });
+    if (d.beklenen == kati_yok)
+      EXPECT_EQ(m, kati_yok);
+    else
+      EXPECT_EQ(m, okunamadi + yol.string() + d.beklenen);
+  }
+  fs::remove_all(klasor);
+  // The reader still works afterwards.
+  EXPECT_EQ(step_oku(fikstur("kutu_100x50x10.step")).size(), 1u);
+}
+
+// A fault inside a guarded kernel call becomes AgHatasi; the process's signal handlers are the
+// same before and after, and interrupt keeps its handler even inside.
+TEST(CadKorumasi, SinyalHatayaDonerVeIsleyicilerGeriGelir) {
+  auto isleyiciler = [] {
+    std::vector<void (*)(int)> v;
+    for (int s = 1; s < 32; ++s) {
+      struct sigaction a {};
+      sigaction(s, nullptr, &a);
+      v.push_back(a.sa_handler);
+    }
+    return v;
+  };
+  const auto once = isleyiciler();
+  std::vector<void (*)(int)> icinde;
+  EXPECT_EQ(hata_metni([&] {
+              cad_korumali("Deneme", [&] {
+                icinde = isleyiciler();
+                ::raise(SIGSEGV);
+              });
+            }),
+            "Deneme — CAD çekirdeği hata verdi (OSD_SIGSEGV).");
+  EXPECT_NE(icinde[SIGSEGV - 1], once[SIGSEGV - 1]);
+  EXPECT_EQ(icinde[SIGINT - 1], once[SIGINT - 1]);
+  EXPECT_EQ(isleyiciler(), once);
+  // A kernel exception thrown as such.
+  EXPECT_EQ(hata_metni([] { cad_korumali("Deneme", [] { throw Standard_Failure("x"); }); }),
+            "Deneme — CAD çekirdeği hata verdi (Standard_Failure).");
+}
+
+TEST(YuzHaritasi, NumaralamaVeYuzAramasi) {
+  auto k = step_oku(fikstur("silindir_r10_h40.step"));
+  auto h1 = _yuz_haritasi(k[0]);
+  auto h2 = _yuz_haritasi(k[0]);
+  ASSERT_EQ(h1.Extent(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(h1.FindKey(i).IsSame(h2.FindKey(i)));
+    EXPECT_EQ(h2.FindIndex(_yuz(k[0], i)), i);
+  }
+  for (int64_t no : {0, 4}) {
+    try {
+      _yuz(k[0], no);
+      ADD_FAILURE() << "hata bekleniyordu";
+    } catch (const HareketHatasi& e) {
+      EXPECT_EQ(std::string(e.what()), "Katı 1'in " + std::to_string(no) + ". yüzü yok (3 yüz var).");
+    }
+  }
+}
+
+TEST(YuzGeometrisi, Turlere) {
+  auto sil = step_oku(fikstur("silindir_r10_h40.step"))[0];
+  for (const auto& y : sil.yuzler) {
+    YuzGeometrisi g = yuz_geometrisi(sil, y.no);
+    EXPECT_EQ(g.tur, y.tur);
+    EXPECT_EQ(g.merkez, y.merkez);
+    if (y.tur == "silindir") {
+      ASSERT_TRUE(g.donel());
+      ASSERT_TRUE(g.eksen && g.yaricap && g.kapsam);
+      EXPECT_NEAR(std::abs((*g.eksen)[2]), 1.0, 1e-12);
+      EXPECT_NEAR(*g.yaricap, 10.0, 1e-12);
+      // extent from the axis location, along the axis' own sense
+      double z0 = (*g.eksen_noktasi)[2], s = (*g.eksen)[2];
+      std::pair<double, double> beklenen = {std::min((0 - z0) * s, (40 - z0) * s), std::max((0 - z0) * s, (40 - z0) * s)};
+      EXPECT_NEAR(g.kapsam->first, beklenen.first, 1e-9);
+      EXPECT_NEAR(g.kapsam->second, beklenen.second, 1e-9);
+      EXPECT_NEAR(g.nokta[0], 0, 1e-9);
+      EXPECT_NEAR(g.nokta[1], 0, 1e-9);
+      EXPECT_NEAR(g.nokta[2], 20, 1e-9);
+    } else {
+      EXPECT_FALSE(g.donel());
+      ASSERT_TRUE(g.eksen);
+      EXPECT_EQ(*g.eksen, *y.normal);
+      EXPECT_EQ(g.nokta, y.merkez);
+      EXPECT_FALSE(g.yaricap || g.kapsam);
+    }
+    // With the caller's face map: the same result.
+    auto h = _yuz_haritasi(sil);
+    YuzGeometrisi g2 = yuz_geometrisi(sil, y.no, &h);
+    EXPECT_EQ(g2.nokta, g.nokta);
+    EXPECT_EQ(g2.kapsam, g.kapsam);
+  }
+  auto koni = step_oku(fikstur("koni_r10_r5_h20.step"))[0];
+  YuzGeometrisi gk = yuz_geometrisi(koni, tur_yuzu(koni, "koni").no);
+  EXPECT_TRUE(gk.donel() && gk.eksen && gk.kapsam);
+  EXPECT_FALSE(gk.yaricap);
+  auto kure = step_oku(fikstur("kure_r15.step"))[0];
+  YuzGeometrisi gs = yuz_geometrisi(kure, 1);
+  EXPECT_NEAR(std::hypot(gs.nokta[0], gs.nokta[1], gs.nokta[2]), 0.0, 1e-9);
+  EXPECT_FALSE(gs.eksen || gs.yaricap || gs.eksen_noktasi);
+  auto simit = step_oku(fikstur("simit_R20_r5.step"))[0];
+  YuzGeometrisi gt = yuz_geometrisi(simit, 1);
+  EXPECT_EQ(gt.nokta, gt.merkez);
+  EXPECT_FALSE(gt.eksen || gt.donel());
+  EXPECT_THROW(yuz_geometrisi(simit, 2), HareketHatasi);
+}
+
+TEST(CukurYaricapi, DelikMilVeKavis) {
+  auto levha = step_oku(fikstur("levha_delikli.step"))[0];
+  auto h = _yuz_haritasi(levha);
+  for (int i = 1; i <= h.Extent(); ++i) {
+    auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
+    if (levha.yuzler[i - 1].tur == "silindir") {
+      ASSERT_TRUE(R);
+      EXPECT_NEAR(*R, 3.0, 1e-12);   // hole: concave
+    } else {
+      EXPECT_FALSE(R);               // plane
+    }
+  }
+  // kenar 5: the radius 3 hole gets 0.75; a radius of exactly 2 * kenar is not refined.
+  YuzHedefleri t = inceltme_yuzleri(levha, 5.0);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t.begin()->first, tur_yuzu(levha, "silindir").no);
+  EXPECT_DOUBLE_EQ(t.begin()->second, 0.75);
+  EXPECT_TRUE(inceltme_yuzleri(levha, 1.5).empty());
+  EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);   // kenar / 16
+
+  auto mil = step_oku(fikstur("mil_omuzlu.step"))[0];
+  auto hm = _yuz_haritasi(mil);
+  int simit = 0;
+  for (int i = 1; i <= hm.Extent(); ++i) {
+    auto R = cukur_yaricapi(TopoDS::Face(hm.FindKey(i)));
+    const std::string& tur = mil.yuzler[i - 1].tur;
+    if (tur == "simit") {
+      ++simit;
+      ASSERT_TRUE(R);
+      EXPECT_NEAR(*R, 2.0, 1e-9);   // inner fillet
+    } else {
+      EXPECT_FALSE(R) << tur;       // outer faces of the shaft and planes
+    }
+  }
+  EXPECT_EQ(simit, 1);
+  auto kure = step_oku(fikstur("kure_r15.step"))[0];
+  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));   // convex ball
+  auto simit_k = step_oku(fikstur("simit_R20_r5.step"))[0];
+  EXPECT_FALSE(cukur_yaricapi(_yuz(simit_k, 1)));
+  auto bs = step_oku(fikstur("bspline_kutu.step"))[0];
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));   // flat free-form
+  auto el = step_oku(fikstur("elipsoid_a20_b10.step"))[0];
+  auto Re = cukur_yaricapi(_yuz(el, 1));   // free form: sharpest curvature, whatever the sign
+  ASSERT_TRUE(Re);
+  EXPECT_GT(*Re, 0.0);
+  EXPECT_LE(*Re, 20.0);
+}
+
+TEST(GeometriIzi, IslenmisOrnek) {
+  auto k = step_oku(fikstur("kutu_100x50x10.step"));
+  std::string metin = geometri_metni(k);
+  std::vector<std::string> satir;
+  size_t b = 0;
+  for (size_t e; (e = metin.find('\n', b)) != std::string::npos; b = e + 1) satir.push_back(metin.substr(b, e - b));
+  satir.push_back(metin.substr(b));
+  ASSERT_EQ(satir.size(), 8u);
+  EXPECT_EQ(satir[0], "kmq-geo-1 1 2");
+  EXPECT_EQ(satir[1], "K 1 500000 6");
+  int alt = -1;
+  for (const auto& y : k[0].yuzler)
+    if (std::abs(y.merkez[2]) < 1e-9) alt = static_cast<int>(y.no);
+  ASSERT_GT(alt, 0);
+  EXPECT_EQ(satir[1 + alt], "Y " + std::to_string(alt) + " düzlem 5000000 5000000 2500000 0 0 0 -10000000");
+  std::string iz = geometri_izi(k);
+  EXPECT_EQ(iz.size(), 20u);
+  EXPECT_EQ(iz.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(geometri_izi(step_oku(fikstur("kutu_100x50x10.step"))), iz);
+  // A box 0.01 mm longer gives another fingerprint.
+  Kati uzun = kati_bilgisi(1, TopoDS::Solid(BRepPrimAPI_MakeBox(100.01, 50, 10).Shape()));
+  EXPECT_NE(geometri_izi({uzun}), iz);
+  // A cylinder face line ends with a blank after its centre.
+  std::string s = geometri_metni(step_oku(fikstur("silindir_r10_h40.step")));
+  EXPECT_NE(s.find(" silindir "), std::string::npos);
+  size_t p = s.find("silindir");
+  EXPECT_EQ(s[s.find('\n', p) - 1], ' ');
+  // The solids' order enters the fingerprint.
+  auto uc = step_oku(fikstur("uc_kati.step"));
+  auto ters = uc;
+  std::reverse(ters.begin(), ters.end());
+  EXPECT_NE(geometri_izi(uc), geometri_izi(ters));
+}
+
+TEST(GeometriIzi, SayiMetinleri) {
+  EXPECT_EQ(_normal_metinleri({0, 0, -1}), (std::array<std::string, 3>{"0", "0", "-10000000"}));
+  EXPECT_EQ(_normal_metinleri({1, 0, 0}), (std::array<std::string, 3>{"10000000", "0", "0"}));
+  EXPECT_EQ(_merkez_metinleri({2.5, 3.5, -2.5}, 1.0), (std::array<std::string, 3>{"2", "4", "-2"}));
+  EXPECT_EQ(_merkez_metinleri({-0.3, -0.0, 0.0}, 1.0), (std::array<std::string, 3>{"0", "0", "0"}));
+  EXPECT_EQ(_merkez_metinleri({12.5, 0, 0}, 1e-6)[0], "12500000");
+  // us from the model's box diagonal: exactly 1000 mm gives 3, 999.9 mm gives 2.
+  auto basi = [](double d) {
+    Kati k;
+    k.no = 1;
+    k.kutu = {0, 0, 0, d, 0, 0};
+    std::string m = geometri_metni({k});
+    return m.substr(0, m.find('\n'));
+  };
+  EXPECT_EQ(basi(1000.0), "kmq-geo-1 1 3");
+  EXPECT_EQ(basi(999.9), "kmq-geo-1 1 2");
+  EXPECT_EQ(basi(0.5), "kmq-geo-1 1 -1");
+}
+
+TEST(YuzeyAgi, KaynakliKapaliVeDisaDonuk) {
+  for (const char* ad : {"kutu_200x20x20.step", "silindir_r10_h40.step", "mil_omuzlu.step", "kure_r15.step"}) {
+    SCOPED_TRACE(ad);
+    Kati k = step_oku(fikstur(ad))[0];
+    YuzeyAgi s = yuzey_agi(k);
+    ASSERT_GT(s.F.rows(), 0);
+    EXPECT_GE(s.Y.minCoeff(), 1);
+    EXPECT_LE(s.Y.maxCoeff(), static_cast<int64_t>(k.yuzler.size()));
+    // Welded: every edge is shared by exactly two triangles, in opposite directions.
+    std::map<std::pair<int64_t, int64_t>, int> kenar;
+    for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
+      // a triangle two of whose corners welded together (at a sphere's pole) stays, degenerate
+      if (s.F(i, 0) == s.F(i, 1) || s.F(i, 1) == s.F(i, 2) || s.F(i, 2) == s.F(i, 0)) continue;
+      for (int c = 0; c < 3; ++c) ++kenar[{s.F(i, c), s.F(i, (c + 1) % 3)}];
+    }
+    for (const auto& [e, n] : kenar) {
+      EXPECT_EQ(n, 1);
+      EXPECT_EQ(kenar.count({e.second, e.first}), 1u);
+    }
+    // Outward winding: the enclosed volume is positive and near the CAD volume.
+    double v = 0;
+    for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
+      Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
+      v += a.dot(b.cross(c)) / 6.0;
+    }
+    EXPECT_NEAR(v / k.hacim, 1.0, 0.01);
+    // Vertices sorted by their weld keys.
+    const double tol = 1e-7 * std::max(k.kosegen(), 1.0);
+    for (Eigen::Index i = 1; i < s.V.rows(); ++i) {
+      std::array<double, 3> a{}, b{};
+      for (int c = 0; c < 3; ++c) {
+        a[c] = std::nearbyint(s.V(i - 1, c) / tol);
+        b[c] = std::nearbyint(s.V(i, c) / tol);
+      }
+      EXPECT_LT(a, b);
+    }
+    // A zero deflection means the default one.
+    YuzeyAgi s0 = yuzey_agi(k, 0.0);
+    EXPECT_EQ(s0.F, s.F);
+    EXPECT_EQ(s0.V, s.V);
+  }
+}

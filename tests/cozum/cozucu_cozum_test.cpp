@@ -1,0 +1,354 @@
+// Static, frequency and buckling solutions on small TET10 beams, with every back end.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+
+#include "tests/cozum/cozucu_model.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/ag/eleman.h"
+
+using namespace kmq;
+using namespace kmq::cozucu;
+
+namespace {
+
+constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;
+
+enum class Arka { Pardiso, SuperLU, CokIzgara };
+
+// Chooses one back end for the life of the object.
+struct ArkaSec {
+  bool eski_kapali = ayarlar().pardiso_kapali.load();
+  int eski_sinir = ayarlar().dogrudan_sinir.load();
+  explicit ArkaSec(Arka a) {
+    ayarlar().pardiso_kapali = (a != Arka::Pardiso);
+    ayarlar().dogrudan_sinir = (a == Arka::CokIzgara) ? 10 : 40000;
+  }
+  ~ArkaSec() {
+    ayarlar().pardiso_kapali = eski_kapali;
+    ayarlar().dogrudan_sinir = eski_sinir;
+  }
+};
+
+const char* yontem_adi(Arka a) {
+  return a == Arka::Pardiso ? YONTEM_PARDISO : a == Arka::SuperLU ? YONTEM_SUPERLU : YONTEM_COK_IZGARA;
+}
+
+// Cantilever 100 x 10 x 10 mm, clamped at x = 0.
+const test::Kutu& kiris() {
+  static const test::Kutu k = test::kutu(100, 10, 10, 10, 2, 2, E, NU, RHO);
+  return k;
+}
+
+bool sonu_mesnet(const std::string& m) {
+  const std::string s1 = "mesnetleri denetleyin).";
+  const std::string s2 = "mesnetleri denetleyin). Ayrıntı: ";
+  return (m.size() >= s1.size() && m.compare(m.size() - s1.size(), s1.size(), s1) == 0) ||
+         m.find(s2) != std::string::npos;
+}
+
+TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  std::vector<Vektor> u;
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    EXPECT_LE(s.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
+    EXPECT_EQ(s.bilgi.tam("yineleme") == 0, a != Arka::CokIzgara);
+    // Tighter CG solve of the same system for the agreement check.
+    Vektor ff(s.hazir.serbest.size());
+    for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[s.hazir.serbest[i]];
+    auto [uf, yin] = s.hazir.ters->coz(ff, 1e-14);
+    Vektor uu = Vektor::Zero(f.size());
+    for (Eigen::Index i = 0; i < uf.size(); ++i) uu[s.hazir.serbest[i]] = uf[i];
+    EXPECT_LT((uu - s.u).norm() / s.u.norm(), 1e-6);
+    u.push_back(uu);
+    s.hazir.ters->birak();
+  }
+  EXPECT_LT((u[1] - u[0]).norm() / u[0].norm(), 1e-8);
+  EXPECT_LT((u[2] - u[0]).norm() / u[0].norm(), 1e-8);
+  // Timoshenko tip deflection F L^3 / 3EI + F L / (k G A).
+  const double I = 10.0 * 1000.0 / 12.0, G = E / (2 * (1 + NU));
+  const double kuram = 100.0 * 1e6 / (3 * E * I) + 100.0 * 100.0 / (5.0 / 6.0 * G * 100.0);
+  double uc = 0;
+  int say = 0;
+  for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+    if (k.dugum(i, 0) > 100.0 - 1e-9) { uc += u[0][3 * i + 2]; ++say; }
+  EXPECT_NEAR(-uc / say, kuram, 0.03 * kuram);
+}
+
+TEST(Statik, BilgiKaydiAnahtarlari) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 1, 10.0);
+  using L = std::vector<std::string>;
+  {
+    ArkaSec sec(Arka::Pardiso);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "yontem", "bellek_MB", "kurma_s", "cozum_s",
+                                       "yineleme", "goreli_artik"}));
+    EXPECT_TRUE(std::holds_alternative<int64_t>(*s.bilgi.al("bellek_MB")));
+    EXPECT_EQ(s.bilgi.tam("serbest_sd"), sabit.size() - sabit.count());
+    // The operator's own record is not extended.
+    EXPECT_EQ(s.hazir.ters->bilgi().anahtarlar(), (L{"serbest_sd", "yontem", "bellek_MB", "kurma_s"}));
+    s.hazir.ters->birak();
+    s.hazir.ters->birak();
+  }
+  {
+    ArkaSec sec(Arka::SuperLU);  // switched off by the user: no note
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
+  }
+  {
+    ArkaSec sec(Arka::Pardiso);  // available but short of memory: the reason is noted
+    pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1ULL << 20); });
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    pardiso::bos_bellek_okuyucu(nullptr);
+    EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "not", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
+    EXPECT_EQ(s.bilgi.metin("not").rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u);
+    EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_SUPERLU);
+  }
+}
+
+TEST(Statik, SifirYukVeSabitSatirlar) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 10.0);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    EXPECT_EQ(s.u.size(), sabit.size());
+    EXPECT_EQ(s.u.cwiseAbs().maxCoeff(), 0.0);
+    EXPECT_EQ(s.bilgi.sayi("goreli_artik"), 0.0);
+    const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, 5.0);
+    StatikSonuc s2 = statik(k.K, f, sabit, k.dugum);
+    for (Eigen::Index i = 0; i < sabit.size(); ++i)
+      if (sabit[i]) { ASSERT_EQ(s2.u[i], 0.0); }
+    s.hazir.ters->birak();
+    s2.hazir.ters->birak();
+  }
+}
+
+// Every degree of freedom fixed: an empty reduced system, zero displacement on every back end
+// (loads on fixed dofs go to the supports).
+TEST(Statik, HerSerbestlikSabitseYerDegistirmeSifir) {
+  const auto& k = kiris();
+  const Maske sabit = Maske::Constant(k.dugum.rows() * 3, true);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    if (a == Arka::CokIzgara) ayarlar().dogrudan_sinir = -1;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    EXPECT_EQ(s.bilgi.tam("serbest_sd"), 0);
+    ASSERT_EQ(s.u.size(), sabit.size());
+    EXPECT_EQ(s.u.cwiseAbs().maxCoeff(), 0.0) << yontem_adi(a);
+    s.hazir.ters->birak();
+  }
+}
+
+TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
+  const auto& k = kiris();
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  // No support at all.
+  try {
+    statik(k.K, f, Maske::Constant(f.size(), false), k.dugum);
+    ADD_FAILURE();
+  } catch (const CozumHatasi& h) {
+    EXPECT_STREQ(h.what(), "Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  }
+  // One fixed node: rotations about it remain.
+  Maske tek = Maske::Constant(f.size(), false);
+  tek.head(3).setConstant(true);
+  // Two fixed nodes on a line: the rotation about that line remains.
+  Maske iki = tek;
+  for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+    if (k.dugum(i, 0) > 100 - 1e-9 && k.dugum(i, 1) < 1e-9 && k.dugum(i, 2) < 1e-9)
+      iki.segment(3 * i, 3).setConstant(true);
+  const Vektor burulma = [&] {  // torque about x
+    Vektor t = Vektor::Zero(f.size());
+    for (Eigen::Index i = 0; i < k.dugum.rows(); ++i) {
+      t[3 * i + 1] = -(k.dugum(i, 2) - 5.0);
+      t[3 * i + 2] = k.dugum(i, 1) - 5.0;
+    }
+    return t;
+  }();
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara})
+    for (const Maske* m : {&tek, &iki})
+      for (const Vektor* yuk : {&f, &burulma}) {
+        ArkaSec sec(a);
+        try {
+          StatikSonuc s = statik(k.K, *yuk, *m, k.dugum);
+          ADD_FAILURE() << yontem_adi(a) << ": çözüm kabul edildi, artık "
+                        << s.bilgi.sayi("goreli_artik");
+        } catch (const CozumHatasi& h) {
+          EXPECT_TRUE(sonu_mesnet(h.what())) << h.what();
+        }
+      }
+}
+
+TEST(Statik, NanYukArtikMesajindaNan) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  f[f.size() - 1] = std::nan("");
+  ArkaSec sec(Arka::SuperLU);
+  try {
+    statik(k.K, f, sabit, k.dugum);
+    ADD_FAILURE();
+  } catch (const CozumHatasi& h) {
+    EXPECT_STREQ(h.what(), "Statik çözüm doğrulanamadı (göreli artık nan): model yeterince "
+                           "tutulmamış olabilir (mesnetleri denetleyin).");
+  }
+}
+
+TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
+  const test::Kutu k = test::kutu(20, 4, 4, 4, 1, 1, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  Indirgenmis ind = indirge(k.K, sabit);
+  Noktalar xyz(ind.serbest.size() / 3, 3);
+  for (Eigen::Index i = 0; i < xyz.rows(); ++i) xyz.row(i) = k.dugum.row(ind.serbest[3 * i] / 3);
+  const int n = static_cast<int>(ind.Kf.rows());
+  {
+    ArkaSec sec(Arka::SuperLU);
+    ayarlar().dogrudan_sinir = n;  // n itself still goes to LU
+    Ters t(ind.Kf, xyz);
+    EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
+    ayarlar().dogrudan_sinir = n - 1;
+    Ters t2(ind.Kf, xyz);
+    EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
+    t2.birak();  // nothing to release
+    auto [x, say] = t2.coz(Vektor::Zero(n), 1e-3);
+    EXPECT_EQ(x.cwiseAbs().maxCoeff(), 0.0);
+    EXPECT_EQ(say, 0);
+    auto [x1, say1] = t.coz(Vektor::Ones(n), 1e-1);
+    EXPECT_EQ(say1, 0);
+  }
+  // A matrix that is not positive definite: PARDISO's error reaches the user with its cause.
+  Seyrek bozuk = ind.Kf;
+  bozuk.coeffRef(0, 0) = -bozuk.coeff(0, 0);
+  ArkaSec sec(Arka::Pardiso);
+  try {
+    Ters t(bozuk, xyz);
+    ADD_FAILURE();
+  } catch (const CozumHatasi& h) {
+    EXPECT_STREQ(h.what(),
+                 "Rijitlik matrisi ayrıştırılamadı (model yeterince tutulmamış ya da eleman bozuk "
+                 "olabilir: mesnetleri denetleyin). Ayrıntı: PARDISO hata -4: sıfır ya da eksi pivot "
+                 "(matris pozitif belirli değil) (faz 22)");
+    try {
+      std::rethrow_if_nested(h);
+      ADD_FAILURE() << "neden eklenmemiş";
+    } catch (const PardisoHatasi& p) {
+      EXPECT_EQ(std::string(p.what()).rfind("PARDISO hata -4", 0), 0u);
+    }
+  }
+}
+
+TEST(RijitKipler, TekDugumVeOtelemeDegismezligi) {
+  Noktalar bir(1, 3);
+  bir << 4, 5, 6;
+  const Eigen::MatrixXd B1 = rijit_kipler(bir);
+  Eigen::MatrixXd bek = Eigen::MatrixXd::Zero(3, 6);
+  bek.leftCols(3).setIdentity();
+  EXPECT_EQ(B1, bek);
+  Noktalar p(3, 3);
+  p << 0, 0, 0, 1, 0, 0, 0, 2, 0;
+  const Eigen::MatrixXd B = rijit_kipler(p);
+  Noktalar q = p;
+  q.rowwise() += Eigen::RowVector3d(10, -3, 7);
+  EXPECT_LT((rijit_kipler(q) - B).norm(), 1e-12);
+  // Node 1 relative to the mean (1/3, 2/3, 0): (2/3, -2/3, 0).
+  EXPECT_NEAR(B(3, 3), 2.0 / 3.0, 1e-15);   // -y
+  EXPECT_NEAR(B(4, 3), 2.0 / 3.0, 1e-15);   // x
+  EXPECT_NEAR(B(5, 4), -2.0 / 3.0, 1e-15);  // y
+  EXPECT_NEAR(B(5, 5), -2.0 / 3.0, 1e-15);  // -x
+}
+
+TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
+  const test::Kutu k = test::kutu(20, 4, 4, 4, 1, 1, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  Indirgenmis ind = indirge(k.K, sabit);
+  const Seyrek Mf = indirge(k.M, sabit).Kf;
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(Eigen::MatrixXd(ind.Kf), Eigen::MatrixXd(Mf));
+  const Vektor beklenen = es.eigenvalues().head(6).cwiseSqrt() / (2 * M_PI);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    ASSERT_EQ(o.degerler.size(), 6);
+    EXPECT_LT(((o.degerler - beklenen).array() / beklenen.array()).abs().maxCoeff(), 1e-7) << yontem_adi(a);
+    EXPECT_EQ(o.kip.rows(), sabit.size());
+    EXPECT_EQ(o.bilgi.anahtarlar(), (std::vector<std::string>{"ozdeger_s", "ic_cozum"}));
+    EXPECT_GT(o.bilgi.tam("ic_cozum"), 0);
+    for (int j = 0; j < 6; ++j) {
+      Vektor phi(ind.serbest.size());
+      for (Eigen::Index i = 0; i < phi.size(); ++i) phi[i] = o.kip(ind.serbest[i], j);
+      EXPECT_NEAR(phi.dot(Mf * phi), 1.0, 1e-8);  // M-orthonormal
+      for (Eigen::Index i = 0; i < sabit.size(); ++i)
+        if (sabit[i]) { ASSERT_EQ(o.kip(i, j), 0.0); }
+    }
+    // The same prepared system again: an independent count.
+    OzSonuc o2 = dogal_frekans(k.K, k.M, sabit, k.dugum, 2, &s.hazir);
+    EXPECT_GT(o2.bilgi.tam("ic_cozum"), 0);
+    EXPECT_LT(o2.bilgi.tam("ic_cozum"), o.bilgi.tam("ic_cozum") + 1000);
+    s.hazir.ters->birak();
+  }
+  // Without a prepared system, and asking for more than nf - 2 values.
+  ArkaSec sec(Arka::SuperLU);
+  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 3);
+  EXPECT_LT(((o.degerler - beklenen.head(3)).array() / beklenen.head(3).array()).abs().maxCoeff(), 1e-7);
+  const int nf = static_cast<int>(ind.serbest.size());
+  OzSonuc hepsi = dogal_frekans(k.K, k.M, sabit, k.dugum, nf + 5, nullptr);
+  EXPECT_EQ(hepsi.degerler.size(), nf - 2);
+  EXPECT_TRUE(std::is_sorted(hepsi.degerler.data(), hepsi.degerler.data() + hepsi.degerler.size()));
+}
+
+TEST(Frekans, KirisBirinciFrekansKurama) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  ArkaSec sec(Arka::Pardiso);
+  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 4, &s.hazir);
+  s.hazir.ters->birak();
+  // Euler-Bernoulli cantilever: f1 = 1.8751^2 / (2 pi L^2) sqrt(EI / rho A); y and z alike.
+  const double I = 10.0 * 1000.0 / 12.0;
+  const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 1e4) * std::sqrt(E * I / (RHO * 100.0));
+  EXPECT_NEAR(o.degerler[0], f1, 0.03 * f1);
+  EXPECT_NEAR(o.degerler[1], f1, 0.03 * f1);
+}
+
+TEST(Burkulma, BasidaPozitifCekmedeBos) {
+  // Column 10 x 10 x 100 clamped at x = 0, axial end load.
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const double I = 10.0 * 1000.0 / 12.0;
+  const double Pcr = M_PI * M_PI * E * I / (4 * 100.0 * 100.0);  // Euler, free end
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    for (double F : {-1000.0, 1000.0}) {
+      const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 0, F);
+      StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+      const Seyrek KG = eleman::geometrik_katilik(k.dugum, k.tet10, s.u, E, NU);
+      OzSonuc b = burkulma(KG, sabit, 3, s.hazir);
+      s.hazir.ters->birak();
+      EXPECT_EQ(b.kip.rows(), sabit.size());
+      EXPECT_EQ(b.kip.cols(), b.degerler.size());
+      EXPECT_EQ(b.bilgi.anahtarlar(), (std::vector<std::string>{"ozdeger_s", "ic_cozum"}));
+      if (F > 0) {
+        EXPECT_EQ(b.degerler.size(), 0) << "çekme";
+        continue;
+      }
+      ASSERT_EQ(b.degerler.size(), 3);
+      EXPECT_GT(b.degerler.minCoeff(), 0.0);
+      EXPECT_TRUE(std::is_sorted(b.degerler.data(), b.degerler.data() + 3));
+      EXPECT_NEAR(b.degerler[0], Pcr / 1000.0, 0.05 * Pcr / 1000.0) << yontem_adi(a);
+      EXPECT_NEAR(b.degerler[1], b.degerler[0], 3e-3 * b.degerler[0]);  // square section
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// PARDISO factorisation through the loaded library (oneMKL, or our layer over MUMPS): phases,
+// records, errors, memory check.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <vector>
+
+#include "kmq/cozum/pardiso.h"
+
+using namespace kmq;
+using namespace kmq::pardiso;
+
+namespace {
+
+// The loaded library with every call counted by phase.
+std::vector<int> fazlar;
+PardisoFn gercek = nullptr;
+void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
+                   const int* n, const double* a, const int* ia, const int* ja, int* perm,
+                   const int* nrhs, int* iparm, const int* msglvl, double* b, double* x, int* error) {
+  fazlar.push_back(*phase);
+  gercek(pt, maxfct, mnum, mtype, phase, n, a, ia, ja, perm, nrhs, iparm, msglvl, b, x, error);
+}
+
+const Kutuphane* sayan() {
+  static Kutuphane k = [] {
+    const Kutuphane* l = yukle();
+    if (!l) throw std::runtime_error("PARDISO katmanı yüklenemedi: " + neden().value_or(""));
+    gercek = l->pardiso;
+    Kutuphane s = *l;
+    s.pardiso = &sayan_pardiso;
+    return s;
+  }();
+  fazlar.clear();
+  return &k;
+}
+
+int say(int faz) { return static_cast<int>(std::count(fazlar.begin(), fazlar.end(), faz)); }
+
+// 3D Laplacian-like SPD matrix (n = m^3) with a shifted diagonal.
+Seyrek spd(int m, double kayma = 0.1) {
+  const int n = m * m * m;
+  std::vector<Eigen::Triplet<double>> t;
+  auto no = [m](int i, int j, int k) { return (k * m + j) * m + i; };
+  for (int k = 0; k < m; ++k)
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) {
+        const int r = no(i, j, k);
+        t.emplace_back(r, r, 6.0 + kayma);
+        if (i + 1 < m) { t.emplace_back(r, no(i + 1, j, k), -1.0); t.emplace_back(no(i + 1, j, k), r, -1.0); }
+        if (j + 1 < m) { t.emplace_back(r, no(i, j + 1, k), -1.0); t.emplace_back(no(i, j + 1, k), r, -1.0); }
+        if (k + 1 < m) { t.emplace_back(r, no(i, j, k + 1), -1.0); t.emplace_back(no(i, j, k + 1), r, -1.0); }
+      }
+  Seyrek A(n, n);
+  A.setFromTriplets(t.begin(), t.end());
+  return A;
+}
+
+TEST(Pardiso, CozumYogunCozumleUyusurVeSagTarafDegismez) {
+  const Seyrek A = spd(6);
+  const int n = static_cast<int>(A.rows());
+  Eigen::MatrixXd Ad = Eigen::MatrixXd(A);
+  Eigen::MatrixXd B = Eigen::MatrixXd::Random(n, 3);
+  const Eigen::MatrixXd B0 = B;
+  Pardiso p(A, sayan());
+  p.ayristir();
+  EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
+  // Five keys in order after a factorisation started on a prepared object.
+  EXPECT_EQ(p.bilgi().anahtarlar(),
+            (std::vector<std::string>{"cozumleme_s", "tahmin_MB", "ayristirma_s", "carpan_nnz", "bellek_MB"}));
+  EXPECT_GT(p.bilgi().tam("carpan_nnz"), A.nonZeros() / 2);
+  EXPECT_GT(p.bilgi().sayi("tahmin_MB"), 0.0);
+  const Eigen::MatrixXd X = p.coz(B);
+  EXPECT_EQ(B, B0);
+  ASSERT_EQ(X.rows(), n);
+  ASSERT_EQ(X.cols(), 3);
+  const Eigen::MatrixXd Xd = Ad.llt().solve(B);
+  EXPECT_LT((X - Xd).norm() / Xd.norm(), 1e-12);
+  const Vektor x1 = p.coz(Vektor(B.col(1)));
+  EXPECT_LT((x1 - Xd.col(1)).norm() / Xd.col(1).norm(), 1e-12);
+}
+
+TEST(Pardiso, YalnizUstUcgenOkunur) {
+  const Seyrek A = spd(4);
+  Seyrek bozuk = A;
+  for (int k = 0; k < bozuk.outerSize(); ++k)
+    for (Seyrek::InnerIterator it(bozuk, k); it; ++it)
+      if (it.col() < it.row()) it.valueRef() = 1e6;  // garbage below the diagonal
+  // The same matrix left uncompressed (rows with free room), as insert() leaves it.
+  Seyrek acik(A.rows(), A.cols());
+  acik.reserve(Eigen::VectorXi::Constant(A.rows(), 8));
+  for (int k = 0; k < bozuk.outerSize(); ++k)
+    for (Seyrek::InnerIterator it(bozuk, k); it; ++it) acik.insert(it.row(), it.col()) = it.value();
+  ASSERT_FALSE(acik.isCompressed());
+  const Vektor b = Vektor::LinSpaced(A.rows(), -1.0, 2.0);
+  const Vektor xd = Eigen::MatrixXd(A).llt().solve(b);
+  for (const Seyrek* M : {&bozuk, &acik}) {
+    Pardiso p(*M, sayan());
+    p.ayristir();
+    EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
+  }
+}
+
+// A matrix handed over as its upper triangle (rows in any column order) is used as it is:
+// the same solution, products with the whole symmetric matrix; an entry below the diagonal
+// means it is no triangle.
+TEST(Pardiso, UstUcgenDevralinir) {
+  const Seyrek A = spd(4);
+  Seyrek U = A.triangularView<Eigen::Upper>();
+  U.makeCompressed();
+  // Reverse each row's order: the object sorts it.
+  for (Eigen::Index i = 0; i < U.rows(); ++i) {
+    std::reverse(U.innerIndexPtr() + U.outerIndexPtr()[i], U.innerIndexPtr() + U.outerIndexPtr()[i + 1]);
+    std::reverse(U.valuePtr() + U.outerIndexPtr()[i], U.valuePtr() + U.outerIndexPtr()[i + 1]);
+  }
+  const Vektor b = Vektor::LinSpaced(A.rows(), -1.0, 2.0);
+  const Vektor xd = Eigen::MatrixXd(A).llt().solve(b);
+  Pardiso p(std::move(U), UstUcgen{}, sayan());
+  p.ayristir();
+  EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
+  EXPECT_LT((p.carp(b) - Vektor(A * b)).norm(), 1e-12 * b.norm());
+  EXPECT_THROW(Pardiso(Seyrek(A), UstUcgen{}, sayan()), std::invalid_argument);
+}
+
+TEST(Pardiso, KareOlmayanVeBosSatirliMatrisReddedilir) {
+  Seyrek kare_degil(3, 4);
+  kare_degil.insert(0, 0) = 1.0;
+  Seyrek bos_satir(3, 3);  // row 2 has only a value below the diagonal
+  bos_satir.insert(0, 0) = 2.0;
+  bos_satir.insert(1, 1) = 2.0;
+  bos_satir.insert(2, 0) = 1.0;
+  for (const Seyrek* A : {&kare_degil, &bos_satir}) {
+    const Kutuphane* lib = sayan();
+    try {
+      dene(*A, lib);
+      ADD_FAILURE() << "hata beklendi";
+    } catch (const PardisoHatasi& h) {
+      EXPECT_STREQ(h.what(), "matris kare değil ya da boş satırı var");
+    }
+    EXPECT_TRUE(fazlar.empty());
+  }
+}
+
+TEST(Pardiso, PozitifBelirliOlmayanMatrisDenedeEksi4VeBirakilir) {
+  Seyrek A = spd(4);
+  A.coeffRef(5, 5) = -50.0;  // indefinite
+  const Kutuphane* lib = sayan();
+  try {
+    dene(A, lib);
+    ADD_FAILURE() << "hata beklendi";
+  } catch (const PardisoHatasi& h) {
+    EXPECT_STREQ(h.what(),
+                 "PARDISO hata -4: sıfır ya da eksi pivot (matris pozitif belirli değil) (faz 22)");
+  }
+  EXPECT_EQ(fazlar, (std::vector<int>{11, 22, -1}));
+}
+
+TEST(Pardiso, BirakBirKezCagrilir) {
+  const Seyrek A = spd(3);
+  {
+    Pardiso p(A, sayan());
+    p.ayristir();
+    p.birak();
+    p.birak();
+  }
+  EXPECT_EQ(say(-1), 1);
+  { Pardiso p(A, sayan()); }  // prepared only: nothing called
+  EXPECT_TRUE(fazlar.empty());
+}
+
+TEST(Pardiso, BosBellekSiniri) {
+  const Seyrek A = spd(8);
+  double T;
+  {
+    Pardiso p(A, sayan());
+    T = p.cozumle();
+  }
+  ASSERT_GT(T, 0.0);
+  const double tam = T + BELLEK_PAYI_MB;
+  const auto bayt = [](double mb) { return static_cast<uint64_t>(mb * 1048576.0); };
+  // T is whole KB / 1024, so T + 1536 MB is a whole number of bytes.
+  ASSERT_EQ(static_cast<double>(bayt(tam)) / 1048576.0, tam);
+  bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(tam)); });
+  {
+    Deneme d = dene(A, sayan());
+    EXPECT_TRUE(d.nesne);
+    EXPECT_EQ(d.neden, "");
+    EXPECT_EQ(say(22), 1);
+  }
+  bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(tam) - 1); });
+  {
+    Deneme d = dene(A, sayan());
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(T, (static_cast<double>(bayt(tam)) - 1) / 1048576.0));
+    EXPECT_EQ(fazlar, (std::vector<int>{11, -1}));  // refused before phase 22
+  }
+  bos_bellek_okuyucu([] { return std::optional<uint64_t>(); });
+  EXPECT_EQ(bos_bellek_mb(), 0.0);
+  bos_bellek_okuyucu([] { return std::optional<uint64_t>(8ULL << 30); });
+  EXPECT_EQ(bos_bellek_mb(), 8192.0);
+  bos_bellek_okuyucu(nullptr);
+  EXPECT_GT(bos_bellek_mb(), 0.0);
+}
+
+TEST(Pardiso, MetinKurallari) {
+  EXPECT_EQ(bellek_nedeni(12345.6, 8000.2),
+            "PARDISO kullanılmadı: bellek yetmiyor (gereken ~12.346 MB, boş 8.000 MB)");
+  EXPECT_EQ(bellek_nedeni(512.0, 1234567.5),
+            "PARDISO kullanılmadı: bellek yetmiyor (gereken ~512 MB, boş 1.234.568 MB)");
+  EXPECT_EQ(bellek_nedeni(2.5, 3.5), "PARDISO kullanılmadı: bellek yetmiyor (gereken ~2 MB, boş 4 MB)");
+  EXPECT_EQ(hata_metni(-4), "sıfır ya da eksi pivot (matris pozitif belirli değil)");
+  EXPECT_EQ(hata_metni(-11), "geçici dosyaya okuma / yazma hatası");
+  EXPECT_EQ(hata_metni(-12), "bilinmeyen");
+  EXPECT_EQ(hata_metni(3), "bilinmeyen");
+  struct { std::optional<std::string> deger; bool kapali; } tablo[] = {
+      {"0", true}, {"1", false}, {"00", false}, {" 0", false}, {"false", false}, {"", false},
+      {std::nullopt, false}};
+  for (const auto& s : tablo) EXPECT_EQ(kapali_mi(s.deger), s.kapali) << s.deger.value_or("<yok>");
+}
+
+TEST(Pardiso, KatmaninBilgisi) {
+  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  const Kayit b = bilgi();
+  EXPECT_EQ(b.anahtarlar(), (std::vector<std::string>{"surum", "klasor", "katman", "is_parcacigi"}));
+  EXPECT_NE(b.metin("surum").find(onemkl_mi() ? "Math Kernel Library" : "MUMPS 5."), std::string::npos)
+      << b.metin("surum");
+  EXPECT_GE(b.tam("is_parcacigi"), 1);
+  EXPECT_FALSE(neden().has_value());
+}
+
+}  // namespace

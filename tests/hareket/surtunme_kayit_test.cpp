@@ -1,0 +1,113 @@
+// Friction record in the calculation file: metadata text, rebuilding, defaults and damaged input.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "kmq/temel/json.h"
+#include "kmq/temel/npz.h"
+#include "kmq/hareket/surtunme_kayit.h"
+
+namespace {
+
+using namespace kmq;
+using surtunme::Bilgi;
+
+npz::Dizi i1(int64_t r, int64_t c, std::vector<int8_t> v) {
+  npz::Dizi d;
+  d.tur = npz::Tur::I1;
+  d.sekil = {r, c};
+  d.i1 = std::move(v);
+  return d;
+}
+
+// Joints 3 and 5: 3 sticks from the start, 5 slides in the positive direction; two samples.
+Bilgi ornek() {
+  Bilgi b;
+  b.mafsallar = {3, 5};
+  b.mu = {0.1, 0.15};
+  b.mu_durgun = {0.12, 0.15};
+  b.kip.resize(2, 2);
+  b.kip << 2, 1, 2, 1;
+  b.kuvvet.resize(2, 2);
+  b.kuvvet << -0.3, -1.5, -0.25, -1.5;
+  b.isi = Eigen::Vector2d(0.0, 0.75);
+  b.olaylar = {{0.0, 3, "yapıştı"}, {0.0, 5, "kayıyor +1"}};
+  return b;
+}
+
+npz::Arsiv diziler(const Bilgi& b) {
+  return {{"surtunme_kip", i1(b.kip.rows(), b.kip.cols(), std::vector<int8_t>(b.kip.data(), b.kip.data() + b.kip.size()))},
+          {"surtunme_kuvvet", npz::kayanlar(b.kuvvet)},
+          {"surtunme_isi", npz::kayanlar(std::vector<double>(b.isi.data(), b.isi.data() + b.isi.size()))}};
+}
+
+TEST(SurtunmeKayit, MetaWritesTheSixKeysAndKurReadsThemBack) {
+  const Bilgi b = ornek();
+  const std::string metin = json::yaz(json::Deger(surtunme::meta(b)), {.ascii = false});
+  EXPECT_EQ(metin,
+            "{\"mafsallar\": [3, 5], \"mu\": [0.1, 0.15], \"mu_durgun\": [0.12, 0.15], "
+            "\"olaylar\": [[0.0, 3, \"yapıştı\"], [0.0, 5, \"kayıyor +1\"]], \"tasma\": 0, \"durma\": null}");
+  const json::Deger d = json::oku(metin);
+  const auto k = surtunme::kur(&d, diziler(b));
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->mafsallar, b.mafsallar);
+  EXPECT_EQ(k->mu, b.mu);
+  EXPECT_EQ(k->mu_durgun, b.mu_durgun);
+  EXPECT_EQ(k->kip, b.kip);
+  EXPECT_EQ(k->kuvvet, b.kuvvet);
+  EXPECT_EQ(k->isi, b.isi);
+  EXPECT_EQ(k->olaylar, b.olaylar);
+  EXPECT_EQ(k->tasma, 0);
+  EXPECT_FALSE(k->durma);
+}
+
+TEST(SurtunmeKayit, NegativeSlideKeepsTheMinusSignAndDurmaRoundTrips) {
+  Bilgi b = ornek();
+  b.olaylar = {{0.125, 5, "kayıyor \u22121"}};
+  b.durma = 0.0;
+  b.tasma = 2;
+  const std::string metin = json::yaz(json::Deger(surtunme::meta(b)));
+  EXPECT_NE(metin.find("\"kay\\u0131yor \\u22121\""), std::string::npos) << metin;
+  EXPECT_NE(metin.find("\"tasma\": 2, \"durma\": 0.0}"), std::string::npos) << metin;
+  const json::Deger d = json::oku(metin);
+  const auto k = surtunme::kur(&d, diziler(b));
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->olaylar[0].kip, "kayıyor \u22121");
+  EXPECT_EQ(k->durma, std::optional<double>(0.0));
+  EXPECT_EQ(k->tasma, 2);
+}
+
+TEST(SurtunmeKayit, AbsentRecordDefaultsAndDamage) {
+  const npz::Arsiv a = diziler(ornek());
+  const json::Deger bos = json::oku("{}"), yok = json::oku("null");
+  EXPECT_FALSE(surtunme::kur(nullptr, a));
+  EXPECT_FALSE(surtunme::kur(&bos, a));
+  EXPECT_FALSE(surtunme::kur(&yok, {}));
+
+  const std::string govde = "\"mafsallar\": [3, 5], \"mu\": [0.1, 0.15], \"mu_durgun\": [0.12, 0.15], ";
+  const json::Deger eski = json::oku("{" + govde + "\"olaylar\": [[0.0, 3, \"yapıştı\"]]}");
+  const auto k = surtunme::kur(&eski, a);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->tasma, 0);
+  EXPECT_FALSE(k->durma);
+  ASSERT_EQ(k->olaylar.size(), 1u);
+  EXPECT_EQ(k->olaylar[0], (surtunme::Olay{0.0, 3, "yapıştı"}));
+
+  for (const std::string olay : {"[0.0, 3]", "[0.0, 3, \"yapıştı\", 1]"}) {
+    const json::Deger d = json::oku("{" + govde + "\"olaylar\": [" + olay + "]}");
+    EXPECT_THROW(surtunme::kur(&d, a), std::runtime_error) << olay;
+  }
+  const json::Deger eksik = json::oku("{\"mafsallar\": [3, 5], \"mu\": [0.1, 0.15], \"olaylar\": []}");
+  EXPECT_THROW(surtunme::kur(&eksik, a), std::invalid_argument);
+  // Arrays missing, of another type or shape than the joints say.
+  npz::Arsiv kisa = a;
+  kisa.pop_back();
+  npz::Arsiv tur = a;
+  tur[0].second = npz::kayanlar(std::vector<double>{2, 1, 2, 1});
+  npz::Arsiv sekil = a;
+  sekil[1].second = npz::kayanlar(std::vector<double>{1, 2, 3, 4});
+  for (const auto& bozuk : {kisa, tur, sekil}) EXPECT_THROW(surtunme::kur(&eski, bozuk), std::runtime_error);
+}
+
+}  // namespace

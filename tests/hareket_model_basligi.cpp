@@ -1,3 +1,0 @@
-// Compiled without the CAD kernel's include folder: the motion model's header must not need it.
-#include "kmq/hareket_model.h"
-#include "kmq/hareket_dinamik.h"

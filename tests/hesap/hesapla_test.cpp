@@ -1,0 +1,730 @@
+// Analysis driver on real parts, checked against closed forms: cantilever deflection and
+// frequency, Euler buckling, Kirsch plate; error paths; the mesh cache file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <unistd.h>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/json.h"
+#include "kmq/cozum/malzeme.h"
+#include "kmq/temel/npz.h"
+#include "kmq/cozum/sinir.h"
+#include "tests/hesap/yardimci.h"
+#include "kmq/hesap/yorulma.h"
+
+using namespace kmq;
+using namespace kmq::hesap;
+using namespace hesap_yardimci;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Restores the solver's switches when the test ends, also when an assertion ends it early.
+struct CozucuAyariGeri {
+  int sinir = cozucu::ayarlar().dogrudan_sinir.load();
+  ~CozucuAyariGeri() {
+    cozucu::ayarlar().dogrudan_sinir = sinir;
+    pardiso::bos_bellek_okuyucu({});
+  }
+};
+
+Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
+  const std::string d = fikstur("kutu_200x20x20.step");
+  Girdi g{.dosya = d, .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, F)}};
+  g.kenar = kenar;
+  g.frekans_adedi = 0;
+  return g;
+}
+
+// Mean displacement of the nodes at x = 200 (the loaded end).
+Nokta3 uc_cokmesi(const Sonuc& r) {
+  Nokta3 t = Nokta3::Zero();
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - 200.0) < 1e-6) {
+      t += r.u.row(i).transpose();
+      ++adet;
+    }
+  return t / adet;
+}
+
+struct Kayitci {
+  std::vector<std::string> metinler;
+  Ilerleme f() {
+    return [this](const std::string& m) { metinler.push_back(m); };
+  }
+  bool var(const std::string& bas) const {
+    for (const auto& m : metinler)
+      if (m.rfind(bas, 0) == 0) return true;
+    return false;
+  }
+};
+
+// Message of the error of type Hata that f throws, or "(hata yok)".
+template <class Hata>
+std::string hata_metni(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Hata& h) {
+    return h.what();
+  }
+  return "(hata yok)";
+}
+
+template <class Hata>
+std::string hata_metni(const Girdi& g) {
+  return hata_metni<Hata>([&] { hesapla(g, [](const std::string&) {}); });
+}
+
+bool sonu(const std::string& s, const std::string& son) {
+  return s.size() >= son.size() && s.compare(s.size() - son.size(), son.size(), son) == 0;
+}
+
+}  // namespace
+
+// Cantilever 200 x 20 x 20 mm clamped at x = 0, 1000 N down at x = 200.
+TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 4.0);
+  g.frekans_adedi = 2;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+
+  // Timoshenko beam: P L^3 / (3 E I) + P L / (kappa G A), rectangular kappa = 10(1+nu)/(12+11nu).
+  const double L = 200, b = 20, A = b * b, I = b * b * b * b / 12, P = 1000;
+  const double G = mz.E / (2 * (1 + mz.nu)), kappa = 10 * (1 + mz.nu) / (12 + 11 * mz.nu);
+  const double cokme = P * L * L * L / (3 * mz.E * I) + P * L / (kappa * G * A);
+  EXPECT_NEAR(cokme, 0.959, 0.001);
+  EXPECT_NEAR(-uc_cokmesi(r).z(), cokme, 0.02 * cokme);
+
+  // First bending frequency of a clamped-free beam: (1.8751^2 / 2 pi) sqrt(E I / (rho A L^4)).
+  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) *
+                    std::sqrt(mz.E * I / (mz.rho * A * L * L * L * L));
+  EXPECT_NEAR(f1, 417.8, 0.5);
+  ASSERT_EQ(r.frekanslar.size(), 2);
+  EXPECT_NEAR(r.frekanslar[0], f1, 0.03 * f1);
+  ASSERT_TRUE(r.kipler.has_value());
+  EXPECT_EQ(r.kipler->rows(), 3 * r.ag.dugum.rows());
+  for (int j = 0; j < 2; ++j) {  // largest nodal displacement of every mode is 1
+    double m = 0;
+    for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+      m = std::max(m, r.kipler->block(3 * i, j, 3, 1).norm());
+    EXPECT_NEAR(m, 1.0, 1e-12);
+  }
+
+  // Mass, equilibrium, reaction.
+  EXPECT_NEAR(r.kutle_kg, mz.rho * 80000 * 1000, 1e-3 * mz.rho * 80000 * 1000);
+  EXPECT_NEAR(r.toplam_yuk.z(), -1000.0, 1e-9);
+  EXPECT_NEAR(r.tepki.z(), 1000.0, 1e-3);
+  EXPECT_LT(r.denge_farki(), 1e-6);
+
+  // Bending stress at the root, outside the clamp: M c / I = 1000*200*10/13333 = 150 MPa;
+  // the nodes next to the clamp carry some constraint stress, so only a broad band is checked.
+  EXPECT_GT(r.vm_max_mesnet_disi(), 100.0);
+  EXPECT_LT(r.vm_max_mesnet_disi(), 220.0);
+  EXPECT_NEAR(r.emniyet_akma(), mz.Re / r.vm_max(), 1e-12);
+  EXPECT_FALSE(r.burkulma.has_value());
+  EXPECT_FALSE(r.burkulma_kipleri.has_value());
+
+  // Progress texts in order, timings and solver notes.
+  ASSERT_GE(k.metinler.size(), 4u);
+  EXPECT_EQ(k.metinler[0], "STEP okunuyor: kutu_200x20x20.step");
+  EXPECT_EQ(k.metinler[1], "Ağ kuruluyor…");
+  EXPECT_EQ(k.metinler[2].rfind("Ağ: ", 0), 0u) << k.metinler[2];
+  EXPECT_TRUE(sonu(k.metinler[2], " mm)")) << k.metinler[2];
+  EXPECT_TRUE(k.var("Statik çözüm…"));
+  EXPECT_EQ(k.metinler.back(), "Doğal frekanslar…");
+  EXPECT_FALSE(k.var("Burkulma"));
+  for (const char* anahtar : {"okuma_s", "kurma_s", "statik_s", "frekans_s", "toplam_s"})
+    EXPECT_TRUE(r.sureler.al(anahtar).has_value()) << anahtar;
+  EXPECT_FALSE(r.sureler.al("burkulma_s").has_value());
+  EXPECT_FALSE(r.sureler.al("ag_dosyasi").has_value());
+  EXPECT_TRUE(r.cozum.frekans_ic_cozum.has_value());
+  EXPECT_FALSE(r.cozum.burkulma_ic_cozum.has_value());
+  EXPECT_TRUE(r.kati.has_value());
+  EXPECT_EQ(r.montaj, nullptr);
+}
+
+// The same bar pushed along its axis: first buckling factor against Euler's clamped-free load.
+TEST(HesapHesapla, EulerBurkulmasi) {
+  Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 5.0);
+  g.burkulma_adedi = 2;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+  const double I = 20.0 * 20 * 20 * 20 / 12, L = 200;
+  const double euler = std::numbers::pi * std::numbers::pi * mz.E * I / (4 * L * L) / 1000.0;
+  ASSERT_TRUE(r.burkulma.has_value());
+  ASSERT_GE(r.burkulma->size(), 1);
+  EXPECT_NEAR((*r.burkulma)[0], euler, 0.05 * euler);
+  EXPECT_TRUE(r.burkulma_kipleri.has_value());
+  EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
+  EXPECT_TRUE(r.cozum.burkulma_ic_cozum.has_value());
+  EXPECT_TRUE(k.var("Burkulma (doğrusal)…") ||
+              k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
+  // Factor ~170: the material yields long before the bar buckles.
+  EXPECT_TRUE(r.burkulma_once_akma());
+  EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
+  // No frequencies: the mass matrix is not built, the mass is still rho x volume.
+  EXPECT_NEAR(r.kutle_kg, mz.rho * 80000 * 1000, 1e-9 * mz.rho * 80000 * 1000);
+  EXPECT_FALSE(r.sureler.al("frekans_s").has_value());
+  EXPECT_FALSE(r.cozum.frekans_ic_cozum.has_value());
+  EXPECT_FALSE(k.var("Doğal frekanslar"));
+}
+
+// A bar only in tension has no compression mode: an empty factor list, no modes.
+TEST(HesapHesapla, CekmedeBurkulmaYok) {
+  Girdi g = cubuk_girdisi({1000.0, 0.0, 0.0}, 10.0);
+  g.burkulma_adedi = 1;
+  Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.burkulma.has_value());
+  EXPECT_EQ(r.burkulma->size(), 0);
+  EXPECT_FALSE(r.burkulma_kipleri.has_value());
+  EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
+  ASSERT_FALSE(r.uyarilar.empty());
+  EXPECT_EQ(r.uyarilar.back(),
+            "Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya da "
+            "çok zayıf.");
+}
+
+// Plate 100 x 60 x 10 with a hole r 3 at its centre, pulled along x: the hoop stress at the
+// hole is about three times the nominal stress (Kirsch; d/W = 0.1 adds about 1 %).
+TEST(HesapHesapla, KirschDelikliLevha) {
+  const std::string d = fikstur("levha_delikli.step");
+  const double sigma = 10.0;  // MPa over the gross section 60 x 10
+  Girdi g{.dosya = d, .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {sigma * 600.0, 0.0, 0.0})}};
+  g.kenar = 4.0;
+  g.frekans_adedi = 0;
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  // The hole (r 3 < twice the edge) is refined; the mesh summary names it.
+  ASSERT_FALSE(r.ag.inceltme.empty());
+  EXPECT_EQ(k.metinler.at(2), "Ağ: " + bin_ayrac(double(r.ag.tet10.rows())) + " eleman, " +
+                                  bin_ayrac(double(3 * r.ag.dugum.rows())) +
+                                  " serbestlik derecesi (kenar 4,00 mm; " +
+                                  inceltme_metni(r.ag.inceltme) + ")");
+  double tepe = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) {
+    const double rr = std::hypot(r.ag.dugum(i, 0) - 50.0, r.ag.dugum(i, 1) - 30.0);
+    if (r.gecerli[i] && rr < 4.0) tepe = std::max(tepe, r.vm[i]);
+  }
+  EXPECT_NEAR(tepe / sigma, 3.0, 0.3);
+  // The peak of the whole part outside the clamp is the hole.
+  const auto yer = r.vm_max_mesnet_disi_yer();
+  ASSERT_TRUE(yer.has_value());
+  EXPECT_LT(std::hypot(yer->x() - 50.0, yer->y() - 30.0), 4.0);
+}
+
+TEST(HesapHesapla, HatalarCokmedenCumleyleBiter) {
+  const std::string kutu = fikstur("kutu_200x20x20.step");
+  Girdi temel = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+
+  {  // a support list that holds no face: the solver finds nothing fixed
+    Girdi g = temel;
+    g.sabitler = {sinir::Sabit({})};
+    const std::string m = hata_metni<CozumHatasi>(g);
+    EXPECT_EQ(m, "Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
+  }
+  {  // no support at all: refused before meshing, no cache file written
+    Girdi g = temel;
+    g.sabitler.clear();
+    g.yukler.clear();
+    const fs::path yol = fs::temp_directory_path() / ("kmq_hesap_bos_" + std::to_string(::getpid()) + ".npz");
+    g.ag_dosyasi = yol.string();
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "En az bir sabit (mesnet) yüz gerekli.");
+    EXPECT_FALSE(fs::exists(yol));
+  }
+  {  // a load on a face the solid does not have
+    Girdi g = temel;
+    g.yukler = {sinir::Kuvvet({99}, {0.0, 0.0, -1.0})};
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yüz 99 yok (katının 6 yüzü var).");
+  }
+  {  // loads that are zero everywhere
+    Girdi g = temel;
+    g.yukler = {sinir::Kuvvet({yuz_bul(kutu, 0, 200.0)}, {0.0, 0.0, 0.0})};
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yük yok ya da toplamı sıfır.");
+    g.yukler.clear();
+    EXPECT_EQ(hata_metni<SinirHatasi>(g), "Yük yok ya da toplamı sıfır.");
+  }
+  {  // solid numbers outside the file, checked before the supports
+    Girdi g = temel;
+    g.sabitler.clear();
+    g.kati_no = 3;
+    EXPECT_EQ(hata_metni<AgHatasi>(g), "Katı 3 yok (dosyada 1 katı var).");
+    g.kati_no = -1;
+    EXPECT_EQ(hata_metni<AgHatasi>(g), "Katı -1 yok (dosyada 1 katı var).");
+    // Without a callback the texts go to standard output, one line each.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(hesapla(g), AgHatasi);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "STEP okunuyor: kutu_200x20x20.step\n");
+  }
+  {  // unknown material: the table's own error, before any progress text
+    Girdi g = temel;
+    g.malzeme = "yok böyle malzeme";
+    Kayitci k;
+    EXPECT_THROW(hesapla(g, k.f()), AnahtarHatasi);
+    EXPECT_TRUE(k.metinler.empty());
+  }
+  {  // missing STEP file
+    Girdi g = temel;
+    g.dosya = fikstur("olmayan.step");
+    EXPECT_THROW(hesapla(g, [](const std::string&) {}), AgHatasi);
+  }
+}
+
+// Counts and option values are refused before anything else: no progress text, no STEP file
+// read, no cache file written.
+TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[&](Girdi& g) { g.kenar = nan; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: nan mm)."},
+      {[](Girdi& g) { g.kenar = -8.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: -8.0 mm)."},
+      {[](Girdi& g) { g.kenar = 0.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: 0.0 mm)."},
+      {[&](Girdi& g) { g.kenar = inf; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: inf mm)."},
+      {[](Girdi& g) { g.aci = 0.0; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: 0.0 rad)."},
+      {[&](Girdi& g) { g.aci = nan; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: nan rad)."},
+      {[](Girdi& g) { g.aci = -0.1; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: -0.1 rad)."},
+      {[](Girdi& g) { g.frekans_adedi = -1; }, "Frekans adedi negatif olamaz (verilen: -1)."},
+      {[](Girdi& g) { g.burkulma_adedi = -1; }, "Burkulma adedi negatif olamaz (verilen: -1)."},
+  };
+  GeciciKlasor gecici("kmq_hesap_girdi");
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    g.malzeme = "yok böyle malzeme";  // the options come before the material lookup too
+    d.degistir(g);
+    Kayitci k;
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
+    EXPECT_TRUE(k.metinler.empty());
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // An edge given as absent is the mesher's choice, not an error.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  EXPECT_NO_THROW(girdi_denetle(g));
+  g.kenar.reset();
+  g.frekans_adedi = 0;
+  EXPECT_NO_THROW(girdi_denetle(g));
+}
+
+// Material values are checked in the program's units: a density of 5e-324 kg/m³ is 0 t/mm³.
+TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
+  const malzeme::Malzeme celik = malzeme::bul(CELIK);
+  EXPECT_NO_THROW(malzeme_denetle(celik));
+  struct Durum {
+    std::function<void(malzeme::Malzeme&)> degistir;
+    std::string son;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Durum durumlar[] = {
+      {[](malzeme::Malzeme& m) { m.rho = 5e-324 * 1e-12; }, "yoğunluk sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[](malzeme::Malzeme& m) { m.E = 0.0; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (0.0)."},
+      {[&](malzeme::Malzeme& m) { m.E = nan; }, "elastisite modülü sonlu ve sıfırdan büyük olmalı (nan)."},
+      {[](malzeme::Malzeme& m) { m.Re = -235.0; }, "akma dayanımı sonlu ve sıfırdan büyük olmalı (-235.0)."},
+      {[](malzeme::Malzeme& m) { m.Rm = HUGE_VAL; }, "çekme dayanımı sonlu ve sıfırdan büyük olmalı (inf)."},
+      {[](malzeme::Malzeme& m) { m.nu = 0.5; }, "Poisson oranı -1 ile 0,5 arasında olmalı (0.5)."},
+      {[](malzeme::Malzeme& m) { m.nu = -1.0; }, "Poisson oranı -1 ile 0,5 arasında olmalı (-1.0)."},
+      {[&](malzeme::Malzeme& m) { m.nu = nan; }, "Poisson oranı -1 ile 0,5 arasında olmalı (nan)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.son);
+    malzeme::Malzeme m = celik;
+    d.degistir(m);
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { malzeme_denetle(m); }), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
+  }
+  // The smallest positive value is a value, not a zero.
+  malzeme::Malzeme kucuk = celik;
+  kucuk.E = 5e-324;
+  EXPECT_NO_THROW(malzeme_denetle(kucuk));
+}
+
+// Face numbers of supports and loads are checked right after the STEP file is read, before
+// meshing: the progress texts end with the reading, and no cache file is written.
+TEST(HesapHesapla, YuzNumarasiAglamadanOnceDenetlenir) {
+  GeciciKlasor gecici("kmq_hesap_yuz");
+  struct Durum {
+    std::function<void(Girdi&)> degistir;
+    const char* cumle;
+  };
+  const Durum durumlar[] = {
+      {[](Girdi& g) { g.sabitler = {sinir::Sabit({99})}; }, "Yüz 99 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.sabitler.push_back(sinir::Sabit({0})); }, "Yüz 0 yok (katının 6 yüzü var)."},
+      {[](Girdi& g) { g.yukler.push_back(sinir::Basinc({7}, 1.0)); }, "Yüz 7 yok (katının 6 yüzü var)."},
+      // supports are examined before loads
+      {[](Girdi& g) {
+         g.yukler = {sinir::Basinc({8}, 1.0)};
+         g.sabitler = {sinir::Sabit({1, 9})};
+       },
+       "Yüz 9 yok (katının 6 yüzü var)."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.cumle);
+    Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 2.5);
+    g.ag_dosyasi = (gecici.yol / "ag.npz").string();
+    d.degistir(g);
+    Kayitci k;
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { hesapla(g, k.f()); }), d.cumle);
+    EXPECT_EQ(k.metinler, std::vector<std::string>{"STEP okunuyor: kutu_200x20x20.step"});
+    EXPECT_FALSE(fs::exists(gecici.yol / "ag.npz"));
+  }
+  // Gravity names no face and passes.
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.yukler.push_back(sinir::YerCekimi());
+  Kayitci k;
+  EXPECT_NO_THROW(hesapla(g, k.f()));
+}
+
+// The two stages on their own: a plain model, then a solution that keeps its prepared system
+// for further solves when asked.
+TEST(HesapHesapla, ModelVeCozumAsamalari) {
+  const Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  Kayitci k;
+  const Model m = tek_kati_modeli(g, k.f());
+  EXPECT_EQ(m.kaynak, AgKaynagi::ag_kurucu);
+  EXPECT_EQ(m.yuz_sayisi, 6);
+  ASSERT_EQ(m.malzemeler.size(), 1u);
+  EXPECT_EQ(m.malzemeler[0].ad, CELIK);
+  EXPECT_EQ(m.eleman_malzemesi.size(), static_cast<size_t>(m.ag.tet10.rows()));
+  EXPECT_TRUE(m.sureler.al("okuma_s").has_value());
+  EXPECT_EQ(k.metinler[1], "Ağ kuruluyor…");
+
+  const Cozum c = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_EQ(c.hazir, nullptr);
+  const Cozum s = coz(m, g.sabitler, g.yukler, {.frekans_adedi = 0, .sistemi_sakla = true}, k.f());
+  ASSERT_NE(s.hazir, nullptr);
+  EXPECT_TRUE(s.u == c.u);
+  // The kept operator solves again: Kf x = Kf 1 gives x = 1.
+  const Vektor bir = Vektor::Ones(s.hazir->serbest.size());
+  const auto [x, yineleme] = s.hazir->ters->coz(s.hazir->carp(bir));
+  EXPECT_LT((x - bir).cwiseAbs().maxCoeff(), 1e-8);
+  s.hazir->ters->birak();
+  // Elements split over two entries of the same material: the groups add up to the same system.
+  Model iki = m;
+  iki.malzemeler.push_back(iki.malzemeler[0]);
+  for (size_t e = 0; e < iki.eleman_malzemesi.size(); e += 2) iki.eleman_malzemesi[e] = 1;
+  const Cozum c2 = coz(iki, g.sabitler, g.yukler, {.frekans_adedi = 0}, k.f());
+  EXPECT_LT((c2.u - c.u).norm(), 1e-9 * c.u.norm());
+  EXPECT_NEAR(c2.kutle_kg, c.kutle_kg, 1e-12 * c.kutle_kg);
+  EXPECT_LT((c2.vm - c.vm).cwiseAbs().maxCoeff(), 1e-6 * c.vm.maxCoeff());
+}
+
+// A cache path that names no file: the first run meshes and writes it, the second reads it and
+// gives the same results.
+TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
+  const GeciciKlasor gecici("kmq_hesap_test_");
+  const fs::path& klasor = gecici.yol;
+  const fs::path yol = klasor / "cubuk.npz";
+
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
+  g.ag_dosyasi = yol.string();
+  Kayitci k1, k2;
+  Sonuc r1 = hesapla(g, k1.f());
+  ASSERT_TRUE(fs::is_regular_file(yol));
+  EXPECT_TRUE(k1.var("Ağ kuruluyor…"));
+  const auto zaman = fs::last_write_time(yol);
+
+  Sonuc r2 = hesapla(g, k2.f());
+  EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
+  EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk.npz"));
+  // "Read from the cache" is a marker, not a time, written as JSON true.
+  EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
+  EXPECT_FALSE(r2.sureler.al("ag_dosyasi").has_value());
+  EXPECT_FALSE(r1.sureler.isaretli("ag_dosyasi"));
+  EXPECT_NE(json::yaz(json::Deger(sozluk(r2.sureler))).find(", \"ag_dosyasi\": true, "), std::string::npos);
+  EXPECT_TRUE(r1.sureler.al("kayit_s").has_value());  // the cache write has its own time
+  EXPECT_FALSE(r2.sureler.al("kayit_s").has_value());
+  EXPECT_FALSE(r2.sureler.al("hacim_s").has_value());
+  EXPECT_EQ(fs::last_write_time(yol), zaman);  // never rewritten
+
+  // Timing keys in the order of the steps: the fresh mesh's own step keys after "okuma_s", the
+  // cache's single marker in their place.
+  auto anahtarlar = [](const Sonuc& r) {
+    std::vector<std::string> a;
+    for (const auto& [k, v] : r.sureler.ogeler()) a.push_back(k);
+    return a;
+  };
+  const std::vector<std::string> a1 = anahtarlar(r1), a2 = anahtarlar(r2);
+  ASSERT_GE(a1.size(), 8u);
+  EXPECT_EQ(a1.front(), "okuma_s");
+  for (const char* k : {"yuzey_s", "hacim_s", "eslesme_s", "izdusum_s"})
+    EXPECT_NE(std::find(a1.begin() + 1, a1.end() - 3, k), a1.end() - 3) << k;
+  EXPECT_EQ(std::vector<std::string>(a1.end() - 3, a1.end()),
+            (std::vector<std::string>{"kurma_s", "statik_s", "toplam_s"}));
+  EXPECT_EQ(a2, (std::vector<std::string>{"okuma_s", "ag_dosyasi", "kurma_s", "statik_s", "toplam_s"}));
+  // Progress texts of the cached run, in order.
+  ASSERT_GE(k2.metinler.size(), 4u);
+  EXPECT_EQ(k2.metinler[0], "STEP okunuyor: kutu_200x20x20.step");
+  EXPECT_EQ(k2.metinler[1], "Ağ dosyadan okunuyor: cubuk.npz");
+  EXPECT_EQ(k2.metinler[2].rfind("Ağ: ", 0), 0u);
+  const size_t s = k2.metinler.size();
+  const bool izdusum = r2.ag.izdusum.has_value();
+  EXPECT_EQ(k2.metinler[3].rfind("Sınır düğümleri CAD yüzüne oturtuldu: ", 0) == 0, izdusum);
+  EXPECT_EQ(k2.metinler[izdusum ? 4 : 3], "Statik çözüm…");
+  EXPECT_LE(s, izdusum ? 6u : 5u);  // at most the solver's remark after it
+
+  ASSERT_EQ(r1.ag.dugum.rows(), r2.ag.dugum.rows());
+  EXPECT_TRUE(r1.ag.dugum == r2.ag.dugum);
+  EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
+  EXPECT_LE((r1.u - r2.u).cwiseAbs().maxCoeff(), 1e-12 * r1.u.cwiseAbs().maxCoeff());
+  EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
+  EXPECT_EQ(r1.vm_max_dugum(), r2.vm_max_dugum());
+
+  // The same cache used for another solid is refused and left in place.
+  Girdi baska = g;
+  const std::string levha = fikstur("kutu_100x50x10.step");
+  baska.dosya = levha;
+  baska.sabitler = {sinir::Sabit({yuz_bul(levha, 0, 0.0)})};
+  baska.yukler = {sinir::Kuvvet({yuz_bul(levha, 0, 100.0)}, {0.0, 0.0, -10.0})};
+  EXPECT_EQ(hata_metni<AgHatasi>(baska),
+            "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+            "yeniden ağlayın.");
+  EXPECT_TRUE(fs::is_regular_file(yol));
+}
+
+// The cache check: a stored mesh volume within 2 % of the CAD volume is accepted, beyond it
+// refused; a boundary face number the solid does not have is refused.
+TEST(HesapHesapla, AgDosyasiDenetimi) {
+  const GeciciKlasor gecici("kmq_hesap_denetim_");
+  const fs::path& klasor = gecici.yol;
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  const double V = 80000.0;
+
+  // olcek stretches the mesh along x (its element volume follows); hacim is the stored number.
+  struct Durum { const char* ad; double olcek; double hacim; int64_t yuz; bool kabul; };
+  const Durum durumlar[] = {
+      {"h1.npz", 1.015, 1.015 * V, 6, true},  {"h2.npz", 0.985, 0.985 * V, 6, true},
+      {"h3.npz", 1.025, 1.025 * V, 6, false}, {"h4.npz", 0.975, 0.975 * V, 6, false},
+      {"y7.npz", 1.0, V, 7, false},
+      // The stored number does not decide, the elements do.
+      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, true},
+  };
+  for (const auto& d : durumlar) {
+    ag::Ag a = asil;
+    a.dugum.col(0) *= d.olcek;
+    a.hacim = d.hacim;
+    a.sinir_yuz[0] = d.yuz;
+    const fs::path yol = klasor / d.ad;
+    a.kaydet(yol);
+    Girdi h = g;
+    h.ag_dosyasi = yol.string();
+    if (d.kabul) {
+      EXPECT_NO_THROW(hesapla(h, [](const std::string&) {})) << d.ad;
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(h),
+                "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
+                "yeniden ağlayın.")
+          << d.ad;
+      EXPECT_TRUE(fs::is_regular_file(yol)) << d.ad;  // left for the user to delete
+    }
+  }
+
+  // A file of another format tag and a file that is no archive: the mesh module's sentences,
+  // which ask to delete the file; the file stays.
+  {
+    const fs::path eski = klasor / "eski.npz", bozuk = klasor / "bozuk.npz";
+    npz::Arsiv arsiv;
+    arsiv.emplace_back("bicim", npz::metin("kmq-ag-3"));
+    npz::yaz(eski, arsiv, true);
+    { std::ofstream(bozuk) << "bu bir ağ dosyası değil"; }
+    for (const fs::path& yol : {eski, bozuk}) {
+      Girdi h = g;
+      h.ag_dosyasi = yol.string();
+      const std::string m = hata_metni<AgHatasi>(h);
+      EXPECT_TRUE(sonu(m, yol.string() + " — dosyayı silip yeniden ağlayın.")) << m;
+      EXPECT_TRUE(fs::is_regular_file(yol));
+    }
+    Girdi h = g;
+    h.ag_dosyasi = eski.string();
+    EXPECT_EQ(hata_metni<AgHatasi>(h).rfind("Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): ", 0), 0u);
+  }
+
+  // A stored projection report and refinement map are summarised in the progress texts; a
+  // withdrawn projection gives no summary but a warning.
+  ag::Ag a = asil;
+  a.izdusum = ag::IzdusumRaporu{.kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2,
+                                .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
+  a.inceltme = {{3, 0.38}, {4, 1.2}};
+  Girdi h = g;
+  h.ag_dosyasi = (klasor / "izdusum.npz").string();
+  a.kaydet(*h.ag_dosyasi);
+  Kayitci k;
+  Sonuc r = hesapla(h, k.f());
+  ASSERT_GE(k.metinler.size(), 4u);
+  EXPECT_EQ(k.metinler[1], "Ağ dosyadan okunuyor: izdusum.npz");
+  EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " +
+                               bin_ayrac(double(a.sd())) + " serbestlik derecesi (kenar " +
+                               sayi(a.kenar) + " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
+  EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
+  for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
+
+  a.izdusum->geri_alinan = -1;
+  h.ag_dosyasi = (klasor / "geri.npz").string();
+  a.kaydet(*h.ag_dosyasi);
+  Kayitci k2;
+  r = hesapla(h, k2.f());
+  EXPECT_FALSE(k2.var("Sınır düğümleri"));
+  EXPECT_TRUE(k2.var("Ağ: "));
+  EXPECT_NE(std::find(r.uyarilar.begin(), r.uyarilar.end(),
+                      "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı "
+                      "ağla hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur."),
+            r.uyarilar.end());
+}
+
+// Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
+// iterative back end a single solid gets the long buckling note and the short frequency text.
+TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
+  const CozucuAyariGeri geri;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+  Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
+  g.burkulma_adedi = 1;
+  g.frekans_adedi = 1;
+
+  Kayitci k;
+  Sonuc r = hesapla(g, k.f());
+  const auto it = std::find(k.metinler.begin(), k.metinler.end(), "Statik çözüm…");
+  ASSERT_NE(it, k.metinler.end());
+  ASSERT_NE(it + 1, k.metinler.end());
+  ASSERT_TRUE(r.cozum.notu.has_value());
+  EXPECT_EQ(*(it + 1), *r.cozum.notu);
+  EXPECT_TRUE(k.var("Burkulma (doğrusal)…"));
+
+  // Timing keys of both eigen stages, in the order of the steps.
+  std::vector<std::string> son;
+  for (const auto& [a, v] : r.sureler.ogeler()) son.push_back(a);
+  ASSERT_GE(son.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(son.end() - 5, son.end()),
+            (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
+  EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
+
+  cozucu::ayarlar().dogrudan_sinir = 0;
+  Kayitci y;
+  Sonuc ry = hesapla(g, y.f());
+  EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
+  EXPECT_TRUE(y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
+                    "(kip adedini azaltın ya da 0 yapın)…"));
+  EXPECT_EQ(y.metinler.back(), "Doğal frekanslar…");
+  // Both back ends agree on the physics.
+  ASSERT_EQ(ry.burkulma->size(), 1);
+  EXPECT_NEAR((*ry.burkulma)[0], (*r.burkulma)[0], 1e-3 * (*r.burkulma)[0]);
+  EXPECT_NEAR(ry.frekanslar[0], r.frekanslar[0], 1e-3 * r.frekanslar[0]);
+}
+
+// The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
+// that name, so the second run still reads it. The mesh settings are not compared with the file.
+TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
+  const GeciciKlasor gecici("kmq_hesap_uzanti_");
+  const fs::path& klasor = gecici.yol;
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "cubuk_ag").string();
+  Kayitci k1, k2;
+  Sonuc r1 = hesapla(g, k1.f());
+  EXPECT_TRUE(k1.var("Ağ kuruluyor…"));
+  ASSERT_TRUE(fs::is_regular_file(klasor / "cubuk_ag.npz"));
+  EXPECT_FALSE(fs::exists(klasor / "cubuk_ag"));
+  const auto zaman = fs::last_write_time(klasor / "cubuk_ag.npz");
+
+  g.kenar = 6.0;  // another edge: the cache is still read as it is
+  Sonuc r2 = hesapla(g, k2.f());
+  EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
+  EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk_ag.npz"));
+  EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
+  EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
+  EXPECT_EQ(fs::last_write_time(klasor / "cubuk_ag.npz"), zaman);
+}
+
+// A part that the supports do not hold: a cache mesh of the bar cut in two at mid-length (the
+// halves share no node), clamped at x = 0 and loaded at x = 200. The loaded half floats; every
+// solver back end ends in its "(mesnetleri denetleyin)." sentence and no result is returned.
+TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
+  const GeciciKlasor gecici("kmq_hesap_yuzen_");
+  const fs::path& klasor = gecici.yol;
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  ag::Ag a = ag::Ag::yukle(*g.ag_dosyasi);
+
+  // Elements whose centre lies beyond x = 100 get their own copy of every node they share with
+  // the others.
+  const Eigen::Index ne = a.tet10.rows(), n0 = a.dugum.rows();
+  std::vector<int> taraf(static_cast<size_t>(n0), 0);  // bit 1: left, bit 2: right
+  std::vector<bool> sag(static_cast<size_t>(ne));
+  for (Eigen::Index e = 0; e < ne; ++e) {
+    double x = 0;
+    for (int k = 0; k < 4; ++k) x += a.dugum(a.tet10(e, k), 0) / 4;
+    sag[e] = x > 100.0;
+    for (int k = 0; k < 10; ++k) taraf[a.tet10(e, k)] |= sag[e] ? 2 : 1;
+  }
+  std::vector<int64_t> kopya(static_cast<size_t>(n0), -1), asli;
+  for (Eigen::Index i = 0; i < n0; ++i)
+    if (taraf[i] == 3) {
+      kopya[i] = n0 + static_cast<int64_t>(asli.size());
+      asli.push_back(i);
+    }
+  ASSERT_FALSE(asli.empty());
+  Noktalar dugum(n0 + static_cast<Eigen::Index>(asli.size()), 3);
+  dugum.topRows(n0) = a.dugum;
+  for (size_t j = 0; j < asli.size(); ++j) dugum.row(n0 + j) = a.dugum.row(asli[j]);
+  Tet10 tet = a.tet10;
+  for (Eigen::Index e = 0; e < ne; ++e)
+    if (sag[e])
+      for (int k = 0; k < 10; ++k)
+        if (kopya[tet(e, k)] >= 0) tet(e, k) = kopya[tet(e, k)];
+  // Boundary faces: the old ones keep their CAD face, the cut gets a side face.
+  std::map<std::array<int64_t, 3>, int64_t> eski;
+  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
+    std::array<int64_t, 3> u{a.sinir(i, 0), a.sinir(i, 1), a.sinir(i, 2)};
+    std::sort(u.begin(), u.end());
+    eski[u] = a.sinir_yuz[i];
+  }
+  const std::string d = fikstur("kutu_200x20x20.step");
+  const int64_t yan = yuz_bul(d, 1, 0.0);
+  a.sinir = ag::sinir_ucgenleri(dugum, tet);
+  a.sinir_yuz.resize(a.sinir.rows());
+  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
+    std::array<int64_t, 3> u;
+    for (int k = 0; k < 3; ++k) u[k] = a.sinir(i, k) >= n0 ? asli[a.sinir(i, k) - n0] : a.sinir(i, k);
+    std::sort(u.begin(), u.end());
+    const auto it = eski.find(u);
+    a.sinir_yuz[i] = it != eski.end() ? it->second : yan;
+  }
+  a.dugum = dugum;
+  a.tet10 = tet;
+  g.ag_dosyasi = (klasor / "yuzen.npz").string();
+  a.kaydet(*g.ag_dosyasi);
+
+  const CozucuAyariGeri geri;
+  for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
+    if (std::string(arka) != "PARDISO")
+      pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
+    const std::string m = hata_metni<CozumHatasi>(g);
+    EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
+  }
+}

@@ -1,0 +1,386 @@
+// Whole-assembly analyses: a cantilever split into two bonded boxes against the one-box bar and
+// the closed form, copies of one part meshed once (also from the archive), a pin through a
+// plate bonded to its volume, and the errors that stop an assembly run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kmq/hesap/civata.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/metin.h"
+#include "kmq/montaj/model.h"
+#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/yorulma.h"
+
+using namespace kmq;
+using namespace kmq::hesap;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string CELIK = "1.0038+AR";
+
+std::string fikstur(const char* ad) { return (fs::path(KMQ_FIKSTUR) / ad).string(); }
+
+struct GeciciKlasor {
+  fs::path yol;
+  explicit GeciciKlasor(const std::string& ad)
+      : yol(fs::temp_directory_path() / (ad + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(yol);
+    fs::create_directories(yol);
+  }
+  ~GeciciKlasor() {
+    std::error_code h;
+    fs::remove_all(yol, h);
+  }
+};
+
+struct Kayitci {
+  std::vector<std::string> metinler;
+  Ilerleme f() {
+    return [this](const std::string& m) { metinler.push_back(m); };
+  }
+  bool var(const std::string& bas) const {
+    for (const auto& m : metinler)
+      if (m.rfind(bas, 0) == 0) return true;
+    return false;
+  }
+};
+
+// Mean displacement of the nodes at x = 200.
+Nokta3 uc_cokmesi(const Sonuc& r) {
+  Nokta3 t = Nokta3::Zero();
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - 200.0) < 1e-6) {
+      t += r.u.row(i).transpose();
+      ++adet;
+    }
+  return t / adet;
+}
+
+template <class Hata>
+std::string hata_metni(const Girdi& g, Kayitci* k = nullptr) {
+  try {
+    hesapla(g, k ? k->f() : Ilerleme([](const std::string&) {}));
+  } catch (const Hata& h) {
+    return h.what();
+  }
+  return "(hata yok)";
+}
+
+}  // namespace
+
+// Fatigue of an assembly whose second solid is aluminium: steel is assessed, the aluminium
+// solid is named in the warning and its nodes carry no usage.
+TEST(HesapMontaj, YorulmaYalnizKapsamdakiKatida) {
+  Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
+  g.kati_no = 0;
+  g.kenar = 5.0;
+  g.frekans_adedi = 0;
+  g.malzemeler = std::map<int64_t, std::string>{{1, CELIK}, {2, "3.4365-T6"}};
+  auto ay = std::make_shared<yorulma::Ayar>();
+  ay->yakinsama = false;
+  g.yorulma = ay;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_TRUE(r.yorulma);
+  const auto& of = r.montaj->dugum_ofset;
+  ASSERT_EQ(of.size(), 3u);
+  int64_t birinci = 0, ikinci = 0;
+  for (int64_t d = 0; d < r.yorulma->kullanim.size(); ++d) {
+    if (!std::isfinite(r.yorulma->kullanim[d])) continue;
+    (d < of[1] ? birinci : ikinci) += 1;
+  }
+  EXPECT_GT(birinci, 0);
+  EXPECT_EQ(ikinci, 0);
+  ASSERT_TRUE(r.yorulma->en_buyuk);
+  EXPECT_EQ(r.yorulma->en_buyuk->kati, 1);
+  const bool uyari = std::any_of(r.uyarilar.begin(), r.uyarilar.end(), [](const std::string& s) {
+    return s.starts_with("Yorulma hesabı yapılmayan katılar: katı 2: 3.4365-T6");
+  });
+  EXPECT_TRUE(uyari);
+}
+
+// Two boxes 100 x 20 x 20 bonded at x = 100, clamped at x = 0 (1.1), 1000 N down at x = 200 (2.2).
+TEST(HesapMontaj, BolunmusKonsol) {
+  Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
+  g.kati_no = 0;
+  g.kenar = 4.0;
+  g.frekans_adedi = 0;
+  Kayitci k;
+  const Sonuc r = hesapla(g, k.f());
+  ASSERT_TRUE(r.montaj);
+  EXPECT_FALSE(r.kati);
+  EXPECT_TRUE(k.var("Değen ve iç içe yüzler aranıyor…"));
+  EXPECT_TRUE(k.var("2 katı: 1 değen yüz çifti, 0 iç içe katı çifti, 1 bağlı küme ("));
+  EXPECT_TRUE(k.var("Katılar bağlanıyor…"));
+  const auto& b = *r.montaj;
+  ASSERT_EQ(b.baglar.size(), 1u);
+  EXPECT_EQ(sayi(b.baglar[0].bagli_alan_mm2, 1), "400,0");
+  EXPECT_EQ(b.katilar_metni(), "2 katı");
+  ASSERT_EQ(r.kati_ozetleri().size(), 2u);
+  EXPECT_EQ(r.yuz_metni({1, 8}), "katı 1 yüz 1; katı 2 yüz 2");
+  EXPECT_TRUE(std::find_if(r.uyarilar.begin(), r.uyarilar.end(), [](const std::string& s) {
+                return s.starts_with("Montaj: katılar değdikleri yüzlerde yapışık bağlı");
+              }) != r.uyarilar.end());
+
+  // Closed form with shear: P L^3 / (3 E I) + P L / (k G A), E = 210000, nu = 0.3, k = 5/6.
+  const double tek_kutu = [&] {
+    Girdi t{.dosya = fikstur("kutu_200x20x20.step"), .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+    t.kenar = 4.0;
+    t.frekans_adedi = 0;
+    return -uc_cokmesi(hesapla(t, [](const std::string&) {})).z();
+  }();
+  const double cokme = -uc_cokmesi(r).z();
+  RecordProperty("cokme_mm", metin::f(cokme, 5));
+  RecordProperty("tek_kutu_mm", metin::f(tek_kutu, 5));
+  EXPECT_NEAR(cokme, tek_kutu, 0.015 * tek_kutu);
+  EXPECT_NEAR(cokme, 0.960, 0.03 * 0.960);
+  EXPECT_NEAR(r.denge_farki(), 0.0, 1e-6);
+}
+
+TEST(HesapMontaj, KopyalarVeArsiv) {
+  GeciciKlasor k("kmq_montaj_kopya");
+  // Plate held at its bottom (1.5), a load on the top of the first cube (2.6 = global 12).
+  Girdi g{.dosya = fikstur("montaj_kopya.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.kenar = 3.0;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (k.yol / "kopya").string();
+  const Sonuc r1 = hesapla(g, [](const std::string&) {});
+  EXPECT_EQ(r1.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
+  EXPECT_EQ(montaj::kopya_metni(r1.montaj->aglar), "katı 3, 4 ← 2");
+  EXPECT_EQ(r1.montaj->baglar.size(), 3u);
+  EXPECT_TRUE(fs::exists(k.yol / "kopya.npz"));
+  Kayitci kayit;
+  const Sonuc r2 = hesapla(g, kayit.f());
+  EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: kopya.npz"));
+  EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
+  EXPECT_EQ(r2.sureler.al("ag_adedi"), 2.0);
+  EXPECT_EQ(r2.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
+  EXPECT_LT((r2.u - r1.u).norm(), 1e-9 * r1.u.norm());   // the same meshes, the same answer
+
+  // A damaged archive stops the run with the mesh error.
+  std::ofstream(k.yol / "kopya.npz", std::ios::trunc) << "bozuk";
+  EXPECT_TRUE(hata_metni<AgHatasi>(g).ends_with("dosyayı silip yeniden ağlayın."));
+}
+
+TEST(HesapMontaj, LevhadanGecenPim) {
+  // Plate held on its side x = -10 (1.1); the pin's bottom (2.5 = global 11) pulled down.
+  Girdi g{.dosya = fikstur("montaj_ic_ice.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.kenar = 1.5;
+  g.frekans_adedi = 0;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  const auto& b = *r.montaj;
+  ASSERT_EQ(b.ic_ice.size(), 1u);
+  EXPECT_EQ(b.ic_ice[0].kole, 1);
+  EXPECT_EQ(b.ic_ice[0].yuzler, (std::vector<int64_t>{5, 6}));
+  ASSERT_EQ(b.baglar.size(), 1u);
+  EXPECT_TRUE(b.baglar[0].ic_ice);
+  EXPECT_EQ(sayi(b.baglar[0].hacim_mm3, 1), "48,0");
+  EXPECT_GT(b.baglar[0].bagli_alan_mm2, 0.0);
+  EXPECT_LT(r.denge_farki(), 1e-6);
+}
+
+TEST(HesapMontaj, DurduranHatalar) {
+  // Three separate boxes held on solid 1 only: the counts line, then solid 2 named.
+  Girdi g{.dosya = fikstur("uc_kati.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  Kayitci k;
+  EXPECT_TRUE(hata_metni<MontajHatasi>(g, &k).starts_with("Katı 2 başka hiçbir katıya değmiyor"));
+  EXPECT_TRUE(k.var("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("));
+
+  // A per-solid material for a solid the file lacks: refused before any search.
+  Girdi m{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -100.0})}};
+  m.kati_no = 0;
+  m.malzemeler = std::map<int64_t, std::string>{{7, CELIK}, {5, CELIK}};
+  Kayitci km;
+  EXPECT_EQ(hata_metni<MontajHatasi>(m, &km), "Katı 5 yok (dosyada 2 katı var).");
+  EXPECT_FALSE(km.var("Değen"));
+  // A support face beyond the assembly's 12 faces.
+  Girdi y = m;
+  y.malzemeler.reset();
+  y.sabitler = {sinir::Sabit({13})};
+  EXPECT_EQ(hata_metni<MontajHatasi>(y), "Yüz 13 yok (montajda 12 yüz var).");
+}
+
+namespace {
+
+// Two one-element solids (corners (0,0,0), (10,0,0), (0,10,0), (0,0,10)) side by side as an
+// assembly result with the given bonds; stresses small, nothing else to report.
+Sonuc iki_elemanli(std::vector<montaj::BagOzeti> baglar) {
+  Noktalar kose(4, 3);
+  kose << 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 10;
+  Tet4 t(1, 4);
+  t << 0, 1, 2, 3;
+  const auto t10 = eleman::tet10_yap(kose, t);
+  ag::Ag a;
+  a.dugum = t10.dugum;
+  a.tet10 = t10.tet10;
+  a.sinir = ag::sinir_ucgenleri(a.dugum, a.tet10);
+  a.sinir_yuz = TamVektor::LinSpaced(4, 1, 4);
+  a.hacim = 1000.0 / 6;
+  ag::Kati k;
+  k.hacim = a.hacim;
+  for (int i = 1; i <= 4; ++i) k.yuzler.push_back(ag::Yuz{.no = i, .tur = "düzlem", .alan = 1.0, .merkez = {}, .normal = {}});
+  for (const auto& [no, fark] : ag::yuz_alan_farklari(a, k)) k.yuzler[no - 1].alan = fark + 1.0;
+  auto b = std::make_shared<montaj::Bilgi>();
+  b->katilar = {k, k};
+  b->katilar[0].no = 1;
+  b->katilar[1].no = 2;
+  b->aglar = {a, a};
+  const malzeme::Malzeme mz{.ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9, .Re = 235, .Rm = 360,
+                            .hal_bagimli = false};
+  b->malzemeler = {mz, mz};
+  b->kutleler = {1.0, 1.0};
+  b->dugum_ofset = {0, 10, 20};
+  b->bag_dugum = Maske::Constant(20, false);
+  b->baglar = std::move(baglar);
+  b->uyarilar = {"Hazırlık uyarısı."};
+  Sonuc r;
+  r.girdi = Girdi{.dosya = "x.step", .malzeme = "Çelik", .sabitler = {sinir::Sabit({1})}, .yukler = {}};
+  r.malzeme = mz;
+  r.ag = montaj::Model(b->katilar, b->aglar, b->malzemeler).ag;
+  r.montaj = b;
+  r.u = Noktalar::Zero(20, 3);
+  r.vm = Vektor::Zero(20);
+  r.vm.head(4).setConstant(10.0);
+  r.vm.segment(10, 4).setConstant(10.0);
+  r.gecerli = Maske::Constant(20, false);
+  r.gecerli.head(4).setConstant(true);
+  r.gecerli.segment(10, 4).setConstant(true);
+  r.sabit_dugum = Maske::Constant(20, false);
+  return r;
+}
+
+montaj::BagOzeti bag(bool ic_ice, double cad, double bagli) {
+  montaj::BagOzeti o;
+  o.kole = 2;
+  o.ana = 1;
+  o.ic_ice = ic_ice;
+  o.alan_cad_mm2 = cad;
+  o.bagli_alan_mm2 = bagli;
+  return o;
+}
+
+}  // namespace
+
+TEST(HesapMontaj, MontajUyarilari) {
+  const std::string NOT_ =
+      "Montaj: katılar değdikleri yüzlerde yapışık bağlı kabul edildi (kaynaklı ya da yapıştırılmış gibi); "
+      "ayrılma, kayma, sürtünme ve cıvata ön yükü hesaba girmez. Gerçek temasta yük yolu farklı olabilir.";
+  EXPECT_EQ(uyarilar(iki_elemanli({})), (std::vector<std::string>{"Hazırlık uyarısı.", NOT_}));
+  struct Durum { montaj::BagOzeti bag; std::string metin; };
+  const std::vector<Durum> durumlar{
+      {bag(false, 1000.0, 800.0), ""},
+      {bag(false, 1000.0, 799.9),
+       "Katı 2 \u2013 katı 1 bağında ağın bağladığı alan (799,9 mm²) CAD'de değen alandan (1000,0 mm²) çok az: "
+       "kenar boyunu küçültün."},
+      {bag(false, 0.0, 0.0), ""},
+      {bag(true, 50.0, 0.0), "Katı 2 katı 1 içine geçiyor ama ağda bağlanamadı: kenar boyunu küçültün."},
+      {bag(true, 50.0, 1.0), ""},
+  };
+  for (const auto& d : durumlar) {
+    const auto u = uyarilar(iki_elemanli({d.bag}));
+    ASSERT_GE(u.size(), 2u);
+    EXPECT_EQ(u.size() == 3 ? u[2] : "", d.metin) << d.bag.alan_cad_mm2 << " " << d.bag.bagli_alan_mm2;
+  }
+  // Yield in solid 2 and a bond node everywhere in solid 1 (no node outside the bond strip).
+  Sonuc r = iki_elemanli({});
+  r.vm.segment(10, 4).setConstant(300.0);
+  r.montaj->bag_dugum.head(10).setConstant(true);
+  const auto u = uyarilar(r);
+  ASSERT_EQ(u.size(), 4u);
+  EXPECT_EQ(u[2], "En büyük eşdeğer gerilme akma dayanımını aşıyor (katı 2): doğrusal elastik hesap bu bölgede "
+                  "geçerli değil.");
+  EXPECT_TRUE(u[3].starts_with("Katı 1: bağ çevresi dışında düğüm kalmadı (ince, bağlı parça)")) << u[3];
+}
+
+TEST(HesapMontaj, SonucOzetiMontajBicimi) {
+  GeciciKlasor k("kmq_montaj_ozet");
+  const fs::path pdf = k.yol / "rapor.pdf";
+  std::ofstream(pdf) << "%PDF-1.4\n";
+  Sonuc r = iki_elemanli({bag(false, 10.0, 10.0)});
+  r.montaj->malzemeler[1].ad = "Alüminyum";
+  r.montaj->malzemeler[1].Re = 100;
+  r.girdi.kati_no = 0;
+  const json::Nesne o = sonuc_ozeti::ozet(r, pdf, 3).nesne();
+  EXPECT_EQ(json::yaz(*o.bul("hesap")->nesne().bul("montaj")), "true");
+  const auto& step = o.bul("step")->nesne();
+  EXPECT_EQ(json::yaz(*step.bul("kati")), "0");
+  EXPECT_EQ(json::yaz(*step.bul("kati_sayisi")), "2");
+  const auto& mz = o.bul("malzemeler")->dizi();
+  ASSERT_EQ(mz.size(), 2u);
+  EXPECT_EQ(json::yaz(*mz[0].nesne().bul("katilar")), "[1]");
+  EXPECT_EQ(json::yaz(*mz[1].nesne().bul("katilar")), "[2]");
+  const auto& sonuc = o.bul("sonuc")->nesne();
+  EXPECT_EQ(sonuc.bul("esdeger_gerilme_disinda")->nesne().bul("ayrilan")->metin(), "mesnet ve bağ çevresi");
+  const auto& katilar = sonuc.bul("katilar")->dizi();
+  ASSERT_EQ(katilar.size(), 2u);
+  EXPECT_EQ(katilar[1].nesne().bul("malzeme")->metin(), "Alüminyum");
+  EXPECT_EQ(katilar[1].nesne().bul("emniyet_akma")->nesne().bul("metin")->metin(), "10,00");
+  EXPECT_EQ(katilar[0].nesne().size(), 10u);
+}
+
+// Two stacked blocks bonded at z = 20, the lower one clamped at z = 0, the upper one loaded on its
+// top (z = 40) by (1000, 0, 5000) N and held by the bond only: the bond passes exactly that load, and
+// about the interface centre (0, 0, 20) the moment is (0, 20 mm * 1000 N, 0).
+TEST(HesapMontaj, AraYuzBileskesi) {
+  Girdi g{.dosya = fikstur("iki_blok.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
+  g.kati_no = 0;
+  g.kenar = 10.0;
+  g.frekans_adedi = 0;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_EQ(r.yuz_metni({5, 12}), "katı 1 yüz 5; katı 2 yüz 6");
+
+  using civata::AraYuzYuku;
+  for (const double yon : {1.0, -1.0}) {
+    SCOPED_TRACE(yon);
+    const AraYuzYuku y = civata::ara_yuz_bileskesi(r, {2, 2}, {0, 0, 30}, {0, 0, 3 * yon}, {2, 0, 1});
+    EXPECT_EQ(y.cevrildi, yon < 0);
+    EXPECT_NEAR(y.F_A, 5000.0, 0.5);
+    EXPECT_NEAR(y.F_Q[0], 1000.0, 0.5);
+    EXPECT_NEAR(y.F_Q[1], 0.0, 0.5);
+    EXPECT_NEAR(y.M_t, 0.0, 5.0);
+    EXPECT_NEAR(y.M_u, 0.0, 5.0);
+    EXPECT_NEAR(y.M_v, 20000.0, 5.0);
+    EXPECT_NEAR(y.merkez[2], 20.0, 1e-9);
+    EXPECT_EQ(y.merkez[0], 0.0);
+    EXPECT_EQ(y.normal, (civata::Vek3{0, 0, 1}));
+    EXPECT_NEAR(y.u[0], 1.0, 1e-12);
+    EXPECT_NEAR(y.v[1], 1.0, 1e-12);
+  }
+  // The lower block as the cluster: it holds the upper one, so it sees the opposite force.
+  const AraYuzYuku alt = civata::ara_yuz_bileskesi(r, {1}, {0, 0, 10}, {0, 0, 1}, {1, 0, 0});
+  EXPECT_TRUE(alt.cevrildi);
+  EXPECT_NEAR(alt.F_A, 5000.0, 0.5);  // n turned to -z: still pulled apart
+  EXPECT_NEAR(alt.merkez[2], 20.0, 1e-9);
+
+  auto hata = [&](std::vector<int64_t> kume, civata::Vek3 n, civata::Vek3 u) {
+    try {
+      civata::ara_yuz_bileskesi(r, kume, {0, 0, 0}, n, u);
+    } catch (const civata::CivataHatasi& e) {
+      return std::string(e.what());
+    }
+    return std::string("hata yok");
+  };
+  EXPECT_EQ(hata({}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({0, 1}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({3}, {0, 0, 1}, {1, 0, 0}), "Küme katıları 1 … 2 arasında olmalı.");
+  EXPECT_EQ(hata({2, 1, 2}, {0, 0, 1}, {1, 0, 0}), "Küme bütün katıları içeriyor: ara yüz yok (öbür taraf boş).");
+  EXPECT_EQ(hata({2}, {0, 0, 2}, {0, 0, -5}), "u ekseni cıvata eksenine (normal) paralel olamaz.");
+  EXPECT_EQ(hata({2}, {0, 0, 0}, {1, 0, 0}), "Cıvata ekseni (normal) sıfır olamaz.");
+}

@@ -1,0 +1,251 @@
+// The civata sub-command of the built program: lines, exit statuses, the torque option and the
+// report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/hesap/dosya.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/ag/yuz_geometrisi.h"
+#include "tests/test_yardimci.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_yardimci::Kosu;
+using test_yardimci::tirnak;
+
+fs::path klasor() {
+  fs::path k = fs::temp_directory_path() / ("kmq_komut_civata_" + std::to_string(::getpid()));
+  fs::create_directories(k / "xdg");
+  fs::permissions(k / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+  return k;
+}
+
+// Runs the built program with a private runtime folder for Qt; ortam: extra "AD=deger" entries.
+Kosu calistir(const std::vector<std::string>& arg, const std::vector<std::string>& ortam = {}) {
+  std::map<std::string, std::string> o{{"XDG_RUNTIME_DIR", (klasor() / "xdg").string()}};
+  for (const std::string& e : ortam) o[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+  return test_yardimci::program(arg, o);
+}
+
+std::vector<std::string> satirlar(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+const std::vector<std::string> DORT_CIVATA{"--konum", "50,50", "--konum", "50,-50", "--konum=-50,50",
+                                           "--konum=-50,-50", "--eksenel", "40000", "--kesme", "20000,0",
+                                           "--burulma", "2000", "--mu", "0.3"};
+
+std::vector<std::string> arg(std::vector<std::string> bas, const std::vector<std::string>& son) {
+  bas.insert(bas.end(), son.begin(), son.end());
+  return bas;
+}
+
+}  // namespace
+
+TEST(CivataKomutu, DortCivataM20VeM12) {
+  // J = 20000 mm²; bolt 2 at (50, −50): shear (5000 + 5000, 5000) N → 11180 N, axial 10000 N.
+  Kosu k = calistir(arg({"civata", "M20", "8.8"}, DORT_CIVATA));
+  ASSERT_EQ(k.durum, 0) << k.hata;
+  auto s = satirlar(k.cikti);
+  ASSERT_EQ(s.size(), 8u) << k.cikti;
+  EXPECT_EQ(s[0].rfind("Cıvata M20 × 2,50, sınıf 8.8 (EN 1993-1-8", 0), 0u);
+  EXPECT_NE(s[0].find("): A_s 244,8 mm², f_ub 800 / f_yb 640 MPa; F_t,Rd 141,00 kN, F_v,Rd 94,00 kN (dişli kesit), "
+                      "F_p,C 137,08 kN"),
+            std::string::npos);
+  EXPECT_EQ(s[2], "Cıvata 2 (50,0; -50,0): eksenel 10.000 N, kesme 11.180 N — en büyük kullanım 0,36 "
+                  "(kayma, ön yüklü (F_v / F_s,Rd))");
+  EXPECT_EQ(s[5], "Karar: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 0,36 — sağlanıyor (≤ 1)");
+  EXPECT_EQ(s[6], "UYARI: Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.");
+
+  k = calistir(arg({"civata", "m12", "8,8", "--kesme-govde"}, DORT_CIVATA));
+  ASSERT_EQ(k.durum, 0) << k.hata;
+  s = satirlar(k.cikti);
+  EXPECT_NE(s[0].find("Cıvata M12 × 1,75, sınıf 8,8 ("), std::string::npos);
+  EXPECT_NE(s[0].find("(gövde)"), std::string::npos);
+  // Shank: F_s,Rd does not depend on it, so the ratio stays that of the thread case.
+  EXPECT_EQ(s[5], "Karar: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 1,19 — SAĞLANMIYOR (> 1)");
+  EXPECT_EQ(s.back(), "UYARI: CIVATA BAĞLANTISI: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 1,19 > 1 — "
+                      "bağlantı bu yükü taşımaz.");
+}
+
+TEST(CivataKomutu, HatalarStandartHataAkisina) {
+  struct Durum { std::vector<std::string> arg; std::string hata; };
+  for (const Durum& d : std::vector<Durum>{
+           {{"civata", "M20", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
+           {{"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.1x"}, "HATA: Sürtünme katsayısı okunamadı: '0.1x'\n"},
+           {{"civata", "M12", "8.8", "--velk", "a.velk"},
+            "HATA: Ara yüz yükü için üçü birlikte verilir: --velk (montaj hesap dosyası), --delik (cıvata "
+            "delikleri, katı.yüz), --kume (dışarıdan tutulan taraf, katı numaraları).\n"},
+           {{"civata", "M12", "8.8", "--velk", "a.velk", "--delik", "1.3", "--kume", "1", "--eksenel", "5"},
+            "HATA: --velk ile konumlar deliklerden, yük hesap dosyasından alınır: --konum / --eksenel / --kesme / "
+            "--burulma / --egilme verilmez.\n"},
+           {{"civata", "M12", "8.8", "--velk", "a.velk", "--delik", "3", "--kume", "1"},
+            "HATA: Montajda delikleri katı.yüz biçiminde verin (ör. 2.7 = katı 2'nin 7. yüzü).\n"},
+       }) {
+    Kosu k = calistir(d.arg);
+    EXPECT_EQ(k.durum, 2);
+    EXPECT_EQ(k.cikti, "");
+    EXPECT_EQ(k.hata, d.hata);
+  }
+  // A calculation file that is no archive: the file's own sentence.
+  const fs::path bozuk = klasor() / "bozuk.velk";
+  std::ofstream(bozuk) << "zip degil";
+  Kosu k = calistir({"civata", "M12", "8.8", "--velk", bozuk.string(), "--delik", "1.3", "--kume", "1"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata.rfind("HATA: Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ", 0), 0u) << k.hata;
+}
+
+// Two stacked blocks with four holes, bonded at z = 20; the lower one clamped at z = 0, the upper
+// one loaded on its top by (1000, 0, 5000) N and held by the bond only. Equilibrium of the upper
+// block: the bond passes that force, and about (0, 0, 20) the moment 20 mm * 1000 N about y.
+TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
+  namespace hd = kmq::hesap_dosyasi;
+  const fs::path step = klasor() / "iki_blok_delikli.step";
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok_delikli.step", step, fs::copy_options::overwrite_existing);
+  const std::vector<kmq::ag::Kati> katilar = kmq::ag::step_oku(step);
+  ASSERT_EQ(katilar.size(), 2u);
+  int64_t alt = 0, ust = 0;
+  std::vector<std::string> delik[2];  // holes of the upper block, as given and with reversed axes
+  for (int64_t k = 1; k <= 2; ++k)
+    for (int64_t y = 1; y <= static_cast<int64_t>(katilar[k - 1].yuzler.size()); ++y) {
+      const kmq::ag::YuzGeometrisi g = kmq::ag::yuz_geometrisi(katilar[k - 1], y);
+      if (!g.eksen) continue;
+      const int64_t genel = kmq::montaj::genel_yuz(katilar, k, y);
+      if (g.yaricap && k == 2) {
+        const std::string s = "2." + std::to_string(y);
+        delik[(*g.eksen)[2] > 0 ? 0 : 1].push_back(s);
+      } else if (!g.yaricap && k == 1 && (*g.eksen)[2] < -0.5) {
+        alt = genel;
+      } else if (!g.yaricap && k == 2 && (*g.eksen)[2] > 0.5 && g.merkez[2] > 39.0) {
+        ust = genel;
+      }
+    }
+  ASSERT_GT(alt, 0);
+  ASSERT_GT(ust, 0);
+  ASSERT_EQ(delik[0].size() + delik[1].size(), 4u);
+
+  kmq::hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR",
+                      .sabitler = {kmq::sinir::Sabit({alt})},
+                      .yukler = {kmq::sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
+  g.kati_no = 0;
+  g.kenar = 10.0;
+  g.frekans_adedi = 0;
+  const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g, [](const std::string&) {});
+  hd::Kurgu kurgu{.step = step.string(), .kati_no = 0, .malzeme = "1.0038+AR"};
+  kurgu.kosullar = {g.sabitler[0], g.yukler[0]};
+  kurgu.kenar = 10.0;
+  kurgu.frekans_adedi = 0;
+  const fs::path velk = klasor() / "iki_blok.velk";
+  hd::kaydet(velk, kurgu, &r, &katilar);
+
+  std::string liste;
+  for (const auto& t : delik)
+    for (const std::string& d : t) liste += (liste.empty() ? "" : ",") + d;
+  auto konumlar = [](const std::string& cikti) {
+    std::vector<std::string> v;
+    const std::string on = "\nCıvata ";
+    for (size_t p = cikti.find(on); p != std::string::npos; p = cikti.find(on, p + 1)) {
+      const size_t a = cikti.find('(', p), b = cikti.find(')', p);
+      if (std::isdigit(static_cast<unsigned char>(cikti[p + on.size()]))) v.push_back(cikti.substr(a + 1, b - a - 1));
+    }
+    return v;
+  };
+  Kosu k2 = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "2"});
+  ASSERT_EQ(k2.durum, 0) << k2.hata;
+  EXPECT_NE(k2.cikti.find("Ara yüz yükü (montaj hesabından, iki_blok.velk; küme 2): eksen (0,000; 0,000; 1,000), "
+                          "merkez (ara yüzde) (0,000; 0,000; 20,000) mm"),
+            std::string::npos)
+      << k2.cikti;
+  EXPECT_NE(k2.cikti.find("\n  F_A 5000,0 N (+ çekme), F_Q (1000,0; 0,0) N, M_t 0,00 N·m, M_u 0,00 N·m, "
+                          "M_v 20,00 N·m\n"),
+            std::string::npos)
+      << k2.cikti;
+  // The lower block as the held side: the axis turns to -z, the load stays tension, and v (with
+  // every bolt's v) changes sign.
+  Kosu k1 = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "1"});
+  ASSERT_EQ(k1.durum, 0) << k1.hata;
+  EXPECT_NE(k1.cikti.find("eksen (0,000; 0,000; -1,000)"), std::string::npos) << k1.cikti;
+  EXPECT_NE(k1.cikti.find("\n  F_A 5000,0 N (+ çekme), F_Q (-1000,0; 0,0) N, M_t 0,00 N·m, M_u 0,00 N·m, "
+                          "M_v 20,00 N·m\n"),
+            std::string::npos)
+      << k1.cikti;
+  const std::vector<std::string> p2 = konumlar(k2.cikti), p1 = konumlar(k1.cikti);
+  ASSERT_EQ(p2.size(), 4u) << k2.cikti;
+  ASSERT_EQ(p1.size(), 4u) << k1.cikti;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string u2 = p2[i].substr(0, p2[i].find(';')), v2 = p2[i].substr(p2[i].find(';') + 2);
+    const std::string u1 = p1[i].substr(0, p1[i].find(';')), v1 = p1[i].substr(p1[i].find(';') + 2);
+    EXPECT_EQ(u1, u2) << i;
+    auto buyukluk = [](const std::string& x) { return x.front() == '-' ? x.substr(1) : x; };
+    EXPECT_EQ(buyukluk(v1), buyukluk(v2)) << i;
+    EXPECT_NE(v1.front() == '-', v2.front() == '-') << i;
+  }
+
+  // No stored assembly result (a file saved without a result), then the part gone.
+  const fs::path bos = klasor() / "bos.velk";
+  hd::kaydet(bos, kurgu);
+  Kosu k = calistir({"civata", "M12", "8.8", "--velk", bos.string(), "--delik", liste, "--kume", "2"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata, "HATA: Hesap dosyasında montaj sonucu yok: ara yüz yükü birden çok katılı hesaptan alınır "
+                    "(önce hesaplayıp kaydedin).\n");
+  fs::remove(step);
+  k = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "2"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata, "HATA: Hesap dosyasının parçası (STEP) bulunamadı: iki_blok_delikli.step\n");
+}
+
+TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
+  const fs::path pdf = klasor() / "rapor";   // no extension: written exactly there
+  Kosu k = calistir({"civata", "M12", "8.8", "--konum=-40,0", "--konum", "40,0", "--eksenel", "10000", "--tork",
+                     "0,12", "--pdf", pdf.string()});
+  ASSERT_EQ(k.durum, 0) << k.hata;
+  auto s = satirlar(k.cikti);
+  EXPECT_EQ(s[0], "Ön yük tablodan (ORVIK TAVREL, μ 0.12, altı köşe baş): F_M 43.110 N, sıkma torku M_A 83,6 N·m");
+  // (F_M + 5000) / (A_s R_p0.2) = 48110 / (84.267 · 640) = 0.892
+  EXPECT_EQ(s[4], "Karar: cıvata 1, cıvata gerilmesi (F_V + F_A) / (A_s f_yb) kullanım oranı 0,89 — sağlanıyor (≤ 1)");
+  EXPECT_EQ(s.back(), "Rapor: " + pdf.string() + " (1 sayfa)");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(std::system(("qpdf --check " + tirnak(pdf.string()) + " >/dev/null 2>&1").c_str()), 0);
+
+  k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12:imbus"});
+  ASSERT_EQ(k.durum, 0) << k.hata;
+  EXPECT_EQ(satirlar(k.cikti)[0].rfind("Ön yük tablodan (ORVIK TAVREL, μ 0.12, imbus (silindirik başlı)): F_M ", 0), 0u);
+
+  k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12:torx"});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.cikti, "");
+  EXPECT_EQ(k.hata, "HATA: Tabloda yok: M12 8.8, μ 0.12, torx (μ: 0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24; sınıflar "
+                    "8.8 / 10.9 / 12.9; imbus M18 / M22 / M27 / M33 / M39 yok).\n");
+
+  fs::path bozuk = klasor() / "bozuk.json";
+  std::ofstream(bozuk) << "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}]}";
+  k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12"}, {"KMQ_TORK_TABLOSU=" + bozuk.string()});
+  EXPECT_EQ(k.durum, 2);
+  EXPECT_EQ(k.hata, "HATA: Sıkma torku / ön yük tablosu (ORVIK TAVREL) bulunamadı: ön yükü elle girin.\n");
+
+  // An entered preload stays beside the table.
+  k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12", "--on-yuk", "20000", "--eksenel", "2000"});
+  ASSERT_EQ(k.durum, 0) << k.hata;
+  EXPECT_NE(k.cikti.find("kullanım oranı 0,41"), std::string::npos) << k.cikti;   // 22000 / (84.267·640)
+  fs::remove_all(klasor());
+}

@@ -1,0 +1,605 @@
+// The built program run as a user runs it: standard output, standard error and exit status of
+// yuzler, hesap and the help and error paths.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/kayit.h"
+#include "kmq/temel/json.h"
+#include "tests/test_yardimci.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_yardimci::Kosu;
+using test_yardimci::oku;
+using test_yardimci::program;
+
+// A temporary folder removed at the end of the test.
+struct GeciciKlasor {
+  fs::path yol;
+  GeciciKlasor() {
+    yol = fs::temp_directory_path() /
+          ("kmq_komut_" + std::to_string(::getpid()) + "_" + std::to_string(sayac++));
+    fs::create_directories(yol);
+  }
+  ~GeciciKlasor() {
+    std::error_code ec;
+    fs::remove_all(yol, ec);
+  }
+  static inline int sayac = 0;
+};
+
+// Qt, which draws the report, warns on stderr when it has no private runtime folder.
+std::map<std::string, std::string> qt_ortami(const GeciciKlasor& k) {
+  const fs::path xdg = k.yol / "xdg";
+  fs::create_directories(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  return {{"XDG_RUNTIME_DIR", xdg.string()}};
+}
+
+std::vector<std::string> satirlar(const std::string& s) {
+  std::vector<std::string> v;
+  std::stringstream ss(s);
+  for (std::string l; std::getline(ss, l);) v.push_back(l);
+  return v;
+}
+
+// The sign of a zero component ("-0,00") is the CAD kernel's choice, not a fact of the part.
+std::string sifir_isareti_yok(std::string s) { return std::regex_replace(s, std::regex("-0,00\\b"), "0,00"); }
+
+// A number written with a decimal comma after a fixed text.
+double sayi_al(const std::string& metin, const std::string& once) {
+  const size_t k = metin.find(once);
+  if (k == std::string::npos) throw std::runtime_error("yok: " + once);
+  std::string s;
+  for (size_t i = k + once.size(); i < metin.size(); ++i) {
+    const char c = metin[i];
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
+      s += c;
+    } else if (c == ',') {
+      s += '.';
+    } else {
+      break;
+    }
+  }
+  return std::stod(s);
+}
+
+const std::string FIKSTUR = KMQ_FIKSTUR;
+const std::string KUTU = FIKSTUR + "/kutu_200x20x20.step";
+const std::string UC_KATI = FIKSTUR + "/uc_kati.step";
+
+}  // namespace
+
+TEST(KomutUctanUca, YuzlerTekKati) {
+  const Kosu s = program({"yuzler", KUTU});
+  EXPECT_EQ(s.durum, 0);
+  EXPECT_EQ(s.hata, "");
+  // A 200 x 20 x 20 box at the origin: its faces in the CAD kernel's order.
+  const std::string beklenen =
+      "Katı 1: hacim 80.000 mm³, kutu 200,0 × 20,0 × 20,0 mm, 6 yüz\n"
+      "     1  düzlem    alan        400,0 mm²  merkez (0,0; 10,0; 10,0)  normal (-1,00; 0,00; 0,00)\n"
+      "     2  düzlem    alan        400,0 mm²  merkez (200,0; 10,0; 10,0)  normal (1,00; 0,00; 0,00)\n"
+      "     3  düzlem    alan       4000,0 mm²  merkez (100,0; 0,0; 10,0)  normal (0,00; -1,00; 0,00)\n"
+      "     4  düzlem    alan       4000,0 mm²  merkez (100,0; 20,0; 10,0)  normal (0,00; 1,00; 0,00)\n"
+      "     5  düzlem    alan       4000,0 mm²  merkez (100,0; 10,0; 0,0)  normal (0,00; 0,00; -1,00)\n"
+      "     6  düzlem    alan       4000,0 mm²  merkez (100,0; 10,0; 20,0)  normal (0,00; 0,00; 1,00)\n";
+  EXPECT_EQ(sifir_isareti_yok(s.cikti), beklenen);
+
+  // A cylinder face ends with the centre; the plane faces with their normal.
+  const Kosu c = program({"yuzler", FIKSTUR + "/silindir_r10_h40.step"});
+  ASSERT_EQ(c.durum, 0) << c.hata;
+  bool silindir = false;
+  for (const std::string& l : satirlar(c.cikti)) {
+    if (l.find("silindir") == std::string::npos) continue;
+    silindir = true;
+    // Lateral area 2 pi r h = 2513,3 mm².
+    EXPECT_NE(l.find(" alan       2513,3 mm²  merkez ("), std::string::npos) << l;
+    EXPECT_EQ(l.back(), ')');
+    EXPECT_EQ(l.find("normal"), std::string::npos) << l;
+  }
+  EXPECT_TRUE(silindir);
+}
+
+TEST(KomutUctanUca, YuzlerUcKati) {
+  const std::string not_satiri =
+      "3 katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı 2'nin 5. yüzü.";
+  const Kosu hepsi = program({"yuzler", UC_KATI});
+  ASSERT_EQ(hepsi.durum, 0) << hepsi.hata;
+  const auto l = satirlar(hepsi.cikti);
+  ASSERT_EQ(l.size(), 1u + 3u * 7u);
+  EXPECT_EQ(l[0], not_satiri);
+  EXPECT_EQ(l[1], "Katı 1: hacim 1.000 mm³, kutu 10,0 × 10,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(l[8], "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(l[15], "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz");
+
+  struct Durum {
+    std::string kati;
+    size_t satir;
+    std::string ilk;
+  };
+  for (const Durum& d : std::vector<Durum>{
+           {"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
+           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"},
+           {"9", 0, ""}}) {
+    const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
+    EXPECT_EQ(s.durum, 0) << d.kati;
+    EXPECT_EQ(s.hata, "") << d.kati;
+    const auto v = satirlar(s.cikti);
+    ASSERT_EQ(v.size(), d.satir) << d.kati;
+    if (!v.empty()) {
+      EXPECT_EQ(v[0], d.ilk);
+    }
+  }
+}
+
+TEST(KomutUctanUca, Yardim) {
+  const Kosu ust = program({"--help"});
+  EXPECT_EQ(ust.durum, 0);
+  EXPECT_EQ(ust.hata, "");
+  EXPECT_EQ(ust.cikti.rfind("usage: orvik_merivo [-h]", 0), 0u) << ust.cikti;
+  for (const char* parca :
+       {"ORVIK MERIVO — mukavemet hesabı", "statik + doğal frekans hesabı, PDF rapor",
+        "STEP'teki katıları ve yüzleri numaralarıyla listeler", "show this help message and exit",
+        "{pencere,yuzler,malzemeler,hesap,mafsallar,hareket,civata}"})
+    EXPECT_NE(ust.cikti.find(parca), std::string::npos) << parca;
+
+  // Help of hesap wins over its missing required options.
+  const Kosu h = program({"hesap", "-h"});
+  EXPECT_EQ(h.durum, 0);
+  EXPECT_EQ(h.hata, "");
+  EXPECT_EQ(h.cikti.rfind("usage: orvik_merivo hesap [-h] --malzeme MALZEME [--kati KATI]", 0), 0u) << h.cikti;
+  for (const char* parca : {"--yorulma R[:N]", "--miner {haibach,temel}", "--hasar-izin D",
+                            "yüz:Fx,Fy,Fz (N)", "doğal frekans adedi (0 = hesaplanmaz)"})
+    EXPECT_NE(h.cikti.find(parca), std::string::npos) << parca;
+}
+
+TEST(KomutUctanUca, KullanimHatalari) {
+  struct Durum {
+    std::vector<std::string> arg;
+    std::string son_satir;
+    std::string kullanim;
+  };
+  const std::vector<Durum> durumlar = {
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0"},
+       "orvik_merivo hesap: error: argument --kuvvet: 3 değer gerekli: '2:0,0'",
+       "usage: orvik_merivo hesap [-h]"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--kuvvet", "2:x,0,0"},
+       "orvik_merivo hesap: error: argument --kuvvet: biçim 'yüz[,yüz]:değer' olmalı: '2:x,0,0'",
+       "usage: orvik_merivo hesap [-h]"},
+      {{"hesap", KUTU}, "orvik_merivo hesap: error: the following arguments are required: --malzeme",
+       "usage: orvik_merivo hesap [-h]"},
+      {{"hesap", KUTU, "--malzeme", "x", "--frekans", "x"},
+       "orvik_merivo hesap: error: argument --frekans: invalid int value: 'x'", "usage: orvik_merivo hesap"},
+      {{"xyz"},
+       "orvik_merivo: error: argument komut: invalid choice: 'xyz' (choose from 'pencere', 'yuzler', "
+       "'malzemeler', 'hesap', 'mafsallar', 'hareket', 'civata')",
+       "usage: orvik_merivo [-h]"},
+      {{"yuzler", KUTU, "--foo"}, "orvik_merivo: error: unrecognized arguments: --foo",
+       "usage: orvik_merivo [-h]"},
+      {{"--duman=r.json"}, "orvik_merivo: error: the following arguments are required: komut",
+       "usage: orvik_merivo [-h]"},
+  };
+  for (const Durum& d : durumlar) {
+    const Kosu s = program(d.arg);
+    EXPECT_EQ(s.durum, 2) << d.son_satir;
+    EXPECT_EQ(s.cikti, "") << d.son_satir;
+    const auto l = satirlar(s.hata);
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.back(), d.son_satir);
+    EXPECT_EQ(s.hata.rfind(d.kullanim, 0), 0u) << s.hata;
+  }
+}
+
+TEST(KomutUctanUca, HataSatirlari) {
+  struct Durum {
+    std::vector<std::string> arg;
+    std::string hata;
+  };
+  const std::vector<Durum> durumlar = {
+      {{"yuzler", "/yok/parca.step"}, "HATA: STEP dosyası yok: /yok/parca.step\n"},
+      {{"hesap", "/yok/parca.step", "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"},
+       "HATA: STEP dosyası yok: /yok/parca.step\n"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1.2", "--kuvvet", "2:0,0,-1"},
+       "HATA: katı.yüz biçimi yalnız montaj hesabında (--montaj) kullanılır; tek katıda yüz numarasını "
+       "verin (--kati ile katı seçilir).\n"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--kati-malzeme", "1:1.0503+QT", "--sabit", "1"},
+       "HATA: --kati-malzeme yalnız montaj hesabında (--montaj) verilir.\n"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kollektif", "1:1000"},
+       "HATA: Yük kollektifi ve kaynak dikişi yorulma hesabıyla verilir: --yorulma=R de gerekli.\n"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--kati", "4", "--sabit", "1", "--dik-kuvvet", "2:10"},
+       "HATA: Katı 4 yok (dosyada 3 katı var).\n"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet", "5:0,0,1"},
+       "HATA: Montajda yüzü katı.yüz biçiminde verin (ör. 1.5 = katı 1'in 5. yüzü).\n"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--dik-kuvvet",
+        "1.2,2.3:10"},
+       "HATA: Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--kati", "0", "--sabit", "1.1", "--yatak-yuku",
+        "1.2,3:0,0,1"},
+       "HATA: Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
+      {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0", "--surtunme", "2:0.1"},
+       "HATA: Sürtünme: mafsal 2 yok (1 mafsal var).\n"},
+      {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
+  };
+  for (const Durum& d : durumlar) {
+    const Kosu s = program(d.arg);
+    EXPECT_EQ(s.durum, 2) << d.hata;
+    EXPECT_EQ(s.hata, d.hata);
+  }
+  // A material the table lacks: the lookup's sentence, before the part is read.
+  const Kosu m = program({"hesap", KUTU, "--malzeme", "9.9999", "--sabit", "1", "--kuvvet", "2:0,0,-1"});
+  EXPECT_EQ(m.durum, 2);
+  EXPECT_EQ(m.cikti, "");
+  EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
+  EXPECT_EQ(satirlar(m.hata).size(), 1u);
+
+  const Kosu dikis = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
+                               "--dikis", "1.5:3"});
+  EXPECT_EQ(dikis.durum, 2);
+  EXPECT_EQ(dikis.hata,
+            "HATA: katı.yüz biçimi yalnız montaj hesabında (--montaj) kullanılır; tek katıda yüz numarasını "
+            "verin (--kati ile katı seçilir).\n");
+
+  // --duman with no report path after it.
+  const Kosu d = program({"hesap", "--duman"});
+  EXPECT_EQ(d.durum, 1);
+  EXPECT_EQ(d.cikti, "");
+  EXPECT_FALSE(d.hata.empty());
+}
+
+// Unusable input through the commands: one Turkish error line and status 2, never a crash.
+// Without an X display the window command says so and ends with status 2, without Qt's abort.
+TEST(KomutUctanUca, PencereEkransiz) {
+  for (const char* ekran : {"", ":987"}) {
+    for (const std::vector<std::string>& arg :
+         {std::vector<std::string>{"pencere", "--ekran-disi"}, std::vector<std::string>{}}) {
+      const Kosu s = program(arg, {{"DISPLAY", ekran}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
+      EXPECT_EQ(s.sinyal, 0) << ekran;
+      EXPECT_EQ(s.durum, 2) << ekran;
+      EXPECT_EQ(s.hata, "HATA: Pencere için ekran yok (DISPLAY).\n") << ekran;
+    }
+  }
+}
+
+TEST(KomutUctanUca, BozukGirdiler) {
+  GeciciKlasor k;
+  const std::string bos = (k.yol / "bos.step").string();
+  const std::string cop = (k.yol / "cop.step").string();
+  std::ofstream(bos).close();
+  {
+    std::ofstream f(cop, std::ios::binary);
+    uint32_t x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+      x = x * 1664525u + 1013904223u;
+      f.put(static_cast<char>(x >> 24));
+    }
+  }
+  const std::vector<std::string> temel = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--frekans", "0",
+                                          "--kenar", "10", "--pdf", (k.yol / "r.pdf").string()};
+  const auto ile = [&](std::vector<std::string> ek) {
+    std::vector<std::string> v = temel;
+    v.insert(v.end(), ek.begin(), ek.end());
+    return v;
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> durumlar = {
+      {"kenar nan", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kenar", "nan"})},
+      {"kenar -8", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kenar", "-8"})},
+      {"kenar 0", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kenar", "0"})},
+      {"frekans -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans", "-1"})},
+      {"burkulma -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--burkulma", "-1"})},
+      {"kati -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kati", "-1"})},
+      {"yüz yok", ile({"--sabit", "9", "--kuvvet", "2:0,0,-1"})},
+      {"kuvvet nan", ile({"--sabit", "1", "--kuvvet", "2:nan,0,0"})},
+      {"boş STEP", {"hesap", bos, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
+      {"rastgele STEP", {"hesap", cop, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
+      {"yuzler boş STEP", {"yuzler", bos}},
+      {"yuzler rastgele STEP", {"yuzler", cop}},
+      {"yuzler kabuk", {"yuzler", FIKSTUR + "/kabuk.step"}},
+  };
+  for (const auto& [ad, arg] : durumlar) {
+    const Kosu s = program(arg, qt_ortami(k));
+    EXPECT_EQ(s.sinyal, 0) << ad;
+    EXPECT_EQ(s.durum, 2) << ad << "\n" << s.hata;
+    EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
+    EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
+  }
+}
+
+// Memory running out during an analysis ends with the out-of-memory line, not an abort.
+TEST(KomutUctanUca, BellekYetmedi) {
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
+                           "--frekans", "0", "--kenar", "1", "--incelt-yok"},
+                          {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
+  EXPECT_EQ(s.sinyal, 0);
+  EXPECT_EQ(s.durum, 2);
+  EXPECT_EQ(s.hata,
+            "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu büyütün "
+            "(--kenar).\n");
+}
+
+// Cantilever 200 x 20 x 20 mm, steel, clamped at x = 0, 1000 N down at x = 200.
+// Closed forms with E = 210000 MPa, nu = 0.3, rho = 7.85e-9 t/mm³:
+//   tip deflection P L³/(3 E I) + P L/(k G A) = 0.9524 + 0.0074 = 0.959 mm (k = 5/6);
+//   first bending frequency (Timoshenko beam) 417.8 Hz.
+TEST(KomutUctanUca, KonsolKirisi) {
+  GeciciKlasor k;
+  const std::string ag = (k.yol / "kiris_agi.npz").string();
+  const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
+  const std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1",
+                                        "--kuvvet", "2:0,0,-1000", "--frekans", "2", "--kenar", "5",
+                                        "--ag", ag, "--pdf", pdf};
+  const std::map<std::string, std::string> qt = qt_ortami(k);
+  const Kosu s = program(arg, qt);
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  EXPECT_EQ(s.hata, "");
+  const auto l = satirlar(s.cikti);
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0], "STEP okunuyor: kutu_200x20x20.step");
+  std::string ana, frekans;
+  for (const auto& x : l) {
+    if (x.rfind("En büyük eşdeğer gerilme ", 0) == 0) ana = x;
+    if (x.rfind("Doğal frekanslar: ", 0) == 0) frekans = x;
+  }
+  EXPECT_TRUE(std::regex_match(
+      ana, std::regex("En büyük eşdeğer gerilme \\d+,\\d MPa \\(mesnet dışında \\d+,\\d\\), akmaya karşı "
+                      "emniyet \\d+,\\d\\d \\(mesnet dışında \\d+,\\d\\d\\), en büyük yer değiştirme "
+                      "\\d+,\\d{4} mm")))
+      << ana;
+  EXPECT_TRUE(std::regex_match(frekans, std::regex("Doğal frekanslar: \\d+,\\d, \\d+,\\d Hz"))) << frekans;
+  EXPECT_NEAR(sayi_al(ana, "en büyük yer değiştirme "), 0.959, 0.02 * 0.959);
+  EXPECT_NEAR(sayi_al(frekans, "Doğal frekanslar: "), 417.8, 0.03 * 417.8);
+  // Bending stress at the root M c / I = 1000 * 200 * 10 / 13333 = 150 MPa; Re 235.
+  EXPECT_NEAR(sayi_al(ana, "mesnet dışında "), 150.0, 0.15 * 150.0);
+
+  // The report and its summary are written before the result lines; the last line names them.
+  const std::string ozet = (k.yol / "kiris_sonuc.json").string();
+  EXPECT_TRUE(std::regex_match(l.back(), std::regex("Rapor: " + pdf + " \\(\\d+ sayfa\\); sonuç özeti " + ozet)))
+      << l.back();
+  EXPECT_EQ(oku(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_NE(oku(ozet).find("\"kmq-sonuc-1\""), std::string::npos);
+
+  // The mesh file is a mesh the reader takes.
+  const kmq::ag::Ag a = kmq::ag::Ag::yukle(ag);
+  EXPECT_GT(a.tet10.rows(), 100);
+  EXPECT_EQ(a.tet10.cols(), 10);
+
+  // The same mesh gives the same lines, whatever the user's locale.
+  const Kosu c = program(arg, {{"LC_ALL", "C"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
+  const Kosu tr = program(arg, {{"LC_ALL", "tr_TR.UTF-8"}, {"KMQ_PARDISO", "0"}, *qt.begin()});
+  ASSERT_EQ(c.durum, 0) << c.hata;
+  ASSERT_EQ(tr.durum, 0) << tr.hata;
+  EXPECT_EQ(c.cikti, tr.cikti);
+  EXPECT_EQ(c.hata, tr.hata);
+  EXPECT_NE(c.cikti.find("Ağ dosyadan okunuyor: kiris_agi.npz"), std::string::npos) << c.cikti;
+}
+
+// The cantilever with a fatigue assessment: the console line, the report section and the summary
+// object; twice the load doubles the usage, a collective under the basic rule scales it.
+TEST(KomutUctanUca, KonsolKirisiYorulma) {
+  GeciciKlasor k;
+  const std::string ag = (k.yol / "kiris_agi.npz").string();
+  const std::map<std::string, std::string> qt = qt_ortami(k);
+  const auto kos = [&](const std::string& ad, const std::string& kuvvet, std::vector<std::string> ek) {
+    const std::string pdf = (k.yol / (ad + "_hesap_raporu.pdf")).string();
+    std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", kuvvet,
+                                    "--frekans", "0", "--kenar", "5", "--ag", ag, "--pdf", pdf,
+                                    "--yorulma=-1", "--yakinsama-yok"};
+    arg.insert(arg.end(), ek.begin(), ek.end());
+    const Kosu s = program(arg, qt);
+    EXPECT_EQ(s.durum, 0) << s.hata;
+    EXPECT_EQ(s.hata, "");
+    return std::make_pair(s, kmq::json::oku(oku(k.yol / (ad + "_sonuc.json")))["sonuc"]["yorulma"]);
+  };
+  const auto [s1, y1] = kos("bir", "2:0,0,-1000", {});
+  std::string satir;
+  for (const auto& x : satirlar(s1.cikti))
+    if (x.rfind("Yorulma (FKM", 0) == 0) satir = x;
+  EXPECT_TRUE(std::regex_match(
+      satir, std::regex("Yorulma \\(FKM yöntemine dayalı yaklaşık\\): en büyük kullanım oranı \\d+,\\d\\d "
+                        "\\(mesnet dışında (\\d+,\\d\\d); σ_a \\d+,\\d MPa, dayanım σ_BK \\d+,\\d MPa, j 1,50\\); "
+                        "karar \\1")))
+      << satir;
+  const std::string rapor = kmq::json::yaz(y1);
+  const std::string pdf_metni =
+      test_yardimci::komut("pdftotext -enc UTF-8 " + test_yardimci::tirnak((k.yol / "bir_hesap_raporu.pdf").string()) + " -");
+  EXPECT_NE(pdf_metni.find("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"), std::string::npos);
+  EXPECT_NE(pdf_metni.find("Kanıt — mesnet dışındaki en elverişsiz nokta"), std::string::npos);
+  ASSERT_TRUE(y1.nesne_mi()) << rapor;
+  EXPECT_EQ(y1["ayar"]["j"].sayi(), 1.5);
+  EXPECT_TRUE(y1["ayar"]["cevrim"].bos_mu());
+  EXPECT_EQ(y1["gruplar"]["1"].metin(), "Çelik");
+  const double x = y1["disinda"]["kullanim_orani"]["deger"].sayi();
+  const double en = y1["en_buyuk"]["kullanim_orani"]["deger"].sayi();
+  EXPECT_EQ(y1["karar"]["deger"].sayi(), x);
+  EXPECT_GT(x, 0.0);
+
+  // The same mesh under twice the load.
+  const auto [s2, y2] = kos("iki", "2:0,0,-2000", {});
+  EXPECT_NEAR(y2["en_buyuk"]["kullanim_orani"]["deger"].sayi(), 2 * en, 1e-9 * en);
+  EXPECT_NEAR(y2["disinda"]["kullanim_orani"]["deger"].sayi(), 2 * x, 1e-9 * en);
+
+  // A collective under the basic rule: 0.4125^(1/5) x at the same node, D = 0.4125 x^5.
+  const auto [sk, yk] = kos("kol", "2:0,0,-1000", {"--kollektif", "1:1e5,0.5:1e7", "--miner", "temel"});
+  EXPECT_EQ(kmq::json::yaz(yk["disinda"]["yer_mm"]), kmq::json::yaz(y1["disinda"]["yer_mm"]));
+  EXPECT_NEAR(yk["disinda"]["kullanim_orani"]["deger"].sayi(), std::pow(0.4125, 0.2) * x, 1e-9 * x);
+  EXPECT_NEAR(yk["disinda"]["hasar_toplami"]["deger"].sayi(), 0.4125 * std::pow(x, 5), 1e-9);
+  EXPECT_EQ(kmq::json::yaz(yk["ayar"]["kollektif"]), "[[1.0, 100000.0], [0.5, 10000000.0]]");
+}
+
+// Where hesap writes the report: --pdf, the idea folder's save folder, or beside the STEP file.
+TEST(KomutUctanUca, RaporYollari) {
+  GeciciKlasor k;
+  const std::map<std::string, std::string> ortam = qt_ortami(k);
+  const fs::path step = k.yol / "parca.step";
+  fs::copy_file(KUTU, step);
+  const fs::path proje = k.yol / "fikir";
+  fs::create_directory(proje);
+  const auto hesap = [&](std::vector<std::string> ek) {
+    std::vector<std::string> v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",
+                                  "--kuvvet", "2:0,0,-100", "--frekans", "0", "--kenar", "10"};
+    v.insert(v.end(), ek.begin(), ek.end());
+    return program(v, ortam);
+  };
+  const auto rapor_satiri = [](const fs::path& pdf, const fs::path& ozet) {
+    return std::regex("Rapor: " + pdf.string() + " \\(\\d+ sayfa\\); sonuç özeti " + ozet.string());
+  };
+
+  {  // idea folder without a handover file: its "merivo" folder is made
+    const Kosu s = hesap({"--proje", proje.string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    const auto l = satirlar(s.cikti);
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "BRELO notu yok (devir dosyası yok)");
+    EXPECT_TRUE(std::regex_match(
+        l.back(), rapor_satiri(proje / "merivo" / "parca_hesap_raporu.pdf", proje / "merivo" / "parca_sonuc.json")))
+        << l.back();
+    EXPECT_TRUE(fs::is_regular_file(proje / "merivo" / "parca_hesap_raporu.pdf"));
+    EXPECT_TRUE(fs::is_regular_file(proje / "merivo" / "parca_sonuc.json"));
+  }
+  {  // an empty --pdf counts as not given: beside the STEP file
+    const Kosu s = hesap({"--pdf", ""});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_TRUE(std::regex_match(satirlar(s.cikti).back(),
+                                 rapor_satiri(k.yol / "parca_hesap_raporu.pdf", k.yol / "parca_sonuc.json")));
+    EXPECT_TRUE(fs::is_regular_file(k.yol / "parca_sonuc.json"));
+  }
+  {  // --pdf wins over the idea folder, whose save folder is then not made
+    const fs::path proje2 = k.yol / "fikir2";
+    fs::create_directory(proje2);
+    const Kosu s = hesap({"--proje", proje2.string(), "--pdf", (k.yol / "ozel.pdf").string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_TRUE(std::regex_match(satirlar(s.cikti).back(), rapor_satiri(k.yol / "ozel.pdf", k.yol / "ozel_sonuc.json")));
+    EXPECT_FALSE(fs::exists(proje2 / "merivo"));
+  }
+  {  // a handover file that cannot be read: its reason on the handover line
+    const fs::path proje3 = k.yol / "fikir3";
+    fs::create_directories(proje3 / "devir");
+    std::ofstream(proje3 / "devir" / "merivo.json") << "{";
+    const Kosu s = hesap({"--proje", proje3.string(), "--pdf", (k.yol / "r3.pdf").string()});
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    const auto l = satirlar(s.cikti);
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2].rfind("BRELO devir dosyası okunamadı: ", 0), 0u) << l[l.size() - 2];
+    EXPECT_GT(l[l.size() - 2].size(), std::string("BRELO devir dosyası okunamadı: ").size());
+  }
+  {  // a missing idea folder stops the command before the analysis
+    const Kosu s = hesap({"--proje", (k.yol / "yok").string()});
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.cikti, "");
+    EXPECT_EQ(s.hata, "HATA: Fikrin klasörü bulunamadı: " + (k.yol / "yok").string() + "\n");
+  }
+  {  // a report folder that does not exist is an error, not a report
+    const Kosu s = hesap({"--pdf", (k.yol / "yok" / "r.pdf").string()});
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.hata, "HATA: Rapor klasörü yok: " + (k.yol / "yok").string() + "\n");
+    EXPECT_EQ(s.cikti.find("Rapor: "), std::string::npos);
+  }
+}
+
+// Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever
+// column P_cr = pi² E I / (4 L²) = 172.7 kN, so the load factor is 172.7 (shear lowers it by 0.6 %).
+TEST(KomutUctanUca, BurkulmaSatiri) {
+  GeciciKlasor k;
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
+                           "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf",
+                           (k.yol / "r.pdf").string()},
+                          qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  std::string satir;
+  for (const auto& l : satirlar(s.cikti)) {
+    EXPECT_NE(l.rfind("Doğal frekanslar: ", 0), 0u) << "--frekans 0 yazdı: " << l;
+    if (l.rfind("Burkulma yük katsayıları", 0) == 0) satir = l;
+  }
+  const std::string bas = "Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): ";
+  ASSERT_EQ(satir.rfind(bas, 0), 0u) << satir;
+  EXPECT_TRUE(std::regex_match(satir.substr(bas.size()), std::regex("\\d+,\\d\\d, \\d+,\\d\\d"))) << satir;
+  EXPECT_NEAR(sayi_al(satir, bas), 172.7, 0.03 * 172.7);
+}
+
+// Two boxes bonded at x = 100, clamped on 1.1, loaded on 2.2: the assembly lines and the
+// cantilever's deflection (0.960 mm with shear); the mesh archive is written and read again.
+TEST(KomutUctanUca, MontajKirisi) {
+  GeciciKlasor k;
+  const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
+  const std::string ag = (k.yol / "kiris_montaj").string();
+  const std::vector<std::string> arg = {"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR",
+                                        "--montaj", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-1000", "--kenar", "4",
+                                        "--frekans", "0", "--ag", ag, "--pdf", pdf};
+  const Kosu s = program(arg, qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  const auto l = satirlar(s.cikti);
+  std::string ana;
+  std::vector<std::string> montaj;
+  for (const auto& x : l) {
+    if (x.rfind("En büyük eşdeğer gerilme ", 0) == 0) ana = x;
+    if (x.rfind("Montaj: ", 0) == 0 || x.rfind("  katı ", 0) == 0) montaj.push_back(x);
+  }
+  ASSERT_EQ(montaj.size(), 3u) << s.cikti;
+  EXPECT_EQ(montaj[0], "Montaj: 2 katı, 1 değen bağ, 0 iç içe bağ; bağlı alan 400,0 mm²");
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_TRUE(std::regex_match(montaj[static_cast<size_t>(i)],
+                                 std::regex("  katı   " + std::to_string(i) +
+                                            " \\(1\\.0038\\+AR\\): σ \\d+,\\d \\(\\d+,\\d\\) MPa, Re/σ \\d+,\\d\\d "
+                                            "\\(\\d+,\\d\\d\\)")))
+        << montaj[static_cast<size_t>(i)];
+  EXPECT_NE(ana.find("(mesnet ve bağ çevresi dışında "), std::string::npos) << ana;
+  EXPECT_NEAR(sayi_al(ana, "en büyük yer değiştirme "), 0.960, 0.03 * 0.960);
+  EXPECT_TRUE(fs::exists(ag + ".npz"));
+  const Kosu ikinci = program(arg, qt_ortami(k));
+  ASSERT_EQ(ikinci.durum, 0) << ikinci.hata;
+  EXPECT_NE(ikinci.cikti.find("Ağ dosyadan okunuyor: kiris_montaj.npz"), std::string::npos) << ikinci.cikti;
+
+  // A damaged archive stops the run.
+  std::ofstream(ag + ".npz", std::ios::trunc) << "bozuk";
+  const Kosu bozuk = program(arg, qt_ortami(k));
+  EXPECT_EQ(bozuk.durum, 2);
+  EXPECT_TRUE(bozuk.hata.ends_with("dosyayı silip yeniden ağlayın.\n")) << bozuk.hata;
+}
+
+TEST(KomutUctanUca, MontajHatalari) {
+  // Three boxes that touch nothing, held on solid 1 only: the counts line, then solid 2 named.
+  const Kosu u = program({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
+                           "2.2:0,0,-10"});
+  EXPECT_EQ(u.durum, 2);
+  EXPECT_NE(u.cikti.find("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("), std::string::npos)
+      << u.cikti;
+  EXPECT_EQ(u.hata.rfind("HATA: Katı 2 başka hiçbir katıya değmiyor", 0), 0u) << u.hata;
+  // A material for a solid the file lacks: refused before any search.
+  const Kosu m = program({"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR", "--montaj",
+                           "--kati-malzeme", "5:1.0503+QT", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
+  EXPECT_EQ(m.durum, 2);
+  EXPECT_EQ(m.hata, "HATA: Katı 5 yok (dosyada 2 katı var).\n");
+  EXPECT_EQ(m.cikti.find("Değen"), std::string::npos) << m.cikti;
+}
+
+TEST(KomutUctanUca, MontajKopyaVePim) {
+  GeciciKlasor k;
+  struct Durum { std::vector<std::string> arg; std::string montaj; };
+  const std::vector<Durum> durumlar{
+      {{"hesap", FIKSTUR + "/montaj_kopya.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.5",
+        "--kuvvet", "2.6:0,0,-100", "--kenar", "3", "--frekans", "0", "--pdf", (k.yol / "kopya.pdf").string()},
+       "Montaj: 4 katı (2 ağ: aynı parçalar bir kez ağlandı), 3 değen bağ, 0 iç içe bağ; bağlı alan "},
+      {{"hesap", FIKSTUR + "/montaj_ic_ice.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1",
+        "--kuvvet", "2.5:0,0,-100", "--kenar", "1.5", "--frekans", "0", "--pdf", (k.yol / "pim.pdf").string()},
+       "Montaj: 2 katı, 0 değen bağ, 1 iç içe bağ; bağlı alan "},
+  };
+  for (const auto& d : durumlar) {
+    const Kosu s = program(d.arg, qt_ortami(k));
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    EXPECT_NE(s.cikti.find("\n" + d.montaj), std::string::npos) << s.cikti;
+  }
+}

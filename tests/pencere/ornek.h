@@ -1,0 +1,26 @@
+// One main window for a window test, shown and exposed; silent unless asked otherwise (a silent
+// window only records its message boxes and opens no dialog).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+#include "kmq/pencere/pencere.h"
+#include "tests/pencere/yardimci.h"
+
+namespace pencere_yardimci {
+
+struct Pencere {
+  std::unique_ptr<kmq::pencere::AnaPencere> w;
+  explicit Pencere(bool ekran_disi = true) {
+    uygulama().setProperty("_sessiz", ekran_disi);
+    w.reset(new kmq::pencere::AnaPencere(ekran_disi));
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  }
+};
+
+}  // namespace pencere_yardimci

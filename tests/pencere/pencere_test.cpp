@@ -1,0 +1,764 @@
+// The main window as a real widget under an X server (Xvfb): start state, menus and shortcuts,
+// message boxes, about box, support request, uncaught errors, the analysis worker, pictures.
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/pencere/ornek.h"
+#include "tests/pencere/yardimci.h"
+#include "kmq/pencere/civata_penceresi.h"
+#include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/temel/destek.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/pencere/hareket_paneli.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/pencere/pencere.h"
+#include "kmq/rapor/sayfa.h"
+
+using namespace kmq;
+using namespace kmq::pencere;
+namespace fs = std::filesystem;
+
+namespace {
+
+using pencere_yardimci::uygulama;
+using pencere_yardimci::S;
+using pencere_yardimci::gunluk_metni;
+
+size_t say(const std::string& metin, const std::string& parca) {
+  size_t n = 0;
+  for (size_t k = metin.find(parca); k != std::string::npos; k = metin.find(parca, k + 1)) ++n;
+  return n;
+}
+
+// A window built as the start does it, shown; off screen and silent unless told otherwise.
+using pencere_yardimci::Pencere;
+
+// Runs f on the next pass of the event loop with the modal box that is open then, and closes it.
+void kutuyla(std::function<void(QMessageBox*)> f) {
+  QTimer::singleShot(0, [f] {
+    auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    f(k);
+    if (k != nullptr) k->done(0);
+  });
+}
+
+}  // namespace
+
+TEST(PencerePencere, BaslangicDurumu) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
+  EXPECT_EQ(w.pos(), QPoint(-6000, -6000));
+  EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(w.sessiz);
+  ASSERT_EQ(w.sekmeler->count(), 3);
+  EXPECT_EQ(S(w.sekmeler->tabText(0)), "Hazırlık");
+  EXPECT_EQ(S(w.sekmeler->tabText(1)), "Sonuç");
+  EXPECT_EQ(S(w.sekmeler->tabText(AnaPencere::HAREKET_SEKMESI)), "Hareket");
+  EXPECT_EQ(w.sekmeler->currentIndex(), 0);
+  for (int i = 0; i < 3; ++i) {
+    auto* k = qobject_cast<QScrollArea*>(w.sekmeler->widget(i));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+  EXPECT_EQ(w.sekmeler->widget(2)->findChild<hareket_paneli::HareketPaneli*>(), w.hareket_paneli);
+  EXPECT_EQ(w.hareket_paneli->p, &w);
+  EXPECT_FALSE(w.olcek->isVisible());
+  EXPECT_EQ(w.olcek->minimumWidth(), 130);
+  EXPECT_EQ(w.olcek->maximumWidth(), 130);
+  EXPECT_EQ(S(w.statusBar()->currentMessage()), "STEP dosyası açın (Dosya ▸ STEP aç…).");
+  EXPECT_EQ(w.goruntu->kip(), "model");
+  EXPECT_FALSE(w.son_ileti.has_value());
+  EXPECT_FALSE(w.degisti);
+  // The icon lies beside the program; beside this test program there is none, and no icon is set.
+  EXPECT_TRUE(SIMGE.ends_with("/kmq/simge/merivo.ico"));
+  EXPECT_FALSE(fs::exists(SIMGE));
+  EXPECT_TRUE(w.windowIcon().isNull());
+  const QIcon simge(QString(KMQ_INSA) + "/kmq/simge/merivo.ico");
+  EXPECT_FALSE(simge.isNull());
+  EXPECT_FALSE(simge.pixmap(32, 32).isNull());
+
+  // Set-up page.
+  EXPECT_EQ(S(w.dosya_etiket->text()), "—");
+  EXPECT_EQ(w.kati_kutu->count(), 0);
+  EXPECT_EQ(S(w.secim_etiket->text()), "Seçim yok");
+  EXPECT_TRUE(w.renk_etiket->text().isEmpty());
+  EXPECT_FALSE(w.devir_kutu->isVisible());
+  EXPECT_EQ(w.yon_kutu->currentIndex(), 0);
+  for (QDoubleSpinBox* f : w.F) EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(S(w.F[1]->text()), "Fy 0,0");
+  EXPECT_FALSE(w.F_dik->isVisible());
+  EXPECT_FALSE(w.F_dik_not->isVisible());
+  EXPECT_EQ(S(w.p_kutu->text()), "0,000 MPa");
+  EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(w.malzeme_etiket->text()), "E 210.000 MPa · ν 0,30 · 7.850 kg/m³ · akma Re 235 MPa · çekme Rm 400 MPa");
+  EXPECT_FALSE(w.malzeme_tablo->isVisible());
+  EXPECT_FALSE(w.tablo_etiket->isVisible());
+  EXPECT_TRUE(w.kenar_oto->isChecked());
+  EXPECT_FALSE(w.kenar_kutu->isEnabled());
+  EXPECT_EQ(S(w.kenar_kutu->text()), "5,00 mm");
+  EXPECT_EQ(w.frekans_kutu->value(), 6);
+  EXPECT_EQ(S(w.burkulma_kutu->text()), "hesaplanmaz");
+  EXPECT_FALSE(w.yorulma_kutu->isChecked());
+  EXPECT_FALSE(w.yorulma_R->isEnabled());  // inside the unticked group
+  EXPECT_EQ(S(w.yorulma_N->text()), "1.000.000");
+  EXPECT_EQ(S(w.yorulma_yuzey->currentText()), "İşlenmiş (tornalama, frezeleme) (Rz 25 µm)");
+  EXPECT_EQ(S(w.yorulma_hasar->itemText(2)), "Düşük");
+  EXPECT_EQ(S(w.dikis_t->text()), "CAD'den");
+  EXPECT_EQ(S(w.dikis_fat->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
+  EXPECT_TRUE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
+  EXPECT_FALSE(w._yorulma_form->isRowVisible(w.kollektif_kutu));
+  using B = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(w.kollektif_bloklari(), (B{{1.0, 1000.0}, {0.6, 100000.0}, {0.3, 10000000.0}}));
+
+  // Result page.
+  EXPECT_EQ(S(w.ozet_etiket->text()), "Hesap yok");
+  EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
+  EXPECT_TRUE(w.sekil_kutu->isChecked());
+  EXPECT_FALSE(w.olcek_kutu->isChecked());
+  EXPECT_TRUE(w.en_buyuk_kutu->isChecked());
+
+  // Enabled states for nothing loaded, no job, no result.
+  for (QWidget* d : std::initializer_list<QWidget*>{
+           w.sabit_dugme, w.kuvvet_dugme, w.basinc_dugme, w.yatak_dugme, w.yercekimi_kutu, w.sil_dugme,
+           w.hesap_dugme, w.gosterim_kutu, w.sekil_kutu, w.pdf_dugme, w.sonuc_dugme, w.en_buyuk_kutu,
+           w.olcek_kutu, w.model_dugme, w.kaydet_dugme, w.kati_kutu})
+    EXPECT_FALSE(d->isEnabled()) << S(d->metaObject()->className());
+  EXPECT_TRUE(w.malzeme_tablo->isEnabled());
+  EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
+
+  // Changing tabs asks nothing of the empty motion panel; widening the window widens the view only.
+  w.sekmeler->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
+  w.sekmeler->setCurrentIndex(1);
+  EXPECT_FALSE(w.son_ileti.has_value());
+  const int sekme = w.sekmeler->width(), gorunus = w.goruntu->width();
+  w.resize(w.width() + 300, w.height());
+  QTRY_COMPARE(w.goruntu->width(), gorunus + 300);
+  EXPECT_EQ(w.sekmeler->width(), sekme);
+}
+
+// Widgets that mark a change do nothing while nothing is loaded; the fatigue rows follow the
+// amplitude kind; the block table keeps its limits.
+TEST(PencerePencere, YorulmaVeKollektif) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.yorulma_kutu->setChecked(true);
+  EXPECT_TRUE(w.yorulma_R->isEnabled());
+  w.yorulma_sonsuz->setChecked(false);
+  EXPECT_TRUE(w.yorulma_N->isEnabled());
+  w.yorulma_genlik->setCurrentIndex(1);
+  EXPECT_FALSE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
+  EXPECT_TRUE(w._yorulma_form->isRowVisible(w.kollektif_kutu));
+  w.yorulma_genlik->setCurrentIndex(0);
+  EXPECT_TRUE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
+  EXPECT_FALSE(w.degisti);
+
+  w.kollektif_blok_ekle(0.12345, 2500.6);
+  w.kollektif_blok_ekle(0.0004, 0);
+  auto b = w.kollektif_bloklari();
+  ASSERT_EQ(b.size(), 5u);
+  EXPECT_EQ(b[3], std::make_pair(0.123, 2501.0));
+  EXPECT_EQ(b[4], std::make_pair(0.001, 1.0));
+  while (w.kollektif_tablo->rowCount() < 60) {
+    const int n = w.kollektif_tablo->rowCount();
+    w.kollektif_blok_ekle(0.5, 1e6);
+    if (w.kollektif_tablo->rowCount() == n) break;
+  }
+  EXPECT_EQ(w.kollektif_tablo->rowCount(), 50);
+  while (w.kollektif_tablo->rowCount() > 1) w._kollektif_blok_sil();
+  w._kollektif_blok_sil();
+  EXPECT_EQ(w.kollektif_bloklari(), (std::vector<std::pair<double, double>>{{1.0, 1000.0}}));
+
+  w.yon_kutu->setCurrentIndex(1);
+  for (QDoubleSpinBox* f : w.F) EXPECT_FALSE(f->isVisible());
+  EXPECT_TRUE(w.F_dik->isVisible());
+  EXPECT_TRUE(w.F_dik_not->isVisible());
+
+  // A material whose values depend on its condition says so (table row of 1.4301+AT).
+  w.malzeme_kutu->setCurrentText("1.4301+AT");
+  EXPECT_EQ(S(w.malzeme_etiket->text()),
+            "E 200.000 MPa · ν 0,30 · 7.900 kg/m³ · akma Re 210 MPa · çekme Rm 520 MPa · değerler ısıl işlem / "
+            "temper hâline bağlı");
+  // An unknown material name: the prompt, nothing marked.
+  w.malzeme_kutu->setCurrentText("yok böyle");
+  EXPECT_EQ(S(w.malzeme_etiket->text()), "Listeden bir malzeme seçin.");
+  EXPECT_FALSE(w.degisti);
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
+}
+
+// The title and the file label follow the files, the idea's title and the change flag; file names
+// are shown as plain text.
+TEST(PencerePencere, BaslikYaz) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.yol = "/parcalar/<i>Mil.step";
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
+  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step");
+  EXPECT_EQ(w.dosya_etiket->textFormat(), Qt::PlainText);
+  w.hesap_yolu = "/hesaplar/mil.velk";
+  w.proje = "/fikir";
+  w.devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
+  w.degisti = true;
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
+  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step\nHesap: mil.velk");
+  w.devir->durum = "bozuk";
+  w.degisti = false;
+  w._baslik_yaz();
+  EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk");
+}
+
+// Typing into the main material box offers names through the Turkish-aware completer.
+TEST(PencerePencere, MalzemeTamamlama) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.activateWindow();
+  // No window manager under Xvfb: activation can lag on a loaded machine.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  QLineEdit* e = w.malzeme_kutu->lineEdit();
+  e->setFocus();
+  e->clear();
+  QTest::keyClicks(e, "0038");
+  QAbstractItemView* popup = w.malzeme_kutu->completer()->popup();
+  QTRY_VERIFY(popup->isVisible());
+  ASSERT_GE(popup->model()->rowCount(), 1);
+  EXPECT_EQ(S(popup->model()->index(0, 0).data().toString()), "1.0038+AR");
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
+}
+
+TEST(PencerePencere, MenulerVeKisayollar) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  struct Giris {
+    std::string metin, kisayol;
+  };
+  const std::vector<std::pair<std::string, std::vector<Giris>>> beklenen{
+      {"&Dosya",
+       {{"STEP aç…", "Ctrl+O"},
+        {"Hesap dosyası aç…", "Ctrl+Shift+O"},
+        {"Hesabı kaydet", "Ctrl+S"},
+        {"Hesabı farklı kaydet…", "Ctrl+Shift+S"},
+        {"", ""},
+        {"PDF hesap raporu kaydet…", "Ctrl+P"},
+        {"", ""},
+        {"Çıkış", "Ctrl+Q"}}},
+      {"&Görünüm",
+       {{"Sığdır", "F"},
+        {"İzometrik", "Ctrl+1"},
+        {"Ön", "Ctrl+2"},
+        {"Üst", "Ctrl+3"},
+        {"Sağ", "Ctrl+4"},
+        {"", ""},
+        {"Model", "Ctrl+M"},
+        {"Sonuç", "Ctrl+R"}}},
+      {"&Hesap", {{"Hesapla", "F5"}, {"Cıvata bağlantısı…", ""}}},
+      {"&Yardım", {{"Destek talebi", ""}, {"", ""}, {"Hakkında…", ""}}},
+  };
+  const QList<QAction*> menuler = w.menuBar()->actions();
+  ASSERT_EQ(menuler.size(), static_cast<qsizetype>(beklenen.size()));
+  for (size_t m = 0; m < beklenen.size(); ++m) {
+    EXPECT_EQ(S(menuler[m]->text()), beklenen[m].first);
+    const QList<QAction*> g = menuler[m]->menu()->actions();
+    ASSERT_EQ(g.size(), static_cast<qsizetype>(beklenen[m].second.size())) << beklenen[m].first;
+    for (size_t i = 0; i < beklenen[m].second.size(); ++i) {
+      EXPECT_EQ(S(g[i]->text()), beklenen[m].second[i].metin);
+      EXPECT_EQ(S(g[i]->shortcut().toString()), beklenen[m].second[i].kisayol) << beklenen[m].second[i].metin;
+    }
+  }
+  EXPECT_EQ(S(w.destek_eylemi->text()), "Destek talebi");
+
+  // Shortcuts reach their operations; with nothing loaded each answers for that state.
+  w.activateWindow();
+  // No window manager under Xvfb: activation can lag on a loaded machine.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  const struct {
+    Qt::Key tus;
+    Qt::KeyboardModifiers kip;
+    std::pair<std::string, std::string> ileti;
+  } kisayollar[] = {
+      {Qt::Key_P, Qt::ControlModifier, {"PDF rapor", "Önce hesaplayın."}},
+      {Qt::Key_F5, Qt::NoModifier, {"Hesap", "Önce STEP dosyası açın."}},
+      {Qt::Key_S, Qt::ControlModifier, {"Kaydet", "Önce STEP dosyası açın."}},
+  };
+  for (const auto& k : kisayollar) {
+    w.son_ileti.reset();
+    QTest::keyClick(&w, k.tus, k.kip);
+    ASSERT_TRUE(w.son_ileti.has_value()) << k.ileti.first;
+    EXPECT_EQ(*w.son_ileti, k.ileti);
+  }
+  // Ctrl+R without a result, Ctrl+M without a model, Ctrl+O in a silent window (no dialog),
+  // Ctrl+3 and F on the view: no message.
+  w.son_ileti.reset();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_FALSE(w.son_ileti.has_value());
+  // Ctrl+Q closes the window.
+  QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.goruntu->hazir());
+}
+
+TEST(PencerePencere, SessizIleti) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w._ileti("Hesap", "x", "hata");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap"), std::string("x")));
+  w._ileti("İkinci", "y\nz");
+  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("İkinci"), std::string("y\nz")));
+  // A silent window makes the bolted-connection dialog without showing it, and says nothing.
+  QWidget* d = w.civata_ac();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w.son_ileti->second, "y\nz");
+}
+
+TEST(PencerePencere, IletiKutusu) {
+  Pencere p(false);
+  AnaPencere& w = *p.w;
+  const struct {
+    const char* tur;
+    QMessageBox::Icon simge;
+  } turler[] = {{"hata", QMessageBox::Critical},
+                {"uyari", QMessageBox::Warning},
+                {"bilgi", QMessageBox::Information},
+                {"soru", QMessageBox::Information}};
+  for (const auto& t : turler) {
+    bool goruldu = false;
+    kutuyla([&](QMessageBox* k) {
+      ASSERT_NE(k, nullptr);
+      goruldu = true;
+      EXPECT_EQ(k->icon(), t.simge);
+      EXPECT_EQ(S(k->windowTitle()), "Başlık");
+      EXPECT_EQ(S(k->text()), "<b>dosya</b>\nikinci satır");
+      EXPECT_EQ(k->textFormat(), Qt::PlainText);
+      ASSERT_EQ(k->buttons().size(), 1);
+      EXPECT_EQ(S(k->buttons()[0]->text()), "Tamam");
+      EXPECT_EQ(k->buttonRole(k->buttons()[0]), QMessageBox::AcceptRole);
+    });
+    w._ileti("Başlık", "<b>dosya</b>\nikinci satır", t.tur);
+    EXPECT_TRUE(goruldu) << t.tur;
+  }
+  EXPECT_EQ(w.son_ileti->first, "Başlık");
+}
+
+TEST(PencerePencere, HakkindaPardisoKapali) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  cozucu::ayarlar().pardiso_kapali = true;
+  w.hakkinda();
+  cozucu::ayarlar().pardiso_kapali = false;
+  ASSERT_TRUE(w.son_ileti.has_value());
+  EXPECT_EQ(w.son_ileti->first, "Hakkında");
+  std::vector<std::string> satirlar;
+  std::stringstream s(w.son_ileti->second);
+  for (std::string l; std::getline(s, l);) satirlar.push_back(l);
+  ASSERT_GE(satirlar.size(), 10u);
+  EXPECT_EQ(satirlar[0], "ORVIK MERIVO 0.1.1");
+  EXPECT_EQ(satirlar[1], "");
+  EXPECT_EQ(satirlar[2],
+            "Tasarımı yapılan parçanın ya da montajın statik mukavemet, doğal frekans ve doğrusal burkulma hesabı "
+            "(ilk sürüm, deneme aşaması).");
+  EXPECT_EQ(satirlar[4], "Çözücü: doğrudan çözücü SuperLU / çok ızgara.");
+  EXPECT_EQ(satirlar[6], hesap::UYARI_YARDIMCI);
+  EXPECT_EQ(satirlar[8], "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):");
+  EXPECT_NE(w.son_ileti->second.back(), '\n');
+  // With a library the line names the one loaded.
+  if (pardiso::yukle() != nullptr) {
+    w.hakkinda();
+    const std::string beklenen = pardiso::onemkl_mi() ? "Çözücü: doğrudan çözücü PARDISO (Intel oneMKL)."
+                                                       : "Çözücü: doğrudan çözücü PARDISO (MUMPS katmanı).";
+    EXPECT_NE(w.son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
+  }
+}
+
+TEST(PencerePencere, DestekTalebi) {
+  const auto eski = AnaPencere::adres_acici;
+  const std::string adres = destek::adres();
+  {
+    Pencere p(false);
+    AnaPencere& w = *p.w;
+    QUrl acilan;
+    AnaPencere::adres_acici = [&](const QUrl& u) {
+      acilan = u;
+      return false;
+    };
+    const size_t once = say(gunluk_metni(), "Destek talebi: tarayıcı açılamadı");
+    EXPECT_FALSE(w.destek_talebi());
+    EXPECT_EQ(S(acilan.toString()), adres);
+    const std::string m = "Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n" + adres;
+    EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Destek talebi"), m));
+    ASSERT_NE(w._destek_kutusu, nullptr);
+    // The box is open without waiting for the user; the address can be selected.
+    EXPECT_TRUE(w._destek_kutusu->isVisible());
+    EXPECT_EQ(w._destek_kutusu->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(S(w._destek_kutusu->text()), m);
+    EXPECT_EQ(w._destek_kutusu->textInteractionFlags(), Qt::TextSelectableByMouse);
+    ASSERT_EQ(w._destek_kutusu->buttons().size(), 1);
+    EXPECT_EQ(S(w._destek_kutusu->buttons()[0]->text()), "Tamam");
+    EXPECT_EQ(say(gunluk_metni(), "Destek talebi: tarayıcı açılamadı"), once + 1);
+    w._destek_kutusu->buttons()[0]->click();
+    QTRY_COMPARE(w._destek_kutusu, nullptr);
+
+    // An opener that works: nothing shown, the last message unchanged.
+    AnaPencere::adres_acici = [](const QUrl&) { return true; };
+    const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
+    EXPECT_TRUE(w.destek_talebi());
+    EXPECT_EQ(w.son_ileti->second, m);
+    EXPECT_EQ(w._destek_kutusu, nullptr);
+    EXPECT_EQ(say(gunluk_metni(), "Destek talebi açıldı"), acildi + 1);
+  }
+  {
+    // Silent: the opener is still asked; no box.
+    Pencere p;
+    int cagri = 0;
+    AnaPencere::adres_acici = [&](const QUrl&) {
+      ++cagri;
+      return false;
+    };
+    EXPECT_FALSE(p.w->destek_talebi());
+    EXPECT_EQ(cagri, 1);
+    EXPECT_EQ(p.w->_destek_kutusu, nullptr);
+    EXPECT_EQ(p.w->son_ileti->first, "Destek talebi");
+  }
+  AnaPencere::adres_acici = eski;
+}
+
+// An error that escapes a slot: one log entry with the kind and message last, no box when silent,
+// and the event loop goes on.
+TEST(PencerePencere, YakalanmayanHata) {
+  const auto eski = AnaPencere::adres_acici;
+  Pencere p;
+  AnaPencere::adres_acici = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
+  // Other tests write to the same log at the same time: count this entry only.
+  const std::string kayit =
+      "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
+      "runtime_error: deneme hatası\n";
+  const size_t once = say(gunluk_metni(), kayit);
+  p.w->destek_eylemi->trigger();
+  AnaPencere::adres_acici = eski;
+  EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  bool dondu = false;
+  QTimer::singleShot(0, [&] { dondu = true; });
+  QTRY_VERIFY(dondu);
+
+  // Not silent: the box "Beklenmeyen hata" names the log file.
+  uygulama().setProperty("_sessiz", false);
+  bool goruldu = false;
+  kutuyla([&](QMessageBox* k) {
+    ASSERT_NE(k, nullptr);
+    goruldu = true;
+    EXPECT_EQ(k->icon(), QMessageBox::Critical);
+    EXPECT_EQ(S(k->windowTitle()), "Beklenmeyen hata");
+    EXPECT_EQ(S(k->text()), "\n\nAyrıntı günlükte: " + gunluk::yol().string());
+    ASSERT_EQ(k->buttons().size(), 1);
+    EXPECT_EQ(S(k->buttons()[0]->text()), "Tamam");
+  });
+  _hata_kancasi("runtime_error", "", "  deneme");
+  EXPECT_TRUE(goruldu);
+  uygulama().setProperty("_sessiz", true);
+}
+
+// The hook called on another thread logs there and shows its box later on the GUI thread.
+TEST(PencerePencere, BaskaIsParcacigindaHata) {
+  uygulama().setProperty("_sessiz", false);
+  const std::string kayit = "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  deneme\n"
+                            "logic_error: iş parçacığında\n";
+  const size_t once = say(gunluk_metni(), kayit);
+  std::thread t([] { _hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
+  t.join();
+  EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
+  std::string metin;
+  std::function<void()> kapat = [&] {
+    if (auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      metin = S(k->text());
+      k->done(0);
+    } else {
+      QTimer::singleShot(20, kapat);
+    }
+  };
+  QTimer::singleShot(20, kapat);
+  QTRY_VERIFY(!metin.empty());
+  EXPECT_EQ(metin.rfind("iş parçacığında\n\nAyrıntı günlükte: ", 0), 0u);
+  uygulama().setProperty("_sessiz", true);
+}
+
+// main on an application that exists already: it applies name, translation and silent flag, writes
+// the start line, opens the window and returns the event loop's code.
+TEST(PencereBaslat, VarOlanUygulama) {
+  uygulama();
+  EXPECT_TRUE(turkce_kur(&uygulama()));
+  QTimer::singleShot(300, [] {
+    auto* ana = qobject_cast<AnaPencere*>(qvariant_cast<QObject*>(uygulama().property("_ana")));
+    ASSERT_NE(ana, nullptr);
+    EXPECT_TRUE(ana->sessiz);
+    EXPECT_EQ(ana->pos(), QPoint(-6000, -6000));
+    // The file was handed to the calculation-file opener (the ending's case does not matter).
+    ASSERT_TRUE(ana->son_ileti.has_value());
+    EXPECT_EQ(ana->son_ileti->first, "Hesap dosyası açılamadı");
+    QCoreApplication::exit(3);
+  });
+  const size_t once = say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n");
+  EXPECT_EQ(kmq::pencere::main(std::string("/yok/a.VELK"), true, std::string("/yok/fikir")), 3);
+  EXPECT_EQ(S(uygulama().applicationName()), "ORVIK MERIVO");
+  EXPECT_TRUE(uygulama().property("_sessiz").toBool());
+  EXPECT_NE(qvariant_cast<QObject*>(uygulama().property("_turkce")), nullptr);
+  EXPECT_EQ(say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n"), once + 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<AnaPencere*>(w), nullptr);
+}
+
+namespace {
+
+// Signals of one worker run, in the order the GUI thread received them.
+std::vector<std::string> calistir(HesapIsi::Surucu surucu) {
+  uygulama();
+  HesapIsi is(hesap::Girdi{}, nullptr, std::move(surucu));
+  // Receivers live on the GUI thread, as the window's slots do: every signal arrives queued.
+  QObject alici;
+  std::vector<std::string> olaylar;
+  QObject::connect(&is, &HesapIsi::ilerleme, &alici, [&](const QString& s) { olaylar.push_back("ilerleme:" + S(s)); });
+  QObject::connect(&is, &HesapIsi::bitti, &alici, [&](SonucPtr r) { olaylar.push_back(r ? "bitti" : "bitti:boş"); });
+  QObject::connect(&is, &HesapIsi::hata, &alici, [&](const QString& s) { olaylar.push_back("hata:" + S(s)); });
+  QObject::connect(&is, &QThread::finished, &alici, [&] { olaylar.push_back("finished"); });
+  is.start();
+  EXPECT_TRUE(is.wait(20000));
+  for (int i = 0; i < 1000 && (olaylar.empty() || olaylar.back() != "finished"); ++i) QTest::qWait(10);
+  return olaylar;
+}
+
+}  // namespace
+
+TEST(PencereIs, SinyalSirasi) {
+  const auto basarili = calistir([](const hesap::Girdi&, const Ilerleme& il) {
+    il("STEP okunuyor: a.step");
+    il("Ağ kuruluyor…");
+    return hesap::Sonuc{};
+  });
+  EXPECT_EQ(basarili, (std::vector<std::string>{"ilerleme:STEP okunuyor: a.step", "ilerleme:Ağ kuruluyor…",
+                                                "bitti", "finished"}));
+
+  const auto at = [](auto hata) {
+    return [hata](const hesap::Girdi&, const Ilerleme& il) -> hesap::Sonuc {
+      il("bir");
+      throw hata;
+    };
+  };
+  const struct {
+    HesapIsi::Surucu surucu;
+    std::string metin;
+  } hatalar[] = {
+      {at(AgHatasi("Hacim ağı boş çıktı.")), "Hacim ağı boş çıktı."},
+      {at(SinirHatasi("En az bir yüz sabitlenmeli.")), "En az bir yüz sabitlenmeli."},
+      {at(MontajHatasi("Katılar birbirine değmiyor.")), "Katılar birbirine değmiyor."},
+      {at(CozumHatasi("Sistem tekil.")), "Sistem tekil."},
+      {at(AnahtarHatasi("Malzeme yok ya da değerleri eksik: 'X'")), "Malzeme yok ya da değerleri eksik: 'X'"},
+      {at(DosyaYokHatasi("QUOREL malzeme tablosu bulunamadı: /yok")), "QUOREL malzeme tablosu bulunamadı: /yok"},
+      {at(AgHatasi("")), ""},
+  };
+  for (const auto& h : hatalar)
+    EXPECT_EQ(calistir(h.surucu), (std::vector<std::string>{"ilerleme:bir", "hata:" + h.metin, "finished"}));
+
+  // Another kind: "Beklenmeyen hata: " with the report, its kind and message last.
+  const auto diger = calistir(at(std::domain_error("sıfıra bölme")));
+  ASSERT_EQ(diger.size(), 3u);
+  EXPECT_EQ(diger[1].rfind("hata:Beklenmeyen hata: sıfıra bölme\n\n", 0), 0u);
+  EXPECT_TRUE(diger[1].ends_with("\ndomain_error: sıfıra bölme")) << diger[1];
+  EXPECT_EQ(diger[2], "finished");
+}
+
+// The worker with the real analysis driver: progress lines, then the result; a material the
+// table lacks arrives as the table's own sentence.
+TEST(PencereIs, GercekSurucu) {
+  uygulama();
+  hesap::Girdi g;
+  g.dosya = std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step";
+  g.malzeme = "1.0038+AR";
+  g.sabitler = {sinir::Sabit({1})};
+  g.yukler = {sinir::Kuvvet({2}, {0, 0, -1000})};
+  g.frekans_adedi = 0;
+  g.kenar = 5.0;
+  HesapIsi is(g);
+  std::vector<std::string> ilerleme;
+  SonucPtr sonuc;
+  bool bitti = false;
+  QObject alici;
+  QObject::connect(&is, &HesapIsi::ilerleme, &alici, [&](const QString& s) { ilerleme.push_back(S(s)); });
+  QObject::connect(&is, &HesapIsi::bitti, &alici, [&](SonucPtr r) { sonuc = r; });
+  QObject::connect(&is, &HesapIsi::hata, &alici, [&](const QString& s) { ADD_FAILURE() << S(s); });
+  QObject::connect(&is, &QThread::finished, &alici, [&] { bitti = true; });
+  is.start();
+  QTRY_VERIFY_WITH_TIMEOUT(bitti, 120000);
+  ASSERT_NE(sonuc, nullptr);
+  ASSERT_FALSE(ilerleme.empty());
+  EXPECT_EQ(ilerleme[0], "STEP okunuyor: kutu_100x50x10.step");
+  EXPECT_GT(sonuc->vm.maxCoeff(), 0.0);
+
+  const auto yok = calistir([](const hesap::Girdi& gi, const Ilerleme& il) {
+    hesap::Girdi k = gi;
+    k.malzeme = "9.9999";
+    return hesap::hesapla(k, il);
+  });
+  ASSERT_EQ(yok.size(), 2u);
+  EXPECT_EQ(yok[0].rfind("hata:Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << yok[0];
+  EXPECT_EQ(yok[1], "finished");
+}
+
+TEST(PencereIs, BellekYetmedi) {
+  const auto bellek = [] {
+    return [](const hesap::Girdi&, const Ilerleme&) -> hesap::Sonuc { throw std::bad_alloc(); };
+  };
+  const struct {
+    std::optional<uint64_t> bayt;
+    std::string parca;
+  } durumlar[] = {
+      {uint64_t{1294467072}, "yetmedi (hesap başlarken boş bellek 1.234 MB).\n\n"},  // 1234.5 MiB
+      {std::nullopt, "yetmedi.\n\n"},
+  };
+  for (const auto& d : durumlar) {
+    pardiso::bos_bellek_okuyucu([b = d.bayt] { return b; });
+    const auto o = calistir(bellek());
+    pardiso::bos_bellek_okuyucu({});
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0], "hata:" + bellek_iletisi(d.bayt ? 1234.5 : 0.0));
+    EXPECT_NE(o[0].find(d.parca), std::string::npos) << o[0];
+    EXPECT_EQ(o[1], "finished");
+  }
+}
+
+namespace {
+
+// A square plate folded by 90° along x = L (faces 1 and 2), quadratic triangles on a (2m+1)² grid.
+struct Katlanmis {
+  Noktalar P;
+  Sinir6 s;
+  TamVektor yuz;
+  Vektor deger;
+  Katlanmis(double L, int m) {
+    const int n = 2 * m + 1;
+    P.resize(n * n, 3);
+    deger.resize(n * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const double u = 2 * L * i / (n - 1), v = L * j / (n - 1);
+        if (u <= L)
+          P.row(n * j + i) << u, v, 0;
+        else
+          P.row(n * j + i) << L, v, u - L;
+        deger(n * j + i) = 250.0 * u / (2 * L);
+      }
+    auto id = [n](int i, int j) { return int64_t{n * j + i}; };
+    s.resize(2 * m * m, 6);
+    yuz.resize(2 * m * m);
+    int r = 0;
+    for (int j = 0; j < n - 1; j += 2)
+      for (int i = 0; i < n - 1; i += 2) {
+        const int f = (i < m) ? 1 : 2;
+        s.row(r) << id(i, j), id(i + 2, j), id(i + 2, j + 2), id(i + 1, j), id(i + 2, j + 1), id(i + 1, j + 1);
+        yuz(r++) = f;
+        s.row(r) << id(i, j), id(i + 2, j + 2), id(i, j + 2), id(i + 1, j + 1), id(i + 1, j + 2), id(i, j + 1);
+        yuz(r++) = f;
+      }
+  }
+};
+
+fs::path resim_klasoru() {
+  const fs::path k = fs::path(KMQ_INSA) / "pencere_resimleri";
+  fs::create_directories(k);
+  return k;
+}
+
+}  // namespace
+
+// Pictures of the window: a box with a selected face, and a result map with its scale.
+TEST(PencerePencere, Resimler) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  QTRY_VERIFY_WITH_TIMEOUT(w.goruntu->hazir(), 10000);
+  w.goruntu->model_goster(BRepPrimAPI_MakeBox(100, 60, 20).Shape());
+  w.goruntu->yuz_renkleri({{6, goruntu::RENK_SECILI}});
+  const fs::path kutu = resim_klasoru() / "kutu.png";
+  pencere_resmi(&w, w.goruntu, kutu.string());
+  EXPECT_GE(fs::file_size(kutu), 20000u);
+  EXPECT_FALSE(fs::exists(kutu.string() + ".3b.png"));
+
+  // The set-up page's lower half with the fatigue group ticked and a load collective.
+  w.yorulma_kutu->setChecked(true);
+  w.yorulma_genlik->setCurrentIndex(1);
+  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler->widget(0));
+  QApplication::processEvents();
+  kaydir->verticalScrollBar()->setValue(kaydir->verticalScrollBar()->maximum());
+  const fs::path yorulma = resim_klasoru() / "yorulma.png";
+  pencere_resmi(&w, w.goruntu, yorulma.string());
+  EXPECT_TRUE(w.kollektif_tablo->isVisible());
+
+  Katlanmis k(100, 8);
+  const double ust = 250.0;
+  const rapor::Kanallar kanal = rapor::renkler(k.deger / ust);
+  goruntu::DugumRenkleri renk(k.P.rows(), 3);
+  for (Eigen::Index i = 0; i < k.P.rows(); ++i)
+    for (int c = 0; c < 3; ++c) renk(i, c) = static_cast<uint8_t>(kanal(i, c));
+  w.olcek->show();
+  QApplication::processEvents();
+  w.goruntu->sonuc_goster(k.P, k.s, k.yuz, renk, true);
+  w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa", 1, false);
+  w.goruntu->isaret("en_buyuk", Eigen::Vector3d(100, 50, 100), "En büyük 250,0 MPa", RENK_EN_BUYUK);
+  w.sekmeler->setCurrentIndex(1);
+  const fs::path sonuc = resim_klasoru() / "sonuc.png";
+  pencere_resmi(&w, w.goruntu, sonuc.string());
+  EXPECT_GE(fs::file_size(sonuc), 20000u);
+  EXPECT_FALSE(fs::exists(sonuc.string() + ".3b.png"));
+  // The scale's bar in the picture: red at the top, blue at the bottom.
+  QImage i(QString::fromStdString(sonuc.string()));
+  ASSERT_FALSE(i.isNull());
+  const QPoint o = w.olcek->mapTo(&w, QPoint(0, 0));
+  const int hf = QFontMetrics(w.olcek->font()).height();
+  const OlcekGeometrisi g = olcek_geometrisi(w.olcek->height(), hf);
+  const QColor tepe = i.pixelColor(o.x() + g.x0 + g.w / 2, o.y() + g.y0 + 1);
+  const QColor dip = i.pixelColor(o.x() + g.x0 + g.w / 2, o.y() + g.y0 + g.h - 2);
+  EXPECT_NEAR(tepe.red(), 230, 3);
+  EXPECT_LT(tepe.green() + tepe.blue(), 6);
+  EXPECT_EQ(dip.blue(), 255);
+  EXPECT_LT(dip.red() + dip.green(), 6);
+  EXPECT_EQ(w.olcek->etiketler()[1], "200,0");
+}
