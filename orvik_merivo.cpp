@@ -868,207 +868,241 @@ class Ayristirici {
   std::vector<Alt> alt_;
 };
 
+namespace {
+
+// The sub-commands, one declaring step each, in the order of the help text.
+void pencere_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut("pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
+  p.ekle(metin_secenegi("step", "STEP ya da hesap dosyası (.velk)"));
+  p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo\\"));
+  p.ekle(bayrak("--ekran-disi", "sınama: pencere ekran dışında"));
+}
+
+void yuzler_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut("yuzler", "STEP'teki katıları ve yüzleri numaralarıyla listeler");
+  Bildirim step = metin_secenegi("step");
+  step.zorunlu = true;
+  p.ekle(step);
+  p.ekle(tam_secenek("--kati", 0, "yalnız bu katı (0 = hepsi)"));
+}
+
+void malzemeler_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut("malzemeler", "QUOREL malzeme tablosundaki malzemeleri listeler");
+  Bildirim arama = metin_secenegi("arama");
+  arama.varsayilan = std::string();
+  p.ekle(arama);
+}
+
+// Model, supports, loads, mesh and the stages to run.
+void hesap_model_secenekleri(Ayristirici& p) {
+  Bildirim step = metin_secenegi("step");
+  step.zorunlu = true;
+  p.ekle(step);
+  Bildirim malzeme = metin_secenegi("--malzeme");
+  malzeme.zorunlu = true;
+  p.ekle(malzeme);
+  p.ekle(tam_secenek("--kati", 1, "hesaplanan katı (0 = bütün katılar: montaj)"));
+  p.ekle(bayrak("--montaj", "bütün katılar, değdikleri yüzlerde yapışık bağlı (yüzler katı.yüz)"));
+  p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
+                   "montajda katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
+  p.ekle(okuyuculu("--sabit", _yuzler, true, "sabit yüzler, ör. 1 ya da 1,3"));
+  const auto yuk3 = [](const std::string& s) { return _yuk(s, 3); };
+  const auto yuk1 = [](const std::string& s) { return _yuk(s, 1); };
+  p.ekle(okuyuculu("--kuvvet", yuk3, true, "yüz:Fx,Fy,Fz (N)"));
+  p.ekle(okuyuculu("--dik-kuvvet", yuk1, true, "düzlem yüz:F (N, yüze dik; artı = içeri)"));
+  p.ekle(okuyuculu("--basinc", yuk1, true, "yüz:p (MPa)"));
+  p.ekle(okuyuculu("--yatak-yuku", yuk3, true,
+                   "silindir (delik / mil) yüz:Fx,Fy,Fz (N, toplam; eksene dik kısmı yükün "
+                   "baktığı yarıya kosinüs dağılımlı)"));
+  p.ekle(bayrak("--yercekimi", "kendi ağırlığı (−z, 9,81 m/s²)"));
+  p.ekle(ondalik_secenek("--kenar", std::nullopt, "ağ kenar boyu, mm (boş = otomatik)"));
+  p.ekle(tam_secenek("--frekans", 6, "doğal frekans adedi (0 = hesaplanmaz)"));
+  p.ekle(tam_secenek("--burkulma", 0, "doğrusal burkulma kipi adedi (0 = hesaplanmaz)"));
+  p.ekle(bayrak("--incelt-yok",
+                "delik ve iç yuvarlatmalarda yerel ağ inceltmeyi kapat (varsayılan açık)"));
+}
+
+// Fatigue: ratio and life, load spectrum, weld seams, safety.
+void hesap_yorulma_secenekleri(Ayristirici& p) {
+  p.ekle(okuyuculu("--yorulma", _yorulma_ayari, false,
+                   "yorulma (FKM yöntemine dayalı yaklaşık, yalnız çelik): R = alt yük / üst "
+                   "yük (−1 tam değişken, 0 titreşimli), N = çevrim sayısı (boş = sonsuz); ör. "
+                   "--yorulma=-1 ya da --yorulma=0:2000000",
+                   "R[:N]"));
+  p.ekle(okuyuculu("--kollektif", _kollektif, false,
+                   "yorulmada değişken genlik (yük kollektifi): bloklar genlik oranı:çevrim "
+                   "(genlik oranı hesaplanan yükün genliğine göre), ör. "
+                   "1:1000,0.6:100000,0.3:1e7; verilince --yorulma'daki N kullanılmaz",
+                   "p:n,…"));
+  p.ekle(okuyuculu("--dikis", _dikis, true,
+                   "yorulmada kaynak dikişi (IIW sıcak nokta yöntemine dayalı yaklaşık): d = "
+                   "dikiş yüzü (iç köşe dikişinin dış yüzü), l = levha yüzü (dikiş ucu iki "
+                   "yüzün ortak kenarı), t = levha kalınlığı mm (boş = CAD'den), FAT = sınıf "
+                   "MPa (varsayılan 100; yük taşıyan iç köşe dikişinde 90); birden çok kez "
+                   "verilebilir",
+                   "d:l[:t][:FAT]"));
+  Bildirim miner = metin_secenegi("--miner",
+                                  "kollektifte hasar toplama: haibach (dayanım sınırının "
+                                  "altında eğim 2k − 1; varsayılan) ya da temel (her yerde eğim "
+                                  "k, en güvenli yan)");
+  miner.secenekler = {"haibach", "temel"};
+  miner.varsayilan = std::string("haibach");
+  p.ekle(miner);
+  p.ekle(ondalik_secenek("--hasar-izin", 1.0,
+                         "kollektifte izin verilen hasar toplamı (varsayılan 1,0)", "D"));
+  p.ekle(ondalik_secenek("--yuzey", 25.0, "yorulmada yüzey pürüzlülüğü Rz, µm (varsayılan 25)"));
+  Bildirim hasar = metin_secenegi(
+      "--hasar", "yorulmada hasarın sonucu (emniyet katsayısı için; varsayılan yuksek)");
+  hasar.secenekler = {"yuksek", "orta", "dusuk"};
+  hasar.varsayilan = std::string("yuksek");
+  p.ekle(hasar);
+  p.ekle(bayrak("--muayene", "yorulmada düzenli muayene var (emniyet katsayısı küçülür)"));
+  p.ekle(bayrak("--yakinsama-yok",
+                "yorulmada sıcak noktadaki yakınsama denetimini kapat (varsayılan açık; süre ≈ "
+                "2 kat)"));
+}
+
+// Report, idea folder and mesh file.
+void hesap_cikti_secenekleri(Ayristirici& p) {
+  p.ekle(metin_secenegi("--pdf",
+                        "rapor dosyası (boş = STEP'in yanına; --proje ile fikrin merivo\\'una)"));
+  p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): notlar raporda, rapor merivo\\"));
+  p.ekle(metin_secenegi("--ag",
+                        "ağ dosyası (.npz): varsa okunur, yoksa yazılır — aynı ağ = aynı sonuç"));
+}
+
+void hesap_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut("hesap", "statik + doğal frekans hesabı, PDF rapor");
+  hesap_model_secenekleri(p);
+  hesap_yorulma_secenekleri(p);
+  hesap_cikti_secenekleri(p);
+}
+
+void mafsallar_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut("mafsallar", "eş eksenli deliklerden döner mafsal önerileri");
+  Bildirim step = metin_secenegi("step");
+  step.zorunlu = true;
+  p.ekle(step);
+}
+
+void hareket_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut(
+      "hareket", "motorla sürülen mekanizmanın hareketi: mafsal kuvvetleri, motor torku, PDF");
+  Bildirim step = metin_secenegi("step");
+  step.zorunlu = true;
+  p.ekle(step);
+  Bildirim malzeme = metin_secenegi("--malzeme");
+  malzeme.zorunlu = true;
+  p.ekle(malzeme);
+  p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
+                   "katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
+  Bildirim mafsal = okuyuculu("--mafsal", _mafsal_metni, true,
+                              "tür:katı-katı:katı.yüz[,…][/ex,ey,ez] ya da "
+                              "tür:katı-katı@x,y,z[/ex,ey,ez] (katı 0 = zemin)");
+  mafsal.zorunlu = true;
+  p.ekle(mafsal);
+  p.ekle(okuyuculu("--motor", _motor_metni, true,
+                   "mafsal:yasa:değer[:süre[:hızlanma payı]][:dogrusal]; yasa sabit_hiz, "
+                   "sikloid, yamuk (motorsuz ya da serbestliği kalan mekanizma ileri dinamikle "
+                   "— serbest hareket, süre gerekir)"));
+  p.ekle(okuyuculu("--surtunme", _surtunme_metni, true,
+                   "mafsal:μ[:pim yarıçapı mm[:durgun μs]] — Coulomb, döner ve kayarda "
+                   "(yarıçap silindir yüzünden kendiliğinden; yarıçapı boş bırakıp durgun "
+                   "verilebilir: 2:0.2::0.3). Durgun μs (≥ μ, verilmezse μ) serbest harekette "
+                   "yapışma için"));
+  p.ekle(okuyuculu("--sonum", _surtunme_metni, true,
+                   "mafsal:c — viskoz mafsal sönümü (döner N·mm·s/rad, kayar N·s/mm)"));
+  p.ekle(okuyuculu("--bag", _bag_metni, true,
+                   "disli|kayis:a-b:oran (θ_b = oran·θ_a), kremayer:a-b:yarıçap, "
+                   "kam:a-b:strok,çıkış°,bekleme°,dönüş° (sikloid); a, b mafsal numaraları; "
+                   "dişli / kremayerde sonuna :basınç açısı° (varsayılan 20); gezegen dişli "
+                   "disli:a-b@c:oran (c taşıyıcının mafsalı, oran taşıyıcıya göre)"));
+  p.ekle(okuyuculu("--yay", _yay_metni, true,
+                   "katı@x,y,z-katı@x,y,z:k[:c[:L0]] — yay N/mm, sönüm N·s/mm (katı 0 = zemin)"));
+  Bildirim zemin = okuyuculu(
+      "--zemin",
+      [](const std::string& s) {
+        std::vector<int64_t> v;
+        for (const std::string& p : bol(s, ',')) v.push_back(tam_sayi(p));
+        return v;
+      },
+      false, "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");
+  zemin.varsayilan = std::vector<int64_t>{};
+  p.ekle(zemin);
+  Bildirim yercekimi = sayilar_secenegi("--yercekimi", 3, std::nullopt, false,
+                                        "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
+  yercekimi.adet = Adet::SECIMLI;
+  yercekimi.sabit = std::vector<double>{0.0, 0.0, -9.81};
+  p.ekle(yercekimi);
+  p.ekle(okuyuculu("--dis-kuvvet", [](const std::string& x) { return _dis_metni(x); }, true,
+                   "katı:Fx,Fy,Fz[@x,y,z] (N, sabit; nokta montaj konumunda, boş = kütle "
+                   "merkezi)"));
+  p.ekle(okuyuculu("--dis-moment", [](const std::string& x) { return _dis_metni(x); }, true, "katı:Mx,My,Mz (N·mm, sabit)"));
+  p.ekle(ondalik_secenek("--sure", std::nullopt, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
+  p.ekle(tam_secenek("--adim", 360, "zaman adımı sayısı (varsayılan 360)"));
+  p.ekle(bayrak("--carpisma-yok",
+                "çarpışma denetimini kapat (varsayılan: her adımda katılar iç içe giriyor mu "
+                "denetlenir)"));
+  p.ekle(metin_secenegi("--pdf", "rapor dosyası (boş = STEP'in yanına _hareket_raporu.pdf)"));
+}
+
+void civata_komutunu_bildir(Ayristirici& a) {
+  Ayristirici& p = a.alt_komut(
+      "civata", "cıvata bağlantısı statik kontrolü (EN 1993-1-8'e dayalı yaklaşık; ZIDOR19)");
+  Bildirim boyut = metin_secenegi("boyut", "iri diş metrik boyut, ör. M12");
+  boyut.zorunlu = true;
+  p.ekle(boyut);
+  Bildirim sinif = metin_secenegi("sinif", "özellik sınıfı: 4.6, 5.6, 8.8, 10.9, 12.9");
+  sinif.zorunlu = true;
+  p.ekle(sinif);
+  p.ekle(sayilar_secenegi("--konum", 2, std::nullopt, true,
+                          "cıvata konumu bağlantı düzleminde (mm); her cıvata için bir kez", "u,v"));
+  p.ekle(ondalik_secenek("--eksenel", 0.0, "bağlantıya eksenel kuvvet F_A (+ çekme)", "N"));
+  p.ekle(sayilar_secenegi("--kesme", 2, std::vector<double>{0.0, 0.0}, false,
+                          "bağlantıya kesme kuvveti (N, düzlemde)", "Fu,Fv"));
+  p.ekle(ondalik_secenek("--burulma", 0.0, "normal çevresinde burulma momenti", "N·m"));
+  p.ekle(sayilar_secenegi("--egilme", 2, std::vector<double>{0.0, 0.0}, false,
+                          "u ve v eksenleri çevresinde eğilme momenti (N·m)", "Mu,Mv"));
+  p.ekle(ondalik_secenek("--on-yuk", std::nullopt,
+                         "cıvata başına montaj ön yükü (boş = ön yüksüz)", "N"));
+  p.ekle(ondalik_secenek("--mu", std::nullopt, "ara yüz sürtünme katsayısı (kayma kanıtları için)"));
+  p.ekle(metin_secenegi("--tork",
+                        "ön yükü ORVIK TAVREL'nın sıkma torku tablosundan al: diş / baş "
+                        "sürtünmesi μ (0.08 … 0.24), baş alti_kose (varsayılan) / imbus / "
+                        "somun; tork da yazılır",
+                        "μ[:baş]"));
+  p.ekle(metin_secenegi("--velk",
+                        "yükü kayıtlı MONTAJ hesabından al (.velk): ara yüz bileşkesi; --delik "
+                        "ve --kume ile birlikte, konumlar deliklerden",
+                        "DOSYA"));
+  p.ekle(okuyuculu("--delik", _yuzler, false,
+                   "cıvata delikleri (silindir yüzleri, katı.yüz; her cıvata için bir delik): "
+                   "eksen, merkez, konumlar",
+                   "katı.yüz,…"));
+  p.ekle(okuyuculu("--kume", _kume, false,
+                   "ara yüzün dışarıdan tutulan tarafı (katı numaraları): yük bu tarafın "
+                   "bağlantıya uyguladığı",
+                   "k,…"));
+  p.ekle(metin_secenegi("--pdf", "cıvata bağlantısı raporunu PDF olarak da yaz", "DOSYA"));
+  p.ekle(bayrak("--kesme-govde", "kesme düzlemi gövdede (varsayılan dişli kısımda)"));
+  p.ekle(tam_secenek("--kesme-duzlemi", 1, "cıvata başına kesme düzlemi sayısı"));
+  p.ekle(tam_secenek("--surtunme-yuzeyi", 1, "kayma yüzeyi sayısı"));
+  p.ekle(ondalik_secenek("--gamma-m2", 1.25, "γ_M2 (çekme / kesme direnci)"));
+  p.ekle(ondalik_secenek("--gamma-m3", 1.25, "γ_M3 (kayma direnci)"));
+}
+
+}  // namespace
+
 std::shared_ptr<const Ayristirici> ayristirici() {
   auto a = std::make_shared<Ayristirici>("orvik_merivo", "ORVIK MERIVO — mukavemet hesabı");
 
-  {
-    Ayristirici& p = a->alt_komut("pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
-    p.ekle(metin_secenegi("step", "STEP ya da hesap dosyası (.velk)"));
-    p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo\\"));
-    p.ekle(bayrak("--ekran-disi", "sınama: pencere ekran dışında"));
-  }
-  {
-    Ayristirici& p = a->alt_komut("yuzler", "STEP'teki katıları ve yüzleri numaralarıyla listeler");
-    Bildirim step = metin_secenegi("step");
-    step.zorunlu = true;
-    p.ekle(step);
-    p.ekle(tam_secenek("--kati", 0, "yalnız bu katı (0 = hepsi)"));
-  }
-  {
-    Ayristirici& p = a->alt_komut("malzemeler", "QUOREL malzeme tablosundaki malzemeleri listeler");
-    Bildirim arama = metin_secenegi("arama");
-    arama.varsayilan = std::string();
-    p.ekle(arama);
-  }
-  {
-    Ayristirici& p = a->alt_komut("hesap", "statik + doğal frekans hesabı, PDF rapor");
-    Bildirim step = metin_secenegi("step");
-    step.zorunlu = true;
-    p.ekle(step);
-    Bildirim malzeme = metin_secenegi("--malzeme");
-    malzeme.zorunlu = true;
-    p.ekle(malzeme);
-    p.ekle(tam_secenek("--kati", 1, "hesaplanan katı (0 = bütün katılar: montaj)"));
-    p.ekle(bayrak("--montaj", "bütün katılar, değdikleri yüzlerde yapışık bağlı (yüzler katı.yüz)"));
-    p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
-                     "montajda katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
-    p.ekle(okuyuculu("--sabit", _yuzler, true, "sabit yüzler, ör. 1 ya da 1,3"));
-    const auto yuk3 = [](const std::string& s) { return _yuk(s, 3); };
-    const auto yuk1 = [](const std::string& s) { return _yuk(s, 1); };
-    p.ekle(okuyuculu("--kuvvet", yuk3, true, "yüz:Fx,Fy,Fz (N)"));
-    p.ekle(okuyuculu("--dik-kuvvet", yuk1, true, "düzlem yüz:F (N, yüze dik; artı = içeri)"));
-    p.ekle(okuyuculu("--basinc", yuk1, true, "yüz:p (MPa)"));
-    p.ekle(okuyuculu("--yatak-yuku", yuk3, true,
-                     "silindir (delik / mil) yüz:Fx,Fy,Fz (N, toplam; eksene dik kısmı yükün "
-                     "baktığı yarıya kosinüs dağılımlı)"));
-    p.ekle(bayrak("--yercekimi", "kendi ağırlığı (−z, 9,81 m/s²)"));
-    p.ekle(ondalik_secenek("--kenar", std::nullopt, "ağ kenar boyu, mm (boş = otomatik)"));
-    p.ekle(tam_secenek("--frekans", 6, "doğal frekans adedi (0 = hesaplanmaz)"));
-    p.ekle(tam_secenek("--burkulma", 0, "doğrusal burkulma kipi adedi (0 = hesaplanmaz)"));
-    p.ekle(bayrak("--incelt-yok",
-                  "delik ve iç yuvarlatmalarda yerel ağ inceltmeyi kapat (varsayılan açık)"));
-    p.ekle(okuyuculu("--yorulma", _yorulma_ayari, false,
-                     "yorulma (FKM yöntemine dayalı yaklaşık, yalnız çelik): R = alt yük / üst "
-                     "yük (−1 tam değişken, 0 titreşimli), N = çevrim sayısı (boş = sonsuz); ör. "
-                     "--yorulma=-1 ya da --yorulma=0:2000000",
-                     "R[:N]"));
-    p.ekle(okuyuculu("--kollektif", _kollektif, false,
-                     "yorulmada değişken genlik (yük kollektifi): bloklar genlik oranı:çevrim "
-                     "(genlik oranı hesaplanan yükün genliğine göre), ör. "
-                     "1:1000,0.6:100000,0.3:1e7; verilince --yorulma'daki N kullanılmaz",
-                     "p:n,…"));
-    p.ekle(okuyuculu("--dikis", _dikis, true,
-                     "yorulmada kaynak dikişi (IIW sıcak nokta yöntemine dayalı yaklaşık): d = "
-                     "dikiş yüzü (iç köşe dikişinin dış yüzü), l = levha yüzü (dikiş ucu iki "
-                     "yüzün ortak kenarı), t = levha kalınlığı mm (boş = CAD'den), FAT = sınıf "
-                     "MPa (varsayılan 100; yük taşıyan iç köşe dikişinde 90); birden çok kez "
-                     "verilebilir",
-                     "d:l[:t][:FAT]"));
-    Bildirim miner = metin_secenegi("--miner",
-                                    "kollektifte hasar toplama: haibach (dayanım sınırının "
-                                    "altında eğim 2k − 1; varsayılan) ya da temel (her yerde eğim "
-                                    "k, en güvenli yan)");
-    miner.secenekler = {"haibach", "temel"};
-    miner.varsayilan = std::string("haibach");
-    p.ekle(miner);
-    p.ekle(ondalik_secenek("--hasar-izin", 1.0,
-                           "kollektifte izin verilen hasar toplamı (varsayılan 1,0)", "D"));
-    p.ekle(ondalik_secenek("--yuzey", 25.0, "yorulmada yüzey pürüzlülüğü Rz, µm (varsayılan 25)"));
-    Bildirim hasar = metin_secenegi(
-        "--hasar", "yorulmada hasarın sonucu (emniyet katsayısı için; varsayılan yuksek)");
-    hasar.secenekler = {"yuksek", "orta", "dusuk"};
-    hasar.varsayilan = std::string("yuksek");
-    p.ekle(hasar);
-    p.ekle(bayrak("--muayene", "yorulmada düzenli muayene var (emniyet katsayısı küçülür)"));
-    p.ekle(bayrak("--yakinsama-yok",
-                  "yorulmada sıcak noktadaki yakınsama denetimini kapat (varsayılan açık; süre ≈ "
-                  "2 kat)"));
-    p.ekle(metin_secenegi("--pdf",
-                          "rapor dosyası (boş = STEP'in yanına; --proje ile fikrin merivo\\'una)"));
-    p.ekle(metin_secenegi("--proje", "fikrin klasörü (ORVIK BRELO): notlar raporda, rapor merivo\\"));
-    p.ekle(metin_secenegi("--ag",
-                          "ağ dosyası (.npz): varsa okunur, yoksa yazılır — aynı ağ = aynı sonuç"));
-  }
-  {
-    Ayristirici& p = a->alt_komut("mafsallar", "eş eksenli deliklerden döner mafsal önerileri");
-    Bildirim step = metin_secenegi("step");
-    step.zorunlu = true;
-    p.ekle(step);
-  }
-  {
-    Ayristirici& p = a->alt_komut(
-        "hareket", "motorla sürülen mekanizmanın hareketi: mafsal kuvvetleri, motor torku, PDF");
-    Bildirim step = metin_secenegi("step");
-    step.zorunlu = true;
-    p.ekle(step);
-    Bildirim malzeme = metin_secenegi("--malzeme");
-    malzeme.zorunlu = true;
-    p.ekle(malzeme);
-    p.ekle(okuyuculu("--kati-malzeme", _kati_malzeme, true,
-                     "katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
-    Bildirim mafsal = okuyuculu("--mafsal", _mafsal_metni, true,
-                                "tür:katı-katı:katı.yüz[,…][/ex,ey,ez] ya da "
-                                "tür:katı-katı@x,y,z[/ex,ey,ez] (katı 0 = zemin)");
-    mafsal.zorunlu = true;
-    p.ekle(mafsal);
-    p.ekle(okuyuculu("--motor", _motor_metni, true,
-                     "mafsal:yasa:değer[:süre[:hızlanma payı]][:dogrusal]; yasa sabit_hiz, "
-                     "sikloid, yamuk (motorsuz ya da serbestliği kalan mekanizma ileri dinamikle "
-                     "— serbest hareket, süre gerekir)"));
-    p.ekle(okuyuculu("--surtunme", _surtunme_metni, true,
-                     "mafsal:μ[:pim yarıçapı mm[:durgun μs]] — Coulomb, döner ve kayarda "
-                     "(yarıçap silindir yüzünden kendiliğinden; yarıçapı boş bırakıp durgun "
-                     "verilebilir: 2:0.2::0.3). Durgun μs (≥ μ, verilmezse μ) serbest harekette "
-                     "yapışma için"));
-    p.ekle(okuyuculu("--sonum", _surtunme_metni, true,
-                     "mafsal:c — viskoz mafsal sönümü (döner N·mm·s/rad, kayar N·s/mm)"));
-    p.ekle(okuyuculu("--bag", _bag_metni, true,
-                     "disli|kayis:a-b:oran (θ_b = oran·θ_a), kremayer:a-b:yarıçap, "
-                     "kam:a-b:strok,çıkış°,bekleme°,dönüş° (sikloid); a, b mafsal numaraları; "
-                     "dişli / kremayerde sonuna :basınç açısı° (varsayılan 20); gezegen dişli "
-                     "disli:a-b@c:oran (c taşıyıcının mafsalı, oran taşıyıcıya göre)"));
-    p.ekle(okuyuculu("--yay", _yay_metni, true,
-                     "katı@x,y,z-katı@x,y,z:k[:c[:L0]] — yay N/mm, sönüm N·s/mm (katı 0 = zemin)"));
-    Bildirim zemin = okuyuculu(
-        "--zemin",
-        [](const std::string& s) {
-          std::vector<int64_t> v;
-          for (const std::string& p : bol(s, ',')) v.push_back(tam_sayi(p));
-          return v;
-        },
-        false, "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");
-    zemin.varsayilan = std::vector<int64_t>{};
-    p.ekle(zemin);
-    Bildirim yercekimi = sayilar_secenegi("--yercekimi", 3, std::nullopt, false,
-                                          "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
-    yercekimi.adet = Adet::SECIMLI;
-    yercekimi.sabit = std::vector<double>{0.0, 0.0, -9.81};
-    p.ekle(yercekimi);
-    p.ekle(okuyuculu("--dis-kuvvet", [](const std::string& x) { return _dis_metni(x); }, true,
-                     "katı:Fx,Fy,Fz[@x,y,z] (N, sabit; nokta montaj konumunda, boş = kütle "
-                     "merkezi)"));
-    p.ekle(okuyuculu("--dis-moment", [](const std::string& x) { return _dis_metni(x); }, true, "katı:Mx,My,Mz (N·mm, sabit)"));
-    p.ekle(ondalik_secenek("--sure", std::nullopt, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
-    p.ekle(tam_secenek("--adim", 360, "zaman adımı sayısı (varsayılan 360)"));
-    p.ekle(bayrak("--carpisma-yok",
-                  "çarpışma denetimini kapat (varsayılan: her adımda katılar iç içe giriyor mu "
-                  "denetlenir)"));
-    p.ekle(metin_secenegi("--pdf", "rapor dosyası (boş = STEP'in yanına _hareket_raporu.pdf)"));
-  }
-  {
-    Ayristirici& p = a->alt_komut(
-        "civata", "cıvata bağlantısı statik kontrolü (EN 1993-1-8'e dayalı yaklaşık; ZIDOR19)");
-    Bildirim boyut = metin_secenegi("boyut", "iri diş metrik boyut, ör. M12");
-    boyut.zorunlu = true;
-    p.ekle(boyut);
-    Bildirim sinif = metin_secenegi("sinif", "özellik sınıfı: 4.6, 5.6, 8.8, 10.9, 12.9");
-    sinif.zorunlu = true;
-    p.ekle(sinif);
-    p.ekle(sayilar_secenegi("--konum", 2, std::nullopt, true,
-                            "cıvata konumu bağlantı düzleminde (mm); her cıvata için bir kez", "u,v"));
-    p.ekle(ondalik_secenek("--eksenel", 0.0, "bağlantıya eksenel kuvvet F_A (+ çekme)", "N"));
-    p.ekle(sayilar_secenegi("--kesme", 2, std::vector<double>{0.0, 0.0}, false,
-                            "bağlantıya kesme kuvveti (N, düzlemde)", "Fu,Fv"));
-    p.ekle(ondalik_secenek("--burulma", 0.0, "normal çevresinde burulma momenti", "N·m"));
-    p.ekle(sayilar_secenegi("--egilme", 2, std::vector<double>{0.0, 0.0}, false,
-                            "u ve v eksenleri çevresinde eğilme momenti (N·m)", "Mu,Mv"));
-    p.ekle(ondalik_secenek("--on-yuk", std::nullopt,
-                           "cıvata başına montaj ön yükü (boş = ön yüksüz)", "N"));
-    p.ekle(ondalik_secenek("--mu", std::nullopt, "ara yüz sürtünme katsayısı (kayma kanıtları için)"));
-    p.ekle(metin_secenegi("--tork",
-                          "ön yükü ORVIK TAVREL'nın sıkma torku tablosundan al: diş / baş "
-                          "sürtünmesi μ (0.08 … 0.24), baş alti_kose (varsayılan) / imbus / "
-                          "somun; tork da yazılır",
-                          "μ[:baş]"));
-    p.ekle(metin_secenegi("--velk",
-                          "yükü kayıtlı MONTAJ hesabından al (.velk): ara yüz bileşkesi; --delik "
-                          "ve --kume ile birlikte, konumlar deliklerden",
-                          "DOSYA"));
-    p.ekle(okuyuculu("--delik", _yuzler, false,
-                     "cıvata delikleri (silindir yüzleri, katı.yüz; her cıvata için bir delik): "
-                     "eksen, merkez, konumlar",
-                     "katı.yüz,…"));
-    p.ekle(okuyuculu("--kume", _kume, false,
-                     "ara yüzün dışarıdan tutulan tarafı (katı numaraları): yük bu tarafın "
-                     "bağlantıya uyguladığı",
-                     "k,…"));
-    p.ekle(metin_secenegi("--pdf", "cıvata bağlantısı raporunu PDF olarak da yaz", "DOSYA"));
-    p.ekle(bayrak("--kesme-govde", "kesme düzlemi gövdede (varsayılan dişli kısımda)"));
-    p.ekle(tam_secenek("--kesme-duzlemi", 1, "cıvata başına kesme düzlemi sayısı"));
-    p.ekle(tam_secenek("--surtunme-yuzeyi", 1, "kayma yüzeyi sayısı"));
-    p.ekle(ondalik_secenek("--gamma-m2", 1.25, "γ_M2 (çekme / kesme direnci)"));
-    p.ekle(ondalik_secenek("--gamma-m3", 1.25, "γ_M3 (kayma direnci)"));
-  }
+  pencere_komutunu_bildir(*a);
+  yuzler_komutunu_bildir(*a);
+  malzemeler_komutunu_bildir(*a);
+  hesap_komutunu_bildir(*a);
+  mafsallar_komutunu_bildir(*a);
+  hareket_komutunu_bildir(*a);
+  civata_komutunu_bildir(*a);
   return a;
 }
 
@@ -1153,39 +1187,66 @@ std::vector<int64_t> yuz_numaralari(const YuzSimgeleri& yz) {
 
 kmq::sinir::Vektor3 ucluk(const std::vector<double>& d) { return {d[0], d[1], d[2]}; }
 
-// The analysis command: options -> Girdi -> driver -> console lines.
-void hesap_komutu(const Ayrisim& a) {
-  using kmq::sinir::Kosul;
-  const std::string step = a.al<std::string>("step");
-  const int64_t kati = a.al<int64_t>("kati");
-  const bool montaj = a.al<bool>("montaj") || kati == 0;
-  const auto kuvvetler = a.liste<YukMetni>("kuvvet");
-  const auto basinclar = a.liste<YukMetni>("basinc");
-  const auto dik_kuvvetler = a.liste<YukMetni>("dik_kuvvet");
-  const auto yatak_yukleri = a.liste<YukMetni>("yatak_yuku");
-  const auto sabitler = a.liste<YuzSimgeleri>("sabit");
-  const auto kati_malzemeler = a.liste<std::pair<int64_t, std::string>>("kati_malzeme");
-  const auto dikisler = a.liste<DikisMetni>("dikis");
-  const auto kollektif = a.secimli<Kollektif>("kollektif");
-  const auto yorulma = a.secimli<YorulmaCifti>("yorulma");
+// The hesap command's options as read.
+struct HesapSecimi {
+  std::string step;
+  int64_t kati = 1;
+  bool montaj = false;
+  std::vector<YukMetni> kuvvetler, basinclar, dik_kuvvetler, yatak_yukleri;
+  std::vector<YuzSimgeleri> sabitler;
+  std::vector<std::pair<int64_t, std::string>> kati_malzemeler;
+  std::vector<DikisMetni> dikisler;
+  std::optional<Kollektif> kollektif;
+  std::optional<YorulmaCifti> yorulma;
+};
 
+HesapSecimi hesap_secimi_oku(const Ayrisim& a) {
+  HesapSecimi s;
+  s.step = a.al<std::string>("step");
+  s.kati = a.al<int64_t>("kati");
+  s.montaj = a.al<bool>("montaj") || s.kati == 0;
+  s.kuvvetler = a.liste<YukMetni>("kuvvet");
+  s.basinclar = a.liste<YukMetni>("basinc");
+  s.dik_kuvvetler = a.liste<YukMetni>("dik_kuvvet");
+  s.yatak_yukleri = a.liste<YukMetni>("yatak_yuku");
+  s.sabitler = a.liste<YuzSimgeleri>("sabit");
+  s.kati_malzemeler = a.liste<std::pair<int64_t, std::string>>("kati_malzeme");
+  s.dikisler = a.liste<DikisMetni>("dikis");
+  s.kollektif = a.secimli<Kollektif>("kollektif");
+  s.yorulma = a.secimli<YorulmaCifti>("yorulma");
+  return s;
+}
+
+// The STEP file is read here only when a step needs its solids.
+std::vector<kmq::ag::Kati> hesap_katilari(const HesapSecimi& s) {
   std::vector<kmq::ag::Kati> katilar;
-  if (montaj || !dik_kuvvetler.empty() || !yatak_yukleri.empty()) katilar = ic::step_oku(step);
+  if (s.montaj || !s.dik_kuvvetler.empty() || !s.yatak_yukleri.empty())
+    katilar = ic::step_oku(s.step);
+  return katilar;
+}
 
-  std::function<std::vector<int64_t>(const YuzSimgeleri&)> cevir;
-  if (!montaj) {
-    cevir = [](const YuzSimgeleri& yz) { return yuz_numaralari(_tek_yuzler(yz)); };
-    if (!kati_malzemeler.empty())
-      throw kmq::SinirHatasi("--kati-malzeme yalnız montaj hesabında (--montaj) verilir.");
-  } else {
-    cevir = [&katilar](const YuzSimgeleri& yz) { return _genel_yuzler(katilar, yz); };
+void kati_malzemesi_denetle(const HesapSecimi& s) {
+  if (!s.montaj && !s.kati_malzemeler.empty())
+    throw kmq::SinirHatasi("--kati-malzeme yalnız montaj hesabında (--montaj) verilir.");
+}
+
+// Face tokens of the options as face numbers of the run: the one solid's own numbers, or the
+// global numbers of an assembly.
+struct YuzCevirici {
+  const std::vector<kmq::ag::Kati>& katilar;
+  bool montaj;
+  int64_t kati;
+
+  std::vector<int64_t> cevir(const YuzSimgeleri& yz) const {
+    if (!montaj) return yuz_numaralari(_tek_yuzler(yz));
+    return _genel_yuzler(katilar, yz);
   }
-  const auto kati_yok = [&](int64_t k) {
+  kmq::AgHatasi kati_yok(int64_t k) const {
     return kmq::AgHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
                          std::to_string(katilar.size()) + " katı var).");
-  };
+  }
   // The one solid of a normal force or bearing load in an assembly, with its local faces.
-  const auto tek_kati = [&](const YuzSimgeleri& yz, const char* mesaj) {
+  int64_t tek_kati(const YuzSimgeleri& yz, const char* mesaj) const {
     std::set<int64_t> k;
     bool hep_cift = true;
     for (const YuzSimgesi& s : yz) {
@@ -1196,58 +1257,58 @@ void hesap_komutu(const Ayrisim& a) {
     const int64_t no = *k.begin();
     if (no < 1 || no > static_cast<int64_t>(katilar.size())) throw kati_yok(no);
     return no;
-  };
+  }
+};
 
-  std::vector<Kosul> yukler;
-  for (const YukMetni& y : kuvvetler) yukler.emplace_back(kmq::sinir::Kuvvet(cevir(y.yuzler), ucluk(y.degerler)));
-  for (const YukMetni& y : basinclar) yukler.emplace_back(kmq::sinir::Basinc(cevir(y.yuzler), y.degerler[0]));
-  for (const YukMetni& y : dik_kuvvetler) {
-    if (montaj) {
-      const int64_t k = tek_kati(
-          y.yuzler, "Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
-      const kmq::sinir::Kuvvet d =
-          kmq::sinir::dik_kuvvet(katilar[k - 1], yuz_numaralari(y.yuzler), y.degerler[0]);
-      yukler.emplace_back(kmq::sinir::Kuvvet(cevir(y.yuzler), d.F(), d.dik()));
-    } else {
-      if (kati < 1 || kati > static_cast<int64_t>(katilar.size())) throw kati_yok(kati);
-      yukler.emplace_back(kmq::sinir::dik_kuvvet(katilar[kati - 1], cevir(y.yuzler), y.degerler[0]));
-    }
+kmq::sinir::Kosul dik_kuvvet_kosulu(const YukMetni& y, const YuzCevirici& c) {
+  const auto& katilar = c.katilar;
+  if (c.montaj) {
+    const int64_t k = c.tek_kati(
+        y.yuzler, "Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+    const kmq::sinir::Kuvvet d =
+        kmq::sinir::dik_kuvvet(katilar[k - 1], yuz_numaralari(y.yuzler), y.degerler[0]);
+    return kmq::sinir::Kuvvet(c.cevir(y.yuzler), d.F(), d.dik());
   }
-  for (const YukMetni& y : yatak_yukleri) {
-    if (montaj) {
-      const int64_t k = tek_kati(
-          y.yuzler, "Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
-      const kmq::sinir::YatakYuku d =
-          kmq::sinir::yatak_yuku(katilar[k - 1], yuz_numaralari(y.yuzler), ucluk(y.degerler));
-      yukler.emplace_back(kmq::sinir::YatakYuku(cevir(y.yuzler), d.F(), d.nokta(), d.eksen()));
-    } else {
-      if (kati < 1 || kati > static_cast<int64_t>(katilar.size())) throw kati_yok(kati);
-      yukler.emplace_back(
-          kmq::sinir::yatak_yuku(katilar[kati - 1], cevir(y.yuzler), ucluk(y.degerler)));
-    }
+  if (c.kati < 1 || c.kati > static_cast<int64_t>(katilar.size())) throw c.kati_yok(c.kati);
+  return kmq::sinir::dik_kuvvet(katilar[c.kati - 1], c.cevir(y.yuzler), y.degerler[0]);
+}
+
+kmq::sinir::Kosul yatak_yuku_kosulu(const YukMetni& y, const YuzCevirici& c) {
+  const auto& katilar = c.katilar;
+  if (c.montaj) {
+    const int64_t k = c.tek_kati(
+        y.yuzler, "Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+    const kmq::sinir::YatakYuku d =
+        kmq::sinir::yatak_yuku(katilar[k - 1], yuz_numaralari(y.yuzler), ucluk(y.degerler));
+    return kmq::sinir::YatakYuku(c.cevir(y.yuzler), d.F(), d.nokta(), d.eksen());
   }
+  if (c.kati < 1 || c.kati > static_cast<int64_t>(katilar.size())) throw c.kati_yok(c.kati);
+  return kmq::sinir::yatak_yuku(katilar[c.kati - 1], c.cevir(y.yuzler), ucluk(y.degerler));
+}
+
+std::vector<kmq::sinir::Kosul> yukleri_kur(const Ayrisim& a, const HesapSecimi& s,
+                                           const YuzCevirici& c) {
+  std::vector<kmq::sinir::Kosul> yukler;
+  for (const YukMetni& y : s.kuvvetler) yukler.emplace_back(kmq::sinir::Kuvvet(c.cevir(y.yuzler), ucluk(y.degerler)));
+  for (const YukMetni& y : s.basinclar) yukler.emplace_back(kmq::sinir::Basinc(c.cevir(y.yuzler), y.degerler[0]));
+  for (const YukMetni& y : s.dik_kuvvetler) yukler.emplace_back(dik_kuvvet_kosulu(y, c));
+  for (const YukMetni& y : s.yatak_yukleri) yukler.emplace_back(yatak_yuku_kosulu(y, c));
   if (a.al<bool>("yercekimi")) yukler.emplace_back(kmq::sinir::YerCekimi());
+  return yukler;
+}
 
+std::vector<kmq::sinir::Sabit> sabitleri_kur(const HesapSecimi& s, const YuzCevirici& c) {
   std::vector<kmq::sinir::Sabit> sabit;
-  for (const YuzSimgeleri& yz : sabitler) sabit.emplace_back(cevir(yz));
+  for (const YuzSimgeleri& yz : s.sabitler) sabit.emplace_back(c.cevir(yz));
+  return sabit;
+}
 
-  kmq::hesap::Girdi g;
-  g.dosya = step;
-  g.malzeme = a.al<std::string>("malzeme");
-  g.sabitler = std::move(sabit);
-  g.yukler = std::move(yukler);
-  g.kati_no = montaj ? 0 : kati;
-  g.kenar = a.secimli<double>("kenar");
-  g.frekans_adedi = a.al<int64_t>("frekans");
-  g.burkulma_adedi = a.al<int64_t>("burkulma");
-  g.ag_dosyasi = a.secimli<std::string>("ag");
-  if (!kati_malzemeler.empty()) {
-    std::map<int64_t, std::string> m;
-    for (const auto& [k, ad] : kati_malzemeler) m[k] = ad;
-    g.malzemeler = std::move(m);
-  }
-  g.incelt = !a.al<bool>("incelt_yok");
-
+// Fatigue settings of --yorulma; the seams and the load spectrum need it.
+void yorulmayi_kur(const Ayrisim& a, const HesapSecimi& s, const YuzCevirici& c,
+                   kmq::hesap::Girdi& g) {
+  const auto& yorulma = s.yorulma;
+  const auto& kollektif = s.kollektif;
+  const auto& dikisler = s.dikisler;
   if (!yorulma) {
     if (kollektif || !dikisler.empty())
       throw kmq::SinirHatasi(
@@ -1266,8 +1327,8 @@ void hesap_komutu(const Ayrisim& a) {
     if (!dikisler.empty()) {
       std::vector<kmq::kaynak::Dikis> v;
       for (const DikisMetni& d : dikisler)
-        v.push_back(kmq::kaynak::Dikis{.dikis_yuz = cevir(YuzSimgeleri{d.dikis_yuz})[0],
-                                       .levha_yuz = cevir(YuzSimgeleri{d.levha_yuz})[0],
+        v.push_back(kmq::kaynak::Dikis{.dikis_yuz = c.cevir(YuzSimgeleri{d.dikis_yuz})[0],
+                                       .levha_yuz = c.cevir(YuzSimgeleri{d.levha_yuz})[0],
                                        .t = d.t,
                                        .FAT = d.FAT,
                                        .ad = d.ad});
@@ -1275,17 +1336,46 @@ void hesap_komutu(const Ayrisim& a) {
     }
     g.yorulma = std::move(ayar);
   }
+}
 
-  const auto proje = a.secimli<std::string>("proje");
+kmq::hesap::Girdi hesap_girdisi(const Ayrisim& a, const HesapSecimi& s, const YuzCevirici& c) {
+  std::vector<kmq::sinir::Kosul> yukler = yukleri_kur(a, s, c);
+  std::vector<kmq::sinir::Sabit> sabit = sabitleri_kur(s, c);
+
+  kmq::hesap::Girdi g;
+  g.dosya = s.step;
+  g.malzeme = a.al<std::string>("malzeme");
+  g.sabitler = std::move(sabit);
+  g.yukler = std::move(yukler);
+  g.kati_no = s.montaj ? 0 : s.kati;
+  g.kenar = a.secimli<double>("kenar");
+  g.frekans_adedi = a.al<int64_t>("frekans");
+  g.burkulma_adedi = a.al<int64_t>("burkulma");
+  g.ag_dosyasi = a.secimli<std::string>("ag");
+  if (!s.kati_malzemeler.empty()) {
+    std::map<int64_t, std::string> m;
+    for (const auto& [k, ad] : s.kati_malzemeler) m[k] = ad;
+    g.malzemeler = std::move(m);
+  }
+  g.incelt = !a.al<bool>("incelt_yok");
+
+  yorulmayi_kur(a, s, c, g);
+  return g;
+}
+
+// The idea folder's handover notes (--proje), read before the analysis.
+std::optional<kmq::devir::Devir> proje_devri(const std::optional<std::string>& proje) {
   std::optional<kmq::devir::Devir> devir;
   if (proje) {
     std::error_code ec;
     if (!fs::is_directory(*proje, ec)) throw kmq::DosyaYokHatasi("Fikrin klasörü bulunamadı: " + *proje);
     devir = kmq::devir::oku(*proje);
   }
+  return devir;
+}
 
-  const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
-
+std::string hesap_rapor_yolu(const Ayrisim& a, const std::string& step,
+                             const std::optional<std::string>& proje) {
   // Report path: --pdf, else the idea folder's save folder, else beside the STEP file.
   std::string rapor_yolu;
   const auto pdf = a.secimli<std::string>("pdf");
@@ -1304,13 +1394,17 @@ void hesap_komutu(const Ayrisim& a) {
   std::error_code ec;
   if (!rapor_klasoru.empty() && !fs::is_directory(rapor_klasoru, ec))
     throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + rapor_klasoru.string());
-  const int sayfa = kmq::rapor::yaz(r, rapor_yolu, devir ? &*devir : nullptr);
+  return rapor_yolu;
+}
 
-  const std::string ayrilan = r.ayrilan_ad();
+void gerilme_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) {
   cikti("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
         sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) +
         " (" + ayrilan + " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " +
         sayi(r.u_max(), 4) + " mm");
+}
+
+void montaj_satirlari_yaz(const kmq::hesap::Sonuc& r) {
   if (r.montaj) {
     int64_t degen = 0, ic_ice = 0;
     double alan = 0.0;
@@ -1327,6 +1421,9 @@ void hesap_komutu(const Ayrisim& a) {
             ") MPa, Re/σ " + sayi(o.emniyet_akma) + " (" + sayi(o.emniyet_akma_disi) + ")");
     }
   }
+}
+
+void frekans_satirlari_yaz(const kmq::hesap::Sonuc& r) {
   if (r.frekanslar.size() > 0) {
     std::string s;
     for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) s += (i ? ", " : "") + sayi(r.frekanslar[i], 1);
@@ -1337,6 +1434,9 @@ void hesap_komutu(const Ayrisim& a) {
     for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) s += (i ? ", " : "") + sayi((*r.burkulma)[i]);
     cikti("Burkulma yük katsayıları (kritik yük = katsayı × uygulanan yük): " + s);
   }
+}
+
+void yorulma_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) {
   // Fatigue: only when a point was assessed (a result without one has nothing to print).
   if (r.yorulma && r.yorulma->en_buyuk) {
     const kmq::yorulma::Sonuc& y = *r.yorulma;
@@ -1353,6 +1453,9 @@ void hesap_komutu(const Ayrisim& a) {
     }
     cikti(s);
   }
+}
+
+void dikis_satirlari_yaz(const kmq::hesap::Sonuc& r) {
   // One line per weld seam, numbered in input order.
   if (r.yorulma && r.yorulma->kaynak) {
     const std::vector<kmq::ag::Kati>* katilar = r.montaj ? &r.montaj->katilar : nullptr;
@@ -1368,7 +1471,9 @@ void hesap_komutu(const Ayrisim& a) {
       cikti(s);
     }
   }
-  for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
+}
+
+void devir_satirlari_yaz(const std::optional<kmq::devir::Devir>& devir) {
   if (devir) {
     if (devir->okundu())
       cikti("BRELO notları: " + std::to_string(devir->notlar.size()));
@@ -1378,8 +1483,39 @@ void hesap_komutu(const Ayrisim& a) {
       cikti("BRELO devir dosyası okunamadı: " + devir->hata.value_or(""));
     if (devir->uyari && !devir->uyari->empty()) cikti("UYARI: " + *devir->uyari);
   }
+}
+
+// Console lines of the result, in this order.
+void hesap_satirlari_yaz(const kmq::hesap::Sonuc& r, const std::optional<kmq::devir::Devir>& devir,
+                         const std::string& rapor_yolu, int sayfa) {
+  const std::string ayrilan = r.ayrilan_ad();
+  gerilme_satiri_yaz(r, ayrilan);
+  montaj_satirlari_yaz(r);
+  frekans_satirlari_yaz(r);
+  yorulma_satiri_yaz(r, ayrilan);
+  dikis_satirlari_yaz(r);
+  for (const std::string& u : r.uyarilar) cikti("UYARI: " + u);
+  devir_satirlari_yaz(devir);
   cikti("Rapor: " + rapor_yolu + " (" + std::to_string(sayfa) + " sayfa); sonuç özeti " +
         kmq::sonuc_ozeti::ozet_yolu(rapor_yolu).string());
+}
+
+// The analysis command: options -> Girdi -> driver -> console lines.
+void hesap_komutu(const Ayrisim& a) {
+  const HesapSecimi s = hesap_secimi_oku(a);
+  const std::vector<kmq::ag::Kati> katilar = hesap_katilari(s);
+  kati_malzemesi_denetle(s);
+  const YuzCevirici cevirici{katilar, s.montaj, s.kati};
+  const kmq::hesap::Girdi g = hesap_girdisi(a, s, cevirici);
+
+  const auto proje = a.secimli<std::string>("proje");
+  const std::optional<kmq::devir::Devir> devir = proje_devri(proje);
+
+  const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
+
+  const std::string rapor_yolu = hesap_rapor_yolu(a, s.step, proje);
+  const int sayfa = kmq::rapor::yaz(r, rapor_yolu, devir ? &*devir : nullptr);
+  hesap_satirlari_yaz(r, devir, rapor_yolu, sayfa);
 }
 
 // ---------------------------------------------------------------- civata

@@ -204,8 +204,410 @@ std::string rapor_metni(const json::Nesne& sonuc) {
   return json::yaz(json::Deger(sonuc), a);
 }
 
-int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
+namespace {
+
+// What the steps share: the work folder, the files they write and read, the beam result and
+// the window the window step opened.
+struct Durum {
+  Durum(const fs::path& gecici_, QApplication& uyg_) : gecici(gecici_), uyg(uyg_) {}
+  const fs::path& gecici;
+  QApplication& uyg;
+  const fs::path step = gecici / "kiris.step";
+  std::optional<kmq::hesap::Sonuc> r;   // "s": the static beam result
+  const fs::path velk = gecici / "kiris.velk";
+  std::unique_ptr<kmq::pencere::AnaPencere> w;   // "p": the window the window step opened
+};
+
+// Readiness of the modules at start.
+struct Yukleme {
+  int64_t ice_aktarma_ms;
+  int64_t baslangictan_ms;
+};
+
+const auto sessiz = [](const std::string&) {};
+
+Yukleme yukleme_olc() {
+  // Everything is linked in: readiness is what the modules load on first use.
+  const auto yukleme = Saat::now();
+  (void)kmq::ucuncu_taraf::klasor();
+  const int64_t ice_aktarma_ms = ms(yukleme);
+  const int64_t baslangictan_ms = ms(T0);
+  return {ice_aktarma_ms, baslangictan_ms};
+}
+
+json::Deger malzeme_tablosu() {
+  const kmq::malzeme::Malzeme m = kmq::malzeme::bul("1.0038+AR");
+  const std::string birim = kmq::malzeme::kaynak().birim;
+  if (birim != kmq::malzeme::GOMULU_BIRIM || std::abs(m.E - 210000.0) > 1.0 ||
+      kmq::malzeme::ara("").size() < 100) {
+    std::vector<std::string> adlar{"kmq.malzeme", birim};
+    std::sort(adlar.begin(), adlar.end());
+    basarisiz("gömülü tablo değil ya da eksik: [" + metin::repr(adlar[0]) + ", " + metin::repr(adlar[1]) + "]");
+  }
+  return json::Dizi{m.ad, m.E, m.Re, static_cast<int64_t>(kmq::malzeme::ara("").size())};
+}
+
+json::Deger civata_tablosu() {
+  const std::string yol = kmq::civata::tork_tablosu_yolu();
+  const json::Nesne* t = kmq::civata::tork_tablosu();
+  const fs::path exe = fs::absolute(exe_yolu()).parent_path();
+  if (t == nullptr || fs::path(yol).parent_path().parent_path().string() != exe.string())
+    basarisiz("TAVREL'nın tork tablosu pakette değil: " + yol);
+  const json::Nesne& satir = kmq::civata::tork_satiri("M12", "8.8", 0.12);
+  kmq::civata::Baglanti b;
+  b.boyut = "M12";
+  b.sinif = "8.8";
+  b.konumlar = {{-40.0, 0.0}, {40.0, 0.0}};
+  b.F_A = 10000.0;
+  b.tork = satir;
+  const kmq::civata::Sonuc s = kmq::civata::hesapla(b);
+  if (std::abs(s.A_s - al(satir, "As").sayi()) > 1e-9 || s.civatalar.empty())
+    basarisiz("cıvata hesabı tablodan okumadı");
+  const json::Dizi& satirlar = al(*t, "satirlar").dizi();
+  return json::Dizi{static_cast<int64_t>(satirlar.size()), al(satir, "FM_N"), al(satir, "MA_Nm"), s.karar()};
+}
+
+json::Deger step_yaz_oku(const Durum& d) {
+  BRepPrimAPI_MakeBox kutu(gp_Pnt(0, 0, 0), gp_Pnt(L, B, H));
+  step_yaz(kutu.Shape(), d.step);
+  const auto katilar = kmq::ag::step_oku(d.step);
+  if (katilar.size() != 1 || katilar[0].yuzler.size() != 6 ||
+      std::abs(katilar[0].hacim - L * B * H) > 1e-6 * L * B * H)
+    basarisiz("STEP okunamadı: " + std::to_string(katilar.size()) + " katı");
+  json::Nesne n;
+  n.koy("yuz", static_cast<int64_t>(katilar[0].yuzler.size()));
+  n.koy("geometri_izi", kmq::ag::geometri_izi(katilar));
+  return n;
+}
+
+json::Deger ag_kitapligi() {
+  kmq::ag::_tetwild();
+  Dl_info bilgi{};
+  if (::dladdr(reinterpret_cast<void*>(static_cast<void (*)()>(&gmsh::finalize)), &bilgi) == 0 || bilgi.dli_fname == nullptr)
+    basarisiz("hacim ağı kitaplığının dosyası bulunamadı");
+  return std::string(bilgi.dli_fname);
+}
+
+// Whether the loaded PARDISO comes from where we look for it, on the expected layer.
+bool pardiso_yerinde(const kmq::pardiso::Kayit& k) {
+  const std::string klasor = k.var("klasor") ? k.metin("klasor") : "";
+  const std::string katman = k.var("katman") ? k.metin("katman") : "";
+  std::vector<fs::path> yerler;
+  if (const char* e = std::getenv("KMQ_MKL_KLASORU"); e != nullptr && *e != '\0') yerler.emplace_back(e);
+  const fs::path exe = fs::path(exe_yolu()).parent_path();
+  yerler.push_back(exe);
+  yerler.push_back(exe / "mkl");
+  yerler.push_back(kmq::pardiso::ic::sistem_klasoru());
+  bool yerinde = false;
+  for (const auto& y : yerler)
+    if (!klasor.empty() && fs::path(klasor).lexically_normal() == y.lexically_normal()) yerinde = true;
+  // oneMKL on its GNU OpenMP layer, or our layer over MUMPS.
+  const std::string surum = k.var("surum") ? k.metin("surum") : "";
+  const bool katman_iyi = kmq::pardiso::onemkl_mi() ? katman == "GNU" : surum.find("MUMPS") != std::string::npos;
+  return yerinde && katman_iyi;
+}
+
+// Largest relative error of PARDISO on a system with a known solution.
+double uclu_kosegen_hatasi() {
+  // tridiag(-1, 2, -1) of order 200, b = 1: x_i = i (201 - i) / 2.
+  const int N = 200;
+  std::vector<Eigen::Triplet<double>> t;
+  for (int i = 0; i < N; ++i) {
+    t.emplace_back(i, i, 2.0);
+    if (i + 1 < N) { t.emplace_back(i, i + 1, -1.0); t.emplace_back(i + 1, i, -1.0); }
+  }
+  kmq::Seyrek A(N, N);
+  A.setFromTriplets(t.begin(), t.end());
+  kmq::pardiso::Pardiso p(A);
+  p.ayristir();
+  const kmq::Vektor x = p.coz(kmq::Vektor(kmq::Vektor::Ones(N)));
+  p.birak();
+  double hata = 0.0;
+  for (int i = 0; i < N; ++i) {
+    const double beklenen = (i + 1) * (201.0 - (i + 1)) / 2.0;
+    hata = std::max(hata, std::abs(x[i] - beklenen) / beklenen);
+  }
+  return hata;
+}
+
+json::Deger pardiso_denetimi() {
+  if (kmq::pardiso::yukle() == nullptr)
+    basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden().value_or(""));
+  const kmq::pardiso::Kayit k = kmq::pardiso::bilgi();
+  const json::Nesne n = kayit_nesnesi(k);
+  if (!pardiso_yerinde(k))
+    basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
+  const double hata = uclu_kosegen_hatasi();
+  if (!(hata <= 1e-10)) basarisiz("PARDISO çözümü tutmuyor: " + sayi(hata));
+  return n;
+}
+
+kmq::hesap::Girdi kiris_girdisi(const Durum& d, bool burkulma) {
+  kmq::hesap::Girdi g;
+  g.dosya = d.step.string();
+  g.malzeme = "1.0038+AR";
+  g.sabitler = {kmq::sinir::Sabit({1})};
+  g.yukler = {kmq::sinir::Kuvvet({2}, burkulma ? kmq::sinir::Vektor3{-P, 0.0, 0.0} : kmq::sinir::Vektor3{0.0, 0.0, -P})};
+  g.kenar = 8.0;
+  g.frekans_adedi = burkulma ? 0 : 2;
+  g.burkulma_adedi = burkulma ? 1 : 0;
+  return g;
+}
+
+json::Deger sure_degeri(const kmq::Sureler& s) {
+  const auto t = s.al("toplam_s");
+  return t ? json::Deger(*t) : json::Deger();
+}
+
+json::Deger statik_frekans(Durum& d) {
+  d.r = kmq::hesap::hesapla(kiris_girdisi(d, false), sessiz);
+  const kmq::hesap::Sonuc& s = *d.r;
+  const double E = s.malzeme.E, rho = s.malzeme.rho;
+  const double I = B * H * H * H / 12.0, A = B * H;
+  const double delta = P * L * L * L / (3.0 * E * I);
+  const double f1 = 3.5160152684552943 / (2.0 * M_PI) * std::sqrt(E * I / (rho * A * std::pow(L, 4)));
+  const double u = s.u_max();
+  const double f = s.frekanslar.size() > 0 ? s.frekanslar[0] : std::nan("");
+  if (!(0.97 < u / delta && u / delta < 1.08 && 0.95 < f / f1 && f / f1 < 1.03))
+    basarisiz("sehim " + sayi(u) + " / " + sayi(delta) + ", f1 " + sayi(f) + " / " + sayi(f1));
+  if (s.cozum.yontem.find("PARDISO") == std::string::npos)
+    basarisiz("çözücü PARDISO değil: " + json::yaz(json::Deger(s.cozum.sozluk()), {.ascii = false}));
+  json::Nesne n;
+  n.koy("sehim_mm", yuvarla(u, 4));
+  n.koy("f1_hz", yuvarla(f, 2));
+  n.koy("cozucu", s.cozum.yontem.empty() ? json::Deger() : json::Deger(s.cozum.yontem));
+  n.koy("sure_s", sure_degeri(s.sureler));
+  return n;
+}
+
+json::Deger burkulma_denetimi(const Durum& d) {
+  const kmq::hesap::Sonuc s = kmq::hesap::hesapla(kiris_girdisi(d, true), sessiz);
+  const double PE = M_PI * M_PI * s.malzeme.E * (B * H * H * H / 12.0) / (4.0 * L * L);
+  const bool var = s.burkulma && s.burkulma->size() > 0;
+  const double l1 = var ? (*s.burkulma)[0] : std::nan("");
+  if (!var || !(0.97 < l1 * P / PE && l1 * P / PE < 1.05)) {
+    std::string liste = "[";
+    if (s.burkulma)
+      for (int i = 0; i < s.burkulma->size(); ++i) liste += (i ? ", " : "") + sayi((*s.burkulma)[i]);
+    basarisiz("burkulma " + liste + "] · Euler " + sayi(PE / P));
+  }
+  return yuvarla(l1, 2);
+}
+
+json::Deger yorulma_denetimi(const Durum& d) {
+  BRepPrimAPI_MakeBox kutu(gp_Pnt(0, 0, 0), gp_Pnt(60.0, 30.0, 2.0));
+  BRepPrimAPI_MakeCylinder silindir(gp_Ax2(gp_Pnt(30.0, 15.0, -1), gp_Dir(0, 0, 1)), 1.0, 4.0);
+  BRepAlgoAPI_Cut levha(kutu.Shape(), silindir.Shape());
+  const fs::path yol = d.gecici / "delikli_levha.step";
+  step_yaz(levha.Shape(), yol);
+  const auto katilar = kmq::ag::step_oku(yol);
+  const kmq::ag::Kati& k = katilar.at(0);
+  const int64_t mesnet = ilk_yuz(k, {-1.0, 0.0, 0.0});
+  const int64_t yuk = ilk_yuz(k, {1.0, 0.0, 0.0});
+  kmq::hesap::Girdi g;
+  g.dosya = yol.string();
+  g.malzeme = "1.0038+AR";
+  g.sabitler = {kmq::sinir::Sabit({mesnet})};
+  g.yukler = {kmq::sinir::Kuvvet({yuk}, {1200.0, 0.0, 0.0})};
+  g.kenar = 3.0;
+  g.frekans_adedi = 0;
+  g.aci = 0.05;
+  g.yorulma = std::make_shared<const kmq::yorulma::Ayar>();
+  const kmq::hesap::Sonuc s = kmq::hesap::hesapla(g, sessiz);
+  json::Nesne inceltme;
+  for (const auto& [yz, h] : s.ag.inceltme) inceltme.koy(std::to_string(yz), h);
+  const bool zincir = !s.ag.inceltme.empty() && s.yorulma && s.yorulma->yakinsama &&
+                      !s.yorulma->yakinsama->empty() && s.yorulma->yakinsama->bul("a1") != nullptr;
+  if (!zincir)
+    basarisiz("inceltme " + json::yaz(json::Deger(inceltme), {.ascii = false}) + ", yorulma " +
+              (s.yorulma ? "Sonuc(karar=" + sayi(s.yorulma->karar()) + ", yakinsama=" +
+                               (s.yorulma->yakinsama ? json::yaz(json::Deger(*s.yorulma->yakinsama), {.ascii = false})
+                                                     : std::string("None")) + ")"
+                            : std::string("None")));
+  double vm = -INFINITY;
+  for (int i = 0; i < s.vm.size(); ++i)
+    if (s.gecerli[i]) vm = std::max(vm, s.vm[i]);
+  const double Kt = vm / 21.428571428571427;
+  if (!(0.85 < Kt / 2.813037037037037 && Kt / 2.813037037037037 < 1.15)) basarisiz("delikte Kt " + sayi(Kt));
+  json::Nesne n;
+  n.koy("inceltme", inceltme);
+  n.koy("kt", yuvarla(Kt, 3));
+  n.koy("karar", yuvarla(s.yorulma->karar(), 3));
+  const json::Deger* fark = s.yorulma->yakinsama->bul("fark");
+  n.koy("yakinsama_fark", fark != nullptr && fark->sayi_mi() ? json::Deger(yuvarla(fark->sayi(), 4)) : json::Deger());
+  n.koy("sure_s", sure_degeri(s.sureler));
+  return n;
+}
+
+json::Deger pdf_raporu(const Durum& d) {
+  if (!d.r) throw std::out_of_range("'s'");
+  const fs::path yol = d.gecici / "rapor.pdf";
+  const int sayfa = kmq::rapor::yaz(*d.r, yol);
+  if (sayfa < 2 || boyut(yol) < 50000)
+    basarisiz("PDF küçük: " + std::to_string(sayfa) + " sayfa, " + std::to_string(boyut(yol)) + " bayt");
+  const std::string bayt = dosya_oku(yol);
+  if (bayt.find("pdfaid:part=\"2\"") == std::string::npos || bayt.find("pdf:Trapped") != std::string::npos)
+    basarisiz("PDF/A-2b kimliği yok ya da XMP düzeltilmemiş");
+  return json::Dizi{static_cast<int64_t>(sayfa), boyut(yol), std::string(kmq::rapor::PDFA)};
+}
+
+json::Deger ozet_denetimi(const Durum& durum) {
+  const fs::path yol = durum.gecici / "rapor.pdf";
+  const fs::path oz = kmq::sonuc_ozeti::ozet_yolu(yol);
+  const json::Deger d = json::oku(dosya_oku(oz));
+  const std::string ozet_hex = kmq::ozet::sha256_dosya(yol);
+  const json::Deger* bicim = d.nesne_mi() ? d.nesne().bul("bicim") : nullptr;
+  const bool bicim_iyi = bicim != nullptr && bicim->metin_mi() && bicim->metin() == kmq::sonuc_ozeti::BICIM;
+  if (!bicim_iyi || json::yaz(d).find(ozet_hex) == std::string::npos)
+    basarisiz("özet biçimi / rapor SHA-256 tutmuyor: " +
+              (bicim == nullptr ? std::string("None") : json::yaz(*bicim, {.ascii = false})));
+  return json::Dizi{*bicim, boyut(oz)};
+}
+
+json::Deger hareket_denetimi(const Durum& d) {
+  kmq::hareket::Girdi g;
+  g.dosya = d.step.string();
+  g.malzeme = "1.0038+AR";
+  kmq::hareket::Mafsal m;
+  m.tur = "doner";
+  m.kati_i = 1;
+  m.kati_j = 0;
+  m.nokta = {0.0, B / 2, H / 2};
+  m.eksen = {0.0, 1.0, 0.0};
+  g.mafsallar = {m};
+  kmq::hareket::Motor mt;
+  mt.mafsal = 1;
+  mt.yasa = "sabit_hiz";
+  mt.deger = 60.0;
+  g.motorlar = {mt};
+  g.adim = 72;
+  g.yercekimi = kmq::hareket::Ucluk{0.0, 0.0, -9810.0};
+  const kmq::hareket::Sonuc s = kmq::hareket::hesapla(g, sessiz);
+  const double kutle = s.kutleler.at(0).kg / 1000.0;
+  const double tepe = s.motor_ozeti(0).tepe;
+  const double M = kutle * 9810.0 * L / 2.0;
+  if (!(std::abs(tepe / M - 1.0) <= 0.001)) basarisiz("tork " + sayi(tepe) + " N·mm, kapalı biçim " + sayi(M));
+  if (!s.carpisma || !s.carpisma->carpismalar.empty())
+    basarisiz("çarpışma denetimi beklenmedik: " + (s.carpisma ? kmq::carpisma::metin_bicimi(*s.carpisma) : std::string("None")));
+  const fs::path yol = d.gecici / "hareket.pdf";
+  const int sayfa = kmq::hareket_raporu::yaz(s, yol);
+  if (sayfa < 2 || boyut(yol) < 20000)
+    basarisiz("hareket PDF'i küçük: " + std::to_string(sayfa) + " sayfa, " + std::to_string(boyut(yol)) + " bayt");
+  json::Nesne n;
+  n.koy("tork_tepe_Nmm", yuvarla(tepe, 2));
+  n.koy("sayfa", static_cast<int64_t>(sayfa));
+  const auto t = s.sureler.al("toplam_s");
+  n.koy("sure_s", t ? json::Deger(yuvarla(*t, 2)) : json::Deger());
+  return n;
+}
+
+json::Deger hesap_dosyasi_denetimi(const Durum& d) {
+  if (!d.r) throw std::out_of_range("'s'");
+  kmq::hesap_dosyasi::Kurgu k;
+  k.step = d.step.string();
+  k.kati_no = 1;
+  k.malzeme = "1.0038+AR";
+  for (const auto& s : d.r->girdi.sabitler) k.kosullar.emplace_back(s);
+  for (const auto& y : d.r->girdi.yukler) k.kosullar.push_back(y);
+  k.kenar = 8.0;
+  k.frekans_adedi = 2;
+  kmq::hesap_dosyasi::kaydet(d.velk, k, &*d.r);
+  const kmq::hesap_dosyasi::Acilan a = kmq::hesap_dosyasi::ac(d.velk);
+  const json::Deger* st = a.bilgi.nesne_mi() ? a.bilgi.nesne().bul("step") : nullptr;
+  const json::Deger* iz = st != nullptr && st->nesne_mi() ? st->nesne().bul("geometri") : nullptr;
+  const bool iz_var = iz != nullptr && !iz->bos_mu() && !(iz->metin_mi() && iz->metin().empty());
+  if (!a.sonuc_yuklenebilir() || !iz_var) basarisiz("hesap dosyası açılınca sonuç yüklenemedi");
+  return boyut(d.velk);
+}
+
+json::Deger pencere_ac(Durum& d) {
+  d.w.reset(kmq::pencere::ac(d.velk.string(), true));
+  kmq::pencere::AnaPencere* p = d.w.get();
+  const bool goruldu = bekle([p] {
+    return p->goruntu != nullptr && p->goruntu->hazir() && p->sonuc != nullptr && p->goruntu->kip() == "sonuc";
+  });
+  if (!goruldu)
+    basarisiz("pencere sonucu göstermedi: " +
+              (p->son_ileti ? "(" + metin::repr(p->son_ileti->first) + ", " + metin::repr(p->son_ileti->second) + ")"
+                            : std::string("None")));
+  const fs::path resim = d.gecici / "pencere.png";
+  kmq::goruntu::pencere_resmi(p, p->goruntu, resim.string());
+  if (boyut(resim) < 20000) basarisiz("pencere resmi boş");
+  return boyut(resim);
+}
+
+json::Deger turkce_ceviri(Durum& d) {
+  if (!kmq::pencere::turkce_kur(&d.uyg)) basarisiz("qtbase_tr.qm yok");
+  return json::Deger();
+}
+
+json::Deger lisans_metinleri() {
+  const auto k = kmq::ucuncu_taraf::klasor();
+  const auto adlar = kmq::ucuncu_taraf::dosyalar(kmq::pardiso::yukle() != nullptr && kmq::pardiso::onemkl_mi());
+  std::vector<std::string> eksik;
+  for (const auto& ad : adlar)
+    if (!k || !fs::is_regular_file(*k / ad)) eksik.push_back(ad);
+  if (!eksik.empty()) {
+    std::string liste;
+    for (size_t i = 0; i < eksik.size(); ++i) liste += (i ? ", " : "") + eksik[i];
+    basarisiz("lisans metni eksik (" + (k ? k->string() : std::string("None")) + "): " + liste);
+  }
+  return static_cast<int64_t>(adlar.size());
+}
+
+json::Deger komut_yuzler(const Durum& d) {
+  return static_cast<int64_t>(orvik_merivo::main(std::vector<std::string>{"yuzler", d.step.string()}));
+}
+
+// Runs the sixteen steps in their order, each timed into adimlar.
+void adimlari_calistir(json::Dizi& adimlar, Durum& d) {
+  adim(adimlar, "Türkçe Qt çevirisi", [&] { return turkce_ceviri(d); });
+  adim(adimlar, "QUOREL malzeme tablosu (programa gömülü)", malzeme_tablosu);
+  adim(adimlar, "cıvata bağlantısı + TAVREL tork tablosu (pakette veri/)", civata_tablosu);
+  adim(adimlar, "STEP yaz / oku (OpenCascade) + geometri izi", [&] { return step_yaz_oku(d); });
+  adim(adimlar, "hacim ağı kitaplığı (Gmsh)", ag_kitapligi);
+  adim(adimlar, "PARDISO (oneMKL ya da MUMPS katmanı)", pardiso_denetimi);
+  adim(adimlar, "statik + doğal frekans (konsol kiriş, kapalı biçimle)", [&] { return statik_frekans(d); });
+  adim(adimlar, "doğrusal burkulma (Euler kolonu)", [&] { return burkulma_denetimi(d); });
+  adim(adimlar, "yerel ağ inceltme + yorulma + yakınsama (delikli levha)", [&] { return yorulma_denetimi(d); });
+  adim(adimlar, "PDF hesap raporu (Qt PDF/A-2b, resimler)", [&] { return pdf_raporu(d); });
+  adim(adimlar, "sonuç özeti (_sonuc.json, rapor SHA-256)", [&] { return ozet_denetimi(d); });
+  adim(adimlar, "hareket (kiriş ucundan döner, ağırlık torku kapalı biçimle) + hareket raporu",
+       [&] { return hareket_denetimi(d); });
+  adim(adimlar, ".velk kaydet / aç (geometri izi)", [&] { return hesap_dosyasi_denetimi(d); });
+  adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", [&] { return pencere_ac(d); });
+  adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", lisans_metinleri);
+  adim(adimlar, "komut satırı: yüzler", [&] { return komut_yuzler(d); });
+}
+
+bool hepsi_tamam(const json::Dizi& adimlar) {
+  bool tamam = true;
+  for (const auto& g : adimlar) tamam = tamam && al(g.nesne(), "tamam").mantik();
+  return tamam;
+}
+
+void rapor_kaydet(const fs::path& rapor_yolu, json::Dizi adimlar, const Yukleme& y, bool tamam) {
   json::Nesne sonuc;
+  sonuc.koy("adimlar", std::move(adimlar));
+  sonuc.koy("derleyici", derleyici());
+  sonuc.koy("exe", exe_yolu());
+  sonuc.koy("ice_aktarma_ms", y.ice_aktarma_ms);
+  sonuc.koy("baslangictan_ms", y.baslangictan_ms);
+  sonuc.koy("toplam_ms", ms(T0));
+  sonuc.koy("tamam", tamam);
+  kmq::dosya::atomik_yaz(rapor_yolu, rapor_metni(sonuc));
+}
+
+void pencereyi_kapat(Durum& d) {
+  if (d.w) {
+    d.w->close();
+    d.w.reset();
+  }
+}
+
+}  // namespace
+
+int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   json::Dizi adimlar;
   const fs::path gecici = gecici_klasor();
 
@@ -213,362 +615,12 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   QApplication uyg(argc, argv);
   uyg.setProperty("_sessiz", true);
 
-  // Everything is linked in: readiness is what the modules load on first use.
-  const auto yukleme = Saat::now();
-  (void)kmq::ucuncu_taraf::klasor();
-  const int64_t ice_aktarma_ms = ms(yukleme);
-  const int64_t baslangictan_ms = ms(T0);
-
-  const fs::path step = gecici / "kiris.step";
-  std::optional<kmq::hesap::Sonuc> r;   // "s": the static beam result
-  const fs::path velk = gecici / "kiris.velk";
-  const auto sessiz = [](const std::string&) {};
-
-  auto tablo = [&]() -> json::Deger {
-    const kmq::malzeme::Malzeme m = kmq::malzeme::bul("1.0038+AR");
-    const std::string birim = kmq::malzeme::kaynak().birim;
-    if (birim != kmq::malzeme::GOMULU_BIRIM || std::abs(m.E - 210000.0) > 1.0 ||
-        kmq::malzeme::ara("").size() < 100) {
-      std::vector<std::string> adlar{"kmq.malzeme", birim};
-      std::sort(adlar.begin(), adlar.end());
-      basarisiz("gömülü tablo değil ya da eksik: [" + metin::repr(adlar[0]) + ", " + metin::repr(adlar[1]) + "]");
-    }
-    return json::Dizi{m.ad, m.E, m.Re, static_cast<int64_t>(kmq::malzeme::ara("").size())};
-  };
-
-  auto civata_tablosu = [&]() -> json::Deger {
-    const std::string yol = kmq::civata::tork_tablosu_yolu();
-    const json::Nesne* t = kmq::civata::tork_tablosu();
-    const fs::path exe = fs::absolute(exe_yolu()).parent_path();
-    if (t == nullptr || fs::path(yol).parent_path().parent_path().string() != exe.string())
-      basarisiz("TAVREL'nın tork tablosu pakette değil: " + yol);
-    const json::Nesne& satir = kmq::civata::tork_satiri("M12", "8.8", 0.12);
-    kmq::civata::Baglanti b;
-    b.boyut = "M12";
-    b.sinif = "8.8";
-    b.konumlar = {{-40.0, 0.0}, {40.0, 0.0}};
-    b.F_A = 10000.0;
-    b.tork = satir;
-    const kmq::civata::Sonuc s = kmq::civata::hesapla(b);
-    if (std::abs(s.A_s - al(satir, "As").sayi()) > 1e-9 || s.civatalar.empty())
-      basarisiz("cıvata hesabı tablodan okumadı");
-    const json::Dizi& satirlar = al(*t, "satirlar").dizi();
-    return json::Dizi{static_cast<int64_t>(satirlar.size()), al(satir, "FM_N"), al(satir, "MA_Nm"), s.karar()};
-  };
-
-  auto step_yaz_oku = [&]() -> json::Deger {
-    BRepPrimAPI_MakeBox kutu(gp_Pnt(0, 0, 0), gp_Pnt(L, B, H));
-    step_yaz(kutu.Shape(), step);
-    const auto katilar = kmq::ag::step_oku(step);
-    if (katilar.size() != 1 || katilar[0].yuzler.size() != 6 ||
-        std::abs(katilar[0].hacim - L * B * H) > 1e-6 * L * B * H)
-      basarisiz("STEP okunamadı: " + std::to_string(katilar.size()) + " katı");
-    json::Nesne n;
-    n.koy("yuz", static_cast<int64_t>(katilar[0].yuzler.size()));
-    n.koy("geometri_izi", kmq::ag::geometri_izi(katilar));
-    return n;
-  };
-
-  auto ag_kitapligi = [&]() -> json::Deger {
-    kmq::ag::_tetwild();
-    Dl_info bilgi{};
-    if (::dladdr(reinterpret_cast<void*>(static_cast<void (*)()>(&gmsh::finalize)), &bilgi) == 0 || bilgi.dli_fname == nullptr)
-      basarisiz("hacim ağı kitaplığının dosyası bulunamadı");
-    return std::string(bilgi.dli_fname);
-  };
-
-  auto mkl = [&]() -> json::Deger {
-    if (kmq::pardiso::yukle() == nullptr)
-      basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden().value_or(""));
-    const kmq::pardiso::Kayit k = kmq::pardiso::bilgi();
-    const json::Nesne n = kayit_nesnesi(k);
-    const std::string klasor = k.var("klasor") ? k.metin("klasor") : "";
-    const std::string katman = k.var("katman") ? k.metin("katman") : "";
-    std::vector<fs::path> yerler;
-    if (const char* e = std::getenv("KMQ_MKL_KLASORU"); e != nullptr && *e != '\0') yerler.emplace_back(e);
-    const fs::path exe = fs::path(exe_yolu()).parent_path();
-    yerler.push_back(exe);
-    yerler.push_back(exe / "mkl");
-    yerler.push_back(kmq::pardiso::ic::sistem_klasoru());
-    bool yerinde = false;
-    for (const auto& y : yerler)
-      if (!klasor.empty() && fs::path(klasor).lexically_normal() == y.lexically_normal()) yerinde = true;
-    // oneMKL on its GNU OpenMP layer, or our layer over MUMPS.
-    const std::string surum = k.var("surum") ? k.metin("surum") : "";
-    const bool katman_iyi = kmq::pardiso::onemkl_mi() ? katman == "GNU" : surum.find("MUMPS") != std::string::npos;
-    if (!yerinde || !katman_iyi)
-      basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
-    // tridiag(-1, 2, -1) of order 200, b = 1: x_i = i (201 - i) / 2.
-    const int N = 200;
-    std::vector<Eigen::Triplet<double>> t;
-    for (int i = 0; i < N; ++i) {
-      t.emplace_back(i, i, 2.0);
-      if (i + 1 < N) { t.emplace_back(i, i + 1, -1.0); t.emplace_back(i + 1, i, -1.0); }
-    }
-    kmq::Seyrek A(N, N);
-    A.setFromTriplets(t.begin(), t.end());
-    kmq::pardiso::Pardiso p(A);
-    p.ayristir();
-    const kmq::Vektor x = p.coz(kmq::Vektor(kmq::Vektor::Ones(N)));
-    p.birak();
-    double hata = 0.0;
-    for (int i = 0; i < N; ++i) {
-      const double beklenen = (i + 1) * (201.0 - (i + 1)) / 2.0;
-      hata = std::max(hata, std::abs(x[i] - beklenen) / beklenen);
-    }
-    if (!(hata <= 1e-10)) basarisiz("PARDISO çözümü tutmuyor: " + sayi(hata));
-    return n;
-  };
-
-  auto kiris_girdisi = [&](bool burkulma) {
-    kmq::hesap::Girdi g;
-    g.dosya = step.string();
-    g.malzeme = "1.0038+AR";
-    g.sabitler = {kmq::sinir::Sabit({1})};
-    g.yukler = {kmq::sinir::Kuvvet({2}, burkulma ? kmq::sinir::Vektor3{-P, 0.0, 0.0} : kmq::sinir::Vektor3{0.0, 0.0, -P})};
-    g.kenar = 8.0;
-    g.frekans_adedi = burkulma ? 0 : 2;
-    g.burkulma_adedi = burkulma ? 1 : 0;
-    return g;
-  };
-  auto sure_degeri = [](const kmq::Sureler& s) -> json::Deger {
-    const auto t = s.al("toplam_s");
-    return t ? json::Deger(*t) : json::Deger();
-  };
-
-  auto statik_frekans = [&]() -> json::Deger {
-    r = kmq::hesap::hesapla(kiris_girdisi(false), sessiz);
-    const kmq::hesap::Sonuc& s = *r;
-    const double E = s.malzeme.E, rho = s.malzeme.rho;
-    const double I = B * H * H * H / 12.0, A = B * H;
-    const double delta = P * L * L * L / (3.0 * E * I);
-    const double f1 = 3.5160152684552943 / (2.0 * M_PI) * std::sqrt(E * I / (rho * A * std::pow(L, 4)));
-    const double u = s.u_max();
-    const double f = s.frekanslar.size() > 0 ? s.frekanslar[0] : std::nan("");
-    if (!(0.97 < u / delta && u / delta < 1.08 && 0.95 < f / f1 && f / f1 < 1.03))
-      basarisiz("sehim " + sayi(u) + " / " + sayi(delta) + ", f1 " + sayi(f) + " / " + sayi(f1));
-    if (s.cozum.yontem.find("PARDISO") == std::string::npos)
-      basarisiz("çözücü PARDISO değil: " + json::yaz(json::Deger(s.cozum.sozluk()), {.ascii = false}));
-    json::Nesne n;
-    n.koy("sehim_mm", yuvarla(u, 4));
-    n.koy("f1_hz", yuvarla(f, 2));
-    n.koy("cozucu", s.cozum.yontem.empty() ? json::Deger() : json::Deger(s.cozum.yontem));
-    n.koy("sure_s", sure_degeri(s.sureler));
-    return n;
-  };
-
-  auto burkulma = [&]() -> json::Deger {
-    const kmq::hesap::Sonuc s = kmq::hesap::hesapla(kiris_girdisi(true), sessiz);
-    const double PE = M_PI * M_PI * s.malzeme.E * (B * H * H * H / 12.0) / (4.0 * L * L);
-    const bool var = s.burkulma && s.burkulma->size() > 0;
-    const double l1 = var ? (*s.burkulma)[0] : std::nan("");
-    if (!var || !(0.97 < l1 * P / PE && l1 * P / PE < 1.05)) {
-      std::string liste = "[";
-      if (s.burkulma)
-        for (int i = 0; i < s.burkulma->size(); ++i) liste += (i ? ", " : "") + sayi((*s.burkulma)[i]);
-      basarisiz("burkulma " + liste + "] · Euler " + sayi(PE / P));
-    }
-    return yuvarla(l1, 2);
-  };
-
-  auto yorulma_ = [&]() -> json::Deger {
-    BRepPrimAPI_MakeBox kutu(gp_Pnt(0, 0, 0), gp_Pnt(60.0, 30.0, 2.0));
-    BRepPrimAPI_MakeCylinder silindir(gp_Ax2(gp_Pnt(30.0, 15.0, -1), gp_Dir(0, 0, 1)), 1.0, 4.0);
-    BRepAlgoAPI_Cut levha(kutu.Shape(), silindir.Shape());
-    const fs::path yol = gecici / "delikli_levha.step";
-    step_yaz(levha.Shape(), yol);
-    const auto katilar = kmq::ag::step_oku(yol);
-    const kmq::ag::Kati& k = katilar.at(0);
-    const int64_t mesnet = ilk_yuz(k, {-1.0, 0.0, 0.0});
-    const int64_t yuk = ilk_yuz(k, {1.0, 0.0, 0.0});
-    kmq::hesap::Girdi g;
-    g.dosya = yol.string();
-    g.malzeme = "1.0038+AR";
-    g.sabitler = {kmq::sinir::Sabit({mesnet})};
-    g.yukler = {kmq::sinir::Kuvvet({yuk}, {1200.0, 0.0, 0.0})};
-    g.kenar = 3.0;
-    g.frekans_adedi = 0;
-    g.aci = 0.05;
-    g.yorulma = std::make_shared<const kmq::yorulma::Ayar>();
-    const kmq::hesap::Sonuc s = kmq::hesap::hesapla(g, sessiz);
-    json::Nesne inceltme;
-    for (const auto& [yz, h] : s.ag.inceltme) inceltme.koy(std::to_string(yz), h);
-    const bool zincir = !s.ag.inceltme.empty() && s.yorulma && s.yorulma->yakinsama &&
-                        !s.yorulma->yakinsama->empty() && s.yorulma->yakinsama->bul("a1") != nullptr;
-    if (!zincir)
-      basarisiz("inceltme " + json::yaz(json::Deger(inceltme), {.ascii = false}) + ", yorulma " +
-                (s.yorulma ? "Sonuc(karar=" + sayi(s.yorulma->karar()) + ", yakinsama=" +
-                                 (s.yorulma->yakinsama ? json::yaz(json::Deger(*s.yorulma->yakinsama), {.ascii = false})
-                                                       : std::string("None")) + ")"
-                              : std::string("None")));
-    double vm = -INFINITY;
-    for (int i = 0; i < s.vm.size(); ++i)
-      if (s.gecerli[i]) vm = std::max(vm, s.vm[i]);
-    const double Kt = vm / 21.428571428571427;
-    if (!(0.85 < Kt / 2.813037037037037 && Kt / 2.813037037037037 < 1.15)) basarisiz("delikte Kt " + sayi(Kt));
-    json::Nesne n;
-    n.koy("inceltme", inceltme);
-    n.koy("kt", yuvarla(Kt, 3));
-    n.koy("karar", yuvarla(s.yorulma->karar(), 3));
-    const json::Deger* fark = s.yorulma->yakinsama->bul("fark");
-    n.koy("yakinsama_fark", fark != nullptr && fark->sayi_mi() ? json::Deger(yuvarla(fark->sayi(), 4)) : json::Deger());
-    n.koy("sure_s", sure_degeri(s.sureler));
-    return n;
-  };
-
-  auto pdf = [&]() -> json::Deger {
-    if (!r) throw std::out_of_range("'s'");
-    const fs::path yol = gecici / "rapor.pdf";
-    const int sayfa = kmq::rapor::yaz(*r, yol);
-    if (sayfa < 2 || boyut(yol) < 50000)
-      basarisiz("PDF küçük: " + std::to_string(sayfa) + " sayfa, " + std::to_string(boyut(yol)) + " bayt");
-    const std::string bayt = dosya_oku(yol);
-    if (bayt.find("pdfaid:part=\"2\"") == std::string::npos || bayt.find("pdf:Trapped") != std::string::npos)
-      basarisiz("PDF/A-2b kimliği yok ya da XMP düzeltilmemiş");
-    return json::Dizi{static_cast<int64_t>(sayfa), boyut(yol), std::string(kmq::rapor::PDFA)};
-  };
-
-  auto ozet = [&]() -> json::Deger {
-    const fs::path yol = gecici / "rapor.pdf";
-    const fs::path oz = kmq::sonuc_ozeti::ozet_yolu(yol);
-    const json::Deger d = json::oku(dosya_oku(oz));
-    const std::string ozet_hex = kmq::ozet::sha256_dosya(yol);
-    const json::Deger* bicim = d.nesne_mi() ? d.nesne().bul("bicim") : nullptr;
-    const bool bicim_iyi = bicim != nullptr && bicim->metin_mi() && bicim->metin() == kmq::sonuc_ozeti::BICIM;
-    if (!bicim_iyi || json::yaz(d).find(ozet_hex) == std::string::npos)
-      basarisiz("özet biçimi / rapor SHA-256 tutmuyor: " +
-                (bicim == nullptr ? std::string("None") : json::yaz(*bicim, {.ascii = false})));
-    return json::Dizi{*bicim, boyut(oz)};
-  };
-
-  auto hareket_ = [&]() -> json::Deger {
-    kmq::hareket::Girdi g;
-    g.dosya = step.string();
-    g.malzeme = "1.0038+AR";
-    kmq::hareket::Mafsal m;
-    m.tur = "doner";
-    m.kati_i = 1;
-    m.kati_j = 0;
-    m.nokta = {0.0, B / 2, H / 2};
-    m.eksen = {0.0, 1.0, 0.0};
-    g.mafsallar = {m};
-    kmq::hareket::Motor mt;
-    mt.mafsal = 1;
-    mt.yasa = "sabit_hiz";
-    mt.deger = 60.0;
-    g.motorlar = {mt};
-    g.adim = 72;
-    g.yercekimi = kmq::hareket::Ucluk{0.0, 0.0, -9810.0};
-    const kmq::hareket::Sonuc s = kmq::hareket::hesapla(g, sessiz);
-    const double kutle = s.kutleler.at(0).kg / 1000.0;
-    const double tepe = s.motor_ozeti(0).tepe;
-    const double M = kutle * 9810.0 * L / 2.0;
-    if (!(std::abs(tepe / M - 1.0) <= 0.001)) basarisiz("tork " + sayi(tepe) + " N·mm, kapalı biçim " + sayi(M));
-    if (!s.carpisma || !s.carpisma->carpismalar.empty())
-      basarisiz("çarpışma denetimi beklenmedik: " + (s.carpisma ? kmq::carpisma::metin_bicimi(*s.carpisma) : std::string("None")));
-    const fs::path yol = gecici / "hareket.pdf";
-    const int sayfa = kmq::hareket_raporu::yaz(s, yol);
-    if (sayfa < 2 || boyut(yol) < 20000)
-      basarisiz("hareket PDF'i küçük: " + std::to_string(sayfa) + " sayfa, " + std::to_string(boyut(yol)) + " bayt");
-    json::Nesne n;
-    n.koy("tork_tepe_Nmm", yuvarla(tepe, 2));
-    n.koy("sayfa", static_cast<int64_t>(sayfa));
-    const auto t = s.sureler.al("toplam_s");
-    n.koy("sure_s", t ? json::Deger(yuvarla(*t, 2)) : json::Deger());
-    return n;
-  };
-
-  auto hesap_dosyasi_ = [&]() -> json::Deger {
-    if (!r) throw std::out_of_range("'s'");
-    kmq::hesap_dosyasi::Kurgu k;
-    k.step = step.string();
-    k.kati_no = 1;
-    k.malzeme = "1.0038+AR";
-    for (const auto& s : r->girdi.sabitler) k.kosullar.emplace_back(s);
-    for (const auto& y : r->girdi.yukler) k.kosullar.push_back(y);
-    k.kenar = 8.0;
-    k.frekans_adedi = 2;
-    kmq::hesap_dosyasi::kaydet(velk, k, &*r);
-    const kmq::hesap_dosyasi::Acilan a = kmq::hesap_dosyasi::ac(velk);
-    const json::Deger* st = a.bilgi.nesne_mi() ? a.bilgi.nesne().bul("step") : nullptr;
-    const json::Deger* iz = st != nullptr && st->nesne_mi() ? st->nesne().bul("geometri") : nullptr;
-    const bool iz_var = iz != nullptr && !iz->bos_mu() && !(iz->metin_mi() && iz->metin().empty());
-    if (!a.sonuc_yuklenebilir() || !iz_var) basarisiz("hesap dosyası açılınca sonuç yüklenemedi");
-    return boyut(velk);
-  };
-
-  std::unique_ptr<kmq::pencere::AnaPencere> w;   // "p": the window the window step opened
-  auto pencere_ac = [&]() -> json::Deger {
-    w.reset(kmq::pencere::ac(velk.string(), true));
-    kmq::pencere::AnaPencere* p = w.get();
-    const bool goruldu = bekle([p] {
-      return p->goruntu != nullptr && p->goruntu->hazir() && p->sonuc != nullptr && p->goruntu->kip() == "sonuc";
-    });
-    if (!goruldu)
-      basarisiz("pencere sonucu göstermedi: " +
-                (p->son_ileti ? "(" + metin::repr(p->son_ileti->first) + ", " + metin::repr(p->son_ileti->second) + ")"
-                              : std::string("None")));
-    const fs::path resim = gecici / "pencere.png";
-    kmq::goruntu::pencere_resmi(p, p->goruntu, resim.string());
-    if (boyut(resim) < 20000) basarisiz("pencere resmi boş");
-    return boyut(resim);
-  };
-
-  auto turkce = [&]() -> json::Deger {
-    if (!kmq::pencere::turkce_kur(&uyg)) basarisiz("qtbase_tr.qm yok");
-    return json::Deger();
-  };
-
-  auto lisanslar = [&]() -> json::Deger {
-    const auto k = kmq::ucuncu_taraf::klasor();
-    const auto adlar = kmq::ucuncu_taraf::dosyalar(kmq::pardiso::yukle() != nullptr && kmq::pardiso::onemkl_mi());
-    std::vector<std::string> eksik;
-    for (const auto& ad : adlar)
-      if (!k || !fs::is_regular_file(*k / ad)) eksik.push_back(ad);
-    if (!eksik.empty()) {
-      std::string liste;
-      for (size_t i = 0; i < eksik.size(); ++i) liste += (i ? ", " : "") + eksik[i];
-      basarisiz("lisans metni eksik (" + (k ? k->string() : std::string("None")) + "): " + liste);
-    }
-    return static_cast<int64_t>(adlar.size());
-  };
-
-  auto komut_yuzler = [&]() -> json::Deger {
-    return static_cast<int64_t>(orvik_merivo::main(std::vector<std::string>{"yuzler", step.string()}));
-  };
-
-
-  adim(adimlar, "Türkçe Qt çevirisi", turkce);
-  adim(adimlar, "QUOREL malzeme tablosu (programa gömülü)", tablo);
-  adim(adimlar, "cıvata bağlantısı + TAVREL tork tablosu (pakette veri/)", civata_tablosu);
-  adim(adimlar, "STEP yaz / oku (OpenCascade) + geometri izi", step_yaz_oku);
-  adim(adimlar, "hacim ağı kitaplığı (Gmsh)", ag_kitapligi);
-  adim(adimlar, "PARDISO (oneMKL ya da MUMPS katmanı)", mkl);
-  adim(adimlar, "statik + doğal frekans (konsol kiriş, kapalı biçimle)", statik_frekans);
-  adim(adimlar, "doğrusal burkulma (Euler kolonu)", burkulma);
-  adim(adimlar, "yerel ağ inceltme + yorulma + yakınsama (delikli levha)", yorulma_);
-  adim(adimlar, "PDF hesap raporu (Qt PDF/A-2b, resimler)", pdf);
-  adim(adimlar, "sonuç özeti (_sonuc.json, rapor SHA-256)", ozet);
-  adim(adimlar, "hareket (kiriş ucundan döner, ağırlık torku kapalı biçimle) + hareket raporu", hareket_);
-  adim(adimlar, ".velk kaydet / aç (geometri izi)", hesap_dosyasi_);
-  adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", pencere_ac);
-  adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", lisanslar);
-  adim(adimlar, "komut satırı: yüzler", komut_yuzler);
-
-  bool tamam = true;
-  for (const auto& g : adimlar) tamam = tamam && al(g.nesne(), "tamam").mantik();
-  sonuc.koy("adimlar", std::move(adimlar));
-  sonuc.koy("derleyici", derleyici());
-  sonuc.koy("exe", exe_yolu());
-  sonuc.koy("ice_aktarma_ms", ice_aktarma_ms);
-  sonuc.koy("baslangictan_ms", baslangictan_ms);
-  sonuc.koy("toplam_ms", ms(T0));
-  sonuc.koy("tamam", tamam);
-  kmq::dosya::atomik_yaz(rapor_yolu, rapor_metni(sonuc));
-  if (w) {
-    w->close();
-    w.reset();
-  }
+  const Yukleme yukleme = yukleme_olc();
+  Durum d(gecici, uyg);
+  adimlari_calistir(adimlar, d);
+  const bool tamam = hepsi_tamam(adimlar);
+  rapor_kaydet(rapor_yolu, std::move(adimlar), yukleme, tamam);
+  pencereyi_kapat(d);
   return tamam ? 0 : 1;
 }
 

@@ -1073,126 +1073,179 @@ void zarf_denetle(double epsilon) {
 }
 }  // namespace
 
-HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+namespace {
+
+// Target sizes of the boundary entities, keyed by (dim, tag).
+using VarlikBoylari = std::map<std::pair<int, int>, double>;
+
+// Gmsh's output: node tags with their coordinates, and the node tags of the tetrahedra.
+struct GmshAgi {
+  std::vector<std::size_t> dugum_no, tet_dugum;
+  std::vector<double> koord;
+};
+
+void girdileri_denetle(double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   kenar_denetle(kenar);
   zarf_denetle(epsilon);
   // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
   if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
     throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
-  std::lock_guard kilit(gmsh_kilidi);
-  gmsh_baslat();
-  const double sehim = epsilon * kati.kosegen();   // the envelope as a length
-  std::vector<std::size_t> dugum_no, tet_dugum;
-  std::vector<double> koord;
-  try {
-    cad_korumali("Hacim ağı oluşturulamadı", [&] {
-    gmsh::clear();
-    gmsh::model::add("kmq");
-    gmsh::vectorpair dt;
-    gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
-                                               dt, true);
-    gmsh::model::occ::synchronize();
+}
 
-    // Curved boundary entities: the chord of an element may stray at most the envelope from
-    // the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
-    std::map<std::pair<int, int>, double> varlik;
-    auto sagitta_boyu = [&](double egrilik) {
-      return egrilik > 1e-12 ? std::sqrt(8.0 * sehim / egrilik) : kenar;
-    };
-    gmsh::vectorpair yuzler, egriler, noktalar;
-    gmsh::model::getEntities(yuzler, 2);
-    gmsh::model::getEntities(egriler, 1);
-    gmsh::model::getEntities(noktalar, 0);
-    for (const auto& [d, t] : yuzler) {
-      std::vector<double> lo, hi;
-      gmsh::model::getParametrizationBounds(2, t, lo, hi);
-      std::vector<double> uv;
-      for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) {
-          uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
-          uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
-        }
-      std::vector<double> k;
-      gmsh::model::getCurvature(2, t, uv, k);
-      double en = 0.0;
-      for (double c : k)
-        if (std::isfinite(c)) en = std::max(en, std::abs(c));
-      varlik[{2, t}] = std::min(kenar, sagitta_boyu(en));
-    }
-    for (const auto& [d, t] : egriler) {
-      std::vector<double> lo, hi;
-      gmsh::model::getParametrizationBounds(1, t, lo, hi);
-      std::vector<double> prm;
-      for (int i = 0; i < 5; ++i) prm.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
-      std::vector<double> k;
-      gmsh::model::getCurvature(1, t, prm, k);
-      double en = 0.0;
-      for (double c : k)
-        if (std::isfinite(c)) en = std::max(en, std::abs(c));
-      double b = std::min(kenar, sagitta_boyu(en));
-      std::vector<int> ust, alt;
-      gmsh::model::getAdjacencies(1, t, ust, alt);
-      for (int y : ust) {
-        auto it = varlik.find({2, y});
-        if (it != varlik.end()) b = std::min(b, it->second);
-      }
-      varlik[{1, t}] = b;
-    }
-    for (const auto& [d, t] : noktalar) {
-      std::vector<int> ust, alt;
-      gmsh::model::getAdjacencies(0, t, ust, alt);
-      double b = kenar;
-      for (int c : ust) {
-        auto it = varlik.find({1, c});
-        if (it != varlik.end()) b = std::min(b, it->second);
-      }
-      varlik[{0, t}] = b;
-    }
+void modeli_yukle(const Kati& kati) {
+  gmsh::clear();
+  gmsh::model::add("kmq");
+  gmsh::vectorpair dt;
+  gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
+                                             dt, true);
+  gmsh::model::occ::synchronize();
+}
 
-    // Everything is meshed on this thread. An exception inside one of Gmsh's own OpenMP teams
-    // (std::bad_alloc when memory runs out) ends the process, and with several threads Gmsh
-    // 4.8's HXT now and then inserts one point twice, which leaves a crack inside the mesh.
-    gmsh::option::setNumber("General.NumThreads", 1);
-    gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
-    gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
-    gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
-    gmsh::option::setNumber("Mesh.Algorithm3D", 10);
-    gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
-    gmsh::option::setNumber("Mesh.MeshSizeMin", 0.0);
-    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
-    gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
-    gmsh::option::setNumber("Mesh.Optimize", 1);
-    // Laplace smoothing of the surface mesh re-projects every boundary node onto its CAD
-    // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
-    // optimisation gives the element quality.
-    gmsh::option::setNumber("Mesh.Smoothing", 0);
-    const BoyutAlani* bg = alan ? &*alan : nullptr;
-    gmsh::model::mesh::setSizeCallback([&varlik, bg, kenar](int dim, int tag, double x, double y, double z) {
-      double s = kenar;
-      if (dim < 3) {
-        auto it = varlik.find({dim, tag});
-        if (it != varlik.end()) s = std::min(s, it->second);
+double sagitta_boyu(double egrilik, double sehim, double kenar) {
+  return egrilik > 1e-12 ? std::sqrt(8.0 * sehim / egrilik) : kenar;
+}
+
+// Largest finite curvature magnitude of an entity at the given parameters.
+double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
+  std::vector<double> k;
+  gmsh::model::getCurvature(dim, tag, prm, k);
+  double en = 0.0;
+  for (double c : k)
+    if (std::isfinite(c)) en = std::max(en, std::abs(c));
+  return en;
+}
+
+void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : yuzler) {
+    std::vector<double> lo, hi;
+    gmsh::model::getParametrizationBounds(2, t, lo, hi);
+    std::vector<double> uv;
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) {
+        uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+        uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
       }
-      if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
-      return s;
-    });
-    // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
-    // process: while curves and surfaces are meshed errors are only recorded, and raised here.
-    double hata_kipi = 2;
-    gmsh::option::getNumber("General.AbortOnError", hata_kipi);
-    const std::string onceki = gmsh_hatasi();
-    gmsh::option::setNumber("General.AbortOnError", 0);
-    gmsh::model::mesh::generate(2);
-    gmsh::option::setNumber("General.AbortOnError", hata_kipi);
-    const std::string yeni = gmsh_hatasi();
-    if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
-    gmsh::model::mesh::generate(3);
-    gmsh::model::mesh::removeSizeCallback();
+    const double en = en_buyuk_egrilik(2, t, uv);
+    varlik[{2, t}] = std::min(kenar, sagitta_boyu(en, sehim, kenar));
+  }
+}
+
+// A curve is no larger than the faces it bounds.
+void egri_boylari(const gmsh::vectorpair& egriler, double kenar, double sehim, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : egriler) {
+    std::vector<double> lo, hi;
+    gmsh::model::getParametrizationBounds(1, t, lo, hi);
     std::vector<double> prm;
-    gmsh::model::mesh::getNodes(dugum_no, koord, prm, -1, -1, false, false);
-    std::vector<std::size_t> tet_no;
-    gmsh::model::mesh::getElementsByType(4, tet_no, tet_dugum, -1);
-    gmsh::clear();
+    for (int i = 0; i < 5; ++i) prm.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+    const double en = en_buyuk_egrilik(1, t, prm);
+    double b = std::min(kenar, sagitta_boyu(en, sehim, kenar));
+    std::vector<int> ust, alt;
+    gmsh::model::getAdjacencies(1, t, ust, alt);
+    for (int y : ust) {
+      auto it = varlik.find({2, y});
+      if (it != varlik.end()) b = std::min(b, it->second);
+    }
+    varlik[{1, t}] = b;
+  }
+}
+
+// A point is no larger than the curves it bounds.
+void nokta_boylari(const gmsh::vectorpair& noktalar, double kenar, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : noktalar) {
+    std::vector<int> ust, alt;
+    gmsh::model::getAdjacencies(0, t, ust, alt);
+    double b = kenar;
+    for (int c : ust) {
+      auto it = varlik.find({1, c});
+      if (it != varlik.end()) b = std::min(b, it->second);
+    }
+    varlik[{0, t}] = b;
+  }
+}
+
+// Curved boundary entities: the chord of an element may stray at most the envelope from
+// the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
+VarlikBoylari varlik_boylari(double kenar, double sehim) {
+  VarlikBoylari varlik;
+  gmsh::vectorpair yuzler, egriler, noktalar;
+  gmsh::model::getEntities(yuzler, 2);
+  gmsh::model::getEntities(egriler, 1);
+  gmsh::model::getEntities(noktalar, 0);
+  yuz_boylari(yuzler, kenar, sehim, varlik);
+  egri_boylari(egriler, kenar, sehim, varlik);
+  nokta_boylari(noktalar, kenar, varlik);
+  return varlik;
+}
+
+void ag_secenekleri(double kenar) {
+  // Everything is meshed on this thread. An exception inside one of Gmsh's own OpenMP teams
+  // (std::bad_alloc when memory runs out) ends the process, and with several threads Gmsh
+  // 4.8's HXT now and then inserts one point twice, which leaves a crack inside the mesh.
+  gmsh::option::setNumber("General.NumThreads", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+  gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+  gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
+  gmsh::option::setNumber("Mesh.MeshSizeMin", 0.0);
+  gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+  gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+  gmsh::option::setNumber("Mesh.Optimize", 1);
+  // Laplace smoothing of the surface mesh re-projects every boundary node onto its CAD
+  // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
+  // optimisation gives the element quality.
+  gmsh::option::setNumber("Mesh.Smoothing", 0);
+}
+
+// The callback keeps a reference to varlik: it must outlive the meshing.
+void boyut_cagrisi_kur(const VarlikBoylari& varlik, const std::optional<BoyutAlani>& alan, double kenar) {
+  const BoyutAlani* bg = alan ? &*alan : nullptr;
+  gmsh::model::mesh::setSizeCallback([&varlik, bg, kenar](int dim, int tag, double x, double y, double z) {
+    double s = kenar;
+    if (dim < 3) {
+      auto it = varlik.find({dim, tag});
+      if (it != varlik.end()) s = std::min(s, it->second);
+    }
+    if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
+    return s;
+  });
+}
+
+void agi_uret() {
+  // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
+  // process: while curves and surfaces are meshed errors are only recorded, and raised here.
+  double hata_kipi = 2;
+  gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+  const std::string onceki = gmsh_hatasi();
+  gmsh::option::setNumber("General.AbortOnError", 0);
+  gmsh::model::mesh::generate(2);
+  gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+  const std::string yeni = gmsh_hatasi();
+  if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
+  gmsh::model::mesh::generate(3);
+  gmsh::model::mesh::removeSizeCallback();
+}
+
+GmshAgi agi_oku() {
+  GmshAgi g;
+  std::vector<double> prm;
+  gmsh::model::mesh::getNodes(g.dugum_no, g.koord, prm, -1, -1, false, false);
+  std::vector<std::size_t> tet_no;
+  gmsh::model::mesh::getElementsByType(4, tet_no, g.tet_dugum, -1);
+  gmsh::clear();
+  return g;
+}
+
+// Caller holds gmsh_kilidi. On any failure Gmsh is started afresh.
+GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan) {
+  try {
+    return cad_korumali("Hacim ağı oluşturulamadı", [&] {
+      modeli_yukle(kati);
+      const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
+      ag_secenekleri(kenar);
+      boyut_cagrisi_kur(varlik, alan, kenar);
+      agi_uret();
+      return agi_oku();
     });
   } catch (const AgHatasi&) {
     gmsh_sifirla();
@@ -1205,24 +1258,28 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     gmsh_sifirla();
     throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e));
   }
+}
+
+// Caller holds gmsh_kilidi.
+HacimAgi agi_derle(const GmshAgi& g) {
   // Keep the nodes the tetrahedra use, in Gmsh's node order.
   std::size_t en_buyuk = 0;
-  for (std::size_t t : dugum_no) en_buyuk = std::max(en_buyuk, t);
+  for (std::size_t t : g.dugum_no) en_buyuk = std::max(en_buyuk, t);
   std::vector<int64_t> sira(en_buyuk + 1, -1);
   std::vector<char> kullanilan(en_buyuk + 1, 0);
-  for (std::size_t t : tet_dugum)
+  for (std::size_t t : g.tet_dugum)
     if (t <= en_buyuk) kullanilan[t] = 1;
   HacimAgi h;
   int64_t n = 0;
-  for (std::size_t i = 0; i < dugum_no.size(); ++i)
-    if (kullanilan[dugum_no[i]] && sira[dugum_no[i]] < 0) sira[dugum_no[i]] = n++;
+  for (std::size_t i = 0; i < g.dugum_no.size(); ++i)
+    if (kullanilan[g.dugum_no[i]] && sira[g.dugum_no[i]] < 0) sira[g.dugum_no[i]] = n++;
   h.kose.resize(n, 3);
-  for (std::size_t i = 0; i < dugum_no.size(); ++i) {
-    int64_t r = sira[dugum_no[i]];
+  for (std::size_t i = 0; i < g.dugum_no.size(); ++i) {
+    int64_t r = sira[g.dugum_no[i]];
     if (r >= 0)
-      for (int c = 0; c < 3; ++c) h.kose(r, c) = koord[3 * i + c];
+      for (int c = 0; c < 3; ++c) h.kose(r, c) = g.koord[3 * i + c];
   }
-  const int64_t m = static_cast<int64_t>(tet_dugum.size() / 4);
+  const int64_t m = static_cast<int64_t>(g.tet_dugum.size() / 4);
   if (m == 0) {
     gmsh_sifirla();
     throw AgHatasi("Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).");
@@ -1230,30 +1287,46 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
   h.tet.resize(m, 4);
   for (int64_t e = 0; e < m; ++e)
     for (int c = 0; c < 4; ++c) {
-      std::size_t t = tet_dugum[4 * e + c];
+      std::size_t t = g.tet_dugum[4 * e + c];
       if (t > en_buyuk || sira[t] < 0) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): bilinmeyen düğüm.");
       h.tet(e, c) = sira[t];
     }
-  // Nodes at exactly the same position become one, so that no crack stays inside the mesh.
-  {
-    TamMatris<3> bit(n, 3);
-    std::memcpy(bit.data(), h.kose.data(), sizeof(double) * static_cast<size_t>(3 * n));
-    for (Eigen::Index i = 0; i < bit.size(); ++i)
-      if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;   // -0 and +0 are one position
-    std::vector<int64_t> ilk, ters;
-    satir_tekil<3>(bit, ilk, ters);
-    if (static_cast<int64_t>(ilk.size()) < n) {
-      std::vector<int64_t> ilk_sira(ilk);
-      std::sort(ilk_sira.begin(), ilk_sira.end());   // keep Gmsh's order of the kept nodes
-      std::vector<int64_t> konum(n, -1);
-      for (size_t i = 0; i < ilk_sira.size(); ++i) konum[ilk_sira[i]] = static_cast<int64_t>(i);
-      Noktalar k(static_cast<Eigen::Index>(ilk_sira.size()), 3);
-      for (size_t i = 0; i < ilk_sira.size(); ++i) k.row(static_cast<Eigen::Index>(i)) = h.kose.row(ilk_sira[i]);
-      for (int64_t e = 0; e < m; ++e)
-        for (int c = 0; c < 4; ++c) h.tet(e, c) = konum[ilk[ters[h.tet(e, c)]]];
-      h.kose = std::move(k);
-    }
+  return h;
+}
+
+// Nodes at exactly the same position become one, so that no crack stays inside the mesh.
+void cakisan_dugumleri_birlestir(HacimAgi& h) {
+  const int64_t n = h.kose.rows();
+  const int64_t m = h.tet.rows();
+  TamMatris<3> bit(n, 3);
+  std::memcpy(bit.data(), h.kose.data(), sizeof(double) * static_cast<size_t>(3 * n));
+  for (Eigen::Index i = 0; i < bit.size(); ++i)
+    if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;   // -0 and +0 are one position
+  std::vector<int64_t> ilk, ters;
+  satir_tekil<3>(bit, ilk, ters);
+  if (static_cast<int64_t>(ilk.size()) < n) {
+    std::vector<int64_t> ilk_sira(ilk);
+    std::sort(ilk_sira.begin(), ilk_sira.end());   // keep Gmsh's order of the kept nodes
+    std::vector<int64_t> konum(n, -1);
+    for (size_t i = 0; i < ilk_sira.size(); ++i) konum[ilk_sira[i]] = static_cast<int64_t>(i);
+    Noktalar k(static_cast<Eigen::Index>(ilk_sira.size()), 3);
+    for (size_t i = 0; i < ilk_sira.size(); ++i) k.row(static_cast<Eigen::Index>(i)) = h.kose.row(ilk_sira[i]);
+    for (int64_t e = 0; e < m; ++e)
+      for (int c = 0; c < 4; ++c) h.tet(e, c) = konum[ilk[ters[h.tet(e, c)]]];
+    h.kose = std::move(k);
   }
+}
+
+}  // namespace
+
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+  girdileri_denetle(kenar, epsilon, alan);
+  std::lock_guard kilit(gmsh_kilidi);
+  gmsh_baslat();
+  const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  const GmshAgi g = gmsh_ile_agla(kati, kenar, sehim, alan);
+  HacimAgi h = agi_derle(g);
+  cakisan_dugumleri_birlestir(h);
   return h;
 }
 

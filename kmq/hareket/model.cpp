@@ -352,14 +352,29 @@ TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const 
 }
 
 // ---------------------------------------------------------------- input check and preparation
-Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
-  Hazirlik h;
-  const int64_t nk = static_cast<int64_t>(katilar.size());
+namespace {
+
+// Fixed solids, the moving solids' body indices and the solids no joint holds.
+struct KatiSirasi {
+  int64_t nk = 0;                   // solids in the file
+  std::set<int64_t> zemin;
+  std::vector<int64_t> bagsiz;
+  std::map<int64_t, int64_t> sira;  // moving solid -> body index
+  bool sabit_mi(int64_t k) const { return k == 0 || zemin.count(k) > 0; }
+  Indis indis(int64_t k) const {
+    auto it = sira.find(k);
+    return it == sira.end() ? Indis{} : Indis{it->second};
+  }
+};
+
+// Checks the joints and the ground solids against the solids of the file.
+KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
+  KatiSirasi ks;
+  ks.nk = nk;
   if (g.mafsallar.empty()) throw HareketHatasi("En az bir mafsal gerekli.");
-  const std::set<int64_t> zemin(g.zemin.begin(), g.zemin.end());
-  for (int64_t k : zemin)
+  ks.zemin = std::set<int64_t>(g.zemin.begin(), g.zemin.end());
+  for (int64_t k : ks.zemin)
     if (k < 1 || k > nk) throw HareketHatasi("Zemin katısı " + tam(k) + " yok (dosyada " + tam(nk) + " katı var).");
-  auto sabit_mi = [&](int64_t k) { return k == 0 || zemin.count(k) > 0; };
   for (size_t q = 0; q < g.mafsallar.size(); ++q) {
     const Mafsal& m = g.mafsallar[q];
     const std::string on = "Mafsal " + tam(static_cast<int64_t>(q + 1));
@@ -368,29 +383,33 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
       if (k < 0 || k > nk)
         throw HareketHatasi(on + ": katı " + tam(k) + " yok (dosyada " + tam(nk) + " katı var; 0 = zemin).");
     if (m.kati_i == m.kati_j) throw HareketHatasi(on + ": iki ucu aynı katı.");
-    if (sabit_mi(m.kati_i) && sabit_mi(m.kati_j)) throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
+    if (ks.sabit_mi(m.kati_i) && ks.sabit_mi(m.kati_j))
+      throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     const double L = v3(m.eksen).norm();
     if (!(L >= 1e-12) || !std::isfinite(L)) throw HareketHatasi(on + ": eksen sıfır.");
   }
+  return ks;
+}
+
+// The moving solids in ascending order; solids no joint holds stay fixed, with a warning.
+void hareketlileri_sirala(const Girdi& g, KatiSirasi& ks, Hazirlik& h) {
   std::set<int64_t> hareketli;
   for (const auto& m : g.mafsallar)
     for (int64_t k : {m.kati_i, m.kati_j})
-      if (!sabit_mi(k)) hareketli.insert(k);
+      if (!ks.sabit_mi(k)) hareketli.insert(k);
   h.hareketli.assign(hareketli.begin(), hareketli.end());
-  std::vector<int64_t> bagsiz;
-  for (int64_t k = 1; k <= nk; ++k)
-    if (!hareketli.count(k) && !zemin.count(k)) bagsiz.push_back(k);
-  if (!bagsiz.empty()) {
+  for (int64_t k = 1; k <= ks.nk; ++k)
+    if (!hareketli.count(k) && !ks.zemin.count(k)) ks.bagsiz.push_back(k);
+  if (!ks.bagsiz.empty()) {
     std::string s = "Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı ";
-    for (size_t q = 0; q < bagsiz.size(); ++q) s += (q ? ", " : "") + tam(bagsiz[q]);
+    for (size_t q = 0; q < ks.bagsiz.size(); ++q) s += (q ? ", " : "") + tam(ks.bagsiz[q]);
     h.uyarilar.push_back(s + ".");
   }
-  std::map<int64_t, int64_t> sira;
-  for (size_t q = 0; q < h.hareketli.size(); ++q) sira[h.hareketli[q]] = static_cast<int64_t>(q);
-  auto indis = [&](int64_t k) -> Indis {
-    auto it = sira.find(k);
-    return it == sira.end() ? Indis{} : Indis{it->second};
-  };
+  for (size_t q = 0; q < h.hareketli.size(); ++q) ks.sira[h.hareketli[q]] = static_cast<int64_t>(q);
+}
+
+// One body per moving solid from its material, with its mass row.
+void govdeleri_kur(const Girdi& g, const std::vector<ag::Kati>& katilar, Hazirlik& h) {
   for (int64_t k : h.hareketli) {
     std::string ad = g.malzeme;
     if (g.malzemeler) {
@@ -408,8 +427,12 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
     ks.malzeme = mz.ad;
     h.kutleler.push_back(ks);
   }
+}
+
+// Joints on body indices, a moving body always as side i, and the solid each reaction acts on.
+void mafsallari_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
   for (const auto& m : g.mafsallar) {
-    Indis i = indis(m.kati_i), j = indis(m.kati_j);
+    Indis i = ks.indis(m.kati_i), j = ks.indis(m.kati_j);
     int64_t tepki = m.kati_i;
     if (!i) {
       i = j;
@@ -419,8 +442,9 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
     h.ic.push_back(HazirMafsal{m.tur, *i, j, m.nokta, m.eksen});
     h.tepki_katisi.push_back(tepki);
   }
+}
 
-  // Motors, external loads, springs.
+void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
   const int64_t nj = static_cast<int64_t>(g.mafsallar.size());
   for (size_t q = 0; q < g.motorlar.size(); ++q) {
     const Motor& mo = g.motorlar[q];
@@ -439,26 +463,34 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
     h.motorlar.push_back(HazirMotor{dn ? "doner" : "kayar", hm.i, hm.j, hm.P, hm.z, mo.fonksiyon(dn)});
     h.donme.push_back(dn);
   }
+}
+
+void dis_yukleri_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
   for (const auto& d : g.dis_yukler) {
-    const Indis i = indis(d.kati);
+    const Indis i = ks.indis(d.kati);
     if (!i) throw HareketHatasi("Dış yük katı " + tam(d.kati) + "'e verildi, ama o katı hareketli değil.");
     h.dis.push_back(HazirDisYuk{*i, d.F, d.M, d.nokta ? *d.nokta : ucluk(h.govdeler[*i].c0)});
   }
+}
+
+void yaylari_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
   for (size_t q = 0; q < g.yaylar.size(); ++q) {
     const Yay& y = g.yaylar[q];
     const std::string on = "Yay " + tam(static_cast<int64_t>(q + 1));
     for (int64_t k : {y.kati_i, y.kati_j})
-      if (k < 0 || k > nk)
-        throw HareketHatasi(on + ": katı " + tam(k) + " yok (dosyada " + tam(nk) + " katı var; 0 = zemin).");
-    const Indis i = indis(y.kati_i), j = indis(y.kati_j);
+      if (k < 0 || k > ks.nk)
+        throw HareketHatasi(on + ": katı " + tam(k) + " yok (dosyada " + tam(ks.nk) + " katı var; 0 = zemin).");
+    const Indis i = ks.indis(y.kati_i), j = ks.indis(y.kati_j);
     if (!i && !j) throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     if (!(y.k >= 0.0) || !(y.c >= 0.0)) throw HareketHatasi(on + ": katılık ve sönüm eksi olamaz.");
     const double L = (v3(y.nokta_i) - v3(y.nokta_j)).norm();
     if (!(L >= 1e-9)) throw HareketHatasi(on + ": iki nokta çakışık (yay doğrultusu yok).");
     h.yaylar.push_back(HazirYay{i, y.nokta_i, j, y.nokta_j, y.k, y.c, y.L0 ? *y.L0 : L});
   }
+}
 
-  // Friction, damping, couplings.
+// Joint friction and joint dampers; both only on revolute and prismatic joints.
+void surtunme_ve_sonum_hazirla(const Girdi& g, Hazirlik& h) {
   for (size_t q = 0; q < g.mafsallar.size(); ++q) {
     const Mafsal& m = g.mafsallar[q];
     const HazirMafsal& hm = h.ic[q];
@@ -488,6 +520,10 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
         h.uyarilar.push_back(on + ": sönüm yalnız döner ve kayar mafsalda hesaplanır.");
     }
   }
+}
+
+void baglari_hazirla(const Girdi& g, Hazirlik& h) {
+  const int64_t nj = static_cast<int64_t>(g.mafsallar.size());
   for (size_t q = 0; q < g.baglar.size(); ++q) {
     const Bag& b = g.baglar[q];
     const int64_t n = static_cast<int64_t>(q + 1);
@@ -518,9 +554,33 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
     if (b.tasiyici && *b.tasiyici != 0) hb.ek = _tasiyici_tanimi(n, b, g, h.ic);
     h.baglar.push_back(std::move(hb));
   }
-  std::set<int64_t> zl(zemin.begin(), zemin.end());
-  zl.insert(bagsiz.begin(), bagsiz.end());
+}
+
+// The fixed solids: the given ground and the solids no joint holds.
+void zemini_yaz(const KatiSirasi& ks, Hazirlik& h) {
+  std::set<int64_t> zl(ks.zemin.begin(), ks.zemin.end());
+  zl.insert(ks.bagsiz.begin(), ks.bagsiz.end());
   h.zemin.assign(zl.begin(), zl.end());
+}
+
+}  // namespace
+
+Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
+  Hazirlik h;
+  KatiSirasi ks = mafsallari_denetle(g, static_cast<int64_t>(katilar.size()));
+  hareketlileri_sirala(g, ks, h);
+  govdeleri_kur(g, katilar, h);
+  mafsallari_hazirla(g, ks, h);
+
+  // Motors, external loads, springs.
+  motorlari_hazirla(g, h);
+  dis_yukleri_hazirla(g, ks, h);
+  yaylari_hazirla(g, ks, h);
+
+  // Friction, damping, couplings.
+  surtunme_ve_sonum_hazirla(g, h);
+  baglari_hazirla(g, h);
+  zemini_yaz(ks, h);
   return h;
 }
 

@@ -209,72 +209,107 @@ std::string nokta_metni(const Nokta3& p) {
          metin::kayan(metin::yuvarla(p.z(), 2)) + "]";
 }
 
-Uc dikis_ucu_(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, const std::vector<ag::Kati>* katilar) {
+// The seam face and the plate face with their solids and the labels used in messages.
+struct Yuzler {
+  const ag::Kati* kd = nullptr;   // solid of the seam face
+  const ag::Kati* kl = nullptr;   // solid of the plate face
+  TopoDS_Face fd, fl;
+  std::string ad_d, ad_l, lv;
+  bool ayni_kati = true;
+};
+
+Yuzler yuzleri_al(const ag::Kati* kati, const Dikis& d, const std::vector<ag::Kati>* katilar) {
   using metin::tam;
   // 1. Same face.
   if (d.dikis_yuz == d.levha_yuz) throw KaynakHatasi("Dikiş yüzü ile levha yüzü aynı olamaz.");
   // 2. Faces and labels.
-  const ag::Kati* kl = nullptr;
-  const ag::Kati* kd = nullptr;
-  TopoDS_Face fd, fl;
-  std::string ad_d, ad_l, lv;
-  bool ayni_kati = true;
+  Yuzler y;
   if (katilar) {
     const auto [kd_no, yd] = _montaj_yuzu(*katilar, d.dikis_yuz);
     const auto [kl_no, yl] = _montaj_yuzu(*katilar, d.levha_yuz);
-    kd = &(*katilar)[static_cast<size_t>(kd_no - 1)];
-    kl = &(*katilar)[static_cast<size_t>(kl_no - 1)];
-    fd = yuz_al(*kd, yd);
-    fl = yuz_al(*kl, yl);
-    ayni_kati = kd_no == kl_no;
-    ad_d = "Katı " + tam(kd_no) + " yüz " + tam(yd);
-    ad_l = "katı " + tam(kl_no) + " yüz " + tam(yl);
-    lv = "(katı " + tam(kl_no) + " yüz " + tam(yl) + ")";
+    y.kd = &(*katilar)[static_cast<size_t>(kd_no - 1)];
+    y.kl = &(*katilar)[static_cast<size_t>(kl_no - 1)];
+    y.fd = yuz_al(*y.kd, yd);
+    y.fl = yuz_al(*y.kl, yl);
+    y.ayni_kati = kd_no == kl_no;
+    y.ad_d = "Katı " + tam(kd_no) + " yüz " + tam(yd);
+    y.ad_l = "katı " + tam(kl_no) + " yüz " + tam(yl);
+    y.lv = "(katı " + tam(kl_no) + " yüz " + tam(yl) + ")";
   } else {
     if (!kati) throw KaynakHatasi("Dikiş ucu için katı verilmedi.");
     const TopTools_IndexedMapOfShape harita = ag::_yuz_haritasi(*kati);
-    fd = yuz_al(*kati, d.dikis_yuz, &harita);
-    fl = yuz_al(*kati, d.levha_yuz, &harita);
-    kd = kl = kati;
-    ad_d = "Yüz " + tam(d.dikis_yuz);
-    ad_l = "yüz " + tam(d.levha_yuz);
-    lv = tam(d.levha_yuz);
+    y.fd = yuz_al(*kati, d.dikis_yuz, &harita);
+    y.fl = yuz_al(*kati, d.levha_yuz, &harita);
+    y.kd = y.kl = kati;
+    y.ad_d = "Yüz " + tam(d.dikis_yuz);
+    y.ad_l = "yüz " + tam(d.levha_yuz);
+    y.lv = tam(d.levha_yuz);
   }
-  // 3. Flat plate face.
-  BRepAdaptor_Surface yuzey(fl);
+  return y;
+}
+
+// 3. Flat plate face.
+gp_Pln duz_levha(const Yuzler& y) {
+  BRepAdaptor_Surface yuzey(y.fl);
   if (yuzey.GetType() != GeomAbs_Plane)
-    throw KaynakHatasi("Levha yüzü " + lv + " düzlem değil: sıcak nokta yöntemi bu sürümde düz levha yüzünde.");
-  // 4. Toe edges.
+    throw KaynakHatasi("Levha yüzü " + y.lv + " düzlem değil: sıcak nokta yöntemi bu sürümde düz levha yüzünde.");
+  return yuzey.Plane();
+}
+
+// 4. Toe edges.
+std::vector<TopoDS_Edge> uc_kenarlari(const Yuzler& y) {
   std::vector<TopoDS_Edge> kenarlar;
-  if (ayni_kati) {
+  if (y.ayni_kati) {
     TopTools_IndexedMapOfShape em;
-    TopExp::MapShapes(fl, TopAbs_EDGE, em);
-    for (TopExp_Explorer ex(fd, TopAbs_EDGE); ex.More(); ex.Next()) {
+    TopExp::MapShapes(y.fl, TopAbs_EDGE, em);
+    for (TopExp_Explorer ex(y.fd, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge e = TopoDS::Edge(ex.Current());
       if (!em.Contains(e) || BRep_Tool::Degenerated(e)) continue;
       if (std::any_of(kenarlar.begin(), kenarlar.end(), [&](const TopoDS_Edge& k) { return k.IsSame(e); })) continue;
       kenarlar.push_back(e);
     }
   } else {
-    kenarlar = geometrik_kenarlar(fd, fl, std::max(1e-4, 1e-4 * kl->kosegen()));
+    kenarlar = geometrik_kenarlar(y.fd, y.fl, std::max(1e-4, 1e-4 * y.kl->kosegen()));
   }
   if (kenarlar.empty())
-    throw KaynakHatasi(ad_d + " ile " + ad_l +
+    throw KaynakHatasi(y.ad_d + " ile " + y.ad_l +
                        " değmiyor (ortak kenar yok): dikiş ucu, dikiş yüzü ile levha yüzünün ortak kenarıdır.");
-  // 5. Outward plate normal.
-  const gp_Dir nd = yuzey.Plane().Position().Direction();
+  return kenarlar;
+}
+
+// 5. Outward plate normal.
+Nokta3 dis_normal(const gp_Pln& duzlem, const TopoDS_Face& fl) {
+  const gp_Dir nd = duzlem.Position().Direction();
   Nokta3 n0(nd.X(), nd.Y(), nd.Z());
   if (fl.Orientation() == TopAbs_REVERSED) n0 = -n0;
-  // 6. Side classifier.
-  const YuzSinifi sinif(fl, 1e-7);
-  // 7. Length, thickness estimate, step.
-  double uzunluk = 0.0;
-  for (const auto& e : kenarlar) uzunluk += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(e));
-  const double t_tahmin = verilmis(d.t) ? *d.t : 0.02 * std::max(uzunluk, 1.0);
-  const bool adim_yok = !verilmis(adim);
-  const double h = adim_yok ? 0.5 * t_tahmin : *adim;
-  // 8. Sampling.
-  std::vector<Nokta3> P0, T0;
+  return n0;
+}
+
+struct Olculer {
+  double uzunluk = 0.0;   // total toe length
+  double t_tahmin = 0.0;  // thickness given, or a guess from the length
+  bool adim_yok = true;   // no step given: a second pass follows
+  double h = 0.0;         // sampling step
+};
+
+// 7. Length, thickness estimate, step.
+Olculer olculeri_al(const std::vector<TopoDS_Edge>& kenarlar, const Dikis& d, std::optional<double> adim) {
+  Olculer o;
+  for (const auto& e : kenarlar) o.uzunluk += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(e));
+  o.t_tahmin = verilmis(d.t) ? *d.t : 0.02 * std::max(o.uzunluk, 1.0);
+  o.adim_yok = !verilmis(adim);
+  o.h = o.adim_yok ? 0.5 * o.t_tahmin : *adim;
+  return o;
+}
+
+// Toe samples (points and unit tangents).
+struct Ornekler {
+  std::vector<Nokta3> P, T;
+};
+
+// 8. Sampling.
+Ornekler ornekle(const std::vector<TopoDS_Edge>& kenarlar, double h) {
+  Ornekler o;
   for (const auto& e : kenarlar) {
     BRepAdaptor_Curve c(e);
     const double L = GCPnts_AbscissaPoint::Length(c);
@@ -293,26 +328,36 @@ Uc dikis_ucu_(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, 
       Nokta3 q = ag::_xyz(p);
       if (i == 1) q += UC_PAYI * tg;
       else if (i == np) q -= UC_PAYI * tg;
-      P0.push_back(q);
-      T0.push_back(tg);
+      o.P.push_back(q);
+      o.T.push_back(tg);
     }
   }
-  // 9. De-duplication at 6 decimals, first occurrence kept in order.
+  return o;
+}
+
+// 9. De-duplication at 6 decimals, first occurrence kept in order.
+void tekillestir(const Ornekler& o, Noktalar& P, Noktalar& T) {
   std::set<std::tuple<double, double, double>> gorulen;
   std::vector<size_t> kalan;
-  for (size_t i = 0; i < P0.size(); ++i) {
-    const auto anahtar = std::make_tuple(metin::yuvarla(P0[i].x(), 6), metin::yuvarla(P0[i].y(), 6),
-                                         metin::yuvarla(P0[i].z(), 6));
+  for (size_t i = 0; i < o.P.size(); ++i) {
+    const auto anahtar = std::make_tuple(metin::yuvarla(o.P[i].x(), 6), metin::yuvarla(o.P[i].y(), 6),
+                                         metin::yuvarla(o.P[i].z(), 6));
     if (gorulen.insert(anahtar).second) kalan.push_back(i);
   }
   const Eigen::Index N = static_cast<Eigen::Index>(kalan.size());
-  Noktalar P(N, 3), T(N, 3), D(N, 3);
+  P.resize(N, 3);
+  T.resize(N, 3);
   for (Eigen::Index i = 0; i < N; ++i) {
-    P.row(i) = P0[kalan[static_cast<size_t>(i)]].transpose();
-    T.row(i) = T0[kalan[static_cast<size_t>(i)]].transpose();
+    P.row(i) = o.P[kalan[static_cast<size_t>(i)]].transpose();
+    T.row(i) = o.T[kalan[static_cast<size_t>(i)]].transpose();
   }
-  // 10. dik: in the plate face, away from the weld.
-  const double s = std::min({0.5, 0.05 * std::max(uzunluk, 1.0), 0.05 * t_tahmin});
+}
+
+// 10. dik: in the plate face, away from the weld.
+Noktalar dik_yonler(const Noktalar& P, const Noktalar& T, const Nokta3& n0, const YuzSinifi& sinif, double s,
+                    const std::string& lv) {
+  const Eigen::Index N = P.rows();
+  Noktalar D(N, 3);
   for (Eigen::Index i = 0; i < N; ++i) {
     Nokta3 di = n0.cross(T.row(i).transpose());
     di /= di.norm();
@@ -326,39 +371,71 @@ Uc dikis_ucu_(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, 
     }
     D.row(i) = di.transpose();
   }
-  if (!ayni_kati) {
-    for (Eigen::Index i = 0; i < N; ++i) {
-      const Nokta3 p = P.row(i).transpose();
-      Nokta3 di = D.row(i).transpose();
-      BRepClass3d_SolidClassifier cl(*kd->sekil, pnt(p + s * di + 0.1 * s * n0), 1e-7);
-      if (cl.State() == TopAbs_IN) di = -di;
-      const TopAbs_State st = sinif.durum(p + s * di);
-      if (st != TopAbs_IN && st != TopAbs_ON)
-        throw KaynakHatasi("Dikiş ucunun yanında levha yüzü " + lv + " bulunamadı (nokta " + nokta_metni(p) + ").");
-      D.row(i) = di.transpose();
-    }
+  return D;
+}
+
+// 10. Between two solids dik must point out of the seam's solid.
+void dik_yonleri_duzelt(const Noktalar& P, Noktalar& D, const Nokta3& n0, const YuzSinifi& sinif, double s,
+                        const Yuzler& y) {
+  for (Eigen::Index i = 0; i < P.rows(); ++i) {
+    const Nokta3 p = P.row(i).transpose();
+    Nokta3 di = D.row(i).transpose();
+    BRepClass3d_SolidClassifier cl(*y.kd->sekil, pnt(p + s * di + 0.1 * s * n0), 1e-7);
+    if (cl.State() == TopAbs_IN) di = -di;
+    const TopAbs_State st = sinif.durum(p + s * di);
+    if (st != TopAbs_IN && st != TopAbs_ON)
+      throw KaynakHatasi("Dikiş ucunun yanında levha yüzü " + y.lv + " bulunamadı (nokta " + nokta_metni(p) + ").");
+    D.row(i) = di.transpose();
   }
-  // 11. Thickness.
-  const std::optional<double> t_cad = kalinlik(*kl, P, D, n0, s);
+}
+
+struct Kalinlik {
+  double t = 0.0;                  // thickness used
+  std::optional<double> t_cad;     // thickness measured on the CAD
+};
+
+// 11. Thickness.
+Kalinlik kalinlik_bul(const Yuzler& y, const Dikis& d, const Noktalar& P, const Noktalar& D, const Nokta3& n0,
+                      double s) {
+  const std::optional<double> t_cad = kalinlik(*y.kl, P, D, n0, s);
   const std::optional<double> t = verilmis(d.t) ? d.t : t_cad;
   if (!t || !(*t > 0.0))
-    throw KaynakHatasi("Levha kalınlığı CAD'den bulunamadı (" + ad_l + "); kalınlığı elle girin.");
+    throw KaynakHatasi("Levha kalınlığı CAD'den bulunamadı (" + y.ad_l + "); kalınlığı elle girin.");
+  return {*t, t_cad};
+}
+
+Uc dikis_ucu_(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, const std::vector<ag::Kati>* katilar) {
+  const Yuzler y = yuzleri_al(kati, d, katilar);
+  const gp_Pln duzlem = duz_levha(y);
+  const std::vector<TopoDS_Edge> kenarlar = uc_kenarlari(y);
+  const Nokta3 n0 = dis_normal(duzlem, y.fl);
+  // 6. Side classifier.
+  const YuzSinifi sinif(y.fl, 1e-7);
+  const Olculer o = olculeri_al(kenarlar, d, adim);
+  Noktalar P, T;
+  tekillestir(ornekle(kenarlar, o.h), P, T);
+  // Side offset of the classifier probes and the thickness rays.
+  const double s = std::min({0.5, 0.05 * std::max(o.uzunluk, 1.0), 0.05 * o.t_tahmin});
+  Noktalar D = dik_yonler(P, T, n0, sinif, s, y.lv);
+  if (!y.ayni_kati) dik_yonleri_duzelt(P, D, n0, sinif, s, y);
+  const Kalinlik k = kalinlik_bul(y, d, P, D, n0, s);
   // 12. Second pass at half the thickness found.
-  if (adim_yok && !verilmis(d.t)) {
+  if (o.adim_yok && !verilmis(d.t)) {
     Dikis d2 = d;
-    d2.t = *t;
-    Uc u = dikis_ucu_(kati, d2, 0.5 * *t, katilar);
-    u.t_cad = t_cad;
+    d2.t = k.t;
+    Uc u = dikis_ucu_(kati, d2, 0.5 * k.t, katilar);
+    u.t_cad = k.t_cad;
     return u;
   }
+  const Eigen::Index N = P.rows();
   Uc u;
   u.noktalar = std::move(P);
   u.teget = std::move(T);
   u.dik = std::move(D);
   u.normal = n0.transpose().replicate(N, 1);
-  u.t = *t;
-  u.t_cad = t_cad;
-  u.uzunluk = uzunluk;
+  u.t = k.t;
+  u.t_cad = k.t_cad;
+  u.uzunluk = o.uzunluk;
   return u;
 }
 

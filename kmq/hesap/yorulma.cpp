@@ -465,62 +465,76 @@ void ayar_denetle(const Ayar& ay) {
   if (!emniyet(ay.hasar, ay.muayene)) throw YorulmaHatasi("Bilinmeyen hasar sonucu: " + ay.hasar);
 }
 
-}  // namespace
-
-Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Maske* haric) {
-  if (!ayar_) throw std::invalid_argument("Yorulma ayarı verilmedi.");
-  const Ayar& ay = *ayar_;
-  ayar_denetle(ay);
-
-  // ---- materials and groups per solid
-  const Eigen::Index n = r.ag.dugum.rows();
-  const bool montajda = static_cast<bool>(r.montaj);
+// Materials of the solids and their node ranges.
+struct Katilar {
+  bool montajda = false;
   std::vector<const malzeme::Malzeme*> mzler;
   // Running node offsets with a leading 0: solid k owns the nodes from ofset[k - 1] up to but not
   // including ofset[k], so its number is the count of entries <= the node.
   std::vector<int64_t> ofset;
-  if (montajda) {
-    for (const malzeme::Malzeme& m : r.montaj->malzemeler) mzler.push_back(&m);
-    ofset = r.montaj->dugum_ofset;
-    if (ofset.size() != mzler.size() + 1 || ofset.front() != 0 || ofset.back() != n)
+
+  int64_t kati_dugum(int64_t d) const { return std::upper_bound(ofset.begin(), ofset.end(), d) - ofset.begin(); }
+};
+
+// Group per solid (absent: out of scope) and why the solids out of scope are.
+struct GrupSecimleri {
+  std::map<int64_t, std::optional<std::string>> gruplar;
+  std::vector<std::string> nedenler;
+};
+
+Katilar katilari_al(const hesap::Sonuc& r, Eigen::Index n) {
+  Katilar k;
+  k.montajda = static_cast<bool>(r.montaj);
+  if (k.montajda) {
+    for (const malzeme::Malzeme& m : r.montaj->malzemeler) k.mzler.push_back(&m);
+    k.ofset = r.montaj->dugum_ofset;
+    if (k.ofset.size() != k.mzler.size() + 1 || k.ofset.front() != 0 || k.ofset.back() != n)
       throw YorulmaHatasi("Montaj sonucunun katı düğüm aralıkları ağla uyuşmuyor.");
   } else {
-    mzler = {&r.malzeme};
-    ofset = {0, static_cast<int64_t>(n)};
+    k.mzler = {&r.malzeme};
+    k.ofset = {0, static_cast<int64_t>(n)};
   }
-  const auto kati_dugum = [&](int64_t d) -> int64_t {
-    return std::upper_bound(ofset.begin(), ofset.end(), d) - ofset.begin();
-  };
+  return k;
+}
 
-  std::vector<std::string> uyarilar, nedenler;
-  std::map<int64_t, std::optional<std::string>> gruplar;
-  for (size_t i = 0; i < mzler.size(); ++i) {
+GrupSecimleri gruplari_sec(const Ayar& ay, const Katilar& katilar) {
+  GrupSecimleri gs;
+  for (size_t i = 0; i < katilar.mzler.size(); ++i) {
     const int64_t k = static_cast<int64_t>(i) + 1;
     std::optional<std::string> secim;
     if (ay.gruplar)
       if (auto it = ay.gruplar->find(k); it != ay.gruplar->end() && !it->second.empty()) secim = it->second;
     if (secim) {
       if (!grup_kaydi(*secim)) throw YorulmaHatasi("Bilinmeyen malzeme grubu: " + *secim);
-      gruplar[k] = secim;
+      gs.gruplar[k] = secim;
       continue;
     }
-    GrupSecimi s = grup_bul(mzler[i]->ad, mzler[i]->Rm);
-    gruplar[k] = s.grup;
-    if (s.neden) nedenler.push_back(montajda ? "katı " + std::to_string(k) + ": " + *s.neden : *s.neden);
+    GrupSecimi s = grup_bul(katilar.mzler[i]->ad, katilar.mzler[i]->Rm);
+    gs.gruplar[k] = s.grup;
+    if (s.neden)
+      gs.nedenler.push_back(katilar.montajda ? "katı " + std::to_string(k) + ": " + *s.neden : *s.neden);
   }
-  const bool biri_var = std::any_of(gruplar.begin(), gruplar.end(), [](const auto& g) { return g.second.has_value(); });
-  if (!biri_var) throw YorulmaHatasi("Yorulma hesabı yapılamadı. " + birlestir(nedenler, "; "));
-  if (!nedenler.empty()) uyarilar.push_back("Yorulma hesabı yapılmayan katılar: " + birlestir(nedenler, "; "));
+  return gs;
+}
+
+// YorulmaHatasi when no solid is in scope; else the warnings on scope and cycle count.
+std::vector<std::string> kapsam_uyarilari(const Ayar& ay, const GrupSecimleri& gs) {
+  std::vector<std::string> uyarilar;
+  const bool biri_var =
+      std::any_of(gs.gruplar.begin(), gs.gruplar.end(), [](const auto& g) { return g.second.has_value(); });
+  if (!biri_var) throw YorulmaHatasi("Yorulma hesabı yapılamadı. " + birlestir(gs.nedenler, "; "));
+  if (!gs.nedenler.empty())
+    uyarilar.push_back("Yorulma hesabı yapılmayan katılar: " + birlestir(gs.nedenler, "; "));
   if (const auto t = ay.toplam_cevrim(); t && *t < N_EN_AZ)
     uyarilar.push_back("Çevrim sayısı " + _binlik(*t) +
                        ": yöntem yaklaşık 10.000 çevrimden başlar; daha az çevrimde sonuç güvenilmez "
                        "(düşük çevrimli yorulma).");
+  return uyarilar;
+}
 
-  // ---- surface quantities
-  const Yuzey yz = _yuzey(r);
+// Per surface node the principal stress, its gradient into the solid, amplitude and mean stress.
+void yuzey_buyukluklerini_yaz(const hesap::Sonuc& r, const Ayar& ay, const Yuzey& yz, Kanit& K) {
   const Eigen::Index m = yz.dugumler.size();
-  auto kanit = std::make_shared<Kanit>();
-  Kanit& K = *kanit;
   K.yer.resize(m, 3);
   K.s1.resize(m);
   K.sa.resize(m);
@@ -551,8 +565,13 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
     K.sa[i] = std::abs(K.s1[i]) * (1.0 - ay.R) / 2.0;
     K.sm[i] = K.s1[i] * (1.0 + ay.R) / 2.0;
   }
+}
 
-  // ---- per-node proof
+// The factors and usage at every surface node of a solid in scope; usage per mesh node, NaN elsewhere.
+Vektor dugumleri_kanitla(Eigen::Index n, const Ayar& ay, const Katilar& katilar,
+                         std::map<int64_t, std::optional<std::string>>& gruplar, const Yuzey& yz, Kanit& K) {
+  const auto& mzler = katilar.mzler;
+  const Eigen::Index m = yz.dugumler.size();
   Vektor kullanim = Vektor::Constant(n, NaN);
   const bool kol = ay.kollektif.has_value();
   const double KBK = kol ? 1.0 : omur_katsayisi(ay.N);
@@ -565,7 +584,7 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   }
   for (Eigen::Index i = 0; i < m; ++i) {
     const int64_t d = yz.dugumler[i];
-    const int64_t k = kati_dugum(d);
+    const int64_t k = katilar.kati_dugum(d);
     if (k < 1 || k > static_cast<int64_t>(mzler.size())) continue;
     const std::optional<std::string>& gk = gruplar[k];
     if (!gk) continue;
@@ -593,28 +612,28 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
     K.a.push_back(a);
     K.D.push_back(NaN);
   }
+  return kullanim;
+}
 
-  // ---- load collective
-  if (kol && !K.dugum.empty()) {
-    const Eigen::Index h = static_cast<Eigen::Index>(K.dugum.size());
-    Vektor x(h);
-    for (Eigen::Index i = 0; i < h; ++i) x[i] = kullanim[K.dugum[static_cast<size_t>(i)]];
-    const KollektifSonucu ks = kollektif_kullanimi(x, *ay.kollektif, ay.miner, ay.D_izin);
-    for (Eigen::Index i = 0; i < h; ++i) {
-      const size_t s = static_cast<size_t>(i);
-      const double es = ks.a[i] > 0.0 ? x[i] / ks.a[i] : SONSUZ;
-      K.sBK[s] = es * K.KAK[s] * K.sWK[s];
-      K.a[s] = ks.a[i];
-      K.D[s] = ks.D[i];
-      kullanim[K.dugum[s]] = ks.a[i];
-    }
+// With a load collective: usage and damage sum of the collective replace the constant-amplitude values.
+void kollektifi_uygula(const Ayar& ay, Kanit& K, Vektor& kullanim) {
+  if (!ay.kollektif || K.dugum.empty()) return;
+  const Eigen::Index h = static_cast<Eigen::Index>(K.dugum.size());
+  Vektor x(h);
+  for (Eigen::Index i = 0; i < h; ++i) x[i] = kullanim[K.dugum[static_cast<size_t>(i)]];
+  const KollektifSonucu ks = kollektif_kullanimi(x, *ay.kollektif, ay.miner, ay.D_izin);
+  for (Eigen::Index i = 0; i < h; ++i) {
+    const size_t s = static_cast<size_t>(i);
+    const double es = ks.a[i] > 0.0 ? x[i] / ks.a[i] : SONSUZ;
+    K.sBK[s] = es * K.KAK[s] * K.sWK[s];
+    K.a[s] = ks.a[i];
+    K.D[s] = ks.D[i];
+    kullanim[K.dugum[s]] = ks.a[i];
   }
+}
 
-  // ---- result
-  Sonuc y;
-  y.ayar = std::move(ayar_);
-  y.gruplar = gruplar;
-  y._nokta = [kanit](int64_t d) { return kanit->kur(d); };
+// The largest usage overall and outside supports, bonds and haric.
+void en_buyukleri_bul(const hesap::Sonuc& r, const Maske* haric, const Kanit& K, const Vektor& kullanim, Sonuc& y) {
   std::optional<int64_t> en, en_disi;
   Maske disi;
   bool disi_hazir = false;
@@ -631,7 +650,11 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   }
   if (en) y.en_buyuk = K.kur(*en);
   if (en_disi) y.en_buyuk_disi = K.kur(*en_disi);
+}
 
+// Warnings on failure and on the damage-sum rule of a load collective.
+void sonuc_uyarilari_ekle(const hesap::Sonuc& r, const Ayar& ay, const Sonuc& y, std::vector<std::string>& uyarilar) {
+  const bool kol = ay.kollektif.has_value();
   const std::optional<Nokta>& b = y.en_buyuk_disi ? y.en_buyuk_disi : y.en_buyuk;
   if (b && b->a > 1.0) {
     std::string s = "YORULMA: kullanım oranı " + metin::f(b->a, 2) + " > 1 (" + r.ayrilan_ad() +
@@ -646,6 +669,31 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
                        " ile toplandı, izin verilen hasar toplamı " + _ondalik(ay.D_izin) +
                        ". Deneyim 1'den küçük bir izin değeri önerebilir (değer kaynak kitapta; burada "
                        "seçilmedi). Sonuç yaklaşık.");
+}
+
+}  // namespace
+
+Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Maske* haric) {
+  if (!ayar_) throw std::invalid_argument("Yorulma ayarı verilmedi.");
+  const Ayar& ay = *ayar_;
+  ayar_denetle(ay);
+  const Eigen::Index n = r.ag.dugum.rows();
+  const Katilar katilar = katilari_al(r, n);
+  GrupSecimleri gs = gruplari_sec(ay, katilar);
+  std::vector<std::string> uyarilar = kapsam_uyarilari(ay, gs);
+
+  const Yuzey yz = _yuzey(r);
+  auto kanit = std::make_shared<Kanit>();
+  yuzey_buyukluklerini_yaz(r, ay, yz, *kanit);
+  Vektor kullanim = dugumleri_kanitla(n, ay, katilar, gs.gruplar, yz, *kanit);
+  kollektifi_uygula(ay, *kanit, kullanim);
+
+  Sonuc y;
+  y.ayar = std::move(ayar_);
+  y.gruplar = gs.gruplar;
+  y._nokta = [kanit](int64_t d) { return kanit->kur(d); };
+  en_buyukleri_bul(r, haric, *kanit, kullanim, y);
+  sonuc_uyarilari_ekle(r, ay, y, uyarilar);
   y.kullanim = std::move(kullanim);
   y.uyarilar = std::move(uyarilar);
   return y;

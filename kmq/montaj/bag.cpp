@@ -248,21 +248,57 @@ Seyrek BagSatirlari::katilik(int64_t n) const {
 
 // ================================================================ coupling
 
-BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, double alfa,
-                  int64_t n_alt, double tol, double yan_orani) {
-  const int64_t n = m.dugum_ofset.back();
-  const AltNoktalar kural = alt_noktalar(n_alt);
-  const UcgenN q = _ucgen_N(kural.r, kural.s);
-  const Eigen::Index nW = kural.w.size();
-  BagSatirlari satirlar;
-  BagSonucu r;
-  r.bag_dugum = Maske::Constant(n, false);
+namespace {
 
-  // Face pairs grouped by solid pair, pairs in the order of their first face pair.
-  struct Cift {
-    int64_t i, j;
-    std::vector<std::tuple<int64_t, int64_t, double>> yuzler;
-  };
+// Face pairs of one solid pair.
+struct Cift {
+  int64_t i, j;
+  std::vector<std::tuple<int64_t, int64_t, double>> yuzler;
+};
+
+// What every coupling step reads, and the records it fills.
+struct BagOrtami {
+  const Model& m;
+  const AltNoktalar& kural;
+  const UcgenN& q;   // shape functions at the sub-points
+  Eigen::Index nW;   // sub-points per slave triangle
+  double alfa, tol, yan_orani;
+  BagSatirlari& satirlar;
+  BagSonucu& r;
+};
+
+// Slave and master meshes of a bonded pair with their node offsets and penalty.
+struct KatiCifti {
+  const ag::Ag& ak;
+  const ag::Ag& aa;
+  int64_t ok, oa;
+  double k_ceza;
+};
+
+// Slave and master of a touching pair with their faces.
+struct Taraflar {
+  int64_t kole, ana;
+  std::set<int64_t> kole_yuz, ana_yuz;
+  double alan_cad;
+};
+
+// Master triangles of a touching pair: their rows in the boundary, their six nodes (m x 18) and
+// their bounding box widened by the tolerance.
+struct AnaUcgenler {
+  std::vector<Eigen::Index> at;
+  SatirMatris<18> Xa;
+  Nokta3 lo, hi;
+};
+
+// Per slave point the nearest master triangle (-1 for none) and the projection onto it.
+struct EnYakinUcgen {
+  TamVektor t;
+  Vektor dn, yan;
+  Satir6 N;
+};
+
+// Face pairs grouped by solid pair, pairs in the order of their first face pair.
+std::vector<Cift> ciftleri_grupla(const Temaslar& temaslar) {
   std::vector<Cift> ciftler;
   for (const auto& [k, alan] : temaslar) {
     auto it = std::find_if(ciftler.begin(), ciftler.end(), [&](const Cift& c) { return c.i == k.i && c.j == k.j; });
@@ -272,186 +308,256 @@ BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<Ic
     }
     it->yuzler.emplace_back(k.yi, k.yj, alan);
   }
+  return ciftler;
+}
 
-  auto secili = [](const ag::Ag& a, const std::set<int64_t>& yuzler) {
-    std::vector<Eigen::Index> s;
-    for (Eigen::Index t = 0; t < a.sinir_yuz.size(); ++t)
-      if (yuzler.count(a.sinir_yuz[t])) s.push_back(t);
-    return s;
-  };
-  auto ceza = [&](int64_t kole, int64_t ana) {
-    const double E = std::min(m.malzemeler[static_cast<size_t>(kole - 1)].E, m.malzemeler[static_cast<size_t>(ana - 1)].E);
-    const double h = std::min(m.aglar[static_cast<size_t>(kole - 1)].kenar, m.aglar[static_cast<size_t>(ana - 1)].kenar);
-    return alfa * E / h;
-  };
+// Boundary triangles of a mesh that lie on the given faces.
+std::vector<Eigen::Index> secili(const ag::Ag& a, const std::set<int64_t>& yuzler) {
+  std::vector<Eigen::Index> s;
+  for (Eigen::Index t = 0; t < a.sinir_yuz.size(); ++t)
+    if (yuzler.count(a.sinir_yuz[t])) s.push_back(t);
+  return s;
+}
 
-  for (const auto& c : ciftler) {
-    const auto& agi = m.aglar[static_cast<size_t>(c.i - 1)];
-    const auto& agj = m.aglar[static_cast<size_t>(c.j - 1)];
-    const bool j_kole = agj.kenar < agi.kenar;
-    const int64_t kole = j_kole ? c.j : c.i, ana = j_kole ? c.i : c.j;
-    std::set<int64_t> kole_yuz, ana_yuz;
-    double alan_cad = 0.0;
-    for (const auto& [yi, yj, alan] : c.yuzler) {
-      (j_kole ? ana_yuz : kole_yuz).insert(yi);
-      (j_kole ? kole_yuz : ana_yuz).insert(yj);
-      alan_cad += alan;
-    }
-    const auto& ak = m.aglar[static_cast<size_t>(kole - 1)];
-    const auto& aa = m.aglar[static_cast<size_t>(ana - 1)];
-    const int64_t ok = m.dugum_ofset[static_cast<size_t>(kole - 1)], oa = m.dugum_ofset[static_cast<size_t>(ana - 1)];
-    const double k_ceza = ceza(kole, ana);
-    const auto at = secili(aa, ana_yuz);
-    const auto na = static_cast<Eigen::Index>(at.size());
-    SatirMatris<18> Xa(na, 18);
-    Nokta3 lo = Nokta3::Constant(std::numeric_limits<double>::infinity()), hi = -lo;
-    for (Eigen::Index t = 0; t < na; ++t)
-      for (int a = 0; a < 6; ++a) {
-        const Nokta3 p = aa.dugum.row(aa.sinir(at[static_cast<size_t>(t)], a)).transpose();
-        Xa.block<1, 3>(t, 3 * a) = p.transpose();
-        lo = lo.cwiseMin(p);
-        hi = hi.cwiseMax(p);
-      }
-    lo.array() -= tol;
-    hi.array() += tol;
-    std::vector<Eigen::Index> kt;
-    for (Eigen::Index t : secili(ak, kole_yuz)) {
-      Nokta3 tlo = Nokta3::Constant(std::numeric_limits<double>::infinity()), thi = -tlo;
-      for (int a = 0; a < 6; ++a) {
-        const Nokta3 p = ak.dugum.row(ak.sinir(t, a)).transpose();
-        tlo = tlo.cwiseMin(p);
-        thi = thi.cwiseMax(p);
-      }
-      if ((thi.array() >= lo.array()).all() && (tlo.array() <= hi.array()).all()) kt.push_back(t);
-    }
-    BagOzeti oz;
-    oz.kole = kole;
-    oz.ana = ana;
-    oz.kole_yuzler.assign(kole_yuz.begin(), kole_yuz.end());
-    oz.ana_yuzler.assign(ana_yuz.begin(), ana_yuz.end());
-    oz.ic_ice = false;
-    oz.alan_cad_mm2 = alan_cad;
-    oz.k_N_mm3 = k_ceza;
-    r.ozetler.push_back(oz);
-    BagOzeti& o = r.ozetler.back();
-    if (kt.empty() || na == 0) continue;
-    Sinir6 ku(static_cast<Eigen::Index>(kt.size()), 6);
-    for (size_t t = 0; t < kt.size(); ++t) ku.row(static_cast<Eigen::Index>(t)) = ak.sinir.row(kt[t]);
-    const auto kn = _kole_noktalari(ak, ku, q.N, q.dr, q.ds, kural.w);
-    const Eigen::Index np = kn.x.rows();
-    const int64_t cc = std::min<int64_t>(8, na);
-    Noktalar merkez(na, 3);
-    for (Eigen::Index t = 0; t < na; ++t) {
-      Nokta3 s = Nokta3::Zero();
-      for (int a = 0; a < 6; ++a) s += Xa.block<1, 3>(t, 3 * a).transpose();
-      merkez.row(t) = (s / 6.0).transpose();
-    }
-    const auto aday = en_yakinlar(merkez, kn.x, cc);
-    Vektor en_d = Vektor::Constant(np, std::numeric_limits<double>::infinity());
-    Vektor en_dn = Vektor::Zero(np), en_yan = Vektor::Zero(np);
-    TamVektor en_t = TamVektor::Constant(np, -1);
-    Satir6 en_N = Satir6::Zero(np, 6);
-    for (int64_t s = 0; s < cc; ++s) {
-      SatirMatris<18> X(np, 18);
-      for (Eigen::Index p = 0; p < np; ++p) X.row(p) = Xa.row(aday(p, s));
-      const auto z = izdusur_ucgene(kn.x, X);
-      for (Eigen::Index p = 0; p < np; ++p) {
-        const double d = std::hypot(z.dn[p], z.yan[p]);
-        if (d < en_d[p]) {
-          en_d[p] = d;
-          en_N.row(p) = z.N.row(p);
-          en_t[p] = aday(p, s);
-          en_dn[p] = z.dn[p];
-          en_yan[p] = z.yan[p];
-        }
-      }
-    }
-    std::vector<Eigen::Index> bagli;
-    for (Eigen::Index p = 0; p < np; ++p)
-      if (en_t[p] >= 0 && en_dn[p] < tol && en_yan[p] < yan_orani * aa.kenar) bagli.push_back(p);
-    o.nokta = np;
-    o.bagli_nokta = static_cast<int64_t>(bagli.size());
-    for (Eigen::Index p : bagli) {
-      o.bagli_alan_mm2 += kn.dA[p];
-      o.dikey_max_mm = o.dikey_max_mm ? std::max(*o.dikey_max_mm, en_dn[p]) : en_dn[p];
-    }
-    if (bagli.empty()) continue;
-    const auto b = static_cast<Eigen::Index>(bagli.size());
-    TamMatris<Eigen::Dynamic> D(b, 12);
-    SatirMatris<Eigen::Dynamic> Nsat(b, 12);
-    Vektor w(b);
-    for (Eigen::Index i = 0; i < b; ++i) {
-      const Eigen::Index p = bagli[static_cast<size_t>(i)];
-      const Eigen::Index t = p / nW, jq = p % nW;
-      const Eigen::Index ta = at[static_cast<size_t>(en_t[p])];
-      for (int a = 0; a < 6; ++a) {
-        D(i, a) = ku(t, a) + ok;
-        Nsat(i, a) = q.N(jq, a);
-        D(i, 6 + a) = aa.sinir(ta, a) + oa;
-        Nsat(i, 6 + a) = -en_N(p, a);
-        r.bag_dugum[D(i, a)] = true;
-        r.bag_dugum[D(i, 6 + a)] = true;
-      }
-      w[i] = k_ceza * kn.dA[p];
-    }
-    satirlar.ekle(D, Nsat, w);
+// Penalty alfa E / h with the smaller modulus and the smaller edge of the two.
+KatiCifti kati_cifti(const BagOrtami& ort, int64_t kole, int64_t ana) {
+  const Model& m = ort.m;
+  const double E = std::min(m.malzemeler[static_cast<size_t>(kole - 1)].E, m.malzemeler[static_cast<size_t>(ana - 1)].E);
+  const double h = std::min(m.aglar[static_cast<size_t>(kole - 1)].kenar, m.aglar[static_cast<size_t>(ana - 1)].kenar);
+  return {m.aglar[static_cast<size_t>(kole - 1)], m.aglar[static_cast<size_t>(ana - 1)],
+          m.dugum_ofset[static_cast<size_t>(kole - 1)], m.dugum_ofset[static_cast<size_t>(ana - 1)], ort.alfa * E / h};
+}
+
+// The solid with the finer mesh is the slave.
+Taraflar taraflari_ayir(const Model& m, const Cift& c) {
+  const auto& agi = m.aglar[static_cast<size_t>(c.i - 1)];
+  const auto& agj = m.aglar[static_cast<size_t>(c.j - 1)];
+  const bool j_kole = agj.kenar < agi.kenar;
+  Taraflar t{j_kole ? c.j : c.i, j_kole ? c.i : c.j, {}, {}, 0.0};
+  for (const auto& [yi, yj, alan] : c.yuzler) {
+    (j_kole ? t.ana_yuz : t.kole_yuz).insert(yi);
+    (j_kole ? t.kole_yuz : t.ana_yuz).insert(yj);
+    t.alan_cad += alan;
   }
+  return t;
+}
 
-  for (const auto& rec : ic_ice) {
-    const int64_t kole = rec.kole, ana = rec.ana;
-    const auto& ak = m.aglar[static_cast<size_t>(kole - 1)];
-    const auto& aa = m.aglar[static_cast<size_t>(ana - 1)];
-    const int64_t ok = m.dugum_ofset[static_cast<size_t>(kole - 1)], oa = m.dugum_ofset[static_cast<size_t>(ana - 1)];
-    const double k_ceza = ceza(kole, ana);
-    BagOzeti oz;
-    oz.kole = kole;
-    oz.ana = ana;
-    oz.kole_yuzler = rec.yuzler;
-    oz.ic_ice = true;
-    oz.alan_cad_mm2 = rec.alan;
-    oz.hacim_mm3 = rec.hacim;
-    oz.k_N_mm3 = k_ceza;
-    r.ozetler.push_back(oz);
-    BagOzeti& o = r.ozetler.back();
-    const auto kt = secili(ak, std::set<int64_t>(rec.yuzler.begin(), rec.yuzler.end()));
-    if (kt.empty()) continue;
-    Sinir6 ku(static_cast<Eigen::Index>(kt.size()), 6);
-    for (size_t t = 0; t < kt.size(); ++t) ku.row(static_cast<Eigen::Index>(t)) = ak.sinir.row(kt[t]);
-    const auto kn = _kole_noktalari(ak, ku, q.N, q.dr, q.ds, kural.w);
-    const Eigen::Index np = kn.x.rows();
-    const auto yer = tet_bul(aa.dugum, aa.tet10, kn.x);
-    std::vector<Eigen::Index> bagli;
-    for (Eigen::Index p = 0; p < np; ++p)
-      if (yer.icte[p]) bagli.push_back(p);
-    o.nokta = np;
-    o.bagli_nokta = static_cast<int64_t>(bagli.size());
-    for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
-    if (bagli.empty()) continue;
-    const auto b = static_cast<Eigen::Index>(bagli.size());
-    Lambda lam(b, 4);
-    for (Eigen::Index i = 0; i < b; ++i) lam.row(i) = yer.lam.row(bagli[static_cast<size_t>(i)]);
-    const auto N10 = tet10_N(lam);
-    TamMatris<Eigen::Dynamic> D(b, 16);
-    SatirMatris<Eigen::Dynamic> Nsat(b, 16);
-    Vektor w(b);
-    for (Eigen::Index i = 0; i < b; ++i) {
-      const Eigen::Index p = bagli[static_cast<size_t>(i)];
-      const Eigen::Index t = p / nW, jq = p % nW;
-      const int64_t e = yer.eleman[p];
-      for (int a = 0; a < 6; ++a) {
-        D(i, a) = ku(t, a) + ok;
-        Nsat(i, a) = q.N(jq, a);
-        r.bag_dugum[D(i, a)] = true;
-      }
-      for (int a = 0; a < 10; ++a) {
-        D(i, 6 + a) = aa.tet10(e, a) + oa;
-        Nsat(i, 6 + a) = -N10(i, a);
-        r.bag_dugum[D(i, 6 + a)] = true;
-      }
-      w[i] = k_ceza * kn.dA[p];
+AnaUcgenler ana_ucgenleri(const ag::Ag& aa, const std::set<int64_t>& ana_yuz, double tol) {
+  AnaUcgenler u;
+  u.at = secili(aa, ana_yuz);
+  const auto na = static_cast<Eigen::Index>(u.at.size());
+  u.Xa.resize(na, 18);
+  u.lo = Nokta3::Constant(std::numeric_limits<double>::infinity());
+  u.hi = -u.lo;
+  for (Eigen::Index t = 0; t < na; ++t)
+    for (int a = 0; a < 6; ++a) {
+      const Nokta3 p = aa.dugum.row(aa.sinir(u.at[static_cast<size_t>(t)], a)).transpose();
+      u.Xa.block<1, 3>(t, 3 * a) = p.transpose();
+      u.lo = u.lo.cwiseMin(p);
+      u.hi = u.hi.cwiseMax(p);
     }
-    satirlar.ekle(D, Nsat, w);
+  u.lo.array() -= tol;
+  u.hi.array() += tol;
+  return u;
+}
+
+// Slave triangles on the given faces whose bounding box meets the master's.
+std::vector<Eigen::Index> kutudaki_kole_ucgenleri(const ag::Ag& ak, const std::set<int64_t>& kole_yuz,
+                                                  const Nokta3& lo, const Nokta3& hi) {
+  std::vector<Eigen::Index> kt;
+  for (Eigen::Index t : secili(ak, kole_yuz)) {
+    Nokta3 tlo = Nokta3::Constant(std::numeric_limits<double>::infinity()), thi = -tlo;
+    for (int a = 0; a < 6; ++a) {
+      const Nokta3 p = ak.dugum.row(ak.sinir(t, a)).transpose();
+      tlo = tlo.cwiseMin(p);
+      thi = thi.cwiseMax(p);
+    }
+    if ((thi.array() >= lo.array()).all() && (tlo.array() <= hi.array()).all()) kt.push_back(t);
   }
+  return kt;
+}
+
+BagOzeti temas_ozeti(const Taraflar& tr, double k_ceza) {
+  BagOzeti oz;
+  oz.kole = tr.kole;
+  oz.ana = tr.ana;
+  oz.kole_yuzler.assign(tr.kole_yuz.begin(), tr.kole_yuz.end());
+  oz.ana_yuzler.assign(tr.ana_yuz.begin(), tr.ana_yuz.end());
+  oz.ic_ice = false;
+  oz.alan_cad_mm2 = tr.alan_cad;
+  oz.k_N_mm3 = k_ceza;
+  return oz;
+}
+
+BagOzeti ic_ice_ozeti(const IcIceKaydi& rec, double k_ceza) {
+  BagOzeti oz;
+  oz.kole = rec.kole;
+  oz.ana = rec.ana;
+  oz.kole_yuzler = rec.yuzler;
+  oz.ic_ice = true;
+  oz.alan_cad_mm2 = rec.alan;
+  oz.hacim_mm3 = rec.hacim;
+  oz.k_N_mm3 = k_ceza;
+  return oz;
+}
+
+Sinir6 kole_sinir_satirlari(const ag::Ag& ak, const std::vector<Eigen::Index>& kt) {
+  Sinir6 ku(static_cast<Eigen::Index>(kt.size()), 6);
+  for (size_t t = 0; t < kt.size(); ++t) ku.row(static_cast<Eigen::Index>(t)) = ak.sinir.row(kt[t]);
+  return ku;
+}
+
+// Each slave point projected onto the master triangles of the nearest centroids; the closest wins.
+EnYakinUcgen en_yakin_izdusum(const SatirMatris<18>& Xa, const Noktalar& x) {
+  const Eigen::Index na = Xa.rows(), np = x.rows();
+  const int64_t cc = std::min<int64_t>(8, na);
+  Noktalar merkez(na, 3);
+  for (Eigen::Index t = 0; t < na; ++t) {
+    Nokta3 s = Nokta3::Zero();
+    for (int a = 0; a < 6; ++a) s += Xa.block<1, 3>(t, 3 * a).transpose();
+    merkez.row(t) = (s / 6.0).transpose();
+  }
+  const auto aday = en_yakinlar(merkez, x, cc);
+  Vektor en_d = Vektor::Constant(np, std::numeric_limits<double>::infinity());
+  EnYakinUcgen e{TamVektor::Constant(np, -1), Vektor::Zero(np), Vektor::Zero(np), Satir6::Zero(np, 6)};
+  for (int64_t s = 0; s < cc; ++s) {
+    SatirMatris<18> X(np, 18);
+    for (Eigen::Index p = 0; p < np; ++p) X.row(p) = Xa.row(aday(p, s));
+    const auto z = izdusur_ucgene(x, X);
+    for (Eigen::Index p = 0; p < np; ++p) {
+      const double d = std::hypot(z.dn[p], z.yan[p]);
+      if (d < en_d[p]) {
+        en_d[p] = d;
+        e.N.row(p) = z.N.row(p);
+        e.t[p] = aday(p, s);
+        e.dn[p] = z.dn[p];
+        e.yan[p] = z.yan[p];
+      }
+    }
+  }
+  return e;
+}
+
+// Slave points close enough to their master triangle, with their share in the summary.
+std::vector<Eigen::Index> temas_baglilari(const BagOrtami& ort, const ag::Ag& aa, const KoleNoktalari& kn,
+                                          const EnYakinUcgen& ey, BagOzeti& o) {
+  const Eigen::Index np = kn.x.rows();
+  std::vector<Eigen::Index> bagli;
+  for (Eigen::Index p = 0; p < np; ++p)
+    if (ey.t[p] >= 0 && ey.dn[p] < ort.tol && ey.yan[p] < ort.yan_orani * aa.kenar) bagli.push_back(p);
+  o.nokta = np;
+  o.bagli_nokta = static_cast<int64_t>(bagli.size());
+  for (Eigen::Index p : bagli) {
+    o.bagli_alan_mm2 += kn.dA[p];
+    o.dikey_max_mm = o.dikey_max_mm ? std::max(*o.dikey_max_mm, ey.dn[p]) : ey.dn[p];
+  }
+  return bagli;
+}
+
+// Tie rows: six slave nodes against the six nodes of the nearest master triangle.
+void temas_satirlari_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, const std::vector<Eigen::Index>& at,
+                          const KoleNoktalari& kn, const EnYakinUcgen& ey, const std::vector<Eigen::Index>& bagli) {
+  const auto b = static_cast<Eigen::Index>(bagli.size());
+  TamMatris<Eigen::Dynamic> D(b, 12);
+  SatirMatris<Eigen::Dynamic> Nsat(b, 12);
+  Vektor w(b);
+  for (Eigen::Index i = 0; i < b; ++i) {
+    const Eigen::Index p = bagli[static_cast<size_t>(i)];
+    const Eigen::Index t = p / ort.nW, jq = p % ort.nW;
+    const Eigen::Index ta = at[static_cast<size_t>(ey.t[p])];
+    for (int a = 0; a < 6; ++a) {
+      D(i, a) = ku(t, a) + kc.ok;
+      Nsat(i, a) = ort.q.N(jq, a);
+      D(i, 6 + a) = kc.aa.sinir(ta, a) + kc.oa;
+      Nsat(i, 6 + a) = -ey.N(p, a);
+      ort.r.bag_dugum[D(i, a)] = true;
+      ort.r.bag_dugum[D(i, 6 + a)] = true;
+    }
+    w[i] = kc.k_ceza * kn.dA[p];
+  }
+  ort.satirlar.ekle(D, Nsat, w);
+}
+
+// Tie rows: six slave nodes against the ten nodes of the master element holding the point.
+void ic_ice_satirlari_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, const KoleNoktalari& kn,
+                           const TetBulSonucu& yer, const std::vector<Eigen::Index>& bagli) {
+  const auto b = static_cast<Eigen::Index>(bagli.size());
+  Lambda lam(b, 4);
+  for (Eigen::Index i = 0; i < b; ++i) lam.row(i) = yer.lam.row(bagli[static_cast<size_t>(i)]);
+  const auto N10 = tet10_N(lam);
+  TamMatris<Eigen::Dynamic> D(b, 16);
+  SatirMatris<Eigen::Dynamic> Nsat(b, 16);
+  Vektor w(b);
+  for (Eigen::Index i = 0; i < b; ++i) {
+    const Eigen::Index p = bagli[static_cast<size_t>(i)];
+    const Eigen::Index t = p / ort.nW, jq = p % ort.nW;
+    const int64_t e = yer.eleman[p];
+    for (int a = 0; a < 6; ++a) {
+      D(i, a) = ku(t, a) + kc.ok;
+      Nsat(i, a) = ort.q.N(jq, a);
+      ort.r.bag_dugum[D(i, a)] = true;
+    }
+    for (int a = 0; a < 10; ++a) {
+      D(i, 6 + a) = kc.aa.tet10(e, a) + kc.oa;
+      Nsat(i, 6 + a) = -N10(i, a);
+      ort.r.bag_dugum[D(i, 6 + a)] = true;
+    }
+    w[i] = kc.k_ceza * kn.dA[p];
+  }
+  ort.satirlar.ekle(D, Nsat, w);
+}
+
+// One touching solid pair: slave sub-points projected onto the master's faces.
+void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
+  const Taraflar tr = taraflari_ayir(ort.m, c);
+  const KatiCifti kc = kati_cifti(ort, tr.kole, tr.ana);
+  const AnaUcgenler au = ana_ucgenleri(kc.aa, tr.ana_yuz, ort.tol);
+  const auto kt = kutudaki_kole_ucgenleri(kc.ak, tr.kole_yuz, au.lo, au.hi);
+  ort.r.ozetler.push_back(temas_ozeti(tr, kc.k_ceza));
+  BagOzeti& o = ort.r.ozetler.back();
+  if (kt.empty() || au.Xa.rows() == 0) return;
+  const Sinir6 ku = kole_sinir_satirlari(kc.ak, kt);
+  const auto kn = _kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
+  const EnYakinUcgen ey = en_yakin_izdusum(au.Xa, kn.x);
+  const auto bagli = temas_baglilari(ort, kc.aa, kn, ey, o);
+  if (bagli.empty()) return;
+  temas_satirlari_ekle(ort, kc, ku, au.at, kn, ey, bagli);
+}
+
+// One nested solid pair: slave sub-points located inside the master's elements.
+void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec) {
+  const KatiCifti kc = kati_cifti(ort, rec.kole, rec.ana);
+  ort.r.ozetler.push_back(ic_ice_ozeti(rec, kc.k_ceza));
+  BagOzeti& o = ort.r.ozetler.back();
+  const auto kt = secili(kc.ak, std::set<int64_t>(rec.yuzler.begin(), rec.yuzler.end()));
+  if (kt.empty()) return;
+  const Sinir6 ku = kole_sinir_satirlari(kc.ak, kt);
+  const auto kn = _kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
+  const Eigen::Index np = kn.x.rows();
+  const auto yer = tet_bul(kc.aa.dugum, kc.aa.tet10, kn.x);
+  std::vector<Eigen::Index> bagli;
+  for (Eigen::Index p = 0; p < np; ++p)
+    if (yer.icte[p]) bagli.push_back(p);
+  o.nokta = np;
+  o.bagli_nokta = static_cast<int64_t>(bagli.size());
+  for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
+  if (bagli.empty()) return;
+  ic_ice_satirlari_ekle(ort, kc, ku, kn, yer, bagli);
+}
+
+}  // namespace
+
+BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, double alfa,
+                  int64_t n_alt, double tol, double yan_orani) {
+  const int64_t n = m.dugum_ofset.back();
+  const AltNoktalar kural = alt_noktalar(n_alt);
+  const UcgenN q = _ucgen_N(kural.r, kural.s);
+  BagSatirlari satirlar;
+  BagSonucu r;
+  r.bag_dugum = Maske::Constant(n, false);
+  BagOrtami ort{m, kural, q, kural.w.size(), alfa, tol, yan_orani, satirlar, r};
+  for (const Cift& c : ciftleri_grupla(temaslar)) temas_bagi_kur(ort, c);
+  for (const auto& rec : ic_ice) ic_ice_bagi_kur(ort, rec);
   r.Kp = satirlar.katilik(n);
   return r;
 }

@@ -115,18 +115,42 @@ HareketPaneli::~HareketPaneli() = default;
 
 // ---------------------------------------------------------------- construction
 
+namespace {
+
+// Every slot runs inside koru: an error goes to the window's uncaught-error hook.
+auto yuva(const char* ad_, std::function<void()> f) {
+  return [ad_, f = std::move(f)] { pencere::koru(ad_, f); };
+}
+
+}  // namespace
+
 HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) {
-  // Every slot runs inside koru: an error goes to the window's uncaught-error hook.
-  const auto yuva = [](const char* ad_, std::function<void()> f) {
-    return [ad_, f = std::move(f)] { pencere::koru(ad_, f); };
-  };
+  zamanlayici_kur();
+  auto* ust = new QVBoxLayout(this);
+  ust->addWidget(mafsal_grubu_kur());
+  ust->addWidget(yay_grubu_kur());
+  ust->addWidget(bag_grubu_kur());
+  mafsal_yay_bag_bagla();
+  _bag_turu_degisti();
+  ust->addWidget(dis_yuk_grubu_kur());
+  ust->addWidget(motor_grubu_kur());
+  ust->addWidget(sonuc_grubu_kur());
+  ust->addWidget(aktarim_grubu_kur());
+  yuk_motor_sonuc_bagla();
+  ust->addStretch(1);
+  _yasa_degisti();
+  durum_guncelle();
+}
+
+// Playback timer: moves the slider every 40 ms.
+void HareketPaneli::zamanlayici_kur() {
   zamanlayici = new QTimer(this);
   zamanlayici->setInterval(40);
   connect(zamanlayici, &QTimer::timeout, this, yuva("_oynat_adim", [this] { _oynat_adim(); }));
+}
 
-  auto* ust = new QVBoxLayout(this);
-
-  // ---- joints and ground solids
+// Joints and ground solids.
+QGroupBox* HareketPaneli::mafsal_grubu_kur() {
   auto* g1 = new QGroupBox("Mafsallar");
   auto* l1 = new QVBoxLayout(g1);
   auto* bilgi = new QLabel(
@@ -188,9 +212,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), zemin_kutu));
   zemin_satir->addWidget(zemin_kutu, 1);
   l1->addLayout(zemin_satir);
-  ust->addWidget(g1);
+  return g1;
+}
 
-  // ---- springs
+// Springs.
+QGroupBox* HareketPaneli::yay_grubu_kur() {
   auto* g2 = new QGroupBox("Yaylar (iki yüzün merkezleri arası)");
   auto* f2 = new QFormLayout(g2);
   yay_k = sayi_kutusu(0, 1e9, 3, 10.0, " N/mm");
@@ -204,9 +230,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   f2->addRow(yay_liste);
   yay_sil_dugme = new QPushButton("Seçili yayı sil");
   f2->addRow(yay_sil_dugme);
-  ust->addWidget(g2);
+  return g2;
+}
 
-  // ---- couplings
+// Couplings.
+QGroupBox* HareketPaneli::bag_grubu_kur() {
   auto* g3 = new QGroupBox("Bağlar (dişli, kayış, kremayer, kam)");
   g3->setToolTip(
       "İki mafsalın hareketini birbirine bağlar. Dişli / kayış: iki döner mafsal, θ_b = oran · θ_a (dış "
@@ -266,8 +294,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   _bag_form->addRow(bag_liste);
   bag_sil_dugme = new QPushButton("Seçili bağı sil");
   _bag_form->addRow(bag_sil_dugme);
-  ust->addWidget(g3);
+  return g3;
+}
 
+// Buttons and fields of joints, ground solids, springs and couplings.
+void HareketPaneli::mafsal_yay_bag_bagla() {
   connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
   connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
   connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
@@ -278,9 +309,10 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   connect(bag_tur, &QComboBox::currentIndexChanged, this, yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
   connect(bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
   connect(bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
-  _bag_turu_degisti();
+}
 
-  // ---- external loads
+// External loads.
+QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
   auto* g4 = new QGroupBox("Dış yükler (sabit kuvvet / moment)");
   g4->setToolTip(
       "Hareketli bir katıya sabit kuvvet (dünya eksenlerinde, N) ve moment (N·m). Kuvvet seçili yüzün "
@@ -306,9 +338,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   f4->addRow(dis_liste);
   dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
   f4->addRow(dis_sil_dugme);
-  ust->addWidget(g4);
+  return g4;
+}
 
-  // ---- motors and run settings
+// Motors and run settings.
+QGroupBox* HareketPaneli::motor_grubu_kur() {
   auto* g5 = new QGroupBox("Motor ve süre");
   auto* f5 = new QFormLayout(g5);
   motor_mafsal = new QComboBox();
@@ -366,9 +400,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   ilerleme_kutu->setReadOnly(true);
   ilerleme_kutu->setMaximumHeight(70);
   f5->addRow(ilerleme_kutu);
-  ust->addWidget(g5);
+  return g5;
+}
 
-  // ---- result area
+// Result area.
+QGroupBox* HareketPaneli::sonuc_grubu_kur() {
   auto* g6 = new QGroupBox("Hareket sonucu");
   auto* l6 = new QVBoxLayout(g6);
   ozet_etiket = new QLabel("Hareket hesabı yok");
@@ -391,9 +427,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   l6->addWidget(grafik);
   pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
   l6->addWidget(pdf_dugme);
-  ust->addWidget(g6);
+  return g6;
+}
 
-  // ---- hand-over of one instant to statics
+// Hand-over of one instant to statics.
+QGroupBox* HareketPaneli::aktarim_grubu_kur() {
   auto* g7 = new QGroupBox("Mukavemete aktar (bir anın yükleri → statik hesap)");
   auto* f7 = new QFormLayout(g7);
   auto* aktar_bilgi = new QLabel(
@@ -413,8 +451,11 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   f7->addRow(en_buyuk_dugme);
   aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
   f7->addRow(aktar_dugme);
-  ust->addWidget(g7);
+  return g7;
+}
 
+// Buttons and fields of external loads, motors, run settings, results and the hand-over.
+void HareketPaneli::yuk_motor_sonuc_bagla() {
   connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
   connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
   connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
@@ -439,10 +480,6 @@ HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) 
   connect(govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
   connect(en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
   connect(aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
-
-  ust->addStretch(1);
-  _yasa_degisti();
-  durum_guncelle();
 }
 
 // ---------------------------------------------------------------- state and change

@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -270,6 +271,19 @@ class HareketPaneli : public QWidget {
   int pdf_kaydet(const std::string& yol);
   // The report path offered to the user.
   std::string pdf_onerisi() const;
+
+ private:
+  // ---- construction steps, in the constructor's order; each group box goes into its layout
+  void zamanlayici_kur();
+  QGroupBox* mafsal_grubu_kur();
+  QGroupBox* yay_grubu_kur();
+  QGroupBox* bag_grubu_kur();
+  void mafsal_yay_bag_bagla();
+  QGroupBox* dis_yuk_grubu_kur();
+  QGroupBox* motor_grubu_kur();
+  QGroupBox* sonuc_grubu_kur();
+  QGroupBox* aktarim_grubu_kur();
+  void yuk_motor_sonuc_bagla();
 };
 
 }  // namespace kmq::hareket_paneli

@@ -159,11 +159,17 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
 
 // ---------------------------------------------------------------- set-up page
 
-QWidget* AnaPencere::_hazirlik() {
-  auto* sayfa = new QWidget();
-  auto* sutun = new QVBoxLayout(sayfa);
+namespace {
 
-  // Part
+// The slot of every analysis option: a changed option marks the set-up as changed.
+auto degisiklik_islevi(AnaPencere* w) {
+  return [w] { koru("_degisiklik", [&] { w->_degisiklik(); }); };
+}
+
+}  // namespace
+
+// File buttons (STEP, calculation file, save), the file name and the solid choice.
+QGroupBox* AnaPencere::parca_grubu_kur() {
   auto* parca = new QGroupBox("Parça");
   auto* pf = new QFormLayout(parca);
   auto* satir = new QHBoxLayout();
@@ -188,9 +194,11 @@ QWidget* AnaPencere::_hazirlik() {
   connect(kati_kutu, &QComboBox::currentIndexChanged, this,
           [this](int i) { koru("_kati_degisti", [&] { _kati_degisti(i); }); });
   pf->addRow("Katı", kati_kutu);
-  sutun->addWidget(parca);
+  return parca;
+}
 
-  // Handover notes
+// Handover notes from BRELO (hidden until an idea folder is bound).
+QGroupBox* AnaPencere::devir_grubu_kur() {
   devir_kutu = new QGroupBox("BRELO'dan gelen ihtiyaç notları");
   auto* dl = new QVBoxLayout(devir_kutu);
   devir_etiket = new QLabel();
@@ -207,9 +215,11 @@ QWidget* AnaPencere::_hazirlik() {
   devir_oneri_dugme->hide();
   dl->addWidget(devir_oneri_dugme);
   devir_kutu->hide();
-  sutun->addWidget(devir_kutu);
+  return devir_kutu;
+}
 
-  // Selection
+// Selected faces and the colour key.
+QGroupBox* AnaPencere::secim_grubu_kur() {
   auto* secim = new QGroupBox("Seçili yüzler (tıklayın; Ctrl ile ekle / çıkar)");
   auto* scl = new QVBoxLayout(secim);
   secim_etiket = new QLabel("Seçim yok");
@@ -220,23 +230,11 @@ QWidget* AnaPencere::_hazirlik() {
   renk_etiket->setWordWrap(true);
   renk_etiket->setStyleSheet("color: #555;");
   scl->addWidget(renk_etiket);
-  sutun->addWidget(secim);
+  return secim;
+}
 
-  // Supports and loads
-  auto* kosul = new QGroupBox("Mesnet ve yükler");
-  auto* kl = new QVBoxLayout(kosul);
-  sabit_dugme = new QPushButton("Seçili yüzleri sabitle (ankastre)");
-  connect(sabit_dugme, &QPushButton::clicked, this, [this] { koru("sabitle", [&] { sabitle(); }); });
-  kl->addWidget(sabit_dugme);
-  auto* yon_satiri = new QHBoxLayout();
-  yon_satiri->addWidget(new QLabel("Kuvvet yönü"));
-  yon_kutu = new QComboBox();
-  yon_kutu->addItem("Bileşenlerle (x, y, z)");
-  yon_kutu->addItem("Yüze dik (düzlem yüz)");
-  connect(yon_kutu, &QComboBox::currentIndexChanged, this,
-          [this](int i) { koru("_yon_degisti", [&] { _yon_degisti(i); }); });
-  yon_satiri->addWidget(yon_kutu, 1);
-  kl->addLayout(yon_satiri);
+// Force boxes: Fx, Fy, Fz, and the normal force F with its note (both hidden at first).
+QHBoxLayout* AnaPencere::kuvvet_satiri_kur() {
   auto* kuvvet_satiri = new QHBoxLayout();
   F.clear();
   for (const char* ad : {"Fx", "Fy", "Fz"}) {
@@ -260,7 +258,26 @@ QWidget* AnaPencere::_hazirlik() {
     w->hide();
     kuvvet_satiri->addWidget(w);
   }
-  kl->addLayout(kuvvet_satiri);
+  return kuvvet_satiri;
+}
+
+// Supports and loads: their buttons and inputs, the condition list.
+QGroupBox* AnaPencere::kosul_grubu_kur() {
+  auto* kosul = new QGroupBox("Mesnet ve yükler");
+  auto* kl = new QVBoxLayout(kosul);
+  sabit_dugme = new QPushButton("Seçili yüzleri sabitle (ankastre)");
+  connect(sabit_dugme, &QPushButton::clicked, this, [this] { koru("sabitle", [&] { sabitle(); }); });
+  kl->addWidget(sabit_dugme);
+  auto* yon_satiri = new QHBoxLayout();
+  yon_satiri->addWidget(new QLabel("Kuvvet yönü"));
+  yon_kutu = new QComboBox();
+  yon_kutu->addItem("Bileşenlerle (x, y, z)");
+  yon_kutu->addItem("Yüze dik (düzlem yüz)");
+  connect(yon_kutu, &QComboBox::currentIndexChanged, this,
+          [this](int i) { koru("_yon_degisti", [&] { _yon_degisti(i); }); });
+  yon_satiri->addWidget(yon_kutu, 1);
+  kl->addLayout(yon_satiri);
+  kl->addLayout(kuvvet_satiri_kur());
   kuvvet_dugme = new QPushButton("Kuvvet ekle (toplam, N)");
   connect(kuvvet_dugme, &QPushButton::clicked, this, [this] { koru("_kuvvet_dugmesi", [&] { _kuvvet_dugmesi(); }); });
   kl->addWidget(kuvvet_dugme);
@@ -294,11 +311,11 @@ QWidget* AnaPencere::_hazirlik() {
   sil_dugme = new QPushButton("Seçili koşulu sil");
   connect(sil_dugme, &QPushButton::clicked, this, [this] { koru("kosul_sil", [&] { kosul_sil(); }); });
   kl->addWidget(sil_dugme);
-  sutun->addWidget(kosul);
+  return kosul;
+}
 
-  // Material
-  auto* malzeme = new QGroupBox("Malzeme (ORVIK QUOREL tablosu)");
-  auto* ml = new QVBoxLayout(malzeme);
+// The material names of the table; none, with the error kept, when the table cannot be read.
+void AnaPencere::malzeme_adlarini_oku() {
   malzeme_adlari.clear();
   try {
     for (const malzeme::Malzeme& m : malzeme::ara("")) malzeme_adlari.push_back(m.ad);
@@ -309,6 +326,13 @@ QWidget* AnaPencere::_hazirlik() {
     malzeme_adlari.clear();
     malzeme_hatasi = h.what();
   }
+}
+
+// Material: the main material and the per-solid table (hidden until an assembly is open).
+QGroupBox* AnaPencere::malzeme_grubu_kur() {
+  auto* malzeme = new QGroupBox("Malzeme (ORVIK QUOREL tablosu)");
+  auto* ml = new QVBoxLayout(malzeme);
+  malzeme_adlarini_oku();
   malzeme_kutu = _malzeme_kutusu(malzeme_adlari);
   if (std::find(malzeme_adlari.begin(), malzeme_adlari.end(), VARSAYILAN_MALZEME) != malzeme_adlari.end())
     malzeme_kutu->setCurrentText(VARSAYILAN_MALZEME);
@@ -339,12 +363,12 @@ QWidget* AnaPencere::_hazirlik() {
   ml->addWidget(malzeme_tablo);
   tablo_etiket->hide();
   malzeme_tablo->hide();
-  sutun->addWidget(malzeme);
+  return malzeme;
+}
 
-  // Analysis options
-  auto* hesap = new QGroupBox("Hesap");
-  auto* hf = new QFormLayout(hesap);
-  const auto degisiklik = [this] { koru("_degisiklik", [&] { _degisiklik(); }); };
+// Analysis options: mesh edge, refinement, natural frequency and buckling mode counts.
+void AnaPencere::ag_seceneklerini_kur(QFormLayout* hf) {
+  const auto degisiklik = degisiklik_islevi(this);
   kenar_oto = new QCheckBox("Otomatik");
   kenar_oto->setChecked(true);
   kenar_kutu = new QDoubleSpinBox();
@@ -382,15 +406,10 @@ QWidget* AnaPencere::_hazirlik() {
       "süre ekler (ölçümde %30–70).");
   connect(burkulma_kutu, &QSpinBox::valueChanged, this, degisiklik);
   hf->addRow("Burkulma kipi adedi", burkulma_kutu);
+}
 
-  // Fatigue
-  yorulma_kutu = new QGroupBox("Yorulma (yaklaşık hesap, yalnız çelik)");
-  yorulma_kutu->setCheckable(true);
-  yorulma_kutu->setChecked(false);
-  yorulma_kutu->setToolTip(
-      "FKM yöntemine dayalı yaklaşık yorulma hesabı: yerel gerilme, kaynaksız, sabit genlik. Verdiğiniz yükler ÜST "
-      "yüktür; alt yük = R × üst yük.");
-  _yorulma_form = new QFormLayout(yorulma_kutu);
+// Fatigue rows of load ratio, amplitude kind and cycle count.
+void AnaPencere::cevrim_satirlarini_kur() {
   yorulma_R = new QDoubleSpinBox();
   yorulma_R->setRange(-1.0, 1.0);
   yorulma_R->setSingleStep(0.1);
@@ -420,7 +439,10 @@ QWidget* AnaPencere::_hazirlik() {
       "sayısı; hasar doğrusal toplanır (Miner).");
   _yorulma_form->addRow("Genlik", yorulma_genlik);
   _yorulma_form->addRow("Çevrim sayısı", _cevrim_satiri);
+}
 
+// The load spectrum: block table with its buttons, damage summation and allowed damage.
+QWidget* AnaPencere::kollektif_alani_kur() {
   kollektif_kutu = new QWidget();
   auto* kol = new QVBoxLayout(kollektif_kutu);
   kol->setContentsMargins(0, 0, 0, 0);
@@ -461,8 +483,11 @@ QWidget* AnaPencere::_hazirlik() {
       "kitapta.");
   kf->addRow("İzin verilen hasar", kollektif_izin);
   kol->addLayout(kf);
-  _yorulma_form->addRow(kollektif_kutu);
+  return kollektif_kutu;
+}
 
+// Weld seams: list, FAT class, plate thickness and the add / remove buttons; no seams yet.
+QGroupBox* AnaPencere::dikis_grubu_kur() {
   dikisler.clear();
   dikis_kutu = new QGroupBox("Kaynak dikişleri (sıcak nokta, yaklaşık)");
   dikis_kutu->setToolTip(
@@ -500,13 +525,11 @@ QWidget* AnaPencere::_hazirlik() {
   dikis_satiri->addWidget(dikis_ekle_d);
   dikis_satiri->addWidget(dikis_sil_d);
   dkl->addLayout(dikis_satiri);
-  _yorulma_form->addRow(dikis_kutu);
+  return dikis_kutu;
+}
 
-  for (const auto& [p, n] : {std::pair{1.0, 1000.0}, std::pair{0.6, 100000.0}, std::pair{0.3, 10000000.0}})
-    kollektif_blok_ekle(p, n, false);
-  connect(yorulma_genlik, &QComboBox::currentIndexChanged, this,
-          [this](int) { koru("_genlik_goster", [&] { _genlik_goster(); }); });
-  _genlik_goster();
+// Fatigue rows of surface, consequence of failure, inspection and the convergence check.
+void AnaPencere::yorulma_secimlerini_kur() {
   yorulma_yuzey = new QComboBox();
   for (const auto& [ad, Rz] : yorulma::YUZEYLER)
     yorulma_yuzey->addItem(Q(ad + " (Rz " + metin::sayi(Rz, 0) + " µm)"), Rz);
@@ -530,7 +553,11 @@ QWidget* AnaPencere::_hazirlik() {
       "En elverişsiz noktanın çevresinde ağ yarıya inceltilip yeniden çözülür; sonuç %5'ten çok değişirse uyarır, "
       "karar büyük değerle. Süre ≈ 2 kat.");
   _yorulma_form->addRow("", yorulma_yakinsama);
+}
 
+// Every fatigue input marks the set-up as changed.
+void AnaPencere::yorulma_degisikliklerini_bagla() {
+  const auto degisiklik = degisiklik_islevi(this);
   connect(yorulma_kutu, &QGroupBox::toggled, this, degisiklik);
   connect(yorulma_R, &QDoubleSpinBox::valueChanged, this, degisiklik);
   connect(yorulma_sonsuz, &QCheckBox::toggled, this, degisiklik);
@@ -542,7 +569,38 @@ QWidget* AnaPencere::_hazirlik() {
   connect(yorulma_genlik, &QComboBox::currentIndexChanged, this, degisiklik);
   connect(kollektif_miner, &QComboBox::currentIndexChanged, this, degisiklik);
   connect(kollektif_izin, &QDoubleSpinBox::valueChanged, this, degisiklik);
-  hf->addRow(yorulma_kutu);
+}
+
+// Fatigue: the checkable group with its cycle rows, load spectrum, seams and options.
+QGroupBox* AnaPencere::yorulma_grubu_kur() {
+  yorulma_kutu = new QGroupBox("Yorulma (yaklaşık hesap, yalnız çelik)");
+  yorulma_kutu->setCheckable(true);
+  yorulma_kutu->setChecked(false);
+  yorulma_kutu->setToolTip(
+      "FKM yöntemine dayalı yaklaşık yorulma hesabı: yerel gerilme, kaynaksız, sabit genlik. Verdiğiniz yükler ÜST "
+      "yüktür; alt yük = R × üst yük.");
+  _yorulma_form = new QFormLayout(yorulma_kutu);
+  cevrim_satirlarini_kur();
+  _yorulma_form->addRow(kollektif_alani_kur());
+  _yorulma_form->addRow(dikis_grubu_kur());
+
+  for (const auto& [p, n] : {std::pair{1.0, 1000.0}, std::pair{0.6, 100000.0}, std::pair{0.3, 10000000.0}})
+    kollektif_blok_ekle(p, n, false);
+  connect(yorulma_genlik, &QComboBox::currentIndexChanged, this,
+          [this](int) { koru("_genlik_goster", [&] { _genlik_goster(); }); });
+  _genlik_goster();
+  yorulma_secimlerini_kur();
+
+  yorulma_degisikliklerini_bagla();
+  return yorulma_kutu;
+}
+
+// The analysis group: options, fatigue, the run button and the progress log.
+QGroupBox* AnaPencere::hesap_grubu_kur() {
+  auto* hesap = new QGroupBox("Hesap");
+  auto* hf = new QFormLayout(hesap);
+  ag_seceneklerini_kur(hf);
+  hf->addRow(yorulma_grubu_kur());
 
   hesap_dugme = new QPushButton("Hesapla");
   connect(hesap_dugme, &QPushButton::clicked, this, [this] { koru("hesapla", [&] { hesapla(); }); });
@@ -551,7 +609,18 @@ QWidget* AnaPencere::_hazirlik() {
   ilerleme_kutu->setReadOnly(true);
   ilerleme_kutu->setMaximumHeight(110);
   hf->addRow(ilerleme_kutu);
-  sutun->addWidget(hesap);
+  return hesap;
+}
+
+QWidget* AnaPencere::_hazirlik() {
+  auto* sayfa = new QWidget();
+  auto* sutun = new QVBoxLayout(sayfa);
+  sutun->addWidget(parca_grubu_kur());
+  sutun->addWidget(devir_grubu_kur());
+  sutun->addWidget(secim_grubu_kur());
+  sutun->addWidget(kosul_grubu_kur());
+  sutun->addWidget(malzeme_grubu_kur());
+  sutun->addWidget(hesap_grubu_kur());
   sutun->addStretch(1);
   return sayfa;
 }

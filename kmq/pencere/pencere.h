@@ -422,6 +422,32 @@ class AnaPencere : public QMainWindow {
 
  private:
   QWidget* _hazirlik();
+  // Steps of _hazirlik: the set-up page's groups from the top, each returned to be added.
+  QGroupBox* parca_grubu_kur();
+  QGroupBox* devir_grubu_kur();
+  QGroupBox* secim_grubu_kur();
+  QHBoxLayout* kuvvet_satiri_kur();
+  QGroupBox* kosul_grubu_kur();
+  void malzeme_adlarini_oku();
+  QGroupBox* malzeme_grubu_kur();
+  void ag_seceneklerini_kur(QFormLayout* hf);
+  void cevrim_satirlarini_kur();
+  QWidget* kollektif_alani_kur();
+  QGroupBox* dikis_grubu_kur();
+  void yorulma_secimlerini_kur();
+  void yorulma_degisikliklerini_bagla();
+  QGroupBox* yorulma_grubu_kur();
+  QGroupBox* hesap_grubu_kur();
+  // Steps of hesap_ac; a false return ends the opening (after a box where one is due).
+  bool hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Acilan& a);
+  bool step_yerini_sor(const std::string& dosya, hesap_dosyasi::Acilan& a);
+  bool kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k);
+  size_t kosullari_yukle(const hesap_dosyasi::Kurgu& k);
+  std::vector<int64_t> malzemeleri_yukle(const hesap_dosyasi::Kurgu& k);
+  void secenekleri_yukle(const hesap_dosyasi::Kurgu& k);
+  void statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar);
+  void hareketi_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar);
+  void acilisi_bitir(const std::string& dosya, const hesap_dosyasi::Acilan& a, const std::vector<std::string>& notlar);
   QWidget* _sonuc_sayfasi();
   void _menuler();
 };

@@ -643,12 +643,8 @@ bool AnaPencere::hesap_kaydet_sor(bool farkli) {
   return hesap_kaydet(s);
 }
 
-bool AnaPencere::hesap_ac(const std::string& dosya) {
-  if (_hesap_suruyor()) {
-    _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
-    return false;
-  }
-  hesap_dosyasi::Acilan a;
+// Reads the calculation file into a; false (after a box) when it cannot be read.
+bool AnaPencere::hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Acilan& a) {
   try {
     a = hesap_dosyasi::ac(dosya, false);
   } catch (const HesapDosyasiHatasi& h) {
@@ -658,31 +654,32 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     _ileti("Hesap dosyası açılamadı", h.code().message(), "hata");
     return false;
   }
-  // 2. STEP not found
-  if (!a.step_bulundu) {
-    std::string tam, ad;
-    if (const json::Deger* st = a.bilgi.bul("step"); st != nullptr && st->nesne_mi()) {
-      if (const json::Deger* y = st->bul("yol"); y != nullptr && y->metin_mi()) tam = y->metin();
-      if (const json::Deger* d = st->bul("ad"); d != nullptr && d->metin_mi()) ad = d->metin();
-    }
-    if (sessiz) {
-      _ileti("Hesap dosyası", "Parça dosyası bulunamadı: " + tam, "hata");
-      return false;
-    }
-    _ileti("Hesap dosyası", "Parça dosyası bulunamadı:\n" + tam + "\n\n" + ad + " dosyasının yerini gösterin.",
-           "uyari");
-    const QString s = QFileDialog::getOpenFileName(this, Q(ad + " dosyasını gösterin"),
-                                                   Q(fs::path(dosya).parent_path().string()),
-                                                   "STEP dosyaları (*.step *.stp *.STEP *.STP)");
-    if (s.isEmpty()) return false;
-    a.step_ata(s.toStdString(), false);
+  return true;
+}
+
+// 2. STEP not found: the user points to it; false when silent or cancelled.
+bool AnaPencere::step_yerini_sor(const std::string& dosya, hesap_dosyasi::Acilan& a) {
+  std::string tam, ad;
+  if (const json::Deger* st = a.bilgi.bul("step"); st != nullptr && st->nesne_mi()) {
+    if (const json::Deger* y = st->bul("yol"); y != nullptr && y->metin_mi()) tam = y->metin();
+    if (const json::Deger* d = st->bul("ad"); d != nullptr && d->metin_mi()) ad = d->metin();
   }
-  // 3.–4. STEP and part check
-  if (!step_ac(a.kurgu.step)) return false;
-  a.geometri_denetle(&katilar);
-  const bool step_degisti = a.step_degisti.value_or(true);
-  // 5. solid
-  const hesap_dosyasi::Kurgu& k = a.kurgu;
+  if (sessiz) {
+    _ileti("Hesap dosyası", "Parça dosyası bulunamadı: " + tam, "hata");
+    return false;
+  }
+  _ileti("Hesap dosyası", "Parça dosyası bulunamadı:\n" + tam + "\n\n" + ad + " dosyasının yerini gösterin.",
+         "uyari");
+  const QString s = QFileDialog::getOpenFileName(this, Q(ad + " dosyasını gösterin"),
+                                                 Q(fs::path(dosya).parent_path().string()),
+                                                 "STEP dosyaları (*.step *.stp *.STEP *.STP)");
+  if (s.isEmpty()) return false;
+  a.step_ata(s.toStdString(), false);
+  return true;
+}
+
+// 5. Picks the stored solid; false (after a box) when the STEP file has no such solid.
+bool AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) {
   const int sira = kati_kutu->findData(QVariant::fromValue<qlonglong>(k.kati_no));
   if (sira < 0) {
     _ileti("Hesap dosyası",
@@ -693,7 +690,11 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     return false;
   }
   kati_kutu->setCurrentIndex(sira);
-  // 6.–7. conditions and gravity
+  return true;
+}
+
+// 6.–7. Takes the conditions whose faces all exist and sets the gravity box; the count dropped.
+size_t AnaPencere::kosullari_yukle(const hesap_dosyasi::Kurgu& k) {
   const int64_t n = _toplam_yuz();
   kosullar.clear();
   bool yercekimi = false;
@@ -708,7 +709,11 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   yercekimi_kutu->blockSignals(true);
   yercekimi_kutu->setChecked(yercekimi);
   yercekimi_kutu->blockSignals(false);
-  // 8.–10. material and options
+  return atilan;
+}
+
+// Main and per-solid materials; the solid numbers the STEP file does not have.
+std::vector<int64_t> AnaPencere::malzemeleri_yukle(const hesap_dosyasi::Kurgu& k) {
   malzeme_kutu->setCurrentText(Q(k.malzeme));
   std::vector<int64_t> fazla;
   if (k.malzemeler)
@@ -716,18 +721,24 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
       if (!_kati_kutulari.contains(no)) fazla.push_back(no);
   if (k.malzemeler)
     for (const auto& [no, ad] : *k.malzemeler) kati_malzemesi_ata(no, ad);
-  std::vector<std::string> notlar;
+  return fazla;
+}
+
+// Mesh, mode count and fatigue options.
+void AnaPencere::secenekleri_yukle(const hesap_dosyasi::Kurgu& k) {
   kenar_oto->setChecked(!k.kenar.has_value());
   if (k.kenar) kenar_kutu->setValue(*k.kenar);
   frekans_kutu->setValue(static_cast<int>(k.frekans_adedi));
   burkulma_kutu->setValue(static_cast<int>(k.burkulma_adedi));
   incelt_kutu->setChecked(k.incelt);
   yorulma_ayarini_yaz(k.yorulma ? std::optional<yorulma::Ayar>(*k.yorulma) : std::nullopt);
-  secili.clear();
-  _liste_yaz();
-  _secim_yaz();
-  _renkleri_yaz();
-  // 13. notes
+}
+
+namespace {
+
+// 13. Notes on what the opening left out or changed.
+std::vector<std::string> acilis_notlari(bool step_degisti, size_t atilan, const std::vector<int64_t>& fazla) {
+  std::vector<std::string> notlar;
   if (step_degisti)
     notlar.push_back(
         "Parça dosyası hesap kaydedildikten sonra değişmiş: ayarlar yüklendi, sonuç yüklenmedi. Yüz numaraları "
@@ -738,7 +749,15 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     for (size_t i = 0; i < fazla.size(); ++i) t += (i ? ", " : "") + std::to_string(fazla[i]);
     notlar.push_back(t + "; atlandı.");
   }
-  // 14. static result
+  return notlar;
+}
+
+}  // namespace
+
+// 14. The stored static result, when it belongs to the unchanged STEP file; its mesh goes to the
+// cache when not there yet. A result that cannot be rebuilt becomes a note.
+void AnaPencere::statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar) {
+  const hesap_dosyasi::Kurgu& k = a.kurgu;
   if (a.sonuc_yuklenebilir()) {
     const hesap::Girdi sg = hesap_dosyasi::sonuc_girdisi(a);
     // The name under which a new analysis of this input looks for its mesh.
@@ -768,7 +787,11 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
       notlar.push_back(h.what());
     }
   }
-  // 15. motion
+}
+
+// 15. The stored motion result (only for the unchanged STEP file) and the motion tab's set-up.
+void AnaPencere::hareketi_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar) {
+  const hesap_dosyasi::Kurgu& k = a.kurgu;
   std::shared_ptr<const hareket::Sonuc> hr;
   if (a.hareket_verisi && a.step_bulundu && a.step_degisti == false) {
     try {
@@ -789,7 +812,11 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
       notlar.push_back(std::string("Hareket ayarları okunamadı (") + h.what() + ").");
     }
   }
-  // 16.–19.
+}
+
+// 16.–19. Binds the calculation file, logs the opening and shows the notes or the status line.
+void AnaPencere::acilisi_bitir(const std::string& dosya, const hesap_dosyasi::Acilan& a,
+                               const std::vector<std::string>& notlar) {
   hesap_yolu = fs::absolute(dosya).lexically_normal().string();
   degisti = false;
   _baslik_yaz();
@@ -813,6 +840,41 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   } else {
     statusBar()->showMessage(Q("Açıldı: " + dosya + (yeniden.empty() ? "" : " (" + yeniden + ")")));
   }
+}
+
+bool AnaPencere::hesap_ac(const std::string& dosya) {
+  if (_hesap_suruyor()) {
+    _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
+    return false;
+  }
+  hesap_dosyasi::Acilan a;
+  if (!hesap_dosyasini_oku(dosya, a)) return false;
+  // 2. STEP not found
+  if (!a.step_bulundu && !step_yerini_sor(dosya, a)) return false;
+  // 3.–4. STEP and part check
+  if (!step_ac(a.kurgu.step)) return false;
+  a.geometri_denetle(&katilar);
+  const bool step_degisti = a.step_degisti.value_or(true);
+  // 5. solid
+  const hesap_dosyasi::Kurgu& k = a.kurgu;
+  if (!kayitli_katiyi_sec(k)) return false;
+  // 6.–7. conditions and gravity
+  const size_t atilan = kosullari_yukle(k);
+  // 8.–10. material and options
+  const std::vector<int64_t> fazla = malzemeleri_yukle(k);
+  secenekleri_yukle(k);
+  secili.clear();
+  _liste_yaz();
+  _secim_yaz();
+  _renkleri_yaz();
+  // 13. notes
+  std::vector<std::string> notlar = acilis_notlari(step_degisti, atilan, fazla);
+  // 14. static result
+  statik_sonucu_yukle(a, notlar);
+  // 15. motion
+  hareketi_yukle(a, notlar);
+  // 16.–19.
+  acilisi_bitir(dosya, a, notlar);
   return true;
 }
 
