@@ -32,12 +32,6 @@ PAKETLER=(
 # solver layer without it.
 MKL_PAKETLERI=(libmkl-rt libmkl-gnu-thread libmkl-core)
 MKL_KAYNAGI=/etc/apt/sources.list.d/kmq-non-free.sources
-MKL_KAYNAK_METNI='# Debian non-free component for the bookworm suites (Intel oneMKL: libmkl-rt).
-Types: deb
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: non-free
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
 mkl_istendi() { [ "${KMQ_MKL:-1}" != "0" ]; }
 eksik=()
 for p in "${PAKETLER[@]}"; do
@@ -49,8 +43,12 @@ if mkl_istendi; then
   for p in "${MKL_PAKETLERI[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || { eksik+=("$p"); mkl_eksik=1; }
   done
+  # The entry reuses the mirror and suites of the machine's own Debian sources.
+  if [ "$mkl_eksik" -eq 1 ]; then
+    MKL_KAYNAK_METNI=$(bash "$(dirname "$0")/non_free_kaynagi.sh")
+  fi
   if [ "$mkl_eksik" -eq 1 ] && [ "$(cat "$MKL_KAYNAGI" 2>/dev/null)" != "$MKL_KAYNAK_METNI" ]; then
-    echo "Debian non-free bileşeni (bookworm) $MKL_KAYNAGI dosyasıyla açılıyor (oneMKL için); mevcut kaynaklar değişmiyor."
+    echo "Debian non-free bileşeni $MKL_KAYNAGI dosyasıyla açılıyor (oneMKL için); mevcut kaynaklar değişmiyor."
     printf '%s\n' "$MKL_KAYNAK_METNI" | yonetici tee "$MKL_KAYNAGI" >/dev/null
     guncelle=1
   fi

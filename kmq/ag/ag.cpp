@@ -11,6 +11,9 @@
 #include <GProp_GProps.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
@@ -168,6 +171,9 @@ std::mutex sinyal_kilidi;
 int sinyal_sayaci = 0;
 struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
 
+// Size of the reading thread's alternate signal stack (the kernel's handler formats its message there).
+constexpr size_t SINYAL_YIGINI = size_t{1} << 20;
+
 // Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
 // rethrown here.
 void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
@@ -183,10 +189,23 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
       &t, &nitelik,
       [](void* p) -> void* {
         Is* i = static_cast<Is*>(p);
+        // An alternate signal stack, so a fault handler can still run when f exhausts its stack.
+        std::unique_ptr<char[]> sinyal_yigini(new (std::nothrow) char[SINYAL_YIGINI]);
+        stack_t ayri{};
+        if (sinyal_yigini) {
+          ayri.ss_sp = sinyal_yigini.get();
+          ayri.ss_size = SINYAL_YIGINI;
+          if (sigaltstack(&ayri, nullptr) != 0) sinyal_yigini.reset();
+        }
         try {
           (*i->f)();
         } catch (...) {
           i->hata = std::current_exception();
+        }
+        if (sinyal_yigini) {
+          stack_t kapali{};
+          kapali.ss_flags = SS_DISABLE;
+          sigaltstack(&kapali, nullptr);
         }
         return nullptr;
       },
@@ -304,6 +323,14 @@ SinyalKapsami::SinyalKapsami() {
   OSD::SetSignal(OSD_SignalMode_Set, false);
   for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
     sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+  // The kernel's fault handlers run on the thread's alternate stack where it has one: a stack
+  // overflow leaves no room on the exhausted stack for the handler that turns it into an error.
+  for (size_t i = 0; i < CAD_HATA_SINYALI; ++i) {
+    struct sigaction e {};
+    if (sigaction(CAD_SINYALLERI[i], nullptr, &e) != 0) continue;
+    e.sa_flags |= SA_ONSTACK;
+    sigaction(CAD_SINYALLERI[i], &e, nullptr);
+  }
 }
 
 SinyalKapsami::~SinyalKapsami() {
@@ -318,6 +345,9 @@ AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
 }
 
 std::vector<Kati> step_oku(const fs::path& yol) {
+  // The kernel's reader reports syntax faults on standard output; our own error says it once.
+  static std::once_flag sessiz;
+  std::call_once(sessiz, [] { Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream)); });
   std::error_code ec;
   if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
   const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();

@@ -545,8 +545,6 @@ const json::Nesne* tablo_mu(const json::Deger& d) {
   if (!b || !b->metin_mi() || b->metin() != TORK_BICIMI) return nullptr;
   const json::Deger* s = d.bul("satirlar");
   if (!s || !s->dizi_mi()) return nullptr;
-  for (const json::Deger& r : s->dizi())
-    if (!satir_tam_mi(r)) return nullptr;
   return &d.nesne();
 }
 }  // namespace ic
@@ -595,6 +593,8 @@ const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, d
     const json::Deger* m = s.bul("muG");
     const json::Deger* h = s.bul("bas");
     if (m && m->sayi_mi()) mular.push_back(m->sayi());
+    // A row without every value the check reads is skipped, never the whole table.
+    if (!satir_tam_mi(r)) continue;
     if (b && b->metin_mi() && b->metin() == boyut_metni && c && c->metin_mi() && c->metin() == k &&
         m && m->sayi_mi() && std::fabs(m->sayi() - mu) < MU_TOLERANSI && h && h->metin_mi() &&
         h->metin() == bas)

@@ -73,6 +73,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);
     sureler.isaretle("ag_dosyasi");
   } else {
+    ilerleme("Ağ kuruluyor…");
     std::optional<ag::Kaynak> ek = kaynak_inceltmesi(g, nullptr, &katilar, ilerleme);
     auto r = montaj::aglari_kur(katilar, kenarlar, g.aci, ilerleme, g.incelt, std::move(ek));
     aglar = std::move(r.aglar);

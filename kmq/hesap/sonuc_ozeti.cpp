@@ -327,6 +327,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
   Dizi turler{"statik"};
   if (r.frekanslar.size() > 0) turler.push_back("dogal_frekans");
   if (r.burkulma) turler.push_back("burkulma");
+  if (r.yorulma) turler.push_back("yorulma");
 
   Nesne birimler;
   for (const auto& [k, v] : BIRIMLER) birimler.emplace_back(k, v);

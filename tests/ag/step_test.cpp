@@ -187,6 +187,13 @@ TEST(StepOku, BozukDosyalarTekCumle) {
       {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"), kati_yok},
       {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
       {"rastgele", rastgele, ""},
+      // Reading this one recurses without end inside the kernel until the stack is exhausted.
+      {"yigin_tasmasi", [] {
+         std::ifstream g(std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", std::ios::binary);
+         std::stringstream ss;
+         ss << g.rdbuf();
+         return ss.str();
+       }(), ""},
       {"bos", "", ""},
   };
   const fs::path klasor = fs::temp_directory_path() / ("kmq_step_bozuk_" + std::to_string(::getpid()));

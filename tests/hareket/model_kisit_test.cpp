@@ -441,5 +441,6 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
     EXPECT_TRUE(s[3] && s[4] && s[5] && !s[0]);
   // Without redundancy every component is determinate.
   Model t(G, {d1}, {});
-  for (bool x : _belirlilik(t.degerlendir(0).J, t.mafsal_satiri, t, {0}, {t._s(0, d1.P)})[0]) EXPECT_TRUE(x);
+  const auto belirli = _belirlilik(t.degerlendir(0).J, t.mafsal_satiri, t, {0}, {t._s(0, d1.P)});
+  for (bool x : belirli[0]) EXPECT_TRUE(x);
 }

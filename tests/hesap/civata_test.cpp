@@ -501,6 +501,21 @@ TEST(TorkTablosu, OkumaVeOnbellek) {
   EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "9.8", 0.12, "alti_kose", tork_tablosu(bos.string())); }), BOS);
 }
 
+// Incomplete rows are skipped one by one; the good rows of the same table stay usable.
+TEST(TorkTablosu, EksikSatirAtlanir) {
+  const std::string t_metni = "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}, 7, " +
+                              satir("M12", "8.8", 0.12, "imbus", -5.0) + ", " + satir("M12", "8.8", 0.12, "imbus", 2.0) +
+                              ", " + satir("M16", "8.8", 0.12, "alti_kose") + "]}";
+  const kmq::json::Nesne* t = tork_tablosu(gecici_dosya("eksik.json", t_metni).string());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(tork_satiri("M12", "8.8", 0.12, "imbus", t).bul("FM_N")->sayi(), 2.0);
+  EXPECT_TRUE(tork_satiri("M16", "8.8", 0.12, "alti_kose", t).bul("MA_Nm"));
+  const std::string y = "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [" + satir("M12", "8.8", 0.12, "imbus", -5.0) + "]}";
+  EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "8.8", 0.12, "imbus", tork_tablosu(gecici_dosya("yalniz.json", y).string())); })
+                .rfind("Tabloda yok: M12 8.8, μ 0.12, ", 0),
+            0u);
+}
+
 TEST(TorkTablosu, KullanilamayanDosyalarYokSayilir) {
   const std::string YOK = "Sıkma torku / ön yük tablosu (ORVIK TAVREL) bulunamadı: ön yükü elle girin.";
   int i = 0;
@@ -509,9 +524,6 @@ TEST(TorkTablosu, KullanilamayanDosyalarYokSayilir) {
            std::string("{\"bicim\": \"tavrel-tork-1\"}"),
            std::string("{\"bicim\": \"tavrel-tork-1\", \"satirlar\": {}}"),
            std::string("[1, 2]"),
-           std::string("{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}]}"),
-           std::string("{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [7]}"),
-           std::string("{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [") + satir("M12", "8.8", 0.12, "imbus", -5.0) + "]}",
            std::string("{\"bicim\": \"tavrel-tork-1\", "),
        }) {
     fs::path p = gecici_dosya("kotu" + std::to_string(i++) + ".json", icerik);

@@ -3,6 +3,7 @@
 // plate bonded to its volume, and the errors that stop an assembly run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -154,7 +155,13 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   g.kenar = 3.0;
   g.frekans_adedi = 0;
   g.ag_dosyasi = (k.yol / "kopya").string();
-  const Sonuc r1 = hesapla(g, [](const std::string&) {});
+  Kayitci ilk;
+  const Sonuc r1 = hesapla(g, ilk.f());
+  // The driver's meshing line, then one line per copy group.
+  const auto ag_satiri = std::find(ilk.metinler.begin(), ilk.metinler.end(), "Ağ kuruluyor…");
+  ASSERT_NE(ag_satiri, ilk.metinler.end());
+  ASSERT_NE(ag_satiri + 1, ilk.metinler.end());
+  EXPECT_TRUE((ag_satiri + 1)->starts_with("Ağ kuruluyor: katı ")) << *(ag_satiri + 1);
   EXPECT_EQ(r1.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
   EXPECT_EQ(montaj::kopya_metni(r1.montaj->aglar), "katı 3, 4 ← 2");
   EXPECT_EQ(r1.montaj->baglar.size(), 3u);
@@ -162,6 +169,7 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   Kayitci kayit;
   const Sonuc r2 = hesapla(g, kayit.f());
   EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: kopya.npz"));
+  EXPECT_FALSE(kayit.var("Ağ kuruluyor"));
   EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
   EXPECT_EQ(r2.sureler.al("ag_adedi"), 2.0);
   EXPECT_EQ(r2.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");

@@ -273,6 +273,14 @@ TEST(SonucOzeti, ElleSonucBelgesi) {
   EXPECT_EQ(json::yaz(b["hesap"]["turler"]), R"(["statik", "burkulma"])");
   EXPECT_EQ(json::yaz(b["sonuc"]["burkulma"]),
             R"({"katsayilar": [], "kritik_yuk_n": [], "basma_yok": true, "once_akma": false})");
+  // A fatigue assessment joins the kinds, last.
+  auto yo = std::make_shared<yorulma::Sonuc>();
+  yo->ayar = std::make_shared<yorulma::Ayar>();
+  r.yorulma = yo;
+  b = ozet(r, pdf, 3, nullptr);
+  EXPECT_EQ(json::yaz(b["hesap"]["turler"]), R"(["statik", "burkulma", "yorulma"])");
+  EXPECT_FALSE(b["sonuc"]["yorulma"].bos_mu());
+  r.yorulma.reset();
 
   // The idea's title only from a handover read completely with a title.
   devir::Devir d{.yol = "x", .durum = "tamam"};

@@ -241,6 +241,12 @@ TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
   std::ofstream(bozuk) << "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}]}";
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12"}, {"KMQ_TORK_TABLOSU=" + bozuk.string()});
   EXPECT_EQ(k.durum, 2);
+  // A table whose only row is incomplete: the row is skipped, the table stays.
+  EXPECT_EQ(k.hata, "HATA: Tabloda yok: M12 8.8, μ 0.12, altı köşe baş (μ: ; sınıflar 8.8 / 10.9 / 12.9; imbus M18 / "
+                    "M22 / M27 / M33 / M39 yok).\n");
+  std::ofstream(bozuk) << "{\"bicim\": \"tavrel-tork-2\", \"satirlar\": []}";
+  k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12"}, {"KMQ_TORK_TABLOSU=" + bozuk.string()});
+  EXPECT_EQ(k.durum, 2);
   EXPECT_EQ(k.hata, "HATA: Sıkma torku / ön yük tablosu (ORVIK TAVREL) bulunamadı: ön yükü elle girin.\n");
 
   // An entered preload stays beside the table.

@@ -309,6 +309,10 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"yuzler boş STEP", {"yuzler", bos}},
       {"yuzler rastgele STEP", {"yuzler", cop}},
       {"yuzler kabuk", {"yuzler", FIKSTUR + "/kabuk.step"}},
+      // The kernel's reader recurses without end on this file until its stack is exhausted.
+      {"yuzler yığın taşması", {"yuzler", std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step"}},
+      {"yığın taşması", {"hesap", std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", "--malzeme",
+                         "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
   };
   for (const auto& [ad, arg] : durumlar) {
     const Kosu s = program(arg, qt_ortami(k));
@@ -316,6 +320,8 @@ TEST(KomutUctanUca, BozukGirdiler) {
     EXPECT_EQ(s.durum, 2) << ad << "\n" << s.hata;
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
     EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
+    // Nothing of the kernel's own reports reaches the console.
+    if (std::string(ad).starts_with("yuzler")) EXPECT_EQ(s.cikti, "") << ad;
   }
 }
 

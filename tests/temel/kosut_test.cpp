@@ -66,7 +66,7 @@ TEST(Kosut, HerOgeBirKezIslenir) {
 TEST(Kosut, KucukDongudeIzlekAcilmaz) {
   const std::thread::id cagiran = std::this_thread::get_id();
   for (const Bicim& b : BICIMLER) {
-    if (b.n >= 2 * b.en_az && b.en_az != kosut::SIRALI) continue;
+    if (b.en_az != kosut::SIRALI && b.n >= 2 * b.en_az) continue;
     std::atomic<bool> baska{false};
     kosut::dongu(b.n, b.en_az, [&](int64_t) {
       if (std::this_thread::get_id() != cagiran) baska = true;
