@@ -17,6 +17,10 @@
 #include <string_view>
 #include <tuple>
 
+#include <QString>
+#include <QtGlobal>
+#include <stdlib.h>
+
 #include "kmq/ag/kayit.h"
 #include "kmq/hesap/civata.h"
 #include "kmq/hesap/dosya.h"
@@ -26,6 +30,7 @@
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/ozet.h"
 #include "kmq/rapor/hareket_raporu.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hesap/kayit.h"
@@ -1880,6 +1885,40 @@ int main(int argc, char** argv) {
   return main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1)));
 }
 
+namespace {
+
+// A console command prints only its own lines: Qt's messages go to the log, and Qt gets a private
+// runtime folder (removed at the end) when the session has none.
+class KonsolQt {
+ public:
+  KonsolQt() : onceki_(qInstallMessageHandler(&KonsolQt::ileti)) {
+    const auto x = kmq::platform::ortam("XDG_RUNTIME_DIR");
+    if (x && !x->empty()) return;
+    std::string sablon = (fs::temp_directory_path() / "kmq_qt_XXXXXX").string();
+    if (::mkdtemp(sablon.data()) == nullptr) return;
+    klasor_ = sablon;
+    ::setenv("XDG_RUNTIME_DIR", klasor_.c_str(), 1);
+  }
+  ~KonsolQt() {
+    qInstallMessageHandler(onceki_);
+    if (klasor_.empty()) return;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code h;
+    fs::remove_all(klasor_, h);
+  }
+  KonsolQt(const KonsolQt&) = delete;
+  KonsolQt& operator=(const KonsolQt&) = delete;
+
+ private:
+  static void ileti(QtMsgType, const QMessageLogContext&, const QString& m) {
+    kmq::gunluk::bilgi("Qt", m.toStdString());
+  }
+  QtMessageHandler onceki_;
+  std::string klasor_;
+};
+
+}  // namespace
+
 int main(const std::vector<std::string>& arg_) {
   std::vector<std::string> arg = arg_;
   if (pencere_kurali(arg)) arg.insert(arg.begin(), "pencere");
@@ -1898,6 +1937,7 @@ int main(const std::vector<std::string>& arg_) {
     return kmq::pencere::main(a.secimli<std::string>("step"), a.al<bool>("ekran_disi") || ekran_disi == "1",
                               a.secimli<std::string>("proje"));
   }
+  const KonsolQt konsol;
   try {
     if (a.komut == "mafsallar" || a.komut == "hareket")
       _hareket_komutu(a);

@@ -325,6 +325,35 @@ TEST(KomutUctanUca, BozukGirdiler) {
   }
 }
 
+// A console command prints only its own lines: without a display and without Qt's runtime folder a
+// successful run leaves standard error empty, and an unwritable report path leaves exactly the
+// error line.
+TEST(KomutUctanUca, KonsoldaYalnizKendiSatirlari) {
+  GeciciKlasor k;
+  const std::string step = (k.yol / "kutu.step").string();
+  fs::copy_file(KUTU, step);
+  const std::map<std::string, std::string> ortam{
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}, {"QT_QPA_PLATFORM", ""}};
+  const std::vector<std::vector<std::string>> kosular = {
+      {"hesap", step, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans", "0",
+       "--kenar", "10", "--pdf", (k.yol / "h.pdf").string()},
+      {"hareket", step, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor",
+       "1:sabit_hiz:60", "--adim", "12", "--pdf", (k.yol / "m.pdf").string()},
+      {"civata", "M12", "8.8", "--konum", "0,0", "--eksenel", "1000", "--pdf", (k.yol / "c.pdf").string()},
+  };
+  for (const auto& arg : kosular) {
+    const Kosu s = program(arg, ortam);
+    EXPECT_EQ(s.durum, 0) << arg[0] << "\n" << s.hata;
+    EXPECT_EQ(s.hata, "") << arg[0];
+  }
+  std::vector<std::string> arg = kosular[0];
+  arg.back() = (k.yol / "yok" / "r.pdf").string();
+  const Kosu s = program(arg, ortam);
+  EXPECT_EQ(s.durum, 2);
+  EXPECT_EQ(satirlar(s.hata).size(), 1u) << s.hata;
+  EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << s.hata;
+}
+
 // Memory running out during an analysis ends with the out-of-memory line, not an abort.
 TEST(KomutUctanUca, BellekYetmedi) {
   const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
