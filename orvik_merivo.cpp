@@ -793,6 +793,8 @@ class Ayristirici {
         son = true;
         continue;
       }
+      // A help request ends the process where it stands: what follows it is never judged.
+      if (yardim_mi(a)) break;
       if (a.size() > 1 && a[0] == '-') {
         const auto e = eslesenler(a);
         if (e.size() > 1) {

@@ -444,6 +444,11 @@ TEST(KomutGramer, Hatalar) {
   EXPECT_EQ(y.durum, 0);
   EXPECT_EQ(y.cikti.rfind("usage: orvik_merivo hesap [-h]", 0), 0u);
   EXPECT_EQ(ayir({"hesap", "--frekans", "x", "-h"}).durum, 2);
+  // An ambiguous beginning after the help request is not judged; before it, it is.
+  const Ayrim belirsiz_sonra = ayir({"hesap", "-h", "--ka"});
+  EXPECT_EQ(belirsiz_sonra.durum, 0);
+  EXPECT_EQ(belirsiz_sonra.cikti.rfind("usage: orvik_merivo hesap [-h]", 0), 0u);
+  EXPECT_EQ(ayir({"hesap", "--ka", "-h"}).durum, 2);
   const Ayrim ust = ayir({"-h"});
   EXPECT_EQ(ust.durum, 0);
   EXPECT_NE(ust.cikti.find("ORVIK MERIVO — mukavemet hesabı"), std::string::npos);
