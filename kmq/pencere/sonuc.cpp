@@ -123,6 +123,7 @@ bool AnaPencere::step_ac(const std::string& yeni) {
   yol = yeni;
   katilar = std::move(okunan);
   hesap_yolu.reset();
+  aktarim.reset();
   hareket_paneli->temizle();
   gunluk::yaz("STEP açıldı: " + yeni + " (" + std::to_string(katilar.size()) + " katı)");
 
@@ -763,21 +764,25 @@ void AnaPencere::statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, std::vector
     // The name under which a new analysis of this input looks for its mesh.
     const std::string ek =
         sg.yorulma ? kaynak::ag_anahtari(sg.yorulma->dikisler ? &*sg.yorulma->dikisler : nullptr) : std::string();
-    const std::optional<std::string> agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt, ek).string();
+    // The cache is a convenience: a folder that cannot be made or written only means no cache.
+    std::optional<std::string> agd;
+    try {
+      agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt, ek).string();
+    } catch (const std::exception& h) {
+      gunluk::hata("ag_onbellegi", h);
+    }
     try {
       auto r = std::make_shared<hesap::Sonuc>(
           hesap_dosyasi::sonuc_kur(a, kati, agd, &katilar));
-      {
-        std::error_code ec;
-        if (!fs::exists(*agd, ec) && !ec) {
-          try {
-            if (r->montaj)
-              montaj::aglari_kaydet(*agd, r->montaj->aglar);
-            else
-              r->ag.kaydet(*agd);
-          } catch (const fs::filesystem_error&) {
-          } catch (const std::system_error&) {
-          }
+      std::error_code ec;
+      if (agd && !fs::exists(*agd, ec) && !ec) {
+        try {
+          if (r->montaj)
+            montaj::aglari_kaydet(*agd, r->montaj->aglar);
+          else
+            r->ag.kaydet(*agd);
+        } catch (const std::exception& h) {
+          gunluk::hata("ag_onbellegi", h);
         }
       }
       _sonucu_yukle(r);

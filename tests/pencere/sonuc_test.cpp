@@ -273,8 +273,11 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_FALSE(w.degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — iki.step");
 
+  // A motion hand-over belongs to the part it came from: a failed opening keeps it, another part drops it.
+  w.aktarim = hareket::Aktarim{};
   const fs::path yok = k / "yok.step";
   EXPECT_FALSE(w.step_ac(yok.string()));
+  EXPECT_TRUE(w.aktarim);
   ASSERT_TRUE(w.son_ileti);
   EXPECT_EQ(w.son_ileti->first, "STEP açılamadı");
   EXPECT_EQ(w.son_ileti->second, "STEP dosyası yok: " + yok.string());
@@ -282,6 +285,7 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_EQ(w.kati_kutu->count(), 3);
 
   ASSERT_TRUE(w.step_ac((fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step").string()));
+  EXPECT_FALSE(w.aktarim);
   EXPECT_EQ(w.kati_kutu->count(), 1);
   EXPECT_EQ(w.kati_kutu->itemData(0).toLongLong(), 1);
   EXPECT_FALSE(w.kati_kutu->isEnabled());
@@ -295,6 +299,28 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_FALSE(w.hesap_ac(Kiris::al().velk.string()));
   EXPECT_EQ(w.kati_kutu->count(), 1);
   w.is_ = nullptr;
+}
+
+// A mesh cache that cannot be made or written never stops the opening of a stored result: a
+// folder path that is a file, and a folder where nobody (not even root) can create a file.
+TEST(PencereSonuc, YazilamayanOnbellek) {
+  const fs::path k = klasor("onbellek");
+  std::ofstream(k / "dosya") << "x";
+  const char* eski = std::getenv("KMQ_AG_ONBELLEGI");
+  const std::optional<std::string> once = eski ? std::optional<std::string>(eski) : std::nullopt;
+  for (const fs::path& yer : {k / "dosya", fs::path("/proc")}) {
+    SCOPED_TRACE(yer.string());
+    ::setenv("KMQ_AG_ONBELLEGI", yer.c_str(), 1);
+    Acik a;
+    a.w->son_ileti.reset();
+    EXPECT_TRUE(a.w->hesap_ac(Kiris::al().velk.string()));
+    EXPECT_TRUE(a.w->sonuc);
+    EXPECT_EQ(a.w->hesap_yolu, Kiris::al().velk.string());
+  }
+  if (once)
+    ::setenv("KMQ_AG_ONBELLEGI", once->c_str(), 1);
+  else
+    ::unsetenv("KMQ_AG_ONBELLEGI");
 }
 
 // Opening calculation files: dropped conditions, a foreign file, a missing part.
