@@ -1931,13 +1931,13 @@ int main(const std::vector<std::string>& arg_) {
     return c.durum;
   }
   if (a.komut == "pencere") {
-    if (!kmq::pencere::ekran_var()) {
+    // Off screen needs no screen: Qt then starts on its offscreen platform.
+    const bool ekran_disi = a.al<bool>("ekran_disi") || kmq::platform::ortam("KMQ_EKRAN_DISI") == "1";
+    if (!ekran_disi && !kmq::pencere::ekran_var()) {
       hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
       return 2;
     }
-    const auto ekran_disi = kmq::platform::ortam("KMQ_EKRAN_DISI");
-    return kmq::pencere::main(a.secimli<std::string>("step"), a.al<bool>("ekran_disi") || ekran_disi == "1",
-                              a.secimli<std::string>("proje"));
+    return kmq::pencere::main(a.secimli<std::string>("step"), ekran_disi, a.secimli<std::string>("proje"));
   }
   const KonsolQt konsol;
   try {

@@ -37,6 +37,7 @@
 #include "kmq/cozum/malzeme.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
+#include "kmq/pencere/giris.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/cozum/pardiso.h"
@@ -521,6 +522,8 @@ json::Deger hesap_dosyasi_denetimi(const Durum& d) {
 }
 
 json::Deger pencere_ac(Durum& d) {
+  // The 3D view draws into X11 windows: without an X display it cannot come up at all.
+  if (!kmq::pencere::x_ekrani_var()) basarisiz("pencere sonucu göstermedi: X ekranı yok (DISPLAY), 3B görünüş açılamıyor");
   d.w.reset(kmq::pencere::ac(d.velk.string(), true));
   kmq::pencere::AnaPencere* p = d.w.get();
   const bool goruldu = bekle([p] {
@@ -612,6 +615,8 @@ int duman(const fs::path& rapor_yolu, int& argc, char** argv) {
   const fs::path gecici = gecici_klasor();
 
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Without a display Qt starts off screen; only the window step then fails.
+  kmq::pencere::platform_sec(true);
   QApplication uyg(argc, argv);
   uyg.setProperty("_sessiz", true);
 

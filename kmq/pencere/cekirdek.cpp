@@ -31,6 +31,7 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/ozet.h"
 #include "kmq/cozum/pardiso.h"
+#include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/temel/platform.h"
 #include "kmq/rapor/sayfa.h"
@@ -170,6 +171,7 @@ int main(const std::optional<std::string>& yol, bool ekran_disi, const std::opti
   std::unique_ptr<QApplication> sahip;
   auto* uyg = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (uyg == nullptr) {
+    platform_sec(ekran_disi);
     sahip = std::make_unique<Uygulama>(argc, argv);
     uyg = sahip.get();
   }

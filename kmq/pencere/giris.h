@@ -9,6 +9,14 @@ namespace kmq::pencere {
 // or the X display of DISPLAY answers.
 bool ekran_var();
 
+// True when the X display of DISPLAY answers (the 3D view draws into X11 windows).
+bool x_ekrani_var();
+
+// Chooses Qt's platform before the application object exists and returns it: the user's
+// QT_QPA_PLATFORM stands; with an X display "xcb" (XWayland on a Wayland desktop), since the 3D
+// view draws into X11 windows; without one "offscreen" when ekran_disi, else "" (left to Qt).
+std::string platform_sec(bool ekran_disi);
+
 // Starts the window program and runs its event loop; the loop's exit code.
 int main(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
          const std::optional<std::string>& proje = std::nullopt);

@@ -262,15 +262,27 @@ TEST(KomutUctanUca, HataSatirlari) {
 }
 
 // Unusable input through the commands: one Turkish error line and status 2, never a crash.
-// Without an X display the window command says so and ends with status 2, without Qt's abort.
+// Without an X display the window command says so and ends with status 2, without Qt's abort;
+// off screen needs no screen: the window program starts on Qt's offscreen platform and runs until
+// it is stopped.
 TEST(KomutUctanUca, PencereEkransiz) {
+  GeciciKlasor k;
   for (const char* ekran : {"", ":987"}) {
-    for (const std::vector<std::string>& arg :
-         {std::vector<std::string>{"pencere", "--ekran-disi"}, std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& arg : {std::vector<std::string>{"pencere"}, std::vector<std::string>{}}) {
       const Kosu s = program(arg, {{"DISPLAY", ekran}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
       EXPECT_EQ(s.sinyal, 0) << ekran;
       EXPECT_EQ(s.durum, 2) << ekran;
       EXPECT_EQ(s.hata, "HATA: Pencere için ekran yok (DISPLAY).\n") << ekran;
+    }
+    for (const std::string nasil : {"pencere --ekran-disi", "pencere"}) {
+      const std::string ek = nasil == "pencere" ? "KMQ_EKRAN_DISI=1 " : "";
+      const std::string hata = (k.yol / "hata.txt").string();
+      const std::string durum = test_yardimci::komut(
+          "cd " + k.yol.string() + " && env DISPLAY=" + ekran + " QT_QPA_PLATFORM= WAYLAND_DISPLAY= XDG_RUNTIME_DIR= " +
+          ek + "timeout 3 " + std::string(KMQ_INSA) + "/OrvikMerivo " + nasil + " " + KUTU + " 2>" + hata +
+          "; echo $?");
+      EXPECT_EQ(durum, "124\n") << nasil << " " << ekran;   // still running when stopped
+      EXPECT_EQ(oku(hata).find("HATA"), std::string::npos) << nasil << " " << ekran << ": " << oku(hata);
     }
   }
 }

@@ -208,3 +208,23 @@ TEST(DumanProgram, PardisoKapaliYalnizAltiVeYediBasarisiz) {
   EXPECT_NE(adimlar[6]["hata"].metin().find("çözücü PARDISO değil: "), std::string::npos);
   EXPECT_FALSE(d.bul("tamam")->mantik());
 }
+
+// No display at all: Qt starts off screen, only the window step fails (at once), the report is written.
+TEST(DumanProgram, EkransizYalnizPencereBasarisiz) {
+  test_yardimci::GeciciKlasor k("duman_ekransiz");
+  const fs::path rapor = k.yol / "r.json";
+  const std::string cikis = test_yardimci::komut(
+      "cd " + k.yol.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + k.yol.string() +
+      " " KMQ_INSA "/OrvikMerivo --duman " + rapor.string() + " >/dev/null 2>&1; echo $?");
+  EXPECT_EQ(cikis, "1\n");
+  std::ifstream f(rapor, std::ios::binary);
+  const std::string metin((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(metin.empty());
+  const json::Nesne d = json::oku(metin).nesne();
+  const json::Dizi& adimlar = d.bul("adimlar")->dizi();
+  ASSERT_EQ(adimlar.size(), 16u);
+  for (size_t i = 0; i < adimlar.size(); ++i)
+    EXPECT_EQ(adimlar[i]["tamam"].mantik(), i != 13) << i << ": " << json::yaz(adimlar[i], {.ascii = false});
+  EXPECT_NE(adimlar[13]["hata"].metin().find("X ekranı yok"), std::string::npos) << adimlar[13]["hata"].metin();
+  EXPECT_LT(adimlar[13]["ms"].sayi(), 5000.0);
+}
