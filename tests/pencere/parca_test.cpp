@@ -17,7 +17,9 @@
 #include <fstream>
 #include <limits>
 
+#include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/temel/gunluk.h"
 
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
@@ -253,4 +255,35 @@ TEST(PencereParca, OlcekResmi) {
   // Ticks to the right of the bar at the label heights; white between them.
   EXPECT_LT(i.pixelColor(g.x0 + g.w + 2, static_cast<int>(g.y[2])).lightness(), 200);
   EXPECT_EQ(i.pixelColor(g.x0 + g.w + 2, static_cast<int>(g.y[2]) + 6), QColor(Qt::white));
+}
+
+// Qt's platform: the user's choice stands; with an X display xcb (the 3D view draws into X11
+// windows, also on a Wayland desktop), said in the log; without one off screen only when asked for.
+TEST(PencereParca, PlatformSecimi) {
+  const auto platform = [] {
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p ? std::optional<std::string>(p) : std::nullopt;
+  };
+  {
+    Ortam p("QT_QPA_PLATFORM", "wayland");
+    EXPECT_EQ(platform_sec(false), "wayland");
+    EXPECT_EQ(platform(), "wayland");
+  }
+  const char* ekran = std::getenv("DISPLAY");
+  ASSERT_TRUE(ekran && *ekran) << "X ekranı gerekli (xvfb-run)";
+  {
+    Ortam p("QT_QPA_PLATFORM", std::nullopt);
+    Ortam w("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_EQ(platform_sec(false), "xcb");
+    EXPECT_EQ(platform(), "xcb");
+    std::ifstream g(kmq::gunluk::yol());
+    const std::string metin((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+    EXPECT_NE(metin.find("Qt platformu: xcb"), std::string::npos);
+  }
+  for (const bool ekran_disi : {false, true}) {
+    Ortam p("QT_QPA_PLATFORM", std::nullopt);
+    Ortam d("DISPLAY", std::nullopt);
+    EXPECT_EQ(platform_sec(ekran_disi), ekran_disi ? "offscreen" : "");
+    EXPECT_EQ(platform(), ekran_disi ? std::optional<std::string>("offscreen") : std::nullopt);
+  }
 }
