@@ -98,6 +98,8 @@ CivataPenceresi::CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske)
   auto* dikey = new QVBoxLayout(this);
 
   auto* form = new QFormLayout();
+  // Nine rows: a tighter row spacing keeps the dialog's minimum within 560 x 820.
+  form->setVerticalSpacing(4);
   boyut = new QComboBox();
   for (const auto& [d, hatve] : civata::HATVE) boyut->addItem(Q("M" + std::to_string(d)));
   boyut->setCurrentText("M12");
@@ -165,8 +167,13 @@ CivataPenceresi::CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske)
 
   auto* yuk_grup = new QGroupBox(Q("Bağlantının yükü (cıvata grubunun ortasında)"));
   auto* yf = new QFormLayout(yuk_grup);
-  const auto kuvvet = [] { return _sayi_kutusu(-YUK_SINIRI, YUK_SINIRI, 1, 0, " N"); };
-  const auto moment = [] { return _sayi_kutusu(-YUK_SINIRI, YUK_SINIRI, 3, 0, " N·m"); };
+  // The range's widest text would set the boxes' minimum width; two of them then outgrow 560 px.
+  const auto dar = [](QDoubleSpinBox* k) {
+    k->setMinimumWidth(k->fontMetrics().horizontalAdvance("-99999,999 N·m") + 24);
+    return k;
+  };
+  const auto kuvvet = [dar] { return dar(_sayi_kutusu(-YUK_SINIRI, YUK_SINIRI, 1, 0, " N")); };
+  const auto moment = [dar] { return dar(_sayi_kutusu(-YUK_SINIRI, YUK_SINIRI, 3, 0, " N·m")); };
   const auto ikili = [](QWidget* a, QWidget* b) {
     auto* h = new QHBoxLayout();
     h->addWidget(a);

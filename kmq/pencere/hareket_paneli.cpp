@@ -325,6 +325,8 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
     for (int i = 0; i < 3; ++i) {
       (*kutular)[i] = sayi_kutusu(-1e9, 1e9, 3, 0, sonek);
       (*kutular)[i]->setPrefix(QString(QChar("xyz"[i])) + " ");
+      // The range's widest text (±1e9) would set the minimum: three boxes then outgrow the pane.
+      (*kutular)[i]->setMinimumWidth((*kutular)[i]->fontMetrics().horizontalAdvance("x -99999,999 N·m") + 24);
       satir->addWidget((*kutular)[i]);
     }
     f4->addRow(etiket, satir);

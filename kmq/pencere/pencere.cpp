@@ -116,9 +116,11 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), sessiz(ek
 
   bol->addWidget(sekmeler);
   bol->setStretchFactor(0, 1);
-  // 880 and 420 px; the tab side widens when this platform's fonts make the set-up page wider,
-  // so that its buttons are not cut off at the right edge.
-  const int sayfa = hazirlik->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+  // 880 and 420 px; the tab side widens when this platform's fonts make a page wider, so that
+  // no page is cut off at the right edge (pages scroll vertically only).
+  int en_genis = 0;
+  for (const auto& [baslik, sayfa] : sayfalar) en_genis = std::max(en_genis, sayfa->minimumSizeHint().width());
+  const int sayfa = en_genis + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                     4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
   const int sag = std::max(420, sayfa);
   bol->setSizes({1300 - sag, sag});
