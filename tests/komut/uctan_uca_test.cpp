@@ -452,6 +452,8 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
     return std::make_pair(s, kmq::json::oku(oku(k.yol / (ad + "_sonuc.json")))["sonuc"]["yorulma"]);
   };
   const auto [s1, y1] = kos("bir", "2:0,0,-1000", {});
+  // The summary names the fatigue assessment among the kinds of analysis.
+  EXPECT_EQ(kmq::json::yaz(kmq::json::oku(oku(k.yol / "bir_sonuc.json"))["hesap"]["turler"]), R"(["statik", "yorulma"])");
   std::string satir;
   for (const auto& x : satirlar(s1.cikti))
     if (x.rfind("Yorulma (FKM", 0) == 0) satir = x;
