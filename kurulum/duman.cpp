@@ -37,6 +37,7 @@
 #include "kmq/cozum/malzeme.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
+#include "kmq/temel/platform.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/pencere.h"
@@ -251,8 +252,8 @@ json::Deger malzeme_tablosu() {
 json::Deger civata_tablosu() {
   const std::string yol = kmq::civata::tork_tablosu_yolu();
   const json::Nesne* t = kmq::civata::tork_tablosu();
-  const fs::path exe = fs::absolute(exe_yolu()).parent_path();
-  if (t == nullptr || fs::path(yol).parent_path().parent_path().string() != exe.string())
+  const fs::path veri = kmq::platform::program_yerlesimi().veri;
+  if (t == nullptr || fs::path(yol).parent_path().parent_path().string() != veri.string())
     basarisiz("TAVREL'nın tork tablosu pakette değil: " + yol);
   const json::Nesne& satir = kmq::civata::tork_satiri("M12", "8.8", 0.12);
   kmq::civata::Baglanti b;
@@ -299,6 +300,8 @@ bool pardiso_yerinde(const kmq::pardiso::Kayit& k) {
   yerler.push_back(exe);
   yerler.push_back(exe / "mkl");
   yerler.push_back(kmq::pardiso::ic::sistem_klasoru());
+  // Our layer of the installed program: only its installed copy.
+  if (const auto y = kmq::platform::program_yerlesimi(); y.kurulu) yerler.push_back(y.kitaplik);
   bool yerinde = false;
   for (const auto& y : yerler)
     if (!klasor.empty() && fs::path(klasor).lexically_normal() == y.lexically_normal()) yerinde = true;

@@ -1204,6 +1204,10 @@ VarlikBoylari varlik_boylari(double kenar, double sehim) {
   yuz_boylari(yuzler, kenar, sehim, varlik);
   egri_boylari(egriler, kenar, sehim, varlik);
   nokta_boylari(noktalar, kenar, varlik);
+  if (getenv("KMQ_AG_TANI")) {
+    fprintf(stderr, "TANI kenar %g sehim %g\n", kenar, sehim);
+    for (auto& [k, v] : varlik) if (v < 0.3 * kenar && k.first > 0) fprintf(stderr, "TANI varlik %d %d %g\n", k.first, k.second, v);
+  }
   return varlik;
 }
 
@@ -1248,11 +1252,16 @@ void agi_uret() {
   gmsh::option::getNumber("General.AbortOnError", hata_kipi);
   const std::string onceki = gmsh_hatasi();
   gmsh::option::setNumber("General.AbortOnError", 0);
+  auto tt = Saat::now();
+  if (getenv("KMQ_AG_TANI")) { gmsh::model::mesh::generate(1); fprintf(stderr, "TANI 1D %g s\n", gecen(tt)); }
   gmsh::model::mesh::generate(2);
+  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI 2D %g s\n", gecen(tt));
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
   const std::string yeni = gmsh_hatasi();
   if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
+  tt = Saat::now();
   gmsh::model::mesh::generate(3);
+  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI 3D %g s\n", gecen(tt));
   gmsh::model::mesh::removeSizeCallback();
 }
 

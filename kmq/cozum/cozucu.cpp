@@ -534,7 +534,7 @@ struct Ters::SuperLU : SeyrekLU {
 };
 
 // A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
-void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz) {
+void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
@@ -551,7 +551,15 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
   } else {
     if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
-    Kf_ = sikistir(*Kf);  // only the conjugate gradients multiply with it
+    // Only the conjugate gradients multiply with it; a matrix handed over is moved, not copied
+    // (the caller's products then go through this operator).
+    if (devral) {
+      Kf_ = std::move(*devral);
+      Kf_.makeCompressed();
+      *devral = Seyrek();
+    } else {
+      Kf_ = sikistir(*Kf);
+    }
     ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(xyz));
     bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
   }
@@ -587,7 +595,7 @@ Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& ye
   else
     d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
   if (!d.nesne) Kf = kisitla(K, serbest, yeni, false);
-  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz);
+  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
   bilgi_.koy("kurma_s", saat() - t0);
 }
 

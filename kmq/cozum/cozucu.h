@@ -45,7 +45,8 @@ class Ters {
   Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
   // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
   // PARDISO gets the restricted upper triangle built straight from K; the full restricted
-  // matrix is built into Kf only when another back end serves (Kf stays empty otherwise).
+  // matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise: the multigrid
+  // path takes the matrix over).
   Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
        const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
@@ -65,7 +66,8 @@ class Ters {
 
  private:
   struct SuperLU;
-  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz);
+  // devral: Kf itself, which the multigrid path may take over instead of copying.
+  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr);
   Eigen::Index n_ = 0;
   Seyrek Kf_;  // kept for the conjugate gradients only
   Kayit bilgi_;
@@ -78,7 +80,7 @@ class Ters {
 // The prepared system of a static solution, reused by the eigenvalue solutions.
 struct HazirSistem {
   TamVektor serbest;
-  Seyrek Kf;  // empty while PARDISO holds the system (its triangle serves the products)
+  Seyrek Kf;  // empty while PARDISO or the multigrid holds the system (their copy serves the products)
   std::shared_ptr<Ters> ters;
   // Kf x from whichever copy is held (Kf, else the operator's own); before ters->birak().
   Vektor carp(const Vektor& x) const;

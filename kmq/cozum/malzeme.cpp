@@ -166,7 +166,7 @@ fs::path quorel_yolu() {
   if (auto v = platform::ortam("OQ_QUOREL"); v && !v->empty())
     klasor = fs::path(*v);
   else
-    klasor = platform::calistirilabilir_klasoru().parent_path() / "orvik_quorel";
+    klasor = platform::program_yerlesimi().veri.parent_path() / "orvik_quorel";
   klasor = fs::absolute(klasor).lexically_normal();
   if (!klasor.has_filename() && klasor.has_relative_path()) klasor = klasor.parent_path();
   return klasor;

@@ -267,12 +267,13 @@ std::optional<Kutuphane> mkl_dene() {
   return k;
 }
 
-// Our PARDISO layer over MUMPS: beside the executable, else in the build root.
+// Our PARDISO layer over MUMPS: the installed program takes only its installed copy; in the
+// build tree, beside the executable, else in the build root.
 std::optional<Kutuphane> katman_dene() {
   std::vector<fs::path> yollar;
-  const fs::path exe = platform::calistirilabilir_klasoru();
-  if (!exe.empty()) yollar.push_back(exe / "libkmq_pardiso_mumps.so");
-  if (std::string(KMQ_PARDISO_KATMANI).size()) yollar.emplace_back(KMQ_PARDISO_KATMANI);
+  const platform::Yerlesim y = platform::program_yerlesimi();
+  if (!y.kitaplik.empty()) yollar.push_back(y.kitaplik / "libkmq_pardiso_mumps.so");
+  if (!y.kurulu && std::string(KMQ_PARDISO_KATMANI).size()) yollar.emplace_back(KMQ_PARDISO_KATMANI);
   for (const fs::path& yol : yollar) {
     std::error_code ec;
     if (!fs::exists(yol, ec)) continue;
@@ -397,6 +398,10 @@ double simdi() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
+
+double bellek_payi_mb(int64_t n) {
+  return BELLEK_PAYI_MB + static_cast<double>(std::max<int64_t>(n, 0)) * BELLEK_PAYI_SD_BAYT / 1048576.0;
+}
 
 std::string bellek_nedeni(double tahmin_mb, double bos_mb) {
   return "PARDISO kullanılmadı: bellek yetmiyor (gereken ~" + tam_gruplu(tahmin_mb) + " MB, boş " +
@@ -531,6 +536,7 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(),
                 ust_.innerIndexPtr(),
                 &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
+  son_hata_ = hata;
   if (hata != 0)
     throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) +
                         " (faz " + std::to_string(faz) + ")");
@@ -588,16 +594,21 @@ void Pardiso::birak() {
 
 namespace {
 Deneme dene_(std::unique_ptr<Pardiso> p) {
+  double T = 0.0;
   try {
-    const double T = p->cozumle();
+    T = p->cozumle();
     const double F = bos_bellek_mb();
-    if (T + BELLEK_PAYI_MB > F) {
+    if (T + bellek_payi_mb(p->n()) > F) {
       p->birak();
       return {nullptr, bellek_nedeni(T, F)};
     }
     p->ayristir();
   } catch (const PardisoHatasi&) {
+    const int kod = p->son_hata();
     p->birak();
+    // The library ran out of memory (estimate too low, or memory taken meanwhile): the system
+    // does not fit, and the caller goes on with another solver.
+    if (kod == BELLEK_YETMEDI_KODU) return {nullptr, bellek_nedeni(T, bos_bellek_mb())};
     throw;
   }
   return {std::move(p), std::string()};

@@ -46,6 +46,13 @@ class Kayit {
 bool kapali_mi(const std::optional<std::string>& deger);
 
 inline constexpr int BELLEK_PAYI_MB = 1536;
+// Working memory beside the factor per unknown: the solution, residual and load vectors, the
+// eigenvalue solver's basis (up to about 25 vectors) and the stress recovery.
+inline constexpr int BELLEK_PAYI_SD_BAYT = 320;
+// Error code of the library when its memory ran out: the system does not fit.
+inline constexpr int BELLEK_YETMEDI_KODU = -2;
+// Memory kept free beside a factor of n unknowns (MB).
+double bellek_payi_mb(int64_t n);
 
 // The PARDISO routine: sixteen arguments by address, 32-bit integers.
 using PardisoFn = void (*)(void* pt, const int* maxfct, const int* mnum, const int* mtype,
@@ -120,6 +127,7 @@ class Pardiso {
 
   const Kayit& bilgi() const { return bilgi_; }
   int n() const { return n_; }
+  int son_hata() const { return son_hata_; }   // the library's last error code (0: none)
   bool canli() const { return canli_; }
 
  private:
@@ -133,6 +141,7 @@ class Pardiso {
   std::array<int64_t, 64> pt_{};
   std::array<int, 64> iparm_{};
   int perm_ = 0;
+  int son_hata_ = 0;
   Kayit bilgi_;
   bool canli_ = false;
 };

@@ -533,7 +533,7 @@ std::map<std::string, std::shared_ptr<const json::Deger>>& onbellek() {
 }  // namespace
 
 std::string tork_tablosu_yolu() {
-  return (platform::calistirilabilir_klasoru() / std::string(TORK_PAKETTE[0]) /
+  return (platform::program_yerlesimi().veri / std::string(TORK_PAKETTE[0]) /
           std::string(TORK_PAKETTE[1]))
       .string();
 }

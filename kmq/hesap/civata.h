@@ -63,7 +63,7 @@ inline constexpr std::string_view KAYNAK =
     "grubu, çekme / kesme / birleşik / kaymaya dayanıklı dirençler; ön yüklü bağlantıda güvenli zarf "
     "(kuvvet oranı 1 ve 0)";
 
-// Format tag of the tightening-torque table and its place below the executable's folder.
+// Format tag of the tightening-torque table and its place below the program's data folder.
 inline constexpr std::string_view TORK_BICIMI = "tavrel-tork-1";
 inline constexpr std::array<std::string_view, 2> TORK_PAKETTE{"veri", "civata_tork.json"};
 

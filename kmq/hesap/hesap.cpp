@@ -370,6 +370,23 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
 
 // ---------------------------------------------------------------- solution stage
 
+namespace {
+// Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, its
+// restriction to the free dofs, the multigrid hierarchy and the iteration vectors; the mass
+// matrix when it is needed.
+constexpr double COK_IZGARA_SD_BAYT = 2600.0;
+constexpr double KUTLE_SD_BAYT = 350.0;
+
+// Refused before any assembly when even that path cannot fit into the free memory: the same
+// out-of-memory answer as an allocation that fails (it names the mesh edge).
+void bellek_denetle(Eigen::Index dugum, bool kutle) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;  // unreadable: nothing to judge by
+  const double gerek = 3.0 * static_cast<double>(dugum) * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0));
+  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
+}
+}  // namespace
+
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
           const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
@@ -380,6 +397,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   // Elements grouped by material; one group for a single material. The solids of an assembly
   // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
   const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
+  bellek_denetle(a.dugum.rows(), kutle_gerekli);
 
   auto t0 = Saat::now();
   Seyrek K, M;

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace kmq::pencere {
 
-const std::string SIMGE = (platform::calistirilabilir_klasoru() / "kmq" / "simge" / "merivo.ico").string();
+const std::string SIMGE = (platform::program_yerlesimi().veri / "kmq" / "simge" / "merivo.ico").string();
 
 const std::array<OlcekMetni, 2> OLCEK_METNI{{
     {"Renk ölçeği mesnet dışına göre (mesnetteki tekil tepe ölçeği ezmesin)",

@@ -1,6 +1,8 @@
 // Linux layer for the operating-system facilities the program uses.
 #include "kmq/temel/platform.h"
 
+#include "kmq/temel/kimlik.h"
+
 #include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -59,6 +61,19 @@ fs::path calistirilabilir_klasoru() {
   if (ec) return fs::current_path(ec);
   return p.parent_path();
 }
+
+namespace ic {
+Yerlesim yerlesim(const fs::path& exe) {
+  // Only the layout an install makes counts: bin/ with share/OrvikMerivo beside it.
+  const fs::path kok = exe.parent_path();
+  const fs::path veri = kok / "share" / TEKNIK_AD;
+  std::error_code ec;
+  if (exe.filename() == "bin" && fs::is_directory(veri, ec)) return {veri, kok / "lib" / TEKNIK_AD, true};
+  return {exe, exe, false};
+}
+}  // namespace ic
+
+Yerlesim program_yerlesimi() { return ic::yerlesim(calistirilabilir_klasoru()); }
 
 void* kutuphane_ac(const fs::path& mutlak_yol, std::string* hata) {
   if (!mutlak_yol.is_absolute()) {

@@ -25,6 +25,22 @@ std::string windows_surumu();
 // Folder of the running executable (/proc/self/exe).
 std::filesystem::path calistirilabilir_klasoru();
 
+// Where the program's own files are. In the build tree both folders are the executable's folder;
+// an executable installed as <prefix>/bin/OrvikMerivo beside <prefix>/share/OrvikMerivo reads
+// its data there and its native libraries from <prefix>/lib/OrvikMerivo. Decided once from the
+// executable's real path; nothing from the environment or the working folder takes part.
+struct Yerlesim {
+  std::filesystem::path veri;      // veri/, lisanslar/, kmq/simge/
+  std::filesystem::path kitaplik;  // our PARDISO layer
+  bool kurulu = false;             // the installed layout
+};
+Yerlesim program_yerlesimi();
+
+namespace ic {
+// The layout for an executable in folder exe (program_yerlesimi() on the running one).
+Yerlesim yerlesim(const std::filesystem::path& exe);
+}  // namespace ic
+
 // Opens a shared library by absolute path; nullptr when it cannot be opened
 // or the path is not absolute. hata receives dlerror() text when given.
 void* kutuphane_ac(const std::filesystem::path& mutlak_yol, std::string* hata = nullptr);

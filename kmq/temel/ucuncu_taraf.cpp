@@ -66,7 +66,7 @@ std::vector<std::string> dosyalar(bool onemkl) {
 }
 
 std::optional<fs::path> klasor() {
-  fs::path p = platform::calistirilabilir_klasoru() / KLASOR;
+  fs::path p = platform::program_yerlesimi().veri / KLASOR;
   std::error_code ec;
   if (fs::is_directory(p, ec)) return p;
   return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "kmq/cozum/pardiso.h"
@@ -37,6 +38,30 @@ const Kutuphane* sayan() {
 }
 
 int say(int faz) { return static_cast<int>(std::count(fazlar.begin(), fazlar.end(), faz)); }
+
+// The library with one phase answered by an error code of our choice (the others are real).
+int yanlis_faz = 0, yanlis_kod = 0;
+void yanlis_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
+                    const int* n, const double* a, const int* ia, const int* ja, int* perm,
+                    const int* nrhs, int* iparm, const int* msglvl, double* b, double* x, int* error) {
+  fazlar.push_back(*phase);
+  if (*phase == yanlis_faz) {
+    *error = yanlis_kod;
+    return;
+  }
+  gercek(pt, maxfct, mnum, mtype, phase, n, a, ia, ja, perm, nrhs, iparm, msglvl, b, x, error);
+}
+const Kutuphane* yanlis(int faz, int kod) {
+  static Kutuphane k = [] {
+    Kutuphane s = *sayan();
+    s.pardiso = &yanlis_pardiso;
+    return s;
+  }();
+  fazlar.clear();
+  yanlis_faz = faz;
+  yanlis_kod = kod;
+  return &k;
+}
 
 // 3D Laplacian-like SPD matrix (n = m^3) with a shifted diagonal.
 Seyrek spd(int m, double kayma = 0.1) {
@@ -177,10 +202,10 @@ TEST(Pardiso, BosBellekSiniri) {
     T = p.cozumle();
   }
   ASSERT_GT(T, 0.0);
-  const double tam = T + BELLEK_PAYI_MB;
-  const auto bayt = [](double mb) { return static_cast<uint64_t>(mb * 1048576.0); };
-  // T is whole KB / 1024, so T + 1536 MB is a whole number of bytes.
-  ASSERT_EQ(static_cast<double>(bayt(tam)) / 1048576.0, tam);
+  // 1536 MB and 320 bytes per unknown beside the factor.
+  EXPECT_EQ(bellek_payi_mb(8), 1536.0 + 8 * 320 / 1048576.0);
+  const double tam = T + bellek_payi_mb(A.rows());
+  const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
   bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(tam)); });
   {
     Deneme d = dene(A, sayan());
@@ -201,6 +226,24 @@ TEST(Pardiso, BosBellekSiniri) {
   EXPECT_EQ(bos_bellek_mb(), 8192.0);
   bos_bellek_okuyucu(nullptr);
   EXPECT_GT(bos_bellek_mb(), 0.0);
+}
+
+// Out of memory inside the library (-2) in the analysis or the factorisation means "does not
+// fit": the factor is released and the memory reason is returned; any other code stays an error.
+TEST(Pardiso, BellekYetmediKoduSigmiyorDemektir) {
+  const Seyrek A = spd(8);
+  bos_bellek_okuyucu([] { return std::optional<uint64_t>(8ULL << 30); });
+  for (const int faz : {11, 22}) {
+    SCOPED_TRACE(faz);
+    Deneme d = dene(A, yanlis(faz, -2));
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden.rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u) << d.neden;
+    EXPECT_TRUE(d.neden.ends_with(", boş 8.192 MB)")) << d.neden;
+    EXPECT_EQ(fazlar.back(), -1);   // released
+  }
+  EXPECT_THROW(dene(A, yanlis(22, -3)), PardisoHatasi);
+  EXPECT_EQ(fazlar.back(), -1);
+  bos_bellek_okuyucu({});
 }
 
 TEST(Pardiso, MetinKurallari) {

@@ -601,7 +601,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
 // iterative back end a single solid gets the long buckling note and the short frequency text.
 TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   const CozucuAyariGeri geri;
-  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
   Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
   g.burkulma_adedi = 1;
   g.frekans_adedi = 1;
@@ -634,6 +634,21 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   ASSERT_EQ(ry.burkulma->size(), 1);
   EXPECT_NEAR((*ry.burkulma)[0], (*r.burkulma)[0], 1e-3 * (*r.burkulma)[0]);
   EXPECT_NEAR(ry.frekanslar[0], r.frekanslar[0], 1e-3 * r.frekanslar[0]);
+}
+
+// A model that cannot fit even on the multigrid path is refused after meshing, before the
+// matrices are assembled, with the out-of-memory answer (bad_alloc, which names the mesh edge).
+TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
+  const CozucuAyariGeri geri;
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.frekans_adedi = 0;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(4ULL << 20); });
+  Kayitci k;
+  EXPECT_THROW(hesapla(g, k.f()), std::bad_alloc);
+  EXPECT_TRUE(k.var("Ağ kuruluyor…"));
+  EXPECT_FALSE(k.var("Statik çözüm…"));
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(400ULL << 20); });
+  EXPECT_NO_THROW(hesapla(g, k.f()));
 }
 
 // The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
@@ -722,7 +737,7 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   const CozucuAyariGeri geri;
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
-      pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1024); });
+      pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
     if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
     const std::string m = hata_metni<CozumHatasi>(g);
     EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
