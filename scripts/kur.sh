@@ -27,6 +27,7 @@ PAKETLER=(
   fonts-liberation2
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri qpdf poppler-utils
   locales python3-numpy
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 # Intel oneMKL (PARDISO) from Debian's non-free component; the program falls back to its own
 # solver layer without it.

@@ -1131,8 +1131,11 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::occ::synchronize();
 }
 
+// Not below the finest refinement target: a degenerate point of a surface (a pole of a B-spline,
+// an apex) reports a curvature without bound, which would ask for millions of nodes on its curves.
 double sagitta_boyu(double egrilik, double sehim, double kenar) {
-  return egrilik > 1e-12 ? std::sqrt(8.0 * sehim / egrilik) : kenar;
+  if (!(egrilik > 1e-12)) return kenar;
+  return std::clamp(std::sqrt(8.0 * sehim / egrilik), kenar / INCELTME_EN_INCE, kenar);
 }
 
 // Largest finite curvature magnitude of an entity at the given parameters.
@@ -1229,6 +1232,12 @@ void ag_secenekleri(double kenar) {
   // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
   // optimisation gives the element quality.
   gmsh::option::setNumber("Mesh.Smoothing", 0);
+  if (const char* a = getenv("KMQ_AG_ALG")) gmsh::option::setNumber("Mesh.Algorithm", atof(a));
+  if (const char* a = getenv("KMQ_AG_T2")) { gmsh::option::setNumber("General.NumThreads", atof(a)); gmsh::option::setNumber("Mesh.MaxNumThreads2D", atof(a)); gmsh::option::setNumber("Mesh.MaxNumThreads1D", atof(a));}
+  if (const char* a = getenv("KMQ_AG_T3")) gmsh::option::setNumber("Mesh.MaxNumThreads3D", atof(a));
+  if (const char* a = getenv("KMQ_AG_V")) { gmsh::option::setNumber("General.Terminal", 1); gmsh::option::setNumber("General.Verbosity", atof(a)); }
+  double alg = 0; gmsh::option::getNumber("Mesh.Algorithm", alg);
+  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI alg %g\n", alg);
 }
 
 // The callback keeps a reference to varlik: it must outlive the meshing.

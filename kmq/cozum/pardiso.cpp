@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <cpuid.h>
+#include <dlfcn.h>
 #include <sched.h>
 
 #include "kmq/temel/metin.h"
@@ -71,6 +74,21 @@ std::vector<std::string> Kayit::anahtarlar() const {
 
 // ---------------------------------------------------------------- switch
 bool kapali_mi(const std::optional<std::string>& deger) { return deger && *deger == "0"; }
+
+// ---------------------------------------------------------------- processor check of oneMKL
+bool amd_yolu(std::string_view satici, const std::optional<std::string>& ayar) {
+  return satici == "AuthenticAMD" && !(ayar && *ayar == "0");
+}
+
+std::string islemci_saticisi() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(0, &a, &b, &c, &d) == 0) return {};
+  char t[12];
+  std::memcpy(t, &b, 4);
+  std::memcpy(t + 4, &d, 4);
+  std::memcpy(t + 8, &c, 4);
+  return std::string(t, 12);
+}
 
 }  // namespace kmq::pardiso
 
@@ -438,7 +456,8 @@ void Pardiso::hazirla(const Kutuphane* lib) {
 
 void Pardiso::iparm_kur() {
   iparm_[0] = 1;
-  iparm_[1] = 2;
+  // Nested dissection; oneMKL runs the same ordering in parallel with 3 (only faster).
+  iparm_[1] = (lib_ != nullptr && lib_ == yukle() && onemkl_mi()) ? 3 : 2;
   iparm_[9] = 8;
   iparm_[17] = -1;
   iparm_[34] = 1;
@@ -628,3 +647,20 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib) {
 }
 
 }  // namespace kmq::pardiso
+
+// oneMKL's processor check, exported by the executable so that the library's own calls reach it.
+extern "C" __attribute__((visibility("default"), used)) int mkl_serv_intel_cpu_true() {
+  static const int yanit = [] {
+    const std::string satici = kmq::pardiso::islemci_saticisi();
+    if (kmq::pardiso::amd_yolu(satici, kmq::platform::ortam("KMQ_MKL_AMD"))) return 1;
+    // Elsewhere the library's own answer, from its loaded core.
+    using Fn = int (*)();
+    if (void* t = dlopen("libmkl_core.so", RTLD_LAZY | RTLD_NOLOAD)) {
+      auto* gercek = reinterpret_cast<Fn>(dlsym(t, "mkl_serv_intel_cpu_true"));
+      dlclose(t);
+      if (gercek && gercek != &mkl_serv_intel_cpu_true) return gercek();
+    }
+    return satici == "GenuineIntel" ? 1 : 0;
+  }();
+  return yanit;
+}

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -98,6 +99,14 @@ int fiziksel_cekirdek();
 double bos_bellek_mb();
 // Replaces the memory reading (bytes) for tests; an empty function restores the platform's.
 void bos_bellek_okuyucu(std::function<std::optional<uint64_t>()> okuyucu);
+
+// oneMKL 2020 takes its slow generic code path on processors it does not take for Intel's. On
+// AMD processors the program answers the library's processor check (mkl_serv_intel_cpu_true,
+// exported by the executable) as on an Intel processor; KMQ_MKL_AMD=0 turns that off. Elsewhere
+// the library's own answer stands. True when the answer applies to this vendor and switch.
+bool amd_yolu(std::string_view satici, const std::optional<std::string>& ayar);
+// This processor's vendor text from CPUID ("GenuineIntel", "AuthenticAMD", ...).
+std::string islemci_saticisi();
 
 // Text of a library error code ("bilinmeyen" for codes the table lacks).
 std::string hata_metni(int kod);

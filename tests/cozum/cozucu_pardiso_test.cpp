@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
+#include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
 using namespace kmq::pardiso;
@@ -260,6 +262,47 @@ TEST(Pardiso, MetinKurallari) {
       {"0", true}, {"1", false}, {"00", false}, {" 0", false}, {"false", false}, {"", false},
       {std::nullopt, false}};
   for (const auto& s : tablo) EXPECT_EQ(kapali_mi(s.deger), s.kapali) << s.deger.value_or("<yok>");
+}
+
+// The program's oneMKL entries (parallel nested dissection) change only the speed: the same
+// cantilever system solved by oneMKL with the library's plain ordering and by our layer over
+// MUMPS gives the same answer to 1e-8.
+TEST(Pardiso, OneMklVeMumpsAyniCozum) {
+  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  if (!onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  std::string hata;
+  const std::optional<Kutuphane> mumps = ic::ac(std::filesystem::path(KMQ_INSA) / "libkmq_pardiso_mumps.so", hata);
+  ASSERT_TRUE(mumps) << hata;
+  const std::optional<Kutuphane> duz = ic::ac(bilgi().metin("klasor") + "/libmkl_rt.so", hata);
+  const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 20, 2, 2);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
+  Vektor b = Vektor::LinSpaced(ind.Kf.rows(), -1.0, 2.0);
+  Pardiso program(ind.Kf);   // the loaded oneMKL with the program's entries
+  program.ayristir();
+  const Vektor x = program.coz(b);
+  std::vector<std::pair<const char*, const Kutuphane*>> digerleri{{"MUMPS", &*mumps}};
+  if (duz) digerleri.emplace_back("oneMKL, sıralama 2", &*duz);
+  for (const auto& [ad, lib] : digerleri) {
+    Pardiso p(ind.Kf, lib);
+    p.ayristir();
+    EXPECT_LE((p.coz(b) - x).norm(), 1e-8 * x.norm()) << ad;
+  }
+}
+
+// oneMKL's processor check is answered as on Intel only on AMD processors, unless switched off.
+TEST(Pardiso, AmdYoluKarari) {
+  const struct {
+    const char* satici;
+    std::optional<std::string> ayar;
+    bool beklenen;
+  } durumlar[] = {
+      {"AuthenticAMD", std::nullopt, true}, {"AuthenticAMD", "1", true}, {"AuthenticAMD", "0", false},
+      {"GenuineIntel", std::nullopt, false}, {"GenuineIntel", "1", false}, {"HygonGenuine", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const auto& d : durumlar)
+    EXPECT_EQ(amd_yolu(d.satici, d.ayar), d.beklenen) << d.satici << " " << d.ayar.value_or("-");
+  EXPECT_EQ(islemci_saticisi().size(), 12u);
 }
 
 TEST(Pardiso, KatmaninBilgisi) {
