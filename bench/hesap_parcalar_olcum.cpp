@@ -1,0 +1,127 @@
+// Real CAD parts at default settings: each part's largest flat face fixed, 1000 N on the flat face
+// farthest from it, 1.0038+AR, no frequencies. Every part runs in a child process of its own, so
+// its resident peak is its own; the memory free at the start is printed beside it.
+// Usage: hesap_parcalar_olcum [parts folder (default $KMQ_PARCALAR or /work/shared/parts)] [part.step ...]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/metin.h"
+
+using namespace kmq;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Resident now and resident peak of this process (GB), from /proc/self/status.
+std::pair<double, double> yerlesik() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  double simdi = 0.0, tepe = 0.0;
+  if (!f) return {simdi, tepe};
+  char satir[256];
+  while (std::fgets(satir, sizeof satir, f)) {
+    long kb = 0;
+    if (std::sscanf(satir, "VmRSS: %ld kB", &kb) == 1) simdi = kb / 1048576.0;
+    if (std::sscanf(satir, "VmHWM: %ld kB", &kb) == 1) tepe = kb / 1048576.0;
+  }
+  std::fclose(f);
+  return {simdi, tepe};
+}
+
+// Largest flat face, and the flat face whose centre lies farthest from its centre.
+std::pair<int64_t, int64_t> yuzleri_sec(const ag::Kati& k) {
+  const ag::Yuz* sabit = nullptr;
+  for (const auto& y : k.yuzler)
+    if (y.normal && (!sabit || y.alan > sabit->alan)) sabit = &y;
+  if (!sabit) return {0, 0};
+  const ag::Yuz* yuk = nullptr;
+  double en = -1.0;
+  for (const auto& y : k.yuzler) {
+    if (!y.normal || y.no == sabit->no) continue;
+    const double d = std::hypot(y.merkez[0] - sabit->merkez[0], y.merkez[1] - sabit->merkez[1],
+                                y.merkez[2] - sabit->merkez[2]);
+    if (d > en) en = d, yuk = &y;
+  }
+  return {sabit->no, yuk ? yuk->no : 0};
+}
+
+int parca_kos(const std::string& dosya) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  const ag::Kati& k = katilar.at(0);
+  const auto [sabit, yuk] = yuzleri_sec(k);
+  std::printf("  %zu katı, katı 1: %zu yüz; sabit yüz %lld, yük yüzü %lld\n", katilar.size(), k.yuzler.size(),
+              static_cast<long long>(sabit), static_cast<long long>(yuk));
+  if (sabit == 0 || yuk == 0) return 3;
+  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+                 .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
+  g.frekans_adedi = 0;
+  const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  try {
+    hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
+      const auto [simdi, tepe] = yerlesik();
+      std::printf("  %7.1f s  %5.2f GB (tepe %5.2f)  %s\n", sn(), simdi, tepe, m.c_str());
+      std::fflush(stdout);
+    });
+    std::printf("  eleman %lld, serbestlik %lld, çözücü %s\n", static_cast<long long>(r.ag.tet10.rows()),
+                static_cast<long long>(r.cozum.serbest_sd), r.cozum.yontem.c_str());
+    for (const auto& [a, v] : r.sureler.ogeler())
+      if (std::holds_alternative<double>(v)) std::printf("  %-16s %s\n", a.c_str(), metin::f(std::get<double>(v), 2).c_str());
+    const auto [simdi, tepe] = yerlesik();
+    std::printf("  sonda %.2f GB, tepe %.2f GB\n", simdi, tepe);
+    std::printf("  u_max %s mm, vm_max %s MPa\n", hesap::sayi(r.u_max(), 4).c_str(), hesap::sayi(r.vm_max()).c_str());
+  } catch (const std::bad_alloc&) {
+    std::printf("  %7.1f s  bellek yetmedi (reddedildi)\n", sn());
+    return 4;
+  } catch (const std::exception& h) {
+    std::printf("  %7.1f s  HATA: %s\n", sn(), h.what());
+    return 5;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* ortam = std::getenv("KMQ_PARCALAR");
+  fs::path klasor = argc > 1 ? fs::path(argv[1]) : fs::path(ortam ? ortam : "/work/shared/parts");
+  std::vector<fs::path> parcalar;
+  for (int i = 2; i < argc; ++i) parcalar.push_back(klasor / argv[i]);
+  if (parcalar.empty())
+    for (const auto& e : fs::directory_iterator(klasor))
+      if (e.path().extension() == ".step" || e.path().extension() == ".stp") parcalar.push_back(e.path());
+  std::sort(parcalar.begin(), parcalar.end());
+  for (const fs::path& p : parcalar) {
+    std::printf("%s (boş bellek %s MB)\n", p.filename().c_str(), metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str());
+    std::fflush(stdout);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::fflush(stdout);
+      ::_exit(parca_kos(p.string()));
+    }
+    int durum = 0;
+    rusage ru{};
+    ::wait4(pid, &durum, 0, &ru);
+    const double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("  toplam %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n\n", sure,
+                static_cast<double>(ru.ru_maxrss) / (1024.0 * 1024.0),
+                WIFEXITED(durum) ? WEXITSTATUS(durum) : -WTERMSIG(durum));
+    std::fflush(stdout);
+  }
+  return 0;
+}
