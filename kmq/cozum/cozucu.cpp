@@ -217,41 +217,53 @@ class SeyrekLU {
 // Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns).
 class CokIzgara {
  public:
+  // A0 (compressed) must outlive the hierarchy: the finest level reads it in place.
   CokIzgara(const Seyrek& A0, const Eigen::MatrixXd& B0) {
+    if (!A0.isCompressed()) throw std::invalid_argument("çok ızgara sıkıştırılmış matris ister");
     std::vector<int> bas(static_cast<std::size_t>(A0.rows() / 3) + 1);
     for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
-    Seyrek A = sikistir(A0);
+    Seyrek A;
     Eigen::MatrixXd B = B0;
     for (int seviye = 0;; ++seviye) {
       Seviye s;
-      s.A = std::move(A);
+      if (seviye == 0) {
+        s.dis = &A0;
+      } else {
+        s.A = std::move(A);
+      }
       hazirla(s);
-      const int n = static_cast<int>(s.A.rows());
+      const Seyrek& As = s.matris();
+      const int n = static_cast<int>(As.rows());
       if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
       std::vector<int> kaba_bas;
       Eigen::MatrixXd Bc;
-      Seyrek T = gecici(s.A, bas, B, kaba_bas, Bc);
+      Seyrek T = gecici(As, bas, B, kaba_bas, Bc);
       if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
         seviyeler_.push_back(std::move(s));
         break;
       }
-      // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A)
-      Seyrek AT = carp_matris(s.A, T);
-      const double w = (4.0 / 3.0) / s.rho;
-      Seyrek DAT = (s.dinv * (-w)).asDiagonal() * AT;
-      s.P = T + DAT;
+      // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A); the products are freed as soon as
+      // they are used, so the set-up holds at most one of them beside P and R.
+      {
+        const double w = (4.0 / 3.0) / s.rho;
+        Seyrek DAT = (s.dinv * (-w)).asDiagonal() * carp_matris(As, T);
+        s.P = T + DAT;
+      }
+      T = Seyrek();
       s.P.prune(0.0);
       s.P.makeCompressed();
       s.R = Seyrek(s.P.transpose());
       s.R.makeCompressed();
-      Seyrek AP = carp_matris(s.A, s.P);
-      A = carp_matris(s.R, AP);
+      {
+        const Seyrek AP = carp_matris(As, s.P);
+        A = carp_matris(s.R, AP);
+      }
       B = std::move(Bc);
       bas = std::move(kaba_bas);
       seviyeler_.push_back(std::move(s));
     }
     try {
-      kaba_ = std::make_unique<SeyrekLU>(seviyeler_.back().A);
+      kaba_ = std::make_unique<SeyrekLU>(seviyeler_.back().matris());
     } catch (const std::runtime_error&) {
       std::throw_with_nested(CozumHatasi(TEKIL));
     }
@@ -267,16 +279,18 @@ class CokIzgara {
 
   struct Seviye {
     Seyrek A, P, R;
+    const Seyrek* dis = nullptr;  // the finest level's matrix, held by the caller
     Vektor dinv;
     double rho = 1.0;
+    const Seyrek& matris() const { return dis ? *dis : A; }
   };
 
   static void hazirla(Seviye& s) {
-    const int n = static_cast<int>(s.A.rows());
+    const int n = static_cast<int>(s.matris().rows());
     s.dinv = Vektor::Ones(n);
     for (int i = 0; i < n; ++i) {
       double d = 0.0;
-      for (Seyrek::InnerIterator it(s.A, i); it; ++it)
+      for (Seyrek::InnerIterator it(s.matris(), i); it; ++it)
         if (it.col() == i) d = it.value();
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     }
@@ -293,7 +307,7 @@ class CokIzgara {
       const double nx = x.norm();
       if (!(nx > 0)) break;
       x /= nx;
-      carp_vektor(s.A, x.data(), y.data());
+      carp_vektor(s.matris(), x.data(), y.data());
       y = y.cwiseProduct(s.dinv);
       rho = y.norm();
       x.swap(y);
@@ -425,14 +439,14 @@ class CokIzgara {
       r = b.cwiseProduct(s.dinv);
       x.setZero(b.size());
     } else {
-      carp_vektor(s.A, x.data(), Ad.data());
+      carp_vektor(s.matris(), x.data(), Ad.data());
       r = (b - Ad).cwiseProduct(s.dinv);
     }
     Vektor d = r / teta;
     for (int k = 0; k < DERECE; ++k) {
       x += d;
       if (k + 1 == DERECE) break;
-      carp_vektor(s.A, d.data(), Ad.data());
+      carp_vektor(s.matris(), d.data(), Ad.data());
       r -= Ad.cwiseProduct(s.dinv);
       const double rho_y = 1.0 / (2.0 * sigma - rho_k);
       d = (rho_y * rho_k) * d + (2.0 * rho_y / delta) * r;
@@ -445,7 +459,7 @@ class CokIzgara {
     const Seviye& s = seviyeler_[l];
     duzelt(s, b, x, true);
     Vektor Ax(b.size());
-    carp_vektor(s.A, x.data(), Ax.data());
+    carp_vektor(s.matris(), x.data(), Ax.data());
     const Vektor r = b - Ax;
     const Vektor rc = carp_vektor(s.R, r);
     Vektor xc;

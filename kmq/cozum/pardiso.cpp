@@ -456,8 +456,9 @@ void Pardiso::hazirla(const Kutuphane* lib) {
 
 void Pardiso::iparm_kur() {
   iparm_[0] = 1;
-  // Nested dissection; oneMKL runs the same ordering in parallel with 3 (only faster).
-  iparm_[1] = (lib_ != nullptr && lib_ == yukle() && onemkl_mi()) ? 3 : 2;
+  // Nested dissection. oneMKL's parallel version (3) is a little faster, but its ordering, and so
+  // the last bits of the answer, changes from run to run: the same mesh must give the same result.
+  iparm_[1] = 2;
   iparm_[9] = 8;
   iparm_[17] = -1;
   iparm_[34] = 1;

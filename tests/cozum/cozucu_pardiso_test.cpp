@@ -264,9 +264,8 @@ TEST(Pardiso, MetinKurallari) {
   for (const auto& s : tablo) EXPECT_EQ(kapali_mi(s.deger), s.kapali) << s.deger.value_or("<yok>");
 }
 
-// The program's oneMKL entries (parallel nested dissection) change only the speed: the same
-// cantilever system solved by oneMKL with the library's plain ordering and by our layer over
-// MUMPS gives the same answer to 1e-8.
+// oneMKL (with the processor check as the program answers it) and our layer over MUMPS give the
+// same answer to 1e-8 on a cantilever system; a second oneMKL handle agrees too.
 TEST(Pardiso, OneMklVeMumpsAyniCozum) {
   ASSERT_NE(yukle(), nullptr) << neden().value_or("");
   if (!onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
@@ -277,11 +276,11 @@ TEST(Pardiso, OneMklVeMumpsAyniCozum) {
   const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 20, 2, 2);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   Vektor b = Vektor::LinSpaced(ind.Kf.rows(), -1.0, 2.0);
-  Pardiso program(ind.Kf);   // the loaded oneMKL with the program's entries
+  Pardiso program(ind.Kf);   // the loaded oneMKL
   program.ayristir();
   const Vektor x = program.coz(b);
   std::vector<std::pair<const char*, const Kutuphane*>> digerleri{{"MUMPS", &*mumps}};
-  if (duz) digerleri.emplace_back("oneMKL, sıralama 2", &*duz);
+  if (duz) digerleri.emplace_back("oneMKL, ikinci tutamaç", &*duz);
   for (const auto& [ad, lib] : digerleri) {
     Pardiso p(ind.Kf, lib);
     p.ayristir();
