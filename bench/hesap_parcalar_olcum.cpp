@@ -1,6 +1,7 @@
 // Real CAD parts at default settings: each part's largest flat face fixed, 1000 N on the flat face
 // farthest from it, 1.0038+AR, no frequencies. Every part runs in a child process of its own, so
 // its resident peak is its own; the memory free at the start is printed beside it.
+// KMQ_KENAR sets the mesh edge (mm) instead of the automatic one.
 // Usage: hesap_parcalar_olcum [parts folder (default $KMQ_PARCALAR or /work/shared/parts)] [part.step ...]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,6 +70,7 @@ int parca_kos(const std::string& dosya) {
   hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   g.frekans_adedi = 0;
+  if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);   // default: automatic
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   try {
     hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
@@ -78,6 +80,8 @@ int parca_kos(const std::string& dosya) {
     });
     std::printf("  eleman %lld, serbestlik %lld, çözücü %s\n", static_cast<long long>(r.ag.tet10.rows()),
                 static_cast<long long>(r.cozum.serbest_sd), r.cozum.yontem.c_str());
+    for (const auto& [a, d] : r.cozum.sozluk())
+      std::printf("  cozum.%-14s %s\n", a.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 2).c_str());
     for (const auto& [a, v] : r.sureler.ogeler())
       if (std::holds_alternative<double>(v)) std::printf("  %-16s %s\n", a.c_str(), metin::f(std::get<double>(v), 2).c_str());
     const auto [simdi, tepe] = yerlesik();
@@ -112,7 +116,9 @@ int main(int argc, char** argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       std::fflush(stdout);
-      ::_exit(parca_kos(p.string()));
+      const int kod = parca_kos(p.string());
+      std::fflush(stdout);
+      ::_exit(kod);
     }
     int durum = 0;
     rusage ru{};
