@@ -1,7 +1,9 @@
 // Real CAD parts at default settings: each part's largest flat face fixed, 1000 N on the flat face
 // farthest from it, 1.0038+AR, no frequencies. Every part runs in a child process of its own, so
 // its resident peak is its own; the memory free at the start is printed beside it.
-// KMQ_KENAR sets the mesh edge (mm) instead of the automatic one.
+// KMQ_KENAR sets the mesh edge (mm) instead of the automatic one, KMQ_FREKANS the number of natural
+// frequencies (default 0), KMQ_INCELT=0 turns local refinement off. The solver library follows the
+// program's switches (KMQ_PARDISO=0, KMQ_MKL_SISTEM=0 for our MUMPS layer, KMQ_MKL_AMD=0).
 // Usage: hesap_parcalar_olcum [parts folder (default $KMQ_PARCALAR or /work/shared/parts)] [part.step ...]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,6 +73,8 @@ int parca_kos(const std::string& dosya) {
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   g.frekans_adedi = 0;
   if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);   // default: automatic
+  if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));
+  if (const char* i = std::getenv("KMQ_INCELT")) g.incelt = std::string(i) != "0";
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   try {
     hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
