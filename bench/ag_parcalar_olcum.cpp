@@ -1,7 +1,8 @@
 // Meshes real CAD parts at default settings (automatic edge, local refinement, projection onto the
-// CAD) and prints per part: faces, time and resident peak of each meshing stage, elements, nodes,
-// degrees of freedom and the smallest dihedral angle. Each part runs in a child process of its own,
-// so one part's memory does not count against the next.
+// CAD) and prints per part: the memory free at its start, faces, time and resident peak of each
+// meshing stage, elements, nodes, degrees of freedom and the smallest dihedral angle (after the
+// projection and before it). Each part runs in a child process of its own, so one part's memory
+// does not count against the next.
 // Usage: ag_parcalar_olcum [part.step ...]   (default: every *.step in $KMQ_PARCALAR, else
 // /work/shared/parts)
 #include <sys/wait.h>
@@ -16,12 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/temel/platform.h"
 
@@ -113,7 +116,8 @@ std::pair<double, int64_t> dihedral(const Noktalar& p, const Tet10& t) {
 
 int parca_olc(const fs::path& yol) {
   Ornekleyici o;
-  std::printf("== %s\n", yol.filename().c_str());
+  const std::optional<uint64_t> bos = platform::bos_bellek();
+  std::printf("== %s (bos bellek %.1f GB)\n", yol.filename().c_str(), bos ? static_cast<double>(*bos) / (1u << 30) : 0.0);
   try {
     const double b0 = o.simdi();
     Kati kati = step_oku(yol)[0];
@@ -124,25 +128,38 @@ int parca_olc(const fs::path& yol) {
                 static_cast<long>(serbest), kati.kutu[3] - kati.kutu[0], kati.kutu[4] - kati.kutu[1],
                 kati.kutu[5] - kati.kutu[2], otomatik_kenar(kati));
     std::printf("  %-12s %8.2f s %8.0f MB\n", "okuma", b1 - b0, o.tepe(b0, b1));
-    Ag ag = izdusum::ag_kur(kati, AgAyarlari{});
+    // izdusum::ag_kur in two steps, to see the element quality before the projection too.
+    const AgAyarlari ayar;
+    Ag ag = ag::ag_kur(kati, ayar);
+    const double ba = o.simdi();
+    const auto [en_duz, kucuk_duz] = dihedral(ag.dugum, ag.tet10);
+    const double bi = o.simdi();
+    const double zarf_mm = zarf(ayar, ag.kenar, kati.kosegen()) * kati.kosegen();
+    const izdusum::Bilgi b = izdusum::izdusur(ag, kati, zarf_mm, yuzey_sapmasi(kati));
+    ag.sure.koy("izdusum_s", b.sure_s);
+    ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
     const double b2 = o.simdi();
-    // The stages ran one after the other from b1 in the order of their timings.
+    // The stages of ag_kur ran one after the other from b1 in the order of their timings; the
+    // projection from bi.
     double t = b1;
     for (const auto& [ad, d] : ag.sure.ogeler()) {
       if (!std::holds_alternative<double>(d)) continue;
       const double s = std::get<double>(d);
-      std::printf("  %-12s %8.2f s %8.0f MB\n", ad.c_str(), s, o.tepe(t, t + s));
+      const bool izd = ad == "izdusum_s";
+      std::printf("  %-12s %8.2f s %8.0f MB\n", ad.c_str(), s, izd ? o.tepe(bi, b2) : o.tepe(t, t + s));
       t += s;
     }
     const auto [en, kucuk] = dihedral(ag.dugum, ag.tet10);
-    std::printf("  %-12s %8.2f s %8.0f MB (surec tepesi %.0f MB)\n", "ag_toplam", b2 - b1, o.tepe(b1, b2), tepe_mb());
+    std::printf("  %-12s %8.2f s %8.0f MB (surec tepesi %.0f MB)\n", "ag_toplam", (ba - b1) + (b2 - bi), o.tepe(b1, b2),
+                tepe_mb());
     double en_ince = ag.kenar;
     for (const auto& [y, h] : ag.inceltme) en_ince = std::min(en_ince, h);
-    std::printf("  eleman %ld, dugum %ld, SD %ld, inceltilen yuz %zu (en ince %.3f mm), en kucuk dihedral %.2f, "
-                "5 dereceden kucuk %ld eleman, hacim farki %.5f\n",
+    std::printf("  eleman %ld, dugum %ld, SD %ld, inceltilen yuz %zu (en ince %.3f mm)\n"
+                "  en kucuk dihedral %.2f (izdusumden once %.2f), 5 dereceden kucuk %ld eleman (once %ld), "
+                "hacim farki %.5f\n",
                 static_cast<long>(ag.tet10.rows()), static_cast<long>(ag.dugum.rows()),
-                static_cast<long>(3 * ag.dugum.rows()), ag.inceltme.size(), en_ince, en, static_cast<long>(kucuk),
-                ag.hacim / kati.hacim - 1.0);
+                static_cast<long>(3 * ag.dugum.rows()), ag.inceltme.size(), en_ince, en, en_duz, static_cast<long>(kucuk),
+                static_cast<long>(kucuk_duz), ag.hacim / kati.hacim - 1.0);
     std::fflush(stdout);
     return 0;
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "kmq/ag/ag.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -17,6 +18,7 @@
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
+#include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -28,6 +30,7 @@
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
+#include <omp.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -503,6 +506,70 @@ void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::ve
 }
 }  // namespace
 
+namespace ic {
+std::function<bool(int64_t, int)> cekirdek_denemesi;
+std::function<bool(int64_t, int)> gmsh_denemesi;
+}  // namespace ic
+
+namespace {
+
+// Retries of a face the kernel's triangulation of the whole solid left empty, each on a copy of
+// the face alone: finer deflections first (a wire polygon that crossed itself at the coarse one
+// no longer does), then a healed copy (ShapeFix_Shape: a wire that crosses itself in the face's
+// parameters), then coarser ones. The factor scales the deflection.
+struct YenidenUcgenleme {
+  double sapma_carpani;
+  bool onar;
+};
+constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false}, {0.0625, false}, {1.0, true},
+                                                  {0.25, true},  {4.0, false},    {4.0, true}};
+
+// A triangulated face (or a piece of a healed one).
+struct UcgenliYuz {
+  Handle(Poly_Triangulation) tri;
+  TopLoc_Location loc;
+  bool ters = false;   // the face is reversed: triangles are wound the other way
+};
+
+// Triangulation of the face, empty when the attempt failed. Attempt 0 reads what the whole
+// solid's meshing left on the face; the others triangulate a copy, which healing may have split.
+// yuz_no: for the test hook.
+std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, int deneme, double d, double aci) {
+  std::vector<UcgenliYuz> sonuc;
+  auto oku = [&](const TopoDS_Face& f) {
+    UcgenliYuz u;
+    u.tri = BRep_Tool::Triangulation(f, u.loc);
+    u.ters = f.Orientation() == TopAbs_REVERSED;
+    if (u.tri.IsNull() || u.tri->NbTriangles() == 0) return false;
+    sonuc.push_back(u);
+    return true;
+  };
+  if (deneme == 0) {
+    oku(yuz);
+  } else {
+    // A failure of the kernel on the copy is a failed attempt (a fault still ends the call).
+    try {
+      const YenidenUcgenleme& y = YENIDEN_UCGENLEME[deneme - 1];
+      TopoDS_Shape kopya = BRepBuilderAPI_Copy(yuz, true, false).Shape();
+      if (y.onar) {
+        ShapeFix_Shape onarici(kopya);
+        onarici.Perform();
+        kopya = onarici.Shape();
+      }
+      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, aci, false);
+      bool hepsi = true;   // every piece or none
+      for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More() && hepsi; e.Next()) hepsi = oku(TopoDS::Face(e.Current()));
+      if (!hepsi) sonuc.clear();
+    } catch (const Standard_Failure&) {
+      sonuc.clear();
+    }
+  }
+  if (ic::cekirdek_denemesi && ic::cekirdek_denemesi(yuz_no, deneme)) sonuc.clear();
+  return sonuc;
+}
+
+}  // namespace
+
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   double d = (sapma && *sapma != 0.0) ? *sapma : yuzey_sapmasi(kati);
   if (!(std::isfinite(d) && d > 0.0))
@@ -516,29 +583,30 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
-  int64_t taban = 0;
   for (int i = 1; i <= harita.Extent(); ++i) {
-    TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-    TopLoc_Location loc;
-    Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(yuz, loc);
-    if (tri.IsNull())
+    const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+    std::vector<UcgenliYuz> parcalar;
+    for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
+      parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci);
+    if (parcalar.empty())
       throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
-    gp_Trsf trf = loc.Transformation();
-    for (int j = 1; j <= tri->NbNodes(); ++j) {
-      gp_Pnt p = tri->Node(j).Transformed(trf);
-      v.push_back({p.X(), p.Y(), p.Z()});
+    for (const UcgenliYuz& u : parcalar) {
+      const int64_t taban = static_cast<int64_t>(v.size());
+      const gp_Trsf trf = u.loc.Transformation();
+      for (int j = 1; j <= u.tri->NbNodes(); ++j) {
+        gp_Pnt p = u.tri->Node(j).Transformed(trf);
+        v.push_back({p.X(), p.Y(), p.Z()});
+      }
+      for (int j = 1; j <= u.tri->NbTriangles(); ++j) {
+        int a, b, c;
+        u.tri->Triangle(j).Get(a, b, c);
+        if (u.ters)
+          f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
+        else
+          f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
+        y.push_back(i);
+      }
     }
-    bool ters = yuz.Orientation() == TopAbs_REVERSED;
-    for (int j = 1; j <= tri->NbTriangles(); ++j) {
-      int a, b, c;
-      tri->Triangle(j).Get(a, b, c);
-      if (ters)
-        f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
-      else
-        f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
-      y.push_back(i);
-    }
-    taban += tri->NbNodes();
   }
   });
   const int64_t n = static_cast<int64_t>(v.size()), m = static_cast<int64_t>(f.size());
@@ -1071,6 +1139,17 @@ void gmsh_baslat() {
 }  // namespace
 
 namespace {
+// Gmsh sets the OpenMP thread count of the calling thread (General.NumThreads, then each meshing
+// stage's own count) and leaves it set: every later parallel loop of that thread, the solver's
+// too, would run on one thread. The count found before is put back.
+struct IzlekSayisi {
+  const int sayi = std::max(1, omp_get_max_threads());
+  IzlekSayisi() = default;
+  ~IzlekSayisi() { omp_set_num_threads(sayi); }
+  IzlekSayisi(const IzlekSayisi&) = delete;
+  IzlekSayisi& operator=(const IzlekSayisi&) = delete;
+};
+
 // After a failed meshing Gmsh keeps error state that spoils the next run: start it afresh.
 // Caller holds gmsh_kilidi.
 void gmsh_sifirla() {
@@ -1084,6 +1163,7 @@ void gmsh_sifirla() {
 
 void _tetwild() {
   std::lock_guard kilit(gmsh_kilidi);
+  const IzlekSayisi izlek;
   gmsh_baslat();
 }
 
@@ -1131,20 +1211,38 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::occ::synchronize();
 }
 
-// Not below the finest refinement target: a degenerate point of a surface (a pole of a B-spline,
-// an apex) reports a curvature without bound, which would ask for millions of nodes on its curves.
+// Never below the finest refinement target: at a degenerate point (the pole of a B-spline, an
+// apex) the curvature has no bound, and sizes of 1e-7 mm asked millions of nodes of a curve.
 double sagitta_boyu(double egrilik, double sehim, double kenar) {
   if (!(egrilik > 1e-12)) return kenar;
   return std::clamp(std::sqrt(8.0 * sehim / egrilik), kenar / INCELTME_EN_INCE, kenar);
 }
 
-// Largest finite curvature magnitude of an entity at the given parameters.
+// Largest finite curvature magnitude of an entity at the given parameters. On a surface the
+// points where the parametrisation degenerates are left out: a collapsed edge of a B-spline face
+// (one tangent vanishes there) reported 1.7e14 /mm. A tangent counts as vanished against its own
+// largest length over the points, so that unequal scales of u and v do not matter.
 double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
-  std::vector<double> k;
+  std::vector<double> k, t;
   gmsh::model::getCurvature(dim, tag, prm, k);
+  if (dim == 2) gmsh::model::getDerivative(dim, tag, prm, t);
+  const bool teget = dim == 2 && t.size() == 3 * prm.size() && k.size() * 2 == prm.size();
+  auto su = [&](size_t i) { return Nokta3(t[6 * i], t[6 * i + 1], t[6 * i + 2]); };
+  auto sv = [&](size_t i) { return Nokta3(t[6 * i + 3], t[6 * i + 4], t[6 * i + 5]); };
+  double en_su = 0.0, en_sv = 0.0;
+  for (size_t i = 0; teget && i < k.size(); ++i) {
+    en_su = std::max(en_su, su(i).norm());
+    en_sv = std::max(en_sv, sv(i).norm());
+  }
   double en = 0.0;
-  for (double c : k)
-    if (std::isfinite(c)) en = std::max(en, std::abs(c));
+  for (size_t i = 0; i < k.size(); ++i) {
+    if (teget) {
+      const Nokta3 a = su(i), b = sv(i);
+      const double na = a.norm(), nb = b.norm();
+      if (!(na > 1e-6 * en_su && nb > 1e-6 * en_sv && a.cross(b).norm() > 1e-6 * na * nb)) continue;
+    }
+    if (std::isfinite(k[i])) en = std::max(en, std::abs(k[i]));
+  }
   return en;
 }
 
@@ -1207,21 +1305,22 @@ VarlikBoylari varlik_boylari(double kenar, double sehim) {
   yuz_boylari(yuzler, kenar, sehim, varlik);
   egri_boylari(egriler, kenar, sehim, varlik);
   nokta_boylari(noktalar, kenar, varlik);
-  if (getenv("KMQ_AG_TANI")) {
-    fprintf(stderr, "TANI kenar %g sehim %g\n", kenar, sehim);
-    for (auto& [k, v] : varlik) if (v < 0.3 * kenar && k.first > 0) fprintf(stderr, "TANI varlik %d %d %g\n", k.first, k.second, v);
-  }
   return varlik;
 }
 
-void ag_secenekleri(double kenar) {
-  // Everything is meshed on this thread. An exception inside one of Gmsh's own OpenMP teams
-  // (std::bad_alloc when memory runs out) ends the process, and with several threads Gmsh
-  // 4.8's HXT now and then inserts one point twice, which leaves a crack inside the mesh.
-  gmsh::option::setNumber("General.NumThreads", 1);
-  gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
-  gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+void ag_secenekleri(double kenar, int izlek) {
+  // Curves and surfaces on izlek threads: Gmsh meshes several surfaces at once. Nothing may throw
+  // inside its teams (that ends the process): the size callback cannot, errors are only recorded
+  // while they run, and the sizes are bounded below (sagitta_boyu, the sizing field), which bounds
+  // the memory. The volume stays on one thread: with several threads Gmsh 4.8's HXT now and then
+  // inserts one point twice, which leaves a crack inside the mesh.
+  // Gmsh 4.8 takes the stages' counts only up to General.NumThreads.
+  gmsh::option::setNumber("General.NumThreads", izlek);
+  gmsh::option::setNumber("Mesh.MaxNumThreads1D", izlek);
+  gmsh::option::setNumber("Mesh.MaxNumThreads2D", izlek);
   gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+  gmsh::option::setNumber("Mesh.Algorithm", YUZEY_ALGORITMALARI[0]);
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
   gmsh::option::setNumber("Mesh.Algorithm3D", 10);
   gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
   gmsh::option::setNumber("Mesh.MeshSizeMin", 0.0);
@@ -1232,12 +1331,6 @@ void ag_secenekleri(double kenar) {
   // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
   // optimisation gives the element quality.
   gmsh::option::setNumber("Mesh.Smoothing", 0);
-  if (const char* a = getenv("KMQ_AG_ALG")) gmsh::option::setNumber("Mesh.Algorithm", atof(a));
-  if (const char* a = getenv("KMQ_AG_T2")) { gmsh::option::setNumber("General.NumThreads", atof(a)); gmsh::option::setNumber("Mesh.MaxNumThreads2D", atof(a)); gmsh::option::setNumber("Mesh.MaxNumThreads1D", atof(a));}
-  if (const char* a = getenv("KMQ_AG_T3")) gmsh::option::setNumber("Mesh.MaxNumThreads3D", atof(a));
-  if (const char* a = getenv("KMQ_AG_V")) { gmsh::option::setNumber("General.Terminal", 1); gmsh::option::setNumber("General.Verbosity", atof(a)); }
-  double alg = 0; gmsh::option::getNumber("Mesh.Algorithm", alg);
-  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI alg %g\n", alg);
 }
 
 // The callback keeps a reference to varlik: it must outlive the meshing.
@@ -1254,23 +1347,96 @@ void boyut_cagrisi_kur(const VarlikBoylari& varlik, const std::optional<BoyutAla
   });
 }
 
-void agi_uret() {
+// Node pairs (smaller first), sorted.
+using KenarListesi = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Edges of elements of `kose` nodes each (2: lines, 3: triangles).
+KenarListesi kenarlari(const std::vector<std::size_t>& dugum, int kose) {
+  KenarListesi k;
+  const int kenar_sayisi = kose == 2 ? 1 : kose;
+  k.reserve(dugum.size() / kose * kenar_sayisi);
+  for (std::size_t e = 0; e + kose <= dugum.size(); e += kose)
+    for (int i = 0; i < kenar_sayisi; ++i) {
+      const std::size_t a = dugum[e + i], b = dugum[e + (i + 1) % kose];
+      k.emplace_back(std::min(a, b), std::max(a, b));
+    }
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+// Whether the mesh of a surface is whole: triangles, no edge shared by more than two of them, and
+// every edge of only one of them a piece of the surface's boundary curves (a surface mesher that
+// gave up leaves a hole whose rim is none).
+bool yuzey_saglam(int yuzey) {
+  // Gmsh 4.8 fills given vectors without shrinking them: a fresh pair for each call.
+  auto elemanlar = [](int tur, int varlik) {
+    std::vector<std::size_t> no, dugum;
+    gmsh::model::mesh::getElementsByType(tur, no, dugum, varlik);
+    return dugum;
+  };
+  const std::vector<std::size_t> ucgenler = elemanlar(2, yuzey);
+  if (ucgenler.empty()) return false;
+  const KenarListesi ucgen = kenarlari(ucgenler, 3);
+  gmsh::vectorpair sinir;
+  gmsh::model::getBoundary({{2, yuzey}}, sinir, false, false, false);
+  std::vector<std::size_t> cizgi;
+  for (const auto& [d, t] : sinir) {
+    const std::vector<std::size_t> c = elemanlar(1, std::abs(t));
+    cizgi.insert(cizgi.end(), c.begin(), c.end());
+  }
+  const KenarListesi egri = kenarlari(cizgi, 2);
+  for (std::size_t i = 0; i < ucgen.size();) {
+    std::size_t j = i;
+    while (j < ucgen.size() && ucgen[j] == ucgen[i]) ++j;
+    if (j - i > 2) return false;
+    if (j - i == 1 && !std::binary_search(egri.begin(), egri.end(), ucgen[i])) return false;
+    i = j;
+  }
+  return true;
+}
+
+// Surfaces of the list whose attempt deneme failed.
+std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme) {
+  std::vector<int> b;
+  for (int t : yuzeyler)
+    if (!yuzey_saglam(t) || (ic::gmsh_denemesi && ic::gmsh_denemesi(t, deneme))) b.push_back(t);
+  return b;
+}
+
+// Curves and surfaces, then again each surface that failed, alone, with the next algorithm.
+void yuzeyleri_agla(int64_t kati_no, int izlek) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
-  // process: while curves and surfaces are meshed errors are only recorded, and raised here.
+  // process: while curves and surfaces are meshed errors are only recorded.
   double hata_kipi = 2;
   gmsh::option::getNumber("General.AbortOnError", hata_kipi);
-  const std::string onceki = gmsh_hatasi();
   gmsh::option::setNumber("General.AbortOnError", 0);
-  auto tt = Saat::now();
-  if (getenv("KMQ_AG_TANI")) { gmsh::model::mesh::generate(1); fprintf(stderr, "TANI 1D %g s\n", gecen(tt)); }
   gmsh::model::mesh::generate(2);
-  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI 2D %g s\n", gecen(tt));
+  gmsh::vectorpair varlik;
+  gmsh::model::getEntities(varlik, 2);
+  std::vector<int> hepsi;
+  for (const auto& [d, t] : varlik) hepsi.push_back(t);
+  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, 0);
+  // Only the emptied surfaces are meshed again; the curves keep their nodes.
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 1);
+  for (size_t deneme = 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
+    gmsh::vectorpair temizle;
+    for (int t : bozuk) {
+      temizle.emplace_back(2, t);
+      gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
+    }
+    gmsh::model::mesh::clear(temizle);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", std::min<int>(izlek, static_cast<int>(bozuk.size())));
+    gmsh::model::mesh::generate(2);
+    bozuk = bozuk_yuzeyler(bozuk, static_cast<int>(deneme));
+  }
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
-  const std::string yeni = gmsh_hatasi();
-  if (yeni != onceki) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): " + yeni);
-  tt = Saat::now();
+  if (!bozuk.empty()) throw AgHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.");
+}
+
+void agi_uret(int64_t kati_no, int izlek) {
+  yuzeyleri_agla(kati_no, izlek);
   gmsh::model::mesh::generate(3);
-  if (getenv("KMQ_AG_TANI")) fprintf(stderr, "TANI 3D %g s\n", gecen(tt));
   gmsh::model::mesh::removeSizeCallback();
 }
 
@@ -1285,14 +1451,15 @@ GmshAgi agi_oku() {
 }
 
 // Caller holds gmsh_kilidi. On any failure Gmsh is started afresh.
-GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan) {
+GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+                      int izlek) {
   try {
     return cad_korumali("Hacim ağı oluşturulamadı", [&] {
       modeli_yukle(kati);
       const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
-      ag_secenekleri(kenar);
+      ag_secenekleri(kenar, izlek);
       boyut_cagrisi_kur(varlik, alan, kenar);
-      agi_uret();
+      agi_uret(kati.no, izlek);
       return agi_oku();
     });
   } catch (const AgHatasi&) {
@@ -1370,9 +1537,10 @@ void cakisan_dugumleri_birlestir(HacimAgi& h) {
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   girdileri_denetle(kenar, epsilon, alan);
   std::lock_guard kilit(gmsh_kilidi);
+  const IzlekSayisi izlek;
   gmsh_baslat();
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
-  const GmshAgi g = gmsh_ile_agla(kati, kenar, sehim, alan);
+  const GmshAgi g = gmsh_ile_agla(kati, kenar, sehim, alan, izlek.sayi);
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);
   return h;

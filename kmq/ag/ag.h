@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ inline constexpr double INCELTME_ORANI = 4.0;
 inline constexpr double INCELTME_EN_INCE = 16.0;
 inline constexpr double INCELTME_EGIM = 0.3;
 inline constexpr int64_t ARKA_PLAN_KUP = 400000;
+// Gmsh's surface algorithms in the order they are tried on a face: Frontal-Delaunay, Delaunay,
+// MeshAdapt. A face is meshed again with the next one only when the previous one failed on it.
+inline constexpr std::array<int, 3> YUZEY_ALGORITMALARI = {6, 5, 1};
 // STEP reading runs on a thread of this stack size; a reference chain deeper than STEP_EN_DERIN
 // entities is refused before the transfer (the transfer recurses along references).
 inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
@@ -120,9 +124,11 @@ struct YuzeyAgi {
   Ucgenler F;        // triangles, wound outward
   TamVektor Y;       // CAD face number of each triangle (from 1)
 };
-// sapma absent or 0: yuzey_sapmasi(kati).
-// AgHatasi when the deviation (after its default) or aci is not finite and > 0, when a face gets no
-// triangulation, and for a failure of the CAD kernel.
+// sapma absent or 0: yuzey_sapmasi(kati). A face the triangulation of the whole solid leaves empty
+// is triangulated again alone on a copy (finer deflections, then a healed copy); its nodes on the
+// shared edges then need not meet its neighbours'.
+// AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
+// üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
 
 // ---------------------------------------------------------------- sampling and distance
@@ -195,14 +201,28 @@ struct HacimAgi {
   Tet4 tet;          // tetrahedra, indices into kose
 };
 // Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
-// epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities.
-// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result; Gmsh
-// errors become AgHatasi, raised on the calling thread (curves and surfaces are meshed in parallel with
-// errors only recorded, the volume on the calling thread). kenar and epsilon not finite and > 0, or a
-// sizing field with a target not finite and > 0: AgHatasi before Gmsh is called. One meshing at a
-// time in the process.
+// epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities
+// (never below kenar / INCELTME_EN_INCE: a degenerate point reports a curvature without bound).
+// Curves and surfaces are meshed on all of the calling thread's OpenMP threads with errors only
+// recorded, the volume on the calling thread; the calling thread's OpenMP thread count is the same
+// afterwards. A surface whose mesh is missing or broken is meshed again alone with the next of
+// YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface
+// numbers are the solid's face numbers). AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey
+// olabilir)." on an empty result; other Gmsh errors become AgHatasi, raised on the calling thread.
+// kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
+// before Gmsh is called. One meshing at a time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
                    const std::optional<BoyutAlani>& alan = std::nullopt);
+
+namespace ic {
+// Test hooks, empty in normal use, so that the fallbacks can be reached with small fixtures:
+// called after each attempt on face yuz (deneme 0 is the first), returning true makes the attempt
+// count as failed. cekirdek_denemesi: the kernel's triangulation in yuzey_agi (0: the whole
+// solid's, then its retries); gmsh_denemesi: YUZEY_ALGORITMALARI[deneme] in hacim_agi. Set them
+// only while no meshing runs.
+extern std::function<bool(int64_t yuz, int deneme)> cekirdek_denemesi;
+extern std::function<bool(int64_t yuz, int deneme)> gmsh_denemesi;
+}  // namespace ic
 
 // ---------------------------------------------------------------- pipeline
 // a = (6 sqrt2 V / hedef)^(1/3), not above half the smallest box side.

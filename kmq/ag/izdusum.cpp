@@ -6,6 +6,7 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -17,6 +18,8 @@
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+
+#include <omp.h>
 
 #include <algorithm>
 #include <bit>
@@ -30,6 +33,7 @@
 
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/kenarlar.h"
+#include "kmq/temel/kosut.h"
 
 namespace kmq::izdusum {
 
@@ -48,6 +52,62 @@ Vektor satir_uzunluklari(const Noktalar& A) {
   Vektor d(A.rows());
   for (Eigen::Index i = 0; i < A.rows(); ++i) d[i] = A.row(i).norm();
   return d;
+}
+
+// The kernel's point projector on the face's surface within its parameter bounds.
+std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu_yap(const TopoDS_Face& yuz) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  auto p = std::make_unique<GeomAPI_ProjectPointOnSurf>();
+  p->Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+  return p;
+}
+
+// Sizes the per-thread copies of a face record for a batch started from this thread.
+void izleklere_hazirla(const YuzKaydi& d) {
+  const size_t n = static_cast<size_t>(std::max(1, omp_get_max_threads()));
+  if (d.izlek_sinif.size() < n) d.izlek_sinif.resize(n);
+  if (d.izlek_izdusurucu.size() < n) d.izlek_izdusurucu.resize(n);
+}
+
+// The face's classifier and projector for thread slot t of a batch (see parcalara): slot 0 uses
+// the record's own, any other slot its copy, made on first use by the thread of that slot.
+const BRepTopAdaptor_FClass2d& izlek_sinifi(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
+  if (t == 0) return *d.sinif;
+  std::unique_ptr<BRepTopAdaptor_FClass2d>& k = d.izlek_sinif.at(static_cast<size_t>(t));
+  if (!k) k = std::make_unique<BRepTopAdaptor_FClass2d>(yuz, std::max(BRep_Tool::Tolerance(yuz), 1e-7));
+  return *k;
+}
+GeomAPI_ProjectPointOnSurf& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
+  if (t == 0) return *d.izdusurucu;
+  std::unique_ptr<GeomAPI_ProjectPointOnSurf>& k = d.izlek_izdusurucu.at(static_cast<size_t>(t));
+  if (!k) k = izdusurucu_yap(yuz);
+  return *k;
+}
+
+// Points per piece below which a batch stays on the calling thread.
+constexpr int64_t PARCA_EN_AZ = 64;
+
+// f(bas, son, t) over pieces of [0, n), the pieces handed out on the thread budget (kosut); t is
+// the slot of the thread running the piece: its number in the team the loop started, 0 when the
+// loop runs on the calling thread alone (which it does inside another parallel region). Each piece
+// runs under its own handler of the kernel's faults: a fault on a worker thread becomes an
+// exception that reaches the caller (and its cad_korumali) like one on the calling thread. A
+// failure of the kernel that f catches itself stays a per-point fallback.
+template <class F>
+void parcalara(Eigen::Index n, F&& f) {
+  if (n < 2 * PARCA_EN_AZ) {
+    f(Eigen::Index{0}, n, 0);
+    return;
+  }
+  const int64_t parca = std::max<int64_t>(PARCA_EN_AZ, n / (4 * std::max(1, omp_get_max_threads())));
+  const int64_t adet = (n + parca - 1) / parca;
+  const int seviye = omp_get_level();
+  kosut::dongu(adet, 1, [&](int64_t k) {
+    const int t = omp_get_level() > seviye ? omp_get_thread_num() : 0;
+    OCC_CATCH_SIGNALS
+    f(k * parca, std::min<Eigen::Index>(n, (k + 1) * parca), t);
+  }, 1);
 }
 
 }  // namespace
@@ -122,10 +182,7 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
     d.Z = _ad(p.Direction());
     if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
   } else {
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-    d.izdusurucu = std::make_unique<GeomAPI_ProjectPointOnSurf>();
-    d.izdusurucu->Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+    d.izdusurucu = izdusurucu_yap(yuz);
   }
   return _yuz_on.emplace(no, std::move(d)).first->second;
 }
@@ -143,6 +200,8 @@ std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) con
 
 Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
   const YuzKaydi& d = _yuz(no);
+  const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
+  izleklere_hazirla(d);
   const Eigen::Index m = P.rows();
   Noktalar Q = P;
   SatirMatris<2> uv = SatirMatris<2>::Constant(m, 2, NAN_);
@@ -169,29 +228,40 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
       uv(i, 1) = h;
     }
   } else {
-    GeomAPI_ProjectPointOnSurf& pr = *d.izdusurucu;
-    for (Eigen::Index i = 0; i < m; ++i) {
-      // A failed projection leaves uv NaN: the exact face distance below takes over.
-      try {
-        pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
-        if (pr.IsDone() && pr.NbPoints() > 0) {
-          double u = NAN_, v = NAN_;
-          pr.LowerDistanceParameters(u, v);
-          Q.row(i) = _xyz(pr.NearestPoint()).transpose();
-          uv(i, 0) = u;
-          uv(i, 1) = v;
+    // The kernel's projection of each point on its own, the points spread over the threads.
+    parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
+      GeomAPI_ProjectPointOnSurf& pr = izlek_izdusurucusu(d, yuz, t);
+      for (Eigen::Index i = bas; i < son; ++i) {
+        // A failed projection leaves uv NaN: the exact face distance below takes over.
+        try {
+          pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
+          if (pr.IsDone() && pr.NbPoints() > 0) {
+            double u = NAN_, v = NAN_;
+            pr.LowerDistanceParameters(u, v);
+            Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+            uv(i, 0) = u;
+            uv(i, 1) = v;
+          }
+        } catch (const Standard_Failure&) {
+          Q.row(i) = P.row(i);
         }
-      } catch (const Standard_Failure&) {
-        Q.row(i) = P.row(i);
       }
-    }
+    });
   }
 
+  // The trimmed face's classification, spread over the threads; the exact face distance of the
+  // few points off the face on this thread.
+  std::vector<char> disarida(static_cast<size_t>(m), 0);
+  parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
+    const BRepTopAdaptor_FClass2d& sinif = izlek_sinifi(d, yuz, t);
+    for (Eigen::Index i = bas; i < son; ++i)
+      disarida[static_cast<size_t>(i)] =
+          std::isnan(uv(i, 0)) || sinif.Perform(gp_Pnt2d(uv(i, 0), uv(i, 1))) == TopAbs_OUT;
+  });
   Vektor dist(m);
   std::vector<Eigen::Index> disari;
-  for (Eigen::Index i = 0; i < m; ++i) {
-    if (std::isnan(uv(i, 0)) || d.sinif->Perform(gp_Pnt2d(uv(i, 0), uv(i, 1))) == TopAbs_OUT) disari.push_back(i);
-  }
+  for (Eigen::Index i = 0; i < m; ++i)
+    if (disarida[static_cast<size_t>(i)]) disari.push_back(i);
   dist = satir_uzunluklari(Q - P);
   for (Eigen::Index i : disari) {
     const std::optional<Nokta3> q = _kirpik_yuze(no, P.row(i).transpose());
@@ -210,32 +280,38 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
 // ---- Edges -------------------------------------------------------------------------------
 
 Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
-  const BRepAdaptor_Curve& c = *kenarlar.at(static_cast<size_t>(k));
-  const double t0 = c.FirstParameter(), t1 = c.LastParameter();
-  const Nokta3 uclar[2] = {_xyz(c.Value(t0)), _xyz(c.Value(t1))};
+  const BRepAdaptor_Curve& c0 = *kenarlar.at(static_cast<size_t>(k));
+  const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
+  const Nokta3 uclar[2] = {_xyz(c0.Value(t0)), _xyz(c0.Value(t1))};
   const Eigen::Index m = P.rows();
   Noktalar Q(m, 3);
-  for (Eigen::Index i = 0; i < m; ++i) {
-    const Nokta3 p = P.row(i).transpose();
-    const double d0 = (p - uclar[0]).norm(), d1 = (p - uclar[1]).norm();
-    const int j = d1 < d0 ? 1 : 0;
-    Nokta3 q = uclar[j];
-    double dq = j == 0 ? d0 : d1;
-    // A failure of the kernel keeps the nearest end point.
-    try {
-      Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
-      if (ext.IsDone()) {
-        for (int n = 1; n <= ext.NbExt(); ++n) {
-          if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
-            dq = std::sqrt(ext.SquareDistance(n));
-            q = _xyz(ext.Point(n).Value());
+  parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int) {
+    // The adaptor keeps an evaluation cache: a piece of several takes one of its own.
+    std::optional<BRepAdaptor_Curve> kendi;
+    if (son - bas < m) kendi.emplace(c0.Edge());
+    const BRepAdaptor_Curve& c = kendi ? *kendi : c0;
+    for (Eigen::Index i = bas; i < son; ++i) {
+      const Nokta3 p = P.row(i).transpose();
+      const double d0 = (p - uclar[0]).norm(), d1 = (p - uclar[1]).norm();
+      const int j = d1 < d0 ? 1 : 0;
+      Nokta3 q = uclar[j];
+      double dq = j == 0 ? d0 : d1;
+      // A failure of the kernel keeps the nearest end point.
+      try {
+        Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
+        if (ext.IsDone()) {
+          for (int n = 1; n <= ext.NbExt(); ++n) {
+            if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
+              dq = std::sqrt(ext.SquareDistance(n));
+              q = _xyz(ext.Point(n).Value());
+            }
           }
         }
+      } catch (const Standard_Failure&) {
       }
-    } catch (const Standard_Failure&) {
+      Q.row(i) = q.transpose();
     }
-    Q.row(i) = q.transpose();
-  }
+  });
   Vektor d = satir_uzunluklari(Q - P);
   return {std::move(Q), std::move(d)};
 }

@@ -60,6 +60,11 @@ struct YuzKaydi {
   Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
   double R = 0.0;                                                                        // cylinder
   std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu;                                // other surfaces
+  // Copies of the two above for the other threads of a parallel batch (entry t for OpenMP thread
+  // t > 0; thread 0 is the caller and uses those above), each made and used by its own thread
+  // only: the kernel's classifier and projector keep state and cannot be shared.
+  mutable std::vector<std::unique_ptr<BRepTopAdaptor_FClass2d>> izlek_sinif;
+  mutable std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> izlek_izdusurucu;
 };
 
 // Nearest points and their distances.
@@ -69,6 +74,9 @@ struct Izdusum {
 };
 
 // Faces (from 1), CAD edges and CAD vertices (from 0) of one solid, with their adjacency.
+// One thread at a time uses an instance; yuze and kenara spread their points over the thread
+// budget (kosut) themselves, classification and projection included, with results that do not
+// depend on the number of threads.
 class CadGeometri {
  public:
   explicit CadGeometri(const ag::Kati& kati);

@@ -1,6 +1,7 @@
 // Snapping boundary nodes onto the CAD: topology, face and edge projection, labels,
 // vertex contest, stepwise repair, and whole meshes of curved parts.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -936,4 +937,38 @@ TEST(IzdusurAg, AgKurZarfi) {
   EXPECT_GT(a.izdusum->kose, 0);
   EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());
   EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
+}
+
+// The faces' projection and classification are spread over the threads: the snapped nodes and the
+// report are bit for bit those of one thread (a spheroid's general surface, a torus fillet and
+// cylinders, with faces of several hundred boundary nodes each).
+TEST(IzdusurAg, IzlekSayisindanBagimsiz) {
+  for (const auto& [dosya, kenar] : std::vector<std::pair<const char*, double>>{{"elipsoid_a20_b10.step", 2.0},
+                                                                             {"mil_omuzlu.step", 3.0}}) {
+    SCOPED_TRACE(dosya);
+    const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/" + dosya).at(0);
+    ag::AgAyarlari ayar;
+    ayar.kenar = kenar;
+    ayar.izdusum = false;
+    const ag::Ag duz = ag::ag_kur(kati, ayar);
+    const double zarf_mm = ag::zarf(kenar, kati.kosegen()) * kati.kosegen();
+    const int izlek = omp_get_max_threads();
+    auto oturt = [&](int n, iz::Bilgi& b) {
+      ag::Ag a = duz;
+      omp_set_num_threads(n);
+      b = iz::izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
+      omp_set_num_threads(izlek);
+      return a.dugum;
+    };
+    iz::Bilgi b1, bn;
+    const Noktalar X1 = oturt(1, b1);
+    const Noktalar Xn = oturt(std::max(4, izlek), bn);
+    EXPECT_GT(b1.kose, 500);
+    EXPECT_EQ(X1, Xn);
+    EXPECT_EQ(b1.kose, bn.kose);
+    EXPECT_EQ(b1.kenar_ortasi, bn.kenar_ortasi);
+    EXPECT_EQ(b1.cad_kenarina, bn.cad_kenarina);
+    EXPECT_EQ(b1.cad_kosesine, bn.cad_kosesine);
+    EXPECT_EQ(b1.geri_alinan, bn.geri_alinan);
+  }
 }
