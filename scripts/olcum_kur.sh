@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages only the benchmarks need (CalculiX for bench/hesap_calculix_olcum);
+# root (or sudo) is asked for only when something is missing.
+set -euo pipefail
+# Runs a command as root: directly when we are root, else through sudo.
+yonetici() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "HATA: paket kurmak için root yetkisi gerekir; betiği root olarak çalıştırın ya da sudo kurun." >&2
+    exit 1
+  fi
+}
+export DEBIAN_FRONTEND=noninteractive
+PAKETLER=(calculix-ccx)
+eksik=()
+for p in "${PAKETLER[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || eksik+=("$p")
+done
+if [ "${#eksik[@]}" -gt 0 ]; then
+  yonetici env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  yonetici env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${eksik[@]}"
+fi
+# CalculiX must not change the default BLAS and LAPACK (OpenBLAS, see kur.sh).
+for alt in libblas.so.3-x86_64-linux-gnu liblapack.so.3-x86_64-linux-gnu; do
+  hedef=$(update-alternatives --query "$alt" 2>/dev/null | sed -n 's/^Value: //p')
+  case "$hedef" in
+    */openblas*) ;;
+    *) echo "HATA: $alt varsayılanı OpenBLAS değil: ${hedef:-yok}" >&2; exit 1 ;;
+  esac
+done
