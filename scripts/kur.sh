@@ -2,17 +2,7 @@
 # Installs every Debian package the build, the program and the tests need; root (or sudo) is
 # asked for only when something is missing. KMQ_MKL=0 leaves Intel oneMKL out.
 set -euo pipefail
-# Runs a command as root: directly when we are root, else through sudo.
-yonetici() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    echo "HATA: paket kurmak için root yetkisi gerekir; betiği root olarak çalıştırın ya da sudo kurun." >&2
-    exit 1
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/yonetici.sh"
 root_var() { [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; }
 export DEBIAN_FRONTEND=noninteractive
 PAKETLER=(

@@ -46,18 +46,124 @@ double saat() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// y = A x, rows in parallel.
-void carp_vektor(const Seyrek& A, const double* x, double* y) {
-  const int n = static_cast<int>(A.rows());
+// Rows of A (values deg: the matrix's own or a copy of another type) times x; yaz(i, (A x)_i)
+// stores each row's result. Rows in parallel.
+template <class T, class Yaz>
+void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
   const int* bas = A.outerIndexPtr();
   const int* son = A.innerNonZeroPtr();
   const int* sut = A.innerIndexPtr();
-  const double* d = A.valuePtr();
-  kosut::dongu(n, A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+  kosut::dongu(A.rows(), A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
     double s = 0.0;
     const int e = son ? bas[i] + son[i] : bas[i + 1];
-    for (int p = bas[i]; p < e; ++p) s += d[p] * x[sut[p]];
-    y[i] = s;
+    for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
+    yaz(i, s);
+  });
+}
+
+// y = A x, rows in parallel.
+void carp_vektor(const Seyrek& A, const double* x, double* y) {
+  satirlar(A, A.valuePtr(), x, [y](int64_t i, double s) { y[i] = s; });
+}
+
+// Element-wise loops over long vectors in fixed blocks, in parallel. A sum adds the blocks'
+// partial sums in block order, so it never depends on the number of threads.
+constexpr int64_t VEKTOR_BLOGU = 16384;
+
+template <class F>
+void bloklar(int64_t n, F&& f) {
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); });
+}
+
+template <class F>
+double blok_toplami(int64_t n, F&& f) {
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  std::vector<double> k(static_cast<std::size_t>(nb));
+  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); });
+  double t = 0.0;
+  for (double v : k) t += v;
+  return t;
+}
+
+// A matrix of 3 x 3 blocks (one per pair of nodes), row-major inside a block: one column
+// index per nine values.
+struct BlokSeyrek {
+  std::vector<int> bas, sut;
+  std::vector<double> deg;
+};
+
+BlokSeyrek bloklara(const Seyrek& A) {
+  const int nb = static_cast<int>(A.rows() / 3);
+  BlokSeyrek B;
+  B.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  struct Yerel {
+    std::vector<int> isaret, yer, liste;
+  };
+  const auto yap = [nb] {
+    return Yerel{std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
+  };
+  // The block columns of block row I, ascending, in t.liste.
+  const auto sutunlar = [&A](Yerel& t, int I) {
+    t.liste.clear();
+    for (int r = 3 * I; r < 3 * I + 3; ++r)
+      for (Seyrek::InnerIterator it(A, r); it; ++it) {
+        const int J = static_cast<int>(it.col() / 3);
+        if (t.isaret[J] != I) { t.isaret[J] = I; t.liste.push_back(J); }
+      }
+    std::sort(t.liste.begin(), t.liste.end());
+  };
+  kosut::dongu_yerel(nb, en_az, yap, [&](Yerel& t, int64_t I) {
+    sutunlar(t, static_cast<int>(I));
+    B.bas[I + 1] = static_cast<int>(t.liste.size());
+  }, 1024);
+  for (int I = 0; I < nb; ++I) B.bas[I + 1] += B.bas[I];
+  B.sut.resize(static_cast<std::size_t>(B.bas[nb]));
+  B.deg.assign(9 * static_cast<std::size_t>(B.bas[nb]), 0.0);
+  kosut::dongu_yerel(nb, en_az, yap, [&](Yerel& t, int64_t I_) {
+    const int I = static_cast<int>(I_);
+    sutunlar(t, I);
+    for (std::size_t k = 0; k < t.liste.size(); ++k) {
+      t.yer[t.liste[k]] = B.bas[I] + static_cast<int>(k);
+      B.sut[B.bas[I] + k] = t.liste[k];
+    }
+    for (int r = 3 * I; r < 3 * I + 3; ++r)
+      for (Seyrek::InnerIterator it(A, r); it; ++it) {
+        const int c = static_cast<int>(it.col());
+        B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * (r - 3 * I) + c % 3] = it.value();
+      }
+  }, 1024);
+  return B;
+}
+
+// Block rows of A times x; yaz(i, (A x)_i) for the three rows of each block row, in parallel.
+template <class Yaz>
+void satirlar(const BlokSeyrek& A, const double* x, Yaz&& yaz) {
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  const int* bas = A.bas.data();
+  const int* sut = A.sut.data();
+  const double* deg = A.deg.data();
+  kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+    for (int k = bas[I]; k < bas[I + 1]; ++k) {
+      const double* b = deg + 9 * static_cast<std::size_t>(k);
+      const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
+      s0 += b[0] * v[0] + b[1] * v[1] + b[2] * v[2];
+      s1 += b[3] * v[0] + b[4] * v[1] + b[5] * v[2];
+      s2 += b[6] * v[0] + b[7] * v[1] + b[8] * v[2];
+    }
+    yaz(3 * I, s0);
+    yaz(3 * I + 1, s1);
+    yaz(3 * I + 2, s2);
+  });
+}
+
+double nokta(const Vektor& a, const Vektor& b) {
+  return blok_toplami(a.size(), [&](int64_t i0, int64_t i1) {
+    double t = 0.0;
+    for (int64_t i = i0; i < i1; ++i) t += a[i] * b[i];
+    return t;
   });
 }
 
@@ -67,8 +173,9 @@ Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
   return y;
 }
 
-// C = A B for compressed row matrices, rows in parallel.
-Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
+// C = diag(olcek) A B + E for compressed row matrices (no scaling without olcek, nothing
+// added without E), rows in parallel.
+Seyrek carp_matris(const Seyrek& A, const Seyrek& B, const double* olcek = nullptr, const Seyrek* E = nullptr) {
   const int m = static_cast<int>(A.rows());
   const int nc = static_cast<int>(B.cols());
   const int *ab = A.outerIndexPtr(), *as = A.innerIndexPtr();
@@ -85,6 +192,9 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
         for (int p = ab[i]; p < ab[i + 1]; ++p)
           for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q)
             if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
+        if (E)
+          for (Seyrek::InnerIterator it(*E, i); it; ++it)
+            if (isaret[it.col()] != i) { isaret[it.col()] = i; ++k; }
         say[static_cast<std::size_t>(i) + 1] = k;
       },
       256);
@@ -116,6 +226,14 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
             t.top[j] += a * bv[q];
           }
         }
+        if (olcek)
+          for (int j : t.liste) t.top[j] *= olcek[i];
+        if (E)
+          for (Seyrek::InnerIterator it(*E, i); it; ++it) {
+            const int j = static_cast<int>(it.col());
+            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
+            t.top[j] += it.value();
+          }
         std::sort(t.liste.begin(), t.liste.end());
         int k = bas[i];
         for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
@@ -123,12 +241,6 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B) {
       256);
   Eigen::Map<const Seyrek> harita(m, nc, static_cast<Eigen::Index>(nnz), bas.data(), sut.data(), deg.data());
   return Seyrek(harita);
-}
-
-Seyrek sikistir(const Seyrek& A) {
-  Seyrek B = A;
-  B.makeCompressed();
-  return B;
 }
 
 // Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.
@@ -214,10 +326,12 @@ class SeyrekLU {
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the block graph
 // (every coupled pair of nodes is strong, theta = 0), tentative prolongator from the
 // near-null space by local QR, Jacobi-smoothed prolongation, Galerkin coarse matrices,
-// Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns).
+// Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns). The finest
+// level multiplies by 3 x 3 node blocks: its products are bound by memory bandwidth.
 class CokIzgara {
  public:
-  // A0 (compressed) must outlive the hierarchy: the finest level reads it in place.
+  // A0 (compressed) is read in place; it must outlive the hierarchy unless kendi_matrisi()
+  // (the finest level then holds it by node blocks).
   CokIzgara(const Seyrek& A0, const Eigen::MatrixXd& B0) {
     if (!A0.isCompressed()) throw std::invalid_argument("çok ızgara sıkıştırılmış matris ister");
     std::vector<int> bas(static_cast<std::size_t>(A0.rows() / 3) + 1);
@@ -246,8 +360,8 @@ class CokIzgara {
       // they are used, so the set-up holds at most one of them beside P and R.
       {
         const double w = (4.0 / 3.0) / s.rho;
-        Seyrek DAT = (s.dinv * (-w)).asDiagonal() * carp_matris(As, T);
-        s.P = T + DAT;
+        const Vektor olcek = s.dinv * (-w);
+        s.P = carp_matris(As, T, olcek.data(), &T);
       }
       T = Seyrek();
       s.P.prune(0.0);
@@ -262,6 +376,11 @@ class CokIzgara {
       bas = std::move(kaba_bas);
       seviyeler_.push_back(std::move(s));
     }
+    // From here on the finest level multiplies by node blocks and no longer reads A0.
+    if (seviyeler_.size() > 1 && A0.rows() % 3 == 0) {
+      seviyeler_[0].Ab = bloklara(A0);
+      seviyeler_[0].dis = nullptr;
+    }
     try {
       kaba_ = std::make_unique<SeyrekLU>(seviyeler_.back().matris());
     } catch (const std::runtime_error&) {
@@ -271,6 +390,14 @@ class CokIzgara {
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
+  // y = K x with the finest level's matrix.
+  void carp(const Vektor& x, Vektor& y) const {
+    y.resize(x.size());
+    double* v = y.data();
+    carp(seviyeler_[0], x.data(), [v](int64_t i, double s) { v[i] = s; });
+  }
+  // True once the hierarchy no longer reads the matrix it was built from.
+  bool kendi_matrisi() const { return seviyeler_[0].dis == nullptr; }
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
 
  private:
@@ -280,6 +407,7 @@ class CokIzgara {
   struct Seviye {
     Seyrek A, P, R;
     const Seyrek* dis = nullptr;  // the finest level's matrix, held by the caller
+    BlokSeyrek Ab;  // the finest level's matrix by node blocks, once the set-up is done
     Vektor dinv;
     double rho = 1.0;
     const Seyrek& matris() const { return dis ? *dis : A; }
@@ -343,7 +471,13 @@ class CokIzgara {
     // Standard aggregation in three passes.
     std::vector<int> kume(static_cast<std::size_t>(nd), -1);
     int ks = 0;
-    for (int i = 0; i < nd; ++i) {
+    // Roots are tried from the most connected node down (corner nodes of the elements before
+    // their midside nodes), whatever the numbering.
+    std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
+    std::iota(kok_sirasi.begin(), kok_sirasi.end(), 0);
+    std::stable_sort(kok_sirasi.begin(), kok_sirasi.end(),
+                     [&](int a, int b) { return komsu[a].size() > komsu[b].size(); });
+    for (int i : kok_sirasi) {
       if (kume[i] >= 0) continue;
       bool serbest = true;
       for (int j : komsu[i]) if (kume[j] >= 0) { serbest = false; break; }
@@ -428,28 +562,51 @@ class CokIzgara {
     return Seyrek(T);
   }
 
+  // yaz(i, (A x)_i) for the level's matrix.
+  template <class Yaz>
+  static void carp(const Seviye& s, const double* x, Yaz&& yaz) {
+    if (!s.Ab.bas.empty())
+      satirlar(s.Ab, x, yaz);
+    else
+      satirlar(s.matris(), s.matris().valuePtr(), x, yaz);
+  }
+
   // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const {
     const double ust = s.rho, alt = s.rho / 30.0;
     const double teta = 0.5 * (ust + alt), delta = 0.5 * (ust - alt);
     const double sigma = teta / delta;
     double rho_k = 1.0 / sigma;
-    Vektor r(b.size()), Ad(b.size());
+    const int64_t n = b.size();
+    const double* di = s.dinv.data();
+    Vektor r(n), d(n), d2(n);
     if (sifirdan) {
-      r = b.cwiseProduct(s.dinv);
-      x.setZero(b.size());
+      x.resize(n);
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) {
+          r[i] = b[i] * di[i];
+          d[i] = r[i] / teta;
+          x[i] = d[i];
+        }
+      });
     } else {
-      carp_vektor(s.matris(), x.data(), Ad.data());
-      r = (b - Ad).cwiseProduct(s.dinv);
+      carp(s, x.data(), [&](int64_t i, double ax) {
+        r[i] = (b[i] - ax) * di[i];
+        d[i] = r[i] / teta;
+      });
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) x[i] += d[i];
+      });
     }
-    Vektor d = r / teta;
-    for (int k = 0; k < DERECE; ++k) {
-      x += d;
-      if (k + 1 == DERECE) break;
-      carp_vektor(s.matris(), d.data(), Ad.data());
-      r -= Ad.cwiseProduct(s.dinv);
+    for (int k = 1; k < DERECE; ++k) {
       const double rho_y = 1.0 / (2.0 * sigma - rho_k);
-      d = (rho_y * rho_k) * d + (2.0 * rho_y / delta) * r;
+      const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
+      carp(s, d.data(), [&](int64_t i, double ad) {
+        r[i] -= ad * di[i];
+        d2[i] = a * d[i] + c * r[i];
+        x[i] += d2[i];
+      });
+      d.swap(d2);
       rho_k = rho_y;
     }
   }
@@ -458,13 +615,13 @@ class CokIzgara {
     if (l + 1 == seviyeler_.size()) { x = kaba_->coz(b); return; }
     const Seviye& s = seviyeler_[l];
     duzelt(s, b, x, true);
-    Vektor Ax(b.size());
-    carp_vektor(s.matris(), x.data(), Ax.data());
-    const Vektor r = b - Ax;
-    const Vektor rc = carp_vektor(s.R, r);
+    Vektor r(b.size());
+    carp(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
+    Vektor rc(s.R.rows());
+    satirlar(s.R, s.R.valuePtr(), r.data(), [&](int64_t i, double v) { rc[i] = v; });
     Vektor xc;
     vdongu(l + 1, rc, xc);
-    x += carp_vektor(s.P, xc);
+    satirlar(s.P, s.P.valuePtr(), xc.data(), [&](int64_t i, double v) { x[i] += v; });
     duzelt(s, b, x, false);
   }
 
@@ -542,13 +699,81 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum) {
   return B;
 }
 
+namespace {
+// Spreads the low 21 bits of v to every third bit.
+uint64_t ucte_bir(uint32_t v) {
+  uint64_t x = v & 0x1fffffu;
+  x = (x | x << 32) & 0x1f00000000ffffULL;
+  x = (x | x << 16) & 0x1f0000ff0000ffULL;
+  x = (x | x << 8) & 0x100f00f00f00f00fULL;
+  x = (x | x << 4) & 0x10c30c30c30c30c3ULL;
+  x = (x | x << 2) & 0x1249249249249249ULL;
+  return x;
+}
+
+// The nodes in the order of a Z-order curve through their bounding box (k-th: sira[k]). The
+// mesher numbers the midside nodes apart from the corners, so in its order a product with the
+// matrix reads the vector from all over; in this order from nearby.
+std::vector<int> egri_sirasi(const Noktalar& xyz) {
+  const Eigen::Index m = xyz.rows();
+  std::vector<std::pair<uint64_t, int>> a(static_cast<std::size_t>(m));
+  if (m == 0) return {};
+  const Eigen::RowVector3d alt = xyz.colwise().minCoeff(), ust = xyz.colwise().maxCoeff();
+  for (Eigen::Index i = 0; i < m; ++i) {
+    uint64_t k = 0;
+    for (int j = 0; j < 3; ++j) {
+      const double w = ust[j] > alt[j] ? (xyz(i, j) - alt[j]) / (ust[j] - alt[j]) : 0.0;
+      const double c = !(w > 0.0) ? 0.0 : (w > 1.0 ? 1.0 : w);
+      k |= ucte_bir(static_cast<uint32_t>(c * 2097151.0)) << j;
+    }
+    a[static_cast<std::size_t>(i)] = {k, static_cast<int>(i)};
+  }
+  std::sort(a.begin(), a.end());
+  std::vector<int> sira(static_cast<std::size_t>(m));
+  for (std::size_t k = 0; k < a.size(); ++k) sira[k] = a[k].second;
+  return sira;
+}
+
+// Row satir[r] of A as row r, with column c of A as column sutun[c] (left out where -1); each
+// row's entries ascending.
+Seyrek secip_sirala(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+  const int n = static_cast<int>(satir.size());
+  Seyrek B(n, n);
+  int* bb = B.outerIndexPtr();
+  bb[0] = 0;
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  kosut::dongu(n, en_az, [&](int64_t r) {
+    int k = 0;
+    for (Seyrek::InnerIterator it(A, satir[r]); it; ++it) k += sutun[it.col()] >= 0;
+    bb[r + 1] = k;
+  }, 1024);
+  for (int r = 0; r < n; ++r) bb[r + 1] += bb[r];
+  B.resizeNonZeros(bb[n]);
+  int* bs = B.innerIndexPtr();
+  double* bv = B.valuePtr();
+  kosut::dongu_yerel(
+      n, en_az, [] { return std::vector<std::pair<int, double>>(); },
+      [&](std::vector<std::pair<int, double>>& t, int64_t r) {
+        t.clear();
+        for (Seyrek::InnerIterator it(A, satir[r]); it; ++it)
+          if (sutun[it.col()] >= 0) t.emplace_back(sutun[it.col()], it.value());
+        std::sort(t.begin(), t.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        int k = bb[r];
+        for (const auto& [c, v] : t) { bs[k] = c; bv[k] = v; ++k; }
+      },
+      1024);
+  return B;
+}
+}  // namespace
+
 // ============================================================ inverse operator
 struct Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
 };
 
 // A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
-void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral) {
+void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral,
+                          const Kisitli* kaynak) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
@@ -557,26 +782,46 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   }
   if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
   if (n_ <= ayarlar().dogrudan_sinir.load()) {
+    if (kaynak) {
+      *devral = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
+      Kf = devral;
+    }
     try {
       lu_ = std::make_unique<SuperLU>(*Kf);
     } catch (const std::runtime_error&) {
       std::throw_with_nested(CozumHatasi(TEKIL));
     }
     bilgi_.koy("yontem", std::string(YONTEM_SUPERLU));
-  } else {
-    if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
-    // Only the conjugate gradients multiply with it; a matrix handed over is moved, not copied
-    // (the caller's products then go through this operator).
-    if (devral) {
-      Kf_ = std::move(*devral);
-      Kf_.makeCompressed();
-      *devral = Seyrek();
-    } else {
-      Kf_ = sikistir(*Kf);
-    }
-    ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(xyz));
-    bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
+    return;
   }
+  if (xyz.rows() * 3 != n_) throw std::invalid_argument("serbest düğüm sayısı matrisin boyuyla uyuşmuyor");
+  // The hierarchy works on the unknowns in the order of a curve through the nodes and keeps
+  // the matrix itself (the caller's products then go through this operator). A matrix handed
+  // over is freed once reordered.
+  const std::vector<int> sira = egri_sirasi(xyz);
+  sd_eski_.resize(static_cast<std::size_t>(n_));
+  std::vector<int> yeni(static_cast<std::size_t>(n_));
+  Noktalar sirali(xyz.rows(), 3);
+  for (std::size_t k = 0; k < sira.size(); ++k) {
+    sirali.row(static_cast<Eigen::Index>(k)) = xyz.row(sira[k]);
+    for (int c = 0; c < 3; ++c) {
+      sd_eski_[3 * k + c] = 3 * sira[k] + c;
+      yeni[static_cast<std::size_t>(3 * sira[k] + c)] = static_cast<int>(3 * k + c);
+    }
+  }
+  if (kaynak) {
+    // Straight from K: rows of the free unknowns, fixed columns left out.
+    std::vector<int> satir(static_cast<std::size_t>(n_)), sutun(kaynak->yeni.size());
+    for (Eigen::Index r = 0; r < n_; ++r) satir[r] = static_cast<int>(kaynak->serbest[sd_eski_[r]]);
+    for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
+    Kf_ = secip_sirala(kaynak->K, satir, sutun);
+  } else {
+    Kf_ = secip_sirala(*Kf, sd_eski_, yeni);
+    if (devral) *devral = Seyrek();
+  }
+  ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(sirali));
+  if (ml_->kendi_matrisi()) Kf_ = Seyrek();
+  bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 
 namespace {
@@ -608,14 +853,21 @@ Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& ye
     d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
   else
     d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
-  if (!d.nesne) Kf = kisitla(K, serbest, yeni, false);
-  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
+  const Kisitli kaynak{K, serbest, yeni};
+  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
 Vektor Ters::carp(const Vektor& x) const {
   if (pd_) return pd_->carp(x);
-  if (Kf_.rows() == n_ && n_ > 0) return carp_vektor(Kf_, x);
+  if (ml_) {
+    if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+    Vektor xs(n_), y(n_), ys;
+    for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
+    ml_->carp(xs, ys);
+    for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
+    return y;
+  }
   throw std::logic_error("işleç matrisi tutmuyor");
 }
 
@@ -641,24 +893,38 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   const double nb = b.norm();
   if (nb == 0.0) return {x, 0};
   if (!std::isfinite(nb)) throw CozumHatasi(YAKINSAMADI);
-  Vektor r = b, z(n), p(n), q(n);
+  Vektor r(n), z(n), p(n), q(n);
+  for (Eigen::Index i = 0; i < n; ++i) r[i] = b[sd_eski_[i]];
   ml_->uygula(r, z);
   p = z;
-  double rz = r.dot(z);
+  double rz = nokta(r, z);
   for (int it = 1; it <= CG_EN_COK; ++it) {
-    carp_vektor(Kf_, p.data(), q.data());
-    const double pq = p.dot(q);
+    ml_->carp(p, q);
+    const double pq = nokta(p, q);
     if (!(pq > 0.0) || !std::isfinite(pq)) break;
     const double alfa = rz / pq;
-    x += alfa * p;
-    r -= alfa * q;
-    const double nr = r.norm();
+    const double nr = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
+      double t = 0.0;
+      for (int64_t i = i0; i < i1; ++i) {
+        x[i] += alfa * p[i];
+        r[i] -= alfa * q[i];
+        t += r[i] * r[i];
+      }
+      return t;
+    }));
     if (!std::isfinite(nr)) break;
-    if (nr <= rtol * nb) return {x, it};
+    if (nr <= rtol * nb) {
+      Vektor u(n);
+      for (Eigen::Index i = 0; i < n; ++i) u[sd_eski_[i]] = x[i];
+      return {u, it};
+    }
     ml_->uygula(r, z);
-    const double rz_y = r.dot(z);
+    const double rz_y = nokta(r, z);
     if (!std::isfinite(rz_y) || rz == 0.0) break;
-    p = z + (rz_y / rz) * p;
+    const double beta = rz_y / rz;
+    bloklar(n, [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) p[i] = z[i] + beta * p[i];
+    });
     rz = rz_y;
   }
   throw CozumHatasi(YAKINSAMADI);

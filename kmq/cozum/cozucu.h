@@ -46,7 +46,7 @@ class Ters {
   // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
   // PARDISO gets the restricted upper triangle built straight from K; the full restricted
   // matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise: the multigrid
-  // path takes the matrix over).
+  // path builds its own, reordered, straight from K).
   Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
        const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
@@ -66,10 +66,19 @@ class Ters {
 
  private:
   struct SuperLU;
-  // devral: Kf itself, which the multigrid path may take over instead of copying.
-  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr);
+  // K, its free unknowns and each dof's number among them (-1 when fixed).
+  struct Kisitli {
+    const Seyrek& K;
+    const TamVektor& serbest;
+    const std::vector<int>& yeni;
+  };
+  // devral: Kf itself, emptied by the multigrid path once it holds its own copy. With kaynak
+  // the restricted matrix is built from it (into devral when SuperLU serves).
+  void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
+                      const Kisitli* kaynak = nullptr);
   Eigen::Index n_ = 0;
-  Seyrek Kf_;  // kept for the conjugate gradients only
+  Seyrek Kf_;  // multigrid path: its matrix, while the hierarchy reads it in place
+  std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
   Kayit bilgi_;
   std::unique_ptr<pardiso::Pardiso> pd_;
   std::unique_ptr<SuperLU> lu_;

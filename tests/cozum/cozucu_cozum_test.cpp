@@ -3,6 +3,7 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <omp.h>
 
 #include "tests/cozum/cozucu_model.h"
 #include "kmq/cozum/cozucu.h"
@@ -203,6 +204,40 @@ TEST(Statik, NanYukArtikMesajindaNan) {
     EXPECT_STREQ(h.what(), "Statik çözüm doğrulanamadı (göreli artık nan): model yeterince "
                            "tutulmamış olabilir (mesnetleri denetleyin).");
   }
+}
+
+// A box large enough for the multigrid path's parallel loops: the answer must not depend on
+// the number of threads (the unknowns are reordered and the sums taken by fixed blocks), and
+// the operator's product must come back in the caller's numbering.
+TEST(Statik, CokIzgaraIsParcacigiSayisindanBagimsiz) {
+  const test::Kutu k = test::kutu(200, 60, 20, 40, 12, 5, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -1000.0);
+  ASSERT_GT(f.size(), 60000);
+  Vektor u_pd;
+  {
+    ArkaSec sec(Arka::Pardiso);
+    u_pd = statik(k.K, f, sabit, k.dugum).u;
+  }
+  ArkaSec sec(Arka::CokIzgara);
+  const int izlek = omp_get_max_threads();
+  std::vector<Vektor> u;
+  for (int n : {1, std::max(izlek, 4)}) {
+    omp_set_num_threads(n);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    omp_set_num_threads(izlek);
+    EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+    u.push_back(s.u);
+    // K u on the free dofs equals the load there.
+    Vektor uf(s.hazir.serbest.size()), ff(s.hazir.serbest.size());
+    for (Eigen::Index i = 0; i < uf.size(); ++i) {
+      uf[i] = s.u[s.hazir.serbest[i]];
+      ff[i] = f[s.hazir.serbest[i]];
+    }
+    EXPECT_LT((s.hazir.carp(uf) - ff).norm() / ff.norm(), 1e-7);
+  }
+  EXPECT_EQ(u[0], u[1]);
+  EXPECT_LT((u[0] - u_pd).norm() / u_pd.norm(), 1e-7);
 }
 
 TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
