@@ -14,7 +14,9 @@ unset KMQ_EKRAN_DISI QT_QPA_PLATFORM KMQ_TORK_TABLOSU KMQ_MKL_KLASORU OQ_QUOREL 
 mkdir -p "$W" "$HOME"
 hata=0
 yanlis() { echo "YANLIŞ: $*"; hata=1; }
-X=(xvfb-run -a -s "-screen 0 1600x1000x24")
+# An X screen: the one the tests run on, else a private one (two "xvfb-run -a" starting at the
+# same moment can pick the same display number, and one of them then fails).
+if [ -n "${DISPLAY:-}" ]; then X=(); else X=(xvfb-run -a -s "-screen 0 1600x1000x24"); fi
 
 # --- install
 if ! cmake --install "$INSA" --prefix "$P" >"$K/kur.log" 2>&1; then
