@@ -56,13 +56,7 @@ elif [ "$guncelle" -eq 1 ]; then
   yonetici env DEBIAN_FRONTEND=noninteractive apt-get update -q
 fi
 # The default BLAS and LAPACK stay OpenBLAS.
-for alt in libblas.so.3-x86_64-linux-gnu liblapack.so.3-x86_64-linux-gnu; do
-  hedef=$(update-alternatives --query "$alt" 2>/dev/null | sed -n 's/^Value: //p')
-  case "$hedef" in
-    */openblas*) ;;
-    *) echo "HATA: $alt varsayılanı OpenBLAS değil: ${hedef:-yok}" >&2; exit 1 ;;
-  esac
-done
+openblas_varsayilan
 # Turkish locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   if ! root_var; then

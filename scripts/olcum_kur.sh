@@ -14,10 +14,4 @@ if [ "${#eksik[@]}" -gt 0 ]; then
   yonetici env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${eksik[@]}"
 fi
 # CalculiX must not change the default BLAS and LAPACK (OpenBLAS, see kur.sh).
-for alt in libblas.so.3-x86_64-linux-gnu liblapack.so.3-x86_64-linux-gnu; do
-  hedef=$(update-alternatives --query "$alt" 2>/dev/null | sed -n 's/^Value: //p')
-  case "$hedef" in
-    */openblas*) ;;
-    *) echo "HATA: $alt varsayılanı OpenBLAS değil: ${hedef:-yok}" >&2; exit 1 ;;
-  esac
-done
+openblas_varsayilan

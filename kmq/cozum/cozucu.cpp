@@ -646,9 +646,13 @@ TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& 
   return Eigen::Map<const TamVektor>(serbest.data(), static_cast<Eigen::Index>(serbest.size()));
 }
 
-// K restricted to the free dofs; ust: only the upper triangle with the diagonal.
-Seyrek kisitla(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni, bool ust) {
-  const int m = static_cast<int>(serbest.size());
+// Row satir[r] of K as row r, with column c of K as column sutun[c] (left out where -1); ust:
+// only the upper triangle with the diagonal; sirala: sort each row (needed when sutun does not
+// keep the order of the columns).
+template <class Satirlar>
+Seyrek kisitla(const Seyrek& K, const Satirlar& satir, const std::vector<int>& sutun, bool ust,
+               bool sirala = false) {
+  const int m = static_cast<int>(satir.size());
   Seyrek Kf;
   Kf.resize(m, m);
   int* bas = Kf.outerIndexPtr();
@@ -657,19 +661,25 @@ Seyrek kisitla(const Seyrek& K, const TamVektor& serbest, const std::vector<int>
   const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
   kosut::dongu(m, en_az, [&](int64_t r) {
     int k = 0;
-    for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (al(r, yeni[it.col()])) ++k;
+    for (Seyrek::InnerIterator it(K, satir[r]); it; ++it)
+      if (al(r, sutun[it.col()])) ++k;
     bas[r + 1] = k;
   }, 1024);
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
   Kf.resizeNonZeros(bas[m]);
   int* sut = Kf.innerIndexPtr();
   double* deg = Kf.valuePtr();
-  kosut::dongu(m, en_az, [&](int64_t r) {
-    int k = bas[r];
-    for (Seyrek::InnerIterator it(K, serbest[r]); it; ++it)
-      if (al(r, yeni[it.col()])) { sut[k] = yeni[it.col()]; deg[k] = it.value(); ++k; }
-  }, 1024);
+  kosut::dongu_yerel(
+      m, en_az, [] { return std::vector<std::pair<int, double>>(); },
+      [&](std::vector<std::pair<int, double>>& t, int64_t r) {
+        t.clear();
+        for (Seyrek::InnerIterator it(K, satir[r]); it; ++it)
+          if (al(r, sutun[it.col()])) t.emplace_back(sutun[it.col()], it.value());
+        if (sirala) std::sort(t.begin(), t.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        int k = bas[r];
+        for (const auto& [c, v] : t) { sut[k] = c; deg[k] = v; ++k; }
+      },
+      1024);
   return Kf;
 }
 }  // namespace
@@ -734,36 +744,6 @@ std::vector<int> egri_sirasi(const Noktalar& xyz) {
   return sira;
 }
 
-// Row satir[r] of A as row r, with column c of A as column sutun[c] (left out where -1); each
-// row's entries ascending.
-Seyrek secip_sirala(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
-  const int n = static_cast<int>(satir.size());
-  Seyrek B(n, n);
-  int* bb = B.outerIndexPtr();
-  bb[0] = 0;
-  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
-  kosut::dongu(n, en_az, [&](int64_t r) {
-    int k = 0;
-    for (Seyrek::InnerIterator it(A, satir[r]); it; ++it) k += sutun[it.col()] >= 0;
-    bb[r + 1] = k;
-  }, 1024);
-  for (int r = 0; r < n; ++r) bb[r + 1] += bb[r];
-  B.resizeNonZeros(bb[n]);
-  int* bs = B.innerIndexPtr();
-  double* bv = B.valuePtr();
-  kosut::dongu_yerel(
-      n, en_az, [] { return std::vector<std::pair<int, double>>(); },
-      [&](std::vector<std::pair<int, double>>& t, int64_t r) {
-        t.clear();
-        for (Seyrek::InnerIterator it(A, satir[r]); it; ++it)
-          if (sutun[it.col()] >= 0) t.emplace_back(sutun[it.col()], it.value());
-        std::sort(t.begin(), t.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        int k = bb[r];
-        for (const auto& [c, v] : t) { bs[k] = c; bv[k] = v; ++k; }
-      },
-      1024);
-  return B;
-}
 }  // namespace
 
 // ============================================================ inverse operator
@@ -814,9 +794,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     std::vector<int> satir(static_cast<std::size_t>(n_)), sutun(kaynak->yeni.size());
     for (Eigen::Index r = 0; r < n_; ++r) satir[r] = static_cast<int>(kaynak->serbest[sd_eski_[r]]);
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
-    Kf_ = secip_sirala(kaynak->K, satir, sutun);
+    Kf_ = kisitla(kaynak->K, satir, sutun, false, true);
   } else {
-    Kf_ = secip_sirala(*Kf, sd_eski_, yeni);
+    Kf_ = kisitla(*Kf, sd_eski_, yeni, false, true);
     if (devral) *devral = Seyrek();
   }
   ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(sirali));
