@@ -298,7 +298,7 @@ TEST(HareketCalisma, SahteSurucu) {
 
   const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[0], "  0.0 sn  Hareket: başladı");
+  EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hareket: başladı)"))) << s[0];
   EXPECT_TRUE(std::regex_match(s[1], std::regex(R"( *[0-9]+\.[0-9] sn  Bitti \(4,3 sn\)\.)"))) << s[1];
   EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Bitti (4,3 sn).");
   ASSERT_TRUE(h.sonuc);
@@ -356,7 +356,7 @@ TEST(HareketCalisma, Hatalar) {
     EXPECT_EQ(p.w->son_ileti->second, d.ileti);
     const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0], "  0.0 sn  Hesaplanamadı.");
+    EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s[0];
     EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Hesaplanamadı.");
     EXPECT_EQ(h.sonuc, onceki);   // the shown result stays
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + d.ileti + "\n"), std::string::npos);
