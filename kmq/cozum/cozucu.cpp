@@ -46,6 +46,10 @@ double saat() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The long loops of the iterative solver hand their rows out on demand in pieces of this many:
+// a core busy with other work then holds up one piece, not a whole share of every product.
+constexpr int64_t DILIM = 768;
+
 // Rows of A (values deg: the matrix's own or a copy of another type) times x; yaz(i, (A x)_i)
 // stores each row's result. Rows in parallel.
 template <class T, class Yaz>
@@ -58,7 +62,7 @@ void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
     const int e = son ? bas[i] + son[i] : bas[i + 1];
     for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
     yaz(i, s);
-  });
+  }, DILIM);
 }
 
 // y = A x, rows in parallel.
@@ -73,14 +77,14 @@ constexpr int64_t VEKTOR_BLOGU = 16384;
 template <class F>
 void bloklar(int64_t n, F&& f) {
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
-  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); });
+  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
 }
 
 template <class F>
 double blok_toplami(int64_t n, F&& f) {
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
   std::vector<double> k(static_cast<std::size_t>(nb));
-  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); });
+  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
   double t = 0.0;
   for (double v : k) t += v;
   return t;
@@ -91,6 +95,7 @@ double blok_toplami(int64_t n, F&& f) {
 struct BlokSeyrek {
   std::vector<int> bas, sut;
   std::vector<double> deg;
+  std::vector<float> deg_f;  // the same values rounded to single precision (smoothing only)
 };
 
 BlokSeyrek bloklara(const Seyrek& A) {
@@ -137,26 +142,36 @@ BlokSeyrek bloklara(const Seyrek& A) {
   return B;
 }
 
-// Block rows of A times x; yaz(i, (A x)_i) for the three rows of each block row, in parallel.
-template <class Yaz>
-void satirlar(const BlokSeyrek& A, const double* x, Yaz&& yaz) {
+// The single-precision copy of the values. Rounding keeps the blocks symmetric.
+void tek_duyarlik(BlokSeyrek& A) {
+  A.deg_f.resize(A.deg.size());
+  const double* d = A.deg.data();
+  float* f = A.deg_f.data();
+  bloklar(static_cast<int64_t>(A.deg.size()), [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
+  });
+}
+
+// Block rows of A times x (values deg: A.deg or A.deg_f); yaz(i, (A x)_i) for the three rows
+// of each block row, in parallel.
+template <class T, class Yaz>
+void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int* bas = A.bas.data();
   const int* sut = A.sut.data();
-  const double* deg = A.deg.data();
   kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
     double s0 = 0.0, s1 = 0.0, s2 = 0.0;
     for (int k = bas[I]; k < bas[I + 1]; ++k) {
-      const double* b = deg + 9 * static_cast<std::size_t>(k);
+      const T* b = deg + 9 * static_cast<std::size_t>(k);
       const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
-      s0 += b[0] * v[0] + b[1] * v[1] + b[2] * v[2];
-      s1 += b[3] * v[0] + b[4] * v[1] + b[5] * v[2];
-      s2 += b[6] * v[0] + b[7] * v[1] + b[8] * v[2];
+      s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
+      s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
+      s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
     }
     yaz(3 * I, s0);
     yaz(3 * I + 1, s1);
     yaz(3 * I + 2, s2);
-  });
+  }, DILIM / 3);
 }
 
 double nokta(const Vektor& a, const Vektor& b) {
@@ -327,7 +342,10 @@ class SeyrekLU {
 // (every coupled pair of nodes is strong, theta = 0), tentative prolongator from the
 // near-null space by local QR, Jacobi-smoothed prolongation, Galerkin coarse matrices,
 // Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns). The finest
-// level multiplies by 3 x 3 node blocks: its products are bound by memory bandwidth.
+// level multiplies by 3 x 3 node blocks: its products are bound by memory bandwidth. There the
+// smoother's inner steps read a single-precision copy (half the traffic); residuals, and so
+// what reaches the coarse levels and the CG, use the exact values. The smoother stays a
+// symmetric polynomial of one fixed matrix, so the V-cycle stays a symmetric preconditioner.
 class CokIzgara {
  public:
   // A0 (compressed) is read in place; it must outlive the hierarchy unless kendi_matrisi()
@@ -379,6 +397,7 @@ class CokIzgara {
     // From here on the finest level multiplies by node blocks and no longer reads A0.
     if (seviyeler_.size() > 1 && A0.rows() % 3 == 0) {
       seviyeler_[0].Ab = bloklara(A0);
+      tek_duyarlik(seviyeler_[0].Ab);
       seviyeler_[0].dis = nullptr;
     }
     try {
@@ -402,7 +421,7 @@ class CokIzgara {
 
  private:
   static constexpr int KABA_SINIR = 1000;
-  static constexpr int DERECE = 2;  // Chebyshev degree
+  static constexpr int DERECE = 4;  // Chebyshev degree
 
   struct Seviye {
     Seyrek A, P, R;
@@ -566,9 +585,19 @@ class CokIzgara {
   template <class Yaz>
   static void carp(const Seviye& s, const double* x, Yaz&& yaz) {
     if (!s.Ab.bas.empty())
-      satirlar(s.Ab, x, yaz);
+      satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
     else
       satirlar(s.matris(), s.matris().valuePtr(), x, yaz);
+  }
+
+  // The same product for the smoother's inner steps: from the single-precision copy when there
+  // is one.
+  template <class Yaz>
+  static void yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
+    if (!s.Ab.deg_f.empty())
+      satirlar(s.Ab, s.Ab.deg_f.data(), x, yaz);
+    else
+      carp(s, x, yaz);
   }
 
   // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
@@ -601,7 +630,7 @@ class CokIzgara {
     for (int k = 1; k < DERECE; ++k) {
       const double rho_y = 1.0 / (2.0 * sigma - rho_k);
       const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-      carp(s, d.data(), [&](int64_t i, double ad) {
+      yumusat(s, d.data(), [&](int64_t i, double ad) {
         r[i] -= ad * di[i];
         d2[i] = a * d[i] + c * r[i];
         x[i] += d2[i];
@@ -873,11 +902,14 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   const double nb = b.norm();
   if (nb == 0.0) return {x, 0};
   if (!std::isfinite(nb)) throw CozumHatasi(YAKINSAMADI);
-  Vektor r(n), z(n), p(n), q(n);
-  for (Eigen::Index i = 0; i < n; ++i) r[i] = b[sd_eski_[i]];
+  Vektor bs(n), r(n), z(n), p(n), q(n);
+  for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
+  r = bs;
   ml_->uygula(r, z);
   p = z;
   double rz = nokta(r, z);
+  int yenileme = 0;
+  double onceki = std::numeric_limits<double>::infinity();  // the last true residual
   for (int it = 1; it <= CG_EN_COK; ++it) {
     ml_->carp(p, q);
     const double pq = nokta(p, q);
@@ -894,9 +926,29 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
     }));
     if (!std::isfinite(nr)) break;
     if (nr <= rtol * nb) {
-      Vektor u(n);
-      for (Eigen::Index i = 0; i < n; ++i) u[sd_eski_[i]] = x[i];
-      return {u, it};
+      // The updated residual drifts from b - K x by rounding (far on thin, ill-conditioned
+      // parts): the true one decides, and CG restarts from it while that still helps.
+      ml_->carp(x, q);
+      const double gercek = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
+        double t = 0.0;
+        for (int64_t i = i0; i < i1; ++i) {
+          r[i] = bs[i] - q[i];
+          t += r[i] * r[i];
+        }
+        return t;
+      }));
+      // Done when met, and when a restart no longer halves it (rounding floor reached).
+      if (gercek <= rtol * nb || yenileme == CG_YENILEME || gercek > 0.5 * onceki) {
+        Vektor u(n);
+        for (Eigen::Index i = 0; i < n; ++i) u[sd_eski_[i]] = x[i];
+        return {u, it};
+      }
+      ++yenileme;
+      onceki = gercek;
+      ml_->uygula(r, z);
+      p = z;
+      rz = nokta(r, z);
+      continue;
     }
     ml_->uygula(r, z);
     const double rz_y = nokta(r, z);
@@ -938,8 +990,9 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
 // matrix: only the free rows of A are read, fixed columns meet zeros.
 class KisitliCarpim {
  public:
-  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
-      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
+  // mutlak: |A| |x| instead.
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret, bool mutlak = false)
+      : A_(A), serbest_(serbest), isaret_(isaret), mutlak_(mutlak), tam_(Vektor::Zero(A.cols())) {}
   Vektor operator()(const Vektor& x) {
     const Eigen::Index m = serbest_.size();
     for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
@@ -954,7 +1007,10 @@ class KisitliCarpim {
       const int64_t r = satir[i];
       const int e = son ? bas[r] + son[r] : bas[r + 1];
       double top = 0.0;
-      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      if (mutlak_)
+        for (int p = bas[r]; p < e; ++p) top += std::abs(d[p] * t[sut[p]]);
+      else
+        for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
       y[i] = isaret_ * top;
     });
     return y;
@@ -964,8 +1020,19 @@ class KisitliCarpim {
   const Seyrek& A_;
   const TamVektor& serbest_;
   double isaret_;
+  bool mutlak_;
   Vektor tam_;  // zero at fixed dofs
 };
+
+// A residual above the limit that is still the best double precision can give: on thin or
+// slender parts |K| |u| lies many orders above the load, and rounding alone leaves a residual
+// of a few units of |K| |u|. A model held too little leaves one of the order of the load.
+bool yuvarlama_artigi(const Seyrek& K, const TamVektor& serbest, const Vektor& uf, const Vektor& art,
+                      double goreli) {
+  if (!(goreli <= ARTIK_UST_SINIRI)) return false;
+  const double olcek = KisitliCarpim(K, serbest, 1.0, true)(uf).norm();
+  return art.norm() <= ARTIK_YUVARLAMA * olcek;
+}
 }  // namespace
 
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
@@ -990,7 +1057,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
   s.bilgi.koy("cozum_s", cozum_s);
   s.bilgi.koy("yineleme", static_cast<int64_t>(yineleme));
   s.bilgi.koy("goreli_artik", goreli);
-  if (!std::isfinite(goreli) || goreli > ARTIK_SINIRI) {
+  if (!std::isfinite(goreli) || (goreli > ARTIK_SINIRI && !yuvarlama_artigi(K, ind.serbest, uf, art, goreli))) {
     ters->birak();
     throw CozumHatasi("Statik çözüm doğrulanamadı (göreli artık " + bilimsel_1(goreli) +
                       "): model yeterince tutulmamış olabilir (mesnetleri denetleyin).");

@@ -20,8 +20,13 @@ namespace kmq::cozucu {
 using Kayit = pardiso::Kayit;
 
 inline constexpr double ARTIK_SINIRI = 1e-6;     // largest accepted relative residual
+// Above it, a residual is accepted when it is rounding alone (at most ARTIK_YUVARLAMA times
+// | |K| |u| |) and at most ARTIK_UST_SINIRI of the load.
+inline constexpr double ARTIK_YUVARLAMA = 1e-13;
+inline constexpr double ARTIK_UST_SINIRI = 1e-3;
 inline constexpr double CG_TOL = 1e-8;           // default relative tolerance of CG
 inline constexpr int CG_EN_COK = 3000;           // most CG iterations
+inline constexpr int CG_YENILEME = 3;            // most CG restarts from the true residual
 
 inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";

@@ -240,6 +240,33 @@ TEST(Statik, CokIzgaraIsParcacigiSayisindanBagimsiz) {
   EXPECT_LT((u[0] - u_pd).norm() / u_pd.norm(), 1e-7);
 }
 
+// A thin plate (200:1) clamped at one end and bent: |K| |u| lies ten orders above the load, and
+// every solver leaves a relative residual above 1e-6 by rounding alone (CG stops restarting once
+// it stalls there). The answer is accepted; a model held too little (above) still is not.
+TEST(Statik, InceLevhaYuvarlamaArtigi) {
+  const test::Kutu k = test::kutu(200, 100, 1, 30, 15, 1, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -1.0);
+  // Cantilever of 1 N: F L^3 / (3 E I) with I = b t^3 / 12; the wide plate bends between the beam
+  // and the cylindrical bending value (1 - nu^2) of it.
+  const double w_kiris = 200.0 * 200.0 * 200.0 / (3.0 * E * 100.0 / 12.0);
+  std::vector<Vektor> u;
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    ArkaSec sec(a);
+    const StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_GT(s.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
+    double w = 0.0;
+    int say = 0;
+    for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+      if (k.dugum(i, 0) > 200.0 - 1e-9) { w -= s.u[3 * i + 2]; ++say; }
+    w /= say;
+    EXPECT_GT(w, (1.0 - NU * NU) * w_kiris);
+    EXPECT_LT(w, w_kiris);
+    u.push_back(s.u);
+  }
+  EXPECT_LT((u[0] - u[1]).norm() / u[0].norm(), 1e-6);
+}
+
 TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   const test::Kutu k = test::kutu(20, 4, 4, 4, 1, 1, E, NU, RHO);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
