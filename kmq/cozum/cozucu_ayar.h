@@ -10,9 +10,13 @@ namespace kmq::cozucu {
 struct Ayarlar {
   std::atomic<bool> pardiso_kapali;  // PARDISO off; true when KMQ_PARDISO was "0" at start
   std::atomic<int> dogrudan_sinir;   // most free dofs SuperLU factorises without PARDISO
+  // From this many unknowns on, oneMKL first analyses the matrix by node blocks (a few times
+  // faster): when even that estimate clearly cannot fit, the exact analysis is skipped.
+  std::atomic<int> on_tahmin_siniri;
 };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;
+inline constexpr int ON_TAHMIN_SINIRI_VARSAYILAN = 1000000;
 
 // The one record; built on first use.
 Ayarlar& ayarlar();

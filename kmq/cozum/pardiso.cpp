@@ -94,7 +94,8 @@ std::string islemci_saticisi() {
 
 namespace kmq::cozucu {
 Ayarlar& ayarlar() {
-  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN};
+  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN,
+                   ON_TAHMIN_SINIRI_VARSAYILAN};
   return a;
 }
 }  // namespace kmq::cozucu
@@ -578,6 +579,31 @@ double Pardiso::cozumle() {
   return tahmin;
 }
 
+double Pardiso::on_tahmin() {
+  const double t0 = simdi();
+  if (n_ == 0) return 0.0;
+  // Rows of (at least 80 %) the same pattern are merged into blocks, the ordering works on the
+  // node graph. The analysis is released at once; the exact one follows when it may fit.
+  iparm_[36] = -80;
+  canli_ = true;
+  try {
+    cagir(11, nullptr, nullptr, 1);
+  } catch (...) {
+    iparm_[36] = 0;
+    birak();
+    pt_.fill(0);
+    throw;
+  }
+  const double tahmin =
+      std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
+  iparm_[36] = 0;
+  birak();
+  pt_.fill(0);
+  bilgi_.koy("on_tahmin_MB", tahmin);
+  bilgi_.koy("on_tahmin_s", simdi() - t0);
+  return tahmin;
+}
+
 void Pardiso::ayristir() {
   if (!bilgi_.var("tahmin_MB")) cozumle();
   const double t0 = simdi();
@@ -616,6 +642,13 @@ namespace {
 Deneme dene_(std::unique_ptr<Pardiso> p) {
   double T = 0.0;
   try {
+    if (p->n() >= cozucu::ayarlar().on_tahmin_siniri.load() && onemkl_mi()) {
+      // The block analysis's estimate was within about 10 % of the exact one on the parts
+      // measured: only when even a quarter less would not fit is the exact analysis skipped.
+      T = p->on_tahmin();
+      const double F = bos_bellek_mb();
+      if (T / ON_TAHMIN_PAYI + bellek_payi_mb(p->n()) > F) return {nullptr, bellek_nedeni(T, F)};
+    }
     T = p->cozumle();
     const double F = bos_bellek_mb();
     if (T + bellek_payi_mb(p->n()) > F) {

@@ -52,6 +52,9 @@ inline constexpr int BELLEK_PAYI_MB = 1536;
 inline constexpr int BELLEK_PAYI_SD_BAYT = 320;
 // Error code of the library when its memory ran out: the system does not fit.
 inline constexpr int BELLEK_YETMEDI_KODU = -2;
+// The exact analysis is skipped when the block analysis's estimate divided by this still does
+// not fit.
+inline constexpr double ON_TAHMIN_PAYI = 1.25;
 // Memory kept free beside a factor of n unknowns (MB).
 double bellek_payi_mb(int64_t n);
 
@@ -128,6 +131,9 @@ class Pardiso {
   Pardiso& operator=(const Pardiso&) = delete;
 
   double cozumle();                                   // phase 11; returns tahmin_MB
+  // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
+  // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
+  double on_tahmin();
   void ayristir();                                    // phase 22 (with 11 first when needed)
   Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
@@ -160,7 +166,8 @@ struct Deneme {
   std::unique_ptr<Pardiso> nesne;
   std::string neden;
 };
-// Tries the direct solver on A: analysis, memory check, factorisation. Raises
+// Tries the direct solver on A: analysis, memory check, factorisation (on oneMKL from
+// ayarlar().on_tahmin_siniri unknowns on, the block analysis and its check first). Raises
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
 // lib: a loaded library (tests); none means yukle().
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);

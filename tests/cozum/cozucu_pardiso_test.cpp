@@ -18,11 +18,13 @@ namespace {
 
 // The loaded library with every call counted by phase.
 std::vector<int> fazlar;
+std::vector<bool> bloklu;  // per analysis: on node blocks
 PardisoFn gercek = nullptr;
 void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
                    const int* n, const double* a, const int* ia, const int* ja, int* perm,
                    const int* nrhs, int* iparm, const int* msglvl, double* b, double* x, int* error) {
   fazlar.push_back(*phase);
+  if (*phase == 11) bloklu.push_back(iparm[36] != 0);
   gercek(pt, maxfct, mnum, mtype, phase, n, a, ia, ja, perm, nrhs, iparm, msglvl, b, x, error);
 }
 
@@ -36,6 +38,7 @@ const Kutuphane* sayan() {
     return s;
   }();
   fazlar.clear();
+  bloklu.clear();
   return &k;
 }
 
@@ -228,6 +231,47 @@ TEST(Pardiso, BosBellekSiniri) {
   EXPECT_EQ(bos_bellek_mb(), 8192.0);
   bos_bellek_okuyucu(nullptr);
   EXPECT_GT(bos_bellek_mb(), 0.0);
+}
+
+// Large systems on oneMKL: the analysis by node blocks first; the exact analysis only when that
+// estimate (less the margin) may fit. The answer is the same as without the first analysis.
+TEST(Pardiso, BlokOnTahmini) {
+  const Seyrek A = spd(12);
+  const Vektor b = Vektor::LinSpaced(A.rows(), 1.0, 2.0);
+  const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
+  Vektor x_tek;
+  {
+    Deneme d = dene(A, sayan());
+    ASSERT_TRUE(d.nesne);
+    EXPECT_EQ(bloklu, std::vector<bool>{false});
+    x_tek = d.nesne->coz(b);
+  }
+  cozucu::ayarlar().on_tahmin_siniri = static_cast<int>(A.rows());
+  const bool mkl = onemkl_mi();
+  {
+    Deneme d = dene(A, sayan());
+    ASSERT_TRUE(d.nesne);
+    EXPECT_EQ(bloklu, (mkl ? std::vector<bool>{true, false} : std::vector<bool>{false}));
+    EXPECT_EQ(d.nesne->bilgi().var("on_tahmin_MB"), mkl);
+    EXPECT_EQ(d.nesne->coz(b), x_tek);
+  }
+  if (mkl) {
+    double T0;
+    {
+      Pardiso p(A, sayan());
+      T0 = p.on_tahmin();
+      EXPECT_EQ(fazlar, (std::vector<int>{11, -1}));
+    }
+    // Even 1/1.25 of the block estimate does not fit: the exact analysis never runs.
+    const double F = (static_cast<double>(bayt(T0 / ON_TAHMIN_PAYI + bellek_payi_mb(A.rows()))) - 1) / 1048576.0;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(F)); });
+    Deneme d = dene(A, sayan());
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(T0, static_cast<double>(bayt(F)) / 1048576.0));
+    EXPECT_EQ(fazlar, (std::vector<int>{11, -1}));
+    bos_bellek_okuyucu({});
+  }
+  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
 // Out of memory inside the library (-2) in the analysis or the factorisation means "does not
