@@ -373,8 +373,9 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
 namespace {
 // Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, its
 // restriction to the free dofs, the multigrid hierarchy and the iteration vectors; the mass
-// matrix when it is needed.
-constexpr double COK_IZGARA_SD_BAYT = 2600.0;
+// matrix when it is needed. The process's peak above what it held before the solution was
+// 3.8-4.0 KB per dof on real parts of 1.6-3.6 M dofs.
+constexpr double COK_IZGARA_SD_BAYT = 4200.0;
 constexpr double KUTLE_SD_BAYT = 350.0;
 
 // Refused before any assembly when even that path cannot fit into the free memory: the same
