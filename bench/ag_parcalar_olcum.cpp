@@ -27,6 +27,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/temel/platform.h"
+#include "bench/yerlesik.h"
 
 using namespace kmq;
 using namespace kmq::ag;
@@ -45,14 +46,6 @@ double yerlesik_mb() {
   return static_cast<double>(yer) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-// Peak resident memory of the process in MB (VmHWM).
-double tepe_mb() {
-  std::ifstream f("/proc/self/status");
-  std::string s;
-  while (std::getline(f, s))
-    if (s.rfind("VmHWM:", 0) == 0) return std::atof(s.c_str() + 6) / 1024.0;
-  return 0.0;
-}
 
 // Samples the resident size every few milliseconds, so that a stage's peak can be read afterwards.
 class Ornekleyici {

@@ -21,6 +21,7 @@
 #include "kmq/cozum/cozucu.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/pardiso.h"
+#include "bench/yerlesik.h"
 
 using namespace kmq;
 
@@ -30,14 +31,6 @@ double saat() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Peak resident memory of this process in MB (VmHWM).
-double tepe_bellek_mb() {
-  std::ifstream f("/proc/self/status");
-  std::string s;
-  while (std::getline(f, s))
-    if (s.rfind("VmHWM:", 0) == 0) return std::atof(s.c_str() + 6) / 1024.0;
-  return 0.0;
-}
 
 // The bracket is meshed once, by the parent, and handed to every configuration in a file, so
 // that all of them solve the same model (the mesher is not deterministic).
@@ -76,10 +69,10 @@ int olc(int nx, int ny, int nz) {
   const double x0 = k.dugum.col(0).minCoeff(), x1 = k.dugum.col(0).maxCoeff();
   const Maske sabit = test::sabit_maske(k.dugum, 0, x0);
   const Vektor f = test::uc_yuku(k.dugum, 0, x1, 2, -10000.0);
-  const double model_mb = tepe_bellek_mb();
+  const double model_mb = tepe_mb();
   std::printf("  model: %lld düğüm, %lld serbestlik, kurma %.2f s, bellek %.0f MB\n",
               static_cast<long long>(k.dugum.rows()), static_cast<long long>(3 * k.dugum.rows()),
-              saat() - t0, tepe_bellek_mb());
+              saat() - t0, tepe_mb());
   std::fflush(stdout);
   if (std::getenv("KMQ_OLCUM_EVRELER")) {  // the library's phases alone, on the reduced matrix
     const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
@@ -94,7 +87,7 @@ int olc(int nx, int ny, int nz) {
   const double t1 = saat();
   cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum);
   const double statik_s = saat() - t1;
-  const double statik_mb = tepe_bellek_mb();
+  const double statik_mb = tepe_mb();
   std::printf("  yöntem: %s\n", s.bilgi.metin("yontem").c_str());
   if (s.hazir.ters->pardiso_mu()) {
     const pardiso::Kayit b = pardiso::bilgi();
@@ -119,7 +112,7 @@ int olc(int nx, int ny, int nz) {
   }
   const bool pardiso_ile = s.hazir.ters->pardiso_mu();
   s.hazir.ters->birak();
-  const double tepe = tepe_bellek_mb();
+  const double tepe = tepe_mb();
   std::printf("  tepe bellek: model %.0f MB, statikten sonra %.0f MB, sonunda %.0f MB\n", model_mb,
               statik_mb, tepe);
   // One line for the parent's table: method, static s, frequency s, peak MB, |u|max, f1..f10.

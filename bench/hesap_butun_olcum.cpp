@@ -14,22 +14,12 @@
 #include "kmq/temel/metin.h"
 #include "tests/uc_yuzler.h"
 #include "kmq/cozum/pardiso.h"
+#include "bench/yerlesik.h"
 
 using namespace kmq;
 
 namespace {
 
-// Resident memory now and its peak (MB), from /proc/self/status.
-std::pair<double, double> bellek_mb() {
-  std::ifstream f("/proc/self/status");
-  std::string s;
-  double simdi = 0, tepe = 0;
-  while (std::getline(f, s)) {
-    if (s.rfind("VmRSS:", 0) == 0) simdi = std::atof(s.c_str() + 6) / 1024.0;
-    if (s.rfind("VmHWM:", 0) == 0) tepe = std::atof(s.c_str() + 6) / 1024.0;
-  }
-  return {simdi, tepe};
-}
 
 }  // namespace
 
@@ -47,7 +37,7 @@ int main(int argc, char** argv) {
   g.burkulma_adedi = 0;
   std::printf("%8s %9s %9s  adım\n", "s", "RSS MB", "tepe MB");
   const auto adim = [&](const std::string& m) {
-    const auto [simdi, tepe] = bellek_mb();
+    const auto [simdi, tepe] = yerlesik_mb();
     std::printf("%8.2f %9.0f %9.0f  %s\n", gecen(), simdi, tepe, m.c_str());
     std::fflush(stdout);
   };
@@ -69,6 +59,6 @@ int main(int argc, char** argv) {
               hesap::sayi(r.vm_max()).c_str(), hesap::sayi(r.u_max(), 4).c_str());
   std::printf("frekanslar (Hz):");
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf(" %s", hesap::sayi(r.frekanslar[i], 2).c_str());
-  std::printf("\ntepe bellek: %.0f MB\n", bellek_mb().second);
+  std::printf("\ntepe bellek: %.0f MB\n", yerlesik_mb().second);
   return 0;
 }

@@ -39,6 +39,7 @@
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
+#include "bench/yerlesik.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;
@@ -64,14 +65,6 @@ double saat() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Resident peak of this process (GB), VmHWM of /proc/self/status.
-double tepe_gb() {
-  std::ifstream f("/proc/self/status");
-  std::string s;
-  while (std::getline(f, s))
-    if (s.rfind("VmHWM:", 0) == 0) return metin::sayiya(metin::strip(s.substr(6, s.size() - 9))) / 1048576.0;
-  return 0.0;
-}
 
 // Padded to w code points, on the left or on the right.
 std::string sag(const std::string& s, size_t w) {
@@ -171,7 +164,7 @@ int ag_cocugu(const std::string& step, bool incelt, const fs::path& ag, const fs
                 metin::f(sinir::toplam_yuk(f)[2], 6).c_str(), static_cast<long long>(donen));
   }
   std::ofstream o(ozet);
-  o << metin::kayan(ag_s) << ' ' << metin::kayan(tepe_gb()) << ' ' << m.ag.tet10.rows() << ' '
+  o << metin::kayan(ag_s) << ' ' << metin::kayan(tepe_mb() / 1024.0) << ' ' << m.ag.tet10.rows() << ' '
     << m.ag.dugum.rows() << '\n' << metin::inceltme_metni(m.ag.inceltme) << '\n';
   return o ? 0 : 1;
 }
@@ -185,14 +178,14 @@ int cozum_cocugu(const std::string& step, bool incelt, const fs::path& ag, const
   try {
     hesap::Sonuc r = hesap::hesapla(girdi(step, incelt, ag), [&](const std::string& s) {
       if (model_s < 0.0 && s.rfind("Ağ: ", 0) == 0) model_s = saat() - t0;  // the model stage ends here
-      std::printf("  %7.1f s  %5.2f GB tepe  %s\n", saat() - t0, tepe_gb(), s.c_str());
+      std::printf("  %7.1f s  %5.2f GB tepe  %s\n", saat() - t0, tepe_mb() / 1024.0, s.c_str());
       std::fflush(stdout);
     });
     const double t1 = saat();
     const int sayfa = rapor::yaz(r, pdf);
     const double rapor_s = saat() - t1;
     const double toplam_s = saat() - t0;
-    const double tepe = tepe_gb();
+    const double tepe = tepe_mb() / 1024.0;
     std::string kitaplik = "yok";
     if (const pardiso::Kayit b = pardiso::bilgi(); b.var("surum")) {
       kitaplik = pardiso::onemkl_mi() ? "oneMKL" : "MUMPS";

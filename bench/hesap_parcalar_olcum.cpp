@@ -23,26 +23,13 @@
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
+#include "bench/yerlesik.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Resident now and resident peak of this process (GB), from /proc/self/status.
-std::pair<double, double> yerlesik() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  double simdi = 0.0, tepe = 0.0;
-  if (!f) return {simdi, tepe};
-  char satir[256];
-  while (std::fgets(satir, sizeof satir, f)) {
-    long kb = 0;
-    if (std::sscanf(satir, "VmRSS: %ld kB", &kb) == 1) simdi = kb / 1048576.0;
-    if (std::sscanf(satir, "VmHWM: %ld kB", &kb) == 1) tepe = kb / 1048576.0;
-  }
-  std::fclose(f);
-  return {simdi, tepe};
-}
 
 // Largest flat face, and the flat face whose centre lies farthest from its centre.
 std::pair<int64_t, int64_t> yuzleri_sec(const ag::Kati& k) {
@@ -78,8 +65,8 @@ int parca_kos(const std::string& dosya) {
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   try {
     hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
-      const auto [simdi, tepe] = yerlesik();
-      std::printf("  %7.1f s  %5.2f GB (tepe %5.2f)  %s\n", sn(), simdi, tepe, m.c_str());
+      const auto [simdi, tepe] = yerlesik_mb();
+      std::printf("  %7.1f s  %5.2f GB (tepe %5.2f)  %s\n", sn(), simdi / 1024.0, tepe / 1024.0, m.c_str());
       std::fflush(stdout);
     });
     std::printf("  eleman %lld, serbestlik %lld, çözücü %s\n", static_cast<long long>(r.ag.tet10.rows()),
@@ -88,8 +75,8 @@ int parca_kos(const std::string& dosya) {
       std::printf("  cozum.%-14s %s\n", a.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 2).c_str());
     for (const auto& [a, v] : r.sureler.ogeler())
       if (std::holds_alternative<double>(v)) std::printf("  %-16s %s\n", a.c_str(), metin::f(std::get<double>(v), 2).c_str());
-    const auto [simdi, tepe] = yerlesik();
-    std::printf("  sonda %.2f GB, tepe %.2f GB\n", simdi, tepe);
+    const auto [simdi, tepe] = yerlesik_mb();
+    std::printf("  sonda %.2f GB, tepe %.2f GB\n", simdi / 1024.0, tepe / 1024.0);
     std::printf("  u_max %s mm, vm_max %s MPa\n", hesap::sayi(r.u_max(), 4).c_str(), hesap::sayi(r.vm_max()).c_str());
   } catch (const std::bad_alloc&) {
     std::printf("  %7.1f s  bellek yetmedi (reddedildi)\n", sn());
