@@ -41,6 +41,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -58,6 +60,8 @@
 #include "kmq/temel/metin.h"
 #include "kmq/temel/npz.h"
 #include "kmq/temel/ozet.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/surec.h"
 
 namespace kmq::ag {
 
@@ -1150,15 +1154,6 @@ struct IzlekSayisi {
   IzlekSayisi& operator=(const IzlekSayisi&) = delete;
 };
 
-// After a failed meshing Gmsh keeps error state that spoils the next run: start it afresh.
-// Caller holds gmsh_kilidi.
-void gmsh_sifirla() {
-  try {
-    gmsh::finalize();
-  } catch (...) {
-  }
-  gmsh_hazir = false;
-}
 }  // namespace
 
 void _tetwild() {
@@ -1403,22 +1398,29 @@ std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme) {
   return b;
 }
 
-// Curves and surfaces, then again each surface that failed, alone, with the next algorithm.
-void yuzeyleri_agla(int64_t kati_no, int izlek) {
+// A surface that every algorithm left broken: retrying the volume with another algorithm cannot help.
+struct YuzeyHatasi : AgHatasi {
+  using AgHatasi::AgHatasi;
+};
+
+// Curves and surfaces, then again each surface that failed, alone, with the next algorithm;
+// the first algorithm is YUZEY_ALGORITMALARI[ilk].
+void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
   // process: while curves and surfaces are meshed errors are only recorded.
   double hata_kipi = 2;
   gmsh::option::getNumber("General.AbortOnError", hata_kipi);
   gmsh::option::setNumber("General.AbortOnError", 0);
+  gmsh::option::setNumber("Mesh.Algorithm", YUZEY_ALGORITMALARI[ilk]);
   gmsh::model::mesh::generate(2);
   gmsh::vectorpair varlik;
   gmsh::model::getEntities(varlik, 2);
   std::vector<int> hepsi;
   for (const auto& [d, t] : varlik) hepsi.push_back(t);
-  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, 0);
+  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk));
   // Only the emptied surfaces are meshed again; the curves keep their nodes.
   gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 1);
-  for (size_t deneme = 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
+  for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
     gmsh::vectorpair temizle;
     for (int t : bozuk) {
       temizle.emplace_back(2, t);
@@ -1431,13 +1433,8 @@ void yuzeyleri_agla(int64_t kati_no, int izlek) {
   }
   gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
-  if (!bozuk.empty()) throw AgHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.");
-}
-
-void agi_uret(int64_t kati_no, int izlek) {
-  yuzeyleri_agla(kati_no, izlek);
-  gmsh::model::mesh::generate(3);
-  gmsh::model::mesh::removeSizeCallback();
+  if (!bozuk.empty())
+    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.");
 }
 
 GmshAgi agi_oku() {
@@ -1450,32 +1447,146 @@ GmshAgi agi_oku() {
   return g;
 }
 
-// Caller holds gmsh_kilidi. On any failure Gmsh is started afresh.
-GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                      int izlek) {
+// One attempt of the volume mesher: Gmsh's 3D algorithm and the first surface algorithm (an
+// index into YUZEY_ALGORITMALARI). HXT first; where it fails, Delaunay on the same surfaces, then
+// Delaunay on surfaces meshed afresh with the next surface algorithm.
+struct HacimDenemesi {
+  int hacim;
+  size_t yuzey;
+};
+constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
+
+// Test hook of the meshing child, read from the environment so that the built program can be
+// tried too: "<tur>[:<deneme>]" with tur "cikis" (exit(1)), "abort", "segv" or "hata" (a Gmsh
+// error), in every attempt or only in attempt <deneme> (0 is HXT).
+constexpr const char* COCUK_TESTI = "KMQ_AG_COCUGU_TESTI";
+
+void cocuk_testi(int deneme) {
+  const char* d = std::getenv(COCUK_TESTI);
+  if (d == nullptr || *d == '\0') return;
+  const std::string_view t(d);
+  const size_t k = t.find(':');
+  if (k != std::string_view::npos && t.substr(k + 1) != std::to_string(deneme)) return;
+  const std::string tur(t.substr(0, k));
+  std::printf("ağlayıcı testi: %s\n", tur.c_str());   // stands for the library's own console lines
+  if (tur == "cikis") std::exit(1);
+  if (tur == "abort") std::abort();
+  if (tur == "segv") ::raise(SIGSEGV);
+  if (tur == "hata") throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed");
+}
+
+// Answers of the meshing child: the first byte says which.
+constexpr char YANIT_AG = 'T', YANIT_YUZEY = 'Y', YANIT_BELLEK = 'B', YANIT_HATA = 'G';
+
+template <class T>
+void vektor_yaz(std::string& s, const std::vector<T>& v) {
+  const uint64_t n = v.size();
+  s.append(reinterpret_cast<const char*>(&n), sizeof n);
+  s.append(reinterpret_cast<const char*>(v.data()), sizeof(T) * v.size());
+}
+
+template <class T>
+bool vektor_oku(std::string_view& s, std::vector<T>& v) {
+  uint64_t n = 0;
+  if (s.size() < sizeof n) return false;
+  std::memcpy(&n, s.data(), sizeof n);
+  s.remove_prefix(sizeof n);
+  if (n > s.size() / sizeof(T)) return false;
+  v.resize(n);
+  std::memcpy(v.data(), s.data(), sizeof(T) * n);
+  s.remove_prefix(sizeof(T) * n);
+  return true;
+}
+
+// In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
+// nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
+void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+                  int izlek, int deneme) {
+  std::string yanit;
   try {
-    return cad_korumali("Hacim ağı oluşturulamadı", [&] {
-      modeli_yukle(kati);
-      const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
-      ag_secenekleri(kenar, izlek);
-      boyut_cagrisi_kur(varlik, alan, kenar);
-      agi_uret(kati.no, izlek);
-      return agi_oku();
-    });
-  } catch (const AgHatasi&) {
-    gmsh_sifirla();
-    throw;
+    cocuk_testi(deneme);
+    const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
+    modeli_yukle(kati);
+    const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
+    ag_secenekleri(kenar, izlek);
+    gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
+    boyut_cagrisi_kur(varlik, alan, kenar);
+    yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    gmsh::model::mesh::generate(3);
+    const GmshAgi g = agi_oku();
+    yanit = std::string(1, YANIT_AG);
+    vektor_yaz(yanit, g.dugum_no);
+    vektor_yaz(yanit, g.koord);
+    vektor_yaz(yanit, g.tet_dugum);
+  } catch (const YuzeyHatasi& e) {
+    yanit = std::string(1, YANIT_YUZEY) + e.what();
   } catch (const std::bad_alloc&) {
-    gmsh_sifirla();
-    throw;
+    yanit = std::string(1, YANIT_BELLEK);
+  } catch (const Standard_Failure& e) {
+    yanit = std::string(1, YANIT_HATA) + cad_hatasi("Hacim ağı oluşturulamadı", e).what();
+  } catch (const AgHatasi& e) {
+    yanit = std::string(1, YANIT_HATA) + e.what();
   } catch (...) {
-    std::string e = gmsh_hatasi();
-    gmsh_sifirla();
-    throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e));
+    const std::string e = gmsh_hatasi();
+    yanit = std::string(1, YANIT_HATA) + "Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e);
+  }
+  surec::hepsini_yaz(fd, yanit.data(), yanit.size());
+}
+
+// The library's console lines, to the log.
+void ciktiyi_gunluge_yaz(const std::string& cikti) {
+  std::string_view c(cikti);
+  while (!c.empty()) {
+    const size_t k = c.find('\n');
+    const std::string_view satir = c.substr(0, k);
+    if (satir.find_first_not_of(" \t\r") != std::string_view::npos) gunluk::bilgi("Gmsh", satir);
+    if (k == std::string_view::npos) break;
+    c.remove_prefix(k + 1);
   }
 }
 
-// Caller holds gmsh_kilidi.
+// Why an attempt failed, as the user's sentence; empty when the child answered with a mesh.
+std::string cocuk_hatasi(const surec::CocukSonucu& s) {
+  const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
+  if (s.sinyal != 0) return on + "çöktü (" + surec::sinyal_adi(s.sinyal) + ").";
+  if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
+  if (s.cikis != 0) return on + "beklenmedik biçimde sonlandı (çıkış durumu " + std::to_string(s.cikis) + ").";
+  if (s.veri.empty()) return on + "yanıt vermedi.";
+  if (s.veri[0] != YANIT_AG) return s.veri.substr(1);
+  return {};
+}
+
+// Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
+// an error, exit, abort, a fault, memory running out — ends only the child.
+GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+                      int izlek) {
+  std::string ilk_hata;
+  for (int deneme = 0; deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme) {
+    const surec::CocukSonucu s = surec::cocukta(
+        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); });
+    ciktiyi_gunluge_yaz(s.cikti);
+    // The out-of-memory killer ends its victim with SIGKILL.
+    if (s.sinyal == SIGKILL || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
+    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
+    std::string hata = cocuk_hatasi(s);
+    GmshAgi g;
+    if (hata.empty()) {
+      std::string_view v(s.veri);
+      v.remove_prefix(1);
+      if (!vektor_oku(v, g.dugum_no) || !vektor_oku(v, g.koord) || !vektor_oku(v, g.tet_dugum) || !v.empty() ||
+          g.koord.size() != 3 * g.dugum_no.size() || g.tet_dugum.size() % 4 != 0)
+        hata = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+      else if (g.tet_dugum.empty())
+        hata = "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).";
+      else
+        return g;
+    }
+    gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1) + " başarısız", hata);
+    if (ilk_hata.empty()) ilk_hata = hata;
+  }
+  throw AgHatasi(ilk_hata);
+}
+
 HacimAgi agi_derle(const GmshAgi& g) {
   // Keep the nodes the tetrahedra use, in Gmsh's node order.
   std::size_t en_buyuk = 0;
@@ -1495,10 +1606,7 @@ HacimAgi agi_derle(const GmshAgi& g) {
       for (int c = 0; c < 3; ++c) h.kose(r, c) = g.koord[3 * i + c];
   }
   const int64_t m = static_cast<int64_t>(g.tet_dugum.size() / 4);
-  if (m == 0) {
-    gmsh_sifirla();
-    throw AgHatasi("Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).");
-  }
+  if (m == 0) throw AgHatasi("Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).");
   h.tet.resize(m, 4);
   for (int64_t e = 0; e < m; ++e)
     for (int c = 0; c < 4; ++c) {
@@ -1536,11 +1644,14 @@ void cakisan_dugumleri_birlestir(HacimAgi& h) {
 
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   girdileri_denetle(kenar, epsilon, alan);
-  std::lock_guard kilit(gmsh_kilidi);
-  const IzlekSayisi izlek;
-  gmsh_baslat();
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
-  const GmshAgi g = gmsh_ile_agla(kati, kenar, sehim, alan, izlek.sayi);
+  GmshAgi g;
+  {
+    std::lock_guard kilit(gmsh_kilidi);
+    const IzlekSayisi izlek;
+    gmsh_baslat();   // once in the parent: every child starts from a ready copy
+    g = gmsh_ile_agla(kati, kenar, sehim, alan, izlek.sayi);
+  }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);
   return h;

@@ -203,12 +203,17 @@ struct HacimAgi {
 // Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
 // epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities
 // (never below kenar / INCELTME_EN_INCE: a degenerate point reports a curvature without bound).
-// Curves and surfaces are meshed on all of the calling thread's OpenMP threads with errors only
-// recorded, the volume on the calling thread; the calling thread's OpenMP thread count is the same
-// afterwards. A surface whose mesh is missing or broken is meshed again alone with the next of
-// YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface
-// numbers are the solid's face numbers). AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey
-// olabilir)." on an empty result; other Gmsh errors become AgHatasi, raised on the calling thread.
+// Gmsh runs in a child process (surec::cocukta): whatever it does there — an error, exit, abort,
+// a fault — ends only the child and becomes AgHatasi here ("Hacim ağı oluşturulamadı (Gmsh): …");
+// memory running out there (std::bad_alloc or the out-of-memory killer) is std::bad_alloc here.
+// Its console lines go to the log. Where HXT fails, Delaunay meshes the same surfaces, then
+// surfaces meshed afresh from the second surface algorithm on; the first failure's sentence is
+// raised when all failed. In the child, curves and surfaces are meshed on all of the calling
+// thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
+// thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
+// is meshed again alone with the next of YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>,
+// yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face numbers), not retried.
+// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result.
 // kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
 // before Gmsh is called. One meshing at a time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,

@@ -6,6 +6,8 @@
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <limits>
@@ -245,6 +247,49 @@ TEST(HacimAgi, BaslangicVeHatalar) {
   HacimAgi h = hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()));
   EXPECT_GT(h.tet.rows(), 0);
   EXPECT_EQ(h.tet.maxCoeff(), h.kose.rows() - 1);
+}
+
+// The mesher runs in a child process: whatever ends it (exit, abort, a fault, an error) ends in
+// one sentence here, the next attempt (Delaunay) meshes when only HXT failed, and this process
+// goes on with its OpenMP thread count as it was.
+TEST(HacimAgi, AglayiciSureciHatalari) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  const double eps = zarf(5.0, kutu.kosegen());
+  const int izlek = omp_get_max_threads();
+  struct Durum {
+    const char* test;
+    std::string beklenen;   // empty: a whole mesh
+  };
+  const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ";
+  const std::vector<Durum> durumlar = {
+      {"cikis", on + "ağlayıcı kendi kendini sonlandırdı."},
+      {"abort", on + "ağlayıcı çöktü (SIGABRT)."},
+      {"segv", on + "ağlayıcı çöktü (SIGSEGV)."},
+      {"hata", on + "HXT 3D mesh failed"},
+      {"cikis:0", ""},
+      {"segv:0", ""},
+      {"hata:0", ""},
+      {"abort:1", ""},   // HXT meshes: the later attempts are never made
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.test);
+    ::setenv("KMQ_AG_COCUGU_TESTI", d.test, 1);
+    std::string hata;
+    HacimAgi h;
+    try {
+      h = hacim_agi(kutu, 5.0, eps);
+    } catch (const AgHatasi& e) {
+      hata = e.what();
+    }
+    ::unsetenv("KMQ_AG_COCUGU_TESTI");
+    EXPECT_EQ(hata, d.beklenen);
+    EXPECT_EQ(omp_get_max_threads(), izlek);
+    if (!d.beklenen.empty()) continue;
+    ASSERT_GT(h.tet.rows(), 0);
+    const eleman::Tet10Ag t = eleman::tet10_yap(h.kose, h.tet);
+    EXPECT_GT(eleman::yon_isareti(t.dugum, t.tet10).minCoeff(), 0);
+    EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 100.0 * 50.0 * 10.0, 1e-6 * 5e4);
+  }
 }
 
 // Bad values are refused at the mesher's own entries with one sentence; a mesher error raised

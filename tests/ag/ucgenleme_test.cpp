@@ -4,6 +4,9 @@
 // calling thread's OpenMP thread count as it found it.
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <sys/mman.h>
+
+#include <atomic>
 
 #include <cmath>
 #include <functional>
@@ -31,29 +34,42 @@ int64_t tur_no(const Kati& k, const std::string& tur) {
 }
 
 // Sets a test hook that refuses the first `ret` attempts on face `yuz` and records every call;
-// takes it away again at the end of the scope.
+// takes it away again at the end of the scope. The calls are recorded in shared memory: the
+// volume mesher calls its hook in a child process.
 class Ret {
  public:
   Ret(std::function<bool(int64_t, int)>& kanca, int64_t yuz, int ret) : kanca_(kanca) {
-    kanca_ = [this, yuz, ret](int64_t y, int deneme) {
-      cagrilar.emplace(y, deneme);
+    void* p = ::mmap(nullptr, sizeof(Kayit), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("mmap");
+    kayit_ = new (p) Kayit{};
+    kanca_ = [k = kayit_, yuz, ret](int64_t y, int deneme) {
+      const int i = k->sayi.fetch_add(1);
+      if (i < static_cast<int>(std::size(k->cagri))) k->cagri[i] = {y, deneme};
       return y == yuz && deneme < ret;
     };
   }
-  ~Ret() { kanca_ = nullptr; }
+  ~Ret() {
+    kanca_ = nullptr;
+    ::munmap(kayit_, sizeof(Kayit));
+  }
   Ret(const Ret&) = delete;
   Ret& operator=(const Ret&) = delete;
-  std::set<std::pair<int64_t, int>> cagrilar;   // (face, attempt)
   // Attempts seen on face yuz.
   std::set<int> denemeler(int64_t yuz) const {
     std::set<int> d;
-    for (const auto& [y, n] : cagrilar)
-      if (y == yuz) d.insert(n);
+    const int n = std::min<int>(kayit_->sayi.load(), static_cast<int>(std::size(kayit_->cagri)));
+    for (int i = 0; i < n; ++i)
+      if (kayit_->cagri[i].first == yuz) d.insert(kayit_->cagri[i].second);
     return d;
   }
 
  private:
+  struct Kayit {
+    std::atomic<int> sayi{0};
+    std::pair<int64_t, int> cagri[4096];   // (face, attempt)
+  };
   std::function<bool(int64_t, int)>& kanca_;
+  Kayit* kayit_ = nullptr;
 };
 
 std::set<int> ilk(int n) {

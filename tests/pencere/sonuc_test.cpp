@@ -1,6 +1,7 @@
 // The main window with files and results: opening STEP and calculation files, the result page
 // (display list, summary, colour map, scale, marker), the way back to the model, refusals while
 // an analysis runs, and a picture of a beam's stress map.
+#include <stdlib.h>
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -565,4 +566,46 @@ TEST(PencereSonuc, NoktaDegeri) {
   EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
   EXPECT_FALSE(w._tik.has_value());
   EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
+}
+
+// A volume mesher that ends its process (exit, abort, a fault) ends only its child: the window
+// shows the message, keeps the set-up unsaved and as it was, and the next run of the same set-up
+// gives the result.
+TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
+  Kiris& k = Kiris::al();
+  Acik a(k.step.string());
+  AnaPencere& w = *a.w;
+  w.yuz_sec({1});
+  w.sabitle();
+  w.yuz_sec({2});
+  w.kuvvet_ekle({0.0, 0.0, -1000.0});
+  w.kenar_oto->setChecked(false);
+  w.kenar_kutu->setValue(5.0);
+  w.frekans_kutu->setValue(0);
+  const std::string malzeme = S(w.malzeme_kutu->currentText());
+  const auto kosullar = w.kosullar;
+  ASSERT_EQ(kosullar.size(), 2u);
+  const struct {
+    const char* test;
+    const char* neden;
+  } durumlar[] = {{"cikis", "kendi kendini sonlandırdı."}, {"abort", "çöktü (SIGABRT)."}, {"segv", "çöktü (SIGSEGV)."}};
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.test);
+    ::setenv("KMQ_AG_COCUGU_TESTI", d.test, 1);
+    w.son_ileti.reset();
+    ASSERT_TRUE(w.hesapla(false));
+    QTRY_VERIFY_WITH_TIMEOUT(w.is_ == nullptr, 60000);
+    ::unsetenv("KMQ_AG_COCUGU_TESTI");
+    ASSERT_TRUE(w.son_ileti.has_value());
+    EXPECT_EQ(w.son_ileti->first, "Hesap yapılamadı");
+    EXPECT_EQ(w.son_ileti->second, std::string("Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ") + d.neden);
+    EXPECT_EQ(w.sonuc, nullptr);
+    EXPECT_TRUE(w.degisti);
+    EXPECT_EQ(S(w.malzeme_kutu->currentText()), malzeme);
+    EXPECT_EQ(w.kosullar, kosullar);
+    EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
+  }
+  ASSERT_TRUE(w.hesapla(true));
+  ASSERT_NE(w.sonuc, nullptr);
+  EXPECT_NEAR(w.sonuc->u_max(), 0.9598, 0.02 * 0.9598);
 }

@@ -1,0 +1,46 @@
+// Runs a piece of work in a child process, so that a library which ends its process (exit,
+// abort, a fault, the out-of-memory killer) ends only the child.
+//
+// Threading contract:
+// - `cocukta` may be called from any thread, from several at once. The child is forked from a
+//   thread started for it, which has never run an OpenMP team: GNU OpenMP's thread pool does not
+//   survive a fork, and a child forked from a thread that ran a team hangs in its first team.
+// - The child holds only that one thread. The work must not take a lock another thread of the
+//   parent may hold (the log, Qt, the parent's own mutexes); memory allocation and OpenMP are safe.
+// - The child never returns into the parent's code: it ends with _exit, also when the work calls
+//   exit (an exit handler of its own runs first and ends it at once, without the parent's
+//   destructors). Its standard output and error go to a memory file handed back as `cikti`.
+// - The child dies with its parent's thread (PR_SET_PDEATHSIG) and is the out-of-memory killer's
+//   first choice.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace kmq::surec {
+
+// Exit status of a child whose work called exit itself.
+inline constexpr int KENDI_CIKISI = 121;
+// Exit status of a child whose work threw.
+inline constexpr int ISTISNA_CIKISI = 122;
+
+struct CocukSonucu {
+  int cikis = -1;      // exit status, -1 when a signal ended the child
+  int sinyal = 0;      // signal that ended the child, 0 when it exited
+  std::string veri;    // what the work wrote to its descriptor
+  std::string cikti;   // what the child wrote on its standard output and error
+  bool tamam() const { return sinyal == 0 && cikis == 0; }
+};
+
+// Runs is(fd) in a forked child; is writes its answer to fd (a pipe read while the child runs).
+// The child ends with status 0 when is returns, ISTISNA_CIKISI when it throws, KENDI_CIKISI when it
+// calls exit. Fault signals, SIGINT and SIGTERM have their default actions in the child.
+// std::system_error when the pipe, the thread or the fork cannot be made.
+CocukSonucu cocukta(const std::function<void(int fd)>& is);
+
+// Writes all n bytes to fd, retrying on EINTR and short writes; false when the reader is gone.
+bool hepsini_yaz(int fd, const void* p, size_t n);
+
+// "SIGSEGV", "SIGABRT" …; "sinyal <n>" for an unknown one.
+std::string sinyal_adi(int sinyal);
+
+}  // namespace kmq::surec
