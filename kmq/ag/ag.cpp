@@ -1569,6 +1569,8 @@ GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::o
     if (s.sinyal == SIGKILL || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
     if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
     std::string hata = cocuk_hatasi(s);
+    // Stopped from outside (Ctrl-C reaches the whole process group): no further attempt.
+    if (s.sinyal == SIGINT || s.sinyal == SIGTERM || s.sinyal == SIGHUP) throw AgHatasi(hata);
     GmshAgi g;
     if (hata.empty()) {
       std::string_view v(s.veri);

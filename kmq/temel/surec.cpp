@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,22 +26,24 @@ constexpr size_t EN_COK_CIKTI = size_t{1} << 20;
 
 [[noreturn]] void sistem_hatasi(const char* ne) { throw std::system_error(errno, std::generic_category(), ne); }
 
-// Reads fd to its end (at most sinir bytes kept, the rest read and dropped).
-std::string sonuna_kadar(int fd, size_t sinir = SIZE_MAX) {
-  std::string s;
-  char tampon[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    const size_t yer = sinir - s.size();
-    s.append(tampon, std::min(static_cast<size_t>(n), yer));
+// The whole content of a memory file the child wrote (at most sinir bytes).
+std::string dosya_metni(int fd, size_t sinir) {
+  struct stat b {};
+  if (::fstat(fd, &b) != 0 || b.st_size <= 0) return {};
+  std::string s(std::min(static_cast<size_t>(b.st_size), sinir), '\0');
+  size_t n = 0;
+  while (n < s.size()) {
+    const ssize_t k = ::pread(fd, s.data() + n, s.size() - n, static_cast<off_t>(n));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    n += static_cast<size_t>(k);
   }
+  s.resize(n);
   return s;
 }
 
-// Descriptors the child keeps beside 0, 1, 2: the answer's pipe. Everything else of the parent's
-// (other children's pipes, the X connection, files) is closed, so no reader waits on this child.
+// Descriptors the child keeps beside 0, 1, 2: its answer's file. Everything else of the parent's
+// (other children's files, the X connection, open files) is closed.
 void digerlerini_kapat(int tut) {
   if (tut > 3) ::close_range(3, static_cast<unsigned>(tut - 1), 0);
   ::close_range(static_cast<unsigned>(tut + 1), ~0U, 0);
@@ -107,9 +110,9 @@ std::string sinyal_adi(int sinyal) {
 }
 
 CocukSonucu cocukta(const std::function<void(int fd)>& is) {
-  int boru[2];
-  if (::pipe2(boru, O_CLOEXEC) != 0) sistem_hatasi("pipe2");
-  Tanimlayici oku{boru[0]}, yaz{boru[1]};
+  // The answer and the console output go to memory files: the child never waits for a reader.
+  Tanimlayici yanit{::memfd_create("kmq_cocuk_yaniti", MFD_CLOEXEC)};
+  if (yanit.fd < 0) sistem_hatasi("memfd_create");
   Tanimlayici cikti{::memfd_create("kmq_cocuk_ciktisi", MFD_CLOEXEC)};
   if (cikti.fd < 0) sistem_hatasi("memfd_create");
   CocukSonucu s;
@@ -120,9 +123,7 @@ CocukSonucu cocukta(const std::function<void(int fd)>& is) {
       const pid_t ebeveyn = ::getpid();
       const pid_t p = ::fork();
       if (p < 0) sistem_hatasi("fork");
-      if (p == 0) cocuk(yaz.fd, cikti.fd, ebeveyn, is);
-      yaz.kapat();
-      s.veri = sonuna_kadar(oku.fd);
+      if (p == 0) cocuk(yanit.fd, cikti.fd, ebeveyn, is);
       int durum = 0;
       while (::waitpid(p, &durum, 0) < 0)
         if (errno != EINTR) sistem_hatasi("waitpid");
@@ -137,7 +138,8 @@ CocukSonucu cocukta(const std::function<void(int fd)>& is) {
   });
   t.join();
   if (hata) std::rethrow_exception(hata);
-  if (::lseek(cikti.fd, 0, SEEK_SET) == 0) s.cikti = sonuna_kadar(cikti.fd, EN_COK_CIKTI);
+  s.veri = dosya_metni(yanit.fd, SIZE_MAX);
+  s.cikti = dosya_metni(cikti.fd, EN_COK_CIKTI);
   return s;
 }
 

@@ -31,13 +31,13 @@ struct CocukSonucu {
   bool tamam() const { return sinyal == 0 && cikis == 0; }
 };
 
-// Runs is(fd) in a forked child; is writes its answer to fd (a pipe read while the child runs).
+// Runs is(fd) in a forked child; is writes its answer to fd (a memory file read once the child ended).
 // The child ends with status 0 when is returns, ISTISNA_CIKISI when it throws, KENDI_CIKISI when it
 // calls exit. Fault signals, SIGINT and SIGTERM have their default actions in the child.
-// std::system_error when the pipe, the thread or the fork cannot be made.
+// std::system_error when the memory files, the thread or the fork cannot be made.
 CocukSonucu cocukta(const std::function<void(int fd)>& is);
 
-// Writes all n bytes to fd, retrying on EINTR and short writes; false when the reader is gone.
+// Writes all n bytes to fd, retrying on EINTR and short writes; false on a write error.
 bool hepsini_yaz(int fd, const void* p, size_t n);
 
 // "SIGSEGV", "SIGABRT" …; "sinyal <n>" for an unknown one.
