@@ -1457,8 +1457,8 @@ struct HacimDenemesi {
 constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
 
 // Test hook of the meshing child, read from the environment so that the built program can be
-// tried too: "<tur>[:<deneme>]" with tur "cikis" (exit(1)), "abort", "segv" or "hata" (a Gmsh
-// error), in every attempt or only in attempt <deneme> (0 is HXT).
+// tried too: "<tur>[:<deneme>]" with tur "cikis" (exit(1)), "abort", "segv", "hata" (a Gmsh
+// error) or "bellek" (memory running out), in every attempt or only in attempt <deneme> (0 is HXT).
 constexpr const char* COCUK_TESTI = "KMQ_AG_COCUGU_TESTI";
 
 void cocuk_testi(int deneme) {
@@ -1473,6 +1473,7 @@ void cocuk_testi(int deneme) {
   if (tur == "abort") std::abort();
   if (tur == "segv") ::raise(SIGSEGV);
   if (tur == "hata") throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed");
+  if (tur == "bellek") throw std::bad_alloc();
 }
 
 // Answers of the meshing child: the first byte says which.

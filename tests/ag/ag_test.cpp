@@ -262,6 +262,7 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
   };
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ";
   const std::vector<Durum> durumlar = {
+      {"bellek", "std::bad_alloc"},   // memory running out in the child is memory running out here
       {"cikis", on + "ağlayıcı kendi kendini sonlandırdı."},
       {"abort", on + "ağlayıcı çöktü (SIGABRT)."},
       {"segv", on + "ağlayıcı çöktü (SIGSEGV)."},
@@ -280,6 +281,8 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
       h = hacim_agi(kutu, 5.0, eps);
     } catch (const AgHatasi& e) {
       hata = e.what();
+    } catch (const std::bad_alloc&) {
+      hata = "std::bad_alloc";
     }
     ::unsetenv("KMQ_AG_COCUGU_TESTI");
     EXPECT_EQ(hata, d.beklenen);
