@@ -84,10 +84,6 @@ struct Tanimlayici {
   ~Tanimlayici() {
     if (fd >= 0) ::close(fd);
   }
-  void kapat() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
 };
 
 }  // namespace
