@@ -167,12 +167,12 @@ bool serbestligi_denetle(const Model& model, const Sayilar& ks, Hazirlik& h) {
 }
 
 // Joint type changes that would remove the redundant constraints (none without redundancy).
-std::vector<Gevsetme> gevsetmeleri_bul(const Girdi& g, Hazirlik& h, const Sayilar& ks) {
+std::vector<Gevsetme> gevsetmeleri_bul(const Girdi& g, const Hazirlik& h, Model& model, const Sayilar& ks) {
   std::vector<int64_t> motor_mafsallari;
   for (const auto& m : g.motorlar) motor_mafsallari.push_back(m.mafsal - 1);
   std::vector<Gevsetme> gevset;
   if (ks.fazla != 0)
-    gevset = gevsetme_onerisi(h.ic, h.govdeler, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
+    gevset = gevsetme_onerisi(h.ic, model.G, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
   return gevset;
 }
 
@@ -197,15 +197,15 @@ void baslangic_konumu(Model& model, Hazirlik& h) {
   }
   model.bag_kabul();
   double duzeltme = 0.0;
-  for (const auto& b : h.govdeler) duzeltme = std::max(duzeltme, (b.r - b.c0).norm());
+  for (const auto& b : model.G) duzeltme = std::max(duzeltme, (b.r - b.c0).norm());
   if (duzeltme > MONTAJ_TOL)
     h.uyarilar.push_back("Montaj konumu mafsallarla tam uyuşmuyordu: katılar en çok " + _sayi(duzeltme) +
                          " mm kaydırıldı (mafsal noktalarını denetleyin).");
 }
 
 // Progress line of the motion: bodies, joints, motors, steps and duration.
-std::string hareket_satiri(const Girdi& g, const Hazirlik& h, int64_t n_adim, double T) {
-  return "Hareket: " + metin::tam(static_cast<int64_t>(h.govdeler.size())) + " gövde, " +
+std::string hareket_satiri(const Girdi& g, const Model& model, int64_t n_adim, double T) {
+  return "Hareket: " + metin::tam(model.n) + " gövde, " +
          metin::tam(static_cast<int64_t>(g.mafsallar.size())) + " mafsal, " +
          metin::tam(static_cast<int64_t>(g.motorlar.size())) + " motor; " + metin::tam(n_adim) + " adım, " +
          _sayi(T) + " sn";
@@ -229,7 +229,7 @@ Dongu dongu_kur(const Girdi& g, const Hazirlik& h, const Model& model, double T,
   Dongu d;
   const int64_t n = n_adim + 1;
   d.n = n;
-  d.b_ = static_cast<int64_t>(h.govdeler.size());
+  d.b_ = model.n;
   d.k_ = static_cast<int64_t>(h.ic.size());
   d.d_ = static_cast<int64_t>(h.motorlar.size());
   d.c_sayi = static_cast<int64_t>(g.baglar.size());
@@ -368,12 +368,12 @@ void serbest_ornek(const Hazirlik& h, Model& model, const Dongu& d, int64_t s, K
 }
 
 // Driven sample, positions: advanced with the previous sample's accelerations, then solved.
-void surulen_konum(Hazirlik& h, Model& model, const Dongu& d, const std::optional<Eigen::VectorXd>& onceki_acc,
+void surulen_konum(Model& model, const Dongu& d, const std::optional<Eigen::VectorXd>& onceki_acc,
                    double t) {
   const double dt = d.dt;
   if (onceki_acc) {
     for (int64_t i = 0; i < d.b_; ++i) {
-      Govde& b = h.govdeler[i];
+      Govde& b = model.G[i];
       const V3 ai = onceki_acc->segment<3>(6 * i), al = onceki_acc->segment<3>(6 * i + 3);
       b.r = b.r + b.v * dt + 0.5 * ai * dt * dt;
       b.R = exp_so3(b.w * dt + 0.5 * al * dt * dt) * b.R;
@@ -388,9 +388,9 @@ void surulen_konum(Hazirlik& h, Model& model, const Dongu& d, const std::optiona
 }
 
 // Driven sample, velocities of the bodies from J v = nu, and each motor's reduced inertia.
-void surulen_hizlar(Hazirlik& h, const Model& model, const Dongu& d, int64_t s, const Eigen::VectorXd& nu,
-                    const Ayrisim& ayr, Kayitlar& k) {
-  std::vector<Govde>& govdeler = h.govdeler;
+void surulen_hizlar(Model& model, const Dongu& d, int64_t s, const Eigen::VectorXd& nu, const Ayrisim& ayr,
+                    Kayitlar& k) {
+  std::vector<Govde>& govdeler = model.G;
   const Eigen::VectorXd vel = ayr.coz(nu);
   for (int64_t i = 0; i < d.b_; ++i) {
     govdeler[i].v = vel.segment<3>(6 * i);
@@ -446,11 +446,11 @@ int surulen_carpanlar(Hazirlik& h, const Model& model, const Sayilar& ks, const 
 void surulen_ornek(Hazirlik& h, Model& model, const Sayilar& ks, const Dongu& d, int64_t s,
                    const std::optional<Eigen::VectorXd>& onceki_acc, Kayitlar& k, Ornek& o) {
   const double t = d.zaman[s];
-  surulen_konum(h, model, d, onceki_acc, t);
+  surulen_konum(model, d, onceki_acc, t);
   Degerlendirme dg = model.degerlendir(t);
   o.J = std::move(dg.J);
   o.ayr.emplace(o.J);
-  surulen_hizlar(h, model, d, s, dg.nu, *o.ayr, k);
+  surulen_hizlar(model, d, s, dg.nu, *o.ayr, k);
   // The positions are unchanged, so is J: only γ takes the new velocities.
   o.acc = o.ayr->coz(model.degerlendir(t).gam);
   const int yin_s = surulen_carpanlar(h, model, ks, d, t, o);
@@ -548,7 +548,7 @@ void zaman_dongusu(Hazirlik& h, Model& model, const Sayilar& ks, bool serbest, c
     if (ks.fazla != 0) belirliligi_biriktir(model, d, o, k);
     tepkileri_yaz(model, d, s, o, k);
     motorlari_yaz(model, d, s, t, o, k);
-    govdeleri_yaz(h.govdeler, d, s, o, k);
+    govdeleri_yaz(model.G, d, s, o, k);
     onceki_acc = std::move(o.acc);
   }
 }
@@ -588,10 +588,10 @@ std::optional<double> enerji_denetle(const Girdi& g, Hazirlik& h, bool serbest, 
 }
 
 // Tooth forces of the couplings, added into the reactions (zeros without couplings).
-Gecmis dis_kuvvetleri(const Girdi& g, Hazirlik& h, const Dongu& d, Kayitlar& k) {
+Gecmis dis_kuvvetleri(const Girdi& g, Hazirlik& h, const Model& model, const Dongu& d, Kayitlar& k) {
   Gecmis dis_kuvveti = Gecmis::Zero(d.n, 3 * d.c_sayi);
   if (!g.baglar.empty())
-    dis_kuvveti = _dis_kuvvetleri(g, h.ic, d.bag_govde, k.bag_genel, k.r, k.R, h.govdeler, k.F, k.M, h.uyarilar);
+    dis_kuvveti = _dis_kuvvetleri(g, h.ic, d.bag_govde, k.bag_genel, k.r, k.R, model.G, k.F, k.M, h.uyarilar);
   return dis_kuvveti;
 }
 
@@ -722,13 +722,14 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   const int64_t n_adim = g.adim;
   if (n_adim < 2) throw HareketHatasi("Adım sayısı en az 2 olmalı.");
 
+  // The model moves the prepared bodies; from here on they are reached through it alone.
   Model model(h.govdeler, h.ic, h.motorlar, g.yercekimi, h.dis, h.baglar);
   const Sayilar ks = model.sayilar();
   const bool serbest = serbestligi_denetle(model, ks, h);
-  const std::vector<Gevsetme> gevset = gevsetmeleri_bul(g, h, ks);
-  govdeleri_sifirla(h.govdeler);
+  const std::vector<Gevsetme> gevset = gevsetmeleri_bul(g, h, model, ks);
+  govdeleri_sifirla(model.G);
   baslangic_konumu(model, h);
-  ilerleme(hareket_satiri(g, h, n_adim, T));
+  ilerleme(hareket_satiri(g, model, n_adim, T));
 
   Dongu d = dongu_kur(g, h, model, T, n_adim);
   Kayitlar k = kayitlari_ayir(d);
@@ -746,7 +747,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   ek.enerji_sapmasi = enerji_denetle(g, h, serbest, sk, k);
   if (!h.surtunme.empty() && k.yineleme_en != 0) sureler.koy("surtunme_yineleme", static_cast<double>(k.yineleme_en));
 
-  ek.dis_kuvveti = dis_kuvvetleri(g, h, d, k);
+  ek.dis_kuvveti = dis_kuvvetleri(g, h, model, d, k);
   belirsizleri_sil(d, k);
   ek.Jeq = esdeger_atalet(h, d, k);
   kisit_uyarilari(ks, gevset, k, h.uyarilar);
