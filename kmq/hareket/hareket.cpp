@@ -1,5 +1,5 @@
-// Motion analysis driver: set-up, the time loop (free with or without joint friction, driven) with
-// its common tail, and the assembly of the result.
+// Motion analysis driver: set-up, the time loop (one object: free with or without joint friction,
+// driven, each sample with its common record), and the assembly of the result.
 #include "kmq/hareket/hareket.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -148,7 +149,8 @@ std::vector<ag::Kati> katilari_al(const Girdi& g, const std::optional<std::vecto
 
 // True when some freedom is not driven by a motor (then a warning names the freely moving
 // solids); HareketHatasi when nothing can move.
-bool serbestligi_denetle(const Model& model, const Sayilar& ks, Hazirlik& h) {
+bool serbestligi_denetle(const Model& model, const Sayilar& ks, const Hazirlik& h,
+                         std::vector<std::string>& uyarilar) {
   const bool serbest = ks.serbestlik > 0;
   if (serbest) {
     const Eigen::MatrixXd bos = sifir_uzayi(model.degerlendir(0.0).J, 1e-9);
@@ -156,10 +158,10 @@ bool serbestligi_denetle(const Model& model, const Sayilar& ks, Hazirlik& h) {
     for (int64_t k = 0; k < model.n; ++k)
       if (bos.middleRows(6 * k, 6).cwiseAbs().maxCoeff() > 1e-6)
         adlar += (adlar.empty() ? "" : ", ") + metin::tam(h.hareketli[k]);
-    h.uyarilar.push_back("Serbest hareket: " + metin::tam(ks.serbestlik) + " serbestlik motorla sürülmüyor (katı " +
-                         adlar +
-                         "); hareket kuvvetlerden ileri dinamikle hesaplandı (RK4, başlangıç hızı sıfır). Doğruluk "
-                         "zaman adımına bağlı: adımı artırıp sonucu karşılaştırın.");
+    uyarilar.push_back("Serbest hareket: " + metin::tam(ks.serbestlik) + " serbestlik motorla sürülmüyor (katı " +
+                       adlar +
+                       "); hareket kuvvetlerden ileri dinamikle hesaplandı (RK4, başlangıç hızı sıfır). Doğruluk "
+                       "zaman adımına bağlı: adımı artırıp sonucu karşılaştırın.");
   } else if (h.motorlar.empty()) {
     throw HareketHatasi("Hareket yok: mekanizmanın serbestliği yok ve motor yok (mafsallar her şeyi tutuyor).");
   }
@@ -167,12 +169,12 @@ bool serbestligi_denetle(const Model& model, const Sayilar& ks, Hazirlik& h) {
 }
 
 // Joint type changes that would remove the redundant constraints (none without redundancy).
-std::vector<Gevsetme> gevsetmeleri_bul(const Girdi& g, Hazirlik& h, const Sayilar& ks) {
+std::vector<Gevsetme> gevsetmeleri_bul(const Girdi& g, const Hazirlik& h, Model& model, const Sayilar& ks) {
   std::vector<int64_t> motor_mafsallari;
   for (const auto& m : g.motorlar) motor_mafsallari.push_back(m.mafsal - 1);
   std::vector<Gevsetme> gevset;
   if (ks.fazla != 0)
-    gevset = gevsetme_onerisi(h.ic, h.govdeler, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
+    gevset = gevsetme_onerisi(h.ic, model.G, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
   return gevset;
 }
 
@@ -187,7 +189,7 @@ void govdeleri_sifirla(std::vector<Govde>& govdeler) {
 }
 
 // Solves the start position against the joints; warns when the solids had to move.
-void baslangic_konumu(Model& model, Hazirlik& h) {
+void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
   {
     const KonumSonucu k = model.konum(0.0);
     if (!k.k)
@@ -197,238 +199,329 @@ void baslangic_konumu(Model& model, Hazirlik& h) {
   }
   model.bag_kabul();
   double duzeltme = 0.0;
-  for (const auto& b : h.govdeler) duzeltme = std::max(duzeltme, (b.r - b.c0).norm());
+  for (const auto& b : model.G) duzeltme = std::max(duzeltme, (b.r - b.c0).norm());
   if (duzeltme > MONTAJ_TOL)
-    h.uyarilar.push_back("Montaj konumu mafsallarla tam uyuşmuyordu: katılar en çok " + _sayi(duzeltme) +
-                         " mm kaydırıldı (mafsal noktalarını denetleyin).");
+    uyarilar.push_back("Montaj konumu mafsallarla tam uyuşmuyordu: katılar en çok " + _sayi(duzeltme) +
+                       " mm kaydırıldı (mafsal noktalarını denetleyin).");
 }
 
 // Progress line of the motion: bodies, joints, motors, steps and duration.
-std::string hareket_satiri(const Girdi& g, const Hazirlik& h, int64_t n_adim, double T) {
-  return "Hareket: " + metin::tam(static_cast<int64_t>(h.govdeler.size())) + " gövde, " +
+std::string hareket_satiri(const Girdi& g, const Model& model, int64_t n_adim, double T) {
+  return "Hareket: " + metin::tam(model.n) + " gövde, " +
          metin::tam(static_cast<int64_t>(g.mafsallar.size())) + " mafsal, " +
          metin::tam(static_cast<int64_t>(g.motorlar.size())) + " motor; " + metin::tam(n_adim) + " adım, " +
          _sayi(T) + " sn";
 }
 
-// Sizes, sample times and fixed lists of the time loop.
-struct Dongu {
-  int64_t n = 0;                                  // samples
-  int64_t b_ = 0, k_ = 0, d_ = 0, c_sayi = 0;     // bodies, joints, motors, couplings
-  double dt = 0.0;
-  Eigen::VectorXd zaman;
-  std::vector<BagGovde> bag_govde;
-  std::vector<V3> si_listesi;                     // per joint: its point on body i
-  std::vector<int64_t> i_listesi;                 // per joint: body i
-  std::vector<HareketYasasi> fonklar;             // per motor: its law
-  double L = 1.0;                                 // dead-point scale
-  std::vector<bool> uzunluk;                      // rows whose residual is a length
+// ---------------------------------------------------------------- time loop
+
+// The time loop of one motion: its sample times, the fixed lists every sample reads, the histories
+// it fills (one row per sample), the joint friction stepper of free motion and the warnings it
+// raises. It moves the bodies through the model alone. Each sample is one step (free with joint
+// friction, free or driven) and a common record; bitir adds what is found over the whole run.
+class ZamanDongusu {
+ public:
+  // Samples 0 .. T in n_adim steps, histories of zeros; for free motion with joint friction the
+  // stepper starts at t = 0. The bodies stand at the start position. g, h and model must outlive
+  // the loop; katilar give the dead-point scale.
+  ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, const Sayilar& ks, bool serbest,
+               const std::vector<ag::Kati>& katilar, double T, int64_t n_adim);
+
+  // True once the last sample is recorded.
+  bool bitti() const { return s_ == ornek_sayisi_; }
+  // Moves the bodies to the next sample and records it; HareketHatasi when its position cannot
+  // be solved.
+  void ilerle();
+  // After the last sample: friction summary, energy check, tooth forces, NaN for the
+  // indeterminate components, equivalent inertia and the warnings of redundancy and of a dead
+  // point. Moves the times, histories and findings into sn and appends the loop's warnings.
+  void bitir(const std::vector<Gevsetme>& gevset, Sonuc& sn);
+
+ private:
+  // Accelerations, multipliers and Jacobian of one sample.
+  struct Ornek {
+    Eigen::VectorXd acc, lam;
+    Eigen::MatrixXd J;
+    std::optional<Ayrisim> ayr;   // of J, made by the driven step or by the record when needed
+  };
+
+  // The step of one sample.
+  Ornek surtunmeli_ornek();
+  Ornek serbest_ornek();
+  Ornek surulen_ornek();
+  void surulen_konum(double t);
+  void surulen_hizlar(const Eigen::VectorXd& nu, const Ayrisim& ayr);
+  Eigen::VectorXd surulen_carpanlar(double t, const Ornek& o);
+  // The record of one sample.
+  void olu_nokta_denetle(const Eigen::MatrixXd& J, double t);
+  void belirliligi_biriktir(Ornek& o);
+  void tepkileri_yaz(const Ornek& o);
+  void motorlari_yaz(const Ornek& o, double t);
+  void govdeleri_yaz(const Ornek& o);
+  // Over the whole run.
+  std::optional<surtunme::Bilgi> surtunme_ozeti();
+  std::optional<double> enerji_denetle();
+  Gecmis dis_kuvvetleri();
+  void belirsizleri_sil();
+  std::optional<Eigen::VectorXd> esdeger_atalet() const;
+  void kisit_uyarilari(const std::vector<Gevsetme>& gevset);
+
+  // What every sample reads.
+  const Girdi& girdi_;
+  Model& model_;
+  const std::vector<HazirMafsal>& mafsallar_;
+  const std::vector<HazirMotor>& motorlar_;
+  const std::vector<HazirYay>& yaylar_;
+  const std::vector<HazirSonum>& sonumler_;
+  const std::vector<HazirSurtunme>& surtunmeler_;
+  const int64_t fazla_;                         // redundant constraints
+  const bool serbest_;
+  int64_t govde_sayisi_ = 0, mafsal_sayisi_ = 0, motor_sayisi_ = 0, bag_sayisi_ = 0;
+  bool tek_donen_motor_ = false;
+  std::vector<BagGovde> bag_govdeleri_;
+  std::vector<int64_t> mafsal_govdeleri_;       // per joint: body i
+  std::vector<V3> mafsal_noktalari_;            // per joint: its point on body i
+  std::vector<HareketYasasi> yasalar_;          // per motor: its law
+  double olu_olcegi_ = 1.0;                     // dead-point scale
+  std::vector<bool> uzunluk_;                   // rows whose residual is a length
+
+  // Sample times and the place in them.
+  Eigen::VectorXd zaman_;
+  double dt_ = 0.0;
+  int64_t ornek_sayisi_ = 0;
+  int64_t s_ = 0;                               // the next sample
+  std::optional<Eigen::VectorXd> onceki_ivme_;  // accelerations of the previous sample
+
+  // Histories and what is gathered over the samples.
+  Gecmis r_, R_, v_, w_, a_, alfa_;
+  Gecmis F_, M_;
+  Gecmis motor_, motor_q_, motor_hiz_, motor_ivme_, motor_atalet_;
+  Gecmis bag_genel_;                            // per coupling and side: force and moment on that body
+  Eigen::VectorXd KE_, enerji_;
+  std::vector<std::array<bool, 6>> belirli_;
+  std::vector<bool> motor_belirli_;
+  std::vector<double> olu_anlar_;               // dead-point times
+  int yineleme_en_ = 0;                         // most friction iterations of a driven sample
+
+  // Joint friction of free motion: the stepper, its last solution and what it records per sample.
+  std::unique_ptr<surtunme::Surtunme> surtunme_;
+  std::optional<surtunme::Cozum> surtunme_cozumu_;
+  surtunme::KipDizisi surtunme_kip_;
+  surtunme::KuvvetDizisi surtunme_kuvvet_;
+  Eigen::VectorXd surtunme_isi_;
+
+  std::vector<std::string> uyarilar_;
 };
 
-Dongu dongu_kur(const Girdi& g, const Hazirlik& h, const Model& model, double T, int64_t n_adim) {
-  Dongu d;
+ZamanDongusu::ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, const Sayilar& ks, bool serbest,
+                           const std::vector<ag::Kati>& katilar, double T, int64_t n_adim)
+    : girdi_(g),
+      model_(model),
+      mafsallar_(h.ic),
+      motorlar_(h.motorlar),
+      yaylar_(h.yaylar),
+      sonumler_(h.sonum),
+      surtunmeler_(h.surtunme),
+      fazla_(ks.fazla),
+      serbest_(serbest) {
+  // Sizes, sample times and fixed lists.
   const int64_t n = n_adim + 1;
-  d.n = n;
-  d.b_ = static_cast<int64_t>(h.govdeler.size());
-  d.k_ = static_cast<int64_t>(h.ic.size());
-  d.d_ = static_cast<int64_t>(h.motorlar.size());
-  d.c_sayi = static_cast<int64_t>(g.baglar.size());
-  d.zaman.resize(n);
-  for (int64_t s = 0; s < n; ++s) d.zaman[s] = static_cast<double>(s) * (T / static_cast<double>(n_adim));
-  d.zaman[n - 1] = T;
-  d.dt = T / static_cast<double>(n_adim);
-  d.bag_govde = _bag_govdeleri(g, h.ic);
+  ornek_sayisi_ = n;
+  govde_sayisi_ = model.n;
+  mafsal_sayisi_ = static_cast<int64_t>(h.ic.size());
+  motor_sayisi_ = static_cast<int64_t>(h.motorlar.size());
+  bag_sayisi_ = static_cast<int64_t>(g.baglar.size());
+  tek_donen_motor_ = motor_sayisi_ == 1 && h.donme[0];
+  zaman_.resize(n);
+  for (int64_t s = 0; s < n; ++s) zaman_[s] = static_cast<double>(s) * (T / static_cast<double>(n_adim));
+  zaman_[n - 1] = T;
+  dt_ = T / static_cast<double>(n_adim);
+  bag_govdeleri_ = _bag_govdeleri(g, h.ic);
   for (const auto& m : h.ic) {
-    d.si_listesi.push_back(model._s(m.i, m.P));
-    d.i_listesi.push_back(m.i);
+    mafsal_noktalari_.push_back(model._s(m.i, m.P));
+    mafsal_govdeleri_.push_back(m.i);
   }
-  return d;
-}
 
-// Histories and running flags the time loop fills, one row per sample.
-struct Kayitlar {
-  Gecmis r, R, v, w, a, alfa;
-  Gecmis F, M;
-  Gecmis motor, motor_q, motor_hiz, motor_ivme, motor_atalet;
-  Gecmis bag_genel;
-  Eigen::VectorXd KE, enerji;
-  std::vector<std::array<bool, 6>> belirli;
-  std::vector<bool> motor_belirli;
-  std::vector<double> olu;   // dead-point times
-  int yineleme_en = 0;       // most friction iterations of a driven sample
-};
+  // Histories.
+  r_ = Gecmis::Zero(n, 3 * govde_sayisi_);
+  R_ = Gecmis::Zero(n, 9 * govde_sayisi_);
+  v_ = Gecmis::Zero(n, 3 * govde_sayisi_);
+  w_ = Gecmis::Zero(n, 3 * govde_sayisi_);
+  a_ = Gecmis::Zero(n, 3 * govde_sayisi_);
+  alfa_ = Gecmis::Zero(n, 3 * govde_sayisi_);
+  F_ = Gecmis::Zero(n, 3 * mafsal_sayisi_);
+  M_ = Gecmis::Zero(n, 3 * mafsal_sayisi_);
+  motor_ = Gecmis::Zero(n, motor_sayisi_);
+  motor_q_ = Gecmis::Zero(n, motor_sayisi_);
+  motor_hiz_ = Gecmis::Zero(n, motor_sayisi_);
+  motor_ivme_ = Gecmis::Zero(n, motor_sayisi_);
+  motor_atalet_ = Gecmis::Constant(n, motor_sayisi_, NaN);
+  bag_genel_ = Gecmis::Zero(n, 12 * bag_sayisi_);
+  KE_ = Eigen::VectorXd::Zero(n);
+  belirli_.resize(mafsal_sayisi_);
+  for (auto& x : belirli_) x.fill(true);
+  motor_belirli_.assign(motor_sayisi_, true);
+  enerji_ = Eigen::VectorXd::Zero(n);
 
-Kayitlar kayitlari_ayir(const Dongu& d) {
-  const int64_t n = d.n;
-  Kayitlar k;
-  k.r = Gecmis::Zero(n, 3 * d.b_);
-  k.R = Gecmis::Zero(n, 9 * d.b_);
-  k.v = Gecmis::Zero(n, 3 * d.b_);
-  k.w = Gecmis::Zero(n, 3 * d.b_);
-  k.a = Gecmis::Zero(n, 3 * d.b_);
-  k.alfa = Gecmis::Zero(n, 3 * d.b_);
-  k.F = Gecmis::Zero(n, 3 * d.k_);
-  k.M = Gecmis::Zero(n, 3 * d.k_);
-  k.motor = Gecmis::Zero(n, d.d_);
-  k.motor_q = Gecmis::Zero(n, d.d_);
-  k.motor_hiz = Gecmis::Zero(n, d.d_);
-  k.motor_ivme = Gecmis::Zero(n, d.d_);
-  k.motor_atalet = Gecmis::Constant(n, d.d_, NaN);
-  k.bag_genel = Gecmis::Zero(n, 12 * d.c_sayi);
-  k.KE = Eigen::VectorXd::Zero(n);
-  k.belirli.resize(d.k_);
-  for (auto& x : k.belirli) x.fill(true);
-  k.motor_belirli.assign(d.d_, true);
-  k.enerji = Eigen::VectorXd::Zero(n);
-  return k;
-}
-
-// Joint friction solver of free motion and what it records per sample.
-struct SurtunmeKaydi {
-  std::unique_ptr<surtunme::Surtunme> yap;
-  surtunme::KipDizisi s_kip;
-  surtunme::KuvvetDizisi s_kuv;
-  Eigen::VectorXd s_isi;
-  std::optional<surtunme::Cozum> c_;
-};
-
-// The friction solver only for free motion with joint friction.
-SurtunmeKaydi surtunmeyi_kur(Model& model, const Hazirlik& h, const Sayilar& ks, bool serbest, const Dongu& d) {
-  SurtunmeKaydi sk;
+  // The friction stepper only for free motion with joint friction.
   if (serbest && !h.surtunme.empty()) {
-    sk.yap = std::make_unique<surtunme::Surtunme>(model, h.surtunme, h.yaylar, h.sonum, d.i_listesi, d.si_listesi);
-    sk.yap->belirlilik(model.degerlendir(0.0).J, ks.fazla != 0);
-    sk.yap->karar(0.0);
+    surtunme_ = std::make_unique<surtunme::Surtunme>(model, h.surtunme, h.yaylar, h.sonum, mafsal_govdeleri_,
+                                                     mafsal_noktalari_);
+    surtunme_->belirlilik(model.degerlendir(0.0).J, fazla_ != 0);
+    surtunme_->karar(0.0);
     const int64_t f = static_cast<int64_t>(h.surtunme.size());
-    sk.s_kip = surtunme::KipDizisi::Zero(d.n, f);
-    sk.s_kuv = surtunme::KuvvetDizisi::Zero(d.n, f);
-    sk.s_isi = Eigen::VectorXd::Zero(d.n);
+    surtunme_kip_ = surtunme::KipDizisi::Zero(n, f);
+    surtunme_kuvvet_ = surtunme::KuvvetDizisi::Zero(n, f);
+    surtunme_isi_ = Eigen::VectorXd::Zero(n);
   }
-  return sk;
-}
 
-// Motor laws, and the scales of the dead-point check.
-void olcekleri_kur(const Hazirlik& h, const Model& model, const std::vector<ag::Kati>& katilar, Dongu& d) {
-  for (const auto& m : h.motorlar) d.fonklar.push_back(m.fonk);
-
+  // Motor laws, and the scales of the dead-point check.
+  for (const auto& m : h.motorlar) yasalar_.push_back(m.fonk);
   // Dead-point scale: rotation columns divided, direction and angle rows multiplied by the largest
   // diagonal of the moving solids, so that millimetres and radians weigh alike.
   double L = 1.0;
   for (int64_t k : h.hareketli) L = std::max(L, katilar[static_cast<size_t>(k - 1)].kosegen());
-  d.L = L;
-  d.uzunluk = uzunluk_satirlari(model);
+  olu_olcegi_ = L;
+  uzunluk_ = uzunluk_satirlari(model);
 }
 
-// ---------------------------------------------------------------- time-loop steps
+// One sample: free with joint friction, free or driven, then the common record.
+void ZamanDongusu::ilerle() {
+  const double t = zaman_[s_];
+  Ornek o = surtunme_ ? surtunmeli_ornek() : serbest_ ? serbest_ornek() : surulen_ornek();
+  if (!serbest_) olu_nokta_denetle(o.J, t);
+  if (fazla_ != 0) belirliligi_biriktir(o);
+  tepkileri_yaz(o);
+  motorlari_yaz(o, t);
+  govdeleri_yaz(o);
+  onceki_ivme_ = std::move(o.acc);
+  ++s_;
+}
 
-// Accelerations, multipliers and Jacobian of one sample.
-struct Ornek {
-  Eigen::VectorXd acc, lam;
-  Eigen::MatrixXd J;
-  std::optional<Ayrisim> ayr;   // of J, made by the driven step or by the tail when needed
-};
+// ---------------------------------------------------------------- the step of one sample
 
-// Free sample with joint friction: the friction solver advances from the previous sample.
-void surtunmeli_ornek(const Hazirlik& h, Model& model, const Sayilar& ks, const Dongu& d, int64_t s,
-                      SurtunmeKaydi& sk, Kayitlar& k, Ornek& o) {
-  const double t = d.zaman[s];
+// Free sample with joint friction: the friction stepper advances from the previous sample.
+ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
+  const int64_t s = s_;
+  const double t = zaman_[s];
   if (s > 0) {
-    if (ks.fazla != 0 && sk.yap->belirlilik(model.degerlendir(d.zaman[s - 1]).J, true)) sk.c_.reset();
-    auto sonuc = sk.yap->adim(d.zaman[s - 1], t, sk.c_);
-    sk.c_ = std::move(sonuc.second);
+    if (fazla_ != 0 && surtunme_->belirlilik(model_.degerlendir(zaman_[s - 1]).J, true)) surtunme_cozumu_.reset();
+    auto sonuc = surtunme_->adim(zaman_[s - 1], t, surtunme_cozumu_);
+    surtunme_cozumu_ = std::move(sonuc.second);
   } else {
-    sk.c_ = sk.yap->coz(t);
+    surtunme_cozumu_ = surtunme_->coz(t);
   }
-  o.acc = sk.c_->a;
-  o.lam = sk.c_->lam;
-  o.J = sk.c_->J;
-  const auto [kip, kuv] = sk.yap->kayit(*sk.c_);
-  sk.s_kip.row(s) = kip.transpose();
-  sk.s_kuv.row(s) = kuv.transpose();
-  sk.s_isi[s] = sk.yap->W;
-  k.enerji[s] = mekanik_enerji(model, h.yaylar, h.sonum, t);
+  Ornek o;
+  o.acc = surtunme_cozumu_->a;
+  o.lam = surtunme_cozumu_->lam;
+  o.J = surtunme_cozumu_->J;
+  const auto [kip, kuv] = surtunme_->kayit(*surtunme_cozumu_);
+  surtunme_kip_.row(s) = kip.transpose();
+  surtunme_kuvvet_.row(s) = kuv.transpose();
+  surtunme_isi_[s] = surtunme_->W;
+  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t);
+  return o;
 }
 
 // Free sample: RK4 from the previous sample, projected onto the constraints, then forward dynamics.
-void serbest_ornek(const Hazirlik& h, Model& model, const Dongu& d, int64_t s, Kayitlar& k, Ornek& o) {
-  const double t = d.zaman[s];
-  if (s > 0) _rk4_adim(model, d.zaman[s - 1], t - d.zaman[s - 1], h.yaylar, h.sonum);
-  const KonumSonucu konum = model.konum(t);
-  model.bag_kabul();
+ZamanDongusu::Ornek ZamanDongusu::serbest_ornek() {
+  const int64_t s = s_;
+  const double t = zaman_[s];
+  if (s > 0) _rk4_adim(model_, zaman_[s - 1], t - zaman_[s - 1], yaylar_, sonumler_);
+  const KonumSonucu konum = model_.konum(t);
+  model_.bag_kabul();
   if (!konum.k)
     throw HareketHatasi("t = " + metin::f(t, 4) +
                         " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını "
                         "artırın).");
-  hiz_izdusumu(model, t);
-  IleriIvme ii = _ileri_ivme(model, t, h.yaylar, h.sonum);
+  hiz_izdusumu(model_, t);
+  IleriIvme ii = _ileri_ivme(model_, t, yaylar_, sonumler_);
+  Ornek o;
   o.acc = std::move(ii.a);
   o.lam = std::move(ii.lam);
   o.J = std::move(ii.J);
-  k.enerji[s] = mekanik_enerji(model, h.yaylar, h.sonum, t);
+  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t);
+  return o;
+}
+
+// Driven sample: positions, velocities, accelerations and multipliers from the constraints.
+ZamanDongusu::Ornek ZamanDongusu::surulen_ornek() {
+  const double t = zaman_[s_];
+  surulen_konum(t);
+  Degerlendirme dg = model_.degerlendir(t);
+  Ornek o;
+  o.J = std::move(dg.J);
+  o.ayr.emplace(o.J);
+  surulen_hizlar(dg.nu, *o.ayr);
+  // The positions are unchanged, so is J: only γ takes the new velocities.
+  o.acc = o.ayr->coz(model_.degerlendir(t).gam);
+  o.lam = surulen_carpanlar(t, o);
+  return o;
 }
 
 // Driven sample, positions: advanced with the previous sample's accelerations, then solved.
-void surulen_konum(Hazirlik& h, Model& model, const Dongu& d, const std::optional<Eigen::VectorXd>& onceki_acc,
-                   double t) {
-  const double dt = d.dt;
-  if (onceki_acc) {
-    for (int64_t i = 0; i < d.b_; ++i) {
-      Govde& b = h.govdeler[i];
-      const V3 ai = onceki_acc->segment<3>(6 * i), al = onceki_acc->segment<3>(6 * i + 3);
+void ZamanDongusu::surulen_konum(double t) {
+  const double dt = dt_;
+  if (onceki_ivme_) {
+    for (int64_t i = 0; i < govde_sayisi_; ++i) {
+      Govde& b = model_.G[i];
+      const V3 ai = onceki_ivme_->segment<3>(6 * i), al = onceki_ivme_->segment<3>(6 * i + 3);
       b.r = b.r + b.v * dt + 0.5 * ai * dt * dt;
       b.R = exp_so3(b.w * dt + 0.5 * al * dt * dt) * b.R;
     }
   }
-  const KonumSonucu k = model.konum(t);
+  const KonumSonucu k = model_.konum(t);
   if (!k.k)
     throw HareketHatasi("t = " + metin::f(t, 4) +
                         " sn'de konum çözülemedi: mekanizma kilitleniyor, ölü noktadan geçemiyor ya da motor "
                         "yasası mafsallarla çelişiyor (mafsal ölçülerini ve motor yolunu denetleyin).");
-  model.bag_kabul();
+  model_.bag_kabul();
 }
 
 // Driven sample, velocities of the bodies from J v = nu, and each motor's reduced inertia.
-void surulen_hizlar(Hazirlik& h, const Model& model, const Dongu& d, int64_t s, const Eigen::VectorXd& nu,
-                    const Ayrisim& ayr, Kayitlar& k) {
-  std::vector<Govde>& govdeler = h.govdeler;
+void ZamanDongusu::surulen_hizlar(const Eigen::VectorXd& nu, const Ayrisim& ayr) {
+  std::vector<Govde>& govdeler = model_.G;
   const Eigen::VectorXd vel = ayr.coz(nu);
-  for (int64_t i = 0; i < d.b_; ++i) {
+  for (int64_t i = 0; i < govde_sayisi_; ++i) {
     govdeler[i].v = vel.segment<3>(6 * i);
     govdeler[i].w = vel.segment<3>(6 * i + 3);
   }
-  for (int64_t q = 0; q < d.d_; ++q) {
+  for (int64_t q = 0; q < motor_sayisi_; ++q) {
     Eigen::VectorXd nu_b = Eigen::VectorXd::Zero(nu.size());
-    nu_b[model.motor_satiri[q].bas] = 1.0;
+    nu_b[model_.motor_satiri[q].bas] = 1.0;
     const Eigen::VectorXd vb = ayr.coz(nu_b);
     double ja = 0.0;
-    for (int64_t i = 0; i < d.b_; ++i) {
+    for (int64_t i = 0; i < govde_sayisi_; ++i) {
       const V3 u = vb.segment<3>(6 * i), om = vb.segment<3>(6 * i + 3);
       ja += govdeler[i].m * u.dot(u) + om.dot(govdeler[i].Jw() * om);
     }
-    k.motor_atalet(s, q) = ja;
+    motor_atalet_(s_, q) = ja;
   }
 }
 
 // Driven sample, multipliers: with joint friction a fixed-point iteration (at most 50 rounds) on
-// the friction force. Returns the rounds used.
-int surulen_carpanlar(Hazirlik& h, const Model& model, const Sayilar& ks, const Dongu& d, double t, Ornek& o) {
-  const Kuvvetler kv = _kuvvetler(model, h.yaylar, h.sonum, t);
-  std::vector<std::array<bool, 6>> b_s(d.k_);
+// the friction force; the rounds used join the largest count.
+Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
+  const Kuvvetler kv = _kuvvetler(model_, yaylar_, sonumler_, t);
+  std::vector<std::array<bool, 6>> b_s(mafsal_sayisi_);
   for (auto& x : b_s) x.fill(true);
-  if (!h.surtunme.empty() && ks.fazla != 0)
-    b_s = _belirlilik(o.J, model.mafsal_satiri, model, d.i_listesi, d.si_listesi, o.ayr->sifir_uzayi());
+  if (!surtunmeler_.empty() && fazla_ != 0)
+    b_s = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_,
+                      o.ayr->sifir_uzayi());
   const Eigen::VectorXd taban = kv.Q - kv.Mm * o.acc;
   const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
+  Eigen::VectorXd lam;
   int yin_s = 0;
   bool yakinsadi = false;
   for (yin_s = 1; yin_s <= 50; ++yin_s) {
-    o.lam = o.ayr->devrik_coz(taban + Qf);
-    if (h.surtunme.empty()) {
+    lam = o.ayr->devrik_coz(taban + Qf);
+    if (surtunmeler_.empty()) {
       yakinsadi = true;
       break;
     }
-    const Eigen::VectorXd Qn = _surtunme(model, o.J, o.lam, h.surtunme, b_s, d.i_listesi, d.si_listesi);
+    const Eigen::VectorXd Qn =
+        _surtunme(model_, o.J, lam, surtunmeler_, b_s, mafsal_govdeleri_, mafsal_noktalari_);
     if ((Qn - Qf).size() == 0 || (Qn - Qf).cwiseAbs().maxCoeff() <= olcek) {
       yakinsadi = true;
       break;
@@ -437,214 +530,209 @@ int surulen_carpanlar(Hazirlik& h, const Model& model, const Sayilar& ks, const 
   }
   if (!yakinsadi) {
     yin_s = 50;
-    h.uyarilar.push_back("t = " + _sayi(t) + " sn'de sürtünme yinelemesi 50 adımda yakınsamadı.");
+    uyarilar_.push_back("t = " + _sayi(t) + " sn'de sürtünme yinelemesi 50 adımda yakınsamadı.");
   }
-  return yin_s;
+  yineleme_en_ = std::max(yineleme_en_, yin_s);
+  return lam;
 }
 
-// Driven sample: positions, velocities, accelerations and multipliers from the constraints.
-void surulen_ornek(Hazirlik& h, Model& model, const Sayilar& ks, const Dongu& d, int64_t s,
-                   const std::optional<Eigen::VectorXd>& onceki_acc, Kayitlar& k, Ornek& o) {
-  const double t = d.zaman[s];
-  surulen_konum(h, model, d, onceki_acc, t);
-  Degerlendirme dg = model.degerlendir(t);
-  o.J = std::move(dg.J);
-  o.ayr.emplace(o.J);
-  surulen_hizlar(h, model, d, s, dg.nu, *o.ayr, k);
-  // The positions are unchanged, so is J: only γ takes the new velocities.
-  o.acc = o.ayr->coz(model.degerlendir(t).gam);
-  const int yin_s = surulen_carpanlar(h, model, ks, d, t, o);
-  k.yineleme_en = std::max(k.yineleme_en, yin_s);
-}
+// ---------------------------------------------------------------- the record of one sample
 
 // Notes t when the scaled Jacobian is nearly singular (driven motion only).
-void olu_nokta_denetle(const Dongu& d, const Eigen::MatrixXd& J, double t, std::vector<double>& olu) {
+void ZamanDongusu::olu_nokta_denetle(const Eigen::MatrixXd& J, double t) {
+  const double L = olu_olcegi_;
   Eigen::MatrixXd Jo = J;
-  for (int64_t i = 0; i < d.b_; ++i) Jo.middleCols(6 * i + 3, 3) /= d.L;
+  for (int64_t i = 0; i < govde_sayisi_; ++i) Jo.middleCols(6 * i + 3, 3) /= L;
   for (Eigen::Index q = 0; q < Jo.rows(); ++q)
-    if (q < static_cast<Eigen::Index>(d.uzunluk.size()) && !d.uzunluk[q]) Jo.row(q) *= d.L;
+    if (q < static_cast<Eigen::Index>(uzunluk_.size()) && !uzunluk_[q]) Jo.row(q) *= L;
   const Eigen::VectorXd sv = tekil_degerler(Jo);
-  if (sv.size() > 0 && sv.minCoeff() < OLU_NOKTA * sv.maxCoeff()) olu.push_back(t);
+  if (sv.size() > 0 && sv.minCoeff() < OLU_NOKTA * sv.maxCoeff()) olu_anlar_.push_back(t);
 }
 
 // With redundant constraints: a reaction or motor component stays determinate only while it is
 // determinate at every sample.
-void belirliligi_biriktir(const Model& model, const Dongu& d, Ornek& o, Kayitlar& k) {
+void ZamanDongusu::belirliligi_biriktir(Ornek& o) {
   if (!o.ayr) o.ayr.emplace(o.J);
   const Eigen::MatrixXd N = o.ayr->sifir_uzayi();
-  const auto b = _belirlilik(o.J, model.mafsal_satiri, model, d.i_listesi, d.si_listesi, N);
-  for (int64_t j = 0; j < d.k_; ++j)
-    for (int c = 0; c < 6; ++c) k.belirli[j][c] = k.belirli[j][c] && b[j][c];
-  for (int64_t q = 0; q < d.d_; ++q)
-    if (N.cols() > 0) k.motor_belirli[q] = k.motor_belirli[q] && N.row(model.motor_satiri[q].bas).norm() < 1e-9;
+  const auto b = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_, N);
+  for (int64_t j = 0; j < mafsal_sayisi_; ++j)
+    for (int c = 0; c < 6; ++c) belirli_[j][c] = belirli_[j][c] && b[j][c];
+  for (int64_t q = 0; q < motor_sayisi_; ++q)
+    if (N.cols() > 0) motor_belirli_[q] = motor_belirli_[q] && N.row(model_.motor_satiri[q].bas).norm() < 1e-9;
 }
 
-// Joint reactions and the coupling forces on their bodies of one sample.
-void tepkileri_yaz(const Model& model, const Dongu& d, int64_t s, const Ornek& o, Kayitlar& k) {
+// Joint reactions and the coupling forces on their bodies.
+void ZamanDongusu::tepkileri_yaz(const Ornek& o) {
+  const int64_t s = s_;
   const Eigen::MatrixXd& J = o.J;
   const Eigen::VectorXd& lam = o.lam;
-  for (int64_t j = 0; j < d.k_; ++j) {
-    const Aralik& sl = model.mafsal_satiri[j];
+  for (int64_t j = 0; j < mafsal_sayisi_; ++j) {
+    const Aralik& sl = model_.mafsal_satiri[j];
     const Eigen::VectorXd q =
-        _katsayilar(J, sl, model, d.i_listesi[j], d.si_listesi[j]) * lam.segment(sl.bas, sl.boy());
-    vektor_koy(k.F, s, j, q.head<3>());
-    vektor_koy(k.M, s, j, q.tail<3>());
+        _katsayilar(J, sl, model_, mafsal_govdeleri_[j], mafsal_noktalari_[j]) * lam.segment(sl.bas, sl.boy());
+    vektor_koy(F_, s, j, q.head<3>());
+    vektor_koy(M_, s, j, q.tail<3>());
   }
-  const std::vector<Aralik> bag_satiri = model.bag_satiri();
-  for (int64_t kb = 0; kb < d.c_sayi; ++kb) {
+  const std::vector<Aralik> bag_satiri = model_.bag_satiri();
+  for (int64_t kb = 0; kb < bag_sayisi_; ++kb) {
     const int64_t satir = bag_satiri[kb].bas;
     const double lc = lam[satir];
-    const std::array<Indis, 2> yanlar{d.bag_govde[kb].first, d.bag_govde[kb].second};
+    const std::array<Indis, 2> yanlar{bag_govdeleri_[kb].first, bag_govdeleri_[kb].second};
     for (int u = 0; u < 2; ++u) {
       if (!yanlar[u]) continue;
       const int64_t gv = *yanlar[u];
-      for (int q = 0; q < 6; ++q) k.bag_genel(s, bag_sutunu(kb, u) + q) = -lc * J(satir, 6 * gv + q);
+      for (int q = 0; q < 6; ++q) bag_genel_(s, bag_sutunu(kb, u) + q) = -lc * J(satir, 6 * gv + q);
     }
   }
 }
 
-// Motor loads and the motor laws' position, speed and acceleration of one sample.
-void motorlari_yaz(const Model& model, const Dongu& d, int64_t s, double t, const Ornek& o, Kayitlar& k) {
+// Motor loads and the motor laws' position, speed and acceleration.
+void ZamanDongusu::motorlari_yaz(const Ornek& o, double t) {
+  const int64_t s = s_;
   const Eigen::VectorXd& lam = o.lam;
-  for (int64_t q = 0; q < d.d_; ++q) {
-    k.motor(s, q) = -lam[model.motor_satiri[q].bas];
-    const Uclu y = d.fonklar[q](t);
-    k.motor_q(s, q) = y[0];
-    k.motor_hiz(s, q) = y[1];
-    k.motor_ivme(s, q) = y[2];
+  for (int64_t q = 0; q < motor_sayisi_; ++q) {
+    motor_(s, q) = -lam[model_.motor_satiri[q].bas];
+    const Uclu y = yasalar_[q](t);
+    motor_q_(s, q) = y[0];
+    motor_hiz_(s, q) = y[1];
+    motor_ivme_(s, q) = y[2];
   }
 }
 
-// Body states, accelerations and kinetic energy of one sample.
-void govdeleri_yaz(const std::vector<Govde>& govdeler, const Dongu& d, int64_t s, const Ornek& o, Kayitlar& k) {
-  for (int64_t i = 0; i < d.b_; ++i) {
-    const Govde& b = govdeler[i];
-    vektor_koy(k.r, s, i, b.r);
-    matris_koy(k.R, s, i, b.R);
-    vektor_koy(k.v, s, i, b.v);
-    vektor_koy(k.w, s, i, b.w);
-    vektor_koy(k.a, s, i, o.acc.segment<3>(6 * i));
-    vektor_koy(k.alfa, s, i, o.acc.segment<3>(6 * i + 3));
-    k.KE[s] += 0.5 * b.m * b.v.dot(b.v) + 0.5 * b.w.dot(b.Jw() * b.w);
+// Body states, accelerations and kinetic energy.
+void ZamanDongusu::govdeleri_yaz(const Ornek& o) {
+  const int64_t s = s_;
+  for (int64_t i = 0; i < govde_sayisi_; ++i) {
+    const Govde& b = model_.G[i];
+    vektor_koy(r_, s, i, b.r);
+    matris_koy(R_, s, i, b.R);
+    vektor_koy(v_, s, i, b.v);
+    vektor_koy(w_, s, i, b.w);
+    vektor_koy(a_, s, i, o.acc.segment<3>(6 * i));
+    vektor_koy(alfa_, s, i, o.acc.segment<3>(6 * i + 3));
+    KE_[s] += 0.5 * b.m * b.v.dot(b.v) + 0.5 * b.w.dot(b.Jw() * b.w);
   }
 }
 
-// Every sample: free with joint friction, free or driven, then the common tail that records it.
-void zaman_dongusu(Hazirlik& h, Model& model, const Sayilar& ks, bool serbest, const Dongu& d, SurtunmeKaydi& sk,
-                   Kayitlar& k) {
-  std::optional<Eigen::VectorXd> onceki_acc;
-  for (int64_t s = 0; s < d.n; ++s) {
-    const double t = d.zaman[s];
-    Ornek o;
-    if (sk.yap)
-      surtunmeli_ornek(h, model, ks, d, s, sk, k, o);
-    else if (serbest)
-      serbest_ornek(h, model, d, s, k, o);
-    else
-      surulen_ornek(h, model, ks, d, s, onceki_acc, k, o);
+// ---------------------------------------------------------------- over the whole run
 
-    // ---------------------------------------------------------- common tail
-    if (!serbest) olu_nokta_denetle(d, o.J, t, k.olu);
-    if (ks.fazla != 0) belirliligi_biriktir(model, d, o, k);
-    tepkileri_yaz(model, d, s, o, k);
-    motorlari_yaz(model, d, s, t, o, k);
-    govdeleri_yaz(h.govdeler, d, s, o, k);
-    onceki_acc = std::move(o.acc);
-  }
+void ZamanDongusu::bitir(const std::vector<Gevsetme>& gevset, Sonuc& sn) {
+  sn.surtunme = surtunme_ozeti();
+  sn.enerji_sapmasi = enerji_denetle();
+  if (!surtunmeler_.empty() && yineleme_en_ != 0)
+    sn.sureler.koy("surtunme_yineleme", static_cast<double>(yineleme_en_));
+  sn.dis_kuvveti = dis_kuvvetleri();
+  belirsizleri_sil();
+  sn.Jeq = esdeger_atalet();
+  kisit_uyarilari(gevset);
+
+  sn.zaman = std::move(zaman_);
+  sn.r = std::move(r_);
+  sn.R = std::move(R_);
+  sn.v = std::move(v_);
+  sn.w = std::move(w_);
+  sn.a = std::move(a_);
+  sn.alfa = std::move(alfa_);
+  sn.F = std::move(F_);
+  sn.M = std::move(M_);
+  sn.belirli = belirli_;
+  sn.motor = std::move(motor_);
+  sn.motor_q = std::move(motor_q_);
+  sn.motor_hiz = std::move(motor_hiz_);
+  sn.motor_ivme = std::move(motor_ivme_);
+  sn.motor_atalet = std::move(motor_atalet_);
+  sn.uyarilar.insert(sn.uyarilar.end(), std::make_move_iterator(uyarilar_.begin()),
+                     std::make_move_iterator(uyarilar_.end()));
 }
-
-// ---------------------------------------------------------------- result-assembly steps
 
 // Friction summary of free motion with joint friction; the friction work joins the energy.
-std::optional<surtunme::Bilgi> surtunme_ozeti(SurtunmeKaydi& sk, Kayitlar& k, Hazirlik& h) {
+std::optional<surtunme::Bilgi> ZamanDongusu::surtunme_ozeti() {
   std::optional<surtunme::Bilgi> surt_bilgi;
-  if (sk.yap) {
-    k.enerji += sk.s_isi;
-    surt_bilgi = _surtunme_bilgisi(*sk.yap, sk.s_kip, sk.s_kuv, sk.s_isi, k.KE, k.v, k.w, h.motorlar, h.uyarilar);
+  if (surtunme_) {
+    enerji_ += surtunme_isi_;
+    surt_bilgi = _surtunme_bilgisi(*surtunme_, surtunme_kip_, surtunme_kuvvet_, surtunme_isi_, KE_, v_, w_,
+                                   motorlar_, uyarilar_);
   }
   return surt_bilgi;
 }
 
 // Energy drift of free motion without motors, external moments or damping, with its warning.
-std::optional<double> enerji_denetle(const Girdi& g, Hazirlik& h, bool serbest, const SurtunmeKaydi& sk,
-                                     const Kayitlar& k) {
-  const bool yap = sk.yap != nullptr;
-  const double olcek_E = k.KE.maxCoeff() + (yap ? sk.s_isi.maxCoeff() : 0.0);
+std::optional<double> ZamanDongusu::enerji_denetle() {
+  const bool yap = surtunme_ != nullptr;
+  const double olcek_E = KE_.maxCoeff() + (yap ? surtunme_isi_.maxCoeff() : 0.0);
   std::optional<double> enerji_sapmasi;
-  const bool dis_moment = std::any_of(g.dis_yukler.begin(), g.dis_yukler.end(), [](const DisYuk& y) {
+  const bool dis_moment = std::any_of(girdi_.dis_yukler.begin(), girdi_.dis_yukler.end(), [](const DisYuk& y) {
     return y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0;
   });
   const bool sonumlu_yay =
-      std::any_of(h.yaylar.begin(), h.yaylar.end(), [](const HazirYay& y) { return y.c != 0.0; });
-  if (serbest && h.motorlar.empty() && !dis_moment && h.sonum.empty() && !sonumlu_yay && olcek_E > 1e-12) {
-    enerji_sapmasi = (k.enerji.array() - k.enerji[0]).abs().maxCoeff() / olcek_E;
+      std::any_of(yaylar_.begin(), yaylar_.end(), [](const HazirYay& y) { return y.c != 0.0; });
+  if (serbest_ && motorlar_.empty() && !dis_moment && sonumler_.empty() && !sonumlu_yay && olcek_E > 1e-12) {
+    enerji_sapmasi = (enerji_.array() - enerji_[0]).abs().maxCoeff() / olcek_E;
     if (*enerji_sapmasi > 0.001)
-      h.uyarilar.push_back(std::string("Enerji ") + (yap ? "dengesi tutmadı" : "korunmadı") + " (sapma " +
-                           metin::e(*enerji_sapmasi, 1) + ", en büyük kinetik " +
-                           (yap ? "enerji + sürtünme işine" : "enerjiye") +
-                           " göre): zaman adımı büyük — adım sayısını artırın.");
+      uyarilar_.push_back(std::string("Enerji ") + (yap ? "dengesi tutmadı" : "korunmadı") + " (sapma " +
+                          metin::e(*enerji_sapmasi, 1) + ", en büyük kinetik " +
+                          (yap ? "enerji + sürtünme işine" : "enerjiye") +
+                          " göre): zaman adımı büyük — adım sayısını artırın.");
   }
   return enerji_sapmasi;
 }
 
 // Tooth forces of the couplings, added into the reactions (zeros without couplings).
-Gecmis dis_kuvvetleri(const Girdi& g, Hazirlik& h, const Dongu& d, Kayitlar& k) {
-  Gecmis dis_kuvveti = Gecmis::Zero(d.n, 3 * d.c_sayi);
-  if (!g.baglar.empty())
-    dis_kuvveti = _dis_kuvvetleri(g, h.ic, d.bag_govde, k.bag_genel, k.r, k.R, h.govdeler, k.F, k.M, h.uyarilar);
+Gecmis ZamanDongusu::dis_kuvvetleri() {
+  Gecmis dis_kuvveti = Gecmis::Zero(ornek_sayisi_, 3 * bag_sayisi_);
+  if (!girdi_.baglar.empty())
+    dis_kuvveti = _dis_kuvvetleri(girdi_, mafsallar_, bag_govdeleri_, bag_genel_, r_, R_, model_.G, F_, M_,
+                                  uyarilar_);
   return dis_kuvveti;
 }
 
 // NaN for the reaction and motor components that redundancy leaves indeterminate.
-void belirsizleri_sil(const Dongu& d, Kayitlar& k) {
-  for (int64_t j = 0; j < d.k_; ++j)
+void ZamanDongusu::belirsizleri_sil() {
+  for (int64_t j = 0; j < mafsal_sayisi_; ++j)
     for (int c = 0; c < 3; ++c) {
-      if (!k.belirli[j][c]) k.F.col(3 * j + c).setConstant(NaN);
-      if (!k.belirli[j][3 + c]) k.M.col(3 * j + c).setConstant(NaN);
+      if (!belirli_[j][c]) F_.col(3 * j + c).setConstant(NaN);
+      if (!belirli_[j][3 + c]) M_.col(3 * j + c).setConstant(NaN);
     }
-  for (int64_t q = 0; q < d.d_; ++q)
-    if (!k.motor_belirli[q]) k.motor.col(q).setConstant(NaN);
+  for (int64_t q = 0; q < motor_sayisi_; ++q)
+    if (!motor_belirli_[q]) motor_.col(q).setConstant(NaN);
 }
 
 // Equivalent inertia 2·KE/ω² at the one rotating motor (NaN where it barely turns).
-std::optional<Eigen::VectorXd> esdeger_atalet(const Hazirlik& h, const Dongu& d, const Kayitlar& k) {
+std::optional<Eigen::VectorXd> ZamanDongusu::esdeger_atalet() const {
   std::optional<Eigen::VectorXd> Jeq;
-  if (d.d_ == 1 && h.donme[0]) {
-    const Eigen::VectorXd om = k.motor_hiz.col(0);
+  if (tek_donen_motor_) {
+    const Eigen::VectorXd om = motor_hiz_.col(0);
     const double sinir = 1e-6 * std::max(om.size() ? om.cwiseAbs().maxCoeff() : 0.0, 1e-300);
-    Eigen::VectorXd j(d.n);
-    for (int64_t i = 0; i < d.n; ++i) j[i] = std::fabs(om[i]) > sinir ? 2.0 * k.KE[i] / (om[i] * om[i]) : NaN;
+    Eigen::VectorXd j(ornek_sayisi_);
+    for (int64_t i = 0; i < ornek_sayisi_; ++i)
+      j[i] = std::fabs(om[i]) > sinir ? 2.0 * KE_[i] / (om[i] * om[i]) : NaN;
     Jeq = std::move(j);
   }
   return Jeq;
 }
 
 // Warnings of redundancy (indeterminate reactions and motor loads) and of a dead point.
-void kisit_uyarilari(const Sayilar& ks, const std::vector<Gevsetme>& gevset, const Kayitlar& k,
-                     std::vector<std::string>& uyarilar) {
-  if (ks.fazla != 0) {
-    uyarilar.push_back(fazla_kisit_metni(ks.fazla, k.belirli, gevset));
-    if (std::find(k.motor_belirli.begin(), k.motor_belirli.end(), false) != k.motor_belirli.end())
-      uyarilar.push_back(
+void ZamanDongusu::kisit_uyarilari(const std::vector<Gevsetme>& gevset) {
+  if (fazla_ != 0) {
+    uyarilar_.push_back(fazla_kisit_metni(fazla_, belirli_, gevset));
+    if (std::find(motor_belirli_.begin(), motor_belirli_.end(), false) != motor_belirli_.end())
+      uyarilar_.push_back(
           "Motor torku / kuvveti fazla kısıt yüzünden belirsiz: motorların sürdüğü hareket başka mafsallarca da "
           "tutuluyor.");
   }
-  if (!k.olu.empty())
-    uyarilar.push_back("t ≈ " + _sayi(k.olu.front()) +
-                       " sn'de mekanizma ölü noktaya yakın: kuvvetler ve tork çok büyüyebilir, sonuç o anlarda "
-                       "duyarlıdır.");
+  if (!olu_anlar_.empty())
+    uyarilar_.push_back("t ≈ " + _sayi(olu_anlar_.front()) +
+                        " sn'de mekanizma ölü noktaya yakın: kuvvetler ve tork çok büyüyebilir, sonuç o anlarda "
+                        "duyarlıdır.");
 }
 
-// Results of the assembly steps that go into the result beside the histories.
-struct Ekler {
-  std::optional<surtunme::Bilgi> surt_bilgi;
-  std::optional<double> enerji_sapmasi;
-  Gecmis dis_kuvveti;
-  std::optional<Eigen::VectorXd> Jeq;
-};
+// ---------------------------------------------------------------- the result
 
-// Solids and their mass rows of the prepared input.
-void katilari_aktar(Sonuc& sn, std::vector<ag::Kati>&& katilar, const Hazirlik& h) {
+// The prepared input's part of the result: input, solids and their mass rows, the solid of each
+// joint reaction and the kind of each motor.
+Sonuc sonucu_kur(const Girdi& g, std::vector<ag::Kati>&& katilar, const Hazirlik& h) {
+  Sonuc sn;
+  sn.girdi = std::make_shared<const Girdi>(g);
   sn.katilar = std::move(katilar);
   sn.govde_katilari = h.hareketli;
   sn.zemin_katilari = h.zemin;
@@ -658,41 +746,8 @@ void katilari_aktar(Sonuc& sn, std::vector<ag::Kati>&& katilar, const Hazirlik& 
     x.malzeme = k.malzeme;
     sn.kutleler.push_back(std::move(x));
   }
-}
-
-// The result: input, solids, histories and the assembly steps' findings.
-Sonuc sonucu_kur(const Girdi& g, std::vector<ag::Kati>&& katilar, Hazirlik& h, const Dongu& d, Kayitlar& k,
-                 const Sayilar& ks, const std::vector<Gevsetme>& gevset, const Sureler& sureler, bool serbest,
-                 Ekler& ek) {
-  Sonuc sn;
-  sn.girdi = std::make_shared<const Girdi>(g);
-  katilari_aktar(sn, std::move(katilar), h);
-  sn.zaman = d.zaman;
-  sn.r = std::move(k.r);
-  sn.R = std::move(k.R);
-  sn.v = std::move(k.v);
-  sn.w = std::move(k.w);
-  sn.a = std::move(k.a);
-  sn.alfa = std::move(k.alfa);
-  sn.F = std::move(k.F);
-  sn.M = std::move(k.M);
-  sn.belirli = k.belirli;
   sn.tepki_katisi = h.tepki_katisi;
-  sn.motor = std::move(k.motor);
-  sn.motor_q = std::move(k.motor_q);
-  sn.motor_hiz = std::move(k.motor_hiz);
   sn.motor_donme = h.donme;
-  sn.kisit = ks;
-  sn.gevsetme = gevset;
-  sn.uyarilar = std::move(h.uyarilar);
-  sn.sureler = sureler;
-  sn.Jeq = std::move(ek.Jeq);
-  sn.serbest = serbest;
-  sn.enerji_sapmasi = ek.enerji_sapmasi;
-  sn.motor_ivme = std::move(k.motor_ivme);
-  sn.motor_atalet = std::move(k.motor_atalet);
-  sn.dis_kuvveti = std::move(ek.dis_kuvveti);
-  sn.surtunme = std::move(ek.surt_bilgi);
   return sn;
 }
 
@@ -718,40 +773,34 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   sureler.koy("okuma_s", saat() - t0);
 
   Hazirlik h = _hazirla(g, katilar);
+  std::vector<std::string> uyarilar = std::move(h.uyarilar);   // the set-up's join them; the loop keeps its own
   const double T = _sure(g);
   const int64_t n_adim = g.adim;
   if (n_adim < 2) throw HareketHatasi("Adım sayısı en az 2 olmalı.");
 
+  // The model moves the prepared bodies; from here on they are reached through it alone.
   Model model(h.govdeler, h.ic, h.motorlar, g.yercekimi, h.dis, h.baglar);
   const Sayilar ks = model.sayilar();
-  const bool serbest = serbestligi_denetle(model, ks, h);
-  const std::vector<Gevsetme> gevset = gevsetmeleri_bul(g, h, ks);
-  govdeleri_sifirla(h.govdeler);
-  baslangic_konumu(model, h);
-  ilerleme(hareket_satiri(g, h, n_adim, T));
-
-  Dongu d = dongu_kur(g, h, model, T, n_adim);
-  Kayitlar k = kayitlari_ayir(d);
-  SurtunmeKaydi sk = surtunmeyi_kur(model, h, ks, serbest, d);
-  olcekleri_kur(h, model, katilar, d);
+  const bool serbest = serbestligi_denetle(model, ks, h, uyarilar);
+  const std::vector<Gevsetme> gevset = gevsetmeleri_bul(g, h, model, ks);
+  govdeleri_sifirla(model.G);
+  baslangic_konumu(model, uyarilar);
+  ilerleme(hareket_satiri(g, model, n_adim, T));
 
   // ------------------------------------------------------------ time loop
+  ZamanDongusu dongu(g, h, model, ks, serbest, katilar, T, n_adim);
   const double t_bas = saat();
-  zaman_dongusu(h, model, ks, serbest, d, sk, k);
-
-  // ------------------------------------------------------------ result assembly
+  while (!dongu.bitti()) dongu.ilerle();
   sureler.koy("hareket_s", saat() - t_bas);
-  Ekler ek;
-  ek.surt_bilgi = surtunme_ozeti(sk, k, h);
-  ek.enerji_sapmasi = enerji_denetle(g, h, serbest, sk, k);
-  if (!h.surtunme.empty() && k.yineleme_en != 0) sureler.koy("surtunme_yineleme", static_cast<double>(k.yineleme_en));
 
-  ek.dis_kuvveti = dis_kuvvetleri(g, h, d, k);
-  belirsizleri_sil(d, k);
-  ek.Jeq = esdeger_atalet(h, d, k);
-  kisit_uyarilari(ks, gevset, k, h.uyarilar);
-
-  Sonuc sn = sonucu_kur(g, std::move(katilar), h, d, k, ks, gevset, sureler, serbest, ek);
+  // ------------------------------------------------------------ result
+  Sonuc sn = sonucu_kur(g, std::move(katilar), h);
+  sn.kisit = ks;
+  sn.gevsetme = gevset;
+  sn.serbest = serbest;
+  sn.uyarilar = std::move(uyarilar);
+  sn.sureler = sureler;
+  dongu.bitir(gevset, sn);
   carpismalari_denetle(g, sn, ilerleme);
   sn.sureler.koy("toplam_s", saat() - t0);
   return sn;
