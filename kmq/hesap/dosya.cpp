@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -19,6 +18,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hareket/kayit.h"
+#include "kmq/temel/json_okur.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
@@ -38,71 +38,32 @@ namespace {
 
 std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
 
-const Nesne& nesne_al(const Deger& d, std::string_view ne) {
-  if (!d.nesne_mi()) bozuk(std::string(ne) + " bir nesne değil");
-  return d.nesne();
+// A damaged document: the okunamadı sentence naming the key or the value. Null is absent for a key
+// looked up with secimli and a value that does not convert for one looked up with Nesne::bul.
+[[noreturn]] void belge_cumlesi(const json::Sorun& s) {
+  if (s.kusur == json::Kusur::AnahtarYok) bozuk(anahtar_metni(s.ne) + " anahtarı yok");
+  const std::string ne(s.ne);
+  switch (s.beklenen) {
+    case json::Beklenen::Nesne: bozuk(ne + " bir nesne değil");
+    case json::Beklenen::Dizi: bozuk(ne + " bir dizi değil");
+    case json::Beklenen::Metin: bozuk(ne + " bir metin değil");
+    case json::Beklenen::Tam: bozuk(ne + " tam sayıya çevrilemiyor");
+    case json::Beklenen::Gercek:
+    case json::Beklenen::Sayi: break;
+  }
+  bozuk(ne + " sayıya çevrilemiyor");
 }
 
-const json::Dizi& dizi_al(const Deger& d, std::string_view ne) {
-  if (!d.dizi_mi()) bozuk(std::string(ne) + " bir dizi değil");
-  return d.dizi();
-}
+constexpr json::Okur OKUR(belge_cumlesi);
 
-const Deger& gerekli(const Nesne& n, std::string_view k) {
-  const Deger* d = n.bul(k);
-  if (d == nullptr) bozuk(anahtar_metni(k) + " anahtarı yok");
-  return *d;
-}
-
+const Nesne& nesne_al(const Deger& d, std::string_view ne) { return OKUR.nesne(d, ne); }
+const json::Dizi& dizi_al(const Deger& d, std::string_view ne) { return OKUR.dizi(d, ne); }
+const Deger& gerekli(const Nesne& n, std::string_view k) { return OKUR.gerekli(n, k); }
 // Absent when the key is missing or null.
-const Deger* secimli(const Nesne& n, std::string_view k) {
-  const Deger* d = n.bul(k);
-  return d == nullptr || d->bos_mu() ? nullptr : d;
-}
-
-// Python int(): a number cut toward zero, a text of decimal digits with a sign, a truth value.
-int64_t tam_al(const Deger& d, std::string_view ne) {
-  if (d.tam_mi()) return d.tam();
-  if (d.mantik_mi()) return d.mantik() ? 1 : 0;
-  if (d.kayan_mi()) {
-    const double x = std::trunc(d.sayi());
-    // 2^63 is exact as a double; anything from it on does not fit.
-    if (!std::isfinite(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0)
-      bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
-    return static_cast<int64_t>(x);
-  }
-  if (d.metin_mi()) {
-    std::string t = metin::strip(d.metin());
-    size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-    bool rakam = i < t.size();
-    for (size_t j = i; j < t.size(); ++j) rakam = rakam && t[j] >= '0' && t[j] <= '9';
-    if (rakam) {
-      int64_t v = 0;
-      const char* bas = t.data() + (t[0] == '+' ? 1 : 0);
-      auto r = std::from_chars(bas, t.data() + t.size(), v);
-      if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
-    }
-  }
-  bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
-}
-
-// Python float(): a number, a truth value or a text holding a number.
-double kayan_al(const Deger& d, std::string_view ne) {
-  if (d.sayi_mi()) return d.sayi();
-  if (d.mantik_mi()) return d.mantik() ? 1.0 : 0.0;
-  if (d.metin_mi()) {
-    try {
-      return metin::sayiya(metin::strip(d.metin()));
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  bozuk(std::string(ne) + " sayıya çevrilemiyor");
-}
-
-const std::string& metin_al(const Deger& d, std::string_view ne) {
-  if (!d.metin_mi()) bozuk(std::string(ne) + " bir metin değil");
-  return d.metin();
-}
+const Deger* secimli(const Nesne& n, std::string_view k) { return json::Okur::dolu(n, k); }
+int64_t tam_al(const Deger& d, std::string_view ne) { return OKUR.tam(d, ne); }
+double kayan_al(const Deger& d, std::string_view ne) { return OKUR.gercek(d, ne); }
+const std::string& metin_al(const Deger& d, std::string_view ne) { return OKUR.metin(d, ne); }
 
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
   const json::Dizi& a = dizi_al(gerekli(n, k), anahtar_metni(k));
