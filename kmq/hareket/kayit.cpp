@@ -2,10 +2,10 @@
 #include "kmq/hareket/kayit.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "kmq/temel/hatalar.h"
+#include "kmq/temel/json_okur.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket {
@@ -17,68 +17,38 @@ using json::Dizi;
 using json::Nesne;
 
 // ---------------------------------------------------------------- reading helpers
+// The three kinds of a failed rebuild: a missing key, a value that does not convert, a value of
+// the wrong kind. Null counts as a value (of the wrong kind where a number or a list belongs).
+[[noreturn]] void kayit_cumlesi(const json::Sorun& s) {
+  const std::string ne(s.ne);
+  switch (s.kusur) {
+    case json::Kusur::AnahtarYok: throw AnahtarHatasi("Hareket kaydında \"" + ne + "\" anahtarı yok.");
+    case json::Kusur::TurYanlis: break;
+    case json::Kusur::Cevrilemez:
+      if (s.beklenen == json::Beklenen::Tam && s.deger->metin_mi())
+        throw std::invalid_argument("Hareket kaydında " + ne + " tam sayı değil: " + metin::repr(s.deger->metin()));
+      if (s.beklenen == json::Beklenen::Tam)
+        throw std::invalid_argument("Hareket kaydında " + ne + " tam sayıya çevrilemiyor.");
+      throw std::invalid_argument("Hareket kaydında " + ne + " sayı değil: " + metin::repr(s.deger->metin()));
+  }
+  throw std::invalid_argument("Hareket kaydında " + ne + " beklenen türde değil.");
+}
+
+constexpr json::Okur OKUR(kayit_cumlesi);
+
 [[noreturn]] void tur_hatasi(const std::string& ne) {
   throw std::invalid_argument("Hareket kaydında " + ne + " beklenen türde değil.");
 }
 
-const Deger& gerekli(const Nesne& n, const char* anahtar) {
-  if (const Deger* d = n.bul(anahtar)) return *d;
-  throw AnahtarHatasi(std::string("Hareket kaydında \"") + anahtar + "\" anahtarı yok.");
-}
-const Deger* secimli(const Nesne& n, const char* anahtar) { return n.bul(anahtar); }
+const Deger& gerekli(const Nesne& n, const char* anahtar) { return OKUR.gerekli(n, anahtar); }
+const Deger* secimli(const Nesne& n, const char* anahtar) { return json::Okur::bul(n, anahtar); }
+const Nesne& nesne(const Deger& d, const char* ne) { return OKUR.nesne(d, ne); }
+const Dizi& liste(const Deger& d, const char* ne) { return OKUR.dizi(d, ne); }
+int64_t tam(const Deger& d, const char* ne) { return OKUR.tam(d, ne); }
+double gercek(const Deger& d, const char* ne) { return OKUR.gercek(d, ne); }
+double sayi(const Deger& d, const char* ne) { return OKUR.sayi(d, ne); }
+const std::string& metin_al(const Deger& d, const char* ne) { return OKUR.metin(d, ne); }
 
-const Nesne& nesne(const Deger& d, const char* ne) {
-  if (!d.nesne_mi()) tur_hatasi(ne);
-  return d.nesne();
-}
-const Dizi& liste(const Deger& d, const char* ne) {
-  if (!d.dizi_mi()) tur_hatasi(ne);
-  return d.dizi();
-}
-
-// Integer: a whole JSON number, a real cut toward zero, a truth value or a text holding one.
-int64_t tam(const Deger& d, const char* ne) {
-  if (d.tam_mi()) return d.tam();
-  if (d.mantik_mi()) return d.mantik() ? 1 : 0;
-  if (d.kayan_mi()) {
-    const double x = d.sayi();
-    if (!std::isfinite(x) || std::abs(x) >= 9.2e18)
-      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " tam sayıya çevrilemiyor.");
-    return static_cast<int64_t>(std::trunc(x));
-  }
-  if (d.metin_mi()) {
-    const std::string s = metin::strip(d.metin());
-    size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    bool rakam = i < s.size();
-    for (size_t k = i; k < s.size(); ++k) rakam = rakam && (s[k] >= '0' && s[k] <= '9');
-    if (!rakam || s.size() > 19)
-      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " tam sayı değil: " +
-                                  metin::repr(d.metin()));
-    return std::stoll(s);
-  }
-  tur_hatasi(ne);
-}
-
-// Real: a JSON number, a truth value or a text holding a number.
-double gercek(const Deger& d, const char* ne) {
-  if (d.sayi_mi()) return d.sayi();
-  if (d.mantik_mi()) return d.mantik() ? 1.0 : 0.0;
-  if (d.metin_mi()) {
-    try {
-      return metin::sayiya(d.metin());
-    } catch (const std::invalid_argument&) {
-      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " sayı değil: " +
-                                  metin::repr(d.metin()));
-    }
-  }
-  tur_hatasi(ne);
-}
-
-// A number kept as stored (no text conversion).
-double sayi(const Deger& d, const char* ne) {
-  if (!d.sayi_mi()) tur_hatasi(ne);
-  return d.sayi();
-}
 std::optional<double> sayi_ya_da_bos(const Deger* d, const char* ne) {
   if (d == nullptr || d->bos_mu()) return std::nullopt;
   return sayi(*d, ne);
@@ -95,11 +65,6 @@ Ucluk uclu(const Deger& d, const char* ne, F conv) {
 }
 Ucluk gercekler(const Deger& d, const char* ne) { return uclu(d, ne, gercek); }
 Ucluk sayilar(const Deger& d, const char* ne) { return uclu(d, ne, sayi); }
-
-const std::string& metin_al(const Deger& d, const char* ne) {
-  if (!d.metin_mi()) tur_hatasi(ne);
-  return d.metin();
-}
 
 // ---------------------------------------------------------------- writing helpers
 Deger liste3(const Ucluk& v) { return Dizi{Deger(v[0]), Deger(v[1]), Deger(v[2])}; }

@@ -4,26 +4,25 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
-#include <tuple>
 #include <variant>
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hareket/kayit.h"
+#include "kmq/temel/json_okur.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
+#include "kmq/temel/zip.h"
 
 namespace kmq::hesap_dosyasi {
 
@@ -39,71 +38,32 @@ namespace {
 
 std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
 
-const Nesne& nesne_al(const Deger& d, std::string_view ne) {
-  if (!d.nesne_mi()) bozuk(std::string(ne) + " bir nesne değil");
-  return d.nesne();
+// A damaged document: the okunamadı sentence naming the key or the value. Null is absent for a key
+// looked up with secimli and a value that does not convert for one looked up with Nesne::bul.
+[[noreturn]] void belge_cumlesi(const json::Sorun& s) {
+  if (s.kusur == json::Kusur::AnahtarYok) bozuk(anahtar_metni(s.ne) + " anahtarı yok");
+  const std::string ne(s.ne);
+  switch (s.beklenen) {
+    case json::Beklenen::Nesne: bozuk(ne + " bir nesne değil");
+    case json::Beklenen::Dizi: bozuk(ne + " bir dizi değil");
+    case json::Beklenen::Metin: bozuk(ne + " bir metin değil");
+    case json::Beklenen::Tam: bozuk(ne + " tam sayıya çevrilemiyor");
+    case json::Beklenen::Gercek:
+    case json::Beklenen::Sayi: break;
+  }
+  bozuk(ne + " sayıya çevrilemiyor");
 }
 
-const json::Dizi& dizi_al(const Deger& d, std::string_view ne) {
-  if (!d.dizi_mi()) bozuk(std::string(ne) + " bir dizi değil");
-  return d.dizi();
-}
+constexpr json::Okur OKUR(belge_cumlesi);
 
-const Deger& gerekli(const Nesne& n, std::string_view k) {
-  const Deger* d = n.bul(k);
-  if (d == nullptr) bozuk(anahtar_metni(k) + " anahtarı yok");
-  return *d;
-}
-
+const Nesne& nesne_al(const Deger& d, std::string_view ne) { return OKUR.nesne(d, ne); }
+const json::Dizi& dizi_al(const Deger& d, std::string_view ne) { return OKUR.dizi(d, ne); }
+const Deger& gerekli(const Nesne& n, std::string_view k) { return OKUR.gerekli(n, k); }
 // Absent when the key is missing or null.
-const Deger* secimli(const Nesne& n, std::string_view k) {
-  const Deger* d = n.bul(k);
-  return d == nullptr || d->bos_mu() ? nullptr : d;
-}
-
-// Python int(): a number cut toward zero, a text of decimal digits with a sign, a truth value.
-int64_t tam_al(const Deger& d, std::string_view ne) {
-  if (d.tam_mi()) return d.tam();
-  if (d.mantik_mi()) return d.mantik() ? 1 : 0;
-  if (d.kayan_mi()) {
-    const double x = std::trunc(d.sayi());
-    // 2^63 is exact as a double; anything from it on does not fit.
-    if (!std::isfinite(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0)
-      bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
-    return static_cast<int64_t>(x);
-  }
-  if (d.metin_mi()) {
-    std::string t = metin::strip(d.metin());
-    size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-    bool rakam = i < t.size();
-    for (size_t j = i; j < t.size(); ++j) rakam = rakam && t[j] >= '0' && t[j] <= '9';
-    if (rakam) {
-      int64_t v = 0;
-      const char* bas = t.data() + (t[0] == '+' ? 1 : 0);
-      auto r = std::from_chars(bas, t.data() + t.size(), v);
-      if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
-    }
-  }
-  bozuk(std::string(ne) + " tam sayıya çevrilemiyor");
-}
-
-// Python float(): a number, a truth value or a text holding a number.
-double kayan_al(const Deger& d, std::string_view ne) {
-  if (d.sayi_mi()) return d.sayi();
-  if (d.mantik_mi()) return d.mantik() ? 1.0 : 0.0;
-  if (d.metin_mi()) {
-    try {
-      return metin::sayiya(metin::strip(d.metin()));
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  bozuk(std::string(ne) + " sayıya çevrilemiyor");
-}
-
-const std::string& metin_al(const Deger& d, std::string_view ne) {
-  if (!d.metin_mi()) bozuk(std::string(ne) + " bir metin değil");
-  return d.metin();
-}
+const Deger* secimli(const Nesne& n, std::string_view k) { return json::Okur::dolu(n, k); }
+int64_t tam_al(const Deger& d, std::string_view ne) { return OKUR.tam(d, ne); }
+double kayan_al(const Deger& d, std::string_view ne) { return OKUR.gercek(d, ne); }
+const std::string& metin_al(const Deger& d, std::string_view ne) { return OKUR.metin(d, ne); }
 
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
   const json::Dizi& a = dizi_al(gerekli(n, k), anahtar_metni(k));
@@ -544,67 +504,6 @@ Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   return s;
 }
 
-struct ZipSil {
-  void operator()(zip_t* z) const {
-    if (z) zip_discard(z);
-  }
-};
-using ZipPtr = std::unique_ptr<zip_t, ZipSil>;
-
-// The container in memory: (member, bytes, deflated) in order.
-std::string zip_bayt(const std::vector<std::tuple<std::string, std::string, bool>>& uyeler) {
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* kaynak = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  zip_error_fini(&ze);
-  if (!kaynak) throw std::bad_alloc();
-  zip_source_keep(kaynak);
-  struct Birak {
-    zip_source_t* k;
-    ~Birak() { zip_source_free(k); }
-  } birak{kaynak};
-  zip_error_init(&ze);
-  zip_t* z = zip_open_from_source(kaynak, ZIP_TRUNCATE, &ze);
-  if (!z) {
-    zip_source_free(kaynak);
-    std::string m = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    throw std::runtime_error("Hesap dosyası arşivi kurulamadı: " + m);
-  }
-  zip_error_fini(&ze);
-  {
-    ZipPtr zp(z);
-    for (const auto& [ad, bayt, sikistir] : uyeler) {
-      zip_source_t* s = zip_source_buffer(z, bayt.data(), bayt.size(), 0);
-      if (!s) throw std::runtime_error(std::string("Hesap dosyası üyesi eklenemedi: ") + zip_strerror(z));
-      const zip_int64_t i = zip_file_add(z, ad.c_str(), s, ZIP_FL_ENC_UTF_8);
-      if (i < 0) {
-        zip_source_free(s);
-        throw std::runtime_error(std::string("Hesap dosyası üyesi eklenemedi: ") + zip_strerror(z));
-      }
-      if (zip_set_file_compression(z, static_cast<zip_uint64_t>(i), sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                   sikistir ? 6 : 0) != 0)
-        throw std::runtime_error(std::string("Hesap dosyası sıkıştırması ayarlanamadı: ") + zip_strerror(z));
-    }
-    if (zip_close(z) != 0) throw std::runtime_error(std::string("Hesap dosyası arşivi yazılamadı: ") + zip_strerror(z));
-    zp.release();
-  }
-  if (zip_source_open(kaynak) != 0) throw std::runtime_error("Hesap dosyası arşivi bellekte okunamadı.");
-  std::string bayt;
-  char tampon[1 << 16];
-  for (;;) {
-    const zip_int64_t r = zip_source_read(kaynak, tampon, sizeof tampon);
-    if (r < 0) {
-      zip_source_close(kaynak);
-      throw std::runtime_error("Hesap dosyası arşivi bellekte okunamadı.");
-    }
-    if (r == 0) break;
-    bayt.append(tampon, static_cast<size_t>(r));
-  }
-  zip_source_close(kaynak);
-  return bayt;
-}
-
 [[noreturn]] void sistem_hatasi(const char* ne, const fs::path& p, int no) {
   if (no == ENOMEM) throw std::bad_alloc();
   throw fs::filesystem_error(ne, p, std::error_code(no, std::generic_category()));
@@ -723,11 +622,13 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   ayar.girinti = 1;
   ayar.ascii = false;
   ayar.oge_ayrac = ",";
-  std::vector<std::tuple<std::string, std::string, bool>> uyeler;
-  uyeler.emplace_back("hesap.json", json::yaz(Deger(std::move(belge)), ayar), true);
-  if (diziler) uyeler.emplace_back("sonuc.npz", npz::bayt_yaz(*diziler), false);
-  if (hareket_sonuc) uyeler.emplace_back("hareket.npz", npz::bayt_yaz(hareket_sonuc->diziler), false);
-  yerine_yaz(yol, zip_bayt(uyeler));
+  const std::string belge_metni = json::yaz(Deger(std::move(belge)), ayar);
+  const std::string sonuc_npz = diziler ? npz::bayt_yaz(*diziler) : std::string();
+  const std::string hareket_npz = hareket_sonuc ? npz::bayt_yaz(hareket_sonuc->diziler) : std::string();
+  std::vector<zip::Yazilacak> uyeler{{"hesap.json", belge_metni, true}};
+  if (diziler) uyeler.push_back({"sonuc.npz", sonuc_npz, false});
+  if (hareket_sonuc) uyeler.push_back({"hareket.npz", hareket_npz, false});
+  yerine_yaz(yol, zip::yaz(uyeler, "Hesap dosyası"));
   return yol;
 }
 
@@ -776,37 +677,20 @@ int derinlik(std::string_view s) {
   return en;
 }
 
-// Reads one member whole (its CRC checked at the end); absent when there is no member of exactly
-// this name. A member larger than en_cok is refused before anything is inflated.
-std::optional<std::string> uye_oku(zip_t* z, const char* ad, uint64_t en_cok) {
-  const zip_int64_t i = zip_name_locate(z, ad, ZIP_FL_ENC_RAW);
-  if (i < 0) return std::nullopt;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-    bozuk(std::string("\"") + ad + "\" üyesi okunamadı");
-  if (st.size > en_cok)
-    bozuk(std::string("\"") + ad + "\" üyesi " + metin::tam(static_cast<int64_t>(std::min<uint64_t>(st.size, INT64_MAX))) +
-          " bayt tutuyor, okunabilecek en çok " + metin::tam(static_cast<int64_t>(en_cok)) + " bayt");
-  zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-  if (!f) bozuk(std::string("\"") + ad + "\" üyesi açılamadı: " + zip_strerror(z));
-  std::string bayt;
-  // The claimed size is only an upper bound until the bytes arrive.
-  bayt.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, uint64_t{64} << 20)));
-  char tampon[1 << 16];
-  bool hata = false;
-  for (;;) {
-    const zip_int64_t r = zip_fread(f, tampon, sizeof tampon);
-    if (r < 0) { hata = true; break; }
-    if (r == 0) break;
-    bayt.append(tampon, static_cast<size_t>(r));
-    if (bayt.size() > st.size) { hata = true; break; }
+// The okunamadı sentence of a damaged container or member.
+[[noreturn]] void zip_cumlesi(const zip::Sorun& s) {
+  const std::string uye = "\"" + s.uye + "\" üyesi";
+  const auto bayt = [](uint64_t n) { return metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX))); };
+  switch (s.kusur) {
+    case zip::Kusur::ZipDegil: bozuk("geçerli bir ZIP arşivi değil (" + s.neden + ")");
+    case zip::Kusur::Dizin: bozuk("arşivin içindekiler okunamadı (" + s.neden + ")");
+    case zip::Kusur::UyeBilgisi: bozuk(uye + " okunamadı");
+    case zip::Kusur::Buyuk:
+      bozuk(uye + " " + bayt(s.boy) + " bayt tutuyor, okunabilecek en çok " + bayt(s.sinir) + " bayt");
+    case zip::Kusur::Acilamadi: bozuk(uye + " açılamadı: " + s.neden);
+    case zip::Kusur::Okunamadi: bozuk(uye + " okunamadı: " + s.neden);
   }
-  const std::string neden = hata ? zip_file_strerror(f) : "";
-  zip_fclose(f);
-  if (hata || bayt.size() != st.size)
-    bozuk(std::string("\"") + ad + "\" üyesi okunamadı: " + (neden.empty() ? "boy uyuşmuyor" : neden));
-  return bayt;
+  bozuk(uye + " okunamadı");
 }
 
 uint64_t npz_siniri() { return std::min(NPZ_EN_BUYUK, npz::okuma_siniri()); }
@@ -861,19 +745,9 @@ Acilan ac(const fs::path& yol, bool denetle) {
     ::close(fd);
     sistem_hatasi("Hesap dosyası açılamadı", yol, no);
   }
-  int zhata = 0;
-  zip_t* z = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &zhata);
-  if (!z) {
-    ::close(fd);
-    zip_error_t e;
-    zip_error_init_with_code(&e, zhata);
-    const std::string m = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    bozuk("geçerli bir ZIP arşivi değil (" + m + ")");
-  }
-  ZipPtr zp(z);
+  std::optional<zip::Okuyucu> z = zip::Okuyucu::tanimlayicidan(fd, zip_cumlesi);
 
-  const std::optional<std::string> metin = uye_oku(z, "hesap.json", JSON_EN_BUYUK);
+  const std::optional<std::string> metin = z->oku("hesap.json", JSON_EN_BUYUK);
   if (!metin) bozuk("\"hesap.json\" üyesi yok");
   if (!utf8_gecerli(*metin)) bozuk("\"hesap.json\" geçerli UTF-8 değil");
   if (derinlik(*metin) > EN_DERIN)
@@ -895,14 +769,14 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
-    if (auto b = uye_oku(z, "sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
+    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
   if (const Deger* h = n.bul("hareket_sonuc"))
-    if (auto b = uye_oku(z, "hareket.npz", npz_siniri())) {
+    if (auto b = z->oku("hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
       hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz"));
     }
-  zp.reset();
+  z.reset();
 
   step_nesnesi_denetle(n);
   const std::optional<std::string> bulunan = step_bul(belge, yol);

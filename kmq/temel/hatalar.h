@@ -1,5 +1,7 @@
 // Error classes of the program. Each carries one complete Turkish sentence for the user.
 #pragma once
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,5 +30,14 @@ struct CivataHatasi : std::invalid_argument { using std::invalid_argument::inval
 struct AnahtarHatasi : std::out_of_range { using std::out_of_range::out_of_range; };
 // A file or folder that is not there.
 struct DosyaYokHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+
+// The sentence to show when e is an error the command line and the window report as the user's:
+// AgHatasi, SinirHatasi (MontajHatasi included), CozumHatasi, HareketHatasi, YorulmaHatasi,
+// KaynakHatasi, CivataHatasi, HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, and a
+// std::filesystem::filesystem_error for a missing file or folder; the sentence is what() unchanged.
+// Absent for every other error (PardisoHatasi, TekilMatrisHatasi, YuklemeHatasi, the standard
+// errors themselves): those are unexpected. Running out of memory (std::bad_alloc) is not a user
+// error either; each caller has its own sentence for it and tests for it first.
+std::optional<std::string> kullanici_iletisi(const std::exception& e);
 
 }  // namespace kmq

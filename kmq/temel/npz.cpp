@@ -1,7 +1,5 @@
-// NPY (NumPy format 1.0) and NPZ codec over libzip.
+// NPY (NumPy format 1.0) and NPZ codec; the ZIP container is kmq::zip.
 #include "kmq/temel/npz.h"
-
-#include <zip.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +12,7 @@
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
+#include "kmq/temel/zip.h"
 
 namespace kmq::npz {
 
@@ -439,197 +438,107 @@ Dizi npy_coz(std::string_view b) {
 
 namespace {
 
-struct ZipKapat {
-  void operator()(zip_t* z) const { if (z) zip_discard(z); }
-};
-using ZipPtr = std::unique_ptr<zip_t, ZipKapat>;
-
-std::string zip_hatasi(int kod) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, kod);
-  std::string s = zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return s;
-}
-
 void ad_denetle(std::string_view ad) {
   if (ad.empty() || ad.find('\0') != std::string_view::npos || ad.find('/') != std::string_view::npos ||
       ad.find('\\') != std::string_view::npos)
     throw std::runtime_error("Geçersiz NPZ üye adı: " + kmq::metin::repr(ad) + ".");
 }
 
-}  // namespace
-
-namespace {
-
-// The empty archive: the end-of-central-directory record alone (libzip writes nothing for it).
-constexpr std::string_view BOS_ARSIV("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
-
-std::vector<std::string> npy_leri(const Arsiv& arsiv) {
+// The NPY bytes of every array (names checked) and the members that carry them.
+struct Uyeler {
   std::vector<std::string> veriler;
-  veriler.reserve(arsiv.size());
-  std::unordered_set<std::string_view> gorulen;
-  for (size_t i = 0; i < arsiv.size(); ++i) {
-    ad_denetle(arsiv[i].first);
-    if (!gorulen.insert(arsiv[i].first).second)
-      throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(arsiv[i].first) + ".");
-    veriler.push_back(npy(arsiv[i].second));
-  }
-  return veriler;
-}
+  std::vector<kmq::zip::Yazilacak> uyeler;
+};
 
-// Adds the members (the buffers must live until the archive is closed).
-void uyeleri_ekle(zip_t* z, const Arsiv& arsiv, const std::vector<std::string>& veriler, bool sikistir) {
-    for (size_t i = 0; i < arsiv.size(); ++i) {
-      zip_source_t* kaynak = zip_source_buffer(z, veriler[i].data(), veriler[i].size(), 0);
-      if (!kaynak) throw std::runtime_error(std::string("NPZ üyesi eklenemedi: ") + zip_strerror(z));
-      const std::string ad = arsiv[i].first + ".npy";
-      zip_int64_t idx = zip_file_add(z, ad.c_str(), kaynak, ZIP_FL_ENC_UTF_8);
-      if (idx < 0) {
-        zip_source_free(kaynak);
-        throw std::runtime_error(std::string("NPZ üyesi eklenemedi: ") + zip_strerror(z));
-      }
-      // zlib's default level, as NumPy's savez_compressed writes.
-      if (zip_set_file_compression(z, static_cast<zip_uint64_t>(idx),
-                                   sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE, sikistir ? 6 : 0) != 0)
-        throw std::runtime_error(std::string("NPZ sıkıştırması ayarlanamadı: ") + zip_strerror(z));
-    }
+Uyeler uyeler_(const Arsiv& arsiv, bool sikistir) {
+  Uyeler u;
+  u.veriler.reserve(arsiv.size());
+  std::unordered_set<std::string_view> gorulen;
+  for (const auto& [ad, dizi] : arsiv) {
+    ad_denetle(ad);
+    if (!gorulen.insert(ad).second) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
+    u.veriler.push_back(npy(dizi));
+  }
+  for (size_t i = 0; i < arsiv.size(); ++i) u.uyeler.push_back({arsiv[i].first + ".npy", u.veriler[i], sikistir});
+  return u;
 }
 
 }  // namespace
 
 void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
-  const std::vector<std::string> veriler = npy_leri(arsiv);
-  if (arsiv.empty()) {
-    kmq::dosya::atomik_yaz(yol, BOS_ARSIV);
-    return;
-  }
-  kmq::dosya::atomik_yaz(yol, [&](const fs::path& gecici) {
-    int hata = 0;
-    zip_t* z = zip_open(gecici.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &hata);
-    if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + gecici.string() + ": " + zip_hatasi(hata));
-    ZipPtr zp(z);
-    uyeleri_ekle(z, arsiv, veriler, sikistir);
-    if (zip_close(z) != 0) throw std::runtime_error(std::string("NPZ dosyası yazılamadı: ") + zip_strerror(z));
-    zp.release();
-  });
+  const Uyeler u = uyeler_(arsiv, sikistir);
+  kmq::dosya::atomik_yaz(yol, [&](const fs::path& gecici) { kmq::zip::yaz(gecici, u.uyeler, "NPZ"); });
 }
 
 std::string bayt_yaz(const Arsiv& arsiv, bool sikistir) {
-  const std::vector<std::string> veriler = npy_leri(arsiv);
-  if (arsiv.empty()) return std::string(BOS_ARSIV);
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* kaynak = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  if (!kaynak) {
-    zip_error_fini(&ze);
-    throw std::bad_alloc();
-  }
-  zip_source_keep(kaynak);   // the bytes are read back after the archive is closed
-  struct Birak {
-    zip_source_t* k;
-    ~Birak() { zip_source_free(k); }
-  } birak{kaynak};
-  zip_t* z = zip_open_from_source(kaynak, ZIP_TRUNCATE, &ze);
-  if (!z) {
-    zip_source_free(kaynak);   // the reference taken by zip_source_keep
-    std::string m = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    throw std::runtime_error("NPZ arşivi bellekte açılamadı: " + m);
-  }
-  zip_error_fini(&ze);
-  {
-    ZipPtr zp(z);
-    uyeleri_ekle(z, arsiv, veriler, sikistir);
-    if (zip_close(z) != 0) throw std::runtime_error(std::string("NPZ arşivi yazılamadı: ") + zip_strerror(z));
-    zp.release();
-  }
-  if (zip_source_open(kaynak) != 0) throw std::runtime_error("NPZ arşivi bellekte okunamadı.");
-  std::string bayt;
-  char tampon[1 << 16];
-  for (;;) {
-    zip_int64_t r = zip_source_read(kaynak, tampon, sizeof tampon);
-    if (r < 0) {
-      zip_source_close(kaynak);
-      throw std::runtime_error("NPZ arşivi bellekte okunamadı.");
-    }
-    if (r == 0) break;
-    bayt.append(tampon, static_cast<size_t>(r));
-  }
-  zip_source_close(kaynak);
-  return bayt;
+  const Uyeler u = uyeler_(arsiv, sikistir);
+  return kmq::zip::yaz(u.uyeler, "NPZ");
 }
 
 namespace {
-Arsiv oku_z(zip_t* z, const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
-            bool oran);
 
-Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
-           bool oran) {
-  int hata = 0;
-  zip_t* z = zip_open(yol.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &hata);
-  if (!z) throw std::runtime_error("NPZ dosyası açılamadı " + yol.string() + ": " + zip_hatasi(hata));
-  ZipPtr zp(z);
-  return oku_z(z, yol, sinir, yalniz, oran);
+// The messages of a damaged archive read from yol ("(bellek)" for bytes in memory).
+kmq::zip::Okuyucu::Cumle cumle(const fs::path& yol, bool bellekte) {
+  return [yol, bellekte](const kmq::zip::Sorun& s) {
+    using kmq::zip::Kusur;
+    // Members are named by their array: "<ad>.npy".
+    std::string_view uye(s.uye);
+    if (uye.ends_with(".npy")) uye.remove_suffix(4);
+    const std::string ad = kmq::metin::repr(uye);
+    switch (s.kusur) {
+      case Kusur::ZipDegil:
+        if (bellekte) throw std::runtime_error("NPZ arşivi geçerli bir ZIP değil: " + s.neden);
+        throw std::runtime_error("NPZ dosyası açılamadı " + yol.string() + ": " + s.neden);
+      case Kusur::Dizin: throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
+      case Kusur::UyeBilgisi: throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
+      case Kusur::Buyuk:
+        throw std::runtime_error("NPZ üyesi " + ad + " açıldığında " +
+                                 kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(s.boy, INT64_MAX))) +
+                                 " bayt tutuyor, okunabilecek en çok " +
+                                 kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(s.sinir, INT64_MAX))) +
+                                 " bayt: " + yol.string());
+      case Kusur::Acilamadi: throw std::runtime_error("NPZ üyesi açılamadı " + ad + ": " + s.neden);
+      case Kusur::Okunamadi: throw std::runtime_error("NPZ üyesi okunamadı " + ad + ": " + s.neden);
+    }
+    throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
+  };
 }
 
-Arsiv oku_z(zip_t* z, const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
-            bool oran) {
+// Every member, or only the one named yalniz. Before anything is inflated: the claimed sizes of the
+// members read must not exceed sinir together, and with oran none may claim more than EN_BUYUK_ORAN
+// times its compressed size plus ORAN_PAYI.
+Arsiv oku_z(const kmq::zip::Okuyucu& z, const fs::path& yol, std::optional<uint64_t> sinir,
+            std::optional<std::string_view> yalniz, bool oran) {
   if (!sinir) sinir = okuma_siniri();
-  zip_int64_t n = zip_get_num_entries(z, 0);
-  if (n < 0) throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
+  const uint64_t n = z.adet();
   // Sizes from the central directory; inflating stops at them, so their sum bounds the memory.
   uint64_t toplam = 0;
-  for (zip_int64_t i = 0; i < n; ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        !(st.valid & ZIP_STAT_NAME))
-      throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
-    if (yalniz && std::string_view(st.name) != std::string(*yalniz) + ".npy") continue;
-    if (oran && (st.valid & ZIP_STAT_COMP_SIZE) && st.size > EN_BUYUK_ORAN * st.comp_size + ORAN_PAYI)
-      throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(st.comp_size)) +
-                               " bayttan " + kmq::metin::tam(static_cast<int64_t>(st.size)) + " bayt): " + yol.string());
-    toplam += st.size;
+  for (uint64_t i = 0; i < n; ++i) {
+    const kmq::zip::Bilgi b = z.bilgi(i);
+    if (yalniz && b.ad != std::string(*yalniz) + ".npy") continue;
+    if (oran && b.sikisik && b.boy > EN_BUYUK_ORAN * *b.sikisik + ORAN_PAYI)
+      throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(*b.sikisik)) +
+                               " bayttan " + kmq::metin::tam(static_cast<int64_t>(b.boy)) + " bayt): " + yol.string());
+    // Saturating: claimed sizes near 2^64 must not wrap the sum below the limit.
+    toplam = b.boy > UINT64_MAX - toplam ? UINT64_MAX : toplam + b.boy;
   }
-  if (sinir && toplam > *sinir)
+  if (toplam > *sinir)
     throw std::runtime_error((yalniz ? "NPZ üyesi " + kmq::metin::repr(*yalniz) : std::string("NPZ dosyası")) +
-                             " açıldığında " + kmq::metin::tam(static_cast<int64_t>(toplam)) +
+                             " açıldığında " + kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(toplam, INT64_MAX))) +
                              " bayt tutuyor, okunabilecek en çok " + kmq::metin::tam(static_cast<int64_t>(*sinir)) +
                              " bayt: " + yol.string());
   Arsiv a;
   std::unordered_set<std::string> adlar;
-  for (zip_int64_t i = 0; i < n; ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE))
-      throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
-    std::string_view uye_adi(st.name);
+  for (uint64_t i = 0; i < n; ++i) {
+    const kmq::zip::Bilgi b = z.bilgi(i);
+    std::string_view uye_adi(b.ad);
     if (uye_adi.size() <= 4 || uye_adi.substr(uye_adi.size() - 4) != ".npy")
       throw std::runtime_error("NPZ üyesi .npy değil: " + kmq::metin::repr(uye_adi) + ".");
     std::string ad(uye_adi.substr(0, uye_adi.size() - 4));
     ad_denetle(ad);
     if (yalniz && ad != *yalniz) continue;
     if (!adlar.insert(ad).second) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
-    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-    if (!f) throw std::runtime_error("NPZ üyesi açılamadı " + kmq::metin::repr(ad) + ": " + zip_strerror(z));
-    std::string bayt;
-    bayt.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 64u << 20)));
-    char tampon[1 << 16];
-    bool bozuk_mu = false;
-    for (;;) {
-      zip_int64_t r = zip_fread(f, tampon, sizeof tampon);
-      if (r < 0) { bozuk_mu = true; break; }
-      if (r == 0) break;
-      bayt.append(tampon, static_cast<size_t>(r));
-      if (bayt.size() > st.size) { bozuk_mu = true; break; }
-    }
-    std::string zhata = bozuk_mu ? zip_file_strerror(f) : "";
-    zip_fclose(f);
-    if (bozuk_mu || bayt.size() != st.size)
-      throw std::runtime_error("NPZ üyesi okunamadı " + kmq::metin::repr(ad) + ": " +
-                               (zhata.empty() ? "boy uyuşmuyor" : zhata));
+    const std::string bayt = z.oku(i, *sinir);
     try {
       a.emplace_back(ad, npy_coz(bayt));
     } catch (const std::runtime_error& e) {
@@ -638,28 +547,21 @@ Arsiv oku_z(zip_t* z, const fs::path& yol, std::optional<uint64_t> sinir, std::o
   }
   return a;
 }
+
+Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
+           bool oran) {
+  const kmq::zip::Okuyucu z = kmq::zip::Okuyucu::dosyadan(yol, cumle(yol, false));
+  return oku_z(z, yol, sinir, yalniz, oran);
+}
+
 }  // namespace
 
 Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt, false); }
 
 Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir) {
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* kaynak = zip_source_buffer_create(bayt.data(), bayt.size(), 0, &ze);
-  if (!kaynak) {
-    zip_error_fini(&ze);
-    throw std::bad_alloc();
-  }
-  zip_t* z = zip_open_from_source(kaynak, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
-  if (!z) {
-    zip_source_free(kaynak);
-    std::string m = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    throw std::runtime_error("NPZ arşivi geçerli bir ZIP değil: " + m);
-  }
-  zip_error_fini(&ze);
-  ZipPtr zp(z);
-  return oku_z(z, fs::path("(bellek)"), sinir, std::nullopt, false);
+  const fs::path yol("(bellek)");
+  const kmq::zip::Okuyucu z = kmq::zip::Okuyucu::bellekten(bayt, cumle(yol, true));
+  return oku_z(z, yol, sinir, std::nullopt, false);
 }
 
 std::optional<Dizi> uye_oku(const fs::path& yol, std::string_view ad, uint64_t en_cok, bool oran) {

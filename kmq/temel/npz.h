@@ -1,4 +1,4 @@
-// NPY (NumPy format 1.0) and NPZ (ZIP of "<name>.npy" members) codec over libzip.
+// NPY (NumPy format 1.0) and NPZ (ZIP of "<name>.npy" members) codec over kmq::zip.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -289,6 +289,40 @@ TEST(HareketKurgusu, OkumaKurallari) {
   EXPECT_THROW(girdi_nesnesi(oku("{\"mafsallar\": [3]}"), ""), std::invalid_argument);
 }
 
+// Null is a value in a motion record: it gives "no value" only where the record says so, and is of
+// the wrong kind where a number belongs. Integers are read up to the 64-bit bound exactly.
+TEST(HareketKurgusu, BosVeTamSayiSiniri) {
+  const auto mafsal = [](const std::string& ek) {
+    return girdi_nesnesi(oku("{\"mafsallar\": [{\"tur\": \"doner\", \"kati_i\": 1, \"kati_j\": 0, \"nokta\": [0, 0, "
+                             "0], \"eksen\": [0, 0, 1]" + ek + "}]}"),
+                         "")
+        .mafsallar[0];
+  };
+  EXPECT_FALSE(mafsal(", \"yaricap\": null, \"mu_durgun\": null").yaricap);
+  EXPECT_FALSE(mafsal(", \"mu_durgun\": null").mu_durgun);
+  EXPECT_EQ(hata<std::invalid_argument>([&] { mafsal(", \"mu\": null"); }),
+            "Hareket kaydında \"mu\" beklenen türde değil.");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { mafsal(", \"kati_i\": null"); }),
+            "Hareket kaydında \"kati_i\" beklenen türde değil.");
+  EXPECT_EQ(hata<std::invalid_argument>([] { girdi_nesnesi(oku("{\"adim\": null}"), ""); }),
+            "Hareket kaydında \"adim\" beklenen türde değil.");
+
+  const auto adim = [](const std::string& d) { return girdi_nesnesi(oku("{\"adim\": " + d + "}"), "").adim; };
+  EXPECT_EQ(adim("9223372036854775807"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(adim("9.2233720368547748e18"), int64_t{9223372036854774784});
+  EXPECT_EQ(adim("-9.223372036854775808e18"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(adim("\"9223372036854775807\""), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("9223372036854775808"); }),
+            "Hareket kaydında \"adim\" tam sayıya çevrilemiyor.");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("\"9223372036854775808\""); }),
+            "Hareket kaydında \"adim\" tam sayı değil: '9223372036854775808'");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("\"12a\""); }), "Hareket kaydında \"adim\" tam sayı değil: '12a'");
+  EXPECT_EQ(hata<std::invalid_argument>([] { girdi_nesnesi(oku("{\"sure\": \"uzun\", \"adim\": [1]}"), ""); }),
+            "Hareket kaydında \"sure\" beklenen türde değil.");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { mafsal(", \"mu\": \"az\""); }),
+            "Hareket kaydında \"mu\" sayı değil: 'az'");
+}
+
 TEST(HareketSonucKaydi, DosyayaYazipKurmak) {
   test_yardimci::GeciciKlasor k("kmq_hareket_kaydi");
   const Sonuc r = kiris_sonucu();

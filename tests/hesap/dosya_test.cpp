@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -205,6 +206,32 @@ TEST(HesapDosyasi, KurguNesnesiVarsayilanlariyla) {
            {R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "yorulma": {"R": -1}})", std::string(BOZUK) + "\"Rz\" anahtarı yok"},
        })
     EXPECT_EQ(hata_metni([&] { kurgu_oku(json::oku(metin)); }), beklenen) << metin;
+}
+
+// Null is absent for the optional keys of a calculation file, and a value that does not convert for
+// a key read with a default; integers are read up to the 64-bit bound exactly.
+TEST(HesapDosyasi, BosVeTamSayiSiniri) {
+  const auto kurgu = [](const std::string& ek) {
+    return kurgu_oku(json::oku(R"({"malzeme": "S", "kosullar": [{"tur": "kuvvet", "yuzler": [1], "F": [0, 0, 1], )"
+                               R"("dik": null}])" + ek + "}"));
+  };
+  const Kurgu k = kurgu(R"(, "kati_no": 1, "kenar": null, "hareket": null, "malzemeler": null)");
+  EXPECT_FALSE(k.kenar);
+  EXPECT_FALSE(k.hareket);
+  EXPECT_FALSE(k.malzemeler);
+  EXPECT_FALSE(std::get<sinir::Kuvvet>(k.kosullar[0]).dik());
+  const std::string B = BOZUK;
+  EXPECT_EQ(hata_metni([&] { kurgu(R"(, "kati_no": 1, "frekans_adedi": null)"); }),
+            B + "\"frekans_adedi\" tam sayıya çevrilemiyor");
+  EXPECT_EQ(hata_metni([&] { kurgu(R"(, "kati_no": null)"); }), B + "\"kati_no\" tam sayıya çevrilemiyor");
+
+  const auto kati_no = [&](const std::string& d) { return kurgu(", \"kati_no\": " + d).kati_no; };
+  EXPECT_EQ(kati_no("9223372036854775807"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(kati_no("9.2233720368547748e18"), int64_t{9223372036854774784});
+  EXPECT_EQ(kati_no("-9.223372036854775808e18"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(kati_no("\" -9223372036854775808 \""), std::numeric_limits<int64_t>::min());
+  for (const char* d : {"9223372036854775808", "1e19", "\"9223372036854775808\"", "NaN"})
+    EXPECT_EQ(hata_metni([&] { kati_no(d); }), B + "\"kati_no\" tam sayıya çevrilemiyor") << d;
 }
 
 TEST(HesapDosyasi, AyniKurgu) {

@@ -1,0 +1,55 @@
+// Which errors reach the user as their own sentence, and which are unexpected.
+#include "kmq/temel/hatalar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+TEST(Hatalar, KullaniciIletisi) {
+  const fs::filesystem_error yok("Dosya açılamadı", fs::path("/yok/a.step"),
+                                 std::make_error_code(std::errc::no_such_file_or_directory));
+  const fs::filesystem_error izin("Dosya açılamadı", fs::path("/kok/a.step"),
+                                  std::make_error_code(std::errc::permission_denied));
+  struct Durum {
+    std::exception_ptr hata;
+    bool kullanicinin;
+  };
+  const std::vector<Durum> tablo = {
+      {std::make_exception_ptr(kmq::AgHatasi("Ağ kurulamadı.")), true},
+      {std::make_exception_ptr(kmq::SinirHatasi("Sabit yüz yok.")), true},
+      {std::make_exception_ptr(kmq::MontajHatasi("Katılar birbirine değmiyor.")), true},
+      {std::make_exception_ptr(kmq::CozumHatasi("Çözüm ıraksadı (mesnetleri denetleyin).")), true},
+      {std::make_exception_ptr(kmq::HareketHatasi("Mafsal yok.")), true},
+      {std::make_exception_ptr(kmq::YorulmaHatasi("Çevrim sayısı sıfırdan büyük olmalı.")), true},
+      {std::make_exception_ptr(kmq::KaynakHatasi("FAT sınıfı sıfırdan büyük olmalı.")), true},
+      {std::make_exception_ptr(kmq::CivataHatasi("En az bir cıvata konumu gerekli.")), true},
+      {std::make_exception_ptr(kmq::HesapDosyasiHatasi("Hesap dosyası okunamadı.")), true},
+      {std::make_exception_ptr(kmq::AnahtarHatasi("Malzeme yok ya da değerleri eksik: X")), true},
+      {std::make_exception_ptr(kmq::DosyaYokHatasi("Tablo yok.")), true},
+      {std::make_exception_ptr(yok), true},
+      // Not the user's: the library's inner errors, other operating-system errors, the standard
+      // kinds themselves (a failed vector::at is no missing key), and memory.
+      {std::make_exception_ptr(izin), false},
+      {std::make_exception_ptr(kmq::PardisoHatasi("PARDISO hata -2")), false},
+      {std::make_exception_ptr(kmq::TekilMatrisHatasi("Tekil Jakobiyen.")), false},
+      {std::make_exception_ptr(kmq::YuklemeHatasi("QUOREL malzeme tablosu okunamadı.")), false},
+      {std::make_exception_ptr(std::out_of_range("vector::_M_range_check")), false},
+      {std::make_exception_ptr(std::invalid_argument("stod")), false},
+      {std::make_exception_ptr(std::runtime_error("x")), false},
+      {std::make_exception_ptr(std::logic_error("x")), false},
+      {std::make_exception_ptr(std::bad_alloc()), false},
+  };
+  for (const Durum& d : tablo) {
+    try {
+      std::rethrow_exception(d.hata);
+    } catch (const std::exception& e) {
+      const std::optional<std::string> m = kmq::kullanici_iletisi(e);
+      EXPECT_EQ(m.has_value(), d.kullanicinin) << e.what();
+      if (m) EXPECT_EQ(*m, e.what());
+    }
+  }
+}
