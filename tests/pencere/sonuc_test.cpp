@@ -573,6 +573,10 @@ TEST(PencereSonuc, NoktaDegeri) {
 // gives the result.
 TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   Kiris& k = Kiris::al();
+  // A mesh cache of its own: a mesh cached by another test would leave the mesher unused.
+  const char* eski = std::getenv("KMQ_AG_ONBELLEGI");
+  const std::optional<std::string> once = eski ? std::optional<std::string>(eski) : std::nullopt;
+  ::setenv("KMQ_AG_ONBELLEGI", klasor("onbellek").c_str(), 1);
   Acik a(k.step.string());
   AnaPencere& w = *a.w;
   w.yuz_sec({1});
@@ -606,6 +610,10 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
     EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
   }
   ASSERT_TRUE(w.hesapla(true));
+  if (once)
+    ::setenv("KMQ_AG_ONBELLEGI", once->c_str(), 1);
+  else
+    ::unsetenv("KMQ_AG_ONBELLEGI");
   ASSERT_NE(w.sonuc, nullptr);
   EXPECT_NEAR(w.sonuc->u_max(), 0.9598, 0.02 * 0.9598);
 }
