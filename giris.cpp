@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "kmq/temel/dosya.h"
 #include "kurulum/duman.h"
 #include "orvik_merivo.h"
 
@@ -32,6 +33,8 @@ std::string tur_adi(const std::type_info& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C or the end of the session removes the files being written before the program ends.
+  kmq::dosya::kesintide_sil();
   const std::vector<std::string> arg(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
   const auto duman = std::find(arg.begin(), arg.end(), "--duman");
   if (duman != arg.end()) {

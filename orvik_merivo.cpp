@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/ozet.h"
 #include "kmq/rapor/hareket_raporu.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/hesap/hesap.h"
@@ -63,6 +65,41 @@ constexpr size_t SATIR_ENI = 78;  // width of usage and help lines
 struct HenuzYok : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// A report or summary that could not be written.
+struct YazmaHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A file the command will write, as its error names it ("Rapor", "Sonuç özeti", ...).
+struct Cikti {
+  fs::path yol;
+  std::string ne;
+};
+
+// The report's folder exists and it and the files beside it can be written there: checked
+// before the long work, so that no result is computed for a place it cannot go.
+void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler = {}) {
+  const fs::path klasor = rapor.parent_path();
+  std::error_code ec;
+  if (!klasor.empty() && !fs::exists(klasor, ec) && !ec)
+    throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + klasor.string());
+  std::vector<Cikti> hepsi{{rapor, "Rapor"}};
+  hepsi.insert(hepsi.end(), yanindakiler.begin(), yanindakiler.end());
+  for (const Cikti& c : hepsi)
+    if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
+      throw YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+}
+
+// A report writer's failure after the work: one error line like the others, not a program fault.
+template <class F>
+int rapor_yaz(F&& yaz) {
+  try {
+    return yaz();
+  } catch (const std::runtime_error& e) {
+    throw YazmaHatasi(e.what());
+  }
+}
 
 void yaz(FILE* akis, const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), akis);
@@ -1390,17 +1427,16 @@ std::string hesap_rapor_yolu(const Ayrisim& a, const std::string& step,
     rapor_yolu = *pdf;
   } else if (proje) {
     const fs::path yol = kmq::devir::cikti_yollari(*proje, step).second;
-    fs::create_directories(yol.parent_path());
+    std::error_code ec;
+    fs::create_directories(yol.parent_path(), ec);
+    if (ec) throw YazmaHatasi("Rapor yazılamıyor: " + yol.string() + " (" + ec.message() + ")");
     rapor_yolu = yol.string();
   } else {
     fs::path yol(step);
     yol.replace_extension();
     rapor_yolu = yol.string() + "_hesap_raporu.pdf";
   }
-  const fs::path rapor_klasoru = fs::path(rapor_yolu).parent_path();
-  std::error_code ec;
-  if (!rapor_klasoru.empty() && !fs::is_directory(rapor_klasoru, ec))
-    throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + rapor_klasoru.string());
+  rapor_yeri_denetle(rapor_yolu, {{kmq::sonuc_ozeti::ozet_yolu(rapor_yolu), "Sonuç özeti"}});
   return rapor_yolu;
 }
 
@@ -1518,11 +1554,17 @@ void hesap_komutu(const Ayrisim& a) {
   const auto proje = a.secimli<std::string>("proje");
   const std::optional<kmq::devir::Devir> devir = proje_devri(proje);
 
+  // The report's place is settled before the analysis; without the STEP file the analysis stops
+  // at once with its own sentence, which then comes first.
+  std::optional<std::string> rapor_yolu;
+  std::error_code ec;
+  if (fs::is_regular_file(s.step, ec)) rapor_yolu = hesap_rapor_yolu(a, s.step, proje);
+
   const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
 
-  const std::string rapor_yolu = hesap_rapor_yolu(a, s.step, proje);
-  const int sayfa = kmq::rapor::yaz(r, rapor_yolu, devir ? &*devir : nullptr);
-  hesap_satirlari_yaz(r, devir, rapor_yolu, sayfa);
+  if (!rapor_yolu) rapor_yolu = hesap_rapor_yolu(a, s.step, proje);
+  const int sayfa = rapor_yaz([&] { return kmq::rapor::yaz(r, *rapor_yolu, devir ? &*devir : nullptr); });
+  hesap_satirlari_yaz(r, devir, *rapor_yolu, sayfa);
 }
 
 // ---------------------------------------------------------------- civata
@@ -1610,6 +1652,9 @@ CivataVelk civata_velk(const Ayrisim& a) {
 
 void civata_komutu(const Ayrisim& a) {
   namespace cv = kmq::civata;
+  const auto pdf = a.secimli<std::string>("pdf");
+  const bool raporlu = pdf && !pdf->empty();
+  if (raporlu) rapor_yeri_denetle(*pdf);
   const std::string boyut = a.al<std::string>("boyut");
   const std::string sinif = a.al<std::string>("sinif");
 
@@ -1685,8 +1730,8 @@ void civata_komutu(const Ayrisim& a) {
         " kullanım oranı " + sayi(bl.oran, 2) + " — " +
         (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
   for (const std::string& u : s.uyarilar) cikti("UYARI: " + u);
-  if (const auto pdf = a.secimli<std::string>("pdf"); pdf && !pdf->empty()) {
-    const int sayfa = kmq::rapor::civata_yaz(s, *pdf, kaynak);
+  if (raporlu) {
+    const int sayfa = rapor_yaz([&] { return kmq::rapor::civata_yaz(s, *pdf, kaynak); });
     cikti("Rapor: " + *pdf + " (" + std::to_string(sayfa) + " sayfa)");
   }
 }
@@ -1828,23 +1873,17 @@ std::string hareket_rapor_yolu(const Ayrisim& a) {
 
 namespace {
 
-// A report or summary that could not be written.
-struct YazmaHatasi : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 void hareket_komutu(const Ayrisim& a) {
   namespace hr = kmq::hareket;
   const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.al<std::string>("step"));
   const hr::Girdi g = ic::hareket_girdisi(a, katilar);
-  const hr::Sonuc r = hr::hesapla(g, {}, katilar);
   const std::string rapor = ic::hareket_rapor_yolu(a);
-  int sayfa = 0;
-  try {
-    sayfa = kmq::hareket_raporu::yaz(r, rapor);
-  } catch (const std::runtime_error& e) {
-    throw YazmaHatasi(e.what());
-  }
+  // The summary follows the report when a motor drives the model.
+  std::vector<Cikti> ozet;
+  if (!g.motorlar.empty()) ozet.push_back({kmq::hareket_ozeti::ozet_yolu(rapor), "Hareket özeti"});
+  rapor_yeri_denetle(rapor, ozet);
+  const hr::Sonuc r = hr::hesapla(g, {}, katilar);
+  const int sayfa = rapor_yaz([&] { return kmq::hareket_raporu::yaz(r, rapor); });
   for (int64_t m = 0; m < r.motor.cols(); ++m) {
     const hr::MotorOzeti d = r.motor_ozeti(m);
     const bool donme = static_cast<size_t>(m) < r.motor_donme.size() && r.motor_donme[static_cast<size_t>(m)];

@@ -7,6 +7,9 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <STEPControl_Writer.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
@@ -135,6 +138,9 @@ int64_t ilk_yuz(const kmq::ag::Kati& k, const std::array<double, 3>& n) {
 }
 
 void step_yaz(const TopoDS_Shape& sekil, const fs::path& yol) {
+  // The writer reports its transfer and the file it wrote on the kernel's default messenger
+  // (standard output), as the reader does its faults: both are kept off the console.
+  Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
   STEPControl_Writer w;
   w.Transfer(sekil, STEPControl_AsIs);
   w.Write(yol.string().c_str());

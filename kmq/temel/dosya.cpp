@@ -1,10 +1,16 @@
 // Atomic file writing through "<path>.yaziliyor" and rename.
 #include "kmq/temel/dosya.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -51,14 +57,77 @@ fs::path klasoru(const fs::path& yol) {
   return k.empty() ? fs::path(".") : k;
 }
 
+// "<on>.XXXXXX": the temporary file of a writer (libzip) that writes beside the name `on`.
+// Safe in a signal handler.
+bool artik_adi_mi(const char* ad, const char* on, size_t on_boyu) {
+  return std::strlen(ad) == on_boyu + 7 && std::memcmp(ad, on, on_boyu) == 0 && ad[on_boyu] == '.';
+}
+
 // Files "<gecici>.XXXXXX" that a writer (libzip) left behind when it was killed.
 void artiklari_sil(const fs::path& gecici) {
-  const std::string on = gecici.filename().string() + ".";
+  const std::string on = gecici.filename().string();
   std::error_code ec;
-  for (fs::directory_iterator it(klasoru(gecici), ec), son; !ec && it != son; it.increment(ec)) {
-    const std::string ad = it->path().filename().string();
-    if (ad.size() == on.size() + 6 && ad.compare(0, on.size(), on) == 0) sil(it->path());
+  for (fs::directory_iterator it(klasoru(gecici), ec), son; !ec && it != son; it.increment(ec))
+    if (artik_adi_mi(it->path().filename().c_str(), on.c_str(), on.size())) sil(it->path());
+}
+
+// ---- the files being written, for the interrupt handlers
+
+// A slot goes BOS -> DOLUYOR -> HAZIR -> BOS; the handler takes a HAZIR slot as SILINIYOR and
+// keeps it. Atomic flags and fixed buffers: the handler reads them without locks or allocation.
+// A child process inherits the slots of its parent but removes only its own files.
+enum : int { BOS, DOLUYOR, HAZIR, SILINIYOR };
+constexpr int YUVA_SAYISI = 64;
+struct Yuva {
+  std::atomic<int> durum{BOS};
+  pid_t sahip = 0;
+  char yol[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+Yuva yuvalar[YUVA_SAYISI];
+
+// Removes the "<yol>.XXXXXX" files beside yol, then yol itself: in this order a writer that
+// renames its file to yol meanwhile leaves neither. Safe in a signal handler.
+void yazilani_sil(const char* yol) {
+  char klasor[PATH_MAX];
+  const char* bolu = std::strrchr(yol, '/');
+  const char* ad = bolu ? bolu + 1 : yol;
+  if (!bolu) {
+    std::memcpy(klasor, ".", 2);
+  } else {
+    const size_t n = bolu == yol ? 1 : static_cast<size_t>(bolu - yol);
+    std::memcpy(klasor, yol, n);
+    klasor[n] = '\0';
   }
+  const size_t on_boyu = std::strlen(ad);
+  const int fd = ::open(klasor, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char tampon[8192];
+    for (ssize_t n; (n = ::getdents64(fd, tampon, sizeof tampon)) > 0;) {
+      for (ssize_t k = 0; k < n;) {
+        const auto* g = reinterpret_cast<const struct dirent64*>(tampon + k);
+        if (artik_adi_mi(g->d_name, ad, on_boyu)) ::unlinkat(fd, g->d_name, 0);
+        k += g->d_reclen;
+      }
+    }
+    ::close(fd);
+  }
+  ::unlink(yol);
+}
+
+void kesinti(int sinyal) {
+  const int eski_errno = errno;
+  const pid_t ben = ::getpid();
+  for (Yuva& y : yuvalar) {
+    int hazir = HAZIR;
+    if (y.durum.compare_exchange_strong(hazir, SILINIYOR) && y.sahip == ben) yazilani_sil(y.yol);
+  }
+  struct sigaction varsayilan {};
+  varsayilan.sa_handler = SIG_DFL;
+  sigemptyset(&varsayilan.sa_mask);
+  ::sigaction(sinyal, &varsayilan, nullptr);
+  ::raise(sinyal);   // delivered when the handler returns: the signal is blocked until then
+  errno = eski_errno;
 }
 
 void yerine_koy(const fs::path& gecici, const fs::path& yol) {
@@ -107,6 +176,7 @@ void atomik_yaz(const fs::path& yol, std::string_view icerik) {
 
 void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& gecici)>& yazici) {
   const fs::path gecici = gecici_yol(yol);
+  const Yaziliyor yaziliyor(gecici);
   sil(gecici);  // a file left by an earlier crash must not be taken for the new content
   artiklari_sil(gecici);
   try {
@@ -141,6 +211,55 @@ std::string oku(const fs::path& yol) {
     s.append(tampon, static_cast<size_t>(n));
   }
   return s;
+}
+
+int yazma_engeli(const fs::path& yol) {
+  struct stat st {};
+  if (::stat(yol.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  const fs::path gecici = gecici_yol(yol);
+  const Yaziliyor yaziliyor(gecici);
+  std::string sablon = gecici.string() + ".XXXXXX";
+  const int fd = ::mkostemp(sablon.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(sablon.c_str());
+  return 0;
+}
+
+Yaziliyor::Yaziliyor(const fs::path& gecici) : yuva_(-1) {
+  std::error_code ec;
+  const std::string yol = fs::absolute(gecici, ec).string();   // the handler may run anywhere
+  if (ec || yol.size() >= PATH_MAX) return;
+  for (int i = 0; i < YUVA_SAYISI; ++i) {
+    int bos = BOS;
+    if (!yuvalar[i].durum.compare_exchange_strong(bos, DOLUYOR)) continue;
+    yuvalar[i].sahip = ::getpid();
+    std::memcpy(yuvalar[i].yol, yol.c_str(), yol.size() + 1);
+    yuvalar[i].durum.store(HAZIR);
+    yuva_ = i;
+    return;
+  }
+}
+
+Yaziliyor::~Yaziliyor() {
+  if (yuva_ < 0) return;
+  int hazir = HAZIR;
+  yuvalar[yuva_].durum.compare_exchange_strong(hazir, BOS);   // a slot taken by the handler stays
+}
+
+void kesintide_sil() {
+  for (const int sinyal : {SIGINT, SIGTERM}) {
+    struct sigaction eski {};
+    if (::sigaction(sinyal, nullptr, &eski) != 0) continue;
+    if ((eski.sa_flags & SA_SIGINFO) || eski.sa_handler != SIG_DFL) continue;   // ignored or taken
+    struct sigaction yeni {};
+    yeni.sa_handler = kesinti;
+    sigemptyset(&yeni.sa_mask);
+    sigaddset(&yeni.sa_mask, SIGINT);   // one handler at a time
+    sigaddset(&yeni.sa_mask, SIGTERM);
+    yeni.sa_flags = SA_RESTART;
+    ::sigaction(sinyal, &yeni, nullptr);
+  }
 }
 
 }  // namespace kmq::dosya

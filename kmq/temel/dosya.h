@@ -1,4 +1,6 @@
 // Atomic file writing: everything goes to "<path>.yaziliyor" first, then is renamed into place.
+// Threads: the functions may be called from several threads at once. The files being written are
+// kept in one process-wide list that the interrupt handlers (kesintide_sil) read.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -18,12 +20,38 @@ void atomik_yaz(const std::filesystem::path& yol, std::string_view icerik);
 
 // Calls yazici with the temporary path; on success syncs it, renames it into place and syncs the
 // folder; on an exception removes the temporary file and rethrows. Files "<temporary>.XXXXXX"
-// that a killed writer left are removed first.
+// that a killed writer left are removed first. While yazici runs the temporary path is listed
+// as being written (Yaziliyor).
 void atomik_yaz(const std::filesystem::path& yol,
                 const std::function<void(const std::filesystem::path& gecici)>& yazici);
 
 // Whole file as bytes; throws std::runtime_error when it cannot be read. Closes the file on
 // every path.
 std::string oku(const std::filesystem::path& yol);
+
+// Whether atomik_yaz could put a file at yol, asked before long work whose result goes there:
+// 0, or the errno that stops it (ENOENT: the folder does not exist, ENOTDIR: a part of the folder
+// is a file, EACCES / EROFS: the folder takes no new file, EISDIR: yol is a folder). Tries by
+// making a uniquely named "<temporary>.XXXXXX" beside yol and removing it again; nothing is left.
+int yazma_engeli(const std::filesystem::path& yol);
+
+// Lists a temporary path as being written for the lifetime of the object; the interrupt handlers
+// remove it, and the "<gecici>.XXXXXX" files of a writer (libzip) beside it. Paths longer than
+// PATH_MAX, or more than 64 at once, are not listed.
+class Yaziliyor {
+ public:
+  explicit Yaziliyor(const std::filesystem::path& gecici);
+  ~Yaziliyor();
+  Yaziliyor(const Yaziliyor&) = delete;
+  Yaziliyor& operator=(const Yaziliyor&) = delete;
+
+ private:
+  int yuva_;
+};
+
+// Installs handlers for SIGINT and SIGTERM (each only while its action is the default one) that
+// remove every file listed as being written and then end the process by the same signal with
+// its default action. Call on the main thread at start-up; calling again changes nothing.
+void kesintide_sil();
 
 }  // namespace kmq::dosya

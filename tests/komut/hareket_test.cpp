@@ -190,14 +190,14 @@ TEST(KomutHareket, KirisDonuyor) {
   EXPECT_EQ(program(arg, &tr, k.yol.string(), "LC_ALL=tr_TR.UTF-8", false), c);
   EXPECT_EQ(tr, 0);
 
-  // A report that cannot be written: one error line, status 2, no result line and no summary.
+  // A report that cannot be written: one error line before the motion run, status 2, no result
+  // line and no summary.
   std::vector<std::string> yoksa = arg;
   yoksa.insert(yoksa.end(), {"--pdf", "yok/r.pdf"});
   std::filesystem::remove(k.yol / "kiris_hareket.json");
   const std::string h = program(yoksa, &durum, k.yol.string());
   EXPECT_EQ(durum, 2);
-  EXPECT_NE(h.find("HATA: PDF dosyası oluşturulamadı: yok/r.pdf\n"), std::string::npos) << h;
-  EXPECT_EQ(h.find("Motor 1:"), std::string::npos) << h;
+  EXPECT_EQ(h, "HATA: Rapor klasörü yok: yok\n");
   EXPECT_FALSE(std::filesystem::exists(k.yol / "yok"));
   EXPECT_FALSE(std::filesystem::exists(k.yol / "r_hareket.json"));
 }

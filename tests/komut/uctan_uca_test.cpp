@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -557,6 +558,92 @@ TEST(KomutUctanUca, RaporYollari) {
     EXPECT_EQ(s.hata, "HATA: Rapor klasörü yok: " + (k.yol / "yok").string() + "\n");
     EXPECT_EQ(s.cikti.find("Rapor: "), std::string::npos);
   }
+}
+
+// A report that cannot be written stops hesap, hareket and civata before any work: one error
+// line with the cause, nothing on standard output (no progress line, so no mesh or motion run
+// started), no mesh file, nothing left in the folders. A read-only folder is tried as the
+// unprivileged user when the test runs as root, for whom permission bits do not count.
+TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
+  GeciciKlasor k, g;
+  const fs::path step = k.yol / "kutu.step";
+  fs::copy_file(KUTU, step);
+  std::ofstream(k.yol / "dosya") << "x";
+  const fs::perms salt_okunur = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  for (const char* ad : {"salt", "salt_fikir"}) {
+    fs::create_directory(k.yol / ad);
+    fs::permissions(k.yol / ad, salt_okunur);
+  }
+  fs::create_directories(k.yol / "ozetli" / "r_sonuc.json");
+  fs::create_directories(k.yol / "ozetli" / "m_hareket.json");
+  const fs::path ag = k.yol / "ag.npz";
+  const auto komut = [&](const std::string& ad, const std::vector<std::string>& ek) {
+    std::vector<std::string> v;
+    if (ad == "hesap")
+      v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
+           "--frekans", "0", "--kenar", "10", "--ag", ag.string()};
+    else if (ad == "hareket")
+      v = {"hareket", step.string(), "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+           "--motor", "1:sabit_hiz:60", "--adim", "12"};
+    else
+      v = {"civata", "M12", "8.8", "--konum", "0,0", "--eksenel", "1000"};
+    v.insert(v.end(), ek.begin(), ek.end());
+    return v;
+  };
+  const bool root = ::geteuid() == 0;
+  const bool setpriv = fs::exists("/usr/bin/setpriv");
+  // As the user "nobody" when root: through setpriv, standard output and error into files.
+  const auto kisitli_kos = [&](const std::vector<std::string>& arg) {
+    std::string satir = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(KMQ_INSA) + "/OrvikMerivo";
+    for (const std::string& a : arg) satir += " " + test_yardimci::tirnak(a);
+    const fs::path out = g.yol / "cikti", err = g.yol / "hata";
+    Kosu s;
+    s.durum = std::stoi(test_yardimci::komut(satir + " </dev/null >" + out.string() + " 2>" + err.string() + "; echo $?"));
+    s.cikti = oku(out);
+    s.hata = oku(err);
+    return s;
+  };
+  struct Durum {
+    std::string komut;
+    std::vector<std::string> ek;
+    std::string hata;
+    bool salt = false;   // the folder is read-only
+  };
+  const std::string K = k.yol.string();
+  std::vector<Durum> durumlar;
+  for (const std::string c : {"hesap", "hareket", "civata"}) {
+    const std::string r = c == "civata" ? "c.pdf" : "r.pdf";
+    durumlar.push_back({c, {"--pdf", K + "/yok/" + r}, "Rapor klasörü yok: " + K + "/yok"});
+    durumlar.push_back({c, {"--pdf", K + "/dosya/" + r}, "Rapor yazılamıyor: " + K + "/dosya/" + r + " (Not a directory)"});
+    durumlar.push_back({c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (Permission denied)", true});
+  }
+  durumlar.push_back({"hesap", {"--pdf", K + "/ozetli/r.pdf"},
+                      "Sonuç özeti yazılamıyor: " + K + "/ozetli/r_sonuc.json (Is a directory)"});
+  durumlar.push_back({"hareket", {"--pdf", K + "/ozetli/m.pdf"},
+                      "Hareket özeti yazılamıyor: " + K + "/ozetli/m_hareket.json (Is a directory)"});
+  // The idea folder's save folder cannot be made.
+  durumlar.push_back({"hesap", {"--proje", K + "/salt_fikir"},
+                      "Rapor yazılamıyor: " + K + "/salt_fikir/merivo/kutu_hesap_raporu.pdf (Permission denied)", true});
+  int atlanan = 0;
+  for (const Durum& d : durumlar) {
+    const std::vector<std::string> arg = komut(d.komut, d.ek);
+    if (d.salt && root && !setpriv) {
+      ++atlanan;
+      continue;
+    }
+    const Kosu s = d.salt && root ? kisitli_kos(arg) : program(arg);
+    EXPECT_EQ(s.durum, 2) << d.hata;
+    EXPECT_EQ(s.hata, "HATA: " + d.hata + "\n");
+    EXPECT_EQ(s.cikti, "") << d.hata;
+    EXPECT_FALSE(fs::exists(ag)) << d.hata;
+  }
+  EXPECT_TRUE(fs::is_empty(k.yol / "salt"));
+  EXPECT_TRUE(fs::is_empty(k.yol / "salt_fikir"));
+  std::set<std::string> ozetli;
+  for (const auto& e : fs::directory_iterator(k.yol / "ozetli")) ozetli.insert(e.path().filename().string());
+  EXPECT_EQ(ozetli, (std::set<std::string>{"m_hareket.json", "r_sonuc.json"}));
+  if (atlanan) GTEST_SKIP() << atlanan << " salt okunur klasör durumu atlandı: root, setpriv yok";
 }
 
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever

@@ -130,7 +130,7 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   const fs::path rapor = k.yol / "r.json";
   test_yardimci::yaz_(rapor, "eski rapor");
   const std::string cikis = test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() + " " KMQ_INSA
-                                                 "/OrvikMerivo --duman " + rapor.string() + " >/dev/null 2>&1; echo $?");
+                                                 "/OrvikMerivo --duman " + rapor.string() + " >cikti.txt 2>/dev/null; echo $?");
   EXPECT_EQ(cikis, "0\n");
   // Python's json reads the report as it stands.
   EXPECT_EQ(test_yardimci::komut("python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
@@ -188,6 +188,12 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   ASSERT_EQ(klasorler.size(), 1u);
   for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf", "kiris.velk", "pencere.png"})
     EXPECT_TRUE(fs::exists(klasorler[0] / ad)) << ad;
+  // Standard output holds the program's own lines only, those of the yüzler step: nothing of the
+  // CAD kernel's STEP writer.
+  const std::string yuzler =
+      test_yardimci::komut(KMQ_INSA "/OrvikMerivo yuzler " + (klasorler[0] / "kiris.step").string() + " 2>/dev/null");
+  ASSERT_FALSE(yuzler.empty());
+  EXPECT_EQ(test_yardimci::oku(k.yol / "cikti.txt"), yuzler);
 }
 
 TEST(DumanProgram, PardisoKapaliYalnizAltiVeYediBasarisiz) {

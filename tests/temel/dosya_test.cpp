@@ -1,9 +1,17 @@
 // Atomic writing, digests and the platform layer.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/ozet.h"
@@ -18,6 +26,24 @@ fs::path gecici_klasor(const std::string& ad) {
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
+}
+std::set<std::string> adlar(const fs::path& k) {
+  std::set<std::string> a;
+  for (const auto& e : fs::directory_iterator(k)) a.insert(e.path().filename().string());
+  return a;
+}
+
+// Runs f in a child process and returns its exit status; with kisitli the child first takes the
+// unprivileged user "nobody" when it runs as root, so permission bits hold for it too.
+int cocukta(bool kisitli, const std::function<int()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (kisitli && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(200);
+    ::_exit(f());
+  }
+  int w = 0;
+  ::waitpid(pid, &w, 0);
+  return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
 }
 }  // namespace
 
@@ -55,6 +81,87 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
   // A folder that does not exist.
   EXPECT_THROW(dosya::atomik_yaz(k / "yok" / "a.txt", "x"), std::runtime_error);
   EXPECT_THROW(dosya::oku(k / "yok.txt"), std::runtime_error);
+  fs::remove_all(k);
+}
+
+// A child writing a large file through the atomic writer is interrupted halfway: the handlers
+// remove the temporary file and the writer's own "<temporary>.XXXXXX" file, the earlier file
+// stays, and the child ends by the signal it got. A signal the process ignores stays ignored.
+TEST(Dosya, KesintideYazilanSilinir) {
+  struct Durum {
+    int sinyal;
+    bool kesme_yok_sayilir;   // SIGINT ignored before the handlers are installed
+    int biten;                // the signal that ends the child
+  };
+  for (const Durum& d : {Durum{SIGINT, false, SIGINT}, Durum{SIGTERM, false, SIGTERM}, Durum{SIGINT, true, SIGTERM}}) {
+    const fs::path k = gecici_klasor("kesinti");
+    const fs::path p = k / "kiris_agi.npz";
+    dosya::atomik_yaz(p, "eski");
+    int boru[2];
+    ASSERT_EQ(::pipe(boru), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(boru[0]);
+      if (d.kesme_yok_sayilir) ::signal(SIGINT, SIG_IGN);
+      dosya::kesintide_sil();
+      dosya::atomik_yaz(p, [&](const fs::path& gecici) {
+        // What libzip does: the archive goes to "<gecici>.XXXXXX" and is renamed to gecici.
+        std::ofstream(gecici.string() + ".Ab3xYz", std::ios::binary) << std::string(1 << 20, 'z');
+        std::ofstream f(gecici, std::ios::binary);
+        const std::string mb(1 << 20, 'a');
+        for (int i = 0; i < 32; ++i) f << mb;
+        f.flush();
+        const char c = 1;
+        (void)!::write(boru[1], &c, 1);   // halfway: the parent may interrupt now
+        for (;;) ::pause();
+      });
+      ::_exit(0);
+    }
+    ::close(boru[1]);
+    char c = 0;
+    ASSERT_EQ(::read(boru[0], &c, 1), 1);
+    ::close(boru[0]);
+    EXPECT_EQ(adlar(k), (std::set<std::string>{"kiris_agi.npz", "kiris_agi.npz.yaziliyor",
+                                               "kiris_agi.npz.yaziliyor.Ab3xYz"}));
+    ::kill(pid, d.sinyal);
+    if (d.kesme_yok_sayilir) ::kill(pid, SIGTERM);
+    int w = 0;
+    ASSERT_EQ(::waitpid(pid, &w, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(w)) << w;
+    EXPECT_EQ(WTERMSIG(w), d.biten);
+    EXPECT_EQ(adlar(k), std::set<std::string>{"kiris_agi.npz"});
+    EXPECT_EQ(dosya::oku(p), "eski");
+    fs::remove_all(k);
+  }
+}
+
+// What stops a file at a path, found without leaving anything behind.
+TEST(Dosya, YazmaEngeli) {
+  const fs::path k = gecici_klasor("engel");
+  fs::create_directory(k / "klasor");
+  std::ofstream(k / "dosya") << "x";
+  fs::create_directory(k / "salt");
+  fs::permissions(k / "salt", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  dosya::atomik_yaz(k / "rapor.pdf", "eski");
+  const std::set<std::string> once = adlar(k);
+  struct Durum {
+    fs::path yol;
+    int engel;
+    bool kisitli = false;
+  };
+  for (const Durum& d : {Durum{k / "rapor.pdf", 0}, Durum{k / "yeni.pdf", 0}, Durum{"goreli_yeni.pdf", 0},
+                         Durum{k / "yok" / "r.pdf", ENOENT}, Durum{k / "dosya" / "r.pdf", ENOTDIR},
+                         Durum{k / "klasor", EISDIR}, Durum{k / "salt" / "r.pdf", EACCES, true}}) {
+    const int engel = d.kisitli ? cocukta(true, [&] { return dosya::yazma_engeli(d.yol); })
+                                : dosya::yazma_engeli(d.yol);
+    EXPECT_EQ(engel, d.engel) << d.yol << ": " << std::strerror(engel);
+  }
+  EXPECT_EQ(adlar(k), once);
+  EXPECT_TRUE(fs::is_empty(k / "salt"));
+  EXPECT_FALSE(fs::exists("goreli_yeni.pdf"));
+  EXPECT_EQ(dosya::oku(k / "rapor.pdf"), "eski");
   fs::remove_all(k);
 }
 
