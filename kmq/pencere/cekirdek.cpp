@@ -1,4 +1,5 @@
-// Window program start, uncaught-error hook, analysis worker, mesh cache names, completer, colour scale.
+// Window program start, uncaught-error hook, analysis worker, mesh cache names, wheel filter, completer,
+// colour scale.
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
