@@ -1,5 +1,9 @@
-// Window program start, uncaught-error hook, analysis worker, mesh cache names, completer, colour scale.
+// Window program start, uncaught-error hook, analysis worker, mesh cache names, wheel filter, completer,
+// colour scale.
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QIcon>
@@ -7,7 +11,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTranslator>
@@ -283,6 +289,47 @@ std::string _yon_adi(const std::array<double, 3>& n) {
     if (std::abs(n[i]) > std::abs(n[k])) k = i;
   if (std::abs(std::abs(n[k]) - 1.0) < 1e-9) return std::string(n[k] > 0 ? "+" : "−") + "xyz"[k];
   return "(" + metin::sayi(n[0], 2) + "; " + metin::sayi(n[1], 2) + "; " + metin::sayi(n[2], 2) + ")";
+}
+
+// ---------------------------------------------------------------- wheel over controls
+
+namespace {
+
+bool kaydirma_alaninda(const QWidget* w) {
+  for (const QWidget* u = w->parentWidget(); u != nullptr; u = u->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(u) != nullptr) return true;
+  return false;
+}
+
+// An ignored event that its filter has taken is offered by Qt to the parents in turn (the way
+// of a spontaneous wheel event), up to the scroll area's viewport.
+class TekerlekSuzgeci : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Wheel || !o->isWidgetType()) return false;
+    const auto* w = static_cast<const QWidget*>(o);
+    const QWidget* odak = QApplication::focusWidget();
+    if (odak != nullptr && (odak == w || w->isAncestorOf(odak))) return false;
+    if (!kaydirma_alaninda(w)) return false;
+    e->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
+void tekerlek_odakta(QWidget* w) {
+  static QPointer<TekerlekSuzgeci> suzgec;
+  if (suzgec.isNull()) suzgec = new TekerlekSuzgeci(QCoreApplication::instance());
+  w->setFocusPolicy(Qt::StrongFocus);
+  w->installEventFilter(suzgec);
+}
+
+void tekerlek_odakta_hepsi(QWidget* kok) {
+  for (QComboBox* k : kok->findChildren<QComboBox*>()) tekerlek_odakta(k);
+  for (QAbstractSpinBox* k : kok->findChildren<QAbstractSpinBox*>()) tekerlek_odakta(k);
+  for (QSlider* k : kok->findChildren<QSlider*>()) tekerlek_odakta(k);
 }
 
 // ---------------------------------------------------------------- completer

@@ -239,6 +239,7 @@ void CivataPenceresi::konum_ekle(double u, double v) {
   for (int c = 0; c < 2; ++c) {
     QDoubleSpinBox* k = _sayi_kutusu(-KONUM_SINIRI, KONUM_SINIRI, 2, deger[c]);
     k->setFrame(false);
+    pencere::tekerlek_odakta(k);
     konum_tablo->setCellWidget(i, c, k);
   }
 }

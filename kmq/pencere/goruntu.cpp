@@ -4,11 +4,14 @@
 #include <AIS_DisplayMode.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
+#include <Font_FTFont.hxx>
+#include <Font_Rect.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_AspectFillArea3d.hxx>
 #include <Graphic3d_AspectText3d.hxx>
 #include <Graphic3d_ZLayerId.hxx>
 #include <Image_PixMap.hxx>
+#include <NCollection_String.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_PointAspect.hxx>
@@ -87,6 +90,15 @@ void adim(int n) {
 }
 
 Renk uclu(const Renk& r) { return {r[0], r[1], r[2]}; }
+
+// Markers' labels: font, height in pixels, the gap between point and text.
+constexpr const char* ETIKET_YAZI_TIPI = "Arial";
+constexpr unsigned ETIKET_YUKSEKLIGI = 15;
+constexpr const char* ETIKET_ARASI = "  ";
+
+std::string etiket_metni(const std::string& metin, bool sola) {
+  return sola ? metin + ETIKET_ARASI : ETIKET_ARASI + metin;
+}
 
 }  // namespace
 
@@ -179,6 +191,32 @@ std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const 
   return en;
 }
 
+EtiketKutusu etiket_kutusu(double x, double y, double w, double h, double W, double H) {
+  EtiketKutusu k;
+  const double sag_bos = W - x, sol_bos = x, ust_bos = y, alt_bos = H - y;
+  k.sola = w > sag_bos && (w <= sol_bos || sol_bos > sag_bos);
+  k.asagi = h > ust_bos && (h <= alt_bos || alt_bos > ust_bos);
+  k.sol = k.sola ? x - w : x;
+  k.sag = k.sol + w;
+  k.ust = k.asagi ? y : y - h;
+  k.alt = k.ust + h;
+  return k;
+}
+
+std::pair<double, double> etiket_boyu(const std::string& metin) {
+  try {
+    // The view's text machinery: the same font search and size as the label's own drawing.
+    static const Handle(Font_FTFont) yazi_tipi = Font_FTFont::FindAndCreate(
+        ETIKET_YAZI_TIPI, Font_FontAspect_Regular, Font_FTFontParams(ETIKET_YUKSEKLIGI, 72));
+    if (yazi_tipi.IsNull()) return {0.0, 0.0};
+    const Font_Rect r = yazi_tipi->BoundingBox(NCollection_String(etiket_metni(metin, false).c_str()),
+                                               Graphic3d_HTA_LEFT, Graphic3d_VTA_BOTTOM);
+    return {std::abs(r.Right - r.Left), std::abs(r.Top - r.Bottom)};
+  } catch (const Standard_Failure&) {
+    return {0.0, 0.0};
+  }
+}
+
 // ------------------------------------------------------------------ widget life cycle
 
 Goruntu::Goruntu(QWidget* parent) : QWidget(parent), occ_(std::make_unique<Occ>()) {
@@ -268,6 +306,7 @@ void Goruntu::_boyut() {
     son_boyut_ = b;
     o.gorunum->MustBeResized();
     ++o.boyutlama;
+    etiketleri_yerlestir();
   }
 }
 
@@ -309,8 +348,28 @@ void Goruntu::_ciz(bool sigdir) {
   Occ& o = *occ_;
   _boyut();
   if (sigdir) o.gorunum->FitAll(0.08, false);
+  etiketleri_yerlestir();
   o.gorunum->Redraw();
   ++o.cizim;
+}
+
+void Goruntu::etiketleri_yerlestir() {
+  Occ& o = *occ_;
+  int W = 0, H = 0;
+  o.pencere->Size(W, H);
+  for (auto& [ad, i] : o.isaretler) {
+    int x = 0, y = 0;
+    o.gorunum->Convert(i.nokta.X(), i.nokta.Y(), i.nokta.Z(), x, y);
+    const auto [w, h] = etiket_boyu(i.metin);
+    const EtiketKutusu k = etiket_kutusu(x, y, w, h, W, H);
+    if (k.sola == i.sola && k.asagi == i.asagi) continue;
+    i.sola = k.sola;
+    i.asagi = k.asagi;
+    i.yazi->SetText(TCollection_ExtendedString(etiket_metni(i.metin, i.sola).c_str(), true));
+    i.yazi->SetHJustification(i.sola ? Graphic3d_HTA_RIGHT : Graphic3d_HTA_LEFT);
+    i.yazi->SetVJustification(i.asagi ? Graphic3d_VTA_TOP : Graphic3d_VTA_BOTTOM);
+    o.baglam->Redisplay(i.yazi, false);
+  }
 }
 
 void Goruntu::birak() {
@@ -622,6 +681,11 @@ void Goruntu::mouseReleaseEvent(QMouseEvent* e) {
   olayda("3B görünüş fare", [&] {
     if (!hazir_) return;
     const bool tik = _dugme == Qt::LeftButton && !_oynadi;
+    if (_dugme && _oynadi) {
+      etiketleri_yerlestir();
+      occ_->gorunum->Redraw();
+      ++occ_->cizim;
+    }
     _bas.reset();
     _dugme.reset();
     if (tik && kip_ == "model") {
@@ -640,6 +704,7 @@ void Goruntu::wheelEvent(QWheelEvent* e) {
     if (!hazir_) return;
     const double f = e->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15;
     occ_->gorunum->SetZoom(f, true);
+    etiketleri_yerlestir();
     occ_->gorunum->Redraw();
     ++occ_->cizim;
   });
@@ -714,18 +779,20 @@ void Goruntu::isaret(const std::string& ad, const Eigen::Vector3d& nokta, const 
     Handle(AIS_Point) top = new AIS_Point(new Geom_CartesianPoint(p));
     top->Attributes()->SetPointAspect(new Prs3d_PointAspect(Aspect_TOM_BALL, c, 2.5));
     Handle(AIS_TextLabel) yazi = new AIS_TextLabel();
-    yazi->SetText(TCollection_ExtendedString(("  " + metin).c_str(), true));
-    yazi->SetPosition(gp_Pnt(nokta(0), nokta(1), nokta(2)));
+    yazi->SetText(TCollection_ExtendedString(etiket_metni(metin, false).c_str(), true));
+    yazi->SetPosition(p);
     yazi->SetColor(c);
-    yazi->SetHeight(15);
-    yazi->SetFont("Arial");
+    yazi->SetHeight(ETIKET_YUKSEKLIGI);
+    yazi->SetFont(ETIKET_YAZI_TIPI);
     yazi->Attributes()->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_SUBTITLE);
     yazi->Attributes()->TextAspect()->Aspect()->SetColorSubTitle(_renk(1.0, 1.0, 1.0));
     for (const Handle(AIS_InteractiveObject)& n : {Handle(AIS_InteractiveObject)(top), Handle(AIS_InteractiveObject)(yazi)}) {
       o.baglam->Display(n, 0, -1, false);
       o.baglam->SetZLayer(n, Graphic3d_ZLayerId_Topmost);
     }
-    o.isaretler[ad] = Isaret{top, yazi};
+    o.isaretler[ad] = Isaret{top, yazi, metin, p};
+    _boyut();
+    etiketleri_yerlestir();
     o.gorunum->Redraw();
     ++o.cizim;
   });

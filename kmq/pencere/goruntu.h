@@ -80,6 +80,20 @@ struct IsinVurusu {
 std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const Noktalar& A,
                                         const Noktalar& B, const Noktalar& C, const Nokta3& bakis);
 
+// Screen box of a marker's label (device pixels, y down) for a point at (x, y) in a view W × H and a
+// text w × h: right of and above the point; left of it where the box would cross the right edge,
+// below it where it would cross the top edge; where neither side holds it, the side with more room.
+struct EtiketKutusu {
+  double sol = 0, ust = 0, sag = 0, alt = 0;
+  bool sola = false;   // the text ends at the point
+  bool asagi = false;  // the text hangs below the point
+};
+EtiketKutusu etiket_kutusu(double x, double y, double w, double h, double W, double H);
+
+// Width and height (device pixels) of a marker's label text as the view draws it, with the gap
+// between point and text; (0, 0) when the view's font cannot be found.
+std::pair<double, double> etiket_boyu(const std::string& metin);
+
 // Point picked on the shown result surface.
 struct NoktaSecimi {
   std::array<int64_t, 3> dugumler{};  // mesh node ids of the hit flat triangle
@@ -179,6 +193,8 @@ class Goruntu : public QWidget {
  private:
   void kur_dene();
   void _kur();
+  // Puts every marker's label on the side of its point where it stays inside the view.
+  void etiketleri_yerlestir();
   void _boyut();
   void _ciz(bool sigdir = false);
   std::pair<int, int> _xy(const QPointF& p) const;

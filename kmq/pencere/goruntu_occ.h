@@ -14,6 +14,7 @@
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 #include <Xw_Window.hxx>
+#include <gp_Pnt.hxx>
 
 #include <array>
 #include <map>
@@ -36,6 +37,9 @@ inline const std::array<std::pair<const char*, V3d_TypeOfOrientation>, 4> YONLER
 struct Isaret {
   Handle(AIS_Point) top;
   Handle(AIS_TextLabel) yazi;
+  std::string metin;
+  gp_Pnt nokta;
+  bool sola = false, asagi = false;  // the side of the point the label is on (etiket_kutusu)
 };
 
 struct Occ {

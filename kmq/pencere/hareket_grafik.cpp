@@ -103,6 +103,23 @@ GrafikEkseni zaman_ekseni(double t0, double t1) {
   return e;
 }
 
+GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z) {
+  const double yh = fm.height();
+  const double x0 = fm.horizontalAdvance("-00000") + 8;
+  const double y0 = 8;
+  const double gen = boyut.width() - x0 - 10;
+  const double H = boyut.height() - y0 - 2 * yh - 10;
+  GrafikYerlesimi y{QRectF(x0, y0, gen, H), {}};
+  const double t0 = z.alt, t1 = z.ust;
+  for (size_t i = 0; i < z.degerler.size(); ++i) {
+    const double x = x0 + (z.degerler[i] - t0) / (t1 - t0) * gen;
+    const double w = fm.horizontalAdvance(QString::fromStdString(z.etiketler[i]));
+    const double sol = std::max(0.0, std::min(x - w / 2, boyut.width() - w));
+    y.zaman.emplace_back(sol, y0 + H + 2, w, yh);
+  }
+  return y;
+}
+
 Grafik::Grafik(QWidget* parent) : QWidget(parent) { setMinimumHeight(190); }
 
 void Grafik::ayarla(std::vector<double> t_, std::vector<GrafikSerisi> seriler_, std::string eksen_) {
@@ -128,13 +145,11 @@ void Grafik::paintEvent(QPaintEvent*) {
   }
   const QFontMetrics fm = q.fontMetrics();
   const double yh = fm.height();
-  const double x0 = fm.horizontalAdvance("-00000") + 8;
-  const double y0 = 8;
-  const double gen = width() - x0 - 10;
-  const double H = height() - y0 - 2 * yh - 10;
-
   const GrafikEkseni d = deger_ekseni(seriler);
   const GrafikEkseni z = zaman_ekseni(t.front(), t.back());
+  const GrafikYerlesimi yer = yerlesim(size(), fm, z);
+  const double x0 = yer.cerceve.left(), y0 = yer.cerceve.top();
+  const double gen = yer.cerceve.width(), H = yer.cerceve.height();
   const double t0 = z.alt, t1 = z.ust;
   auto X = [&](double tt) { return x0 + (tt - t0) / (t1 - t0) * gen; };
   auto Y = [&](double v) { return y0 + H - (v - d.alt) / (d.ust - d.alt) * H; };
@@ -148,8 +163,7 @@ void Grafik::paintEvent(QPaintEvent*) {
                QString::fromStdString(d.etiketler[i]));
   }
   for (size_t i = 0; i < z.degerler.size(); ++i)
-    q.drawText(QRectF(X(z.degerler[i]) - 30, y0 + H + 2, 60, yh), Qt::AlignHCenter,
-               QString::fromStdString(z.etiketler[i]));
+    q.drawText(yer.zaman[i], Qt::AlignHCenter, QString::fromStdString(z.etiketler[i]));
   q.drawText(QRectF(x0, y0 + H + yh + 2, gen, yh), Qt::AlignHCenter,
              QString::fromStdString("zaman, sn — " + eksen));
   q.setPen(QPen(QColor(120, 120, 120), 1));

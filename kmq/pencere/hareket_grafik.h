@@ -1,6 +1,7 @@
 // Time plot of the motion tab (Grafik) and the series it shows of a motion result.
 // Threading: GUI thread only; the pure functions keep no state and may be called from any thread.
 #pragma once
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "kmq/hareket/sonuc.h"
+
+class QFontMetrics;
+class QSize;
 
 namespace kmq::hareket_paneli {
 
@@ -34,6 +38,15 @@ GrafikEkseni deger_ekseni(const std::vector<GrafikSerisi>& seriler);
 // Time axis from t0 to t1 (not widened): the step of a nice division into four, labels at its
 // multiples inside [t0, t1]; alt and ust are t0 and t1.
 GrafikEkseni zaman_ekseni(double t0, double t1);
+
+// Where the plot paints at a widget size with a font: the frame of the curves (value labels to its
+// left, time labels and axis title below it) and one box per label of the time axis z, as wide as
+// its text, centred under its tick and moved inward where it would leave the widget.
+struct GrafikYerlesimi {
+  QRectF cerceve;
+  std::vector<QRectF> zaman;
+};
+GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z);
 
 class Grafik : public QWidget {
   Q_OBJECT

@@ -108,6 +108,7 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), sessiz(ek
     kaydir->setWidgetResizable(true);
     kaydir->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kaydir->setWidget(sayfa);
+    tekerlek_odakta_hepsi(sayfa);
     sekmeler->addTab(kaydir, baslik);
   }
   sekmeler->setMinimumWidth(400);
@@ -805,6 +806,7 @@ QComboBox* AnaPencere::_malzeme_kutusu(const std::vector<std::string>& adlar, co
     hepsi.push_back(ad);
   }
   k->setCompleter(new TurkceTamamlayici(hepsi, k));
+  tekerlek_odakta(k);
   return k;
 }
 
@@ -894,6 +896,7 @@ void AnaPencere::kollektif_blok_ekle(double p, double n, bool degisti_) {
   cevrim->setValue(n);
   for (QDoubleSpinBox* k : {oran, cevrim}) {
     k->setFrame(false);
+    tekerlek_odakta(k);
     connect(k, &QDoubleSpinBox::valueChanged, this, [this](double) { koru("_degisiklik", [&] { _degisiklik(); }); });
   }
   kollektif_tablo->setCellWidget(i, 0, oran);

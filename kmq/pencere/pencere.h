@@ -149,6 +149,14 @@ std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati
 // "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
 std::string _yon_adi(const std::array<double, 3>& n);
 
+// A control inside a scrolling panel takes the mouse wheel only while it has the focus: w gets
+// Qt::StrongFocus (the wheel gives it none) and, while neither it nor a child of it has the focus,
+// a wheel over it goes on to the widgets around it, so the scroll area scrolls. Outside a scroll
+// area w keeps the wheel. One filter object of the application serves every such control.
+void tekerlek_odakta(QWidget* w);
+// The same for every combo box, spin box and slider under kok.
+void tekerlek_odakta_hepsi(QWidget* kok);
+
 // Completer that matches Turkish-folded names anywhere in the name.
 class TurkceTamamlayici : public QCompleter {
   Q_OBJECT

@@ -254,3 +254,39 @@ TEST(GoruntuGeometri, RenkSrgb) {
   EXPECT_NEAR(gg, 0.68, 1e-4);
   EXPECT_NEAR(b, 0.74, 1e-4);
 }
+
+// A label 200 x 20 px in a view 640 x 480: right of and above its point where there is room,
+// else on the side that holds it, else on the side with more room.
+TEST(GoruntuGeometri, EtiketKutusu) {
+  const struct {
+    double x, y, W;
+    bool sola, asagi;
+  } durumlar[] = {
+      {100, 240, 640, false, false},  // room on the right and above
+      {440, 240, 640, false, false},  // exactly fits on the right
+      {441, 240, 640, true, false},   // one pixel short on the right: to the left
+      {630, 5, 640, true, true},      // top right corner: left and below
+      {320, 20, 640, false, false},   // exactly fits above
+      {320, 19, 640, false, true},
+      {150, 240, 300, false, false},  // fits on neither side, a tie: right
+      {120, 240, 300, false, false},  // neither side, more room on the right
+      {180, 240, 300, true, false},   // neither side, more room on the left
+  };
+  for (const auto& d : durumlar) {
+    const EtiketKutusu k = etiket_kutusu(d.x, d.y, 200, 20, d.W, 480);
+    const std::string ne = std::to_string(d.x) + ", " + std::to_string(d.y) + " in " + std::to_string(d.W);
+    EXPECT_EQ(k.sola, d.sola) << ne;
+    EXPECT_EQ(k.asagi, d.asagi) << ne;
+    EXPECT_DOUBLE_EQ(k.sag - k.sol, 200) << ne;
+    EXPECT_DOUBLE_EQ(k.alt - k.ust, 20) << ne;
+    // The box touches the point at the corner its side gives.
+    EXPECT_DOUBLE_EQ(k.sola ? k.sag : k.sol, d.x) << ne;
+    EXPECT_DOUBLE_EQ(k.asagi ? k.ust : k.alt, d.y) << ne;
+    if (200 <= d.W - d.x || 200 <= d.x) {
+      EXPECT_GE(k.sol, 0) << ne;
+      EXPECT_LE(k.sag, d.W) << ne;
+    }
+    EXPECT_GE(k.ust, 0) << ne;
+    EXPECT_LE(k.alt, 480) << ne;
+  }
+}

@@ -492,6 +492,57 @@ TEST(GoruntuPencere, IsaretlerVeYonler) {
   EXPECT_NEAR(z, 1.0, 1e-12);
 }
 
+// A marker's label stays inside the view wherever its point lies: the text's pixels in the
+// view's picture keep off the edges and span the width measured for it (the text is whole).
+TEST(GoruntuPencere, IsaretEtiketiGorunusteKalir) {
+  Pencere p;
+  Goruntu& g = *p.g;
+  Occ& o = g.occ();
+  g.model_goster(kutu(0, 0, 0, 100, 50, 30));
+  const std::string metin = "En büyük 0,9549 mm";
+  const double w = etiket_boyu(metin).first;
+  ASSERT_GT(w, 100.0);
+  int W = 0, H = 0;
+  o.pencere->Size(W, H);
+  const struct {
+    int x, y;
+    bool sola;
+  } yerler[] = {{W / 3, H / 2, false}, {W - 12, H / 2, true}, {W / 2, 4, false}, {W - 5, 6, true}, {4, H / 3, false}};
+  for (const auto& yer : yerler) {
+    double X, Y, Z;
+    o.gorunum->Convert(yer.x, yer.y, X, Y, Z);
+    g.isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), metin, {0.6, 0.0, 0.0});
+    EXPECT_EQ(o.isaretler.at("en_buyuk").sola, yer.sola) << yer.x << ", " << yer.y;
+    const fs::path yol = gecici_klasor() / "etiket.png";
+    g.dok(yol.string());
+    const QImage i(QString::fromStdString(yol.string()));
+    fs::remove(yol);
+    ASSERT_EQ(i.width(), W);
+    int sol = W, sag = -1, ust = H, alt = -1;
+    for (int y = 0; y < i.height(); ++y)
+      for (int x = 0; x < i.width(); ++x) {
+        const QColor c = i.pixelColor(x, y);
+        // The text's colour (153, 0, 0), away from the trihedron in the lower left corner.
+        if (x < 100 && y > H - 100) continue;
+        if (std::abs(c.red() - 153) < 30 && c.green() < 40 && c.blue() < 40) {
+          sol = std::min(sol, x);
+          sag = std::max(sag, x);
+          ust = std::min(ust, y);
+          alt = std::max(alt, y);
+        }
+      }
+    const std::string ne = std::to_string(yer.x) + ", " + std::to_string(yer.y);
+    ASSERT_GE(sag, 0) << ne;
+    EXPECT_GT(sol, 0) << ne;
+    EXPECT_LT(sag, W - 1) << ne;
+    EXPECT_GT(ust, 0) << ne;
+    EXPECT_LT(alt, H - 1) << ne;
+    // Ball and text together: about the measured width (the gap before the text is blank).
+    EXPECT_GT(sag - sol, 0.85 * w) << ne;
+    EXPECT_LT(sag - sol, w + 10) << ne;
+  }
+}
+
 // Pictures for a person to look at (KMQ_GORUNTU_RESIM=<folder> keeps them).
 TEST(GoruntuPencere, PencereResmi) {
   Pencere p(false, 800, 600);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,45 @@ TEST(HareketGrafik, ZamanEkseni) {
   const GrafikEkseni tek = zaman_ekseni(0.0, 0.0);
   EXPECT_GT(tek.ust, tek.alt);
   EXPECT_FALSE(tek.etiketler.empty());
+}
+
+// Every time label lies inside the widget, as wide as its text and apart from its neighbours;
+// centred under its tick, or against the edge it would cross (the last tick sits 10 px from the
+// right edge). Narrow and wide plots, last tick at the end of the span or before it.
+TEST(HareketGrafik, ZamanEtiketleriIcerde) {
+  uygulama();
+  Grafik g;
+  const QFontMetrics fm = g.fontMetrics();
+  const struct {
+    int genislik;
+    double t1;
+  } durumlar[] = {{420, 1.0}, {260, 1.0}, {420, 2.0}, {800, 10.0}, {420, 12.5}, {300, 0.36}, {420, 1000.0}};
+  int kaydirilan = 0;
+  for (const auto& d : durumlar) {
+    const QSize boyut(d.genislik, 220);
+    const GrafikEkseni z = zaman_ekseni(0.0, d.t1);
+    const GrafikYerlesimi y = yerlesim(boyut, fm, z);
+    ASSERT_EQ(y.zaman.size(), z.etiketler.size());
+    for (size_t i = 0; i < y.zaman.size(); ++i) {
+      const QRectF& k = y.zaman[i];
+      const std::string ne = std::to_string(d.genislik) + " px, " + z.etiketler[i];
+      EXPECT_GE(k.left(), 0.0) << ne;
+      EXPECT_LE(k.right(), d.genislik) << ne;
+      EXPECT_GE(k.width(), fm.horizontalAdvance(QString::fromStdString(z.etiketler[i]))) << ne;
+      EXPECT_GE(k.top(), y.cerceve.bottom()) << ne;
+      EXPECT_LE(k.bottom(), boyut.height()) << ne;
+      if (i > 0) EXPECT_LE(y.zaman[i - 1].right(), k.left()) << ne;
+      const double tik = y.cerceve.left() + (z.degerler[i] - z.alt) / (z.ust - z.alt) * y.cerceve.width();
+      const double yari = k.width() / 2;
+      if (tik + yari > d.genislik) {
+        EXPECT_DOUBLE_EQ(k.right(), d.genislik) << ne;
+        ++kaydirilan;
+      } else {
+        EXPECT_NEAR(k.center().x(), tik, 1e-9) << ne;
+      }
+    }
+  }
+  EXPECT_GE(kaydirilan, 3);
 }
 
 TEST(HareketGrafik, Seriler) {

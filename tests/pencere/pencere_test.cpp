@@ -24,12 +24,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,28 @@ void kutuyla(std::function<void(QMessageBox*)> f) {
     f(k);
     if (k != nullptr) k->done(0);
   });
+}
+
+// One wheel step (dy 120 away from the user, -120 toward) over the middle of w, delivered as the
+// windowing system delivers it: to the innermost widget there, spontaneous, so that Qt gives the
+// focus by the wheel where a focus policy asks for it and offers an ignored event to the parents.
+void tekerlek(QWidget* w, int dy) {
+  const QPoint orta = w->rect().center();
+  QWidget* hedef = w->childAt(orta);
+  if (hedef == nullptr) hedef = w;
+  const QPointF yer = hedef->mapFrom(w, QPointF(orta));
+  QWheelEvent e(yer, hedef->mapToGlobal(yer), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QApplication::instance()->notify(hedef, &e);
+}
+
+// What a wheel step could change on a control.
+std::string deger(const QWidget* k) {
+  if (const auto* c = qobject_cast<const QComboBox*>(k)) return std::to_string(c->currentIndex()) + " " + S(c->currentText());
+  if (const auto* c = qobject_cast<const QAbstractSpinBox*>(k)) return S(c->text());
+  if (const auto* c = qobject_cast<const QSlider*>(k)) return std::to_string(c->value());
+  return {};
 }
 
 }  // namespace
@@ -262,6 +287,94 @@ TEST(PencerePencere, MalzemeTamamlama) {
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Return);
   EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
+}
+
+// Wheel steps over the set-up page scroll it, also where the pointer reaches the material box;
+// the box changes by the wheel only once it has the focus.
+TEST(PencerePencere, TekerlekMalzemeyiDegistirmez) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler->widget(0));
+  QScrollBar* cubuk = kaydir->verticalScrollBar();
+  QApplication::processEvents();
+  ASSERT_GT(cubuk->maximum(), 0);
+  kaydir->ensureWidgetVisible(w.malzeme_kutu);
+  QApplication::processEvents();
+  // Scroll toward the end that has room left.
+  const int adim = cubuk->value() < cubuk->maximum() ? -120 : 120;
+  const int once = cubuk->value();
+  const int sira = w.malzeme_kutu->currentIndex();
+  tekerlek(w.malzeme_kutu, adim);
+  tekerlek(w.malzeme_kutu, adim);
+  EXPECT_EQ(S(w.malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
+  EXPECT_EQ(w.malzeme_kutu->currentIndex(), sira);
+  EXPECT_FALSE(w.malzeme_kutu->hasFocus());
+  EXPECT_NE(cubuk->value(), once);
+  EXPECT_FALSE(w.degisti);
+
+  // Focused, the box takes the wheel and the page stays.
+  kaydir->ensureWidgetVisible(w.malzeme_kutu);
+  QApplication::processEvents();
+  w.malzeme_kutu->setFocus();
+  ASSERT_TRUE(w.malzeme_kutu->hasFocus());
+  const int yer = cubuk->value();
+  tekerlek(w.malzeme_kutu, sira + 1 < w.malzeme_kutu->count() ? -120 : 120);
+  EXPECT_NE(w.malzeme_kutu->currentIndex(), sira);
+  EXPECT_NE(S(w.malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
+  EXPECT_EQ(cubuk->value(), yer);
+}
+
+// Every combo box, spin box and slider inside a scrolling panel keeps its value under the wheel
+// while it has no focus: the three pages, the rows added later (materials per solid, load
+// collective blocks) and the bolt dialog's position table. A box outside any scroll area keeps
+// the wheel.
+TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  ag::Kati a, b;
+  a.no = 1;
+  b.no = 2;
+  w.katilar = {a, b};
+  w.kati_no = 0;
+  w._malzeme_tablosu_kur();
+  w.kollektif_blok_ekle(0.5, 1000.0, false);
+  civata_penceresi::CivataPenceresi* d = w.civata_ac();
+  d->konum_ekle(10.0, 20.0);
+
+  std::vector<QWidget*> denetimler;
+  const auto topla = [&](QWidget* kok) {
+    for (QWidget* k : kok->findChildren<QWidget*>())
+      if (qobject_cast<QComboBox*>(k) || qobject_cast<QAbstractSpinBox*>(k) || qobject_cast<QSlider*>(k))
+        denetimler.push_back(k);
+  };
+  for (int i = 0; i < w.sekmeler->count(); ++i) topla(w.sekmeler->widget(i));
+  topla(d->konum_tablo);
+  ASSERT_GE(denetimler.size(), 60u);
+  ASSERT_EQ(w._kati_kutulari.size(), 2u);
+  for (QComboBox* k : {w._kati_kutulari[1], w._kati_kutulari[2]})
+    EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
+  EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
+                          [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }), 2);
+
+  w.setFocus();
+  for (QWidget* k : denetimler) {
+    const std::string once = deger(k);
+    for (int adim : {120, -120, -120}) tekerlek(k, adim);
+    EXPECT_EQ(deger(k), once) << S(k->metaObject()->className()) << " " << S(k->objectName()) << " " << once;
+    EXPECT_FALSE(k->hasFocus());
+  }
+
+  // The same kind of box in a plain widget takes the wheel without the focus.
+  QWidget duz;
+  auto* kutu = new QComboBox(&duz);
+  kutu->addItems({"a", "b"});
+  tekerlek_odakta(kutu);
+  tekerlek(kutu, -120);
+  EXPECT_EQ(kutu->currentIndex(), 1);
 }
 
 TEST(PencerePencere, MenulerVeKisayollar) {
