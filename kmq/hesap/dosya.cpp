@@ -1,4 +1,5 @@
 // Calculation file: set-up object, writer, opener with the part check, result rebuild.
+#include "kmq/temel/dosya.h"
 #include "kmq/hesap/dosya.h"
 
 #include <fcntl.h>
@@ -525,6 +526,7 @@ void esitle(const fs::path& p, int bayrak) {
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
   fs::path gecici = yol;
   gecici += GECICI_EK;
+  const kmq::dosya::Yaziliyor yaziliyor(gecici);   // removed on SIGINT / SIGTERM while written
   if (::unlink(gecici.c_str()) != 0 && errno != ENOENT)
     sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
   const int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

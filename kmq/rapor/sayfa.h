@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/tipler.h"
 
 class QGuiApplication;
@@ -260,6 +261,7 @@ class Yazici {
   void alt_bilgi_ciz();
 
   std::filesystem::path gecici_;
+  dosya::Yaziliyor yaziliyor_{gecici_};   // removed on SIGINT / SIGTERM while the report is written
   bool bitti_ = false;
 };
 
