@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                                        : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "kosebent.step";
   const int tekrar = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;   // best of this many runs
   Kati kati = step_oku(yol)[0];
-  _tetwild();
+  aglayiciyi_baslat();
   std::printf("kosebent: hacim %.1f mm3, %zu yuz; en iyi %d kosu\n", kati.hacim, kati.yuzler.size(), tekrar);
   std::printf("%6s %10s %8s %12s %9s | %10s %8s %12s %9s %10s\n", "kenar", "dortyuzlu", "hacim_s", "dortyuzlu/s",
               "en_kucuk", "dortyuzlu", "ag_kur_s", "dortyuzlu/s", "en_kucuk", "hacim_fark");

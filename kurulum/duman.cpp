@@ -289,7 +289,7 @@ json::Deger step_yaz_oku(const Durum& d) {
 }
 
 json::Deger ag_kitapligi() {
-  kmq::ag::_tetwild();
+  kmq::ag::aglayiciyi_baslat();
   Dl_info bilgi{};
   if (::dladdr(reinterpret_cast<void*>(static_cast<void (*)()>(&gmsh::finalize)), &bilgi) == 0 || bilgi.dli_fname == nullptr)
     basarisiz("hacim ağı kitaplığının dosyası bulunamadı");

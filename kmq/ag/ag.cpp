@@ -1156,7 +1156,7 @@ struct IzlekSayisi {
 
 }  // namespace
 
-void _tetwild() {
+void aglayiciyi_baslat() {
   std::lock_guard kilit(gmsh_kilidi);
   const IzlekSayisi izlek;
   gmsh_baslat();

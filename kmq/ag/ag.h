@@ -191,8 +191,9 @@ std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const
 double alan_boyutu(const BoyutAlani& alan, double kenar, double x, double y, double z);
 
 // ---------------------------------------------------------------- volume mesher (Gmsh)
-// Starts the mesher once per process; AgHatasi when it cannot start.
-void _tetwild();
+// Starts the mesher (Gmsh) once per process, so the smoke check knows the linked library works;
+// AgHatasi when it cannot start. Called `_tetwild` before, when it loaded the mesher at run time.
+void aglayiciyi_baslat();
 // Envelope relative to the box diagonal: ZARF_ORANI * kenar / max(kosegen, 1e-9), in [1e-4, 3e-3].
 double zarf(double kenar, double kosegen);
 

@@ -218,8 +218,8 @@ TEST(AgKur, KayitliAgAyniParmakIzi) {
 }
 
 TEST(HacimAgi, BaslangicVeHatalar) {
-  EXPECT_NO_THROW(_tetwild());
-  EXPECT_NO_THROW(_tetwild());
+  EXPECT_NO_THROW(aglayiciyi_baslat());
+  EXPECT_NO_THROW(aglayiciyi_baslat());
   // A "solid" made of one open face: the mesher cannot fill it.
   BRep_Builder b;
   TopoDS_Shell kabuk;
