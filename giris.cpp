@@ -12,7 +12,7 @@
 
 #include "kmq/temel/dosya.h"
 #include "kurulum/duman.h"
-#include "orvik_merivo.h"
+#include "komut/orvik_merivo.h"
 
 namespace {
 

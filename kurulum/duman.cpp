@@ -52,7 +52,7 @@
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/temel/ucuncu_taraf.h"
 #include "kmq/hesap/yorulma.h"
-#include "orvik_merivo.h"
+#include "komut/orvik_merivo.h"
 
 namespace kurulum::duman {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kmq/temel/hatalar.h"
-#include "malzeme_ozellikleri.h"
+#include "kmq/cozum/malzeme_ozellikleri.h"
 
 namespace kmq::malzeme {
 

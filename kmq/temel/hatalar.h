@@ -30,10 +30,12 @@ struct CivataHatasi : std::invalid_argument { using std::invalid_argument::inval
 struct AnahtarHatasi : std::out_of_range { using std::out_of_range::out_of_range; };
 // A file or folder that is not there.
 struct DosyaYokHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+// A report or summary that cannot be written.
+struct YazmaHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 
 // The sentence to show when e is an error the command line and the window report as the user's:
 // AgHatasi, SinirHatasi (MontajHatasi included), CozumHatasi, HareketHatasi, YorulmaHatasi,
-// KaynakHatasi, CivataHatasi, HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, and a
+// KaynakHatasi, CivataHatasi, HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, YazmaHatasi, and a
 // std::filesystem::filesystem_error for a missing file or folder; the sentence is what() unchanged.
 // Absent for every other error (PardisoHatasi, TekilMatrisHatasi, YuklemeHatasi, the standard
 // errors themselves): those are unexpected. Running out of memory (std::bad_alloc) is not a user

@@ -16,7 +16,7 @@
 #include "kmq/cozum/malzeme.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
-#include "malzeme_ozellikleri.h"
+#include "kmq/cozum/malzeme_ozellikleri.h"
 
 namespace fs = std::filesystem;
 namespace mo = malzeme_ozellikleri;

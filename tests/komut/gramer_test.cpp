@@ -4,11 +4,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kmq/ag/kayit.h"
 #include "kmq/temel/hatalar.h"
-#include "orvik_merivo.h"
+#include "komut/orvik_merivo.h"
 
 namespace om = orvik_merivo;
 
@@ -325,75 +326,111 @@ TEST(KomutOkuyucu, HareketDegerleri) {
 TEST(KomutGramer, HesapVarsayilanlariVeDegerler) {
   const Ayrim r = ayir({"hesap", "x.step", "--malzeme", "1.0038+AR"});
   ASSERT_EQ(r.durum, -1);
-  const om::Ayrisim& a = r.a;
-  EXPECT_EQ(a.komut, "hesap");
-  for (const char* liste : {"sabit", "kuvvet", "dik_kuvvet", "basinc", "yatak_yuku", "kati_malzeme", "dikis"})
-    EXPECT_TRUE(a.al<std::vector<std::any>>(liste).empty()) << liste;
-  for (const char* yok : {"kenar", "yorulma", "kollektif", "pdf", "proje", "ag"}) EXPECT_FALSE(a.var(yok)) << yok;
-  for (const char* bayrak : {"montaj", "yercekimi", "incelt_yok", "muayene", "yakinsama_yok"})
-    EXPECT_FALSE(a.al<bool>(bayrak)) << bayrak;
-  EXPECT_EQ(a.al<int64_t>("kati"), 1);
-  EXPECT_EQ(a.al<int64_t>("frekans"), 6);
-  EXPECT_EQ(a.al<int64_t>("burkulma"), 0);
-  EXPECT_EQ(a.al<std::string>("miner"), "haibach");
-  EXPECT_EQ(a.al<std::string>("hasar"), "yuksek");
-  EXPECT_EQ(a.al<double>("hasar_izin"), 1.0);
-  EXPECT_EQ(a.al<double>("yuzey"), 25.0);
-  EXPECT_THROW(a.deger("mafsal"), std::out_of_range);
+  EXPECT_EQ(r.a.komut, "hesap");
+  const om::HesapSecenekleri& a = r.a.al<om::HesapSecenekleri>();
+  EXPECT_TRUE(a.sabit.empty());
+  for (const auto* liste : {&a.kuvvet, &a.dik_kuvvet, &a.basinc, &a.yatak_yuku}) EXPECT_TRUE(liste->empty());
+  EXPECT_TRUE(a.kati_malzeme.empty());
+  EXPECT_TRUE(a.dikis.empty());
+  EXPECT_FALSE(a.kenar);
+  EXPECT_FALSE(a.yorulma);
+  EXPECT_FALSE(a.kollektif);
+  for (const auto* yok : {&a.pdf, &a.proje, &a.ag}) EXPECT_FALSE(*yok);
+  for (const bool bayrak : {a.montaj, a.yercekimi, a.incelt_yok, a.muayene, a.yakinsama_yok}) EXPECT_FALSE(bayrak);
+  EXPECT_FALSE(a.montajli());
+  EXPECT_EQ(a.kati, 1);
+  EXPECT_EQ(a.frekans, 6);
+  EXPECT_EQ(a.burkulma, 0);
+  EXPECT_EQ(a.miner, "haibach");
+  EXPECT_EQ(a.hasar, "yuksek");
+  EXPECT_EQ(a.hasar_izin, 1.0);
+  EXPECT_EQ(a.yuzey, 25.0);
+  EXPECT_THROW(r.a.al<om::HareketSecenekleri>(), std::bad_variant_access);
 
   const Ayrim b = ayir({"hesap", "--mal", "1.0038+AR", "--sabit", "1", "--kenar", "2.5", "x.step", "--sabit",
                         "3,4", "--dik-kuvvet", "6:1000", "--yorulma", "-1", "--kati", "-2", "--frekans=0",
                         "--miner", "temel", "--kollektif=1:1e3"});
   ASSERT_EQ(b.durum, -1) << b.hata_son;
-  EXPECT_EQ(b.a.al<std::string>("malzeme"), "1.0038+AR");
-  EXPECT_EQ(b.a.al<std::string>("step"), "x.step");
-  EXPECT_EQ(b.a.liste<om::YuzSimgeleri>("sabit"), (std::vector<om::YuzSimgeleri>{{no(1)}, {no(3), no(4)}}));
-  EXPECT_EQ(b.a.liste<om::YukMetni>("dik_kuvvet")[0].degerler, std::vector<double>{1000});
-  EXPECT_EQ(b.a.al<om::YorulmaCifti>("yorulma").R, -1.0);
-  EXPECT_EQ(b.a.al<double>("kenar"), 2.5);
-  EXPECT_EQ(b.a.al<int64_t>("kati"), -2);
-  EXPECT_EQ(b.a.al<int64_t>("frekans"), 0);
-  EXPECT_EQ(b.a.al<std::string>("miner"), "temel");
-  EXPECT_EQ(b.a.al<om::Kollektif>("kollektif"), (om::Kollektif{{1, 1000}}));
+  const om::HesapSecenekleri& bs = b.a.al<om::HesapSecenekleri>();
+  EXPECT_EQ(bs.malzeme, "1.0038+AR");
+  EXPECT_EQ(bs.step, "x.step");
+  EXPECT_EQ(bs.sabit, (std::vector<om::YuzSimgeleri>{{no(1)}, {no(3), no(4)}}));
+  EXPECT_EQ(bs.dik_kuvvet.at(0).degerler, std::vector<double>{1000});
+  EXPECT_EQ(bs.yorulma.value().R, -1.0);
+  EXPECT_EQ(bs.kenar, 2.5);
+  EXPECT_EQ(bs.kati, -2);
+  EXPECT_EQ(bs.frekans, 0);
+  EXPECT_EQ(bs.miner, "temel");
+  EXPECT_EQ(bs.kollektif, (om::Kollektif{{1, 1000}}));
+  // Solid 0 or --montaj: an assembly.
+  EXPECT_TRUE(ayir({"hesap", "x", "--malzeme", "m", "--kati", "0"}).a.al<om::HesapSecenekleri>().montajli());
+  EXPECT_TRUE(ayir({"hesap", "x", "--malzeme", "m", "--montaj"}).a.al<om::HesapSecenekleri>().montajli());
   // "=" joins a value that looks like an option.
-  EXPECT_EQ(ayir({"hesap", "x", "--malzeme", "m", "--yorulma=-1:1e6"}).a.al<om::YorulmaCifti>("yorulma").N, 1e6);
+  EXPECT_EQ(ayir({"hesap", "x", "--malzeme", "m", "--yorulma=-1:1e6"}).a.al<om::HesapSecenekleri>().yorulma.value().N,
+            1e6);
   // After "--" every argument is positional.
-  EXPECT_EQ(ayir({"hesap", "--malzeme", "m", "--", "-x.step"}).a.al<std::string>("step"), "-x.step");
+  EXPECT_EQ(ayir({"hesap", "--malzeme", "m", "--", "-x.step"}).a.al<om::HesapSecenekleri>().step, "-x.step");
 }
 
 TEST(KomutGramer, DigerAltKomutlar) {
   const Ayrim y = ayir({"yuzler", "x.step"});
-  EXPECT_EQ(y.a.al<int64_t>("kati"), 0);
-  EXPECT_EQ(ayir({"malzemeler"}).a.al<std::string>("arama"), "");
+  EXPECT_EQ(y.a.al<om::YuzlerSecenekleri>().kati, 0);
+  EXPECT_EQ(y.a.al<om::YuzlerSecenekleri>().step, "x.step");
+  EXPECT_EQ(ayir({"malzemeler"}).a.al<om::MalzemelerSecenekleri>().arama, "");
+  EXPECT_EQ(ayir({"malzemeler", "Çelik"}).a.al<om::MalzemelerSecenekleri>().arama, "Çelik");
+  EXPECT_EQ(ayir({"mafsallar", "m.step"}).a.al<om::MafsallarSecenekleri>().step, "m.step");
   const Ayrim p = ayir({"pencere"});
-  EXPECT_FALSE(p.a.var("step"));
-  EXPECT_FALSE(p.a.var("proje"));
-  EXPECT_FALSE(p.a.al<bool>("ekran_disi"));
-  EXPECT_EQ(p.a.alanlar(), (std::vector<std::string>{"step", "proje", "ekran_disi"}));
+  EXPECT_EQ(p.a.komut, "pencere");
+  const om::PencereSecenekleri& ps = p.a.al<om::PencereSecenekleri>();
+  EXPECT_FALSE(ps.step);
+  EXPECT_FALSE(ps.proje);
+  EXPECT_FALSE(ps.ekran_disi);
+  const om::PencereSecenekleri pv =
+      ayir({"pencere", "a.velk", "--proje", "k", "--ekran-disi"}).a.al<om::PencereSecenekleri>();
+  EXPECT_EQ(pv.step, "a.velk");
+  EXPECT_EQ(pv.proje, "k");
+  EXPECT_TRUE(pv.ekran_disi);
 
   const std::vector<std::string> h = {"hareket", "x.step", "--malzeme", "m", "--mafsal", "doner:0-1@0,0,0"};
   const auto hareket = [&](std::vector<std::string> ek) {
     std::vector<std::string> v = h;
     v.insert(v.end(), ek.begin(), ek.end());
-    return ayir(v);
+    const Ayrim r = ayir(v);
+    EXPECT_EQ(r.durum, -1) << r.hata_son;
+    return r.a.al<om::HareketSecenekleri>();
   };
-  EXPECT_FALSE(hareket({}).a.var("yercekimi"));
-  EXPECT_EQ(hareket({"--yercekimi"}).a.al<std::vector<double>>("yercekimi"), (std::vector<double>{0, 0, -9.81}));
-  EXPECT_EQ(hareket({"--yercekimi", "--adim", "5"}).a.al<std::vector<double>>("yercekimi"),
-            (std::vector<double>{0, 0, -9.81}));
-  EXPECT_EQ(hareket({"--yercekimi", "0,-9.81,0"}).a.al<std::vector<double>>("yercekimi"),
-            (std::vector<double>{0, -9.81, 0}));
-  EXPECT_EQ(hareket({"--zemin", "4, 5"}).a.al<std::vector<int64_t>>("zemin"), (std::vector<int64_t>{4, 5}));
-  EXPECT_TRUE(hareket({}).a.al<std::vector<int64_t>>("zemin").empty());
+  EXPECT_FALSE(hareket({}).yercekimi);
+  EXPECT_EQ(hareket({"--yercekimi"}).yercekimi, (std::vector<double>{0, 0, -9.81}));
+  const om::HareketSecenekleri ya = hareket({"--yercekimi", "--adim", "5"});
+  EXPECT_EQ(ya.yercekimi, (std::vector<double>{0, 0, -9.81}));
+  EXPECT_EQ(ya.adim, 5);
+  EXPECT_EQ(hareket({"--yercekimi", "0,-9.81,0"}).yercekimi, (std::vector<double>{0, -9.81, 0}));
+  EXPECT_EQ(hareket({"--zemin", "4, 5"}).zemin, (std::vector<int64_t>{4, 5}));
+  EXPECT_TRUE(hareket({}).zemin.empty());
+  EXPECT_EQ(hareket({}).adim, 360);
+  EXPECT_EQ(hareket({"--mafsal", "kayar:1-2@0,0,0/1,0,0"}).mafsal.size(), 2u);
 
   const Ayrim c = ayir({"civata", "M12", "8.8", "--konum", "40,0", "--konum=-40,0", "--eksenel", "-1000"});
   ASSERT_EQ(c.durum, -1) << c.hata_son;
-  EXPECT_EQ(c.a.liste<std::vector<double>>("konum"), (std::vector<std::vector<double>>{{40, 0}, {-40, 0}}));
-  EXPECT_EQ(c.a.al<double>("eksenel"), -1000.0);
-  EXPECT_EQ(c.a.al<std::vector<double>>("kesme"), (std::vector<double>{0, 0}));
-  EXPECT_EQ(c.a.al<double>("gamma_m2"), 1.25);
-  EXPECT_EQ(c.a.al<int64_t>("kesme_duzlemi"), 1);
-  for (const char* yok : {"on_yuk", "mu", "tork", "velk", "delik", "kume", "pdf"}) EXPECT_FALSE(c.a.var(yok)) << yok;
+  const om::CivataSecenekleri& cs = c.a.al<om::CivataSecenekleri>();
+  EXPECT_EQ(cs.boyut, "M12");
+  EXPECT_EQ(cs.sinif, "8.8");
+  EXPECT_EQ(cs.konum, (std::vector<std::vector<double>>{{40, 0}, {-40, 0}}));
+  EXPECT_EQ(cs.eksenel, -1000.0);
+  EXPECT_EQ(cs.kesme, (std::vector<double>{0, 0}));
+  EXPECT_EQ(cs.egilme, (std::vector<double>{0, 0}));
+  EXPECT_EQ(cs.gamma_m2, 1.25);
+  EXPECT_EQ(cs.kesme_duzlemi, 1);
+  EXPECT_FALSE(cs.on_yuk);
+  EXPECT_FALSE(cs.mu);
+  for (const auto* yok : {&cs.tork, &cs.velk, &cs.pdf}) EXPECT_FALSE(*yok);
+  EXPECT_FALSE(cs.delik);
+  EXPECT_FALSE(cs.kume);
+  const om::CivataSecenekleri cd =
+      ayir({"civata", "M12", "8.8", "--delik", "1.3,2.4", "--kume", "2", "--kesme", "5,6"}).a.al<om::CivataSecenekleri>();
+  EXPECT_EQ(cd.delik, (om::YuzSimgeleri{cift(1, 3), cift(2, 4)}));
+  EXPECT_EQ(cd.kume, (std::vector<int64_t>{2}));
+  EXPECT_EQ(cd.kesme, (std::vector<double>{5, 6}));
 }
 
 TEST(KomutGramer, Hatalar) {

@@ -10,7 +10,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/model.h"
 #include "kmq/temel/hatalar.h"
-#include "orvik_merivo.h"
+#include "komut/orvik_merivo.h"
 #include "tests/test_yardimci.h"
 
 namespace om = orvik_merivo;
@@ -33,7 +33,9 @@ std::string program(const std::vector<std::string>& arg, int* durum, const std::
   return test_yardimci::komut(k + (hata_da ? " 2>&1" : " 2>/dev/null"), durum);
 }
 
-om::Ayrisim ayir(std::vector<std::string> arg) { return om::ayir(*om::ayristirici(), arg); }
+om::HareketSecenekleri ayir(std::vector<std::string> arg) {
+  return om::ayir(*om::ayristirici(), arg).al<om::HareketSecenekleri>();
+}
 
 hr::Girdi girdi(const std::vector<std::string>& ek, const std::string& step = KIRIS) {
   std::vector<std::string> arg{"hareket", step, "--malzeme", "1.0038+AR"};

@@ -30,6 +30,7 @@ TEST(Hatalar, KullaniciIletisi) {
       {std::make_exception_ptr(kmq::HesapDosyasiHatasi("Hesap dosyası okunamadı.")), true},
       {std::make_exception_ptr(kmq::AnahtarHatasi("Malzeme yok ya da değerleri eksik: X")), true},
       {std::make_exception_ptr(kmq::DosyaYokHatasi("Tablo yok.")), true},
+      {std::make_exception_ptr(kmq::YazmaHatasi("Rapor yazılamıyor: /kok/a.pdf (Permission denied)")), true},
       {std::make_exception_ptr(yok), true},
       // Not the user's: the library's inner errors, other operating-system errors, the standard
       // kinds themselves (a failed vector::at is no missing key), and memory.

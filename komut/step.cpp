@@ -1,6 +1,6 @@
 // The command line's door to the CAD kernel: reading the solids of a STEP file.
 #include "kmq/ag/ag.h"
-#include "orvik_merivo.h"
+#include "komut/komutlar.h"
 
 namespace orvik_merivo::ic {
 

@@ -1,5 +1,5 @@
 // The shared material table. Strengths and moduli are stored in Pa.
-#include "malzeme_ozellikleri.h"
+#include "kmq/cozum/malzeme_ozellikleri.h"
 
 #include <cmath>
 

@@ -1,0 +1,55 @@
+// Output lines and report places of the console sub-commands.
+#include "komut/konsol.h"
+
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/metin.h"
+
+namespace fs = std::filesystem;
+
+namespace orvik_merivo::ic {
+
+namespace {
+
+void yaz(FILE* akis, const std::string& metin) { std::fwrite(metin.data(), 1, metin.size(), akis); }
+
+}  // namespace
+
+void cikti(const std::string& satir) {
+  yaz(stdout, satir);
+  std::fputc('\n', stdout);
+}
+
+void hata_satiri(const std::string& satir) {
+  std::fflush(stdout);
+  yaz(stderr, satir);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+std::string sola(const std::string& s, size_t genislik) {
+  const size_t n = kmq::metin::uzunluk(s);
+  return n >= genislik ? s : s + std::string(genislik - n, ' ');
+}
+
+std::string saga(const std::string& s, size_t genislik) {
+  const size_t n = kmq::metin::uzunluk(s);
+  return n >= genislik ? s : std::string(genislik - n, ' ') + s;
+}
+
+void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler) {
+  const fs::path klasor = rapor.parent_path();
+  std::error_code ec;
+  if (!klasor.empty() && !fs::exists(klasor, ec) && !ec)
+    throw kmq::DosyaYokHatasi("Rapor klasörü yok: " + klasor.string());
+  std::vector<Cikti> hepsi{{rapor, "Rapor"}};
+  hepsi.insert(hepsi.end(), yanindakiler.begin(), yanindakiler.end());
+  for (const Cikti& c : hepsi)
+    if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
+      throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+}
+
+}  // namespace orvik_merivo::ic

@@ -1,0 +1,127 @@
+// Main program: the window rule, the parse, and the run of the sub-command with its user errors.
+#include "komut/orvik_merivo.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+
+#include <QString>
+#include <QtGlobal>
+#include <stdlib.h>
+
+#include "kmq/pencere/giris.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/platform.h"
+#include "komut/komutlar.h"
+#include "komut/konsol.h"
+
+namespace fs = std::filesystem;
+
+namespace orvik_merivo {
+
+namespace {
+
+const char* const BELLEK_YETMEDI =
+    "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu "
+    "büyütün (--kenar).";
+
+// A console command prints only its own lines: Qt's messages go to the log, and Qt gets a private
+// runtime folder (removed at the end) when the session has none.
+class KonsolQt {
+ public:
+  KonsolQt() : onceki_(qInstallMessageHandler(&KonsolQt::ileti)) {
+    const auto x = kmq::platform::ortam("XDG_RUNTIME_DIR");
+    if (x && !x->empty()) return;
+    std::string sablon = (fs::temp_directory_path() / "kmq_qt_XXXXXX").string();
+    if (::mkdtemp(sablon.data()) == nullptr) return;
+    klasor_ = sablon;
+    ::setenv("XDG_RUNTIME_DIR", klasor_.c_str(), 1);
+  }
+  ~KonsolQt() {
+    qInstallMessageHandler(onceki_);
+    if (klasor_.empty()) return;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code h;
+    fs::remove_all(klasor_, h);
+  }
+  KonsolQt(const KonsolQt&) = delete;
+  KonsolQt& operator=(const KonsolQt&) = delete;
+
+ private:
+  static void ileti(QtMsgType, const QMessageLogContext&, const QString& m) {
+    kmq::gunluk::bilgi("Qt", m.toStdString());
+  }
+  QtMessageHandler onceki_;
+  std::string klasor_;
+};
+
+// The console sub-commands by their record (the window is started before).
+struct Komutlar {
+  void operator()(const PencereSecenekleri&) const {}
+  void operator()(const YuzlerSecenekleri& s) const { yuzler_komutu(s); }
+  void operator()(const MalzemelerSecenekleri& s) const { malzemeler_komutu(s); }
+  void operator()(const HesapSecenekleri& s) const { hesap_komutu(s); }
+  void operator()(const MafsallarSecenekleri& s) const { mafsallar_komutu(s); }
+  void operator()(const HareketSecenekleri& s) const { hareket_komutu(s); }
+  void operator()(const CivataSecenekleri& s) const { civata_komutu(s); }
+};
+
+}  // namespace
+
+bool pencere_kurali(const std::vector<std::string>& arg) {
+  if (arg.empty()) return true;
+  if (arg.size() == 1) {
+    const std::string ad = fs::path(arg[0]).filename().string();
+    const size_t nokta = ad.find_last_of('.');
+    if (nokta != std::string::npos && ad.find_first_not_of('.') < nokta) {
+      std::string ek = ad.substr(nokta);
+      for (char& c : ek) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ek == ".step" || ek == ".stp" || ek == ".velk") return true;
+    }
+  }
+  return arg[0] == "--proje" || arg[0].rfind("--proje=", 0) == 0;
+}
+
+int main(const std::vector<std::string>& arg_) {
+  std::vector<std::string> arg = arg_;
+  if (pencere_kurali(arg)) arg.insert(arg.begin(), "pencere");
+  Ayrisim a;
+  try {
+    a = ayir(*ayristirici(), arg);
+  } catch (const Cikis& c) {
+    return c.durum;
+  }
+  if (std::holds_alternative<PencereSecenekleri>(a.secenekler)) {
+    // Off screen needs no screen: Qt then starts on its offscreen platform.
+    const PencereSecenekleri& p = a.al<PencereSecenekleri>();
+    const bool ekran_disi = p.ekran_disi || kmq::platform::ortam("KMQ_EKRAN_DISI") == "1";
+    if (!ekran_disi && !kmq::pencere::ekran_var()) {
+      ic::hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
+      return 2;
+    }
+    return kmq::pencere::main(p.step, ekran_disi, p.proje);
+  }
+  const KonsolQt konsol;
+  try {
+    std::visit(Komutlar{}, a.secenekler);
+    std::fflush(stdout);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ic::hata_satiri(BELLEK_YETMEDI);
+  } catch (const std::exception& e) {
+    const std::optional<std::string> ileti = kmq::kullanici_iletisi(e);
+    if (!ileti) throw;
+    ic::hata_satiri("HATA: " + *ileti);
+  }
+  return 2;
+}
+
+}  // namespace orvik_merivo

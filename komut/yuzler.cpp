@@ -1,0 +1,43 @@
+// The yuzler sub-command: solids and faces of a STEP file with their numbers.
+#include <string>
+#include <vector>
+
+#include "kmq/ag/kayit.h"
+#include "kmq/temel/metin.h"
+#include "komut/komutlar.h"
+#include "komut/konsol.h"
+
+namespace orvik_merivo {
+
+using ic::cikti;
+using ic::saga;
+using ic::sola;
+using kmq::metin::bin_ayrac;
+using kmq::metin::sayi;
+
+void yuzler_komutu(const YuzlerSecenekleri& s) {
+  const int64_t kati = s.kati;
+  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(s.step);
+  if (katilar.size() > 1 && kati == 0)
+    cikti(std::to_string(katilar.size()) +
+          " katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı "
+          "2'nin 5. yüzü.");
+  for (const kmq::ag::Kati& k : katilar) {
+    if (kati != 0 && kati != k.no) continue;
+    const auto& b = k.kutu;
+    cikti("Katı " + std::to_string(k.no) + ": hacim " + bin_ayrac(k.hacim) + " mm³, kutu " +
+          sayi(b[3] - b[0], 1) + " × " + sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) +
+          " mm, " + std::to_string(k.yuzler.size()) + " yüz");
+    for (const kmq::ag::Yuz& y : k.yuzler) {
+      std::string satir = "  " + saga(std::to_string(y.no), 4) + "  " + sola(y.tur, 9) + " alan " +
+                          saga(sayi(y.alan, 1), 12) + " mm²  merkez (" + sayi(y.merkez[0], 1) +
+                          "; " + sayi(y.merkez[1], 1) + "; " + sayi(y.merkez[2], 1) + ")";
+      if (y.normal)
+        satir += "  normal (" + sayi((*y.normal)[0], 2) + "; " + sayi((*y.normal)[1], 2) + "; " +
+                 sayi((*y.normal)[2], 2) + ")";
+      cikti(satir);
+    }
+  }
+}
+
+}  // namespace orvik_merivo
