@@ -18,7 +18,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,7 +34,6 @@
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/pencere/pencere.h"
 
 namespace kmq::hareket_paneli {
 
@@ -124,7 +122,7 @@ auto yuva(const char* ad_, std::function<void()> f) {
 
 }  // namespace
 
-HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) {
+HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p_) : QWidget(nullptr), p(p_) {
   zamanlayici_kur();
   auto* ust = new QVBoxLayout(this);
   ust->addWidget(mafsal_grubu_kur());
@@ -487,7 +485,7 @@ void HareketPaneli::yuk_motor_sonuc_bagla() {
 // ---------------------------------------------------------------- state and change
 
 void HareketPaneli::_degisti() {
-  p->_degisiklik();
+  p->kurgu_degisti();
   if (sonuc && !eski) {
     eski = true;
     ozet_etiket->setText(
@@ -497,7 +495,7 @@ void HareketPaneli::_degisti() {
 
 void HareketPaneli::durum_guncelle() {
   const bool calisiyor = is_ != nullptr;
-  const bool kur = !p->katilar.empty() && !calisiyor;
+  const bool kur = !p->model_katilari().empty() && !calisiyor;
   for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme,
                                                     mafsal_sil_dugme, motor_sil_dugme, yay_dugme, yay_sil_dugme,
                                                     bag_dugme, bag_sil_dugme, dis_dugme, dis_sil_dugme})
@@ -510,8 +508,8 @@ void HareketPaneli::durum_guncelle() {
 
 std::vector<hareket::YuzCifti> HareketPaneli::_secili_yuzler() const {
   std::vector<hareket::YuzCifti> c;
-  for (const int64_t n : p->secili)
-    c.push_back(p->montaj_kipi() ? montaj::yerel_yuz(p->katilar, n) : hareket::YuzCifti{p->kati_no, n});
+  for (const int64_t n : p->secili_yuz_numaralari())
+    c.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(p->model_katilari(), n) : hareket::YuzCifti{p->secili_kati(), n});
   return c;
 }
 
@@ -583,8 +581,8 @@ void HareketPaneli::_listeleri_yaz() {
 // ---------------------------------------------------------------- joints
 
 void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const std::optional<hareket::Ucluk>& eksen_) {
-  if (p->katilar.empty()) return;
-  const auto uyar = [this](const std::string& metin_) { p->_ileti("Mafsal", metin_, "uyari"); };
+  if (p->model_katilari().empty()) return;
+  const auto uyar = [this](const std::string& metin_) { p->ileti("Mafsal", metin_, "uyari"); };
   const std::vector<hareket::YuzCifti> yuzler = _secili_yuzler();
   if (yuzler.empty()) {
     uyar("Önce mafsalın yüzlerini seçin: iki katının birer yüzü (ör. pim ve delik; Ctrl ile ikinci yüz) ya da "
@@ -603,7 +601,7 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
       eksen_ ? eksen_ : EKSENLER.at(static_cast<size_t>(std::max(0, eksen_kutu->currentIndex()))).vektor;
   hareket::Mafsal m;
   try {
-    m = hareket::mafsal_yuzden(p->katilar, tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
+    m = hareket::mafsal_yuzden(p->model_katilari(), tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
   } catch (const HareketHatasi& h) {
     uyar(h.what());
     return;
@@ -626,8 +624,8 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
 }
 
 void HareketPaneli::oneri_getir() {
-  if (p->katilar.empty()) return;
-  oneriler = hareket::mafsal_onerileri(p->katilar);
+  if (p->model_katilari().empty()) return;
+  oneriler = hareket::mafsal_onerileri(p->model_katilari());
   oneri_liste->clear();
   for (const auto& m : oneriler) {
     auto* oge = new QListWidgetItem(Q(m.aciklama()));
@@ -637,10 +635,9 @@ void HareketPaneli::oneri_getir() {
   }
   oneri_liste->setVisible(!oneriler.empty());
   oneri_ekle_dugme->setVisible(!oneriler.empty());
-  p->statusBar()->showMessage(
-      oneriler.empty() ? QString("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
-                       : Q(std::to_string(oneriler.size()) +
-                           " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar)."));
+  p->durum_yaz(oneriler.empty() ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
+                                : std::to_string(oneriler.size()) +
+                                      " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
 }
 
 int HareketPaneli::onerileri_ekle(bool hepsi) {
@@ -695,12 +692,12 @@ std::vector<int64_t> HareketPaneli::zemin() const { return zemin_oku(S(zemin_kut
 std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std::optional<double> c) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 2 || y[0].first == y[1].first) {
-    p->_ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
+    p->ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
               "uyari");
     return std::nullopt;
   }
   const auto merkez = [this](const hareket::YuzCifti& c_) {
-    return p->katilar.at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
+    return p->model_katilari().at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
   };
   hareket::Yay yay;
   yay.kati_i = y[0].first;
@@ -736,7 +733,7 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
                                                     const std::optional<std::array<double, 4>>& kam,
                                                     std::optional<double> basinc, Tasiyici tasiyici_) {
   const auto uyar = [this](const std::string& metin_) -> std::optional<hareket::Bag> {
-    p->_ileti("Bağ", metin_, "uyari");
+    p->ileti("Bağ", metin_, "uyari");
     return std::nullopt;
   };
   const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(bag_tur->currentData().toString());
@@ -798,7 +795,7 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
                                                            std::optional<bool> kutle_merkezi) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 1) {
-    p->_ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
+    p->ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
     return std::nullopt;
   }
   const auto [kati, yuz] = y[0];
@@ -810,11 +807,11 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
   }
   const auto sifir = [](const hareket::Ucluk& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; };
   if (sifir(d.F) && sifir(d.M)) {
-    p->_ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
+    p->ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
     return std::nullopt;
   }
   if (!kutle_merkezi.value_or(dis_kutle_merkezi->isChecked()) && !sifir(d.F))
-    d.nokta = p->katilar.at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
+    d.nokta = p->model_katilari().at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
   dis_yukler.push_back(d);
   _listeleri_yaz();
   _degisti();
@@ -826,7 +823,7 @@ std::optional<hareket::Motor> HareketPaneli::motor_ekle(const std::optional<std:
                                                         std::optional<int64_t> mafsal_sirasi) {
   const std::optional<int64_t> i = mafsal_sirasi ? mafsal_sirasi : veri(motor_mafsal);
   if (!i) {
-    p->_ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
+    p->ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
     return std::nullopt;
   }
   hareket::Motor m;
@@ -885,16 +882,16 @@ void HareketPaneli::motor_sil() {
 
 hareket::Girdi HareketPaneli::girdi() const {
   hareket::Girdi g;
-  g.dosya = p->yol.value_or("");
-  g.malzeme = S(p->malzeme_kutu->currentText());
+  g.dosya = p->step_yolu();
+  g.malzeme = p->ana_malzeme();
   g.mafsallar = mafsallar;
   g.motorlar = motorlar;
   g.zemin = zemin();
   if (!sure_oto->isChecked()) g.sure = sure_kutu->value();
   g.adim = adim_kutu->value();
   std::map<int64_t, std::string> malzemeler;
-  for (const auto& [no, kutu] : p->_kati_kutulari) {
-    const std::string ad_ = metin::strip(S(kutu->currentText()));
+  for (const auto& [no, yazi] : p->kati_malzeme_metinleri()) {
+    const std::string ad_ = metin::strip(yazi);
     if (!ad_.empty() && ad_ != pencere::ANA_MALZEME) malzemeler[no] = ad_;
   }
   if (!malzemeler.empty()) g.malzemeler = std::move(malzemeler);

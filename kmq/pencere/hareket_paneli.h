@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kmq/pencere/goruntu.h"
+#include "kmq/pencere/hareket_arayuzu.h"
 #include "kmq/hareket/girdi.h"
 #include "kmq/pencere/hareket_isi.h"
 #include "kmq/hareket/sonuc.h"
@@ -38,10 +39,6 @@ class QSlider;
 class QSpinBox;
 class QThread;
 class QTimer;
-
-namespace kmq::pencere {
-class AnaPencere;
-}
 
 namespace kmq::hareket_paneli {
 
@@ -86,10 +83,10 @@ class HareketPaneli : public QWidget {
 
  public:
   // No Qt parent of its own: the window puts it into the "Hareket" tab.
-  explicit HareketPaneli(pencere::AnaPencere* p);
+  explicit HareketPaneli(pencere::HareketPenceresi* p);
   ~HareketPaneli() override;
 
-  pencere::AnaPencere* const p;
+  pencere::HareketPenceresi* const p;
   std::vector<hareket::Mafsal> mafsallar;
   std::vector<hareket::Motor> motorlar;
   std::vector<hareket::Mafsal> oneriler;

@@ -741,6 +741,48 @@ void AnaPencere::_ileti(const std::string& baslik, const std::string& metin, con
   k.exec();
 }
 
+// ---------------------------------------------------------------- what the motion tab reaches
+
+void AnaPencere::ileti(const std::string& baslik, const std::string& metin, const std::string& tur) {
+  _ileti(baslik, metin, tur);
+}
+
+void AnaPencere::durum_yaz(const std::string& metin) { statusBar()->showMessage(Q(metin)); }
+
+std::string AnaPencere::ana_malzeme() const { return malzeme_kutu->currentText().toStdString(); }
+
+std::map<int64_t, std::string> AnaPencere::kati_malzeme_metinleri() const {
+  std::map<int64_t, std::string> m;
+  for (const auto& [no, kutu] : _kati_kutulari) m[no] = kutu->currentText().toStdString();
+  return m;
+}
+
+std::optional<std::string> AnaPencere::proje_rapor_onerisi() const {
+  if (!proje || proje->empty()) return std::nullopt;
+  return kayit_onerisi("pdf");
+}
+
+void AnaPencere::olcegi_gizle() {
+  if (olcek != nullptr) olcek->hide();
+}
+
+void AnaPencere::ani_al(int64_t no, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) {
+  const int i = kati_kutu->findData(QVariant::fromValue<qlonglong>(no));
+  if (i == kati_kutu->currentIndex())
+    _kati_degisti(i);
+  else
+    kati_kutu->setCurrentIndex(i);
+  if (malzeme) malzeme_kutu->setCurrentText(Q(*malzeme));
+  std::vector<sinir::Kosul> k(a.sabitler.begin(), a.sabitler.end());
+  k.insert(k.end(), a.yukler.begin(), a.yukler.end());
+  kosullar = std::move(k);
+  aktarim = a;
+  _liste_yaz();
+  _renkleri_yaz();
+  _eskidi();
+  sekmeler->setCurrentIndex(0);
+}
+
 void AnaPencere::hakkinda() {
   std::string cozucu = "doğrudan çözücü SuperLU / çok ızgara";
   bool onemkl = false;

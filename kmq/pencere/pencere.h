@@ -33,6 +33,7 @@
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/pencere/giris.h"
+#include "kmq/pencere/hareket_arayuzu.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/temel/tipler.h"
 #include "kmq/hesap/yorulma.h"
@@ -72,7 +73,6 @@ inline constexpr double SEKIL_ORANI = 0.06;
 inline constexpr const char* BOS_NOKTA = "Değer okumak için haritada bir noktaya tıklayın.";
 inline constexpr goruntu::Renk RENK_EN_BUYUK{0.6, 0.0, 0.0};
 inline constexpr goruntu::Renk RENK_NOKTA{0.0, 0.0, 0.0};
-inline constexpr const char* ANA_MALZEME = "(ana malzeme)";
 // Text and tooltip of the scale-top check box; index: false for one part, true for an assembly.
 struct OlcekMetni {
   const char* metin;
@@ -98,8 +98,7 @@ void _hata_kancasi(const std::string& tur, const std::string& deger, const std::
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
 std::string hata_raporu(const std::exception& h, std::string_view yer);
 
-// Runs f; an exception is handed to _hata_kancasi with yer as its location, never thrown on.
-void koru(std::string_view yer, const std::function<void()>& f);
+// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in hareket_arayuzu.h.
 
 // ---------------------------------------------------------------- worker
 
@@ -205,7 +204,7 @@ struct Gosterim {
   std::string birim;
 };
 
-class AnaPencere : public QMainWindow {
+class AnaPencere : public QMainWindow, public HareketPenceresi {
   Q_OBJECT
 
  public:
@@ -429,6 +428,25 @@ class AnaPencere : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // ---- what the motion tab reaches (hareket_arayuzu.h)
+  void ileti(const std::string& baslik, const std::string& metin, const std::string& tur) override;
+  void durum_yaz(const std::string& metin) override;
+  const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
+  int64_t secili_kati() const override { return kati_no; }
+  bool montaj_gosterimi() const override { return montaj_kipi(); }
+  const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
+  std::string step_yolu() const override { return yol.value_or(""); }
+  std::string ana_malzeme() const override;
+  std::map<int64_t, std::string> kati_malzeme_metinleri() const override;
+  std::optional<std::string> hesap_dosyasi_yolu() const override { return hesap_yolu; }
+  std::optional<std::string> proje_rapor_onerisi() const override;
+  goruntu::Goruntu* gorunum() override { return goruntu; }
+  void olcegi_gizle() override;
+  void renkleri_yaz() override { _renkleri_yaz(); }
+  void kurgu_degisti() override { _degisiklik(); }
+  bool statik_hesap_suruyor() const override { return is_ != nullptr; }
+  void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
+
   QWidget* _hazirlik();
   // Steps of _hazirlik: the set-up page's groups from the top, each returned to be added.
   QGroupBox* parca_grubu_kur();
