@@ -74,11 +74,6 @@ bool malzeme_var(const std::string& ad) {
   return false;
 }
 
-// The slot of every analysis option: a changed option marks the set-up as changed.
-auto degisiklik_islevi(AnaPencere* w) {
-  return [w] { koru("_degisiklik", [&] { w->_degisiklik(); }); };
-}
-
 // HTML escaping of a text from the handover file; line feeds become line breaks.
 std::string kacis(std::string_view t) {
   std::string o;
@@ -102,6 +97,10 @@ std::string gri(const std::string& t) { return "<span style=\"color:#666;\">" + 
 }  // namespace
 
 // ---------------------------------------------------------------- set-up page: building the groups
+
+std::function<void()> AnaPencere::degisiklik_islevi() {
+  return [this] { koru("_degisiklik", [&] { _degisiklik(); }); };
+}
 
 // File buttons (STEP, calculation file, save), the file name and the solid choice.
 QGroupBox* AnaPencere::parca_grubu_kur() {
@@ -303,7 +302,7 @@ QGroupBox* AnaPencere::malzeme_grubu_kur() {
 
 // Analysis options: mesh edge, refinement, natural frequency and buckling mode counts.
 void AnaPencere::ag_seceneklerini_kur(QFormLayout* hf) {
-  const auto degisiklik = degisiklik_islevi(this);
+  const auto degisiklik = degisiklik_islevi();
   kenar_oto = new QCheckBox("Otomatik");
   kenar_oto->setChecked(true);
   kenar_kutu = new QDoubleSpinBox();
@@ -492,7 +491,7 @@ void AnaPencere::yorulma_secimlerini_kur() {
 
 // Every fatigue input marks the set-up as changed.
 void AnaPencere::yorulma_degisikliklerini_bagla() {
-  const auto degisiklik = degisiklik_islevi(this);
+  const auto degisiklik = degisiklik_islevi();
   connect(yorulma_kutu, &QGroupBox::toggled, this, degisiklik);
   connect(yorulma_R, &QDoubleSpinBox::valueChanged, this, degisiklik);
   connect(yorulma_sonsuz, &QCheckBox::toggled, this, degisiklik);
