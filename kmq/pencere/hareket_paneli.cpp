@@ -128,13 +128,11 @@ HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p_) : QWidget(nullptr), 
   ust->addWidget(mafsal_grubu_kur());
   ust->addWidget(yay_grubu_kur());
   ust->addWidget(bag_grubu_kur());
-  mafsal_yay_bag_bagla();
   _bag_turu_degisti();
   ust->addWidget(dis_yuk_grubu_kur());
   ust->addWidget(motor_grubu_kur());
   ust->addWidget(sonuc_grubu_kur());
   ust->addWidget(aktarim_grubu_kur());
-  yuk_motor_sonuc_bagla();
   ust->addStretch(1);
   _yasa_degisti();
   durum_guncelle();
@@ -210,6 +208,11 @@ QGroupBox* HareketPaneli::mafsal_grubu_kur() {
   zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), zemin_kutu));
   zemin_satir->addWidget(zemin_kutu, 1);
   l1->addLayout(zemin_satir);
+  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
+  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
+  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
+  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
+  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
   return g1;
 }
 
@@ -228,6 +231,8 @@ QGroupBox* HareketPaneli::yay_grubu_kur() {
   f2->addRow(yay_liste);
   yay_sil_dugme = new QPushButton("Seçili yayı sil");
   f2->addRow(yay_sil_dugme);
+  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
+  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
   return g2;
 }
 
@@ -292,21 +297,10 @@ QGroupBox* HareketPaneli::bag_grubu_kur() {
   _bag_form->addRow(bag_liste);
   bag_sil_dugme = new QPushButton("Seçili bağı sil");
   _bag_form->addRow(bag_sil_dugme);
-  return g3;
-}
-
-// Buttons and fields of joints, ground solids, springs and couplings.
-void HareketPaneli::mafsal_yay_bag_bagla() {
-  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
-  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
-  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
-  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
-  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
-  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
   connect(bag_tur, &QComboBox::currentIndexChanged, this, yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
   connect(bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
   connect(bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
+  return g3;
 }
 
 // External loads.
@@ -338,6 +332,8 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
   f4->addRow(dis_liste);
   dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
   f4->addRow(dis_sil_dugme);
+  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
+  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
   return g4;
 }
 
@@ -400,6 +396,21 @@ QGroupBox* HareketPaneli::motor_grubu_kur() {
   ilerleme_kutu->setReadOnly(true);
   ilerleme_kutu->setMaximumHeight(70);
   f5->addRow(ilerleme_kutu);
+  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
+  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
+  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
+    pencere::koru("sure_oto", [&] {
+      sure_kutu->setEnabled(!acik);
+      _degisti();
+    });
+  });
+  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
   return g5;
 }
 
@@ -427,6 +438,10 @@ QGroupBox* HareketPaneli::sonuc_grubu_kur() {
   l6->addWidget(grafik);
   pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
   l6->addWidget(pdf_dugme);
+  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
+  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
+  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
+  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
   return g6;
 }
 
@@ -451,35 +466,10 @@ QGroupBox* HareketPaneli::aktarim_grubu_kur() {
   f7->addRow(en_buyuk_dugme);
   aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
   f7->addRow(aktar_dugme);
-  return g7;
-}
-
-// Buttons and fields of external loads, motors, run settings, results and the hand-over.
-void HareketPaneli::yuk_motor_sonuc_bagla() {
-  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
-  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
-  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
-  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
-  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
-    pencere::koru("sure_oto", [&] {
-      sure_kutu->setEnabled(!acik);
-      _degisti();
-    });
-  });
-  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
-  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
-  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
-  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
-  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
   connect(govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
   connect(en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
   connect(aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
+  return g7;
 }
 
 // ---------------------------------------------------------------- state and change

@@ -270,17 +270,16 @@ class HareketPaneli : public QWidget {
   std::string pdf_onerisi() const;
 
  private:
-  // ---- construction steps, in the constructor's order; each group box goes into its layout
+  // ---- construction steps, in the constructor's order; each builder connects its own widgets and
+  // returns its group box for the layout
   void zamanlayici_kur();
   QGroupBox* mafsal_grubu_kur();
   QGroupBox* yay_grubu_kur();
   QGroupBox* bag_grubu_kur();
-  void mafsal_yay_bag_bagla();
   QGroupBox* dis_yuk_grubu_kur();
   QGroupBox* motor_grubu_kur();
   QGroupBox* sonuc_grubu_kur();
   QGroupBox* aktarim_grubu_kur();
-  void yuk_motor_sonuc_bagla();
 };
 
 }  // namespace kmq::hareket_paneli
