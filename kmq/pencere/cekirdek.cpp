@@ -227,20 +227,13 @@ void HesapIsi::run() {
   try {
     auto r = std::make_shared<const hesap::Sonuc>(surucu_(girdi, il));
     emit bitti(r);
-  } catch (const AgHatasi& h) {
-    emit hata(Q(h.what()));
-  } catch (const SinirHatasi& h) {
-    emit hata(Q(h.what()));
-  } catch (const CozumHatasi& h) {
-    emit hata(Q(h.what()));
-  } catch (const AnahtarHatasi& h) {
-    emit hata(Q(h.what()));
-  } catch (const DosyaYokHatasi& h) {
-    emit hata(Q(h.what()));
   } catch (const std::bad_alloc&) {
     emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {
-    emit hata(Q("Beklenmeyen hata: " + std::string(h.what()) + "\n\n" + hata_raporu(h, "HesapIsi.run")));
+    if (const std::optional<std::string> m = kullanici_iletisi(h))
+      emit hata(Q(*m));
+    else
+      emit hata(Q("Beklenmeyen hata: " + std::string(h.what()) + "\n\n" + hata_raporu(h, "HesapIsi.run")));
   } catch (...) {
     emit hata(Q("Beklenmeyen hata: \n\n" + rapor_metni("bilinmeyen", "", "  HesapIsi.run")));
   }

@@ -18,7 +18,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,7 +34,6 @@
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/pencere/pencere.h"
 
 namespace kmq::hareket_paneli {
 
@@ -124,19 +122,17 @@ auto yuva(const char* ad_, std::function<void()> f) {
 
 }  // namespace
 
-HareketPaneli::HareketPaneli(pencere::AnaPencere* p_) : QWidget(nullptr), p(p_) {
+HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p_) : QWidget(nullptr), p(p_) {
   zamanlayici_kur();
   auto* ust = new QVBoxLayout(this);
   ust->addWidget(mafsal_grubu_kur());
   ust->addWidget(yay_grubu_kur());
   ust->addWidget(bag_grubu_kur());
-  mafsal_yay_bag_bagla();
   _bag_turu_degisti();
   ust->addWidget(dis_yuk_grubu_kur());
   ust->addWidget(motor_grubu_kur());
   ust->addWidget(sonuc_grubu_kur());
   ust->addWidget(aktarim_grubu_kur());
-  yuk_motor_sonuc_bagla();
   ust->addStretch(1);
   _yasa_degisti();
   durum_guncelle();
@@ -212,6 +208,11 @@ QGroupBox* HareketPaneli::mafsal_grubu_kur() {
   zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), zemin_kutu));
   zemin_satir->addWidget(zemin_kutu, 1);
   l1->addLayout(zemin_satir);
+  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
+  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
+  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
+  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
+  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
   return g1;
 }
 
@@ -230,6 +231,8 @@ QGroupBox* HareketPaneli::yay_grubu_kur() {
   f2->addRow(yay_liste);
   yay_sil_dugme = new QPushButton("Seçili yayı sil");
   f2->addRow(yay_sil_dugme);
+  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
+  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
   return g2;
 }
 
@@ -294,21 +297,10 @@ QGroupBox* HareketPaneli::bag_grubu_kur() {
   _bag_form->addRow(bag_liste);
   bag_sil_dugme = new QPushButton("Seçili bağı sil");
   _bag_form->addRow(bag_sil_dugme);
-  return g3;
-}
-
-// Buttons and fields of joints, ground solids, springs and couplings.
-void HareketPaneli::mafsal_yay_bag_bagla() {
-  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
-  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
-  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
-  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
-  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
-  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
   connect(bag_tur, &QComboBox::currentIndexChanged, this, yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
   connect(bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
   connect(bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
+  return g3;
 }
 
 // External loads.
@@ -340,6 +332,8 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
   f4->addRow(dis_liste);
   dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
   f4->addRow(dis_sil_dugme);
+  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
+  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
   return g4;
 }
 
@@ -402,6 +396,21 @@ QGroupBox* HareketPaneli::motor_grubu_kur() {
   ilerleme_kutu->setReadOnly(true);
   ilerleme_kutu->setMaximumHeight(70);
   f5->addRow(ilerleme_kutu);
+  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
+  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
+  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
+    pencere::koru("sure_oto", [&] {
+      sure_kutu->setEnabled(!acik);
+      _degisti();
+    });
+  });
+  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
   return g5;
 }
 
@@ -429,6 +438,10 @@ QGroupBox* HareketPaneli::sonuc_grubu_kur() {
   l6->addWidget(grafik);
   pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
   l6->addWidget(pdf_dugme);
+  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
+  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
+  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
+  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
   return g6;
 }
 
@@ -453,41 +466,16 @@ QGroupBox* HareketPaneli::aktarim_grubu_kur() {
   f7->addRow(en_buyuk_dugme);
   aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
   f7->addRow(aktar_dugme);
-  return g7;
-}
-
-// Buttons and fields of external loads, motors, run settings, results and the hand-over.
-void HareketPaneli::yuk_motor_sonuc_bagla() {
-  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
-  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
-  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
-  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
-  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
-    pencere::koru("sure_oto", [&] {
-      sure_kutu->setEnabled(!acik);
-      _degisti();
-    });
-  });
-  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
-  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
-  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
-  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
-  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
   connect(govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
   connect(en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
   connect(aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
+  return g7;
 }
 
 // ---------------------------------------------------------------- state and change
 
 void HareketPaneli::_degisti() {
-  p->_degisiklik();
+  p->kurgu_degisti();
   if (sonuc && !eski) {
     eski = true;
     ozet_etiket->setText(
@@ -497,7 +485,7 @@ void HareketPaneli::_degisti() {
 
 void HareketPaneli::durum_guncelle() {
   const bool calisiyor = is_ != nullptr;
-  const bool kur = !p->katilar.empty() && !calisiyor;
+  const bool kur = !p->model_katilari().empty() && !calisiyor;
   for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme,
                                                     mafsal_sil_dugme, motor_sil_dugme, yay_dugme, yay_sil_dugme,
                                                     bag_dugme, bag_sil_dugme, dis_dugme, dis_sil_dugme})
@@ -510,8 +498,8 @@ void HareketPaneli::durum_guncelle() {
 
 std::vector<hareket::YuzCifti> HareketPaneli::_secili_yuzler() const {
   std::vector<hareket::YuzCifti> c;
-  for (const int64_t n : p->secili)
-    c.push_back(p->montaj_kipi() ? montaj::yerel_yuz(p->katilar, n) : hareket::YuzCifti{p->kati_no, n});
+  for (const int64_t n : p->secili_yuz_numaralari())
+    c.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(p->model_katilari(), n) : hareket::YuzCifti{p->secili_kati(), n});
   return c;
 }
 
@@ -583,8 +571,8 @@ void HareketPaneli::_listeleri_yaz() {
 // ---------------------------------------------------------------- joints
 
 void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const std::optional<hareket::Ucluk>& eksen_) {
-  if (p->katilar.empty()) return;
-  const auto uyar = [this](const std::string& metin_) { p->_ileti("Mafsal", metin_, "uyari"); };
+  if (p->model_katilari().empty()) return;
+  const auto uyar = [this](const std::string& metin_) { p->ileti("Mafsal", metin_, "uyari"); };
   const std::vector<hareket::YuzCifti> yuzler = _secili_yuzler();
   if (yuzler.empty()) {
     uyar("Önce mafsalın yüzlerini seçin: iki katının birer yüzü (ör. pim ve delik; Ctrl ile ikinci yüz) ya da "
@@ -603,7 +591,7 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
       eksen_ ? eksen_ : EKSENLER.at(static_cast<size_t>(std::max(0, eksen_kutu->currentIndex()))).vektor;
   hareket::Mafsal m;
   try {
-    m = hareket::mafsal_yuzden(p->katilar, tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
+    m = hareket::mafsal_yuzden(p->model_katilari(), tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
   } catch (const HareketHatasi& h) {
     uyar(h.what());
     return;
@@ -626,8 +614,8 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
 }
 
 void HareketPaneli::oneri_getir() {
-  if (p->katilar.empty()) return;
-  oneriler = hareket::mafsal_onerileri(p->katilar);
+  if (p->model_katilari().empty()) return;
+  oneriler = hareket::mafsal_onerileri(p->model_katilari());
   oneri_liste->clear();
   for (const auto& m : oneriler) {
     auto* oge = new QListWidgetItem(Q(m.aciklama()));
@@ -637,10 +625,9 @@ void HareketPaneli::oneri_getir() {
   }
   oneri_liste->setVisible(!oneriler.empty());
   oneri_ekle_dugme->setVisible(!oneriler.empty());
-  p->statusBar()->showMessage(
-      oneriler.empty() ? QString("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
-                       : Q(std::to_string(oneriler.size()) +
-                           " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar)."));
+  p->durum_yaz(oneriler.empty() ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
+                                : std::to_string(oneriler.size()) +
+                                      " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
 }
 
 int HareketPaneli::onerileri_ekle(bool hepsi) {
@@ -695,12 +682,12 @@ std::vector<int64_t> HareketPaneli::zemin() const { return zemin_oku(S(zemin_kut
 std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std::optional<double> c) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 2 || y[0].first == y[1].first) {
-    p->_ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
+    p->ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
               "uyari");
     return std::nullopt;
   }
   const auto merkez = [this](const hareket::YuzCifti& c_) {
-    return p->katilar.at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
+    return p->model_katilari().at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
   };
   hareket::Yay yay;
   yay.kati_i = y[0].first;
@@ -736,7 +723,7 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
                                                     const std::optional<std::array<double, 4>>& kam,
                                                     std::optional<double> basinc, Tasiyici tasiyici_) {
   const auto uyar = [this](const std::string& metin_) -> std::optional<hareket::Bag> {
-    p->_ileti("Bağ", metin_, "uyari");
+    p->ileti("Bağ", metin_, "uyari");
     return std::nullopt;
   };
   const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(bag_tur->currentData().toString());
@@ -798,7 +785,7 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
                                                            std::optional<bool> kutle_merkezi) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 1) {
-    p->_ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
+    p->ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
     return std::nullopt;
   }
   const auto [kati, yuz] = y[0];
@@ -810,11 +797,11 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
   }
   const auto sifir = [](const hareket::Ucluk& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; };
   if (sifir(d.F) && sifir(d.M)) {
-    p->_ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
+    p->ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
     return std::nullopt;
   }
   if (!kutle_merkezi.value_or(dis_kutle_merkezi->isChecked()) && !sifir(d.F))
-    d.nokta = p->katilar.at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
+    d.nokta = p->model_katilari().at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
   dis_yukler.push_back(d);
   _listeleri_yaz();
   _degisti();
@@ -826,7 +813,7 @@ std::optional<hareket::Motor> HareketPaneli::motor_ekle(const std::optional<std:
                                                         std::optional<int64_t> mafsal_sirasi) {
   const std::optional<int64_t> i = mafsal_sirasi ? mafsal_sirasi : veri(motor_mafsal);
   if (!i) {
-    p->_ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
+    p->ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
     return std::nullopt;
   }
   hareket::Motor m;
@@ -885,16 +872,16 @@ void HareketPaneli::motor_sil() {
 
 hareket::Girdi HareketPaneli::girdi() const {
   hareket::Girdi g;
-  g.dosya = p->yol.value_or("");
-  g.malzeme = S(p->malzeme_kutu->currentText());
+  g.dosya = p->step_yolu();
+  g.malzeme = p->ana_malzeme();
   g.mafsallar = mafsallar;
   g.motorlar = motorlar;
   g.zemin = zemin();
   if (!sure_oto->isChecked()) g.sure = sure_kutu->value();
   g.adim = adim_kutu->value();
   std::map<int64_t, std::string> malzemeler;
-  for (const auto& [no, kutu] : p->_kati_kutulari) {
-    const std::string ad_ = metin::strip(S(kutu->currentText()));
+  for (const auto& [no, yazi] : p->kati_malzeme_metinleri()) {
+    const std::string ad_ = metin::strip(yazi);
     if (!ad_.empty() && ad_ != pencere::ANA_MALZEME) malzemeler[no] = ad_;
   }
   if (!malzemeler.empty()) g.malzemeler = std::move(malzemeler);

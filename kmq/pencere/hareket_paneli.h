@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kmq/pencere/goruntu.h"
+#include "kmq/pencere/hareket_arayuzu.h"
 #include "kmq/hareket/girdi.h"
 #include "kmq/pencere/hareket_isi.h"
 #include "kmq/hareket/sonuc.h"
@@ -38,10 +39,6 @@ class QSlider;
 class QSpinBox;
 class QThread;
 class QTimer;
-
-namespace kmq::pencere {
-class AnaPencere;
-}
 
 namespace kmq::hareket_paneli {
 
@@ -86,10 +83,10 @@ class HareketPaneli : public QWidget {
 
  public:
   // No Qt parent of its own: the window puts it into the "Hareket" tab.
-  explicit HareketPaneli(pencere::AnaPencere* p);
+  explicit HareketPaneli(pencere::HareketPenceresi* p);
   ~HareketPaneli() override;
 
-  pencere::AnaPencere* const p;
+  pencere::HareketPenceresi* const p;
   std::vector<hareket::Mafsal> mafsallar;
   std::vector<hareket::Motor> motorlar;
   std::vector<hareket::Mafsal> oneriler;
@@ -273,17 +270,16 @@ class HareketPaneli : public QWidget {
   std::string pdf_onerisi() const;
 
  private:
-  // ---- construction steps, in the constructor's order; each group box goes into its layout
+  // ---- construction steps, in the constructor's order; each builder connects its own widgets and
+  // returns its group box for the layout
   void zamanlayici_kur();
   QGroupBox* mafsal_grubu_kur();
   QGroupBox* yay_grubu_kur();
   QGroupBox* bag_grubu_kur();
-  void mafsal_yay_bag_bagla();
   QGroupBox* dis_yuk_grubu_kur();
   QGroupBox* motor_grubu_kur();
   QGroupBox* sonuc_grubu_kur();
   QGroupBox* aktarim_grubu_kur();
-  void yuk_motor_sonuc_bagla();
 };
 
 }  // namespace kmq::hareket_paneli

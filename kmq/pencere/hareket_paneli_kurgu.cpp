@@ -11,7 +11,6 @@
 
 #include "kmq/hareket/kayit.h"
 #include "kmq/pencere/hareket_paneli.h"
-#include "kmq/pencere/pencere.h"
 
 namespace kmq::hareket_paneli {
 
@@ -26,7 +25,7 @@ std::optional<json::Nesne> HareketPaneli::kurgu() const {
 void HareketPaneli::kurgu_yukle(const json::Deger* d, std::shared_ptr<const hareket::Sonuc> r) {
   temizle();
   if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return;
-  const hareket::Girdi g = hareket::girdi_nesnesi(*d, p->yol.value_or(""));
+  const hareket::Girdi g = hareket::girdi_nesnesi(*d, p->step_yolu());
   mafsallar = g.mafsallar;
   motorlar = g.motorlar;
   yaylar = g.yaylar;

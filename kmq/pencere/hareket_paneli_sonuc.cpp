@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QStatusBar>
 #include <QTimer>
 #include <QTabWidget>
 
@@ -25,7 +24,6 @@
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/pencere/pencere.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/hareket/surtunme_kayit.h"
 
@@ -48,12 +46,12 @@ std::string birlestir(const std::vector<std::string>& parcalar, const std::strin
 std::string qs(const QString& s) { return s.toStdString(); }
 
 // The solid numbers the view shows, in view order.
-std::vector<int64_t> gosterilen(const pencere::AnaPencere& p) {
+std::vector<int64_t> gosterilen(const pencere::HareketPenceresi& p) {
   std::vector<int64_t> g;
-  if (p.montaj_kipi())
-    for (const ag::Kati& k : p.katilar) g.push_back(k.no);
+  if (p.montaj_gosterimi())
+    for (const ag::Kati& k : p.model_katilari()) g.push_back(k.no);
   else
-    g.push_back(p.kati_no);
+    g.push_back(p.secili_kati());
   return g;
 }
 
@@ -68,9 +66,9 @@ std::optional<int64_t> veri(const QComboBox* k) {
 // ---------------------------------------------------------------- run
 
 bool HareketPaneli::hesapla(bool bekle) {
-  if (is_ != nullptr || p->katilar.empty()) return false;
+  if (is_ != nullptr || p->model_katilari().empty()) return false;
   if (mafsallar.empty()) {
-    p->_ileti("Hareket",
+    p->ileti("Hareket",
               "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz "
               "süresini verin).",
               "uyari");
@@ -85,7 +83,7 @@ bool HareketPaneli::hesapla(bool bekle) {
   gunluk::yaz("Hareket: " + std::filesystem::path(g.dosya).filename().string() + ", " +
               std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) +
               " motor, " + std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
-  auto* is = new HareketIsi(std::move(g), p->katilar, this, surucu);
+  auto* is = new HareketIsi(std::move(g), p->model_katilari(), this, surucu);
   is_ = is;
   connect(is, &HareketIsi::ilerleme, this,
           [this](const QString& m) { pencere::koru("HareketPaneli._ilerleme", [&] { _ilerleme(m); }); });
@@ -111,13 +109,13 @@ void HareketPaneli::_ilerleme(const QString& m) {
   std::string sure = metin::f(simdi() - _t0, 1);
   if (sure.size() < 5) sure.insert(0, 5 - sure.size(), ' ');
   ilerleme_kutu->appendPlainText(QString::fromStdString(sure + " sn  ") + m);
-  p->statusBar()->showMessage(m);
+  p->durum_yaz(qs(m));
 }
 
 void HareketPaneli::_hata(const QString& m) {
   gunluk::yaz("Hareket hatası: " + qs(m));
   _ilerleme("Hesaplanamadı.");
-  p->_ileti("Hareket hesaplanamadı", qs(m), "hata");
+  p->ileti("Hareket hesaplanamadı", qs(m), "hata");
 }
 
 void HareketPaneli::_bitti(HareketSonucu r) {
@@ -128,7 +126,7 @@ void HareketPaneli::_bitti(HareketSonucu r) {
     motorlar_.push_back("motor " + std::to_string(d + 1) + " tepe " + sayi(r->motor_ozeti(d).tepe, 1));
   gunluk::yaz("Hareket bitti: " + sayi(T, 1) + " sn; " + birlestir(motorlar_, "; "));
   sonucu_yukle(std::move(r));
-  p->_degisiklik();
+  p->kurgu_degisti();
 }
 
 void HareketPaneli::_is_bitti() {
@@ -234,16 +232,16 @@ HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
     }
   if (!sonuc->surtunme) return a;
   const surtunme::Bilgi& b = *sonuc->surtunme;
-  const int64_t kati_sayisi = static_cast<int64_t>(p->katilar.size());
+  const int64_t kati_sayisi = static_cast<int64_t>(p->model_katilari().size());
   for (size_t j = 0; j < b.mafsallar.size(); ++j) {
     if (s >= b.kip.rows() || static_cast<int64_t>(j) >= b.kip.cols() || b.kip(s, j) != surtunme::YAPISIK) continue;
     const int64_t m = b.mafsallar[j];
     a.olaylar.push_back("mafsal " + std::to_string(m) + " yapışık");
     if (m < 1 || m > static_cast<int64_t>(sonuc->girdi->mafsallar.size())) continue;
     for (const auto& [k, y] : sonuc->girdi->mafsallar[m - 1].yuzler) {
-      if (p->montaj_kipi()) {
-        if (k >= 1 && k <= kati_sayisi) a.yuzler[montaj::genel_yuz(p->katilar, k, y)] = goruntu::RENK_YAPISIK;
-      } else if (k == p->kati_no) {
+      if (p->montaj_gosterimi()) {
+        if (k >= 1 && k <= kati_sayisi) a.yuzler[montaj::genel_yuz(p->model_katilari(), k, y)] = goruntu::RENK_YAPISIK;
+      } else if (k == p->secili_kati()) {
         a.yuzler[y] = goruntu::RENK_YAPISIK;
       }
     }
@@ -255,18 +253,18 @@ void HareketPaneli::goster(std::optional<int64_t> s_) {
   if (!sonuc) return;
   const int64_t s = s_.value_or(kaydirici->value());
   if (s < 0 || s >= sonuc->n()) return;   // no such sample: nothing to show
-  goruntu::Goruntu* v = p->goruntu;
+  goruntu::Goruntu* v = p->gorunum();
   if (v != nullptr && v->kip() != "model") {
     // Back to the solids without leaving the motion tab (the window's own model view switches tabs).
     v->model_kipi();
-    if (p->olcek != nullptr) p->olcek->hide();
+    p->olcegi_gizle();
   }
   if (v != nullptr) v->kati_yerleri(yerler(s));
   AnRenkleri r = an_renkleri(s);
   if (v != nullptr) v->kati_renkleri(r.katilar);
   if (r.yuzler != _yapisik_yuzler) {
     _yapisik_yuzler = std::move(r.yuzler);
-    p->_renkleri_yaz();
+    p->renkleri_yaz();
   }
   const double t = sonuc->zaman(s);
   std::vector<std::string> parcalar{"t = " + sayi(t, 4) + " sn"};
@@ -282,12 +280,12 @@ void HareketPaneli::goster(std::optional<int64_t> s_) {
 
 void HareketPaneli::yerine_koy() {
   durdur();
-  goruntu::Goruntu* v = p->goruntu;
+  goruntu::Goruntu* v = p->gorunum();
   if (v != nullptr && v->hazir() && !v->son_yerler().empty()) v->kati_yerleri({});
   if (v != nullptr && v->hazir() && !v->son_kati_renkleri().empty()) v->kati_renkleri({});
   if (!_yapisik_yuzler.empty()) {
     _yapisik_yuzler.clear();
-    p->_renkleri_yaz();
+    p->renkleri_yaz();
   }
 }
 
@@ -341,44 +339,32 @@ std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati
   if (!k) return std::nullopt;
   if (!sabit) sabit = veri(sabit_kutu);
   // The static run's result would land on the handed-over set-up.
-  if (p->is_ != nullptr) {
-    p->_ileti("Mukavemete aktar", "Hesap bitmeden aktarılamaz.", "uyari");
+  if (p->statik_hesap_suruyor()) {
+    p->ileti("Mukavemete aktar", "Hesap bitmeden aktarılamaz.", "uyari");
     return std::nullopt;
   }
   hareket::Aktarim a;
   try {
     a = hareket::statik_aktar(*sonuc, *k, kaydirici->value(), sabit);
   } catch (const HareketHatasi& h) {
-    p->_ileti("Mukavemete aktar", h.what(), "uyari");
+    p->ileti("Mukavemete aktar", h.what(), "uyari");
     return std::nullopt;
   }
-  const int i = p->kati_kutu->findData(QVariant::fromValue<qlonglong>(*k));
-  if (i == p->kati_kutu->currentIndex())
-    p->_kati_degisti(i);
-  else
-    p->kati_kutu->setCurrentIndex(i);
   const auto& govde = sonuc->govde_katilari;
   const auto yer = std::find(govde.begin(), govde.end(), *k);
-  if (yer != govde.end())
-    p->malzeme_kutu->setCurrentText(QString::fromStdString(sonuc->kutleler[yer - govde.begin()].malzeme));
-  std::vector<sinir::Kosul> kosullar(a.sabitler.begin(), a.sabitler.end());
-  kosullar.insert(kosullar.end(), a.yukler.begin(), a.yukler.end());
-  p->kosullar = std::move(kosullar);
-  p->aktarim = a;
-  p->_liste_yaz();
-  p->_renkleri_yaz();
-  p->_eskidi();
-  p->sekmeler->setCurrentIndex(0);
+  std::optional<std::string> malzeme;
+  if (yer != govde.end()) malzeme = sonuc->kutleler[yer - govde.begin()].malzeme;
+  p->ani_al(*k, malzeme, a);
   const std::string an = sayi(a.an, 4);
   std::string satir = "Hareketten statiğe aktarım: katı " + std::to_string(*k) + ", t = " + an + " sn, sabit mafsal " +
                       std::to_string(a.sabit_mafsal) + ", " + std::to_string(a.yukler.size()) + " yük";
   if (!a.uyarilar.empty()) satir += "; " + birlestir(a.uyarilar, " ");
   gunluk::yaz(satir);
   const int64_t yatak = static_cast<int64_t>(a.yukler.size()) - 1;
-  p->statusBar()->showMessage(QString::fromStdString(
+  p->durum_yaz(
       "Katı " + std::to_string(*k) + ", t = " + an + " sn: mafsal " + std::to_string(a.sabit_mafsal) + " sabit, " +
-      std::to_string(yatak) + " yatak yükü + atalet yükü. \"Hesapla\"ya basın."));
-  if (!a.uyarilar.empty()) p->_ileti("Mukavemete aktar", birlestir(a.uyarilar, "\n\n"), "uyari");
+      std::to_string(yatak) + " yatak yükü + atalet yükü. \"Hesapla\"ya basın.");
+  if (!a.uyarilar.empty()) p->ileti("Mukavemete aktar", birlestir(a.uyarilar, "\n\n"), "uyari");
   return a;
 }
 
@@ -387,10 +373,10 @@ std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati
 std::string HareketPaneli::pdf_onerisi() const {
   // With an idea folder bound, the window's report name; else the STEP path with ".pdf".
   std::string oneri;
-  if (p->proje && !p->proje->empty()) {
-    oneri = p->kayit_onerisi("pdf");
+  if (const std::optional<std::string> o = p->proje_rapor_onerisi()) {
+    oneri = *o;
   } else {
-    std::filesystem::path yol(p->yol.value_or(""));
+    std::filesystem::path yol(p->step_yolu());
     oneri = yol.replace_extension(".pdf").string();
   }
   const std::string son = "_hareket_raporu.pdf";
@@ -410,20 +396,20 @@ void HareketPaneli::pdf_kaydet_sor() {
 int HareketPaneli::pdf_kaydet(const std::string& yol) {
   if (!sonuc) return 0;
   std::optional<std::filesystem::path> belge;
-  if (p->hesap_yolu) belge = *p->hesap_yolu;
+  if (const std::optional<std::string> h = p->hesap_dosyasi_yolu()) belge = *h;
   int sayfa = 0;
   try {
     sayfa = hareket_raporu::yaz(*sonuc, yol, true, belge);
   } catch (const std::runtime_error& h) {
     // The PDF or the summary beside it could not be written.
-    p->_ileti("PDF yazılamadı", h.what(), "hata");
+    p->ileti("PDF yazılamadı", h.what(), "hata");
     return 0;
   }
   const std::string ek = " (" + std::to_string(sayfa) + " sayfa)";
   gunluk::yaz("Hareket raporu: " + yol + ek);
   std::string durum = "Hareket raporu kaydedildi: " + yol + ek;
   if (!sonuc->girdi->motorlar.empty()) durum += "; yanında hareket özeti (_hareket.json)";
-  p->statusBar()->showMessage(QString::fromStdString(durum));
+  p->durum_yaz(durum);
   return sayfa;
 }
 

@@ -1,5 +1,8 @@
 // Main window program: start and uncaught-error hook, analysis worker, mesh cache names, the
 // main window with its set-up and result pages, colour scale, message box, menus, about box.
+// AnaPencere is defined in cerceve.cpp (frame, menus, message box, title), kurulum.cpp (set-up
+// page), sonuc.cpp (result page) and dosyalar.cpp (opening, saving, runs); the motion tab sees it
+// only as HareketPenceresi (hareket_arayuzu.h).
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
 // only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
@@ -33,6 +36,7 @@
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/pencere/giris.h"
+#include "kmq/pencere/hareket_arayuzu.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/temel/tipler.h"
 #include "kmq/hesap/yorulma.h"
@@ -72,7 +76,6 @@ inline constexpr double SEKIL_ORANI = 0.06;
 inline constexpr const char* BOS_NOKTA = "Değer okumak için haritada bir noktaya tıklayın.";
 inline constexpr goruntu::Renk RENK_EN_BUYUK{0.6, 0.0, 0.0};
 inline constexpr goruntu::Renk RENK_NOKTA{0.0, 0.0, 0.0};
-inline constexpr const char* ANA_MALZEME = "(ana malzeme)";
 // Text and tooltip of the scale-top check box; index: false for one part, true for an assembly.
 struct OlcekMetni {
   const char* metin;
@@ -98,8 +101,7 @@ void _hata_kancasi(const std::string& tur, const std::string& deger, const std::
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
 std::string hata_raporu(const std::exception& h, std::string_view yer);
 
-// Runs f; an exception is handed to _hata_kancasi with yer as its location, never thrown on.
-void koru(std::string_view yer, const std::function<void()>& f);
+// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in hareket_arayuzu.h.
 
 // ---------------------------------------------------------------- worker
 
@@ -205,7 +207,7 @@ struct Gosterim {
   std::string birim;
 };
 
-class AnaPencere : public QMainWindow {
+class AnaPencere : public QMainWindow, public HareketPenceresi {
   Q_OBJECT
 
  public:
@@ -238,8 +240,6 @@ class AnaPencere : public QMainWindow {
   std::optional<std::string> proje;
   std::optional<devir::Devir> devir;
   std::vector<kaynak::Dikis> dikisler;
-  std::vector<std::string> malzeme_adlari;
-  std::optional<std::string> malzeme_hatasi;
   double _t0 = 0.0;
 
   // ---- frame
@@ -290,16 +290,11 @@ class AnaPencere : public QMainWindow {
   QComboBox* yorulma_genlik = nullptr;
   QWidget* kollektif_kutu = nullptr;
   QTableWidget* kollektif_tablo = nullptr;
-  QComboBox* kollektif_miner = nullptr;
-  QDoubleSpinBox* kollektif_izin = nullptr;
-  QGroupBox* dikis_kutu = nullptr;
   QListWidget* dikis_liste = nullptr;
   QComboBox* dikis_fat = nullptr;
   QDoubleSpinBox* dikis_t = nullptr;
   QComboBox* yorulma_yuzey = nullptr;
   QComboBox* yorulma_hasar = nullptr;
-  QCheckBox* yorulma_muayene = nullptr;
-  QCheckBox* yorulma_yakinsama = nullptr;
   QPushButton* hesap_dugme = nullptr;
   QPlainTextEdit* ilerleme_kutu = nullptr;
 
@@ -325,42 +320,23 @@ class AnaPencere : public QMainWindow {
   // ---- set-up operations that building the window reaches
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
   bool _var() const { return kati.has_value() || montaj_kipi(); }
-  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
-  void _malzeme_degisti(const QString& ad);
-  void _durum_guncelle();
-  void _degisiklik();
-  void _eskidi();
   void _baslik_yaz();
   void kollektif_blok_ekle(double p, double n, bool degisti = true);
   void _kollektif_blok_sil();
   std::vector<std::pair<double, double>> kollektif_bloklari() const;
-  void _genlik_goster();
-  void _yon_degisti(int i);
-  void _sekme_degisti(int i);
-  bool _kaydedilsin_mi();
-  // The static analysis or the motion tab's run is on its worker.
-  bool _hesap_suruyor() const;
 
   // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
   std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
   sinir::YuzMetni _yuz_metni_islevi() const;
   int64_t _toplam_yuz() const;
-  double _kosegen(const hesap::Sonuc& r) const;
   void _malzeme_tablosu_kur();
   std::map<int64_t, std::string> kati_malzemeleri() const;
   void kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad);
-  void _secim_yaz();
-  std::string _yuz_aciklamasi(int64_t no) const;
   std::set<int64_t> _bag_yuzleri() const;
-  void _renkleri_yaz();
-  void _renk_etiketi_yaz();
-  void _kosul_ekle(const sinir::Kosul& k);
-  void _liste_yaz();
   void kuvvet_ekle(const std::array<double, 3>& F);
   void dik_kuvvet_ekle(double buyukluk);
   std::optional<std::string> _on_denetim() const;
   hesap::Girdi girdi() const;
-  void _dikis_listesi();
   std::optional<yorulma::Ayar> yorulma_ayari() const;
   void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
 
@@ -372,16 +348,12 @@ class AnaPencere : public QMainWindow {
   void _kuvvet_dugmesi();
   void yatak_yuku_ekle(const std::array<double, 3>& F);
   void basinc_ekle(double p);
-  void _yercekimi(bool acik);
   void kosul_sil();
-  void _kosul_secildi(int i);
-  void _tablo_secimi();
   void _tablo_satiri(int r);
   bool dikis_ekle(std::optional<int64_t> dikis_yuz = std::nullopt, std::optional<int64_t> levha_yuz = std::nullopt);
   void _dikis_sil();
   std::string _ozet(const hesap::Sonuc& r);
   bool proje_ac(const std::string& klasor);
-  void _devir_yaz();
   std::optional<double> devir_onerisini_al();
   void step_ac_sor();
   bool step_ac(const std::string& yol);
@@ -389,19 +361,12 @@ class AnaPencere : public QMainWindow {
   void sonucu_ciz(bool sigdir = false);
   std::optional<double> nokta_oku(int x, int y);
   void model_kipi();
-  void pdf_kaydet_sor();
-  bool hesap_kaydet_sor(bool farkli = false);
-  void hesap_ac_sor();
   bool hesap_ac(const std::string& yol);
 
   // ---- result page and files
-  // Makes r the window's result: scale option, display list, summary, result tab, drawing.
-  void _sonucu_yukle(SonucPtr r);
-  // The worker's signals: a progress line, the result, an error text, the thread's end.
-  void _ilerleme(const std::string& metin);
+  // The worker's result and its error text (its progress lines and its end: _ilerleme, _is_bitti).
   void _bitti(SonucPtr r);
   void _hata(const std::string& metin);
-  void _is_bitti();
   // Proposed path of the calculation file ("velk") or of the report (anything else).
   std::string kayit_onerisi(const std::string& tur) const;
   // Creates the idea folder's save folder before a dialog (no path) or a write into it.
@@ -412,14 +377,9 @@ class AnaPencere : public QMainWindow {
   bool hesap_kaydet(const std::string& yol);
   // Writes the calculation report and its result summary; the page count, 0 when not written.
   int pdf_kaydet(const std::string& yol);
-  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
-  double _tik_yaz();
-  // Solid (from 1) owning node i of an assembly result's joined mesh.
-  int64_t _dugum_katisi(int64_t i) const;
   // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
   // Replaceable for the whole class; a silent window opens none.
   using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
-  static Diyalog acma_diyalogu;
   static Diyalog kayit_diyalogu;
   // The unsaved-changes question: "kaydet", "kaydetme" or "vazgec" (also for Esc and a closed box).
   using Soru = std::function<std::string(QWidget*)>;
@@ -429,6 +389,74 @@ class AnaPencere : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // ---- state and widgets that only the window reaches
+  std::vector<std::string> malzeme_adlari;
+  std::optional<std::string> malzeme_hatasi;
+  QComboBox* kollektif_miner = nullptr;
+  QDoubleSpinBox* kollektif_izin = nullptr;
+  QGroupBox* dikis_kutu = nullptr;
+  QCheckBox* yorulma_muayene = nullptr;
+  QCheckBox* yorulma_yakinsama = nullptr;
+  static Diyalog acma_diyalogu;
+
+  // ---- the window's own steps
+  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
+  void _malzeme_degisti(const QString& ad);
+  void _durum_guncelle();
+  void _degisiklik();
+  void _eskidi();
+  void _genlik_goster();
+  void _yon_degisti(int i);
+  void _sekme_degisti(int i);
+  bool _kaydedilsin_mi();
+  // The static analysis or the motion tab's run is on its worker.
+  bool _hesap_suruyor() const;
+  double _kosegen(const hesap::Sonuc& r) const;
+  void _secim_yaz();
+  std::string _yuz_aciklamasi(int64_t no) const;
+  void _renkleri_yaz();
+  void _renk_etiketi_yaz();
+  void _kosul_ekle(const sinir::Kosul& k);
+  void _liste_yaz();
+  void _dikis_listesi();
+  void _yercekimi(bool acik);
+  void _kosul_secildi(int i);
+  void _tablo_secimi();
+  void _devir_yaz();
+  void pdf_kaydet_sor();
+  bool hesap_kaydet_sor(bool farkli = false);
+  void hesap_ac_sor();
+  // Makes r the window's result: scale option, display list, summary, result tab, drawing.
+  void _sonucu_yukle(SonucPtr r);
+  // The worker's progress line and the thread's end.
+  void _ilerleme(const std::string& metin);
+  void _is_bitti();
+  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
+  double _tik_yaz();
+  // Solid (from 1) owning node i of an assembly result's joined mesh.
+  int64_t _dugum_katisi(int64_t i) const;
+  // A slot of an analysis option: marks the set-up as changed.
+  std::function<void()> degisiklik_islevi();
+
+  // ---- what the motion tab reaches (hareket_arayuzu.h)
+  void ileti(const std::string& baslik, const std::string& metin, const std::string& tur) override;
+  void durum_yaz(const std::string& metin) override;
+  const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
+  int64_t secili_kati() const override { return kati_no; }
+  bool montaj_gosterimi() const override { return montaj_kipi(); }
+  const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
+  std::string step_yolu() const override { return yol.value_or(""); }
+  std::string ana_malzeme() const override;
+  std::map<int64_t, std::string> kati_malzeme_metinleri() const override;
+  std::optional<std::string> hesap_dosyasi_yolu() const override { return hesap_yolu; }
+  std::optional<std::string> proje_rapor_onerisi() const override;
+  goruntu::Goruntu* gorunum() override { return goruntu; }
+  void olcegi_gizle() override;
+  void renkleri_yaz() override { _renkleri_yaz(); }
+  void kurgu_degisti() override { _degisiklik(); }
+  bool statik_hesap_suruyor() const override { return is_ != nullptr; }
+  void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
+
   QWidget* _hazirlik();
   // Steps of _hazirlik: the set-up page's groups from the top, each returned to be added.
   QGroupBox* parca_grubu_kur();

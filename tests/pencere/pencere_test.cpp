@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "tests/pencere/ornek.h"
@@ -718,6 +719,32 @@ TEST(PencereIs, SinyalSirasi) {
   EXPECT_EQ(diger[1].rfind("hata:Beklenmeyen hata: sıfıra bölme\n\n", 0), 0u);
   EXPECT_TRUE(diger[1].ends_with("\ndomain_error: sıfıra bölme")) << diger[1];
   EXPECT_EQ(diger[2], "finished");
+}
+
+// Every error that is the user's (fatigue, motion, weld, bolt, a missing file) arrives as its own
+// sentence, not as an unexpected error; their common base class alone is unexpected.
+TEST(PencereIs, KullaniciHatalari) {
+  const auto at = [](auto hata) {
+    return [hata](const hesap::Girdi&, const Ilerleme&) -> hesap::Sonuc { throw hata; };
+  };
+  const std::filesystem::filesystem_error yok("okunamadı", "/yok/a.step",
+                                              std::make_error_code(std::errc::no_such_file_or_directory));
+  const struct {
+    HesapIsi::Surucu surucu;
+    std::string metin;
+  } hatalar[] = {
+      {at(YorulmaHatasi("Gerilme oranı R 1'den küçük olmalı.")), "Gerilme oranı R 1'den küçük olmalı."},
+      {at(HareketHatasi("Mafsal 2: yüzler aynı katıda.")), "Mafsal 2: yüzler aynı katıda."},
+      {at(KaynakHatasi("Dikiş kalınlığı sıfırdan büyük olmalı.")), "Dikiş kalınlığı sıfırdan büyük olmalı."},
+      {at(CivataHatasi("Cıvata boyu kısa.")), "Cıvata boyu kısa."},
+      {at(yok), yok.what()},
+  };
+  for (const auto& h : hatalar)
+    EXPECT_EQ(calistir(h.surucu), (std::vector<std::string>{"hata:" + h.metin, "finished"}));
+
+  const auto taban = calistir(at(std::invalid_argument("geçersiz")));
+  ASSERT_EQ(taban.size(), 2u);
+  EXPECT_EQ(taban[0].rfind("hata:Beklenmeyen hata: geçersiz\n\n", 0), 0u) << taban[0];
 }
 
 // The worker with the real analysis driver: progress lines, then the result; a material the
