@@ -21,6 +21,35 @@ extern char** environ;
 
 namespace test_yardimci {
 
+// Built with AddressSanitizer. Its shadow memory reserves terabytes of address space, so a run
+// under an address-space limit cannot even start.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool ADRES_DENETIMI = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool ADRES_DENETIMI = true;
+#else
+inline constexpr bool ADRES_DENETIMI = false;
+#endif
+#else
+inline constexpr bool ADRES_DENETIMI = false;
+#endif
+
+// Standard error without AddressSanitizer's notice that it does not clean a very large stack
+// (an exception thrown on the STEP reader's 256 MB thread); any other report of the sanitizer stays.
+inline std::string yigin_uyarisi_disinda(std::string hata) {
+  const std::string bas = "WARNING: ASan is ignoring requested __asan_handle_no_return";
+  const std::string son = "For details see https://github.com/google/sanitizers/issues/189\n";
+  const size_t i = hata.find(bas);
+  if (i == std::string::npos) return hata;
+  const size_t z = hata.find(son, i);
+  if (z == std::string::npos) return hata;
+  const size_t onceki = hata.rfind('\n', i);
+  const size_t satir = onceki == std::string::npos ? 0 : onceki + 1;
+  hata.erase(satir, z + son.size() - satir);
+  return hata;
+}
+
 // A fresh folder under the temporary folder, removed again when the test ends (also on failure).
 struct GeciciKlasor {
   std::filesystem::path yol;
@@ -127,6 +156,7 @@ inline Kosu program(const std::vector<std::string>& arg, const std::map<std::str
   if (WIFSIGNALED(w)) s.sinyal = WTERMSIG(w);
   s.cikti = oku(out);
   s.hata = oku(err);
+  if (ADRES_DENETIMI) s.hata = yigin_uyarisi_disinda(s.hata);
   return s;
 }
 #endif

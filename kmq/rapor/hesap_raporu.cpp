@@ -121,7 +121,7 @@ void tasarim_bolumu(Rapor& s, const devir::Devir* dv) {
   if (!kaynak.empty()) metin += " (" + kaynak + ")";
   metin += ". Hesaba kendiliğinden girmez: hesabın yükleri ve mesnetleri «Mesnetler ve yükler» "
            "bölümünde.";
-  s.w.paragraf(metin, 8, GRI);
+  s.w.giris(metin, 8, GRI);
   s.w.tablo(satirlar);
   if (dv->uyari && !dv->uyari->empty()) s.w.paragraf(*dv->uyari, 8, UYARI_RENGI);
 }
@@ -299,7 +299,7 @@ void sonuc_bolumu(Rapor& s) {
       {"Denge farkı |tepki + yük| / |yük|", _denge_metni(r.denge_farki())},
   });
   if (!s.b) return;
-  s.w.paragraf(
+  s.w.giris(
       "Katı başına (σ: en büyük eşdeğer gerilme; parantez içinde mesnet ve bağ çevresi dışında — bağ yüzü ve "
       "ona değen elemanlar dışarıda; bağ kenarındaki tekil gerilme ağa bağlıdır):",
       9);
@@ -332,12 +332,12 @@ void resim_bolumleri(Rapor& s) {
       satirlar.push_back({std::to_string(i + 1) + ". kip", sayi(r.frekanslar[i], 2) + " Hz"});
     w.tablo(satirlar);
     if (r.kipler && r.kipler->cols() > 0) {
-      w.paragraf("Kip şekilleri: göreli genlik (mavi duran, kırmızı en büyük); şekil, en büyük "
-                 "genlik köşegenin %" + oran +
-                     "'i olacak kadar büyütülmüş; açık gri duran hâl. Titreşimde parça bu "
-                     "şekille iki yöne gidip gelir: işaret ve genliğin kendisi keyfîdir. Görünüş "
-                     "her resimde şeklin en iyi göründüğü izometrik yönden (köşede yazar).",
-                 8, GRI);
+      w.giris("Kip şekilleri: göreli genlik (mavi duran, kırmızı en büyük); şekil, en büyük "
+              "genlik köşegenin %" + oran +
+                  "'i olacak kadar büyütülmüş; açık gri duran hâl. Titreşimde parça bu "
+                  "şekille iki yöne gidip gelir: işaret ve genliğin kendisi keyfîdir. Görünüş "
+                  "her resimde şeklin en iyi göründüğü izometrik yönden (köşede yazar).",
+              8, GRI);
       const Eigen::Index kn = std::min<Eigen::Index>(r.kipler->cols(), r.frekanslar.size());
       std::vector<std::string> etiketler;
       for (Eigen::Index i = 0; i < kn; ++i)
@@ -368,12 +368,12 @@ void resim_bolumleri(Rapor& s) {
                "taşımayı düşürür. Sınama: ankastre kolonda Euler'le %0,1 içinde.",
                8, GRI);
     if (lam.size() > 0 && r.burkulma_kipleri && r.burkulma_kipleri->cols() > 0) {
-      w.paragraf("Burkulma şekilleri: göreli (mavi duran, kırmızı en büyük); en büyük genlik "
-                 "köşegenin %" + oran +
-                     "'i olacak kadar büyütülmüş; açık gri yüklenmemiş hâl. Parça bu şekle iki "
-                     "yönden birine burkulabilir: işaret keyfîdir. Görünüş her resimde şeklin en "
-                     "iyi göründüğü izometrik yönden (köşede yazar).",
-                 8, GRI);
+      w.giris("Burkulma şekilleri: göreli (mavi duran, kırmızı en büyük); en büyük genlik "
+              "köşegenin %" + oran +
+                  "'i olacak kadar büyütülmüş; açık gri yüklenmemiş hâl. Parça bu şekle iki "
+                  "yönden birine burkulabilir: işaret keyfîdir. Görünüş her resimde şeklin en "
+                  "iyi göründüğü izometrik yönden (köşede yazar).",
+              8, GRI);
       const Eigen::Index kn = std::min<Eigen::Index>(r.burkulma_kipleri->cols(), lam.size());
       std::vector<std::string> etiketler;
       for (Eigen::Index i = 0; i < kn; ++i)
@@ -626,9 +626,9 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
                  "sıcaklık, çok eksenli yükleme, kaynak dikişi.",
              8, GRI);
   w.tablo(_yorulma_ayar_satirlari(r));
-  w.paragraf(y.en_buyuk_disi ? "Kanıt — " + r.ayrilan_ad() + " dışındaki en elverişsiz nokta"
-                             : std::string("Kanıt — en elverişsiz nokta"),
-             9);
+  w.giris(y.en_buyuk_disi ? "Kanıt — " + r.ayrilan_ad() + " dışındaki en elverişsiz nokta"
+                          : std::string("Kanıt — en elverişsiz nokta"),
+          9);
   w.tablo(_yorulma_kanit_satirlari(r));
   if (y.en_buyuk_disi && y.en_buyuk && y.en_buyuk->dugum != y.en_buyuk_disi->dugum) {
     std::string ad = r.ayrilan_ad();
@@ -706,7 +706,7 @@ void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik)
              8, GRI);
   int no = 0;
   for (const kaynak::DikisSonuc& d : r.yorulma->kaynak->dikisler) {
-    w.paragraf("Dikiş " + std::to_string(++no) + ": " + _kaynak_adi(r, d), 9);
+    w.giris("Dikiş " + std::to_string(++no) + ": " + _kaynak_adi(r, d), 9);
     w.tablo(_kaynak_satirlari(r, d));
   }
 }

@@ -24,6 +24,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
@@ -410,10 +411,44 @@ int Yazici::yazi_tipi(double boy_, bool kalin) {
 }
 
 void Yazici::yer(double h) {
-  if (y + h > boy - ALT_PAY_MM * mm && y > 0.0) yeni_sayfa();
+  yerles(h);
+  bekleyenleri_ciz();
+}
+
+// The page rule for a block of height h; waiting headings and lead-ins stay waiting.
+void Yazici::yerles(double h) {
+  const double sinir = boy - ALT_PAY_MM * mm;
+  if (!(y + h > sinir && y > 0.0)) return;
+  const double bas = bekleyen_.empty() ? y : bekleyen_.front().y;
+  if (bas <= 0.0) {  // they start the page already: moving them gains nothing
+    yeni_sayfa();
+    return;
+  }
+  std::vector<Bekleyen> tasinan = std::exchange(bekleyen_, {});
+  const double ust = y - bas;
+  yeni_sayfa();
+  for (Bekleyen& b : tasinan) b.y -= bas;
+  bekleyen_ = std::move(tasinan);
+  y = ust;
+  // Even a page of its own cannot hold them with the block: the block goes on alone.
+  if (y + h > sinir) yeni_sayfa();
+}
+
+void Yazici::bekleyenleri_ciz() {
+  if (bekleyen_.empty()) return;
+  const std::vector<Bekleyen> cizilecek = std::exchange(bekleyen_, {});
+  p.save();  // the caller's font and pen stay as they were
+  try {
+    for (const Bekleyen& b : cizilecek) b.ciz(b.y);
+  } catch (...) {
+    p.restore();
+    throw;
+  }
+  p.restore();
 }
 
 void Yazici::yeni_sayfa() {
+  bekleyenleri_ciz();
   alt_bilgi();
   pdf.newPage();
   ++sayfa;
@@ -442,24 +477,47 @@ void Yazici::alt_bilgi_ciz() {
 
 void Yazici::baslik(const std::string& metin, double boy_, double ardindan_mm) {
   const int h = yazi_tipi(boy_, true);
-  yer(2.0 * h + ardindan_mm * mm);
-  y += 0.6 * h;
-  p.setPen(BASLIK_RENGI);
-  p.drawText(QRectF(0, y, en, h), Qt::AlignLeft, q(metin));
+  yerles(2.0 * h + ardindan_mm * mm);
+  bekleyen_.push_back({y, [this, m = q(metin), boy_, h](double y0) {
+                         yazi_tipi(boy_, true);
+                         p.setPen(BASLIK_RENGI);
+                         p.drawText(QRectF(0, y0 + 0.6 * h, en, h), Qt::AlignLeft, m);
+                       }});
   p.setPen(SIYAH);
-  y += 1.15 * h;
+  y += 1.75 * h;
 }
 
 void Yazici::paragraf(const std::string& metin, double boy_, const std::optional<QColor>& renk_) {
+  paragraf_yaz(metin, boy_, renk_, false);
+}
+
+void Yazici::giris(const std::string& metin, double boy_, const std::optional<QColor>& renk_) {
+  paragraf_yaz(metin, boy_, renk_, true);
+}
+
+void Yazici::paragraf_yaz(const std::string& metin, double boy_, const std::optional<QColor>& renk_,
+                          bool giris_) {
   yazi_tipi(boy_);
   // Qt measures and draws no text with no pen, which a picture leaves behind: set it first.
-  p.setPen(renk_ ? *renk_ : SIYAH);
+  const QColor kalem = renk_ ? *renk_ : SIYAH;
+  p.setPen(kalem);
   const QString m = q(metin);
-  const QRectF dik = p.boundingRect(QRectF(0, 0, en, 10000), Qt::TextWordWrap, m);
-  yer(dik.height());
-  p.drawText(QRectF(0, y, en, dik.height()), Qt::TextWordWrap, m);
-  p.setPen(SIYAH);
-  y += dik.height() + 0.8 * mm;
+  const double yuk = p.boundingRect(QRectF(0, 0, en, 10000), Qt::TextWordWrap, m).height();
+  auto ciz = [this, m, boy_, kalem, yuk](double y0) {
+    yazi_tipi(boy_);
+    p.setPen(kalem);
+    p.drawText(QRectF(0, y0, en, yuk), Qt::TextWordWrap, m);
+    p.setPen(SIYAH);
+  };
+  if (giris_) {
+    yerles(yuk);
+    bekleyen_.push_back({y, std::move(ciz)});
+    p.setPen(SIYAH);
+  } else {
+    yer(yuk);
+    ciz(y);
+  }
+  y += yuk + 0.8 * mm;
 }
 
 void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran,
@@ -660,6 +718,7 @@ void Yazici::kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler,
 
 void Yazici::bitir() {
   if (bitti_) return;
+  bekleyenleri_ciz();
   alt_bilgi();
   const bool bitti = p.end();
   bitti_ = true;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -227,12 +228,19 @@ class Yazici {
   // Sets the painter's font (Arial, fractional points) and returns its line height (px).
   int yazi_tipi(double boy, bool kalin = false);
   // New page when a block of height h does not fit above the footer clearance; a page that is
-  // still empty (y == 0) is never left empty behind.
+  // still empty (y == 0) is never left empty behind. Headings and lead-ins waiting for this
+  // block go with it to the new page (unless they start their own page), then are painted.
   void yer(double h);
   void yeni_sayfa();
+  // A heading keeps ardindan_mm below it on its page, and it introduces the next block: it is
+  // painted when that block is placed and moves with it to the next page (y advances at once).
   void baslik(const std::string& metin, double boy = 12, double ardindan_mm = 12);
   void paragraf(const std::string& metin, double boy = 9,
                 const std::optional<QColor>& renk_ = std::nullopt);
+  // A paragraph that introduces the next block (a table's caption): placed like a paragraph,
+  // kept with that block as a heading is.
+  void giris(const std::string& metin, double boy = 9,
+             const std::optional<QColor>& renk_ = std::nullopt);
   void tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran = 0.42,
              double boy = 9);
   // Vector picture of the layers in the rectangle; one common scale, painter's algorithm.
@@ -257,9 +265,19 @@ class Yazici {
   void bitir();
 
  private:
+  // A heading or lead-in placed at y, painted with the next block (ciz paints at a given y).
+  struct Bekleyen {
+    double y;
+    std::function<void(double)> ciz;
+  };
+  void yerles(double h);
+  void bekleyenleri_ciz();
+  void paragraf_yaz(const std::string& metin, double boy, const std::optional<QColor>& renk_,
+                    bool giris);
   void alt_bilgi();
   void alt_bilgi_ciz();
 
+  std::vector<Bekleyen> bekleyen_;
   std::filesystem::path gecici_;
   dosya::Yaziliyor yaziliyor_{gecici_};   // removed on SIGINT / SIGTERM while the report is written
   bool bitti_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,19 +18,53 @@ namespace fs = std::filesystem;
 namespace {
 // Allocations of at least this many bytes fail; 0: none fails.
 std::atomic<std::size_t> sinir{0};
-}  // namespace
 
-// The replacements pair malloc with free, which the compiler cannot see through operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
+void* ayir(std::size_t n, std::size_t hiza = alignof(std::max_align_t)) noexcept {
   const std::size_t s = sinir.load(std::memory_order_relaxed);
-  if (s != 0 && n >= s) throw std::bad_alloc();
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (s != 0 && n >= s) return nullptr;
+  if (n == 0) n = 1;
+  if (hiza <= alignof(std::max_align_t)) return std::malloc(n);
+  void* p = nullptr;
+  return ::posix_memalign(&p, hiza, n) == 0 ? p : nullptr;
+}
+
+void* ayir_ya_da_at(std::size_t n, std::size_t hiza = alignof(std::max_align_t)) {
+  if (void* p = ayir(n, hiza)) return p;
   throw std::bad_alloc();
 }
+
+}  // namespace
+
+// Every form of the global operators is replaced, so whatever form made an allocation (a
+// library's nothrow or array new as well) releases it through malloc / free. A form left to the
+// runtime would be freed here with free, which AddressSanitizer reports as a mismatch. The
+// replacements pair malloc with free, which the compiler cannot see through operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) { return ayir_ya_da_at(n); }
+void* operator new[](std::size_t n) { return ayir_ya_da_at(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return ayir(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return ayir(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return ayir_ya_da_at(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return ayir_ya_da_at(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return ayir(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return ayir(n, static_cast<std::size_t>(a));
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {

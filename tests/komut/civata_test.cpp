@@ -148,11 +148,15 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
   g.kati_no = 0;
   g.kenar = 10.0;
   g.frekans_adedi = 0;
+  // The interface resultant follows from equilibrium, not from mesh fineness: no refinement at
+  // the holes (with it, 360 000 unknowns and 5 GB for the direct solver).
+  g.incelt = false;
   const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g, [](const std::string&) {});
   hd::Kurgu kurgu{.step = step.string(), .kati_no = 0, .malzeme = "1.0038+AR"};
   kurgu.kosullar = {g.sabitler[0], g.yukler[0]};
   kurgu.kenar = 10.0;
   kurgu.frekans_adedi = 0;
+  kurgu.incelt = false;
   const fs::path velk = klasor() / "iki_blok.velk";
   hd::kaydet(velk, kurgu, &r, &katilar);
 

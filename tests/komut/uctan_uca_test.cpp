@@ -369,6 +369,7 @@ TEST(KomutUctanUca, KonsoldaYalnizKendiSatirlari) {
 
 // Memory running out during an analysis ends with the out-of-memory line, not an abort.
 TEST(KomutUctanUca, BellekYetmedi) {
+  if (test_yardimci::ADRES_DENETIMI) GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
   const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
                            "--frekans", "0", "--kenar", "1", "--incelt-yok"},
                           {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);

@@ -476,6 +476,80 @@ TEST_F(RaporYazici, TabloSatirlari) {
   w.bitir();
 }
 
+// A heading or lead-in never ends a page whose next block (here a table's first row) starts the
+// next page: it goes over with the block. When the block fits, nothing moves.
+TEST_F(RaporYazici, GirisArdindakiBloklaKalir) {
+  const std::string GIRIS = "Katı başına (σ: en büyük eşdeğer gerilme; parantez içinde mesnet dışında):";
+  const std::string BASLIK = "6. Sonuçlar başlığı";
+  // A first row of eight lines: taller than the 12 mm a heading keeps below it.
+  const std::vector<std::pair<std::string, std::string>> TABLO{
+      {"İlk satır\n2\n3\n4\n5\n6\n7\n8", "değer"}, {"İkinci satır", "değer"}};
+  struct Durum {
+    const char* ad;
+    bool baslik, giris;
+    bool sigar;  // the table fits below them on page 1
+  };
+  const Durum DURUMLAR[] = {
+      {"giriş", false, true, false},
+      {"başlık", true, false, false},
+      {"başlık ve giriş", true, true, false},
+      {"sığan giriş", false, true, true},
+      {"sığan başlık ve giriş", true, true, true},
+  };
+  // Heights of the pieces: lead-in with its gap, heading, first row, the whole table.
+  double giris_boyu = 0, baslik_boyu = 0, satir_boyu = 0, tablo_boyu = 0, mm = 0;
+  {
+    Yazici o(yol("olcu.pdf"));
+    o.giris(GIRIS);
+    giris_boyu = o.y;
+    o.y = 0;
+    o.baslik(BASLIK);
+    baslik_boyu = o.y;
+    o.y = 0;
+    o.tablo({TABLO[0]});
+    satir_boyu = o.y - 1.5 * o.mm;
+    o.y = 0;
+    o.tablo(TABLO);
+    tablo_boyu = o.y;
+    mm = o.mm;
+  }
+  // The heading's own 12 mm would not move it: only the rule does.
+  ASSERT_GT(satir_boyu, 12 * mm + 0.25 * baslik_boyu / 1.75 + 1.0);
+  for (const Durum& d : DURUMLAR) {
+    const fs::path pdf = yol((std::string(d.ad) + ".pdf").c_str());
+    Yazici w(pdf);
+    w.paragraf("Dolgu paragrafı.");
+    const double zincir = (d.baslik ? baslik_boyu : 0.0) + (d.giris ? giris_boyu : 0.0);
+    const double sinir = w.boy - 8 * w.mm;
+    w.y = sinir - zincir - (d.sigar ? tablo_boyu : satir_boyu / 2.0);
+    if (d.baslik) w.baslik(BASLIK);
+    if (d.giris) w.giris(GIRIS);
+    EXPECT_EQ(w.sayfa, 1) << d.ad;  // placed on page 1 as far as the writer can tell yet
+    w.tablo(TABLO);
+    const int beklenen = d.sigar ? 1 : 2;
+    EXPECT_EQ(w.sayfa, beklenen) << d.ad;
+    if (!d.sigar) {  // from the top of page 2
+      EXPECT_NEAR(w.y, zincir + tablo_boyu, 1.0) << d.ad;
+    }
+    w.bitir();
+    auto sayfa_metni = [&](int s) {
+      return komut("pdftotext -enc UTF-8 -f " + std::to_string(s) + " -l " + std::to_string(s) + " " +
+                   tirnak(pdf) + " -");
+    };
+    const std::string bir = sayfa_metni(1);
+    const std::string yeri = sayfa_metni(beklenen);
+    EXPECT_NE(bir.find("Dolgu paragrafı."), std::string::npos) << d.ad << "\n" << bir;
+    EXPECT_NE(yeri.find("İlk satır"), std::string::npos) << d.ad << "\n" << yeri;
+    for (const auto& [var, parca] : {std::pair{d.baslik, BASLIK}, std::pair{d.giris, std::string("Katı başına")}}) {
+      if (!var) continue;
+      EXPECT_NE(yeri.find(parca), std::string::npos) << d.ad << ": " << parca << "\n" << yeri;
+      if (!d.sigar) {
+        EXPECT_EQ(bir.find(parca), std::string::npos) << d.ad << ": " << parca << "\n" << bir;
+      }
+    }
+  }
+}
+
 // A picture leaves no pen behind; text after it is still measured and drawn.
 TEST_F(RaporYazici, ResimdenSonraYazi) {
   const hesap::Sonuc r = rapor_ornek::kiris();
