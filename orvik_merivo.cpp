@@ -1953,6 +1953,8 @@ int main(const std::vector<std::string>& arg_) {
       hesap_komutu(a);
     std::fflush(stdout);
     return 0;
+  } catch (const kmq::BellekHatasi& e) {
+    hata_satiri(std::string(BELLEK_YETMEDI) + " " + e.ek);
   } catch (const std::bad_alloc&) {
     hata_satiri(BELLEK_YETMEDI);
   } catch (const kmq::AgHatasi& e) {

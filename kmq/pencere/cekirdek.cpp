@@ -231,6 +231,8 @@ void HesapIsi::run() {
     emit hata(Q(h.what()));
   } catch (const DosyaYokHatasi& h) {
     emit hata(Q(h.what()));
+  } catch (const BellekHatasi& h) {
+    emit hata(Q(bellek_iletisi(bos) + "\n\n" + h.ek));
   } catch (const std::bad_alloc&) {
     emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {

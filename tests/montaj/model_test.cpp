@@ -74,6 +74,39 @@ TEST(MontajKenar, OtomatikVerilenVeSinir) {
   EXPECT_TRUE(m::kenarlar({}).empty());
 }
 
+// The sentence for the out-of-memory answer: the solids whose cap (half the smallest box side)
+// keeps their edge below the common one, finest first, at most five named.
+TEST(MontajKenar, SinirMetni) {
+  const std::string bas =
+      "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını aşmaz): ";
+  const std::string son = "; --kenar bundan büyükse bu katıların ağı değişmez.";
+  std::vector<Kati> levhalar;
+  for (int i = 0; i < 3; ++i) levhalar.push_back(kutu(i + 1, 0, 0, 3.0 * i, 40, 30, 3));
+  // Seven plates, 2 to 8 mm thick, the thickest first, under a 100 mm block.
+  std::vector<Kati> yedi;
+  double z = 0.0;
+  for (int i = 0; i < 7; ++i) {
+    const double t = 8.0 - i;
+    yedi.push_back(kutu(i + 1, 0, 0, z, 200, 200, t));
+    z += t;
+  }
+  yedi.push_back(kutu(8, 0, 0, z, 100, 100, 100));
+  struct Durum {
+    std::vector<Kati> katilar;
+    std::optional<double> kenar;
+    std::string metin;
+  };
+  const std::vector<Durum> durumlar = {
+      {levhalar, 10.0, bas + "katı 1: 1,5 mm, katı 2: 1,5 mm, katı 3: 1,5 mm" + son},
+      {levhalar, 1.5, ""},   // given no larger than the caps: no cap acts
+      {levhalar, 1.0, ""},
+      {{kutu(1, 0, 0, 0, 100, 100, 100), kutu(2, 200, 0, 0, 20, 20, 2)}, std::nullopt, bas + "katı 2: 1 mm" + son},
+      {yedi, 20.0,
+       bas + "katı 7: 1 mm, katı 6: 1,5 mm, katı 5: 2 mm, katı 4: 2,5 mm, katı 3: 3 mm ve 2 katı daha" + son},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(m::kenar_siniri_metni(d.katilar, d.kenar), d.metin);
+}
+
 TEST(MontajKopya, GruplarTasimaVeAynalama) {
   const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
   ASSERT_EQ(k.size(), 4u);
