@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 
 #include "kmq/ag/eleman.h"
 #include "kmq/montaj/arsiv.h"
@@ -347,6 +348,40 @@ TEST(MontajAglariKur, KopyalarBirKezAglanir) {
   m::aglari_kaydet(yol, r.aglar);
   b.aglar = m::aglari_yukle(yol, k);
   EXPECT_EQ(b.katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
+}
+
+// A face that the kernel's triangulation of the whole solid, and the first of Gmsh's surface
+// algorithms, leave without triangles is triangulated by the retries on the assembly path as on
+// the single-solid one, in the contact search and in meshing; only when every attempt fails does
+// the face's sentence stop it.
+TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
+  const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
+  std::set<std::pair<int64_t, int>> cekirdek, gmsh;
+  int ret = 3;
+  kmq::ag::ic::cekirdek_denemesi = [&](int64_t y, int d) {
+    cekirdek.emplace(y, d);
+    return y == 5 && d < ret;
+  };
+  kmq::ag::ic::gmsh_denemesi = [&](int64_t y, int d) {
+    gmsh.emplace(y, d);
+    return y == 5 && d < 1;
+  };
+  struct Geri {
+    ~Geri() {
+      kmq::ag::ic::cekirdek_denemesi = nullptr;
+      kmq::ag::ic::gmsh_denemesi = nullptr;
+    }
+  } geri;
+  const auto h = m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {});
+  EXPECT_EQ(h.temaslar.size(), 3u);
+  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {});
+  EXPECT_TRUE(cekirdek.count({5, 3}));
+  EXPECT_FALSE(cekirdek.count({5, 4}));
+  EXPECT_TRUE(gmsh.count({5, 1}));
+  for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
+  ret = 7;   // the whole solid's triangulation and all six retries
+  EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
+            "Katı 1, yüz 5 üçgenlenemedi.");
 }
 
 TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {
