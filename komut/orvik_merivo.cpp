@@ -114,6 +114,8 @@ int main(const std::vector<std::string>& arg_) {
     std::visit(Komutlar{}, a.secenekler);
     std::fflush(stdout);
     return 0;
+  } catch (const kmq::BellekHatasi& e) {
+    ic::hata_satiri(std::string(BELLEK_YETMEDI) + " " + e.ek);
   } catch (const std::bad_alloc&) {
     ic::hata_satiri(BELLEK_YETMEDI);
   } catch (const std::exception& e) {

@@ -731,6 +731,10 @@ double nokta_ucgen(const Nokta3& P, const Nokta3& A, const Nokta3& B, const Nokt
 }
 }  // namespace
 
+double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c) {
+  return nokta_ucgen(p, a, b, c);
+}
+
 Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
   const Eigen::Index n = p.rows();
   Vektor sonuc(n);

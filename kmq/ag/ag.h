@@ -139,8 +139,9 @@ struct Ornekler {
 // aralik: one value (size 1) or one per triangle.
 Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
 Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
-// Distance from p[i] to the triangle (a[i], b[i], c[i]).
+// Distance from p[i] to the triangle (a[i], b[i], c[i]); of one point to one triangle.
 Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c);
+double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c);
 
 // ---------------------------------------------------------------- boundary and face matching
 Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10);

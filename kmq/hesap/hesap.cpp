@@ -25,6 +25,7 @@
 #include "kmq/temel/metin.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/montaj/model.h"
 #include "kmq/temel/ozet.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/yorulma.h"
@@ -344,6 +345,23 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   return m;
 }
 
+namespace {
+// f(); memory running out in an assembly whose solids' thinness sets their mesh edge leaves as
+// BellekHatasi naming those solids and their caps (a larger --kenar cannot coarsen them).
+template <class F>
+decltype(auto) montaj_bellegiyle(const std::vector<ag::Kati>& katilar, std::optional<double> kenar, F&& f) {
+  try {
+    return f();
+  } catch (const BellekHatasi&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::string ek = montaj::kenar_siniri_metni(katilar, kenar);
+    if (ek.empty()) throw;
+    throw BellekHatasi(std::move(ek));
+  }
+}
+}  // namespace
+
 Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   girdi_denetle(g);
@@ -357,7 +375,8 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   m.sureler.koy("okuma_s", gecen(t0));
   if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
 
-  MontajHazirligi h = _montaj_hazirla(g, katilar, m.sureler, ilerleme);
+  MontajHazirligi h =
+      montaj_bellegiyle(katilar, g.kenar, [&] { return _montaj_hazirla(g, katilar, m.sureler, ilerleme); });
   m.ag = std::move(h.a);
   m.malzemeler = h.b->malzemeler;
   m.eleman_malzemesi = std::move(h.eleman_malzemesi);
@@ -496,8 +515,11 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   const auto baslangic = Saat::now();
   Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
-  Cozum c = coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
-                ilerleme);
+  auto cozum = [&] {
+    return coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
+               ilerleme);
+  };
+  Cozum c = model.montaj ? montaj_bellegiyle(model.montaj->katilar, g.kenar, cozum) : cozum();
   Sureler sureler = std::move(model.sureler);
   sureler.ekle(c.sureler);
   sureler.koy("toplam_s", gecen(baslangic));

@@ -20,21 +20,45 @@ std::string tam(int64_t x) { return metin::tam(x); }
 
 // ================================================================ edges
 
+namespace {
+// The assembly's common edge: the one given, or from the total volume and the target count.
+double ortak_kenar(const std::vector<ag::Kati>& katilar, std::optional<double> kenar, int64_t hedef) {
+  if (kenar && *kenar != 0.0) return *kenar;
+  double V = 0.0;
+  for (const auto& k : katilar) V += k.hacim;
+  return std::pow(6.0 * std::sqrt(2.0) * V / static_cast<double>(hedef), 0.3333333333333333);
+}
+
+// Half the smallest side of the solid's box: its edge is never larger.
+double kenar_siniri(const ag::Kati& k) {
+  return 0.5 * std::min({k.kutu[3] - k.kutu[0], k.kutu[4] - k.kutu[1], k.kutu[5] - k.kutu[2]});
+}
+}  // namespace
+
 std::vector<double> kenarlar(const std::vector<ag::Kati>& katilar, std::optional<double> kenar, int64_t hedef) {
-  double a;
-  if (kenar && *kenar != 0.0) {
-    a = *kenar;
-  } else {
-    double V = 0.0;
-    for (const auto& k : katilar) V += k.hacim;
-    a = std::pow(6.0 * std::sqrt(2.0) * V / static_cast<double>(hedef), 0.3333333333333333);
-  }
+  const double a = ortak_kenar(katilar, kenar, hedef);
   std::vector<double> r;
-  for (const auto& k : katilar) {
-    const double s = std::min({k.kutu[3] - k.kutu[0], k.kutu[4] - k.kutu[1], k.kutu[5] - k.kutu[2]});
-    r.push_back(std::min(a, 0.5 * s));
-  }
+  for (const auto& k : katilar) r.push_back(std::min(a, kenar_siniri(k)));
   return r;
+}
+
+std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::optional<double> kenar, int64_t hedef) {
+  const double a = ortak_kenar(katilar, kenar, hedef);
+  // (cap as written, solid number): caps that read alike keep the solid order (a box carries
+  // its tolerance).
+  std::vector<std::pair<double, int64_t>> sinirli;
+  for (const auto& k : katilar)
+    if (kenar_siniri(k) < a) sinirli.emplace_back(metin::sayiya(metin::g(kenar_siniri(k), 6)), k.no);
+  if (sinirli.empty()) return "";
+  std::stable_sort(sinirli.begin(), sinirli.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::string liste;
+  const size_t n = std::min(sinirli.size(), SINIRLI_KATI_ADEDI);
+  for (size_t i = 0; i < n; ++i)
+    liste += std::string(i ? ", " : "") + "katı " + tam(sinirli[i].second) + ": " + _sayi(sinirli[i].first) +
+             " mm";
+  if (sinirli.size() > n) liste += " ve " + tam(static_cast<int64_t>(sinirli.size() - n)) + " katı daha";
+  return "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını "
+         "aşmaz): " + liste + "; --kenar bundan büyükse bu katıların ağı değişmez.";
 }
 
 // ================================================================ copies

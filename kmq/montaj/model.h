@@ -24,6 +24,13 @@ namespace kmq::montaj {
 // kenar absent or 0: automatic, from the total volume; every solid capped at half its smallest box side.
 std::vector<double> kenarlar(const std::vector<ag::Kati>& katilar, std::optional<double> kenar = std::nullopt,
                              int64_t hedef = ag::HEDEF_ELEMAN);
+// Solids named at most in the sentence below (the finest first).
+inline constexpr size_t SINIRLI_KATI_ADEDI = 5;
+// The solids whose cap sets their edge below the common edge of kenarlar, with their caps, as one
+// sentence for the out-of-memory answer (a larger --kenar cannot coarsen them); empty when the
+// cap sets no solid's edge.
+std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::optional<double> kenar = std::nullopt,
+                               int64_t hedef = ag::HEDEF_ELEMAN);
 
 using Tasima = Eigen::Matrix<double, 3, 4, Eigen::RowMajor>;   // [R | t]
 Tasima _matris(const gp_Trsf& trsf);

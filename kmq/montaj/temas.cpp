@@ -3,21 +3,26 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
-#include <TopAbs_State.hxx>
-#include <gp_Pnt.hxx>
+#include <TopTools_ListOfShape.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "kmq/montaj/kati_ici.h"
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::montaj {
@@ -282,78 +287,281 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
 
 // ================================================================ nested solids
 
-IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
-                          int64_t ince, double oran) {
-  IcIceSonucu r;
-  const size_t n = katilar.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j) {
-      const auto& ki = katilar[i];
-      const auto& kj = katilar[j];
-      if (!_kutular_degiyor(ki.kutu, kj.kutu, 0.0)) continue;
-      const std::string cift = "Katı " + tam(static_cast<int64_t>(i + 1)) + " ile katı " + tam(static_cast<int64_t>(j + 1));
-      // The Boolean common: not done and exceptions inside it are one and the same failure.
-      TopoDS_Shape ortak;
-      bool yapildi = false;
-      try {
-        BRepAlgoAPI_Common c(*ki.sekil, *kj.sekil);
-        if (c.IsDone()) {
-          ortak = c.Shape();
-          yapildi = true;
-        }
-      } catch (const Standard_Failure&) {
-        yapildi = false;
-      }
-      if (!yapildi) {
-        r.uyarilar.push_back(cift +
-                             " iç içe mi denetlenemedi (ortak hacim hesaplanamadı); iç içe geçiyorlarsa "
-                             "bağlanmamış olabilirler.");
-        continue;
-      }
-      try {
-        GProp_GProps g;
-        BRepGProp::VolumeProperties(ortak, g);
-        const double hacim = g.Mass();
-        if (hacim <= oran * std::min(ki.hacim, kj.hacim)) continue;
-        Bnd_Box kutu;
-        BRepBndLib::Add(ortak, kutu);
-        double x0, y0, z0, x1, y1, z1;
-        kutu.Get(x0, y0, z0, x1, y1, z1);
-        const Nokta3 k_lo(x0 - 0.001, y0 - 0.001, z0 - 0.001), k_hi(x1 + 0.001, y1 + 0.001, z1 + 0.001);
-        std::vector<IcIceKaydi> adaylar;
-        for (const auto& [a, b] : {std::pair{i, j}, std::pair{j, i}}) {
-          const auto& ka = katilar[a];
-          const auto& [V, F, Y] = yuzeyler[a];
-          BRepClass3d_SolidClassifier sinif(*katilar[b].sekil);
-          IcIceKaydi aday{static_cast<int64_t>(a + 1), static_cast<int64_t>(b + 1), {}, 0.0, hacim};
-          for (const auto& y : ka.yuzler) {
-            const auto idx = yuz_satirlari(Y, y.no);
-            if (idx.empty()) continue;
-            const Ucgenler Fy = satirlar(F, idx);
-            const auto [lo, hi] = kose_kutusu(V, Fy);
-            if ((lo.array() > k_hi.array()).any() || (hi.array() < k_lo.array()).any()) continue;
-            const auto orn = _ornek_agirlikli(V, Fy, std::max(std::sqrt(y.alan) / static_cast<double>(ince), 0.001));
-            double ic_alan = 0.0;
-            for (Eigen::Index q = 0; q < orn.noktalar.rows(); ++q) {
-              const Nokta3 p = orn.noktalar.row(q);
-              if ((p.array() < k_lo.array()).any() || (p.array() > k_hi.array()).any()) continue;
-              sinif.Perform(gp_Pnt(p.x(), p.y(), p.z()), 1e-06);
-              if (sinif.State() == TopAbs_IN) ic_alan += orn.agirlik[q];
-            }
-            if (ic_alan > 0.0) {
-              aday.yuzler.push_back(y.no);
-              aday.alan += ic_alan;
-            }
-          }
-          if (!aday.yuzler.empty()) adaylar.push_back(std::move(aday));
-        }
-        if (adaylar.size() == 1) r.kayitlar.push_back(adaylar[0]);
-        else if (adaylar.size() == 2) r.kayitlar.push_back(adaylar[1].alan < adaylar[0].alan ? adaylar[1] : adaylar[0]);
-      } catch (const Standard_Failure& e) {
-        throw AgHatasi(cift + " iç içe denetlenirken CAD çekirdeği hata verdi: " +
-                       std::string(e.GetMessageString() ? e.GetMessageString() : "") + ".");
-      }
+namespace {
+
+// Least sample points per thread, and points handed out at once: a point costs from a
+// microsecond (on the triangulation) to a tenth of a second (the CAD kernel's classifier).
+constexpr int64_t ORNEK_EN_AZ = 16;
+constexpr int64_t ORNEK_DILIMI = 2;
+
+// Common volume of a pair of solids. The Boolean leaves the solids as they are (left to itself it
+// may raise their tolerances in place; copies of a part share their faces, and pairs are
+// examined at the same time).
+struct OrtakHacim {
+  bool yapildi = false;               // the Boolean common succeeded
+  double hacim = 0.0;                 // mm³
+  bool ic_ice = false;                // hacim above oran times the smaller solid's volume
+  Nokta3 lo, hi;                      // box of the common shape grown by 0.001 mm (ic_ice only)
+  std::optional<std::string> hata;    // the CAD kernel failed after the Boolean: its message
+};
+
+OrtakHacim ortak_hacim(const ag::Kati& a, const ag::Kati& b, double oran) {
+  OrtakHacim o;
+  TopoDS_Shape ortak;
+  // Not done and an exception inside it are one and the same failure.
+  try {
+    BRepAlgoAPI_Common c;
+    TopTools_ListOfShape ta, tb;
+    ta.Append(*a.sekil);
+    tb.Append(*b.sekil);
+    c.SetArguments(ta);
+    c.SetTools(tb);
+    c.SetNonDestructive(true);
+    c.Build();
+    if (c.IsDone()) {
+      ortak = c.Shape();
+      o.yapildi = true;
     }
+  } catch (const Standard_Failure&) {
+    o.yapildi = false;
+  }
+  if (!o.yapildi) return o;
+  try {
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(ortak, g);
+    o.hacim = g.Mass();
+    o.ic_ice = o.hacim > oran * std::min(a.hacim, b.hacim);
+    if (!o.ic_ice) return o;
+    Bnd_Box kutu;
+    BRepBndLib::Add(ortak, kutu);
+    double x0, y0, z0, x1, y1, z1;
+    kutu.Get(x0, y0, z0, x1, y1, z1);
+    o.lo = Nokta3(x0 - 0.001, y0 - 0.001, z0 - 0.001);
+    o.hi = Nokta3(x1 + 0.001, y1 + 0.001, z1 + 0.001);
+  } catch (const Standard_Failure& e) {
+    o.hata = e.GetMessageString() ? e.GetMessageString() : "";
+  }
+  return o;
+}
+
+// Sample points of the faces of one solid that lie in a box, face after face in face order.
+struct KutudakiOrnekler {
+  std::vector<Nokta3> P;
+  std::vector<double> w;                            // area weights (mm²)
+  std::vector<std::pair<int64_t, size_t>> yuzler;   // (face number, end of its points in P)
+};
+
+// Faces whose triangles reach the box, sampled at max(sqrt(alan) / ince, 0.001) mm.
+KutudakiOrnekler kutudaki_ornekler(const ag::Kati& k, const ag::YuzeyAgi& s, const Nokta3& lo, const Nokta3& hi,
+                                   int64_t ince) {
+  KutudakiOrnekler o;
+  for (const auto& y : k.yuzler) {
+    const auto idx = yuz_satirlari(s.Y, y.no);
+    if (idx.empty()) continue;
+    const Ucgenler Fy = satirlar(s.F, idx);
+    const auto [flo, fhi] = kose_kutusu(s.V, Fy);
+    if ((flo.array() > hi.array()).any() || (fhi.array() < lo.array()).any()) continue;
+    const auto orn = _ornek_agirlikli(s.V, Fy, std::max(std::sqrt(y.alan) / static_cast<double>(ince), 0.001));
+    for (Eigen::Index q = 0; q < orn.noktalar.rows(); ++q) {
+      const Nokta3 p = orn.noktalar.row(q);
+      if ((p.array() < lo.array()).any() || (p.array() > hi.array()).any()) continue;
+      o.P.push_back(p);
+      o.w.push_back(orn.agirlik[q]);
+    }
+    o.yuzler.emplace_back(y.no, o.P.size());
+  }
+  return o;
+}
+
+// One direction of a nested pair: the samples of solid a classified against solid b.
+struct Yon {
+  size_t a = 0, b = 0;
+  size_t cift = 0;                    // its pair among the nested ones
+  KutudakiOrnekler orn;
+  size_t bas = 0;                     // its first point in the flat list of all directions
+  std::vector<char> ic;               // per point: inside b
+  std::optional<std::string> hata;    // a CAD kernel failure while classifying: its message
+};
+
+// The candidate record of a classified direction: the faces with inside area, summed point by
+// point in sample order.
+std::optional<IcIceKaydi> yon_adayi(const Yon& y, double hacim) {
+  IcIceKaydi aday{static_cast<int64_t>(y.a + 1), static_cast<int64_t>(y.b + 1), {}, 0.0, hacim};
+  size_t q = 0;
+  for (const auto& [no, son] : y.orn.yuzler) {
+    double ic_alan = 0.0;
+    for (; q < son; ++q)
+      if (y.ic[q]) ic_alan += y.orn.w[q];
+    if (ic_alan > 0.0) {
+      aday.yuzler.push_back(no);
+      aday.alan += ic_alan;
+    }
+  }
+  if (aday.yuzler.empty()) return std::nullopt;
+  return aday;
+}
+
+std::string kernel_mesaji(const Standard_Failure& e) { return e.GetMessageString() ? e.GetMessageString() : ""; }
+
+// The sample points of all directions classified at once, on all threads; cift_bitti(pair, how
+// many are done), called on the calling thread, hears of each pair as its last point is done. A
+// CAD kernel failure is kept in its direction.
+void yonleri_sinifla(std::vector<Yon>& yonler, const std::vector<std::unique_ptr<KatiIci>>& ana,
+                     const std::function<void(size_t, size_t)>& cift_bitti, size_t cift_adedi) {
+  size_t toplam = 0;
+  std::vector<size_t> baslar;
+  for (Yon& y : yonler) {
+    y.bas = toplam;
+    y.ic.assign(y.orn.P.size(), 0);
+    baslar.push_back(toplam);
+    toplam += y.orn.P.size();
+  }
+  std::vector<std::atomic<int64_t>> kalan(cift_adedi);
+  for (const Yon& y : yonler) kalan[y.cift] += static_cast<int64_t>(y.orn.P.size());
+  std::mutex kilit;
+  std::vector<size_t> biten;   // pairs done, in the order they were done
+  for (size_t c = 0; c < cift_adedi; ++c)
+    if (kalan[c] == 0) biten.push_back(c);
+  size_t bildirilen = 0;
+  const auto cagiran = std::this_thread::get_id();
+  auto bildir = [&] {
+    std::vector<size_t> yeni;
+    {
+      std::lock_guard k(kilit);
+      yeni.assign(biten.begin() + static_cast<std::ptrdiff_t>(bildirilen), biten.end());
+    }
+    for (size_t c : yeni) cift_bitti(c, ++bildirilen);
+  };
+  kosut::dongu_yerel(
+      static_cast<int64_t>(toplam), ORNEK_EN_AZ, [&] { return std::vector<KatiIci::Sorgu>(ana.size()); },
+      [&](std::vector<KatiIci::Sorgu>& sorgu, int64_t q) {
+        const size_t d = static_cast<size_t>(std::upper_bound(baslar.begin(), baslar.end(), q) - baslar.begin()) - 1;
+        Yon& y = yonler[d];
+        const size_t k = static_cast<size_t>(q) - y.bas;
+        try {
+          y.ic[k] = ana[y.b]->icinde(y.orn.P[k], sorgu[y.b]);
+        } catch (const Standard_Failure& e) {
+          std::lock_guard g(kilit);
+          if (!y.hata) y.hata = kernel_mesaji(e);
+        }
+        if (--kalan[y.cift] == 0) {
+          std::lock_guard g(kilit);
+          biten.push_back(y.cift);
+        }
+        if (std::this_thread::get_id() == cagiran) bildir();
+      },
+      ORNEK_DILIMI);
+  bildir();
+}
+
+}  // namespace
+
+IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
+                          int64_t ince, double oran, const Ilerleme& ilerleme) {
+  auto bildir = [&](const std::string& s) {
+    if (ilerleme) ilerleme(s);
+  };
+  auto cift_metni = [](size_t i, size_t j) {
+    return "Katı " + tam(static_cast<int64_t>(i + 1)) + " ile katı " + tam(static_cast<int64_t>(j + 1));
+  };
+  // 1. Pairs whose boxes overlap, and their common volumes, all pairs at once.
+  std::vector<std::pair<size_t, size_t>> ciftler;
+  for (size_t i = 0; i < katilar.size(); ++i)
+    for (size_t j = i + 1; j < katilar.size(); ++j)
+      if (_kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) ciftler.emplace_back(i, j);
+  if (!ciftler.empty())
+    bildir("İç içe katılar: kutuları kesişen " + tam(static_cast<int64_t>(ciftler.size())) +
+           " katı çiftinin ortak hacmi hesaplanıyor…");
+  std::vector<OrtakHacim> ortak(ciftler.size());
+  kosut::dongu(
+      static_cast<int64_t>(ciftler.size()), 1,
+      [&](int64_t c) {
+        const auto [i, j] = ciftler[static_cast<size_t>(c)];
+        ortak[static_cast<size_t>(c)] = ortak_hacim(katilar[i], katilar[j], oran);
+      },
+      1);
+  // 2. The nested pairs, up to the first pair whose volume the CAD kernel failed on (which ends
+  // the search once the pairs before it are done).
+  std::vector<size_t> ic_ice;   // positions in ciftler
+  size_t son = ciftler.size();
+  for (size_t c = 0; c < ciftler.size() && son == ciftler.size(); ++c) {
+    if (ortak[c].hata) son = c;
+    else if (ortak[c].yapildi && ortak[c].ic_ice) ic_ice.push_back(c);
+  }
+  // 3. The solids that are a master somewhere, each direction's samples, then all of them classified.
+  std::vector<Yon> yonler;
+  std::vector<size_t> analar;   // each master once
+  for (size_t k = 0; k < ic_ice.size(); ++k) {
+    const auto [i, j] = ciftler[ic_ice[k]];
+    for (const auto& [a, b] : {std::pair{i, j}, std::pair{j, i}}) {
+      Yon y;
+      y.a = a;
+      y.b = b;
+      y.cift = k;
+      yonler.push_back(std::move(y));
+      if (std::find(analar.begin(), analar.end(), b) == analar.end()) analar.push_back(b);
+    }
+  }
+  std::vector<std::unique_ptr<KatiIci>> ana(katilar.size());
+  std::vector<std::optional<std::string>> ana_hatasi(katilar.size());
+  kosut::dongu(
+      static_cast<int64_t>(analar.size()), 1,
+      [&](int64_t k) {
+        const size_t b = analar[static_cast<size_t>(k)];
+        try {
+          ana[b] = std::make_unique<KatiIci>(katilar[b], yuzeyler[b]);
+        } catch (const Standard_Failure& e) {
+          ana_hatasi[b] = kernel_mesaji(e);
+        }
+      },
+      1);
+  kosut::dongu(
+      static_cast<int64_t>(yonler.size()), 1,
+      [&](int64_t d) {
+        Yon& y = yonler[static_cast<size_t>(d)];
+        if (ana_hatasi[y.b]) return;   // nothing to classify against
+        const OrtakHacim& o = ortak[ic_ice[y.cift]];
+        y.orn = kutudaki_ornekler(katilar[y.a], yuzeyler[y.a], o.lo, o.hi, ince);
+      },
+      1);
+  yonleri_sinifla(
+      yonler, ana,
+      [&](size_t k, size_t biten) {
+        const auto [i, j] = ciftler[ic_ice[k]];
+        bildir("İç içe katılar: katı " + tam(static_cast<int64_t>(i + 1)) + " ile katı " +
+               tam(static_cast<int64_t>(j + 1)) + " denetlendi (" + tam(static_cast<int64_t>(biten)) + " / " +
+               tam(static_cast<int64_t>(ic_ice.size())) + ", ortak hacim " + _sayi(ortak[ic_ice[k]].hacim) + " mm³)");
+      },
+      ic_ice.size());
+  // 4. In pair order: warnings, the first CAD kernel failure, and the records.
+  IcIceSonucu r;
+  size_t k = 0;
+  for (size_t c = 0; c < ciftler.size(); ++c) {
+    const auto [i, j] = ciftler[c];
+    const OrtakHacim& o = ortak[c];
+    auto hata = [&](const std::string& m) {
+      return AgHatasi(cift_metni(i, j) + " iç içe denetlenirken CAD çekirdeği hata verdi: " + m + ".");
+    };
+    if (!o.yapildi) {
+      r.uyarilar.push_back(cift_metni(i, j) +
+                           " iç içe mi denetlenemedi (ortak hacim hesaplanamadı); iç içe geçiyorlarsa "
+                           "bağlanmamış olabilirler.");
+      continue;
+    }
+    if (o.hata) throw hata(*o.hata);
+    if (!o.ic_ice) continue;
+    std::vector<IcIceKaydi> adaylar;
+    for (const Yon* y : {&yonler[2 * k], &yonler[2 * k + 1]}) {
+      if (ana_hatasi[y->b]) throw hata(*ana_hatasi[y->b]);
+      if (y->hata) throw hata(*y->hata);
+      if (auto aday = yon_adayi(*y, o.hacim)) adaylar.push_back(std::move(*aday));
+    }
+    ++k;
+    // Of the two directions the smaller inside area; the first on a tie.
+    if (adaylar.size() == 1) r.kayitlar.push_back(adaylar[0]);
+    else if (adaylar.size() == 2)
+      r.kayitlar.push_back(adaylar[1].alan < adaylar[0].alan ? adaylar[1] : adaylar[0]);
+  }
   return r;
 }
 
@@ -421,7 +629,10 @@ Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::
   const auto yuzeyler = yuzey_aglari(katilar, aci);
   Hazirlik h;
   h.temaslar = degen_yuzler(katilar, yuzeyler);
-  auto ic = ic_ice_yuzler(katilar, yuzeyler);
+  auto ic = ic_ice_yuzler(katilar, yuzeyler, 20, HACIM_ORANI, [&](const std::string& s) {
+    if (ilerleme) ilerleme(s);
+    else std::cout << s << std::endl;
+  });
   h.ic_ice = std::move(ic.kayitlar);
   h.uyarilar = std::move(ic.uyarilar);
   h.kumeler = kumeler(static_cast<int64_t>(katilar.size()), h.temaslar, h.ic_ice);

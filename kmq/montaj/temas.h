@@ -2,7 +2,8 @@
 // touching faces, nested solids, clusters with the support check, and the pre-mesh pipeline.
 //
 // Threads: every function is pure (no state between calls) and may run on any thread; the
-// OpenCascade calls of the nested-solid search touch only the shapes passed in.
+// OpenCascade calls of the nested-solid search only read the shapes passed in, from several
+// threads at once (the solids' triangulations must not change meanwhile).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -51,9 +52,12 @@ struct IcIceSonucu {
   std::vector<std::string> uyarilar;
 };
 // A Boolean common that fails (not done, or an exception inside it) gives one warning and the
-// pair counts as not nested; other CAD kernel failures raise AgHatasi naming both solids.
+// pair counts as not nested; other CAD kernel failures raise AgHatasi naming both solids. The
+// solids are left as they are. The common volumes of all pairs are computed at once, then each
+// nested pair's sample points are classified on all threads; ilerleme (called on the calling
+// thread) hears of the volumes' start and of each nested pair.
 IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
-                          int64_t ince = 20, double oran = HACIM_ORANI);
+                          int64_t ince = 20, double oran = HACIM_ORANI, const Ilerleme& ilerleme = {});
 
 // ---------------------------------------------------------------- clusters and supports
 Kumeler kumeler(int64_t n, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice);

@@ -227,6 +227,8 @@ void HesapIsi::run() {
   try {
     auto r = std::make_shared<const hesap::Sonuc>(surucu_(girdi, il));
     emit bitti(r);
+  } catch (const BellekHatasi& h) {
+    emit hata(Q(bellek_iletisi(bos) + "\n\n" + h.ek));
   } catch (const std::bad_alloc&) {
     emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {

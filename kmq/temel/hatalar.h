@@ -1,9 +1,11 @@
 // Error classes of the program. Each carries one complete Turkish sentence for the user.
 #pragma once
 #include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kmq {
 
@@ -12,6 +14,12 @@ struct AgHatasi : std::runtime_error { using std::runtime_error::runtime_error; 
 struct CozumHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 struct PardisoHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 struct HesapDosyasiHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+// Memory ran out; ek, one more sentence for the user after the out-of-memory answer (why its
+// advice to coarsen the mesh may not help).
+struct BellekHatasi : std::bad_alloc {
+  explicit BellekHatasi(std::string ek_) : ek(std::move(ek_)) {}
+  std::string ek;
+};
 // A 3 x 3 Jacobian that cannot be inverted (singular matrix).
 struct TekilMatrisHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 // The shared material table file could not be used as a table source.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/civata.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
@@ -73,6 +74,37 @@ std::string hata_metni(const Girdi& g, Kayitci* k = nullptr) {
 }
 
 }  // namespace
+
+// An assembly that cannot fit in memory, whose thin plates cap their edge (half their 3 mm
+// thickness) below the one asked: the out-of-memory answer carries the plates and their cap, since
+// a larger --kenar cannot coarsen them. Asked no larger than the cap, the plain answer.
+TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
+  struct Geri {
+    ~Geri() { pardiso::bos_bellek_okuyucu({}); }
+  } geri;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(4ULL << 20); });
+  Girdi g{.dosya = fikstur("levhalar_3mm.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({18}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.frekans_adedi = 0;
+  g.incelt = false;
+  for (const double kenar : {10.0, 1.4}) {
+    SCOPED_TRACE(kenar);
+    g.kenar = kenar;
+    try {
+      hesapla(g, [](const std::string&) {});
+      ADD_FAILURE() << "bellek yetmedi beklenirdi";
+    } catch (const BellekHatasi& h) {
+      EXPECT_EQ(kenar, 10.0);
+      EXPECT_EQ(h.ek,
+                "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını "
+                "aşmaz): katı 1: 1,5 mm, katı 2: 1,5 mm, katı 3: 1,5 mm; --kenar bundan büyükse bu katıların ağı "
+                "değişmez.");
+    } catch (const std::bad_alloc&) {
+      EXPECT_EQ(kenar, 1.4);
+    }
+  }
+}
 
 // Fatigue of an assembly whose second solid is aluminium: steel is assessed, the aluminium
 // solid is named in the warning and its nodes carry no usage.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 
 #include "kmq/ag/eleman.h"
 #include "kmq/montaj/arsiv.h"
@@ -72,6 +73,39 @@ TEST(MontajKenar, OtomatikVerilenVeSinir) {
     EXPECT_NEAR(k[1], d.pul, 1e-6);   // the CAD box carries its tolerance
   }
   EXPECT_TRUE(m::kenarlar({}).empty());
+}
+
+// The sentence for the out-of-memory answer: the solids whose cap (half the smallest box side)
+// keeps their edge below the common one, finest first, at most five named.
+TEST(MontajKenar, SinirMetni) {
+  const std::string bas =
+      "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını aşmaz): ";
+  const std::string son = "; --kenar bundan büyükse bu katıların ağı değişmez.";
+  std::vector<Kati> levhalar;
+  for (int i = 0; i < 3; ++i) levhalar.push_back(kutu(i + 1, 0, 0, 3.0 * i, 40, 30, 3));
+  // Seven plates, 2 to 8 mm thick, the thickest first, under a 100 mm block.
+  std::vector<Kati> yedi;
+  double z = 0.0;
+  for (int i = 0; i < 7; ++i) {
+    const double t = 8.0 - i;
+    yedi.push_back(kutu(i + 1, 0, 0, z, 200, 200, t));
+    z += t;
+  }
+  yedi.push_back(kutu(8, 0, 0, z, 100, 100, 100));
+  struct Durum {
+    std::vector<Kati> katilar;
+    std::optional<double> kenar;
+    std::string metin;
+  };
+  const std::vector<Durum> durumlar = {
+      {levhalar, 10.0, bas + "katı 1: 1,5 mm, katı 2: 1,5 mm, katı 3: 1,5 mm" + son},
+      {levhalar, 1.5, ""},   // given no larger than the caps: no cap acts
+      {levhalar, 1.0, ""},
+      {{kutu(1, 0, 0, 0, 100, 100, 100), kutu(2, 200, 0, 0, 20, 20, 2)}, std::nullopt, bas + "katı 2: 1 mm" + son},
+      {yedi, 20.0,
+       bas + "katı 7: 1 mm, katı 6: 1,5 mm, katı 5: 2 mm, katı 4: 2,5 mm, katı 3: 3 mm ve 2 katı daha" + son},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(m::kenar_siniri_metni(d.katilar, d.kenar), d.metin);
 }
 
 TEST(MontajKopya, GruplarTasimaVeAynalama) {
@@ -314,6 +348,40 @@ TEST(MontajAglariKur, KopyalarBirKezAglanir) {
   m::aglari_kaydet(yol, r.aglar);
   b.aglar = m::aglari_yukle(yol, k);
   EXPECT_EQ(b.katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
+}
+
+// A face that the kernel's triangulation of the whole solid, and the first of Gmsh's surface
+// algorithms, leave without triangles is triangulated by the retries on the assembly path as on
+// the single-solid one, in the contact search and in meshing; only when every attempt fails does
+// the face's sentence stop it.
+TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
+  const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
+  std::set<std::pair<int64_t, int>> cekirdek, gmsh;
+  int ret = 3;
+  kmq::ag::ic::cekirdek_denemesi = [&](int64_t y, int d) {
+    cekirdek.emplace(y, d);
+    return y == 5 && d < ret;
+  };
+  kmq::ag::ic::gmsh_denemesi = [&](int64_t y, int d) {
+    gmsh.emplace(y, d);
+    return y == 5 && d < 1;
+  };
+  struct Geri {
+    ~Geri() {
+      kmq::ag::ic::cekirdek_denemesi = nullptr;
+      kmq::ag::ic::gmsh_denemesi = nullptr;
+    }
+  } geri;
+  const auto h = m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {});
+  EXPECT_EQ(h.temaslar.size(), 3u);
+  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {});
+  EXPECT_TRUE(cekirdek.count({5, 3}));
+  EXPECT_FALSE(cekirdek.count({5, 4}));
+  EXPECT_TRUE(gmsh.count({5, 1}));
+  for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
+  ret = 7;   // the whole solid's triangulation and all six retries
+  EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
+            "Katı 1, yüz 5 üçgenlenemedi.");
 }
 
 TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {

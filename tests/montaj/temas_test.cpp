@@ -1,13 +1,29 @@
 // Assembly contact search: face numbers, sampling, touching faces on real CAD boxes, nested
-// solids, clusters, the support check and the pre-mesh pipeline.
+// solids (against the search done point by point with the CAD kernel's classifier), clusters,
+// the support check and the pre-mesh pipeline.
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <numbers>
 
 #include "kmq/montaj/temas.h"
@@ -33,6 +49,90 @@ std::vector<kmq::ag::Kati> yuz_sayili(std::initializer_list<int> sayilar) {
 
 kmq::ag::Kati kutu(int64_t no, double x, double y, double z, double dx, double dy, double dz) {
   return kmq::ag::kati_bilgisi(no, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape()));
+}
+
+// The first solid of a shape, moved by (dx, 0, 0).
+kmq::ag::Kati kati(int64_t no, const TopoDS_Shape& s, double dx = 0.0) {
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(dx, 0, 0));
+  const TopoDS_Shape m = BRepBuilderAPI_Transform(s, t, true).Shape();
+  return kmq::ag::kati_bilgisi(no, TopoDS::Solid(TopExp_Explorer(m, TopAbs_SOLID).Current()));
+}
+
+TopoDS_Shape z_silindir(double x, double y, double z, double r, double h) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp_Dir(0, 0, 1)), r, h).Shape();
+}
+
+// The nested-solid search as its definition says, one sample point after the other through the
+// CAD kernel's classifier.
+m::IcIceSonucu ic_ice_tanimdan(const std::vector<kmq::ag::Kati>& katilar,
+                               const std::vector<kmq::ag::YuzeyAgi>& yuzeyler) {
+  m::IcIceSonucu r;
+  for (size_t i = 0; i < katilar.size(); ++i)
+    for (size_t j = i + 1; j < katilar.size(); ++j) {
+      if (!m::_kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) continue;
+      BRepAlgoAPI_Common c(*katilar[i].sekil, *katilar[j].sekil);
+      if (!c.IsDone()) continue;
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(c.Shape(), g);
+      const double hacim = g.Mass();
+      if (hacim <= m::HACIM_ORANI * std::min(katilar[i].hacim, katilar[j].hacim)) continue;
+      Bnd_Box b;
+      BRepBndLib::Add(c.Shape(), b);
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      const Eigen::Vector3d lo(x0 - 0.001, y0 - 0.001, z0 - 0.001), hi(x1 + 0.001, y1 + 0.001, z1 + 0.001);
+      std::vector<m::IcIceKaydi> adaylar;
+      for (const auto& [a, ana] : {std::pair{i, j}, std::pair{j, i}}) {
+        const auto& [V, F, Y] = yuzeyler[a];
+        BRepClass3d_SolidClassifier sinif(*katilar[ana].sekil);
+        m::IcIceKaydi aday{static_cast<int64_t>(a + 1), static_cast<int64_t>(ana + 1), {}, 0.0, hacim};
+        for (const auto& y : katilar[a].yuzler) {
+          std::vector<Eigen::Index> idx;
+          for (Eigen::Index t = 0; t < Y.size(); ++t)
+            if (Y[t] == y.no) idx.push_back(t);
+          if (idx.empty()) continue;
+          Ucgenler Fy(static_cast<Eigen::Index>(idx.size()), 3);
+          for (size_t q = 0; q < idx.size(); ++q) Fy.row(static_cast<Eigen::Index>(q)) = F.row(idx[q]);
+          Eigen::Vector3d flo = Eigen::Vector3d::Constant(1e300), fhi = -flo;
+          for (Eigen::Index t = 0; t < Fy.rows(); ++t)
+            for (int k = 0; k < 3; ++k) {
+              flo = flo.cwiseMin(V.row(Fy(t, k)).transpose());
+              fhi = fhi.cwiseMax(V.row(Fy(t, k)).transpose());
+            }
+          if ((flo.array() > hi.array()).any() || (fhi.array() < lo.array()).any()) continue;
+          const auto o = m::_ornek_agirlikli(V, Fy, std::max(std::sqrt(y.alan) / 20.0, 0.001));
+          double ic = 0.0;
+          for (Eigen::Index q = 0; q < o.noktalar.rows(); ++q) {
+            const Eigen::Vector3d p = o.noktalar.row(q);
+            if ((p.array() < lo.array()).any() || (p.array() > hi.array()).any()) continue;
+            sinif.Perform(gp_Pnt(p.x(), p.y(), p.z()), 1e-06);
+            if (sinif.State() == TopAbs_IN) ic += o.agirlik[q];
+          }
+          if (ic > 0.0) {
+            aday.yuzler.push_back(y.no);
+            aday.alan += ic;
+          }
+        }
+        if (!aday.yuzler.empty()) adaylar.push_back(aday);
+      }
+      if (adaylar.size() == 1) r.kayitlar.push_back(adaylar[0]);
+      if (adaylar.size() == 2) r.kayitlar.push_back(adaylar[1].alan < adaylar[0].alan ? adaylar[1] : adaylar[0]);
+    }
+  return r;
+}
+
+// Tolerance and curve representations of every vertex and edge: what a Boolean left to itself
+// changes in its arguments.
+std::vector<double> kenar_durumu(const kmq::ag::Kati& k) {
+  std::vector<double> d;
+  for (TopExp_Explorer e(*k.sekil, TopAbs_VERTEX); e.More(); e.Next())
+    d.push_back(BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
+  for (TopExp_Explorer e(*k.sekil, TopAbs_EDGE); e.More(); e.Next()) {
+    d.push_back(BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    d.push_back(static_cast<double>(Handle(BRep_TEdge)::DownCast(e.Current().TShape())->Curves().Size()));
+  }
+  return d;
 }
 
 template <class F>
@@ -175,6 +275,46 @@ TEST(MontajIcIce, PimLevhadan) {
   // Touching boxes share a face but no volume: no record.
   std::vector<kmq::ag::Kati> d{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 10, 0, 0, 10, 10, 10)};
   EXPECT_TRUE(m::ic_ice_yuzler(d, m::yuzey_aglari(d)).kayitlar.empty());
+}
+
+// Curved nested faces of every kind (a pin seated in a smaller hole, a sphere, a torus and a
+// B-spline cylinder half inside boxes), each pair far from the others: exactly the records of
+// the search done point by point with the CAD kernel's classifier, the progress of each nested
+// pair, and the solids left as they were.
+TEST(MontajIcIce, EgriYuzlerTanimdakiGibi) {
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 4).Shape(),
+                                             z_silindir(0, 0, -1, 4.8, 6)).Shape();
+  const TopoDS_Shape blok = BRepPrimAPI_MakeBox(gp_Pnt(-10, -10, -10), 20, 20, 14).Shape();
+  std::vector<kmq::ag::Kati> k{
+      kati(1, levha), kati(2, z_silindir(0, 0, -5, 5, 20)),
+      kati(3, blok, 100), kati(4, BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 6).Shape(), 100),
+      kati(5, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 1, 0)), 6, 2).Shape(), 200),
+      kati(6, blok, 200),
+      kati(7, blok, 300), kati(8, BRepBuilderAPI_NurbsConvert(z_silindir(0, 0, 0, 3, 12), true).Shape(), 300)};
+  const auto y = m::yuzey_aglari(k);
+  std::vector<std::vector<double>> once;
+  for (const auto& kk : k) once.push_back(kenar_durumu(kk));
+  std::vector<std::string> satirlar;
+  const auto r = m::ic_ice_yuzler(k, y, 20, m::HACIM_ORANI, [&](const std::string& s) { satirlar.push_back(s); });
+  for (size_t i = 0; i < k.size(); ++i) EXPECT_EQ(kenar_durumu(k[i]), once[i]) << "katı " << i + 1;
+  const auto beklenen = ic_ice_tanimdan(k, y);
+  ASSERT_EQ(r.kayitlar.size(), 4u);
+  EXPECT_EQ(r.kayitlar, beklenen.kayitlar);
+  EXPECT_TRUE(r.uyarilar.empty());
+  // The start, then each pair as it is done (in any order), counted.
+  ASSERT_EQ(satirlar.size(), 5u);
+  EXPECT_EQ(satirlar[0], "İç içe katılar: kutuları kesişen 4 katı çiftinin ortak hacmi hesaplanıyor…");
+  std::set<std::string> ciftler;
+  for (int c = 1; c <= 4; ++c) {
+    const std::string& s = satirlar[static_cast<size_t>(c)];
+    const auto d = s.find(" denetlendi (" + std::to_string(c) + " / 4, ortak hacim ");
+    ASSERT_NE(d, std::string::npos) << s;
+    EXPECT_TRUE(s.starts_with("İç içe katılar: ")) << s;
+    EXPECT_TRUE(s.ends_with(" mm³)")) << s;
+    ciftler.insert(s.substr(0, d));
+  }
+  EXPECT_EQ(ciftler, (std::set<std::string>{"İç içe katılar: katı 1 ile katı 2", "İç içe katılar: katı 3 ile katı 4",
+                                             "İç içe katılar: katı 5 ile katı 6", "İç içe katılar: katı 7 ile katı 8"}));
 }
 
 TEST(MontajKume, KumelerVeMesnetDenetimi) {
