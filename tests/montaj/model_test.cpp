@@ -6,6 +6,9 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <fstream>
@@ -356,14 +359,18 @@ TEST(MontajAglariKur, KopyalarBirKezAglanir) {
 // the face's sentence stop it.
 TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
-  std::set<std::pair<int64_t, int>> cekirdek, gmsh;
+  std::set<std::pair<int64_t, int>> cekirdek;
+  // The volume mesher calls its hook in a child process: what it saw is kept in shared memory.
+  void* bellek = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(bellek, MAP_FAILED);
+  std::atomic<int>* gmsh_ikinci = new (bellek) std::atomic<int>(0);   // attempt 1 on face 5 seen
   int ret = 3;
   kmq::ag::ic::cekirdek_denemesi = [&](int64_t y, int d) {
     cekirdek.emplace(y, d);
     return y == 5 && d < ret;
   };
-  kmq::ag::ic::gmsh_denemesi = [&](int64_t y, int d) {
-    gmsh.emplace(y, d);
+  kmq::ag::ic::gmsh_denemesi = [gmsh_ikinci](int64_t y, int d) {
+    if (y == 5 && d == 1) gmsh_ikinci->store(1);
     return y == 5 && d < 1;
   };
   struct Geri {
@@ -377,11 +384,12 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {});
   EXPECT_TRUE(cekirdek.count({5, 3}));
   EXPECT_FALSE(cekirdek.count({5, 4}));
-  EXPECT_TRUE(gmsh.count({5, 1}));
+  EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
   ret = 7;   // the whole solid's triangulation and all six retries
   EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
+  ::munmap(bellek, sizeof(std::atomic<int>));
 }
 
 TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {
