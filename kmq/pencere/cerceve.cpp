@@ -60,7 +60,7 @@ std::function<bool(const QUrl&)> AnaPencere::adres_acici = [](const QUrl& u) {
 
 // ---------------------------------------------------------------- frame
 
-AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), sessiz(ekran_disi) {
+AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), PencereDurumu(ekran_disi) {
   setWindowTitle(Q(std::string(AD) + " " + SURUM));
   std::error_code ec;
   if (fs::is_regular_file(SIMGE, ec)) setWindowIcon(QIcon(Q(SIMGE)));

@@ -260,13 +260,14 @@ std::vector<civata::Cift> CivataPenceresi::konumlar() const {
 }
 
 bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& yuzler) {
-  const std::vector<int64_t> liste = yuzler ? *yuzler : p->secili;
+  const std::vector<int64_t> liste = yuzler ? *yuzler : p->secili_yuz_numaralari();
   std::vector<std::pair<int64_t, int64_t>> ciftler;
+  const std::vector<ag::Kati>& katilar = p->model_katilari();
   for (int64_t e : liste)
-    ciftler.push_back(p->montaj_kipi() ? montaj::yerel_yuz(p->katilar, e) : std::make_pair(p->kati_no, e));
+    ciftler.push_back(p->montaj_kipi() ? montaj::yerel_yuz(katilar, e) : std::make_pair(p->secili_kati(), e));
   civata::Cerceve c;
   try {
-    c = civata::delik_cercevesi(p->katilar, ciftler);
+    c = civata::delik_cercevesi(katilar, ciftler);
   } catch (const CivataHatasi& h) {
     uyar(h.what());
     return false;
@@ -280,7 +281,8 @@ bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& 
 // ---------------------------------------------------------------- load
 
 bool CivataPenceresi::montajdan_al() {
-  const hesap::Sonuc* r = p->sonuc.get();
+  const pencere::SonucPtr statik = p->hesap_sonucu();
+  const hesap::Sonuc* r = statik.get();
   if (r == nullptr || r->montaj == nullptr) {
     uyar("Önce montaj hesabı yapın (birden çok katılı parça, Hesapla).");
     return false;
@@ -314,10 +316,11 @@ bool CivataPenceresi::montajdan_al() {
   M_u->setValue(y.M_u / 1000.0);
   M_v->setValue(y.M_v / 1000.0);
   std::string ad;
-  if (p->hesap_yolu && !p->hesap_yolu->empty())
-    ad = fs::path(*p->hesap_yolu).filename().string();
-  else if (p->yol && !p->yol->empty())
-    ad = fs::path(*p->yol).filename().string();
+  const std::optional<std::string> hesap_yolu = p->hesap_dosyasi_yolu();
+  if (hesap_yolu && !hesap_yolu->empty())
+    ad = fs::path(*hesap_yolu).filename().string();
+  else if (!p->step_yolu().empty())
+    ad = fs::path(p->step_yolu()).filename().string();
   montaj_yuku = std::make_pair(_yuk_degerleri(), civata::yuk_kaynagi_satirlari(ad, *liste, y));
   return true;
 }
@@ -409,9 +412,9 @@ const civata::Sonuc* CivataPenceresi::hesapla() {
 
 void CivataPenceresi::pdf_kaydet_sor() {
   std::string oneri = "civata_raporu.pdf";
-  if (p->yol && !p->yol->empty()) {
+  if (!p->step_yolu().empty()) {
     const fs::path klasor = fs::path(p->kayit_onerisi("pdf")).parent_path();
-    oneri = (klasor / (devir::_govde(*p->yol) + "_civata_raporu.pdf")).string();
+    oneri = (klasor / (devir::_govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
     p->_kayit_klasoru_ac();
   }
   const QString yol =

@@ -2,7 +2,7 @@
 // main window with its set-up and result pages, colour scale, message box, menus, about box.
 // AnaPencere is defined in cerceve.cpp (frame, menus, message box, title), kurulum.cpp (set-up
 // page), sonuc.cpp (result page) and dosyalar.cpp (opening, saving, runs); the motion tab sees it
-// only as HareketPenceresi (hareket_arayuzu.h).
+// only as HareketPenceresi (hareket_arayuzu.h). Its state (PencereDurumu) is a private base.
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
 // only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
@@ -207,40 +207,54 @@ struct Gosterim {
   std::string birim;
 };
 
-class AnaPencere : public QMainWindow, public HareketPenceresi {
-  Q_OBJECT
+// The window's state: model, chosen solid and faces, set-up, result, run and file. AnaPencere
+// holds it as a private base; tests reach it through ic::durum.
+struct PencereDurumu {
+  explicit PencereDurumu(bool sessiz_) : sessiz(sessiz_) {}
 
- public:
-  static constexpr int HAREKET_SEKMESI = 2;
-  // Opens an address with the desktop's handler; replaceable for the whole class.
-  static std::function<bool(const QUrl&)> adres_acici;
-
-  explicit AnaPencere(bool ekran_disi = false);
-  ~AnaPencere() override;
-
-  // ---- state
+  // Off screen: no box is shown, son_ileti keeps the last one (title, text).
   const bool sessiz;
   std::optional<std::pair<std::string, std::string>> son_ileti;
+  // The model: STEP path, its solids, the chosen solid (kati_no 0: the whole assembly).
   std::optional<std::string> yol;
   std::vector<ag::Kati> katilar;
   std::optional<ag::Kati> kati;
   int64_t kati_no = 1;
+  // The solid whose material row is selected (its faces are highlighted).
   std::optional<int64_t> _vurgu;
-  std::map<int64_t, QComboBox*> _kati_kutulari;
+  // Chosen faces, supports and loads, weld seams.
   std::vector<int64_t> secili;
   std::vector<sinir::Kosul> kosullar;
+  std::vector<kaynak::Dikis> dikisler;
   // The last instant handed over from the motion tab.
   std::optional<hareket::Aktarim> aktarim;
+  // The result shown, the running worker and when it started.
   SonucPtr sonuc;
   HesapIsi* is_ = nullptr;
-  std::optional<std::string> hesap_yolu;
-  bool degisti = false;
+  double _t0 = 0.0;
+  // The picked point (its triangle's nodes and weights) and what the result map last drew.
   std::optional<std::pair<std::array<int64_t, 3>, std::array<double, 3>>> _tik;
   std::optional<Gosterim> _goster;
+  // The calculation file, the set-up differs from it, the idea folder and its handover.
+  std::optional<std::string> hesap_yolu;
+  bool degisti = false;
   std::optional<std::string> proje;
   std::optional<devir::Devir> devir;
-  std::vector<kaynak::Dikis> dikisler;
-  double _t0 = 0.0;
+};
+
+class AnaPencere;
+namespace ic {
+struct PencereErisimi;
+}
+
+class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereDurumu {
+  Q_OBJECT
+  friend struct ic::PencereErisimi;
+
+ public:
+  static constexpr int HAREKET_SEKMESI = 2;
+  explicit AnaPencere(bool ekran_disi = false);
+  ~AnaPencere() override;
 
   // ---- frame
   goruntu::Goruntu* goruntu = nullptr;
@@ -252,6 +266,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi {
   QMessageBox* _destek_kutusu = nullptr;
 
   // ---- set-up page
+  // The per-solid material boxes of an assembly, by solid number.
+  std::map<int64_t, QComboBox*> _kati_kutulari;
   QPushButton* kaydet_dugme = nullptr;
   QLabel* dosya_etiket = nullptr;
   QComboBox* kati_kutu = nullptr;
@@ -378,12 +394,19 @@ class AnaPencere : public QMainWindow, public HareketPenceresi {
   // Writes the calculation report and its result summary; the page count, 0 when not written.
   int pdf_kaydet(const std::string& yol);
   // File dialogs: (parent, title, start path, filter) -> chosen path, empty when cancelled.
-  // Replaceable for the whole class; a silent window opens none.
+  // A silent window opens none.
   using Diyalog = std::function<std::string(QWidget*, const std::string&, const std::string&, const std::string&)>;
-  static Diyalog kayit_diyalogu;
   // The unsaved-changes question: "kaydet", "kaydetme" or "vazgec" (also for Esc and a closed box).
   using Soru = std::function<std::string(QWidget*)>;
-  static Soru kaydet_sorusu;
+
+  // ---- what other windows and the smoke check read
+  const std::optional<std::pair<std::string, std::string>>& son_iletisi() const { return son_ileti; }
+  SonucPtr hesap_sonucu() const { return sonuc; }
+  const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
+  int64_t secili_kati() const override { return kati_no; }
+  const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
+  std::string step_yolu() const override { return yol.value_or(""); }
+  std::optional<std::string> hesap_dosyasi_yolu() const override { return hesap_yolu; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -397,7 +420,12 @@ class AnaPencere : public QMainWindow, public HareketPenceresi {
   QGroupBox* dikis_kutu = nullptr;
   QCheckBox* yorulma_muayene = nullptr;
   QCheckBox* yorulma_yakinsama = nullptr;
+  // Replaceable for the whole class (tests: ic::PencereErisimi).
   static Diyalog acma_diyalogu;
+  static Diyalog kayit_diyalogu;
+  static Soru kaydet_sorusu;
+  // Opens an address with the desktop's handler.
+  static std::function<bool(const QUrl&)> adres_acici;
 
   // ---- the window's own steps
   QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
@@ -441,14 +469,9 @@ class AnaPencere : public QMainWindow, public HareketPenceresi {
   // ---- what the motion tab reaches (hareket_arayuzu.h)
   void ileti(const std::string& baslik, const std::string& metin, const std::string& tur) override;
   void durum_yaz(const std::string& metin) override;
-  const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
-  int64_t secili_kati() const override { return kati_no; }
   bool montaj_gosterimi() const override { return montaj_kipi(); }
-  const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
-  std::string step_yolu() const override { return yol.value_or(""); }
   std::string ana_malzeme() const override;
   std::map<int64_t, std::string> kati_malzeme_metinleri() const override;
-  std::optional<std::string> hesap_dosyasi_yolu() const override { return hesap_yolu; }
   std::optional<std::string> proje_rapor_onerisi() const override;
   goruntu::Goruntu* gorunum() override { return goruntu; }
   void olcegi_gizle() override;
@@ -487,6 +510,18 @@ class AnaPencere : public QMainWindow, public HareketPenceresi {
   QWidget* _sonuc_sayfasi();
   void _menuler();
 };
+
+namespace ic {
+// Tests' way in: the window's state and its replaceable dialogs and address opener.
+struct PencereErisimi {
+  static PencereDurumu& durum(AnaPencere& p) { return p; }
+  static AnaPencere::Diyalog& kayit_diyalogu() { return AnaPencere::kayit_diyalogu; }
+  static AnaPencere::Soru& kaydet_sorusu() { return AnaPencere::kaydet_sorusu; }
+  static std::function<bool(const QUrl&)>& adres_acici() { return AnaPencere::adres_acici; }
+};
+inline PencereDurumu& durum(AnaPencere& p) { return PencereErisimi::durum(p); }
+inline PencereDurumu& durum(AnaPencere* p) { return PencereErisimi::durum(*p); }
+}  // namespace ic
 
 }  // namespace kmq::pencere
 

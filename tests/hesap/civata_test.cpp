@@ -18,6 +18,7 @@
 #include "kmq/hesap/kayit.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq::civata;
 namespace fs = std::filesystem;
@@ -60,7 +61,8 @@ std::vector<std::string> anahtarlar(const CivataSonuc& c) {
 }
 
 fs::path gecici_dosya(const std::string& ad, const std::string& icerik) {
-  fs::path p = fs::temp_directory_path() / ("kmq_civata_test_" + std::to_string(::getpid())) / ad;
+  static const test_yardimci::GeciciKlasor k("kmq_civata_test");
+  fs::path p = k.yol / ad;
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << icerik;
   return p;

@@ -28,7 +28,8 @@ using test_yardimci::Kosu;
 using test_yardimci::tirnak;
 
 fs::path klasor() {
-  fs::path k = fs::temp_directory_path() / ("kmq_komut_civata_" + std::to_string(::getpid()));
+  static const test_yardimci::GeciciKlasor kok("kmq_komut_civata");
+  const fs::path& k = kok.yol;
   fs::create_directories(k / "xdg");
   fs::permissions(k / "xdg", fs::perms::owner_all, fs::perm_options::replace);
   return k;

@@ -20,6 +20,7 @@
 #include "kmq/montaj/model.h"
 #include "kmq/temel/npz.h"
 #include "tests/montaj/yapili_ag.h"
+#include "tests/test_yardimci.h"
 
 namespace m = kmq::montaj;
 namespace fs = std::filesystem;
@@ -47,9 +48,8 @@ kmq::ag::Ag tasinmis(int64_t kaynak) {
 }
 
 fs::path gecici(const std::string& ad) {
-  const fs::path k = fs::temp_directory_path() / ("kmq_montaj_test_" + std::to_string(::getpid()));
-  fs::create_directories(k);
-  return k / ad;
+  static const test_yardimci::GeciciKlasor k("kmq_montaj_test");
+  return k.yol / ad;
 }
 
 template <class F>

@@ -42,6 +42,7 @@
 #include "kmq/ag/yuz_geometrisi.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::civata_penceresi;
 using kmq::pencere::AnaPencere;
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ struct Kurulum {
     else
       d = w->civata_ac();
   }
-  std::pair<std::string, std::string> ileti() const { return w->son_ileti.value_or(std::make_pair("", "")); }
+  std::pair<std::string, std::string> ileti() const { return durum(*w).son_ileti.value_or(std::make_pair("", "")); }
 };
 
 QPushButton* dugme(QWidget* w, const std::string& metin) {
@@ -145,7 +146,7 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
       for (QAction* b : a->menu()->actions())
         if (S(b->text()) == "Cıvata bağlantısı…") b->trigger();
   EXPECT_EQ(k.w->findChildren<CivataPenceresi*>().size(), 1);
-  EXPECT_FALSE(k.w->son_ileti.has_value());
+  EXPECT_FALSE(durum(*k.w).son_ileti.has_value());
 
   EXPECT_EQ(S(d.windowTitle()), "Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)");
   EXPECT_EQ(d.size(), QSize(560, 820));
@@ -464,7 +465,7 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   EXPECT_FALSE(d.montajdan_al());
   EXPECT_EQ(k.ileti().second, "Önce montaj hesabı yapın (birden çok katılı parça, Hesapla).");
   auto r = std::make_shared<hesap::Sonuc>();
-  k.w->sonuc = r;
+  durum(*k.w).sonuc = r;
   EXPECT_FALSE(d.montajdan_al());
   EXPECT_EQ(k.ileti().second, "Önce montaj hesabı yapın (birden çok katılı parça, Hesapla).");
   r->montaj = std::make_shared<montaj::Bilgi>();
@@ -484,8 +485,8 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   EXPECT_TRUE(cagrilar.empty());
   EXPECT_FALSE(d.montaj_yuku.has_value());
 
-  k.w->hesap_yolu = "/hesap/iki_blok.velk";
-  k.w->yol = "/cizim/iki_blok.step";
+  durum(*k.w).hesap_yolu = "/hesap/iki_blok.velk";
+  durum(*k.w).yol = "/cizim/iki_blok.step";
   d.kume->setText("2;1 2");
   ASSERT_TRUE(d.montajdan_al());
   EXPECT_EQ(cagrilar.back(), (std::vector<int64_t>{2, 1, 2}));
@@ -523,7 +524,7 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   EXPECT_EQ(d.yuk_kaynagi(), satir);
 
   // Without a calculation file the STEP file names the source.
-  k.w->hesap_yolu.reset();
+  durum(*k.w).hesap_yolu.reset();
   d.kume->setText("1");
   ASSERT_TRUE(d.montajdan_al());
   EXPECT_EQ(d.yuk_kaynagi()->front().second.rfind("montaj hesabından (iki_blok.step): ", 0), 0u);
@@ -537,16 +538,16 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   CivataPenceresi& d = *k.d;
   const fs::path step = klasor() / "iki_blok_delikli.step";
   fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok_delikli.step", step, fs::copy_options::overwrite_existing);
-  k.w->katilar = ag::step_oku(step);
-  ASSERT_EQ(k.w->katilar.size(), 2u);
-  k.w->kati_no = 0;
-  k.w->yol = step.string();
+  durum(*k.w).katilar = ag::step_oku(step);
+  ASSERT_EQ(durum(*k.w).katilar.size(), 2u);
+  durum(*k.w).kati_no = 0;
+  durum(*k.w).yol = step.string();
   int64_t alt = 0, ust = 0, duz = 0;
   std::vector<int64_t> delikler;  // holes of the upper block, global numbers
   for (int64_t s = 1; s <= 2; ++s)
-    for (int64_t y = 1; y <= static_cast<int64_t>(k.w->katilar[s - 1].yuzler.size()); ++y) {
-      const ag::YuzGeometrisi g = ag::yuz_geometrisi(k.w->katilar[s - 1], y);
-      const int64_t genel = montaj::genel_yuz(k.w->katilar, s, y);
+    for (int64_t y = 1; y <= static_cast<int64_t>(durum(*k.w).katilar[s - 1].yuzler.size()); ++y) {
+      const ag::YuzGeometrisi g = ag::yuz_geometrisi(durum(*k.w).katilar[s - 1], y);
+      const int64_t genel = montaj::genel_yuz(durum(*k.w).katilar, s, y);
       if (g.eksen && g.yaricap && s == 2) delikler.push_back(genel);
       if (g.eksen && !g.yaricap && s == 1 && (*g.eksen)[2] < -0.5) alt = genel;
       if (g.eksen && !g.yaricap && s == 2 && (*g.eksen)[2] > 0.5 && g.merkez[2] > 39.0) ust = genel;
@@ -564,13 +565,13 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_EQ(d.konumlar().size(), 1u);
   EXPECT_FALSE(d.cerceve.has_value());
   // Hole, plane, hole: two rows, the plane passed over silently, earlier rows gone.
-  k.w->son_ileti.reset();
-  k.w->secili = {delikler[0], duz, delikler[1]};
+  durum(*k.w).son_ileti.reset();
+  durum(*k.w).secili = {delikler[0], duz, delikler[1]};
   ASSERT_TRUE(d.deliklerden_al());
-  EXPECT_FALSE(k.w->son_ileti.has_value());
+  EXPECT_FALSE(durum(*k.w).son_ileti.has_value());
   EXPECT_EQ(d.konumlar().size(), 2u);
   // All four, through the button.
-  k.w->secili = delikler;
+  durum(*k.w).secili = delikler;
   dugme(&d, "Seçili delik yüzlerinden al")->click();
   const std::vector<civata::Cift> konum = d.konumlar();
   ASSERT_EQ(konum.size(), 4u);
@@ -579,14 +580,14 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_NEAR(std::abs(d.cerceve->normal[2]), 1.0, 1e-9);
 
   // One solid selected: its own face numbers go with its number, the same frame.
-  k.w->kati_no = 2;
-  k.w->secili.clear();
-  for (int64_t e : delikler) k.w->secili.push_back(montaj::yerel_yuz(k.w->katilar, e).second);
+  durum(*k.w).kati_no = 2;
+  durum(*k.w).secili.clear();
+  for (int64_t e : delikler) durum(*k.w).secili.push_back(montaj::yerel_yuz(durum(*k.w).katilar, e).second);
   const std::optional<Cerceve> montajda = d.cerceve;
   ASSERT_TRUE(d.deliklerden_al());
   EXPECT_EQ(d.konumlar(), konum);
   EXPECT_EQ(d.cerceve->merkez, montajda->merkez);
-  k.w->kati_no = 0;
+  durum(*k.w).kati_no = 0;
 
   hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({alt})},
                  .yukler = {sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
@@ -594,7 +595,7 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   g.kenar = 20.0;
   g.incelt = false;
   g.frekans_adedi = 0;
-  k.w->sonuc = std::make_shared<hesap::Sonuc>(hesap::hesapla(g, [](const std::string&) {}));
+  durum(*k.w).sonuc = std::make_shared<hesap::Sonuc>(hesap::hesapla(g, [](const std::string&) {}));
   d.kume->setText("2");
   ASSERT_TRUE(d.montajdan_al()) << k.ileti().second;
   const Yukler y = d._yuk_degerleri();
@@ -665,11 +666,11 @@ TEST(CivataPenceresi, RaporDosyasiOnerisi) {
   EXPECT_FALSE(d.sonuc.has_value());
 
   // A STEP file beside which the report goes, only its last extension dropped.
-  k.w->yol = (kok / "cizim" / "Mil.yeni.STEP").string();
+  durum(*k.w).yol = (kok / "cizim" / "Mil.yeni.STEP").string();
   EXPECT_EQ(onerilen(d), (kok / "cizim" / "Mil.yeni_civata_raporu.pdf").string());
 
   // An idea folder: its save folder, made before the dialog opens.
-  k.w->proje = (kok / "fikir").string();
+  durum(*k.w).proje = (kok / "fikir").string();
   fs::create_directories(kok / "fikir");
   EXPECT_EQ(onerilen(d), (kok / "fikir" / "merivo" / "Mil.yeni_civata_raporu.pdf").string());
   EXPECT_TRUE(fs::is_directory(kok / "fikir" / "merivo"));
@@ -681,15 +682,15 @@ TEST(CivataPenceresi, KayitOnerisiVeKlasoru) {
   AnaPencere& w = *k.w;
   const fs::path kok = klasor() / "kayit";
   fs::remove_all(kok);
-  w.yol = "/cizim/Mil.yeni.STEP";
+  durum(w).yol = "/cizim/Mil.yeni.STEP";
   EXPECT_EQ(w.kayit_onerisi("velk"), "/cizim/Mil.yeni.velk");
   EXPECT_EQ(w.kayit_onerisi("pdf"), "/cizim/Mil.yeni_hesap_raporu.pdf");
   EXPECT_EQ(w.kayit_onerisi("PDF"), "/cizim/Mil.yeni_hesap_raporu.pdf");
-  w.yol = "/cizim.d/mil";
+  durum(w).yol = "/cizim.d/mil";
   EXPECT_EQ(w.kayit_onerisi("velk"), "/cizim.d/mil.velk");
   w._kayit_klasoru_ac();  // no idea folder: nothing
-  w.proje = (kok / "kasnak").string();
-  w.yol = "/baska/yer/Mil.yeni.STEP";
+  durum(w).proje = (kok / "kasnak").string();
+  durum(w).yol = "/baska/yer/Mil.yeni.STEP";
   EXPECT_EQ(w.kayit_onerisi("velk"), (kok / "kasnak" / "merivo" / "Mil.yeni.velk").string());
   EXPECT_EQ(w.kayit_onerisi("pdf"), (kok / "kasnak" / "merivo" / "Mil.yeni_hesap_raporu.pdf").string());
   // A path elsewhere or in a subfolder makes nothing; one directly inside makes the folder.

@@ -25,6 +25,7 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using kmq::pencere::AnaPencere;
 namespace fs = std::filesystem;
 
@@ -51,11 +52,11 @@ TEST(PencereDevir, KlasorBulunamaz) {
   test_yardimci::GeciciKlasor k("pencere_devir_yok");
   const fs::path yok = k.yol / "yok";
   EXPECT_FALSE(w.proje_ac(yok.string()));
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(*w.son_ileti, std::make_pair(std::string("Fikrin klasörü"), "Klasör bulunamadı:\n" + yok.string()));
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(*durum(w).son_ileti, std::make_pair(std::string("Fikrin klasörü"), "Klasör bulunamadı:\n" + yok.string()));
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü bulunamadı: " + yok.string()), std::string::npos);
-  EXPECT_FALSE(w.proje);
-  EXPECT_FALSE(w.devir);
+  EXPECT_FALSE(durum(w).proje);
+  EXPECT_FALSE(durum(w).devir);
   EXPECT_TRUE(w.devir_kutu->isHidden());
   EXPECT_FALSE(w.devir_onerisini_al());
 }
@@ -72,9 +73,9 @@ TEST(PencereDevir, GoreliKlasorDevirDosyasiYok) {
   fs::current_path(once);
   ASSERT_TRUE(bagli);
   const std::string mutlak = (k.yol / "fikir").string();
-  EXPECT_EQ(w.proje, mutlak);
-  ASSERT_TRUE(w.devir);
-  EXPECT_EQ(w.devir->durum, "yok");
+  EXPECT_EQ(durum(w).proje, mutlak);
+  ASSERT_TRUE(durum(w).devir);
+  EXPECT_EQ(durum(w).devir->durum, "yok");
   EXPECT_FALSE(w.devir_kutu->isHidden());
   EXPECT_TRUE(w.devir_oneri_dugme->isHidden());
   EXPECT_EQ(S(w.devir_etiket->text()), gri("BRELO'dan not gelmedi (fikrin klasöründe devir dosyası yok)."));
@@ -93,7 +94,7 @@ TEST(PencereDevir, BozukDosyaVeAcikStep) {
   ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
   w.statusBar()->showMessage("önceki");
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
-  EXPECT_EQ(w.devir->durum, "bozuk");
+  EXPECT_EQ(durum(w).devir->durum, "bozuk");
   EXPECT_EQ(S(w.devir_etiket->text()),
             gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " +
                 gunluk::yol().string()));
@@ -117,9 +118,9 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
       {"soru": "yuk", "metin": "yaklaşık 80 kilo", "deger": 80, "birim": "kg"}
     ]})");
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
-  ASSERT_TRUE(w.devir && w.devir->okundu());
-  ASSERT_EQ(w.devir->notlar.size(), 3u);
-  const std::optional<std::string> neden = w.devir->notlar[1].sayi_uyarisi;
+  ASSERT_TRUE(durum(w).devir && durum(w).devir->okundu());
+  ASSERT_EQ(durum(w).devir->notlar.size(), 3u);
+  const std::optional<std::string> neden = durum(w).devir->notlar[1].sayi_uyarisi;
   ASSERT_TRUE(neden);
   const std::string beklenen =
       "Fikir: <b>Kol &lt;A&amp;B&gt; &quot;x&quot; &#x27;y&#x27;</b><br><br>"
@@ -142,7 +143,7 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
   }
 
   ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
-  const size_t kosul = w.kosullar.size();
+  const size_t kosul = durum(w).kosullar.size();
   w.yon_kutu->setCurrentIndex(0);
   const std::optional<double> F = w.devir_onerisini_al();
   ASSERT_TRUE(F);
@@ -150,7 +151,7 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
   EXPECT_EQ(w.yon_kutu->currentIndex(), 1);
   EXPECT_DOUBLE_EQ(w.F_dik->value(), 784.8);
   EXPECT_FALSE(w.F_dik->isHidden());
-  EXPECT_EQ(w.kosullar.size(), kosul);
+  EXPECT_EQ(durum(w).kosullar.size(), kosul);
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Öneri: kuvvet 784,8 N (80 kg × 9,81 m/s²) — «Yüze dik» F kutusuna yazıldı. Yüzü seçip işareti "
             "denetleyin, sonra «Kuvvet ekle»ye basın (bileşenlerle vermek için yönü değiştirin).");
@@ -163,7 +164,7 @@ TEST(PencereDevir, YeniBicimNotYok) {
   test_yardimci::GeciciKlasor k("pencere_devir_yeni");
   devir_yaz(k.yol, R"({"bicim": 2, "kaynak": "ORVIK BRELO 0.1", "cevaplar": []})");
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
-  ASSERT_TRUE(w.devir->uyari);
+  ASSERT_TRUE(durum(w).devir->uyari);
   EXPECT_EQ(S(w.devir_etiket->text()),
             "<span style=\"color:#a03c00;\">Daha yeni bir BRELO dosyası (biçim 2; bu sürüm biçim 1&#x27;i tanıyor): "
             "okunabilen notlar gösterildi. ORVIK MERIVO&#x27;u güncelleyin.</span><br><br>" +

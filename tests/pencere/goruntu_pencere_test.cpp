@@ -22,6 +22,7 @@
 #include "tests/pencere/yardimci.h"
 #include "kmq/pencere/goruntu_occ.h"
 #include "kmq/temel/hatalar.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::goruntu;
@@ -47,9 +48,8 @@ gp_Pnt yuz_merkezi(const TopoDS_Shape& s, int y) {
 }
 
 fs::path gecici_klasor() {
-  const fs::path k = fs::temp_directory_path() / ("kmq_goruntu_" + std::to_string(::getpid()));
-  fs::create_directories(k);
-  return k;
+  static const test_yardimci::GeciciKlasor k("kmq_goruntu");
+  return k.yol;
 }
 
 // A view in a window of its own, shown and ready.

@@ -53,9 +53,9 @@ TEST(HareketPaneliKayit, KayitGidisDonus) {
   h._listeleri_yaz();
   h.motor_ekle(std::string("yamuk"), 90.0, 0.5, 0);
   h.bag_ekle(std::string("kam"), 1, 2, std::nullopt, std::array<double, 4>{10, 120, 60, 120});
-  p.w->secili = {2, 9};
+  durum(*p.w).secili = {2, 9};
   h.yay_ekle(25.0, 0.5);
-  p.w->secili = {9};
+  durum(*p.w).secili = {9};
   h.dis_yuk_ekle(hareket::Ucluk{0, 0, -100}, hareket::Ucluk{1, 0, 0});
   h.zemin_kutu->setText("3; 4");
   h.sure_oto->setChecked(false);

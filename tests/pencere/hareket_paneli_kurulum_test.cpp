@@ -76,10 +76,10 @@ TEST(HareketPaneliKurulum, BaslangicVeBagSatirlari) {
 TEST(HareketPaneliKurulum, SeciliYuzler) {
   Pencere p;
   p.model({yuzlu(1, 30), yuzlu(2, 12)}, true);
-  p.w->secili = {12, 40};
+  durum(*p.w).secili = {12, 40};
   EXPECT_EQ(p.h->_secili_yuzler(), (std::vector<hareket::YuzCifti>{{1, 12}, {2, 10}}));
-  p.w->kati_no = 2;
-  p.w->secili = {5};
+  durum(*p.w).kati_no = 2;
+  durum(*p.w).secili = {5};
   EXPECT_EQ(p.h->_secili_yuzler(), (std::vector<hareket::YuzCifti>{{2, 5}}));
 }
 
@@ -95,7 +95,7 @@ TEST(HareketPaneliKurulum, MafsalYuzdenKiriste) {
   QTest::mouseClick(h.ekle_dugme, Qt::LeftButton);
   EXPECT_EQ(p.baslik(), "Mafsal");
   EXPECT_EQ(p.ileti().rfind("Önce mafsalın yüzlerini seçin", 0), 0u);
-  p.w->secili = {1};
+  durum(*p.w).secili = {1};
   QTest::mouseClick(h.ekle_dugme, Qt::LeftButton);
   EXPECT_EQ(p.ileti().rfind("Döner mafsalın ekseni seçilen yüzlerden çıkmadı", 0), 0u) << p.ileti();
   EXPECT_TRUE(h.mafsallar.empty());
@@ -107,7 +107,7 @@ TEST(HareketPaneliKurulum, MafsalYuzdenKiriste) {
   QTest::mouseClick(h.ekle_dugme, Qt::LeftButton);
   EXPECT_EQ(p.ileti(), "Durgun sürtünme katsayısı (μs) kinetikten (μ) küçük olamaz.");
   EXPECT_TRUE(h.mafsallar.empty());
-  EXPECT_FALSE(p.w->degisti);
+  EXPECT_FALSE(durum(*p.w).degisti);
 
   // Face 1 (x = 0) with the axis row "y": a revolute joint to the ground at the face centre.
   h.mu_kutu->setValue(0.0);
@@ -127,8 +127,8 @@ TEST(HareketPaneliKurulum, MafsalYuzdenKiriste) {
   EXPECT_EQ(h.mafsal_liste->count(), 1);
   EXPECT_EQ(S(h.mafsal_liste->item(0)->text()), "1. " + m.aciklama());
   EXPECT_EQ(ogeler(h.motor_mafsal), (std::vector<std::pair<std::string, qlonglong>>{{"Mafsal 1 (döner)", 0}}));
-  EXPECT_TRUE(p.w->degisti);
-  EXPECT_EQ(p.w->secili, (std::vector<int64_t>{1}));
+  EXPECT_TRUE(durum(*p.w).degisti);
+  EXPECT_EQ(durum(*p.w).secili, (std::vector<int64_t>{1}));
 
   // Motor on it, gravity −z; then a look at the tab.
   QTest::mouseClick(h.motor_dugme, Qt::LeftButton);
@@ -179,11 +179,11 @@ TEST(HareketPaneliKurulum, SecicilerVeMafsalSilme) {
   h.motorlar = {motor(2), motor(1), motor(3)};
   h.baglar = {bag(1, 3), bag(2, 4), bag(3, 4, 1), bag(1, 3, 2)};
   h._listeleri_yaz();
-  p.w->degisti = false;
+  durum(*p.w).degisti = false;
   h.mafsal_liste->setCurrentRow(-1);
   h.mafsal_sil();
   EXPECT_EQ(h.mafsallar.size(), 4u);
-  EXPECT_FALSE(p.w->degisti);
+  EXPECT_FALSE(durum(*p.w).degisti);
   h.mafsal_liste->setCurrentRow(1);
   QTest::mouseClick(h.mafsal_sil_dugme, Qt::LeftButton);
   EXPECT_EQ(h.mafsallar, (std::vector<Mafsal>{mafsal("sabit"), mafsal("kuresel"), mafsal("kayar")}));
@@ -191,7 +191,7 @@ TEST(HareketPaneliKurulum, SecicilerVeMafsalSilme) {
   EXPECT_EQ(h.baglar, (std::vector<Bag>{bag(1, 2), bag(2, 3, 1)}));
   EXPECT_EQ(h.motor_liste->count(), 2);
   EXPECT_EQ(h.bag_liste->count(), 2);
-  EXPECT_TRUE(p.w->degisti);
+  EXPECT_TRUE(durum(*p.w).degisti);
 }
 
 TEST(HareketPaneliKurulum, Baglar) {
@@ -238,7 +238,7 @@ TEST(HareketPaneliKurulum, Baglar) {
       {"disli", 1, 2, -0.5, {}, 10, int64_t{4}, ""},
   };
   for (const Durum& d : durumlar) {
-    p.w->son_ileti.reset();
+    durum(*p.w).son_ileti.reset();
     const size_t n = h.baglar.size();
     const auto r = h.bag_ekle(d.tur, d.a, d.b, d.oran, d.kam, d.basinc, d.tasiyici);
     EXPECT_EQ(p.ileti(), d.ileti) << d.tur << " " << d.a << " " << d.b;
@@ -268,7 +268,7 @@ TEST(HareketPaneliKurulum, YayDisYukMotor) {
   Pencere p;
   HareketPaneli& h = *p.h;
   p.model({yuzlu(1, 6), yuzlu(2, 6)}, true);
-  p.w->secili = {2, 9};   // (1, 2), (2, 3)
+  durum(*p.w).secili = {2, 9};   // (1, 2), (2, 3)
   QTest::mouseClick(h.dis_dugme, Qt::LeftButton);
   EXPECT_EQ(p.baslik(), "Dış yük");
   const auto y = h.yay_ekle();
@@ -279,11 +279,11 @@ TEST(HareketPaneliKurulum, YayDisYukMotor) {
   EXPECT_EQ(y->nokta_j, (hareket::Ucluk{2, 3, 0}));
   EXPECT_DOUBLE_EQ(y->k, 10.0);
   EXPECT_FALSE(y->L0.has_value());
-  p.w->secili = {2, 3};
+  durum(*p.w).secili = {2, 3};
   EXPECT_FALSE(h.yay_ekle().has_value());
   EXPECT_EQ(p.baslik(), "Yay");
 
-  p.w->secili = {9};
+  durum(*p.w).secili = {9};
   QTest::mouseClick(h.dis_dugme, Qt::LeftButton);
   EXPECT_EQ(p.ileti(), "Kuvvet ya da moment girin (hepsi sıfır).");
   h.dis_M[2]->setValue(1.0);
@@ -337,7 +337,7 @@ TEST(HareketPaneliKurulum, DegisimVeDurumlar) {
   HareketPaneli& h = *p.h;
   h._degisti();
   EXPECT_EQ(S(h.ozet_etiket->text()), "Hareket hesabı yok");
-  EXPECT_FALSE(p.w->degisti);
+  EXPECT_FALSE(durum(*p.w).degisti);
 
   auto r = std::make_shared<hareket::Sonuc>();
   h.sonuc = r;

@@ -37,6 +37,7 @@
 #include "kmq/pencere/pencere.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::hareket_paneli;
 using kmq::hareket::Bag;
 using kmq::hareket::Mafsal;
@@ -60,13 +61,13 @@ struct Pencere {
   }
   // The window holds the given solids; single-solid mode on solid 1 unless montaj.
   void model(std::vector<ag::Kati> katilar, bool montaj = false) {
-    w->katilar = std::move(katilar);
-    w->kati_no = montaj ? 0 : 1;
-    if (!montaj) w->kati = w->katilar[0];
+    durum(*w).katilar = std::move(katilar);
+    durum(*w).kati_no = montaj ? 0 : 1;
+    if (!montaj) durum(*w).kati = durum(*w).katilar[0];
     h->durum_guncelle();
   }
-  std::string ileti() const { return w->son_ileti ? w->son_ileti->second : ""; }
-  std::string baslik() const { return w->son_ileti ? w->son_ileti->first : ""; }
+  std::string ileti() const { return durum(*w).son_ileti ? durum(*w).son_ileti->second : ""; }
+  std::string baslik() const { return durum(*w).son_ileti ? durum(*w).son_ileti->first : ""; }
 };
 
 inline ag::Kati kati(int64_t no, const TopoDS_Shape& s) {

@@ -50,6 +50,7 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::hareket_paneli;
 namespace fs = std::filesystem;
 
@@ -81,8 +82,8 @@ struct Pencere {
     h = w->hareket_paneli;
     ag::Kati k;
     k.no = 1;
-    w->katilar = {k};
-    w->yol = "/veri/kiris.step";
+    durum(*w).katilar = {k};
+    durum(*w).yol = "/veri/kiris.step";
     h->mafsallar = hareket_ornek::kiris({}).girdi->mafsallar;
   }
 };
@@ -388,12 +389,12 @@ TEST(HareketCalisma, Hatalar) {
       d.at();
       return {};
     };
-    p.w->son_ileti.reset();
+    durum(*p.w).son_ileti.reset();
     ASSERT_TRUE(h.hesapla(true));
     EXPECT_EQ(h.is_, nullptr);
-    ASSERT_TRUE(p.w->son_ileti);
-    EXPECT_EQ(p.w->son_ileti->first, "Hareket hesaplanamadı");
-    EXPECT_EQ(p.w->son_ileti->second, d.ileti);
+    ASSERT_TRUE(durum(*p.w).son_ileti);
+    EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket hesaplanamadı");
+    EXPECT_EQ(durum(*p.w).son_ileti->second, d.ileti);
     const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s[0];
@@ -405,17 +406,17 @@ TEST(HareketCalisma, Hatalar) {
   // No joint: a warning, the log kept, no worker.
   h.mafsallar.clear();
   EXPECT_FALSE(h.hesapla());
-  ASSERT_TRUE(p.w->son_ileti);
-  EXPECT_EQ(p.w->son_ileti->first, "Hareket");
-  EXPECT_EQ(p.w->son_ileti->second,
+  ASSERT_TRUE(durum(*p.w).son_ileti);
+  EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket");
+  EXPECT_EQ(durum(*p.w).son_ileti->second,
             "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz süresini verin).");
   EXPECT_EQ(satirlar(h.ilerleme_kutu).size(), 1u);
   EXPECT_EQ(h.is_, nullptr);
   // No model: refused silently.
-  p.w->katilar.clear();
-  p.w->son_ileti.reset();
+  durum(*p.w).katilar.clear();
+  durum(*p.w).son_ileti.reset();
   EXPECT_FALSE(h.hesapla());
-  EXPECT_FALSE(p.w->son_ileti);
+  EXPECT_FALSE(durum(*p.w).son_ileti);
 }
 
 // ---------------------------------------------------------------- instants and playback
@@ -451,7 +452,7 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
   k2.no = 2;
   k1.yuzler.resize(6);
   k2.yuzler.resize(6);
-  p.w->katilar = {k1, k2};
+  durum(*p.w).katilar = {k1, k2};
   hareket::Sonuc r = hareket_ornek::kiris({}, "kiris.step", 10);
   auto g = std::make_shared<hareket::Girdi>(*r.girdi);
   g->mafsallar[0].yuzler = {{2, 5}};
@@ -466,18 +467,18 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
   h.sonucu_yukle(paylas(r));
 
   // Single solid 1 shown: it is red; the stuck joint's face lies on solid 2 and is not coloured.
-  p.w->kati_no = 1;
+  durum(*p.w).kati_no = 1;
   HareketPaneli::AnRenkleri a = h.an_renkleri(5);
   EXPECT_EQ(a.katilar, (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}}));
   EXPECT_TRUE(a.yuzler.empty());
   EXPECT_EQ(a.olaylar, (std::vector<std::string>{"ÇARPIŞMA: katı 1 – katı 2", "mafsal 1 yapışık"}));
   // Solid 2 shown alone: view index 0 red, its face 5 turquoise.
-  p.w->kati_no = 2;
+  durum(*p.w).kati_no = 2;
   a = h.an_renkleri(5);
   EXPECT_EQ(a.katilar, (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}}));
   EXPECT_EQ(a.yuzler, (std::map<int64_t, goruntu::Renk>{{5, goruntu::RENK_YAPISIK}}));
   // Assembly: both solids red, face 5 of solid 2 is global face 6 + 5.
-  p.w->kati_no = 0;
+  durum(*p.w).kati_no = 0;
   a = h.an_renkleri(5);
   EXPECT_EQ(a.katilar, (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}, {1, goruntu::RENK_CARPISMA}}));
   EXPECT_EQ(a.yuzler, (std::map<int64_t, goruntu::Renk>{{11, goruntu::RENK_YAPISIK}}));
@@ -512,18 +513,18 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
 
 TEST(HareketRapor, Oneri) {
   Pencere p;
-  p.w->yol = "/is/kol.step";
+  durum(*p.w).yol = "/is/kol.step";
   EXPECT_EQ(p.h->pdf_onerisi(), "/is/kol_hareket_raporu.pdf");
-  p.w->yol = "/is/kol_hareket_raporu.stp";
+  durum(*p.w).yol = "/is/kol_hareket_raporu.stp";
   EXPECT_EQ(p.h->pdf_onerisi(), "/is/kol_hareket_raporu.pdf");
   // An idea folder: the window's calculation-report name keeps its "_hesap_raporu" part.
-  p.w->yol = "/fikir/kembra/kol.step";
-  p.w->proje = "/fikir";
+  durum(*p.w).yol = "/fikir/kembra/kol.step";
+  durum(*p.w).proje = "/fikir";
   const std::string hesap_raporu = p.w->kayit_onerisi("pdf");
   ASSERT_TRUE(hesap_raporu.ends_with("kol_hesap_raporu.pdf")) << hesap_raporu;
   EXPECT_EQ(p.h->pdf_onerisi(),
             hesap_raporu.substr(0, hesap_raporu.size() - 4) + "_hareket_raporu.pdf");
-  p.w->proje.reset();
+  durum(*p.w).proje.reset();
   // Without a result nothing is asked and nothing is written.
   EXPECT_EQ(p.h->pdf_kaydet("/yok/x.pdf"), 0);
 }
@@ -538,7 +539,7 @@ TEST(HareketKiris, UctanUca) {
   const fs::path step = k.yol / "kiris.step";
   fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
   ASSERT_TRUE(w.step_ac(step.string()));
-  const hareket::Mafsal j = hareket::mafsal_yuzden(w.katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0});
+  const hareket::Mafsal j = hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0});
   EXPECT_EQ(j.nokta, (hareket::Ucluk{0.0, 10.0, 10.0}));
   EXPECT_EQ(j.eksen, (hareket::Ucluk{0.0, 1.0, 0.0}));
   h.mafsallar = {j};
@@ -552,7 +553,7 @@ TEST(HareketKiris, UctanUca) {
   h.adim_kutu->setValue(72);
   w.malzeme_kutu->setCurrentText("1.0038+AR");
   ASSERT_TRUE(h.hesapla(true));
-  ASSERT_TRUE(h.sonuc) << (w.son_ileti ? w.son_ileti->second : "");
+  ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   const std::string ozet = S(h.ozet_etiket->text());
   EXPECT_NE(ozet.find("Motor 1: en büyük tork 0,616 N·m, RMS 0,436 N·m, en büyük güç 3,9 W"), std::string::npos)
       << ozet;
@@ -568,11 +569,11 @@ TEST(HareketKiris, UctanUca) {
 
   // Refused while the static analysis runs.
   pencere::HesapIsi bekleyen{hesap::Girdi{}};
-  w.is_ = &bekleyen;
+  durum(w).is_ = &bekleyen;
   EXPECT_FALSE(h.aktar());
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(*w.son_ileti, std::make_pair(std::string("Mukavemete aktar"), std::string("Hesap bitmeden aktarılamaz.")));
-  w.is_ = nullptr;
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(*durum(w).son_ileti, std::make_pair(std::string("Mukavemete aktar"), std::string("Hesap bitmeden aktarılamaz.")));
+  durum(w).is_ = nullptr;
 
   w.sekmeler->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
   const std::optional<hareket::Aktarim> a = h.aktar();
@@ -581,11 +582,11 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_EQ(a->sabit_mafsal, 1);
   EXPECT_DOUBLE_EQ(a->an, 0.25);
   ASSERT_EQ(a->yukler.size(), 1u);   // the inertia load only
-  EXPECT_EQ(w.kosullar.size(), a->sabitler.size() + 1);
+  EXPECT_EQ(durum(w).kosullar.size(), a->sabitler.size() + 1);
   // The condition list shows the transferred case.
-  EXPECT_EQ(static_cast<size_t>(w.kosul_liste->count()), w.kosullar.size());
-  ASSERT_TRUE(w.aktarim);
-  EXPECT_EQ(w.aktarim->adim, 18);
+  EXPECT_EQ(static_cast<size_t>(w.kosul_liste->count()), durum(w).kosullar.size());
+  ASSERT_TRUE(durum(w).aktarim);
+  EXPECT_EQ(durum(w).aktarim->adim, 18);
   EXPECT_EQ(w.sekmeler->currentIndex(), 0);
   EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
@@ -593,12 +594,12 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_NE(gunluk_metni().find("  Hareketten statiğe aktarım: katı 1, t = 0,2500 sn, sabit mafsal 1, 1 yük"),
             std::string::npos);
   // The expected reaction at the fixed pin is the joint force of that instant: m (g + ω² L/2).
-  EXPECT_NEAR(w.aktarim->beklenen_tepki.norm(), 8.640, 0.01 * 8.640);
+  EXPECT_NEAR(durum(w).aktarim->beklenen_tepki.norm(), 8.640, 0.01 * 8.640);
 
   // The static run of that instant: the pin's reaction beside the one the motion analysis expects.
   ASSERT_TRUE(w.hesapla(true));
-  ASSERT_TRUE(w.sonuc) << (w.son_ileti ? w.son_ileti->second : "");
-  EXPECT_NEAR(w.sonuc->tepki.norm(), 8.640, 0.01 * 8.640);
+  ASSERT_TRUE(durum(w).sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
+  EXPECT_NEAR(durum(w).sonuc->tepki.norm(), 8.640, 0.01 * 8.640);
   {
     const std::string ozet_s = S(w.ozet_etiket->text());
     std::smatch v;
@@ -617,11 +618,11 @@ TEST(HareketKiris, UctanUca) {
 
   // Saved and opened again: the motion set-up and its result come back with the part.
   const fs::path velk = k.yol / "kiris.velk";
-  ASSERT_TRUE(w.hesap_kaydet(velk.string())) << (w.son_ileti ? w.son_ileti->second : "");
+  ASSERT_TRUE(w.hesap_kaydet(velk.string())) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   {
     pencere::AnaPencere w2(true);
     w2.show();
-    ASSERT_TRUE(w2.hesap_ac(velk.string())) << (w2.son_ileti ? w2.son_ileti->second : "");
+    ASSERT_TRUE(w2.hesap_ac(velk.string())) << (durum(w2).son_ileti ? durum(w2).son_ileti->second : "");
     HareketPaneli& h2 = *w2.hareket_paneli;
     ASSERT_TRUE(h2.sonuc);
     EXPECT_EQ(h2.mafsallar.size(), 1u);
@@ -630,7 +631,7 @@ TEST(HareketKiris, UctanUca) {
     EXPECT_EQ(h2.kurgu(), h.kurgu());
     EXPECT_EQ(S(h2.ozet_etiket->text()), ozet);
     EXPECT_EQ(h2.sonuc->zaman.size(), 73);
-    EXPECT_TRUE(w2.sonuc);
+    EXPECT_TRUE(durum(w2).sonuc);
     EXPECT_TRUE(S(w2.statusBar()->currentMessage()).starts_with("Açıldı: ")) << S(w2.statusBar()->currentMessage());
   }
   // Another part under the same name: the set-up is loaded, the motion result is not.
@@ -642,8 +643,8 @@ TEST(HareketKiris, UctanUca) {
     ASSERT_TRUE(w3.hesap_ac(velk.string()));
     EXPECT_FALSE(w3.hareket_paneli->sonuc);
     EXPECT_EQ(w3.hareket_paneli->mafsallar.size(), 1u);
-    ASSERT_TRUE(w3.son_ileti);
-    const std::string t = w3.son_ileti->second;
+    ASSERT_TRUE(durum(w3).son_ileti);
+    const std::string t = durum(w3).son_ileti->second;
     const size_t a1 = t.find("Parça dosyası hesap kaydedildikten sonra değişmiş");
     const size_t a2 = t.find("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
     EXPECT_NE(a1, std::string::npos) << t;
@@ -656,7 +657,7 @@ TEST(HareketKiris, UctanUca) {
   // Report with the motion summary beside it; the page count as pdfinfo reads it.
   const fs::path pdf = k.yol / "kiris_hareket_raporu.pdf";
   const int sayfa = h.pdf_kaydet(pdf.string());
-  ASSERT_GT(sayfa, 0) << (w.son_ileti ? w.son_ileti->second : "");
+  ASSERT_GT(sayfa, 0) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   std::smatch sm;
   const std::string bilgi = test_yardimci::komut("pdfinfo '" + pdf.string() + "'");
   ASSERT_TRUE(std::regex_search(bilgi, sm, std::regex(R"(Pages:\s+([0-9]+))")));
@@ -668,12 +669,12 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_NE(gunluk_metni().find("  Hareket raporu: " + pdf.string() + ek + "\n"), std::string::npos);
 
   // A report that cannot be created: the error box, 0 pages, the status bar left alone.
-  w.son_ileti.reset();
-  const QString durum = w.statusBar()->currentMessage();
+  durum(w).son_ileti.reset();
+  const QString durum_metni = w.statusBar()->currentMessage();
   EXPECT_EQ(h.pdf_kaydet((k.yol / "yok" / "x_hareket_raporu.pdf").string()), 0);
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(w.son_ileti->first, "PDF yazılamadı");
-  EXPECT_EQ(w.statusBar()->currentMessage(), durum);
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(durum(w).son_ileti->first, "PDF yazılamadı");
+  EXPECT_EQ(w.statusBar()->currentMessage(), durum_metni);
 
   // Picture of the tab with its summary, plot and cursor.
   if (const char* resim = std::getenv("KMQ_HAREKET_RESMI")) {
@@ -696,11 +697,11 @@ TEST(HareketKiris, BlokCarpismasi) {
   b.MakeCompound(c);
   b.Add(c, BRepPrimAPI_MakeBox(200, 20, 20).Shape());
   b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(-150, -10, 0), gp_Pnt(-110, 30, 20)).Shape());   // in the path at half a turn
-  w.katilar = ag::katilar(c);
-  ASSERT_EQ(w.katilar.size(), 2u);
-  w.kati_no = 0;
-  w.goruntu->model_goster(w.katilar);
-  h.mafsallar = {hareket::mafsal_yuzden(w.katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0})};
+  durum(w).katilar = ag::katilar(c);
+  ASSERT_EQ(durum(w).katilar.size(), 2u);
+  durum(w).kati_no = 0;
+  w.goruntu->model_goster(durum(w).katilar);
+  h.mafsallar = {hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0})};
   hareket::Motor m;
   m.mafsal = 1;
   m.yasa = "sabit_hiz";
@@ -709,7 +710,7 @@ TEST(HareketKiris, BlokCarpismasi) {
   h.zemin_kutu->setText("2");
   h.adim_kutu->setValue(72);
   ASSERT_TRUE(h.hesapla(true));
-  ASSERT_TRUE(h.sonuc) << (w.son_ileti ? w.son_ileti->second : "");
+  ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   ASSERT_TRUE(h.sonuc->carpisma);
   ASSERT_EQ(h.sonuc->carpisma->carpismalar.size(), 1u);
   const carpisma::Carpisma& cc = h.sonuc->carpisma->carpismalar[0];

@@ -35,6 +35,7 @@
 #include "kmq/pencere/pencere.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -69,18 +70,18 @@ std::string fikstur() { return std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"
 
 // Fills the solid choice as opening a STEP file does and chooses item 0.
 void yukle(AnaPencere& w, std::vector<ag::Kati> k) {
-  w.katilar = std::move(k);
-  w.yol = fikstur();
+  durum(w).katilar = std::move(k);
+  durum(w).yol = fikstur();
   {
     QSignalBlocker b(w.kati_kutu);
     w.kati_kutu->clear();
-    if (w.katilar.size() > 1) w.kati_kutu->addItem("Bütün katılar", QVariant::fromValue<qlonglong>(0));
-    for (const ag::Kati& a : w.katilar)
+    if (durum(w).katilar.size() > 1) w.kati_kutu->addItem("Bütün katılar", QVariant::fromValue<qlonglong>(0));
+    for (const ag::Kati& a : durum(w).katilar)
       w.kati_kutu->addItem(QString("Katı %1").arg(a.no), QVariant::fromValue<qlonglong>(a.no));
     w.kati_kutu->setCurrentIndex(0);
   }
   w._kati_degisti(0);
-  w.degisti = false;
+  durum(w).degisti = false;
   w._baslik_yaz();
 }
 
@@ -95,8 +96,8 @@ std::vector<std::string> satirlar(QListWidget* l) {
 TEST(PencereKurulum, YuzNumaralari) {
   Pencere p;
   AnaPencere& w = *p.w;
-  w.katilar = sayili({10, 12, 8});
-  w.kati_no = 0;
+  durum(w).katilar = sayili({10, 12, 8});
+  durum(w).kati_no = 0;
   EXPECT_TRUE(w.montaj_kipi());
   EXPECT_EQ(w._toplam_yuz(), 30);
   EXPECT_EQ(w._yuz_bilgisi(12).first, "katı 2 yüz 2");
@@ -108,19 +109,19 @@ TEST(PencereKurulum, YuzNumaralari) {
   } catch (const MontajHatasi& h) {
     EXPECT_STREQ(h.what(), "Yüz 31 yok (montajda 30 yüz var).");
   }
-  w.kati_no = 2;
-  w.kati = w.katilar[1];
+  durum(w).kati_no = 2;
+  durum(w).kati = durum(w).katilar[1];
   EXPECT_EQ(w._yuz_bilgisi(12).first, "yüz 12");
   EXPECT_EQ(w._yuz_bilgisi(12).second.no, 12);
   EXPECT_EQ(w._toplam_yuz(), 12);
   EXPECT_FALSE(w._yuz_metni_islevi());
 
-  w.katilar = sayili({10, 20, 10});
-  w.kati_no = 0;
-  w.kati.reset();
+  durum(w).katilar = sayili({10, 20, 10});
+  durum(w).kati_no = 0;
+  durum(w).kati.reset();
   ASSERT_TRUE(w._yuz_metni_islevi());
   EXPECT_EQ(w._yuz_metni_islevi()({5, 6, 32}), "katı 1 yüz 5, 6; katı 3 yüz 2");
-  w.katilar.clear();
+  durum(w).katilar.clear();
   EXPECT_FALSE(w.montaj_kipi());
   EXPECT_FALSE(w._var());
 }
@@ -130,7 +131,7 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   AnaPencere& w = *p.w;
   // Nothing loaded: a pick changes nothing.
   w._yuz_tiklandi(3, false);
-  EXPECT_TRUE(w.secili.empty());
+  EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_EQ(S(w.secim_etiket->text()), "Seçim yok");
 
   yukle(w, iki_kutu());
@@ -152,15 +153,15 @@ TEST(PencereKurulum, IkiKutudaSecim) {
             "katı 1 yüz 3 (düzlem, 1000,0 mm², dış normal −y); katı 1 yüz 5 (düzlem, 5000,0 mm², dış normal −z); "
             "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
   w._yuz_tiklandi(5, true);
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{3, 8}));
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8}));
   w._yuz_tiklandi(9, true);
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{3, 8, 9}));
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
   // The table row follows the last face; the highlight does not come back through it.
   w._tablo_satiri(0);
-  EXPECT_EQ(w._vurgu, 1);
+  EXPECT_EQ(durum(w)._vurgu, 1);
   w._yuz_tiklandi(0, true);
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{3, 8, 9}));
-  EXPECT_FALSE(w._vurgu);
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
+  EXPECT_FALSE(durum(w)._vurgu);
   auto satir = [&] {
     const auto r = w.malzeme_tablo->selectionModel()->selectedRows();
     return r.size() == 1 ? r[0].row() : -static_cast<int>(r.size()) - 1;
@@ -169,12 +170,12 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   w._yuz_tiklandi(9, true);
   w._yuz_tiklandi(8, true);
   EXPECT_EQ(satir(), 0);
-  EXPECT_FALSE(w._vurgu);
+  EXPECT_FALSE(durum(w)._vurgu);
   w._yuz_tiklandi(7, false);
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{7}));
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{7}));
   EXPECT_EQ(satir(), 1);
   w._yuz_tiklandi(0, false);
-  EXPECT_TRUE(w.secili.empty());
+  EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_EQ(S(w.secim_etiket->text()), "Seçim yok");
   EXPECT_EQ(satir(), -1);
   EXPECT_FALSE(w.sabit_dugme->isEnabled());
@@ -187,8 +188,8 @@ TEST(PencereKurulum, KosulListesi) {
   const std::string baslik = S(w.windowTitle());
 
   w.sabitle();  // nothing selected: nothing happens
-  EXPECT_TRUE(w.kosullar.empty());
-  EXPECT_FALSE(w.degisti);
+  EXPECT_TRUE(durum(w).kosullar.empty());
+  EXPECT_FALSE(durum(w).degisti);
 
   w.yuz_sec({1, 7});
   w.sabitle();
@@ -199,9 +200,9 @@ TEST(PencereKurulum, KosulListesi) {
             (std::vector<std::string>{"Sabit (ankastre) — katı 1 yüz 1; katı 2 yüz 1", "Yer çekimi (0; 0; -9,81) m/s²",
                                       "Basınç -0,5 MPa — katı 1 yüz 6"}));
   EXPECT_EQ(w.kosul_liste->currentRow(), -1);
-  EXPECT_TRUE(w.secili.empty());
+  EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_EQ(S(w.secim_etiket->text()), "Seçim yok");
-  EXPECT_TRUE(w.degisti);
+  EXPECT_TRUE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), baslik + " *");
   EXPECT_FALSE(w.sil_dugme->isEnabled());
 
@@ -209,22 +210,22 @@ TEST(PencereKurulum, KosulListesi) {
   w.yercekimi_kutu->setChecked(false);
   w.yercekimi_kutu->setChecked(true);
   EXPECT_EQ(satirlar(w.kosul_liste).back(), "Yer çekimi (0; 0; -9,81) m/s²");
-  EXPECT_EQ(w.kosullar.size(), 3u);
+  EXPECT_EQ(durum(w).kosullar.size(), 3u);
 
   // Picking a row selects its faces in stored order; the gravity row selects none.
   w.kosul_liste->setCurrentRow(0);
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{1, 7}));
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{1, 7}));
   EXPECT_TRUE(w.sil_dugme->isEnabled());
   w.kosul_sil();
-  EXPECT_EQ(w.secili, (std::vector<int64_t>{1, 7}));  // kept after the delete
-  EXPECT_EQ(w.kosullar.size(), 2u);
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{1, 7}));  // kept after the delete
+  EXPECT_EQ(durum(w).kosullar.size(), 2u);
   w.kosul_liste->setCurrentRow(1);
-  EXPECT_TRUE(w.secili.empty());
+  EXPECT_TRUE(durum(w).secili.empty());
   w.kosul_sil();
   EXPECT_FALSE(w.yercekimi_kutu->isChecked());
   EXPECT_EQ(satirlar(w.kosul_liste), (std::vector<std::string>{"Basınç -0,5 MPa — katı 1 yüz 6"}));
   w.kosul_sil();  // no current row
-  EXPECT_EQ(w.kosullar.size(), 1u);
+  EXPECT_EQ(durum(w).kosullar.size(), 1u);
 
   // The same support twice stands twice.
   w.yuz_sec({2});
@@ -255,34 +256,34 @@ TEST(PencereKurulum, YukGirisi) {
       {{8, 2}, [&] { w.yatak_yuku_ekle({0, 0, 1}); }, "Yatak yükü", "Yatak yükünün yüzleri aynı katıda olmalı."},
   };
   for (const Durum& d : retler) {
-    w.son_ileti.reset();
+    durum(w).son_ileti.reset();
     w.yuz_sec(d.yuzler);
     d.islem();
-    ASSERT_TRUE(w.son_ileti) << d.metin;
-    EXPECT_EQ(w.son_ileti->first, d.baslik);
-    EXPECT_EQ(w.son_ileti->second, d.metin);
-    EXPECT_TRUE(w.kosullar.empty());
-    EXPECT_EQ(w.secili, d.yuzler);
+    ASSERT_TRUE(durum(w).son_ileti) << d.metin;
+    EXPECT_EQ(durum(w).son_ileti->first, d.baslik);
+    EXPECT_EQ(durum(w).son_ileti->second, d.metin);
+    EXPECT_TRUE(durum(w).kosullar.empty());
+    EXPECT_EQ(durum(w).secili, d.yuzler);
   }
   // A builder's refusal: the solid named before it for a normal force, not for a bearing load.
   w.yuz_sec({8, 12});
   w.dik_kuvvet_ekle(100);
-  EXPECT_TRUE(w.son_ileti->second.starts_with("Katı 2: ")) << w.son_ileti->second;
+  EXPECT_TRUE(durum(w).son_ileti->second.starts_with("Katı 2: ")) << durum(w).son_ileti->second;
   w.yuz_sec({8});
   w.yatak_yuku_ekle({0, 0, 1});
-  EXPECT_EQ(w.son_ileti->first, "Yatak yükü");
-  EXPECT_FALSE(w.son_ileti->second.starts_with("Katı")) << w.son_ileti->second;
-  EXPECT_TRUE(w.kosullar.empty());
+  EXPECT_EQ(durum(w).son_ileti->first, "Yatak yükü");
+  EXPECT_FALSE(durum(w).son_ileti->second.starts_with("Katı")) << durum(w).son_ileti->second;
+  EXPECT_TRUE(durum(w).kosullar.empty());
 
   // Without a selection nothing happens at all.
   w.yuz_sec({});
-  w.son_ileti.reset();
+  durum(w).son_ileti.reset();
   w.kuvvet_ekle({1, 0, 0});
   w.dik_kuvvet_ekle(1);
   w.basinc_ekle(1);
   w.yatak_yuku_ekle({1, 0, 0});
-  EXPECT_FALSE(w.son_ileti);
-  EXPECT_TRUE(w.kosullar.empty());
+  EXPECT_FALSE(durum(w).son_ileti);
+  EXPECT_TRUE(durum(w).kosullar.empty());
 
   // −500 N normal to the +x face pulls it outward: F = +500 x; in the assembly the record keeps
   // the global face number. On solid 2's +x face (global 8) +200 N pushes inward: −200 x.
@@ -293,13 +294,13 @@ TEST(PencereKurulum, YukGirisi) {
   w.F_dik->setValue(200);
   w.yuz_sec({8});
   w._kuvvet_dugmesi();
-  ASSERT_EQ(w.kosullar.size(), 2u);
-  const auto& k1 = std::get<sinir::Kuvvet>(w.kosullar[0]);
+  ASSERT_EQ(durum(w).kosullar.size(), 2u);
+  const auto& k1 = std::get<sinir::Kuvvet>(durum(w).kosullar[0]);
   EXPECT_EQ(k1.yuzler(), (sinir::YuzListesi{2}));
   EXPECT_EQ(k1.dik(), -500.0);
   EXPECT_NEAR(k1.F()[0], 500.0, 1e-9);
   EXPECT_NEAR(k1.F()[1], 0.0, 1e-9);
-  const auto& k2 = std::get<sinir::Kuvvet>(w.kosullar[1]);
+  const auto& k2 = std::get<sinir::Kuvvet>(durum(w).kosullar[1]);
   EXPECT_EQ(k2.yuzler(), (sinir::YuzListesi{8}));
   EXPECT_NEAR(k2.F()[0], -200.0, 1e-9);
 
@@ -311,7 +312,7 @@ TEST(PencereKurulum, YukGirisi) {
   w.F[2]->setValue(-1000);
   w.yuz_sec({2, 8});
   w._kuvvet_dugmesi();
-  const auto& k3 = std::get<sinir::Kuvvet>(w.kosullar[2]);
+  const auto& k3 = std::get<sinir::Kuvvet>(durum(w).kosullar[2]);
   EXPECT_EQ(k3.yuzler(), (sinir::YuzListesi{2, 8}));
   EXPECT_FALSE(k3.dik());
   EXPECT_EQ(k3.F()[2], -1000.0);
@@ -373,21 +374,21 @@ TEST(PencereKurulum, DegisiklikVeEskime) {
   const std::string bos = S(w.windowTitle());
   w.yercekimi_kutu->setChecked(true);
   w.frekans_kutu->setValue(3);
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), bos);
 
   yukle(w, iki_kutu());
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step");
   // Building the table does not count; a solid's material box does.
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
   w._kati_kutulari.at(2)->setCurrentText("1.4301+AT");
-  EXPECT_TRUE(w.degisti);
+  EXPECT_TRUE(durum(w).degisti);
   w.frekans_kutu->setValue(4);
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step *");
   // A name not in the table leaves the flag alone.
-  w.degisti = false;
+  durum(w).degisti = false;
   w.malzeme_kutu->setCurrentText("yok böyle");
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
 }
 
 TEST(PencereKurulum, KollektifVeYorulmaAyari) {
@@ -440,7 +441,7 @@ TEST(PencereKurulum, KollektifVeYorulmaAyari) {
   w.yorulma_ayarini_yaz(b);
   EXPECT_EQ(w.yorulma_yuzey->count(), yuzey + 1);
   // The 50-block limit: "Blok ekle" adds nothing and marks nothing.
-  w.degisti = false;
+  durum(w).degisti = false;
   w.kollektif_blok_ekle(0.5, 1e6);
   EXPECT_EQ(w.kollektif_tablo->rowCount(), 50);
 
@@ -472,33 +473,33 @@ TEST(PencereKurulum, KaynakDikisleri) {
   EXPECT_EQ(w.yorulma_ayari()->dikisler->size(), 3u);
   w.dikis_liste->setCurrentRow(-1);
   w._dikis_sil();
-  EXPECT_EQ(w.dikisler.size(), 3u);
-  w.degisti = false;
+  EXPECT_EQ(durum(w).dikisler.size(), 3u);
+  durum(w).degisti = false;
   w.dikis_liste->setCurrentRow(0);
   w._dikis_sil();
-  EXPECT_EQ(w.dikisler.size(), 2u);
-  EXPECT_EQ(w.dikisler[0].levha_yuz, 4);
+  EXPECT_EQ(durum(w).dikisler.size(), 2u);
+  EXPECT_EQ(durum(w).dikisler[0].levha_yuz, 4);
   EXPECT_EQ(w.dikis_liste->count(), 2);
-  EXPECT_TRUE(w.degisti);
+  EXPECT_TRUE(durum(w).degisti);
 
   // Adding needs exactly two picked faces.
-  w.degisti = false;
+  durum(w).degisti = false;
   w.yuz_sec({6});
   EXPECT_FALSE(w.dikis_ekle());
-  EXPECT_EQ(w.son_ileti->first, "Kaynak dikişi");
-  EXPECT_TRUE(w.son_ileti->second.starts_with("Önce dikiş yüzünü (iç köşe dikişinin dış yüzü)"));
+  EXPECT_EQ(durum(w).son_ileti->first, "Kaynak dikişi");
+  EXPECT_TRUE(durum(w).son_ileti->second.starts_with("Önce dikiş yüzünü (iç köşe dikişinin dış yüzü)"));
   w.yuz_sec({6, 7});  // the two boxes do not touch: the weld module's refusal
-  w.son_ileti.reset();
+  durum(w).son_ileti.reset();
   EXPECT_FALSE(w.dikis_ekle());
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(w.son_ileti->first, "Kaynak dikişi");
-  EXPECT_NE(w.son_ileti->second.find("değmiyor"), std::string::npos) << w.son_ileti->second;
-  EXPECT_EQ(w.dikisler.size(), 2u);
-  EXPECT_FALSE(w.degisti);
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(durum(w).son_ileti->first, "Kaynak dikişi");
+  EXPECT_NE(durum(w).son_ileti->second.find("değmiyor"), std::string::npos) << durum(w).son_ileti->second;
+  EXPECT_EQ(durum(w).dikisler.size(), 2u);
+  EXPECT_FALSE(durum(w).degisti);
 
   // A single solid lists the plain form; a solid change empties the seams.
   w.kati_kutu->setCurrentIndex(1);
-  EXPECT_TRUE(w.dikisler.empty());
+  EXPECT_TRUE(durum(w).dikisler.empty());
   EXPECT_EQ(w.dikis_liste->count(), 0);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{12, 7, std::nullopt, 100.0, ""}}});
   EXPECT_EQ(satirlar(w.dikis_liste), (std::vector<std::string>{"dikiş yüzü 12 → levha yüzü 7; FAT 100; t CAD'den"}));
@@ -513,21 +514,21 @@ TEST(PencereKurulum, KatiDegisimi) {
   w.yercekimi_kutu->setChecked(true);
   w.yuz_sec({8});
   w._tablo_satiri(1);
-  EXPECT_EQ(w._vurgu, 2);
+  EXPECT_EQ(durum(w)._vurgu, 2);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{6, 7}}});
   w.sekmeler->setCurrentIndex(1);
   w.ozet_etiket->setText("eski");
   w.gosterim_kutu->addItem("u");
 
   w.kati_kutu->setCurrentIndex(2);  // solid 2 alone
-  EXPECT_EQ(w.kati_no, 2);
-  ASSERT_TRUE(w.kati);
-  EXPECT_EQ(w.kati->no, 2);
+  EXPECT_EQ(durum(w).kati_no, 2);
+  ASSERT_TRUE(durum(w).kati);
+  EXPECT_EQ(durum(w).kati->no, 2);
   EXPECT_FALSE(w.montaj_kipi());
-  EXPECT_TRUE(w.secili.empty());
-  EXPECT_TRUE(w.kosullar.empty());
-  EXPECT_TRUE(w.dikisler.empty());
-  EXPECT_FALSE(w._vurgu);
+  EXPECT_TRUE(durum(w).secili.empty());
+  EXPECT_TRUE(durum(w).kosullar.empty());
+  EXPECT_TRUE(durum(w).dikisler.empty());
+  EXPECT_FALSE(durum(w)._vurgu);
   EXPECT_FALSE(w.yercekimi_kutu->isChecked());
   EXPECT_EQ(w.kosul_liste->count(), 0);
   EXPECT_FALSE(w.malzeme_tablo->isVisible());
@@ -540,7 +541,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   EXPECT_EQ(w.gosterim_kutu->count(), 0);
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "Katı 2: 6 yüz. Mesnet yüzüne tıklayın.");
   EXPECT_EQ(S(w.renk_etiket->text()), "Renkler: yeşil mesnet · turuncu yük · mavi seçili");
-  EXPECT_TRUE(w.degisti);
+  EXPECT_TRUE(durum(w).degisti);
   // Single solid: its own face numbers, a plain face text.
   w._yuz_tiklandi(2, false);
   EXPECT_EQ(S(w.secim_etiket->text()), "yüz 2 (düzlem, 800,0 mm², dış normal +x)");
@@ -552,7 +553,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   // An item without data changes nothing.
   w.kati_kutu->addItem("boş");
   w._kati_degisti(3);
-  EXPECT_EQ(w.kosullar.size(), 1u);
+  EXPECT_EQ(durum(w).kosullar.size(), 1u);
 }
 
 TEST(PencereKurulum, RenklerVeResim) {
@@ -617,7 +618,7 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   auto r = std::make_shared<hesap::Sonuc>();
   EXPECT_TRUE(w._bag_yuzleri().empty());
   r->montaj = std::make_shared<montaj::Bilgi>();
-  r->montaj->katilar = w.katilar;
+  r->montaj->katilar = durum(w).katilar;
   montaj::BagOzeti degen;  // solid 2 face 5 on solid 1 face 6
   degen.kole = 2;
   degen.ana = 1;
@@ -634,7 +635,7 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   bos.ana_yuzler = {1};
   bos.bagli_alan_mm2 = 0.0;
   r->montaj->baglar = {degen, ic, bos};
-  w.sonuc = r;
+  durum(w).sonuc = r;
   EXPECT_EQ(w._bag_yuzleri(), (std::set<int64_t>{6, 9, 10, 11}));
   r->montaj->katilar.pop_back();
   EXPECT_TRUE(w._bag_yuzleri().empty());
@@ -645,7 +646,7 @@ TEST(PencereKurulum, KaynakDikisiEkle) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, ag::step_oku(std::string(KMQ_FIKSTUR) + "/t_birlesim.step"));
-  w.yol = std::string(KMQ_FIKSTUR) + "/t_birlesim.step";
+  durum(w).yol = std::string(KMQ_FIKSTUR) + "/t_birlesim.step";
   w.yorulma_kutu->setChecked(true);
   const std::string dikissiz = *w.girdi().ag_dosyasi;
   w.yuz_sec({1, 3});
@@ -656,8 +657,8 @@ TEST(PencereKurulum, KaynakDikisiEkle) {
   EXPECT_EQ(satirlar(w.dikis_liste), (std::vector<std::string>{"dikiş yüzü 1 → levha yüzü 3; FAT 100; t CAD'den",
                                                                "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
   EXPECT_EQ(S(w.dikis_liste->item(1)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 8,0 mm");
-  EXPECT_TRUE(w.degisti);
-  EXPECT_EQ(w.dikisler[1], (kaynak::Dikis{1, 3, 8.0, 90.0, ""}));
+  EXPECT_TRUE(durum(w).degisti);
+  EXPECT_EQ(durum(w).dikisler[1], (kaynak::Dikis{1, 3, 8.0, 90.0, ""}));
   // The previous row lost its tooltip in the rewrite; a first seam alone shows the CAD thickness.
   EXPECT_EQ(S(w.dikis_liste->item(0)->toolTip()), "");
   w.dikis_liste->setCurrentRow(1);

@@ -54,6 +54,7 @@
 #include "kmq/rapor/sayfa.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -111,7 +112,7 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
   EXPECT_EQ(w.pos(), QPoint(-6000, -6000));
   EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
-  EXPECT_TRUE(w.sessiz);
+  EXPECT_TRUE(durum(w).sessiz);
   ASSERT_EQ(w.sekmeler->count(), 3);
   EXPECT_EQ(S(w.sekmeler->tabText(0)), "Hazırlık");
   EXPECT_EQ(S(w.sekmeler->tabText(1)), "Sonuç");
@@ -129,8 +130,8 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_EQ(w.olcek->maximumWidth(), 130);
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "STEP dosyası açın (Dosya ▸ STEP aç…).");
   EXPECT_EQ(w.goruntu->kip(), "model");
-  EXPECT_FALSE(w.son_ileti.has_value());
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).son_ileti.has_value());
+  EXPECT_FALSE(durum(w).degisti);
   // The icon lies beside the program; beside this test program there is none, and no icon is set.
   EXPECT_TRUE(SIMGE.ends_with("/kmq/simge/merivo.ico"));
   EXPECT_FALSE(fs::exists(SIMGE));
@@ -191,7 +192,7 @@ TEST(PencerePencere, BaslangicDurumu) {
   // Changing tabs asks nothing of the empty motion panel; widening the window widens the view only.
   w.sekmeler->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
   w.sekmeler->setCurrentIndex(1);
-  EXPECT_FALSE(w.son_ileti.has_value());
+  EXPECT_FALSE(durum(w).son_ileti.has_value());
   const int sekme = w.sekmeler->width(), gorunus = w.goruntu->width();
   w.resize(w.width() + 300, w.height());
   QTRY_COMPARE(w.goruntu->width(), gorunus + 300);
@@ -212,7 +213,7 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   EXPECT_TRUE(w._yorulma_form->isRowVisible(w.kollektif_kutu));
   w.yorulma_genlik->setCurrentIndex(0);
   EXPECT_TRUE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
 
   w.kollektif_blok_ekle(0.12345, 2500.6);
   w.kollektif_blok_ekle(0.0004, 0);
@@ -243,7 +244,7 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   // An unknown material name: the prompt, nothing marked.
   w.malzeme_kutu->setCurrentText("yok böyle");
   EXPECT_EQ(S(w.malzeme_etiket->text()), "Listeden bir malzeme seçin.");
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
 }
 
@@ -252,20 +253,20 @@ TEST(PencerePencere, YorulmaVeKollektif) {
 TEST(PencerePencere, BaslikYaz) {
   Pencere p;
   AnaPencere& w = *p.w;
-  w.yol = "/parcalar/<i>Mil.step";
+  durum(w).yol = "/parcalar/<i>Mil.step";
   w._baslik_yaz();
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
   EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step");
   EXPECT_EQ(w.dosya_etiket->textFormat(), Qt::PlainText);
-  w.hesap_yolu = "/hesaplar/mil.velk";
-  w.proje = "/fikir";
-  w.devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
-  w.degisti = true;
+  durum(w).hesap_yolu = "/hesaplar/mil.velk";
+  durum(w).proje = "/fikir";
+  durum(w).devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
+  durum(w).degisti = true;
   w._baslik_yaz();
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
   EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step\nHesap: mil.velk");
-  w.devir->durum = "bozuk";
-  w.degisti = false;
+  durum(w).devir->durum = "bozuk";
+  durum(w).degisti = false;
   w._baslik_yaz();
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk");
 }
@@ -313,7 +314,7 @@ TEST(PencerePencere, TekerlekMalzemeyiDegistirmez) {
   EXPECT_EQ(w.malzeme_kutu->currentIndex(), sira);
   EXPECT_FALSE(w.malzeme_kutu->hasFocus());
   EXPECT_NE(cubuk->value(), once);
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
 
   // Focused, the box takes the wheel and the page stays.
   kaydir->ensureWidgetVisible(w.malzeme_kutu);
@@ -339,8 +340,8 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
   ag::Kati a, b;
   a.no = 1;
   b.no = 2;
-  w.katilar = {a, b};
-  w.kati_no = 0;
+  durum(w).katilar = {a, b};
+  durum(w).kati_no = 0;
   w._malzeme_tablosu_kur();
   w.kollektif_blok_ekle(0.5, 1000.0, false);
   civata_penceresi::CivataPenceresi* d = w.civata_ac();
@@ -433,19 +434,19 @@ TEST(PencerePencere, MenulerVeKisayollar) {
       {Qt::Key_S, Qt::ControlModifier, {"Kaydet", "Önce STEP dosyası açın."}},
   };
   for (const auto& k : kisayollar) {
-    w.son_ileti.reset();
+    durum(w).son_ileti.reset();
     QTest::keyClick(&w, k.tus, k.kip);
-    ASSERT_TRUE(w.son_ileti.has_value()) << k.ileti.first;
-    EXPECT_EQ(*w.son_ileti, k.ileti);
+    ASSERT_TRUE(durum(w).son_ileti.has_value()) << k.ileti.first;
+    EXPECT_EQ(*durum(w).son_ileti, k.ileti);
   }
   // Ctrl+R without a result, Ctrl+M without a model, Ctrl+O in a silent window (no dialog),
   // Ctrl+3 and F on the view: no message.
-  w.son_ileti.reset();
+  durum(w).son_ileti.reset();
   QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
-  EXPECT_FALSE(w.son_ileti.has_value());
+  EXPECT_FALSE(durum(w).son_ileti.has_value());
   // Ctrl+Q closes the window.
   QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(w.isVisible());
@@ -457,14 +458,14 @@ TEST(PencerePencere, SessizIleti) {
   AnaPencere& w = *p.w;
   w._ileti("Hesap", "x", "hata");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap"), std::string("x")));
+  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap"), std::string("x")));
   w._ileti("İkinci", "y\nz");
-  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("İkinci"), std::string("y\nz")));
+  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("İkinci"), std::string("y\nz")));
   // A silent window makes the bolted-connection dialog without showing it, and says nothing.
   QWidget* d = w.civata_ac();
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(w.son_ileti->second, "y\nz");
+  EXPECT_EQ(durum(w).son_ileti->second, "y\nz");
 }
 
 TEST(PencerePencere, IletiKutusu) {
@@ -493,7 +494,7 @@ TEST(PencerePencere, IletiKutusu) {
     w._ileti("Başlık", "<b>dosya</b>\nikinci satır", t.tur);
     EXPECT_TRUE(goruldu) << t.tur;
   }
-  EXPECT_EQ(w.son_ileti->first, "Başlık");
+  EXPECT_EQ(durum(w).son_ileti->first, "Başlık");
 }
 
 TEST(PencerePencere, HakkindaPardisoKapali) {
@@ -502,10 +503,10 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
   cozucu::ayarlar().pardiso_kapali = true;
   w.hakkinda();
   cozucu::ayarlar().pardiso_kapali = false;
-  ASSERT_TRUE(w.son_ileti.has_value());
-  EXPECT_EQ(w.son_ileti->first, "Hakkında");
+  ASSERT_TRUE(durum(w).son_ileti.has_value());
+  EXPECT_EQ(durum(w).son_ileti->first, "Hakkında");
   std::vector<std::string> satirlar;
-  std::stringstream s(w.son_ileti->second);
+  std::stringstream s(durum(w).son_ileti->second);
   for (std::string l; std::getline(s, l);) satirlar.push_back(l);
   ASSERT_GE(satirlar.size(), 10u);
   EXPECT_EQ(satirlar[0], "ORVIK MERIVO 0.1.1");
@@ -516,24 +517,24 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
   EXPECT_EQ(satirlar[4], "Çözücü: doğrudan çözücü SuperLU / çok ızgara.");
   EXPECT_EQ(satirlar[6], hesap::UYARI_YARDIMCI);
   EXPECT_EQ(satirlar[8], "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):");
-  EXPECT_NE(w.son_ileti->second.back(), '\n');
+  EXPECT_NE(durum(w).son_ileti->second.back(), '\n');
   // With a library the line names the one loaded.
   if (pardiso::yukle() != nullptr) {
     w.hakkinda();
     const std::string beklenen = pardiso::onemkl_mi() ? "Çözücü: doğrudan çözücü PARDISO (Intel oneMKL)."
                                                        : "Çözücü: doğrudan çözücü PARDISO (MUMPS katmanı).";
-    EXPECT_NE(w.son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
+    EXPECT_NE(durum(w).son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
   }
 }
 
 TEST(PencerePencere, DestekTalebi) {
-  const auto eski = AnaPencere::adres_acici;
+  const auto eski = ic::PencereErisimi::adres_acici();
   const std::string adres = destek::adres();
   {
     Pencere p(false);
     AnaPencere& w = *p.w;
     QUrl acilan;
-    AnaPencere::adres_acici = [&](const QUrl& u) {
+    ic::PencereErisimi::adres_acici() = [&](const QUrl& u) {
       acilan = u;
       return false;
     };
@@ -541,7 +542,7 @@ TEST(PencerePencere, DestekTalebi) {
     EXPECT_FALSE(w.destek_talebi());
     EXPECT_EQ(S(acilan.toString()), adres);
     const std::string m = "Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n" + adres;
-    EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Destek talebi"), m));
+    EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Destek talebi"), m));
     ASSERT_NE(w._destek_kutusu, nullptr);
     // The box is open without waiting for the user; the address can be selected.
     EXPECT_TRUE(w._destek_kutusu->isVisible());
@@ -555,10 +556,10 @@ TEST(PencerePencere, DestekTalebi) {
     QTRY_COMPARE(w._destek_kutusu, nullptr);
 
     // An opener that works: nothing shown, the last message unchanged.
-    AnaPencere::adres_acici = [](const QUrl&) { return true; };
+    ic::PencereErisimi::adres_acici() = [](const QUrl&) { return true; };
     const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
     EXPECT_TRUE(w.destek_talebi());
-    EXPECT_EQ(w.son_ileti->second, m);
+    EXPECT_EQ(durum(w).son_ileti->second, m);
     EXPECT_EQ(w._destek_kutusu, nullptr);
     EXPECT_EQ(say(gunluk_metni(), "Destek talebi açıldı"), acildi + 1);
   }
@@ -566,31 +567,31 @@ TEST(PencerePencere, DestekTalebi) {
     // Silent: the opener is still asked; no box.
     Pencere p;
     int cagri = 0;
-    AnaPencere::adres_acici = [&](const QUrl&) {
+    ic::PencereErisimi::adres_acici() = [&](const QUrl&) {
       ++cagri;
       return false;
     };
     EXPECT_FALSE(p.w->destek_talebi());
     EXPECT_EQ(cagri, 1);
     EXPECT_EQ(p.w->_destek_kutusu, nullptr);
-    EXPECT_EQ(p.w->son_ileti->first, "Destek talebi");
+    EXPECT_EQ(durum(*p.w).son_ileti->first, "Destek talebi");
   }
-  AnaPencere::adres_acici = eski;
+  ic::PencereErisimi::adres_acici() = eski;
 }
 
 // An error that escapes a slot: one log entry with the kind and message last, no box when silent,
 // and the event loop goes on.
 TEST(PencerePencere, YakalanmayanHata) {
-  const auto eski = AnaPencere::adres_acici;
+  const auto eski = ic::PencereErisimi::adres_acici();
   Pencere p;
-  AnaPencere::adres_acici = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
+  ic::PencereErisimi::adres_acici() = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
   // Other tests write to the same log at the same time: count this entry only.
   const std::string kayit =
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
       "runtime_error: deneme hatası\n";
   const size_t once = say(gunluk_metni(), kayit);
   p.w->destek_eylemi->trigger();
-  AnaPencere::adres_acici = eski;
+  ic::PencereErisimi::adres_acici() = eski;
   EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   bool dondu = false;
@@ -646,11 +647,11 @@ TEST(PencereBaslat, VarOlanUygulama) {
   QTimer::singleShot(300, [] {
     auto* ana = qobject_cast<AnaPencere*>(qvariant_cast<QObject*>(uygulama().property("_ana")));
     ASSERT_NE(ana, nullptr);
-    EXPECT_TRUE(ana->sessiz);
+    EXPECT_TRUE(durum(ana).sessiz);
     EXPECT_EQ(ana->pos(), QPoint(-6000, -6000));
     // The file was handed to the calculation-file opener (the ending's case does not matter).
-    ASSERT_TRUE(ana->son_ileti.has_value());
-    EXPECT_EQ(ana->son_ileti->first, "Hesap dosyası açılamadı");
+    ASSERT_TRUE(durum(ana).son_ileti.has_value());
+    EXPECT_EQ(durum(ana).son_ileti->first, "Hesap dosyası açılamadı");
     QCoreApplication::exit(3);
   });
   const size_t once = say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n");

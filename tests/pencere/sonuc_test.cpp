@@ -42,6 +42,7 @@
 #include "kmq/pencere/pencere.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -122,12 +123,12 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   Kiris& k = Kiris::al();
   Acik a(k.velk.string());
   AnaPencere& w = *a.w;
-  ASSERT_NE(w.sonuc, nullptr);
+  ASSERT_NE(durum(w).sonuc, nullptr);
   EXPECT_EQ(w.goruntu->kip(), "sonuc");
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "Açıldı: " + k.velk.string());
-  EXPECT_EQ(w.hesap_yolu, k.velk.string());
-  EXPECT_FALSE(w.degisti);
+  EXPECT_EQ(durum(w).hesap_yolu, k.velk.string());
+  EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(w.sekmeler->currentIndex(), 1);
 
   // Display list: stress, displacement and the one mode, stress current.
@@ -143,19 +144,19 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   const std::string ozet = S(w.ozet_etiket->text());
   EXPECT_NEAR(ozet_sayisi(ozet, "En büyük yer değiştirme ([0-9.,]+) mm"), 0.9598, 0.02 * 0.9598);
   EXPECT_NEAR(ozet_sayisi(ozet, "Doğal frekanslar: ([0-9.,]+) Hz"), 417.8, 0.03 * 417.8);
-  EXPECT_EQ(ozet_sayisi(ozet, "eleman, ([0-9.]+) serbestlik derecesi"), 3.0 * w.sonuc->ag.dugum.rows());
-  EXPECT_EQ(ozet_sayisi(ozet, "Ağ ([0-9.]+) eleman"), static_cast<double>(w.sonuc->ag.tet10.rows()));
+  EXPECT_EQ(ozet_sayisi(ozet, "eleman, ([0-9.]+) serbestlik derecesi"), 3.0 * durum(w).sonuc->ag.dugum.rows());
+  EXPECT_EQ(ozet_sayisi(ozet, "Ağ ([0-9.]+) eleman"), static_cast<double>(durum(w).sonuc->ag.tet10.rows()));
   EXPECT_EQ(ozet.find("katı başına"), std::string::npos);
   EXPECT_NE(ozet.back(), '\n');
 
   // Scale and marker of the stress map.
   EXPECT_TRUE(w.olcek->isVisible());
   EXPECT_EQ(w.olcek->baslik, "Eşdeğer gerilme, MPa");
-  EXPECT_DOUBLE_EQ(w.olcek->ust, w.sonuc->vm_max());
+  EXPECT_DOUBLE_EQ(w.olcek->ust, durum(w).sonuc->vm_max());
   const auto adlar = w.goruntu->isaret_adlari();
   EXPECT_NE(std::find(adlar.begin(), adlar.end(), "en_buyuk"), adlar.end());
-  ASSERT_TRUE(w._goster);
-  EXPECT_EQ(w._goster->birim, "MPa");
+  ASSERT_TRUE(durum(w)._goster);
+  EXPECT_EQ(durum(w)._goster->birim, "MPa");
 
   const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_vm.png";
   pencere_resmi(&w, w.goruntu, resim.string());
@@ -164,7 +165,7 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   // Displacement map: 4 decimals, top at u_max; then back to the model.
   w.gosterim_kutu->setCurrentIndex(1);
   EXPECT_EQ(w.olcek->baslik, "Yer değiştirme, mm");
-  EXPECT_DOUBLE_EQ(w.olcek->ust, w.sonuc->u_max());
+  EXPECT_DOUBLE_EQ(w.olcek->ust, durum(w).sonuc->u_max());
   w.model_kipi();
   EXPECT_EQ(w.goruntu->kip(), "model");
   EXPECT_FALSE(w.olcek->isVisible());
@@ -233,14 +234,14 @@ TEST(PencereSonuc, OzetSatirlari) {
   h.sabit_mafsal = 2;
   h.beklenen_tepki = hareket::V3(0.0, 0.0, 8.6);
   h.uyarilar = {"birinci uyarı", "ikinci uyarı"};
-  a.w->aktarim = h;
+  durum(*a.w).aktarim = h;
   EXPECT_TRUE(a.w->_ozet(r).ends_with(
       "\nHareketten aktarım (t = 0,2500 sn): sabit mafsal 2 tepkisi hesapta (1,3; -0,4; 8,6) N, hareket analizinde "
       "(0,0; 0,0; 8,6) N\nAktarım: birinci uyarı\nAktarım: ikinci uyarı\nUYARI: son"))
       << a.w->_ozet(r);
-  a.w->aktarim->kati = r.girdi.kati_no + 1;
+  durum(*a.w).aktarim->kati = r.girdi.kati_no + 1;
   EXPECT_EQ(a.w->_ozet(r).find("Aktarım"), std::string::npos);
-  a.w->aktarim->kati = 0;
+  durum(*a.w).aktarim->kati = 0;
   hesap::Sonuc m = r;
   m.girdi.kati_no = 0;
   m.montaj = std::make_shared<montaj::Bilgi>();
@@ -271,35 +272,35 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_EQ(w.kati_kutu->itemData(0).toLongLong(), 0);
   EXPECT_EQ(w.kati_kutu->itemData(2).toLongLong(), 2);
   EXPECT_TRUE(w.kati_kutu->isEnabled());
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — iki.step");
 
   // A motion hand-over belongs to the part it came from: a failed opening keeps it, another part drops it.
-  w.aktarim = hareket::Aktarim{};
+  durum(w).aktarim = hareket::Aktarim{};
   const fs::path yok = k / "yok.step";
   EXPECT_FALSE(w.step_ac(yok.string()));
-  EXPECT_TRUE(w.aktarim);
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(w.son_ileti->first, "STEP açılamadı");
-  EXPECT_EQ(w.son_ileti->second, "STEP dosyası yok: " + yok.string());
-  EXPECT_EQ(w.yol, iki.string());
+  EXPECT_TRUE(durum(w).aktarim);
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(durum(w).son_ileti->first, "STEP açılamadı");
+  EXPECT_EQ(durum(w).son_ileti->second, "STEP dosyası yok: " + yok.string());
+  EXPECT_EQ(durum(w).yol, iki.string());
   EXPECT_EQ(w.kati_kutu->count(), 3);
 
   ASSERT_TRUE(w.step_ac((fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step").string()));
-  EXPECT_FALSE(w.aktarim);
+  EXPECT_FALSE(durum(w).aktarim);
   EXPECT_EQ(w.kati_kutu->count(), 1);
   EXPECT_EQ(w.kati_kutu->itemData(0).toLongLong(), 1);
   EXPECT_FALSE(w.kati_kutu->isEnabled());
 
   // While an analysis runs no other file is opened.
   HesapIsi is(hesap::Girdi{}, nullptr);
-  w.is_ = &is;
-  w.son_ileti.reset();
+  durum(w).is_ = &is;
+  durum(w).son_ileti.reset();
   EXPECT_FALSE(w.step_ac(iki.string()));
-  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
+  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
   EXPECT_FALSE(w.hesap_ac(Kiris::al().velk.string()));
   EXPECT_EQ(w.kati_kutu->count(), 1);
-  w.is_ = nullptr;
+  durum(w).is_ = nullptr;
 }
 
 // A mesh cache that cannot be made or written never stops the opening of a stored result: a
@@ -313,10 +314,10 @@ TEST(PencereSonuc, YazilamayanOnbellek) {
     SCOPED_TRACE(yer.string());
     ::setenv("KMQ_AG_ONBELLEGI", yer.c_str(), 1);
     Acik a;
-    a.w->son_ileti.reset();
+    durum(*a.w).son_ileti.reset();
     EXPECT_TRUE(a.w->hesap_ac(Kiris::al().velk.string()));
-    EXPECT_TRUE(a.w->sonuc);
-    EXPECT_EQ(a.w->hesap_yolu, Kiris::al().velk.string());
+    EXPECT_TRUE(durum(*a.w).sonuc);
+    EXPECT_EQ(durum(*a.w).hesap_yolu, Kiris::al().velk.string());
   }
   if (once)
     ::setenv("KMQ_AG_ONBELLEGI", once->c_str(), 1);
@@ -342,16 +343,16 @@ TEST(PencereSonuc, HesapAc) {
   AnaPencere& w = *a.w;
   w.kenar_oto->setChecked(false);
   ASSERT_TRUE(w.hesap_ac(velk.string()));
-  ASSERT_TRUE(w.son_ileti);
-  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası");
-  EXPECT_EQ(w.son_ileti->second, "1 koşulun yüzü parçada yok; atlandı.");
-  ASSERT_EQ(w.kosullar.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<sinir::YerCekimi>(w.kosullar[0]));
+  ASSERT_TRUE(durum(w).son_ileti);
+  EXPECT_EQ(durum(w).son_ileti->first, "Hesap dosyası");
+  EXPECT_EQ(durum(w).son_ileti->second, "1 koşulun yüzü parçada yok; atlandı.");
+  ASSERT_EQ(durum(w).kosullar.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<sinir::YerCekimi>(durum(w).kosullar[0]));
   EXPECT_TRUE(w.yercekimi_kutu->isChecked());
   EXPECT_TRUE(w.kenar_oto->isChecked());
-  EXPECT_EQ(w.sonuc, nullptr);
-  EXPECT_EQ(w.hesap_yolu, velk.string());
-  EXPECT_FALSE(w.degisti);
+  EXPECT_EQ(durum(w).sonuc, nullptr);
+  EXPECT_EQ(durum(w).hesap_yolu, velk.string());
+  EXPECT_FALSE(durum(w).degisti);
 
   // A motion set-up that does not rebuild: the rest opens, the tab stays empty, a note says why.
   {
@@ -361,30 +362,30 @@ TEST(PencereSonuc, HesapAc) {
     hesap_dosyasi::kaydet(bozuk, b);
     Acik c;
     ASSERT_TRUE(c.w->hesap_ac(bozuk.string()));
-    ASSERT_TRUE(c.w->son_ileti);
-    const std::string t = c.w->son_ileti->second;
-    EXPECT_EQ(c.w->son_ileti->first, "Hesap dosyası");
+    ASSERT_TRUE(durum(*c.w).son_ileti);
+    const std::string t = durum(*c.w).son_ileti->second;
+    EXPECT_EQ(durum(*c.w).son_ileti->first, "Hesap dosyası");
     EXPECT_NE(t.find("\n\nHareket ayarları okunamadı ("), std::string::npos) << t;
     EXPECT_TRUE(t.ends_with(").")) << t;
     EXPECT_FALSE(c.w->hareket_paneli->kurgu());
-    EXPECT_EQ(c.w->hesap_yolu, bozuk.string());
-    EXPECT_FALSE(c.w->degisti);
+    EXPECT_EQ(durum(*c.w).hesap_yolu, bozuk.string());
+    EXPECT_FALSE(durum(*c.w).degisti);
   }
 
   // A text file with the calculation file's ending, a missing file: nothing changes.
   const fs::path metin = k / "metin.velk";
   std::ofstream(metin) << "merhaba";
   EXPECT_FALSE(w.hesap_ac(metin.string()));
-  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası açılamadı");
-  EXPECT_TRUE(w.son_ileti->second.starts_with(hesap_dosyasi::BOZUK));
+  EXPECT_EQ(durum(w).son_ileti->first, "Hesap dosyası açılamadı");
+  EXPECT_TRUE(durum(w).son_ileti->second.starts_with(hesap_dosyasi::BOZUK));
   EXPECT_FALSE(w.hesap_ac((k / "yok.velk").string()));
-  EXPECT_EQ(w.son_ileti->first, "Hesap dosyası açılamadı");
-  EXPECT_EQ(w.hesap_yolu, velk.string());
+  EXPECT_EQ(durum(w).son_ileti->first, "Hesap dosyası açılamadı");
+  EXPECT_EQ(durum(w).hesap_yolu, velk.string());
 
   // The part has gone: a silent window opens no dialog.
   fs::remove(step);
   EXPECT_FALSE(w.hesap_ac(velk.string()));
-  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
+  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
 }
 
 // Output names: only the last extension goes, folder and letter case stay; an idea folder puts
@@ -400,14 +401,14 @@ TEST(PencereSonuc, CiktiAdlari) {
       {"/ci.zim/.gizli", "/ci.zim/.gizli.velk", "/ci.zim/.gizli_hesap_raporu.pdf"},
   };
   for (const auto& t : tablo) {
-    w.yol = t.step;
+    durum(w).yol = t.step;
     EXPECT_EQ(w.kayit_onerisi("velk"), t.velk) << t.step;
     EXPECT_EQ(w.kayit_onerisi("pdf"), t.pdf) << t.step;
     EXPECT_EQ(w.kayit_onerisi("VELK"), t.pdf) << t.step;
   }
   const fs::path k = klasor("proje");
-  w.proje = (k / "kasnak").string();
-  w.yol = "/baska/yer/Mil.yeni.STEP";
+  durum(w).proje = (k / "kasnak").string();
+  durum(w).yol = "/baska/yer/Mil.yeni.STEP";
   EXPECT_EQ(w.kayit_onerisi("velk"), (k / "kasnak" / "merivo" / "Mil.yeni.velk").string());
   EXPECT_EQ(w.kayit_onerisi("pdf"), (k / "kasnak" / "merivo" / "Mil.yeni_hesap_raporu.pdf").string());
   w._kayit_klasoru_ac((k / "kasnak" / "merivo" / "alt" / "a.velk").string());
@@ -423,20 +424,20 @@ TEST(PencereSonuc, IsinSinyalleri) {
   Kiris& k = Kiris::al();
   Acik a;
   AnaPencere& w = *a.w;
-  w._t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
+  durum(w)._t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
   auto r = std::make_shared<hesap::Sonuc>(k.r);
   r->sureler.koy("toplam_s", 37.2);
   w._bitti(r);
   EXPECT_EQ(S(w.ilerleme_kutu->toPlainText()), "    3 sn  Bitti (37 sn).");
-  EXPECT_EQ(w.sonuc, r);
+  EXPECT_EQ(durum(w).sonuc, r);
   EXPECT_EQ(w.sekmeler->currentIndex(), 1);
   EXPECT_EQ(w.goruntu->kip(), "sonuc");
 
   w._hata("Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
   EXPECT_TRUE(S(w.ilerleme_kutu->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
-  EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
-  EXPECT_EQ(w.sonuc, r);
+  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
+  EXPECT_EQ(durum(w).sonuc, r);
 }
 
 // The beam analysed from the window: the log line, the result on the result page, a second
@@ -455,11 +456,11 @@ TEST(PencereSonuc, PenceredenHesap) {
   ASSERT_TRUE(w.hesapla(false));
   EXPECT_FALSE(w.hesapla(false));
   EXPECT_EQ(S(w.hesap_dugme->text()), "Hesaplanıyor…");
-  QTRY_VERIFY_WITH_TIMEOUT(w.is_ == nullptr, 120000);
-  ASSERT_NE(w.sonuc, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
+  ASSERT_NE(durum(w).sonuc, nullptr);
   EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
-  EXPECT_TRUE(w.degisti);
-  EXPECT_NEAR(w.sonuc->u_max(), 0.9598, 0.02 * 0.9598);
+  EXPECT_TRUE(durum(w).degisti);
+  EXPECT_NEAR(durum(w).sonuc->u_max(), 0.9598, 0.02 * 0.9598);
   EXPECT_TRUE(S(w.ilerleme_kutu->toPlainText()).find(" sn  Bitti (") != std::string::npos);
   std::ifstream f(gunluk::yol());
   const std::string g((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -467,7 +468,7 @@ TEST(PencereSonuc, PenceredenHesap) {
   EXPECT_NE(g.find("Hesap bitti: "), std::string::npos);
   // Synchronous form: returns after the job has ended.
   ASSERT_TRUE(w.hesapla(true));
-  EXPECT_EQ(w.is_, nullptr);
+  EXPECT_EQ(durum(w).is_, nullptr);
 }
 
 // Saving from the window and opening the file in a new window: the result comes back, the
@@ -479,31 +480,31 @@ TEST(PencereSonuc, KaydetVeYenidenAc) {
   {
     Acik a(k.velk.string());
     AnaPencere& w = *a.w;
-    ASSERT_NE(w.sonuc, nullptr);
+    ASSERT_NE(durum(w).sonuc, nullptr);
     HesapIsi is(hesap::Girdi{}, nullptr);
-    w.is_ = &is;
+    durum(w).is_ = &is;
     EXPECT_FALSE(w.hesap_kaydet(velk.string()));
-    EXPECT_EQ(w.son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
+    EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
     EXPECT_FALSE(fs::exists(velk));
-    w.is_ = nullptr;
+    durum(w).is_ = nullptr;
     w.kenar_kutu->setValue(4.0);  // a change after the run, saved with the old result
     ASSERT_TRUE(w.hesap_kaydet(velk.string()));
     EXPECT_EQ(S(w.statusBar()->currentMessage()), "Kaydedildi: " + velk.string());
-    EXPECT_FALSE(w.degisti);
+    EXPECT_FALSE(durum(w).degisti);
     EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
     // A missing folder: the writer's failure in a box, nothing else changes.
     EXPECT_FALSE(w.hesap_kaydet((d / "yok" / "a.velk").string()));
-    EXPECT_EQ(w.son_ileti->first, "Kaydedilemedi");
-    EXPECT_EQ(w.hesap_yolu, velk.string());
+    EXPECT_EQ(durum(w).son_ileti->first, "Kaydedilemedi");
+    EXPECT_EQ(durum(w).hesap_yolu, velk.string());
   }
   Acik b(velk.string());
   AnaPencere& w = *b.w;
-  ASSERT_NE(w.sonuc, nullptr);
+  ASSERT_NE(durum(w).sonuc, nullptr);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
-  EXPECT_DOUBLE_EQ(w.sonuc->u_max(), k.r.u_max());
+  EXPECT_DOUBLE_EQ(durum(w).sonuc->u_max(), k.r.u_max());
   // The edge saved differs from the result's: the result is shown as outdated, yet unchanged.
   EXPECT_TRUE(S(w.ozet_etiket->text()).starts_with("Koşullar değişti"));
-  EXPECT_FALSE(w.degisti);
+  EXPECT_FALSE(durum(w).degisti);
   EXPECT_DOUBLE_EQ(w.kenar_kutu->value(), 4.0);
 }
 
@@ -531,7 +532,7 @@ TEST(PencereSonuc, PdfRapor) {
 
   w.statusBar()->clearMessage();
   EXPECT_EQ(w.pdf_kaydet((d / "yok" / "r.pdf").string()), 0);
-  EXPECT_EQ(w.son_ileti->first, "PDF yazılamadı");
+  EXPECT_EQ(durum(w).son_ileti->first, "PDF yazılamadı");
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "");
 }
 
@@ -546,25 +547,25 @@ TEST(PencereSonuc, NoktaDegeri) {
   w.sekil_kutu->setChecked(false);
   w.gosterim_kutu->setCurrentIndex(1);
   // The tip's top corner region: the node of largest displacement, as drawn.
-  const Eigen::RowVector3d uc = w.sonuc->ag.dugum.row(w.sonuc->u_max_dugum());
+  const Eigen::RowVector3d uc = durum(w).sonuc->ag.dugum.row(durum(w).sonuc->u_max_dugum());
   auto [x, y] = w.goruntu->ekran_noktasi(uc[0] - 1.0, std::clamp(uc[1], 1.0, 19.0), std::clamp(uc[2], 1.0, 19.0));
   const std::optional<double> u = w.nokta_oku(x, y);
   ASSERT_TRUE(u.has_value());
-  EXPECT_NEAR(*u, w.sonuc->u_max(), 0.01 * w.sonuc->u_max());
+  EXPECT_NEAR(*u, durum(w).sonuc->u_max(), 0.01 * durum(w).sonuc->u_max());
   EXPECT_TRUE(S(w.nokta_etiket->text()).starts_with("Nokta ("));
   EXPECT_TRUE(S(w.nokta_etiket->text()).find(") mm\nToplam yer değiştirme, mm: ") != std::string::npos);
   EXPECT_TRUE(S(w.nokta_etiket->text()).ends_with(" mm"));
   const auto adlar = w.goruntu->isaret_adlari();
   EXPECT_NE(std::find(adlar.begin(), adlar.end(), "nokta"), adlar.end());
   w.gosterim_kutu->setCurrentIndex(0);
-  EXPECT_TRUE(w._tik.has_value());
+  EXPECT_TRUE(durum(w)._tik.has_value());
   EXPECT_TRUE(S(w.nokta_etiket->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") != std::string::npos);
   EXPECT_TRUE(S(w.nokta_etiket->text()).ends_with(" MPa"));
   const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_nokta.png";
   pencere_resmi(&w, w.goruntu, resim.string());
   EXPECT_GE(fs::file_size(resim), 20000u);
   EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
-  EXPECT_FALSE(w._tik.has_value());
+  EXPECT_FALSE(durum(w)._tik.has_value());
   EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
 }
 
@@ -587,7 +588,7 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   w.kenar_kutu->setValue(5.0);
   w.frekans_kutu->setValue(0);
   const std::string malzeme = S(w.malzeme_kutu->currentText());
-  const auto kosullar = w.kosullar;
+  const auto kosullar = durum(w).kosullar;
   ASSERT_EQ(kosullar.size(), 2u);
   const struct {
     const char* test;
@@ -596,17 +597,17 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.test);
     ::setenv("KMQ_AG_COCUGU_TESTI", d.test, 1);
-    w.son_ileti.reset();
+    durum(w).son_ileti.reset();
     ASSERT_TRUE(w.hesapla(false));
-    QTRY_VERIFY_WITH_TIMEOUT(w.is_ == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 60000);
     ::unsetenv("KMQ_AG_COCUGU_TESTI");
-    ASSERT_TRUE(w.son_ileti.has_value());
-    EXPECT_EQ(w.son_ileti->first, "Hesap yapılamadı");
-    EXPECT_EQ(w.son_ileti->second, std::string("Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ") + d.neden);
-    EXPECT_EQ(w.sonuc, nullptr);
-    EXPECT_TRUE(w.degisti);
+    ASSERT_TRUE(durum(w).son_ileti.has_value());
+    EXPECT_EQ(durum(w).son_ileti->first, "Hesap yapılamadı");
+    EXPECT_EQ(durum(w).son_ileti->second, std::string("Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ") + d.neden);
+    EXPECT_EQ(durum(w).sonuc, nullptr);
+    EXPECT_TRUE(durum(w).degisti);
     EXPECT_EQ(S(w.malzeme_kutu->currentText()), malzeme);
-    EXPECT_EQ(w.kosullar, kosullar);
+    EXPECT_EQ(durum(w).kosullar, kosullar);
     EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
   }
   ASSERT_TRUE(w.hesapla(true));
@@ -614,6 +615,6 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
     ::setenv("KMQ_AG_ONBELLEGI", once->c_str(), 1);
   else
     ::unsetenv("KMQ_AG_ONBELLEGI");
-  ASSERT_NE(w.sonuc, nullptr);
-  EXPECT_NEAR(w.sonuc->u_max(), 0.9598, 0.02 * 0.9598);
+  ASSERT_NE(durum(w).sonuc, nullptr);
+  EXPECT_NEAR(durum(w).sonuc->u_max(), 0.9598, 0.02 * 0.9598);
 }

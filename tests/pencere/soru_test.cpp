@@ -22,6 +22,7 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::durum;
 using kmq::pencere::AnaPencere;
 using kmq::pencere::HesapIsi;
 namespace fs = std::filesystem;
@@ -37,11 +38,11 @@ std::unique_ptr<AnaPencere> yeni_pencere(bool sessiz) { return std::move(pencere
 
 // Puts the class-wide providers back when a test ends.
 struct Saglayicilar {
-  AnaPencere::Soru soru = AnaPencere::kaydet_sorusu;
-  AnaPencere::Diyalog kayit = AnaPencere::kayit_diyalogu;
+  AnaPencere::Soru soru = pencere::ic::PencereErisimi::kaydet_sorusu();
+  AnaPencere::Diyalog kayit = pencere::ic::PencereErisimi::kayit_diyalogu();
   ~Saglayicilar() {
-    AnaPencere::kaydet_sorusu = soru;
-    AnaPencere::kayit_diyalogu = kayit;
+    pencere::ic::PencereErisimi::kaydet_sorusu() = soru;
+    pencere::ic::PencereErisimi::kayit_diyalogu() = kayit;
   }
 };
 
@@ -81,23 +82,23 @@ TEST(PencereSoru, HesapSurerkenReddedilir) {
     if (hareket)
       w->hareket_paneli->is_ = &bos;
     else
-      w->is_ = &statik;
+      durum(*w).is_ = &statik;
     const std::pair<std::string, std::string> acilamaz{"Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz."};
-    w->son_ileti.reset();
+    durum(*w).son_ileti.reset();
     EXPECT_FALSE(w->step_ac(std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step"));
-    EXPECT_EQ(w->son_ileti, acilamaz);
-    EXPECT_EQ(w->yol, kutu());
-    w->son_ileti.reset();
+    EXPECT_EQ(durum(*w).son_ileti, acilamaz);
+    EXPECT_EQ(durum(*w).yol, kutu());
+    durum(*w).son_ileti.reset();
     EXPECT_FALSE(w->hesap_ac((k.yol / "yok.velk").string()));
-    EXPECT_EQ(w->son_ileti, acilamaz);
+    EXPECT_EQ(durum(*w).son_ileti, acilamaz);
     EXPECT_FALSE(w->hesap_kaydet((k.yol / "a.velk").string()));
-    EXPECT_EQ(w->son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
+    EXPECT_EQ(durum(*w).son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
     EXPECT_FALSE(fs::exists(k.yol / "a.velk"));
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(w->son_ileti,
+    EXPECT_EQ(durum(*w).son_ileti,
               std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden pencere kapatılamaz.")));
     EXPECT_TRUE(w->isVisible());
-    w->is_ = nullptr;
+    durum(*w).is_ = nullptr;
     w->hareket_paneli->is_ = nullptr;
     EXPECT_TRUE(w->close());
   }
@@ -125,7 +126,7 @@ TEST(PencereSoru, SoruKutusu) {
       yazi = S(k->text());
       yap(k);
     });
-    EXPECT_EQ(AnaPencere::kaydet_sorusu(nullptr), d.cevap);
+    EXPECT_EQ(pencere::ic::PencereErisimi::kaydet_sorusu()(nullptr), d.cevap);
     EXPECT_EQ(baslik, "Kaydedilmemiş değişiklik");
     EXPECT_EQ(yazi, "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?");
   }
@@ -151,26 +152,26 @@ TEST(PencereSoru, KapatirkenSorulur) {
     SCOPED_TRACE(d.cevap + " / " + d.secilen);
     const fs::path hedef = k.yol / (std::to_string(++no) + d.secilen);
     int soruldu = 0;
-    AnaPencere::kaydet_sorusu = [&](QWidget*) {
+    pencere::ic::PencereErisimi::kaydet_sorusu() = [&](QWidget*) {
       ++soruldu;
       return d.cevap;
     };
-    AnaPencere::kayit_diyalogu = [&](QWidget*, const std::string&, const std::string&, const std::string&) {
+    pencere::ic::PencereErisimi::kayit_diyalogu() = [&](QWidget*, const std::string&, const std::string&, const std::string&) {
       return d.secilen.empty() ? std::string() : hedef.string();
     };
     auto w = yeni_pencere(false);
     ASSERT_TRUE(w->step_ac(kutu()));
     // Without a change nothing is asked.
-    w->degisti = false;
+    durum(*w).degisti = false;
     EXPECT_TRUE(w->close());
     EXPECT_EQ(soruldu, 0);
     w->show();
-    w->degisti = true;
+    durum(*w).degisti = true;
     EXPECT_EQ(w->close(), d.kapanir);
     EXPECT_EQ(soruldu, 1);
     EXPECT_EQ(fs::exists(hedef.string() + ".velk"), d.yazilir);
-    EXPECT_EQ(w->degisti, !d.yazilir);
-    w->degisti = false;
+    EXPECT_EQ(durum(*w).degisti, !d.yazilir);
+    durum(*w).degisti = false;
     w->close();
   }
 }

@@ -8,6 +8,7 @@
 #include "kmq/temel/json.h"
 #include "kmq/rapor/civata_raporu.h"
 #include "tests/rapor/ornek.h"
+#include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;
 using namespace kmq;
@@ -17,9 +18,8 @@ using rapor_ornek::tirnak;
 namespace {
 
 fs::path klasor() {
-  fs::path k = fs::temp_directory_path() / ("kmq_civata_raporu_" + std::to_string(::getpid()));
-  fs::create_directories(k);
-  return k;
+  static const test_yardimci::GeciciKlasor k("kmq_civata_raporu");
+  return k.yol;
 }
 
 // Text of the PDF without any white space, so that wrapped table cells compare whole.
