@@ -106,6 +106,17 @@ struct Acik {
   }
 };
 
+// The beam set up in the window: face 1 fixed, 1000 N down on face 2, edge 5 mm.
+void kiris_kurgusu(AnaPencere& w, int frekans) {
+  w.yuz_sec({1});
+  w.sabitle();
+  w.yuz_sec({2});
+  w.kuvvet_ekle({0.0, 0.0, -1000.0});
+  w.kenar_oto->setChecked(false);
+  w.kenar_kutu->setValue(5.0);
+  w.frekans_kutu->setValue(frekans);
+}
+
 double ozet_sayisi(const std::string& ozet, const std::string& desen) {
   std::smatch m;
   if (!std::regex_search(ozet, m, std::regex(desen))) return NAN;
@@ -446,13 +457,7 @@ TEST(PencereSonuc, PenceredenHesap) {
   Kiris& k = Kiris::al();
   Acik a(k.step.string());
   AnaPencere& w = *a.w;
-  w.yuz_sec({1});
-  w.sabitle();
-  w.yuz_sec({2});
-  w.kuvvet_ekle({0.0, 0.0, -1000.0});
-  w.kenar_oto->setChecked(false);
-  w.kenar_kutu->setValue(5.0);
-  w.frekans_kutu->setValue(1);
+  kiris_kurgusu(w, 1);
   ASSERT_TRUE(w.hesapla(false));
   EXPECT_FALSE(w.hesapla(false));
   EXPECT_EQ(S(w.hesap_dugme->text()), "Hesaplanıyor…");
@@ -580,13 +585,7 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   ::setenv("KMQ_AG_ONBELLEGI", klasor("onbellek").c_str(), 1);
   Acik a(k.step.string());
   AnaPencere& w = *a.w;
-  w.yuz_sec({1});
-  w.sabitle();
-  w.yuz_sec({2});
-  w.kuvvet_ekle({0.0, 0.0, -1000.0});
-  w.kenar_oto->setChecked(false);
-  w.kenar_kutu->setValue(5.0);
-  w.frekans_kutu->setValue(0);
+  kiris_kurgusu(w, 0);
   const std::string malzeme = S(w.malzeme_kutu->currentText());
   const auto kosullar = durum(w).kosullar;
   ASSERT_EQ(kosullar.size(), 2u);
