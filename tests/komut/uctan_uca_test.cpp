@@ -647,6 +647,74 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
   if (atlanan) GTEST_SKIP() << atlanan << " salt okunur klasör durumu atlandı: root, setpriv yok";
 }
 
+// A report or summary that would land on one of the run's inputs (the STEP part, the mesh
+// cache, the calculation file), under any spelling of it, stops the run before any work with
+// one error line; the input keeps its bytes. The mesh cache's place is checked before meshing
+// as the report's is.
+TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
+  GeciciKlasor k;
+  const std::string K = k.yol.string();
+  const fs::path step = k.yol / "kutu.step";
+  fs::copy_file(KUTU, step);
+  fs::create_directory(k.yol / "alt");
+  fs::create_symlink(step, k.yol / "bag.step");
+  fs::create_hard_link(step, k.yol / "sert.step");
+  // Parts whose summary beside a report would be the part itself.
+  fs::copy_file(KUTU, k.yol / "r_sonuc.json");
+  fs::copy_file(KUTU, k.yol / "m_hareket.json");
+  const fs::path ag = k.yol / "ag.npz", velk = k.yol / "c.velk";
+  std::ofstream(ag) << "ag onbellegi";
+  std::ofstream(velk) << "hesap dosyasi";
+  const std::string goreli = fs::relative(step, fs::current_path()).string();
+  const auto hesap = [&](const std::string& parca, const std::string& agd, const std::string& pdf) {
+    return std::vector<std::string>{"hesap", parca, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
+                                    "2:0,0,-1", "--frekans", "0", "--kenar", "10", "--ag", agd, "--pdf", pdf};
+  };
+  const auto hareket = [&](const std::string& parca, const std::string& pdf) {
+    return std::vector<std::string>{"hareket", parca, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+                                    "--motor", "1:sabit_hiz:60", "--adim", "12", "--pdf", pdf};
+  };
+  const std::string sonek = " (girdinin üzerine yazılmaz; başka bir ad verin).";
+  struct Durum {
+    std::vector<std::string> arg;
+    fs::path girdi;      // must keep its bytes
+    std::string hata;
+  };
+  const std::string uzun(300, 'a');
+  const std::vector<Durum> durumlar{
+      {hesap(step.string(), ag.string(), step.string()), step, "Rapor yolu STEP parçası ile aynı dosya: " + step.string() + sonek},
+      {hesap(step.string(), ag.string(), K + "/alt/../kutu.step"), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + K + "/alt/../kutu.step" + sonek},
+      {hesap(step.string(), ag.string(), goreli), step, "Rapor yolu STEP parçası ile aynı dosya: " + goreli + sonek},
+      {hesap(K + "/bag.step", ag.string(), K + "/sert.step"), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + K + "/sert.step" + sonek},
+      {hesap(step.string(), ag.string(), ag.string()), ag, "Rapor yolu ağ dosyası ile aynı dosya: " + ag.string() + sonek},
+      {hesap(step.string(), K + "/ag", K + "/./ag.npz"), ag,
+       "Rapor yolu ağ dosyası ile aynı dosya: " + K + "/./ag.npz" + sonek},
+      {hesap(K + "/r_sonuc.json", K + "/yeni.npz", K + "/r.pdf"), k.yol / "r_sonuc.json",
+       "Sonuç özeti yolu STEP parçası ile aynı dosya: " + K + "/r_sonuc.json" + sonek},
+      {hareket(step.string(), K + "/bag.step"), step, "Rapor yolu STEP parçası ile aynı dosya: " + K + "/bag.step" + sonek},
+      {hareket(K + "/m_hareket.json", K + "/m.pdf"), k.yol / "m_hareket.json",
+       "Hareket özeti yolu STEP parçası ile aynı dosya: " + K + "/m_hareket.json" + sonek},
+      {{"civata", "M12", "8.8", "--velk", velk.string(), "--delik", "1.1", "--kume", "1", "--pdf", K + "/alt/../c.velk"},
+       velk, "Rapor yolu hesap dosyası ile aynı dosya: " + K + "/alt/../c.velk" + sonek},
+      // The mesh cache is written after meshing: a place it cannot go stops the run first.
+      {hesap(step.string(), K + "/yok/ag.npz", K + "/r.pdf"), step, "Ağ dosyası klasörü yok: " + K + "/yok"},
+      {hesap(step.string(), K + "/" + uzun, K + "/r.pdf"), step,
+       "Ağ dosyası yazılamıyor: " + K + "/" + uzun + ".npz (File name too long)"},
+  };
+  for (const Durum& d : durumlar) {
+    const std::string once = oku(d.girdi);
+    const Kosu s = program(d.arg, qt_ortami(k));
+    EXPECT_EQ(s.durum, 2) << d.hata;
+    EXPECT_EQ(s.hata, "HATA: " + d.hata + "\n");
+    EXPECT_EQ(s.cikti, "") << d.hata;
+    EXPECT_EQ(oku(d.girdi), once) << d.hata;
+  }
+  EXPECT_FALSE(fs::exists(k.yol / "yeni.npz"));
+  EXPECT_FALSE(fs::exists(k.yol / "r.pdf"));
+}
+
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever
 // column P_cr = pi² E I / (4 L²) = 172.7 kN, so the load factor is 172.7 (shear lowers it by 0.6 %).
 TEST(KomutUctanUca, BurkulmaSatiri) {
