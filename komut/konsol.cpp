@@ -40,15 +40,6 @@ std::string saga(const std::string& s, size_t genislik) {
   return n >= genislik ? s : std::string(genislik - n, ' ') + s;
 }
 
-bool ayni_dosya(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
-  const fs::path ka = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  if (ec) return false;
-  const fs::path kb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ec && ka == kb;
-}
-
 void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler,
                         const std::vector<Okunan>& girdiler) {
   const fs::path klasor = rapor.parent_path();
@@ -59,7 +50,7 @@ void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yaninda
   hepsi.insert(hepsi.end(), yanindakiler.begin(), yanindakiler.end());
   for (const Cikti& c : hepsi)
     for (const Okunan& g : girdiler)
-      if (ayni_dosya(c.yol, g.yol))
+      if (kmq::dosya::ayni_dosya(c.yol, g.yol))
         throw kmq::YazmaHatasi(c.ne + " yolu " + g.ne + " ile aynı dosya: " + c.yol.string() +
                                " (girdinin üzerine yazılmaz; başka bir ad verin).");
   for (const Cikti& c : hepsi)

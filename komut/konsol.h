@@ -32,10 +32,6 @@ struct Okunan {
   std::string ne;
 };
 
-// Whether a and b name one file: the same file through links or other spellings when both
-// exist, else the same place once the folders are resolved.
-bool ayni_dosya(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // The report's folder exists and it and the files beside it can be written there, and none of
 // them is one of the run's inputs: checked before the long work, so that no result is computed
 // for a place it cannot go and no input is overwritten. DosyaYokHatasi for a missing folder,

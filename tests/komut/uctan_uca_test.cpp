@@ -2,6 +2,7 @@
 // yuzler, hesap and the help and error paths.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -713,6 +714,45 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
   }
   EXPECT_FALSE(fs::exists(k.yol / "yeni.npz"));
   EXPECT_FALSE(fs::exists(k.yol / "r.pdf"));
+}
+
+// A console command without a session runtime folder makes its own for Qt in the temporary
+// folder; Ctrl-C or SIGTERM in the middle of the work removes it as the normal end does.
+TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
+  for (const int sinyal : {SIGINT, SIGTERM}) {
+    GeciciKlasor k;
+    const fs::path out = k.yol / "cikti", err = k.yol / "hata", tmp = k.yol / "tmp";
+    fs::create_directory(tmp);
+    const std::string exe = std::string(KMQ_INSA) + "/OrvikMerivo";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int h = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, 1);
+      ::dup2(h, 2);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      ::unsetenv("XDG_RUNTIME_DIR");
+      // A fine mesh: the work lasts long enough to be interrupted.
+      ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1",
+              "--kuvvet", "2:0,0,-1", "--kenar", "0.8", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
+      ::_exit(127);
+    }
+    // The folder is listed for removal before the first line is printed.
+    while (oku(out).find("Ağ kuruluyor") == std::string::npos) {
+      int w = 0;
+      if (::waitpid(pid, &w, WNOHANG) == pid) FAIL() << "bitti: " << oku(err);
+      ::usleep(20000);
+    }
+    bool qt_klasoru = false;
+    for (const auto& e : fs::directory_iterator(tmp)) qt_klasoru |= e.path().filename().string().starts_with("kmq_qt_");
+    EXPECT_TRUE(qt_klasoru);
+    ::kill(pid, sinyal);
+    int w = 0;
+    ASSERT_EQ(::waitpid(pid, &w, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == sinyal) << w;
+    for (const auto& e : fs::directory_iterator(tmp)) EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
+  }
 }
 
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever

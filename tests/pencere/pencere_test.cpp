@@ -453,6 +453,52 @@ TEST(PencerePencere, MenulerVeKisayollar) {
   EXPECT_FALSE(w.goruntu->hazir());
 }
 
+// Starting a run disables the control that has the focus, and Qt hands the focus on to the
+// condition list; that never selects a condition: with no face chosen the selection, the
+// conditions and the delete button stay as they were, during the run and after it.
+TEST(PencerePencere, HesapSecimiDegistirmez) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
+  w.yuz_sec({1});
+  w.sabitle();
+  w.yuz_sec({2});
+  w.kuvvet_ekle({0.0, 0.0, -100.0});
+  w.yuz_sec({});
+  ASSERT_TRUE(durum(w).secili.empty());
+  // A coarse mesh and no modes: the run is short.
+  w.kenar_oto->setChecked(false);
+  w.kenar_kutu->setValue(25.0);
+  w.frekans_kutu->setValue(0);
+  w.yercekimi_kutu->setFocus(Qt::TabFocusReason);
+  w.yercekimi_kutu->click();
+  w.yercekimi_kutu->click();
+  ASSERT_TRUE(w.yercekimi_kutu->hasFocus());
+  const std::vector<sinir::Kosul> kosullar = durum(w).kosullar;
+  ASSERT_EQ(kosullar.size(), 2u);
+  const std::string secim = S(w.secim_etiket->text());
+  ASSERT_TRUE(w.hesapla(false));
+  QApplication::processEvents();
+  EXPECT_FALSE(w.yercekimi_kutu->isEnabled());
+  EXPECT_TRUE(durum(w).secili.empty());
+  EXPECT_EQ(w.kosul_liste->selectedItems().size(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
+  QApplication::processEvents();
+  EXPECT_TRUE(durum(w).secili.empty());
+  EXPECT_EQ(S(w.secim_etiket->text()), secim);
+  EXPECT_EQ(durum(w).kosullar, kosullar);
+  EXPECT_FALSE(w.sil_dugme->isEnabled());
+  // A load added now goes nowhere: no face is chosen.
+  w.kuvvet_ekle({0.0, 0.0, -50.0});
+  EXPECT_EQ(durum(w).kosullar, kosullar);
+  // The user's own pick in the list still selects its faces.
+  w.kosul_liste->setCurrentRow(1);
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{2}));
+  EXPECT_TRUE(w.sil_dugme->isEnabled());
+}
+
 TEST(PencerePencere, SessizIleti) {
   Pencere p;
   AnaPencere& w = *p.w;
