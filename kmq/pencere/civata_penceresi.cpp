@@ -424,12 +424,12 @@ void CivataPenceresi::pdf_kaydet_sor() {
 }
 
 int CivataPenceresi::pdf_kaydet(const std::string& yol) {
-  const civata::Sonuc* s = hesapla();
-  if (s == nullptr) return 0;
   if (const auto engel = pencere::girdi_engeli({yol}, *p)) {
     p->_ileti("PDF yazılamadı", *engel, "hata");
     return 0;
   }
+  const civata::Sonuc* s = hesapla();
+  if (s == nullptr) return 0;
   int sayfa = 0;
   try {
     sayfa = rapor::civata_yaz(*s, yol, yuk_kaynagi().value_or(Satirlar{}));

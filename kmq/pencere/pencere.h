@@ -175,7 +175,8 @@ struct OlcekGeometrisi {
   int x0 = 8, w = 22, y0 = 0, h = 0;
   std::array<double, 6> y{};  // tick heights from the top, fractional
 };
-OlcekGeometrisi olcek_geometrisi(int H, int hf);
+// H: the widget's height, hf: the font's line height, satir: the lines the title takes.
+OlcekGeometrisi olcek_geometrisi(int H, int hf, int satir = 2);
 
 // Vertical colour scale beside the view: title, bar in the report's colours, six labels.
 class RenkOlcegi : public QWidget {
@@ -186,6 +187,8 @@ class RenkOlcegi : public QWidget {
   void ayarla(double alt, double ust, const std::string& baslik, int basamak = 1, bool tasan = false);
   // The six label texts from the top.
   std::array<std::string, 6> etiketler() const;
+  // The lines the title takes in the widget's width (at least two, so that the bar stays put).
+  int baslik_satiri() const;
 
   double alt = 0.0;
   double ust = 1.0;

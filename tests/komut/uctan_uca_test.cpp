@@ -285,6 +285,8 @@ TEST(KomutUctanUca, PencereEkransiz) {
           "; echo $?");
       EXPECT_EQ(durum, "124\n") << nasil << " " << ekran;   // still running when stopped
       EXPECT_EQ(oku(hata).find("HATA"), std::string::npos) << nasil << " " << ekran << ": " << oku(hata);
+      // Qt's offscreen platform says nothing about size hints it cannot pass on.
+      EXPECT_EQ(oku(hata).find("propagateSizeHints"), std::string::npos) << nasil << " " << ekran;
     }
   }
 }
@@ -753,6 +755,35 @@ TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
     EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == sinyal) << w;
     for (const auto& e : fs::directory_iterator(tmp)) EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
   }
+}
+
+// The README's motion example runs on the shipped sample: the bracket (239 797 mm³ of steel,
+// 7 850 kg/m³, its centre 100 mm from the hinge) turned at 60 rpm about a horizontal axis at its
+// end under gravity needs at most m g r = 1,882 kg · 9,81 m/s² · 0,1 m = 1,847 N·m.
+TEST(KomutUctanUca, BeniOkuHareketOrnegi) {
+  GeciciKlasor k;
+  std::string satir;
+  {
+    std::ifstream f(std::string(KMQ_KAYNAK) + "/README.md");
+    for (std::string l; std::getline(f, l);)
+      if (l.find("build/OrvikMerivo hareket ") != std::string::npos) satir = l;
+  }
+  ASSERT_FALSE(satir.empty());
+  std::vector<std::string> arg;
+  {
+    std::stringstream ss(satir);
+    for (std::string p; ss >> p;) arg.push_back(p);
+  }
+  ASSERT_EQ(arg[0], "build/OrvikMerivo");
+  arg.erase(arg.begin());
+  arg[1] = std::string(KMQ_KAYNAK) + "/" + arg[1];
+  ASSERT_TRUE(fs::is_regular_file(arg[1])) << arg[1];
+  arg.insert(arg.end(), {"--pdf", (k.yol / "h.pdf").string()});
+  const Kosu s = program(arg, qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  const double tork = sayi_al(s.cikti, "Motor 1: en büyük tork ");
+  const double beklenen = 239797e-9 * 7850.0 * 9.81 * 0.1;
+  EXPECT_NEAR(tork, beklenen, 0.01 * beklenen);
 }
 
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever

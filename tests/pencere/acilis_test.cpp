@@ -20,6 +20,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/zip.h"
@@ -103,18 +104,20 @@ int degistir(json::Deger& d, int& sayac, int hedef, const json::Deger& yeni) {
 
 // Damaged copies of a good calculation file: cut short, single bits flipped, and "hesap.json"
 // with one value replaced by one of another kind or out of range. adim thins the last kind out.
-std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim) {
+std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim, int ofset = 0) {
   std::vector<fs::path> v;
   const std::string b = oku(iyi);
   const size_t n = b.size();
   int no = 0;
   const auto ekle = [&](const std::string& bayt) {
-    const fs::path p = k / ("bozuk_" + std::to_string(no++) + ".velk");
+    const fs::path p = k / ("bozuk_" + std::to_string(ofset) + "_" + std::to_string(no++) + ".velk");
     yaz(p, bayt);
     v.push_back(p);
   };
-  for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1}) ekle(b.substr(0, boy));
-  for (int i = 1; i <= 12 * (adim == 1 ? 8 : 1); ++i) {
+  // Cut and flipped copies once, the replaced values with each ofset.
+  if (ofset == 0)
+    for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1}) ekle(b.substr(0, boy));
+  for (int i = 1; ofset == 0 && i <= 12 * (adim == 1 ? 8 : 1); ++i) {
     std::string c = b;
     c[static_cast<size_t>(i) * n / (12 * (adim == 1 ? 8 : 1) + 1)] ^= 0x10;
     ekle(c);
@@ -141,7 +144,7 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim)
   for (int h = 0, j = 0; h < adet; h += adim, ++j) {
     json::Deger d = belge;
     int sayac = 0;
-    degistir(d, sayac, h, yeniler[static_cast<size_t>(j) % yeniler.size()]);
+    degistir(d, sayac, h, yeniler[static_cast<size_t>(j + ofset) % yeniler.size()]);
     json_ile(d);
   }
   // The stored result's input, which rebuilding the result reads first.
@@ -246,14 +249,19 @@ TEST(PencereAcilis, BozukHesapDosyalari) {
   EXPECT_EQ(durum(*w).kosullar.size(), 2u);
 }
 
-// The same over every value of "hesap.json" and more flipped bits (a few hundred files): run by
+// The same over every value of "hesap.json" three times, with other kinds, and more flipped bits (a
+// few hundred files): run by
 // hand with --gtest_also_run_disabled_tests.
 TEST(PencereAcilis, DISABLED_BozukHesapDosyalariTaramasi) {
   const fs::path k = klasor("dosyalar");
   const Kayit kayit(k);
   const fs::path parca = k / "parca.step";
   fs::copy_file(kayit.step, parca);
-  const std::vector<fs::path> dosyalar = bozuklar(kayit.velk, k, 1);
+  std::vector<fs::path> dosyalar;
+  for (int ofset : {0, 3, 5}) {
+    const std::vector<fs::path> v = bozuklar(kayit.velk, k, 1, ofset);
+    dosyalar.insert(dosyalar.end(), v.begin(), v.end());
+  }
   const Sayim s = hepsini_ac(dosyalar, parca);
   std::cout << dosyalar.size() << " dosya: " << s.durdu << " açılmadı (" << s.beklenmeyen << " beklenmeyen), "
             << s.acildi << " açıldı\n";
@@ -278,4 +286,40 @@ TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   EXPECT_EQ(durum(*w).son_ileti,
             std::make_pair(std::string("Hesap dosyası"), std::string("Katı 3 parçada yok (parçada 1 katı var).")));
   EXPECT_TRUE(durumu(*w) == once);
+}
+
+// A report, or the summary beside it, that would be the open part or calculation file is refused
+// with a box, under any spelling or link of it; the files keep their bytes.
+TEST(PencereAcilis, RaporAcikDosyalarinUzerineYazilmaz) {
+  const fs::path k = klasor("rapor");
+  const Kayit kayit(k);
+  fs::create_symlink(kayit.step, k / "bag.step");
+  fs::create_hard_link(kayit.step, k / "r_sonuc.json");
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(kayit.velk.string(), true));
+  ASSERT_NE(durum(*w).sonuc, nullptr);
+  const std::string step = oku(kayit.step), velk = oku(kayit.velk);
+  const std::string acik_step = "Rapor açık parça dosyasının (STEP) üzerine yazılamaz: ";
+  const std::string acik_velk = "Rapor açık hesap dosyasının üzerine yazılamaz: ";
+  const std::vector<std::pair<fs::path, std::string>> durumlar{
+      {kayit.step, acik_step + kayit.step.string()},
+      {k / "bag.step", acik_step + (k / "bag.step").string()},
+      {k / "." / "kiris.velk", acik_velk + (k / "." / "kiris.velk").string()},
+      {k / "r.pdf", acik_step + (k / "r_sonuc.json").string()},
+  };
+  for (const auto& [yol, ileti] : durumlar) {
+    durum(*w).son_ileti.reset();
+    EXPECT_EQ(w->pdf_kaydet(yol.string()), 0) << yol;
+    EXPECT_EQ(durum(*w).son_ileti, std::make_pair(std::string("PDF yazılamadı"), ileti + ". Başka bir ad seçin."));
+    civata_penceresi::CivataPenceresi* c = w->civata_ac();
+    durum(*w).son_ileti.reset();
+    if (yol.extension() != ".pdf") {
+      EXPECT_EQ(c->pdf_kaydet(yol.string()), 0) << yol;
+      EXPECT_EQ(durum(*w).son_ileti, std::make_pair(std::string("PDF yazılamadı"), ileti + ". Başka bir ad seçin."));
+    }
+  }
+  EXPECT_EQ(oku(kayit.step), step);
+  EXPECT_EQ(oku(kayit.velk), velk);
+  EXPECT_FALSE(fs::exists(k / "r.pdf"));
+  EXPECT_GE(w->pdf_kaydet((k / "rapor.pdf").string()), 1);
 }

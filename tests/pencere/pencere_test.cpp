@@ -948,4 +948,21 @@ TEST(PencerePencere, Resimler) {
   EXPECT_EQ(dip.blue(), 255);
   EXPECT_LT(dip.red() + dip.green(), 6);
   EXPECT_EQ(w.olcek->etiketler()[1], "200,0");
+
+  // An assembly's longer texts: the scale's title and the largest-value marker.
+  w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa (mesnet ve bağ dışı)", 1, true);
+  w.goruntu->isaret("en_buyuk", Eigen::Vector3d(100, 50, 100), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
+                    RENK_EN_BUYUK);
+  const fs::path montaj = resim_klasoru() / "montaj_sonuc.png";
+  pencere_resmi(&w, w.goruntu, montaj.string());
+  // The title takes three lines: the bar starts below the third, with the scale's red at its top.
+  ASSERT_EQ(w.olcek->baslik_satiri(), 3);
+  const OlcekGeometrisi g3 = olcek_geometrisi(w.olcek->height(), hf, 3);
+  EXPECT_EQ(g3.y0, g.y0 + hf);
+  QImage m(QString::fromStdString(montaj.string()));
+  ASSERT_FALSE(m.isNull());
+  EXPECT_NEAR(m.pixelColor(o.x() + g3.x0 + g3.w / 2, o.y() + g3.y0 + 1).red(), 230, 3);
+  // The bar's red no longer covers the title's third line.
+  const QColor baslik = m.pixelColor(o.x() + g3.x0 + g3.w / 2, o.y() + g3.y0 - hf / 2);
+  EXPECT_FALSE(baslik.red() > 200 && baslik.green() < 40 && baslik.blue() < 40);
 }
