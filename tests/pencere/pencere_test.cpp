@@ -43,6 +43,7 @@
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "kmq/pencere/civata_penceresi.h"
+#include "kmq/pencere/goruntu_occ.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
@@ -949,10 +950,18 @@ TEST(PencerePencere, Resimler) {
   EXPECT_LT(dip.red() + dip.green(), 6);
   EXPECT_EQ(w.olcek->etiketler()[1], "200,0");
 
-  // An assembly's longer texts: the scale's title and the largest-value marker.
+  // An assembly's longer texts: the scale's title and the largest-value marker, here in the
+  // middle of the view.
   w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa (mesnet ve bağ dışı)", 1, true);
-  w.goruntu->isaret("en_buyuk", Eigen::Vector3d(100, 50, 100), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
-                    RENK_EN_BUYUK);
+  {
+    goruntu::Occ& oc = w.goruntu->occ();
+    int W = 0, H = 0;
+    oc.pencere->Size(W, H);
+    double X, Y, Z;
+    oc.gorunum->Convert(W / 2, H / 2, X, Y, Z);
+    w.goruntu->isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
+                      RENK_EN_BUYUK);
+  }
   const fs::path montaj = resim_klasoru() / "montaj_sonuc.png";
   pencere_resmi(&w, w.goruntu, montaj.string());
   // The title takes three lines: the bar starts below the third, with the scale's red at its top.
