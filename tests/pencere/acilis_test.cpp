@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/hareket/hareket.h"
+#include "kmq/hareket/kayit.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"
@@ -79,6 +81,44 @@ struct Kayit {
   }
 };
 
+// The beam turned at 60 rpm about a pin with friction at its end under gravity, saved with its
+// motion set-up and result.
+struct HareketKayit {
+  fs::path step, velk;
+  explicit HareketKayit(const fs::path& k) {
+    step = k / "kol.step";
+    velk = k / "kol.velk";
+    fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
+    const std::vector<ag::Kati> katilar = ag::step_oku(step);
+    hareket::Girdi g;
+    g.dosya = step.string();
+    g.malzeme = VARSAYILAN_MALZEME;
+    hareket::Mafsal j;
+    j.tur = "doner";
+    j.kati_i = 1;
+    j.kati_j = 0;
+    j.nokta = {0, 10, 10};
+    j.eksen = {0, 1, 0};
+    j.mu = 0.2;
+    j.yaricap = 5.0;
+    g.mafsallar = {j};
+    hareket::Motor m;
+    m.mafsal = 1;
+    m.yasa = "sabit_hiz";
+    m.deger = 60.0;
+    g.motorlar = {m};
+    g.adim = 24;
+    g.yercekimi = hareket::Ucluk{0, 0, -9810};
+    const hareket::Sonuc r = hareket::hesapla(g, {}, katilar);
+    hesap_dosyasi::Kurgu kurgu;
+    kurgu.step = step.string();
+    kurgu.malzeme = g.malzeme;
+    kurgu.hareket = hareket::girdi_sozlugu(g);
+    const hesap_dosyasi::HareketKaydi hk = hesap_dosyasi::hareket_kaydi(r);
+    hesap_dosyasi::kaydet(velk, kurgu, nullptr, &katilar, &hk);
+  }
+};
+
 // The members of a calculation file, in order.
 std::vector<std::pair<std::string, std::string>> uyeler(const fs::path& velk) {
   const zip::Okuyucu z =
@@ -106,6 +146,7 @@ int degistir(json::Deger& d, int& sayac, int hedef, const json::Deger& yeni) {
 // with one value replaced by one of another kind or out of range. adim thins the last kind out.
 std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim, int ofset = 0) {
   std::vector<fs::path> v;
+  fs::create_directories(k);
   const std::string b = oku(iyi);
   const size_t n = b.size();
   int no = 0;
@@ -154,9 +195,36 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
     json::Deger d = belge;
     json::Deger* girdi = d.nesne().bul("sonuc");
     if (girdi != nullptr && girdi->nesne_mi()) girdi = girdi->nesne().bul("girdi");
-    if (girdi == nullptr || !girdi->nesne_mi()) throw std::runtime_error("hesap.json: sonuc.girdi yok");
+    if (girdi == nullptr || !girdi->nesne_mi()) break;   // a file without a static result
     girdi->koy(anahtar, yeni);
     json_ile(d);
+  }
+  // The motion result's records: a friction record with an empty list of friction values or an
+  // empty event, a condition that is not an object.
+  if (belge.nesne().bul("hareket_sonuc") != nullptr) {
+    const auto surtunme = [](json::Deger mu, json::Deger olay) {
+      return json::Deger(json::Nesne{{"mafsallar", json::Dizi{json::Deger(1)}},
+                                     {"mu", std::move(mu)},
+                                     {"mu_durgun", json::Dizi{json::Deger(0.2)}},
+                                     {"olaylar", json::Dizi{std::move(olay)}},
+                                     {"tasma", json::Deger(0)},
+                                     {"durma", json::Deger()}});
+    };
+    const std::vector<std::pair<std::vector<std::string>, json::Deger>> kayitlar{
+        {{"hareket_sonuc", "surtunme"}, surtunme(json::Dizi{}, json::Deger(json::Nesne{}))},
+        {{"hareket_sonuc", "surtunme"}, surtunme(json::Dizi{json::Deger(0.2)}, json::Deger(json::Dizi{}))},
+        {{"hareket_sonuc", "surtunme"}, json::Deger(json::Dizi{})},
+        {{"kosullar"}, json::Deger(json::Dizi{json::Deger(5)})},
+        {{"hareket", "mafsallar"}, json::Deger(json::Dizi{json::Deger("x")})},
+        {{"hareket_sonuc", "girdi", "motorlar"}, json::Deger(json::Dizi{json::Deger(json::Nesne{})})},
+    };
+    for (const auto& [yol, yeni] : kayitlar) {
+      json::Deger d = belge;
+      json::Deger* yer = &d;
+      for (size_t i = 0; i + 1 < yol.size(); ++i) yer = yer->nesne().bul(yol[i]);
+      yer->koy(yol.back(), yeni);
+      json_ile(d);
+    }
   }
   return v;
 }
@@ -234,8 +302,11 @@ TEST(PencereAcilis, BozukHesapDosyalari) {
   const Kayit kayit(k);
   const fs::path parca = k / "parca.step";
   fs::copy_file(kayit.step, parca);
-  const std::vector<fs::path> dosyalar = bozuklar(kayit.velk, k, 4);
+  std::vector<fs::path> dosyalar = bozuklar(kayit.velk, k, 6);
   ASSERT_GE(dosyalar.size(), 30u);
+  const HareketKayit hk(k);
+  const std::vector<fs::path> hd = bozuklar(hk.velk, k / "hareket", 12);
+  dosyalar.insert(dosyalar.end(), hd.begin(), hd.end());
   const Sayim s = hepsini_ac(dosyalar, parca);
   EXPECT_GT(s.durdu, 0);
   std::cout << dosyalar.size() << " dosya: " << s.durdu << " açılmadı (" << s.beklenmeyen << " beklenmeyen), "
@@ -257,11 +328,13 @@ TEST(PencereAcilis, DISABLED_BozukHesapDosyalariTaramasi) {
   const Kayit kayit(k);
   const fs::path parca = k / "parca.step";
   fs::copy_file(kayit.step, parca);
+  const HareketKayit hk(k);
   std::vector<fs::path> dosyalar;
-  for (int ofset : {0, 3, 5}) {
-    const std::vector<fs::path> v = bozuklar(kayit.velk, k, 1, ofset);
-    dosyalar.insert(dosyalar.end(), v.begin(), v.end());
-  }
+  for (int ofset : {0, 3, 5})
+    for (const fs::path& iyi : {kayit.velk, hk.velk}) {
+      const std::vector<fs::path> v = bozuklar(iyi, k / iyi.stem(), 1, ofset);
+      dosyalar.insert(dosyalar.end(), v.begin(), v.end());
+    }
   const Sayim s = hepsini_ac(dosyalar, parca);
   std::cout << dosyalar.size() << " dosya: " << s.durdu << " açılmadı (" << s.beklenmeyen << " beklenmeyen), "
             << s.acildi << " açıldı\n";
