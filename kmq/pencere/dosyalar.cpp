@@ -189,6 +189,10 @@ std::optional<std::vector<ag::Kati>> AnaPencere::_step_oku(const std::string& ye
   } catch (const std::exception& h) {
     _ileti("STEP açılamadı", acilis_iletisi(h, "step_ac"), "hata");
     return std::nullopt;
+  } catch (...) {
+    gunluk::yaz("step_ac: bilinmeyen hata");
+    _ileti("STEP açılamadı", "Beklenmeyen hata (bilinmeyen).", "hata");
+    return std::nullopt;
   }
   if (okunan.empty()) {
     _ileti("STEP açılamadı", "Dosyada katı yok.", "hata");
@@ -714,6 +718,10 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     return acilisi_uygula(dosya, a, h);
   } catch (const std::exception& e) {
     _ileti("Hesap dosyası açılamadı", acilis_iletisi(e, "hesap_ac"), "hata");
+    return false;
+  } catch (...) {
+    gunluk::yaz("hesap_ac: bilinmeyen hata");
+    _ileti("Hesap dosyası açılamadı", "Beklenmeyen hata (bilinmeyen).", "hata");
     return false;
   }
 }
