@@ -735,9 +735,9 @@ TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
       ::dup2(h, 2);
       ::setenv("TMPDIR", tmp.c_str(), 1);
       ::unsetenv("XDG_RUNTIME_DIR");
-      // A fine mesh: the work lasts long enough to be interrupted.
+      // A finer mesh than the default: the work lasts long enough to be interrupted.
       ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1",
-              "--kuvvet", "2:0,0,-1", "--kenar", "0.8", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
+              "--kuvvet", "2:0,0,-1", "--kenar", "2", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
       ::_exit(127);
     }
     // The folder is listed for removal before the first line is printed.
