@@ -75,6 +75,9 @@ CivataVelk civata_velk(const CivataSecenekleri& a) {
         if (const kmq::json::Deger* d = st->bul("ad"); d && d->metin_mi()) ad = d->metin();
       throw kmq::CivataHatasi("Hesap dosyasının parçası (STEP) bulunamadı: " + ad);
     }
+    // The stored part is an input too: the report goes over neither file.
+    if (const auto pdf = a.pdf; pdf && !pdf->empty())
+      rapor_yeri_denetle(*pdf, {}, {{*velk, "hesap dosyası"}, {h.kurgu.step, "STEP parçası"}});
     katilar = ic::step_oku(h.kurgu.step);
     h.geometri_denetle(&katilar);
     r = hd::sonuc_kur(h, std::nullopt, std::nullopt, &katilar);
@@ -117,7 +120,9 @@ void civata_komutu(const CivataSecenekleri& a) {
   namespace cv = kmq::civata;
   const auto pdf = a.pdf;
   const bool raporlu = pdf && !pdf->empty();
-  if (raporlu) rapor_yeri_denetle(*pdf);
+  std::vector<ic::Okunan> okunanlar;
+  if (const auto velk = a.velk; velk && !velk->empty()) okunanlar.push_back({*velk, "hesap dosyası"});
+  if (raporlu) rapor_yeri_denetle(*pdf, {}, okunanlar);
   const std::string boyut = a.boyut;
   const std::string sinif = a.sinif;
 

@@ -168,7 +168,7 @@ void hareket_komutu(const HareketSecenekleri& a) {
   // The summary follows the report when a motor drives the model.
   std::vector<Cikti> ozet;
   if (!g.motorlar.empty()) ozet.push_back({kmq::hareket_ozeti::ozet_yolu(rapor), "Hareket özeti"});
-  rapor_yeri_denetle(rapor, ozet);
+  rapor_yeri_denetle(rapor, ozet, {{a.step, "STEP parçası"}});
   const hr::Sonuc r = hr::hesapla(g, {}, katilar);
   const int sayfa = rapor_yaz([&] { return kmq::hareket_raporu::yaz(r, rapor); });
   for (int64_t m = 0; m < r.motor.cols(); ++m) {

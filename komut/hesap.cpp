@@ -199,8 +199,20 @@ std::optional<kmq::devir::Devir> proje_devri(const std::optional<std::string>& p
   return devir;
 }
 
-std::string hesap_rapor_yolu(const std::optional<std::string>& pdf, const std::string& step,
-                             const std::optional<std::string>& proje) {
+// The mesh cache file as the analysis reads and writes it: ".npz" appended when missing.
+fs::path ag_onbellek_yolu(const std::string& ag) { return ag.ends_with(".npz") ? fs::path(ag) : fs::path(ag + ".npz"); }
+
+// The files the run reads, which no report or summary may overwrite.
+std::vector<ic::Okunan> hesap_okunanlari(const HesapSecenekleri& s) {
+  std::vector<ic::Okunan> v{{s.step, "STEP parçası"}};
+  if (s.ag && !s.ag->empty()) v.push_back({ag_onbellek_yolu(*s.ag), "ağ dosyası"});
+  return v;
+}
+
+std::string hesap_rapor_yolu(const HesapSecenekleri& s) {
+  const std::optional<std::string>& pdf = s.pdf;
+  const std::string& step = s.step;
+  const std::optional<std::string>& proje = s.proje;
   // Report path: --pdf, else the idea folder's save folder, else beside the STEP file.
   std::string rapor_yolu;
   if (pdf && !pdf->empty()) {
@@ -216,7 +228,9 @@ std::string hesap_rapor_yolu(const std::optional<std::string>& pdf, const std::s
     yol.replace_extension();
     rapor_yolu = yol.string() + "_hesap_raporu.pdf";
   }
-  rapor_yeri_denetle(rapor_yolu, {{kmq::sonuc_ozeti::ozet_yolu(rapor_yolu), "Sonuç özeti"}});
+  rapor_yeri_denetle(rapor_yolu, {{kmq::sonuc_ozeti::ozet_yolu(rapor_yolu), "Sonuç özeti"}}, hesap_okunanlari(s));
+  // A mesh cache that is not there yet is written after meshing: its place is checked now too.
+  if (s.ag && !s.ag->empty()) ic::yazilacak_yer_denetle({ag_onbellek_yolu(*s.ag), "Ağ dosyası"});
   return rapor_yolu;
 }
 
@@ -339,11 +353,11 @@ void hesap_komutu(const HesapSecenekleri& s) {
   // at once with its own sentence, which then comes first.
   std::optional<std::string> rapor_yolu;
   std::error_code ec;
-  if (fs::is_regular_file(s.step, ec)) rapor_yolu = hesap_rapor_yolu(s.pdf, s.step, proje);
+  if (fs::is_regular_file(s.step, ec)) rapor_yolu = hesap_rapor_yolu(s);
 
   const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
 
-  if (!rapor_yolu) rapor_yolu = hesap_rapor_yolu(s.pdf, s.step, proje);
+  if (!rapor_yolu) rapor_yolu = hesap_rapor_yolu(s);
   const int sayfa = rapor_yaz([&] { return kmq::rapor::yaz(r, *rapor_yolu, devir ? &*devir : nullptr); });
   hesap_satirlari_yaz(r, devir, *rapor_yolu, sayfa);
 }

@@ -40,7 +40,8 @@ std::string saga(const std::string& s, size_t genislik) {
   return n >= genislik ? s : std::string(genislik - n, ' ') + s;
 }
 
-void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler) {
+void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler,
+                        const std::vector<Okunan>& girdiler) {
   const fs::path klasor = rapor.parent_path();
   std::error_code ec;
   if (!klasor.empty() && !fs::exists(klasor, ec) && !ec)
@@ -48,8 +49,23 @@ void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yaninda
   std::vector<Cikti> hepsi{{rapor, "Rapor"}};
   hepsi.insert(hepsi.end(), yanindakiler.begin(), yanindakiler.end());
   for (const Cikti& c : hepsi)
+    for (const Okunan& g : girdiler)
+      if (kmq::dosya::ayni_dosya(c.yol, g.yol))
+        throw kmq::YazmaHatasi(c.ne + " yolu " + g.ne + " ile aynı dosya: " + c.yol.string() +
+                               " (girdinin üzerine yazılmaz; başka bir ad verin).");
+  for (const Cikti& c : hepsi)
     if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
       throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+}
+
+void yazilacak_yer_denetle(const Cikti& c) {
+  std::error_code ec;
+  if (fs::is_regular_file(c.yol, ec)) return;
+  const fs::path klasor = c.yol.parent_path();
+  if (!klasor.empty() && !fs::exists(klasor, ec) && !ec)
+    throw kmq::DosyaYokHatasi(c.ne + " klasörü yok: " + klasor.string());
+  if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
+    throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
 }
 
 }  // namespace orvik_merivo::ic

@@ -26,10 +26,22 @@ struct Cikti {
   std::string ne;
 };
 
-// The report's folder exists and it and the files beside it can be written there: checked
-// before the long work, so that no result is computed for a place it cannot go.
-// DosyaYokHatasi for a missing folder, YazmaHatasi for a file that cannot be written.
-void rapor_yeri_denetle(const std::filesystem::path& rapor, const std::vector<Cikti>& yanindakiler = {});
+// A file the run reads ("STEP parçası", "ağ dosyası", "hesap dosyası", ...).
+struct Okunan {
+  std::filesystem::path yol;
+  std::string ne;
+};
+
+// The report's folder exists and it and the files beside it can be written there, and none of
+// them is one of the run's inputs: checked before the long work, so that no result is computed
+// for a place it cannot go and no input is overwritten. DosyaYokHatasi for a missing folder,
+// YazmaHatasi for a file that cannot be written or that is an input.
+void rapor_yeri_denetle(const std::filesystem::path& rapor, const std::vector<Cikti>& yanindakiler = {},
+                        const std::vector<Okunan>& girdiler = {});
+
+// The same for a file the run writes only when it is not there yet (the mesh cache): nothing
+// when yol is a file, else its folder exists and the file can be made (name length included).
+void yazilacak_yer_denetle(const Cikti& c);
 
 // A report writer's failure after the work: one error line like the others (YazmaHatasi),
 // not a program fault.

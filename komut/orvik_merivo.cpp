@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <stdlib.h>
 
 #include "kmq/pencere/giris.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/platform.h"
@@ -43,12 +45,14 @@ class KonsolQt {
     std::string sablon = (fs::temp_directory_path() / "kmq_qt_XXXXXX").string();
     if (::mkdtemp(sablon.data()) == nullptr) return;
     klasor_ = sablon;
+    silinecek_ = std::make_unique<kmq::dosya::KesintideSilinecekKlasor>(klasor_);   // Ctrl-C too
     ::setenv("XDG_RUNTIME_DIR", klasor_.c_str(), 1);
   }
   ~KonsolQt() {
     qInstallMessageHandler(onceki_);
     if (klasor_.empty()) return;
     ::unsetenv("XDG_RUNTIME_DIR");
+    silinecek_.reset();
     std::error_code h;
     fs::remove_all(klasor_, h);
   }
@@ -61,6 +65,7 @@ class KonsolQt {
   }
   QtMessageHandler onceki_;
   std::string klasor_;
+  std::unique_ptr<kmq::dosya::KesintideSilinecekKlasor> silinecek_;
 };
 
 // The console sub-commands by their record (the window is started before).

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -76,6 +77,20 @@ void beklenmeyen_kutu(const std::string& deger) {
   k.setTextFormat(Qt::PlainText);
   k.addButton("Tamam", QMessageBox::AcceptRole);
   k.exec();
+}
+
+// Qt's offscreen platform warns on every window shown that it cannot pass size hints on: that
+// one message tells the user nothing and is dropped; every other goes to the handler before.
+QtMessageHandler onceki_ileti = nullptr;
+
+void ileti_suzgeci(QtMsgType tur, const QMessageLogContext& yer, const QString& metin) {
+  if (tur == QtWarningMsg && metin.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (onceki_ileti != nullptr) {
+    onceki_ileti(tur, yer, metin);
+  } else {
+    const QByteArray b = qFormatLogMessage(tur, yer, metin).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", b.constData());
+  }
 }
 
 // The application of the window program: an exception that reaches Qt's event dispatch goes to the hook.
@@ -178,6 +193,7 @@ int main(const std::optional<std::string>& yol, bool ekran_disi, const std::opti
   auto* uyg = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (uyg == nullptr) {
     platform_sec(ekran_disi);
+    if (onceki_ileti == nullptr) onceki_ileti = qInstallMessageHandler(ileti_suzgeci);
     sahip = std::make_unique<Uygulama>(argc, argv);
     uyg = sahip.get();
   }
@@ -351,9 +367,9 @@ QString TurkceTamamlayici::pathFromIndex(const QModelIndex& i) const { return i.
 
 // ---------------------------------------------------------------- colour scale
 
-OlcekGeometrisi olcek_geometrisi(int H, int hf) {
+OlcekGeometrisi olcek_geometrisi(int H, int hf, int satir) {
   OlcekGeometrisi g;
-  g.y0 = 2 * hf + 14;
+  g.y0 = satir * hf + 14;
   g.h = std::max(60, std::min(H - g.y0 - 20, 420));
   for (int k = 0; k < 6; ++k) g.y[k] = g.y0 + k * g.h / 5.0;
   return g;
@@ -379,14 +395,21 @@ std::array<std::string, 6> RenkOlcegi::etiketler() const {
   return e;
 }
 
+int RenkOlcegi::baslik_satiri() const {
+  const QFontMetrics m(font());
+  const QRect r = m.boundingRect(QRect(0, 0, width() - 6, 100 * m.height()), Qt::TextWordWrap, Q(baslik));
+  return std::max(2, (r.height() + m.height() - 1) / m.height());
+}
+
 void RenkOlcegi::paintEvent(QPaintEvent*) {
   koru("RenkOlcegi.paintEvent", [this] {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int W = width();
     const int hf = QFontMetrics(p.font()).height();
-    const OlcekGeometrisi g = olcek_geometrisi(height(), hf);
-    p.drawText(QRectF(4, 2, W - 6, 2 * hf + 4), Qt::TextWordWrap, Q(baslik));
+    const int satir = baslik_satiri();
+    const OlcekGeometrisi g = olcek_geometrisi(height(), hf, satir);
+    p.drawText(QRectF(4, 2, W - 6, satir * hf + 4), Qt::TextWordWrap, Q(baslik));
     // One pixel row per colour, filled on the pixel grid: an antialiased line at a whole-pixel height
     // would cover two half rows and leave a quarter of the background in every row.
     for (int yy = 0; yy < g.h; ++yy)

@@ -418,11 +418,16 @@ void CivataPenceresi::pdf_kaydet_sor() {
     p->_kayit_klasoru_ac();
   }
   const QString yol =
-      QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"), Q(oneri), Q("PDF (*.pdf)"));
+      QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"), Q(pencere::guvenli_oneri(oneri, *p)),
+                                   Q("PDF (*.pdf)"));
   if (!yol.isEmpty()) pdf_kaydet(S(yol));
 }
 
 int CivataPenceresi::pdf_kaydet(const std::string& yol) {
+  if (const auto engel = pencere::girdi_engeli({yol}, *p)) {
+    p->_ileti("PDF yazılamadı", *engel, "hata");
+    return 0;
+  }
   const civata::Sonuc* s = hesapla();
   if (s == nullptr) return 0;
   int sayfa = 0;

@@ -20,12 +20,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <string_view>
 #include <system_error>
 
 #include "kmq/ag/ag.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/temel/hatalar.h"
@@ -87,7 +90,54 @@ std::vector<std::string> acilis_notlari(bool step_degisti, size_t atilan, const 
   return notlar;
 }
 
+// The sentence for an error met while a file is opened: the user's sentence where the error is
+// one of the user's, else the window's unexpected-error text (the details go to the log).
+std::string acilis_iletisi(const std::exception& h, std::string_view yer) {
+  if (const std::optional<std::string> m = kullanici_iletisi(h)) return *m;
+  gunluk::hata(yer, h);
+  if (dynamic_cast<const std::bad_alloc*>(&h) != nullptr) return "Dosyayı açmaya bellek yetmedi.";
+  return "Beklenmeyen hata (" + gunluk::sinif_adi(h) + "): " + h.what();
+}
+
+// Errors of a stored record that the opening turns into a note: the record's own kinds.
+template <class F>
+std::optional<std::string> kayit_hatasi(F&& f) {
+  try {
+    f();
+  } catch (const HesapDosyasiHatasi& h) {
+    return h.what();
+  } catch (const std::logic_error& h) {
+    return h.what();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+// What opening a calculation file builds before it changes the window: the part's solids, the
+// rebuilt results and whether the motion set-up can be read, with the notes on what could not.
+struct AnaPencere::Acilis {
+  std::vector<ag::Kati> katilar;
+  std::shared_ptr<hesap::Sonuc> sonuc;
+  std::optional<std::string> agd;
+  std::shared_ptr<const hareket::Sonuc> hareket;
+  bool hareket_kurgusu = true;
+  std::vector<std::string> sonuc_notlari, hareket_notlari;
+};
+
+std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const HareketPenceresi& p) {
+  std::vector<std::pair<fs::path, std::string>> girdiler;
+  if (const std::string step = p.step_yolu(); !step.empty()) girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
+  if (const auto h = p.hesap_dosyasi_yolu(); h && !h->empty()) girdiler.emplace_back(*h, "açık hesap dosyasının");
+  for (const fs::path& y : yazilacaklar)
+    for (const auto& [g, ne] : girdiler)
+      if (dosya::ayni_dosya(y, g)) return "Rapor " + ne + " üzerine yazılamaz: " + y.string() + ". Başka bir ad seçin.";
+  return std::nullopt;
+}
+
+std::string guvenli_oneri(const std::string& oneri, const HareketPenceresi& p) {
+  return girdi_engeli({oneri}, p) ? fs::path(oneri).parent_path().string() : oneri;
+}
 
 // ---------------------------------------------------------------- STEP file
 
@@ -120,20 +170,38 @@ bool AnaPencere::step_ac(const std::string& yeni) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return false;
   }
+  std::optional<std::vector<ag::Kati>> okunan = _step_oku(yeni);
+  if (!okunan) return false;
+  _step_kur(yeni, std::move(*okunan));
+  return true;
+}
+
+std::optional<std::vector<ag::Kati>> AnaPencere::_step_oku(const std::string& yeni) {
   std::vector<ag::Kati> okunan;
   try {
     okunan = ag::step_oku(yeni);
   } catch (const AgHatasi& h) {
     _ileti("STEP açılamadı", h.what(), "hata");
-    return false;
+    return std::nullopt;
   } catch (const fs::filesystem_error& h) {
     _ileti("STEP açılamadı", h.code().message(), "hata");
-    return false;
+    return std::nullopt;
+  } catch (const std::exception& h) {
+    _ileti("STEP açılamadı", acilis_iletisi(h, "step_ac"), "hata");
+    return std::nullopt;
+  } catch (...) {
+    gunluk::yaz("step_ac: bilinmeyen hata");
+    _ileti("STEP açılamadı", "Beklenmeyen hata (bilinmeyen).", "hata");
+    return std::nullopt;
   }
   if (okunan.empty()) {
     _ileti("STEP açılamadı", "Dosyada katı yok.", "hata");
-    return false;
+    return std::nullopt;
   }
+  return okunan;
+}
+
+void AnaPencere::_step_kur(const std::string& yeni, std::vector<ag::Kati> okunan) {
   yol = yeni;
   katilar = std::move(okunan);
   hesap_yolu.reset();
@@ -160,7 +228,6 @@ bool AnaPencere::step_ac(const std::string& yeni) {
   _kati_degisti(0);
   degisti = false;
   _baslik_yaz();
-  return true;
 }
 
 // ---------------------------------------------------------------- running an analysis
@@ -372,11 +439,17 @@ void AnaPencere::pdf_kaydet_sor() {
   }
   if (sessiz) return;
   _kayit_klasoru_ac();
-  const std::string s = kayit_diyalogu(this, "PDF hesap raporu kaydet", kayit_onerisi("pdf"), "PDF (*.pdf)");
+  const std::string s =
+      kayit_diyalogu(this, "PDF hesap raporu kaydet", guvenli_oneri(kayit_onerisi("pdf"), *this), "PDF (*.pdf)");
   if (!s.empty()) pdf_kaydet(s);
 }
 
 int AnaPencere::pdf_kaydet(const std::string& hedef) {
+  // Neither the report nor its summary goes over the open part or calculation file.
+  if (const auto engel = girdi_engeli({hedef, sonuc_ozeti::ozet_yolu(hedef)}, *this)) {
+    _ileti("PDF yazılamadı", *engel, "hata");
+    return 0;
+  }
   _kayit_klasoru_ac(hedef);
   int sayfa = 0;
   try {
@@ -419,6 +492,9 @@ bool AnaPencere::hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Ac
   } catch (const fs::filesystem_error& h) {
     _ileti("Hesap dosyası açılamadı", h.code().message(), "hata");
     return false;
+  } catch (const std::exception& h) {
+    _ileti("Hesap dosyası açılamadı", acilis_iletisi(h, "hesap_ac"), "hata");
+    return false;
   }
   return true;
 }
@@ -444,19 +520,22 @@ bool AnaPencere::step_yerini_sor(const std::string& dosya, hesap_dosyasi::Acilan
   return true;
 }
 
-// 5. Picks the stored solid; false (after a box) when the STEP file has no such solid.
-bool AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) {
+// 5. Whether the part read has the stored solid; false (after a box) when not.
+bool AnaPencere::kayitli_kati_var(const hesap_dosyasi::Kurgu& k, const std::vector<ag::Kati>& okunan) {
+  const auto n = static_cast<int64_t>(okunan.size());
+  if (k.kati_no == 0 ? n >= 2 : k.kati_no >= 1 && k.kati_no <= n) return true;
+  _ileti("Hesap dosyası",
+         k.kati_no == 0 ? std::string("Hesap dosyası bir montaj hesabı; parçada tek katı var.")
+                        : "Katı " + std::to_string(k.kati_no) + " parçada yok (parçada " + std::to_string(n) +
+                              " katı var).",
+         "hata");
+  return false;
+}
+
+// 5. Picks the stored solid (kayitli_kati_var has found it).
+void AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) {
   const int sira = kati_kutu->findData(QVariant::fromValue<qlonglong>(k.kati_no));
-  if (sira < 0) {
-    _ileti("Hesap dosyası",
-           k.kati_no == 0 ? std::string("Hesap dosyası bir montaj hesabı; parçada tek katı var.")
-                          : "Katı " + std::to_string(k.kati_no) + " parçada yok (parçada " +
-                                std::to_string(katilar.size()) + " katı var).",
-           "hata");
-    return false;
-  }
-  kati_kutu->setCurrentIndex(sira);
-  return true;
+  if (sira >= 0) kati_kutu->setCurrentIndex(sira);
 }
 
 // 6.–7. Takes the conditions whose faces all exist and sets the gravity box; the count dropped.
@@ -500,66 +579,84 @@ void AnaPencere::secenekleri_yukle(const hesap_dosyasi::Kurgu& k) {
   yorulma_ayarini_yaz(k.yorulma ? std::optional<yorulma::Ayar>(*k.yorulma) : std::nullopt);
 }
 
-// 14. The stored static result, when it belongs to the unchanged STEP file; its mesh goes to the
-// cache when not there yet. A result that cannot be rebuilt becomes a note.
-void AnaPencere::statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar) {
+// 14. The stored static result, when it belongs to the unchanged STEP file, rebuilt on the solids
+// read; a result that cannot be rebuilt becomes a note.
+void AnaPencere::statik_sonucu_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
+  if (!a.sonuc_yuklenebilir()) return;
   const hesap_dosyasi::Kurgu& k = a.kurgu;
-  if (a.sonuc_yuklenebilir()) {
+  const std::optional<std::string> not_ = kayit_hatasi([&] {
     const hesap::Girdi sg = hesap_dosyasi::sonuc_girdisi(a);
     // The name under which a new analysis of this input looks for its mesh.
     const std::string ek =
         sg.yorulma ? kaynak::ag_anahtari(sg.yorulma->dikisler ? &*sg.yorulma->dikisler : nullptr) : std::string();
     // The cache is a convenience: a folder that cannot be made or written only means no cache.
-    std::optional<std::string> agd;
     try {
-      agd = ag_dosyasi(*yol, sg.kati_no, sg.kenar, sg.incelt, ek).string();
-    } catch (const std::exception& h) {
-      gunluk::hata("ag_onbellegi", h);
+      h.agd = ag_dosyasi(k.step, sg.kati_no, sg.kenar, sg.incelt, ek).string();
+    } catch (const std::exception& e) {
+      gunluk::hata("ag_onbellegi", e);
     }
-    try {
-      auto r = std::make_shared<hesap::Sonuc>(
-          hesap_dosyasi::sonuc_kur(a, kati, agd, &katilar));
-      std::error_code ec;
-      if (agd && !fs::exists(*agd, ec) && !ec) {
-        try {
-          if (r->montaj)
-            montaj::aglari_kaydet(*agd, r->montaj->aglar);
-          else
-            r->ag.kaydet(*agd);
-        } catch (const std::exception& h) {
-          gunluk::hata("ag_onbellegi", h);
-        }
-      }
-      _sonucu_yukle(r);
-      // Widget changes below this point must not redraw the stale remark away.
-      if (!hesap_dosyasi::ayni_kurgu(k, r->girdi)) _eskidi();
-    } catch (const HesapDosyasiHatasi& h) {
-      notlar.push_back(h.what());
-    }
+    std::optional<ag::Kati> kt;
+    if (k.kati_no != 0) kt = h.katilar.at(static_cast<size_t>(k.kati_no - 1));
+    h.sonuc = std::make_shared<hesap::Sonuc>(hesap_dosyasi::sonuc_kur(a, kt, h.agd, &h.katilar));
+  });
+  if (not_) {
+    h.sonuc.reset();
+    h.sonuc_notlari.push_back(*not_);
   }
 }
 
-// 15. The stored motion result (only for the unchanged STEP file) and the motion tab's set-up.
-void AnaPencere::hareketi_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar) {
+// 15. The stored motion result (only for the unchanged STEP file) and a check that the motion
+// set-up can be read; what cannot becomes a note.
+void AnaPencere::hareketi_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
   const hesap_dosyasi::Kurgu& k = a.kurgu;
-  std::shared_ptr<const hareket::Sonuc> hr;
   if (a.hareket_verisi && a.step_bulundu && a.step_degisti == false) {
-    try {
-      hr = std::make_shared<const hareket::Sonuc>(
-          hareket::sonuc_kur(a.hareket_verisi->first, a.hareket_verisi->second, *yol, katilar));
-    } catch (const std::logic_error& h) {
-      notlar.push_back(std::string("Hareket sonucu okunamadı (") + h.what() + "); ayarlar yüklendi, yeniden hesaplayın.");
+    if (const auto not_ = kayit_hatasi([&] {
+          h.hareket = std::make_shared<const hareket::Sonuc>(
+              hareket::sonuc_kur(a.hareket_verisi->first, a.hareket_verisi->second, k.step, h.katilar));
+        })) {
+      h.hareket.reset();
+      h.hareket_notlari.push_back("Hareket sonucu okunamadı (" + *not_ + "); ayarlar yüklendi, yeniden hesaplayın.");
     }
   } else if (a.hareket_verisi) {
-    notlar.push_back("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
+    h.hareket_notlari.push_back("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
   }
-  {
+  if (k.hareket)
+    if (const auto not_ = kayit_hatasi([&] { (void)hareket::girdi_nesnesi(json::Deger(*k.hareket), k.step); })) {
+      // The set-up is read before the tab is filled: the tab stays empty and the opening goes on.
+      h.hareket_kurgusu = false;
+      h.hareket_notlari.push_back("Hareket ayarları okunamadı (" + *not_ + ").");
+    }
+}
+
+// 14. Shows the rebuilt static result; its mesh goes to the cache when not there yet.
+void AnaPencere::statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, Acilis& h) {
+  if (!h.sonuc) return;
+  std::error_code ec;
+  if (h.agd && !fs::exists(*h.agd, ec) && !ec) {
+    try {
+      if (h.sonuc->montaj)
+        montaj::aglari_kaydet(*h.agd, h.sonuc->montaj->aglar);
+      else
+        h.sonuc->ag.kaydet(*h.agd);
+    } catch (const std::exception& e) {
+      gunluk::hata("ag_onbellegi", e);
+    }
+  }
+  _sonucu_yukle(h.sonuc);
+  // Widget changes below this point must not redraw the stale remark away.
+  if (!hesap_dosyasi::ayni_kurgu(a.kurgu, h.sonuc->girdi)) _eskidi();
+}
+
+// 15. The motion tab's set-up and result.
+void AnaPencere::hareketi_yukle(const hesap_dosyasi::Acilan& a, Acilis& h, std::vector<std::string>& notlar) {
+  const hesap_dosyasi::Kurgu& k = a.kurgu;
+  if (h.hareket_kurgusu) {
     const json::Deger hk = k.hareket ? json::Deger(*k.hareket) : json::Deger();
     try {
-      hareket_paneli->kurgu_yukle(k.hareket ? &hk : nullptr, hr);
-    } catch (const std::logic_error& h) {
-      // The set-up is read before the tab is filled: the tab stays empty and the opening goes on.
-      notlar.push_back(std::string("Hareket ayarları okunamadı (") + h.what() + ").");
+      hareket_paneli->kurgu_yukle(k.hareket ? &hk : nullptr, h.hareket);
+    } catch (const std::exception& e) {
+      hareket_paneli->temizle();
+      notlar.push_back(std::string("Hareket ayarları okunamadı (") + e.what() + ").");
     }
   }
 }
@@ -597,17 +694,45 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
     _ileti("Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz.", "uyari");
     return false;
   }
-  hesap_dosyasi::Acilan a;
-  if (!hesap_dosyasini_oku(dosya, a)) return false;
-  // 2. STEP not found
-  if (!a.step_bulundu && !step_yerini_sor(dosya, a)) return false;
-  // 3.–4. STEP and part check
-  if (!step_ac(a.kurgu.step)) return false;
-  a.geometri_denetle(&katilar);
+  // Everything that reads the file and the part runs before the window changes: an opening that
+  // stops leaves the window and its unsaved set-up as they were.
+  try {
+    hesap_dosyasi::Acilan a;
+    if (!hesap_dosyasini_oku(dosya, a)) return false;
+    // 2. STEP not found
+    if (!a.step_bulundu && !step_yerini_sor(dosya, a)) return false;
+    // 3.–4. STEP and part check
+    Acilis h;
+    {
+      std::optional<std::vector<ag::Kati>> okunan = _step_oku(a.kurgu.step);
+      if (!okunan) return false;
+      h.katilar = std::move(*okunan);
+    }
+    a.geometri_denetle(&h.katilar);
+    const hesap_dosyasi::Kurgu& k = a.kurgu;
+    // 5. solid
+    if (!kayitli_kati_var(k, h.katilar)) return false;
+    // 14.–15. stored results, rebuilt
+    statik_sonucu_kur(a, h);
+    hareketi_kur(a, h);
+    return acilisi_uygula(dosya, a, h);
+  } catch (const std::exception& e) {
+    _ileti("Hesap dosyası açılamadı", acilis_iletisi(e, "hesap_ac"), "hata");
+    return false;
+  } catch (...) {
+    gunluk::yaz("hesap_ac: bilinmeyen hata");
+    _ileti("Hesap dosyası açılamadı", "Beklenmeyen hata (bilinmeyen).", "hata");
+    return false;
+  }
+}
+
+// Steps 3 to 19 on the window, with what hesap_ac built before.
+bool AnaPencere::acilisi_uygula(const std::string& dosya, const hesap_dosyasi::Acilan& a, Acilis& h) {
+  const hesap_dosyasi::Kurgu& k = a.kurgu;
+  _step_kur(k.step, std::move(h.katilar));
   const bool step_degisti = a.step_degisti.value_or(true);
   // 5. solid
-  const hesap_dosyasi::Kurgu& k = a.kurgu;
-  if (!kayitli_katiyi_sec(k)) return false;
+  kayitli_katiyi_sec(k);
   // 6.–7. conditions and gravity
   const size_t atilan = kosullari_yukle(k);
   // 8.–10. material and options
@@ -620,9 +745,11 @@ bool AnaPencere::hesap_ac(const std::string& dosya) {
   // 13. notes
   std::vector<std::string> notlar = acilis_notlari(step_degisti, atilan, fazla);
   // 14. static result
-  statik_sonucu_yukle(a, notlar);
+  statik_sonucu_yukle(a, h);
+  notlar.insert(notlar.end(), h.sonuc_notlari.begin(), h.sonuc_notlari.end());
   // 15. motion
-  hareketi_yukle(a, notlar);
+  notlar.insert(notlar.end(), h.hareket_notlari.begin(), h.hareket_notlari.end());
+  hareketi_yukle(a, h, notlar);
   // 16.–19.
   acilisi_bitir(dosya, a, notlar);
   return true;

@@ -38,6 +38,7 @@
 #include <Eigen/Geometry>
 #include <Eigen/LU>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
@@ -96,8 +97,18 @@ constexpr const char* ETIKET_YAZI_TIPI = "Arial";
 constexpr unsigned ETIKET_YUKSEKLIGI = 15;
 constexpr const char* ETIKET_ARASI = "  ";
 
+// The gap between point and text on every line.
 std::string etiket_metni(const std::string& metin, bool sola) {
-  return sola ? metin + ETIKET_ARASI : ETIKET_ARASI + metin;
+  std::string s;
+  size_t bas = 0;
+  for (;;) {
+    const size_t son = metin.find('\n', bas);
+    const std::string satir = metin.substr(bas, son == std::string::npos ? std::string::npos : son - bas);
+    s += sola ? satir + ETIKET_ARASI : ETIKET_ARASI + satir;
+    if (son == std::string::npos) return s;
+    s += '\n';
+    bas = son + 1;
+  }
 }
 
 }  // namespace
@@ -201,6 +212,16 @@ EtiketKutusu etiket_kutusu(double x, double y, double w, double h, double W, dou
   k.ust = k.asagi ? y : y - h;
   k.alt = k.ust + h;
   return k;
+}
+
+std::string iki_satir(const std::string& metin) {
+  const size_t orta = metin.size() / 2;
+  size_t en_iyi = std::string::npos;
+  for (size_t k = metin.find(' '); k != std::string::npos; k = metin.find(' ', k + 1))
+    if (en_iyi == std::string::npos || (k > orta ? k - orta : orta - k) < (en_iyi > orta ? en_iyi - orta : orta - en_iyi))
+      en_iyi = k;
+  if (en_iyi == std::string::npos) return metin;
+  return metin.substr(0, en_iyi) + "\n" + metin.substr(en_iyi + 1);
 }
 
 std::pair<double, double> etiket_boyu(const std::string& metin) {
@@ -360,12 +381,16 @@ void Goruntu::etiketleri_yerlestir() {
   for (auto& [ad, i] : o.isaretler) {
     int x = 0, y = 0;
     o.gorunum->Convert(i.nokta.X(), i.nokta.Y(), i.nokta.Z(), x, y);
-    const auto [w, h] = etiket_boyu(i.metin);
+    auto [w, h] = etiket_boyu(i.metin);
+    const bool iki = w > std::max<double>(x, W - x) && iki_satir(i.metin) != i.metin;
+    const std::string metin = iki ? iki_satir(i.metin) : i.metin;
+    if (iki) std::tie(w, h) = etiket_boyu(metin);
     const EtiketKutusu k = etiket_kutusu(x, y, w, h, W, H);
-    if (k.sola == i.sola && k.asagi == i.asagi) continue;
+    if (k.sola == i.sola && k.asagi == i.asagi && iki == i.iki_satir) continue;
     i.sola = k.sola;
     i.asagi = k.asagi;
-    i.yazi->SetText(TCollection_ExtendedString(etiket_metni(i.metin, i.sola).c_str(), true));
+    i.iki_satir = iki;
+    i.yazi->SetText(TCollection_ExtendedString(etiket_metni(metin, i.sola).c_str(), true));
     i.yazi->SetHJustification(i.sola ? Graphic3d_HTA_RIGHT : Graphic3d_HTA_LEFT);
     i.yazi->SetVJustification(i.asagi ? Graphic3d_VTA_TOP : Graphic3d_VTA_BOTTOM);
     o.baglam->Redisplay(i.yazi, false);

@@ -94,6 +94,10 @@ EtiketKutusu etiket_kutusu(double x, double y, double w, double h, double W, dou
 // between point and text; (0, 0) when the view's font cannot be found.
 std::pair<double, double> etiket_boyu(const std::string& metin);
 
+// A label too wide for either side of its point, on two lines: broken at the blank nearest its
+// middle (unchanged without a blank).
+std::string iki_satir(const std::string& metin);
+
 // Point picked on the shown result surface.
 struct NoktaSecimi {
   std::array<int64_t, 3> dugumler{};  // mesh node ids of the hit flat triangle

@@ -40,6 +40,7 @@ struct Isaret {
   std::string metin;
   gp_Pnt nokta;
   bool sola = false, asagi = false;  // the side of the point the label is on (etiket_kutusu)
+  bool iki_satir = false;            // shown on two lines: one line fits on neither side
 };
 
 struct Occ {

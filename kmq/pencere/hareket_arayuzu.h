@@ -4,6 +4,7 @@
 // Threading: GUI thread only, except koru (any thread: see _hata_kancasi in pencere.h).
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -66,5 +67,14 @@ class HareketPenceresi {
  protected:
   ~HareketPenceresi() = default;
 };
+
+// The sentence that refuses a report when it or a summary beside it (yazilacaklar) would be the
+// window's open STEP or calculation file; none when the report may be written there.
+std::optional<std::string> girdi_engeli(const std::vector<std::filesystem::path>& yazilacaklar,
+                                        const HareketPenceresi& p);
+
+// A report name to offer in a save dialog: oneri, or only its folder when oneri would be one of
+// the open files.
+std::string guvenli_oneri(const std::string& oneri, const HareketPenceresi& p);
 
 }  // namespace kmq::pencere

@@ -19,6 +19,7 @@
 #include "kmq/pencere/goruntu.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/hareket/aktarim.h"
+#include "kmq/hareket/ozet.h"
 #include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/temel/hatalar.h"
@@ -388,13 +389,21 @@ std::string HareketPaneli::pdf_onerisi() const {
 void HareketPaneli::pdf_kaydet_sor() {
   if (!sonuc) return;
   const QString yol = QFileDialog::getSaveFileName(this, "Hareket raporunu kaydet",
-                                                   QString::fromStdString(pdf_onerisi()), "PDF (*.pdf)");
+                                                   QString::fromStdString(pencere::guvenli_oneri(pdf_onerisi(), *p)),
+                                                   "PDF (*.pdf)");
   if (yol.isEmpty()) return;
   pdf_kaydet(yol.toStdString());
 }
 
 int HareketPaneli::pdf_kaydet(const std::string& yol) {
   if (!sonuc) return 0;
+  // Neither the report nor its summary goes over the open part or calculation file.
+  std::vector<std::filesystem::path> yazilacaklar{yol};
+  if (!sonuc->girdi->motorlar.empty()) yazilacaklar.push_back(hareket_ozeti::ozet_yolu(yol));
+  if (const auto engel = pencere::girdi_engeli(yazilacaklar, *p)) {
+    p->ileti("PDF yazılamadı", *engel, "hata");
+    return 0;
+  }
   std::optional<std::filesystem::path> belge;
   if (const std::optional<std::string> h = p->hesap_dosyasi_yolu()) belge = *h;
   int sayfa = 0;

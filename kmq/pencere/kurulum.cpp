@@ -239,8 +239,10 @@ QGroupBox* AnaPencere::kosul_grubu_kur() {
   kl->addWidget(yercekimi_kutu);
   kosul_liste = new QListWidget();
   kosul_liste->setMaximumHeight(110);
-  connect(kosul_liste, &QListWidget::currentRowChanged, this,
-          [this](int i) { koru("_kosul_secildi", [&] { _kosul_secildi(i); }); });
+  // The row the user selects, not the current row: the list makes its first row current when it
+  // merely gets the focus (as when the control that had it is disabled for a run).
+  connect(kosul_liste, &QListWidget::itemSelectionChanged, this,
+          [this] { koru("_kosul_secildi", [&] { _kosul_secildi(_secili_kosul()); }); });
   kl->addWidget(kosul_liste);
   sil_dugme = new QPushButton("Seçili koşulu sil");
   connect(sil_dugme, &QPushButton::clicked, this, [this] { koru("kosul_sil", [&] { kosul_sil(); }); });
@@ -748,8 +750,13 @@ void AnaPencere::_yercekimi(bool acik) {
   _eskidi();
 }
 
+int AnaPencere::_secili_kosul() const {
+  const QList<QListWidgetItem*> s = kosul_liste->selectedItems();
+  return s.isEmpty() ? -1 : kosul_liste->row(s.front());
+}
+
 void AnaPencere::kosul_sil() {
-  const int i = kosul_liste->currentRow();
+  const int i = _secili_kosul();
   if (i < 0 || i >= static_cast<int>(kosullar.size())) return;
   const bool yercekimi = std::holds_alternative<sinir::YerCekimi>(kosullar[i]);
   kosullar.erase(kosullar.begin() + i);
@@ -1114,7 +1121,7 @@ void AnaPencere::_durum_guncelle() {
   for (QWidget* w : std::initializer_list<QWidget*>{sabit_dugme, kuvvet_dugme, basinc_dugme, yatak_dugme})
     w->setEnabled(var && secim && !calisiyor);
   yercekimi_kutu->setEnabled(var && !calisiyor);
-  sil_dugme->setEnabled(kosul_liste->currentRow() >= 0 && !calisiyor);
+  sil_dugme->setEnabled(_secili_kosul() >= 0 && !calisiyor);
   hesap_dugme->setEnabled(var && !calisiyor);
   hesap_dugme->setText(calisiyor ? "Hesaplanıyor…" : "Hesapla");
   const bool sonuc_var = sonuc != nullptr && !calisiyor;

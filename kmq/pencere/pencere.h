@@ -175,7 +175,8 @@ struct OlcekGeometrisi {
   int x0 = 8, w = 22, y0 = 0, h = 0;
   std::array<double, 6> y{};  // tick heights from the top, fractional
 };
-OlcekGeometrisi olcek_geometrisi(int H, int hf);
+// H: the widget's height, hf: the font's line height, satir: the lines the title takes.
+OlcekGeometrisi olcek_geometrisi(int H, int hf, int satir = 2);
 
 // Vertical colour scale beside the view: title, bar in the report's colours, six labels.
 class RenkOlcegi : public QWidget {
@@ -186,6 +187,8 @@ class RenkOlcegi : public QWidget {
   void ayarla(double alt, double ust, const std::string& baslik, int basamak = 1, bool tasan = false);
   // The six label texts from the top.
   std::array<std::string, 6> etiketler() const;
+  // The lines the title takes in the widget's width (at least two, so that the bar stays put).
+  int baslik_satiri() const;
 
   double alt = 0.0;
   double ust = 1.0;
@@ -449,6 +452,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _dikis_listesi();
   void _yercekimi(bool acik);
   void _kosul_secildi(int i);
+  // The condition row the user selected; -1 for none.
+  int _secili_kosul() const;
   void _tablo_secimi();
   void _devir_yaz();
   void pdf_kaydet_sor();
@@ -497,15 +502,25 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void yorulma_degisikliklerini_bagla();
   QGroupBox* yorulma_grubu_kur();
   QGroupBox* hesap_grubu_kur();
+  // step_ac's two halves: reading (none after its box) and showing the solids read.
+  std::optional<std::vector<ag::Kati>> _step_oku(const std::string& yol);
+  void _step_kur(const std::string& yol, std::vector<ag::Kati> okunan);
   // Steps of hesap_ac; a false return ends the opening (after a box where one is due).
   bool hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Acilan& a);
   bool step_yerini_sor(const std::string& dosya, hesap_dosyasi::Acilan& a);
-  bool kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k);
+  bool kayitli_kati_var(const hesap_dosyasi::Kurgu& k, const std::vector<ag::Kati>& okunan);
+  // What the opening builds before the window changes (defined in dosyalar.cpp).
+  struct Acilis;
+  void statik_sonucu_kur(const hesap_dosyasi::Acilan& a, Acilis& h);
+  void hareketi_kur(const hesap_dosyasi::Acilan& a, Acilis& h);
+  // The opening applied to the window: it no longer stops on the file's contents.
+  bool acilisi_uygula(const std::string& dosya, const hesap_dosyasi::Acilan& a, Acilis& h);
+  void kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k);
   size_t kosullari_yukle(const hesap_dosyasi::Kurgu& k);
   std::vector<int64_t> malzemeleri_yukle(const hesap_dosyasi::Kurgu& k);
   void secenekleri_yukle(const hesap_dosyasi::Kurgu& k);
-  void statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar);
-  void hareketi_yukle(const hesap_dosyasi::Acilan& a, std::vector<std::string>& notlar);
+  void statik_sonucu_yukle(const hesap_dosyasi::Acilan& a, Acilis& h);
+  void hareketi_yukle(const hesap_dosyasi::Acilan& a, Acilis& h, std::vector<std::string>& notlar);
   void acilisi_bitir(const std::string& dosya, const hesap_dosyasi::Acilan& a, const std::vector<std::string>& notlar);
   QWidget* _sonuc_sayfasi();
   void _menuler();

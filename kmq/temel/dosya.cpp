@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -81,6 +82,7 @@ constexpr int YUVA_SAYISI = 64;
 struct Yuva {
   std::atomic<int> durum{BOS};
   pid_t sahip = 0;
+  bool klasor = false;   // a folder of our own: its files, then itself
   char yol[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -115,12 +117,53 @@ void yazilani_sil(const char* yol) {
   ::unlink(yol);
 }
 
+// Removes the files (and empty folders) in klasor, then klasor. Safe in a signal handler.
+void klasoru_sil(const char* klasor) {
+  const int fd = ::open(klasor, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char tampon[8192];
+    for (ssize_t n; (n = ::getdents64(fd, tampon, sizeof tampon)) > 0;) {
+      for (ssize_t k = 0; k < n;) {
+        const auto* g = reinterpret_cast<const struct dirent64*>(tampon + k);
+        const char* ad = g->d_name;
+        if (std::strcmp(ad, ".") != 0 && std::strcmp(ad, "..") != 0 && ::unlinkat(fd, ad, 0) != 0)
+          ::unlinkat(fd, ad, AT_REMOVEDIR);
+        k += g->d_reclen;
+      }
+    }
+    ::close(fd);
+  }
+  ::rmdir(klasor);
+}
+
+// Takes a free slot for the absolute path of yol; -1 when none is free or the path is too long.
+int yuva_al(const fs::path& yol, bool klasor) {
+  std::error_code ec;
+  const std::string tam = fs::absolute(yol, ec).string();   // the handler may run anywhere
+  if (ec || tam.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < YUVA_SAYISI; ++i) {
+    int bos = BOS;
+    if (!yuvalar[i].durum.compare_exchange_strong(bos, DOLUYOR)) continue;
+    yuvalar[i].sahip = ::getpid();
+    yuvalar[i].klasor = klasor;
+    std::memcpy(yuvalar[i].yol, tam.c_str(), tam.size() + 1);
+    yuvalar[i].durum.store(HAZIR);
+    return i;
+  }
+  return -1;
+}
+
 void kesinti(int sinyal) {
   const int eski_errno = errno;
   const pid_t ben = ::getpid();
   for (Yuva& y : yuvalar) {
     int hazir = HAZIR;
-    if (y.durum.compare_exchange_strong(hazir, SILINIYOR) && y.sahip == ben) yazilani_sil(y.yol);
+    if (y.durum.compare_exchange_strong(hazir, SILINIYOR) && y.sahip == ben) {
+      if (y.klasor)
+        klasoru_sil(y.yol);
+      else
+        yazilani_sil(y.yol);
+    }
   }
   struct sigaction varsayilan {};
   varsayilan.sa_handler = SIG_DFL;
@@ -213,6 +256,15 @@ std::string oku(const fs::path& yol) {
   return s;
 }
 
+bool ayni_dosya(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
+  const fs::path ka = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  if (ec) return false;
+  const fs::path kb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && ka == kb;
+}
+
 int yazma_engeli(const fs::path& yol) {
   struct stat st {};
   if (::stat(yol.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
@@ -226,25 +278,20 @@ int yazma_engeli(const fs::path& yol) {
   return 0;
 }
 
-Yaziliyor::Yaziliyor(const fs::path& gecici) : yuva_(-1) {
-  std::error_code ec;
-  const std::string yol = fs::absolute(gecici, ec).string();   // the handler may run anywhere
-  if (ec || yol.size() >= PATH_MAX) return;
-  for (int i = 0; i < YUVA_SAYISI; ++i) {
-    int bos = BOS;
-    if (!yuvalar[i].durum.compare_exchange_strong(bos, DOLUYOR)) continue;
-    yuvalar[i].sahip = ::getpid();
-    std::memcpy(yuvalar[i].yol, yol.c_str(), yol.size() + 1);
-    yuvalar[i].durum.store(HAZIR);
-    yuva_ = i;
-    return;
-  }
-}
+Yaziliyor::Yaziliyor(const fs::path& gecici) : yuva_(yuva_al(gecici, false)) {}
 
 Yaziliyor::~Yaziliyor() {
   if (yuva_ < 0) return;
   int hazir = HAZIR;
   yuvalar[yuva_].durum.compare_exchange_strong(hazir, BOS);   // a slot taken by the handler stays
+}
+
+KesintideSilinecekKlasor::KesintideSilinecekKlasor(const fs::path& klasor) : yuva_(yuva_al(klasor, true)) {}
+
+KesintideSilinecekKlasor::~KesintideSilinecekKlasor() {
+  if (yuva_ < 0) return;
+  int hazir = HAZIR;
+  yuvalar[yuva_].durum.compare_exchange_strong(hazir, BOS);
 }
 
 void kesintide_sil() {

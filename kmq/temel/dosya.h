@@ -29,6 +29,10 @@ void atomik_yaz(const std::filesystem::path& yol,
 // every path.
 std::string oku(const std::filesystem::path& yol);
 
+// Whether a and b name one file: the same file through links or other spellings when both
+// exist, else the same place once the folders are resolved. Never throws.
+bool ayni_dosya(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Whether atomik_yaz could put a file at yol, asked before long work whose result goes there:
 // 0, or the errno that stops it (ENOENT: the folder does not exist, ENOTDIR: a part of the folder
 // is a file, EACCES / EROFS: the folder takes no new file, EISDIR: yol is a folder). Tries by
@@ -49,8 +53,21 @@ class Yaziliyor {
   int yuva_;
 };
 
+// Lists a folder of the program's own (a mkdtemp folder) for the lifetime of the object: the
+// interrupt handlers remove the files in it and then the folder. Listed like Yaziliyor.
+class KesintideSilinecekKlasor {
+ public:
+  explicit KesintideSilinecekKlasor(const std::filesystem::path& klasor);
+  ~KesintideSilinecekKlasor();
+  KesintideSilinecekKlasor(const KesintideSilinecekKlasor&) = delete;
+  KesintideSilinecekKlasor& operator=(const KesintideSilinecekKlasor&) = delete;
+
+ private:
+  int yuva_;
+};
+
 // Installs handlers for SIGINT and SIGTERM (each only while its action is the default one) that
-// remove every file listed as being written and then end the process by the same signal with
+// remove every file listed as being written (and every listed folder) and then end the process by the same signal with
 // its default action. Call on the main thread at start-up; calling again changes nothing.
 void kesintide_sil();
 

@@ -2,6 +2,7 @@
 // yuzler, hesap and the help and error paths.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -284,6 +285,8 @@ TEST(KomutUctanUca, PencereEkransiz) {
           "; echo $?");
       EXPECT_EQ(durum, "124\n") << nasil << " " << ekran;   // still running when stopped
       EXPECT_EQ(oku(hata).find("HATA"), std::string::npos) << nasil << " " << ekran << ": " << oku(hata);
+      // Qt's offscreen platform says nothing about size hints it cannot pass on.
+      EXPECT_EQ(oku(hata).find("propagateSizeHints"), std::string::npos) << nasil << " " << ekran;
     }
   }
 }
@@ -645,6 +648,142 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
   for (const auto& e : fs::directory_iterator(k.yol / "ozetli")) ozetli.insert(e.path().filename().string());
   EXPECT_EQ(ozetli, (std::set<std::string>{"m_hareket.json", "r_sonuc.json"}));
   if (atlanan) GTEST_SKIP() << atlanan << " salt okunur klasör durumu atlandı: root, setpriv yok";
+}
+
+// A report or summary that would land on one of the run's inputs (the STEP part, the mesh
+// cache, the calculation file), under any spelling of it, stops the run before any work with
+// one error line; the input keeps its bytes. The mesh cache's place is checked before meshing
+// as the report's is.
+TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
+  GeciciKlasor k;
+  const std::string K = k.yol.string();
+  const fs::path step = k.yol / "kutu.step";
+  fs::copy_file(KUTU, step);
+  fs::create_directory(k.yol / "alt");
+  fs::create_symlink(step, k.yol / "bag.step");
+  fs::create_hard_link(step, k.yol / "sert.step");
+  // Parts whose summary beside a report would be the part itself.
+  fs::copy_file(KUTU, k.yol / "r_sonuc.json");
+  fs::copy_file(KUTU, k.yol / "m_hareket.json");
+  const fs::path ag = k.yol / "ag.npz", velk = k.yol / "c.velk";
+  std::ofstream(ag) << "ag onbellegi";
+  std::ofstream(velk) << "hesap dosyasi";
+  const std::string goreli = fs::relative(step, fs::current_path()).string();
+  const auto hesap = [&](const std::string& parca, const std::string& agd, const std::string& pdf) {
+    return std::vector<std::string>{"hesap", parca, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
+                                    "2:0,0,-1", "--frekans", "0", "--kenar", "10", "--ag", agd, "--pdf", pdf};
+  };
+  const auto hareket = [&](const std::string& parca, const std::string& pdf) {
+    return std::vector<std::string>{"hareket", parca, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+                                    "--motor", "1:sabit_hiz:60", "--adim", "12", "--pdf", pdf};
+  };
+  const std::string sonek = " (girdinin üzerine yazılmaz; başka bir ad verin).";
+  struct Durum {
+    std::vector<std::string> arg;
+    fs::path girdi;      // must keep its bytes
+    std::string hata;
+  };
+  const std::string uzun(300, 'a');
+  const std::vector<Durum> durumlar{
+      {hesap(step.string(), ag.string(), step.string()), step, "Rapor yolu STEP parçası ile aynı dosya: " + step.string() + sonek},
+      {hesap(step.string(), ag.string(), K + "/alt/../kutu.step"), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + K + "/alt/../kutu.step" + sonek},
+      {hesap(step.string(), ag.string(), goreli), step, "Rapor yolu STEP parçası ile aynı dosya: " + goreli + sonek},
+      {hesap(K + "/bag.step", ag.string(), K + "/sert.step"), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + K + "/sert.step" + sonek},
+      {hesap(step.string(), ag.string(), ag.string()), ag, "Rapor yolu ağ dosyası ile aynı dosya: " + ag.string() + sonek},
+      {hesap(step.string(), K + "/ag", K + "/./ag.npz"), ag,
+       "Rapor yolu ağ dosyası ile aynı dosya: " + K + "/./ag.npz" + sonek},
+      {hesap(K + "/r_sonuc.json", K + "/yeni.npz", K + "/r.pdf"), k.yol / "r_sonuc.json",
+       "Sonuç özeti yolu STEP parçası ile aynı dosya: " + K + "/r_sonuc.json" + sonek},
+      {hareket(step.string(), K + "/bag.step"), step, "Rapor yolu STEP parçası ile aynı dosya: " + K + "/bag.step" + sonek},
+      {hareket(K + "/m_hareket.json", K + "/m.pdf"), k.yol / "m_hareket.json",
+       "Hareket özeti yolu STEP parçası ile aynı dosya: " + K + "/m_hareket.json" + sonek},
+      {{"civata", "M12", "8.8", "--velk", velk.string(), "--delik", "1.1", "--kume", "1", "--pdf", K + "/alt/../c.velk"},
+       velk, "Rapor yolu hesap dosyası ile aynı dosya: " + K + "/alt/../c.velk" + sonek},
+      // The mesh cache is written after meshing: a place it cannot go stops the run first.
+      {hesap(step.string(), K + "/yok/ag.npz", K + "/r.pdf"), step, "Ağ dosyası klasörü yok: " + K + "/yok"},
+      {hesap(step.string(), K + "/" + uzun, K + "/r.pdf"), step,
+       "Ağ dosyası yazılamıyor: " + K + "/" + uzun + ".npz (File name too long)"},
+  };
+  for (const Durum& d : durumlar) {
+    const std::string once = oku(d.girdi);
+    const Kosu s = program(d.arg, qt_ortami(k));
+    EXPECT_EQ(s.durum, 2) << d.hata;
+    EXPECT_EQ(s.hata, "HATA: " + d.hata + "\n");
+    EXPECT_EQ(s.cikti, "") << d.hata;
+    EXPECT_EQ(oku(d.girdi), once) << d.hata;
+  }
+  EXPECT_FALSE(fs::exists(k.yol / "yeni.npz"));
+  EXPECT_FALSE(fs::exists(k.yol / "r.pdf"));
+}
+
+// A console command without a session runtime folder makes its own for Qt in the temporary
+// folder; Ctrl-C or SIGTERM in the middle of the work removes it as the normal end does.
+TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
+  for (const int sinyal : {SIGINT, SIGTERM}) {
+    GeciciKlasor k;
+    const fs::path out = k.yol / "cikti", err = k.yol / "hata", tmp = k.yol / "tmp";
+    fs::create_directory(tmp);
+    const std::string exe = std::string(KMQ_INSA) + "/OrvikMerivo";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int h = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, 1);
+      ::dup2(h, 2);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      ::unsetenv("XDG_RUNTIME_DIR");
+      // A finer mesh than the default: the work lasts long enough to be interrupted.
+      ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1",
+              "--kuvvet", "2:0,0,-1", "--kenar", "2", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
+      ::_exit(127);
+    }
+    // The folder is listed for removal before the first line is printed.
+    while (oku(out).find("Ağ kuruluyor") == std::string::npos) {
+      int w = 0;
+      if (::waitpid(pid, &w, WNOHANG) == pid) FAIL() << "bitti: " << oku(err);
+      ::usleep(20000);
+    }
+    bool qt_klasoru = false;
+    for (const auto& e : fs::directory_iterator(tmp)) qt_klasoru |= e.path().filename().string().starts_with("kmq_qt_");
+    EXPECT_TRUE(qt_klasoru);
+    ::kill(pid, sinyal);
+    int w = 0;
+    ASSERT_EQ(::waitpid(pid, &w, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == sinyal) << w;
+    for (const auto& e : fs::directory_iterator(tmp)) EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
+  }
+}
+
+// The README's motion example runs on the shipped sample: the bracket (239 797 mm³ of steel,
+// 7 850 kg/m³, its centre 100 mm from the hinge) turned at 60 rpm about a horizontal axis at its
+// end under gravity needs at most m g r = 1,882 kg · 9,81 m/s² · 0,1 m = 1,847 N·m.
+TEST(KomutUctanUca, BeniOkuHareketOrnegi) {
+  GeciciKlasor k;
+  std::string satir;
+  {
+    std::ifstream f(std::string(KMQ_KAYNAK) + "/README.md");
+    for (std::string l; std::getline(f, l);)
+      if (l.find("build/OrvikMerivo hareket ") != std::string::npos) satir = l;
+  }
+  ASSERT_FALSE(satir.empty());
+  std::vector<std::string> arg;
+  {
+    std::stringstream ss(satir);
+    for (std::string p; ss >> p;) arg.push_back(p);
+  }
+  ASSERT_EQ(arg[0], "build/OrvikMerivo");
+  arg.erase(arg.begin());
+  arg[1] = std::string(KMQ_KAYNAK) + "/" + arg[1];
+  ASSERT_TRUE(fs::is_regular_file(arg[1])) << arg[1];
+  arg.insert(arg.end(), {"--pdf", (k.yol / "h.pdf").string()});
+  const Kosu s = program(arg, qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  const double tork = sayi_al(s.cikti, "Motor 1: en büyük tork ");
+  const double beklenen = 239797e-9 * 7850.0 * 9.81 * 0.1;
+  EXPECT_NEAR(tork, beklenen, 0.01 * beklenen);
 }
 
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <array>
 #include <filesystem>
 
 #include "tests/pencere/yardimci.h"
@@ -508,29 +509,34 @@ TEST(GoruntuPencere, IsaretEtiketiGorunusteKalir) {
     int x, y;
     bool sola;
   } yerler[] = {{W / 3, H / 2, false}, {W - 12, H / 2, true}, {W / 2, 4, false}, {W - 5, 6, true}, {4, H / 3, false}};
-  for (const auto& yer : yerler) {
-    double X, Y, Z;
-    o.gorunum->Convert(yer.x, yer.y, X, Y, Z);
-    g.isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), metin, {0.6, 0.0, 0.0});
-    EXPECT_EQ(o.isaretler.at("en_buyuk").sola, yer.sola) << yer.x << ", " << yer.y;
+  // The box of the text's pixels in the view's picture: left, right, top, bottom.
+  const auto yazi_kutusu = [&] {
     const fs::path yol = gecici_klasor() / "etiket.png";
     g.dok(yol.string());
     const QImage i(QString::fromStdString(yol.string()));
     fs::remove(yol);
-    ASSERT_EQ(i.width(), W);
-    int sol = W, sag = -1, ust = H, alt = -1;
+    EXPECT_EQ(i.width(), W);
+    std::array<int, 4> b{W, -1, H, -1};
     for (int y = 0; y < i.height(); ++y)
       for (int x = 0; x < i.width(); ++x) {
         const QColor c = i.pixelColor(x, y);
         // The text's colour (153, 0, 0), away from the trihedron in the lower left corner.
         if (x < 100 && y > H - 100) continue;
         if (std::abs(c.red() - 153) < 30 && c.green() < 40 && c.blue() < 40) {
-          sol = std::min(sol, x);
-          sag = std::max(sag, x);
-          ust = std::min(ust, y);
-          alt = std::max(alt, y);
+          b[0] = std::min(b[0], x);
+          b[1] = std::max(b[1], x);
+          b[2] = std::min(b[2], y);
+          b[3] = std::max(b[3], y);
         }
       }
+    return b;
+  };
+  for (const auto& yer : yerler) {
+    double X, Y, Z;
+    o.gorunum->Convert(yer.x, yer.y, X, Y, Z);
+    g.isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), metin, {0.6, 0.0, 0.0});
+    EXPECT_EQ(o.isaretler.at("en_buyuk").sola, yer.sola) << yer.x << ", " << yer.y;
+    const auto [sol, sag, ust, alt] = yazi_kutusu();
     const std::string ne = std::to_string(yer.x) + ", " + std::to_string(yer.y);
     ASSERT_GE(sag, 0) << ne;
     EXPECT_GT(sol, 0) << ne;
@@ -541,6 +547,25 @@ TEST(GoruntuPencere, IsaretEtiketiGorunusteKalir) {
     EXPECT_GT(sag - sol, 0.85 * w) << ne;
     EXPECT_LT(sag - sol, w + 10) << ne;
   }
+
+  // A label wider than either side of its point (an assembly's marker in the middle of the
+  // view) goes on two lines and stays whole inside the view.
+  std::string uzun = "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2";
+  while (etiket_boyu(uzun).first <= 0.6 * W) uzun = "(mesnet ve bağ dışı) " + uzun;
+  double X, Y, Z;
+  o.gorunum->Convert(W / 2, H / 2, X, Y, Z);
+  g.isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), uzun, {0.6, 0.0, 0.0});
+  EXPECT_TRUE(o.isaretler.at("en_buyuk").iki_satir);
+  const auto [sol, sag, ust, alt] = yazi_kutusu();
+  ASSERT_GE(sag, 0);
+  EXPECT_GT(sol, 0);
+  EXPECT_LT(sag, W - 1);
+  EXPECT_GT(alt - ust, 1.5 * etiket_boyu(metin).second);
+  const double w2 = etiket_boyu(iki_satir(uzun)).first;
+  EXPECT_LT(w2, 0.6 * etiket_boyu(uzun).first);
+  EXPECT_GT(sag - sol, 0.85 * w2);
+  EXPECT_EQ(iki_satir("a bb ccc d"), "a bb\nccc d");
+  EXPECT_EQ(iki_satir("tek"), "tek");
 }
 
 // Pictures for a person to look at (KMQ_GORUNTU_RESIM=<folder> keeps them).

@@ -43,6 +43,7 @@
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "kmq/pencere/civata_penceresi.h"
+#include "kmq/pencere/goruntu_occ.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
@@ -451,6 +452,52 @@ TEST(PencerePencere, MenulerVeKisayollar) {
   QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(w.goruntu->hazir());
+}
+
+// Starting a run disables the control that has the focus, and Qt hands the focus on to the
+// condition list; that never selects a condition: with no face chosen the selection, the
+// conditions and the delete button stay as they were, during the run and after it.
+TEST(PencerePencere, HesapSecimiDegistirmez) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
+  w.yuz_sec({1});
+  w.sabitle();
+  w.yuz_sec({2});
+  w.kuvvet_ekle({0.0, 0.0, -100.0});
+  w.yuz_sec({});
+  ASSERT_TRUE(durum(w).secili.empty());
+  // A coarse mesh and no modes: the run is short.
+  w.kenar_oto->setChecked(false);
+  w.kenar_kutu->setValue(25.0);
+  w.frekans_kutu->setValue(0);
+  w.yercekimi_kutu->setFocus(Qt::TabFocusReason);
+  w.yercekimi_kutu->click();
+  w.yercekimi_kutu->click();
+  ASSERT_TRUE(w.yercekimi_kutu->hasFocus());
+  const std::vector<sinir::Kosul> kosullar = durum(w).kosullar;
+  ASSERT_EQ(kosullar.size(), 2u);
+  const std::string secim = S(w.secim_etiket->text());
+  ASSERT_TRUE(w.hesapla(false));
+  QApplication::processEvents();
+  EXPECT_FALSE(w.yercekimi_kutu->isEnabled());
+  EXPECT_TRUE(durum(w).secili.empty());
+  EXPECT_EQ(w.kosul_liste->selectedItems().size(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
+  QApplication::processEvents();
+  EXPECT_TRUE(durum(w).secili.empty());
+  EXPECT_EQ(S(w.secim_etiket->text()), secim);
+  EXPECT_EQ(durum(w).kosullar, kosullar);
+  EXPECT_FALSE(w.sil_dugme->isEnabled());
+  // A load added now goes nowhere: no face is chosen.
+  w.kuvvet_ekle({0.0, 0.0, -50.0});
+  EXPECT_EQ(durum(w).kosullar, kosullar);
+  // The user's own pick in the list still selects its faces.
+  w.kosul_liste->setCurrentRow(1);
+  EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{2}));
+  EXPECT_TRUE(w.sil_dugme->isEnabled());
 }
 
 TEST(PencerePencere, SessizIleti) {
@@ -902,4 +949,29 @@ TEST(PencerePencere, Resimler) {
   EXPECT_EQ(dip.blue(), 255);
   EXPECT_LT(dip.red() + dip.green(), 6);
   EXPECT_EQ(w.olcek->etiketler()[1], "200,0");
+
+  // An assembly's longer texts: the scale's title and the largest-value marker, here in the
+  // middle of the view.
+  w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa (mesnet ve bağ dışı)", 1, true);
+  {
+    goruntu::Occ& oc = w.goruntu->occ();
+    int W = 0, H = 0;
+    oc.pencere->Size(W, H);
+    double X, Y, Z;
+    oc.gorunum->Convert(W / 2, H / 2, X, Y, Z);
+    w.goruntu->isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
+                      RENK_EN_BUYUK);
+  }
+  const fs::path montaj = resim_klasoru() / "montaj_sonuc.png";
+  pencere_resmi(&w, w.goruntu, montaj.string());
+  // The title takes three lines: the bar starts below the third, with the scale's red at its top.
+  ASSERT_EQ(w.olcek->baslik_satiri(), 3);
+  const OlcekGeometrisi g3 = olcek_geometrisi(w.olcek->height(), hf, 3);
+  EXPECT_EQ(g3.y0, g.y0 + hf);
+  QImage m(QString::fromStdString(montaj.string()));
+  ASSERT_FALSE(m.isNull());
+  EXPECT_NEAR(m.pixelColor(o.x() + g3.x0 + g3.w / 2, o.y() + g3.y0 + 1).red(), 230, 3);
+  // The bar's red no longer covers the title's third line.
+  const QColor baslik = m.pixelColor(o.x() + g3.x0 + g3.w / 2, o.y() + g3.y0 - hf / 2);
+  EXPECT_FALSE(baslik.red() > 200 && baslik.green() < 40 && baslik.blue() < 40);
 }

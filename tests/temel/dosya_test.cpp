@@ -136,6 +136,47 @@ TEST(Dosya, KesintideYazilanSilinir) {
   }
 }
 
+// A folder listed for removal goes with its files when the process is interrupted, and stays
+// when the listing has ended before.
+TEST(Dosya, KesintideKlasorSilinir) {
+  for (const bool listeli : {true, false}) {
+    const fs::path k = gecici_klasor("klasor_kesinti");
+    const fs::path ic = k / "kmq_qt_Ab3xYz";
+    int boru[2];
+    ASSERT_EQ(::pipe(boru), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(boru[0]);
+      dosya::kesintide_sil();
+      fs::create_directory(ic);
+      std::ofstream(ic / "soket") << "x";
+      fs::create_directory(ic / "bos");
+      {
+        const dosya::KesintideSilinecekKlasor silinecek(ic);
+        if (listeli) {
+          const char c = 1;
+          (void)!::write(boru[1], &c, 1);
+          for (;;) ::pause();
+        }
+      }
+      const char c = 1;
+      (void)!::write(boru[1], &c, 1);
+      for (;;) ::pause();
+    }
+    ::close(boru[1]);
+    char c = 0;
+    ASSERT_EQ(::read(boru[0], &c, 1), 1);
+    ::close(boru[0]);
+    ::kill(pid, SIGINT);
+    int w = 0;
+    ASSERT_EQ(::waitpid(pid, &w, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGINT) << w;
+    EXPECT_EQ(fs::exists(ic), !listeli);
+    fs::remove_all(k);
+  }
+}
+
 // What stops a file at a path, found without leaving anything behind.
 TEST(Dosya, YazmaEngeli) {
   const fs::path k = gecici_klasor("engel");
