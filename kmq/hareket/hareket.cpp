@@ -199,8 +199,7 @@ void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
   {
     const KonumSonucu k = model.konum(0.0);
     if (!k.k)
-      throw HareketHatasi("Mafsallar montaj konumuyla çelişiyor (en büyük kısıt artığı " +
-                          metin::g(k.Phi.cwiseAbs().maxCoeff(), 3) +
+      throw HareketHatasi("Mafsallar montaj konumuyla çelişiyor (en büyük kısıt artığı " + metin::g(k.artik(), 3) +
                           "): mafsal noktalarını / eksenlerini ve yüzleri denetleyin.");
   }
   model.bag_kabul();

@@ -277,6 +277,18 @@ TEST(HareketSurucu, Retler) {
     EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }),
               "Hareket yok: mekanizmanın serbestliği yok ve motor yok (mafsallar her şeyi tutuyor).");
   }
+  // Motor values that are not finite are refused before the start position.
+  const double NaN = std::nan(""), INF = HUGE_VAL;
+  struct Motorlu { std::string yasa; double deger; std::optional<double> sure; double pay; std::string ileti; };
+  for (const Motorlu& d : std::vector<Motorlu>{
+           {"sabit_hiz", NaN, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (nan)."},
+           {"sabit_hiz", -INF, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (-inf)."},
+           {"sikloid", 90.0, INF, 0.25, "Motor 1: hareket süresi sonlu bir sayı olmalı (inf)."},
+           {"yamuk", 90.0, 1.0, NaN, "Motor 1: hızlanma payı sonlu bir sayı olmalı (nan)."}}) {
+    Girdi g = kiris(d.yasa, d.deger, d.sure, {0, 0, 1});
+    g.motorlar[0].ivme_payi = d.pay;
+    EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }), d.ileti);
+  }
 }
 
 TEST(HareketSurucu, SerbestHareketVeZeminUyarisi) {
