@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -254,7 +255,7 @@ MafsalMetni _mafsal_metni(std::string_view s) {
 }
 
 MotorMetni _motor_metni(std::string_view s) {
-  return bicimli(s, "motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ", [&] {
+  MotorMetni r = bicimli(s, "motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ", [&] {
     MotorMetni m;
     auto p = bol(s, ':');
     const std::string son = kmq::metin::katla(kmq::metin::strip(p.back()));
@@ -270,6 +271,9 @@ MotorMetni _motor_metni(std::string_view s) {
     if (p.size() > 4) m.ivme_payi = ondalik(p[4]);
     return m;
   });
+  if (!std::isfinite(r.deger) || (r.sure && !std::isfinite(*r.sure)) || !std::isfinite(r.ivme_payi))
+    throw ArgumanHatasi("motor değeri, süresi ve hızlanma payı sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 BagMetni _bag_metni(std::string_view s) {

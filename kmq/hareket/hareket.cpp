@@ -33,6 +33,12 @@ double saat() {
 
 V3 v3(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
 
+// A free-motion sample whose positions could not be reached at time t.
+HareketHatasi serbest_konum_hatasi(double t) {
+  return HareketHatasi("t = " + metin::f(t, 4) +
+                       " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
+}
+
 std::string tur_adi(const std::string& tur) { return std::string(ad_bul(MAFSAL_ADLARI, tur).value_or(tur)); }
 
 // Rows whose residual is a length (points, slides, racks and cams); the others are directions
@@ -193,8 +199,7 @@ void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
   {
     const KonumSonucu k = model.konum(0.0);
     if (!k.k)
-      throw HareketHatasi("Mafsallar montaj konumuyla çelişiyor (en büyük kısıt artığı " +
-                          metin::g(k.Phi.cwiseAbs().maxCoeff(), 3) +
+      throw HareketHatasi("Mafsallar montaj konumuyla çelişiyor (en büyük kısıt artığı " + metin::g(k.artik(), 3) +
                           "): mafsal noktalarını / eksenlerini ve yüzleri denetleyin.");
   }
   model.bag_kabul();
@@ -404,12 +409,16 @@ void ZamanDongusu::ilerle() {
 ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
   const int64_t s = s_;
   const double t = zaman_[s];
-  if (s > 0) {
-    if (fazla_ != 0 && surtunme_->belirlilik(model_.degerlendir(zaman_[s - 1]).J, true)) surtunme_cozumu_.reset();
-    auto sonuc = surtunme_->adim(zaman_[s - 1], t, surtunme_cozumu_);
-    surtunme_cozumu_ = std::move(sonuc.second);
-  } else {
-    surtunme_cozumu_ = surtunme_->coz(t);
+  try {
+    if (s > 0) {
+      if (fazla_ != 0 && surtunme_->belirlilik(model_.degerlendir(zaman_[s - 1]).J, true)) surtunme_cozumu_.reset();
+      auto sonuc = surtunme_->adim(zaman_[s - 1], t, surtunme_cozumu_);
+      surtunme_cozumu_ = std::move(sonuc.second);
+    } else {
+      surtunme_cozumu_ = surtunme_->coz(t);
+    }
+  } catch (const CozumHatasi&) {   // a diverging sub-step, as in serbest_ornek
+    throw serbest_konum_hatasi(t);
   }
   Ornek o;
   o.acc = surtunme_cozumu_->a;
@@ -424,18 +433,22 @@ ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
 }
 
 // Free sample: RK4 from the previous sample, projected onto the constraints, then forward dynamics.
+// A step that diverges leaves positions that are not finite, whose Jacobian no decomposition takes:
+// that ends in the sentence of a position not solved too.
 ZamanDongusu::Ornek ZamanDongusu::serbest_ornek() {
   const int64_t s = s_;
   const double t = zaman_[s];
-  if (s > 0) _rk4_adim(model_, zaman_[s - 1], t - zaman_[s - 1], yaylar_, sonumler_);
-  const KonumSonucu konum = model_.konum(t);
-  model_.bag_kabul();
-  if (!konum.k)
-    throw HareketHatasi("t = " + metin::f(t, 4) +
-                        " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını "
-                        "artırın).");
-  hiz_izdusumu(model_, t);
-  IleriIvme ii = _ileri_ivme(model_, t, yaylar_, sonumler_);
+  IleriIvme ii;
+  try {
+    if (s > 0) _rk4_adim(model_, zaman_[s - 1], t - zaman_[s - 1], yaylar_, sonumler_);
+    const KonumSonucu konum = model_.konum(t);
+    model_.bag_kabul();
+    if (!konum.k) throw serbest_konum_hatasi(t);
+    hiz_izdusumu(model_, t);
+    ii = _ileri_ivme(model_, t, yaylar_, sonumler_);
+  } catch (const CozumHatasi&) {
+    throw serbest_konum_hatasi(t);
+  }
   Ornek o;
   o.acc = std::move(ii.a);
   o.lam = std::move(ii.lam);

@@ -449,6 +449,10 @@ void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
   for (size_t q = 0; q < g.motorlar.size(); ++q) {
     const Motor& mo = g.motorlar[q];
     const std::string on = "Motor " + tam(static_cast<int64_t>(q + 1));
+    // A value that is not finite would put NaN into every position of the run.
+    for (const auto& [ad, x] : {std::pair<const char*, double>{"değeri", mo.deger},
+                                {"hareket süresi", mo.sure.value_or(0.0)}, {"hızlanma payı", mo.ivme_payi}})
+      if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu bir sayı olmalı (" + metin::kayan(x) + ").");
     if (mo.mafsal < 1 || mo.mafsal > nj)
       throw HareketHatasi(on + ": mafsal " + tam(mo.mafsal) + " yok (" + tam(nj) + " mafsal var).");
     const std::string& tur = g.mafsallar[mo.mafsal - 1].tur;
@@ -731,6 +735,11 @@ Degerlendirme Model::degerlendir(double t) const {
     }
   }
   return d;
+}
+
+double KonumSonucu::artik() const {
+  if (Phi.array().isNaN().any()) return std::numeric_limits<double>::quiet_NaN();
+  return Phi.size() ? Phi.cwiseAbs().maxCoeff() : 0.0;
 }
 
 KonumSonucu Model::konum(double t, int en_cok) {

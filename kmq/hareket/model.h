@@ -217,6 +217,8 @@ struct KonumSonucu {
   std::optional<int> k;   // corrections applied; nullopt: no convergence or non-finite residual
   Eigen::VectorXd Phi;
   Eigen::MatrixXd J;
+  // Largest |Phi| (0 without rows); NaN when a residual is NaN, which maxCoeff would pass over.
+  double artik() const;
 };
 
 struct EklemOlcusu {

@@ -524,21 +524,63 @@ void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   temas_satirlari_ekle(ort, kc, ku, au.at, kn, ey, bagli);
 }
 
-// One nested solid pair: slave sub-points located inside the master's elements.
-void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec) {
+// Sub-points of the nested slave triangles kt that the touching bond of the same two solids ties
+// already: those on the slave's touching faces that lie within the touching rule (normal gap below
+// the tolerance, lateral overflow below its share of the edge) of the master's touching faces.
+// Tied a second time to the volume a gap's width away, the interface would carry a spurious moment.
+Maske temasla_baglilar(const BagOrtami& ort, const KatiCifti& kc, const IcIceKaydi& rec, const Temaslar& temaslar,
+                       const std::vector<Eigen::Index>& kt, const KoleNoktalari& kn) {
+  Maske kapali = Maske::Constant(kn.x.rows(), false);
+  std::set<int64_t> kole_yuz, ana_yuz;
+  for (const auto& [k, alan] : temaslar) {
+    if (k.i == rec.kole && k.j == rec.ana) {
+      kole_yuz.insert(k.yi);
+      ana_yuz.insert(k.yj);
+    } else if (k.i == rec.ana && k.j == rec.kole) {
+      ana_yuz.insert(k.yi);
+      kole_yuz.insert(k.yj);
+    }
+  }
+  if (kole_yuz.empty()) return kapali;
+  const AnaUcgenler au = ana_ucgenleri(kc.aa, ana_yuz, ort.tol);
+  if (au.Xa.rows() == 0) return kapali;
+  const auto yakin = kutudaki_kole_ucgenleri(kc.ak, kole_yuz, au.lo, au.hi);
+  const std::set<Eigen::Index> aday(yakin.begin(), yakin.end());
+  std::vector<Eigen::Index> noktalar;
+  for (Eigen::Index p = 0; p < kn.x.rows(); ++p)
+    if (aday.count(kt[static_cast<size_t>(p / ort.nW)])) noktalar.push_back(p);
+  if (noktalar.empty()) return kapali;
+  Noktalar x(static_cast<Eigen::Index>(noktalar.size()), 3);
+  for (size_t i = 0; i < noktalar.size(); ++i) x.row(static_cast<Eigen::Index>(i)) = kn.x.row(noktalar[i]);
+  const EnYakinUcgen ey = en_yakin_izdusum(au.Xa, x);
+  for (size_t i = 0; i < noktalar.size(); ++i) {
+    const auto j = static_cast<Eigen::Index>(i);
+    if (ey.t[j] >= 0 && ey.dn[j] < ort.tol && ey.yan[j] < ort.yan_orani * kc.aa.kenar) kapali[noktalar[i]] = true;
+  }
+  return kapali;
+}
+
+// One nested solid pair: slave sub-points located inside the master's elements, but for those the
+// touching bond ties. A pair whose points it ties all gets no summary of its own.
+void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec, const Temaslar& temaslar) {
   const KatiCifti kc = kati_cifti(ort, rec.kole, rec.ana);
-  ort.r.ozetler.push_back(ic_ice_ozeti(rec, kc.k_ceza));
-  BagOzeti& o = ort.r.ozetler.back();
   const auto kt = secili(kc.ak, std::set<int64_t>(rec.yuzler.begin(), rec.yuzler.end()));
-  if (kt.empty()) return;
+  if (kt.empty()) {
+    ort.r.ozetler.push_back(ic_ice_ozeti(rec, kc.k_ceza));
+    return;
+  }
   const Sinir6 ku = kole_sinir_satirlari(kc.ak, kt);
   const auto kn = _kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
+  const Maske kapali = temasla_baglilar(ort, kc, rec, temaslar, kt, kn);
+  if (kapali.all()) return;
+  ort.r.ozetler.push_back(ic_ice_ozeti(rec, kc.k_ceza));
+  BagOzeti& o = ort.r.ozetler.back();
   const Eigen::Index np = kn.x.rows();
   const auto yer = tet_bul(kc.aa.dugum, kc.aa.tet10, kn.x);
   std::vector<Eigen::Index> bagli;
   for (Eigen::Index p = 0; p < np; ++p)
-    if (yer.icte[p]) bagli.push_back(p);
-  o.nokta = np;
+    if (!kapali[p] && yer.icte[p]) bagli.push_back(p);
+  o.nokta = np - kapali.count();
   o.bagli_nokta = static_cast<int64_t>(bagli.size());
   for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
   if (bagli.empty()) return;
@@ -557,7 +599,7 @@ BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<Ic
   r.bag_dugum = Maske::Constant(n, false);
   BagOrtami ort{m, kural, q, kural.w.size(), alfa, tol, yan_orani, satirlar, r};
   for (const Cift& c : ciftleri_grupla(temaslar)) temas_bagi_kur(ort, c);
-  for (const auto& rec : ic_ice) ic_ice_bagi_kur(ort, rec);
+  for (const auto& rec : ic_ice) ic_ice_bagi_kur(ort, rec, temaslar);
   r.Kp = satirlar.katilik(n);
   return r;
 }

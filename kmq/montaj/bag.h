@@ -72,6 +72,9 @@ struct BagSonucu {
   std::vector<BagOzeti> ozetler;
   Maske bag_dugum;
 };
+// Touching pairs first (slave: the finer mesh), then nested pairs (slave: the record's kole). A nested
+// slave point that the touching rule ties to the master's touching faces is not tied again; a
+// nested pair left with no point of its own gets no summary, so each interface is bonded once.
 BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice,
                   double alfa = ALFA, int64_t n_alt = N_ALT, double tol = TOL, double yan_orani = YAN_ORANI);
 

@@ -316,7 +316,9 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   // NaN at the first evaluation: nothing moves.
   Model nan(H, {}, {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, [](double) { return Uclu{std::nan(""), 0, 0}; }}});
   const V3 once = H[0].r;
-  EXPECT_FALSE(nan.konum(0.0).k.has_value());
+  const KonumSonucu kn = nan.konum(0.0);
+  EXPECT_FALSE(kn.k.has_value());
+  EXPECT_TRUE(std::isnan(kn.artik())) << kn.artik();   // the residual printed is NaN, never 0
   EXPECT_EQ(H[0].r, once);
   // Redundant but consistent rows: two revolute joints on one shaft pull a displaced body back.
   std::vector<Govde> R2{govde(1, V3(0, 0, 50))};
@@ -331,7 +333,10 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   std::vector<Govde> C{govde(1, V3(0, 0, 0))};
   Model c(C, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}},
           {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, [](double) { return Uclu{5, 0, 0}; }}});
-  EXPECT_FALSE(c.konum(0.0).k.has_value());
+  const KonumSonucu kc = c.konum(0.0);
+  EXPECT_FALSE(kc.k.has_value());
+  EXPECT_EQ(kc.artik(), kc.Phi.cwiseAbs().maxCoeff());
+  EXPECT_GT(kc.artik(), 1.0);
 }
 
 namespace {

@@ -277,6 +277,18 @@ TEST(HareketSurucu, Retler) {
     EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }),
               "Hareket yok: mekanizmanın serbestliği yok ve motor yok (mafsallar her şeyi tutuyor).");
   }
+  // Motor values that are not finite are refused before the start position.
+  const double NaN = std::nan(""), INF = HUGE_VAL;
+  struct Motorlu { std::string yasa; double deger; std::optional<double> sure; double pay; std::string ileti; };
+  for (const Motorlu& d : std::vector<Motorlu>{
+           {"sabit_hiz", NaN, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (nan)."},
+           {"sabit_hiz", -INF, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (-inf)."},
+           {"sikloid", 90.0, INF, 0.25, "Motor 1: hareket süresi sonlu bir sayı olmalı (inf)."},
+           {"yamuk", 90.0, 1.0, NaN, "Motor 1: hızlanma payı sonlu bir sayı olmalı (nan)."}}) {
+    Girdi g = kiris(d.yasa, d.deger, d.sure, {0, 0, 1});
+    g.motorlar[0].ivme_payi = d.pay;
+    EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }), d.ileti);
+  }
 }
 
 TEST(HareketSurucu, SerbestHareketVeZeminUyarisi) {
@@ -373,5 +385,37 @@ TEST(HareketSurucu, DogrusalMotorKutleyiGorur) {
     EXPECT_NEAR((*s.motor_atalet)(k, 0), m, 1e-12) << k;
     EXPECT_NEAR(s.motor(k, 0), m * 30 * 2 * PI * std::sin(2 * PI * t), 1e-9) << k;
     EXPECT_NEAR(s.r(k, 0), 10 + 30 * (t - std::sin(2 * PI * t) / (2 * PI)), 1e-9) << k;
+  }
+}
+
+// A free four-bar of 10 mm cubes, the crank under 200 N·mm: the motion runs away within a few
+// steps. Whether the step itself fails (its Jacobian no longer finite) or the projection after it,
+// plain or with joint friction, the run ends in the free-motion sentence at the sample's instant.
+TEST(HareketSurucu, SerbestAdimIraksarsaAnlikCumle) {
+  const std::vector<kmq::ag::Kati> katilar{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 10, 0, 0, 10, 10, 10),
+                                           kutu(3, 20, 0, 0, 10, 10, 10)};
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {5, 5, 5}, {0, 0, 1}}, {"doner", 1, 2, {8, 5, 5}, {0, 0, 1}},
+                 {"doner", 2, 3, {20, 10, 5}, {0, 0, 1}}, {"doner", 3, 0, {25, 0, 5}, {0, 0, 1}}};
+  g.mafsallar[0].yaricap = 2.0;
+  g.dis_yukler = {{1, {0, 0, 0}, {0, 0, 200}}};
+  g.carpisma = false;
+  g.sure = 1.0;
+  const std::string SON = " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).";
+  struct Durum { int64_t adim; double mu; };
+  for (const Durum d : {Durum{360, 0.0}, Durum{3600, 0.0}, Durum{360, 0.1}, Durum{3600, 0.1}}) {
+    SCOPED_TRACE(testing::Message() << d.adim << " " << d.mu);
+    g.adim = d.adim;
+    g.mafsallar[0].mu = d.mu;
+    const std::string m = hata([&] { hesapla(g, [](const std::string&) {}, katilar); });
+    ASSERT_TRUE(m.starts_with("t = ") && m.ends_with(SON)) << m;
+    const std::string an = m.substr(4, m.size() - 4 - SON.size());
+    ASSERT_EQ(an.size(), 6u) << an;   // four decimals
+    const double t = std::stod(an);
+    EXPECT_GT(t, 0.0);
+    EXPECT_LE(t, 1.0);
+    const double n = static_cast<double>(d.adim);
+    EXPECT_NEAR(std::remainder(t * n, 1.0), 0.0, 5e-5 * n + 1e-9) << "a sample time, to four decimals";
   }
 }

@@ -1,7 +1,16 @@
 // Whole-assembly analyses: a cantilever split into two bonded boxes against the one-box bar and
-// the closed form, copies of one part meshed once (also from the archive), a pin through a
+// the closed form (also with the ends overlapping or apart, and a pin pressed into a bore against
+// the one solid they make), copies of one part meshed once (also from the archive), a pin through a
 // plate bonded to its volume, and the errors that stop an assembly run.
 #include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <filesystem>
@@ -176,6 +185,132 @@ TEST(HesapMontaj, BolunmusKonsol) {
   EXPECT_NEAR(cokme, tek_kutu, 0.015 * tek_kutu);
   EXPECT_NEAR(cokme, 0.960, 0.03 * 0.960);
   EXPECT_NEAR(r.denge_farki(), 0.0, 1e-6);
+}
+
+namespace {
+
+// The shapes as the solids of one STEP file.
+void step_yaz(const fs::path& yol, const std::vector<TopoDS_Shape>& sekiller) {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (const auto& s : sekiller) b.Add(c, s);
+  STEPControl_Writer y;
+  y.Transfer(sekiller.size() == 1 ? sekiller[0] : TopoDS_Shape(c), STEPControl_AsIs);
+  ASSERT_EQ(y.Write(yol.string().c_str()), IFSelect_RetDone);
+}
+
+// Global number of the face of the file's solids whose centre lies at p.
+int64_t yuz_no(const std::vector<ag::Kati>& katilar, const Nokta3& p) {
+  int64_t ofset = 0;
+  for (const auto& k : katilar) {
+    for (const auto& y : k.yuzler)
+      if ((Nokta3(y.merkez[0], y.merkez[1], y.merkez[2]) - p).norm() < 1e-6) return ofset + y.no;
+    ofset += static_cast<int64_t>(k.yuzler.size());
+  }
+  ADD_FAILURE() << "yüz yok: " << p.transpose();
+  return 0;
+}
+
+double bagli_alan(const Sonuc& r) {
+  double a = 0.0;
+  for (const auto& o : r.montaj->baglar) a += o.bagli_alan_mm2;
+  return a;
+}
+
+}  // namespace
+
+// Two bars 100 x 20 x 20 end to end, clamped at x = 0 and pulled down by 1000 N at x = 200, the
+// second one reaching back over x = 100 (overlap) or starting short of it (gap): whether the ends
+// meet as touching faces, as nested solids or both, the interface is bonded once and the assembly
+// is the 200 mm bar.
+TEST(HesapMontaj, BindirmeVeAralikBirKezBaglanir) {
+  GeciciKlasor k("kmq_montaj_bindirme");
+  auto konsol = [&](const std::vector<TopoDS_Shape>& sekiller, const std::string& ad) {
+    const fs::path yol = k.yol / ad;
+    step_yaz(yol, sekiller);
+    const auto katilar = ag::step_oku(yol.string());
+    Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_no(katilar, {0, 10, 10})})},
+            .yukler = {sinir::Kuvvet({yuz_no(katilar, {200, 10, 10})}, {0.0, 0.0, -1000.0})}};
+    g.kati_no = katilar.size() == 1 ? 1 : 0;
+    g.kenar = 10.0;
+    g.frekans_adedi = 0;
+    return hesapla(g, [](const std::string&) {});
+  };
+  const Sonuc tek = konsol({BRepPrimAPI_MakeBox(200, 20, 20).Shape()}, "tek.step");
+  const double tek_cokme = -uc_cokmesi(tek).z(), tek_vm = tek.vm_max_mesnet_disi();
+  RecordProperty("tek_cokme_mm", metin::f(tek_cokme, 4));
+  RecordProperty("tek_vm_MPa", metin::f(tek_vm, 2));
+  // Closed form with shear (E 210000, nu 0.3, k 5/6): 0.9524 + 0.0030 mm.
+  EXPECT_NEAR(tek_cokme, 0.955, 0.02 * 0.955);
+
+  struct Durum { double aralik; int degen, ic_ice; };   // aralik < 0: overlap (mm)
+  const std::vector<Durum> durumlar{{0.04, 1, 0}, {-0.01, 1, 1}, {-0.04, 1, 1}, {-0.1, 0, 1}, {-1.0, 0, 1}};
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.aralik);
+    const double x0 = 100.0 + d.aralik;
+    const Sonuc r = konsol({BRepPrimAPI_MakeBox(100, 20, 20).Shape(),
+                            BRepPrimAPI_MakeBox(gp_Pnt(x0, 0, 0), 200 - x0, 20, 20).Shape()},
+                           "iki_" + std::to_string(d.aralik) + ".step");
+    ASSERT_TRUE(r.montaj);
+    EXPECT_EQ(static_cast<int>(r.montaj->temaslar.size()), d.degen);
+    EXPECT_EQ(static_cast<int>(r.montaj->ic_ice.size()), d.ic_ice);
+    EXPECT_EQ(r.montaj->baglar.size(), 1u);
+    EXPECT_NEAR(bagli_alan(r), 400.0, 4.0);
+    const double cokme = -uc_cokmesi(r).z(), vm = r.vm_max_mesnet_disi();
+    RecordProperty("cokme_" + std::to_string(d.aralik), metin::f(cokme, 4));
+    RecordProperty("vm_" + std::to_string(d.aralik), metin::f(vm, 2));
+    EXPECT_NEAR(cokme, tek_cokme, 0.02 * tek_cokme);
+    EXPECT_NEAR(vm, tek_vm, 0.03 * tek_vm);
+    EXPECT_LT(r.vm_max(), 1.1 * tek.vm_max());   // no peak at the bond
+  }
+}
+
+// A block 30 x 30 x 20 with a bore r 4 through it along z, held on its side x = -15, and a pin
+// r 4.04 pressed through the bore (z 0 ... 40), pushed sideways at its top: the bore is bonded once,
+// over the pin's area in it, and the assembly bends as the block and the pin made one solid.
+TEST(HesapMontaj, DelikteSikiPim) {
+  GeciciKlasor k("kmq_montaj_sikipim");
+  const TopoDS_Shape blok = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 20).Shape(),
+                                            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 4, 22).Shape())
+                                .Shape();
+  const TopoDS_Shape pim = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 4.04, 40).Shape();
+  auto hesap = [&](const std::vector<TopoDS_Shape>& sekiller, const std::string& ad) {
+    const fs::path yol = k.yol / ad;
+    step_yaz(yol, sekiller);
+    const auto katilar = ag::step_oku(yol.string());
+    Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_no(katilar, {-15, 0, 10})})},
+            .yukler = {sinir::Kuvvet({yuz_no(katilar, {0, 0, 40})}, {100.0, 0.0, 0.0})}};
+    g.kati_no = katilar.size() == 1 ? 1 : 0;
+    g.kenar = 4.0;
+    g.frekans_adedi = 0;
+    return hesapla(g, [](const std::string&) {});
+  };
+  // Mean displacement of the pin's top.
+  auto tepe = [](const Sonuc& r) {
+    Nokta3 t = Nokta3::Zero();
+    int adet = 0;
+    for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+      if (std::fabs(r.ag.dugum(i, 2) - 40.0) < 1e-6) {
+        t += r.u.row(i).transpose();
+        ++adet;
+      }
+    return Nokta3(t / adet);
+  };
+  const Sonuc tek = hesap({BRepAlgoAPI_Fuse(blok, pim).Shape()}, "tek.step");
+  const Sonuc r = hesap({blok, pim}, "iki.step");
+  ASSERT_TRUE(r.montaj);
+  EXPECT_EQ(r.montaj->temaslar.size(), 1u);
+  EXPECT_EQ(r.montaj->ic_ice.size(), 1u);
+  EXPECT_EQ(r.montaj->baglar.size(), 1u);
+  const double yanal = 2 * M_PI * 4.02 * 20;   // the bore's or the pin's side, whichever is tied
+  EXPECT_NEAR(bagli_alan(r), yanal, 0.02 * yanal);
+  const double u_tek = tepe(tek).x(), u = tepe(r).x();
+  RecordProperty("tek_mm", metin::f(u_tek, 6));
+  RecordProperty("iki_mm", metin::f(u, 6));
+  EXPECT_NEAR(u, u_tek, 0.02 * u_tek);
 }
 
 TEST(HesapMontaj, KopyalarVeArsiv) {

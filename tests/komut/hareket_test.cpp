@@ -232,3 +232,16 @@ TEST(KomutHareket, BelirsizVeMotorsuz) {
   EXPECT_TRUE(std::filesystem::is_regular_file(k.yol / "kiris_hareket_raporu.pdf"));
   EXPECT_FALSE(std::filesystem::exists(k.yol / "kiris_hareket.json"));
 }
+
+// A motor value that is not finite is refused by the option reader, before any work.
+TEST(KomutHareket, SonluOlmayanMotorDegeri) {
+  for (const std::string m : {"1:sabit_hiz:nan", "1:sabit_hiz:1e400", "1:sikloid:90:inf", "1:yamuk:90:1:nan"}) {
+    int durum = -1;
+    const std::string c = program({"hareket", KIRIS, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+                                   "--motor", m},
+                                  &durum);
+    EXPECT_TRUE(c.ends_with("argument --motor: motor değeri, süresi ve hızlanma payı sonlu sayı olmalı: '" + m + "'\n"))
+        << c;
+    EXPECT_EQ(durum, 2);
+  }
+}

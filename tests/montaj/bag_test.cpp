@@ -285,3 +285,26 @@ TEST(MontajBagKur, IcIceKutuVeBosGirdi) {
   EXPECT_TRUE(bos.ozetler.empty());
   EXPECT_FALSE(bos.bag_dugum.any());
 }
+
+// Bar [0, 20] x [0, 4] x [0, 4] of a coarse block [0, 10] and a finer one reaching back to 9.98:
+// the ends are touching faces and nested faces at once. Whichever side is the nested slave, the
+// interface is bonded once: one summary, 16 mm², and no tie rows beyond the touching ones.
+TEST(MontajBagKur, DegenVeIcIceAraYuzBirKez) {
+  const auto a1 = kmq::test::yapili_kutu(0, 10, 4, 4, 3, 2, 2);
+  const auto a2 = kmq::test::yapili_kutu(9.98, 10.02, 4, 4, 4, 3, 3);
+  const m::Model model(alti_yuzlu(2), {a1, a2}, {celik(), celik()});
+  const m::Temaslar temas{{{1, 2, 2, 1}, 16.0}};
+  const m::IcIceKaydi ic1{1, 2, {2}, 16.0, 0.32}, ic2{2, 1, {1}, 16.0, 0.32};
+  const auto yalniz_degen = m::bag_kur(model, temas, {});
+  struct Durum { m::Temaslar temas; std::vector<m::IcIceKaydi> ic; bool ic_ice; };
+  const std::vector<Durum> durumlar{
+      {temas, {}, false}, {{}, {ic1}, true}, {{}, {ic2}, true}, {temas, {ic1}, false}, {temas, {ic2}, false}};
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(testing::Message() << d.temas.size() << " " << (d.ic.empty() ? 0 : d.ic[0].kole));
+    const auto b = m::bag_kur(model, d.temas, d.ic);
+    ASSERT_EQ(b.ozetler.size(), 1u);
+    EXPECT_EQ(b.ozetler[0].ic_ice, d.ic_ice);
+    EXPECT_NEAR(b.ozetler[0].bagli_alan_mm2, 16.0, 1e-6);
+    if (!d.temas.empty()) EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+  }
+}
