@@ -936,9 +936,13 @@ std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std
     const Aralik& s = satirlar[k];
     const Eigen::MatrixXd C = _katsayilar(J, s, model, i_listesi[k], si_listesi[k]);
     const Eigen::MatrixXd Ns = N.middleRows(s.bas, s.boy());
+    // A row that is zero in exact arithmetic (the moment about a revolute axis) is left with
+    // rounding noise of the lever arms' size (mm): "zero" is measured against the joint's own
+    // coefficients, not as an absolute number, so the answer does not hang on the last bits.
+    const double sifir = 1e-12 * std::max(1.0, C.norm());
     for (int c = 0; c < 6; ++c) {
       const double nr = C.row(c).norm();
-      tablo[k][c] = nr < 1e-14 || (C.row(c) * Ns).norm() < 1e-9 * nr;
+      tablo[k][c] = nr < sifir || (C.row(c) * Ns).norm() < 1e-9 * nr;
     }
   }
   return tablo;

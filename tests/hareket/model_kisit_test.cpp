@@ -436,6 +436,25 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
     EXPECT_FALSE(s[2]);   // axial force
     EXPECT_TRUE(s[5]);    // moment about the axis
   }
+  // The same with the body's centre off the axis, as a real part's is: the moment about the axis
+  // is still determinate whatever rounding the lever arms leave in its zero coefficient row.
+  for (const V3 c : {V3(100, 10, 10), V3(-73.3, 12.7, 41.1), V3(1234.5, -0.3, 987.6)}) {
+    std::vector<Govde> Gy{govde(1, c)};
+    const HazirMafsal y1{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}}, y2{"doner", 0, std::nullopt, {0, 20, 10}, {0, 1, 0}};
+    Model my(Gy, {y1, y2}, {{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}, sabit(1)}});
+    const std::array<V3, 2> s_yerel{my._s(0, y1.P), my._s(0, y2.P)};
+    // Turned about the axis as the motor turns it, the body's centre moving with it.
+    for (const double a : {0.0, 0.7, 2.9}) {
+      const M3 R = Eigen::AngleAxisd(a, V3::UnitY()).toRotationMatrix();
+      Gy[0].R = R;
+      Gy[0].r = V3(0, 0, 10) + R * (c - V3(0, 0, 10));
+      const auto by = _belirlilik(my.degerlendir(a).J, my.mafsal_satiri, my, {0, 0}, {s_yerel[0], s_yerel[1]});
+      for (const auto& s : by) {
+        EXPECT_FALSE(s[1]) << c.transpose() << " " << a;  // axial force
+        EXPECT_TRUE(s[4]) << c.transpose() << " " << a;   // moment about the axis
+      }
+    }
+  }
   // Coefficients: a pure force on the point row gives that force and no moment at the point.
   const Eigen::MatrixXd C = _katsayilar(J, m.mafsal_satiri[0], m, 0, m._s(0, d1.P));
   EXPECT_LT((C.topLeftCorner(3, 3) + M3::Identity()).norm(), 1e-14);

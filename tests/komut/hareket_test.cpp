@@ -208,14 +208,15 @@ TEST(KomutHareket, BelirsizVeMotorsuz) {
   test_yardimci::GeciciKlasor k("kmq_komut_hareket_b");
   std::filesystem::copy_file(KIRIS, k.yol / "kiris.step");
   int durum = -1;
-  // Two coaxial pins hold the beam twice over: every reaction component is indeterminate.
+  // Two coaxial pins hold the beam twice over: every reaction component but the moment about the
+  // axis is indeterminate.
   const std::string c = program({"hareket", "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
                                  "doner:1-0@0,0,10/0,1,0", "--mafsal", "doner:1-0@0,20,10/0,1,0", "--motor",
                                  "1:sabit_hiz:60", "--adim", "12", "--pdf", "iki.pdf"},
                                 &durum, k.yol.string(), "", false);
   EXPECT_EQ(durum, 0);
-  for (const char* satir : {"\nMafsal 1 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, My, Mz\n",
-                            "\nMafsal 2 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, My, Mz\n",
+  for (const char* satir : {"\nMafsal 1 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, Mz\n",
+                            "\nMafsal 2 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, Mz\n",
                             "\nUYARI: Fazla kısıt 5 ", "\nRapor: iki.pdf (",
                             "\nHareket özeti (FINTAR için, SI birimleri): iki_hareket.json\n"})
     EXPECT_NE(c.find(satir), std::string::npos) << satir << "\n" << c;
