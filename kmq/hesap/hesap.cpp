@@ -465,7 +465,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
   const ag::Ag& a = model.ag;
-  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
+  // The mass is assembled with the stiffness only when a load reads it; for the frequencies
+  // alone it is assembled after the static solution (not held beside the solver's set-up).
+  const bool kutle_yukte = kutle_isteyen(yukler);
+  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_yukte;
   Cozum c;
   // Elements grouped by material; one group for a single material. The solids of an assembly
   // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
@@ -478,7 +481,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   for (const MalzemeGrubu& grup : gruplar) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
     eleman::KurSonucu km =
-        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_yukte);
     // The consistent mass of an element sums to rho times its volume.
     c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
     if (K.size() == 0) {
@@ -486,7 +489,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
       M = std::move(km.M);
     } else {
       K += km.K;
-      if (kutle_gerekli) M += km.M;
+      if (kutle_yukte) M += km.M;
     }
   }
   if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
@@ -539,6 +542,13 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
                  ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
                    "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
                  : "Doğal frekanslar…");
+    if (!kutle_yukte) {
+      for (const MalzemeGrubu& grup : gruplar) {
+        Seyrek Mg = eleman::kutle(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
+        if (M.size() == 0) M = std::move(Mg);
+        else M += Mg;
+      }
+    }
     cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
