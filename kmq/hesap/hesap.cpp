@@ -249,11 +249,11 @@ eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<Mal
 }  // namespace
 
 namespace {
-// Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, its
-// restriction to the free dofs, the multigrid hierarchy and the iteration vectors; the mass
-// matrix when it is needed. The process's peak above what it held before the solution was
-// 3.8-4.0 KB per dof on real parts of 1.6-3.6 M dofs.
-constexpr double COK_IZGARA_SD_BAYT = 4200.0;
+// Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, the
+// hierarchy's node blocks of its free part and the set-up's products, and the iteration
+// vectors; the mass matrix when it is needed. The process's peak above what it held before the
+// solution was 2.9 KB per dof on a real part of 1.65 M dofs.
+constexpr double COK_IZGARA_SD_BAYT = 3300.0;
 constexpr double KUTLE_SD_BAYT = 350.0;
 // Nodes per element of a TET10 mesh (1.49 on real parts).
 constexpr double DUGUM_ELEMAN = 1.5;
@@ -301,18 +301,17 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
   const double sd = DUGUM_ELEMAN * 3.0 * t.eleman;
   const double gerek_mb = sd * COK_IZGARA_SD_BAYT / 1048576.0;
   if (!(gerek_mb > 1.5 * bos)) return;
-  const std::string eleman = bin_ayrac(t.eleman);
   if (t.inceltme > 0.5 * t.eleman) {
     double en_ince = kenar;
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
     throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(hedefler.size())) +
-                       " yüzde, en ince " + sayi(en_ince, 2) + " mm; yaklaşık " + eleman +
-                       " eleman): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
+                       " yüzde, en ince " + sayi(en_ince, 2) +
+                       " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
                        "--incelt-yok ile kapatın.");
   }
   // The edge at which the volume alone would need the free memory.
   const double sigan = kenar * std::cbrt(gerek_mb / bos);
-  throw BellekHatasi("Bu kenar boyuyla (" + sayi(kenar, 2) + " mm) ağ yaklaşık " + eleman +
+  throw BellekHatasi("Bu kenar boyuyla (" + sayi(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
                      " eleman olur; belleğe sığan kenar en az " + sayi(sigan, 2) + " mm.");
 }
 }  // namespace
