@@ -74,6 +74,7 @@ int kos(const std::string& dosya) {
                 static_cast<long long>(r.ag.tet10.rows()));
     std::printf("  çözücü           %s\n", r.cozum.yontem.c_str());
     if (r.cozum.notu) std::printf("  not              %s\n", r.cozum.notu->c_str());
+    if (r.cozum.bellek_MB) std::printf("  çarpan belleği   %lld MB\n", static_cast<long long>(*r.cozum.bellek_MB));
     for (const auto& [a, v] : r.sureler.ogeler())
       if (std::holds_alternative<double>(v)) std::printf("  %-16s %8.2f s\n", a.c_str(), std::get<double>(v));
     std::printf("  cozum.kurma_s    %8.2f s\n  cozum.cozum_s    %8.2f s\n", r.cozum.kurma_s, r.cozum.cozum_s);
