@@ -98,8 +98,10 @@ struct BlokSeyrek {
   std::vector<float> deg_f;  // the same values rounded to single precision (smoothing only)
 };
 
-BlokSeyrek bloklara(const Seyrek& A) {
-  const int nb = static_cast<int>(A.rows() / 3);
+// Rows satir[3 I + i] of A (i = 0, 1, 2) as the block row I, with column c of A as column
+// sutun[c] (left out where -1): the restriction and the reordering straight into node blocks.
+BlokSeyrek bloklara(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+  const int nb = static_cast<int>(satir.size() / 3);
   BlokSeyrek B;
   B.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
   const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
@@ -110,11 +112,13 @@ BlokSeyrek bloklara(const Seyrek& A) {
     return Yerel{std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
   };
   // The block columns of block row I, ascending, in t.liste.
-  const auto sutunlar = [&A](Yerel& t, int I) {
+  const auto sutunlar = [&](Yerel& t, int I) {
     t.liste.clear();
-    for (int r = 3 * I; r < 3 * I + 3; ++r)
-      for (Seyrek::InnerIterator it(A, r); it; ++it) {
-        const int J = static_cast<int>(it.col() / 3);
+    for (int i = 0; i < 3; ++i)
+      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+        const int c = sutun[it.col()];
+        if (c < 0) continue;
+        const int J = c / 3;
         if (t.isaret[J] != I) { t.isaret[J] = I; t.liste.push_back(J); }
       }
     std::sort(t.liste.begin(), t.liste.end());
@@ -125,22 +129,70 @@ BlokSeyrek bloklara(const Seyrek& A) {
   }, 1024);
   for (int I = 0; I < nb; ++I) B.bas[I + 1] += B.bas[I];
   B.sut.resize(static_cast<std::size_t>(B.bas[nb]));
-  B.deg.assign(9 * static_cast<std::size_t>(B.bas[nb]), 0.0);
+  B.deg.resize(9 * static_cast<std::size_t>(B.bas[nb]));
   kosut::dongu_yerel(nb, en_az, yap, [&](Yerel& t, int64_t I_) {
     const int I = static_cast<int>(I_);
     sutunlar(t, I);
+    double* d = B.deg.data() + 9 * static_cast<std::size_t>(B.bas[I]);
+    std::fill(d, d + 9 * t.liste.size(), 0.0);
     for (std::size_t k = 0; k < t.liste.size(); ++k) {
       t.yer[t.liste[k]] = B.bas[I] + static_cast<int>(k);
       B.sut[B.bas[I] + k] = t.liste[k];
     }
-    for (int r = 3 * I; r < 3 * I + 3; ++r)
-      for (Seyrek::InnerIterator it(A, r); it; ++it) {
-        const int c = static_cast<int>(it.col());
-        B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * (r - 3 * I) + c % 3] = it.value();
+    for (int i = 0; i < 3; ++i)
+      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+        const int c = sutun[it.col()];
+        if (c < 0) continue;
+        B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
       }
   }, 1024);
   return B;
 }
+
+// The compressed row form of a block matrix (the coarsest solver's input).
+Seyrek satirlara(const BlokSeyrek& A) {
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  Seyrek S(3 * nb, 3 * nb);
+  S.resizeNonZeros(static_cast<Eigen::Index>(A.deg.size()));
+  int* sb = S.outerIndexPtr();
+  int* ss = S.innerIndexPtr();
+  double* sd = S.valuePtr();
+  for (int I = 0; I < nb; ++I) {
+    const int m = A.bas[I + 1] - A.bas[I];
+    for (int i = 0; i < 3; ++i) {
+      int r = 9 * A.bas[I] + 3 * i * m;
+      sb[3 * I + i] = r;
+      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+        for (int j = 0; j < 3; ++j, ++r) {
+          ss[r] = 3 * A.sut[k] + j;
+          sd[r] = A.deg[9 * static_cast<std::size_t>(k) + 3 * i + j];
+        }
+    }
+  }
+  sb[3 * nb] = static_cast<int>(A.deg.size());
+  return S;
+}
+
+// f(column, value) for the entries of row r, in ascending column order.
+template <class F>
+void satir_gez(const Seyrek& A, int r, F&& f) {
+  for (Seyrek::InnerIterator it(A, r); it; ++it) f(static_cast<int>(it.col()), it.value());
+}
+template <class F>
+void satir_gez(const BlokSeyrek& A, int r, F&& f) {
+  const int I = r / 3, i = r % 3;
+  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
+    const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i;
+    const int c = 3 * A.sut[k];
+    f(c, b[0]);
+    f(c + 1, b[1]);
+    f(c + 2, b[2]);
+  }
+}
+int64_t satir_sayisi(const Seyrek& A) { return A.rows(); }
+int64_t satir_sayisi(const BlokSeyrek& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
+int64_t oge_sayisi(const Seyrek& A) { return A.nonZeros(); }
+int64_t oge_sayisi(const BlokSeyrek& A) { return static_cast<int64_t>(A.deg.size()); }
 
 // The single-precision copy of the values. Rounding keeps the blocks symmetric.
 void tek_duyarlik(BlokSeyrek& A) {
@@ -188,25 +240,25 @@ Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
   return y;
 }
 
-// C = diag(olcek) A B + E for compressed row matrices (no scaling without olcek, nothing
-// added without E), rows in parallel.
-Seyrek carp_matris(const Seyrek& A, const Seyrek& B, const double* olcek = nullptr, const Seyrek* E = nullptr) {
-  const int m = static_cast<int>(A.rows());
+// C = diag(olcek) A B + E for B and E in compressed row form, A in either form (no scaling
+// without olcek, nothing added without E), rows in parallel, built in place.
+template <class Sol>
+Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr, const Seyrek* E = nullptr) {
+  const int m = static_cast<int>(satir_sayisi(A));
   const int nc = static_cast<int>(B.cols());
-  const int *ab = A.outerIndexPtr(), *as = A.innerIndexPtr();
-  const double* av = A.valuePtr();
   const int *bb = B.outerIndexPtr(), *bs = B.innerIndexPtr();
   const double* bv = B.valuePtr();
   std::vector<int64_t> say(static_cast<std::size_t>(m) + 1, 0);
-  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  const int64_t en_az = oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI;
   kosut::dongu_yerel(
       m, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
       [&](std::vector<int>& isaret, int64_t i_) {
         const int i = static_cast<int>(i_);
         int64_t k = 0;
-        for (int p = ab[i]; p < ab[i + 1]; ++p)
-          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q)
+        satir_gez(A, i, [&](int c, double) {
+          for (int q = bb[c]; q < bb[c + 1]; ++q)
             if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
+        });
         if (E)
           for (Seyrek::InnerIterator it(*E, i); it; ++it)
             if (isaret[it.col()] != i) { isaret[it.col()] = i; ++k; }
@@ -216,9 +268,13 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B, const double* olcek = nullp
   for (int i = 0; i < m; ++i) say[static_cast<std::size_t>(i) + 1] += say[static_cast<std::size_t>(i)];
   const int64_t nnz = say[static_cast<std::size_t>(m)];
   if (nnz >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
-  std::vector<int> bas(static_cast<std::size_t>(m) + 1), sut(static_cast<std::size_t>(nnz));
-  std::vector<double> deg(static_cast<std::size_t>(nnz));
-  for (int i = 0; i <= m; ++i) bas[static_cast<std::size_t>(i)] = static_cast<int>(say[static_cast<std::size_t>(i)]);
+  Seyrek C(m, nc);
+  C.resizeNonZeros(static_cast<Eigen::Index>(nnz));
+  int* bas = C.outerIndexPtr();
+  int* sut = C.innerIndexPtr();
+  double* deg = C.valuePtr();
+  for (int i = 0; i <= m; ++i) bas[i] = static_cast<int>(say[static_cast<std::size_t>(i)]);
+  std::vector<int64_t>().swap(say);
   struct Satir {
     std::vector<double> top;
     std::vector<int> isaret;
@@ -233,14 +289,13 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B, const double* olcek = nullp
       [&](Satir& t, int64_t i_) {
         const int i = static_cast<int>(i_);
         t.liste.clear();
-        for (int p = ab[i]; p < ab[i + 1]; ++p) {
-          const double a = av[p];
-          for (int q = bb[as[p]]; q < bb[as[p] + 1]; ++q) {
+        satir_gez(A, i, [&](int c, double a) {
+          for (int q = bb[c]; q < bb[c + 1]; ++q) {
             const int j = bs[q];
             if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
             t.top[j] += a * bv[q];
           }
-        }
+        });
         if (olcek)
           for (int j : t.liste) t.top[j] *= olcek[i];
         if (E)
@@ -254,8 +309,7 @@ Seyrek carp_matris(const Seyrek& A, const Seyrek& B, const double* olcek = nullp
         for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
       },
       256);
-  Eigen::Map<const Seyrek> harita(m, nc, static_cast<Eigen::Index>(nnz), bas.data(), sut.data(), deg.data());
-  return Seyrek(harita);
+  return C;
 }
 
 // Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.
@@ -342,34 +396,29 @@ class SeyrekLU {
 // (every coupled pair of nodes is strong, theta = 0), tentative prolongator from the
 // near-null space by local QR, Jacobi-smoothed prolongation, Galerkin coarse matrices,
 // Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns). The finest
-// level multiplies by 3 x 3 node blocks: its products are bound by memory bandwidth. There the
-// smoother's inner steps read a single-precision copy (half the traffic); residuals, and so
-// what reaches the coarse levels and the CG, use the exact values. The smoother stays a
-// symmetric polynomial of one fixed matrix, so the V-cycle stays a symmetric preconditioner.
+// level is held by 3 x 3 node blocks only (the set-up reads it in that form too): its
+// products are bound by memory bandwidth. There the whole V-cycle (smoothing and residuals)
+// reads a single-precision copy (half the traffic); only the CG's own products use the exact
+// values. The V-cycle is then that of one fixed symmetric matrix (the rounded one), so it stays
+// a symmetric preconditioner of the exact one.
 class CokIzgara {
  public:
-  // A0 (compressed) is read in place; it must outlive the hierarchy unless kendi_matrisi()
-  // (the finest level then holds it by node blocks).
-  CokIzgara(const Seyrek& A0, const Eigen::MatrixXd& B0) {
-    if (!A0.isCompressed()) throw std::invalid_argument("çok ızgara sıkıştırılmış matris ister");
-    std::vector<int> bas(static_cast<std::size_t>(A0.rows() / 3) + 1);
+  // A0: the finest matrix by node blocks, taken over.
+  CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
+    std::vector<int> bas(A0.bas.size());
     for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
     Seyrek A;
     Eigen::MatrixXd B = B0;
     for (int seviye = 0;; ++seviye) {
       Seviye s;
-      if (seviye == 0) {
-        s.dis = &A0;
-      } else {
-        s.A = std::move(A);
-      }
+      if (seviye == 0) s.Ab = std::move(A0);
+      else s.A = std::move(A);
       hazirla(s);
-      const Seyrek& As = s.matris();
-      const int n = static_cast<int>(As.rows());
+      const int n = static_cast<int>(s.boyut());
       if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
       std::vector<int> kaba_bas;
       Eigen::MatrixXd Bc;
-      Seyrek T = gecici(As, bas, B, kaba_bas, Bc);
+      Seyrek T = seviye == 0 ? gecici(s.Ab, bas, B, kaba_bas, Bc) : gecici(s.A, bas, B, kaba_bas, Bc);
       if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
         seviyeler_.push_back(std::move(s));
         break;
@@ -379,7 +428,7 @@ class CokIzgara {
       {
         const double w = (4.0 / 3.0) / s.rho;
         const Vektor olcek = s.dinv * (-w);
-        s.P = carp_matris(As, T, olcek.data(), &T);
+        s.P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
       }
       T = Seyrek();
       s.P.prune(0.0);
@@ -387,24 +436,21 @@ class CokIzgara {
       s.R = Seyrek(s.P.transpose());
       s.R.makeCompressed();
       {
-        const Seyrek AP = carp_matris(As, s.P);
+        const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
         A = carp_matris(s.R, AP);
       }
       B = std::move(Bc);
       bas = std::move(kaba_bas);
       seviyeler_.push_back(std::move(s));
     }
-    // From here on the finest level multiplies by node blocks and no longer reads A0.
-    if (seviyeler_.size() > 1 && A0.rows() % 3 == 0) {
-      seviyeler_[0].Ab = bloklara(A0);
-      tek_duyarlik(seviyeler_[0].Ab);
-      seviyeler_[0].dis = nullptr;
-    }
     try {
-      kaba_ = std::make_unique<SeyrekLU>(seviyeler_.back().matris());
+      const Seviye& son = seviyeler_.back();
+      kaba_ = son.Ab.bas.empty() ? std::make_unique<SeyrekLU>(son.A) : std::make_unique<SeyrekLU>(satirlara(son.Ab));
     } catch (const std::runtime_error&) {
       std::throw_with_nested(CozumHatasi(TEKIL));
     }
+    // The smoother's single-precision copy, once the set-up's products are gone.
+    if (seviyeler_.size() > 1) tek_duyarlik(seviyeler_[0].Ab);
   }
 
   // One V-cycle for K x = b from x = 0.
@@ -415,32 +461,35 @@ class CokIzgara {
     double* v = y.data();
     carp(seviyeler_[0], x.data(), [v](int64_t i, double s) { v[i] = s; });
   }
-  // True once the hierarchy no longer reads the matrix it was built from.
-  bool kendi_matrisi() const { return seviyeler_[0].dis == nullptr; }
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
 
  private:
   static constexpr int KABA_SINIR = 1000;
-  static constexpr int DERECE = 4;  // Chebyshev degree
+  // Chebyshev degree. On a 1.65 M-dof part (to 1e-8): degree 4 took 71 iterations, 3 took 79 and
+  // 2 took 102; per iteration the finest level reads its matrix 2 d + 2 times in single
+  // precision, so 3 moves the fewest bytes with 2 (about a tenth fewer than 4) in fewer steps.
+  static constexpr int DERECE = 3;
 
   struct Seviye {
     Seyrek A, P, R;
-    const Seyrek* dis = nullptr;  // the finest level's matrix, held by the caller
-    BlokSeyrek Ab;  // the finest level's matrix by node blocks, once the set-up is done
+    BlokSeyrek Ab;  // the finest level's matrix by node blocks (A stays empty there)
     Vektor dinv;
     double rho = 1.0;
-    const Seyrek& matris() const { return dis ? *dis : A; }
+    int64_t boyut() const { return Ab.bas.empty() ? A.rows() : satir_sayisi(Ab); }
   };
 
   static void hazirla(Seviye& s) {
-    const int n = static_cast<int>(s.matris().rows());
+    const int n = static_cast<int>(s.boyut());
     s.dinv = Vektor::Ones(n);
-    for (int i = 0; i < n; ++i) {
-      double d = 0.0;
-      for (Seyrek::InnerIterator it(s.matris(), i); it; ++it)
-        if (it.col() == i) d = it.value();
-      s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
-    }
+    const auto kosegen = [&](const auto& M) {
+      kosut::dongu(n, 20000, [&](int64_t i) {
+        double d = 0.0;
+        satir_gez(M, static_cast<int>(i), [&](int c, double v) { if (c == i) d = v; });
+        s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
+      });
+    };
+    if (s.Ab.bas.empty()) kosegen(s.A);
+    else kosegen(s.Ab);
     // Largest eigenvalue of D^-1 A by power iteration, with a margin.
     Vektor x(n);
     uint64_t tohum = 12345;
@@ -454,7 +503,8 @@ class CokIzgara {
       const double nx = x.norm();
       if (!(nx > 0)) break;
       x /= nx;
-      carp_vektor(s.matris(), x.data(), y.data());
+      double* v = y.data();
+      carp(s, x.data(), [v](int64_t i, double t) { v[i] = t; });
       y = y.cwiseProduct(s.dinv);
       rho = y.norm();
       x.swap(y);
@@ -463,27 +513,28 @@ class CokIzgara {
   }
 
   // Aggregation of the node graph and the tentative prolongator.
-  static Seyrek gecici(const Seyrek& A, const std::vector<int>& bas, const Eigen::MatrixXd& B,
+  template <class Sol>
+  static Seyrek gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B,
                        std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
     const int nd = static_cast<int>(bas.size()) - 1;
-    const int n = static_cast<int>(A.rows());
+    const int n = static_cast<int>(satir_sayisi(A));
     std::vector<int> dof_dugum(static_cast<std::size_t>(n));
     for (int i = 0; i < nd; ++i)
       for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
     // Node graph.
     std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
     kosut::dongu_yerel(
-        nd, A.nonZeros() > 1000000 ? 1 : kosut::SIRALI,
+        nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
         [nd] { return std::vector<int>(static_cast<std::size_t>(nd), -1); },
         [&](std::vector<int>& isaret, int64_t i_) {
           const int i = static_cast<int>(i_);
           auto& k = komsu[i];
           isaret[i] = i;
           for (int d = bas[i]; d < bas[i + 1]; ++d)
-            for (Seyrek::InnerIterator it(A, d); it; ++it) {
-              const int j = dof_dugum[it.col()];
-              if (it.value() != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
-            }
+            satir_gez(A, d, [&](int c, double v) {
+              const int j = dof_dugum[c];
+              if (v != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
+            });
           std::sort(k.begin(), k.end());
         },
         512);
@@ -587,11 +638,10 @@ class CokIzgara {
     if (!s.Ab.bas.empty())
       satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
     else
-      satirlar(s.matris(), s.matris().valuePtr(), x, yaz);
+      satirlar(s.A, s.A.valuePtr(), x, yaz);
   }
 
-  // The same product for the smoother's inner steps: from the single-precision copy when there
-  // is one.
+  // The same product for the V-cycle: from the single-precision copy when there is one.
   template <class Yaz>
   static void yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
     if (!s.Ab.deg_f.empty())
@@ -619,7 +669,7 @@ class CokIzgara {
         }
       });
     } else {
-      carp(s, x.data(), [&](int64_t i, double ax) {
+      yumusat(s, x.data(), [&](int64_t i, double ax) {
         r[i] = (b[i] - ax) * di[i];
         d[i] = r[i] / teta;
       });
@@ -645,7 +695,7 @@ class CokIzgara {
     const Seviye& s = seviyeler_[l];
     duzelt(s, b, x, true);
     Vektor r(b.size());
-    carp(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
+    yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
     Vektor rc(s.R.rows());
     satirlar(s.R, s.R.valuePtr(), r.data(), [&](int64_t i, double v) { rc[i] = v; });
     Vektor xc;
@@ -818,18 +868,19 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
       yeni[static_cast<std::size_t>(3 * sira[k] + c)] = static_cast<int>(3 * k + c);
     }
   }
+  // Node blocks straight from K (rows of the free unknowns, fixed columns left out) or from Kf.
+  BlokSeyrek Ab;
   if (kaynak) {
-    // Straight from K: rows of the free unknowns, fixed columns left out.
     std::vector<int> satir(static_cast<std::size_t>(n_)), sutun(kaynak->yeni.size());
     for (Eigen::Index r = 0; r < n_; ++r) satir[r] = static_cast<int>(kaynak->serbest[sd_eski_[r]]);
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
-    Kf_ = kisitla(kaynak->K, satir, sutun, false, true);
+    std::vector<int>().swap(yeni);
+    Ab = bloklara(kaynak->K, satir, sutun);
   } else {
-    Kf_ = kisitla(*Kf, sd_eski_, yeni, false, true);
+    Ab = bloklara(*Kf, sd_eski_, yeni);
     if (devral) *devral = Seyrek();
   }
-  ml_ = std::make_unique<CokIzgara>(Kf_, rijit_kipler(sirali));
-  if (ml_->kendi_matrisi()) Kf_ = Seyrek();
+  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 

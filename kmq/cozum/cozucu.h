@@ -82,7 +82,6 @@ class Ters {
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
                       const Kisitli* kaynak = nullptr);
   Eigen::Index n_ = 0;
-  Seyrek Kf_;  // multigrid path: its matrix, while the hierarchy reads it in place
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
   Kayit bilgi_;
   std::unique_ptr<pardiso::Pardiso> pd_;

@@ -279,8 +279,11 @@ std::optional<Kutuphane> mkl_dene() {
     neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
     return std::nullopt;
   }
-  if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k->tutamac, "MKL_Set_Num_Threads")))
-    koy(fiziksel_cekirdek());
+  // A thread count the user gave (MKL_NUM_THREADS, else OMP_NUM_THREADS) is the library's to read.
+  const auto verilmis = [](const char* ad) { return !platform::ortam(ad).value_or("").empty(); };
+  if (!verilmis("MKL_NUM_THREADS") && !verilmis("OMP_NUM_THREADS"))
+    if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k->tutamac, "MKL_Set_Num_Threads")))
+      koy(fiziksel_cekirdek());
   const char* katman = std::getenv("MKL_THREADING_LAYER");
   bilgi_doldur(*k, s.klasor.string(), katman ? katman : "");
   return k;

@@ -86,7 +86,8 @@ std::filesystem::path sistem_klasoru();
 // PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in
 // order: KMQ_MKL_KLASORU, the executable's folder and its "mkl", the system library folder
 // (skipped when KMQ_MKL_SISTEM was "0" at start). Threading layer: GNU OpenMP, else TBB,
-// else sequential; oneMKL runs on as many threads as the machine has physical cores.
+// else sequential; oneMKL runs on as many threads as the machine has physical cores, unless
+// MKL_NUM_THREADS or OMP_NUM_THREADS is set (then the library follows that setting).
 const Kutuphane* yukle();
 // True when the opened library is Intel oneMKL (not our layer).
 bool onemkl_mi();

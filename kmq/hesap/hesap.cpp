@@ -248,6 +248,75 @@ eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<Mal
 
 }  // namespace
 
+namespace {
+// Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, the
+// hierarchy's node blocks of its free part and the set-up's products, and the iteration
+// vectors; the mass matrix when it is needed. The process's peak above what it held before the
+// solution was 2.9 KB per dof on a real part of 1.65 M dofs.
+constexpr double COK_IZGARA_SD_BAYT = 3300.0;
+constexpr double KUTLE_SD_BAYT = 350.0;
+// Nodes per element of a TET10 mesh (1.49 on real parts).
+constexpr double DUGUM_ELEMAN = 1.5;
+
+// Refused before any assembly when even that path cannot fit into the free memory: the same
+// out-of-memory answer as an allocation that fails (it names the mesh edge).
+void bellek_denetle(Eigen::Index dugum, bool kutle) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;  // unreadable: nothing to judge by
+  const double gerek = 3.0 * static_cast<double>(dugum) * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0));
+  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
+}
+
+// Elements of a mesh of edge kenar refined at the faces hedefler, before meshing: the volume at
+// kenar, plus for every refined face its graded layer (the target grows by INCELTME_EGIM per mm
+// from the face's target up to kenar), each element the volume of a regular tetrahedron of its
+// edge.
+struct AgTahmini {
+  double eleman = 0.0;
+  double inceltme = 0.0;  // of which the refined layers
+};
+AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, const ag::YuzHedefleri& hedefler) {
+  const double tet = 1.0 / (6.0 * std::sqrt(2.0));
+  AgTahmini t;
+  for (const auto& [no, h] : hedefler) {
+    if (no < 1 || no > static_cast<int64_t>(kati.yuzler.size()) || !(h > 0.0) || h >= kenar) continue;
+    const double alan = kati.yuzler[static_cast<size_t>(no - 1)].alan;
+    t.inceltme += alan / (2.0 * ag::INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+  }
+  t.eleman = kati.hacim / (tet * kenar * kenar * kenar) + t.inceltme;
+  return t;
+}
+
+// Refused before meshing when the mesh that the settings ask for could not be solved even on the
+// leanest path: its estimated need is more than 1.5 times the free memory (the estimate is rough; a
+// mesh near the limit is meshed and judged by bellek_denetle). The sentence names what sets the
+// mesh: the local refinement, which a larger --kenar does not coarsen, or the edge.
+void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;
+  const double kenar = ayar.kenar && *ayar.kenar != 0.0 ? *ayar.kenar : ag::otomatik_kenar(kati);
+  if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
+  const ag::YuzHedefleri hedefler = ayar.incelt ? ag::inceltme_yuzleri(kati, kenar) : ag::YuzHedefleri{};
+  const AgTahmini t = ag_tahmini(kati, kenar, hedefler);
+  const double sd = DUGUM_ELEMAN * 3.0 * t.eleman;
+  const double gerek_mb = sd * COK_IZGARA_SD_BAYT / 1048576.0;
+  if (!(gerek_mb > 1.5 * bos)) return;
+  if (t.inceltme > 0.5 * t.eleman) {
+    double en_ince = kenar;
+    for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
+    throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(hedefler.size())) +
+                       " yüzde, en ince " + sayi(en_ince, 2) +
+                       " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
+                       "--incelt-yok ile kapatın.");
+  }
+  // The edge at which the volume alone would need the free memory.
+  const double sigan = kenar * std::cbrt(gerek_mb / bos);
+  throw BellekHatasi("Bu kenar boyuyla (" + sayi(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
+                     " eleman olur; belleğe sığan kenar en az " + sayi(sigan, 2) + " mm.");
+}
+}  // namespace
+
+
 // ---------------------------------------------------------------- model stage
 
 std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
@@ -317,6 +386,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.aci = g.aci;
     ayar.incelt = g.incelt;
     ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
+    ag_bellegi_denetle(kati, ayar);
     m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
     // Written only where no cache file exists; one that appeared while meshing is kept.
     if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
@@ -389,30 +459,15 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
 
 // ---------------------------------------------------------------- solution stage
 
-namespace {
-// Bytes per degree of freedom on the leanest solver path (multigrid CG): the stiffness, its
-// restriction to the free dofs, the multigrid hierarchy and the iteration vectors; the mass
-// matrix when it is needed. The process's peak above what it held before the solution was
-// 3.8-4.0 KB per dof on real parts of 1.6-3.6 M dofs.
-constexpr double COK_IZGARA_SD_BAYT = 4200.0;
-constexpr double KUTLE_SD_BAYT = 350.0;
-
-// Refused before any assembly when even that path cannot fit into the free memory: the same
-// out-of-memory answer as an allocation that fails (it names the mesh edge).
-void bellek_denetle(Eigen::Index dugum, bool kutle) {
-  const double bos = pardiso::bos_bellek_mb();
-  if (!(bos > 0.0)) return;  // unreadable: nothing to judge by
-  const double gerek = 3.0 * static_cast<double>(dugum) * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0));
-  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
-}
-}  // namespace
-
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
           const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
   const ag::Ag& a = model.ag;
-  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_isteyen(yukler);
+  // The mass is assembled with the stiffness only when a load reads it; for the frequencies
+  // alone it is assembled after the static solution (not held beside the solver's set-up).
+  const bool kutle_yukte = kutle_isteyen(yukler);
+  const bool kutle_gerekli = ayar.frekans_adedi != 0 || kutle_yukte;
   Cozum c;
   // Elements grouped by material; one group for a single material. The solids of an assembly
   // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
@@ -425,7 +480,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   for (const MalzemeGrubu& grup : gruplar) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
     eleman::KurSonucu km =
-        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_gerekli);
+        eleman::kur(a.dugum, grup.tet10(model), mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutle_yukte);
     // The consistent mass of an element sums to rho times its volume.
     c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
     if (K.size() == 0) {
@@ -433,7 +488,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
       M = std::move(km.M);
     } else {
       K += km.K;
-      if (kutle_gerekli) M += km.M;
+      if (kutle_yukte) M += km.M;
     }
   }
   if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
@@ -486,6 +541,13 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
                  ? "Doğal frekanslar yinelemeli çözücüyle hesaplanıyor: büyük montajda uzun sürebilir (frekans "
                    "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
                  : "Doğal frekanslar…");
+    if (!kutle_yukte) {
+      for (const MalzemeGrubu& grup : gruplar) {
+        Seyrek Mg = eleman::kutle(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
+        if (M.size() == 0) M = std::move(Mg);
+        else M += Mg;
+      }
+    }
     cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");

@@ -616,6 +616,9 @@ TEST(Kutle, KutleToplami) {
     const auto s = kur(ag.dugum, ag.tet10, 1000, 0.3, rho);
     EXPECT_EQ(egri_elemanlar(ag.dugum, ag.tet10).any(), d.bukum > 0) << d.ad;
     EXPECT_NEAR(toplam(s.M), 3 * rho * s.V.sum(), 1e-12 * rho) << d.ad;
+    // The mass alone (assembled after the static solution) is the same matrix.
+    const Seyrek Mk = kutle(ag.dugum, ag.tet10, rho);
+    EXPECT_EQ(yogun(Mk), yogun(s.M)) << d.ad;
     if (d.bukum == 0) {
       EXPECT_NEAR(s.V.sum(), 1.0, 1e-14);
     }

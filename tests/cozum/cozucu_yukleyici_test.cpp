@@ -222,6 +222,34 @@ TEST_F(Yukleyici, SistemOneMkl) {
   ortam("KMQ_MKL_SISTEM", nullptr);
 }
 
+// A thread count the user set wins over one thread per physical core: MKL_NUM_THREADS first,
+// else OMP_NUM_THREADS; an empty value counts as unset.
+TEST_F(Yukleyici, KullanicininIzlekSayisiGecerli) {
+  const fs::path sistem = ic::sistem_klasoru();
+  if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") ||
+                  sistemsiz()))
+    GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
+  const int cekirdek = fiziksel_cekirdek();
+  if (!cocuk_ && cekirdek < 3) GTEST_SKIP() << "en az üç fiziksel çekirdek gerekli";
+  struct Durum {
+    const char *mkl, *omp;
+    int beklenen;
+  };
+  const Durum durumlar[] = {{"2", nullptr, 2}, {nullptr, "2", 2}, {"1", "2", 1}, {"", nullptr, cekirdek}};
+  for (const Durum& d : durumlar) {
+    GeciciOrtam mkl("MKL_NUM_THREADS", d.mkl), omp("OMP_NUM_THREADS", d.omp);
+    EXPECT_EXIT(
+        {
+          KONTROL(yukle() != nullptr);
+          KONTROL(onemkl_mi());
+          KONTROL(bilgi().tam("is_parcacigi") == d.beklenen);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << (d.mkl ? d.mkl : "-") << " / " << (d.omp ? d.omp : "-");
+  }
+}
+
 // Folders that do not hold a complete oneMKL are passed over: our layer over MUMPS serves.
 TEST_F(Yukleyici, EksikKlasorlerAtlanirKatmanimizYuklenir) {
   ortam("KMQ_MKL_SISTEM", "0");  // our layer even where the system has oneMKL

@@ -651,6 +651,45 @@ TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
   EXPECT_NO_THROW(hesapla(g, k.f()));
 }
 
+// A mesh that could not be solved in the free memory is refused before meshing, from the
+// estimate of its elements: an edge far too fine for the 200 x 20 x 20 mm bar (about 10^10
+// elements at 0.05 mm) names an edge that fits; the bracket at a 10 mm edge, whose refined
+// fillets and holes then hold most of its elements, names the local refinement, which a larger
+// --kenar does not coarsen.
+TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
+  const CozucuAyariGeri geri;
+  struct Durum {
+    Girdi g;
+    uint64_t bos_mb;
+    const char* bas;
+    const char* icerir;
+  };
+  Girdi kosebent{.dosya = fikstur("kosebent.step"), .malzeme = CELIK, .sabitler = {sinir::Sabit({1})},
+                 .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+  kosebent.frekans_adedi = 0;
+  kosebent.kenar = 10.0;
+  const Durum durumlar[] = {
+      {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
+       " eleman olur; belleğe sığan kenar en az "},
+      {kosebent, 4, "Ağı yerel inceltme belirliyor (", "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
+                                                       "inceltmeyi --incelt-yok ile kapatın."},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.g.dosya);
+    pardiso::bos_bellek_okuyucu([b = d.bos_mb] { return std::optional<uint64_t>(b << 20); });
+    Kayitci k;
+    try {
+      hesapla(d.g, k.f());
+      ADD_FAILURE() << "bellek yetmedi beklenirdi";
+    } catch (const BellekHatasi& h) {
+      EXPECT_EQ(h.ek.rfind(d.bas, 0), 0u) << h.ek;
+      EXPECT_NE(h.ek.find(d.icerir), std::string::npos) << h.ek;
+    }
+    EXPECT_TRUE(k.var("Ağ kuruluyor…"));
+    EXPECT_FALSE(k.var("Ağ: "));  // not meshed
+  }
+}
+
 // The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
 // that name, so the second run still reads it. The mesh settings are not compared with the file.
 TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {

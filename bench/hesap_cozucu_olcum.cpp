@@ -1,0 +1,125 @@
+// One real part through the whole analysis on the solver path the program's switches choose
+// (KMQ_PARDISO=0: the multigrid path): the part's largest flat face fixed, 1000 N on the flat
+// face farthest from it, 1.0038+AR. Prints the degrees of freedom, the time of each step, the CG
+// iterations of the static solution, the inner solves of the frequencies, the resident peak and
+// the bytes per degree of freedom. The run is a child process, so that its peak is its own.
+// KMQ_FREKANS: natural frequencies (default 6), KMQ_KENAR: mesh edge (mm), KMQ_INCELT=0: no local
+// refinement, KMQ_AG: mesh cache file (written on the first run, read on the next: the same mesh
+// for a before/after comparison and no meshing in the measured run).
+// Usage: hesap_cozucu_olcum part.step
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/metin.h"
+#include "bench/yerlesik.h"
+
+using namespace kmq;
+
+namespace {
+
+// Largest flat face, and the flat face whose centre lies farthest from its centre.
+std::pair<int64_t, int64_t> yuzleri_sec(const ag::Kati& k) {
+  const ag::Yuz* sabit = nullptr;
+  for (const auto& y : k.yuzler)
+    if (y.normal && (!sabit || y.alan > sabit->alan)) sabit = &y;
+  if (!sabit) return {0, 0};
+  const ag::Yuz* yuk = nullptr;
+  double en = -1.0;
+  for (const auto& y : k.yuzler) {
+    if (!y.normal || y.no == sabit->no) continue;
+    const double d = std::hypot(y.merkez[0] - sabit->merkez[0], y.merkez[1] - sabit->merkez[1],
+                                y.merkez[2] - sabit->merkez[2]);
+    if (d > en) en = d, yuk = &y;
+  }
+  return {sabit->no, yuk ? yuk->no : 0};
+}
+
+int kos(const std::string& dosya) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
+  const auto [sabit, yuk] = yuzleri_sec(katilar.at(0));
+  if (sabit == 0 || yuk == 0) return 3;
+  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+                 .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
+  g.frekans_adedi = 6;
+  if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);
+  if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));
+  if (const char* i = std::getenv("KMQ_INCELT")) g.incelt = std::string(i) != "0";
+  if (const char* a = std::getenv("KMQ_AG")) g.ag_dosyasi = a;
+  std::printf("  sabit yüz %lld, yük yüzü %lld, frekans %lld\n", static_cast<long long>(sabit),
+              static_cast<long long>(yuk), static_cast<long long>(g.frekans_adedi));
+  try {
+    hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
+      const auto [simdi, tepe] = yerlesik_mb();
+      std::printf("  %7.1f s  %5.2f GB (tepe %5.2f)  %s\n", sn(), simdi / 1024.0, tepe / 1024.0, m.c_str());
+      std::fflush(stdout);
+    });
+    const double toplam = sn();
+    const auto [simdi, tepe] = yerlesik_mb();
+    const double sd = static_cast<double>(r.ag.sd());
+    std::printf("  serbestlik       %.0f (serbest %lld), eleman %lld\n", sd, static_cast<long long>(r.cozum.serbest_sd),
+                static_cast<long long>(r.ag.tet10.rows()));
+    std::printf("  çözücü           %s\n", r.cozum.yontem.c_str());
+    if (r.cozum.notu) std::printf("  not              %s\n", r.cozum.notu->c_str());
+    if (r.cozum.bellek_MB) std::printf("  çarpan belleği   %lld MB\n", static_cast<long long>(*r.cozum.bellek_MB));
+    for (const auto& [a, v] : r.sureler.ogeler())
+      if (std::holds_alternative<double>(v)) std::printf("  %-16s %8.2f s\n", a.c_str(), std::get<double>(v));
+    std::printf("  cozum.kurma_s    %8.2f s\n  cozum.cozum_s    %8.2f s\n", r.cozum.kurma_s, r.cozum.cozum_s);
+    std::printf("  CG yinelemesi    %lld\n", static_cast<long long>(r.cozum.yineleme));
+    if (r.cozum.frekans_ic_cozum)
+      std::printf("  iç çözüm         %lld\n", static_cast<long long>(*r.cozum.frekans_ic_cozum));
+    std::printf("  göreli artık     %.2e\n", r.cozum.goreli_artik);
+    std::printf("  toplam           %8.2f s\n", toplam);
+    std::printf("  tepe bellek      %.2f GB, %.0f bayt/serbestlik (sonda %.2f GB)\n", tepe / 1024.0,
+                tepe * 1048576.0 / sd, simdi / 1024.0);
+    std::printf("  u_max %s mm, vm_max %s MPa\n", hesap::sayi(r.u_max(), 6).c_str(), hesap::sayi(r.vm_max(), 6).c_str());
+    for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf("  f%lld %.6f Hz\n", static_cast<long long>(i + 1), r.frekanslar[i]);
+  } catch (const std::bad_alloc&) {
+    std::printf("  %7.1f s  bellek yetmedi (reddedildi)\n", sn());
+    return 4;
+  } catch (const std::exception& h) {
+    std::printf("  %7.1f s  HATA: %s\n", sn(), h.what());
+    return 5;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "kullanım: hesap_cozucu_olcum parca.step\n");
+    return 2;
+  }
+  std::printf("%s (boş bellek %s MB)\n", argv[1], metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str());
+  std::fflush(stdout);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int kod = kos(argv[1]);
+    std::fflush(stdout);
+    ::_exit(kod);
+  }
+  int durum = 0;
+  rusage ru{};
+  ::wait4(pid, &durum, 0, &ru);
+  const double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", sure,
+              static_cast<double>(ru.ru_maxrss) / (1024.0 * 1024.0),
+              WIFEXITED(durum) ? WEXITSTATUS(durum) : -WTERMSIG(durum));
+  return 0;
+}
