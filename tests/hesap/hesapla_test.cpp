@@ -2,6 +2,9 @@
 // frequency, Euler buckling, Kirsch plate; error paths; the mesh cache file.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <STEPControl_Writer.hxx>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -522,8 +525,9 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
       {"h1.npz", 1.015, 1.015 * V, 6, true},  {"h2.npz", 0.985, 0.985 * V, 6, true},
       {"h3.npz", 1.025, 1.025 * V, 6, false}, {"h4.npz", 0.975, 0.975 * V, 6, false},
       {"y7.npz", 1.0, V, 7, false},
-      // The stored number does not decide, the elements do.
-      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, true},
+      // The stored number and the elements both decide.
+      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, false},
+      {"yalan3.npz", 1.0, 1.2 * V, 6, false}, {"yalan4.npz", 1.0, 1e308, 6, false},
   };
   for (const auto& d : durumlar) {
     ag::Ag a = asil;
@@ -595,6 +599,79 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
                       "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı "
                       "ağla hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur."),
             r.uyarilar.end());
+}
+
+// A cache made for another part of the same volume and face count is refused, with or without the
+// stored fingerprint (caches of older versions hold none); the cache of the part itself is used.
+// Meshed afresh, the other part gives its own cantilever deflection.
+TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
+  const GeciciKlasor gecici("kmq_hesap_baska_");
+  const fs::path& klasor = gecici.yol;
+  auto step = [&](const char* ad, gp_Pnt p, double dx, double dy, double dz) {
+    const fs::path yol = klasor / ad;
+    STEPControl_Writer w;
+    EXPECT_EQ(w.Transfer(BRepPrimAPI_MakeBox(p, dx, dy, dz).Shape(), STEPControl_AsIs), IFSelect_RetDone);
+    EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
+    return yol.string();
+  };
+  const std::string kisa = step("kisa.step", gp_Pnt(0, 0, 0), 200, 20, 20);
+  const std::string uzun = step("uzun.step", gp_Pnt(0, 0, 0), 400, 10, 20);
+  const std::string kayik = step("kayik.step", gp_Pnt(20, 0, 0), 200, 20, 20);
+  auto girdi = [](const std::string& d, double L, double x0, const fs::path& ag) {
+    Girdi g{.dosya = d, .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_bul(d, 0, x0)})},
+            .yukler = {sinir::Kuvvet({yuz_bul(d, 0, x0 + L)}, {0.0, 0.0, -1000.0})}};
+    g.kenar = 5.0;
+    g.frekans_adedi = 0;
+    g.ag_dosyasi = ag.string();
+    return g;
+  };
+  const fs::path izli = klasor / "izli.npz", izsiz = klasor / "izsiz.npz";
+  hesapla(girdi(kisa, 200, 0, izli), [](const std::string&) {});
+  ag::Ag a = ag::Ag::yukle(izli);
+  EXPECT_EQ(a.geometri, ag::geometri_izi(ag::step_oku(kisa)));
+  a.geometri.clear();
+  a.kaydet(izsiz);
+
+  const std::string yabanci =
+      "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
+  struct Durum { const std::string* dosya; double L, x0; const fs::path* ag; bool kabul; };
+  const Durum durumlar[] = {
+      {&kisa, 200, 0, &izli, true}, {&kisa, 200, 0, &izsiz, true},
+      {&uzun, 400, 0, &izli, false}, {&uzun, 400, 0, &izsiz, false},
+      {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+  };
+  for (const auto& d : durumlar) {
+    const std::string ne = fs::path(*d.dosya).filename().string() + " + " + d.ag->filename().string();
+    const Girdi g = girdi(*d.dosya, d.L, d.x0, *d.ag);
+    if (d.kabul) {
+      Kayitci k;
+      EXPECT_NO_THROW(hesapla(g, k.f())) << ne;
+      EXPECT_TRUE(k.var("Ağ dosyadan okunuyor: ")) << ne;
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(g), yabanci) << ne;
+      EXPECT_TRUE(fs::is_regular_file(*d.ag)) << ne;
+    }
+  }
+
+  // Cache deleted: the long bar meshed afresh. Timoshenko cantilever, bending about the 10 mm
+  // side: P L^3 / (3 E I) + P L / (kappa G A).
+  fs::remove(izli);
+  const Sonuc r = hesapla(girdi(uzun, 400, 0, izli), [](const std::string&) {});
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+  const double L = 400, A = 10.0 * 20.0, I = 10.0 * 20.0 * 20.0 * 20.0 / 12.0, P = 1000;
+  const double G = mz.E / (2 * (1 + mz.nu)), kappa = 10 * (1 + mz.nu) / (12 + 11 * mz.nu);
+  const double cokme = P * L * L * L / (3 * mz.E * I) + P * L / (kappa * G * A);
+  Nokta3 uc = Nokta3::Zero();
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - L) < 1e-6) {
+      uc += r.u.row(i).transpose();
+      ++adet;
+    }
+  ASSERT_GT(adet, 0);
+  EXPECT_NEAR(-uc.z() / adet, cokme, 0.03 * cokme);
+  EXPECT_NEAR(cokme, 15.27, 0.01);
 }
 
 // Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
