@@ -437,6 +437,7 @@ std::vector<Kati> step_oku(const fs::path& yol) {
   std::vector<Kati> k;
   {
     std::lock_guard kilit(step_kilidi);
+    const auto t0 = Saat::now();
     // Reading and transfer (with the kernel's healing, which can loop) in a child under the time
     // limit; the shape comes back in the kernel's binary form.
     const surec::CocukSonucu c = surec::cocukta(
@@ -472,6 +473,7 @@ std::vector<Kati> step_oku(const fs::path& yol) {
           surec::hepsini_yaz(fd, yanit.data(), yanit.size());
         },
         sinir_s);
+    gunluk::bilgi("STEP okuma", kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
     if (c.sure_asildi)
       throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
     if ((c.sinyal == SIGKILL) || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
@@ -1739,9 +1741,12 @@ GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::o
   std::string ilk_hata;
   const double sinir_s = ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan);
   for (int deneme = 0; deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme) {
+    const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
         [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); }, sinir_s);
     ciktiyi_gunluge_yaz(s.cikti);
+    gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1),
+                  kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
     // The out-of-memory killer ends its victim with SIGKILL.
     if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
       throw std::bad_alloc();
@@ -1930,6 +1935,63 @@ void Ag::kaydet(const fs::path& yol) const {
   npz::yaz(hedef, a, true);
 }
 
+std::string ag_bozuklugu(const Ag& ag) {
+  const int64_t n = ag.dugum.rows();
+  auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
+  if (!ag.dugum.allFinite()) return "düğüm koordinatı sayı değil";
+  if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) return "düğüm numarası aralık dışında";
+  if (ag.sinir_yuz.size() != ag.sinir.rows()) return "sinir_yuz ile sinir boyu tutmuyor";
+  if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) return "yüz numarası 1'den küçük";
+  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) return "kenar sonlu ve pozitif değil";
+  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) return "hacim sonlu ve pozitif değil";
+  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
+  const int64_t e = ag.tet10.rows();
+  if (e == 0) return "ağda eleman yok";
+  if (n > 10 * e || ag.sinir.rows() > 4 * e) return "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor";
+  auto tekrarsiz = [](const auto& m) {
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+      std::array<int64_t, 10> d{};
+      const int c = static_cast<int>(m.cols());
+      for (int j = 0; j < c; ++j) d[j] = m(i, j);
+      std::sort(d.begin(), d.begin() + c);
+      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
+    }
+    return true;
+  };
+  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) return "aynı düğümü iki kez kullanan eleman var";
+  try {
+    eleman::hacimler(ag.dugum, ag.tet10);
+  } catch (const std::invalid_argument&) {
+    return "hacmi sıfır ya da tanımsız eleman var";
+  }
+  // A mid-edge node lies near the middle of its edge (on a curved face far closer than this).
+  const auto& kn = KENAR_NO();
+  for (Eigen::Index i = 0; i < e; ++i)
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) {
+        const Nokta3 pa = ag.dugum.row(ag.tet10(i, a)), pb = ag.dugum.row(ag.tet10(i, b));
+        const Nokta3 m = ag.dugum.row(ag.tet10(i, kn[a][b]));
+        if (!((m - 0.5 * (pa + pb)).norm() <= 0.5 * (pb - pa).norm())) return "kenar ortası düğümü kenarından uzak";
+      }
+  // The boundary rows are the elements' free faces, each once (in any order and rotation).
+  auto olagan = [](const Sinir6& s) {
+    std::vector<std::array<int64_t, 6>> r(static_cast<size_t>(s.rows()));
+    for (Eigen::Index i = 0; i < s.rows(); ++i) {
+      for (int j = 0; j < 6; ++j) r[i][j] = s(i, j);
+      std::sort(r[i].begin(), r[i].begin() + 3);
+      std::sort(r[i].begin() + 3, r[i].end());
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  if (olagan(ag.sinir) != olagan(sinir_ucgenleri(ag.dugum, ag.tet10)))
+    return "sınır üçgenleri elemanların dış yüzleri değil";
+  // The nominal edge of a mesh is never far beyond the mesh itself.
+  const double kosegen = (ag.dugum.colwise().maxCoeff() - ag.dugum.colwise().minCoeff()).norm();
+  if (ag.kenar > 10.0 * kosegen) return "kenar ağın boyutlarına uymuyor";
+  return {};
+}
+
 Ag Ag::yukle(const fs::path& yol) {
   const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
   auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
@@ -2004,33 +2066,7 @@ Ag Ag::yukle(const fs::path& yol) {
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
-  const int64_t n = ag.dugum.rows();
-  auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
-  if (!ag.dugum.allFinite()) throw bozuk("düğüm koordinatı sayı değil");
-  if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) throw bozuk("düğüm numarası aralık dışında");
-  if (ag.sinir_yuz.size() != ag.sinir.rows()) throw bozuk("sinir_yuz ile sinir boyu tutmuyor");
-  if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) throw bozuk("yüz numarası 1'den küçük");
-  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) throw bozuk("kenar sonlu ve pozitif değil");
-  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) throw bozuk("hacim sonlu ve pozitif değil");
-  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
-  const int64_t e = ag.tet10.rows();
-  if (n > 10 * e || ag.sinir.rows() > 4 * e) throw bozuk("düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor");
-  auto tekrarsiz = [](const auto& m) {
-    for (Eigen::Index i = 0; i < m.rows(); ++i) {
-      std::array<int64_t, 10> d{};
-      const int c = static_cast<int>(m.cols());
-      for (int j = 0; j < c; ++j) d[j] = m(i, j);
-      std::sort(d.begin(), d.begin() + c);
-      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
-    }
-    return true;
-  };
-  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
-  try {
-    eleman::hacimler(ag.dugum, ag.tet10);
-  } catch (const std::invalid_argument&) {
-    throw bozuk("hacmi sıfır ya da tanımsız eleman var");
-  }
+  if (const std::string neden = ag_bozuklugu(ag); !neden.empty()) throw bozuk(neden);
   ag.sure.isaretle("ag_dosyasi");
   return ag;
 }

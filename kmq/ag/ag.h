@@ -174,6 +174,13 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
+// Why the mesh is no sound TET10 mesh (the reason in a few words), empty when it is: coordinates
+// not finite, node numbers out of range, kenar or hacim not finite and > 0, face numbers below 1,
+// more nodes (10 e) or boundary triangles (4 e) than e elements can have, an element or boundary
+// triangle using a node twice, an element of zero or undefined volume, a mid-edge node farther from
+// its edge's middle than half the edge, boundary rows that are not the elements' free faces, a
+// nominal edge beyond ten times the mesh's size. Ag::yukle refuses a file on it.
+std::string ag_bozuklugu(const Ag& ag);
 // Why the mesh does not fit the solid ("hacim ya da yüz sayısı tutmuyor", "yüzleri bu katının
 // yüzlerine uymuyor"); empty when it fits.
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati);
