@@ -269,7 +269,7 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
     }
     if (rakam(c) || ((c == '-' || c == '+' || c == '.') && i + 1 < n && (rakam(t[i + 1]) || t[i + 1] == '.'))) {
       const size_t bas = c == '+' ? i + 1 : i;
-      long double v = 0;
+      double v = 0;
       const auto r = std::from_chars(t.data() + bas, t.data() + n, v);
       if (r.ptr == t.data() + bas) {
         ++i;
@@ -282,7 +282,7 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
                           us + 1 < yazi.size() && yazi[us + 1] == '-';
       if (simdiki >= 0 && !alttan) {
         const std::string kayit = "#" + tam_metni(static_cast<int64_t>(adlar[static_cast<size_t>(simdiki)]));
-        if (r.ec != std::errc() || !(std::fabs(v) <= std::numeric_limits<double>::max()))
+        if (r.ec != std::errc() || !std::isfinite(v))
           return kayit + " varlığında sonlu olmayan sayı var (" + std::string(yazi) + ")";
         if (tur == "CARTESIAN_POINT" && std::fabs(v) > STEP_EN_BUYUK_KOORDINAT)
           return kayit + " noktasının koordinatı olağan dışı büyük (" + std::string(yazi) + ")";
