@@ -1973,19 +1973,50 @@ std::string ag_bozuklugu(const Ag& ag) {
         const Nokta3 m = ag.dugum.row(ag.tet10(i, kn[a][b]));
         if (!((m - 0.5 * (pa + pb)).norm() <= 0.5 * (pb - pa).norm())) return "kenar ortası düğümü kenarından uzak";
       }
-  // The boundary rows are the elements' free faces, each once (in any order and rotation).
-  auto olagan = [](const Sinir6& s) {
-    std::vector<std::array<int64_t, 6>> r(static_cast<size_t>(s.rows()));
-    for (Eigen::Index i = 0; i < s.rows(); ++i) {
-      for (int j = 0; j < 6; ++j) r[i][j] = s(i, j);
-      std::sort(r[i].begin(), r[i].begin() + 3);
-      std::sort(r[i].begin() + 3, r[i].end());
+  // The boundary rows are the elements' free faces, each once (in any order and rotation): the
+  // digests of the element faces (sorted corners, sorted mid-edge nodes) met once are the rows'.
+  auto ozet = [](std::array<int64_t, 6> d) {
+    std::sort(d.begin(), d.begin() + 3);
+    std::sort(d.begin() + 3, d.end());
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (int64_t v : d) {
+      h ^= static_cast<uint64_t>(v) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+      h *= 0xbf58476d1ce4e5b9u;
+      h ^= h >> 31;
     }
-    std::sort(r.begin(), r.end());
-    return r;
+    return h;
   };
-  if (olagan(ag.sinir) != olagan(sinir_ucgenleri(ag.dugum, ag.tet10)))
-    return "sınır üçgenleri elemanların dış yüzleri değil";
+  auto sirala = [](std::vector<uint64_t>& v) {
+    if (v.size() >= (size_t{1} << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  };
+  std::vector<uint64_t> yuzler(static_cast<size_t>(4 * e));
+  kosut::dongu(e, kosut::HAFIF, [&](int64_t i) {
+    for (int s = 0; s < 4; ++s) {
+      const auto& y = YUZ_KOSE[s];
+      yuzler[static_cast<size_t>(4 * i + s)] =
+          ozet({ag.tet10(i, y[0]), ag.tet10(i, y[1]), ag.tet10(i, y[2]), ag.tet10(i, kn[std::min(y[0], y[1])][std::max(y[0], y[1])]),
+                ag.tet10(i, kn[std::min(y[1], y[2])][std::max(y[1], y[2])]),
+                ag.tet10(i, kn[std::min(y[0], y[2])][std::max(y[0], y[2])])});
+    }
+  });
+  sirala(yuzler);
+  std::vector<uint64_t> serbest;
+  for (size_t i = 0; i < yuzler.size();) {
+    size_t j = i + 1;
+    while (j < yuzler.size() && yuzler[j] == yuzler[i]) ++j;
+    if (j - i == 1) serbest.push_back(yuzler[i]);
+    i = j;
+  }
+  std::vector<uint64_t>().swap(yuzler);
+  std::vector<uint64_t> satirlar(static_cast<size_t>(ag.sinir.rows()));
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i)
+    satirlar[static_cast<size_t>(i)] =
+        ozet({ag.sinir(i, 0), ag.sinir(i, 1), ag.sinir(i, 2), ag.sinir(i, 3), ag.sinir(i, 4), ag.sinir(i, 5)});
+  sirala(satirlar);
+  if (satirlar != serbest) return "sınır üçgenleri elemanların dış yüzleri değil";
   // The nominal edge of a mesh is never far beyond the mesh itself.
   const double kosegen = (ag.dugum.colwise().maxCoeff() - ag.dugum.colwise().minCoeff()).norm();
   if (ag.kenar > 10.0 * kosegen) return "kenar ağın boyutlarına uymuyor";
