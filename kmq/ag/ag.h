@@ -50,8 +50,8 @@ inline constexpr int64_t STEP_EN_DERIN = 10000;
 // A point coordinate beyond this (in the file's length unit) is damage, not a part.
 inline constexpr double STEP_EN_BUYUK_KOORDINAT = 1e9;
 // Time limit of reading a STEP file: a base and a share per MB of the file.
-inline constexpr double STEP_SURE_TABANI_S = 60.0;
-inline constexpr double STEP_MB_SURESI_S = 30.0;
+inline constexpr double STEP_SURE_TABANI_S = 120.0;
+inline constexpr double STEP_MB_SURESI_S = 60.0;
 // Time limit of one meshing attempt: a base and a share per expected element.
 inline constexpr double AGLAMA_SURE_TABANI_S = 120.0;
 inline constexpr double AGLAMA_ELEMAN_SURESI_S = 1e-3;
