@@ -106,6 +106,21 @@ TEST(AgDosyasi, GidisDonus) {
   EXPECT_EQ(npz::metin_0b(npz::uye(ab, "inceltme")), "{}");
   EXPECT_EQ(npz::metin_0b(npz::uye(ab, "izdusum")), "{}");
 
+  // A known fingerprint is stored after the rest beside its rule's tag and read back; under another
+  // rule's tag it is not taken.
+  Ag izli = kucuk_ag();
+  izli.geometri = "0123456789abcdef0123";
+  izli.kaydet(k.yol / "izli.npz");
+  npz::Arsiv ai = npz::oku(k.yol / "izli.npz");
+  ASSERT_EQ(ai.size(), 11u);
+  EXPECT_EQ(ai[9].first, "geometri");
+  EXPECT_EQ(npz::metin_0b(ai[10].second), "kmq-geo-1");
+  EXPECT_EQ(Ag::yukle(k.yol / "izli.npz").geometri, izli.geometri);
+  ai[10].second = npz::metin("kmq-geo-0");
+  npz::yaz(k.yol / "baska_kural.npz", ai);
+  EXPECT_EQ(Ag::yukle(k.yol / "baska_kural.npz").geometri, "");
+  EXPECT_EQ(Ag::yukle(p).geometri, "");
+
   // A path without the ending gets ".npz".
   ag.kaydet(k.yol / "sonsuz");
   EXPECT_TRUE(fs::exists(k.yol / "sonsuz.npz"));
