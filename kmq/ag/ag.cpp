@@ -17,6 +17,8 @@
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
+#include <BinTools.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
@@ -48,6 +50,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <sstream>
 #include <parallel/algorithm>
 #include <thread>
 #include <unordered_map>
@@ -227,16 +230,67 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
 // the "#<m>" it names, outside strings and comments. The reader and the transfer follow these
 // references recursively, so an instance that reaches itself would recurse without end.
 // Returns the reason for refusing the file, empty when the instance graph is acyclic and no
-// chain is deeper than STEP_EN_DERIN.
-std::string step_baglanti_sorunu(std::string_view t) {
+// chain is deeper than STEP_EN_DERIN. Numbers are read on the way: one beyond the range of a double
+// (the kernel's healing loops on it) or a point coordinate above STEP_EN_BUYUK_KOORDINAT is refused.
+// dis_baslanti is set when the file names external documents (an assembly whose parts are in
+// other files).
+std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
   std::unordered_map<uint64_t, uint32_t> sira;   // instance number -> index
   std::vector<uint64_t> adlar;                   // index -> instance number
   std::vector<std::pair<uint32_t, uint64_t>> kenar;   // (index of the record, number named)
   int64_t simdiki = -1;
   bool ifade_basi = true;
+  std::string_view tur;          // keyword of the current record
+  bool tur_bekleniyor = false;
+  auto harf = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto rakam = [](char c) { return c >= '0' && c <= '9'; };
   const size_t n = t.size();
   for (size_t i = 0; i < n;) {
     const char c = t[i];
+    if (harf(c)) {   // a keyword: the digits inside it are no numbers
+      size_t j = i + 1;
+      while (j < n && (harf(t[j]) || rakam(t[j]))) ++j;
+      const std::string_view ad = t.substr(i, j - i);
+      if (tur_bekleniyor) {
+        tur = ad;
+        tur_bekleniyor = false;
+      }
+      if (ad.starts_with("EXTERNAL") || ad == "DOCUMENT_FILE") dis_baslanti = true;
+      ifade_basi = false;
+      i = j;
+      continue;
+    }
+    if (c == '.' && i + 1 < n && harf(t[i + 1])) {   // an enumeration value, .T. or .UNSPECIFIED.
+      const size_t son = t.find('.', i + 1);
+      if (son == std::string_view::npos) break;
+      ifade_basi = false;
+      i = son + 1;
+      continue;
+    }
+    if (rakam(c) || ((c == '-' || c == '+' || c == '.') && i + 1 < n && (rakam(t[i + 1]) || t[i + 1] == '.'))) {
+      const size_t bas = c == '+' ? i + 1 : i;
+      double v = 0;
+      const auto r = std::from_chars(t.data() + bas, t.data() + n, v);
+      if (r.ptr == t.data() + bas) {
+        ++i;
+        continue;
+      }
+      const std::string_view yazi = t.substr(bas, static_cast<size_t>(r.ptr - (t.data() + bas)));
+      // Out of range below (an exponent far below zero) is zero to the reader, above it is not.
+      const size_t us = yazi.find_first_of("eE");
+      const bool alttan = r.ec == std::errc::result_out_of_range && us != std::string_view::npos &&
+                          us + 1 < yazi.size() && yazi[us + 1] == '-';
+      if (simdiki >= 0 && !alttan) {
+        const std::string kayit = "#" + tam_metni(static_cast<int64_t>(adlar[static_cast<size_t>(simdiki)]));
+        if (r.ec != std::errc() || !std::isfinite(v))
+          return kayit + " varlığında sonlu olmayan sayı var (" + std::string(yazi) + ")";
+        if (tur == "CARTESIAN_POINT" && std::fabs(v) > STEP_EN_BUYUK_KOORDINAT)
+          return kayit + " noktasının koordinatı olağan dışı büyük (" + std::string(yazi) + ")";
+      }
+      ifade_basi = false;
+      i = static_cast<size_t>(r.ptr - t.data());
+      continue;
+    }
     if (c == '\'') {   // string; '' inside is a quote and simply reopens it
       const size_t son = t.find('\'', i + 1);
       if (son == std::string_view::npos) break;
@@ -252,6 +306,8 @@ std::string step_baglanti_sorunu(std::string_view t) {
     if (c == ';') {
       ifade_basi = true;
       simdiki = -1;
+      tur = {};
+      tur_bekleniyor = false;
       ++i;
       continue;
     }
@@ -266,6 +322,7 @@ std::string step_baglanti_sorunu(std::string_view t) {
         auto [it, yeni] = sira.emplace(no, static_cast<uint32_t>(adlar.size()));
         if (yeni) adlar.push_back(no);
         simdiki = it->second;
+        tur_bekleniyor = true;
         i = k + 1;
       } else {
         if (simdiki >= 0) kenar.emplace_back(static_cast<uint32_t>(simdiki), no);
@@ -352,42 +409,94 @@ AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
 }
 
 std::vector<Kati> step_oku(const fs::path& yol) {
-  // The kernel's reader reports syntax faults on standard output; our own error says it once.
-  static std::once_flag sessiz;
-  std::call_once(sessiz, [] { Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream)); });
+  // The kernel's reader reports syntax faults on standard output; our own error says it once. Its
+  // STEP controller is set up here once, so that the reading children find it ready.
+  static std::once_flag hazirlik;
+  std::call_once(hazirlik, [] {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    STEPControl_Controller::Init();
+  });
   std::error_code ec;
   if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
   const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
+  bool dis_baslanti = false;
+  double boy_mb = 0.0;
+  {
+    std::string metin;
+    try {
+      metin = kmq::dosya::oku(yol);
+    } catch (const std::exception&) {
+      throw AgHatasi(okunamadi);
+    }
+    const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti);
+    if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+    boy_mb = static_cast<double>(metin.size()) / 1e6;
+  }
+  const double sinir_s = ic::step_okuma_suresi_s ? *ic::step_okuma_suresi_s
+                                                 : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
   std::vector<Kati> k;
   {
     std::lock_guard kilit(step_kilidi);
-    buyuk_yiginda(STEP_YIGINI, [&] {
-      // Transfer and measurement of the new shape also run here: both recurse along the
-      // references of the file.
-      k = cad_korumali(okunamadi, [&] {
-        {
-          std::string metin;
+    const auto t0 = Saat::now();
+    // Reading and transfer (with the kernel's healing, which can loop) in a child under the time
+    // limit; the shape comes back in the kernel's binary form.
+    const surec::CocukSonucu c = surec::cocukta(
+        [&](int fd) {
+          std::string yanit;
           try {
-            metin = kmq::dosya::oku(yol);
-          } catch (const std::exception&) {
-            throw AgHatasi(okunamadi);
+            if (ic::step_okuma_testi) ic::step_okuma_testi();
+            TopoDS_Shape sekil;
+            buyuk_yiginda(STEP_YIGINI, [&] {
+              sekil = cad_korumali(okunamadi, [&] {
+                STEPControl_Reader okuyucu;
+                IFSelect_ReturnStatus durum;
+                try {
+                  durum = okuyucu.ReadFile(yol.string().c_str());
+                } catch (const Standard_Failure&) {
+                  durum = IFSelect_RetFail;
+                }
+                if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
+                okuyucu.TransferRoots();
+                return okuyucu.OneShape();
+              });
+            });
+            std::ostringstream o;
+            if (!sekil.IsNull()) BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+            yanit = "S" + o.str();
+          } catch (const std::bad_alloc&) {
+            yanit = "B";
+          } catch (const AgHatasi& e) {
+            yanit = std::string("H") + e.what();
+          } catch (...) {
+            yanit = "H" + okunamadi;
           }
-          const std::string sorun = step_baglanti_sorunu(metin);
-          if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+          surec::hepsini_yaz(fd, yanit.data(), yanit.size());
+        },
+        sinir_s);
+    gunluk::bilgi("STEP okuma", kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
+    if (c.sure_asildi)
+      throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
+    if ((c.sinyal == SIGKILL) || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
+    if (surec::disaridan_durduruldu(c.sinyal))
+      throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");
+    if (!c.tamam() || c.veri.empty()) throw AgHatasi(okunamadi);
+    if (c.veri[0] == 'H') throw AgHatasi(c.veri.substr(1));
+    // Measurement recurses along the shape as the transfer did.
+    buyuk_yiginda(STEP_YIGINI, [&] {
+      k = cad_korumali(okunamadi, [&] {
+        TopoDS_Shape sekil;
+        if (c.veri.size() > 1) {
+          std::istringstream g(c.veri.substr(1));
+          BinTools::Read(sekil, g);
         }
-        STEPControl_Reader okuyucu;
-        IFSelect_ReturnStatus durum;
-        try {
-          durum = okuyucu.ReadFile(yol.string().c_str());
-        } catch (const Standard_Failure&) {
-          durum = IFSelect_RetFail;
-        }
-        if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
-        okuyucu.TransferRoots();
-        return katilar(okuyucu.OneShape());
+        return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil);
       });
     });
   }
+  if (k.empty() && dis_baslanti)
+    throw AgHatasi(
+        "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "
+        "parçaları içeren STEP dosyasını açın.");
   if (k.empty()) throw AgHatasi("STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
   return k;
 }
@@ -513,6 +622,9 @@ void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::ve
 namespace ic {
 std::function<bool(int64_t, int)> cekirdek_denemesi;
 std::function<bool(int64_t, int)> gmsh_denemesi;
+std::optional<double> aglama_suresi_s;
+std::optional<double> step_okuma_suresi_s;
+std::function<void()> step_okuma_testi;
 }  // namespace ic
 
 namespace {
@@ -860,6 +972,45 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
     s.emplace_back(y.no, y.alan > 0 ? t / y.alan - 1.0 : 0.0);
   }
   return s;
+}
+
+std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
+  const std::string hacim_sayi = "hacim ya da yüz sayısı tutmuyor";
+  double V = 0.0;
+  try {
+    V = eleman::hacimler(ag.dugum, ag.tet10).sum();
+  } catch (const std::invalid_argument&) {
+    return hacim_sayi;
+  }
+  // A non-finite ratio fails too.
+  auto yakin = [&](double v) { return std::fabs(v / kati.hacim - 1.0) <= AG_DOSYASI_HACIM_SINIRI; };
+  const int64_t yuz_adedi = static_cast<int64_t>(kati.yuzler.size());
+  if (!yakin(V) || !yakin(ag.hacim) ||
+      (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
+    return hacim_sayi;
+  const std::string yuzler = "yüzleri bu katının yüzlerine uymuyor";
+  if (!ag.geometri.empty()) return ag.geometri == geometri_izi({kati}) ? std::string() : yuzler;
+  std::vector<double> alan(static_cast<size_t>(yuz_adedi), 0.0);
+  std::vector<Nokta3> moment(static_cast<size_t>(yuz_adedi), Nokta3::Zero());
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+    const Nokta3 a = ag.dugum.row(ag.sinir(i, 0)).transpose(), b = ag.dugum.row(ag.sinir(i, 1)).transpose(),
+                 c = ag.dugum.row(ag.sinir(i, 2)).transpose();
+    const double A = 0.5 * (b - a).cross(c - a).norm();
+    const auto y = static_cast<size_t>(ag.sinir_yuz(i) - 1);
+    alan[y] += A;
+    moment[y] += A * (a + b + c) / 3.0;
+  }
+  double toplam = 0.0, alan_farki = 0.0, kayma = 0.0;
+  for (const auto& y : kati.yuzler) {
+    const auto i = static_cast<size_t>(y.no - 1);
+    const Nokta3 cad(y.merkez[0], y.merkez[1], y.merkez[2]);
+    toplam += y.alan;
+    alan_farki += std::fabs(alan[i] - y.alan);
+    kayma += alan[i] > 0.0 ? y.alan * (moment[i] / alan[i] - cad).norm() : y.alan * kati.kosegen();
+  }
+  const bool uyar = alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam &&
+                    kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
+  return uyar ? std::string() : yuzler;
 }
 
 // ================================================================ local refinement
@@ -1478,6 +1629,9 @@ void cocuk_testi(int deneme) {
   if (tur == "segv") ::raise(SIGSEGV);
   if (tur == "hata") throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed");
   if (tur == "bellek") throw std::bad_alloc();
+  if (tur == "hup") ::raise(SIGHUP);
+  if (tur == "asili")
+    for (;;) ::pause();
 }
 
 // Answers of the meshing child: the first byte says which.
@@ -1551,8 +1705,11 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
 }
 
 // Why an attempt failed, as the user's sentence; empty when the child answered with a mesh.
-std::string cocuk_hatasi(const surec::CocukSonucu& s) {
+std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
+  if (s.sure_asildi)
+    return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
+  if (surec::disaridan_durduruldu(s.sinyal)) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.sinyal != 0) return on + "çöktü (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
   if (s.cikis != 0) return on + "beklenmedik biçimde sonlandı (çıkış durumu " + std::to_string(s.cikis) + ").";
@@ -1561,21 +1718,42 @@ std::string cocuk_hatasi(const surec::CocukSonucu& s) {
   return {};
 }
 
+// Time limit of one meshing attempt: AGLAMA_SURE_TABANI_S and AGLAMA_ELEMAN_SURESI_S for each
+// element and surface triangle the solid can be expected to get, at the sizing field's edges where
+// there is one (its grid spans the solid's box).
+double aglama_suresi_s(const Kati& kati, double kenar, const std::optional<BoyutAlani>& alan) {
+  double ters3 = 1.0 / (kenar * kenar * kenar), ters2 = 1.0 / (kenar * kenar);
+  if (alan && alan->h.size() > 0) {
+    ters3 = alan->h.array().cube().inverse().mean();
+    ters2 = alan->h.array().square().inverse().mean();
+  }
+  double yuzey = 0.0;
+  for (const auto& y : kati.yuzler) yuzey += y.alan;
+  const double adet = 6.0 * std::sqrt(2.0) * kati.hacim * ters3 + 2.3 * yuzey * ters2;
+  const double t = AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S * adet;
+  return std::isfinite(t) ? t : AGLAMA_SURE_TABANI_S;
+}
+
 // Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
 // an error, exit, abort, a fault, memory running out — ends only the child.
 GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
                       int izlek) {
   std::string ilk_hata;
+  const double sinir_s = ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan);
   for (int deneme = 0; deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme) {
+    const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); });
+        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); }, sinir_s);
     ciktiyi_gunluge_yaz(s.cikti);
+    gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1),
+                  kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
     // The out-of-memory killer ends its victim with SIGKILL.
-    if (s.sinyal == SIGKILL || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
+    if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
+      throw std::bad_alloc();
     if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
-    std::string hata = cocuk_hatasi(s);
-    // Stopped from outside (Ctrl-C reaches the whole process group): no further attempt.
-    if (s.sinyal == SIGINT || s.sinyal == SIGTERM || s.sinyal == SIGHUP) throw AgHatasi(hata);
+    std::string hata = cocuk_hatasi(s, sinir_s);
+    // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
+    if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
     GmshAgi g;
     if (hata.empty()) {
       std::string_view v(s.veri);
@@ -1718,6 +1896,7 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   ag.sure = std::move(sure);
   ag.inceltme = hedefler;
   ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
+  ag.geometri = geometri_izi({kati});
   return ag;
 }
 
@@ -1749,7 +1928,99 @@ void Ag::kaydet(const fs::path& yol) const {
   a.emplace_back("hacim", npz::kayan(hacim));
   a.emplace_back("izdusum", npz::metin(json::yaz(json::Deger(izdusum ? izdusum->sozluk() : json::Nesne{}))));
   a.emplace_back("inceltme", npz::metin(json::yaz(json::Deger(inc))));
+  if (!geometri.empty()) {
+    a.emplace_back("geometri", npz::metin(geometri));
+    a.emplace_back("geometri_bicimi", npz::metin(GEOMETRI_IZI_BICIMI));
+  }
   npz::yaz(hedef, a, true);
+}
+
+std::string ag_bozuklugu(const Ag& ag) {
+  const int64_t n = ag.dugum.rows();
+  auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
+  if (!ag.dugum.allFinite()) return "düğüm koordinatı sayı değil";
+  if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) return "düğüm numarası aralık dışında";
+  if (ag.sinir_yuz.size() != ag.sinir.rows()) return "sinir_yuz ile sinir boyu tutmuyor";
+  if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) return "yüz numarası 1'den küçük";
+  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) return "kenar sonlu ve pozitif değil";
+  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) return "hacim sonlu ve pozitif değil";
+  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
+  const int64_t e = ag.tet10.rows();
+  if (e == 0) return "ağda eleman yok";
+  if (n > 10 * e || ag.sinir.rows() > 4 * e) return "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor";
+  auto tekrarsiz = [](const auto& m) {
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+      std::array<int64_t, 10> d{};
+      const int c = static_cast<int>(m.cols());
+      for (int j = 0; j < c; ++j) d[j] = m(i, j);
+      std::sort(d.begin(), d.begin() + c);
+      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
+    }
+    return true;
+  };
+  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) return "aynı düğümü iki kez kullanan eleman var";
+  try {
+    eleman::hacimler(ag.dugum, ag.tet10);
+  } catch (const std::invalid_argument&) {
+    return "hacmi sıfır ya da tanımsız eleman var";
+  }
+  // A mid-edge node lies near the middle of its edge (on a curved face far closer than this).
+  const auto& kn = KENAR_NO();
+  for (Eigen::Index i = 0; i < e; ++i)
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) {
+        const Nokta3 pa = ag.dugum.row(ag.tet10(i, a)), pb = ag.dugum.row(ag.tet10(i, b));
+        const Nokta3 m = ag.dugum.row(ag.tet10(i, kn[a][b]));
+        if (!((m - 0.5 * (pa + pb)).norm() <= 0.5 * (pb - pa).norm())) return "kenar ortası düğümü kenarından uzak";
+      }
+  // The boundary rows are the elements' free faces, each once (in any order and rotation): the
+  // digests of the element faces (sorted corners, sorted mid-edge nodes) met once are the rows'.
+  auto ozet = [](std::array<int64_t, 6> d) {
+    std::sort(d.begin(), d.begin() + 3);
+    std::sort(d.begin() + 3, d.end());
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (int64_t v : d) {
+      h ^= static_cast<uint64_t>(v) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+      h *= 0xbf58476d1ce4e5b9u;
+      h ^= h >> 31;
+    }
+    return h;
+  };
+  auto sirala = [](std::vector<uint64_t>& v) {
+    if (v.size() >= (size_t{1} << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  };
+  std::vector<uint64_t> yuzler(static_cast<size_t>(4 * e));
+  kosut::dongu(e, kosut::HAFIF, [&](int64_t i) {
+    for (int s = 0; s < 4; ++s) {
+      const auto& y = YUZ_KOSE[s];
+      yuzler[static_cast<size_t>(4 * i + s)] =
+          ozet({ag.tet10(i, y[0]), ag.tet10(i, y[1]), ag.tet10(i, y[2]), ag.tet10(i, kn[std::min(y[0], y[1])][std::max(y[0], y[1])]),
+                ag.tet10(i, kn[std::min(y[1], y[2])][std::max(y[1], y[2])]),
+                ag.tet10(i, kn[std::min(y[0], y[2])][std::max(y[0], y[2])])});
+    }
+  });
+  sirala(yuzler);
+  std::vector<uint64_t> serbest;
+  for (size_t i = 0; i < yuzler.size();) {
+    size_t j = i + 1;
+    while (j < yuzler.size() && yuzler[j] == yuzler[i]) ++j;
+    if (j - i == 1) serbest.push_back(yuzler[i]);
+    i = j;
+  }
+  std::vector<uint64_t>().swap(yuzler);
+  std::vector<uint64_t> satirlar(static_cast<size_t>(ag.sinir.rows()));
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i)
+    satirlar[static_cast<size_t>(i)] =
+        ozet({ag.sinir(i, 0), ag.sinir(i, 1), ag.sinir(i, 2), ag.sinir(i, 3), ag.sinir(i, 4), ag.sinir(i, 5)});
+  sirala(satirlar);
+  if (satirlar != serbest) return "sınır üçgenleri elemanların dış yüzleri değil";
+  // The nominal edge of a mesh is never far beyond the mesh itself.
+  const double kosegen = (ag.dugum.colwise().maxCoeff() - ag.dugum.colwise().minCoeff()).norm();
+  if (ag.kenar > 10.0 * kosegen) return "kenar ağın boyutlarına uymuyor";
+  return {};
 }
 
 Ag Ag::yukle(const fs::path& yol) {
@@ -1815,33 +2086,18 @@ Ag Ag::yukle(const fs::path& yol) {
         ag.inceltme[no] = h;
       }
     }
+    const std::optional<npz::Dizi> izb = uye("geometri_bicimi", BASLIK, false, false);
+    if (izb && npz::metin_0b(*izb) == GEOMETRI_IZI_BICIMI) {
+      ag.geometri = npz::metin_0b(*uye("geometri", BASLIK, false));
+      if (ag.geometri.size() != 20 || ag.geometri.find_first_not_of("0123456789abcdef") != std::string::npos)
+        throw std::runtime_error("geometri izi 20 onaltılık rakam değil");
+    }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
     throw bozuk(e.what());
   }
-  const int64_t n = ag.dugum.rows();
-  auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
-  if (!ag.dugum.allFinite()) throw bozuk("düğüm koordinatı sayı değil");
-  if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) throw bozuk("düğüm numarası aralık dışında");
-  if (ag.sinir_yuz.size() != ag.sinir.rows()) throw bozuk("sinir_yuz ile sinir boyu tutmuyor");
-  if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) throw bozuk("yüz numarası 1'den küçük");
-  if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) throw bozuk("kenar sonlu ve pozitif değil");
-  if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) throw bozuk("hacim sonlu ve pozitif değil");
-  // Counts that a mesh of e elements implies: at most 10 e nodes and 4 e boundary triangles.
-  const int64_t e = ag.tet10.rows();
-  if (n > 10 * e || ag.sinir.rows() > 4 * e) throw bozuk("düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor");
-  auto tekrarsiz = [](const auto& m) {
-    for (Eigen::Index i = 0; i < m.rows(); ++i) {
-      std::array<int64_t, 10> d{};
-      const int c = static_cast<int>(m.cols());
-      for (int j = 0; j < c; ++j) d[j] = m(i, j);
-      std::sort(d.begin(), d.begin() + c);
-      if (std::adjacent_find(d.begin(), d.begin() + c) != d.begin() + c) return false;
-    }
-    return true;
-  };
-  if (!tekrarsiz(ag.tet10) || !tekrarsiz(ag.sinir)) throw bozuk("aynı düğümü iki kez kullanan eleman var");
+  if (const std::string neden = ag_bozuklugu(ag); !neden.empty()) throw bozuk(neden);
   ag.sure.isaretle("ag_dosyasi");
   return ag;
 }

@@ -47,6 +47,14 @@ inline constexpr std::array<int, 3> YUZEY_ALGORITMALARI = {6, 5, 1};
 // entities is refused before the transfer (the transfer recurses along references).
 inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
 inline constexpr int64_t STEP_EN_DERIN = 10000;
+// A point coordinate beyond this (in the file's length unit) is damage, not a part.
+inline constexpr double STEP_EN_BUYUK_KOORDINAT = 1e9;
+// Time limit of reading a STEP file: a base and a share per MB of the file.
+inline constexpr double STEP_SURE_TABANI_S = 120.0;
+inline constexpr double STEP_MB_SURESI_S = 60.0;
+// Time limit of one meshing attempt: a base and a share per expected element.
+inline constexpr double AGLAMA_SURE_TABANI_S = 120.0;
+inline constexpr double AGLAMA_ELEMAN_SURESI_S = 1e-3;
 
 // Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
 struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
@@ -90,9 +98,14 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 }
 
 // ---------------------------------------------------------------- STEP, solids, faces
-// Reads and transfers on a thread with a stack of STEP_YIGINI. An entity that refers to itself
-// (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a fault or a
-// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."
+// Reads and transfers in a child process (surec::cocukta) on a thread with a stack of STEP_YIGINI,
+// under a time limit of STEP_SURE_TABANI_S + STEP_MB_SURESI_S per MB of the file. An entity that
+// refers to itself (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a
+// number beyond a double's range or a point coordinate above STEP_EN_BUYUK_KOORDINAT (refused from
+// the text, before the kernel sees it), a fault or a failure of the CAD kernel: AgHatasi "STEP
+// dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
+// A file without solids that names external documents: AgHatasi saying that the parts are in
+// other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
@@ -151,6 +164,26 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
                    const TamVektor& Y, double aralik, int64_t aday = 12);
 // Face no -> matched mesh area / CAD area - 1, in face order.
 std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati);
+
+// A mesh from a cache file fits a solid when its stored and its elements' volume are within
+// AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,
+// and its stored fingerprint equals the solid's; a mesh without one fits when its boundary, face by
+// face, covers the CAD faces: the summed area differences within AG_DOSYASI_ALAN_SINIRI of the
+// solid's area and the area-weighted face-centre offsets within AG_DOSYASI_MERKEZ_SINIRI of its box
+// diagonal (a mesh of a part of the same volume and face count but another shape fails there).
+inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
+inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
+inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
+// Why the mesh is no sound TET10 mesh (the reason in a few words), empty when it is: coordinates
+// not finite, node numbers out of range, kenar or hacim not finite and > 0, face numbers below 1,
+// more nodes (10 e) or boundary triangles (4 e) than e elements can have, an element or boundary
+// triangle using a node twice, an element of zero or undefined volume, a mid-edge node farther from
+// its edge's middle than half the edge, boundary rows that are not the elements' free faces, a
+// nominal edge beyond ten times the mesh's size. Ag::yukle refuses a file on it.
+std::string ag_bozuklugu(const Ag& ag);
+// Why the mesh does not fit the solid ("hacim ya da yüz sayısı tutmuyor", "yüzleri bu katının
+// yüzlerine uymuyor"); empty when it fits.
+std::string ag_uyusmazligi(const Ag& ag, const Kati& kati);
 
 // ---------------------------------------------------------------- local refinement
 // Point sources: points and their target edges.
@@ -215,7 +248,11 @@ struct HacimAgi {
 // thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
 // is meshed again alone with the next of YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>,
 // yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face numbers), not retried.
-// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result.
+// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. An attempt
+// runs under a time limit that grows with the elements the solid can be expected to get
+// (AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S each); a child still meshing then is killed:
+// AgHatasi "… ağlayıcı takıldı, ağlama süre sınırı aşıldı (<n> s).", not retried, as
+// a child stopped from outside ("… ağlayıcı dışarıdan durduruldu (SIGHUP).") is not.
 // kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
 // before Gmsh is called. One meshing at a time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
@@ -229,6 +266,11 @@ namespace ic {
 // only while no meshing runs.
 extern std::function<bool(int64_t yuz, int deneme)> cekirdek_denemesi;
 extern std::function<bool(int64_t yuz, int deneme)> gmsh_denemesi;
+// Time limit of a meshing attempt in place of the model's (short limits for tests).
+extern std::optional<double> aglama_suresi_s;
+// Time limit of STEP reading in place of the file's, and work run in the reading child first.
+extern std::optional<double> step_okuma_suresi_s;
+extern std::function<void()> step_okuma_testi;
 }  // namespace ic
 
 // ---------------------------------------------------------------- pipeline

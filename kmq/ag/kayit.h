@@ -83,20 +83,24 @@ struct Ag {
   double hacim = 0.0;
   std::optional<IzdusumRaporu> izdusum;  // absent: no projection ran
   YuzHedefleri inceltme;
+  // Fingerprint (geometri_izi) of the solid the mesh was made for; empty when unknown (a mesh of an
+  // older cache file or of a calculation file).
+  std::string geometri;
 
   int64_t sd() const { return 3 * static_cast<int64_t>(dugum.rows()); }
   // 12 hex digits: MD5 of dugum (rounded to 1e-9), tet10, sinir, sinir_yuz.
   std::string parmak_izi() const;
-  // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed.
+  // Mesh cache file (NPZ, tag AG_BICIMI), written under a temporary name and renamed. A known
+  // geometri is stored after the other members, beside its rule's tag.
   void kaydet(const std::filesystem::path& yol) const;
   // Raises AgHatasi for another tag (read before any other member is inflated) and for a file that
   // cannot be read or holds bad data. Each member is bounded before it is inflated: all together by
   // half the free memory, coordinates and node numbers also by 200 times their compressed size, the
-  // others by what the element count allows. Then: non-finite coordinates, node numbers out of range,
-  // kenar, hacim or refinement targets not finite and > 0, face numbers below 1, an element or
-  // boundary triangle using a node twice, more nodes (10 e) or boundary triangles (4 e) than e
-  // elements can have; a projection report of unknown keys or wrong kinds. The stored hacim is
-  // returned as stored.
+  // others by what the element count allows. Then: refinement targets not finite and > 0, a
+  // projection report of unknown keys or wrong kinds, a fingerprint that is not 20 hex digits, and
+  // every damage ag_bozuklugu (kmq/ag/ag.h) names. The stored hacim is returned as stored; geometri
+  // only when stored under the current rule's tag. Whether the mesh belongs to a solid is
+  // ag_uyusmazligi's question.
   static Ag yukle(const std::filesystem::path& yol);
   // True for a mesh read from a cache file.
   bool dosyadan() const { return sure.isaretli("ag_dosyasi"); }

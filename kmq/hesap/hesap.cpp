@@ -371,14 +371,8 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
     m.ag = ag::Ag::yukle(ag_yolu);
     m.kaynak = AgKaynagi::dosya;
-    // The volume of the stored elements, not the stored number, decides.
-    const double fark = std::fabs(eleman::hacimler(m.ag.dugum, m.ag.tet10).sum() / kati.hacim - 1.0);
-    const int64_t en_buyuk_yuz = m.ag.sinir_yuz.size() > 0 ? m.ag.sinir_yuz.maxCoeff() : 0;
-    // A non-finite volume ratio is rejected too.
-    if (!(fark <= ONBELLEK_HACIM_SINIRI) || en_buyuk_yuz > m.yuz_sayisi)
-      throw AgHatasi(
-          "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
-          "yeniden ağlayın.");
+    if (const std::string neden = ag::ag_uyusmazligi(m.ag, kati); !neden.empty())
+      throw AgHatasi("Ağ dosyası bu katıya ait değil (" + neden + "); dosyayı silip yeniden ağlayın.");
   } else {
     ilerleme("Ağ kuruluyor…");
     ag::AgAyarlari ayar;

@@ -88,7 +88,6 @@ inline constexpr double TEKILLIK_ORANI = 1.3;     // peak / outside peak above w
 inline constexpr double HACIM_SINIRI = 0.01;     // relative mesh volume difference above which a caution is given
 inline constexpr double EMNIYET_SINIRI = 1.5;    // yield safety below which a caution is given
 inline constexpr double DENGE_SINIRI = 1e-06;    // equilibrium ratio above which a caution is given
-inline constexpr double ONBELLEK_HACIM_SINIRI = 0.02;  // volume difference of a cache file of another solid
 
 // ---------------------------------------------------------------- number texts (kmq/metin)
 using metin::bin_ayrac;

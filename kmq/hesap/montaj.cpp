@@ -69,6 +69,14 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     const std::filesystem::path p = montaj::arsiv_yolu(*g.ag_dosyasi);
     ilerleme("Ağ dosyadan okunuyor: " + p.filename().string());
     aglar = montaj::aglari_yukle(p, katilar);
+    for (size_t i = 0; i < aglar.size(); ++i) {
+      if (const std::string neden = ag::ag_bozuklugu(aglar[i]); !neden.empty())
+        throw AgHatasi("Ağ dosyası okunamadı ya da bozuk (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
+                       neden + "): " + p.string() + " — dosyayı silip yeniden ağlayın.");
+      if (const std::string neden = ag::ag_uyusmazligi(aglar[i], katilar[i]); !neden.empty())
+        throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
+                       neden + "); dosyayı silip yeniden ağlayın.");
+    }
     kenarlar.clear();
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);
     sureler.isaretle("ag_dosyasi");

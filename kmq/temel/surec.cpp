@@ -2,14 +2,18 @@
 #include "kmq/temel/surec.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +58,8 @@ void digerlerini_kapat(int tut) {
   if (::getppid() != ebeveyn) ::_exit(KENDI_CIKISI);
   for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction e {};
+    if (disaridan_durduruldu(s) && ::sigaction(s, nullptr, &e) == 0 && e.sa_handler == SIG_IGN) continue;
+    e = {};
     e.sa_handler = SIG_DFL;
     ::sigaction(s, &e, nullptr);
   }
@@ -105,7 +111,49 @@ std::string sinyal_adi(int sinyal) {
   return a ? std::string("SIG") + a : "sinyal " + std::to_string(sinyal);
 }
 
-CocukSonucu cocukta(const std::function<void(int fd)>& is) {
+bool disaridan_durduruldu(int sinyal) {
+  return sinyal == SIGINT || sinyal == SIGTERM || sinyal == SIGHUP || sinyal == SIGQUIT;
+}
+
+namespace {
+// Waits for child p, killing it once sure_siniri_s has passed; true when it was killed so.
+bool bekle(pid_t p, int& durum, std::optional<double> sure_siniri_s) {
+  bool asildi = false;
+  if (sure_siniri_s) {
+    using Saat = std::chrono::steady_clock;
+    const auto son = Saat::now() + std::chrono::duration_cast<Saat::duration>(
+                                       std::chrono::duration<double>(std::max(0.0, *sure_siniri_s)));
+    const int pfd = static_cast<int>(::syscall(SYS_pidfd_open, p, 0));
+    for (;;) {
+      const pid_t w = ::waitpid(p, &durum, WNOHANG);
+      if (w == p || (w < 0 && errno != EINTR)) {
+        if (pfd >= 0) ::close(pfd);
+        if (w != p) sistem_hatasi("waitpid");
+        return false;
+      }
+      const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now()).count();
+      if (kalan <= 0) {
+        ::kill(p, SIGKILL);
+        asildi = true;
+        break;
+      }
+      // The child's descriptor becomes readable when it ends; without one, look again soon.
+      if (pfd >= 0) {
+        struct pollfd b {pfd, POLLIN, 0};
+        ::poll(&b, 1, static_cast<int>(std::min<long long>(kalan, 1000)));
+      } else {
+        ::usleep(static_cast<useconds_t>(std::min<long long>(kalan, 20)) * 1000);
+      }
+    }
+    if (pfd >= 0) ::close(pfd);
+  }
+  while (::waitpid(p, &durum, 0) < 0)
+    if (errno != EINTR) sistem_hatasi("waitpid");
+  return asildi;
+}
+}  // namespace
+
+CocukSonucu cocukta(const std::function<void(int fd)>& is, std::optional<double> sure_siniri_s) {
   // The answer and the console output go to memory files: the child never waits for a reader.
   Tanimlayici yanit{::memfd_create("kmq_cocuk_yaniti", MFD_CLOEXEC)};
   if (yanit.fd < 0) sistem_hatasi("memfd_create");
@@ -121,8 +169,7 @@ CocukSonucu cocukta(const std::function<void(int fd)>& is) {
       if (p < 0) sistem_hatasi("fork");
       if (p == 0) cocuk(yanit.fd, cikti.fd, ebeveyn, is);
       int durum = 0;
-      while (::waitpid(p, &durum, 0) < 0)
-        if (errno != EINTR) sistem_hatasi("waitpid");
+      s.sure_asildi = bekle(p, durum, sure_siniri_s);
       if (WIFSIGNALED(durum)) {
         s.sinyal = WTERMSIG(durum);
       } else {

@@ -11,9 +11,11 @@
 //   exit (an exit handler of its own runs first and ends it at once, without the parent's
 //   destructors). Its standard output and error go to a memory file handed back as `cikti`.
 // - The child dies with its parent's thread (PR_SET_PDEATHSIG) and is the out-of-memory killer's
-//   first choice.
+//   first choice. A stop signal the parent ignores (hang-up under nohup) the child ignores too.
+// - A child still running at its time limit is killed (SIGKILL) and reported as `sure_asildi`.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kmq::surec {
@@ -28,14 +30,19 @@ struct CocukSonucu {
   int sinyal = 0;      // signal that ended the child, 0 when it exited
   std::string veri;    // what the work wrote to its descriptor
   std::string cikti;   // what the child wrote on its standard output and error
+  bool sure_asildi = false;   // killed at its time limit (sinyal is then SIGKILL)
   bool tamam() const { return sinyal == 0 && cikis == 0; }
 };
 
 // Runs is(fd) in a forked child; is writes its answer to fd (a memory file read once the child ended).
 // The child ends with status 0 when is returns, ISTISNA_CIKISI when it throws, KENDI_CIKISI when it
-// calls exit. Fault signals, SIGINT and SIGTERM have their default actions in the child.
-// std::system_error when the memory files, the thread or the fork cannot be made.
-CocukSonucu cocukta(const std::function<void(int fd)>& is);
+// calls exit. Fault signals have their default actions in the child; SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT too unless the parent ignores them. sure_siniri_s: seconds after which the child is killed
+// (absent: none). std::system_error when the memory files, the thread or the fork cannot be made.
+CocukSonucu cocukta(const std::function<void(int fd)>& is, std::optional<double> sure_siniri_s = std::nullopt);
+
+// Whether the signal ended a child from outside (an interrupt, a termination, a hang-up, a quit).
+bool disaridan_durduruldu(int sinyal);
 
 // Writes all n bytes to fd, retrying on EINTR and short writes; false on a write error.
 bool hepsini_yaz(int fd, const void* p, size_t n);

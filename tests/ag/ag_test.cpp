@@ -271,10 +271,18 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
       {"segv:0", ""},
       {"hata:0", ""},
       {"abort:1", ""},   // HXT meshes: the later attempts are never made
+      // Stuck or stopped from outside: one sentence, no further attempt.
+      {"asili", on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
+      {"hup", on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},
   };
+  struct SinirGeri {
+    ~SinirGeri() { ic::aglama_suresi_s.reset(); }
+  } sinir_geri;
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.test);
     ::setenv("KMQ_AG_COCUGU_TESTI", d.test, 1);
+    // A short limit only where the child hangs: the others mesh under the model's own.
+    ic::aglama_suresi_s = std::string(d.test) == "asili" ? std::optional<double>(1.0) : std::nullopt;
     std::string hata;
     HacimAgi h;
     try {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
 #include "kmq/temel/npz.h"
 
 using namespace kmq;
@@ -16,18 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Two tetrahedra sharing a face, as TET10, with hand-made boundary rows.
+// Two tetrahedra sharing a face, as TET10 (mid-edge nodes at the middles), with their six free
+// faces as boundary rows.
 Ag kucuk_ag() {
   Ag ag;
-  ag.dugum.resize(11, 3);
+  ag.dugum.resize(14, 3);
   ag.dugum << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5,
-      0, 0.5, 0.5, 1, 1, 1;
+      0, 0.5, 0.5, 1, 1, 1, 1, 0.5, 0.5, 0.5, 1, 0.5, 0.5, 0.5, 1;
   ag.tet10.resize(2, 10);
-  ag.tet10 << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 2, 4, 8, 5, 6, 9, 7;
-  ag.sinir.resize(3, 6);
-  ag.sinir << 0, 3, 2, 7, 9, 6, 0, 1, 3, 4, 8, 7, 0, 2, 1, 6, 5, 4;
-  ag.sinir_yuz.resize(3);
-  ag.sinir_yuz << 1, 2, 3;
+  ag.tet10 << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 10, 5, 9, 8, 11, 12, 13;
+  ag.sinir = sinir_ucgenleri(ag.dugum, ag.tet10);
+  ag.sinir_yuz.resize(6);
+  ag.sinir_yuz << 1, 2, 3, 4, 5, 6;
   ag.kenar = 2.5;
   ag.hacim = 1.0 / 3.0;
   ag.sure.koy("yuzey_s", 0.1);
@@ -105,6 +106,21 @@ TEST(AgDosyasi, GidisDonus) {
   EXPECT_EQ(npz::metin_0b(npz::uye(ab, "inceltme")), "{}");
   EXPECT_EQ(npz::metin_0b(npz::uye(ab, "izdusum")), "{}");
 
+  // A known fingerprint is stored after the rest beside its rule's tag and read back; under another
+  // rule's tag it is not taken.
+  Ag izli = kucuk_ag();
+  izli.geometri = "0123456789abcdef0123";
+  izli.kaydet(k.yol / "izli.npz");
+  npz::Arsiv ai = npz::oku(k.yol / "izli.npz");
+  ASSERT_EQ(ai.size(), 11u);
+  EXPECT_EQ(ai[9].first, "geometri");
+  EXPECT_EQ(npz::metin_0b(ai[10].second), "kmq-geo-1");
+  EXPECT_EQ(Ag::yukle(k.yol / "izli.npz").geometri, izli.geometri);
+  ai[10].second = npz::metin("kmq-geo-0");
+  npz::yaz(k.yol / "baska_kural.npz", ai);
+  EXPECT_EQ(Ag::yukle(k.yol / "baska_kural.npz").geometri, "");
+  EXPECT_EQ(Ag::yukle(p).geometri, "");
+
   // A path without the ending gets ".npz".
   ag.kaydet(k.yol / "sonsuz");
   EXPECT_TRUE(fs::exists(k.yol / "sonsuz.npz"));
@@ -149,7 +165,7 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
       k.yol / "olmayan.npz",
       bozuk_yaz("indis", [](npz::Arsiv& b) {   // node index out of range
         Tet10 t = kucuk_ag().tet10;
-        t(1, 0) = 11;
+        t(1, 0) = 14;
         b[2].second = npz::tamlar(t);
       }),
       bozuk_yaz("eksi", [](npz::Arsiv& b) {
@@ -199,7 +215,11 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
   Sinir6 sinir_tekrar = kucuk_ag().sinir;
   sinir_tekrar(2, 5) = sinir_tekrar(2, 1);
   Noktalar cok_dugum = Noktalar::Zero(21, 3);   // two elements cannot use 21 nodes
-  cok_dugum.topRows(11) = kucuk_ag().dugum;
+  cok_dugum.topRows(14) = kucuk_ag().dugum;
+  Noktalar orta_uzak = kucuk_ag().dugum;
+  orta_uzak(12, 1) = 1e6;   // the middle of edge 2-10
+  Sinir6 ic_yuz = kucuk_ag().sinir;
+  ic_yuz.row(0) << 1, 2, 3, 5, 9, 8;   // the face the two elements share
   struct Durum {
     const char* ad;
     npz::Arsiv arsiv;
@@ -213,11 +233,16 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
       {"inceltme_nan", uye_koy(a, "inceltme", npz::metin("{\"7\": NaN}")), "inceltme hedefi sonlu ve pozitif değil"},
       {"inceltme_sifir", uye_koy(a, "inceltme", npz::metin("{\"7\": 0.0}")), "inceltme hedefi sonlu ve pozitif değil"},
       {"inceltme_yuz0", uye_koy(a, "inceltme", npz::metin("{\"0\": 0.5}")), "inceltme yüz numarası 1'den küçük"},
-      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3})), "yüz numarası 1'den küçük"},
+      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3, 4, 5, 6})), "yüz numarası 1'den küçük"},
       {"tekrar_dugum", uye_koy(a, "tet10", npz::tamlar(tekrar)), "aynı düğümü iki kez kullanan eleman var"},
       {"tekrar_sinir", uye_koy(a, "sinir", npz::tamlar(sinir_tekrar)), "aynı düğümü iki kez kullanan eleman var"},
       {"cok_dugum", uye_koy(a, "dugum", npz::kayanlar(cok_dugum)),
        "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor"},
+      {"duz", uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(14, 3))), "hacmi sıfır ya da tanımsız eleman var"},
+      {"dev", uye_koy(a, "dugum", npz::kayanlar(Noktalar::Constant(14, 3, 1e308))), "hacmi sıfır ya da tanımsız eleman var"},
+      {"orta_uzak", uye_koy(a, "dugum", npz::kayanlar(orta_uzak)), "kenar ortası düğümü kenarından uzak"},
+      {"ic_yuz", uye_koy(a, "sinir", npz::tamlar(ic_yuz)), "sınır üçgenleri elemanların dış yüzleri değil"},
+      {"kenar_dev", uye_koy(a, "kenar", npz::kayan(1e308)), "kenar ağın boyutlarına uymuyor"},
   };
   const std::string son = " — dosyayı silip yeniden ağlayın.";
   for (const auto& d : durumlar) {
@@ -245,27 +270,32 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
 // deflates far beyond the bomb ratio and must still be read (it is bounded by the element count).
 TEST(AgDosyasi, TekYuzluKatininSabitYuzNumaralari) {
   GeciciKlasor k;
-  Ag ag;
-  ag.dugum = Noktalar::Random(11, 3);
-  const int64_t e = 80000, nb = 4 * e;
+  // A grid of 24 x 24 x 23 cubes of six tetrahedra each, corners jittered (coordinates that do not
+  // deflate), every boundary triangle on face 1.
+  const int64_t n[3] = {24, 24, 23};
+  auto no = [&](int64_t i, int64_t j, int64_t l) { return (l * (n[1] + 1) + j) * (n[0] + 1) + i; };
+  Noktalar kose((n[0] + 1) * (n[1] + 1) * (n[2] + 1), 3);
   uint64_t x = 3;
-  auto rastgele = [&] { return (x = x * 6364136223846793005u + 1442695040888963407u) >> 33; };
-  auto farkli = [&](int adet) {   // adet distinct nodes of 0..10 in random order
-    std::array<int64_t, 11> d;
-    for (int i = 0; i < 11; ++i) d[i] = i;
-    for (int i = 10; i > 0; --i) std::swap(d[i], d[rastgele() % (i + 1)]);
-    return std::vector<int64_t>(d.begin(), d.begin() + adet);
-  };
-  ag.tet10.resize(e, 10);
-  for (int64_t i = 0; i < e; ++i) {
-    auto r = farkli(10);
-    for (int j = 0; j < 10; ++j) ag.tet10(i, j) = r[j];
-  }
-  ag.sinir.resize(nb, 6);
-  for (int64_t i = 0; i < nb; ++i) {
-    auto r = farkli(6);
-    for (int j = 0; j < 6; ++j) ag.sinir(i, j) = r[j];
-  }
+  auto rastgele = [&] { return static_cast<double>((x = x * 6364136223846793005u + 1442695040888963407u) >> 40) / 16777216.0; };
+  for (int64_t l = 0; l <= n[2]; ++l)
+    for (int64_t j = 0; j <= n[1]; ++j)
+      for (int64_t i = 0; i <= n[0]; ++i)
+        kose.row(no(i, j, l)) << i + 0.1 * rastgele(), j + 0.1 * rastgele(), l + 0.1 * rastgele();
+  Tet4 tet(6 * n[0] * n[1] * n[2], 4);
+  int64_t t = 0;
+  for (int64_t l = 0; l < n[2]; ++l)
+    for (int64_t j = 0; j < n[1]; ++j)
+      for (int64_t i = 0; i < n[0]; ++i)
+        for (const auto& kt : KUHN) {
+          for (int c = 0; c < 4; ++c) tet(t, c) = no(i + (kt[c] & 1), j + (kt[c] >> 1 & 1), l + (kt[c] >> 2 & 1));
+          ++t;
+        }
+  const eleman::Tet10Ag t10 = eleman::tet10_yap(kose, tet);
+  Ag ag;
+  ag.dugum = t10.dugum;
+  ag.tet10 = t10.tet10;
+  ag.sinir = sinir_ucgenleri(ag.dugum, ag.tet10);
+  const int64_t nb = ag.sinir.rows();
   ag.sinir_yuz = TamVektor::Ones(nb);
   ag.kenar = 1.0;
   ag.hacim = 1.0;

@@ -138,6 +138,31 @@ TEST(StepOku, UcHataMesaji) {
             "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
 }
 
+// An assembly whose parts are other files: products with their documents, no shape.
+const char* const DIS_BASLANTILI = R"(ISO-10303-21;
+HEADER;
+FILE_DESCRIPTION(('montaj'),'2;1');
+FILE_NAME('montaj.stp','2026-01-01T00:00:00',(''),(''),'','','');
+FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));
+ENDSEC;
+DATA;
+#1 = APPLICATION_CONTEXT('core data for automotive mechanical design processes');
+#2 = APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2000,#1);
+#3 = PRODUCT_CONTEXT('',#1,'mechanical');
+#4 = PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');
+#5 = PRODUCT('montaj','montaj','',(#3));
+#6 = PRODUCT_DEFINITION_FORMATION('','',#5);
+#7 = PRODUCT_DEFINITION('design','',#6,#4);
+#10 = PRODUCT('parca1','parca1','',(#3));
+#11 = PRODUCT_DEFINITION_FORMATION('','',#10);
+#12 = PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS('design','',#11,#4,(#13));
+#13 = DOCUMENT_FILE('parca1.stp','',#14,'','','');
+#14 = DOCUMENT_TYPE('');
+#15 = NEXT_ASSEMBLY_USAGE_OCCURRENCE('1','parca1','',#7,#12,$);
+ENDSEC;
+END-ISO-10303-21;
+)";
+
 // Damaged STEP files made from the box fixture: none may stop the process; each gives one
 // sentence of the reader.
 TEST(StepOku, BozukDosyalarTekCumle) {
@@ -163,6 +188,9 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   for (char& c : rastgele) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
   const std::string okunamadi = "STEP dosyası okunamadı: ";
   const std::string kati_yok = "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).";
+  const std::string dis_baslanti =
+      "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "
+      "parçaları içeren STEP dosyasını açın.";
   struct Durum {
     const char* ad;
     std::string icerik;
@@ -195,6 +223,12 @@ TEST(StepOku, BozukDosyalarTekCumle) {
          return ss.str();
        }(), ""},
       {"bos", "", ""},
+      // The kernel's healing loops on a coordinate beyond a double: refused from the text.
+      {"sonsuz_nokta", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(-1.E+400,0.,0.));"),
+       " — #23 varlığında sonlu olmayan sayı var (-1.E+400)."},
+      {"dev_nokta", degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+308,10.));"),
+       " — #25 noktasının koordinatı olağan dışı büyük (1.E+308)."},
+      {"dis_baslanti", DIS_BASLANTILI, dis_baslanti},
   };
   const fs::path klasor = fs::temp_directory_path() / ("kmq_step_bozuk_" + std::to_string(::getpid()));
   fs::create_directories(klasor);
@@ -203,14 +237,36 @@ TEST(StepOku, BozukDosyalarTekCumle) {
     const fs::path yol = klasor / (std::string(d.ad) + ".step");
     std::ofstream(yol, std::ios::binary) << d.icerik;
     const std::string m = hata_metni([&] { step_oku(yol); });
-    if (d.beklenen == kati_yok)
-      EXPECT_EQ(m, kati_yok);
+    if (d.beklenen == kati_yok || d.beklenen == dis_baslanti)
+      EXPECT_EQ(m, d.beklenen);
     else
       EXPECT_EQ(m, okunamadi + yol.string() + d.beklenen);
   }
   fs::remove_all(klasor);
   // The reader still works afterwards.
   EXPECT_EQ(step_oku(fikstur("kutu_100x50x10.step")).size(), 1u);
+}
+
+// Reading that does not end (the kernel's healing can loop) is stopped at its time limit with one
+// sentence; the next file reads.
+TEST(StepOku, SureSiniri) {
+  struct Geri {
+    ~Geri() {
+      ic::step_okuma_testi = nullptr;
+      ic::step_okuma_suresi_s.reset();
+    }
+  } geri;
+  ic::step_okuma_testi = [] {
+    for (;;) ::pause();
+  };
+  ic::step_okuma_suresi_s = 1.0;
+  const std::string kutu = fikstur("kutu_100x50x10.step");
+  EXPECT_EQ(hata_metni([&] { step_oku(kutu); }),
+            "STEP dosyası okunamadı: " + kutu + " — okuma süre sınırı aşıldı (1 s).");
+  ic::step_okuma_testi = nullptr;
+  ic::step_okuma_suresi_s.reset();
+  ASSERT_EQ(step_oku(kutu).size(), 1u);
+  EXPECT_NEAR(step_oku(kutu)[0].hacim, 50000.0, 1e-6);
 }
 
 // A fault inside a guarded kernel call becomes AgHatasi; the process's signal handlers are the

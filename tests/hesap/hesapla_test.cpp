@@ -2,6 +2,9 @@
 // frequency, Euler buckling, Kirsch plate; error paths; the mesh cache file.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <STEPControl_Writer.hxx>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -522,8 +525,9 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
       {"h1.npz", 1.015, 1.015 * V, 6, true},  {"h2.npz", 0.985, 0.985 * V, 6, true},
       {"h3.npz", 1.025, 1.025 * V, 6, false}, {"h4.npz", 0.975, 0.975 * V, 6, false},
       {"y7.npz", 1.0, V, 7, false},
-      // The stored number does not decide, the elements do.
-      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, true},
+      // The stored number and the elements both decide.
+      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, false},
+      {"yalan3.npz", 1.0, 1.2 * V, 6, false}, {"yalan4.npz", 1.0, 1e308, 6, false},
   };
   for (const auto& d : durumlar) {
     ag::Ag a = asil;
@@ -595,6 +599,209 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
                       "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı "
                       "ağla hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur."),
             r.uyarilar.end());
+}
+
+// A cache made for another part of the same volume and face count is refused, with or without the
+// stored fingerprint (caches of older versions hold none); the cache of the part itself is used.
+// Meshed afresh, the other part gives its own cantilever deflection.
+TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
+  const GeciciKlasor gecici("kmq_hesap_baska_");
+  const fs::path& klasor = gecici.yol;
+  auto step = [&](const char* ad, gp_Pnt p, double dx, double dy, double dz) {
+    const fs::path yol = klasor / ad;
+    STEPControl_Writer w;
+    EXPECT_EQ(w.Transfer(BRepPrimAPI_MakeBox(p, dx, dy, dz).Shape(), STEPControl_AsIs), IFSelect_RetDone);
+    EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
+    return yol.string();
+  };
+  const std::string kisa = step("kisa.step", gp_Pnt(0, 0, 0), 200, 20, 20);
+  const std::string uzun = step("uzun.step", gp_Pnt(0, 0, 0), 400, 10, 20);
+  const std::string kayik = step("kayik.step", gp_Pnt(20, 0, 0), 200, 20, 20);
+  auto girdi = [](const std::string& d, double L, double x0, const fs::path& ag) {
+    Girdi g{.dosya = d, .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_bul(d, 0, x0)})},
+            .yukler = {sinir::Kuvvet({yuz_bul(d, 0, x0 + L)}, {0.0, 0.0, -1000.0})}};
+    g.kenar = 5.0;
+    g.frekans_adedi = 0;
+    g.ag_dosyasi = ag.string();
+    return g;
+  };
+  const fs::path izli = klasor / "izli.npz", izsiz = klasor / "izsiz.npz";
+  hesapla(girdi(kisa, 200, 0, izli), [](const std::string&) {});
+  ag::Ag a = ag::Ag::yukle(izli);
+  EXPECT_EQ(a.geometri, ag::geometri_izi(ag::step_oku(kisa)));
+  a.geometri.clear();
+  a.kaydet(izsiz);
+
+  const std::string yabanci =
+      "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
+  struct Durum { const std::string* dosya; double L, x0; const fs::path* ag; bool kabul; };
+  const Durum durumlar[] = {
+      {&kisa, 200, 0, &izli, true}, {&kisa, 200, 0, &izsiz, true},
+      {&uzun, 400, 0, &izli, false}, {&uzun, 400, 0, &izsiz, false},
+      {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+  };
+  for (const auto& d : durumlar) {
+    const std::string ne = fs::path(*d.dosya).filename().string() + " + " + d.ag->filename().string();
+    const Girdi g = girdi(*d.dosya, d.L, d.x0, *d.ag);
+    if (d.kabul) {
+      Kayitci k;
+      EXPECT_NO_THROW(hesapla(g, k.f())) << ne;
+      EXPECT_TRUE(k.var("Ağ dosyadan okunuyor: ")) << ne;
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(g), yabanci) << ne;
+      EXPECT_TRUE(fs::is_regular_file(*d.ag)) << ne;
+    }
+  }
+
+  // Cache deleted: the long bar meshed afresh. Timoshenko cantilever, bending about the 10 mm
+  // side: P L^3 / (3 E I) + P L / (kappa G A).
+  fs::remove(izli);
+  const Sonuc r = hesapla(girdi(uzun, 400, 0, izli), [](const std::string&) {});
+  const malzeme::Malzeme mz = malzeme::bul(CELIK);
+  const double L = 400, A = 10.0 * 20.0, I = 10.0 * 20.0 * 20.0 * 20.0 / 12.0, P = 1000;
+  const double G = mz.E / (2 * (1 + mz.nu)), kappa = 10 * (1 + mz.nu) / (12 + 11 * mz.nu);
+  const double cokme = P * L * L * L / (3 * mz.E * I) + P * L / (kappa * G * A);
+  Nokta3 uc = Nokta3::Zero();
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - L) < 1e-6) {
+      uc += r.u.row(i).transpose();
+      ++adet;
+    }
+  ASSERT_GT(adet, 0);
+  EXPECT_NEAR(-uc.z() / adet, cokme, 0.03 * cokme);
+  EXPECT_NEAR(cokme, 15.27, 0.01);
+}
+
+// Damaged caches of the bar (values and bytes): each is refused with the cache's own sentence or,
+// where the damage leaves a mesh of the bar, analysed; no other error escapes.
+TEST(HesapHesapla, BozukAgDosyalariTekCumle) {
+  const GeciciKlasor gecici("kmq_hesap_bozuk_ag_");
+  const fs::path& klasor = gecici.yol;
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (klasor / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const npz::Arsiv asil = npz::oku(*g.ag_dosyasi);
+  const ag::Ag a = ag::Ag::yukle(*g.ag_dosyasi);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  uint64_t x = 2024;
+  auto rastgele = [&](uint64_t n) { return ((x = x * 6364136223846793005u + 1442695040888963407u) >> 33) % n; };
+  auto uye_koy = [&](const std::string& ad, npz::Dizi d) {
+    npz::Arsiv b = asil;
+    for (auto& [u, v] : b)
+      if (u == ad) v = std::move(d);
+    return b;
+  };
+  std::vector<std::pair<std::string, npz::Arsiv>> degerler;
+  // Coordinates: all one value, one node far away or undefined, the buffer read in the other order.
+  for (double v : {0.0, 1.0, 1e308, -1e308, inf, nan, 1e-300})
+    degerler.emplace_back("dugum=" + std::to_string(v), uye_koy("dugum", npz::kayanlar(Noktalar::Constant(a.dugum.rows(), 3, v))));
+  for (double v : {1e308, 1e12, inf, nan, -1e6}) {
+    Noktalar d = a.dugum;
+    d(static_cast<Eigen::Index>(rastgele(static_cast<uint64_t>(d.rows()))), 1) = v;
+    degerler.emplace_back("bir_dugum=" + std::to_string(v), uye_koy("dugum", npz::kayanlar(d)));
+  }
+  {
+    const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::ColMajor>> ters(a.dugum.data(), a.dugum.rows(), 3);
+    degerler.emplace_back("fortran", uye_koy("dugum", npz::kayanlar(Noktalar(ters))));
+    Tet10 t = a.tet10;
+    const Eigen::Map<const Eigen::Matrix<int64_t, Eigen::Dynamic, 10, Eigen::ColMajor>> tt(a.tet10.data(), a.tet10.rows(), 10);
+    t = tt;
+    degerler.emplace_back("fortran_tet10", uye_koy("tet10", npz::tamlar(t)));
+  }
+  // Connectivity: random entries, columns exchanged (inside-out elements), elements collapsed.
+  for (int i = 0; i < 40; ++i) {
+    Tet10 t = a.tet10;
+    for (int k = 0; k <= i % 4; ++k)
+      t(static_cast<Eigen::Index>(rastgele(static_cast<uint64_t>(t.rows()))), static_cast<Eigen::Index>(rastgele(10))) =
+          static_cast<int64_t>(rastgele(static_cast<uint64_t>(a.dugum.rows())));
+    degerler.emplace_back("tet10_" + std::to_string(i), uye_koy("tet10", npz::tamlar(t)));
+  }
+  {
+    Tet10 t = a.tet10;
+    t.col(1).swap(t.col(2));
+    t.col(4).swap(t.col(6));
+    t.col(8).swap(t.col(9));
+    degerler.emplace_back("ters_elemanlar", uye_koy("tet10", npz::tamlar(t)));
+    Tet10 c = a.tet10;
+    c.col(1) = c.col(0);
+    degerler.emplace_back("cokmus", uye_koy("tet10", npz::tamlar(c)));
+  }
+  // Boundary rows and their face numbers.
+  for (int i = 0; i < 20; ++i) {
+    Sinir6 b = a.sinir;
+    b(static_cast<Eigen::Index>(rastgele(static_cast<uint64_t>(b.rows()))), static_cast<Eigen::Index>(rastgele(6))) =
+        static_cast<int64_t>(rastgele(static_cast<uint64_t>(a.dugum.rows())));
+    degerler.emplace_back("sinir_" + std::to_string(i), uye_koy("sinir", npz::tamlar(b)));
+    std::vector<int64_t> y(a.sinir_yuz.data(), a.sinir_yuz.data() + a.sinir_yuz.size());
+    y[rastgele(y.size())] = static_cast<int64_t>(rastgele(9)) - 1;
+    degerler.emplace_back("sinir_yuz_" + std::to_string(i), uye_koy("sinir_yuz", npz::tamlar(y)));
+  }
+  // Scalars and texts.
+  for (double v : {0.0, -1.0, 1e308, inf, nan, 0.5 * 80000.0, 1.2 * 80000.0})
+    degerler.emplace_back("hacim=" + std::to_string(v), uye_koy("hacim", npz::kayan(v)));
+  for (double v : {0.0, -10.0, 1e308, inf, nan})
+    degerler.emplace_back("kenar=" + std::to_string(v), uye_koy("kenar", npz::kayan(v)));
+  for (const char* m : {"", "[]", "{\"kose\": \"x\"}", "{\"yok\": 1}", "null"})
+    degerler.emplace_back(std::string("izdusum=") + m, uye_koy("izdusum", npz::metin(m)));
+  for (const char* m : {"0123456789abcdef0123", "kısa", "", "0123456789ABCDEF0123"})
+    degerler.emplace_back(std::string("geometri=") + m, uye_koy("geometri", npz::metin(m)));
+  degerler.emplace_back("dugum_int", uye_koy("dugum", npz::tamlar(a.tet10)));
+  degerler.emplace_back("tet10_float", uye_koy("tet10", npz::kayanlar(a.dugum)));
+
+  std::vector<fs::path> dosyalar;
+  for (size_t i = 0; i < degerler.size(); ++i) {
+    dosyalar.push_back(klasor / ("d" + std::to_string(i) + ".npz"));
+    npz::yaz(dosyalar.back(), degerler[i].second, true);
+  }
+  // Bytes changed anywhere in the file.
+  std::string bayt;
+  {
+    std::ifstream f(*g.ag_dosyasi, std::ios::binary);
+    bayt.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  for (int i = 0; i < 200; ++i) {
+    std::string b = bayt;
+    for (int k = 0; k <= i % 3; ++k) b[rastgele(b.size())] = static_cast<char>(rastgele(256));
+    dosyalar.push_back(klasor / ("b" + std::to_string(i) + ".npz"));
+    std::ofstream(dosyalar.back(), std::ios::binary) << b;
+  }
+
+  const std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
+  int reddedilen = 0, kullanilan = 0;
+  for (const fs::path& yol : dosyalar) {
+    SCOPED_TRACE(yol.filename().string());
+    try {
+      const ag::Ag b = ag::Ag::yukle(yol);
+      if (!ag::ag_uyusmazligi(b, katilar[0]).empty()) {
+        ++reddedilen;
+        continue;
+      }
+      // Damage the reader cannot see (a file time, an unused byte): the bar's own mesh.
+      if (b.parmak_izi() == a.parmak_izi() && b.hacim == a.hacim && b.kenar == a.kenar) {
+        ++kullanilan;
+        continue;
+      }
+      // A mesh of the bar still: the driver analyses it or ends in a user's sentence.
+      Girdi h = g;
+      h.ag_dosyasi = yol.string();
+      try {
+        hesapla(h, [](const std::string&) {});
+        ++kullanilan;
+      } catch (const std::exception& e) {
+        EXPECT_TRUE(kullanici_iletisi(e).has_value()) << e.what();
+        ++reddedilen;
+      }
+    } catch (const AgHatasi& e) {
+      EXPECT_TRUE(sonu(e.what(), "dosyayı silip yeniden ağlayın.")) << e.what();
+      ++reddedilen;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "kullanıcı hatası değil: " << e.what();
+    }
+  }
+  EXPECT_EQ(reddedilen + kullanilan, static_cast<int>(dosyalar.size()));
+  EXPECT_GT(reddedilen, 280);
 }
 
 // Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the

@@ -347,6 +347,40 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   EXPECT_TRUE(hata_metni<AgHatasi>(g).ends_with("dosyayı silip yeniden ağlayın."));
 }
 
+// An archive of another assembly whose solids have the same volumes and face counts (the second
+// bar beside the first instead of after it) is refused; the assembly's own archive is used.
+TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
+  GeciciKlasor k("kmq_montaj_baska_arsiv");
+  auto step = [&](const char* ad, gp_Pnt ikinci) {
+    TopoDS_Compound c;
+    BRep_Builder b;
+    b.MakeCompound(c);
+    b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 20, 20).Shape());
+    b.Add(c, BRepPrimAPI_MakeBox(ikinci, 100, 20, 20).Shape());
+    STEPControl_Writer w;
+    EXPECT_EQ(w.Transfer(c, STEPControl_AsIs), IFSelect_RetDone);
+    EXPECT_EQ(w.Write((k.yol / ad).c_str()), IFSelect_RetDone);
+    return (k.yol / ad).string();
+  };
+  const std::string uc_uca = step("uc_uca.step", gp_Pnt(100, 0, 0)), yan_yana = step("yan_yana.step", gp_Pnt(0, 20, 0));
+  auto girdi = [&](const std::string& d) {
+    Girdi g{.dosya = d, .malzeme = CELIK, .sabitler = {sinir::Sabit({1})},
+            .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -100.0})}};
+    g.kati_no = 0;
+    g.kenar = 10.0;
+    g.frekans_adedi = 0;
+    g.ag_dosyasi = (k.yol / "arsiv.npz").string();
+    return g;
+  };
+  hesapla(girdi(uc_uca), [](const std::string&) {});
+  EXPECT_EQ(hata_metni<AgHatasi>(girdi(yan_yana)),
+            "Ağ dosyası bu montaja ait değil (katı 2: yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden "
+            "ağlayın.");
+  Kayitci kayit;
+  hesapla(girdi(uc_uca), kayit.f());
+  EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: arsiv.npz"));
+}
+
 TEST(HesapMontaj, LevhadanGecenPim) {
   // Plate held on its side x = -10 (1.1); the pin's bottom (2.5 = global 11) pulled down.
   Girdi g{.dosya = fikstur("montaj_ic_ice.step"), .malzeme = CELIK,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -83,6 +84,41 @@ TEST(Surec, BuyukYanitVeKosutCocuklar) {
     });
   for (auto& x : t) x.join();
   for (size_t i = 0; i < sonuc.size(); ++i) EXPECT_EQ(sonuc[i], std::string(size_t{3} << 20, static_cast<char>('a' + i)));
+}
+
+// A child still running at its limit is killed and reported so; one that ends before it is not.
+// A hang-up the parent ignores (nohup) the child ignores too; otherwise it ends the child.
+TEST(Surec, SureSiniriVeDisaridanDurdurma) {
+  struct Durum {
+    const char* ad;
+    std::function<void(int)> is;
+    std::optional<double> sinir;
+    bool hup_yok_sayilir;
+    bool asildi;
+    int sinyal;
+    std::string veri;
+  };
+  auto yaz = [](int fd) { surec::hepsini_yaz(fd, "sağ", 4); };
+  const std::vector<Durum> durumlar = {
+      {"asılı", [](int) { for (;;) ::pause(); }, 0.3, false, true, SIGKILL, ""},
+      {"sınırdan önce", yaz, 30.0, false, false, 0, "sağ"},
+      {"sınırsız", yaz, std::nullopt, false, false, 0, "sağ"},
+      {"hup", [&](int fd) { ::raise(SIGHUP); yaz(fd); }, 30.0, false, false, SIGHUP, ""},
+      {"nohup", [&](int fd) { ::raise(SIGHUP); yaz(fd); }, 30.0, true, false, 0, "sağ"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    struct sigaction eski {}, yeni {};
+    yeni.sa_handler = d.hup_yok_sayilir ? SIG_IGN : SIG_DFL;
+    ::sigaction(SIGHUP, &yeni, &eski);
+    const surec::CocukSonucu s = surec::cocukta(d.is, d.sinir);
+    ::sigaction(SIGHUP, &eski, nullptr);
+    EXPECT_EQ(s.sure_asildi, d.asildi);
+    EXPECT_EQ(s.sinyal, d.sinyal);
+    EXPECT_EQ(s.veri, d.veri);
+  }
+  EXPECT_TRUE(surec::disaridan_durduruldu(SIGHUP));
+  EXPECT_FALSE(surec::disaridan_durduruldu(SIGKILL));
 }
 
 TEST(Surec, SinyalAdlari) {
