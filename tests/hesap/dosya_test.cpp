@@ -906,9 +906,9 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
     b->kenarlar.push_back(1.0 + static_cast<double>(i));
     b->kutleler.push_back(0.5 * static_cast<double>(i));
   }
-  b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 7}, 12.5}};
+  b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 5}, 12.5}};
   b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};
-  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {7}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
+  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {5}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
                                 .k_N_mm3 = 9e5, .nokta = 40, .bagli_nokta = 38, .bagli_alan_mm2 = 12.0, .dikey_max_mm = 0.01}};
   b->kumeler = {{1, 2, 3}};
   b->bag_dugum = Maske::Constant(10 * n, false);
@@ -918,7 +918,15 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
   r.montaj = b;
   r.ag.hacim = 3.0;
   r.u = Noktalar::Random(10 * n, 3);
-  r.gerilme = Gerilmeler::Random(10 * n, 6);
+  // Stresses that follow from the displacements, as the analysis stores them.
+  r.gerilme = Gerilmeler(10 * n, 6);
+  for (int64_t i = 0; i < n; ++i) {
+    Vektor ui(30);
+    for (int k = 0; k < 10; ++k)
+      for (int j = 0; j < 3; ++j) ui(3 * k + j) = r.u(10 * i + k, j);
+    const ag::Ag& a = b->aglar[static_cast<size_t>(i)];
+    r.gerilme.middleRows(10 * i, 10) = eleman::dugum_gerilmesi(a.dugum, a.tet10, ui, tek.malzeme.E, tek.malzeme.nu).s;
+  }
   r.vm = eleman::von_mises(r.gerilme);
   r.gecerli = Maske::Constant(10 * n, true);
   r.sabit_dugum = Maske::Constant(10 * n, false);
