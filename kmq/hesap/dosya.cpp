@@ -689,6 +689,9 @@ int derinlik(std::string_view s) {
     case zip::Kusur::UyeBilgisi: bozuk(uye + " okunamadı");
     case zip::Kusur::Buyuk:
       bozuk(uye + " " + bayt(s.boy) + " bayt tutuyor, okunabilecek en çok " + bayt(s.sinir) + " bayt");
+    case zip::Kusur::Oran:
+      bozuk(uye + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) + " baytlık dosyadan " + bayt(s.boy) +
+            " bayt açılacaktı, en çok " + bayt(s.sinir) + ")");
     case zip::Kusur::Acilamadi: bozuk(uye + " açılamadı: " + s.neden);
     case zip::Kusur::Okunamadi: bozuk(uye + " okunamadı: " + s.neden);
   }
@@ -697,9 +700,10 @@ int derinlik(std::string_view s) {
 
 uint64_t npz_siniri() { return std::min(NPZ_EN_BUYUK, npz::okuma_siniri()); }
 
-npz::Arsiv npz_coz(const std::string& bayt, const char* ad) {
+// An NPZ member of the calculation file, drawing on the file's inflation allowance.
+npz::Arsiv npz_coz(const std::string& bayt, const char* ad, const zip::ButcePtr& butce) {
   try {
-    return npz::bayt_oku(bayt, npz_siniri());
+    return npz::bayt_oku(bayt, npz_siniri(), butce);
   } catch (const std::runtime_error& e) {
     bozuk(std::string("\"") + ad + "\": " + e.what());
   }
@@ -771,12 +775,12 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
-    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
+    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
   if (const Deger* h = n.bul("hareket_sonuc"))
     if (auto b = z->oku("hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
-      hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz"));
+      hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz", z->butce()));
     }
   z.reset();
 

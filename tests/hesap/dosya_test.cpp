@@ -695,6 +695,16 @@ open(p, 'wb').write(veri + merkez + son)
                                      (k.yol / "belge.json").string() + "' 2>&1", &durum);
          ASSERT_EQ(durum, 0) << c;
        }, B + "\"sonuc.npz\" üyesi 10737418240 bayt tutuyor, okunabilecek en çok "},
+      {"bomba: sonuç dizisi", [&](const fs::path& p) {
+         // 16 MiB of zeros deflate to a few kilobytes: far beyond any real result's ratio.
+         auto ar = arsiv;
+         for (auto& [k2, v] : ar)
+           if (k2 == "u") v = npz::kayanlar(std::vector<double>(size_t{2} << 20, 0.0));
+         zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
+       }, B + "\"sonuc.npz\": NPZ üyesi 'u' olağan dışı sıkıştırılmış ("},
+      {"bomba: belge", [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge.substr(0, belge.size() - 1) + std::string(size_t{16} << 20, ' ') + "}", true}});
+       }, B + "\"hesap.json\" üyesi olağan dışı sıkıştırılmış ("},
       {"eski ağ", [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("kmq-ag-4", "kmq-ag-3"), true}, {"sonuc.npz", sonuc, false}});
        }, "Hesap dosyasındaki ağ eski biçimde (kmq-ag-3): yeniden hesaplayın.", true},
@@ -732,7 +742,7 @@ open(p, 'wb').write(veri + merkez + son)
     });
     if (d.beklenen.size() > 2 && d.beklenen.substr(d.beklenen.size() - 2) == ": " )
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
-    else if (d.ad == "10 GB üye")
+    else if (d.ad == "10 GB üye" || d.ad.starts_with("bomba"))
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
     else
       EXPECT_EQ(m, d.beklenen) << d.ad;
