@@ -740,16 +740,34 @@ std::optional<std::string> step_bul(const Deger& bilgi, const fs::path& yol) {
   return std::nullopt;
 }
 
+namespace {
+
+// The opener's operating-system errors, said as the STEP reader says them; no is errno, or EINVAL
+// for a path that is neither a file nor a folder.
+[[noreturn]] void acma_hatasi(const fs::path& p, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
+  const std::error_code kod(no, std::generic_category());
+  std::string c;
+  if (no == ENOENT || no == ENOTDIR) c = "Hesap dosyası yok: " + p.string();
+  else if (no == EISDIR) c = "Hesap dosyası yerinde bir klasör var: " + p.string();
+  else if (no == EACCES || no == EPERM) c = "Hesap dosyası okunamıyor (izin yok): " + p.string();
+  else if (no == EINVAL) c = "Hesap dosyası düzenli bir dosya değil: " + p.string();
+  else c = "Hesap dosyası açılamadı: " + p.string() + " (" + kod.message() + ")";
+  throw DosyaAcmaHatasi(c, p, kod);
+}
+
+}  // namespace
+
 Acilan ac(const fs::path& yol, bool denetle) {
   // Non-blocking: a pipe at the path must not stall the opener (a regular file reads as usual).
   const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) sistem_hatasi("Hesap dosyası açılamadı", yol, errno);
+  if (fd < 0) acma_hatasi(yol, errno);
   struct stat bilgi_st{};
   const int st_sonuc = ::fstat(fd, &bilgi_st);
   if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
     const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    sistem_hatasi("Hesap dosyası açılamadı", yol, no);
+    acma_hatasi(yol, no);
   }
   std::optional<zip::Okuyucu> z = zip::Okuyucu::tanimlayicidan(fd, zip_cumlesi);
 

@@ -8,7 +8,10 @@
 // Hostile content: everything read from a file is validated before it is allocated or indexed.
 // A damaged file raises HesapDosyasiHatasi, either with one of the sentences below or with
 // "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): " and the reason. Operating-system
-// errors while opening (missing file, no permission) are std::filesystem::filesystem_error.
+// errors while opening are DosyaAcmaHatasi (a std::filesystem::filesystem_error with its code and
+// path) saying it in Turkish: "Hesap dosyası yok: <yol>", "Hesap dosyası okunamıyor (izin yok):
+// <yol>", "Hesap dosyası yerinde bir klasör var: <yol>", "Hesap dosyası düzenli bir dosya değil:
+// <yol>", else "Hesap dosyası açılamadı: <yol> (<reason>)".
 #pragma once
 #include <cstdint>
 #include <filesystem>

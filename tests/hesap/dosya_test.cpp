@@ -3,6 +3,7 @@
 // saves that keep the old bytes, the motion pair, and one damaged file per kind of damage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -753,8 +754,23 @@ open(p, 'wb').write(veri + merkez + son)
   ag::Kati sifir;
   sifir.yuzler.resize(6);
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, sifir); }), YABANCI_AG);
-  // A missing file passes as the operating system's error.
-  EXPECT_THROW(ac(k.yol / "yok.velk"), fs::filesystem_error);
+  // A missing file, a folder and a pipe pass as the operating system's error, said in Turkish.
+  ASSERT_EQ(::mkfifo((k.yol / "boru.velk").c_str(), 0600), 0);
+  for (const auto& [ad, cumle] : std::vector<std::pair<std::string, std::string>>{
+           {"yok.velk", "Hesap dosyası yok: "},
+           {"yok/a.velk", "Hesap dosyası yok: "},
+           {".", "Hesap dosyası yerinde bir klasör var: "},
+           {"boru.velk", "Hesap dosyası düzenli bir dosya değil: "}}) {
+    const fs::path p = k.yol / ad;
+    try {
+      ac(p);
+      ADD_FAILURE() << ad;
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(std::string(e.what()), cumle + p.string());
+      EXPECT_EQ(e.path1(), p);
+      EXPECT_TRUE(kullanici_iletisi(e)) << ad;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- fatigue settings
