@@ -3,6 +3,7 @@
 // the interface load that equilibrium gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/json.h"
+#include "kmq/temel/npz.h"
 #include "kmq/temel/zip.h"
 #include "tests/test_yardimci.h"
 
@@ -173,5 +175,38 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << m;
     else
       EXPECT_EQ(m, d.beklenen);
+  }
+
+  // Stored arrays that no analysis writes: coordinates and displacements that are not finite,
+  // displacements or stresses that do not follow from each other with the stored materials.
+  struct DiziDurumu {
+    const char* ad;
+    const char* dizi;
+    size_t oge;
+    double deger;
+    std::string beklenen;
+  };
+  const std::vector<DiziDurumu> diziler = {
+      {"düğüm NaN", "dugum", 7, std::nan(""), B + "\"dugum\" dizisinde sonlu olmayan değer var"},
+      {"yer değiştirme sonsuz", "u", 4, HUGE_VAL, B + "\"u\" dizisinde sonlu olmayan değer var"},
+      {"gerilme sonsuz", "gerilme", 0, -HUGE_VAL, B + "\"gerilme\" dizisinde sonlu olmayan değer var"},
+      {"yer değiştirme 1 m", "u", 0, 1000.0, B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
+      {"gerilme 1e9 MPa", "gerilme", 0, 1e9, B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
+  };
+  const npz::Arsiv ar = npz::bayt_oku(b.sonuc);
+  for (const DiziDurumu& d : diziler) {
+    SCOPED_TRACE(d.ad);
+    npz::Arsiv a = ar;
+    for (auto& [ad, v] : a)
+      if (ad == d.dizi) v.f8.at(d.oge) = d.deger;
+    const std::string npz_bayt = npz::bayt_yaz(a);
+    zip::yaz(p, {{"hesap.json", b.belge, true}, {"sonuc.npz", npz_bayt, false}}, "Hesap dosyası");
+    std::string m = "hata yok";
+    try {
+      ara_yuz(p, b.katilar);
+    } catch (const HesapDosyasiHatasi& e) {
+      m = e.what();
+    }
+    EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << m;
   }
 }
