@@ -1,8 +1,10 @@
 // ZIP archives over libzip: writing named members (stored or deflated) into memory or a file, and
-// reading members whole with their sizes bounded before anything is inflated.
+// reading members whole with their sizes bounded before anything is inflated: each by the
+// caller's limit, all of one archive together by its inflation allowance.
 //
-// Threading: no shared state. An Okuyucu is used by one thread at a time; different archives may
-// be read on different threads at once.
+// Threading: no shared state but an allowance (Butce), which the readers of one archive and of the
+// archives inside it share. An Okuyucu is used by one thread at a time, and so is an allowance;
+// different archives may be read on different threads at once.
 //
 // Failures of reading go to the caller's sentence function (Okuyucu::Cumle), which throws the
 // caller's own error; failures of writing are std::runtime_error naming the archive (ne), and
