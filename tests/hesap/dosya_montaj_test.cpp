@@ -135,7 +135,7 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       {"Re 0", malzeme("Re", Deger(0.0)), B + "katı 2 malzemesinin \"Re\" sıfırdan büyük sonlu bir sayı değil (0.0)"},
       {"bir malzeme eksik", liste("malzemeler", [](json::Dizi& d) { d.pop_back(); }),
        B + "\"malzemeler\" katı sayısı kadar malzeme tutmuyor"},
-      {"kenar sayısı", liste("kenarlar", [](json::Dizi& d) { d.push_back(Deger(10.0)); }),
+      {"kenar sayısı", liste("kenarlar", [](json::Dizi& d) { d.push_back(d.front()); }),
        B + "\"kenarlar\" katı sayısı kadar kenar tutmuyor"},
       {"ağ kenarı 0", [](Deger& m) { *m.nesne().bul("aglar")->dizi().at(0).nesne().bul("kenar") = Deger(0.0); },
        B + "katı 1 ağının \"kenar\" sıfırdan büyük sonlu bir sayı değil (0.0)"},
