@@ -21,7 +21,7 @@ const json::Deger& gerekli(const json::Nesne& d, const char* anahtar) {
 double kayan_sayi(const json::Deger& v, const char* anahtar) {
   if (v.mantik_mi()) return v.mantik() ? 1.0 : 0.0;
   if (v.sayi_mi()) return v.sayi();
-  throw std::invalid_argument(std::string("Çarpışma kaydında \"") + anahtar + "\" sayı değil.");
+  throw TurHatasi(std::string("Çarpışma kaydında \"") + anahtar + "\" sayı değil.");
 }
 
 // As int(): a float is cut toward zero; one that is not finite cannot be converted.
@@ -29,7 +29,7 @@ int64_t tam_sayi(const json::Deger& v, const char* anahtar) {
   if (v.tam_mi()) return v.tam();
   const double x = kayan_sayi(v, anahtar);
   if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
-    throw std::invalid_argument(std::string("Çarpışma kaydında \"") + anahtar + "\" tam sayıya çevrilemez.");
+    throw DegerHatasi(std::string("Çarpışma kaydında \"") + anahtar + "\" tam sayıya çevrilemez.");
   return static_cast<int64_t>(std::trunc(x));
 }
 
@@ -57,7 +57,7 @@ Carpisma Carpisma::nesne(const json::Nesne& d) {
   c.kati_a = tam_sayi(gerekli(d, "kati_a"), "kati_a");
   c.kati_b = tam_sayi(gerekli(d, "kati_b"), "kati_b");
   const json::Deger& a = gerekli(d, "adimlar");
-  if (!a.dizi_mi()) throw std::invalid_argument("Çarpışma kaydında \"adimlar\" bir dizi değil.");
+  if (!a.dizi_mi()) throw TurHatasi("Çarpışma kaydında \"adimlar\" bir dizi değil.");
   for (const json::Deger& k : a.dizi()) c.adimlar.push_back(tam_sayi(k, "adimlar"));
   c.hacim = kayan_sayi(gerekli(d, "hacim"), "hacim");
   c.adim_en_buyuk = tam_sayi(gerekli(d, "adim_en_buyuk"), "adim_en_buyuk");

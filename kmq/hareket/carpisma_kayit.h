@@ -26,7 +26,8 @@ struct Carpisma {
 
   json::Nesne sozluk() const;
   // All five keys required (AnahtarHatasi); numbers converted as int()/float() would
-  // (std::invalid_argument for a value that is not a number); other keys ignored.
+  // (TurHatasi for a value that is not a number, DegerHatasi for one that does not convert);
+  // other keys ignored.
   static Carpisma nesne(const json::Nesne& d);
 };
 

@@ -26,18 +26,18 @@ using json::Nesne;
     case json::Kusur::TurYanlis: break;
     case json::Kusur::Cevrilemez:
       if (s.beklenen == json::Beklenen::Tam && s.deger->metin_mi())
-        throw std::invalid_argument("Hareket kaydında " + ne + " tam sayı değil: " + metin::repr(s.deger->metin()));
+        throw DegerHatasi("Hareket kaydında " + ne + " tam sayı değil: " + metin::repr(s.deger->metin()));
       if (s.beklenen == json::Beklenen::Tam)
-        throw std::invalid_argument("Hareket kaydında " + ne + " tam sayıya çevrilemiyor.");
-      throw std::invalid_argument("Hareket kaydında " + ne + " sayı değil: " + metin::repr(s.deger->metin()));
+        throw DegerHatasi("Hareket kaydında " + ne + " tam sayıya çevrilemiyor.");
+      throw DegerHatasi("Hareket kaydında " + ne + " sayı değil: " + metin::repr(s.deger->metin()));
   }
-  throw std::invalid_argument("Hareket kaydında " + ne + " beklenen türde değil.");
+  throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
 }
 
 constexpr json::Okur OKUR(kayit_cumlesi);
 
 [[noreturn]] void tur_hatasi(const std::string& ne) {
-  throw std::invalid_argument("Hareket kaydında " + ne + " beklenen türde değil.");
+  throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
 }
 
 const Deger& gerekli(const Nesne& n, const char* anahtar) { return OKUR.gerekli(n, anahtar); }
@@ -59,7 +59,7 @@ template <class F>
 Ucluk uclu(const Deger& d, const char* ne, F conv) {
   const Dizi& l = liste(d, ne);
   if (l.size() != 3)
-    throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" +
+    throw DegerHatasi("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" +
                                 std::to_string(l.size()) + " var).");
   return {conv(l[0], ne), conv(l[1], ne), conv(l[2], ne)};
 }
@@ -138,7 +138,7 @@ Mafsal mafsal_nesnesi(const Deger& d) {
     for (const Deger& c : liste(*y, "\"yuzler\"")) {
       const Dizi& p = liste(c, "\"yuzler\" öğesi");
       if (p.size() != 2)
-        throw std::invalid_argument("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" +
+        throw DegerHatasi("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" +
                                     std::to_string(p.size()) + " var).");
       m.yuzler.emplace_back(tam(p[0], "\"yuzler\" öğesi"), tam(p[1], "\"yuzler\" öğesi"));
     }
@@ -186,7 +186,7 @@ Bag bag_nesnesi(const Deger& d) {
   if (const Deger* k = secimli(n, "kam"); k && !k->bos_mu()) {
     const Dizi& l = liste(*k, "\"kam\"");
     if (l.size() != 4)
-      throw std::invalid_argument("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) +
+      throw DegerHatasi("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) +
                                   " var).");
     b.kam = std::array<double, 4>{sayi(l[0], "\"kam\""), sayi(l[1], "\"kam\""), sayi(l[2], "\"kam\""),
                                   sayi(l[3], "\"kam\"")};
@@ -254,10 +254,10 @@ std::string sekil_metni(const std::vector<int64_t>& s) {
 void denetle(const npz::Dizi& d, const std::string& ad, npz::Tur tur, const std::vector<int64_t>& sekil) {
   const std::string beklenen_tur = tur == npz::Tur::F8 ? "<f8" : "|i1";
   if (d.tur != tur)
-    throw std::invalid_argument("Hareket sonucunda \"" + ad + "\" dizisinin türü " + d.dtype() + " (" +
+    throw TurHatasi("Hareket sonucunda \"" + ad + "\" dizisinin türü " + d.dtype() + " (" +
                                 beklenen_tur + " olmalı).");
   if (d.sekil != sekil)
-    throw std::invalid_argument("Hareket sonucunda \"" + ad + "\" dizisinin biçimi " + sekil_metni(d.sekil) +
+    throw DegerHatasi("Hareket sonucunda \"" + ad + "\" dizisinin biçimi " + sekil_metni(d.sekil) +
                                 " (" + sekil_metni(sekil) + " olmalı).");
 }
 
@@ -457,7 +457,7 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
     const Ucluk c = gercekler(gerekli(kn, "c"), "\"c\"");
     u.c = V3(c[0], c[1], c[2]);
     const Dizi& J = liste(gerekli(kn, "J"), "\"J\"");
-    if (J.size() != 3) throw std::invalid_argument("Hareket kaydında \"J\" 3 × 3 olmalı.");
+    if (J.size() != 3) throw DegerHatasi("Hareket kaydında \"J\" 3 × 3 olmalı.");
     for (int i = 0; i < 3; ++i) {
       const Ucluk sat = gercekler(J[static_cast<size_t>(i)], "\"J\"");
       for (int e = 0; e < 3; ++e) u.J(i, e) = sat[static_cast<size_t>(e)];
@@ -477,7 +477,7 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   for (const Deger& k : liste(gerekli(meta, "uyarilar"), "\"uyarilar\"")) s.uyarilar.push_back(metin_al(k, "\"uyarilar\""));
   for (const Deger& satir : liste(gerekli(meta, "belirli"), "\"belirli\"")) {
     const Dizi& l = liste(satir, "\"belirli\"");
-    if (l.size() != 6) throw std::invalid_argument("Hareket kaydında \"belirli\" satırı altı değer olmalı.");
+    if (l.size() != 6) throw DegerHatasi("Hareket kaydında \"belirli\" satırı altı değer olmalı.");
     std::array<bool, 6> b{};
     for (size_t e = 0; e < 6; ++e) b[e] = dogruluk(l[e]);
     s.belirli.push_back(b);
@@ -491,7 +491,7 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   s.kisit.serbestlik = tam(gerekli(kisit, "serbestlik"), "\"serbestlik\"");
   for (const Deger& v : liste(gerekli(meta, "gevsetme"), "\"gevsetme\"")) {
     const Dizi& l = liste(v, "\"gevsetme\"");
-    if (l.size() != 3) throw std::invalid_argument("Hareket kaydında \"gevsetme\" öğesi üç değer olmalı.");
+    if (l.size() != 3) throw DegerHatasi("Hareket kaydında \"gevsetme\" öğesi üç değer olmalı.");
     s.gevsetme.push_back(Gevsetme{tam(l[0], "\"gevsetme\""), metin_al(l[1], "\"gevsetme\""),
                                   metin_al(l[2], "\"gevsetme\"")});
   }
@@ -508,7 +508,7 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   // Sizes the arrays must fit: n samples, m bodies, j joints, d motors.
   const npz::Dizi& zaman = dizi_al(diziler, "zaman");
   if (zaman.tur != npz::Tur::F8 || zaman.sekil.size() != 1)
-    throw std::invalid_argument("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " +
+    throw DegerHatasi("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " +
                                 sekil_metni(zaman.sekil) + " (<f8, tek boyutlu olmalı).");
   const int64_t n = zaman.sekil[0];
   const int64_t m = static_cast<int64_t>(s.govde_katilari.size());
@@ -516,7 +516,7 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   const int64_t d = static_cast<int64_t>(s.motor_donme.size());
   const auto uyusmaz = [](const char* ne, size_t a, int64_t b) {
     if (static_cast<int64_t>(a) != b)
-      throw std::invalid_argument("Hareket kaydında " + std::string(ne) + " " + std::to_string(a) + " öğe (" +
+      throw DegerHatasi("Hareket kaydında " + std::string(ne) + " " + std::to_string(a) + " öğe (" +
                                   std::to_string(b) + " olmalı).");
   };
   uyusmaz("\"kutleler\"", s.kutleler.size(), m);
@@ -527,6 +527,25 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   denetle(dizi_al(diziler, "R"), "R", npz::Tur::F8, {n, m, 3, 3});
   for (const char* ad : {"F", "M"}) denetle(dizi_al(diziler, ad), ad, npz::Tur::F8, {n, j, 3});
   for (const char* ad : {"motor", "motor_q", "motor_hiz"}) denetle(dizi_al(diziler, ad), ad, npz::Tur::F8, {n, d});
+  // Numbers that index the model, the joints or the samples, checked before any reader uses them.
+  const int64_t nk = static_cast<int64_t>(s.katilar.size());
+  const auto aralikta = [](int64_t x, int64_t alt, int64_t ust, const std::string& ne) {
+    if (x < alt || x > ust)
+      throw DegerHatasi("Hareket kaydında " + ne + " " + metin::tam(x) + " yok (" + metin::tam(alt) + " … " +
+                        metin::tam(ust) + ").");
+  };
+  if (nk > 0) {
+    for (int64_t k : s.govde_katilari) aralikta(k, 1, nk, "gövde katısı");
+    for (int64_t k : s.zemin_katilari) aralikta(k, 1, nk, "zemin katısı");
+    for (int64_t k : s.tepki_katisi) aralikta(k, 1, nk, "tepki katısı");
+    for (const Kutle& k : s.kutleler) aralikta(k.kati, 1, nk, "kütle kaydının katısı");
+  }
+  for (const Motor& mo : s.girdi->motorlar) aralikta(mo.mafsal, 1, j, "motorun mafsalı");
+  if (s.carpisma)
+    for (const carpisma::Carpisma& c : s.carpisma->carpismalar) {
+      for (int64_t k : c.adimlar) aralikta(k, 0, n - 1, "çarpışma adımı");
+      aralikta(c.adim_en_buyuk, 0, n - 1, "çarpışma adımı");
+    }
   const npz::Dizi* jeq = dizi_bul(diziler, "Jeq");
   if (jeq) denetle(*jeq, "Jeq", npz::Tur::F8, {n});
   const npz::Dizi* ivme = dizi_bul(diziler, "motor_ivme");
@@ -542,6 +561,10 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
     denetle(dizi_al(diziler, "surtunme_isi"), "surtunme_isi", npz::Tur::F8, {n});
   }
   s.surtunme = _surtunme_kaydi(sm, diziler);
+  if (s.surtunme) {
+    for (int64_t k : s.surtunme->mafsallar) aralikta(k, 1, j, "sürtünmeli mafsal");
+    for (const surtunme::Olay& o : s.surtunme->olaylar) aralikta(o.mafsal, 1, j, "sürtünme olayının mafsalı");
+  }
 
   s.zaman = vektor_(zaman);
   s.r = gecmis(dizi_al(diziler, "r"), n, 3 * m);

@@ -2,11 +2,12 @@
 // (metadata object, named arrays) of a motion result.
 // Pure functions of their arguments; any of them may be called from several threads at once.
 //
-// A rebuild ends with one of three kinds of error and returns no partial record:
-//   AnahtarHatasi          a required key or array is missing (the message names it);
-//   std::invalid_argument  a value that does not convert, or a value of the wrong kind (null or a
-//                          list where a number is required, an entry that is not an object), or an
-//                          array whose element type or shape does not fit the result.
+// A rebuild ends with one of three kinds of error (hatalar.h) and returns no partial record:
+//   AnahtarHatasi  a required key or array is missing (the message names it);
+//   DegerHatasi    a value that does not convert, a list of the wrong length, an array whose shape
+//                  does not fit the result, a number that does not fit what it indexes;
+//   TurHatasi      a value of the wrong kind (null or a list where a number is required, an entry
+//                  that is not an object, an array of another element type).
 #pragma once
 #include <string>
 #include <utility>

@@ -3,18 +3,35 @@
 
 #include <stdexcept>
 
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/json_okur.h"
+
 namespace kmq::surtunme {
 
 namespace {
 
-[[noreturn]] void bozuk(const std::string& ne) {
-  throw std::runtime_error("Hesap dosyasındaki sürtünme kaydı bozuk: " + ne + ".");
+const std::string BOZUK = "Hesap dosyasındaki sürtünme kaydı bozuk: ";
+
+[[noreturn]] void bozuk(const std::string& ne) { throw DegerHatasi(BOZUK + ne + "."); }
+
+// The kinds of a failed rebuild: a missing key, a value of the wrong kind, one that does not convert.
+[[noreturn]] void kayit_cumlesi(const json::Sorun& s) {
+  const std::string ne(s.ne);
+  if (s.kusur == json::Kusur::AnahtarYok) throw AnahtarHatasi(BOZUK + "\"" + ne + "\" anahtarı yok.");
+  if (s.kusur == json::Kusur::TurYanlis) throw TurHatasi(BOZUK + ne + " beklenen türde değil.");
+  throw DegerHatasi(BOZUK + ne + " sayıya çevrilemiyor.");
 }
 
+constexpr json::Okur OKUR(kayit_cumlesi);
+
 const npz::Dizi& dizi(const npz::Arsiv& a, std::string_view ad, npz::Tur tur, size_t boyut) {
-  const npz::Dizi& d = npz::uye(a, ad);
-  if (d.tur != tur || d.sekil.size() != boyut) bozuk(std::string(ad) + " dizisinin türü ya da şekli yanlış");
-  return d;
+  const npz::Dizi* d = nullptr;
+  for (const auto& [k, v] : a)
+    if (k == ad) d = &v;
+  if (d == nullptr) throw AnahtarHatasi(BOZUK + "\"" + std::string(ad) + "\" dizisi yok.");
+  if (d->tur != tur) throw TurHatasi(BOZUK + std::string(ad) + " dizisinin türü yanlış.");
+  if (d->sekil.size() != boyut) bozuk(std::string(ad) + " dizisinin şekli yanlış");
+  return *d;
 }
 
 }  // namespace
@@ -39,18 +56,21 @@ std::optional<Bilgi> kur(const json::Deger* d, const npz::Arsiv& diziler) {
   if (!d || d->bos_mu()) return std::nullopt;
   if (d->nesne_mi() && d->nesne().empty()) return std::nullopt;
   if (d->dizi_mi() && d->dizi().empty()) return std::nullopt;
-  const json::Deger& m = *d;
+  const json::Nesne& m = OKUR.nesne(*d, "\"surtunme\"");
   Bilgi b;
-  for (const auto& x : m["mafsallar"].dizi()) b.mafsallar.push_back(x.tam());
-  for (const auto& x : m["mu"].dizi()) b.mu.push_back(x.sayi());
-  for (const auto& x : m["mu_durgun"].dizi()) b.mu_durgun.push_back(x.sayi());
-  for (const auto& o : m["olaylar"].dizi()) {
-    const json::Dizi& u = o.dizi();
+  for (const auto& x : OKUR.dizi(OKUR.gerekli(m, "mafsallar"), "\"mafsallar\""))
+    b.mafsallar.push_back(OKUR.tam(x, "\"mafsallar\" öğesi"));
+  for (const auto& x : OKUR.dizi(OKUR.gerekli(m, "mu"), "\"mu\"")) b.mu.push_back(OKUR.sayi(x, "\"mu\" öğesi"));
+  for (const auto& x : OKUR.dizi(OKUR.gerekli(m, "mu_durgun"), "\"mu_durgun\""))
+    b.mu_durgun.push_back(OKUR.sayi(x, "\"mu_durgun\" öğesi"));
+  for (const auto& o : OKUR.dizi(OKUR.gerekli(m, "olaylar"), "\"olaylar\"")) {
+    const json::Dizi& u = OKUR.dizi(o, "bir olay");
     if (u.size() != 3) bozuk("bir olay üç öğeli değil");
-    b.olaylar.push_back(Olay{u[0].sayi(), u[1].tam(), u[2].metin()});
+    b.olaylar.push_back(Olay{OKUR.sayi(u[0], "olayın anı"), OKUR.tam(u[1], "olayın mafsalı"),
+                             OKUR.metin(u[2], "olayın kipi")});
   }
-  if (const json::Deger* t = m.bul("tasma")) b.tasma = t->tam();
-  if (const json::Deger* t = m.bul("durma"); t && !t->bos_mu()) b.durma = t->sayi();
+  if (const json::Deger* t = json::Okur::bul(m, "tasma")) b.tasma = OKUR.tam(*t, "\"tasma\"");
+  if (const json::Deger* t = json::Okur::dolu(m, "durma")) b.durma = OKUR.sayi(*t, "\"durma\"");
 
   const npz::Dizi& kip = dizi(diziler, "surtunme_kip", npz::Tur::I1, 2);
   const npz::Dizi& kuv = dizi(diziler, "surtunme_kuvvet", npz::Tur::F8, 2);

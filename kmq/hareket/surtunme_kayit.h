@@ -44,7 +44,9 @@ struct Bilgi {
 // Calculation-file form: the metadata object ("mafsallar", "mu", "mu_durgun", "olaylar", "tasma",
 // "durma"); the arrays go as "surtunme_kip", "surtunme_kuvvet", "surtunme_isi".
 json::Nesne meta(const Bilgi& b);
-// Rebuilds a record; none for an absent, null or empty d.
+// Rebuilds a record; none for an absent, null or empty d. AnahtarHatasi, TurHatasi or DegerHatasi
+// ("Hesap dosyasındaki sürtünme kaydı bozuk: …") for a missing key or array, a value of the wrong
+// kind, one that does not convert, or arrays and lists whose sizes disagree.
 std::optional<Bilgi> kur(const json::Deger* d, const npz::Arsiv& diziler);
 
 }  // namespace kmq::surtunme

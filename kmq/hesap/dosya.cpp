@@ -689,6 +689,9 @@ int derinlik(std::string_view s) {
     case zip::Kusur::UyeBilgisi: bozuk(uye + " okunamadı");
     case zip::Kusur::Buyuk:
       bozuk(uye + " " + bayt(s.boy) + " bayt tutuyor, okunabilecek en çok " + bayt(s.sinir) + " bayt");
+    case zip::Kusur::Oran:
+      bozuk(uye + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) + " baytlık dosyadan " + bayt(s.boy) +
+            " bayt açılacaktı, en çok " + bayt(s.sinir) + ")");
     case zip::Kusur::Acilamadi: bozuk(uye + " açılamadı: " + s.neden);
     case zip::Kusur::Okunamadi: bozuk(uye + " okunamadı: " + s.neden);
   }
@@ -697,9 +700,10 @@ int derinlik(std::string_view s) {
 
 uint64_t npz_siniri() { return std::min(NPZ_EN_BUYUK, npz::okuma_siniri()); }
 
-npz::Arsiv npz_coz(const std::string& bayt, const char* ad) {
+// An NPZ member of the calculation file, drawing on the file's inflation allowance.
+npz::Arsiv npz_coz(const std::string& bayt, const char* ad, const zip::ButcePtr& butce) {
   try {
-    return npz::bayt_oku(bayt, npz_siniri());
+    return npz::bayt_oku(bayt, npz_siniri(), butce);
   } catch (const std::runtime_error& e) {
     bozuk(std::string("\"") + ad + "\": " + e.what());
   }
@@ -736,16 +740,34 @@ std::optional<std::string> step_bul(const Deger& bilgi, const fs::path& yol) {
   return std::nullopt;
 }
 
+namespace {
+
+// The opener's operating-system errors, said as the STEP reader says them; no is errno, or EINVAL
+// for a path that is neither a file nor a folder.
+[[noreturn]] void acma_hatasi(const fs::path& p, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
+  const std::error_code kod(no, std::generic_category());
+  std::string c;
+  if (no == ENOENT || no == ENOTDIR) c = "Hesap dosyası yok: " + p.string();
+  else if (no == EISDIR) c = "Hesap dosyası yerinde bir klasör var: " + p.string();
+  else if (no == EACCES || no == EPERM) c = "Hesap dosyası okunamıyor (izin yok): " + p.string();
+  else if (no == EINVAL) c = "Hesap dosyası düzenli bir dosya değil: " + p.string();
+  else c = "Hesap dosyası açılamadı: " + p.string() + " (" + kod.message() + ")";
+  throw DosyaAcmaHatasi(c, p, kod);
+}
+
+}  // namespace
+
 Acilan ac(const fs::path& yol, bool denetle) {
   // Non-blocking: a pipe at the path must not stall the opener (a regular file reads as usual).
   const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) sistem_hatasi("Hesap dosyası açılamadı", yol, errno);
+  if (fd < 0) acma_hatasi(yol, errno);
   struct stat bilgi_st{};
   const int st_sonuc = ::fstat(fd, &bilgi_st);
   if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
     const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    sistem_hatasi("Hesap dosyası açılamadı", yol, no);
+    acma_hatasi(yol, no);
   }
   std::optional<zip::Okuyucu> z = zip::Okuyucu::tanimlayicidan(fd, zip_cumlesi);
 
@@ -771,12 +793,12 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   std::optional<npz::Arsiv> sonuc_verisi;
   if (n.bul("sonuc"))
-    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz");
+    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
   if (const Deger* h = n.bul("hareket_sonuc"))
     if (auto b = z->oku("hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
-      hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz"));
+      hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz", z->butce()));
     }
   z.reset();
 
@@ -978,6 +1000,143 @@ std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
   return r;
 }
 
+// ---------------------------------------------------------------- stored numbers against the model
+
+void pozitif(double x, const std::string& ne) {
+  if (!(std::isfinite(x) && x > 0.0)) bozuk(ne + " sıfırdan büyük sonlu bir sayı değil (" + metin::kayan(x) + ")");
+}
+
+void negatif_degil(double x, const std::string& ne) {
+  if (!(std::isfinite(x) && x >= 0.0)) bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil (" + metin::kayan(x) + ")");
+}
+
+// A stored material must be one the material table can hold: E, ρ, Re, Rm finite and above zero,
+// ν in (POISSON_ALT, POISSON_UST).
+void malzeme_denetle(const malzeme::Malzeme& m, const std::string& ne) {
+  pozitif(m.E, ne + " \"E\"");
+  if (!(m.nu > POISSON_ALT && m.nu < POISSON_UST))
+    bozuk(ne + " \"nu\" " + metin::kayan(POISSON_ALT) + " ile " + metin::kayan(POISSON_UST) + " arasında değil (" +
+          metin::kayan(m.nu) + ")");
+  pozitif(m.rho, ne + " \"rho\"");
+  pozitif(m.Re, ne + " \"Re\"");
+  pozitif(m.Rm, ne + " \"Rm\"");
+}
+
+// Solid and face numbers of the stored assembly record against the solids it was made on.
+class MontajDenetimi {
+ public:
+  explicit MontajDenetimi(const std::vector<ag::Kati>& katilar) : katilar_(katilar) {}
+
+  // A solid from 1 to the number of solids.
+  void kati(int64_t no, const std::string& ne) const {
+    const auto n = static_cast<int64_t>(katilar_.size());
+    if (no < 1 || no > n) bozuk(ne + ": katı " + metin::tam(no) + " yok (montajda " + metin::tam(n) + " katı var)");
+  }
+  // Two different solids.
+  void cift(int64_t a, int64_t b, const std::string& ne) const {
+    kati(a, ne);
+    kati(b, ne);
+    if (a == b) bozuk(ne + ": katı " + metin::tam(a) + " kendisiyle eşlenmiş");
+  }
+  // A face of solid no (already checked).
+  void yuz(int64_t no, int64_t yuz, const std::string& ne) const {
+    const auto f = static_cast<int64_t>(katilar_[static_cast<size_t>(no - 1)].yuzler.size());
+    if (yuz < 1 || yuz > f)
+      bozuk(ne + ": katı " + metin::tam(no) + " yüz " + metin::tam(yuz) + " yok (katının " + metin::tam(f) + " yüzü var)");
+  }
+  void yuzler(int64_t no, const std::vector<int64_t>& y, const std::string& ne) const {
+    for (int64_t x : y) yuz(no, x, ne);
+  }
+
+ private:
+  const std::vector<ag::Kati>& katilar_;
+};
+
+// Every number of the record that indexes a solid or a face, or scales the bond, fits the solids;
+// counts agree with the number of solids; the clusters split the solids.
+void montaj_denetle(const montaj::Bilgi& b) {
+  const MontajDenetimi d(b.katilar);
+  const size_t n = b.katilar.size();
+  const auto sira = [](const char* ne, size_t i) { return std::string(ne) + " " + metin::tam(static_cast<int64_t>(i + 1)); };
+  for (size_t i = 0; i < n; ++i) pozitif(b.aglar[i].kenar, "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " ağının \"kenar\"");
+  if (b.malzemeler.size() != n) bozuk("\"malzemeler\" katı sayısı kadar malzeme tutmuyor");
+  for (size_t i = 0; i < n; ++i) malzeme_denetle(b.malzemeler[i], "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " malzemesinin");
+  if (b.kenarlar.size() != n) bozuk("\"kenarlar\" katı sayısı kadar kenar tutmuyor");
+  for (size_t i = 0; i < n; ++i) pozitif(b.kenarlar[i], sira("\"kenarlar\" öğesi", i));
+  if (b.kutleler.size() != n) bozuk("\"kutleler\" katı sayısı kadar kütle tutmuyor");
+  for (size_t i = 0; i < n; ++i) negatif_degil(b.kutleler[i], sira("\"kutleler\" öğesi", i));
+  for (size_t i = 0; i < b.temaslar.size(); ++i) {
+    const auto& [k, alan] = b.temaslar[i];
+    const std::string ne = sira("temas çifti", i);
+    d.cift(k.i, k.j, ne);
+    d.yuz(k.i, k.yi, ne);
+    d.yuz(k.j, k.yj, ne);
+    negatif_degil(alan, ne + " alanı");
+  }
+  for (size_t i = 0; i < b.ic_ice.size(); ++i) {
+    const montaj::IcIceKaydi& r = b.ic_ice[i];
+    const std::string ne = sira("iç içe kaydı", i);
+    d.cift(r.kole, r.ana, ne);
+    d.yuzler(r.kole, r.yuzler, ne);
+    negatif_degil(r.alan, ne + " alanı");
+    negatif_degil(r.hacim, ne + " hacmi");
+  }
+  for (size_t i = 0; i < b.baglar.size(); ++i) {
+    const montaj::BagOzeti& o = b.baglar[i];
+    const std::string ne = sira("bağ özeti", i);
+    d.cift(o.kole, o.ana, ne);
+    d.yuzler(o.kole, o.kole_yuzler, ne);
+    d.yuzler(o.ana, o.ana_yuzler, ne);
+    negatif_degil(o.alan_cad_mm2, ne + " \"alan_cad_mm2\"");
+    negatif_degil(o.hacim_mm3, ne + " \"hacim_mm3\"");
+    negatif_degil(o.k_N_mm3, ne + " \"k_N_mm3\"");
+    negatif_degil(o.bagli_alan_mm2, ne + " \"bagli_alan_mm2\"");
+    if (o.dikey_max_mm) negatif_degil(*o.dikey_max_mm, ne + " \"dikey_max_mm\"");
+    if (o.nokta < 0 || o.bagli_nokta < 0 || o.bagli_nokta > o.nokta)
+      bozuk(ne + ": bağlı nokta sayısı 0 ile nokta sayısı arasında değil");
+  }
+  std::vector<char> gorulen(n, 0);
+  size_t toplam = 0;
+  for (size_t i = 0; i < b.kumeler.size(); ++i) {
+    const std::string ne = sira("küme", i);
+    if (b.kumeler[i].empty()) bozuk(ne + " boş");
+    for (int64_t no : b.kumeler[i]) {
+      d.kati(no, ne);
+      if (gorulen[static_cast<size_t>(no - 1)]++) bozuk(ne + ": katı " + metin::tam(no) + " iki kez kümelenmiş");
+      ++toplam;
+    }
+  }
+  if (toplam != n) bozuk("\"kumeler\" her katıyı bir kez tutmuyor");
+}
+
+// The stored stresses of each solid follow from its stored displacements with its stored modulus
+// and Poisson's ratio. A material that does not fit them (a modulus of 1 where the solid was
+// computed with 210 000) would scale every bond force by the same mistake.
+void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler& s) {
+  for (size_t i = 0; i < b.aglar.size(); ++i) {
+    const ag::Ag& a = b.aglar[i];
+    const Eigen::Index o = b.dugum_ofset[i], nd = a.dugum.rows();
+    if (nd == 0) continue;
+    const std::string ne = "katı " + metin::tam(static_cast<int64_t>(i + 1));
+    Vektor ui(3 * nd);
+    for (Eigen::Index k = 0; k < nd; ++k)
+      for (int j = 0; j < 3; ++j) ui(3 * k + j) = u(o + k, j);
+    eleman::DugumGerilmesi g;
+    try {
+      g = eleman::dugum_gerilmesi(a.dugum, a.tet10, ui, b.malzemeler[i].E, b.malzemeler[i].nu);
+    } catch (const std::invalid_argument& e) {
+      bozuk(ne + " ağı: " + e.what());
+    } catch (const TekilMatrisHatasi& e) {
+      bozuk(ne + " ağı: " + e.what());
+    }
+    const auto kayitli = s.middleRows(o, nd);
+    const double olcek = kayitli.cwiseAbs().maxCoeff();
+    const double fark = (g.s - kayitli).cwiseAbs().maxCoeff();
+    if (!(fark <= GERILME_TOLERANSI * olcek))
+      bozuk(ne + " gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)");
+  }
+}
+
 }  // namespace
 
 montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
@@ -1052,6 +1211,7 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
   b.kutleler = kayanlar_oku(gerekli(m, "kutleler"), "\"kutleler\"");
   for (const Deger& u : dizi_al(gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(metin_al(u, "uyarı"));
   b.sureler = sureler_oku(gerekli(m, "sureler"), "\"sureler\"");
+  montaj_denetle(b);
   return b;
 }
 
@@ -1108,7 +1268,9 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
     bozuk("\"sinir_yuz\" dizisi \"sinir\" ile aynı boyda değil");
   if (yuz.empty()) bozuk("ağın sınır üçgeni yok (\"sinir_yuz\" boş)");
   a.sinir_yuz = Eigen::Map<const TamVektor>(yuz.data(), static_cast<Eigen::Index>(yuz.size()));
+  if (!a.dugum.allFinite()) bozuk("\"dugum\" dizisinde sonlu olmayan değer var");
   a.kenar = kayan_al(gerekli(ag_n, "kenar"), "\"kenar\"");
+  pozitif(a.kenar, "ağın \"kenar\"");
   a.sure = sureler_oku(gerekli(ag_n, "sure"), "\"sure\"");
   a.hacim = kayan_al(gerekli(ag_n, "hacim"), "\"hacim\"");
   if (!std::isfinite(a.hacim) || a.hacim <= 0.0) bozuk("ağın hacmi sıfırdan büyük bir sayı değil");
@@ -1140,10 +1302,14 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   r.kati = kati_;
   r.montaj = bilgi;
   r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
+  malzeme_denetle(r.malzeme, "malzemenin");
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
   satir_denetle("u", r.u.rows(), n);
+  if (!r.u.allFinite()) bozuk("\"u\" dizisinde sonlu olmayan değer var");
   r.gerilme = dizi(d, "gerilme", [](const npz::Dizi& x) { return Gerilmeler(npz::kayan_2b(x, 6)); });
   satir_denetle("gerilme", r.gerilme.rows(), n);
+  if (!r.gerilme.allFinite()) bozuk("\"gerilme\" dizisinde sonlu olmayan değer var");
+  if (bilgi) gerilme_denetle(*bilgi, r.u, r.gerilme);
   r.vm = eleman::von_mises(r.gerilme);
   r.gecerli = dizi(d, "gecerli", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
   satir_denetle("gecerli", r.gecerli.size(), n);

@@ -8,7 +8,10 @@
 // Hostile content: everything read from a file is validated before it is allocated or indexed.
 // A damaged file raises HesapDosyasiHatasi, either with one of the sentences below or with
 // "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): " and the reason. Operating-system
-// errors while opening (missing file, no permission) are std::filesystem::filesystem_error.
+// errors while opening are DosyaAcmaHatasi (a std::filesystem::filesystem_error with its code and
+// path) saying it in Turkish: "Hesap dosyası yok: <yol>", "Hesap dosyası okunamıyor (izin yok):
+// <yol>", "Hesap dosyası yerinde bir klasör var: <yol>", "Hesap dosyası düzenli bir dosya değil:
+// <yol>", else "Hesap dosyası açılamadı: <yol> (<reason>)".
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +48,9 @@ inline constexpr int EN_DERIN = 512;                          // deepest JSON ne
 inline constexpr uint64_t JSON_EN_BUYUK = uint64_t{256} << 20; // largest "hesap.json" read
 inline constexpr uint64_t NPZ_EN_BUYUK = uint64_t{4} << 30;   // largest NPZ member read (also: half the free memory)
 inline constexpr double HACIM_TOLERANSI = 0.02;               // stored mesh volume vs the solid's
+inline constexpr double POISSON_ALT = -1.0;                   // stored Poisson's ratio: open range,
+inline constexpr double POISSON_UST = 0.5;                    //   as the material table accepts it
+inline constexpr double GERILME_TOLERANSI = 1e-06;            // stored vs recomputed stresses, share of the largest
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
 inline constexpr const char* YUKLENEMEZ =
@@ -165,7 +171,12 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 // dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, the assembly refusals
 // "Hesap dosyasındaki montaj bu parçaya ait değil (<adet> katı; parçada <n>)." and "Hesap
 // dosyasındaki ağ bu montaja ait değil (katı <no>)." (katilar: every solid of the STEP file), and the
-// okunamadı sentence for arrays of the wrong kind, shape or range.
+// okunamadı sentence for arrays of the wrong kind, shape or range, for coordinates, displacements
+// or stresses that are not finite, and for a stored number that does not fit the model it describes
+// (a solid or a face that the solids do not have, a pair of one solid, a modulus that is not above
+// zero and finite, a Poisson's ratio outside (POISSON_ALT, POISSON_UST), a count other than the
+// number of solids, clusters that do not split the solids, an assembly whose stored stresses do
+// not follow from its displacements with its stored materials).
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);

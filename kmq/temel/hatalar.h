@@ -1,10 +1,12 @@
 // Error classes of the program. Each carries one complete Turkish sentence for the user.
 #pragma once
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace kmq {
@@ -40,11 +42,26 @@ struct AnahtarHatasi : std::out_of_range { using std::out_of_range::out_of_range
 struct DosyaYokHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
 // A report or summary that cannot be written.
 struct YazmaHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+// A stored value that does not convert, or lies outside what it can mean (a value error).
+struct DegerHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+// A stored value of the wrong kind: null, a list or an object where another belongs (a type error).
+struct TurHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+// A user's file that the operating system cannot open: still the platform's error (its code and
+// path kept for the callers that look at them), told as one Turkish sentence.
+struct DosyaAcmaHatasi : std::filesystem::filesystem_error {
+  DosyaAcmaHatasi(std::string cumle, const std::filesystem::path& yol, std::error_code kod)
+      : std::filesystem::filesystem_error(cumle, yol, kod), cumle_(std::move(cumle)) {}
+  const char* what() const noexcept override { return cumle_.c_str(); }
+
+ private:
+  std::string cumle_;
+};
 
 // The sentence to show when e is an error the command line and the window report as the user's:
 // AgHatasi, SinirHatasi (MontajHatasi included), CozumHatasi, HareketHatasi, YorulmaHatasi,
-// KaynakHatasi, CivataHatasi, HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, YazmaHatasi, and a
-// std::filesystem::filesystem_error for a missing file or folder; the sentence is what() unchanged.
+// KaynakHatasi, CivataHatasi, HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, YazmaHatasi,
+// DegerHatasi, TurHatasi, DosyaAcmaHatasi, and a std::filesystem::filesystem_error for a missing
+// file or folder; the sentence is what() unchanged.
 // Absent for every other error (PardisoHatasi, TekilMatrisHatasi, YuklemeHatasi, the standard
 // errors themselves): those are unexpected. Running out of memory (std::bad_alloc) is not a user
 // error either; each caller has its own sentence for it and tests for it first.

@@ -485,6 +485,7 @@ kmq::zip::Okuyucu::Cumle cumle(const fs::path& yol, bool bellekte) {
     std::string_view uye(s.uye);
     if (uye.ends_with(".npy")) uye.remove_suffix(4);
     const std::string ad = kmq::metin::repr(uye);
+    const auto bayt = [](uint64_t n) { return kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX))); };
     switch (s.kusur) {
       case Kusur::ZipDegil:
         if (bellekte) throw std::runtime_error("NPZ arşivi geçerli bir ZIP değil: " + s.neden);
@@ -497,6 +498,10 @@ kmq::zip::Okuyucu::Cumle cumle(const fs::path& yol, bool bellekte) {
                                  " bayt tutuyor, okunabilecek en çok " +
                                  kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(s.sinir, INT64_MAX))) +
                                  " bayt: " + yol.string());
+      case Kusur::Oran:
+        throw std::runtime_error("NPZ üyesi " + ad + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) +
+                                 " baytlık arşivden " + bayt(s.boy) + " bayt açılacaktı, en çok " + bayt(s.sinir) +
+                                 "): " + yol.string());
       case Kusur::Acilamadi: throw std::runtime_error("NPZ üyesi açılamadı " + ad + ": " + s.neden);
       case Kusur::Okunamadi: throw std::runtime_error("NPZ üyesi okunamadı " + ad + ": " + s.neden);
     }
@@ -558,9 +563,9 @@ Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std
 
 Arsiv oku(const fs::path& yol, std::optional<uint64_t> sinir) { return oku_(yol, sinir, std::nullopt, false); }
 
-Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir) {
+Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir, kmq::zip::ButcePtr butce) {
   const fs::path yol("(bellek)");
-  const kmq::zip::Okuyucu z = kmq::zip::Okuyucu::bellekten(bayt, cumle(yol, true));
+  const kmq::zip::Okuyucu z = kmq::zip::Okuyucu::bellekten(bayt, cumle(yol, true), std::move(butce));
   return oku_z(z, yol, sinir, std::nullopt, false);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kmq/temel/tipler.h"
+#include "kmq/temel/zip.h"
 
 namespace kmq::npz {
 
@@ -52,7 +53,8 @@ Dizi npy_coz(std::string_view bayt);
 // Writes an NPZ archive atomically (temporary name then rename). sikistir: deflate members.
 void yaz(const std::filesystem::path& yol, const Arsiv& arsiv, bool sikistir = true);
 // Reads every member; throws std::runtime_error on a damaged archive or member, and, before
-// anything is inflated, when the members' sizes together exceed sinir bytes (absent: okuma_siniri()).
+// anything is inflated, when the members' sizes together exceed sinir bytes (absent: okuma_siniri())
+// or the archive's inflation allowance (zip.h: "NPZ üyesi '<ad>' olağan dışı sıkıştırılmış (…").
 Arsiv oku(const std::filesystem::path& yol, std::optional<uint64_t> sinir = std::nullopt);
 // One member only (absent: nullopt); the others are not inflated. Before inflating: its size must not
 // exceed en_cok bytes, and with oran not 200 times its compressed size plus 1 MiB (a bomb: real
@@ -60,9 +62,10 @@ Arsiv oku(const std::filesystem::path& yol, std::optional<uint64_t> sinir = std:
 // read without oran and bounded by en_cok).
 std::optional<Dizi> uye_oku(const std::filesystem::path& yol, std::string_view ad, uint64_t en_cok, bool oran = false);
 // The same archive held in memory: the bytes of an NPZ file, and back. bayt_oku validates like
-// oku (std::runtime_error), with sinir bounding the inflated members together.
+// oku (std::runtime_error), with sinir bounding the inflated members together; butce: the
+// inflation allowance of the archive that held bayt as a member (absent: bayt's own).
 std::string bayt_yaz(const Arsiv& arsiv, bool sikistir = true);
-Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir = std::nullopt);
+Arsiv bayt_oku(std::string_view bayt, std::optional<uint64_t> sinir = std::nullopt, zip::ButcePtr butce = nullptr);
 // Half the free physical memory (4 GiB when it cannot be read).
 uint64_t okuma_siniri();
 

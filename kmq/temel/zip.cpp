@@ -1,6 +1,7 @@
 // ZIP archives over libzip: the one writer and the one member reader.
 #include "kmq/temel/zip.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -31,6 +32,14 @@ std::string zip_hatasi(int kod) {
 }
 
 std::string metin(std::string_view ne) { return std::string(ne); }
+
+std::string bayt_metni(uint64_t n) { return std::to_string(n) + " bayt"; }
+
+// libzip's reason, or ours when libzip holds none (its "No error" would stand in a Turkish sentence).
+std::string neden(zip_error_t* e, const std::string& yoksa) {
+  if (e == nullptr || zip_error_code_zip(e) == ZIP_ER_OK) return yoksa;
+  return zip_error_strerror(e);
+}
 
 // Adds the members (their bytes must live until the archive is closed).
 void uyeleri_ekle(zip_t* z, const std::vector<Yazilacak>& uyeler, std::string_view ne) {
@@ -118,7 +127,19 @@ struct Okuyucu::Acik {
   ZipPtr z;
 };
 
-Okuyucu::Okuyucu(std::unique_ptr<Acik> a, Cumle cumle) : a_(std::move(a)), cumle_(std::move(cumle)) {}
+namespace {
+
+ButcePtr yeni_butce(uint64_t arsiv) {
+  auto b = std::make_shared<Butce>();
+  b->arsiv = arsiv;
+  b->izin = arsiv > (UINT64_MAX - ORAN_PAYI) / EN_BUYUK_ORAN ? UINT64_MAX : EN_BUYUK_ORAN * arsiv + ORAN_PAYI;
+  return b;
+}
+
+}  // namespace
+
+Okuyucu::Okuyucu(std::unique_ptr<Acik> a, Cumle cumle, ButcePtr butce)
+    : a_(std::move(a)), cumle_(std::move(cumle)), butce_(std::move(butce)) {}
 Okuyucu::Okuyucu(Okuyucu&&) noexcept = default;
 Okuyucu& Okuyucu::operator=(Okuyucu&&) noexcept = default;
 Okuyucu::~Okuyucu() = default;
@@ -128,7 +149,7 @@ void Okuyucu::hata(Sorun s) const {
   throw std::logic_error("zip::Okuyucu: the sentence function returned");
 }
 
-Okuyucu Okuyucu::bellekten(std::string_view bayt, Cumle cumle) {
+Okuyucu Okuyucu::bellekten(std::string_view bayt, Cumle cumle, ButcePtr butce) {
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* kaynak = zip_source_buffer_create(bayt.data(), bayt.size(), 0, &ze);
@@ -145,7 +166,8 @@ Okuyucu Okuyucu::bellekten(std::string_view bayt, Cumle cumle) {
     throw std::logic_error("zip::Okuyucu: the sentence function returned");
   }
   zip_error_fini(&ze);
-  return Okuyucu(std::make_unique<Acik>(Acik{ZipPtr(z)}), std::move(cumle));
+  if (!butce) butce = yeni_butce(bayt.size());
+  return Okuyucu(std::make_unique<Acik>(Acik{ZipPtr(z)}), std::move(cumle), std::move(butce));
 }
 
 Okuyucu Okuyucu::dosyadan(const fs::path& yol, Cumle cumle) {
@@ -155,10 +177,16 @@ Okuyucu Okuyucu::dosyadan(const fs::path& yol, Cumle cumle) {
     cumle(Sorun{Kusur::ZipDegil, {}, 0, 0, zip_hatasi(kod)});
     throw std::logic_error("zip::Okuyucu: the sentence function returned");
   }
-  return Okuyucu(std::make_unique<Acik>(Acik{ZipPtr(z)}), std::move(cumle));
+  ZipPtr zp(z);
+  // The file opened is the one measured: libzip keeps it open.
+  std::error_code ec;
+  const uintmax_t boy = fs::file_size(yol, ec);
+  return Okuyucu(std::make_unique<Acik>(Acik{std::move(zp)}), std::move(cumle), yeni_butce(ec ? 0 : boy));
 }
 
 Okuyucu Okuyucu::tanimlayicidan(int fd, Cumle cumle) {
+  struct stat st{};
+  const uint64_t boy = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   int kod = 0;
   zip_t* z = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &kod);
   if (!z) {
@@ -166,12 +194,12 @@ Okuyucu Okuyucu::tanimlayicidan(int fd, Cumle cumle) {
     cumle(Sorun{Kusur::ZipDegil, {}, 0, 0, zip_hatasi(kod)});
     throw std::logic_error("zip::Okuyucu: the sentence function returned");
   }
-  return Okuyucu(std::make_unique<Acik>(Acik{ZipPtr(z)}), std::move(cumle));
+  return Okuyucu(std::make_unique<Acik>(Acik{ZipPtr(z)}), std::move(cumle), yeni_butce(boy));
 }
 
 uint64_t Okuyucu::adet() const {
   const zip_int64_t n = zip_get_num_entries(a_->z.get(), 0);
-  if (n < 0) hata({Kusur::Dizin, {}, 0, 0, zip_strerror(a_->z.get())});
+  if (n < 0) hata({Kusur::Dizin, {}, 0, 0, neden(zip_get_error(a_->z.get()), "üye sayısı okunamadı")});
   return static_cast<uint64_t>(n);
 }
 
@@ -179,7 +207,7 @@ Bilgi Okuyucu::bilgi(uint64_t i) const {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(a_->z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME))
-    hata({Kusur::UyeBilgisi, {}, 0, 0, zip_strerror(a_->z.get())});
+    hata({Kusur::UyeBilgisi, {}, 0, 0, neden(zip_get_error(a_->z.get()), "üyenin adı ya da boyu yok")});
   Bilgi b{st.name, st.size, std::nullopt};
   if (st.valid & ZIP_STAT_COMP_SIZE) b.sikisik = st.comp_size;
   return b;
@@ -202,35 +230,41 @@ std::optional<std::string> Okuyucu::oku(std::string_view ad, uint64_t en_cok) co
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(a_->z.get(), *i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-    hata({Kusur::UyeBilgisi, std::string(ad), 0, 0, zip_strerror(a_->z.get())});
+    hata({Kusur::UyeBilgisi, std::string(ad), 0, 0, neden(zip_get_error(a_->z.get()), "üyenin boyu yok")});
   return oku_(*i, std::string(ad), st.size, en_cok);
 }
 
 std::string Okuyucu::oku_(uint64_t i, const std::string& ad, uint64_t boy, uint64_t en_cok) const {
   if (boy > en_cok) hata({Kusur::Buyuk, ad, boy, en_cok, {}});
+  Butce& b = *butce_;
+  // Saturating: claimed sizes near 2^64 must not wrap the sum below the allowance.
+  const uint64_t toplam = boy > UINT64_MAX - b.okunan ? UINT64_MAX : b.okunan + boy;
+  if (toplam > b.izin) hata({Kusur::Oran, ad, toplam, b.izin, {}, b.arsiv});
+  b.okunan = toplam;
   zip_file_t* f = zip_fopen_index(a_->z.get(), i, 0);
-  if (!f) hata({Kusur::Acilamadi, ad, 0, 0, zip_strerror(a_->z.get())});
+  if (!f) hata({Kusur::Acilamadi, ad, 0, 0, neden(zip_get_error(a_->z.get()), "açılamadı")});
   std::string bayt;
   // The claimed size is only an upper bound until the bytes arrive.
   bayt.reserve(static_cast<size_t>(std::min<uint64_t>(boy, uint64_t{64} << 20)));
   char tampon[1 << 16];
-  bool bozuk = false;
+  std::string sorun;
   for (;;) {
     const zip_int64_t r = zip_fread(f, tampon, sizeof tampon);
     if (r < 0) {
-      bozuk = true;
+      sorun = neden(zip_file_get_error(f), "açılırken kesildi");
       break;
     }
     if (r == 0) break;
     bayt.append(tampon, static_cast<size_t>(r));
     if (bayt.size() > boy) {
-      bozuk = true;
+      sorun = "açıldığında dizinde yazan boyundan (" + bayt_metni(boy) + ") uzun";
       break;
     }
   }
-  const std::string neden = bozuk ? zip_file_strerror(f) : "";
   zip_fclose(f);
-  if (bozuk || bayt.size() != boy) hata({Kusur::Okunamadi, ad, 0, 0, neden.empty() ? "boy uyuşmuyor" : neden});
+  if (sorun.empty() && bayt.size() != boy)
+    sorun = "açıldığında " + bayt_metni(bayt.size()) + ", dizinde yazan boyu " + bayt_metni(boy);
+  if (!sorun.empty()) hata({Kusur::Okunamadi, ad, 0, 0, sorun});
   return bayt;
 }
 

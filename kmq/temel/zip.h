@@ -1,8 +1,10 @@
 // ZIP archives over libzip: writing named members (stored or deflated) into memory or a file, and
-// reading members whole with their sizes bounded before anything is inflated.
+// reading members whole with their sizes bounded before anything is inflated: each by the
+// caller's limit, all of one archive together by its inflation allowance.
 //
-// Threading: no shared state. An Okuyucu is used by one thread at a time; different archives may
-// be read on different threads at once.
+// Threading: no shared state but an allowance (Butce), which the readers of one archive and of the
+// archives inside it share. An Okuyucu is used by one thread at a time, and so is an allowance;
+// different archives may be read on different threads at once.
 //
 // Failures of reading go to the caller's sentence function (Okuyucu::Cumle), which throws the
 // caller's own error; failures of writing are std::runtime_error naming the archive (ne), and
@@ -41,6 +43,22 @@ void yaz(const std::filesystem::path& yol, const std::vector<Yazilacak>& uyeler,
 
 // ---------------------------------------------------------------- reading
 
+// What the members of one archive may inflate to, together, is EN_BUYUK_ORAN times the archive's
+// bytes plus ORAN_PAYI: real arrays and texts deflate a few times (constant arrays far more, but
+// beside the others they are small), a bomb a thousand times. An archive read from a member of
+// another draws on the outer archive's allowance, so nesting multiplies nothing.
+inline constexpr uint64_t EN_BUYUK_ORAN = 200;
+inline constexpr uint64_t ORAN_PAYI = uint64_t{1} << 20;
+
+// The inflation still allowed to an archive and to the archives read from its members; shared by
+// the readers that draw on it (one thread at a time).
+struct Butce {
+  uint64_t arsiv = 0;    // the outermost archive's bytes
+  uint64_t izin = 0;     // EN_BUYUK_ORAN * arsiv + ORAN_PAYI
+  uint64_t okunan = 0;   // claimed sizes of the members read so far
+};
+using ButcePtr = std::shared_ptr<Butce>;
+
 enum class Kusur {
   ZipDegil,     // the bytes or the file are no ZIP archive (neden: libzip's reason)
   Dizin,        // the central directory cannot be read
@@ -48,15 +66,20 @@ enum class Kusur {
   Buyuk,        // a member claims more bytes than the caller allows (boy, sinir)
   Acilamadi,    // a member cannot be opened (neden)
   Okunamadi,    // inflating failed (neden: libzip's reason, a CRC error among them) or gave
-                // another size than the directory claims (neden: "boy uyuşmuyor")
+                // another size than the directory claims (neden: a Turkish sentence when
+                // libzip gives none)
+  Oran,         // the members read so far and this one would inflate past the allowance
+                // (boy: their claimed sizes together, sinir: the allowance, arsiv: the
+                // outermost archive's bytes)
 };
 
 struct Sorun {
   Kusur kusur;
   std::string uye;      // the member's name when known
-  uint64_t boy = 0;     // Buyuk: the size the member claims
-  uint64_t sinir = 0;   // Buyuk: the most the caller allows
+  uint64_t boy = 0;     // Buyuk: the size the member claims; Oran: the sizes together
+  uint64_t sinir = 0;   // Buyuk: the most the caller allows; Oran: the allowance
   std::string neden;
+  uint64_t arsiv = 0;   // Oran: the outermost archive's bytes
 };
 
 // A member as the central directory describes it.
@@ -73,8 +96,9 @@ class Okuyucu {
   // Throws the caller's error for a Sorun; must not return.
   using Cumle = std::function<void(const Sorun&)>;
 
-  // The archive held in bayt (which must outlive the reader).
-  static Okuyucu bellekten(std::string_view bayt, Cumle cumle);
+  // The archive held in bayt (which must outlive the reader). butce: the allowance of the
+  // archive whose member bayt is (absent: its own, from bayt's size).
+  static Okuyucu bellekten(std::string_view bayt, Cumle cumle, ButcePtr butce = nullptr);
   static Okuyucu dosyadan(const std::filesystem::path& yol, Cumle cumle);
   // The archive behind an open descriptor, which the reader takes over (closed on failure too).
   static Okuyucu tanimlayicidan(int fd, Cumle cumle);
@@ -87,20 +111,24 @@ class Okuyucu {
   Bilgi bilgi(uint64_t i) const;          // UyeBilgisi
   // Index of the member of exactly this name; absent when there is none.
   std::optional<uint64_t> bul(std::string_view ad) const;
-  // Member i whole. A member claiming more than en_cok bytes is refused (Buyuk) before anything is
-  // inflated; inflating stops past the claimed size.
+  // Member i whole. A member claiming more than en_cok bytes (Buyuk) or more than the archive's
+  // allowance still holds (Oran) is refused before anything is inflated; inflating stops past the
+  // claimed size.
   std::string oku(uint64_t i, uint64_t en_cok) const;
   // The member of exactly this name whole, as above; absent when there is none.
   std::optional<std::string> oku(std::string_view ad, uint64_t en_cok) const;
+  // The allowance this archive draws on, for an archive read from one of its members.
+  const ButcePtr& butce() const { return butce_; }
 
  private:
   struct Acik;   // the libzip archive
-  Okuyucu(std::unique_ptr<Acik> a, Cumle cumle);
+  Okuyucu(std::unique_ptr<Acik> a, Cumle cumle, ButcePtr butce);
   [[noreturn]] void hata(Sorun s) const;
   std::string oku_(uint64_t i, const std::string& ad, uint64_t boy, uint64_t en_cok) const;
 
   std::unique_ptr<Acik> a_;
   Cumle cumle_;
+  ButcePtr butce_;
 };
 
 }  // namespace kmq::zip

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/npz.h"
 #include "kmq/hareket/surtunme_kayit.h"
@@ -94,20 +95,52 @@ TEST(SurtunmeKayit, AbsentRecordDefaultsAndDamage) {
   ASSERT_EQ(k->olaylar.size(), 1u);
   EXPECT_EQ(k->olaylar[0], (surtunme::Olay{0.0, 3, "yapıştı"}));
 
-  for (const std::string olay : {"[0.0, 3]", "[0.0, 3, \"yapıştı\", 1]"}) {
-    const json::Deger d = json::oku("{" + govde + "\"olaylar\": [" + olay + "]}");
-    EXPECT_THROW(surtunme::kur(&d, a), std::runtime_error) << olay;
-  }
-  const json::Deger eksik = json::oku("{\"mafsallar\": [3, 5], \"mu\": [0.1, 0.15], \"olaylar\": []}");
-  EXPECT_THROW(surtunme::kur(&eksik, a), std::invalid_argument);
-  // Arrays missing, of another type or shape than the joints say.
+  // Each damage is one of the rebuild's three kinds: a missing key or array, a value that does not
+  // fit (lists and arrays of other sizes), a value of the wrong kind.
+  enum class Tur { Anahtar, Deger, Tur_ };
   npz::Arsiv kisa = a;
   kisa.pop_back();
   npz::Arsiv tur = a;
   tur[0].second = npz::kayanlar(std::vector<double>{2, 1, 2, 1});
   npz::Arsiv sekil = a;
   sekil[1].second = npz::kayanlar(std::vector<double>{1, 2, 3, 4});
-  for (const auto& bozuk : {kisa, tur, sekil}) EXPECT_THROW(surtunme::kur(&eski, bozuk), std::runtime_error);
+  struct Durum {
+    std::string meta;
+    npz::Arsiv diziler;
+    Tur tur;
+  };
+  const std::string mu_durgun = "\"mu_durgun\": [0.12, 0.15], ";
+  const std::vector<Durum> tablo = {
+      {"{" + govde + "\"olaylar\": [[0.0, 3]]}", a, Tur::Deger},
+      {"{" + govde + "\"olaylar\": [[0.0, 3, \"yapıştı\", 1]]}", a, Tur::Deger},
+      {"{" + govde + "\"olaylar\": [[]]}", a, Tur::Deger},
+      {"{" + govde + "\"olaylar\": [5]}", a, Tur::Tur_},
+      {"{" + govde + "\"olaylar\": [[0.0, 3, 7]]}", a, Tur::Tur_},
+      {"{\"mafsallar\": [3, 5], \"mu\": [], " + mu_durgun + "\"olaylar\": []}", a, Tur::Deger},
+      {"{\"mafsallar\": [3, 5], \"mu\": [\"a\", 1], " + mu_durgun + "\"olaylar\": []}", a, Tur::Tur_},
+      {"{\"mafsallar\": [3, 5], \"mu\": 0.1, " + mu_durgun + "\"olaylar\": []}", a, Tur::Tur_},
+      {"{\"mafsallar\": [3, \"x\"], \"mu\": [0.1, 0.15], " + mu_durgun + "\"olaylar\": []}", a, Tur::Deger},
+      {"{\"mafsallar\": [3, 5], \"mu\": [0.1, 0.15], \"olaylar\": []}", a, Tur::Anahtar},
+      {"[1]", a, Tur::Tur_},
+      {"{" + govde + "\"olaylar\": [], \"tasma\": null}", a, Tur::Tur_},
+      {"{" + govde + "\"olaylar\": []}", kisa, Tur::Anahtar},
+      {"{" + govde + "\"olaylar\": []}", tur, Tur::Tur_},
+      {"{" + govde + "\"olaylar\": []}", sekil, Tur::Deger},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.meta);
+    const json::Deger m = json::oku(d.meta);
+    try {
+      surtunme::kur(&m, d.diziler);
+      ADD_FAILURE() << "okundu";
+    } catch (const AnahtarHatasi& e) {
+      EXPECT_EQ(d.tur, Tur::Anahtar) << e.what();
+    } catch (const DegerHatasi& e) {
+      EXPECT_EQ(d.tur, Tur::Deger) << e.what();
+    } catch (const TurHatasi& e) {
+      EXPECT_EQ(d.tur, Tur::Tur_) << e.what();
+    }
+  }
 }
 
 }  // namespace

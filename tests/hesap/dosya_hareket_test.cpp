@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/kayit.h"
 #include "kmq/hareket/model.h"
+#include "kmq/hareket/ozet.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/hesap/dosya.h"
 #include "tests/test_yardimci.h"
@@ -454,4 +456,119 @@ TEST(HareketSonucKaydi, EskiVeBozukKayitlar) {
       EXPECT_FALSE(d.anahtar) << d.ad << ": " << e.what();
     }
   }
+}
+
+// Every value of a stored motion result replaced by values of other kinds and ranges, every key
+// removed, every array of another shape or element type: the rebuild either gives a result that
+// its readers can use, or ends with one of its three kinds (a missing key, a value, a type error),
+// all of which the command line and the window report as the user's.
+TEST(HareketSonucKaydi, HerBozuklukUcTurdenBiri) {
+  const Sonuc r = kiris_sonucu();
+  const auto [meta0, diziler0] = sonuc_sozlugu(r);
+  const auto katilar = kmq::ag::step_oku(KIRIS);
+  const Deger kok(meta0);
+
+  // Values in pre-order; the i-th of a copy is found by the same walk.
+  std::function<void(Deger&, const std::function<void(Deger&)>&)> gez = [&](Deger& d,
+                                                                              const std::function<void(Deger&)>& f) {
+    f(d);
+    if (d.nesne_mi())
+      for (auto& [k, v] : d.nesne()) gez(v, f);
+    else if (d.dizi_mi())
+      for (Deger& v : d.dizi()) gez(v, f);
+  };
+  size_t adet = 0;
+  {
+    Deger k = kok;
+    gez(k, [&](Deger&) { ++adet; });
+  }
+  const std::vector<Deger> yerine{Deger(),          Deger(true),         Deger("x"),
+                                  Deger(int64_t{-1}), Deger(int64_t{0}), Deger(int64_t{1} << 62),
+                                  Deger(1e308),     Deger(-0.5),         Deger(Dizi{}),
+                                  Deger(Nesne{}),   Deger(Dizi{Dizi{}}), Deger(Dizi{Deger(int64_t{99})})};
+  struct Durum {
+    Deger meta;
+    npz::Arsiv diziler;
+  };
+  std::vector<Durum> durumlar;
+  for (size_t i = 0; i < adet; ++i) {
+    for (const Deger& y : yerine) {
+      Deger m = kok;
+      size_t s = 0;
+      gez(m, [&](Deger& d) {
+        if (s++ == i) d = y;
+      });
+      durumlar.push_back({std::move(m), diziler0});
+    }
+    // The key that leads to value i removed from its object.
+    Deger m = kok;
+    size_t s = 0;
+    bool silindi = false;
+    std::function<void(Deger&)> sil = [&](Deger& d) {
+      if (d.nesne_mi()) {
+        Nesne y;
+        for (auto& [k, v] : d.nesne()) {
+          if (s++ == i && !silindi) {
+            silindi = true;
+            continue;
+          }
+          sil(v);
+          y.koy(k, v);
+        }
+        d = Deger(std::move(y));
+      } else if (d.dizi_mi()) {
+        for (Deger& v : d.dizi()) {
+          ++s;
+          sil(v);
+        }
+      }
+    };
+    ++s;   // the root itself
+    sil(m);
+    if (silindi) durumlar.push_back({std::move(m), diziler0});
+  }
+  for (size_t a = 0; a < diziler0.size(); ++a) {
+    const auto boz = [&](const std::function<void(npz::Dizi&)>& f) {
+      npz::Arsiv d = diziler0;
+      f(d[a].second);
+      durumlar.push_back({kok, std::move(d)});
+    };
+    boz([](npz::Dizi& d) {   // one row more
+      const int64_t satir = d.boyut() / std::max<int64_t>(d.sekil.empty() ? 1 : d.sekil[0], 1);
+      if (!d.sekil.empty()) d.sekil[0] += 1;
+      d.f8.resize(d.f8.size() + static_cast<size_t>(satir));
+      d.i1.resize(d.i1.size() + static_cast<size_t>(satir));
+    });
+    boz([](npz::Dizi& d) {   // another element type
+      d.i8.assign(static_cast<size_t>(d.boyut()), 1);
+      d.f8.clear();
+      d.i1.clear();
+      d.tur = npz::Tur::I8;
+    });
+    boz([](npz::Dizi& d) { d = npz::kayan(1.0); });
+    npz::Arsiv d = diziler0;
+    d.erase(d.begin() + static_cast<std::ptrdiff_t>(a));
+    durumlar.push_back({kok, std::move(d)});
+  }
+  ASSERT_GT(durumlar.size(), 500u);
+
+  size_t kurulan = 0, reddedilen = 0;
+  for (size_t i = 0; i < durumlar.size(); ++i) {
+    const Durum& d = durumlar[i];
+    try {
+      const Sonuc b = sonuc_kur(d.meta, d.diziler, KIRIS, katilar);
+      // What the window and the reports read of it.
+      for (int64_t m = 0; m < b.motor.cols(); ++m) b.motor_ozeti(m);
+      for (int64_t j = 0; j < b.F.cols() / 3; ++j) b.mafsal_ozeti(j);
+      if (b.carpisma)
+        for (const auto& c : b.carpisma->carpismalar) kmq::carpisma::satir(c, b.zaman);
+      kmq::hareket_ozeti::ozet(b);
+      ++kurulan;
+    } catch (const std::exception& e) {
+      ++reddedilen;
+      EXPECT_TRUE(kmq::kullanici_iletisi(e)) << i << ": " << e.what();
+    }
+  }
+  EXPECT_GT(kurulan, 0u);
+  EXPECT_GT(reddedilen, 0u);
 }

@@ -3,6 +3,7 @@
 // saves that keep the old bytes, the motion pair, and one damaged file per kind of damage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -695,6 +696,16 @@ open(p, 'wb').write(veri + merkez + son)
                                      (k.yol / "belge.json").string() + "' 2>&1", &durum);
          ASSERT_EQ(durum, 0) << c;
        }, B + "\"sonuc.npz\" üyesi 10737418240 bayt tutuyor, okunabilecek en çok "},
+      {"bomba: sonuç dizisi", [&](const fs::path& p) {
+         // 16 MiB of zeros deflate to a few kilobytes: far beyond any real result's ratio.
+         auto ar = arsiv;
+         for (auto& [k2, v] : ar)
+           if (k2 == "u") v = npz::kayanlar(std::vector<double>(size_t{2} << 20, 0.0));
+         zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
+       }, B + "\"sonuc.npz\": NPZ üyesi 'u' olağan dışı sıkıştırılmış ("},
+      {"bomba: belge", [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge.substr(0, belge.size() - 1) + std::string(size_t{16} << 20, ' ') + "}", true}});
+       }, B + "\"hesap.json\" üyesi olağan dışı sıkıştırılmış ("},
       {"eski ağ", [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("kmq-ag-4", "kmq-ag-3"), true}, {"sonuc.npz", sonuc, false}});
        }, "Hesap dosyasındaki ağ eski biçimde (kmq-ag-3): yeniden hesaplayın.", true},
@@ -732,7 +743,7 @@ open(p, 'wb').write(veri + merkez + son)
     });
     if (d.beklenen.size() > 2 && d.beklenen.substr(d.beklenen.size() - 2) == ": " )
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
-    else if (d.ad == "10 GB üye")
+    else if (d.ad == "10 GB üye" || d.ad.starts_with("bomba"))
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
     else
       EXPECT_EQ(m, d.beklenen) << d.ad;
@@ -743,8 +754,23 @@ open(p, 'wb').write(veri + merkez + son)
   ag::Kati sifir;
   sifir.yuzler.resize(6);
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, sifir); }), YABANCI_AG);
-  // A missing file passes as the operating system's error.
-  EXPECT_THROW(ac(k.yol / "yok.velk"), fs::filesystem_error);
+  // A missing file, a folder and a pipe pass as the operating system's error, said in Turkish.
+  ASSERT_EQ(::mkfifo((k.yol / "boru.velk").c_str(), 0600), 0);
+  for (const auto& [ad, cumle] : std::vector<std::pair<std::string, std::string>>{
+           {"yok.velk", "Hesap dosyası yok: "},
+           {"yok/a.velk", "Hesap dosyası yok: "},
+           {".", "Hesap dosyası yerinde bir klasör var: "},
+           {"boru.velk", "Hesap dosyası düzenli bir dosya değil: "}}) {
+    const fs::path p = k.yol / ad;
+    try {
+      ac(p);
+      ADD_FAILURE() << ad;
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(std::string(e.what()), cumle + p.string());
+      EXPECT_EQ(e.path1(), p);
+      EXPECT_TRUE(kullanici_iletisi(e)) << ad;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- fatigue settings
@@ -906,9 +932,9 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
     b->kenarlar.push_back(1.0 + static_cast<double>(i));
     b->kutleler.push_back(0.5 * static_cast<double>(i));
   }
-  b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 7}, 12.5}};
+  b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 5}, 12.5}};
   b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};
-  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {7}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
+  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {5}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
                                 .k_N_mm3 = 9e5, .nokta = 40, .bagli_nokta = 38, .bagli_alan_mm2 = 12.0, .dikey_max_mm = 0.01}};
   b->kumeler = {{1, 2, 3}};
   b->bag_dugum = Maske::Constant(10 * n, false);
@@ -918,7 +944,15 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
   r.montaj = b;
   r.ag.hacim = 3.0;
   r.u = Noktalar::Random(10 * n, 3);
-  r.gerilme = Gerilmeler::Random(10 * n, 6);
+  // Stresses that follow from the displacements, as the analysis stores them.
+  r.gerilme = Gerilmeler(10 * n, 6);
+  for (int64_t i = 0; i < n; ++i) {
+    Vektor ui(30);
+    for (int k = 0; k < 10; ++k)
+      for (int j = 0; j < 3; ++j) ui(3 * k + j) = r.u(10 * i + k, j);
+    const ag::Ag& a = b->aglar[static_cast<size_t>(i)];
+    r.gerilme.middleRows(10 * i, 10) = eleman::dugum_gerilmesi(a.dugum, a.tet10, ui, tek.malzeme.E, tek.malzeme.nu).s;
+  }
   r.vm = eleman::von_mises(r.gerilme);
   r.gecerli = Maske::Constant(10 * n, true);
   r.sabit_dugum = Maske::Constant(10 * n, false);

@@ -344,8 +344,23 @@ TEST(Npz, SikistirmaBombasiVeBoyutSiniri) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' açıldığında"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(npz::kayan_1b(*npz::uye_oku(p, "sifir", GiB)), sifirlar);
+  // Without the member's own ratio check the archive's allowance still refuses it: nothing but a
+  // constant array is no file of ours.
+  try {
+    npz::uye_oku(p, "sifir", GiB);
+    ADD_FAILURE() << "hata bekleniyordu";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' olağan dışı sıkıştırılmış ("), std::string::npos) << e.what();
+  }
   EXPECT_EQ(npz::metin_0b(*npz::uye_oku(p, "bicim", 1 << 16, true)), "kmq-ag-4");
+  // A constant array beside real data (a one-face solid's face numbers beside its coordinates)
+  // is read whole.
+  std::vector<double> xyz(size_t{1} << 18);
+  uint64_t t = 1;
+  for (double& x : xyz) x = static_cast<double>((t = t * 6364136223846793005u + 1442695040888963407u) >> 11);
+  const fs::path karisik = k / "karisik.npz";
+  npz::yaz(karisik, {{"dugum", npz::kayanlar(xyz)}, {"sifir", npz::kayanlar(sifirlar)}});
+  EXPECT_EQ(npz::kayan_1b(npz::uye(npz::oku(karisik), "sifir")), sifirlar);
   EXPECT_FALSE(npz::uye_oku(p, "yok", GiB).has_value());
 
   // Ordinary data under and over a limit on the inflated total.

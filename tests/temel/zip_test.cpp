@@ -174,3 +174,96 @@ TEST(Zip, NpzToplamBoyuTasmaz) {
               "NPZ dosyası açıldığında 9223372036854775807 bayt tutuyor, okunabilecek en çok 1073741824 bayt: (bellek)");
   }
 }
+
+// The members of one archive together inflate to at most EN_BUYUK_ORAN times its bytes plus
+// ORAN_PAYI, refused by their claims before anything is inflated; an archive read from a member
+// draws on the outer allowance.
+TEST(Zip, SikistirmaOraniArsivBasina) {
+  const std::string sifir(size_t{16} << 20, '\0');
+  std::string rastgele(size_t{256} << 10, '\0');
+  uint64_t t = 1;
+  for (char& c : rastgele) c = static_cast<char>((t = t * 6364136223846793005u + 1442695040888963407u) >> 56);
+  const std::string bir_mib(size_t{1} << 20, '\0'), iki_mib(size_t{2} << 20, '\0');
+  struct Durum {
+    const char* ad;
+    std::vector<zip::Yazilacak> uyeler;
+    bool reddedilir;
+  };
+  const std::vector<Durum> tablo = {
+      {"16 MiB sıfır tek başına", {{"sifir.npy", sifir, true}}, true},
+      {"16 MiB sıfır iki küçük üyeden sonra", {{"a", "abc", true}, {"b", bir_mib, true}, {"sifir.npy", sifir, true}}, true},
+      {"1 MiB sıfır (pay içinde)", {{"sifir.npy", bir_mib, true}}, false},
+      {"sabit dizi gerçek verinin yanında", {{"xyz.npy", rastgele, true}, {"yuz.npy", iki_mib, true}}, false},
+      {"saklanmış üye", {{"veri", rastgele, false}}, false},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    const std::string bayt = zip::yaz(d.uyeler, "Deneme");
+    const zip::Okuyucu z = zip::Okuyucu::bellekten(bayt, KAYDET);
+    const uint64_t izin = zip::EN_BUYUK_ORAN * bayt.size() + zip::ORAN_PAYI;
+    if (!d.reddedilir) {
+      for (uint64_t i = 0; i < z.adet(); ++i) EXPECT_EQ(z.oku(i, uint64_t{1} << 30).size(), z.bilgi(i).boy);
+      continue;
+    }
+    uint64_t once = 0;
+    for (uint64_t i = 0; i + 1 < z.adet(); ++i) once += z.oku(i, uint64_t{1} << 30).size();
+    const zip::Sorun s = sorun([&] { z.oku("sifir.npy", uint64_t{1} << 30); });
+    EXPECT_EQ(s.kusur, zip::Kusur::Oran);
+    EXPECT_EQ(s.uye, "sifir.npy");
+    EXPECT_EQ(s.boy, once + sifir.size());
+    EXPECT_EQ(s.sinir, izin);
+    EXPECT_EQ(s.arsiv, bayt.size());
+  }
+
+  // 1 MiB of zeros stored in an inner archive, the inner archive deflated into an outer one of a
+  // few kilobytes: alone the inner archive may inflate 200 times its megabyte, drawing on the
+  // outer allowance it may not.
+  const std::string ic = zip::yaz({{"sifir.npy", bir_mib, false}}, "Deneme");
+  const std::string dis = zip::yaz({{"ic.npz", ic, true}}, "Deneme");
+  ASSERT_LT(dis.size(), 20000u);
+  const zip::Okuyucu zd = zip::Okuyucu::bellekten(dis, KAYDET);
+  const std::string okunan = *zd.oku("ic.npz", uint64_t{1} << 30);
+  EXPECT_EQ(zip::Okuyucu::bellekten(okunan, KAYDET).oku("sifir.npy", uint64_t{1} << 30), bir_mib);
+  const zip::Okuyucu zi = zip::Okuyucu::bellekten(okunan, KAYDET, zd.butce());
+  const zip::Sorun s = sorun([&] { zi.oku("sifir.npy", uint64_t{1} << 30); });
+  EXPECT_EQ(s.kusur, zip::Kusur::Oran);
+  EXPECT_EQ(s.boy, ic.size() + bir_mib.size());
+  EXPECT_EQ(s.arsiv, dis.size());
+  // The NPZ reader shares the allowance the same way.
+  try {
+    kmq::npz::bayt_oku(okunan, std::nullopt, zd.butce());
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("NPZ üyesi 'sifir' olağan dışı sıkıştırılmış (" + std::to_string(dis.size()) +
+                                          " baytlık arşivden ", 0),
+              0u)
+        << e.what();
+  }
+}
+
+// A member whose stated size is false: the reason is ours, never libzip's "No error".
+TEST(Zip, YanlisBoyTurkceNeden) {
+  const std::string veri(5000, 'k');
+  const std::string dogru = zip::yaz({{"a.txt", veri, true}}, "Deneme");
+  // The inflated size stands at offset 22 of the local header and 24 of the central one.
+  const auto boyla = [&](uint32_t boy) {
+    std::string b = dogru;
+    const size_t merkez = b.find(std::string("PK\x01\x02", 4));
+    for (size_t yer : {size_t{22}, merkez + 24})
+      for (int i = 0; i < 4; ++i) b[yer + i] = static_cast<char>((boy >> (8 * i)) & 0xFF);
+    return b;
+  };
+  struct Durum {
+    uint32_t boy;
+    std::string neden;
+  };
+  for (const Durum& d : {Durum{4000, "açıldığında dizinde yazan boyundan (4000 bayt) uzun"},
+                         Durum{6000, "açıldığında 5000 bayt, dizinde yazan boyu 6000 bayt"}}) {
+    SCOPED_TRACE(d.boy);
+    const std::string b = boyla(d.boy);
+    const zip::Okuyucu z = zip::Okuyucu::bellekten(b, KAYDET);
+    const zip::Sorun s = sorun([&] { z.oku("a.txt", 1 << 20); });
+    EXPECT_EQ(s.kusur, zip::Kusur::Okunamadi);
+    EXPECT_EQ(s.neden, d.neden);
+  }
+}
