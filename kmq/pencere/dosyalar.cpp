@@ -489,6 +489,9 @@ bool AnaPencere::hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Ac
   } catch (const HesapDosyasiHatasi& h) {
     _ileti("Hesap dosyası açılamadı", h.what(), "hata");
     return false;
+  } catch (const DosyaAcmaHatasi& h) {
+    _ileti("Hesap dosyası açılamadı", h.what(), "hata");
+    return false;
   } catch (const fs::filesystem_error& h) {
     _ileti("Hesap dosyası açılamadı", h.code().message(), "hata");
     return false;

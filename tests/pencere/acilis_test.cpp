@@ -359,6 +359,12 @@ TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   EXPECT_EQ(durum(*w).son_ileti,
             std::make_pair(std::string("Hesap dosyası"), std::string("Katı 3 parçada yok (parçada 1 katı var).")));
   EXPECT_TRUE(durumu(*w) == once);
+  // A file that is not there is said in Turkish, the window unchanged.
+  const fs::path yok = k / "yok.velk";
+  EXPECT_FALSE(w->hesap_ac(yok.string()));
+  EXPECT_EQ(durum(*w).son_ileti,
+            std::make_pair(std::string("Hesap dosyası açılamadı"), "Hesap dosyası yok: " + yok.string()));
+  EXPECT_TRUE(durumu(*w) == once);
 }
 
 // A report, or the summary beside it, that would be the open part or calculation file is refused
