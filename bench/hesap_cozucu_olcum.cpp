@@ -24,27 +24,11 @@
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
 #include "bench/yerlesik.h"
+#include "bench/yuz_secimi.h"
 
 using namespace kmq;
 
 namespace {
-
-// Largest flat face, and the flat face whose centre lies farthest from its centre.
-std::pair<int64_t, int64_t> yuzleri_sec(const ag::Kati& k) {
-  const ag::Yuz* sabit = nullptr;
-  for (const auto& y : k.yuzler)
-    if (y.normal && (!sabit || y.alan > sabit->alan)) sabit = &y;
-  if (!sabit) return {0, 0};
-  const ag::Yuz* yuk = nullptr;
-  double en = -1.0;
-  for (const auto& y : k.yuzler) {
-    if (!y.normal || y.no == sabit->no) continue;
-    const double d = std::hypot(y.merkez[0] - sabit->merkez[0], y.merkez[1] - sabit->merkez[1],
-                                y.merkez[2] - sabit->merkez[2]);
-    if (d > en) en = d, yuk = &y;
-  }
-  return {sabit->no, yuk ? yuk->no : 0};
-}
 
 int kos(const std::string& dosya) {
   const auto t0 = std::chrono::steady_clock::now();
