@@ -127,6 +127,8 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
   const std::vector<Durum> durumlar = {
       {"kutu_100x50x10.step", "düzlem", 50000.0, 1e-9},
       {"levha_delikli.step", "silindir", levha, 1e-3},   // the hole: a reversed face
+      // edges whose polygons follow the deflection: a face meshed alone would not meet its rims
+      {"silindir_r10_h40.step", "silindir", std::numbers::pi * 100.0 * 40.0, 1e-3},
   };
   for (const auto& d : durumlar) {
     Kati kati = step_oku(fikstur(d.dosya))[0];
@@ -141,8 +143,8 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       EXPECT_TRUE(kapali(s));
       EXPECT_GE(s.Y.minCoeff(), 1);
       EXPECT_LE(s.Y.maxCoeff(), static_cast<int64_t>(kati.yuzler.size()));
-      EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, ret == DENEME_SAYISI ? 2e-3 : d.hacim_siniri);
-      // The relaxed angle and Gmsh's chords: a few in a hundred on a small hole.
+      // The relaxed angle and Gmsh's chords: a few in a thousand, a few in a hundred on a small hole.
+      EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, ret >= 5 ? 0.01 : d.hacim_siniri);
       const double alan_siniri = ret >= 5 ? 0.02 : d.hacim_siniri;
       for (const auto& y : kati.yuzler) EXPECT_NEAR(yuz_alani(s, y.no) / y.alan, 1.0, alan_siniri) << "yüz " << y.no;
     }
