@@ -576,14 +576,14 @@ namespace {
 // Retries of the faces the kernel's triangulation of the whole solid left empty, each on the solid
 // itself after those faces and their neighbours lost their triangulation: the kernel keeps the
 // others and meshes the new faces along the edge polygons they share, so the surface stays closed.
-// Finer deflections first (an edge polygon that crossed itself at the coarse one no longer does),
-// then a coarser one, then the angle relaxed to at least GEVSEK_ACI. aci 0: the angle given.
+// A coarser deflection, then the angle relaxed to at least GEVSEK_ACI (aci 0: the angle given).
+// Never finer: the neighbours would be triangulated finer too, which on a large trimmed face
+// takes the kernel minutes.
 struct YenidenUcgenleme {
   double sapma_carpani;
   double aci;
 };
-constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {
-    {0.25, 0.0}, {0.0625, 0.0}, {4.0, 0.0}, {1.0, GEVSEK_ACI}, {4.0, GEVSEK_ACI}};
+constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{4.0, 0.0}, {1.0, GEVSEK_ACI}, {4.0, GEVSEK_ACI}};
 
 // The whole surface as Gmsh meshes it (defined with the volume mesher).
 void gmsh_yuzeyi(const Kati& kati, const std::vector<int>& bos, std::vector<std::array<double, 3>>& v,

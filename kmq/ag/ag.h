@@ -129,7 +129,7 @@ struct YuzeyAgi {
 };
 // sapma absent or 0: yuzey_sapmasi(kati). Faces the triangulation of the whole solid leaves empty
 // are triangulated again on the solid itself, after they and their neighbours lost their
-// triangulation (finer deflections, a coarser one, then the angle relaxed to GEVSEK_ACI): the
+// triangulation (a coarser deflection, then the angle relaxed to GEVSEK_ACI): the
 // kernel meshes them along the edge polygons of the faces it keeps. Faces left empty by all of
 // these: the whole surface is Gmsh's surface mesh (as the volume mesher meshes it), whose faces
 // share their curves' nodes. Either way the surface is closed: every edge has two triangles.

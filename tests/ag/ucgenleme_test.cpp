@@ -112,11 +112,11 @@ double yuz_alani(const YuzeyAgi& s, int64_t yuz) {
 }  // namespace
 
 // The kernel's triangulation: refusing the first n attempts on one face reaches its retries in
-// order (finer, coarser, the angle relaxed), then Gmsh's surface mesh of the whole solid; the
+// order (coarser, the angle relaxed), then Gmsh's surface mesh of the whole solid; the
 // surface stays closed with outward triangles, encloses the solid's volume, and every face keeps
 // its area. Gmsh refused too: the face's sentence.
 TEST(Ucgenleme, CekirdekDenemeleri) {
-  constexpr int DENEME_SAYISI = 6;   // the whole solid's triangulation and five retries
+  constexpr int DENEME_SAYISI = 4;   // the whole solid's triangulation and three retries
   struct Durum {
     std::string dosya;
     std::string tur;     // the refused face: the first of this kind
@@ -134,7 +134,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
     Kati kati = step_oku(fikstur(d.dosya))[0];
     const int64_t yuz = tur_no(kati, d.tur);
     ASSERT_GT(yuz, 0);
-    for (int ret : {1, 3, 5, DENEME_SAYISI}) {
+    for (int ret : {1, 2, 3, DENEME_SAYISI}) {
       SCOPED_TRACE(d.dosya + ", reddedilen " + std::to_string(ret));
       Ret kanca(ic::cekirdek_denemesi, yuz, ret);
       const YuzeyAgi s = yuzey_agi(kati);
@@ -144,8 +144,8 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       EXPECT_GE(s.Y.minCoeff(), 1);
       EXPECT_LE(s.Y.maxCoeff(), static_cast<int64_t>(kati.yuzler.size()));
       // The relaxed angle and Gmsh's chords: a few in a thousand, a few in a hundred on a small hole.
-      EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, ret >= 5 ? 0.01 : d.hacim_siniri);
-      const double alan_siniri = ret >= 5 ? 0.02 : d.hacim_siniri;
+      EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, ret >= 2 ? 0.01 : d.hacim_siniri);
+      const double alan_siniri = ret >= 2 ? 0.02 : d.hacim_siniri;
       for (const auto& y : kati.yuzler) EXPECT_NEAR(yuz_alani(s, y.no) / y.alan, 1.0, alan_siniri) << "yüz " << y.no;
     }
     Ret hepsi(ic::cekirdek_denemesi, yuz, DENEME_SAYISI);
