@@ -2,6 +2,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
@@ -210,14 +211,43 @@ TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
     return sonuc;
   });
 }
+
+// A solid whose outer boundary came in several open shells: those shells sewn into one (the
+// closed ones, voids, kept as they are). The solid itself when there is nothing to sew or sewing
+// changes its faces.
+TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    std::vector<TopoDS_Shape> acik, kapali;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next())
+      (BRep_Tool::IsClosed(e.Current()) ? kapali : acik).push_back(e.Current());
+    if (acik.size() < 2) return kati;
+    BRepBuilderAPI_Sewing dikis;
+    int yuz = 0;
+    for (const auto& k : acik)
+      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next(), ++yuz) dikis.Add(e.Current());
+    dikis.Perform();
+    BRep_Builder b;
+    TopoDS_Solid sonuc;
+    b.MakeSolid(sonuc);
+    int dikilen = 0;
+    for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next()) {
+      for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
+      b.Add(sonuc, e.Current());
+    }
+    if (dikilen != yuz) return kati;
+    for (const auto& k : kapali) b.Add(sonuc, k);
+    return sonuc;
+  });
+}
+
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    k.push_back(kati_bilgisi(no, TopoDS::Solid(e.Current())));
-    const TopoDS_Solid& kati = TopoDS::Solid(e.Current());
+    const TopoDS_Solid kati = kabuklari_dik(TopoDS::Solid(e.Current()), no);
+    k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0 || cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return yonu_tutarsiz(kati); }))
       k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }
