@@ -654,15 +654,13 @@ std::vector<int> cekirdekle_ucgenle(const Kati& kati, const TopTools_IndexedMapO
       BRepMesh_IncrementalMesh(*kati.sekil, p);
     } catch (const Standard_Failure&) {
     }
+    // Every face: the kernel may have re-triangulated faces it was not asked to.
     std::vector<int> kalan;
-    for (int j = 1; j <= temizlenen.Extent(); ++j) {
-      const int i = harita.FindIndex(temizlenen.FindKey(j));
-      const bool denenen = std::find(bos.begin(), bos.end(), i) != bos.end();
-      if (ucgensiz(TopoDS::Face(temizlenen.FindKey(j))) |
-          (denenen && ic::cekirdek_denemesi && ic::cekirdek_denemesi(i, deneme)))
+    for (int i = 1; i <= harita.Extent(); ++i) {
+      const bool denenen = std::binary_search(bos.begin(), bos.end(), i);
+      if (ucgensiz(TopoDS::Face(harita.FindKey(i))) | (denenen && ic::cekirdek_denemesi && ic::cekirdek_denemesi(i, deneme)))
         kalan.push_back(i);
     }
-    std::sort(kalan.begin(), kalan.end());
     bos = std::move(kalan);
   }
   return bos;
@@ -689,6 +687,7 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
     TopLoc_Location loc;
     const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(yuz, loc);
+    if (tri.IsNull()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
     const bool ters = yuz.Orientation() == TopAbs_REVERSED;   // triangles are wound the other way
     const int64_t taban = static_cast<int64_t>(v.size());
     const gp_Trsf trf = loc.Transformation();
