@@ -666,6 +666,47 @@ std::vector<int> cekirdekle_ucgenle(const Kati& kati, const TopTools_IndexedMapO
   return bos;
 }
 
+// Last resort, after Gmsh's surface failed too: the face alone on a copy, finer, healed, coarser.
+// Its nodes on the shared edges then need not meet its neighbours'. Attempts numbered on from the
+// retries on the solid; empty when all failed.
+struct KopyaDenemesi {
+  double sapma_carpani;
+  bool onar;
+};
+constexpr KopyaDenemesi KOPYA_DENEMELERI[] = {{0.25, false}, {0.0625, false}, {1.0, true},
+                                              {0.25, true},  {4.0, false},    {4.0, true}};
+
+std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> kopyada_ucgenle(const TopoDS_Face& yuz, int64_t no,
+                                                                                    double d, double aci, bool& ters) {
+  std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> sonuc;
+  for (size_t k = 0; k < std::size(KOPYA_DENEMELERI) && sonuc.empty(); ++k) {
+    try {
+      TopoDS_Shape kopya = BRepBuilderAPI_Copy(yuz, true, false).Shape();
+      if (KOPYA_DENEMELERI[k].onar) {
+        ShapeFix_Shape onarici(kopya);
+        onarici.Perform();
+        kopya = onarici.Shape();
+      }
+      BRepMesh_IncrementalMesh(kopya, KOPYA_DENEMELERI[k].sapma_carpani * d, false, aci, false);
+      for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+        TopLoc_Location loc;
+        Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(e.Current()), loc);
+        if (t.IsNull() || t->NbTriangles() == 0) {
+          sonuc.clear();
+          break;
+        }
+        ters = e.Current().Orientation() == TopAbs_REVERSED;
+        sonuc.emplace_back(t, loc);
+      }
+    } catch (const Standard_Failure&) {
+      sonuc.clear();
+    }
+    const int deneme = static_cast<int>(std::size(YENIDEN_UCGENLEME) + 1 + k);
+    if (ic::cekirdek_denemesi && ic::cekirdek_denemesi(no, deneme)) sonuc.clear();
+  }
+  return sonuc;
+}
+
 }  // namespace
 
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
@@ -678,17 +719,35 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
   std::vector<int> bos;
-  cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
+  const std::string ne = "Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi";
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
-  bos = cekirdekle_ucgenle(kati, harita, d, aci);
-  if (!bos.empty()) return;
+  cad_korumali(ne, [&] { bos = cekirdekle_ucgenle(kati, harita, d, aci); });
+  bool gmsh_tamam = false;
+  if (!bos.empty()) {
+    try {
+      gmsh_yuzeyi(kati, bos, v, f, y);
+      gmsh_tamam = true;
+    } catch (const AgHatasi&) {
+      v.clear();
+      f.clear();
+      y.clear();
+    }
+  }
+  if (!gmsh_tamam) cad_korumali(ne, [&] {
   for (int i = 1; i <= harita.Extent(); ++i) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-    TopLoc_Location loc;
-    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(yuz, loc);
-    if (tri.IsNull()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
-    const bool ters = yuz.Orientation() == TopAbs_REVERSED;   // triangles are wound the other way
+    std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> parcalar;
+    bool ters = yuz.Orientation() == TopAbs_REVERSED;   // triangles are wound the other way
+    if (std::binary_search(bos.begin(), bos.end(), i)) {
+      parcalar = kopyada_ucgenle(yuz, i, d, aci, ters);
+    } else {
+      TopLoc_Location loc;
+      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(yuz, loc);
+      if (!t.IsNull()) parcalar.emplace_back(t, loc);
+    }
+    if (parcalar.empty()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
+    for (const auto& [tri, loc] : parcalar) {
     const int64_t taban = static_cast<int64_t>(v.size());
     const gp_Trsf trf = loc.Transformation();
     for (int j = 1; j <= tri->NbNodes(); ++j) {
@@ -704,9 +763,9 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
         f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
       y.push_back(i);
     }
+    }
   }
   });
-  if (!bos.empty()) gmsh_yuzeyi(kati, bos, v, f, y);
   const int64_t n = static_cast<int64_t>(v.size()), m = static_cast<int64_t>(f.size());
   double tol = 1e-07 * std::max(kati.kosegen(), 1.0);
   TamMatris<3> anahtar(n, 3);

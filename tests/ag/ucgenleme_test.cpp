@@ -114,7 +114,7 @@ double yuz_alani(const YuzeyAgi& s, int64_t yuz) {
 // The kernel's triangulation: refusing the first n attempts on one face reaches its retries in
 // order (coarser, the angle relaxed), then Gmsh's surface mesh of the whole solid; the
 // surface stays closed with outward triangles, encloses the solid's volume, and every face keeps
-// its area. Gmsh refused too: the face's sentence.
+// its area. Gmsh refused too, then the face alone on copies: the face's sentence.
 TEST(Ucgenleme, CekirdekDenemeleri) {
   constexpr int DENEME_SAYISI = 4;   // the whole solid's triangulation and three retries
   struct Durum {
@@ -148,7 +148,9 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       const double alan_siniri = ret >= 2 ? 0.02 : d.hacim_siniri;
       for (const auto& y : kati.yuzler) EXPECT_NEAR(yuz_alani(s, y.no) / y.alan, 1.0, alan_siniri) << "yüz " << y.no;
     }
-    Ret hepsi(ic::cekirdek_denemesi, yuz, DENEME_SAYISI);
+    // Gmsh refused too: the face alone on a copy (six attempts, its rims need not meet), all refused.
+    constexpr int KOPYA = 6;
+    Ret hepsi(ic::cekirdek_denemesi, yuz, DENEME_SAYISI + KOPYA);
     Ret gmsh(ic::gmsh_denemesi, yuz, static_cast<int>(YUZEY_ALGORITMALARI.size()));
     try {
       yuzey_agi(kati);
@@ -156,7 +158,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), "Katı 1, yüz " + std::to_string(yuz) + " üçgenlenemedi.");
     }
-    EXPECT_EQ(hepsi.denemeler(yuz), ilk(DENEME_SAYISI));
+    EXPECT_EQ(hepsi.denemeler(yuz), ilk(DENEME_SAYISI + KOPYA));
     EXPECT_EQ(gmsh.denemeler(yuz), ilk(static_cast<int>(YUZEY_ALGORITMALARI.size())));
   }
 }
