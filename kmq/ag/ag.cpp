@@ -627,15 +627,20 @@ bool ucgensiz(const TopoDS_Face& yuz) {
 
 // Triangulates the solid in place with the kernel, retrying the faces left empty; returns the
 // faces (numbers) every attempt left empty. The test hook sees each attempt on each face tried.
-std::vector<int> cekirdekle_ucgenle(const Kati& kati, const TopTools_IndexedMapOfShape& harita, double d, double aci) {
+// The retries run on a copy of the solid (with its triangulation), whose faces harita then holds:
+// the volume mesher reads the triangulation the solid carries, and is left the first one.
+std::vector<int> cekirdekle_ucgenle(const Kati& kati, TopTools_IndexedMapOfShape& harita, double d, double aci) {
   BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   std::vector<int> bos;
   for (int i = 1; i <= harita.Extent(); ++i)
     if (ucgensiz(TopoDS::Face(harita.FindKey(i))) | (ic::cekirdek_denemesi && ic::cekirdek_denemesi(i, 0)))
       bos.push_back(i);
   if (bos.empty()) return bos;
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(*kati.sekil, true, true).Shape();
+  harita.Clear();
+  TopExp::MapShapes(kopya, TopAbs_FACE, harita);
   TopTools_IndexedDataMapOfShapeListOfShape kenar_yuzleri;
-  TopExp::MapShapesAndAncestors(*kati.sekil, TopAbs_EDGE, TopAbs_FACE, kenar_yuzleri);
+  TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuzleri);
   for (int deneme = 1; deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)) && !bos.empty(); ++deneme) {
     const YenidenUcgenleme& y = YENIDEN_UCGENLEME[deneme - 1];
     TopTools_IndexedMapOfShape temizlenen;
@@ -651,7 +656,7 @@ std::vector<int> cekirdekle_ucgenle(const Kati& kati, const TopTools_IndexedMapO
     p.AllowQualityDecrease = true;   // the faces kept are taken as they are
     // A failure of the kernel here is a failed attempt (a fault still ends the call).
     try {
-      BRepMesh_IncrementalMesh(*kati.sekil, p);
+      BRepMesh_IncrementalMesh(kopya, p);
     } catch (const Standard_Failure&) {
     }
     // Every face: the kernel may have re-triangulated faces it was not asked to.
