@@ -5,12 +5,8 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
-#include <BRepGProp_Face.hxx>
-#include <ShapeAnalysis_Surface.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <IMeshTools_Parameters.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -168,21 +164,6 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
 }
 
 namespace {
-// Whether two faces of the solid pass along an edge in the same direction (a face turned against
-// its neighbours). Degenerate edges and edges of one face or of more than two are left out.
-bool yonu_tutarsiz(const TopoDS_Solid& kati) {
-  std::unordered_map<const void*, std::array<int, 2>> yon;   // edge -> uses forward, reversed
-  for (TopExp_Explorer y(kati, TopAbs_FACE); y.More(); y.Next())
-    for (TopExp_Explorer k(y.Current(), TopAbs_EDGE); k.More(); k.Next()) {
-      const TopoDS_Edge& e = TopoDS::Edge(k.Current());
-      if (BRep_Tool::Degenerated(e) || e.Orientation() > TopAbs_REVERSED) continue;
-      ++yon[e.TShape().get()][e.Orientation() == TopAbs_FORWARD ? 0 : 1];
-    }
-  for (const auto& [e, n] : yon)
-    if (n[0] + n[1] == 2 && (n[0] == 2 || n[1] == 2)) return true;
-  return false;
-}
-
 // A solid whose faces look inwards, or some of them against their neighbours, is turned
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
 // healing keeps its faces, then reversed when its volume is negative.
@@ -248,7 +229,7 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
     const TopoDS_Solid kati = kabuklari_dik(TopoDS::Solid(e.Current()), no);
     k.push_back(kati_bilgisi(no, kati));
-    if (k.back().hacim < 0.0 || cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return yonu_tutarsiz(kati); }))
+    if (k.back().hacim < 0.0)
       k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }
   return k;
@@ -603,112 +584,58 @@ std::function<bool(int64_t, int)> gmsh_denemesi;
 
 namespace {
 
-// Retries of the faces the kernel's triangulation of the whole solid left empty, each on the solid
-// itself after those faces and their neighbours lost their triangulation: the kernel keeps the
-// others and meshes the new faces along the edge polygons they share, so the surface stays closed.
-// A coarser deflection, then the angle relaxed to at least GEVSEK_ACI (aci 0: the angle given).
-// Never finer: the neighbours would be triangulated finer too, which on a large trimmed face
-// takes the kernel minutes.
+// Retries of a face the kernel's triangulation of the whole solid left empty, each on a copy of
+// the face alone: finer deflections first (a wire polygon that crossed itself at the coarse one
+// no longer does), then a healed copy (ShapeFix_Shape: a wire that crosses itself in the face's
+// parameters), then coarser ones. The factor scales the deflection.
 struct YenidenUcgenleme {
-  double sapma_carpani;
-  double aci;
-};
-constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{4.0, 0.0}, {1.0, GEVSEK_ACI}, {4.0, GEVSEK_ACI}};
-
-// The whole surface as Gmsh meshes it (defined with the volume mesher).
-void gmsh_yuzeyi(const Kati& kati, const std::vector<int>& bos, std::vector<std::array<double, 3>>& v,
-                 std::vector<std::array<int64_t, 3>>& f, std::vector<int64_t>& y);
-
-bool ucgensiz(const TopoDS_Face& yuz) {
-  TopLoc_Location loc;
-  const Handle(Poly_Triangulation)& t = BRep_Tool::Triangulation(yuz, loc);
-  return t.IsNull() || t->NbTriangles() == 0;
-}
-
-// Triangulates the solid in place with the kernel, retrying the faces left empty; returns the
-// faces (numbers) every attempt left empty. The test hook sees each attempt on each face tried.
-// The retries run on a copy of the solid (with its triangulation), whose faces harita then holds:
-// the volume mesher reads the triangulation the solid carries, and is left the first one.
-std::vector<int> cekirdekle_ucgenle(const Kati& kati, TopTools_IndexedMapOfShape& harita, double d, double aci) {
-  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
-  std::vector<int> bos;
-  for (int i = 1; i <= harita.Extent(); ++i)
-    if (ucgensiz(TopoDS::Face(harita.FindKey(i))) | (ic::cekirdek_denemesi && ic::cekirdek_denemesi(i, 0)))
-      bos.push_back(i);
-  if (bos.empty()) return bos;
-  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(*kati.sekil, true, true).Shape();
-  harita.Clear();
-  TopExp::MapShapes(kopya, TopAbs_FACE, harita);
-  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuzleri;
-  TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuzleri);
-  for (int deneme = 1; deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)) && !bos.empty(); ++deneme) {
-    const YenidenUcgenleme& y = YENIDEN_UCGENLEME[deneme - 1];
-    TopTools_IndexedMapOfShape temizlenen;
-    for (int i : bos)
-      for (TopExp_Explorer e(harita.FindKey(i), TopAbs_EDGE); e.More(); e.Next())
-        for (const TopoDS_Shape& komsu : kenar_yuzleri.FindFromKey(e.Current())) temizlenen.Add(komsu);
-    for (int i : bos) temizlenen.Add(harita.FindKey(i));
-    for (int j = 1; j <= temizlenen.Extent(); ++j) BRepTools::Clean(temizlenen.FindKey(j));
-    IMeshTools_Parameters p;
-    p.Deflection = y.sapma_carpani * d;
-    p.Angle = y.aci > 0.0 ? std::max(aci, y.aci) : aci;
-    p.InParallel = true;
-    p.AllowQualityDecrease = true;   // the faces kept are taken as they are
-    // A failure of the kernel here is a failed attempt (a fault still ends the call).
-    try {
-      BRepMesh_IncrementalMesh(kopya, p);
-    } catch (const Standard_Failure&) {
-    }
-    // Every face: the kernel may have re-triangulated faces it was not asked to.
-    std::vector<int> kalan;
-    for (int i = 1; i <= harita.Extent(); ++i) {
-      const bool denenen = std::binary_search(bos.begin(), bos.end(), i);
-      if (ucgensiz(TopoDS::Face(harita.FindKey(i))) | (denenen && ic::cekirdek_denemesi && ic::cekirdek_denemesi(i, deneme)))
-        kalan.push_back(i);
-    }
-    bos = std::move(kalan);
-  }
-  return bos;
-}
-
-// Last resort, after Gmsh's surface failed too: the face alone on a copy, finer, healed, coarser.
-// Its nodes on the shared edges then need not meet its neighbours'. Attempts numbered on from the
-// retries on the solid; empty when all failed.
-struct KopyaDenemesi {
   double sapma_carpani;
   bool onar;
 };
-constexpr KopyaDenemesi KOPYA_DENEMELERI[] = {{0.25, false}, {0.0625, false}, {1.0, true},
-                                              {0.25, true},  {4.0, false},    {4.0, true}};
+constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false}, {0.0625, false}, {1.0, true},
+                                                  {0.25, true},  {4.0, false},    {4.0, true}};
 
-std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> kopyada_ucgenle(const TopoDS_Face& yuz, int64_t no,
-                                                                                    double d, double aci, bool& ters) {
-  std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> sonuc;
-  for (size_t k = 0; k < std::size(KOPYA_DENEMELERI) && sonuc.empty(); ++k) {
+// A triangulated face (or a piece of a healed one).
+struct UcgenliYuz {
+  Handle(Poly_Triangulation) tri;
+  TopLoc_Location loc;
+  bool ters = false;   // the face is reversed: triangles are wound the other way
+};
+
+// Triangulation of the face, empty when the attempt failed. Attempt 0 reads what the whole
+// solid's meshing left on the face; the others triangulate a copy, which healing may have split.
+// yuz_no: for the test hook.
+std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, int deneme, double d, double aci) {
+  std::vector<UcgenliYuz> sonuc;
+  auto oku = [&](const TopoDS_Face& f) {
+    UcgenliYuz u;
+    u.tri = BRep_Tool::Triangulation(f, u.loc);
+    u.ters = f.Orientation() == TopAbs_REVERSED;
+    if (u.tri.IsNull() || u.tri->NbTriangles() == 0) return false;
+    sonuc.push_back(u);
+    return true;
+  };
+  if (deneme == 0) {
+    oku(yuz);
+  } else {
+    // A failure of the kernel on the copy is a failed attempt (a fault still ends the call).
     try {
+      const YenidenUcgenleme& y = YENIDEN_UCGENLEME[deneme - 1];
       TopoDS_Shape kopya = BRepBuilderAPI_Copy(yuz, true, false).Shape();
-      if (KOPYA_DENEMELERI[k].onar) {
+      if (y.onar) {
         ShapeFix_Shape onarici(kopya);
         onarici.Perform();
         kopya = onarici.Shape();
       }
-      BRepMesh_IncrementalMesh(kopya, KOPYA_DENEMELERI[k].sapma_carpani * d, false, aci, false);
-      for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
-        TopLoc_Location loc;
-        Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(e.Current()), loc);
-        if (t.IsNull() || t->NbTriangles() == 0) {
-          sonuc.clear();
-          break;
-        }
-        ters = e.Current().Orientation() == TopAbs_REVERSED;
-        sonuc.emplace_back(t, loc);
-      }
+      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, aci, false);
+      bool hepsi = true;   // every piece or none
+      for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More() && hepsi; e.Next()) hepsi = oku(TopoDS::Face(e.Current()));
+      if (!hepsi) sonuc.clear();
     } catch (const Standard_Failure&) {
       sonuc.clear();
     }
-    const int deneme = static_cast<int>(std::size(YENIDEN_UCGENLEME) + 1 + k);
-    if (ic::cekirdek_denemesi && ic::cekirdek_denemesi(no, deneme)) sonuc.clear();
   }
+  if (ic::cekirdek_denemesi && ic::cekirdek_denemesi(yuz_no, deneme)) sonuc.clear();
   return sonuc;
 }
 
@@ -723,51 +650,33 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   std::vector<std::array<double, 3>> v;
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
-  std::vector<int> bos;
-  const std::string ne = "Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi";
+  cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
+  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
-  cad_korumali(ne, [&] { bos = cekirdekle_ucgenle(kati, harita, d, aci); });
-  bool gmsh_tamam = false;
-  if (!bos.empty()) {
-    try {
-      gmsh_yuzeyi(kati, bos, v, f, y);
-      gmsh_tamam = true;
-    } catch (const AgHatasi&) {
-      v.clear();
-      f.clear();
-      y.clear();
-    }
-  }
-  if (!gmsh_tamam) cad_korumali(ne, [&] {
   for (int i = 1; i <= harita.Extent(); ++i) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-    std::vector<std::pair<Handle(Poly_Triangulation), TopLoc_Location>> parcalar;
-    bool ters = yuz.Orientation() == TopAbs_REVERSED;   // triangles are wound the other way
-    if (std::binary_search(bos.begin(), bos.end(), i)) {
-      parcalar = kopyada_ucgenle(yuz, i, d, aci, ters);
-    } else {
-      TopLoc_Location loc;
-      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(yuz, loc);
-      if (!t.IsNull()) parcalar.emplace_back(t, loc);
-    }
-    if (parcalar.empty()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
-    for (const auto& [tri, loc] : parcalar) {
-    const int64_t taban = static_cast<int64_t>(v.size());
-    const gp_Trsf trf = loc.Transformation();
-    for (int j = 1; j <= tri->NbNodes(); ++j) {
-      gp_Pnt p = tri->Node(j).Transformed(trf);
-      v.push_back({p.X(), p.Y(), p.Z()});
-    }
-    for (int j = 1; j <= tri->NbTriangles(); ++j) {
-      int a, b, c;
-      tri->Triangle(j).Get(a, b, c);
-      if (ters)
-        f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
-      else
-        f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
-      y.push_back(i);
-    }
+    std::vector<UcgenliYuz> parcalar;
+    for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
+      parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci);
+    if (parcalar.empty())
+      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
+    for (const UcgenliYuz& u : parcalar) {
+      const int64_t taban = static_cast<int64_t>(v.size());
+      const gp_Trsf trf = u.loc.Transformation();
+      for (int j = 1; j <= u.tri->NbNodes(); ++j) {
+        gp_Pnt p = u.tri->Node(j).Transformed(trf);
+        v.push_back({p.X(), p.Y(), p.Z()});
+      }
+      for (int j = 1; j <= u.tri->NbTriangles(); ++j) {
+        int a, b, c;
+        u.tri->Triangle(j).Get(a, b, c);
+        if (u.ters)
+          f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
+        else
+          f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
+        y.push_back(i);
+      }
     }
   }
   });
@@ -1821,122 +1730,6 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
   cakisan_dugumleri_birlestir(h);
   return h;
 }
-
-namespace {
-
-// Outward winding of a face's triangles: against the CAD normal (which follows the face's
-// orientation) at the largest of them.
-bool disa_donuk(const TopoDS_Face& yuz, const std::vector<std::array<double, 3>>& v,
-                const std::vector<std::array<int64_t, 3>>& f, size_t ilk, size_t son) {
-  std::vector<std::pair<double, size_t>> alan;
-  for (size_t i = ilk; i < son; ++i) {
-    const Nokta3 a(v[f[i][0]].data()), b(v[f[i][1]].data()), c(v[f[i][2]].data());
-    alan.emplace_back((b - a).cross(c - a).norm(), i);
-  }
-  std::sort(alan.rbegin(), alan.rend());
-  ShapeAnalysis_Surface yuzey(BRep_Tool::Surface(yuz));
-  BRepGProp_Face normal(yuz);
-  double toplam = 0.0;
-  for (size_t k = 0; k < std::min<size_t>(alan.size(), 16); ++k) {
-    const auto& t = f[alan[k].second];
-    const Nokta3 a(v[t[0]].data()), b(v[t[1]].data()), c(v[t[2]].data());
-    const Nokta3 m = (a + b + c) / 3.0;
-    const gp_Pnt2d uv = yuzey.ValueOfUV(gp_Pnt(m.x(), m.y(), m.z()), 1e-6);
-    gp_Pnt p;
-    gp_Vec n;
-    normal.Normal(uv.X(), uv.Y(), p, n);
-    toplam += (b - a).cross(c - a).dot(_xyz(n));
-  }
-  return toplam >= 0.0;
-}
-
-void gmsh_yuzeyi(const Kati& kati, const std::vector<int>& bos, std::vector<std::array<double, 3>>& v,
-                 std::vector<std::array<int64_t, 3>>& f, std::vector<int64_t>& y) {
-  gunluk::bilgi("Yüzey üçgenlemesi", "Katı " + tam_metni(kati.no) + ": CAD çekirdeği " +
-                                         tam_metni(static_cast<int64_t>(bos.size())) +
-                                         " yüzü üçgenleyemedi; yüzey Gmsh ile üçgenleniyor");
-  const double kenar = otomatik_kenar(kati);
-  kenar_denetle(kenar);
-  const double sehim = zarf(kenar, kati.kosegen()) * kati.kosegen();
-  surec::CocukSonucu s;
-  {
-    std::lock_guard kilit(gmsh_kilidi);
-    const IzlekSayisi izlek;
-    gmsh_baslat();
-    s = surec::cocukta([&](int fd) {
-      std::string yanit;
-      try {
-        modeli_yukle(kati);
-        const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
-        ag_secenekleri(kenar, izlek.sayi);
-        boyut_cagrisi_kur(varlik, std::nullopt, kenar);
-        yuzeyleri_agla(kati.no, izlek.sayi, 0);
-        std::vector<std::size_t> no, ucgen;   // ucgen: face, then three node tags
-        std::vector<double> koord, prm;
-        gmsh::model::mesh::getNodes(no, koord, prm, -1, -1, true, false);
-        gmsh::vectorpair yuzeyler;
-        gmsh::model::getEntities(yuzeyler, 2);
-        for (const auto& [dim, t] : yuzeyler) {
-          std::vector<std::size_t> e, d;
-          gmsh::model::mesh::getElementsByType(2, e, d, t);
-          for (size_t i = 0; i + 3 <= d.size(); i += 3) ucgen.insert(ucgen.end(), {static_cast<std::size_t>(t), d[i], d[i + 1], d[i + 2]});
-        }
-        gmsh::clear();
-        yanit = std::string(1, YANIT_AG);
-        vektor_yaz(yanit, no);
-        vektor_yaz(yanit, koord);
-        vektor_yaz(yanit, ucgen);
-      } catch (const YuzeyHatasi& e) {
-        yanit = std::string(1, YANIT_YUZEY) + e.what();
-      } catch (const std::bad_alloc&) {
-        yanit = std::string(1, YANIT_BELLEK);
-      } catch (...) {
-        yanit = std::string(1, YANIT_HATA);
-      }
-      surec::hepsini_yaz(fd, yanit.data(), yanit.size());
-    });
-  }
-  ciktiyi_gunluge_yaz(s.cikti);
-  if (s.sinyal == SIGKILL || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
-  std::vector<std::size_t> no, ucgen;
-  std::vector<double> koord;
-  std::string_view veri(s.veri);
-  const bool tamam = s.tamam() && !veri.empty() && veri[0] == YANIT_AG &&
-                     (veri.remove_prefix(1), vektor_oku(veri, no) && vektor_oku(veri, koord) && vektor_oku(veri, ucgen)) &&
-                     koord.size() == 3 * no.size() && ucgen.size() % 4 == 0;
-  const std::string vazgec = "Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(bos.front()) + " üçgenlenemedi.";
-  if (!tamam) {
-    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) gunluk::bilgi("Yüzey üçgenlemesi", s.veri.substr(1));
-    throw AgHatasi(vazgec);
-  }
-  std::unordered_map<std::size_t, int64_t> sira;
-  for (size_t i = 0; i < no.size(); ++i) sira.emplace(no[i], static_cast<int64_t>(i));
-  v.clear();
-  f.clear();
-  y.clear();
-  for (size_t i = 0; i < no.size(); ++i) v.push_back({koord[3 * i], koord[3 * i + 1], koord[3 * i + 2]});
-  TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
-  std::vector<std::vector<std::array<int64_t, 3>>> yuzde(static_cast<size_t>(harita.Extent()) + 1);
-  for (size_t i = 0; i < ucgen.size(); i += 4) {
-    const int64_t t = static_cast<int64_t>(ucgen[i]);
-    auto a = sira.find(ucgen[i + 1]), b = sira.find(ucgen[i + 2]), c = sira.find(ucgen[i + 3]);
-    if (t < 1 || t > harita.Extent() || a == sira.end() || b == sira.end() || c == sira.end()) throw AgHatasi(vazgec);
-    yuzde[static_cast<size_t>(t)].push_back({a->second, b->second, c->second});
-  }
-  cad_korumali(vazgec, [&] {
-    for (int i = 1; i <= harita.Extent(); ++i) {
-      if (yuzde[i].empty()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
-      const size_t ilk = f.size();
-      f.insert(f.end(), yuzde[i].begin(), yuzde[i].end());
-      y.insert(y.end(), yuzde[i].size(), i);
-      if (!disa_donuk(TopoDS::Face(harita.FindKey(i)), v, f, ilk, f.size()))
-        for (size_t j = ilk; j < f.size(); ++j) std::swap(f[j][1], f[j][2]);
-    }
-  });
-}
-
-}  // namespace
 
 // ================================================================ pipeline
 

@@ -43,9 +43,6 @@ inline constexpr int64_t ARKA_PLAN_KUP = 400000;
 // Gmsh's surface algorithms in the order they are tried on a face: Frontal-Delaunay, Delaunay,
 // MeshAdapt. A face is meshed again with the next one only when the previous one failed on it.
 inline constexpr std::array<int, 3> YUZEY_ALGORITMALARI = {6, 5, 1};
-// The kernel's triangulation retries a face it left empty with the angular deflection relaxed to
-// at least this (rad).
-inline constexpr double GEVSEK_ACI = 0.5;
 // STEP reading runs on a thread of this stack size; a reference chain deeper than STEP_EN_DERIN
 // entities is refused before the transfer (the transfer recurses along references).
 inline constexpr size_t STEP_YIGINI = size_t{256} << 20;
@@ -127,12 +124,9 @@ struct YuzeyAgi {
   Ucgenler F;        // triangles, wound outward
   TamVektor Y;       // CAD face number of each triangle (from 1)
 };
-// sapma absent or 0: yuzey_sapmasi(kati). Faces the triangulation of the whole solid leaves empty
-// are triangulated again on the solid itself, after they and their neighbours lost their
-// triangulation (a coarser deflection, then the angle relaxed to GEVSEK_ACI): the
-// kernel meshes them along the edge polygons of the faces it keeps. Faces left empty by all of
-// these: the whole surface is Gmsh's surface mesh (as the volume mesher meshes it), whose faces
-// share their curves' nodes. Either way the surface is closed: every edge has two triangles.
+// sapma absent or 0: yuzey_sapmasi(kati). A face the triangulation of the whole solid leaves empty
+// is triangulated again alone on a copy (finer deflections, then a healed copy); its nodes on the
+// shared edges then need not meet its neighbours'.
 // AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
 // üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
@@ -231,8 +225,8 @@ namespace ic {
 // Test hooks, empty in normal use, so that the fallbacks can be reached with small fixtures:
 // called after each attempt on face yuz (deneme 0 is the first), returning true makes the attempt
 // count as failed. cekirdek_denemesi: the kernel's triangulation in yuzey_agi (0: the whole
-// solid's, then its retries); gmsh_denemesi: YUZEY_ALGORITMALARI[deneme] in hacim_agi and in
-// yuzey_agi's Gmsh surface. Set them only while no meshing runs.
+// solid's, then its retries); gmsh_denemesi: YUZEY_ALGORITMALARI[deneme] in hacim_agi. Set them
+// only while no meshing runs.
 extern std::function<bool(int64_t yuz, int deneme)> cekirdek_denemesi;
 extern std::function<bool(int64_t yuz, int deneme)> gmsh_denemesi;
 }  // namespace ic

@@ -369,10 +369,9 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
     cekirdek.emplace(y, d);
     return y == 5 && d < ret;
   };
-  bool gmsh_hepsi = false;   // read in the child as it was at the fork
-  kmq::ag::ic::gmsh_denemesi = [gmsh_ikinci, &gmsh_hepsi](int64_t y, int d) {
+  kmq::ag::ic::gmsh_denemesi = [gmsh_ikinci](int64_t y, int d) {
     if (y == 5 && d == 1) gmsh_ikinci->store(1);
-    return y == 5 && (d < 1 || gmsh_hepsi);
+    return y == 5 && d < 1;
   };
   struct Geri {
     ~Geri() {
@@ -387,8 +386,7 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   EXPECT_FALSE(cekirdek.count({5, 4}));
   EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
-  ret = 10;   // the whole solid's triangulation, three retries, Gmsh's surface and six copies refused
-  gmsh_hepsi = true;
+  ret = 7;   // the whole solid's triangulation and all six retries
   EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
