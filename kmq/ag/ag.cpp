@@ -588,12 +588,16 @@ namespace {
 // the face alone: finer deflections first (a wire polygon that crossed itself at the coarse one
 // no longer does), then a healed copy (ShapeFix_Shape: a wire that crosses itself in the face's
 // parameters), then coarser ones. The factor scales the deflection.
+// Last, the angle relaxed to at least GEVSEK_ACI (rad).
+constexpr double GEVSEK_ACI = 0.5;
 struct YenidenUcgenleme {
   double sapma_carpani;
   bool onar;
+  bool gevsek = false;
 };
 constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false}, {0.0625, false}, {1.0, true},
-                                                  {0.25, true},  {4.0, false},    {4.0, true}};
+                                                  {0.25, true},  {4.0, false},    {4.0, true},
+                                                  {1.0, false, true}, {4.0, false, true}};
 
 // A triangulated face (or a piece of a healed one).
 struct UcgenliYuz {
@@ -627,7 +631,7 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
         onarici.Perform();
         kopya = onarici.Shape();
       }
-      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, aci, false);
+      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, y.gevsek ? std::max(aci, GEVSEK_ACI) : aci, false);
       bool hepsi = true;   // every piece or none
       for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More() && hepsi; e.Next()) hepsi = oku(TopoDS::Face(e.Current()));
       if (!hepsi) sonuc.clear();
