@@ -2,11 +2,13 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -164,10 +166,75 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   });
 }
 
+namespace {
+// A solid whose faces look inwards, or some of them against their neighbours, is turned
+// outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
+// healing keeps its faces, then reversed when its volume is negative.
+TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    auto yuz_sayisi = [](const TopoDS_Shape& s) {
+      TopTools_IndexedMapOfShape h;
+      TopExp::MapShapes(s, TopAbs_FACE, h);
+      return h.Extent();
+    };
+    TopoDS_Solid sonuc = kati;
+    ShapeFix_Shape onarici(BRepBuilderAPI_Copy(kati, true, false).Shape());
+    onarici.Perform();
+    // Healing may hand back the shell alone.
+    TopExp_Explorer e(onarici.Shape(), TopAbs_SOLID), k(onarici.Shape(), TopAbs_SHELL);
+    if (e.More() && yuz_sayisi(e.Current()) == yuz_sayisi(kati)) {
+      sonuc = TopoDS::Solid(e.Current());
+    } else if (!e.More() && k.More() && yuz_sayisi(onarici.Shape()) == yuz_sayisi(kati)) {
+      BRep_Builder b;
+      b.MakeSolid(sonuc);
+      for (; k.More(); k.Next()) b.Add(sonuc, k.Current());
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sonuc, g);
+    if (g.Mass() < 0.0) sonuc.Reverse();
+    return sonuc;
+  });
+}
+
+// A solid whose outer boundary came in several open shells: those shells sewn into one (the
+// closed ones, voids, kept as they are). The solid itself when there is nothing to sew or sewing
+// changes its faces.
+TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    std::vector<TopoDS_Shape> acik, kapali;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next())
+      (BRep_Tool::IsClosed(e.Current()) ? kapali : acik).push_back(e.Current());
+    if (acik.size() < 2) return kati;
+    BRepBuilderAPI_Sewing dikis;
+    int yuz = 0;
+    for (const auto& k : acik)
+      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next(), ++yuz) dikis.Add(e.Current());
+    dikis.Perform();
+    BRep_Builder b;
+    TopoDS_Solid sonuc;
+    b.MakeSolid(sonuc);
+    int dikilen = 0;
+    for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next()) {
+      for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
+      b.Add(sonuc, e.Current());
+    }
+    if (dikilen != yuz) return kati;
+    for (const auto& k : kapali) b.Add(sonuc, k);
+    return sonuc;
+  });
+}
+
+}  // namespace
+
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
-  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next())
-    k.push_back(kati_bilgisi(static_cast<int64_t>(k.size()) + 1, TopoDS::Solid(e.Current())));
+  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
+    const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    const TopoDS_Solid kati = kabuklari_dik(TopoDS::Solid(e.Current()), no);
+    k.push_back(kati_bilgisi(no, kati));
+    if (k.back().hacim < 0.0)
+      k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+  }
   return k;
 }
 
@@ -633,12 +700,16 @@ namespace {
 // the face alone: finer deflections first (a wire polygon that crossed itself at the coarse one
 // no longer does), then a healed copy (ShapeFix_Shape: a wire that crosses itself in the face's
 // parameters), then coarser ones. The factor scales the deflection.
+// Last, the angle relaxed to at least GEVSEK_ACI (rad).
+constexpr double GEVSEK_ACI = 0.5;
 struct YenidenUcgenleme {
   double sapma_carpani;
   bool onar;
+  bool gevsek = false;
 };
 constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false}, {0.0625, false}, {1.0, true},
-                                                  {0.25, true},  {4.0, false},    {4.0, true}};
+                                                  {0.25, true},  {4.0, false},    {4.0, true},
+                                                  {1.0, false, true}, {4.0, false, true}};
 
 // A triangulated face (or a piece of a healed one).
 struct UcgenliYuz {
@@ -672,7 +743,7 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
         onarici.Perform();
         kopya = onarici.Shape();
       }
-      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, aci, false);
+      BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, y.gevsek ? std::max(aci, GEVSEK_ACI) : aci, false);
       bool hepsi = true;   // every piece or none
       for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More() && hepsi; e.Next()) hepsi = oku(TopoDS::Face(e.Current()));
       if (!hepsi) sonuc.clear();
@@ -1856,6 +1927,9 @@ double zarf(const AgAyarlari& ayar, double kenar, double kosegen) {
 
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   double kenar = (ayar.kenar && *ayar.kenar != 0.0) ? *ayar.kenar : otomatik_kenar(kati);
+  if (!(kati.hacim > 0.0))
+    throw AgHatasi("Katı " + tam_metni(kati.no) + " ağlanamaz: hacmi " + kmq::metin::f(kati.hacim, 3) +
+                   " mm³ (yüzeyi kapalı değil ya da yüzleri tutarsız yönlü).");
   kenar_denetle(kenar);
   const double epsilon = zarf(ayar, kenar, kati.kosegen());
   zarf_denetle(epsilon);

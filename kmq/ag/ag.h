@@ -138,8 +138,8 @@ struct YuzeyAgi {
   TamVektor Y;       // CAD face number of each triangle (from 1)
 };
 // sapma absent or 0: yuzey_sapmasi(kati). A face the triangulation of the whole solid leaves empty
-// is triangulated again alone on a copy (finer deflections, then a healed copy); its nodes on the
-// shared edges then need not meet its neighbours'.
+// is triangulated again alone on a copy (finer deflections, then a healed copy, last the angle
+// relaxed to at least 0.5 rad); its nodes on the shared edges then need not meet its neighbours'.
 // AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
 // üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);

@@ -1,6 +1,8 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -386,4 +388,31 @@ TEST(HacimAgi, IkiIzlektenAyniAnda) {
     EXPECT_GT(eleman::yon_isareti(h->kose, t).minCoeff(), 0);
   }
   EXPECT_EQ(fs::current_path(), cwd);
+}
+
+// A solid whose one closed boundary came in several shells (the box's six faces in three shells of
+// two) is sewn into one when read: one shell, the box's volume and faces, and it meshes whole.
+TEST(AgKur, BolunmusKabukDikilir) {
+  const TopoDS_Solid kutu = TopoDS::Solid(BRepPrimAPI_MakeBox(40, 20, 10).Shape());
+  BRep_Builder b;
+  TopoDS_Shell kabuk[3];
+  for (auto& k : kabuk) b.MakeShell(k);
+  int i = 0;
+  for (TopExp_Explorer e(kutu, TopAbs_FACE); e.More(); e.Next(), ++i) b.Add(kabuk[i / 2], e.Current());
+  TopoDS_Solid s;
+  b.MakeSolid(s);
+  for (const auto& k : kabuk) b.Add(s, k);
+  const std::vector<Kati> k = katilar(s);
+  ASSERT_EQ(k.size(), 1u);
+  int kabuklar = 0;
+  for (TopExp_Explorer e(*k[0].sekil, TopAbs_SHELL); e.More(); e.Next()) ++kabuklar;
+  EXPECT_EQ(kabuklar, 1);
+  EXPECT_NEAR(k[0].hacim, 8000.0, 1e-6);
+  EXPECT_EQ(k[0].yuzler.size(), 6u);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 4.0;
+  const Ag ag = ag_kur(k[0], ayar);
+  EXPECT_NEAR(ag.hacim, 8000.0, 1e-6);
+  for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 1e-9) << "yüz " << no;
 }

@@ -1,6 +1,9 @@
 // STEP reading, face records, face geometry query, concave radii and the geometry fingerprint,
 // on the STEP fixtures written at build time.
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/temel/metin.h"
 
 using namespace kmq;
 using namespace kmq::ag;
@@ -506,4 +510,45 @@ TEST(YuzeyAgi, KaynakliKapaliVeDisaDonuk) {
     EXPECT_EQ(s0.F, s.F);
     EXPECT_EQ(s0.V, s.V);
   }
+}
+
+// A solid whose faces look inwards, or one face of which is turned against its neighbours, is
+// turned outwards when read: the box's volume and outward normals; it meshes. A solid left with a
+// negative volume is refused with a sentence that says so.
+TEST(StepOku, IciDisinaDonukKatiDuzelir) {
+  const TopoDS_Solid kutu = TopoDS::Solid(BRepPrimAPI_MakeBox(100, 50, 10).Shape());
+  // The box with face i turned (-1: none), the whole solid reversed or not.
+  auto yap = [&](int ters_yuz, bool ters) {
+    BRep_Builder b;
+    TopoDS_Shell kabuk;
+    b.MakeShell(kabuk);
+    int i = 0;
+    for (TopExp_Explorer e(kutu, TopAbs_FACE); e.More(); e.Next(), ++i)
+      b.Add(kabuk, i == ters_yuz ? e.Current().Reversed() : e.Current());
+    TopoDS_Solid s;
+    b.MakeSolid(s);
+    b.Add(s, kabuk);
+    return ters ? TopoDS::Solid(s.Reversed()) : s;
+  };
+  for (const auto& [ters_yuz, ters] : std::vector<std::pair<int, bool>>{{-1, true}, {-1, false}}) {
+    SCOPED_TRACE("yüz " + std::to_string(ters_yuz) + (ters ? ", ters" : ""));
+    const TopoDS_Solid s = yap(ters_yuz, ters);
+    const std::vector<Kati> k = katilar(s);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_NEAR(k[0].hacim, 50000.0, 1e-6);
+    ASSERT_EQ(k[0].yuzler.size(), 6u);
+    for (const auto& y : k[0].yuzler) {
+      ASSERT_TRUE(y.normal);
+      const double d = (y.merkez[0] - 50) * (*y.normal)[0] + (y.merkez[1] - 25) * (*y.normal)[1] + (y.merkez[2] - 5) * (*y.normal)[2];
+      EXPECT_GT(d, 0) << "yüz " << y.no;
+    }
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = 10.0;
+    EXPECT_NEAR(ag_kur(k[0], ayar).hacim, 50000.0, 1e-6);
+  }
+  const Kati ters = kati_bilgisi(1, TopoDS::Solid(kutu.Reversed()));
+  EXPECT_NEAR(ters.hacim, -50000.0, 1e-6);
+  EXPECT_EQ(hata_metni([&] { ag_kur(ters); }),
+            "Katı 1 ağlanamaz: hacmi -50000.000 mm³ (yüzeyi kapalı değil ya da yüzleri tutarsız yönlü).");
 }

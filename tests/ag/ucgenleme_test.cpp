@@ -94,7 +94,7 @@ double kapali_hacim(const Noktalar& V, const Ucgenler& F) {
 // order (finer copies, healed copies, coarser copies); the surface still encloses the solid's
 // volume with outward triangles, and the face keeps its area. All refused: the face's sentence.
 TEST(Ucgenleme, CekirdekDenemeleri) {
-  constexpr int DENEME_SAYISI = 7;   // the whole solid's triangulation and six retries
+  constexpr int DENEME_SAYISI = 9;   // the whole solid's triangulation and eight retries (the last two: the angle relaxed)
   struct Durum {
     std::string dosya;
     std::string tur;     // the refused face: the first of this kind
@@ -110,7 +110,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
     Kati kati = step_oku(fikstur(d.dosya))[0];
     const int64_t yuz = tur_no(kati, d.tur);
     ASSERT_GT(yuz, 0);
-    for (int ret : {1, 3, 6}) {
+    for (int ret : {1, 3, 6, 8}) {
       SCOPED_TRACE(d.dosya + ", reddedilen " + std::to_string(ret));
       Ret kanca(ic::cekirdek_denemesi, yuz, ret);
       const YuzeyAgi s = yuzey_agi(kati);
@@ -123,7 +123,8 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
         const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
         alan += 0.5 * (b - a).cross(c - a).norm();
       }
-      EXPECT_NEAR(alan / kati.yuzler[static_cast<size_t>(yuz - 1)].alan, 1.0, d.hacim_siniri);
+      // The relaxed angle's chords: a few in a thousand on the small hole.
+      EXPECT_NEAR(alan / kati.yuzler[static_cast<size_t>(yuz - 1)].alan, 1.0, ret >= 7 ? 0.01 : d.hacim_siniri);
     }
     Ret hepsi(ic::cekirdek_denemesi, yuz, DENEME_SAYISI);
     try {

@@ -386,7 +386,7 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   EXPECT_FALSE(cekirdek.count({5, 4}));
   EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
-  ret = 7;   // the whole solid's triangulation and all six retries
+  ret = 9;   // the whole solid's triangulation and all eight retries
   EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
