@@ -88,6 +88,22 @@ struct Yuva {
 static_assert(std::atomic<int>::is_always_lock_free);
 Yuva yuvalar[YUVA_SAYISI];
 
+// Calls f(folder descriptor, name) for every entry of klasor, with no allocation: safe in a
+// signal handler.
+template <class F>
+void girdileri_gez(const char* klasor, F&& f) {
+  const int fd = ::open(klasor, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char tampon[8192];
+  for (ssize_t n; (n = ::getdents64(fd, tampon, sizeof tampon)) > 0;)
+    for (ssize_t k = 0; k < n;) {
+      const auto* g = reinterpret_cast<const struct dirent64*>(tampon + k);
+      f(fd, g->d_name);
+      k += g->d_reclen;
+    }
+  ::close(fd);
+}
+
 // Removes the "<yol>.XXXXXX" files beside yol, then yol itself: in this order a writer that
 // renames its file to yol meanwhile leaves neither. Safe in a signal handler.
 void yazilani_sil(const char* yol) {
@@ -102,37 +118,18 @@ void yazilani_sil(const char* yol) {
     klasor[n] = '\0';
   }
   const size_t on_boyu = std::strlen(ad);
-  const int fd = ::open(klasor, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    alignas(8) char tampon[8192];
-    for (ssize_t n; (n = ::getdents64(fd, tampon, sizeof tampon)) > 0;) {
-      for (ssize_t k = 0; k < n;) {
-        const auto* g = reinterpret_cast<const struct dirent64*>(tampon + k);
-        if (artik_adi_mi(g->d_name, ad, on_boyu)) ::unlinkat(fd, g->d_name, 0);
-        k += g->d_reclen;
-      }
-    }
-    ::close(fd);
-  }
+  girdileri_gez(klasor, [&](int fd, const char* g) {
+    if (artik_adi_mi(g, ad, on_boyu)) ::unlinkat(fd, g, 0);
+  });
   ::unlink(yol);
 }
 
 // Removes the files (and empty folders) in klasor, then klasor. Safe in a signal handler.
 void klasoru_sil(const char* klasor) {
-  const int fd = ::open(klasor, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    alignas(8) char tampon[8192];
-    for (ssize_t n; (n = ::getdents64(fd, tampon, sizeof tampon)) > 0;) {
-      for (ssize_t k = 0; k < n;) {
-        const auto* g = reinterpret_cast<const struct dirent64*>(tampon + k);
-        const char* ad = g->d_name;
-        if (std::strcmp(ad, ".") != 0 && std::strcmp(ad, "..") != 0 && ::unlinkat(fd, ad, 0) != 0)
-          ::unlinkat(fd, ad, AT_REMOVEDIR);
-        k += g->d_reclen;
-      }
-    }
-    ::close(fd);
-  }
+  girdileri_gez(klasor, [](int fd, const char* ad) {
+    if (std::strcmp(ad, ".") != 0 && std::strcmp(ad, "..") != 0 && ::unlinkat(fd, ad, 0) != 0)
+      ::unlinkat(fd, ad, AT_REMOVEDIR);
+  });
   ::rmdir(klasor);
 }
 
