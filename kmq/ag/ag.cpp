@@ -210,6 +210,9 @@ TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
 // itself when there is nothing to sew, sewing joins nothing, or it changes the faces.
 TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    int kabuklar = 0;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More() && kabuklar < 2; e.Next()) ++kabuklar;
+    if (kabuklar < 2) return kati;
     std::vector<TopoDS_Shape> parca, bosluk;
     for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
       bool ice_bakar = false;
@@ -2081,6 +2084,15 @@ std::string yuz_listesi(const std::vector<int64_t>& yuzler) {
   return t;
 }
 
+// The sentence of a solid whose named faces every healing round left crossing or touching.
+std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
+  const std::string on = "Katı " + tam_metni(kati) + " hacim ağı oluşturulamadı: ";
+  const std::string son = " (yüzeyler inceltilerek de denendi).";
+  if (yuzler.empty()) return on + "yüzleri birbirini kesiyor ya da birbirine çok yakın" + son;
+  if (yuzler.size() == 1) return on + yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın" + son;
+  return on + yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın" + son;
+}
+
 // Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
 // an error, exit, abort, a fault, memory running out — ends only the child.
 class GmshAglayici {
@@ -2109,8 +2121,7 @@ class GmshAglayici {
     }
     if (g) return *g;
     if (yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
-    throw AgHatasi("Katı " + tam_metni(kati_.no) + " hacim ağı oluşturulamadı: " + yuz_listesi(yuz_numaralari()) +
-                   " birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi).");
+    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
   }
 
  private:

@@ -253,8 +253,9 @@ struct HacimAgi {
 // named surfaces 4, then 16 times finer with HXT, then Delaunay, and where facets of two of them
 // lay folded onto each other at an angle below Gmsh's overlap tolerance, with the tolerance below
 // that angle; when they fail too: AgHatasi "Katı <n> hacim ağı oluşturulamadı: yüz <a>[, <b>] ile
-// <c> birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi).". Otherwise
-// the first failure's sentence is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
+// <c> birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi)." ("yüz <a>
+// kendini kesiyor ya da kendine çok yakın" for one face). Otherwise the first failure's sentence
+// is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
 // thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
 // thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
 // is meshed again alone with the next of YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>,

@@ -477,8 +477,8 @@ TEST(AgKur, KendineDegenYuzeyCumlesi) {
   } catch (const AgHatasi& e) {
     hata = e.what();
   }
-  EXPECT_TRUE(std::regex_match(hata, std::regex("Katı 1 hacim ağı oluşturulamadı: yüz [1-6]((, [1-6])* ile [1-6])? "
-                                                "birbirini kesiyor ya da birbirine çok yakın \\(yüzeyler "
-                                                "inceltilerek de denendi\\)\\.")))
+  EXPECT_TRUE(std::regex_match(hata, std::regex("Katı 1 hacim ağı oluşturulamadı: yüz [1-6]( kendini kesiyor ya da "
+                                                "kendine|(, [1-6])* ile [1-6] birbirini kesiyor ya da birbirine) "
+                                                "çok yakın \\(yüzeyler inceltilerek de denendi\\)\\.")))
       << hata;
 }
