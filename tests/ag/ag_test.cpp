@@ -19,6 +19,7 @@
 #include <map>
 #include <numbers>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "kmq/ag/ag.h"
@@ -464,7 +465,9 @@ TEST(AgKur, KendineDegenYuzeyler) {
 }
 
 // A gap wider than the surface deviation is not sewn and every attempt, healed too, fails: one
-// sentence names the solid and the faces the mesher named.
+// sentence names the solid and the faces the mesher named, in the solid's numbers. Of the moved
+// faces y-min (3) crosses z-max (6) and x-max (2) along lines near them; y-max (4) and z-min (5)
+// cross nothing and lie 10 mm and more from those lines.
 TEST(AgKur, KendineDegenYuzeyCumlesi) {
   const std::vector<Kati> k = katilar(test::uce_bolunmus_kutu(1e-2));
   ASSERT_EQ(k.size(), 1u);
@@ -481,4 +484,11 @@ TEST(AgKur, KendineDegenYuzeyCumlesi) {
                                                 "kendine|(, [1-6])* ile [1-6] birbirini kesiyor ya da birbirine) "
                                                 "çok yakın \\(yüzeyler inceltilerek de denendi\\)\\.")))
       << hata;
+  std::set<int> yuzler;
+  const size_t bas = std::min(hata.find(": yüz "), hata.size());
+  const std::string liste = hata.substr(bas, hata.find(" çok yakın") - bas);
+  const std::regex sayi("[0-9]+");
+  for (std::sregex_iterator i(liste.begin(), liste.end(), sayi), son; i != son; ++i) yuzler.insert(std::stoi(i->str()));
+  EXPECT_TRUE(yuzler.count(3)) << hata;
+  EXPECT_FALSE(yuzler.count(4) || yuzler.count(5)) << hata;
 }
