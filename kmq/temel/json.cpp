@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::json {
@@ -479,6 +480,19 @@ Deger oku(std::string_view metin, int en_derin) {
   o.bosluk();
   if (o.i != metin.size()) o.hata("fazla veri", o.i);
   return d;
+}
+
+void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne) {
+  Ayar ayar;
+  ayar.girinti = 1;
+  ayar.ascii = false;
+  ayar.nan_izni = false;
+  const std::string metin = yaz(d, ayar) + "\n";
+  try {
+    dosya::atomik_yaz(yol, metin);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(ne + " yazılamadı: " + yol.string() + " (" + e.what() + ").");
+  }
 }
 
 bool dogruluk(const Deger& d) {

@@ -2,6 +2,7 @@
 // ", " and ": " separators, ensure_ascii, repr floats, bare NaN/Infinity.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -170,6 +171,11 @@ Deger oku(std::string_view metin, int en_derin = EN_DERIN);
 // True when every byte sequence of the text is well-formed UTF-8 (no overlong form, surrogate or
 // value past U+10FFFF), inside strings or not.
 bool utf8_gecerli(std::string_view metin);
+
+// A summary file: UTF-8 JSON indented by one space, NaN and infinities refused (as yaz refuses
+// them), a final newline, written atomically. A failed write throws std::runtime_error
+// "<ne> yazılamadı: <yol> (<neden>)."
+void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne);
 
 // Python's truth value of a value (null, false, 0, "", [] and {} are false).
 bool dogruluk(const Deger& d);
