@@ -8,6 +8,7 @@
 #include <set>
 
 #include "kmq/temel/metin.h"
+#include "komut/konsol.h"
 
 namespace orvik_merivo {
 
@@ -20,17 +21,11 @@ constexpr size_t SATIR_ENI = 78;  // width of usage and help lines
 void yaz(FILE* akis, const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), akis);
 }
-// Padding to a width in code points.
-std::string sola(const std::string& s, size_t genislik) {
-  const size_t n = kmq::metin::uzunluk(s);
-  return n >= genislik ? s : s + std::string(genislik - n, ' ');
-}
-
 // Wraps words to lines of at most `en` code points.
 std::vector<std::string> sar(const std::string& metin, size_t en) {
   std::vector<std::string> satirlar;
   std::string satir;
-  for (const std::string& kelime : ic::bol(metin, ' ')) {
+  for (const std::string& kelime : bol(metin, ' ')) {
     if (kelime.empty()) continue;
     if (!satir.empty() && kmq::metin::uzunluk(satir) + 1 + kmq::metin::uzunluk(kelime) > en) {
       satirlar.push_back(satir);
@@ -43,8 +38,6 @@ std::vector<std::string> sar(const std::string& metin, size_t en) {
 }
 
 }  // namespace
-
-namespace ic {
 
 std::string Bildirim::hedef() const {
   if (konumlu()) return ad;
@@ -65,10 +58,7 @@ std::string Bildirim::gosterim() const {
   return h;
 }
 
-}  // namespace ic
 
-using ic::Adet;
-using ic::Bildirim;
 
 const Ayristirici* Ayristirici::alt(const std::string& ad) const {
   for (const auto& a : alt_)

@@ -24,8 +24,6 @@ struct Cikis : std::exception {
   int durum;
 };
 
-namespace ic {
-
 enum class Adet { BIR, BAYRAK, SECIMLI };
 
 // One positional argument or option, bound to its field of the sub-command's record.
@@ -47,14 +45,12 @@ struct Bildirim {
   std::string gosterim() const;  // placeholder in usage and help
 };
 
-}  // namespace ic
-
 class Ayristirici {
  public:
   explicit Ayristirici(std::string prog, std::string aciklama = "")
       : prog_(std::move(prog)), aciklama_(std::move(aciklama)) {}
 
-  void ekle(ic::Bildirim b) { bildirimler_.push_back(std::move(b)); }
+  void ekle(Bildirim b) { bildirimler_.push_back(std::move(b)); }
   // A sub-command whose options fill a record K.
   template <class K>
   Ayristirici& alt_komut(const std::string& ad, const std::string& yardim) {
@@ -86,11 +82,11 @@ class Ayristirici {
   static bool negatif_sayi(const std::string& s);
   bool secenek_mi(const std::string& a) const;
   bool yardim_mi(const std::string& a) const;
-  void oku(const ic::Bildirim& b, const std::string& metin, Secenekler& s) const;
+  void oku(const Bildirim& b, const std::string& metin, Secenekler& s) const;
   void alt_ayir(const std::vector<std::string>& arg, Ayrisim& sonuc, std::vector<std::string>& fazla) const;
 
   std::string prog_, aciklama_;
-  std::vector<ic::Bildirim> bildirimler_;
+  std::vector<Bildirim> bildirimler_;
   std::vector<Alt> alt_;
   Secenekler baslangic_{};  // the record with its defaults
 };

@@ -24,9 +24,6 @@ namespace orvik_merivo {
 
 namespace {
 
-using ic::cikti;
-using ic::rapor_yaz;
-using ic::rapor_yeri_denetle;
 using kmq::metin::bin_ayrac;
 using kmq::metin::sayi;
 
@@ -78,7 +75,7 @@ CivataVelk civata_velk(const CivataSecenekleri& a) {
     // The stored part is an input too: the report goes over neither file.
     if (const auto pdf = a.pdf; pdf && !pdf->empty())
       rapor_yeri_denetle(*pdf, {}, {{*velk, "hesap dosyası"}, {h.kurgu.step, "STEP parçası"}});
-    katilar = ic::step_oku(h.kurgu.step);
+    katilar = step_oku(h.kurgu.step);
     h.geometri_denetle(&katilar);
     r = hd::sonuc_kur(h, std::nullopt, std::nullopt, &katilar);
   } catch (const kmq::HesapDosyasiHatasi& e) {
@@ -120,7 +117,7 @@ void civata_komutu(const CivataSecenekleri& a) {
   namespace cv = kmq::civata;
   const auto pdf = a.pdf;
   const bool raporlu = pdf && !pdf->empty();
-  std::vector<ic::Okunan> okunanlar;
+  std::vector<Okunan> okunanlar;
   if (const auto velk = a.velk; velk && !velk->empty()) okunanlar.push_back({*velk, "hesap dosyası"});
   if (raporlu) rapor_yeri_denetle(*pdf, {}, okunanlar);
   const std::string boyut = a.boyut;

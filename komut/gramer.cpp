@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "komut/okuyucular.h"
+#include "komut/konsol.h"
 
 namespace orvik_merivo {
 
 namespace {
 
-using ic::Adet;
-using ic::Bildirim;
 
 // Stores a value read into its field: appended when the field is a list of such values,
 // assigned otherwise.
@@ -233,7 +232,7 @@ void hareket_komutunu_bildir(Ayristirici& a) {
       "--zemin", &HareketSecenekleri::zemin,
       [](const std::string& s) {
         std::vector<int64_t> v;
-        for (const std::string& p : ic::bol(s, ',')) v.push_back(tam_sayi(p));
+        for (const std::string& p : bol(s, ',')) v.push_back(tam_sayi(p));
         return v;
       },
       "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");

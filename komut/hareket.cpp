@@ -21,10 +21,6 @@ namespace orvik_merivo {
 
 namespace {
 
-using ic::Cikti;
-using ic::cikti;
-using ic::rapor_yaz;
-using ic::rapor_yeri_denetle;
 using kmq::metin::sayi;
 
 kmq::hareket::Ucluk uclu(const std::vector<double>& v) {
@@ -35,7 +31,7 @@ kmq::hareket::Ucluk uclu(const std::vector<double>& v) {
 }  // namespace
 
 void mafsallar_komutu(const MafsallarSecenekleri& a) {
-  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.step);
+  const std::vector<kmq::ag::Kati> katilar = step_oku(a.step);
   cikti(std::to_string(katilar.size()) +
         " katı. Eş eksenli deliklerden döner mafsal önerileri (yarıçap farkı ≤ %5, eksen boyunca "
         "değen); her birini denetleyin — cıvatalı bağlantıda da öneri çıkar:");
@@ -50,8 +46,6 @@ void mafsallar_komutu(const MafsallarSecenekleri& a) {
   if (oneriler.empty()) cikti("  öneri yok");
   cikti("Zemine bağlı mafsal (katı_j = 0), kayar ve öbür türler elle verilir.");
 }
-
-namespace ic {
 
 kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& a, const std::vector<kmq::ag::Kati>& katilar) {
   namespace hr = kmq::hareket;
@@ -158,13 +152,12 @@ std::string hareket_rapor_yolu(const HareketSecenekleri& a) {
   return (uzantili ? step.substr(0, nokta) : step) + "_hareket_raporu.pdf";
 }
 
-}  // namespace ic
 
 void hareket_komutu(const HareketSecenekleri& a) {
   namespace hr = kmq::hareket;
-  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(a.step);
-  const hr::Girdi g = ic::hareket_girdisi(a, katilar);
-  const std::string rapor = ic::hareket_rapor_yolu(a);
+  const std::vector<kmq::ag::Kati> katilar = step_oku(a.step);
+  const hr::Girdi g = hareket_girdisi(a, katilar);
+  const std::string rapor = hareket_rapor_yolu(a);
   // The summary follows the report when a motor drives the model.
   std::vector<Cikti> ozet;
   if (!g.motorlar.empty()) ozet.push_back({kmq::hareket_ozeti::ozet_yolu(rapor), "Hareket özeti"});

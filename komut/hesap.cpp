@@ -31,9 +31,6 @@ namespace orvik_merivo {
 
 namespace {
 
-using ic::cikti;
-using ic::rapor_yaz;
-using ic::rapor_yeri_denetle;
 using kmq::metin::sayi;
 
 std::vector<int64_t> yuz_numaralari(const YuzSimgeleri& yz) {
@@ -48,7 +45,7 @@ kmq::sinir::Vektor3 ucluk(const std::vector<double>& d) { return {d[0], d[1], d[
 std::vector<kmq::ag::Kati> hesap_katilari(const HesapSecenekleri& s) {
   std::vector<kmq::ag::Kati> katilar;
   if (s.montajli() || !s.dik_kuvvet.empty() || !s.yatak_yuku.empty())
-    katilar = ic::step_oku(s.step);
+    katilar = step_oku(s.step);
   return katilar;
 }
 
@@ -203,8 +200,8 @@ std::optional<kmq::devir::Devir> proje_devri(const std::optional<std::string>& p
 fs::path ag_onbellek_yolu(const std::string& ag) { return ag.ends_with(".npz") ? fs::path(ag) : fs::path(ag + ".npz"); }
 
 // The files the run reads, which no report or summary may overwrite.
-std::vector<ic::Okunan> hesap_okunanlari(const HesapSecenekleri& s) {
-  std::vector<ic::Okunan> v{{s.step, "STEP parçası"}};
+std::vector<Okunan> hesap_okunanlari(const HesapSecenekleri& s) {
+  std::vector<Okunan> v{{s.step, "STEP parçası"}};
   if (s.ag && !s.ag->empty()) v.push_back({ag_onbellek_yolu(*s.ag), "ağ dosyası"});
   return v;
 }
@@ -230,7 +227,7 @@ std::string hesap_rapor_yolu(const HesapSecenekleri& s) {
   }
   rapor_yeri_denetle(rapor_yolu, {{kmq::sonuc_ozeti::ozet_yolu(rapor_yolu), "Sonuç özeti"}}, hesap_okunanlari(s));
   // A mesh cache that is not there yet is written after meshing: its place is checked now too.
-  if (s.ag && !s.ag->empty()) ic::yazilacak_yer_denetle({ag_onbellek_yolu(*s.ag), "Ağ dosyası"});
+  if (s.ag && !s.ag->empty()) yazilacak_yer_denetle({ag_onbellek_yolu(*s.ag), "Ağ dosyası"});
   return rapor_yolu;
 }
 

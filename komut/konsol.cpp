@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace orvik_merivo::ic {
+namespace orvik_merivo {
 
 namespace {
 
@@ -68,4 +68,4 @@ void yazilacak_yer_denetle(const Cikti& c) {
     throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
 }
 
-}  // namespace orvik_merivo::ic
+}  // namespace orvik_merivo

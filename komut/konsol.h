@@ -1,15 +1,20 @@
-// What the console sub-commands share: their output lines, padding in code points, and the
-// check that a report can be written where it goes.
+// What the console sub-commands share, inside the command line (not part of its contract): their
+// output lines, padding in code points, the check that a report can be written where it goes, and
+// the steps several commands and their tests call.
 #pragma once
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kmq/ag/kayit.h"
+#include "kmq/hareket/girdi.h"
 #include "kmq/temel/hatalar.h"
+#include "komut/secenekler.h"
 
-namespace orvik_merivo::ic {
+namespace orvik_merivo {
 
 // One line to standard output.
 void cikti(const std::string& satir);
@@ -54,4 +59,17 @@ int rapor_yaz(F&& yaz) {
   }
 }
 
-}  // namespace orvik_merivo::ic
+// The pieces of a text between the separators (an empty text gives one empty piece).
+std::vector<std::string> bol(std::string_view s, char ayrac);
+
+// The solids of a STEP file (kmq::ag::step_oku); kept in its own source file, so that the
+// command line compiles without the CAD kernel's headers.
+std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol);
+// The motion input of a hareket command line on the solids of its STEP file (joints with
+// friction and damping merged in, gravity in mm/s²). HareketHatasi for a friction or damping
+// option on a joint that does not exist, and the joint-from-faces errors.
+kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& s, const std::vector<kmq::ag::Kati>& katilar);
+// Report path of a hareket command line: --pdf when not empty, else beside the STEP file.
+std::string hareket_rapor_yolu(const HareketSecenekleri& s);
+
+}  // namespace orvik_merivo

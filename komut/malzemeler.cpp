@@ -8,9 +8,6 @@
 
 namespace orvik_merivo {
 
-using ic::cikti;
-using ic::saga;
-using ic::sola;
 using kmq::metin::bin_ayrac;
 using kmq::metin::sayi;
 

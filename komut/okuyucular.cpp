@@ -12,10 +12,9 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
+#include "komut/konsol.h"
 
 namespace orvik_merivo {
-
-namespace ic {
 
 std::vector<std::string> bol(std::string_view s, char ayrac) {
   std::vector<std::string> parcalar;
@@ -31,11 +30,9 @@ std::vector<std::string> bol(std::string_view s, char ayrac) {
   }
 }
 
-}  // namespace ic
 
 namespace {
 
-using ic::bol;
 using kmq::metin::repr;
 
 std::string degistir(std::string_view s, char eski, char yeni) {

@@ -132,9 +132,5 @@ const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz);
 std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
                                    const YuzSimgeleri& yz);
 
-namespace ic {
-// The pieces of a text between the separators (an empty text gives one empty piece).
-std::vector<std::string> bol(std::string_view s, char ayrac);
-}  // namespace ic
 
 }  // namespace orvik_merivo

@@ -109,7 +109,7 @@ int main(const std::vector<std::string>& arg_) {
     const PencereSecenekleri& p = a.al<PencereSecenekleri>();
     const bool ekran_disi = p.ekran_disi || kmq::platform::ortam("KMQ_EKRAN_DISI") == "1";
     if (!ekran_disi && !kmq::pencere::ekran_var()) {
-      ic::hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
+      hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
       return 2;
     }
     return kmq::pencere::main(p.step, ekran_disi, p.proje);
@@ -120,13 +120,13 @@ int main(const std::vector<std::string>& arg_) {
     std::fflush(stdout);
     return 0;
   } catch (const kmq::BellekHatasi& e) {
-    ic::hata_satiri(std::string(BELLEK_YETMEDI) + " " + e.ek);
+    hata_satiri(std::string(BELLEK_YETMEDI) + " " + e.ek);
   } catch (const std::bad_alloc&) {
-    ic::hata_satiri(BELLEK_YETMEDI);
+    hata_satiri(BELLEK_YETMEDI);
   } catch (const std::exception& e) {
     const std::optional<std::string> ileti = kmq::kullanici_iletisi(e);
     if (!ileti) throw;
-    ic::hata_satiri("HATA: " + *ileti);
+    hata_satiri("HATA: " + *ileti);
   }
   return 2;
 }

@@ -9,15 +9,12 @@
 
 namespace orvik_merivo {
 
-using ic::cikti;
-using ic::saga;
-using ic::sola;
 using kmq::metin::bin_ayrac;
 using kmq::metin::sayi;
 
 void yuzler_komutu(const YuzlerSecenekleri& s) {
   const int64_t kati = s.kati;
-  const std::vector<kmq::ag::Kati> katilar = ic::step_oku(s.step);
+  const std::vector<kmq::ag::Kati> katilar = step_oku(s.step);
   if (katilar.size() > 1 && kati == 0)
     cikti(std::to_string(katilar.size()) +
           " katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı "

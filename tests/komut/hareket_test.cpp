@@ -11,6 +11,7 @@
 #include "kmq/hareket/model.h"
 #include "kmq/temel/hatalar.h"
 #include "komut/orvik_merivo.h"
+#include "komut/konsol.h"
 #include "tests/test_yardimci.h"
 
 namespace om = orvik_merivo;
@@ -40,7 +41,7 @@ om::HareketSecenekleri ayir(std::vector<std::string> arg) {
 hr::Girdi girdi(const std::vector<std::string>& ek, const std::string& step = KIRIS) {
   std::vector<std::string> arg{"hareket", step, "--malzeme", "1.0038+AR"};
   arg.insert(arg.end(), ek.begin(), ek.end());
-  return om::ic::hareket_girdisi(ayir(arg), kmq::ag::step_oku(step));
+  return om::hareket_girdisi(ayir(arg), kmq::ag::step_oku(step));
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ TEST(KomutHareket, RaporYolu) {
   const auto yol = [](std::string step, std::vector<std::string> ek = {}) {
     std::vector<std::string> arg{"hareket", step, "--malzeme", "m", "--mafsal", "doner:1-0@0,0,0"};
     arg.insert(arg.end(), ek.begin(), ek.end());
-    return om::ic::hareket_rapor_yolu(ayir(arg));
+    return om::hareket_rapor_yolu(ayir(arg));
   };
   EXPECT_EQ(yol("a/b/mekanizma.STEP"), "a/b/mekanizma_hareket_raporu.pdf");
   EXPECT_EQ(yol("a.b/mekanizma"), "a.b/mekanizma_hareket_raporu.pdf");
