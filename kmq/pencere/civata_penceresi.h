@@ -3,8 +3,8 @@
 // result, the check with its result text, and the bolted-connection report.
 //
 // Threading: GUI thread only. The dialog starts no thread; the check and the report run inside the
-// button's handler. It reads the main window's selection, solids, result and paths only when a
-// button needs them. No exception leaves a button handler (each runs inside pencere::koru).
+// button's handler. It reads the main window's selection, solids, result and paths, through the
+// window's services (pencere_hizmetleri.h), only when a button needs them. No exception leaves a button handler (each runs inside pencere::koru).
 #pragma once
 #include <QDialog>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kmq/hesap/civata.h"
+#include "kmq/pencere/pencere_hizmetleri.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -25,10 +26,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
-
-namespace kmq::pencere {
-class AnaPencere;
-}
 
 namespace kmq::civata_penceresi {
 
@@ -59,10 +56,10 @@ class CivataPenceresi : public QDialog {
                                                    const civata::Vek3&, const civata::Vek3&, const civata::Vek3&)>;
 
   // Builds the whole dialog (not shown), with the main window as its Qt parent.
-  explicit CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske = {});
+  explicit CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske = {});
 
   // ---- state
-  pencere::AnaPencere* const p;
+  pencere::PencereHizmetleri* const p;
   std::optional<Cerceve> cerceve;
   std::optional<civata::Sonuc> sonuc;
   std::optional<std::pair<Yukler, Satirlar>> montaj_yuku;

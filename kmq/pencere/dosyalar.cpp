@@ -125,7 +125,7 @@ struct AnaPencere::Acilis {
   std::vector<std::string> sonuc_notlari, hareket_notlari;
 };
 
-std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const HareketPenceresi& p) {
+std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p) {
   std::vector<std::pair<fs::path, std::string>> girdiler;
   if (const std::string step = p.step_yolu(); !step.empty()) girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
   if (const auto h = p.hesap_dosyasi_yolu(); h && !h->empty()) girdiler.emplace_back(*h, "açık hesap dosyasının");
@@ -135,7 +135,7 @@ std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacakla
   return std::nullopt;
 }
 
-std::string guvenli_oneri(const std::string& oneri, const HareketPenceresi& p) {
+std::string guvenli_oneri(const std::string& oneri, const PencereHizmetleri& p) {
   return girdi_engeli({oneri}, p) ? fs::path(oneri).parent_path().string() : oneri;
 }
 

@@ -2,7 +2,8 @@
 // main window with its set-up and result pages, colour scale, message box, menus, about box.
 // AnaPencere is defined in cerceve.cpp (frame, menus, message box, title), kurulum.cpp (set-up
 // page), sonuc.cpp (result page) and dosyalar.cpp (opening, saving, runs); the motion tab sees it
-// only as HareketPenceresi (hareket_arayuzu.h). Its state (PencereDurumu) is a private base.
+// only as HareketPenceresi (hareket_arayuzu.h), the bolt dialog only as PencereHizmetleri
+// (pencere_hizmetleri.h). Its state (PencereDurumu) is a private base.
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
 // only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
@@ -101,7 +102,7 @@ void _hata_kancasi(const std::string& tur, const std::string& deger, const std::
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
 std::string hata_raporu(const std::exception& h, std::string_view yer);
 
-// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in hareket_arayuzu.h.
+// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in pencere_hizmetleri.h.
 
 // ---------------------------------------------------------------- worker
 
@@ -151,13 +152,8 @@ std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati
 // "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
 std::string _yon_adi(const std::array<double, 3>& n);
 
-// A control inside a scrolling panel takes the mouse wheel only while it has the focus: w gets
-// Qt::StrongFocus (the wheel gives it none) and, while neither it nor a child of it has the focus,
-// a wheel over it goes on to the widgets around it, so the scroll area scrolls. Outside a scroll
-// area w keeps the wheel. One filter object of the application serves every such control.
-void tekerlek_odakta(QWidget* w);
-// The same for every combo box, spin box and slider under kok.
-void tekerlek_odakta_hepsi(QWidget* kok);
+// tekerlek_odakta and tekerlek_odakta_hepsi (the mouse wheel in scrolling panels) are declared in
+// pencere_hizmetleri.h.
 
 // Completer that matches Turkish-folded names anywhere in the name.
 class TurkceTamamlayici : public QCompleter {
@@ -387,7 +383,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _bitti(SonucPtr r);
   void _hata(const std::string& metin);
   // Proposed path of the calculation file ("velk") or of the report (anything else).
-  std::string kayit_onerisi(const std::string& tur) const;
+  std::string kayit_onerisi(const std::string& tur) const override;
   // Creates the idea folder's save folder before a dialog (no path) or a write into it.
   void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
   // The set-up as the calculation file keeps it.
@@ -404,7 +400,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
 
   // ---- what other windows and the smoke check read
   const std::optional<std::pair<std::string, std::string>>& son_iletisi() const { return son_ileti; }
-  SonucPtr hesap_sonucu() const { return sonuc; }
+  SonucPtr hesap_sonucu() const override { return sonuc; }
   const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
   int64_t secili_kati() const override { return kati_no; }
   const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
@@ -471,7 +467,9 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   // A slot of an analysis option: marks the set-up as changed.
   std::function<void()> degisiklik_islevi();
 
-  // ---- what the motion tab reaches (hareket_arayuzu.h)
+  // ---- what the motion tab and the bolt dialog reach (hareket_arayuzu.h, pencere_hizmetleri.h)
+  QWidget* ust_pencere() override { return this; }
+  void kayit_klasorunu_ac() override { _kayit_klasoru_ac(); }
   void ileti(const std::string& baslik, const std::string& metin, const std::string& tur) override;
   void durum_yaz(const std::string& metin) override;
   bool montaj_gosterimi() const override { return montaj_kipi(); }
