@@ -106,11 +106,20 @@ class KurulumSayfasi : public QWidget {
   // The solid choice filled for the solids read (an item for the whole assembly first), item 0
   // chosen, with its signals blocked.
   void katilari_yaz(const std::vector<ag::Kati>& katilar);
+  // Chooses the solid no in the solid choice (its signal goes to the window); nothing when absent.
+  void kati_sec(int64_t no);
   // Ticks the gravity box with its signals blocked.
   void yercekimi_yaz(bool acik);
+  // The file label's text.
+  void dosya_yaz(const std::string& metin);
+  // The run log: emptied when a run starts, a line per progress report.
+  void ilerleme_temizle();
+  void ilerleme_ekle(const std::string& satir);
   // The mesh and mode options into k, and from k (fatigue apart).
   void secenekleri_oku(hesap_dosyasi::Kurgu& k) const;
   void secenekleri_yaz(const hesap_dosyasi::Kurgu& k);
+  // The main and per-solid materials from k; the solid numbers of k the table does not have.
+  std::vector<int64_t> malzemeleri_yaz(const hesap_dosyasi::Kurgu& k);
   // Fatigue settings with the window's weld seams; none while the group is unticked.
   std::optional<yorulma::Ayar> yorulma_ayari(const std::vector<kaynak::Dikis>& dikisler) const;
   void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
