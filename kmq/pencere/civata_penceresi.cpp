@@ -43,9 +43,8 @@ constexpr double YUK_SINIRI = 1000000000.0;
 constexpr std::array<double, 7> TORK_MU{0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24};
 constexpr int TORK_MU_BASTA = 2;
 
-}  // namespace
-
-QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger, const std::string& son) {
+// A decimal input box: range, decimals, value (fitted to both), suffix when not empty, digit grouping.
+QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger = 0.0, const std::string& son = {}) {
   auto* k = new QDoubleSpinBox();
   k->setRange(alt, ust);
   k->setDecimals(ondalik);
@@ -54,6 +53,8 @@ QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger, 
   k->setGroupSeparatorShown(true);
   return k;
 }
+
+}  // namespace
 
 std::optional<std::vector<int64_t>> kume_oku(const std::string& metin) {
   std::string s = metin;

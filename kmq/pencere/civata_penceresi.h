@@ -29,9 +29,6 @@ class QTableWidget;
 
 namespace kmq::civata_penceresi {
 
-// A decimal input box: range, decimals, value (fitted to both), suffix when not empty, digit grouping.
-QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger = 0.0, const std::string& son = {});
-
 // The connection frame: centre (mm, model coordinates), unit bolt axis, unit u axis of the joint plane.
 struct Cerceve {
   civata::Vek3 merkez{};

@@ -1,14 +1,17 @@
-// Main window program: start and uncaught-error hook, analysis worker, mesh cache names, the
-// main window with its set-up and result pages, colour scale, message box, menus, about box.
-// AnaPencere is defined in cerceve.cpp (frame, menus, message box, title), kurulum.cpp (set-up
-// page), sonuc.cpp (result page) and dosyalar.cpp (opening, saving, runs); the motion tab sees it
-// only as HareketPenceresi (hareket_arayuzu.h), the bolt dialog only as PencereHizmetleri
-// (pencere_hizmetleri.h). Its state (PencereDurumu) is a private base.
+// Main window program: start, analysis worker, mesh cache names, the main window with its
+// set-up and result pages, colour scale, message box, menus, about box. AnaPencere is defined in
+// cerceve.cpp (frame, menus, message box, title, its controls by name), kurulum.cpp (set-up
+// operations), sonuc.cpp (result page and operations) and dosyalar.cpp (opening, saving, runs);
+// its pages are KurulumSayfasi (kurulum_sayfasi.cpp) and SonucSayfasi (sonuc.cpp), declared in
+// pencere_ic.h. The motion tab sees the window only as HareketPenceresi (hareket_arayuzu.h), the
+// bolt dialog only as PencereHizmetleri (pencere_hizmetleri.h). Its state (PencereDurumu) is a
+// private base.
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
-// only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
-// GUI thread it logs and queues its box to the GUI thread). No slot, event handler or timer of
-// the window lets an exception out: each runs inside koru, which hands it to _hata_kancasi.
+// only through its queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
+// thread (off the GUI thread it logs and queues its box to the GUI thread). No slot, event
+// handler or timer of the window lets an exception out: each runs inside koru, which hands it
+// to _hata_kancasi.
 #pragma once
 #include <QCompleter>
 #include <QMainWindow>
@@ -94,10 +97,7 @@ class AnaPencere;
 AnaPencere* ac(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
                const std::optional<std::string>& proje = std::nullopt);
 
-// The uncaught-error hook: kind (class name), message and the report's location lines.
-// Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
-// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread).
-void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+// The uncaught-error hook (_hata_kancasi) is declared in pencere_ic.h.
 
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
 std::string hata_raporu(const std::exception& h, std::string_view yer);
@@ -148,9 +148,6 @@ std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati
                                  std::optional<double> kenar, bool incelt = true, std::string_view ek = {});
 
 // ---------------------------------------------------------------- small pieces
-
-// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
-std::string _yon_adi(const std::array<double, 3>& n);
 
 // tekerlek_odakta and tekerlek_odakta_hepsi (the mouse wheel in scrolling panels) are declared in
 // pencere_hizmetleri.h.

@@ -1,10 +1,12 @@
-// The main window's set-up and result pages, shared by the window's files (not part of its
-// contract, pencere.h). Each page builds and owns its controls; their signals go to the window's
-// operations, which reach the other page only through its named calls. GUI thread only.
+// What the main window's files share beyond its contract (pencere.h), and what its tests may reach:
+// the uncaught-error hook, the axis name of a normal, and the set-up and result pages. Each page
+// builds and owns its controls; their signals go to the window's operations, which reach the
+// other page only through its named calls. GUI thread only, except _hata_kancasi.
 #pragma once
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +37,14 @@ class QTableWidget;
 namespace kmq::pencere {
 
 class AnaPencere;
+
+// The uncaught-error hook: kind (class name), message and the report's location lines.
+// Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
+// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
+void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
+std::string _yon_adi(const std::array<double, 3>& n);
 
 // The "Hazırlık" page: part and files, handover notes, selection, supports and loads, materials,
 // analysis options, fatigue with its load spectrum and weld seams, the run button and its log.

@@ -52,6 +52,7 @@
 #include "kmq/hesap/hesap.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/sayfa.h"
 
 using namespace kmq;
