@@ -536,7 +536,8 @@ json::Deger pencere_ac(Durum& d) {
   d.w.reset(kmq::pencere::ac(d.velk.string(), true));
   kmq::pencere::AnaPencere* p = d.w.get();
   const bool goruldu = bekle([p] {
-    return p->goruntu() != nullptr && p->goruntu()->hazir() && p->hesap_sonucu() != nullptr && p->goruntu()->kip() == "sonuc";
+    const kmq::goruntu::Goruntu* g = p->goruntu();
+    return g != nullptr && g->hazir() && p->hesap_sonucu() != nullptr && g->kip() == "sonuc";
   });
   if (!goruldu)
     basarisiz("pencere sonucu göstermedi: " +

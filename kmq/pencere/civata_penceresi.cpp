@@ -93,7 +93,9 @@ std::optional<std::vector<int64_t>> kume_oku(const std::string& metin) {
 // ---------------------------------------------------------------- construction
 
 CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske)
-    : QDialog(pencere->ust_pencere()), p(pencere), bileske_(bileske ? std::move(bileske) : Bileske(civata::ara_yuz_bileskesi)) {
+    : QDialog(pencere->ust_pencere()),
+      p(pencere),
+      bileske_(bileske ? std::move(bileske) : Bileske(civata::ara_yuz_bileskesi)) {
   setWindowTitle(Q("Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)"));
   auto* dikey = new QVBoxLayout(this);
 

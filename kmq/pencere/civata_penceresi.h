@@ -4,7 +4,8 @@
 //
 // Threading: GUI thread only. The dialog starts no thread; the check and the report run inside the
 // button's handler. It reads the main window's selection, solids, result and paths, through the
-// window's services (pencere_hizmetleri.h), only when a button needs them. No exception leaves a button handler (each runs inside pencere::koru).
+// window's services (pencere_hizmetleri.h), only when a button needs them. No exception leaves a
+// button handler (each runs inside pencere::koru).
 #pragma once
 #include <QDialog>
 

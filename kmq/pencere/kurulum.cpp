@@ -553,7 +553,8 @@ void AnaPencere::_kati_degisti(int i) {
 void AnaPencere::_durum_guncelle() {
   const bool var = _var(), calisiyor = is_ != nullptr, secim = !secili.empty();
   const KurulumSayfasi& h = *hazirlik_;
-  for (QWidget* w : std::initializer_list<QWidget*>{h.sabit_dugme(), h.kuvvet_dugme(), h.basinc_dugme(), h.yatak_dugme()})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{h.sabit_dugme(), h.kuvvet_dugme(), h.basinc_dugme(), h.yatak_dugme()})
     w->setEnabled(var && secim && !calisiyor);
   h.yercekimi_kutu()->setEnabled(var && !calisiyor);
   h.sil_dugme()->setEnabled(_secili_kosul() >= 0 && !calisiyor);

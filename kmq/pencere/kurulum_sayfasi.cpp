@@ -164,7 +164,8 @@ QGroupBox* KurulumSayfasi::kosul_grubu_kur() {
   kl->addLayout(yon_satiri);
   kl->addLayout(kuvvet_satiri_kur());
   kuvvet_dugme_ = new QPushButton("Kuvvet ekle (toplam, N)");
-  connect(kuvvet_dugme_, &QPushButton::clicked, this, [this] { koru("_kuvvet_dugmesi", [&] { p_._kuvvet_dugmesi(); }); });
+  connect(kuvvet_dugme_, &QPushButton::clicked, this,
+          [this] { koru("_kuvvet_dugmesi", [&] { p_._kuvvet_dugmesi(); }); });
   kl->addWidget(kuvvet_dugme_);
   yatak_dugme_ = new QPushButton("Yatak yükü ekle (delik / mil yüzü; Fx, Fy, Fz)");
   yatak_dugme_->setToolTip(
@@ -186,7 +187,8 @@ QGroupBox* KurulumSayfasi::kosul_grubu_kur() {
   basinc_satiri->addWidget(basinc_dugme_);
   kl->addLayout(basinc_satiri);
   yercekimi_kutu_ = new QCheckBox("Kendi ağırlığı (yer çekimi, −z)");
-  connect(yercekimi_kutu_, &QCheckBox::toggled, this, [this](bool a) { koru("_yercekimi", [&] { p_._yercekimi(a); }); });
+  connect(yercekimi_kutu_, &QCheckBox::toggled, this,
+          [this](bool a) { koru("_yercekimi", [&] { p_._yercekimi(a); }); });
   kl->addWidget(yercekimi_kutu_);
   kosul_liste_ = new QListWidget();
   kosul_liste_->setMaximumHeight(110);
@@ -515,7 +517,8 @@ void KurulumSayfasi::kati_malzemesi_ata(int64_t no, const std::optional<std::str
   i->second->setCurrentText(Q(ad && !ad->empty() ? *ad : std::string(ANA_MALZEME)));
 }
 
-QComboBox* KurulumSayfasi::_malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas) {
+QComboBox* KurulumSayfasi::_malzeme_kutusu(const std::vector<std::string>& adlar,
+                                           const std::optional<std::string>& bas) {
   auto* k = new QComboBox();
   k->setEditable(true);
   k->setInsertPolicy(QComboBox::NoInsert);

@@ -103,8 +103,6 @@ class KurulumSayfasi : public QWidget {
   const std::map<int64_t, QComboBox*>& kati_kutulari() const { return kati_kutulari_; }
 
   // ---- what the page does on its own controls
-  // An editable material chooser over adlar (bas first when given), completing Turkish-folded names.
-  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
   // The per-solid material table: one row per solid of an assembly, none otherwise.
   void malzeme_tablosunu_kur(const std::vector<ag::Kati>& katilar, bool montaj);
   // The material's properties under the main chooser; false (an error line shown) when not found.
@@ -136,8 +134,6 @@ class KurulumSayfasi : public QWidget {
   void kollektif_blok_ekle(double p, double n, bool degisti = true);
   void _kollektif_blok_sil();
   std::vector<std::pair<double, double>> kollektif_bloklari() const;
-  void _genlik_goster();
-  void _yon_degisti(int i);
 
  private:
   AnaPencere& p_;
@@ -195,6 +191,12 @@ class KurulumSayfasi : public QWidget {
   QGroupBox* dikis_kutu_ = nullptr;
   QCheckBox* yorulma_muayene_ = nullptr;
   QCheckBox* yorulma_yakinsama_ = nullptr;
+
+  // An editable material chooser over adlar (bas first when given), completing Turkish-folded names.
+  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
+  // The cycle-count row or the load spectrum, by the amplitude kind; the force boxes by direction.
+  void _genlik_goster();
+  void _yon_degisti(int i);
 
   // Steps of the constructor: the page's groups from the top, each returned to be added.
   std::function<void()> degisiklik_islevi();
