@@ -4,15 +4,10 @@
 #include "kmq/pencere/pencere.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 
 #include <algorithm>
