@@ -536,14 +536,15 @@ json::Deger pencere_ac(Durum& d) {
   d.w.reset(kmq::pencere::ac(d.velk.string(), true));
   kmq::pencere::AnaPencere* p = d.w.get();
   const bool goruldu = bekle([p] {
-    return p->goruntu != nullptr && p->goruntu->hazir() && p->hesap_sonucu() != nullptr && p->goruntu->kip() == "sonuc";
+    const kmq::goruntu::Goruntu* g = p->goruntu();
+    return g != nullptr && g->hazir() && p->hesap_sonucu() != nullptr && g->kip() == "sonuc";
   });
   if (!goruldu)
     basarisiz("pencere sonucu göstermedi: " +
               (p->son_iletisi() ? "(" + metin::repr(p->son_iletisi()->first) + ", " + metin::repr(p->son_iletisi()->second) + ")"
                             : std::string("None")));
   const fs::path resim = d.gecici / "pencere.png";
-  kmq::goruntu::pencere_resmi(p, p->goruntu, resim.string());
+  kmq::goruntu::pencere_resmi(p, p->goruntu(), resim.string());
   if (boyut(resim) < 20000) basarisiz("pencere resmi boş");
   return boyut(resim);
 }

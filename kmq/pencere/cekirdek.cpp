@@ -40,6 +40,7 @@
 #include "kmq/cozum/pardiso.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/platform.h"
 #include "kmq/rapor/sayfa.h"
 

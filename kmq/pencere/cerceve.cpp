@@ -28,6 +28,7 @@
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/pencere/hareket_paneli.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/cozum/pardiso.h"
@@ -65,44 +66,44 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), PencereDu
   std::error_code ec;
   if (fs::is_regular_file(SIMGE, ec)) setWindowIcon(QIcon(Q(SIMGE)));
 
-  goruntu = new goruntu::Goruntu();
-  connect(goruntu, &goruntu::Goruntu::yuz_tiklandi, this,
+  goruntu_ = new goruntu::Goruntu();
+  connect(goruntu_, &goruntu::Goruntu::yuz_tiklandi, this,
           [this](int no, bool ctrl) { koru("_yuz_tiklandi", [&] { _yuz_tiklandi(no, ctrl); }); });
-  connect(goruntu, &goruntu::Goruntu::nokta_tiklandi, this,
+  connect(goruntu_, &goruntu::Goruntu::nokta_tiklandi, this,
           [this](int x, int y) { koru("nokta_oku", [&] { nokta_oku(x, y); }); });
 
-  olcek = new RenkOlcegi();
-  olcek->setFixedWidth(130);
-  olcek->hide();
+  olcek_ = new RenkOlcegi();
+  olcek_->setFixedWidth(130);
+  olcek_->hide();
 
   auto* sol = new QWidget();
   auto* sl = new QHBoxLayout(sol);
   sl->setContentsMargins(0, 0, 0, 0);
-  sl->addWidget(goruntu, 1);
-  sl->addWidget(olcek);
+  sl->addWidget(goruntu_, 1);
+  sl->addWidget(olcek_);
 
   auto* bol = new QSplitter();
   bol->addWidget(sol);
 
-  sekmeler = new QTabWidget();
+  sekmeler_ = new QTabWidget();
   QWidget* hazirlik = _hazirlik();
   QWidget* sonuc_sayfasi = _sonuc_sayfasi();
-  hareket_paneli = new hareket_paneli::HareketPaneli(this);
+  hareket_paneli_ = new hareket_paneli::HareketPaneli(this);
   const std::pair<const char*, QWidget*> sayfalar[] = {
-      {"Hazırlık", hazirlik}, {"Sonuç", sonuc_sayfasi}, {"Hareket", hareket_paneli}};
+      {"Hazırlık", hazirlik}, {"Sonuç", sonuc_sayfasi}, {"Hareket", hareket_paneli_}};
   for (const auto& [baslik, sayfa] : sayfalar) {
     auto* kaydir = new QScrollArea();
     kaydir->setWidgetResizable(true);
     kaydir->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kaydir->setWidget(sayfa);
     tekerlek_odakta_hepsi(sayfa);
-    sekmeler->addTab(kaydir, baslik);
+    sekmeler_->addTab(kaydir, baslik);
   }
-  sekmeler->setMinimumWidth(400);
-  connect(sekmeler, &QTabWidget::currentChanged, this,
+  sekmeler_->setMinimumWidth(400);
+  connect(sekmeler_, &QTabWidget::currentChanged, this,
           [this](int i) { koru("_sekme_degisti", [&] { _sekme_degisti(i); }); });
 
-  bol->addWidget(sekmeler);
+  bol->addWidget(sekmeler_);
   bol->setStretchFactor(0, 1);
   // 880 and 420 px; the tab side widens when this platform's fonts make a page wider, so that
   // no page is cut off at the right edge (pages scroll vertically only).
@@ -113,7 +114,7 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), PencereDu
   const int sag = std::max(420, sayfa);
   bol->setSizes({1300 - sag, sag});
 
-  _malzeme_degisti(malzeme_kutu->currentText());
+  _malzeme_degisti(hazirlik_->malzeme_kutu()->currentText());
   setCentralWidget(bol);
   _menuler();
   statusBar()->showMessage("STEP dosyası açın (Dosya ▸ STEP aç…).");
@@ -127,8 +128,8 @@ AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), PencereDu
 
 AnaPencere::~AnaPencere() {
   if (is_ != nullptr) is_->wait();
-  if (hareket_paneli != nullptr && hareket_paneli->is_ != nullptr) hareket_paneli->is_->wait();
-  if (goruntu != nullptr) goruntu->birak();
+  if (hareket_paneli_ != nullptr && hareket_paneli_->is_ != nullptr) hareket_paneli_->is_->wait();
+  if (goruntu_ != nullptr) goruntu_->birak();
 }
 
 void AnaPencere::closeEvent(QCloseEvent* e) {
@@ -142,7 +143,7 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
       e->ignore();
       return;
     }
-    goruntu->birak();
+    goruntu_->birak();
     QMainWindow::closeEvent(e);
   });
 }
@@ -170,7 +171,7 @@ void AnaPencere::_menuler() {
   eylem(dosya, "Çıkış", [this] { close(); }, "Ctrl+Q");
 
   QMenu* gorunum = menuBar()->addMenu("&Görünüm");
-  goruntu::Goruntu* g = goruntu;
+  goruntu::Goruntu* g = goruntu_;
   eylem(gorunum, "Sığdır", [g] { g->sigdir(); }, "F");
   const std::array<std::array<const char*, 3>, 4> yonler{{{"İzometrik", "izometrik", "Ctrl+1"},
                                                           {"Ön", "on", "Ctrl+2"},
@@ -189,7 +190,7 @@ void AnaPencere::_menuler() {
   eylem(hesap, "Cıvata bağlantısı…", [this] { civata_ac(); });
 
   QMenu* yardim = menuBar()->addMenu("&Yardım");
-  destek_eylemi = eylem(yardim, "Destek talebi", [this] { destek_talebi(); });
+  destek_eylemi_ = eylem(yardim, "Destek talebi", [this] { destek_talebi(); });
   yardim->addSeparator();
   eylem(yardim, "Hakkında…", [this] { hakkinda(); });
 }
@@ -217,7 +218,7 @@ void AnaPencere::ileti(const std::string& baslik, const std::string& metin, cons
 void AnaPencere::durum_yaz(const std::string& metin) { statusBar()->showMessage(Q(metin)); }
 
 void AnaPencere::olcegi_gizle() {
-  if (olcek != nullptr) olcek->hide();
+  if (olcek_ != nullptr) olcek_->hide();
 }
 
 // ---------------------------------------------------------------- about, support, bolted connections
@@ -253,22 +254,22 @@ bool AnaPencere::destek_talebi() {
     k->addButton("Tamam", QMessageBox::AcceptRole);
     k->setTextInteractionFlags(Qt::TextSelectableByMouse);
     k->open();
-    _destek_kutusu = k;
+    destek_kutusu_ = k;
     connect(k, &QObject::destroyed, this, [this, k] {
-      if (_destek_kutusu == k) _destek_kutusu = nullptr;
+      if (destek_kutusu_ == k) destek_kutusu_ = nullptr;
     });
   }
   return false;
 }
 
 ::kmq::civata_penceresi::CivataPenceresi* AnaPencere::civata_ac() {
-  if (civata_penceresi == nullptr) civata_penceresi = new ::kmq::civata_penceresi::CivataPenceresi(this);
+  if (civata_penceresi_ == nullptr) civata_penceresi_ = new ::kmq::civata_penceresi::CivataPenceresi(this);
   if (!sessiz) {
-    civata_penceresi->show();
-    civata_penceresi->raise();
-    civata_penceresi->activateWindow();
+    civata_penceresi_->show();
+    civata_penceresi_->raise();
+    civata_penceresi_->activateWindow();
   }
-  return civata_penceresi;
+  return civata_penceresi_;
 }
 
 // ---------------------------------------------------------------- title and tabs
@@ -284,16 +285,91 @@ void AnaPencere::_baslik_yaz() {
   if (dolu(yol)) {
     std::string e = son_bilesen(*yol);
     if (dolu(hesap_yolu)) e += "\nHesap: " + son_bilesen(*hesap_yolu);
-    dosya_etiket->setText(Q(e));
+    hazirlik_->dosya_yaz(e);
   }
 }
 
-void AnaPencere::_sekme_degisti(int i) {
-  if (hareket_paneli == nullptr) return;
-  if (i == HAREKET_SEKMESI)
-    hareket_paneli->goster();
-  else
-    hareket_paneli->yerine_koy();
+QWidget* AnaPencere::_hazirlik() {
+  hazirlik_ = new KurulumSayfasi(*this);
+  return hazirlik_;
 }
+
+QWidget* AnaPencere::_sonuc_sayfasi() {
+  sonuc_sayfasi_ = new SonucSayfasi(*this);
+  return sonuc_sayfasi_;
+}
+
+void AnaPencere::_sekme_degisti(int i) {
+  if (hareket_paneli_ == nullptr) return;
+  if (i == HAREKET_SEKMESI)
+    hareket_paneli_->goster();
+  else
+    hareket_paneli_->yerine_koy();
+}
+
+// ---------------------------------------------------------------- the controls by name
+
+goruntu::Goruntu* AnaPencere::goruntu() const { return goruntu_; }
+RenkOlcegi* AnaPencere::olcek() const { return olcek_; }
+QTabWidget* AnaPencere::sekmeler() const { return sekmeler_; }
+::kmq::hareket_paneli::HareketPaneli* AnaPencere::hareket_paneli() const { return hareket_paneli_; }
+QAction* AnaPencere::destek_eylemi() const { return destek_eylemi_; }
+::kmq::civata_penceresi::CivataPenceresi* AnaPencere::civata_penceresi() const { return civata_penceresi_; }
+QMessageBox* AnaPencere::_destek_kutusu() const { return destek_kutusu_; }
+QPushButton* AnaPencere::kaydet_dugme() const { return hazirlik_->kaydet_dugme(); }
+QLabel* AnaPencere::dosya_etiket() const { return hazirlik_->dosya_etiket(); }
+QComboBox* AnaPencere::kati_kutu() const { return hazirlik_->kati_kutu(); }
+QGroupBox* AnaPencere::devir_kutu() const { return hazirlik_->devir_kutu(); }
+QLabel* AnaPencere::devir_etiket() const { return hazirlik_->devir_etiket(); }
+QPushButton* AnaPencere::devir_oneri_dugme() const { return hazirlik_->devir_oneri_dugme(); }
+QLabel* AnaPencere::secim_etiket() const { return hazirlik_->secim_etiket(); }
+QLabel* AnaPencere::renk_etiket() const { return hazirlik_->renk_etiket(); }
+QPushButton* AnaPencere::sabit_dugme() const { return hazirlik_->sabit_dugme(); }
+QComboBox* AnaPencere::yon_kutu() const { return hazirlik_->yon_kutu(); }
+const std::vector<QDoubleSpinBox*>& AnaPencere::F() const { return hazirlik_->F(); }
+QDoubleSpinBox* AnaPencere::F_dik() const { return hazirlik_->F_dik(); }
+QLabel* AnaPencere::F_dik_not() const { return hazirlik_->F_dik_not(); }
+QPushButton* AnaPencere::kuvvet_dugme() const { return hazirlik_->kuvvet_dugme(); }
+QPushButton* AnaPencere::yatak_dugme() const { return hazirlik_->yatak_dugme(); }
+QDoubleSpinBox* AnaPencere::p_kutu() const { return hazirlik_->p_kutu(); }
+QPushButton* AnaPencere::basinc_dugme() const { return hazirlik_->basinc_dugme(); }
+QCheckBox* AnaPencere::yercekimi_kutu() const { return hazirlik_->yercekimi_kutu(); }
+QListWidget* AnaPencere::kosul_liste() const { return hazirlik_->kosul_liste(); }
+QPushButton* AnaPencere::sil_dugme() const { return hazirlik_->sil_dugme(); }
+QComboBox* AnaPencere::malzeme_kutu() const { return hazirlik_->malzeme_kutu(); }
+QLabel* AnaPencere::malzeme_etiket() const { return hazirlik_->malzeme_etiket(); }
+QLabel* AnaPencere::tablo_etiket() const { return hazirlik_->tablo_etiket(); }
+QTableWidget* AnaPencere::malzeme_tablo() const { return hazirlik_->malzeme_tablo(); }
+QCheckBox* AnaPencere::kenar_oto() const { return hazirlik_->kenar_oto(); }
+QDoubleSpinBox* AnaPencere::kenar_kutu() const { return hazirlik_->kenar_kutu(); }
+QCheckBox* AnaPencere::incelt_kutu() const { return hazirlik_->incelt_kutu(); }
+QSpinBox* AnaPencere::frekans_kutu() const { return hazirlik_->frekans_kutu(); }
+QSpinBox* AnaPencere::burkulma_kutu() const { return hazirlik_->burkulma_kutu(); }
+QGroupBox* AnaPencere::yorulma_kutu() const { return hazirlik_->yorulma_kutu(); }
+QFormLayout* AnaPencere::_yorulma_form() const { return hazirlik_->yorulma_form(); }
+QDoubleSpinBox* AnaPencere::yorulma_R() const { return hazirlik_->yorulma_R(); }
+QCheckBox* AnaPencere::yorulma_sonsuz() const { return hazirlik_->yorulma_sonsuz(); }
+QDoubleSpinBox* AnaPencere::yorulma_N() const { return hazirlik_->yorulma_N(); }
+QHBoxLayout* AnaPencere::_cevrim_satiri() const { return hazirlik_->cevrim_satiri(); }
+QComboBox* AnaPencere::yorulma_genlik() const { return hazirlik_->yorulma_genlik(); }
+QWidget* AnaPencere::kollektif_kutu() const { return hazirlik_->kollektif_kutu(); }
+QTableWidget* AnaPencere::kollektif_tablo() const { return hazirlik_->kollektif_tablo(); }
+QListWidget* AnaPencere::dikis_liste() const { return hazirlik_->dikis_liste(); }
+QComboBox* AnaPencere::dikis_fat() const { return hazirlik_->dikis_fat(); }
+QDoubleSpinBox* AnaPencere::dikis_t() const { return hazirlik_->dikis_t(); }
+QComboBox* AnaPencere::yorulma_yuzey() const { return hazirlik_->yorulma_yuzey(); }
+QComboBox* AnaPencere::yorulma_hasar() const { return hazirlik_->yorulma_hasar(); }
+QPushButton* AnaPencere::hesap_dugme() const { return hazirlik_->hesap_dugme(); }
+QPlainTextEdit* AnaPencere::ilerleme_kutu() const { return hazirlik_->ilerleme_kutu(); }
+const std::map<int64_t, QComboBox*>& AnaPencere::_kati_kutulari() const { return hazirlik_->kati_kutulari(); }
+QLabel* AnaPencere::ozet_etiket() const { return sonuc_sayfasi_->ozet_etiket(); }
+QComboBox* AnaPencere::gosterim_kutu() const { return sonuc_sayfasi_->gosterim_kutu(); }
+QCheckBox* AnaPencere::sekil_kutu() const { return sonuc_sayfasi_->sekil_kutu(); }
+QCheckBox* AnaPencere::olcek_kutu() const { return sonuc_sayfasi_->olcek_kutu(); }
+QCheckBox* AnaPencere::en_buyuk_kutu() const { return sonuc_sayfasi_->en_buyuk_kutu(); }
+QPushButton* AnaPencere::model_dugme() const { return sonuc_sayfasi_->model_dugme(); }
+QPushButton* AnaPencere::sonuc_dugme() const { return sonuc_sayfasi_->sonuc_dugme(); }
+QPushButton* AnaPencere::pdf_dugme() const { return sonuc_sayfasi_->pdf_dugme(); }
+QLabel* AnaPencere::nokta_etiket() const { return sonuc_sayfasi_->nokta_etiket(); }
 
 }  // namespace kmq::pencere

@@ -13,20 +13,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/pencere/pencere.h"
 #include "kmq/rapor/civata_raporu.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +43,8 @@ constexpr double YUK_SINIRI = 1000000000.0;
 constexpr std::array<double, 7> TORK_MU{0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24};
 constexpr int TORK_MU_BASTA = 2;
 
-}  // namespace
-
-QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger, const std::string& son) {
+// A decimal input box: range, decimals, value (fitted to both), suffix when not empty, digit grouping.
+QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger = 0.0, const std::string& son = {}) {
   auto* k = new QDoubleSpinBox();
   k->setRange(alt, ust);
   k->setDecimals(ondalik);
@@ -55,6 +53,8 @@ QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger, 
   k->setGroupSeparatorShown(true);
   return k;
 }
+
+}  // namespace
 
 std::optional<std::vector<int64_t>> kume_oku(const std::string& metin) {
   std::string s = metin;
@@ -92,8 +92,10 @@ std::optional<std::vector<int64_t>> kume_oku(const std::string& metin) {
 
 // ---------------------------------------------------------------- construction
 
-CivataPenceresi::CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske)
-    : QDialog(pencere), p(pencere), bileske_(bileske ? std::move(bileske) : Bileske(civata::ara_yuz_bileskesi)) {
+CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske)
+    : QDialog(pencere->ust_pencere()),
+      p(pencere),
+      bileske_(bileske ? std::move(bileske) : Bileske(civata::ara_yuz_bileskesi)) {
   setWindowTitle(Q("Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)"));
   auto* dikey = new QVBoxLayout(this);
 
@@ -228,7 +230,7 @@ CivataPenceresi::CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske)
   resize(560, 820);
 }
 
-void CivataPenceresi::uyar(const std::string& metin) { p->_ileti(BASLIK, metin, "uyari"); }
+void CivataPenceresi::uyar(const std::string& metin) { p->ileti(BASLIK, metin, "uyari"); }
 
 // ---------------------------------------------------------------- positions
 
@@ -264,7 +266,7 @@ bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& 
   std::vector<std::pair<int64_t, int64_t>> ciftler;
   const std::vector<ag::Kati>& katilar = p->model_katilari();
   for (int64_t e : liste)
-    ciftler.push_back(p->montaj_kipi() ? montaj::yerel_yuz(katilar, e) : std::make_pair(p->secili_kati(), e));
+    ciftler.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(katilar, e) : std::make_pair(p->secili_kati(), e));
   civata::Cerceve c;
   try {
     c = civata::delik_cercevesi(katilar, ciftler);
@@ -281,7 +283,7 @@ bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& 
 // ---------------------------------------------------------------- load
 
 bool CivataPenceresi::montajdan_al() {
-  const pencere::SonucPtr statik = p->hesap_sonucu();
+  const std::shared_ptr<const hesap::Sonuc> statik = p->hesap_sonucu();
   const hesap::Sonuc* r = statik.get();
   if (r == nullptr || r->montaj == nullptr) {
     uyar("Önce montaj hesabı yapın (birden çok katılı parça, Hesapla).");
@@ -415,7 +417,7 @@ void CivataPenceresi::pdf_kaydet_sor() {
   if (!p->step_yolu().empty()) {
     const fs::path klasor = fs::path(p->kayit_onerisi("pdf")).parent_path();
     oneri = (klasor / (devir::_govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
-    p->_kayit_klasoru_ac();
+    p->kayit_klasorunu_ac();
   }
   const QString yol =
       QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"), Q(pencere::guvenli_oneri(oneri, *p)),
@@ -425,7 +427,7 @@ void CivataPenceresi::pdf_kaydet_sor() {
 
 int CivataPenceresi::pdf_kaydet(const std::string& yol) {
   if (const auto engel = pencere::girdi_engeli({yol}, *p)) {
-    p->_ileti("PDF yazılamadı", *engel, "hata");
+    p->ileti("PDF yazılamadı", *engel, "hata");
     return 0;
   }
   const civata::Sonuc* s = hesapla();
@@ -434,10 +436,10 @@ int CivataPenceresi::pdf_kaydet(const std::string& yol) {
   try {
     sayfa = rapor::civata_yaz(*s, yol, yuk_kaynagi().value_or(Satirlar{}));
   } catch (const std::runtime_error& h) {  // file system and writing errors (filesystem_error included)
-    p->_ileti("PDF yazılamadı", h.what(), "hata");
+    p->ileti("PDF yazılamadı", h.what(), "hata");
     return 0;
   }
-  p->statusBar()->showMessage(Q("Cıvata bağlantısı raporu yazıldı: " + yol + " (" + std::to_string(sayfa) + " sayfa)"));
+  p->durum_yaz("Cıvata bağlantısı raporu yazıldı: " + yol + " (" + std::to_string(sayfa) + " sayfa)");
   return sayfa;
 }
 

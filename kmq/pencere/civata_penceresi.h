@@ -3,8 +3,9 @@
 // result, the check with its result text, and the bolted-connection report.
 //
 // Threading: GUI thread only. The dialog starts no thread; the check and the report run inside the
-// button's handler. It reads the main window's selection, solids, result and paths only when a
-// button needs them. No exception leaves a button handler (each runs inside pencere::koru).
+// button's handler. It reads the main window's selection, solids, result and paths, through the
+// window's services (pencere_hizmetleri.h), only when a button needs them. No exception leaves a
+// button handler (each runs inside pencere::koru).
 #pragma once
 #include <QDialog>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "kmq/hesap/civata.h"
+#include "kmq/pencere/pencere_hizmetleri.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -26,14 +28,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
 
-namespace kmq::pencere {
-class AnaPencere;
-}
-
 namespace kmq::civata_penceresi {
-
-// A decimal input box: range, decimals, value (fitted to both), suffix when not empty, digit grouping.
-QDoubleSpinBox* _sayi_kutusu(double alt, double ust, int ondalik, double deger = 0.0, const std::string& son = {});
 
 // The connection frame: centre (mm, model coordinates), unit bolt axis, unit u axis of the joint plane.
 struct Cerceve {
@@ -59,10 +54,10 @@ class CivataPenceresi : public QDialog {
                                                    const civata::Vek3&, const civata::Vek3&, const civata::Vek3&)>;
 
   // Builds the whole dialog (not shown), with the main window as its Qt parent.
-  explicit CivataPenceresi(pencere::AnaPencere* pencere, Bileske bileske = {});
+  explicit CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske = {});
 
   // ---- state
-  pencere::AnaPencere* const p;
+  pencere::PencereHizmetleri* const p;
   std::optional<Cerceve> cerceve;
   std::optional<civata::Sonuc> sonuc;
   std::optional<std::pair<Yukler, Satirlar>> montaj_yuku;

@@ -4,15 +4,10 @@
 #include "kmq/pencere/pencere.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -31,6 +26,7 @@
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/pencere/hareket_paneli.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/rapor/hesap_raporu.h"
@@ -125,7 +121,7 @@ struct AnaPencere::Acilis {
   std::vector<std::string> sonuc_notlari, hareket_notlari;
 };
 
-std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const HareketPenceresi& p) {
+std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p) {
   std::vector<std::pair<fs::path, std::string>> girdiler;
   if (const std::string step = p.step_yolu(); !step.empty()) girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
   if (const auto h = p.hesap_dosyasi_yolu(); h && !h->empty()) girdiler.emplace_back(*h, "açık hesap dosyasının");
@@ -135,7 +131,7 @@ std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacakla
   return std::nullopt;
 }
 
-std::string guvenli_oneri(const std::string& oneri, const HareketPenceresi& p) {
+std::string guvenli_oneri(const std::string& oneri, const PencereHizmetleri& p) {
   return girdi_engeli({oneri}, p) ? fs::path(oneri).parent_path().string() : oneri;
 }
 
@@ -206,25 +202,10 @@ void AnaPencere::_step_kur(const std::string& yeni, std::vector<ag::Kati> okunan
   katilar = std::move(okunan);
   hesap_yolu.reset();
   aktarim.reset();
-  hareket_paneli->temizle();
+  hareket_paneli_->temizle();
   gunluk::yaz("STEP açıldı: " + yeni + " (" + std::to_string(katilar.size()) + " katı)");
 
-  kati_kutu->blockSignals(true);
-  kati_kutu->clear();
-  if (katilar.size() >= 2)
-    kati_kutu->addItem(Q("Bütün katılar (montaj): " + std::to_string(katilar.size()) + " katı, " +
-                         std::to_string(montaj::yuz_ofsetleri(katilar).back()) + " yüz"),
-                       0);
-  for (const ag::Kati& k : katilar) {
-    const auto& b = k.kutu;
-    kati_kutu->addItem(Q("Katı " + std::to_string(k.no) + ": " + sayi(b[3] - b[0], 1) + " × " +
-                         sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) + " mm, " +
-                         std::to_string(k.yuzler.size()) + " yüz"),
-                       QVariant::fromValue<qlonglong>(k.no));
-  }
-  kati_kutu->setEnabled(katilar.size() >= 2);
-  kati_kutu->setCurrentIndex(0);
-  kati_kutu->blockSignals(false);
+  hazirlik_->katilari_yaz(katilar);
   _kati_degisti(0);
   degisti = false;
   _baslik_yaz();
@@ -238,7 +219,7 @@ bool AnaPencere::hesapla(bool bekle) {
     _ileti("Hesap", *ileti, "uyari");
     return false;
   }
-  ilerleme_kutu->clear();
+  hazirlik_->ilerleme_temizle();
   _t0 = simdi();
   hesap::Girdi g = girdi();
   std::string satir = "Hesap: " + fs::path(g.dosya).filename().string() + " ";
@@ -279,7 +260,7 @@ void AnaPencere::_ilerleme(const std::string& metin) {
   const double gecen = simdi() - _t0;
   char sn[32];
   std::snprintf(sn, sizeof sn, "%5.0f", gecen);
-  ilerleme_kutu->appendPlainText(Q(std::string(sn) + " sn  " + metin));
+  hazirlik_->ilerleme_ekle(std::string(sn) + " sn  " + metin);
   statusBar()->showMessage(Q(metin));
 }
 
@@ -306,7 +287,7 @@ void AnaPencere::_is_bitti() {
 // ---------------------------------------------------------------- runs on the worker
 
 bool AnaPencere::_hesap_suruyor() const {
-  return is_ != nullptr || (hareket_paneli != nullptr && hareket_paneli->is_ != nullptr);
+  return is_ != nullptr || (hareket_paneli_ != nullptr && hareket_paneli_->is_ != nullptr);
 }
 
 // ---------------------------------------------------------------- output names
@@ -392,15 +373,12 @@ hesap_dosyasi::Kurgu AnaPencere::kurgu() const {
   hesap_dosyasi::Kurgu k;
   k.step = yol.value_or("");
   k.kati_no = kati_no;
-  k.malzeme = malzeme_kutu->currentText().toStdString();
+  k.malzeme = hazirlik_->ana_malzeme();
   k.kosullar = kosullar;
-  if (!kenar_oto->isChecked()) k.kenar = kenar_kutu->value();
-  k.frekans_adedi = frekans_kutu->value();
+  hazirlik_->secenekleri_oku(k);
   if (auto m = kati_malzemeleri(); !m.empty()) k.malzemeler = std::move(m);
-  k.burkulma_adedi = burkulma_kutu->value();
-  k.incelt = incelt_kutu->isChecked();
   if (auto y = yorulma_ayari()) k.yorulma = std::make_shared<const yorulma::Ayar>(std::move(*y));
-  k.hareket = hareket_paneli->kurgu();
+  k.hareket = hareket_paneli_->kurgu();
   return k;
 }
 
@@ -412,7 +390,7 @@ bool AnaPencere::hesap_kaydet(const std::string& hedef) {
   _kayit_klasoru_ac(hedef);
   try {
     std::optional<hesap_dosyasi::HareketKaydi> hk;
-    if (hareket_paneli->sonuc) hk = hesap_dosyasi::hareket_kaydi(*hareket_paneli->sonuc);
+    if (hareket_paneli_->sonuc) hk = hesap_dosyasi::hareket_kaydi(*hareket_paneli_->sonuc);
     hesap_dosyasi::kaydet(hedef, kurgu(), sonuc.get(), &katilar, hk ? &*hk : nullptr);
   } catch (const HesapDosyasiHatasi& h) {
     _ileti("Kaydedilemedi", h.what(), "hata");
@@ -537,8 +515,7 @@ bool AnaPencere::kayitli_kati_var(const hesap_dosyasi::Kurgu& k, const std::vect
 
 // 5. Picks the stored solid (kayitli_kati_var has found it).
 void AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) {
-  const int sira = kati_kutu->findData(QVariant::fromValue<qlonglong>(k.kati_no));
-  if (sira >= 0) kati_kutu->setCurrentIndex(sira);
+  hazirlik_->kati_sec(k.kati_no);
 }
 
 // 6.–7. Takes the conditions whose faces all exist and sets the gravity box; the count dropped.
@@ -554,31 +531,18 @@ size_t AnaPencere::kosullari_yukle(const hesap_dosyasi::Kurgu& k) {
     }
   }
   const size_t atilan = k.kosullar.size() - kosullar.size();
-  yercekimi_kutu->blockSignals(true);
-  yercekimi_kutu->setChecked(yercekimi);
-  yercekimi_kutu->blockSignals(false);
+  hazirlik_->yercekimi_yaz(yercekimi);
   return atilan;
 }
 
 // Main and per-solid materials; the solid numbers the STEP file does not have.
 std::vector<int64_t> AnaPencere::malzemeleri_yukle(const hesap_dosyasi::Kurgu& k) {
-  malzeme_kutu->setCurrentText(Q(k.malzeme));
-  std::vector<int64_t> fazla;
-  if (k.malzemeler)
-    for (const auto& [no, ad] : *k.malzemeler)
-      if (!_kati_kutulari.contains(no)) fazla.push_back(no);
-  if (k.malzemeler)
-    for (const auto& [no, ad] : *k.malzemeler) kati_malzemesi_ata(no, ad);
-  return fazla;
+  return hazirlik_->malzemeleri_yaz(k);
 }
 
 // Mesh, mode count and fatigue options.
 void AnaPencere::secenekleri_yukle(const hesap_dosyasi::Kurgu& k) {
-  kenar_oto->setChecked(!k.kenar.has_value());
-  if (k.kenar) kenar_kutu->setValue(*k.kenar);
-  frekans_kutu->setValue(static_cast<int>(k.frekans_adedi));
-  burkulma_kutu->setValue(static_cast<int>(k.burkulma_adedi));
-  incelt_kutu->setChecked(k.incelt);
+  hazirlik_->secenekleri_yaz(k);
   yorulma_ayarini_yaz(k.yorulma ? std::optional<yorulma::Ayar>(*k.yorulma) : std::nullopt);
 }
 
@@ -656,9 +620,9 @@ void AnaPencere::hareketi_yukle(const hesap_dosyasi::Acilan& a, Acilis& h, std::
   if (h.hareket_kurgusu) {
     const json::Deger hk = k.hareket ? json::Deger(*k.hareket) : json::Deger();
     try {
-      hareket_paneli->kurgu_yukle(k.hareket ? &hk : nullptr, h.hareket);
+      hareket_paneli_->kurgu_yukle(k.hareket ? &hk : nullptr, h.hareket);
     } catch (const std::exception& e) {
-      hareket_paneli->temizle();
+      hareket_paneli_->temizle();
       notlar.push_back(std::string("Hareket ayarları okunamadı (") + e.what() + ").");
     }
   }

@@ -1,13 +1,17 @@
-// Main window program: start and uncaught-error hook, analysis worker, mesh cache names, the
-// main window with its set-up and result pages, colour scale, message box, menus, about box.
-// AnaPencere is defined in cerceve.cpp (frame, menus, message box, title), kurulum.cpp (set-up
-// page), sonuc.cpp (result page) and dosyalar.cpp (opening, saving, runs); the motion tab sees it
-// only as HareketPenceresi (hareket_arayuzu.h). Its state (PencereDurumu) is a private base.
+// Main window program: start, analysis worker, mesh cache names, the main window with its
+// set-up and result pages, colour scale, message box, menus, about box. AnaPencere is defined in
+// cerceve.cpp (frame, menus, message box, title, its controls by name), kurulum.cpp (set-up
+// operations), sonuc.cpp (result page and operations) and dosyalar.cpp (opening, saving, runs);
+// its pages are KurulumSayfasi (kurulum_sayfasi.cpp) and SonucSayfasi (sonuc.cpp), declared in
+// pencere_ic.h. The motion tab sees the window only as HareketPenceresi (hareket_arayuzu.h), the
+// bolt dialog only as PencereHizmetleri (pencere_hizmetleri.h). Its state (PencereDurumu) is a
+// private base.
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
-// only through its queued signals) and _hata_kancasi, which may be called on any thread (off the
-// GUI thread it logs and queues its box to the GUI thread). No slot, event handler or timer of
-// the window lets an exception out: each runs inside koru, which hands it to _hata_kancasi.
+// only through its queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
+// thread (off the GUI thread it logs and queues its box to the GUI thread). No slot, event
+// handler or timer of the window lets an exception out: each runs inside koru, which hands it
+// to _hata_kancasi.
 #pragma once
 #include <QCompleter>
 #include <QMainWindow>
@@ -93,15 +97,12 @@ class AnaPencere;
 AnaPencere* ac(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
                const std::optional<std::string>& proje = std::nullopt);
 
-// The uncaught-error hook: kind (class name), message and the report's location lines.
-// Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
-// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread).
-void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+// The uncaught-error hook (_hata_kancasi) is declared in pencere_ic.h.
 
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
 std::string hata_raporu(const std::exception& h, std::string_view yer);
 
-// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in hareket_arayuzu.h.
+// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in pencere_hizmetleri.h.
 
 // ---------------------------------------------------------------- worker
 
@@ -148,16 +149,8 @@ std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati
 
 // ---------------------------------------------------------------- small pieces
 
-// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
-std::string _yon_adi(const std::array<double, 3>& n);
-
-// A control inside a scrolling panel takes the mouse wheel only while it has the focus: w gets
-// Qt::StrongFocus (the wheel gives it none) and, while neither it nor a child of it has the focus,
-// a wheel over it goes on to the widgets around it, so the scroll area scrolls. Outside a scroll
-// area w keeps the wheel. One filter object of the application serves every such control.
-void tekerlek_odakta(QWidget* w);
-// The same for every combo box, spin box and slider under kok.
-void tekerlek_odakta_hepsi(QWidget* kok);
+// tekerlek_odakta and tekerlek_odakta_hepsi (the mouse wheel in scrolling panels) are declared in
+// pencere_hizmetleri.h.
 
 // Completer that matches Turkish-folded names anywhere in the name.
 class TurkceTamamlayici : public QCompleter {
@@ -246,6 +239,8 @@ struct PencereDurumu {
 };
 
 class AnaPencere;
+class KurulumSayfasi;
+class SonucSayfasi;
 namespace ic {
 struct PencereErisimi;
 }
@@ -259,74 +254,71 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   explicit AnaPencere(bool ekran_disi = false);
   ~AnaPencere() override;
 
-  // ---- frame
-  goruntu::Goruntu* goruntu = nullptr;
-  RenkOlcegi* olcek = nullptr;
-  QTabWidget* sekmeler = nullptr;
-  ::kmq::hareket_paneli::HareketPaneli* hareket_paneli = nullptr;
-  QAction* destek_eylemi = nullptr;
-  ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi = nullptr;
-  QMessageBox* _destek_kutusu = nullptr;
-
-  // ---- set-up page
-  // The per-solid material boxes of an assembly, by solid number.
-  std::map<int64_t, QComboBox*> _kati_kutulari;
-  QPushButton* kaydet_dugme = nullptr;
-  QLabel* dosya_etiket = nullptr;
-  QComboBox* kati_kutu = nullptr;
-  QGroupBox* devir_kutu = nullptr;
-  QLabel* devir_etiket = nullptr;
-  QPushButton* devir_oneri_dugme = nullptr;
-  QLabel* secim_etiket = nullptr;
-  QLabel* renk_etiket = nullptr;
-  QPushButton* sabit_dugme = nullptr;
-  QComboBox* yon_kutu = nullptr;
-  std::vector<QDoubleSpinBox*> F;
-  QDoubleSpinBox* F_dik = nullptr;
-  QLabel* F_dik_not = nullptr;
-  QPushButton* kuvvet_dugme = nullptr;
-  QPushButton* yatak_dugme = nullptr;
-  QDoubleSpinBox* p_kutu = nullptr;
-  QPushButton* basinc_dugme = nullptr;
-  QCheckBox* yercekimi_kutu = nullptr;
-  QListWidget* kosul_liste = nullptr;
-  QPushButton* sil_dugme = nullptr;
-  QComboBox* malzeme_kutu = nullptr;
-  QLabel* malzeme_etiket = nullptr;
-  QLabel* tablo_etiket = nullptr;
-  QTableWidget* malzeme_tablo = nullptr;
-  QCheckBox* kenar_oto = nullptr;
-  QDoubleSpinBox* kenar_kutu = nullptr;
-  QCheckBox* incelt_kutu = nullptr;
-  QSpinBox* frekans_kutu = nullptr;
-  QSpinBox* burkulma_kutu = nullptr;
-  QGroupBox* yorulma_kutu = nullptr;
-  QFormLayout* _yorulma_form = nullptr;
-  QDoubleSpinBox* yorulma_R = nullptr;
-  QCheckBox* yorulma_sonsuz = nullptr;
-  QDoubleSpinBox* yorulma_N = nullptr;
-  QHBoxLayout* _cevrim_satiri = nullptr;
-  QComboBox* yorulma_genlik = nullptr;
-  QWidget* kollektif_kutu = nullptr;
-  QTableWidget* kollektif_tablo = nullptr;
-  QListWidget* dikis_liste = nullptr;
-  QComboBox* dikis_fat = nullptr;
-  QDoubleSpinBox* dikis_t = nullptr;
-  QComboBox* yorulma_yuzey = nullptr;
-  QComboBox* yorulma_hasar = nullptr;
-  QPushButton* hesap_dugme = nullptr;
-  QPlainTextEdit* ilerleme_kutu = nullptr;
-
-  // ---- result page
-  QLabel* ozet_etiket = nullptr;
-  QComboBox* gosterim_kutu = nullptr;
-  QCheckBox* sekil_kutu = nullptr;
-  QCheckBox* olcek_kutu = nullptr;
-  QCheckBox* en_buyuk_kutu = nullptr;
-  QPushButton* model_dugme = nullptr;
-  QPushButton* sonuc_dugme = nullptr;
-  QPushButton* pdf_dugme = nullptr;
-  QLabel* nokta_etiket = nullptr;
+  // ---- the window's controls, by the names tests and the smoke check use; the frame holds the
+  // view, the colour scale, the tabs, the motion panel and the dialogs, the set-up and result
+  // pages their own controls (pencere_ic.h)
+  goruntu::Goruntu* goruntu() const;
+  RenkOlcegi* olcek() const;
+  QTabWidget* sekmeler() const;
+  ::kmq::hareket_paneli::HareketPaneli* hareket_paneli() const;
+  QAction* destek_eylemi() const;
+  ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi() const;
+  QMessageBox* _destek_kutusu() const;
+  QPushButton* kaydet_dugme() const;
+  QLabel* dosya_etiket() const;
+  QComboBox* kati_kutu() const;
+  QGroupBox* devir_kutu() const;
+  QLabel* devir_etiket() const;
+  QPushButton* devir_oneri_dugme() const;
+  QLabel* secim_etiket() const;
+  QLabel* renk_etiket() const;
+  QPushButton* sabit_dugme() const;
+  QComboBox* yon_kutu() const;
+  const std::vector<QDoubleSpinBox*>& F() const;
+  QDoubleSpinBox* F_dik() const;
+  QLabel* F_dik_not() const;
+  QPushButton* kuvvet_dugme() const;
+  QPushButton* yatak_dugme() const;
+  QDoubleSpinBox* p_kutu() const;
+  QPushButton* basinc_dugme() const;
+  QCheckBox* yercekimi_kutu() const;
+  QListWidget* kosul_liste() const;
+  QPushButton* sil_dugme() const;
+  QComboBox* malzeme_kutu() const;
+  QLabel* malzeme_etiket() const;
+  QLabel* tablo_etiket() const;
+  QTableWidget* malzeme_tablo() const;
+  QCheckBox* kenar_oto() const;
+  QDoubleSpinBox* kenar_kutu() const;
+  QCheckBox* incelt_kutu() const;
+  QSpinBox* frekans_kutu() const;
+  QSpinBox* burkulma_kutu() const;
+  QGroupBox* yorulma_kutu() const;
+  QFormLayout* _yorulma_form() const;
+  QDoubleSpinBox* yorulma_R() const;
+  QCheckBox* yorulma_sonsuz() const;
+  QDoubleSpinBox* yorulma_N() const;
+  QHBoxLayout* _cevrim_satiri() const;
+  QComboBox* yorulma_genlik() const;
+  QWidget* kollektif_kutu() const;
+  QTableWidget* kollektif_tablo() const;
+  QListWidget* dikis_liste() const;
+  QComboBox* dikis_fat() const;
+  QDoubleSpinBox* dikis_t() const;
+  QComboBox* yorulma_yuzey() const;
+  QComboBox* yorulma_hasar() const;
+  QPushButton* hesap_dugme() const;
+  QPlainTextEdit* ilerleme_kutu() const;
+  const std::map<int64_t, QComboBox*>& _kati_kutulari() const;
+  QLabel* ozet_etiket() const;
+  QComboBox* gosterim_kutu() const;
+  QCheckBox* sekil_kutu() const;
+  QCheckBox* olcek_kutu() const;
+  QCheckBox* en_buyuk_kutu() const;
+  QPushButton* model_dugme() const;
+  QPushButton* sonuc_dugme() const;
+  QPushButton* pdf_dugme() const;
+  QLabel* nokta_etiket() const;
 
   // ---- the shell's own operations
   // The message box: kind "hata", "uyari", anything else an information box.
@@ -387,7 +379,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _bitti(SonucPtr r);
   void _hata(const std::string& metin);
   // Proposed path of the calculation file ("velk") or of the report (anything else).
-  std::string kayit_onerisi(const std::string& tur) const;
+  std::string kayit_onerisi(const std::string& tur) const override;
   // Creates the idea folder's save folder before a dialog (no path) or a write into it.
   void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
   // The set-up as the calculation file keeps it.
@@ -404,7 +396,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
 
   // ---- what other windows and the smoke check read
   const std::optional<std::pair<std::string, std::string>>& son_iletisi() const { return son_ileti; }
-  SonucPtr hesap_sonucu() const { return sonuc; }
+  SonucPtr hesap_sonucu() const override { return sonuc; }
   const std::vector<ag::Kati>& model_katilari() const override { return katilar; }
   int64_t secili_kati() const override { return kati_no; }
   const std::vector<int64_t>& secili_yuz_numaralari() const override { return secili; }
@@ -415,14 +407,19 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  // ---- state and widgets that only the window reaches
-  std::vector<std::string> malzeme_adlari;
-  std::optional<std::string> malzeme_hatasi;
-  QComboBox* kollektif_miner = nullptr;
-  QDoubleSpinBox* kollektif_izin = nullptr;
-  QGroupBox* dikis_kutu = nullptr;
-  QCheckBox* yorulma_muayene = nullptr;
-  QCheckBox* yorulma_yakinsama = nullptr;
+  friend class KurulumSayfasi;
+  friend class SonucSayfasi;
+
+  // ---- the pages and the frame's controls
+  KurulumSayfasi* hazirlik_ = nullptr;
+  SonucSayfasi* sonuc_sayfasi_ = nullptr;
+  goruntu::Goruntu* goruntu_ = nullptr;
+  RenkOlcegi* olcek_ = nullptr;
+  QTabWidget* sekmeler_ = nullptr;
+  ::kmq::hareket_paneli::HareketPaneli* hareket_paneli_ = nullptr;
+  QAction* destek_eylemi_ = nullptr;
+  ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi_ = nullptr;
+  QMessageBox* destek_kutusu_ = nullptr;
   // Replaceable for the whole class (tests: ic::PencereErisimi).
   static Diyalog acma_diyalogu;
   static Diyalog kayit_diyalogu;
@@ -431,13 +428,10 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   static std::function<bool(const QUrl&)> adres_acici;
 
   // ---- the window's own steps
-  QComboBox* _malzeme_kutusu(const std::vector<std::string>& adlar, const std::optional<std::string>& bas = {});
   void _malzeme_degisti(const QString& ad);
   void _durum_guncelle();
   void _degisiklik();
   void _eskidi();
-  void _genlik_goster();
-  void _yon_degisti(int i);
   void _sekme_degisti(int i);
   bool _kaydedilsin_mi();
   // The static analysis or the motion tab's run is on its worker.
@@ -468,40 +462,25 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   double _tik_yaz();
   // Solid (from 1) owning node i of an assembly result's joined mesh.
   int64_t _dugum_katisi(int64_t i) const;
-  // A slot of an analysis option: marks the set-up as changed.
-  std::function<void()> degisiklik_islevi();
 
-  // ---- what the motion tab reaches (hareket_arayuzu.h)
+  // ---- what the motion tab and the bolt dialog reach (hareket_arayuzu.h, pencere_hizmetleri.h)
+  QWidget* ust_pencere() override { return this; }
+  void kayit_klasorunu_ac() override { _kayit_klasoru_ac(); }
   void ileti(const std::string& baslik, const std::string& metin, const std::string& tur) override;
   void durum_yaz(const std::string& metin) override;
   bool montaj_gosterimi() const override { return montaj_kipi(); }
   std::string ana_malzeme() const override;
   std::map<int64_t, std::string> kati_malzeme_metinleri() const override;
   std::optional<std::string> proje_rapor_onerisi() const override;
-  goruntu::Goruntu* gorunum() override { return goruntu; }
+  goruntu::Goruntu* gorunum() override { return goruntu_; }
   void olcegi_gizle() override;
   void renkleri_yaz() override { _renkleri_yaz(); }
   void kurgu_degisti() override { _degisiklik(); }
   bool statik_hesap_suruyor() const override { return is_ != nullptr; }
   void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
 
+  // The set-up page (KurulumSayfasi) and the result page (SonucSayfasi), built in this order.
   QWidget* _hazirlik();
-  // Steps of _hazirlik: the set-up page's groups from the top, each returned to be added.
-  QGroupBox* parca_grubu_kur();
-  QGroupBox* devir_grubu_kur();
-  QGroupBox* secim_grubu_kur();
-  QHBoxLayout* kuvvet_satiri_kur();
-  QGroupBox* kosul_grubu_kur();
-  void malzeme_adlarini_oku();
-  QGroupBox* malzeme_grubu_kur();
-  void ag_seceneklerini_kur(QFormLayout* hf);
-  void cevrim_satirlarini_kur();
-  QWidget* kollektif_alani_kur();
-  QGroupBox* dikis_grubu_kur();
-  void yorulma_secimlerini_kur();
-  void yorulma_degisikliklerini_bagla();
-  QGroupBox* yorulma_grubu_kur();
-  QGroupBox* hesap_grubu_kur();
   // step_ac's two halves: reading (none after its box) and showing the solids read.
   std::optional<std::vector<ag::Kati>> _step_oku(const std::string& yol);
   void _step_kur(const std::string& yol, std::vector<ag::Kati> okunan);

@@ -243,7 +243,7 @@ struct Durum {
 
 Durum durumu(AnaPencere& w) {
   return {durum(w).yol,       durum(w).hesap_yolu,           durum(w).kosullar,     durum(w).degisti,
-          durum(w).sonuc,     S(w.malzeme_kutu->currentText()), w.kenar_kutu->value(), w.frekans_kutu->value()};
+          durum(w).sonuc,     S(w.malzeme_kutu()->currentText()), w.kenar_kutu()->value(), w.frekans_kutu()->value()};
 }
 
 // An unsaved set-up on the part: face 1 fixed, 500 N on face 2, a material and an edge of its own.
@@ -253,10 +253,10 @@ void kur(AnaPencere& w, const fs::path& step) {
   w.sabitle();
   w.yuz_sec({2});
   w.kuvvet_ekle({0.0, 0.0, -500.0});
-  w.malzeme_kutu->setCurrentText("1.0503");
-  w.kenar_oto->setChecked(false);
-  w.kenar_kutu->setValue(7.5);
-  w.frekans_kutu->setValue(4);
+  w.malzeme_kutu()->setCurrentText("1.0503");
+  w.kenar_oto()->setChecked(false);
+  w.kenar_kutu()->setValue(7.5);
+  w.frekans_kutu()->setValue(4);
   ASSERT_TRUE(durum(w).degisti);
 }
 

@@ -25,19 +25,19 @@ TEST(PencereBoyut, SayfalarBolmeyeSigar) {
   std::unique_ptr<AnaPencere> w(ac(std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_EQ(w->size(), QSize(1300, 820));
-  for (int i = 0; i < w->sekmeler->count(); ++i) {
-    w->sekmeler->setCurrentIndex(i);
+  for (int i = 0; i < w->sekmeler()->count(); ++i) {
+    w->sekmeler()->setCurrentIndex(i);
     QApplication::processEvents();
-    auto* kaydir = qobject_cast<QScrollArea*>(w->sekmeler->widget(i));
+    auto* kaydir = qobject_cast<QScrollArea*>(w->sekmeler()->widget(i));
     ASSERT_NE(kaydir, nullptr);
     const int gorunen = kaydir->viewport()->width();
-    const std::string ad = S(w->sekmeler->tabText(i));
+    const std::string ad = S(w->sekmeler()->tabText(i));
     EXPECT_LE(kaydir->widget()->width(), gorunen) << ad;
     EXPECT_LE(kaydir->widget()->minimumSizeHint().width(), gorunen) << ad;
     EXPECT_EQ(kaydir->horizontalScrollBar()->maximum(), 0) << ad;
   }
   // The 3D view keeps the larger part of the window.
-  EXPECT_GT(w->goruntu->width(), w->sekmeler->width());
+  EXPECT_GT(w->goruntu()->width(), w->sekmeler()->width());
 }
 
 TEST(PencereBoyut, CivataPenceresi) {
@@ -61,7 +61,7 @@ TEST(PencereBoyut, Resimler) {
   uygulama().setProperty("_sessiz", true);
   std::unique_ptr<AnaPencere> w(ac(std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  w->sekmeler->setCurrentIndex(2);
+  w->sekmeler()->setCurrentIndex(2);
   QTest::qWait(300);
   w->grab().save(QString(k) + "/hareket_sekmesi.png");
   auto* d = w->civata_ac();

@@ -134,7 +134,7 @@ int pdf_sayfa_sayisi(const fs::path& pdf) {
 TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
   Kurulum k;
   CivataPenceresi& d = *k.d;
-  EXPECT_EQ(k.w->civata_penceresi, &d);
+  EXPECT_EQ(k.w->civata_penceresi(), &d);
   EXPECT_EQ(d.parent(), k.w.get());
   EXPECT_TRUE(d.isWindow());
   EXPECT_FALSE(d.isVisible());  // a silent window makes the dialog but does not show it

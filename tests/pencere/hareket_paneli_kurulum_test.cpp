@@ -139,7 +139,7 @@ TEST(HareketPaneliKurulum, MafsalYuzdenKiriste) {
   EXPECT_FALSE(h.motorlar[0].sure.has_value());
   h.yercekimi_kutu->setCurrentIndex(1);
   EXPECT_EQ(h.girdi().yercekimi, (hareket::Ucluk{0.0, 0.0, -9810.0}));
-  p.w->sekmeler->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
+  p.w->sekmeler()->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
   p.w->resize(1300, 900);
   QApplication::processEvents();
   const fs::path resim = fs::path(KMQ_INSA) / "tests" / "hareket_sekmesi.png";

@@ -57,7 +57,7 @@ struct Pencere {
     uygulama().setProperty("_sessiz", true);
     w.reset(new pencere::AnaPencere(true));
     w->show();
-    h = w->hareket_paneli;
+    h = w->hareket_paneli();
   }
   // The window holds the given solids; single-solid mode on solid 1 unless montaj.
   void model(std::vector<ag::Kati> katilar, bool montaj = false) {

@@ -79,7 +79,7 @@ struct Pencere {
     w.reset(new pencere::AnaPencere(true));
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    h = w->hareket_paneli;
+    h = w->hareket_paneli();
     ag::Kati k;
     k.no = 1;
     durum(*w).katilar = {k};
@@ -551,7 +551,7 @@ TEST(HareketKiris, UctanUca) {
   h._listeleri_yaz();
   h.yercekimi_kutu->setCurrentIndex(1);   // −z
   h.adim_kutu->setValue(72);
-  w.malzeme_kutu->setCurrentText("1.0038+AR");
+  w.malzeme_kutu()->setCurrentText("1.0038+AR");
   ASSERT_TRUE(h.hesapla(true));
   ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   const std::string ozet = S(h.ozet_etiket->text());
@@ -575,7 +575,7 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_EQ(*durum(w).son_ileti, std::make_pair(std::string("Mukavemete aktar"), std::string("Hesap bitmeden aktarılamaz.")));
   durum(w).is_ = nullptr;
 
-  w.sekmeler->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
+  w.sekmeler()->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
   const std::optional<hareket::Aktarim> a = h.aktar();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->kati, 1);
@@ -584,11 +584,11 @@ TEST(HareketKiris, UctanUca) {
   ASSERT_EQ(a->yukler.size(), 1u);   // the inertia load only
   EXPECT_EQ(durum(w).kosullar.size(), a->sabitler.size() + 1);
   // The condition list shows the transferred case.
-  EXPECT_EQ(static_cast<size_t>(w.kosul_liste->count()), durum(w).kosullar.size());
+  EXPECT_EQ(static_cast<size_t>(w.kosul_liste()->count()), durum(w).kosullar.size());
   ASSERT_TRUE(durum(w).aktarim);
   EXPECT_EQ(durum(w).aktarim->adim, 18);
-  EXPECT_EQ(w.sekmeler->currentIndex(), 0);
-  EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
+  EXPECT_EQ(w.sekmeler()->currentIndex(), 0);
+  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Katı 1, t = 0,2500 sn: mafsal 1 sabit, 0 yatak yükü + atalet yükü. \"Hesapla\"ya basın.");
   EXPECT_NE(gunluk_metni().find("  Hareketten statiğe aktarım: katı 1, t = 0,2500 sn, sabit mafsal 1, 1 yük"),
@@ -601,7 +601,7 @@ TEST(HareketKiris, UctanUca) {
   ASSERT_TRUE(durum(w).sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   EXPECT_NEAR(durum(w).sonuc->tepki.norm(), 8.640, 0.01 * 8.640);
   {
-    const std::string ozet_s = S(w.ozet_etiket->text());
+    const std::string ozet_s = S(w.ozet_etiket()->text());
     std::smatch v;
     ASSERT_TRUE(std::regex_search(ozet_s, v,
                                   std::regex(R"(Hareketten aktarım \(t = 0,2500 sn\): sabit mafsal 1 tepkisi hesapta )"
@@ -623,7 +623,7 @@ TEST(HareketKiris, UctanUca) {
     pencere::AnaPencere w2(true);
     w2.show();
     ASSERT_TRUE(w2.hesap_ac(velk.string())) << (durum(w2).son_ileti ? durum(w2).son_ileti->second : "");
-    HareketPaneli& h2 = *w2.hareket_paneli;
+    HareketPaneli& h2 = *w2.hareket_paneli();
     ASSERT_TRUE(h2.sonuc);
     EXPECT_EQ(h2.mafsallar.size(), 1u);
     EXPECT_EQ(h2.motorlar.size(), 1u);
@@ -641,8 +641,8 @@ TEST(HareketKiris, UctanUca) {
     pencere::AnaPencere w3(true);
     w3.show();
     ASSERT_TRUE(w3.hesap_ac(velk.string()));
-    EXPECT_FALSE(w3.hareket_paneli->sonuc);
-    EXPECT_EQ(w3.hareket_paneli->mafsallar.size(), 1u);
+    EXPECT_FALSE(w3.hareket_paneli()->sonuc);
+    EXPECT_EQ(w3.hareket_paneli()->mafsallar.size(), 1u);
     ASSERT_TRUE(durum(w3).son_ileti);
     const std::string t = durum(w3).son_ileti->second;
     const size_t a1 = t.find("Parça dosyası hesap kaydedildikten sonra değişmiş");
@@ -678,7 +678,7 @@ TEST(HareketKiris, UctanUca) {
 
   // Picture of the tab with its summary, plot and cursor.
   if (const char* resim = std::getenv("KMQ_HAREKET_RESMI")) {
-    w.sekmeler->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
+    w.sekmeler()->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
     h.kaydirici->setValue(30);
     h.resize(520, 900);
     QApplication::processEvents();
@@ -700,7 +700,7 @@ TEST(HareketKiris, BlokCarpismasi) {
   durum(w).katilar = ag::katilar(c);
   ASSERT_EQ(durum(w).katilar.size(), 2u);
   durum(w).kati_no = 0;
-  w.goruntu->model_goster(durum(w).katilar);
+  w.goruntu()->model_goster(durum(w).katilar);
   h.mafsallar = {hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0})};
   hareket::Motor m;
   m.mafsal = 1;
@@ -722,17 +722,17 @@ TEST(HareketKiris, BlokCarpismasi) {
   h.kaydirici->setValue(36);
   EXPECT_NE(S(h.an_etiket->text()).find("ÇARPIŞMA: katı 1 – katı 2"), std::string::npos);
   QApplication::processEvents();
-  EXPECT_EQ(w.goruntu->son_kati_renkleri(),
+  EXPECT_EQ(w.goruntu()->son_kati_renkleri(),
             (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}, {1, goruntu::RENK_CARPISMA}}));
-  ASSERT_EQ(w.goruntu->son_yerler().size(), 1u);
+  ASSERT_EQ(w.goruntu()->son_yerler().size(), 1u);
   if (const char* resim = std::getenv("KMQ_CARPISMA_RESMI")) {
-    w.goruntu->sigdir();
+    w.goruntu()->sigdir();
     QApplication::processEvents();
-    w.goruntu->grab().save(resim);
+    w.goruntu()->grab().save(resim);
   }
 
   // Leaving the tab puts the beam back and takes the colours off.
   h.yerine_koy();
-  EXPECT_TRUE(w.goruntu->son_yerler().empty());
-  EXPECT_TRUE(w.goruntu->son_kati_renkleri().empty());
+  EXPECT_TRUE(w.goruntu()->son_yerler().empty());
+  EXPECT_TRUE(w.goruntu()->son_kati_renkleri().empty());
 }

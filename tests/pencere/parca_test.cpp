@@ -19,6 +19,7 @@
 
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/gunluk.h"
 
 using namespace kmq::pencere;

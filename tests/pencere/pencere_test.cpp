@@ -52,6 +52,7 @@
 #include "kmq/hesap/hesap.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/sayfa.h"
 
 using namespace kmq;
@@ -114,23 +115,23 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_EQ(w.pos(), QPoint(-6000, -6000));
   EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
   EXPECT_TRUE(durum(w).sessiz);
-  ASSERT_EQ(w.sekmeler->count(), 3);
-  EXPECT_EQ(S(w.sekmeler->tabText(0)), "Hazırlık");
-  EXPECT_EQ(S(w.sekmeler->tabText(1)), "Sonuç");
-  EXPECT_EQ(S(w.sekmeler->tabText(AnaPencere::HAREKET_SEKMESI)), "Hareket");
-  EXPECT_EQ(w.sekmeler->currentIndex(), 0);
+  ASSERT_EQ(w.sekmeler()->count(), 3);
+  EXPECT_EQ(S(w.sekmeler()->tabText(0)), "Hazırlık");
+  EXPECT_EQ(S(w.sekmeler()->tabText(1)), "Sonuç");
+  EXPECT_EQ(S(w.sekmeler()->tabText(AnaPencere::HAREKET_SEKMESI)), "Hareket");
+  EXPECT_EQ(w.sekmeler()->currentIndex(), 0);
   for (int i = 0; i < 3; ++i) {
-    auto* k = qobject_cast<QScrollArea*>(w.sekmeler->widget(i));
+    auto* k = qobject_cast<QScrollArea*>(w.sekmeler()->widget(i));
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   }
-  EXPECT_EQ(w.sekmeler->widget(2)->findChild<hareket_paneli::HareketPaneli*>(), w.hareket_paneli);
-  EXPECT_EQ(w.hareket_paneli->p, &w);
-  EXPECT_FALSE(w.olcek->isVisible());
-  EXPECT_EQ(w.olcek->minimumWidth(), 130);
-  EXPECT_EQ(w.olcek->maximumWidth(), 130);
+  EXPECT_EQ(w.sekmeler()->widget(2)->findChild<hareket_paneli::HareketPaneli*>(), w.hareket_paneli());
+  EXPECT_EQ(w.hareket_paneli()->p, &w);
+  EXPECT_FALSE(w.olcek()->isVisible());
+  EXPECT_EQ(w.olcek()->minimumWidth(), 130);
+  EXPECT_EQ(w.olcek()->maximumWidth(), 130);
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "STEP dosyası açın (Dosya ▸ STEP aç…).");
-  EXPECT_EQ(w.goruntu->kip(), "model");
+  EXPECT_EQ(w.goruntu()->kip(), "model");
   EXPECT_FALSE(durum(w).son_ileti.has_value());
   EXPECT_FALSE(durum(w).degisti);
   // The icon lies beside the program; beside this test program there is none, and no icon is set.
@@ -142,62 +143,62 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_FALSE(simge.pixmap(32, 32).isNull());
 
   // Set-up page.
-  EXPECT_EQ(S(w.dosya_etiket->text()), "—");
-  EXPECT_EQ(w.kati_kutu->count(), 0);
-  EXPECT_EQ(S(w.secim_etiket->text()), "Seçim yok");
-  EXPECT_TRUE(w.renk_etiket->text().isEmpty());
-  EXPECT_FALSE(w.devir_kutu->isVisible());
-  EXPECT_EQ(w.yon_kutu->currentIndex(), 0);
-  for (QDoubleSpinBox* f : w.F) EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(S(w.F[1]->text()), "Fy 0,0");
-  EXPECT_FALSE(w.F_dik->isVisible());
-  EXPECT_FALSE(w.F_dik_not->isVisible());
-  EXPECT_EQ(S(w.p_kutu->text()), "0,000 MPa");
-  EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
-  EXPECT_EQ(S(w.malzeme_etiket->text()), "E 210.000 MPa · ν 0,30 · 7.850 kg/m³ · akma Re 235 MPa · çekme Rm 400 MPa");
-  EXPECT_FALSE(w.malzeme_tablo->isVisible());
-  EXPECT_FALSE(w.tablo_etiket->isVisible());
-  EXPECT_TRUE(w.kenar_oto->isChecked());
-  EXPECT_FALSE(w.kenar_kutu->isEnabled());
-  EXPECT_EQ(S(w.kenar_kutu->text()), "5,00 mm");
-  EXPECT_EQ(w.frekans_kutu->value(), 6);
-  EXPECT_EQ(S(w.burkulma_kutu->text()), "hesaplanmaz");
-  EXPECT_FALSE(w.yorulma_kutu->isChecked());
-  EXPECT_FALSE(w.yorulma_R->isEnabled());  // inside the unticked group
-  EXPECT_EQ(S(w.yorulma_N->text()), "1.000.000");
-  EXPECT_EQ(S(w.yorulma_yuzey->currentText()), "İşlenmiş (tornalama, frezeleme) (Rz 25 µm)");
-  EXPECT_EQ(S(w.yorulma_hasar->itemText(2)), "Düşük");
-  EXPECT_EQ(S(w.dikis_t->text()), "CAD'den");
-  EXPECT_EQ(S(w.dikis_fat->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
-  EXPECT_TRUE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
-  EXPECT_FALSE(w._yorulma_form->isRowVisible(w.kollektif_kutu));
+  EXPECT_EQ(S(w.dosya_etiket()->text()), "—");
+  EXPECT_EQ(w.kati_kutu()->count(), 0);
+  EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
+  EXPECT_TRUE(w.renk_etiket()->text().isEmpty());
+  EXPECT_FALSE(w.devir_kutu()->isVisible());
+  EXPECT_EQ(w.yon_kutu()->currentIndex(), 0);
+  for (QDoubleSpinBox* f : w.F()) EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(S(w.F()[1]->text()), "Fy 0,0");
+  EXPECT_FALSE(w.F_dik()->isVisible());
+  EXPECT_FALSE(w.F_dik_not()->isVisible());
+  EXPECT_EQ(S(w.p_kutu()->text()), "0,000 MPa");
+  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(w.malzeme_etiket()->text()), "E 210.000 MPa · ν 0,30 · 7.850 kg/m³ · akma Re 235 MPa · çekme Rm 400 MPa");
+  EXPECT_FALSE(w.malzeme_tablo()->isVisible());
+  EXPECT_FALSE(w.tablo_etiket()->isVisible());
+  EXPECT_TRUE(w.kenar_oto()->isChecked());
+  EXPECT_FALSE(w.kenar_kutu()->isEnabled());
+  EXPECT_EQ(S(w.kenar_kutu()->text()), "5,00 mm");
+  EXPECT_EQ(w.frekans_kutu()->value(), 6);
+  EXPECT_EQ(S(w.burkulma_kutu()->text()), "hesaplanmaz");
+  EXPECT_FALSE(w.yorulma_kutu()->isChecked());
+  EXPECT_FALSE(w.yorulma_R()->isEnabled());  // inside the unticked group
+  EXPECT_EQ(S(w.yorulma_N()->text()), "1.000.000");
+  EXPECT_EQ(S(w.yorulma_yuzey()->currentText()), "İşlenmiş (tornalama, frezeleme) (Rz 25 µm)");
+  EXPECT_EQ(S(w.yorulma_hasar()->itemText(2)), "Düşük");
+  EXPECT_EQ(S(w.dikis_t()->text()), "CAD'den");
+  EXPECT_EQ(S(w.dikis_fat()->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
+  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
+  EXPECT_FALSE(w._yorulma_form()->isRowVisible(w.kollektif_kutu()));
   using B = std::vector<std::pair<double, double>>;
   EXPECT_EQ(w.kollektif_bloklari(), (B{{1.0, 1000.0}, {0.6, 100000.0}, {0.3, 10000000.0}}));
 
   // Result page.
-  EXPECT_EQ(S(w.ozet_etiket->text()), "Hesap yok");
-  EXPECT_EQ(S(w.nokta_etiket->text()), BOS_NOKTA);
-  EXPECT_TRUE(w.sekil_kutu->isChecked());
-  EXPECT_FALSE(w.olcek_kutu->isChecked());
-  EXPECT_TRUE(w.en_buyuk_kutu->isChecked());
+  EXPECT_EQ(S(w.ozet_etiket()->text()), "Hesap yok");
+  EXPECT_EQ(S(w.nokta_etiket()->text()), BOS_NOKTA);
+  EXPECT_TRUE(w.sekil_kutu()->isChecked());
+  EXPECT_FALSE(w.olcek_kutu()->isChecked());
+  EXPECT_TRUE(w.en_buyuk_kutu()->isChecked());
 
   // Enabled states for nothing loaded, no job, no result.
   for (QWidget* d : std::initializer_list<QWidget*>{
-           w.sabit_dugme, w.kuvvet_dugme, w.basinc_dugme, w.yatak_dugme, w.yercekimi_kutu, w.sil_dugme,
-           w.hesap_dugme, w.gosterim_kutu, w.sekil_kutu, w.pdf_dugme, w.sonuc_dugme, w.en_buyuk_kutu,
-           w.olcek_kutu, w.model_dugme, w.kaydet_dugme, w.kati_kutu})
+           w.sabit_dugme(), w.kuvvet_dugme(), w.basinc_dugme(), w.yatak_dugme(), w.yercekimi_kutu(), w.sil_dugme(),
+           w.hesap_dugme(), w.gosterim_kutu(), w.sekil_kutu(), w.pdf_dugme(), w.sonuc_dugme(), w.en_buyuk_kutu(),
+           w.olcek_kutu(), w.model_dugme(), w.kaydet_dugme(), w.kati_kutu()})
     EXPECT_FALSE(d->isEnabled()) << S(d->metaObject()->className());
-  EXPECT_TRUE(w.malzeme_tablo->isEnabled());
-  EXPECT_EQ(S(w.hesap_dugme->text()), "Hesapla");
+  EXPECT_TRUE(w.malzeme_tablo()->isEnabled());
+  EXPECT_EQ(S(w.hesap_dugme()->text()), "Hesapla");
 
   // Changing tabs asks nothing of the empty motion panel; widening the window widens the view only.
-  w.sekmeler->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
-  w.sekmeler->setCurrentIndex(1);
+  w.sekmeler()->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
+  w.sekmeler()->setCurrentIndex(1);
   EXPECT_FALSE(durum(w).son_ileti.has_value());
-  const int sekme = w.sekmeler->width(), gorunus = w.goruntu->width();
+  const int sekme = w.sekmeler()->width(), gorunus = w.goruntu()->width();
   w.resize(w.width() + 300, w.height());
-  QTRY_COMPARE(w.goruntu->width(), gorunus + 300);
-  EXPECT_EQ(w.sekmeler->width(), sekme);
+  QTRY_COMPARE(w.goruntu()->width(), gorunus + 300);
+  EXPECT_EQ(w.sekmeler()->width(), sekme);
 }
 
 // Widgets that mark a change do nothing while nothing is loaded; the fatigue rows follow the
@@ -205,15 +206,15 @@ TEST(PencerePencere, BaslangicDurumu) {
 TEST(PencerePencere, YorulmaVeKollektif) {
   Pencere p;
   AnaPencere& w = *p.w;
-  w.yorulma_kutu->setChecked(true);
-  EXPECT_TRUE(w.yorulma_R->isEnabled());
-  w.yorulma_sonsuz->setChecked(false);
-  EXPECT_TRUE(w.yorulma_N->isEnabled());
-  w.yorulma_genlik->setCurrentIndex(1);
-  EXPECT_FALSE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
-  EXPECT_TRUE(w._yorulma_form->isRowVisible(w.kollektif_kutu));
-  w.yorulma_genlik->setCurrentIndex(0);
-  EXPECT_TRUE(w._yorulma_form->isRowVisible(w._cevrim_satiri));
+  w.yorulma_kutu()->setChecked(true);
+  EXPECT_TRUE(w.yorulma_R()->isEnabled());
+  w.yorulma_sonsuz()->setChecked(false);
+  EXPECT_TRUE(w.yorulma_N()->isEnabled());
+  w.yorulma_genlik()->setCurrentIndex(1);
+  EXPECT_FALSE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
+  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w.kollektif_kutu()));
+  w.yorulma_genlik()->setCurrentIndex(0);
+  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
   EXPECT_FALSE(durum(w).degisti);
 
   w.kollektif_blok_ekle(0.12345, 2500.6);
@@ -222,29 +223,29 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   ASSERT_EQ(b.size(), 5u);
   EXPECT_EQ(b[3], std::make_pair(0.123, 2501.0));
   EXPECT_EQ(b[4], std::make_pair(0.001, 1.0));
-  while (w.kollektif_tablo->rowCount() < 60) {
-    const int n = w.kollektif_tablo->rowCount();
+  while (w.kollektif_tablo()->rowCount() < 60) {
+    const int n = w.kollektif_tablo()->rowCount();
     w.kollektif_blok_ekle(0.5, 1e6);
-    if (w.kollektif_tablo->rowCount() == n) break;
+    if (w.kollektif_tablo()->rowCount() == n) break;
   }
-  EXPECT_EQ(w.kollektif_tablo->rowCount(), 50);
-  while (w.kollektif_tablo->rowCount() > 1) w._kollektif_blok_sil();
+  EXPECT_EQ(w.kollektif_tablo()->rowCount(), 50);
+  while (w.kollektif_tablo()->rowCount() > 1) w._kollektif_blok_sil();
   w._kollektif_blok_sil();
   EXPECT_EQ(w.kollektif_bloklari(), (std::vector<std::pair<double, double>>{{1.0, 1000.0}}));
 
-  w.yon_kutu->setCurrentIndex(1);
-  for (QDoubleSpinBox* f : w.F) EXPECT_FALSE(f->isVisible());
-  EXPECT_TRUE(w.F_dik->isVisible());
-  EXPECT_TRUE(w.F_dik_not->isVisible());
+  w.yon_kutu()->setCurrentIndex(1);
+  for (QDoubleSpinBox* f : w.F()) EXPECT_FALSE(f->isVisible());
+  EXPECT_TRUE(w.F_dik()->isVisible());
+  EXPECT_TRUE(w.F_dik_not()->isVisible());
 
   // A material whose values depend on its condition says so (table row of 1.4301+AT).
-  w.malzeme_kutu->setCurrentText("1.4301+AT");
-  EXPECT_EQ(S(w.malzeme_etiket->text()),
+  w.malzeme_kutu()->setCurrentText("1.4301+AT");
+  EXPECT_EQ(S(w.malzeme_etiket()->text()),
             "E 200.000 MPa · ν 0,30 · 7.900 kg/m³ · akma Re 210 MPa · çekme Rm 520 MPa · değerler ısıl işlem / "
             "temper hâline bağlı");
   // An unknown material name: the prompt, nothing marked.
-  w.malzeme_kutu->setCurrentText("yok böyle");
-  EXPECT_EQ(S(w.malzeme_etiket->text()), "Listeden bir malzeme seçin.");
+  w.malzeme_kutu()->setCurrentText("yok böyle");
+  EXPECT_EQ(S(w.malzeme_etiket()->text()), "Listeden bir malzeme seçin.");
   EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
 }
@@ -257,15 +258,15 @@ TEST(PencerePencere, BaslikYaz) {
   durum(w).yol = "/parcalar/<i>Mil.step";
   w._baslik_yaz();
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
-  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step");
-  EXPECT_EQ(w.dosya_etiket->textFormat(), Qt::PlainText);
+  EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step");
+  EXPECT_EQ(w.dosya_etiket()->textFormat(), Qt::PlainText);
   durum(w).hesap_yolu = "/hesaplar/mil.velk";
   durum(w).proje = "/fikir";
   durum(w).devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
   durum(w).degisti = true;
   w._baslik_yaz();
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
-  EXPECT_EQ(S(w.dosya_etiket->text()), "<i>Mil.step\nHesap: mil.velk");
+  EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step\nHesap: mil.velk");
   durum(w).devir->durum = "bozuk";
   durum(w).degisti = false;
   w._baslik_yaz();
@@ -279,17 +280,17 @@ TEST(PencerePencere, MalzemeTamamlama) {
   w.activateWindow();
   // No window manager under Xvfb: activation can lag on a loaded machine.
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
-  QLineEdit* e = w.malzeme_kutu->lineEdit();
+  QLineEdit* e = w.malzeme_kutu()->lineEdit();
   e->setFocus();
   e->clear();
   QTest::keyClicks(e, "0038");
-  QAbstractItemView* popup = w.malzeme_kutu->completer()->popup();
+  QAbstractItemView* popup = w.malzeme_kutu()->completer()->popup();
   QTRY_VERIFY(popup->isVisible());
   ASSERT_GE(popup->model()->rowCount(), 1);
   EXPECT_EQ(S(popup->model()->index(0, 0).data().toString()), "1.0038+AR");
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Return);
-  EXPECT_EQ(S(w.malzeme_kutu->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
 }
 
 // Wheel steps over the set-up page scroll it, also where the pointer reaches the material box;
@@ -299,33 +300,33 @@ TEST(PencerePencere, TekerlekMalzemeyiDegistirmez) {
   AnaPencere& w = *p.w;
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
-  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler->widget(0));
+  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler()->widget(0));
   QScrollBar* cubuk = kaydir->verticalScrollBar();
   QApplication::processEvents();
   ASSERT_GT(cubuk->maximum(), 0);
-  kaydir->ensureWidgetVisible(w.malzeme_kutu);
+  kaydir->ensureWidgetVisible(w.malzeme_kutu());
   QApplication::processEvents();
   // Scroll toward the end that has room left.
   const int adim = cubuk->value() < cubuk->maximum() ? -120 : 120;
   const int once = cubuk->value();
-  const int sira = w.malzeme_kutu->currentIndex();
-  tekerlek(w.malzeme_kutu, adim);
-  tekerlek(w.malzeme_kutu, adim);
-  EXPECT_EQ(S(w.malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
-  EXPECT_EQ(w.malzeme_kutu->currentIndex(), sira);
-  EXPECT_FALSE(w.malzeme_kutu->hasFocus());
+  const int sira = w.malzeme_kutu()->currentIndex();
+  tekerlek(w.malzeme_kutu(), adim);
+  tekerlek(w.malzeme_kutu(), adim);
+  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), VARSAYILAN_MALZEME);
+  EXPECT_EQ(w.malzeme_kutu()->currentIndex(), sira);
+  EXPECT_FALSE(w.malzeme_kutu()->hasFocus());
   EXPECT_NE(cubuk->value(), once);
   EXPECT_FALSE(durum(w).degisti);
 
   // Focused, the box takes the wheel and the page stays.
-  kaydir->ensureWidgetVisible(w.malzeme_kutu);
+  kaydir->ensureWidgetVisible(w.malzeme_kutu());
   QApplication::processEvents();
-  w.malzeme_kutu->setFocus();
-  ASSERT_TRUE(w.malzeme_kutu->hasFocus());
+  w.malzeme_kutu()->setFocus();
+  ASSERT_TRUE(w.malzeme_kutu()->hasFocus());
   const int yer = cubuk->value();
-  tekerlek(w.malzeme_kutu, sira + 1 < w.malzeme_kutu->count() ? -120 : 120);
-  EXPECT_NE(w.malzeme_kutu->currentIndex(), sira);
-  EXPECT_NE(S(w.malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
+  tekerlek(w.malzeme_kutu(), sira + 1 < w.malzeme_kutu()->count() ? -120 : 120);
+  EXPECT_NE(w.malzeme_kutu()->currentIndex(), sira);
+  EXPECT_NE(S(w.malzeme_kutu()->currentText()), VARSAYILAN_MALZEME);
   EXPECT_EQ(cubuk->value(), yer);
 }
 
@@ -354,11 +355,11 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
       if (qobject_cast<QComboBox*>(k) || qobject_cast<QAbstractSpinBox*>(k) || qobject_cast<QSlider*>(k))
         denetimler.push_back(k);
   };
-  for (int i = 0; i < w.sekmeler->count(); ++i) topla(w.sekmeler->widget(i));
+  for (int i = 0; i < w.sekmeler()->count(); ++i) topla(w.sekmeler()->widget(i));
   topla(d->konum_tablo);
   ASSERT_GE(denetimler.size(), 60u);
-  ASSERT_EQ(w._kati_kutulari.size(), 2u);
-  for (QComboBox* k : {w._kati_kutulari[1], w._kati_kutulari[2]})
+  ASSERT_EQ(w._kati_kutulari().size(), 2u);
+  for (QComboBox* k : {w._kati_kutulari().at(1), w._kati_kutulari().at(2)})
     EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
   EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
                           [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }), 2);
@@ -419,7 +420,7 @@ TEST(PencerePencere, MenulerVeKisayollar) {
       EXPECT_EQ(S(g[i]->shortcut().toString()), beklenen[m].second[i].kisayol) << beklenen[m].second[i].metin;
     }
   }
-  EXPECT_EQ(S(w.destek_eylemi->text()), "Destek talebi");
+  EXPECT_EQ(S(w.destek_eylemi()->text()), "Destek talebi");
 
   // Shortcuts reach their operations; with nothing loaded each answers for that state.
   w.activateWindow();
@@ -451,7 +452,7 @@ TEST(PencerePencere, MenulerVeKisayollar) {
   // Ctrl+Q closes the window.
   QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(w.isVisible());
-  EXPECT_FALSE(w.goruntu->hazir());
+  EXPECT_FALSE(w.goruntu()->hazir());
 }
 
 // Starting a run disables the control that has the focus, and Qt hands the focus on to the
@@ -470,34 +471,34 @@ TEST(PencerePencere, HesapSecimiDegistirmez) {
   w.yuz_sec({});
   ASSERT_TRUE(durum(w).secili.empty());
   // A coarse mesh and no modes: the run is short.
-  w.kenar_oto->setChecked(false);
-  w.kenar_kutu->setValue(25.0);
-  w.frekans_kutu->setValue(0);
-  w.yercekimi_kutu->setFocus(Qt::TabFocusReason);
-  w.yercekimi_kutu->click();
-  w.yercekimi_kutu->click();
-  ASSERT_TRUE(w.yercekimi_kutu->hasFocus());
+  w.kenar_oto()->setChecked(false);
+  w.kenar_kutu()->setValue(25.0);
+  w.frekans_kutu()->setValue(0);
+  w.yercekimi_kutu()->setFocus(Qt::TabFocusReason);
+  w.yercekimi_kutu()->click();
+  w.yercekimi_kutu()->click();
+  ASSERT_TRUE(w.yercekimi_kutu()->hasFocus());
   const std::vector<sinir::Kosul> kosullar = durum(w).kosullar;
   ASSERT_EQ(kosullar.size(), 2u);
-  const std::string secim = S(w.secim_etiket->text());
+  const std::string secim = S(w.secim_etiket()->text());
   ASSERT_TRUE(w.hesapla(false));
   QApplication::processEvents();
-  EXPECT_FALSE(w.yercekimi_kutu->isEnabled());
+  EXPECT_FALSE(w.yercekimi_kutu()->isEnabled());
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(w.kosul_liste->selectedItems().size(), 0);
+  EXPECT_EQ(w.kosul_liste()->selectedItems().size(), 0);
   QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
   QApplication::processEvents();
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(S(w.secim_etiket->text()), secim);
+  EXPECT_EQ(S(w.secim_etiket()->text()), secim);
   EXPECT_EQ(durum(w).kosullar, kosullar);
-  EXPECT_FALSE(w.sil_dugme->isEnabled());
+  EXPECT_FALSE(w.sil_dugme()->isEnabled());
   // A load added now goes nowhere: no face is chosen.
   w.kuvvet_ekle({0.0, 0.0, -50.0});
   EXPECT_EQ(durum(w).kosullar, kosullar);
   // The user's own pick in the list still selects its faces.
-  w.kosul_liste->setCurrentRow(1);
+  w.kosul_liste()->setCurrentRow(1);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{2}));
-  EXPECT_TRUE(w.sil_dugme->isEnabled());
+  EXPECT_TRUE(w.sil_dugme()->isEnabled());
 }
 
 TEST(PencerePencere, SessizIleti) {
@@ -590,24 +591,24 @@ TEST(PencerePencere, DestekTalebi) {
     EXPECT_EQ(S(acilan.toString()), adres);
     const std::string m = "Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n" + adres;
     EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Destek talebi"), m));
-    ASSERT_NE(w._destek_kutusu, nullptr);
+    ASSERT_NE(w._destek_kutusu(), nullptr);
     // The box is open without waiting for the user; the address can be selected.
-    EXPECT_TRUE(w._destek_kutusu->isVisible());
-    EXPECT_EQ(w._destek_kutusu->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(S(w._destek_kutusu->text()), m);
-    EXPECT_EQ(w._destek_kutusu->textInteractionFlags(), Qt::TextSelectableByMouse);
-    ASSERT_EQ(w._destek_kutusu->buttons().size(), 1);
-    EXPECT_EQ(S(w._destek_kutusu->buttons()[0]->text()), "Tamam");
+    EXPECT_TRUE(w._destek_kutusu()->isVisible());
+    EXPECT_EQ(w._destek_kutusu()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(S(w._destek_kutusu()->text()), m);
+    EXPECT_EQ(w._destek_kutusu()->textInteractionFlags(), Qt::TextSelectableByMouse);
+    ASSERT_EQ(w._destek_kutusu()->buttons().size(), 1);
+    EXPECT_EQ(S(w._destek_kutusu()->buttons()[0]->text()), "Tamam");
     EXPECT_EQ(say(gunluk_metni(), "Destek talebi: tarayıcı açılamadı"), once + 1);
-    w._destek_kutusu->buttons()[0]->click();
-    QTRY_COMPARE(w._destek_kutusu, nullptr);
+    w._destek_kutusu()->buttons()[0]->click();
+    QTRY_COMPARE(w._destek_kutusu(), nullptr);
 
     // An opener that works: nothing shown, the last message unchanged.
     ic::PencereErisimi::adres_acici() = [](const QUrl&) { return true; };
     const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
     EXPECT_TRUE(w.destek_talebi());
     EXPECT_EQ(durum(w).son_ileti->second, m);
-    EXPECT_EQ(w._destek_kutusu, nullptr);
+    EXPECT_EQ(w._destek_kutusu(), nullptr);
     EXPECT_EQ(say(gunluk_metni(), "Destek talebi açıldı"), acildi + 1);
   }
   {
@@ -620,7 +621,7 @@ TEST(PencerePencere, DestekTalebi) {
     };
     EXPECT_FALSE(p.w->destek_talebi());
     EXPECT_EQ(cagri, 1);
-    EXPECT_EQ(p.w->_destek_kutusu, nullptr);
+    EXPECT_EQ(p.w->_destek_kutusu(), nullptr);
     EXPECT_EQ(durum(*p.w).son_ileti->first, "Destek talebi");
   }
   ic::PencereErisimi::adres_acici() = eski;
@@ -637,7 +638,7 @@ TEST(PencerePencere, YakalanmayanHata) {
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
       "runtime_error: deneme hatası\n";
   const size_t once = say(gunluk_metni(), kayit);
-  p.w->destek_eylemi->trigger();
+  p.w->destek_eylemi()->trigger();
   ic::PencereErisimi::adres_acici() = eski;
   EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -902,23 +903,23 @@ fs::path resim_klasoru() {
 TEST(PencerePencere, Resimler) {
   Pencere p;
   AnaPencere& w = *p.w;
-  QTRY_VERIFY_WITH_TIMEOUT(w.goruntu->hazir(), 10000);
-  w.goruntu->model_goster(BRepPrimAPI_MakeBox(100, 60, 20).Shape());
-  w.goruntu->yuz_renkleri({{6, goruntu::RENK_SECILI}});
+  QTRY_VERIFY_WITH_TIMEOUT(w.goruntu()->hazir(), 10000);
+  w.goruntu()->model_goster(BRepPrimAPI_MakeBox(100, 60, 20).Shape());
+  w.goruntu()->yuz_renkleri({{6, goruntu::RENK_SECILI}});
   const fs::path kutu = resim_klasoru() / "kutu.png";
-  pencere_resmi(&w, w.goruntu, kutu.string());
+  pencere_resmi(&w, w.goruntu(), kutu.string());
   EXPECT_GE(fs::file_size(kutu), 20000u);
   EXPECT_FALSE(fs::exists(kutu.string() + ".3b.png"));
 
   // The set-up page's lower half with the fatigue group ticked and a load collective.
-  w.yorulma_kutu->setChecked(true);
-  w.yorulma_genlik->setCurrentIndex(1);
-  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler->widget(0));
+  w.yorulma_kutu()->setChecked(true);
+  w.yorulma_genlik()->setCurrentIndex(1);
+  auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler()->widget(0));
   QApplication::processEvents();
   kaydir->verticalScrollBar()->setValue(kaydir->verticalScrollBar()->maximum());
   const fs::path yorulma = resim_klasoru() / "yorulma.png";
-  pencere_resmi(&w, w.goruntu, yorulma.string());
-  EXPECT_TRUE(w.kollektif_tablo->isVisible());
+  pencere_resmi(&w, w.goruntu(), yorulma.string());
+  EXPECT_TRUE(w.kollektif_tablo()->isVisible());
 
   Katlanmis k(100, 8);
   const double ust = 250.0;
@@ -926,47 +927,47 @@ TEST(PencerePencere, Resimler) {
   goruntu::DugumRenkleri renk(k.P.rows(), 3);
   for (Eigen::Index i = 0; i < k.P.rows(); ++i)
     for (int c = 0; c < 3; ++c) renk(i, c) = static_cast<uint8_t>(kanal(i, c));
-  w.olcek->show();
+  w.olcek()->show();
   QApplication::processEvents();
-  w.goruntu->sonuc_goster(k.P, k.s, k.yuz, renk, true);
-  w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa", 1, false);
-  w.goruntu->isaret("en_buyuk", Eigen::Vector3d(100, 50, 100), "En büyük 250,0 MPa", RENK_EN_BUYUK);
-  w.sekmeler->setCurrentIndex(1);
+  w.goruntu()->sonuc_goster(k.P, k.s, k.yuz, renk, true);
+  w.olcek()->ayarla(0, ust, "Eşdeğer gerilme, MPa", 1, false);
+  w.goruntu()->isaret("en_buyuk", Eigen::Vector3d(100, 50, 100), "En büyük 250,0 MPa", RENK_EN_BUYUK);
+  w.sekmeler()->setCurrentIndex(1);
   const fs::path sonuc = resim_klasoru() / "sonuc.png";
-  pencere_resmi(&w, w.goruntu, sonuc.string());
+  pencere_resmi(&w, w.goruntu(), sonuc.string());
   EXPECT_GE(fs::file_size(sonuc), 20000u);
   EXPECT_FALSE(fs::exists(sonuc.string() + ".3b.png"));
   // The scale's bar in the picture: red at the top, blue at the bottom.
   QImage i(QString::fromStdString(sonuc.string()));
   ASSERT_FALSE(i.isNull());
-  const QPoint o = w.olcek->mapTo(&w, QPoint(0, 0));
-  const int hf = QFontMetrics(w.olcek->font()).height();
-  const OlcekGeometrisi g = olcek_geometrisi(w.olcek->height(), hf);
+  const QPoint o = w.olcek()->mapTo(&w, QPoint(0, 0));
+  const int hf = QFontMetrics(w.olcek()->font()).height();
+  const OlcekGeometrisi g = olcek_geometrisi(w.olcek()->height(), hf);
   const QColor tepe = i.pixelColor(o.x() + g.x0 + g.w / 2, o.y() + g.y0 + 1);
   const QColor dip = i.pixelColor(o.x() + g.x0 + g.w / 2, o.y() + g.y0 + g.h - 2);
   EXPECT_NEAR(tepe.red(), 230, 3);
   EXPECT_LT(tepe.green() + tepe.blue(), 6);
   EXPECT_EQ(dip.blue(), 255);
   EXPECT_LT(dip.red() + dip.green(), 6);
-  EXPECT_EQ(w.olcek->etiketler()[1], "200,0");
+  EXPECT_EQ(w.olcek()->etiketler()[1], "200,0");
 
   // An assembly's longer texts: the scale's title and the largest-value marker, here in the
   // middle of the view.
-  w.olcek->ayarla(0, ust, "Eşdeğer gerilme, MPa (mesnet ve bağ dışı)", 1, true);
+  w.olcek()->ayarla(0, ust, "Eşdeğer gerilme, MPa (mesnet ve bağ dışı)", 1, true);
   {
-    goruntu::Occ& oc = w.goruntu->occ();
+    goruntu::Occ& oc = w.goruntu()->occ();
     int W = 0, H = 0;
     oc.pencere->Size(W, H);
     double X, Y, Z;
     oc.gorunum->Convert(W / 2, H / 2, X, Y, Z);
-    w.goruntu->isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
+    w.goruntu()->isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
                       RENK_EN_BUYUK);
   }
   const fs::path montaj = resim_klasoru() / "montaj_sonuc.png";
-  pencere_resmi(&w, w.goruntu, montaj.string());
+  pencere_resmi(&w, w.goruntu(), montaj.string());
   // The title takes three lines: the bar starts below the third, with the scale's red at its top.
-  ASSERT_EQ(w.olcek->baslik_satiri(), 3);
-  const OlcekGeometrisi g3 = olcek_geometrisi(w.olcek->height(), hf, 3);
+  ASSERT_EQ(w.olcek()->baslik_satiri(), 3);
+  const OlcekGeometrisi g3 = olcek_geometrisi(w.olcek()->height(), hf, 3);
   EXPECT_EQ(g3.y0, g.y0 + hf);
   QImage m(QString::fromStdString(montaj.string()));
   ASSERT_FALSE(m.isNull());

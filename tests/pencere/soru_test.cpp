@@ -80,7 +80,7 @@ TEST(PencereSoru, HesapSurerkenReddedilir) {
     HesapIsi statik(hesap::Girdi{}, nullptr);
     QThread bos;
     if (hareket)
-      w->hareket_paneli->is_ = &bos;
+      w->hareket_paneli()->is_ = &bos;
     else
       durum(*w).is_ = &statik;
     const std::pair<std::string, std::string> acilamaz{"Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz."};
@@ -99,7 +99,7 @@ TEST(PencereSoru, HesapSurerkenReddedilir) {
               std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden pencere kapatılamaz.")));
     EXPECT_TRUE(w->isVisible());
     durum(*w).is_ = nullptr;
-    w->hareket_paneli->is_ = nullptr;
+    w->hareket_paneli()->is_ = nullptr;
     EXPECT_TRUE(w->close());
   }
 }
