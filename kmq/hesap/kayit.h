@@ -43,9 +43,9 @@ struct KatiOzeti {
   double u_max = 0.0;
 };
 
-namespace ic {
 // The two values of an assembly result that are computed once and kept: the bond strip and the
 // per-solid summaries. Filled by the first reader on any thread; a copied result starts afresh.
+// Held by Sonuc; not for other callers.
 class MontajOnbellegi {
  public:
   MontajOnbellegi() : d_(std::make_unique<Durum>()) {}
@@ -73,7 +73,6 @@ class MontajOnbellegi {
   };
   std::unique_ptr<Durum> d_;
 };
-}  // namespace ic
 
 // ---------------------------------------------------------------- constants
 inline constexpr const char* UYARI_YARDIMCI =
@@ -195,7 +194,7 @@ struct Sonuc {
   const std::vector<KatiOzeti>& kati_ozetleri() const;
   double denge_farki() const;
 
-  ic::MontajOnbellegi _montaj_onbellegi{};
+  MontajOnbellegi _montaj_onbellegi{};
 };
 
 }  // namespace kmq::hesap
