@@ -56,15 +56,17 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   for (const auto& y : g.yukler)
     if (const auto* l = yuz_listesi(y))
       for (int64_t no : *l) montaj::yerel_yuz(katilar, no);
-  // 4. Contact search.
+  // 4. Edges; meshes that could not be solved are refused before the contact search.
+  std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
+  const bool dosyadan = g.ag_dosyasi && !g.ag_dosyasi->empty() &&
+                        std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
+  if (!dosyadan) montaj_ag_bellegi_denetle(katilar, kenarlar, g.incelt);
+  // 5. Contact search.
   ilerleme("Değen ve iç içe yüzler aranıyor…");
   auto h = montaj::hazirla(katilar, g.sabitler, g.aci, ilerleme);
   sureler.koy("temas_s", h.sure);
-  // 5.-7. Edges and meshes.
-  std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
+  // 6.-7. Meshes.
   std::vector<ag::Ag> aglar;
-  const bool dosyadan = g.ag_dosyasi && !g.ag_dosyasi->empty() &&
-                        std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
   if (dosyadan) {
     const std::filesystem::path p = montaj::arsiv_yolu(*g.ag_dosyasi);
     ilerleme("Ağ dosyadan okunuyor: " + p.filename().string());

@@ -86,7 +86,8 @@ std::string hata_metni(const Girdi& g, Kayitci* k = nullptr) {
 
 // An assembly that cannot fit in memory, whose thin plates cap their edge (half their 3 mm
 // thickness) below the one asked: the out-of-memory answer carries the plates and their cap, since
-// a larger --kenar cannot coarsen them. Asked no larger than the cap, the plain answer.
+// a larger --kenar cannot coarsen them. Asked no larger than the cap, the plain answer. Both
+// come from the meshes' estimate, before the contact search and the meshing.
 TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
   struct Geri {
     ~Geri() { pardiso::bos_bellek_okuyucu({}); }
@@ -100,8 +101,9 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
   for (const double kenar : {10.0, 1.4}) {
     SCOPED_TRACE(kenar);
     g.kenar = kenar;
+    Kayitci k;
     try {
-      hesapla(g, [](const std::string&) {});
+      hesapla(g, k.f());
       ADD_FAILURE() << "bellek yetmedi beklenirdi";
     } catch (const BellekHatasi& h) {
       EXPECT_EQ(kenar, 10.0);
@@ -112,6 +114,8 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
     } catch (const std::bad_alloc&) {
       EXPECT_EQ(kenar, 1.4);
     }
+    EXPECT_FALSE(k.var("Değen ve iç içe yüzler aranıyor"));
+    EXPECT_FALSE(k.var("Ağ kuruluyor"));
   }
 }
 
