@@ -317,6 +317,13 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
 }
 }  // namespace
 
+void montaj_bag_bellegi_denetle(Eigen::Index dugum, double bag_bayt) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;
+  const double gerek = 3.0 * static_cast<double>(dugum) * COK_IZGARA_SD_BAYT + bag_bayt;
+  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
+}
+
 void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar,
                                bool incelt) {
   const double bos = pardiso::bos_bellek_mb();
@@ -513,7 +520,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
       if (kutle_yukte) M += km.M;
     }
   }
-  if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
+  if (model.bag_katiligi.rows() > 0) montaj::bagi_ekle(K, model.bag_katiligi);
   c.sureler.koy("kurma_s", gecen(t0));
 
   // ---- supports and loads

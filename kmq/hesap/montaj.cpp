@@ -122,7 +122,8 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   std::vector<double> kutleler;
   for (size_t k = 0; k < aglar.size(); ++k)
     kutleler.push_back(mzler[k].rho * eleman::hacimler(aglar[k].dugum, aglar[k].tet10).sum() * 1000.0);
-  // 12. Bonds.
+  // 12. Bonds, unless they and the solution could not fit.
+  montaj_bag_bellegi_denetle(model.ag.dugum.rows(), montaj::bag_bellegi(model, h.temaslar, h.ic_ice));
   ilerleme("Katılar bağlanıyor…");
   const auto t0 = Saat::now();
   auto bag = montaj::bag_kur(model, h.temaslar, h.ic_ice);

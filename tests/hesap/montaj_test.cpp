@@ -351,6 +351,29 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   EXPECT_TRUE(hata_metni<AgHatasi>(g).ends_with("dosyayı silip yeniden ağlayın."));
 }
 
+// With the meshes from the archive, bonds and the solution that together could not fit are
+// refused before the bonds are built (the meshes' estimate does not apply to an archive).
+TEST(HesapMontaj, BellekYetmezseBaglanmadanReddedilir) {
+  GeciciKlasor k("kmq_montaj_bag_bellek");
+  struct Geri {
+    ~Geri() { pardiso::bos_bellek_okuyucu({}); }
+  } geri;
+  Girdi g{.dosya = fikstur("montaj_kopya.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.kenar = 3.0;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (k.yol / "kopya").string();
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  const auto dugum = static_cast<uint64_t>(r.ag.dugum.rows());
+  // Less than the solution alone needs on its leanest path (3.3 KB per dof).
+  pardiso::bos_bellek_okuyucu([dugum] { return std::optional<uint64_t>(3 * dugum * 3000); });
+  Kayitci kayit;
+  EXPECT_THROW(hesapla(g, kayit.f()), std::bad_alloc);
+  EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: kopya.npz"));
+  EXPECT_FALSE(kayit.var("Katılar bağlanıyor"));
+}
+
 // An archive of another assembly whose solids have the same volumes and face counts (the second
 // bar beside the first instead of after it) is refused; the assembly's own archive is used.
 TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
