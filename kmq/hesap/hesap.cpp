@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -316,6 +317,40 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
 }
 }  // namespace
 
+void montaj_bag_bellegi_denetle(Eigen::Index dugum, double bag_bayt) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;
+  const double gerek = 3.0 * static_cast<double>(dugum) * COK_IZGARA_SD_BAYT + bag_bayt;
+  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
+}
+
+void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar,
+                               bool incelt) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;
+  AgTahmini t;
+  size_t incelen = 0;
+  double en_ince = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < katilar.size() && i < kenarlar.size(); ++i) {
+    const double kenar = kenarlar[i];
+    if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
+    const ag::YuzHedefleri hedefler = incelt ? ag::inceltme_yuzleri(katilar[i], kenar) : ag::YuzHedefleri{};
+    const AgTahmini k = ag_tahmini(katilar[i], kenar, hedefler);
+    t.eleman += k.eleman;
+    t.inceltme += k.inceltme;
+    incelen += hedefler.size();
+    for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
+  }
+  const double gerek_mb = DUGUM_ELEMAN * 3.0 * t.eleman * COK_IZGARA_SD_BAYT / 1048576.0;
+  if (!(gerek_mb > 1.5 * bos)) return;
+  if (t.inceltme > 0.5 * t.eleman)
+    throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(incelen)) +
+                       " yüzde, en ince " + sayi(en_ince, 2) +
+                       " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
+                       "--incelt-yok ile kapatın.");
+  throw std::bad_alloc();  // the assembly's out-of-memory answer (naming the solids whose thinness caps their edge)
+}
+
 
 // ---------------------------------------------------------------- model stage
 
@@ -485,7 +520,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
       if (kutle_yukte) M += km.M;
     }
   }
-  if (model.bag_katiligi.rows() > 0) K += model.bag_katiligi;
+  if (model.bag_katiligi.rows() > 0) montaj::bagi_ekle(K, model.bag_katiligi);
   c.sureler.koy("kurma_s", gecen(t0));
 
   // ---- supports and loads

@@ -56,15 +56,17 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   for (const auto& y : g.yukler)
     if (const auto* l = yuz_listesi(y))
       for (int64_t no : *l) montaj::yerel_yuz(katilar, no);
-  // 4. Contact search.
+  // 4. Edges; meshes that could not be solved are refused before the contact search.
+  std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
+  const bool dosyadan = g.ag_dosyasi && !g.ag_dosyasi->empty() &&
+                        std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
+  if (!dosyadan) montaj_ag_bellegi_denetle(katilar, kenarlar, g.incelt);
+  // 5. Contact search.
   ilerleme("Değen ve iç içe yüzler aranıyor…");
   auto h = montaj::hazirla(katilar, g.sabitler, g.aci, ilerleme);
   sureler.koy("temas_s", h.sure);
-  // 5.-7. Edges and meshes.
-  std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
+  // 6.-7. Meshes.
   std::vector<ag::Ag> aglar;
-  const bool dosyadan = g.ag_dosyasi && !g.ag_dosyasi->empty() &&
-                        std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
   if (dosyadan) {
     const std::filesystem::path p = montaj::arsiv_yolu(*g.ag_dosyasi);
     ilerleme("Ağ dosyadan okunuyor: " + p.filename().string());
@@ -98,18 +100,20 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   for (const auto& a : aglar)
     if (montaj::kaynak_no(a) == 0) ++adet;
   sureler.koy("ag_adedi", static_cast<double>(adet));
-  // 9. Block model.
-  const montaj::Model model(katilar, aglar, mzler);
+  // 9. Block model: it takes the meshes over, and the joined mesh goes to the result (one copy of
+  // each held).
+  montaj::Model model(katilar, std::move(aglar), mzler);
+  const std::vector<ag::Ag>& kati_aglari = model.aglar;
   MontajHazirligi s;
-  s.a = model.ag;
+  s.a = std::move(model.ag);
   s.yuz_sayisi = model.yuz_sayisi;
-  for (size_t k = 0; k < aglar.size(); ++k)
-    s.eleman_malzemesi.insert(s.eleman_malzemesi.end(), static_cast<size_t>(aglar[k].tet10.rows()),
+  for (size_t k = 0; k < kati_aglari.size(); ++k)
+    s.eleman_malzemesi.insert(s.eleman_malzemesi.end(), static_cast<size_t>(kati_aglari[k].tet10.rows()),
                               static_cast<int32_t>(k));
   // 10. Mesh summary.
   ag::YuzHedefleri incelen;   // (solid, face) folded into one running key for the count and the finest
   int64_t anahtar = 0;
-  for (const auto& a : aglar)
+  for (const auto& a : kati_aglari)
     for (const auto& [y, hh] : a.inceltme) incelen[++anahtar] = hh;
   std::string ozet = "Ağ: " + bin_ayrac(static_cast<double>(s.a.tet10.rows())) + " eleman, " +
                      bin_ayrac(static_cast<double>(3 * s.a.dugum.rows())) + " serbestlik derecesi (" +
@@ -118,9 +122,10 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   ilerleme(ozet + ")");
   // 11. Masses of the solids (kg): the consistent mass of an element sums to rho times its volume.
   std::vector<double> kutleler;
-  for (size_t k = 0; k < aglar.size(); ++k)
-    kutleler.push_back(mzler[k].rho * eleman::hacimler(aglar[k].dugum, aglar[k].tet10).sum() * 1000.0);
-  // 12. Bonds.
+  for (size_t k = 0; k < kati_aglari.size(); ++k)
+    kutleler.push_back(mzler[k].rho * eleman::hacimler(kati_aglari[k].dugum, kati_aglari[k].tet10).sum() * 1000.0);
+  // 12. Bonds, unless they and the solution could not fit.
+  montaj_bag_bellegi_denetle(s.a.dugum.rows(), montaj::bag_bellegi(model, h.temaslar, h.ic_ice));
   ilerleme("Katılar bağlanıyor…");
   const auto t0 = Saat::now();
   auto bag = montaj::bag_kur(model, h.temaslar, h.ic_ice);
@@ -129,7 +134,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   // 13. Assembly record.
   s.b = std::make_shared<montaj::Bilgi>(montaj::Bilgi{
       .katilar = katilar,
-      .aglar = std::move(aglar),
+      .aglar = std::move(model.aglar),
       .malzemeler = std::move(mzler),
       .kenarlar = std::move(kenarlar),
       .temaslar = std::move(h.temaslar),

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/nokta_agaci.h"
 #include "kmq/ag/kenarlar.h"
 
@@ -221,28 +222,100 @@ void BagSatirlari::ekle(const TamMatris<Eigen::Dynamic>& dugumler, const SatirMa
   nq_top += b;
 }
 
+// Kn = G^T diag(w) G row by row straight from the stored rows (no triplets, no transposed copy):
+// each node's entries in G, and for each the row it lies in. Kp = Kn kron I3 is written in its
+// final CSR form.
 Seyrek BagSatirlari::katilik(int64_t n) const {
   Seyrek Kp(3 * n, 3 * n);
   if (nq_top == 0) return Kp;
-  using Ucluk = Eigen::Triplet<double, int64_t>;
-  std::vector<Ucluk> u;
-  Vektor w(nq_top);
-  Eigen::Index wi = 0;
-  for (size_t b = 0; b < satir.size(); ++b) {
-    for (size_t i = 0; i < satir[b].size(); ++i) u.emplace_back(satir[b][i], sutun[b][i], deger[b][i]);
-    for (double x : agirlik[b]) w[wi++] = x;
+  // Flat entry numbers: batch b holds [bas[b], bas[b + 1]); its rows are k[b] wide.
+  const size_t B = satir.size();
+  std::vector<int64_t> bas(B + 1, 0), k(B, 0);
+  for (size_t b = 0; b < B; ++b) {
+    bas[b + 1] = bas[b] + static_cast<int64_t>(sutun[b].size());
+    if (!agirlik[b].empty()) k[b] = static_cast<int64_t>(sutun[b].size() / agirlik[b].size());
   }
-  Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> G(nq_top, n);
-  G.setFromTriplets(u.begin(), u.end());
-  const Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> Gt = G.transpose();
-  const Eigen::SparseMatrix<double, Eigen::RowMajor, int64_t> Kn = Gt * w.asDiagonal() * G;
-  std::vector<Eigen::Triplet<double>> k3;
-  k3.reserve(static_cast<size_t>(3 * Kn.nonZeros()));
-  for (Eigen::Index a = 0; a < Kn.outerSize(); ++a)
-    for (decltype(Kn)::InnerIterator it(Kn, a); it; ++it)
-      for (int r = 0; r < 3; ++r)
-        k3.emplace_back(static_cast<int>(3 * it.row() + r), static_cast<int>(3 * it.col() + r), it.value());
-  Kp.setFromTriplets(k3.begin(), k3.end());
+  // The entries of each node, in flat order (G^T by rows).
+  std::vector<int64_t> ilk(static_cast<size_t>(n + 1), 0);
+  for (size_t b = 0; b < B; ++b)
+    for (int64_t j : sutun[b]) ++ilk[static_cast<size_t>(j + 1)];
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) ilk[i + 1] += ilk[i];
+  std::vector<int64_t> giris(static_cast<size_t>(bas[B]));
+  {
+    std::vector<int64_t> yer(ilk.begin(), ilk.end() - 1);
+    for (size_t b = 0; b < B; ++b)
+      for (size_t e = 0; e < sutun[b].size(); ++e)
+        giris[static_cast<size_t>(yer[static_cast<size_t>(sutun[b][e])]++)] = bas[b] + static_cast<int64_t>(e);
+  }
+  // f(column, value) for every product of node i's entries with the entries of their rows, in
+  // flat order.
+  auto satir_gez = [&](int64_t i, auto&& f) {
+    for (int64_t g = ilk[static_cast<size_t>(i)]; g < ilk[static_cast<size_t>(i + 1)]; ++g) {
+      const int64_t e = giris[static_cast<size_t>(g)];
+      const size_t b = static_cast<size_t>(std::upper_bound(bas.begin(), bas.end(), e) - bas.begin()) - 1;
+      const int64_t l = e - bas[b], p = l / k[b];
+      const double a = deger[b][static_cast<size_t>(l)];
+      const double w = agirlik[b][static_cast<size_t>(p)];
+      for (int64_t c = p * k[b]; c < (p + 1) * k[b]; ++c)
+        f(sutun[b][static_cast<size_t>(c)], a * (w * deger[b][static_cast<size_t>(c)]));
+    }
+  };
+  struct Yerel {
+    std::vector<int64_t> son;   // per node: the last row that touched it, or -1
+    std::vector<double> top;
+    std::vector<int64_t> sutunlar;
+  };
+  auto yap = [&] { return Yerel{std::vector<int64_t>(static_cast<size_t>(n), -1), std::vector<double>(static_cast<size_t>(n)), {}}; };
+  // 1. Columns per row of Kn.
+  std::vector<int64_t> adet(static_cast<size_t>(n + 1), 0);
+  kosut::dongu_yerel(
+      n, kosut::ORTA, yap,
+      [&](Yerel& y, int64_t i) {
+        int64_t c = 0;
+        satir_gez(i, [&](int64_t j, double) {
+          if (y.son[static_cast<size_t>(j)] != i) {
+            y.son[static_cast<size_t>(j)] = i;
+            ++c;
+          }
+        });
+        adet[static_cast<size_t>(i + 1)] = c;
+      });
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) adet[i + 1] += adet[i];
+  // 2. Rows 3i, 3i + 1, 3i + 2 of Kp hold the columns 3j + r of row i of Kn.
+  const int64_t nnz = 3 * adet[static_cast<size_t>(n)];
+  Kp.resizeNonZeros(static_cast<Eigen::Index>(nnz));
+  auto* dis = Kp.outerIndexPtr();
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t a = adet[static_cast<size_t>(i)], m = adet[static_cast<size_t>(i + 1)] - a;
+    for (int r = 0; r < 3; ++r) dis[3 * i + r] = static_cast<Seyrek::StorageIndex>(3 * a + r * m);
+  }
+  dis[3 * n] = static_cast<Seyrek::StorageIndex>(nnz);
+  auto* ic = Kp.innerIndexPtr();
+  double* v = Kp.valuePtr();
+  kosut::dongu_yerel(
+      n, kosut::ORTA, yap,
+      [&](Yerel& y, int64_t i) {
+        y.sutunlar.clear();
+        satir_gez(i, [&](int64_t j, double x) {
+          const auto ju = static_cast<size_t>(j);
+          if (y.son[ju] != i) {
+            y.son[ju] = i;
+            y.top[ju] = 0.0;
+            y.sutunlar.push_back(j);
+          }
+          y.top[ju] += x;
+        });
+        std::sort(y.sutunlar.begin(), y.sutunlar.end());
+        const int64_t m = static_cast<int64_t>(y.sutunlar.size());
+        for (int r = 0; r < 3; ++r) {
+          const int64_t o = 3 * adet[static_cast<size_t>(i)] + r * m;
+          for (int64_t q = 0; q < m; ++q) {
+            const int64_t j = y.sutunlar[static_cast<size_t>(q)];
+            ic[o + q] = static_cast<Seyrek::StorageIndex>(3 * j + r);
+            v[o + q] = y.top[static_cast<size_t>(j)];
+          }
+        }
+      });
   return Kp;
 }
 
@@ -588,6 +661,39 @@ void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec, const Temaslar& tema
 }
 
 }  // namespace
+
+double bag_bellegi(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, int64_t n_alt) {
+  // Boundary triangles per local face of every solid.
+  std::vector<std::map<int64_t, int64_t>> adet(m.aglar.size());
+  for (size_t k = 0; k < m.aglar.size(); ++k)
+    for (Eigen::Index t = 0; t < m.aglar[k].sinir_yuz.size(); ++t) ++adet[k][m.aglar[k].sinir_yuz[t]];
+  auto ucgen = [&](int64_t kati, int64_t yuz) -> double {
+    if (kati < 1 || kati > static_cast<int64_t>(adet.size())) return 0.0;
+    const auto& a = adet[static_cast<size_t>(kati - 1)];
+    const auto it = a.find(yuz);
+    return it == a.end() ? 0.0 : static_cast<double>(it->second);
+  };
+  const double q = 3.0 * static_cast<double>(n_alt * n_alt);   // sub-points per triangle
+  auto bayt = [&](double genislik) { return q * (genislik * 32.0 + BAG_NOKTA_BAYT); };
+  double b = 0.0;
+  for (const Cift& c : ciftleri_grupla(temaslar)) {
+    std::set<int64_t> yi, yj;
+    for (const auto& [a, bb, alan] : c.yuzler) {
+      yi.insert(a);
+      yj.insert(bb);
+    }
+    double ni = 0.0, nj = 0.0;
+    for (int64_t y : yi) ni += ucgen(c.i, y);
+    for (int64_t y : yj) nj += ucgen(c.j, y);
+    b += std::max(ni, nj) * bayt(12.0);
+  }
+  for (const auto& rec : ic_ice) {
+    double nk = 0.0;
+    for (int64_t y : std::set<int64_t>(rec.yuzler.begin(), rec.yuzler.end())) nk += ucgen(rec.kole, y);
+    b += nk * bayt(16.0);
+  }
+  return b;
+}
 
 BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, double alfa,
                   int64_t n_alt, double tol, double yan_orani) {

@@ -67,6 +67,14 @@ struct BagSatirlari {
   Seyrek katilik(int64_t n) const;
 };
 
+// Bytes per bond sub-point besides its tie row (8 bytes of index and 16 of entry per row place,
+// 8 of the stiffness build per place): the projection, the location and their candidates.
+inline constexpr double BAG_NOKTA_BAYT = 600.0;
+// Upper bound of the memory the bonds take (bytes): every sub-point of the slave faces of the
+// touching pairs (either side) and of the nested pairs, as if each were tied.
+double bag_bellegi(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice,
+                   int64_t n_alt = N_ALT);
+
 struct BagSonucu {
   Seyrek Kp;
   std::vector<BagOzeti> ozetler;

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/temel/kosut.h"
 
 namespace kmq::montaj {
 
@@ -211,6 +213,60 @@ Seyrek blok_kosegen(const std::vector<Seyrek>& bloklar) {
     satir += b.rows();
   }
   return R;
+}
+
+void bagi_ekle(Seyrek& K, const Seyrek& Kp0) {
+  if (K.rows() != Kp0.rows() || K.cols() != Kp0.cols())
+    throw std::invalid_argument("Bağ katılığının boyutu katılık matrisininkinden farklı.");
+  if (Kp0.nonZeros() == 0) return;
+  K.makeCompressed();
+  Seyrek kopya;
+  const Seyrek* kp = &Kp0;
+  if (!Kp0.isCompressed()) {
+    kopya = Kp0;
+    kopya.makeCompressed();
+    kp = &kopya;
+  }
+  const Seyrek& Kp = *kp;
+  const Eigen::Index n = K.rows();
+  const auto* ka = K.outerIndexPtr();
+  const auto* ki = K.innerIndexPtr();
+  const double* kv = K.valuePtr();
+  const auto* pa = Kp.outerIndexPtr();
+  const auto* pi = Kp.innerIndexPtr();
+  const double* pv = Kp.valuePtr();
+  // f(column, value) over the union of row r of both, ascending.
+  auto birlestir = [&](Eigen::Index r, auto&& f) {
+    auto a = ka[r], b = pa[r];
+    const auto ae = ka[r + 1], be = pa[r + 1];
+    while (a < ae || b < be) {
+      if (b == be || (a < ae && ki[a] < pi[b])) f(ki[a], kv[a]), ++a;
+      else if (a == ae || pi[b] < ki[a]) f(pi[b], pv[b]), ++b;
+      else f(ki[a], kv[a] + pv[b]), ++a, ++b;
+    }
+  };
+  std::vector<int64_t> adet(static_cast<size_t>(n + 1), 0);
+  kosut::dongu(n, kosut::HAFIF, [&](int64_t r) {
+    int64_t c = 0;
+    birlestir(r, [&](auto, double) { ++c; });
+    adet[static_cast<size_t>(r + 1)] = c;
+  });
+  for (size_t r = 0; r < static_cast<size_t>(n); ++r) adet[r + 1] += adet[r];
+  Seyrek T(n, n);
+  T.resizeNonZeros(static_cast<Eigen::Index>(adet.back()));
+  for (Eigen::Index r = 0; r <= n; ++r)
+    T.outerIndexPtr()[r] = static_cast<Seyrek::StorageIndex>(adet[static_cast<size_t>(r)]);
+  auto* ti = T.innerIndexPtr();
+  double* tv = T.valuePtr();
+  kosut::dongu(n, kosut::HAFIF, [&](int64_t r) {
+    int64_t k = adet[static_cast<size_t>(r)];
+    birlestir(r, [&](auto j, double x) {
+      ti[k] = static_cast<Seyrek::StorageIndex>(j);
+      tv[k] = x;
+      ++k;
+    });
+  });
+  K.swap(T);
 }
 
 Model::Model(std::vector<ag::Kati> katilar_, std::vector<ag::Ag> aglar_, std::vector<malzeme::Malzeme> malzemeler_)

@@ -86,5 +86,8 @@ class Model {
 
 // Block-diagonal joining of square CSR blocks.
 Seyrek blok_kosegen(const std::vector<Seyrek>& bloklar);
+// K becomes K + Kp (the bond stiffness), merged row by row on all threads into one new matrix;
+// the old storage of K goes once the sum is built. std::invalid_argument when the sizes differ.
+void bagi_ekle(Seyrek& K, const Seyrek& Kp);
 
 }  // namespace kmq::montaj

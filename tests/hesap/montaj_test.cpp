@@ -86,7 +86,8 @@ std::string hata_metni(const Girdi& g, Kayitci* k = nullptr) {
 
 // An assembly that cannot fit in memory, whose thin plates cap their edge (half their 3 mm
 // thickness) below the one asked: the out-of-memory answer carries the plates and their cap, since
-// a larger --kenar cannot coarsen them. Asked no larger than the cap, the plain answer.
+// a larger --kenar cannot coarsen them. Asked no larger than the cap, the plain answer. Both
+// come from the meshes' estimate, before the contact search and the meshing.
 TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
   struct Geri {
     ~Geri() { pardiso::bos_bellek_okuyucu({}); }
@@ -100,8 +101,9 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
   for (const double kenar : {10.0, 1.4}) {
     SCOPED_TRACE(kenar);
     g.kenar = kenar;
+    Kayitci k;
     try {
-      hesapla(g, [](const std::string&) {});
+      hesapla(g, k.f());
       ADD_FAILURE() << "bellek yetmedi beklenirdi";
     } catch (const BellekHatasi& h) {
       EXPECT_EQ(kenar, 10.0);
@@ -112,6 +114,8 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
     } catch (const std::bad_alloc&) {
       EXPECT_EQ(kenar, 1.4);
     }
+    EXPECT_FALSE(k.var("Değen ve iç içe yüzler aranıyor"));
+    EXPECT_FALSE(k.var("Ağ kuruluyor"));
   }
 }
 
@@ -345,6 +349,29 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   // A damaged archive stops the run with the mesh error.
   std::ofstream(k.yol / "kopya.npz", std::ios::trunc) << "bozuk";
   EXPECT_TRUE(hata_metni<AgHatasi>(g).ends_with("dosyayı silip yeniden ağlayın."));
+}
+
+// With the meshes from the archive, bonds and the solution that together could not fit are
+// refused before the bonds are built (the meshes' estimate does not apply to an archive).
+TEST(HesapMontaj, BellekYetmezseBaglanmadanReddedilir) {
+  GeciciKlasor k("kmq_montaj_bag_bellek");
+  struct Geri {
+    ~Geri() { pardiso::bos_bellek_okuyucu({}); }
+  } geri;
+  Girdi g{.dosya = fikstur("montaj_kopya.step"), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
+  g.kati_no = 0;
+  g.kenar = 3.0;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (k.yol / "kopya").string();
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  const auto dugum = static_cast<uint64_t>(r.ag.dugum.rows());
+  // Less than the solution alone needs on its leanest path (3.3 KB per dof).
+  pardiso::bos_bellek_okuyucu([dugum] { return std::optional<uint64_t>(3 * dugum * 3000); });
+  Kayitci kayit;
+  EXPECT_THROW(hesapla(g, kayit.f()), std::bad_alloc);
+  EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: kopya.npz"));
+  EXPECT_FALSE(kayit.var("Katılar bağlanıyor"));
 }
 
 // An archive of another assembly whose solids have the same volumes and face counts (the second

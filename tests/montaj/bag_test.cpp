@@ -2,6 +2,8 @@
 // bag_kur on structured meshes that do not match at the interface.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <Eigen/SparseCholesky>
 #include <cmath>
 
@@ -196,6 +198,55 @@ TEST(MontajBagSatirlari, EkleSatirNumaralari) {
   EXPECT_EQ(bos.katilik(5).nonZeros(), 0);
 }
 
+// The bond stiffness against G^T diag(w) G formed densely: rows of two widths, a node met
+// twice in one row, nodes in no row; Kp = Kn kron I3 in compressed form with sorted rows.
+TEST(MontajBagSatirlari, KatilikYogunCarpimla) {
+  const int64_t n = 23;
+  std::mt19937 ur(5);
+  std::uniform_int_distribution<int64_t> dugum(0, n - 4);
+  std::uniform_real_distribution<double> x(-1.0, 1.0);
+  m::BagSatirlari b;
+  Eigen::MatrixXd G = Eigen::MatrixXd::Zero(0, n);
+  Vektor W(0);
+  for (const auto& [satir, genislik] : {std::pair{7, 12}, std::pair{5, 16}}) {
+    kmq::TamMatris<Eigen::Dynamic> D(satir, genislik);
+    kmq::SatirMatris<Eigen::Dynamic> N(satir, genislik);
+    Vektor w(satir);
+    for (int p = 0; p < satir; ++p) {
+      for (int c = 0; c < genislik; ++c) {
+        D(p, c) = dugum(ur);
+        N(p, c) = x(ur);
+      }
+      w[p] = 1.0 + x(ur);
+    }
+    D(0, 3) = D(0, 1);   // one node twice in a row
+    b.ekle(D, N, w);
+    const Eigen::Index g0 = G.rows();
+    G.conservativeResize(g0 + satir, n);
+    G.bottomRows(satir).setZero();
+    W.conservativeResize(g0 + satir);
+    for (int p = 0; p < satir; ++p) {
+      for (int c = 0; c < genislik; ++c) G(g0 + p, D(p, c)) += N(p, c);
+      W[g0 + p] = w[p];
+    }
+  }
+  const Eigen::MatrixXd Kn = G.transpose() * W.asDiagonal() * G;
+  const kmq::Seyrek Kp = b.katilik(n);
+  ASSERT_EQ(Kp.rows(), 3 * n);
+  ASSERT_EQ(Kp.cols(), 3 * n);
+  ASSERT_TRUE(Kp.isCompressed());
+  const Eigen::MatrixXd Kd = Eigen::MatrixXd(Kp);
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j < n; ++j)
+      for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < 3; ++s)
+          EXPECT_NEAR(Kd(3 * i + r, 3 * j + s), r == s ? Kn(i, j) : 0.0, 1e-12) << i << ' ' << j;
+  for (Eigen::Index r = 0; r < Kp.outerSize(); ++r)
+    for (auto k = Kp.outerIndexPtr()[r] + 1; k < Kp.outerIndexPtr()[r + 1]; ++k)
+      EXPECT_LT(Kp.innerIndexPtr()[k - 1], Kp.innerIndexPtr()[k]) << r;
+  for (int64_t i = n - 3; i < n; ++i) EXPECT_EQ(Kp.outerIndexPtr()[3 * i + 3], Kp.outerIndexPtr()[3 * i]);
+}
+
 // Bar [0, 20] x [0, 4] x [0, 4] split at x = 10 into two blocks with different grids.
 TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   const auto a1 = kmq::test::yapili_kutu(0, 10, 4, 4, 3, 2, 2);
@@ -306,5 +357,31 @@ TEST(MontajBagKur, DegenVeIcIceAraYuzBirKez) {
     EXPECT_EQ(b.ozetler[0].ic_ice, d.ic_ice);
     EXPECT_NEAR(b.ozetler[0].bagli_alan_mm2, 16.0, 1e-6);
     if (!d.temas.empty()) EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+  }
+}
+
+// The bonds' memory bound counts every sub-point of the slave faces: the touching pair on its
+// side with more triangles (a 3 x 3 grid face, 18 triangles, against the coarse 2 x 2, 8), the
+// nested slave's own face; 27 sub-points per triangle, rows 12 or 16 wide. It holds at least the
+// points the bonds work on.
+TEST(MontajBagKur, BellekUstSiniri) {
+  const auto a1 = kmq::test::yapili_kutu(0, 10, 4, 4, 3, 2, 2);
+  const auto a2 = kmq::test::yapili_kutu(9.98, 10.02, 4, 4, 4, 3, 3);
+  const m::Model model(alti_yuzlu(2), {a1, a2}, {celik(), celik()});
+  const m::Temaslar temas{{{1, 2, 2, 1}, 16.0}};
+  const m::IcIceKaydi ic1{1, 2, {2}, 16.0, 0.32}, ic2{2, 1, {1}, 16.0, 0.32};
+  const double degen = 18 * 27 * (12 * 32 + m::BAG_NOKTA_BAYT);
+  const double ic_1 = 8 * 27 * (16 * 32 + m::BAG_NOKTA_BAYT), ic_2 = 18 * 27 * (16 * 32 + m::BAG_NOKTA_BAYT);
+  struct Durum { m::Temaslar temas; std::vector<m::IcIceKaydi> ic; double bayt; };
+  const std::vector<Durum> durumlar{{temas, {}, degen}, {{}, {ic1}, ic_1}, {{}, {ic2}, ic_2},
+                                    {temas, {ic1}, degen + ic_1}, {{}, {}, 0.0}};
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.bayt);
+    const double b = m::bag_bellegi(model, d.temas, d.ic);
+    EXPECT_EQ(b, d.bayt);
+    double noktalar = 0.0;
+    for (const auto& o : m::bag_kur(model, d.temas, d.ic).ozetler)
+      noktalar += static_cast<double>(o.nokta) * ((o.ic_ice ? 16 : 12) * 32 + m::BAG_NOKTA_BAYT);
+    EXPECT_LE(noktalar, b);
   }
 }

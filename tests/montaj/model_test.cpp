@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <set>
 
 #include "kmq/ag/eleman.h"
@@ -207,6 +208,36 @@ TEST(MontajModel, OfsetlerBloklarVeKutleler) {
   const double sx = 70000.0 * 0.7 / (1.3 * 0.4) * 1e-3;
   for (int64_t i = n1; i < n; ++i)
     if (g.gecerli[i]) EXPECT_NEAR(g.s(i, 0), sx, 1e-6 * sx);
+}
+
+// K + Kp merged row by row equals Eigen's sum entry for entry: rows of K alone, of Kp alone, of
+// both with shared and own columns, empty rows; an uncompressed Kp; sizes that differ refused.
+TEST(MontajModel, BagiEkleToplamaEsit) {
+  const Eigen::Index n = 40;
+  std::mt19937 ur(11);
+  std::uniform_real_distribution<double> x(-1.0, 1.0);
+  std::vector<Eigen::Triplet<double>> tk, tp;
+  for (Eigen::Index r = 0; r < n; ++r)
+    for (Eigen::Index c = 0; c < n; ++c) {
+      const double u = 0.5 * (x(ur) + 1.0);
+      if (r < 30 && u < 0.3) tk.emplace_back(r, c, x(ur));            // rows 30.. of K empty
+      if (r >= 10 && r < 35 && u > 0.2 && u < 0.4) tp.emplace_back(r, c, x(ur));   // rows ..9 and 35.. of Kp empty
+    }
+  kmq::Seyrek K(n, n), Kp(n, n);
+  K.setFromTriplets(tk.begin(), tk.end());
+  Kp.setFromTriplets(tp.begin(), tp.end());
+  Kp.uncompress();
+  const kmq::Seyrek beklenen = K + Kp;
+  m::bagi_ekle(K, Kp);
+  ASSERT_TRUE(K.isCompressed());
+  ASSERT_EQ(K.nonZeros(), beklenen.nonZeros());
+  for (Eigen::Index r = 0; r <= n; ++r) EXPECT_EQ(K.outerIndexPtr()[r], beklenen.outerIndexPtr()[r]) << r;
+  for (Eigen::Index k = 0; k < K.nonZeros(); ++k) {
+    EXPECT_EQ(K.innerIndexPtr()[k], beklenen.innerIndexPtr()[k]) << k;
+    EXPECT_EQ(K.valuePtr()[k], beklenen.valuePtr()[k]) << k;
+  }
+  kmq::Seyrek kucuk(n - 1, n - 1);
+  EXPECT_THROW(m::bagi_ekle(kucuk, Kp), std::invalid_argument);
 }
 
 TEST(MontajBilgi, SayiMetniAgAdediDilim) {
