@@ -1432,6 +1432,30 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::occ::synchronize();
 }
 
+// The welded facet triangles as one discrete surface, classified into smooth surfaces (their
+// edges where facets meet at more than FASET_KOSE_ACISI), reparametrised, bounding one volume.
+void yuzcuk_modeli_yukle(const YuzeyAgi& s) {
+  gmsh::clear();
+  gmsh::model::add("kmq");
+  gmsh::model::addDiscreteEntity(2, 1);
+  std::vector<std::size_t> no(static_cast<size_t>(s.V.rows()));
+  std::iota(no.begin(), no.end(), std::size_t{1});
+  std::vector<double> xyz(s.V.data(), s.V.data() + s.V.size());   // row-major: x, y, z of each node
+  gmsh::model::mesh::addNodes(2, 1, no, xyz);
+  std::vector<std::size_t> ucgen(static_cast<size_t>(s.F.size()));
+  for (Eigen::Index i = 0; i < s.F.rows(); ++i)
+    for (int c = 0; c < 3; ++c) ucgen[static_cast<size_t>(3 * i + c)] = static_cast<std::size_t>(s.F(i, c)) + 1;
+  gmsh::model::mesh::addElementsByType(1, 2, {}, ucgen);
+  gmsh::model::mesh::classifySurfaces(FASET_KOSE_ACISI * M_PI / 180.0, true, true, M_PI);
+  gmsh::model::mesh::createGeometry();
+  gmsh::vectorpair yuzeyler;
+  gmsh::model::getEntities(yuzeyler, 2);
+  std::vector<int> t;
+  for (const auto& [d, y] : yuzeyler) t.push_back(y);
+  gmsh::model::geo::addVolume({gmsh::model::geo::addSurfaceLoop(t)});
+  gmsh::model::geo::synchronize();
+}
+
 // Never below the finest refinement target: at a degenerate point (the pole of a B-spline, an
 // apex) the curvature has no bound, and sizes of 1e-7 mm asked millions of nodes of a curve.
 double sagitta_boyu(double egrilik, double sehim, double kenar) {
@@ -1731,17 +1755,29 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  int izlek, int deneme) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme) {
   std::string yanit;
   try {
     cocuk_testi(deneme);
     const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
-    modeli_yukle(kati);
-    const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
+    // Facets are flat: their surfaces take the edge and the sizing field only.
+    VarlikBoylari varlik;
+    if (yuzcukler) {
+      yuzcuk_modeli_yukle(*yuzcukler);
+    } else {
+      modeli_yukle(kati);
+      varlik = varlik_boylari(kenar, sehim);
+    }
     ag_secenekleri(kenar, izlek);
     gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
     boyut_cagrisi_kur(varlik, alan, kenar);
-    yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    try {
+      yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    } catch (const YuzeyHatasi&) {
+      // The surfaces are the classification's, not the solid's faces.
+      if (!yuzcukler) throw;
+      throw YuzeyHatasi("Katı " + tam_metni(kati.no) + ": yüzcüklerden yüzey ağı kurulamadı.");
+    }
     gmsh::model::mesh::generate(3);
     const GmshAgi g = agi_oku();
     yanit = std::string(1, YANIT_AG);
@@ -1808,13 +1844,13 @@ double aglama_suresi_s(const Kati& kati, double kenar, const std::optional<Boyut
 // Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
 // an error, exit, abort, a fault, memory running out — ends only the child.
 GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                      int izlek) {
+                      const YuzeyAgi* yuzcukler, int izlek) {
   std::string ilk_hata;
   const double sinir_s = ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan);
   for (int deneme = 0; deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme) {
     const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); }, sinir_s);
+        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, yuzcukler, izlek, deneme); }, sinir_s);
     ciktiyi_gunluge_yaz(s.cikti);
     gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1),
                   kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
@@ -1898,15 +1934,40 @@ void cakisan_dugumleri_birlestir(HacimAgi& h) {
 
 }  // namespace
 
+bool fasetli(const Kati& kati) {
+  const int64_t n = static_cast<int64_t>(kati.yuzler.size());
+  if (n < FASET_EN_AZ_YUZ) return false;
+  return cad_korumali("Yüz türü okunamadı", [&] {
+    const TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+    int64_t ucgen = 0;
+    for (int i = 1; i <= h.Extent(); ++i) {
+      const TopoDS_Face& y = TopoDS::Face(h.FindKey(i));
+      if (BRepAdaptor_Surface(y, false).GetType() != GeomAbs_Plane) continue;
+      TopTools_IndexedMapOfShape kenarlar, teller;
+      TopExp::MapShapes(y, TopAbs_WIRE, teller);
+      TopExp::MapShapes(y, TopAbs_EDGE, kenarlar);
+      if (teller.Extent() == 1 && kenarlar.Extent() == 3) ++ucgen;
+    }
+    return static_cast<double>(ucgen) >= FASET_ORANI * static_cast<double>(n);
+  });
+}
+
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   girdileri_denetle(kenar, epsilon, alan);
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  std::optional<YuzeyAgi> yuzcukler;
+  if (fasetli(kati)) {
+    yuzcukler = yuzey_agi(kati);
+    gunluk::bilgi("Katı " + tam_metni(kati.no) + " yüzcüklerden oluşuyor",
+                  tam_metni(static_cast<int64_t>(kati.yuzler.size())) +
+                      " düzlem üçgen yüz; yüzey ağı yüzcüklerin üzerinden yeniden kuruluyor");
+  }
   GmshAgi g;
   {
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
     gmsh_baslat();   // once in the parent: every child starts from a ready copy
-    g = gmsh_ile_agla(kati, kenar, sehim, alan, izlek.sayi);
+    g = gmsh_ile_agla(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi);
   }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);
