@@ -12,6 +12,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -110,6 +111,24 @@ void parcalara(Eigen::Index n, F&& f) {
   }, 1);
 }
 
+// Nearest point of a set of segments; empty when no distance is finite (as the exact face distance).
+std::optional<Nokta3> en_yakin_parca(const std::vector<std::array<Nokta3, 2>>& parcalar, const Nokta3& p) {
+  Nokta3 en = parcalar.front()[0];
+  double d2 = SONSUZ;
+  for (const auto& [a, b] : parcalar) {
+    const Nokta3 ab = b - a;
+    const double l2 = ab.squaredNorm();
+    const double t = l2 > 0.0 ? std::clamp((p - a).dot(ab) / l2, 0.0, 1.0) : 0.0;
+    const Nokta3 q = a + t * ab;
+    if (const double u = (q - p).squaredNorm(); u < d2) {
+      d2 = u;
+      en = q;
+    }
+  }
+  if (!std::isfinite(d2)) return std::nullopt;
+  return en;
+}
+
 }  // namespace
 
 // ---- CAD topology ------------------------------------------------------------------------
@@ -181,6 +200,18 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
     d.Y = _ad(p.YDirection());
     d.Z = _ad(p.Direction());
     if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
+    if (d.tur == GeomAbs_Plane) {
+      std::vector<std::array<Nokta3, 2>> parcalar;
+      bool dogru = true;
+      for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More() && dogru; e.Next()) {
+        const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(k)) continue;
+        const BRepAdaptor_Curve c(k);
+        dogru = c.GetType() == GeomAbs_Line;
+        if (dogru) parcalar.push_back({_xyz(c.Value(c.FirstParameter())), _xyz(c.Value(c.LastParameter()))});
+      }
+      if (dogru && !parcalar.empty()) d.dogru_kenarlar = std::move(parcalar);
+    }
   } else {
     d.izdusurucu = izdusurucu_yap(yuz);
   }
@@ -264,7 +295,8 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
     if (disarida[static_cast<size_t>(i)]) disari.push_back(i);
   dist = satir_uzunluklari(Q - P);
   for (Eigen::Index i : disari) {
-    const std::optional<Nokta3> q = _kirpik_yuze(no, P.row(i).transpose());
+    const std::optional<Nokta3> q =
+        d.dogru_kenarlar ? en_yakin_parca(*d.dogru_kenarlar, P.row(i).transpose()) : _kirpik_yuze(no, P.row(i).transpose());
     if (q) {
       Q.row(i) = q->transpose();
       dist[i] = (Q.row(i) - P.row(i)).norm();
