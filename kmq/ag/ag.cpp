@@ -992,15 +992,25 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
   // lie on the dense side: every triangle with a sample within the nearest sample's distance
   // plus the widest spacing is a candidate too (the nearest triangle always has one there).
   const double pay = 1.5 * aralik.maxCoeff();
-  // Neighbour buffers of one thread.
+  // Neighbour buffers of one thread. A triangle is a candidate once: the round in which it was
+  // last taken (a refined face has thousands of samples within the search radius, a few
+  // triangles among them).
   struct Komsular {
     std::vector<size_t> idx;
     std::vector<double> d2;
     std::vector<std::pair<size_t, double>> cevre;
     std::vector<int64_t> adaylar;
+    std::vector<uint32_t> tur;
+    uint32_t simdiki = 0;
+    void aday(int64_t t) {
+      if (tur[static_cast<size_t>(t)] == simdiki) return;
+      tur[static_cast<size_t>(t)] = simdiki;
+      adaylar.push_back(t);
+    }
   };
-  auto komsular = [k] {
-    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {}};
+  auto komsular = [k, &F] {
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {},
+                    std::vector<uint32_t>(static_cast<size_t>(F.rows()), 0)};
   };
   kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
     std::vector<size_t>& idx = y.idx;
@@ -1008,22 +1018,22 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
     Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
     size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
     y.adaylar.clear();
-    for (size_t j = 0; j < bulunan; ++j) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(idx[j])));
+    ++y.simdiki;
+    for (size_t j = 0; j < bulunan; ++j) y.aday(o.ait(static_cast<Eigen::Index>(idx[j])));
     if (bulunan > 0 && pay > 0.0) {
       const double r = std::sqrt(d2[0]) + pay;
       nanoflann::SearchParams ayar;
       ayar.sorted = false;
       y.cevre.clear();
       agac.radiusSearch(m.data(), r * r, y.cevre, ayar);
-      for (const auto& [j, d] : y.cevre) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(j)));
+      for (const auto& [j, d] : y.cevre) y.aday(o.ait(static_cast<Eigen::Index>(j)));
     }
-    std::sort(y.adaylar.begin(), y.adaylar.end());
-    y.adaylar.erase(std::unique(y.adaylar.begin(), y.adaylar.end()), y.adaylar.end());
     double en = std::numeric_limits<double>::infinity();
     int64_t secilen = -1;
+    // Of equally near triangles the lowest numbered wins.
     for (int64_t t : y.adaylar) {
       double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
-      if (secilen < 0 || u < en) {
+      if (secilen < 0 || u < en || (u == en && t < secilen)) {
         en = u;
         secilen = t;
       }
@@ -2067,7 +2077,7 @@ void Ag::kaydet(const fs::path& yol) const {
     a.emplace_back("geometri", npz::metin(geometri));
     a.emplace_back("geometri_bicimi", npz::metin(GEOMETRI_IZI_BICIMI));
   }
-  npz::yaz(hedef, a, true);
+  npz::yaz(hedef, a, true, AG_DOSYASI_DUZEYI);
 }
 
 std::string ag_bozuklugu(const Ag& ag) {

@@ -174,6 +174,9 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
+// The mesh cache file is deflated at zlib's fastest level: on a real part a third of the default
+// level's time for 3 % more bytes.
+inline constexpr int AG_DOSYASI_DUZEYI = 1;
 // Why the mesh is no sound TET10 mesh (the reason in a few words), empty when it is: coordinates
 // not finite, node numbers out of range, kenar or hacim not finite and > 0, face numbers below 1,
 // more nodes (10 e) or boundary triangles (4 e) than e elements can have, an element or boundary
