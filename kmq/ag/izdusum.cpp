@@ -111,19 +111,36 @@ void parcalara(Eigen::Index n, F&& f) {
   }, 1);
 }
 
-// Nearest point of a set of segments; empty when no distance is finite (as the exact face distance).
-std::optional<Nokta3> en_yakin_parca(const std::vector<std::array<Nokta3, 2>>& parcalar, const Nokta3& p) {
-  Nokta3 en = parcalar.front()[0];
+// Nearest point of a set of edges, their end points included; empty when no distance is finite
+// or the kernel fails on an edge (the exact face distance takes over).
+std::optional<Nokta3> en_yakin_kenar(const std::vector<TopoDS_Edge>& kenarlar, const Nokta3& p) {
+  Nokta3 en = Nokta3::Zero();
   double d2 = SONSUZ;
-  for (const auto& [a, b] : parcalar) {
-    const Nokta3 ab = b - a;
-    const double l2 = ab.squaredNorm();
-    const double t = l2 > 0.0 ? std::clamp((p - a).dot(ab) / l2, 0.0, 1.0) : 0.0;
-    const Nokta3 q = a + t * ab;
+  auto aday = [&](const Nokta3& q) {
     if (const double u = (q - p).squaredNorm(); u < d2) {
       d2 = u;
       en = q;
     }
+  };
+  try {
+    for (const TopoDS_Edge& k : kenarlar) {
+      const BRepAdaptor_Curve c(k);
+      const Nokta3 a = _xyz(c.Value(c.FirstParameter())), b = _xyz(c.Value(c.LastParameter()));
+      if (c.GetType() == GeomAbs_Line) {
+        const Nokta3 ab = b - a;
+        const double l2 = ab.squaredNorm();
+        aday(a + (l2 > 0.0 ? std::clamp((p - a).dot(ab) / l2, 0.0, 1.0) : 0.0) * ab);
+        continue;
+      }
+      aday(a);
+      aday(b);
+      Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
+      if (ext.IsDone())
+        for (int n = 1; n <= ext.NbExt(); ++n)
+          if (ext.IsMin(n)) aday(_xyz(ext.Point(n).Value()));
+    }
+  } catch (const Standard_Failure&) {
+    return std::nullopt;
   }
   if (!std::isfinite(d2)) return std::nullopt;
   return en;
@@ -200,18 +217,9 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
     d.Y = _ad(p.YDirection());
     d.Z = _ad(p.Direction());
     if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
-    if (d.tur == GeomAbs_Plane) {
-      std::vector<std::array<Nokta3, 2>> parcalar;
-      bool dogru = true;
-      for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More() && dogru; e.Next()) {
-        const TopoDS_Edge& k = TopoDS::Edge(e.Current());
-        if (BRep_Tool::Degenerated(k)) continue;
-        const BRepAdaptor_Curve c(k);
-        dogru = c.GetType() == GeomAbs_Line;
-        if (dogru) parcalar.push_back({_xyz(c.Value(c.FirstParameter())), _xyz(c.Value(c.LastParameter()))});
-      }
-      if (dogru && !parcalar.empty()) d.dogru_kenarlar = std::move(parcalar);
-    }
+    if (d.tur == GeomAbs_Plane)
+      for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next())
+        if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) d.kenarlar.push_back(TopoDS::Edge(e.Current()));
   } else {
     d.izdusurucu = izdusurucu_yap(yuz);
   }
@@ -295,8 +303,9 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
     if (disarida[static_cast<size_t>(i)]) disari.push_back(i);
   dist = satir_uzunluklari(Q - P);
   for (Eigen::Index i : disari) {
-    const std::optional<Nokta3> q =
-        d.dogru_kenarlar ? en_yakin_parca(*d.dogru_kenarlar, P.row(i).transpose()) : _kirpik_yuze(no, P.row(i).transpose());
+    std::optional<Nokta3> q;
+    if (!d.kenarlar.empty()) q = en_yakin_kenar(d.kenarlar, P.row(i).transpose());
+    if (!q) q = _kirpik_yuze(no, P.row(i).transpose());
     if (q) {
       Q.row(i) = q->transpose();
       dist[i] = (Q.row(i) - P.row(i)).norm();

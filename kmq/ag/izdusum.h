@@ -5,6 +5,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAbs_SurfaceType.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Dir.hxx>
@@ -59,9 +60,9 @@ struct YuzKaydi {
   std::unique_ptr<BRepTopAdaptor_FClass2d> sinif;
   Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
   double R = 0.0;                                                                        // cylinder
-  // A plane bounded by straight edges only: those edges as segments (the nearest point of the
-  // face to a point whose foot falls outside it lies on one of them).
-  std::optional<std::vector<std::array<Nokta3, 2>>> dogru_kenarlar;
+  // Plane: the face's edges (the nearest point of the face to a point whose foot falls outside
+  // it lies on one of them).
+  std::vector<TopoDS_Edge> kenarlar;
   std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu;                                // other surfaces
   // Copies of the two above for the other threads of a parallel batch (entry t for OpenMP thread
   // t > 0; thread 0 is the caller and uses those above), each made and used by its own thread
