@@ -56,11 +56,12 @@ Vektor satir_uzunluklari(const Noktalar& A) {
 }
 
 // The kernel's point projector on the face's surface within its parameter bounds.
-std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu_yap(const TopoDS_Face& yuz) {
+std::unique_ptr<Izdusurucu> izdusurucu_yap(const TopoDS_Face& yuz) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-  auto p = std::make_unique<GeomAPI_ProjectPointOnSurf>();
-  p->Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+  auto p = std::make_unique<Izdusurucu>();
+  p->agac.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1, Extrema_ExtAlgo_Tree);
+  p->tam.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
   return p;
 }
 
@@ -79,9 +80,9 @@ const BRepTopAdaptor_FClass2d& izlek_sinifi(const YuzKaydi& d, const TopoDS_Face
   if (!k) k = std::make_unique<BRepTopAdaptor_FClass2d>(yuz, std::max(BRep_Tool::Tolerance(yuz), 1e-7));
   return *k;
 }
-GeomAPI_ProjectPointOnSurf& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
+Izdusurucu& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
   if (t == 0) return *d.izdusurucu;
-  std::unique_ptr<GeomAPI_ProjectPointOnSurf>& k = d.izlek_izdusurucu.at(static_cast<size_t>(t));
+  std::unique_ptr<Izdusurucu>& k = d.izlek_izdusurucu.at(static_cast<size_t>(t));
   if (!k) k = izdusurucu_yap(yuz);
   return *k;
 }
@@ -269,15 +270,21 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
   } else {
     // The kernel's projection of each point on its own, the points spread over the threads.
     parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
-      GeomAPI_ProjectPointOnSurf& pr = izlek_izdusurucusu(d, yuz, t);
+      Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
       for (Eigen::Index i = bas; i < son; ++i) {
         // A failed projection leaves uv NaN: the exact face distance below takes over.
         try {
-          pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
-          if (pr.IsDone() && pr.NbPoints() > 0) {
+          const gp_Pnt p(P(i, 0), P(i, 1), P(i, 2));
+          GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
+          pr->Perform(p);
+          if (!(pr->IsDone() && pr->NbPoints() > 0 && pr->LowerDistance() <= USTUNDE)) {
+            pr = &iz.tam;
+            pr->Perform(p);
+          }
+          if (pr->IsDone() && pr->NbPoints() > 0) {
             double u = NAN_, v = NAN_;
-            pr.LowerDistanceParameters(u, v);
-            Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+            pr->LowerDistanceParameters(u, v);
+            Q.row(i) = _xyz(pr->NearestPoint()).transpose();
             uv(i, 0) = u;
             uv(i, 1) = v;
           }

@@ -54,6 +54,15 @@ Nokta3 _ad(const P& v) {
   return Nokta3(v.X(), v.Y(), v.Z());
 }
 
+// The kernel's projectors on one face's surface: the tree search, fast but now and then caught in
+// a far local minimum, and the search over the whole grid. A point that the tree search finds on
+// the surface (within USTUNDE mm, as mesh nodes lie) keeps that foot: the nearest point is then
+// within twice that distance of it; any other point is projected by the grid search.
+inline constexpr double USTUNDE = 1e-7;
+struct Izdusurucu {
+  GeomAPI_ProjectPointOnSurf agac, tam;
+};
+
 // Cached preparation of one face for point projection.
 struct YuzKaydi {
   GeomAbs_SurfaceType tur = GeomAbs_OtherSurface;
@@ -63,12 +72,12 @@ struct YuzKaydi {
   // Plane: the face's edges (the nearest point of the face to a point whose foot falls outside
   // it lies on one of them).
   std::vector<TopoDS_Edge> kenarlar;
-  std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu;                                // other surfaces
+  std::unique_ptr<Izdusurucu> izdusurucu;                                                // other surfaces
   // Copies of the two above for the other threads of a parallel batch (entry t for OpenMP thread
   // t > 0; thread 0 is the caller and uses those above), each made and used by its own thread
   // only: the kernel's classifier and projector keep state and cannot be shared.
   mutable std::vector<std::unique_ptr<BRepTopAdaptor_FClass2d>> izlek_sinif;
-  mutable std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> izlek_izdusurucu;
+  mutable std::vector<std::unique_ptr<Izdusurucu>> izlek_izdusurucu;
 };
 
 // Nearest points and their distances.
