@@ -736,7 +736,7 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm)
 
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
   ag::Ag a = ag::ag_kur(kati, ayar);
-  if (!ayar.izdusum) return a;
+  if (!ayar.izdusum || ag::fasetli(kati)) return a;
   const double zarf_mm = ag::zarf(ayar, a.kenar, kati.kosegen()) * kati.kosegen();
   const Bilgi b = izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
   a.sure.koy("izdusum_s", b.sure_s);

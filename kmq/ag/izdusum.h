@@ -147,7 +147,10 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm 
 
 // Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the
 // CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation, keeps the
-// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh.
+// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh. A faceted
+// solid (ag::fasetli) is not snapped: its mesh already lies on the facets, and a mid-edge node
+// drawn to the facet its triangle was matched to (facets narrower than an element) moved along
+// the surface by most of a quarter edge.
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar = {});
 
 }  // namespace kmq::izdusum

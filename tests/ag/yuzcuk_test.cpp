@@ -62,6 +62,16 @@ TEST(Yuzcukler, KasnakYuzcuklerinUzerindenAglanir) {
 
   const Ag ag = izdusum::ag_kur(kati);
   EXPECT_EQ(ag_bozuklugu(ag), "");
+  // Not snapped (its mid-edge nodes were drawn up to 0.76 mm along the surface): straight-sided.
+  EXPECT_FALSE(ag.izdusum.has_value());
+  double orta = 0.0;
+  for (Eigen::Index e = 0; e < ag.tet10.rows(); ++e)
+    for (int i = 0; i < 6; ++i) {
+      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+      orta = std::max(orta, (ag.dugum.row(ag.tet10(e, 4 + i)) - 0.5 * (ag.dugum.row(ag.tet10(e, a)) +
+                                                                        ag.dugum.row(ag.tet10(e, b)))).norm());
+    }
+  EXPECT_LT(orta, 1e-9);
   EXPECT_NEAR(ag.hacim, hacim, 1e-3 * hacim);
   EXPECT_GE(ag.sinir_yuz.minCoeff(), 1);
   EXPECT_LE(ag.sinir_yuz.maxCoeff(), test::faset_kasnak_ucgenleri(ADIM));
