@@ -128,6 +128,7 @@ int parca_olc(const fs::path& yol) {
     const auto [en_duz, kucuk_duz] = dihedral(ag.dugum, ag.tet10);
     const double bi = o.simdi();
     const double zarf_mm = zarf(ayar, ag.kenar, kati.kosegen()) * kati.kosegen();
+    const std::string iz_once = ag.parmak_izi();
     const izdusum::Bilgi b = izdusum::izdusur(ag, kati, zarf_mm, yuzey_sapmasi(kati));
     ag.sure.koy("izdusum_s", b.sure_s);
     ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
@@ -153,6 +154,7 @@ int parca_olc(const fs::path& yol) {
                 static_cast<long>(ag.tet10.rows()), static_cast<long>(ag.dugum.rows()),
                 static_cast<long>(3 * ag.dugum.rows()), ag.inceltme.size(), en_ince, en, en_duz, static_cast<long>(kucuk),
                 static_cast<long>(kucuk_duz), ag.hacim / kati.hacim - 1.0);
+    std::printf("  parmak izi %s (izdusumden once %s)\n", ag.parmak_izi().c_str(), iz_once.c_str());
     std::fflush(stdout);
     return 0;
   } catch (const std::exception& e) {

@@ -1030,15 +1030,25 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
   // lie on the dense side: every triangle with a sample within the nearest sample's distance
   // plus the widest spacing is a candidate too (the nearest triangle always has one there).
   const double pay = 1.5 * aralik.maxCoeff();
-  // Neighbour buffers of one thread.
+  // Neighbour buffers of one thread. A triangle is a candidate once: the round in which it was
+  // last taken (a refined face has thousands of samples within the search radius, a few
+  // triangles among them).
   struct Komsular {
     std::vector<size_t> idx;
     std::vector<double> d2;
     std::vector<std::pair<size_t, double>> cevre;
     std::vector<int64_t> adaylar;
+    std::vector<uint32_t> tur;
+    uint32_t simdiki = 0;
+    void aday(int64_t t) {
+      if (tur[static_cast<size_t>(t)] == simdiki) return;
+      tur[static_cast<size_t>(t)] = simdiki;
+      adaylar.push_back(t);
+    }
   };
-  auto komsular = [k] {
-    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {}};
+  auto komsular = [k, &F] {
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {},
+                    std::vector<uint32_t>(static_cast<size_t>(F.rows()), 0)};
   };
   kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
     std::vector<size_t>& idx = y.idx;
@@ -1046,22 +1056,22 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
     Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
     size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
     y.adaylar.clear();
-    for (size_t j = 0; j < bulunan; ++j) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(idx[j])));
+    ++y.simdiki;
+    for (size_t j = 0; j < bulunan; ++j) y.aday(o.ait(static_cast<Eigen::Index>(idx[j])));
     if (bulunan > 0 && pay > 0.0) {
       const double r = std::sqrt(d2[0]) + pay;
       nanoflann::SearchParams ayar;
       ayar.sorted = false;
       y.cevre.clear();
       agac.radiusSearch(m.data(), r * r, y.cevre, ayar);
-      for (const auto& [j, d] : y.cevre) y.adaylar.push_back(o.ait(static_cast<Eigen::Index>(j)));
+      for (const auto& [j, d] : y.cevre) y.aday(o.ait(static_cast<Eigen::Index>(j)));
     }
-    std::sort(y.adaylar.begin(), y.adaylar.end());
-    y.adaylar.erase(std::unique(y.adaylar.begin(), y.adaylar.end()), y.adaylar.end());
     double en = std::numeric_limits<double>::infinity();
     int64_t secilen = -1;
+    // Of equally near triangles the lowest numbered wins.
     for (int64_t t : y.adaylar) {
       double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
-      if (secilen < 0 || u < en) {
+      if (secilen < 0 || u < en || (u == en && t < secilen)) {
         en = u;
         secilen = t;
       }
@@ -1468,6 +1478,30 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
                                              dt, true);
   gmsh::model::occ::synchronize();
+}
+
+// The welded facet triangles as one discrete surface, classified into smooth surfaces (their
+// edges where facets meet at more than FASET_KOSE_ACISI), reparametrised, bounding one volume.
+void yuzcuk_modeli_yukle(const YuzeyAgi& s) {
+  gmsh::clear();
+  gmsh::model::add("kmq");
+  gmsh::model::addDiscreteEntity(2, 1);
+  std::vector<std::size_t> no(static_cast<size_t>(s.V.rows()));
+  std::iota(no.begin(), no.end(), std::size_t{1});
+  std::vector<double> xyz(s.V.data(), s.V.data() + s.V.size());   // row-major: x, y, z of each node
+  gmsh::model::mesh::addNodes(2, 1, no, xyz);
+  std::vector<std::size_t> ucgen(static_cast<size_t>(s.F.size()));
+  for (Eigen::Index i = 0; i < s.F.rows(); ++i)
+    for (int c = 0; c < 3; ++c) ucgen[static_cast<size_t>(3 * i + c)] = static_cast<std::size_t>(s.F(i, c)) + 1;
+  gmsh::model::mesh::addElementsByType(1, 2, {}, ucgen);
+  gmsh::model::mesh::classifySurfaces(FASET_KOSE_ACISI * M_PI / 180.0, true, true, M_PI);
+  gmsh::model::mesh::createGeometry();
+  gmsh::vectorpair yuzeyler;
+  gmsh::model::getEntities(yuzeyler, 2);
+  std::vector<int> t;
+  for (const auto& [d, y] : yuzeyler) t.push_back(y);
+  gmsh::model::geo::addVolume({gmsh::model::geo::addSurfaceLoop(t)});
+  gmsh::model::geo::synchronize();
 }
 
 // Never below the finest refinement target: at a degenerate point (the pole of a B-spline, an
@@ -1982,7 +2016,7 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  int izlek, int deneme, const Onarim& onarim) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim) {
   std::string yanit;
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
@@ -2003,14 +2037,26 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     gmsh::logger::start();
     cocuk_testi(deneme);
     const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
-    modeli_yukle(kati);
-    VarlikBoylari varlik = varlik_boylari(kenar, sehim);
-    onarim_boylari(onarim, kenar, sehim, varlik);
+    // Facets are flat: their surfaces take the edge and the sizing field only.
+    VarlikBoylari varlik;
+    if (yuzcukler) {
+      yuzcuk_modeli_yukle(*yuzcukler);
+    } else {
+      modeli_yukle(kati);
+      varlik = varlik_boylari(kenar, sehim);
+      onarim_boylari(onarim, kenar, sehim, varlik);
+    }
     ag_secenekleri(kenar, izlek);
     gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
     if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
     boyut_cagrisi_kur(varlik, alan, kenar);
-    yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    try {
+      yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    } catch (const YuzeyHatasi&) {
+      // The surfaces are the classification's, not the solid's faces.
+      if (!yuzcukler) throw;
+      throw YuzeyHatasi("Katı " + tam_metni(kati.no) + ": yüzcüklerden yüzey ağı kurulamadı.");
+    }
     hacmi_agla();
     const GmshAgi g = agi_oku();
     yanit = std::string(1, YANIT_AG);
@@ -2097,15 +2143,17 @@ std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
 // an error, exit, abort, a fault, memory running out — ends only the child.
 class GmshAglayici {
  public:
-  GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan, int izlek)
-      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), izlek_(izlek),
+  GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+               const YuzeyAgi* yuzcukler, int izlek)
+      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), yuzcukler_(yuzcukler), izlek_(izlek),
         sinir_s_(ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
 
   GmshAgi agla() {
     std::optional<GmshAgi> g;
     for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
       g = dene(deneme, Onarim{});
-    for (size_t tur = 0; !g && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
+    // Surfaces grouped from facets are not the solid's faces: no healing rounds by face.
+    for (size_t tur = 0; !g && !yuzcukler_ && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
       Onarim o;
       o.yuzeyler = yuzeyler_;
       o.oran = ONARIM_ORANLARI[tur];
@@ -2120,7 +2168,7 @@ class GmshAglayici {
       for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = dene(ONARIM_DENEMELERI[i], o);
     }
     if (g) return *g;
-    if (yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
+    if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
     throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
   }
 
@@ -2137,7 +2185,7 @@ class GmshAglayici {
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, izlek_, deneme, onarim); }, sinir_s_);
+        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim); }, sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
@@ -2183,6 +2231,7 @@ class GmshAglayici {
   const Kati& kati_;
   const double kenar_, sehim_;
   const std::optional<BoyutAlani>& alan_;
+  const YuzeyAgi* const yuzcukler_;
   const int izlek_;
   const double sinir_s_;
   int sayac_ = 0;
@@ -2246,15 +2295,40 @@ void cakisan_dugumleri_birlestir(HacimAgi& h) {
 
 }  // namespace
 
+bool fasetli(const Kati& kati) {
+  const int64_t n = static_cast<int64_t>(kati.yuzler.size());
+  if (n < FASET_EN_AZ_YUZ) return false;
+  return cad_korumali("Yüz türü okunamadı", [&] {
+    const TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+    int64_t ucgen = 0;
+    for (int i = 1; i <= h.Extent(); ++i) {
+      const TopoDS_Face& y = TopoDS::Face(h.FindKey(i));
+      if (BRepAdaptor_Surface(y, false).GetType() != GeomAbs_Plane) continue;
+      TopTools_IndexedMapOfShape kenarlar, teller;
+      TopExp::MapShapes(y, TopAbs_WIRE, teller);
+      TopExp::MapShapes(y, TopAbs_EDGE, kenarlar);
+      if (teller.Extent() == 1 && kenarlar.Extent() == 3) ++ucgen;
+    }
+    return static_cast<double>(ucgen) >= FASET_ORANI * static_cast<double>(n);
+  });
+}
+
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   girdileri_denetle(kenar, epsilon, alan);
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  std::optional<YuzeyAgi> yuzcukler;
+  if (fasetli(kati)) {
+    yuzcukler = yuzey_agi(kati);
+    gunluk::bilgi("Katı " + tam_metni(kati.no) + " yüzcüklerden oluşuyor",
+                  tam_metni(static_cast<int64_t>(kati.yuzler.size())) +
+                      " düzlem üçgen yüz; yüzey ağı yüzcüklerin üzerinden yeniden kuruluyor");
+  }
   GmshAgi g;
   {
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
     gmsh_baslat();   // once in the parent: every child starts from a ready copy
-    g = GmshAglayici(kati, kenar, sehim, alan, izlek.sayi).agla();
+    g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi).agla();
   }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);
@@ -2354,7 +2428,7 @@ void Ag::kaydet(const fs::path& yol) const {
     a.emplace_back("geometri", npz::metin(geometri));
     a.emplace_back("geometri_bicimi", npz::metin(GEOMETRI_IZI_BICIMI));
   }
-  npz::yaz(hedef, a, true);
+  npz::yaz(hedef, a, true, AG_DOSYASI_DUZEYI);
 }
 
 std::string ag_bozuklugu(const Ag& ag) {

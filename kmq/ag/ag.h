@@ -179,6 +179,9 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
+// The mesh cache file is deflated at zlib's fastest level: on a real part a third of the default
+// level's time for 3 % more bytes.
+inline constexpr int AG_DOSYASI_DUZEYI = 1;
 // Why the mesh is no sound TET10 mesh (the reason in a few words), empty when it is: coordinates
 // not finite, node numbers out of range, kenar or hacim not finite and > 0, face numbers below 1,
 // more nodes (10 e) or boundary triangles (4 e) than e elements can have, an element or boundary
@@ -240,6 +243,16 @@ struct HacimAgi {
   Noktalar kose;     // corner points (mm)
   Tet4 tet;          // tetrahedra, indices into kose
 };
+// A faceted solid (a mesh saved as STEP): at least FASET_EN_AZ_YUZ faces, FASET_ORANI of them planar
+// triangles. Its facets are far narrower than an element, and meshed one by one they give sliver
+// triangles that no volume mesh around them can improve (minutes of Gmsh's optimisation, and the
+// slivers stay): the volume mesher meshes its surface afresh across the facets, keeping the edges
+// where neighbouring facets meet at more than FASET_KOSE_ACISI degrees.
+inline constexpr int64_t FASET_EN_AZ_YUZ = 200;
+inline constexpr double FASET_ORANI = 0.9;
+inline constexpr double FASET_KOSE_ACISI = 30.0;
+bool fasetli(const Kati& kati);
+
 // Meshes the solid with Gmsh (HXT), edge kenar, refined by the sizing field when given.
 // epsilon (relative to the box diagonal) bounds the chord sagitta on curved boundary entities
 // (never below kenar / INCELTME_EN_INCE: a degenerate point reports a curvature without bound).
@@ -265,6 +278,9 @@ struct HacimAgi {
 // (AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S each); a child still meshing then is killed:
 // AgHatasi "… ağlayıcı takıldı, ağlama süre sınırı aşıldı (<n> s).", not retried, as
 // a child stopped from outside ("… ağlayıcı dışarıdan durduruldu (SIGHUP).") is not.
+// A faceted solid (fasetli) is meshed from its welded facet triangulation (yuzey_agi), classified
+// into smooth surfaces and meshed afresh; a surface that every algorithm left broken there is
+// "Katı <n>: yüzcüklerden yüzey ağı kurulamadı.".
 // kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
 // before Gmsh is called. One meshing at a time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,

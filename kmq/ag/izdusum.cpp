@@ -12,6 +12,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -55,11 +56,12 @@ Vektor satir_uzunluklari(const Noktalar& A) {
 }
 
 // The kernel's point projector on the face's surface within its parameter bounds.
-std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu_yap(const TopoDS_Face& yuz) {
+std::unique_ptr<Izdusurucu> izdusurucu_yap(const TopoDS_Face& yuz) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-  auto p = std::make_unique<GeomAPI_ProjectPointOnSurf>();
-  p->Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+  auto p = std::make_unique<Izdusurucu>();
+  p->agac.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1, Extrema_ExtAlgo_Tree);
+  p->tam.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
   return p;
 }
 
@@ -78,9 +80,9 @@ const BRepTopAdaptor_FClass2d& izlek_sinifi(const YuzKaydi& d, const TopoDS_Face
   if (!k) k = std::make_unique<BRepTopAdaptor_FClass2d>(yuz, std::max(BRep_Tool::Tolerance(yuz), 1e-7));
   return *k;
 }
-GeomAPI_ProjectPointOnSurf& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
+Izdusurucu& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t) {
   if (t == 0) return *d.izdusurucu;
-  std::unique_ptr<GeomAPI_ProjectPointOnSurf>& k = d.izlek_izdusurucu.at(static_cast<size_t>(t));
+  std::unique_ptr<Izdusurucu>& k = d.izlek_izdusurucu.at(static_cast<size_t>(t));
   if (!k) k = izdusurucu_yap(yuz);
   return *k;
 }
@@ -108,6 +110,41 @@ void parcalara(Eigen::Index n, F&& f) {
     OCC_CATCH_SIGNALS
     f(k * parca, std::min<Eigen::Index>(n, (k + 1) * parca), t);
   }, 1);
+}
+
+// Nearest point of a set of edges, their end points included; empty when no distance is finite
+// or the kernel fails on an edge (the exact face distance takes over).
+std::optional<Nokta3> en_yakin_kenar(const std::vector<TopoDS_Edge>& kenarlar, const Nokta3& p) {
+  Nokta3 en = Nokta3::Zero();
+  double d2 = SONSUZ;
+  auto aday = [&](const Nokta3& q) {
+    if (const double u = (q - p).squaredNorm(); u < d2) {
+      d2 = u;
+      en = q;
+    }
+  };
+  try {
+    for (const TopoDS_Edge& k : kenarlar) {
+      const BRepAdaptor_Curve c(k);
+      const Nokta3 a = _xyz(c.Value(c.FirstParameter())), b = _xyz(c.Value(c.LastParameter()));
+      if (c.GetType() == GeomAbs_Line) {
+        const Nokta3 ab = b - a;
+        const double l2 = ab.squaredNorm();
+        aday(a + (l2 > 0.0 ? std::clamp((p - a).dot(ab) / l2, 0.0, 1.0) : 0.0) * ab);
+        continue;
+      }
+      aday(a);
+      aday(b);
+      Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
+      if (ext.IsDone())
+        for (int n = 1; n <= ext.NbExt(); ++n)
+          if (ext.IsMin(n)) aday(_xyz(ext.Point(n).Value()));
+    }
+  } catch (const Standard_Failure&) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(d2)) return std::nullopt;
+  return en;
 }
 
 }  // namespace
@@ -181,6 +218,9 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
     d.Y = _ad(p.YDirection());
     d.Z = _ad(p.Direction());
     if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
+    if (d.tur == GeomAbs_Plane)
+      for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next())
+        if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) d.kenarlar.push_back(TopoDS::Edge(e.Current()));
   } else {
     d.izdusurucu = izdusurucu_yap(yuz);
   }
@@ -230,15 +270,21 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
   } else {
     // The kernel's projection of each point on its own, the points spread over the threads.
     parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
-      GeomAPI_ProjectPointOnSurf& pr = izlek_izdusurucusu(d, yuz, t);
+      Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
       for (Eigen::Index i = bas; i < son; ++i) {
         // A failed projection leaves uv NaN: the exact face distance below takes over.
         try {
-          pr.Perform(gp_Pnt(P(i, 0), P(i, 1), P(i, 2)));
-          if (pr.IsDone() && pr.NbPoints() > 0) {
+          const gp_Pnt p(P(i, 0), P(i, 1), P(i, 2));
+          GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
+          pr->Perform(p);
+          if (!(pr->IsDone() && pr->NbPoints() > 0 && pr->LowerDistance() <= USTUNDE)) {
+            pr = &iz.tam;
+            pr->Perform(p);
+          }
+          if (pr->IsDone() && pr->NbPoints() > 0) {
             double u = NAN_, v = NAN_;
-            pr.LowerDistanceParameters(u, v);
-            Q.row(i) = _xyz(pr.NearestPoint()).transpose();
+            pr->LowerDistanceParameters(u, v);
+            Q.row(i) = _xyz(pr->NearestPoint()).transpose();
             uv(i, 0) = u;
             uv(i, 1) = v;
           }
@@ -264,7 +310,9 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
     if (disarida[static_cast<size_t>(i)]) disari.push_back(i);
   dist = satir_uzunluklari(Q - P);
   for (Eigen::Index i : disari) {
-    const std::optional<Nokta3> q = _kirpik_yuze(no, P.row(i).transpose());
+    std::optional<Nokta3> q;
+    if (!d.kenarlar.empty()) q = en_yakin_kenar(d.kenarlar, P.row(i).transpose());
+    if (!q) q = _kirpik_yuze(no, P.row(i).transpose());
     if (q) {
       Q.row(i) = q->transpose();
       dist[i] = (Q.row(i) - P.row(i)).norm();
@@ -688,7 +736,7 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm)
 
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
   ag::Ag a = ag::ag_kur(kati, ayar);
-  if (!ayar.izdusum) return a;
+  if (!ayar.izdusum || ag::fasetli(kati)) return a;
   const double zarf_mm = ag::zarf(ayar, a.kenar, kati.kosegen()) * kati.kosegen();
   const Bilgi b = izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
   a.sure.koy("izdusum_s", b.sure_s);

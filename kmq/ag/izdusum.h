@@ -5,6 +5,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAbs_SurfaceType.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Dir.hxx>
@@ -53,18 +54,30 @@ Nokta3 _ad(const P& v) {
   return Nokta3(v.X(), v.Y(), v.Z());
 }
 
+// The kernel's projectors on one face's surface: the tree search, fast but now and then caught in
+// a far local minimum, and the search over the whole grid. A point that the tree search finds on
+// the surface (within USTUNDE mm, as mesh nodes lie) keeps that foot: the nearest point is then
+// within twice that distance of it; any other point is projected by the grid search.
+inline constexpr double USTUNDE = 1e-7;
+struct Izdusurucu {
+  GeomAPI_ProjectPointOnSurf agac, tam;
+};
+
 // Cached preparation of one face for point projection.
 struct YuzKaydi {
   GeomAbs_SurfaceType tur = GeomAbs_OtherSurface;
   std::unique_ptr<BRepTopAdaptor_FClass2d> sinif;
   Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
   double R = 0.0;                                                                        // cylinder
-  std::unique_ptr<GeomAPI_ProjectPointOnSurf> izdusurucu;                                // other surfaces
+  // Plane: the face's edges (the nearest point of the face to a point whose foot falls outside
+  // it lies on one of them).
+  std::vector<TopoDS_Edge> kenarlar;
+  std::unique_ptr<Izdusurucu> izdusurucu;                                                // other surfaces
   // Copies of the two above for the other threads of a parallel batch (entry t for OpenMP thread
   // t > 0; thread 0 is the caller and uses those above), each made and used by its own thread
   // only: the kernel's classifier and projector keep state and cannot be shared.
   mutable std::vector<std::unique_ptr<BRepTopAdaptor_FClass2d>> izlek_sinif;
-  mutable std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> izlek_izdusurucu;
+  mutable std::vector<std::unique_ptr<Izdusurucu>> izlek_izdusurucu;
 };
 
 // Nearest points and their distances.
@@ -134,7 +147,10 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm 
 
 // Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the
 // CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation, keeps the
-// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh.
+// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh. A faceted
+// solid (ag::fasetli) is not snapped: its mesh already lies on the facets, and a mid-edge node
+// drawn to the facet its triangle was matched to (facets narrower than an element) moved along
+// the surface by most of a quarter edge.
 ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar = {});
 
 }  // namespace kmq::izdusum

@@ -450,7 +450,7 @@ struct Uyeler {
   std::vector<kmq::zip::Yazilacak> uyeler;
 };
 
-Uyeler uyeler_(const Arsiv& arsiv, bool sikistir) {
+Uyeler uyeler_(const Arsiv& arsiv, bool sikistir, int duzey = 6) {
   Uyeler u;
   u.veriler.reserve(arsiv.size());
   std::unordered_set<std::string_view> gorulen;
@@ -459,14 +459,14 @@ Uyeler uyeler_(const Arsiv& arsiv, bool sikistir) {
     if (!gorulen.insert(ad).second) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
     u.veriler.push_back(npy(dizi));
   }
-  for (size_t i = 0; i < arsiv.size(); ++i) u.uyeler.push_back({arsiv[i].first + ".npy", u.veriler[i], sikistir});
+  for (size_t i = 0; i < arsiv.size(); ++i) u.uyeler.push_back({arsiv[i].first + ".npy", u.veriler[i], sikistir, duzey});
   return u;
 }
 
 }  // namespace
 
-void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir) {
-  const Uyeler u = uyeler_(arsiv, sikistir);
+void yaz(const fs::path& yol, const Arsiv& arsiv, bool sikistir, int duzey) {
+  const Uyeler u = uyeler_(arsiv, sikistir, duzey);
   kmq::dosya::atomik_yaz(yol, [&](const fs::path& gecici) { kmq::zip::yaz(gecici, u.uyeler, "NPZ"); });
 }
 

@@ -50,8 +50,9 @@ using Arsiv = std::vector<std::pair<std::string, Dizi>>;  // member order as wri
 std::string npy(const Dizi& d);
 Dizi npy_coz(std::string_view bayt);
 
-// Writes an NPZ archive atomically (temporary name then rename). sikistir: deflate members.
-void yaz(const std::filesystem::path& yol, const Arsiv& arsiv, bool sikistir = true);
+// Writes an NPZ archive atomically (temporary name then rename). sikistir: deflate members, at
+// zlib's level duzey (6, its default, as NumPy's savez_compressed writes).
+void yaz(const std::filesystem::path& yol, const Arsiv& arsiv, bool sikistir = true, int duzey = 6);
 // Reads every member; throws std::runtime_error on a damaged archive or member, and, before
 // anything is inflated, when the members' sizes together exceed sinir bytes (absent: okuma_siniri())
 // or the archive's inflation allowance (zip.h: "NPZ üyesi '<ad>' olağan dışı sıkıştırılmış (…").

@@ -51,9 +51,8 @@ void uyeleri_ekle(zip_t* z, const std::vector<Yazilacak>& uyeler, std::string_vi
       zip_source_free(kaynak);
       throw std::runtime_error(metin(ne) + " üyesi eklenemedi: " + zip_strerror(z));
     }
-    // zlib's default level, as NumPy's savez_compressed writes.
     if (zip_set_file_compression(z, static_cast<zip_uint64_t>(i), u.sikistir ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 u.sikistir ? 6 : 0) != 0)
+                                 u.sikistir ? static_cast<zip_uint32_t>(std::clamp(u.duzey, 1, 9)) : 0) != 0)
       throw std::runtime_error(metin(ne) + " sıkıştırması ayarlanamadı: " + zip_strerror(z));
   }
 }

@@ -29,7 +29,8 @@ inline constexpr std::string_view BOS_ARSIV("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\
 struct Yazilacak {
   std::string ad;          // member name (UTF-8)
   std::string_view bayt;   // must stay alive until the write returns
-  bool sikistir = true;    // deflate at zlib's default level 6; false: stored
+  bool sikistir = true;    // deflate; false: stored
+  int duzey = 6;           // zlib's level of the deflate (1 fastest, 9 smallest; 6 its default)
 };
 
 // The bytes of an archive holding the members in order; an empty list gives BOS_ARSIV.

@@ -174,6 +174,21 @@ TEST(Yuze, Duzlem) {
   EXPECT_EQ(g2._yuz_on.size(), 1u);
 }
 
+TEST(Yuze, DelikliDuzlem) {
+  // Top face of a plate with a hole r 3 at (50, 30): a foot in the hole goes to the hole's rim, one
+  // beyond the plate's side to that side, one on the face stays.
+  iz::CadGeometri geo(*kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/levha_delikli.step").at(0).sekil);
+  const int64_t ust = yuz_no(geo, 10, 10, 10);
+  const Noktalar P = nokta({{51, 30, 12}, {50, 29.5, 10}, {104, 30, 11}, {20, 20, 10.5}});
+  const iz::Izdusum r = geo.yuze(ust, P);
+  const Noktalar Q = nokta({{53, 30, 10}, {50, 27, 10}, {100, 30, 10}, {20, 20, 10}});
+  const double d[] = {std::sqrt(8.0), 2.5, std::sqrt(17.0), 0.5};
+  for (Eigen::Index i = 0; i < P.rows(); ++i) {
+    EXPECT_NEAR((r.Q.row(i) - Q.row(i)).norm(), 0.0, 1e-7) << i;
+    EXPECT_NEAR(r.d[i], d[i], 1e-7) << i;
+  }
+}
+
 TEST(Yuze, Silindir) {
   iz::CadGeometri geo(BRepPrimAPI_MakeCylinder(5, 10).Shape());
   const int64_t yan = yuz_no(geo, 5, 0, 5);
