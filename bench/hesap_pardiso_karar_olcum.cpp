@@ -2,7 +2,8 @@
 // analysis by node blocks and its exact analysis, each with its time, on the reduced stiffness
 // of the part (largest flat face fixed). KMQ_KENAR: mesh edge (mm), KMQ_INCELT=0: no local
 // refinement, KMQ_AG: mesh cache file (written on the first run, read on the next),
-// KMQ_AYRISTIR=1: the factorisation too (its entries beside our count; memory of the factor).
+// KMQ_AYRISTIR=1: the factorisation too (its entries beside our count; memory of the factor),
+// KMQ_KUTUPHANE=0: our estimate alone (no library analysis).
 // Usage: hesap_pardiso_karar_olcum part.step
 #include <chrono>
 #include <cstdio>
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
   std::printf("  kendi tahmin     %9.0f MB  %6.2f s  (%lld düğüm, çarpan %lld öğe)\n",
               pardiso::kendi_tahmini_mb(t, n), t.sure_s, static_cast<long long>(t.dugum),
               static_cast<long long>(t.carpan_nnz));
+  if (std::getenv("KMQ_KUTUPHANE") && std::string(std::getenv("KMQ_KUTUPHANE")) == "0") {
+    std::printf("  tepe bellek      %.2f GB\n", tepe_mb() / 1024.0);
+    return 0;
+  }
   if (pardiso::onemkl_mi()) {
     const double T0 = p->on_tahmin();
     std::printf("  blok çözümleme   %9.0f MB  %6.2f s\n", T0, p->bilgi().sayi("on_tahmin_s"));

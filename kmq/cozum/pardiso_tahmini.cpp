@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kmq/temel/kosut.h"
+
 namespace kmq::pardiso {
 
 namespace {
@@ -144,34 +146,53 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   for (int g = 0; g < m; ++g)
     agirlik[static_cast<std::size_t>(g)] = ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
 
-  // Node graph, both directions, from the first row of every node (its later rows hold no more).
-  const auto kenarlar = [&](auto&& f) {
-    for (int g = 0; g < m; ++g) {
-      const int r = ilk_satir[static_cast<std::size_t>(g)];
-      int onceki = g;
-      for (int p = ia[r]; p < ia[r + 1]; ++p) {
-        const int h = dugum[static_cast<std::size_t>(ja[p])];
-        if (h != onceki && h > g) f(g, h);
-        onceki = h;
-      }
+  // Node graph, both directions, from the first row of every node (its later rows hold no more):
+  // the neighbours above each node in parallel, those below gathered from them in order.
+  const auto ustler = [&](int g, auto&& f) {
+    const int r = ilk_satir[static_cast<std::size_t>(g)];
+    int onceki = g;
+    for (int p = ia[r]; p < ia[r + 1]; ++p) {
+      const int h = dugum[static_cast<std::size_t>(ja[p])];
+      if (h != onceki && h > g) f(h);
+      onceki = h;
     }
   };
-  std::vector<int64_t> derece(static_cast<std::size_t>(m) + 1, 0);
-  kenarlar([&](int g, int h) { ++derece[static_cast<std::size_t>(g) + 1]; ++derece[static_cast<std::size_t>(h) + 1]; });
-  for (int g = 0; g < m; ++g) derece[static_cast<std::size_t>(g) + 1] += derece[static_cast<std::size_t>(g)];
-  if (derece[static_cast<std::size_t>(m)] >= std::numeric_limits<idx_t>::max())
+  std::vector<int64_t> ust_bas(static_cast<std::size_t>(m) + 1, 0);
+  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+    int64_t k = 0;
+    ustler(static_cast<int>(g), [&](int) { ++k; });
+    ust_bas[static_cast<std::size_t>(g) + 1] = k;
+  }, 4096);
+  for (int g = 0; g < m; ++g) ust_bas[static_cast<std::size_t>(g) + 1] += ust_bas[static_cast<std::size_t>(g)];
+  if (2 * ust_bas[static_cast<std::size_t>(m)] >= std::numeric_limits<idx_t>::max())
     throw std::runtime_error("düğüm çizgesi METIS için fazla büyük");
-  std::vector<idx_t> xadj(derece.begin(), derece.end());
-  std::vector<int64_t>().swap(derece);
+  std::vector<idx_t> ust_komsu(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(m)]));
+  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+    int64_t k = ust_bas[static_cast<std::size_t>(g)];
+    ustler(static_cast<int>(g), [&](int h) { ust_komsu[static_cast<std::size_t>(k++)] = h; });
+  }, 4096);
+  std::vector<int>().swap(dugum);
+  std::vector<idx_t> xadj(static_cast<std::size_t>(m) + 1, 0);
+  for (const idx_t h : ust_komsu) ++xadj[static_cast<std::size_t>(h) + 1];
+  std::vector<idx_t> alt_say(xadj.begin() + 1, xadj.end());
+  for (int g = 0; g < m; ++g)
+    xadj[static_cast<std::size_t>(g) + 1] = xadj[static_cast<std::size_t>(g)] + alt_say[static_cast<std::size_t>(g)] +
+                                            static_cast<idx_t>(ust_bas[static_cast<std::size_t>(g) + 1] - ust_bas[static_cast<std::size_t>(g)]);
   std::vector<idx_t> adj(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
   {
     std::vector<idx_t> yaz(xadj.begin(), xadj.end() - 1);
-    kenarlar([&](int g, int h) {
-      adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(g)]++)] = h;
-      adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(h)]++)] = g;
-    });
+    for (int g = 0; g < m; ++g)
+      for (int64_t p = ust_bas[static_cast<std::size_t>(g)]; p < ust_bas[static_cast<std::size_t>(g) + 1]; ++p) {
+        const idx_t h = ust_komsu[static_cast<std::size_t>(p)];
+        adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(h)]++)] = g;
+      }
+    kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+      std::copy(ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g)], ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g) + 1],
+                adj.begin() + yaz[static_cast<std::size_t>(g)]);
+    }, 4096);
   }
-  std::vector<int>().swap(dugum);
+  std::vector<idx_t>().swap(ust_komsu);
+  std::vector<int64_t>().swap(ust_bas);
 
   // Nested dissection of the graph coarsened by matching (KABALASTIRMA times, each halving it at
   // most), its clusters weighted by their unknowns; every cluster's nodes follow one another in
@@ -198,31 +219,40 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
       if (secilen != -1) es[static_cast<std::size_t>(secilen)] = yeni;
       ++yeni;
     }
-    // Coarse graph: neighbours of both members, merged, without loops.
     std::vector<int> ilk(static_cast<std::size_t>(yeni), -1), ikinci(static_cast<std::size_t>(yeni), -1);
     for (int v = 0; v < km; ++v) {
       const int c = es[static_cast<std::size_t>(v)];
       if (ilk[static_cast<std::size_t>(c)] == -1) ilk[static_cast<std::size_t>(c)] = v;
       else ikinci[static_cast<std::size_t>(c)] = v;
     }
-    std::vector<idx_t> yb(static_cast<std::size_t>(yeni) + 1, 0), ya, yw(static_cast<std::size_t>(yeni));
-    ya.reserve(ka.size() / 2 + 1);
-    std::vector<int> isaret(static_cast<std::size_t>(yeni), -1);
-    for (int c = 0; c < yeni; ++c) {
+    // Coarse graph: neighbours of both members, merged, without loops (counted, then written).
+    std::vector<idx_t> yb(static_cast<std::size_t>(yeni) + 1, 0), yw(static_cast<std::size_t>(yeni), 0);
+    const auto birlesik = [&](std::vector<int>& isaret, int c, auto&& f) {
       isaret[static_cast<std::size_t>(c)] = c;
-      yw[static_cast<std::size_t>(c)] = 0;
       for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]}) {
         if (v == -1) continue;
-        yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
         for (idx_t p = kb[static_cast<std::size_t>(v)]; p < kb[static_cast<std::size_t>(v) + 1]; ++p) {
           const int d = es[static_cast<std::size_t>(ka[static_cast<std::size_t>(p)])];
           if (isaret[static_cast<std::size_t>(d)] == c) continue;
           isaret[static_cast<std::size_t>(d)] = c;
-          ya.push_back(d);
+          f(d);
         }
       }
-      yb[static_cast<std::size_t>(c) + 1] = static_cast<idx_t>(ya.size());
-    }
+    };
+    const auto isaretler = [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); };
+    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
+      idx_t k = 0;
+      birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
+      yb[static_cast<std::size_t>(c) + 1] = k;
+      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
+        if (v != -1) yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
+    }, 4096);
+    for (int c = 0; c < yeni; ++c) yb[static_cast<std::size_t>(c) + 1] += yb[static_cast<std::size_t>(c)];
+    std::vector<idx_t> ya(static_cast<std::size_t>(yb[static_cast<std::size_t>(yeni)]));
+    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
+      idx_t k = yb[static_cast<std::size_t>(c)];
+      birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
+    }, 4096);
     for (int& k : kume) k = es[static_cast<std::size_t>(k)];
     kb = std::move(yb);
     ka = std::move(ya);
