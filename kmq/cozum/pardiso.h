@@ -59,11 +59,13 @@ inline constexpr double ON_TAHMIN_PAYI = 1.25;
 // Our own factor estimate (pardiso_tahmini.h) in oneMKL's memory. Its ordering is coarser than
 // the library's, and the more so the larger the system: oneMKL's exact analysis asked for
 // KENDI_TAHMIN_BAYT x (n / KENDI_TAHMIN_OLCEK)^KENDI_TAHMIN_US bytes per entry of our count
-// (fitted on six real systems of 0.13 to 1.64 M unknowns, each within -10 % / +5 % of the fit).
+// (fitted on six real systems of 0.13 to 1.64 M unknowns, each within -10 % / +5 % of the fit;
+// three smaller ones of 0.07 to 0.11 M within -3 % / +14 %).
 inline constexpr double KENDI_TAHMIN_BAYT = 2.975;
 inline constexpr double KENDI_TAHMIN_OLCEK = 356000.0;
 inline constexpr double KENDI_TAHMIN_US = -0.2;
-// The band around the free memory within which only the library's analysis decides. Outside it
+// The band around the free memory within which only the library's analysis decides (wider than
+// the estimate's spread, so a system that fits is never refused by it). Outside it
 // the system is refused without calling the library (estimate / band does not fit) or analysed
 // exactly at once (estimate x band fits).
 inline constexpr double KENDI_TAHMIN_PAYI = 1.15;
