@@ -12,7 +12,7 @@ PAKETLER=(
   libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev libtbb-dev libx11-dev
   libgmsh-dev
   libopenblas-dev liblapacke-dev libeigen3-dev
-  libsuperlu-dev libarpack2-dev coinor-libclp-dev libmumps-seq-dev
+  libsuperlu-dev libarpack2-dev coinor-libclp-dev libmumps-seq-dev libmetis-dev
   libnanoflann-dev libboost-dev libzip-dev libssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
   fonts-liberation2
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri qpdf poppler-utils

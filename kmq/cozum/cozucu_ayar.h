@@ -13,10 +13,14 @@ struct Ayarlar {
   // From this many unknowns on, oneMKL first analyses the matrix by node blocks (a few times
   // faster): when even that estimate clearly cannot fit, the exact analysis is skipped.
   std::atomic<int> on_tahmin_siniri;
+  // From this many unknowns on, oneMKL's analysis is preceded by our own factor estimate, which
+  // refuses a system that clearly cannot fit without calling the library.
+  std::atomic<int> kendi_tahmin_siniri;
 };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;
 inline constexpr int ON_TAHMIN_SINIRI_VARSAYILAN = 1000000;
+inline constexpr int KENDI_TAHMIN_SINIRI_VARSAYILAN = 100000;
 
 // The one record; built on first use.
 Ayarlar& ayarlar();

@@ -95,7 +95,7 @@ std::string islemci_saticisi() {
 namespace kmq::cozucu {
 Ayarlar& ayarlar() {
   static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN,
-                   ON_TAHMIN_SINIRI_VARSAYILAN};
+                   ON_TAHMIN_SINIRI_VARSAYILAN, KENDI_TAHMIN_SINIRI_VARSAYILAN};
   return a;
 }
 }  // namespace kmq::cozucu
@@ -600,11 +600,25 @@ double Pardiso::on_tahmin() {
   const double tahmin =
       std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
   iparm_[36] = 0;
+  iparm_[17] = -1;  // the count is written back here and would stop the next analysis reporting its own
   birak();
   pt_.fill(0);
   bilgi_.koy("on_tahmin_MB", tahmin);
   bilgi_.koy("on_tahmin_s", simdi() - t0);
   return tahmin;
+}
+
+double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n) {
+  const double bayt = KENDI_TAHMIN_BAYT * std::pow(static_cast<double>(std::max<int64_t>(n, 1)) / KENDI_TAHMIN_OLCEK,
+                                                   KENDI_TAHMIN_US);
+  return static_cast<double>(t.carpan_nnz) * bayt / 1048576.0;
+}
+
+CarpanTahmini Pardiso::kendi_tahmini() {
+  const CarpanTahmini t = carpan_tahmini(ust_);
+  bilgi_.koy("kendi_tahmin_MB", kendi_tahmini_mb(t, n_));
+  bilgi_.koy("kendi_tahmin_s", t.sure_s);
+  return t;
 }
 
 void Pardiso::ayristir() {
@@ -645,7 +659,25 @@ namespace {
 Deneme dene_(std::unique_ptr<Pardiso> p) {
   double T = 0.0;
   try {
-    if (p->n() >= cozucu::ayarlar().on_tahmin_siniri.load() && onemkl_mi()) {
+    const bool mkl = onemkl_mi();
+    bool blok = mkl && p->n() >= cozucu::ayarlar().on_tahmin_siniri.load();
+    if (mkl && p->n() >= cozucu::ayarlar().kendi_tahmin_siniri.load()) {
+      // Our estimate first (a tenth of the library's analysis or less): the library only decides where
+      // the estimate is within the band around the free memory.
+      std::optional<double> E;
+      try {
+        E = kendi_tahmini_mb(p->kendi_tahmini(), p->n());
+      } catch (const std::runtime_error&) {
+        // no ordering: the library's analysis decides alone
+      }
+      if (E) {
+        const double F = bos_bellek_mb();
+        const double pay = bellek_payi_mb(p->n());
+        if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, F)};
+        if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
+      }
+    }
+    if (blok) {
       // The block analysis's estimate was within about 10 % of the exact one on the parts
       // measured: only when even a quarter less would not fit is the exact analysis skipped.
       T = p->on_tahmin();

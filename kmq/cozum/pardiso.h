@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/cozum/pardiso_tahmini.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/tipler.h"
 
@@ -55,6 +56,21 @@ inline constexpr int BELLEK_YETMEDI_KODU = -2;
 // The exact analysis is skipped when the block analysis's estimate divided by this still does
 // not fit.
 inline constexpr double ON_TAHMIN_PAYI = 1.25;
+// Our own factor estimate (pardiso_tahmini.h) in oneMKL's memory. Its ordering is coarser than
+// the library's, and the more so the larger the system: oneMKL's exact analysis asked for
+// KENDI_TAHMIN_BAYT x (n / KENDI_TAHMIN_OLCEK)^KENDI_TAHMIN_US bytes per entry of our count
+// (fitted on six real systems of 0.13 to 1.64 M unknowns, each within -10 % / +5 % of the fit;
+// three smaller ones of 0.07 to 0.11 M within -3 % / +14 %).
+inline constexpr double KENDI_TAHMIN_BAYT = 2.975;
+inline constexpr double KENDI_TAHMIN_OLCEK = 356000.0;
+inline constexpr double KENDI_TAHMIN_US = -0.2;
+// The band around the free memory within which only the library's analysis decides (wider than
+// the estimate's spread, so a system that fits is never refused by it). Outside it
+// the system is refused without calling the library (estimate / band does not fit) or analysed
+// exactly at once (estimate x band fits).
+inline constexpr double KENDI_TAHMIN_PAYI = 1.15;
+// Our estimate (MB) of what oneMKL's analysis of n unknowns will ask for.
+double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n);
 // Memory kept free beside a factor of n unknowns (MB).
 double bellek_payi_mb(int64_t n);
 
@@ -135,6 +151,8 @@ class Pardiso {
   // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
   // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
   double on_tahmin();
+  // Our own estimate of the factor (no library call); records kendi_tahmin_MB, kendi_tahmin_s.
+  CarpanTahmini kendi_tahmini();
   void ayristir();                                    // phase 22 (with 11 first when needed)
   Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
@@ -167,8 +185,10 @@ struct Deneme {
   std::unique_ptr<Pardiso> nesne;
   std::string neden;
 };
-// Tries the direct solver on A: analysis, memory check, factorisation (on oneMKL from
-// ayarlar().on_tahmin_siniri unknowns on, the block analysis and its check first). Raises
+// Tries the direct solver on A: analysis, memory check, factorisation. On oneMKL, from
+// ayarlar().kendi_tahmin_siniri unknowns on, our own estimate first: refused without calling the
+// library when even the estimate / KENDI_TAHMIN_PAYI does not fit; from ayarlar().on_tahmin_siniri
+// on, the block analysis and its check next, unless the estimate x KENDI_TAHMIN_PAYI fits. Raises
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
 // lib: a loaded library (tests); none means yukle().
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);

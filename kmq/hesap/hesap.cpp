@@ -543,6 +543,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     for (Eigen::Index i = 0; i < n; ++i)
       if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
   }
+  // The reactions were the stiffness's last reader: the prepared system (its own copy of the
+  // reduced matrix) serves the eigen stages, so K goes before the stresses, the geometric
+  // stiffness and the mass are built.
+  K = Seyrek();
 
   eleman::DugumGerilmesi dg = dugum_gerilmesi(model, gruplar, u);
   const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
@@ -577,7 +581,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
         else M += Mg;
       }
     }
-    cozucu::OzSonuc d = cozucu::dogal_frekans(K, M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
+    cozucu::OzSonuc d = cozucu::dogal_frekans(Seyrek(), M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
     c.frekanslar = std::move(d.degerler);

@@ -5,6 +5,8 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "kmq/cozum/cozucu.h"
@@ -274,6 +276,19 @@ TEST(Pardiso, BlokOnTahmini) {
   cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
+// After the analysis by node blocks the exact analysis still reports its own factor entries
+// (on three unknowns per node the block analysis counts blocks, not entries).
+TEST(Pardiso, BlokOnTahminiCarpanSayisiniBozmaz) {
+  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const test::Kutu k = test::kutu(40.0, 20.0, 20.0, 6, 3, 3);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
+  Pardiso tek(ind.Kf), iki(ind.Kf);
+  tek.ayristir();
+  iki.on_tahmin();
+  iki.ayristir();
+  EXPECT_EQ(iki.bilgi().tam("carpan_nnz"), tek.bilgi().tam("carpan_nnz"));
+}
+
 // Out of memory inside the library (-2) in the analysis or the factorisation means "does not
 // fit": the factor is released and the memory reason is returned; any other code stays an error.
 TEST(Pardiso, BellekYetmediKoduSigmiyorDemektir) {
@@ -346,6 +361,126 @@ TEST(Pardiso, AmdYoluKarari) {
   for (const auto& d : durumlar)
     EXPECT_EQ(amd_yolu(d.satici, d.ayar), d.beklenen) << d.satici << " " << d.ayar.value_or("-");
   EXPECT_EQ(islemci_saticisi().size(), 12u);
+}
+
+// Column counts of the factor against elimination on a dense pattern (each eliminated node joins
+// its remaining neighbours into a clique), on random graphs, orders and weights.
+TEST(PardisoTahmini, SutunSayilariElemeyleAyni) {
+  std::mt19937 rng(7);
+  for (int durum = 0; durum < 60; ++durum) {
+    SCOPED_TRACE(durum);
+    const int m = 1 + static_cast<int>(rng() % 40);
+    const double yogunluk = 0.03 + 0.3 * static_cast<double>(rng() % 100) / 100.0;
+    std::vector<std::vector<char>> A(m, std::vector<char>(m, 0));
+    for (int i = 0; i < m; ++i)
+      for (int j = i + 1; j < m; ++j)
+        if (std::uniform_real_distribution<double>(0.0, 1.0)(rng) < yogunluk) A[i][j] = A[j][i] = 1;
+    std::vector<int> bas{0}, komsu;
+    for (int i = 0; i < m; ++i) {
+      for (int j = 0; j < m; ++j)
+        if (A[i][j]) komsu.push_back(j);
+      bas.push_back(static_cast<int>(komsu.size()));
+    }
+    std::vector<int> sira(m);
+    std::iota(sira.begin(), sira.end(), 0);
+    std::shuffle(sira.begin(), sira.end(), rng);
+    std::vector<int64_t> w(m);
+    for (auto& x : w) x = 1 + static_cast<int64_t>(rng() % 3);
+    std::vector<int64_t> beklenen(m);
+    std::vector<char> elendi(m, 0);
+    for (int v : sira) {
+      std::vector<int> kalan;
+      for (int u = 0; u < m; ++u)
+        if (u != v && !elendi[u] && A[v][u]) kalan.push_back(u);
+      beklenen[v] = w[v];
+      for (int u : kalan) beklenen[v] += w[u];
+      for (int a : kalan)
+        for (int b : kalan)
+          if (a != b) A[a][b] = 1;
+      elendi[v] = 1;
+    }
+    EXPECT_EQ(ic::sutun_sayilari(bas, komsu, sira, w), beklenen);
+  }
+}
+
+// Dense blocks fill themselves whatever the order: the factor of disjoint dense blocks of D
+// unknowns has D (D + 1) / 2 entries each. A TET10 box: one node per mesh node (its rows merged,
+// unknowns of fixed nodes left out), and our memory estimate within a factor 1.5 of oneMKL's
+// exact analysis.
+TEST(PardisoTahmini, CarpanOgeleri) {
+  {
+    const std::vector<int> bloklar{3, 1, 6, 2, 9, 5, 12};
+    std::vector<Eigen::Triplet<double>> t;
+    int bas = 0;
+    int64_t beklenen = 0;
+    for (int D : bloklar) {
+      for (int i = 0; i < D; ++i)
+        for (int j = i; j < D; ++j) t.emplace_back(bas + i, bas + j, i == j ? 10.0 : 1.0);
+      bas += D;
+      beklenen += int64_t{D} * (D + 1) / 2;
+    }
+    Seyrek U(bas, bas);
+    U.setFromTriplets(t.begin(), t.end());
+    const CarpanTahmini c = carpan_tahmini(U);
+    EXPECT_EQ(c.carpan_nnz, beklenen);
+    EXPECT_EQ(c.dugum, static_cast<int64_t>(bloklar.size()));
+  }
+  const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
+  const Seyrek U = ind.Kf.triangularView<Eigen::Upper>();
+  const CarpanTahmini c = carpan_tahmini(U);
+  EXPECT_EQ(c.dugum, ind.Kf.rows() / 3);
+  EXPECT_GT(c.carpan_nnz, U.nonZeros());
+  EXPECT_THROW(carpan_tahmini(Seyrek(3, 4)), std::invalid_argument);
+  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  Pardiso p(ind.Kf);
+  const double oran = kendi_tahmini_mb(c, ind.Kf.rows()) / p.cozumle();
+  EXPECT_GT(oran, 0.67) << oran;
+  EXPECT_LT(oran, 1.5) << oran;
+}
+
+// On oneMKL our estimate decides the clear cases before the library is called: refused when even
+// estimate / KENDI_TAHMIN_PAYI does not fit (no phase at all), the exact analysis at once when
+// estimate x KENDI_TAHMIN_PAYI fits, the library's analyses in between.
+TEST(PardisoTahmini, KararKendiTahminiyle) {
+  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
+  const int n = static_cast<int>(ind.Kf.rows());
+  const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
+  const double E = kendi_tahmini_mb(carpan_tahmini(ind.Kf.triangularView<Eigen::Upper>()), n);
+  double T = 0.0;
+  {
+    Pardiso p(ind.Kf, sayan());
+    T = p.cozumle();
+  }
+  const double pay = bellek_payi_mb(n);
+  cozucu::ayarlar().kendi_tahmin_siniri = n;
+  cozucu::ayarlar().on_tahmin_siniri = n;
+  {
+    const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
+    const Deneme d = dene(ind.Kf, sayan());
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
+    EXPECT_TRUE(fazlar.empty());
+  }
+  {
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E / KENDI_TAHMIN_PAYI + pay)); });
+    const Deneme d = dene(ind.Kf, sayan());
+    ASSERT_FALSE(bloklu.empty());
+    EXPECT_TRUE(bloklu.front());  // the band: the library's block analysis decides
+  }
+  {
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(std::max(E * KENDI_TAHMIN_PAYI, T) + pay)); });
+    const Deneme d = dene(ind.Kf, sayan());
+    EXPECT_TRUE(d.nesne) << d.neden;
+    EXPECT_EQ(bloklu, std::vector<bool>{false});
+    EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
+  }
+  bos_bellek_okuyucu({});
+  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
+  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
 TEST(Pardiso, KatmaninBilgisi) {

@@ -1,0 +1,293 @@
+// Factor size from METIS nested dissection and elimination-tree column counts.
+#include "kmq/cozum/pardiso_tahmini.h"
+
+#include <metis.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kmq/temel/kosut.h"
+
+namespace kmq::pardiso {
+
+namespace {
+// Matchings before the ordering: the graph METIS orders has about 2^-KABALASTIRMA of the nodes.
+constexpr int KABALASTIRMA = 3;
+}  // namespace
+
+namespace ic {
+
+std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vector<int>& komsu,
+                                    const std::vector<int>& sira, const std::vector<int64_t>& agirlik) {
+  const int m = static_cast<int>(sira.size());
+  std::vector<int> yer(static_cast<std::size_t>(m));
+  for (int k = 0; k < m; ++k) yer[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = k;
+  // Neighbours of the k-th node in the order, in the new numbering.
+  const auto komsular = [&](int k, auto&& f) {
+    const int v = sira[static_cast<std::size_t>(k)];
+    for (int p = bas[static_cast<std::size_t>(v)]; p < bas[static_cast<std::size_t>(v) + 1]; ++p)
+      f(yer[static_cast<std::size_t>(komsu[static_cast<std::size_t>(p)])]);
+  };
+  const auto w = [&](int k) { return agirlik[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])]; };
+
+  // Elimination tree (ancestors compressed on the way).
+  std::vector<int> ata(static_cast<std::size_t>(m), -1), ust(static_cast<std::size_t>(m), -1);
+  for (int k = 0; k < m; ++k)
+    komsular(k, [&](int i) {
+      while (i != -1 && i < k) {
+        const int sonraki = ust[static_cast<std::size_t>(i)];
+        ust[static_cast<std::size_t>(i)] = k;
+        if (sonraki == -1) ata[static_cast<std::size_t>(i)] = k;
+        i = sonraki;
+      }
+    });
+
+  // Postorder: children listed, then walked depth first from each root.
+  std::vector<int> ilk_cocuk(static_cast<std::size_t>(m), -1), kardes(static_cast<std::size_t>(m), -1);
+  for (int j = m - 1; j >= 0; --j) {
+    const int a = ata[static_cast<std::size_t>(j)];
+    if (a == -1) continue;
+    kardes[static_cast<std::size_t>(j)] = ilk_cocuk[static_cast<std::size_t>(a)];
+    ilk_cocuk[static_cast<std::size_t>(a)] = j;
+  }
+  std::vector<int> sonra, yigin;
+  sonra.reserve(static_cast<std::size_t>(m));
+  for (int kok = 0; kok < m; ++kok) {
+    if (ata[static_cast<std::size_t>(kok)] != -1) continue;
+    yigin.push_back(kok);
+    while (!yigin.empty()) {
+      const int j = yigin.back();
+      const int c = ilk_cocuk[static_cast<std::size_t>(j)];
+      if (c == -1) {
+        yigin.pop_back();
+        sonra.push_back(j);
+      } else {
+        ilk_cocuk[static_cast<std::size_t>(j)] = kardes[static_cast<std::size_t>(c)];
+        yigin.push_back(c);
+      }
+    }
+  }
+
+  // Column counts from the row subtrees: each row adds its weight at the leaves of its subtree
+  // and takes it back at the common ancestors of consecutive leaves and above itself.
+  std::vector<int> ilk(static_cast<std::size_t>(m), -1), en_ilk(static_cast<std::size_t>(m), -1),
+      onceki_yaprak(static_cast<std::size_t>(m), -1), kume(static_cast<std::size_t>(m));
+  std::vector<int64_t> fark(static_cast<std::size_t>(m), 0);
+  for (int k = 0; k < m; ++k) {
+    int j = sonra[static_cast<std::size_t>(k)];
+    fark[static_cast<std::size_t>(j)] = ilk[static_cast<std::size_t>(j)] == -1 ? w(j) : 0;
+    for (; j != -1 && ilk[static_cast<std::size_t>(j)] == -1; j = ata[static_cast<std::size_t>(j)])
+      ilk[static_cast<std::size_t>(j)] = k;
+  }
+  for (int i = 0; i < m; ++i) kume[static_cast<std::size_t>(i)] = i;
+  for (int k = 0; k < m; ++k) {
+    const int j = sonra[static_cast<std::size_t>(k)];
+    const int a = ata[static_cast<std::size_t>(j)];
+    if (a != -1) fark[static_cast<std::size_t>(a)] -= w(j);
+    komsular(j, [&](int i) {
+      if (i <= j || ilk[static_cast<std::size_t>(j)] <= en_ilk[static_cast<std::size_t>(i)]) return;
+      en_ilk[static_cast<std::size_t>(i)] = ilk[static_cast<std::size_t>(j)];
+      const int jonceki = onceki_yaprak[static_cast<std::size_t>(i)];
+      onceki_yaprak[static_cast<std::size_t>(i)] = j;
+      fark[static_cast<std::size_t>(j)] += w(i);
+      if (jonceki == -1) return;
+      int q = jonceki;
+      while (q != kume[static_cast<std::size_t>(q)]) q = kume[static_cast<std::size_t>(q)];
+      for (int s = jonceki; s != q;) {
+        const int sonraki = kume[static_cast<std::size_t>(s)];
+        kume[static_cast<std::size_t>(s)] = q;
+        s = sonraki;
+      }
+      fark[static_cast<std::size_t>(q)] -= w(i);
+    });
+    if (a != -1) kume[static_cast<std::size_t>(j)] = a;
+  }
+  // The parent follows its children in the numbering of the tree.
+  for (int j = 0; j < m; ++j)
+    if (ata[static_cast<std::size_t>(j)] != -1)
+      fark[static_cast<std::size_t>(ata[static_cast<std::size_t>(j)])] += fark[static_cast<std::size_t>(j)];
+  // Back to the nodes' own numbering.
+  std::vector<int64_t> sayi(static_cast<std::size_t>(m));
+  for (int k = 0; k < m; ++k) sayi[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = fark[static_cast<std::size_t>(k)];
+  return sayi;
+}
+
+}  // namespace ic
+
+CarpanTahmini carpan_tahmini(const Seyrek& ust) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const Eigen::Index n = ust.rows();
+  if (ust.cols() != n) throw std::invalid_argument("matris kare değil");
+  if (!ust.isCompressed()) throw std::invalid_argument("matris sıkıştırılmış değil");
+  CarpanTahmini t;
+  if (n == 0) return t;
+  const int* ia = ust.outerIndexPtr();
+  const int* ja = ust.innerIndexPtr();
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (ia[i + 1] == ia[i]) throw std::invalid_argument("matrisin boş satırı var");
+
+  // Nodes: a row joins the one above when its pattern is that row's without the leading diagonal.
+  std::vector<int> dugum(static_cast<std::size_t>(n));
+  std::vector<int> ilk_satir{0};
+  for (Eigen::Index i = 1; i < n; ++i) {
+    const int a0 = ia[i - 1], a1 = ia[i], b1 = ia[i + 1];
+    const bool ayni = ja[a0] == i - 1 && b1 - a1 == a1 - a0 - 1 &&
+                      std::equal(ja + a1, ja + b1, ja + a0 + 1);
+    if (!ayni) ilk_satir.push_back(static_cast<int>(i));
+    dugum[static_cast<std::size_t>(i)] = static_cast<int>(ilk_satir.size()) - 1;
+  }
+  const int m = static_cast<int>(ilk_satir.size());
+  ilk_satir.push_back(static_cast<int>(n));
+  std::vector<int64_t> agirlik(static_cast<std::size_t>(m));
+  for (int g = 0; g < m; ++g)
+    agirlik[static_cast<std::size_t>(g)] = ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
+
+  // Node graph, both directions, from the first row of every node (its later rows hold no more):
+  // the neighbours above each node in parallel, those below gathered from them in order.
+  const auto ustler = [&](int g, auto&& f) {
+    const int r = ilk_satir[static_cast<std::size_t>(g)];
+    int onceki = g;
+    for (int p = ia[r]; p < ia[r + 1]; ++p) {
+      const int h = dugum[static_cast<std::size_t>(ja[p])];
+      if (h != onceki && h > g) f(h);
+      onceki = h;
+    }
+  };
+  std::vector<int64_t> ust_bas(static_cast<std::size_t>(m) + 1, 0);
+  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+    int64_t k = 0;
+    ustler(static_cast<int>(g), [&](int) { ++k; });
+    ust_bas[static_cast<std::size_t>(g) + 1] = k;
+  }, 4096);
+  for (int g = 0; g < m; ++g) ust_bas[static_cast<std::size_t>(g) + 1] += ust_bas[static_cast<std::size_t>(g)];
+  if (2 * ust_bas[static_cast<std::size_t>(m)] >= std::numeric_limits<idx_t>::max())
+    throw std::runtime_error("düğüm çizgesi METIS için fazla büyük");
+  std::vector<idx_t> ust_komsu(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(m)]));
+  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+    int64_t k = ust_bas[static_cast<std::size_t>(g)];
+    ustler(static_cast<int>(g), [&](int h) { ust_komsu[static_cast<std::size_t>(k++)] = h; });
+  }, 4096);
+  std::vector<int>().swap(dugum);
+  std::vector<idx_t> xadj(static_cast<std::size_t>(m) + 1, 0);
+  for (const idx_t h : ust_komsu) ++xadj[static_cast<std::size_t>(h) + 1];
+  std::vector<idx_t> alt_say(xadj.begin() + 1, xadj.end());
+  for (int g = 0; g < m; ++g)
+    xadj[static_cast<std::size_t>(g) + 1] = xadj[static_cast<std::size_t>(g)] + alt_say[static_cast<std::size_t>(g)] +
+                                            static_cast<idx_t>(ust_bas[static_cast<std::size_t>(g) + 1] - ust_bas[static_cast<std::size_t>(g)]);
+  std::vector<idx_t> adj(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
+  {
+    std::vector<idx_t> yaz(xadj.begin(), xadj.end() - 1);
+    for (int g = 0; g < m; ++g)
+      for (int64_t p = ust_bas[static_cast<std::size_t>(g)]; p < ust_bas[static_cast<std::size_t>(g) + 1]; ++p) {
+        const idx_t h = ust_komsu[static_cast<std::size_t>(p)];
+        adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(h)]++)] = g;
+      }
+    kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
+      std::copy(ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g)], ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g) + 1],
+                adj.begin() + yaz[static_cast<std::size_t>(g)]);
+    }, 4096);
+  }
+  std::vector<idx_t>().swap(ust_komsu);
+  std::vector<int64_t>().swap(ust_bas);
+
+  // Nested dissection of the graph coarsened by matching (KABALASTIRMA times, each halving it at
+  // most), its clusters weighted by their unknowns; every cluster's nodes follow one another in
+  // the order of the fine graph.
+  std::vector<int> kume(static_cast<std::size_t>(m));
+  for (int g = 0; g < m; ++g) kume[static_cast<std::size_t>(g)] = g;
+  std::vector<idx_t> kb = xadj, ka = adj;
+  std::vector<idx_t> kw(agirlik.begin(), agirlik.end());
+  int km = m;
+  for (int duzey = 0; duzey < KABALASTIRMA && km > 1; ++duzey) {
+    std::vector<int> es(static_cast<std::size_t>(km), -1);
+    int yeni = 0;
+    for (int v = 0; v < km; ++v) {
+      if (es[static_cast<std::size_t>(v)] != -1) continue;
+      // The free neighbour of least weight keeps the clusters even.
+      int secilen = -1;
+      for (idx_t p = kb[static_cast<std::size_t>(v)]; p < kb[static_cast<std::size_t>(v) + 1]; ++p) {
+        const int u = ka[static_cast<std::size_t>(p)];
+        if (es[static_cast<std::size_t>(u)] == -1 && u != v &&
+            (secilen == -1 || kw[static_cast<std::size_t>(u)] < kw[static_cast<std::size_t>(secilen)]))
+          secilen = u;
+      }
+      es[static_cast<std::size_t>(v)] = yeni;
+      if (secilen != -1) es[static_cast<std::size_t>(secilen)] = yeni;
+      ++yeni;
+    }
+    std::vector<int> ilk(static_cast<std::size_t>(yeni), -1), ikinci(static_cast<std::size_t>(yeni), -1);
+    for (int v = 0; v < km; ++v) {
+      const int c = es[static_cast<std::size_t>(v)];
+      if (ilk[static_cast<std::size_t>(c)] == -1) ilk[static_cast<std::size_t>(c)] = v;
+      else ikinci[static_cast<std::size_t>(c)] = v;
+    }
+    // Coarse graph: neighbours of both members, merged, without loops (counted, then written).
+    std::vector<idx_t> yb(static_cast<std::size_t>(yeni) + 1, 0), yw(static_cast<std::size_t>(yeni), 0);
+    const auto birlesik = [&](std::vector<int>& isaret, int c, auto&& f) {
+      isaret[static_cast<std::size_t>(c)] = c;
+      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]}) {
+        if (v == -1) continue;
+        for (idx_t p = kb[static_cast<std::size_t>(v)]; p < kb[static_cast<std::size_t>(v) + 1]; ++p) {
+          const int d = es[static_cast<std::size_t>(ka[static_cast<std::size_t>(p)])];
+          if (isaret[static_cast<std::size_t>(d)] == c) continue;
+          isaret[static_cast<std::size_t>(d)] = c;
+          f(d);
+        }
+      }
+    };
+    const auto isaretler = [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); };
+    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
+      idx_t k = 0;
+      birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
+      yb[static_cast<std::size_t>(c) + 1] = k;
+      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
+        if (v != -1) yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
+    }, 4096);
+    for (int c = 0; c < yeni; ++c) yb[static_cast<std::size_t>(c) + 1] += yb[static_cast<std::size_t>(c)];
+    std::vector<idx_t> ya(static_cast<std::size_t>(yb[static_cast<std::size_t>(yeni)]));
+    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
+      idx_t k = yb[static_cast<std::size_t>(c)];
+      birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
+    }, 4096);
+    for (int& k : kume) k = es[static_cast<std::size_t>(k)];
+    kb = std::move(yb);
+    ka = std::move(ya);
+    kw = std::move(yw);
+    km = yeni;
+  }
+  std::vector<idx_t> perm(static_cast<std::size_t>(km)), iperm(static_cast<std::size_t>(km));
+  idx_t secenek[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(secenek);
+  secenek[METIS_OPTION_NUMBERING] = 0;
+  idx_t nv = km;
+  const int sonuc = METIS_NodeND(&nv, kb.data(), ka.data(), kw.data(), secenek, perm.data(), iperm.data());
+  if (sonuc != METIS_OK) throw std::runtime_error("METIS sıralaması başarısız (" + std::to_string(sonuc) + ")");
+  std::vector<idx_t>().swap(kb);
+  std::vector<idx_t>().swap(ka);
+  // Fine order: clusters in METIS's order (iperm: a cluster's place), nodes by their cluster's place.
+  std::vector<int> sira(static_cast<std::size_t>(m));
+  {
+    std::vector<int> bas(static_cast<std::size_t>(km) + 1, 0);
+    for (int g = 0; g < m; ++g) ++bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])]) + 1];
+    for (int k = 0; k < km; ++k) bas[static_cast<std::size_t>(k) + 1] += bas[static_cast<std::size_t>(k)];
+    for (int g = 0; g < m; ++g) sira[static_cast<std::size_t>(bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
+  }
+
+  const std::vector<int64_t> sayi = ic::sutun_sayilari(xadj, adj, sira, agirlik);
+  // Unknown by unknown: a node of w unknowns with a weighted count c gives columns c, c-1, ...
+  int64_t nnz = 0;
+  for (int g = 0; g < m; ++g) {
+    const int64_t w = agirlik[static_cast<std::size_t>(g)];
+    nnz += w * sayi[static_cast<std::size_t>(g)] - w * (w - 1) / 2;
+  }
+  t.dugum = m;
+  t.carpan_nnz = nnz;
+  t.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return t;
+}
+
+}  // namespace kmq::pardiso

@@ -1,0 +1,33 @@
+// Our own estimate of the size of a sparse Cholesky factor, made before the library's analysis:
+// rows of the same pattern merged into nodes, METIS nested dissection of the node graph, and the
+// column counts of its elimination tree (no factor structure is built).
+// Threads: carpan_tahmini may be called from several threads at once (METIS keeps no state).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "kmq/temel/tipler.h"
+
+namespace kmq::pardiso {
+
+struct CarpanTahmini {
+  int64_t dugum = 0;       // nodes of the merged graph
+  int64_t carpan_nnz = 0;  // entries of the lower factor with its diagonal, unknown by unknown
+  double sure_s = 0.0;
+};
+
+// ust: the upper triangle with the diagonal, square, CSR with ascending columns in every row (as
+// the library gets it). Consecutive rows whose patterns differ only by the leading diagonal form
+// one node. Throws std::invalid_argument for a matrix that is not square or has a row without
+// entries, std::runtime_error when METIS fails.
+CarpanTahmini carpan_tahmini(const Seyrek& ust);
+
+namespace ic {
+// Weighted column counts of the Cholesky factor of a symmetric graph (bas / komsu: both
+// directions, no loops) eliminated in the order sira (k-th: node sira[k]): for every node, the
+// sum of agirlik over the nodes of its factor column, itself included.
+std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vector<int>& komsu,
+                                    const std::vector<int>& sira, const std::vector<int64_t>& agirlik);
+}  // namespace ic
+
+}  // namespace kmq::pardiso
