@@ -22,7 +22,13 @@
 #include <BinTools.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_FixSmallFace.hxx>
 #include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeFix_Wireframe.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -167,6 +173,11 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
 }
 
 namespace {
+// Tolerance of the healing of invalid faces (mm), and how far healing may change the volume
+// (relative): more means the healing built other geometry, not the solid mended.
+constexpr double ONARIM_TOLERANSI = 1e-6;
+constexpr double ONARIM_HACIM_ORANI = 1e-3;
+
 // A solid whose faces look inwards, or some of them against their neighbours, is turned
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
 // healing keeps its faces, then reversed when its volume is negative.
@@ -224,13 +235,126 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += BRepCheck_Analyzer(e.Current()).IsValid() ? 0 : 1;
+  return n;
+}
+
+// Healings of a solid with faces the kernel finds invalid, gentlest first: the wires of those
+// faces alone (edges reordered and joined, edge curves rebuilt, a curve a period away from its
+// neighbours on a periodic face brought back); then the gaps of the wireframe closed too; last,
+// small edges and small faces as well, and the whole shape.
+struct KatiOnarimi {
+  bool bosluk;   // ShapeFix_Wireframe: wire gaps
+  bool hepsi;    // small edges, small faces, ShapeFix_Shape
+};
+constexpr KatiOnarimi KATI_ONARIMLARI[] = {{false, false}, {true, false}, {true, true}};
+
+TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  // One context for all wires: an edge rebuilt in one face is rebuilt in its neighbour too.
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    if (BRepCheck_Analyzer(yuz).IsValid()) continue;
+    for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+      const TopoDS_Wire tel = TopoDS::Wire(t.Current());
+      Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
+      onarici->ModifyTopologyMode() = Standard_True;
+      onarici->ClosedWireMode() = Standard_True;
+      bool degisti = onarici->FixReorder();
+      degisti = onarici->FixConnected() || degisti;
+      degisti = onarici->FixEdgeCurves() || degisti;
+      degisti = onarici->FixDegenerated() || degisti;
+      degisti = onarici->FixSelfIntersection() || degisti;
+      degisti = onarici->FixLacking(Standard_True) || degisti;
+      if (degisti) baglam->Replace(tel, onarici->Wire());
+    }
+  }
+  TopoDS_Shape sonuc = baglam->Apply(kopya);
+  if (o.bosluk) {
+    Handle(ShapeFix_Wireframe) cerceve = new ShapeFix_Wireframe(sonuc);
+    cerceve->SetPrecision(ONARIM_TOLERANSI);
+    cerceve->ModeDropSmallEdges() = Standard_True;
+    cerceve->FixWireGaps();
+    if (o.hepsi) cerceve->FixSmallEdges();
+    sonuc = cerceve->Shape();
+  }
+  if (o.hepsi) {
+    Handle(ShapeFix_FixSmallFace) kucuk = new ShapeFix_FixSmallFace;
+    kucuk->Init(sonuc);
+    kucuk->SetPrecision(ONARIM_TOLERANSI);
+    kucuk->Perform();
+    ShapeFix_Shape onarici(kucuk->FixShape());
+    onarici.Perform();
+    sonuc = onarici.Shape();
+  }
+  // Healing may hand back the shells alone.
+  if (!TopExp_Explorer(sonuc, TopAbs_SOLID).More()) {
+    BRep_Builder b;
+    TopoDS_Solid yeni;
+    b.MakeSolid(yeni);
+    for (TopExp_Explorer k(sonuc, TopAbs_SHELL); k.More(); k.Next()) b.Add(yeni, k.Current());
+    sonuc = yeni;
+  }
+  return sonuc;
+}
+
+// A solid with faces the kernel finds invalid (neither its triangulation nor Gmsh's surface
+// mesher can cope with them) healed: the healing that leaves the fewest invalid faces, when it
+// leaves fewer, keeps every face in its place and the volume. The healed faces keep their
+// edges shared with their neighbours, so the surface stays closed. The solid itself otherwise.
+TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    int en_az = 0;
+    try {
+      en_az = bozuk_yuz_sayisi(kati);
+    } catch (const Standard_Failure&) {
+      return sonuc;
+    }
+    if (en_az == 0) return sonuc;
+    TopTools_IndexedMapOfShape ilk;
+    TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+    GProp_GProps g0;
+    BRepGProp::VolumeProperties(kati, g0);
+    const double hacim = std::abs(g0.Mass());
+    for (const KatiOnarimi& o : KATI_ONARIMLARI) {
+      // A failure of the kernel while healing: that healing is not taken.
+      TopoDS_Solid aday;
+      int n = 0;
+      try {
+        const TopoDS_Shape s = onarimla(kati, o);
+        TopExp_Explorer e(s, TopAbs_SOLID);
+        if (!e.More()) continue;
+        aday = TopoDS::Solid(e.Current());
+        e.Next();
+        TopTools_IndexedMapOfShape yeni;
+        TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(aday, g);
+        if (e.More() || yeni.Extent() != ilk.Extent() || !(g.Mass() > 0.0) ||
+            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim))
+          continue;
+        n = bozuk_yuz_sayisi(aday);
+      } catch (const Standard_Failure&) {
+        continue;
+      }
+      if (n < en_az) en_az = n, sonuc = aday;
+      if (n == 0) break;
+    }
+    return sonuc;
+  });
+}
+
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    const TopoDS_Solid kati = kabuklari_dik(TopoDS::Solid(e.Current()), no);
+    const TopoDS_Solid kati = yuzleri_onar(kabuklari_dik(TopoDS::Solid(e.Current()), no), no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0)
       k.back() = kati_bilgisi(no, disa_dondur(kati, no));
@@ -755,6 +879,20 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
   return sonuc;
 }
 
+// Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
+// boundary winds round its surface several times (arcs stored the long way round): the face
+// overlaps itself, the kernel's triangulation of it runs for minutes and Gmsh's for ever.
+constexpr double DOLANIM_SINIRI = 1.5;
+double dolanim(const TopoDS_Face& yuz) {
+  BRepAdaptor_Surface s(yuz, false);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  double n = 0.0;
+  if (s.IsUPeriodic()) n = std::max(n, (u1 - u0) / s.UPeriod());
+  if (s.IsVPeriodic()) n = std::max(n, (v1 - v0) / s.VPeriod());
+  return n;
+}
+
 }  // namespace
 
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
@@ -767,9 +905,15 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
   cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
-  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+  for (int i = 1; i <= harita.Extent(); ++i) {
+    const double n = dolanim(TopoDS::Face(harita.FindKey(i)));
+    if (n > DOLANIM_SINIRI)
+      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi: sınırı yüzün çevresini " +
+                     yuvarla_metni(n) + " kez dolanıyor (CAD dosyasında yaylar ters yönde yazılmış olabilir).");
+  }
+  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   for (int i = 1; i <= harita.Extent(); ++i) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
     std::vector<UcgenliYuz> parcalar;

@@ -141,7 +141,9 @@ struct YuzeyAgi {
 // is triangulated again alone on a copy (finer deflections, then a healed copy, last the angle
 // relaxed to at least 0.5 rad); its nodes on the shared edges then need not meet its neighbours'.
 // AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
-// üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel.
+// üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel; before
+// any triangulation, "Katı <n>, yüz <m> üçgenlenemedi: sınırı yüzün çevresini <k> kez dolanıyor
+// (…)." for a periodic face whose parameters span more than one and a half periods.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
 
 // ---------------------------------------------------------------- sampling and distance
