@@ -235,9 +235,16 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+// A face on a periodic surface that the kernel finds invalid (faces on other surfaces are not
+// checked: the check costs seconds on large parts).
+bool bozuk_yuz(const TopoDS_Face& yuz) {
+  const BRepAdaptor_Surface s(yuz, false);
+  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz).IsValid();
+}
+
 int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
   int n = 0;
-  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += BRepCheck_Analyzer(e.Current()).IsValid() ? 0 : 1;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += bozuk_yuz(TopoDS::Face(e.Current())) ? 1 : 0;
   return n;
 }
 
@@ -257,7 +264,7 @@ TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
   Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
   for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
     const TopoDS_Face yuz = TopoDS::Face(e.Current());
-    if (BRepCheck_Analyzer(yuz).IsValid()) continue;
+    if (!bozuk_yuz(yuz)) continue;
     for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
       const TopoDS_Wire tel = TopoDS::Wire(t.Current());
       Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
@@ -301,8 +308,8 @@ TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
   return sonuc;
 }
 
-// A solid with faces the kernel finds invalid (neither its triangulation nor Gmsh's surface
-// mesher can cope with them) healed: the healing that leaves the fewest invalid faces, when it
+// A solid with faces on periodic surfaces that the kernel finds invalid (neither its
+// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves the fewest invalid faces, when it
 // leaves fewer, keeps every face in its place and the volume. The healed faces keep their
 // edges shared with their neighbours, so the surface stays closed. The solid itself otherwise.
 TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
