@@ -29,6 +29,8 @@
 #include <ShapeFix_Wireframe.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <TopoDS_Wire.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -242,6 +244,24 @@ bool bozuk_yuz(const TopoDS_Face& yuz) {
   return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz).IsValid();
 }
 
+// Edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// surface is open.
+int acik_kenar_sayisi(const TopoDS_Shape& s) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  int n = 0;
+  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
+    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
+    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
+    bool tek = true;
+    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
+      if (!y.Value().IsSame(yuzler.First())) tek = false;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) ++n;
+  }
+  return n;
+}
+
 int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
   int n = 0;
   for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += bozuk_yuz(TopoDS::Face(e.Current())) ? 1 : 0;
@@ -268,6 +288,7 @@ TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
     for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
       const TopoDS_Wire tel = TopoDS::Wire(t.Current());
       Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
+      onarici->SetContext(baglam);
       onarici->ModifyTopologyMode() = Standard_True;
       onarici->ClosedWireMode() = Standard_True;
       bool degisti = onarici->FixReorder();
@@ -309,9 +330,10 @@ TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
 }
 
 // A solid with faces on periodic surfaces that the kernel finds invalid (neither its
-// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves the fewest invalid faces, when it
-// leaves fewer, keeps every face in its place and the volume. The healed faces keep their
-// edges shared with their neighbours, so the surface stays closed. The solid itself otherwise.
+// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves
+// the fewest invalid faces, when it leaves fewer, keeps every face in its place, the volume, and
+// every edge shared by the faces that shared it (a healed face whose edges no longer meet its
+// neighbours' would open the surface). The solid itself otherwise.
 TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
@@ -327,6 +349,7 @@ TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
     GProp_GProps g0;
     BRepGProp::VolumeProperties(kati, g0);
     const double hacim = std::abs(g0.Mass());
+    const int acik = acik_kenar_sayisi(kati);
     for (const KatiOnarimi& o : KATI_ONARIMLARI) {
       // A failure of the kernel while healing: that healing is not taken.
       TopoDS_Solid aday;
@@ -342,7 +365,7 @@ TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
         GProp_GProps g;
         BRepGProp::VolumeProperties(aday, g);
         if (e.More() || yeni.Extent() != ilk.Extent() || !(g.Mass() > 0.0) ||
-            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim))
+            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim) || acik_kenar_sayisi(aday) > acik)
           continue;
         n = bozuk_yuz_sayisi(aday);
       } catch (const Standard_Failure&) {
