@@ -107,6 +107,10 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
+// The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
+// is sewn into one; one with faces on periodic surfaces that the kernel finds invalid (a wire not
+// closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
+// faces in place, its volume and every shared edge shared; one read inside out is turned outwards.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
