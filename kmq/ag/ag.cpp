@@ -237,11 +237,11 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
-// A face on a periodic surface that the kernel finds invalid (faces on other surfaces are not
-// checked: the check costs seconds on large parts).
+// A face on a periodic surface that the kernel finds invalid in its topology and parameters (the
+// geometric checks, and faces on other surfaces, are left out: they cost seconds on large parts).
 bool bozuk_yuz(const TopoDS_Face& yuz) {
   const BRepAdaptor_Surface s(yuz, false);
-  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz).IsValid();
+  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz, Standard_False).IsValid();
 }
 
 // Edges of the shape that bound one face only (seams and degenerate edges aside): where the
