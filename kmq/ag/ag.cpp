@@ -59,6 +59,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <numbers>
 #include <numeric>
 #include <sstream>
 #include <parallel/algorithm>
@@ -126,10 +127,14 @@ bool gmsh_hazir = false;
 
 // ================================================================ records
 
-double yuzey_sapmasi(const Kati& kati) {
-  double b = 0.0002 * kati.kosegen();
+namespace {
+double sapma(double kosegen) {
+  double b = 0.0002 * kosegen;
   return b > 0.001 ? b : 0.001;
 }
+}  // namespace
+
+double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 
 // ================================================================ STEP, solids, faces
 
@@ -209,30 +214,63 @@ TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
-// A solid whose outer boundary came in several open shells: those shells sewn into one (the
-// closed ones, voids, kept as they are). The solid itself when there is nothing to sew or sewing
-// changes its faces.
+// A solid whose outer boundary came in several shells: those pieces sewn into one. A piece is
+// every shell but the voids (closed shells that look inwards, whose own volume is negative); the
+// kernel leaves a piece open, or closed where it is whole on its own, and its edges apart from
+// the next piece's by up to the tolerance the file was written at. Sewing starts at the kernel's
+// default tolerance and widens tenfold up to the surface deviation (a gap the triangulation could
+// not show anyway), until the pieces are one shell; the fewest shells found otherwise. The solid
+// itself when there is nothing to sew, sewing joins nothing, or it changes the faces.
 TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
-    std::vector<TopoDS_Shape> acik, kapali;
-    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next())
-      (BRep_Tool::IsClosed(e.Current()) ? kapali : acik).push_back(e.Current());
-    if (acik.size() < 2) return kati;
-    BRepBuilderAPI_Sewing dikis;
-    int yuz = 0;
-    for (const auto& k : acik)
-      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next(), ++yuz) dikis.Add(e.Current());
-    dikis.Perform();
-    BRep_Builder b;
-    TopoDS_Solid sonuc;
-    b.MakeSolid(sonuc);
-    int dikilen = 0;
-    for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next()) {
-      for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
-      b.Add(sonuc, e.Current());
+    int kabuklar = 0;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More() && kabuklar < 2; e.Next()) ++kabuklar;
+    if (kabuklar < 2) return kati;
+    std::vector<TopoDS_Shape> parca, bosluk;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
+      bool ice_bakar = false;
+      if (BRep_Tool::IsClosed(e.Current())) {
+        BRep_Builder b;
+        TopoDS_Solid tek;
+        b.MakeSolid(tek);
+        b.Add(tek, e.Current());
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(tek, g);
+        ice_bakar = g.Mass() < 0.0;
+      }
+      (ice_bakar ? bosluk : parca).push_back(e.Current());
     }
-    if (dikilen != yuz) return kati;
-    for (const auto& k : kapali) b.Add(sonuc, k);
+    if (parca.size() < 2) return kati;
+    int yuz = 0;
+    for (const auto& k : parca)
+      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) ++yuz;
+    Bnd_Box kutu;
+    BRepBndLib::Add(kati, kutu);
+    const double kosegen = kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent());
+    const double en_genis = sapma(kosegen);
+    TopoDS_Solid sonuc = kati;
+    size_t en_az = parca.size();
+    for (double tolerans = DIKIS_TOLERANSI_MM;; tolerans = std::min(10.0 * tolerans, en_genis)) {
+      BRepBuilderAPI_Sewing dikis(tolerans);
+      for (const auto& k : parca)
+        for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) dikis.Add(e.Current());
+      dikis.Perform();
+      BRep_Builder b;
+      TopoDS_Solid s;
+      b.MakeSolid(s);
+      int dikilen = 0;
+      size_t kabuk = 0;
+      for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next(), ++kabuk) {
+        for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
+        b.Add(s, e.Current());
+      }
+      if (dikilen == yuz && kabuk > 0 && kabuk < en_az) {
+        for (const auto& k : bosluk) b.Add(s, k);
+        sonuc = s;
+        en_az = kabuk;
+      }
+      if (en_az == 1 || tolerans >= en_genis) break;
+    }
     return sonuc;
   });
 }
@@ -1879,8 +1917,221 @@ void cocuk_testi(int deneme) {
     for (;;) ::pause();
 }
 
+// What a failed attempt said about the boundary: the surfaces its messages name (a curve named
+// stands for the surfaces it bounds) and, where it found facets folded onto each other, the
+// smallest dihedral angle between facets of two of them that share an edge (degrees).
+struct SinirSorunu {
+  std::vector<int> yuzeyler;   // sorted, unique
+  bool ortusme = false;
+  std::optional<double> kivrim;
+};
+
+// Healing of an attempt: the named surfaces and their curves meshed at oran times their size,
+// and Gmsh's overlap tolerance of connected facets (degrees) set where given.
+struct Onarim {
+  std::vector<int> yuzeyler;
+  double oran = 1.0;
+  std::optional<double> ortusme_acisi;
+};
+
+// Healing rounds after the attempts of HACIM_DENEMELERI failed and named surfaces: each round
+// meshes them ONARIM_ORANLARI[r] times finer (never below kenar / INCELTME_EN_INCE) and tries the
+// attempts of ONARIM_DENEMELERI (indices into HACIM_DENEMELERI). Where facets of two named surfaces
+// lay folded onto each other at an angle below Gmsh's tolerance, the tolerance is lowered to
+// ORTUSME_PAYI times the angle found: the faces really are that close.
+constexpr double ONARIM_ORANLARI[] = {0.25, 0.0625};
+constexpr int ONARIM_DENEMELERI[] = {0, 1};
+constexpr double ORTUSME_PAYI = 0.25;
+// A segment strays from its surface by at most its sagitta, the envelope sehim: the surfaces within
+// YAKINLIK_PAYI sehim of a point where it crossed a facet are the ones to mesh finer.
+constexpr double YAKINLIK_PAYI = 2.0;
+
+// An error Gmsh recorded while it meshed the volume.
+struct GmshHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The volume with errors only recorded, so that Gmsh goes on to say which entities an error
+// concerns; the first error recorded is raised (where Gmsh would have raised it) as GmshHatasi.
+void hacmi_agla() {
+  double hata_kipi = 2;
+  gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+  gmsh::option::setNumber("General.AbortOnError", 0);
+  std::vector<std::string> once;
+  gmsh::logger::get(once);
+  gmsh::model::mesh::generate(3);
+  gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+  std::vector<std::string> satirlar;
+  gmsh::logger::get(satirlar);
+  for (size_t i = once.size(); i < satirlar.size(); ++i)
+    if (satirlar[i].starts_with("Error: ")) throw GmshHatasi(satirlar[i].substr(7));
+}
+
+void tekille(std::vector<int>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// Entities named in Gmsh's messages on a boundary it could not recover: "Invalid boundary mesh
+// (overlapping facets) on surface 73 surface 74", "… (segment-facet intersection) on surface 4,
+// intersection (-0.25,9.94,10.2)" (the segment's own surface is not named: the point is kept),
+// "… on curve 5 surface 2", "Surface 3 has self-intersections in its 1D mesh".
+void adlanan_varliklar(const std::vector<std::string>& satirlar, std::vector<int>& yuzey, std::vector<int>& egri,
+                       std::vector<Nokta3>& kesisim, bool& ortusme) {
+  auto sayi = [](std::string_view t, size_t& i, int& n) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    const auto r = std::from_chars(t.data() + i, t.data() + t.size(), n);
+    if (r.ec != std::errc() || n <= 0) return false;
+    i = static_cast<size_t>(r.ptr - t.data());
+    return true;
+  };
+  for (const std::string& satir : satirlar) {
+    const std::string_view t(satir);
+    if (t.find("overlapping facets") != std::string_view::npos ||
+        t.find("self-intersecting facets") != std::string_view::npos)
+      ortusme = true;
+    if (const size_t k = t.find("Surface "); k != std::string_view::npos &&
+                                             t.find("has self-intersections", k) != std::string_view::npos) {
+      size_t i = k + 8;
+      int n = 0;
+      if (sayi(t, i, n)) yuzey.push_back(n);
+    }
+    const size_t a = t.find("Invalid boundary mesh (");
+    if (a == std::string_view::npos) continue;
+    const size_t b = t.find(") on", a);
+    if (b == std::string_view::npos) continue;
+    // "…, intersection (x,y,z)": the point where a segment of another surface crossed it.
+    if (const size_t k = t.find("intersection (", b); k != std::string_view::npos) {
+      Nokta3 p;
+      const char* c = t.data() + k + 14;
+      const char* son = t.data() + t.size();
+      int i = 0;
+      for (; i < 3; ++i) {
+        const auto r = std::from_chars(c, son, p[i]);
+        if (r.ec != std::errc() || !std::isfinite(p[i])) break;
+        c = r.ptr;
+        if (i < 2 && (c == son || *c++ != ',')) break;
+      }
+      if (i == 3) kesisim.push_back(p);
+    }
+    for (size_t i = b + 4; i < t.size();) {
+      while (i < t.size() && t[i] == ' ') ++i;
+      const std::string_view kalan = t.substr(i);
+      std::vector<int>* hedef = kalan.starts_with("surface") ? &yuzey : kalan.starts_with("curve") ? &egri : nullptr;
+      if (hedef == nullptr) break;
+      i += hedef == &yuzey ? 7 : 5;
+      int n = 0;
+      if (!sayi(t, i, n)) break;
+      hedef->push_back(n);
+    }
+  }
+}
+
+// Smallest dihedral angle (degrees) between a triangle of one of the surfaces and one of another
+// that share a mesh edge; absent where none do.
+std::optional<double> en_kucuk_kivrim(const std::vector<int>& yuzeyler) {
+  std::vector<std::size_t> no;
+  std::vector<double> xyz, prm;
+  gmsh::model::mesh::getNodes(no, xyz, prm, -1, -1, true, false);
+  std::unordered_map<std::size_t, size_t> sira;
+  for (size_t i = 0; i < no.size(); ++i) sira.emplace(no[i], i);
+  auto nokta = [&](std::size_t t) {
+    const size_t i = sira.at(t);
+    return Nokta3(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+  };
+  // mesh edge -> (surface, opposite node) of its triangles
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::pair<int, std::size_t>>> kenar;
+  for (int y : yuzeyler) {
+    std::vector<std::size_t> e, d;
+    gmsh::model::mesh::getElementsByType(2, e, d, y);
+    for (size_t k = 0; k + 3 <= d.size(); k += 3)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t p = d[k + c], q = d[k + (c + 1) % 3];
+        kenar[{std::min(p, q), std::max(p, q)}].emplace_back(y, d[k + (c + 2) % 3]);
+      }
+  }
+  std::optional<double> en;
+  for (const auto& [pq, ucgen] : kenar)
+    for (size_t i = 0; i < ucgen.size(); ++i)
+      for (size_t j = i + 1; j < ucgen.size(); ++j) {
+        if (ucgen[i].first == ucgen[j].first || !sira.count(pq.first) || !sira.count(pq.second) ||
+            !sira.count(ucgen[i].second) || !sira.count(ucgen[j].second))
+          continue;
+        const Nokta3 p = nokta(pq.first), u = (nokta(pq.second) - p).normalized();
+        Nokta3 r = nokta(ucgen[i].second) - p, s = nokta(ucgen[j].second) - p;
+        r -= r.dot(u) * u;
+        s -= s.dot(u) * u;
+        if (!(r.norm() > 0.0 && s.norm() > 0.0)) continue;
+        const double aci = std::atan2(r.cross(s).norm(), r.dot(s)) * 180.0 / std::numbers::pi;
+        if (!en || aci < *en) en = aci;
+      }
+  return en;
+}
+
+// Surfaces that pass within yakinlik of the point, inside their trimmed extent.
+std::vector<int> yakin_yuzeyler(const Nokta3& p, double yakinlik, const std::vector<int>& yuzeyler) {
+  std::vector<int> y;
+  for (int t : yuzeyler) {
+    std::vector<double> en_yakin, uv;
+    gmsh::model::getClosestPoint(2, t, {p[0], p[1], p[2]}, en_yakin, uv);
+    if (en_yakin.size() != 3 || uv.size() != 2) continue;
+    if ((Nokta3(en_yakin[0], en_yakin[1], en_yakin[2]) - p).norm() <= yakinlik && gmsh::model::isInside(2, t, uv) > 0)
+      y.push_back(t);
+  }
+  return y;
+}
+
+// In the child after a failed attempt: what Gmsh's messages name, the curves turned into the
+// surfaces they bound, the surfaces that pass within YAKINLIK_PAYI sehim of a point of
+// intersection, and the folded facets measured.
+SinirSorunu sinir_sorunu(double sehim) {
+  SinirSorunu s;
+  std::vector<std::string> satirlar;
+  std::vector<int> egri;
+  std::vector<Nokta3> kesisim;
+  try {
+    gmsh::logger::get(satirlar);
+    adlanan_varliklar(satirlar, s.yuzeyler, egri, kesisim, s.ortusme);
+    gmsh::vectorpair varlik;
+    gmsh::model::getEntities(varlik, 2);
+    std::vector<int> var;
+    for (const auto& [d, t] : varlik) var.push_back(t);
+    tekille(var);
+    for (const Nokta3& p : kesisim) {
+      const std::vector<int> y = yakin_yuzeyler(p, YAKINLIK_PAYI * sehim, var);
+      s.yuzeyler.insert(s.yuzeyler.end(), y.begin(), y.end());
+    }
+    for (int c : egri) {
+      std::vector<int> ust, alt;
+      gmsh::model::getAdjacencies(1, c, ust, alt);
+      s.yuzeyler.insert(s.yuzeyler.end(), ust.begin(), ust.end());
+    }
+    std::erase_if(s.yuzeyler, [&](int t) { return !std::binary_search(var.begin(), var.end(), t); });
+    tekille(s.yuzeyler);
+    if (s.ortusme && s.yuzeyler.size() > 1) s.kivrim = en_kucuk_kivrim(s.yuzeyler);
+  } catch (...) {
+  }
+  return s;
+}
+
+// The named surfaces, their curves and points at oran times their size, not below kenar / INCELTME_EN_INCE.
+void onarim_boylari(const Onarim& o, double kenar, double sehim, VarlikBoylari& varlik) {
+  if (o.yuzeyler.empty() || !(o.oran < 1.0)) return;
+  for (int y : o.yuzeyler) {
+    auto it = varlik.find({2, y});
+    if (it != varlik.end()) it->second = std::max(it->second * o.oran, kenar / INCELTME_EN_INCE);
+  }
+  gmsh::vectorpair egriler, noktalar;
+  gmsh::model::getEntities(egriler, 1);
+  gmsh::model::getEntities(noktalar, 0);
+  egri_boylari(egriler, kenar, sehim, varlik);
+  nokta_boylari(noktalar, kenar, varlik);
+}
+
 // Answers of the meshing child: the first byte says which.
-constexpr char YANIT_AG = 'T', YANIT_YUZEY = 'Y', YANIT_BELLEK = 'B', YANIT_HATA = 'G';
+// YANIT_SINIR: a failure whose messages named surfaces: their tags, the angle found (< 0: none),
+// then the sentence.
+constexpr char YANIT_AG = 'T', YANIT_YUZEY = 'Y', YANIT_BELLEK = 'B', YANIT_HATA = 'G', YANIT_SINIR = 'S';
 
 template <class T>
 void vektor_yaz(std::string& s, const std::vector<T>& v) {
@@ -1905,18 +2156,36 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  int izlek, int deneme) {
+                  int izlek, int deneme, const Onarim& onarim) {
   std::string yanit;
+  // A failure whose messages name surfaces: answered with them, for the healing rounds.
+  auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
+    const SinirSorunu s = sinir_sorunu(sehim);
+    if (s.yuzeyler.empty()) {
+      yanit = std::string(1, YANIT_HATA) + metin;
+      return;
+    }
+    yanit = std::string(1, YANIT_SINIR);
+    vektor_yaz(yanit, s.yuzeyler);
+    const double aci = s.kivrim ? *s.kivrim : -1.0;
+    yanit.append(reinterpret_cast<const char*>(&aci), sizeof aci);
+    yanit += metin;
+  };
   try {
+    // Errors are logged (and read back on a failure) only from verbosity 1 up.
+    gmsh::option::setNumber("General.Verbosity", 1);
+    gmsh::logger::start();
     cocuk_testi(deneme);
     const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
     modeli_yukle(kati);
-    const VarlikBoylari varlik = varlik_boylari(kenar, sehim);
+    VarlikBoylari varlik = varlik_boylari(kenar, sehim);
+    onarim_boylari(onarim, kenar, sehim, varlik);
     ag_secenekleri(kenar, izlek);
     gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
+    if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
     boyut_cagrisi_kur(varlik, alan, kenar);
     yuzeyleri_agla(kati.no, izlek, d.yuzey);
-    gmsh::model::mesh::generate(3);
+    hacmi_agla();
     const GmshAgi g = agi_oku();
     yanit = std::string(1, YANIT_AG);
     vektor_yaz(yanit, g.dugum_no);
@@ -1930,9 +2199,11 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     yanit = std::string(1, YANIT_HATA) + cad_hatasi("Hacim ağı oluşturulamadı", e).what();
   } catch (const AgHatasi& e) {
     yanit = std::string(1, YANIT_HATA) + e.what();
+  } catch (const GmshHatasi& e) {
+    hata_yaniti(std::string("Hacim ağı oluşturulamadı (Gmsh): ") + e.what());
   } catch (...) {
     const std::string e = gmsh_hatasi();
-    yanit = std::string(1, YANIT_HATA) + "Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e);
+    hata_yaniti("Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e));
   }
   surec::hepsini_yaz(fd, yanit.data(), yanit.size());
 }
@@ -1979,24 +2250,76 @@ double aglama_suresi_s(const Kati& kati, double kenar, const std::optional<Boyut
   return std::isfinite(t) ? t : AGLAMA_SURE_TABANI_S;
 }
 
+// "yüz 3", "yüz 3 ile 8", "yüz 3, 5 ile 8".
+std::string yuz_listesi(const std::vector<int64_t>& yuzler) {
+  std::string t = "yüz ";
+  for (size_t i = 0; i < yuzler.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == yuzler.size() ? " ile " : ", ") + tam_metni(yuzler[i]);
+  return t;
+}
+
+// The sentence of a solid whose named faces every healing round left crossing or touching.
+std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
+  const std::string on = "Katı " + tam_metni(kati) + " hacim ağı oluşturulamadı: ";
+  const std::string son = " (yüzeyler inceltilerek de denendi).";
+  if (yuzler.empty()) return on + "yüzleri birbirini kesiyor ya da birbirine çok yakın" + son;
+  if (yuzler.size() == 1) return on + yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın" + son;
+  return on + yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın" + son;
+}
+
 // Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
 // an error, exit, abort, a fault, memory running out — ends only the child.
-GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                      int izlek) {
-  std::string ilk_hata;
-  const double sinir_s = ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan);
-  for (int deneme = 0; deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme) {
+class GmshAglayici {
+ public:
+  GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan, int izlek)
+      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), izlek_(izlek),
+        sinir_s_(ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
+
+  GmshAgi agla() {
+    std::optional<GmshAgi> g;
+    for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
+      g = dene(deneme, Onarim{});
+    for (size_t tur = 0; !g && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
+      Onarim o;
+      o.yuzeyler = yuzeyler_;
+      o.oran = ONARIM_ORANLARI[tur];
+      // Gmsh's tolerance as it stands: lowered only below an angle that was found under it.
+      double tolerans = 0.0;
+      gmsh::option::getNumber("Mesh.AngleToleranceFacetOverlap", tolerans);
+      if (kivrim_ && *kivrim_ > 0.0 && *kivrim_ < tolerans) o.ortusme_acisi = ORTUSME_PAYI * *kivrim_;
+      gunluk::bilgi("Hacim ağı onarımı " + std::to_string(tur + 1),
+                    "Katı " + tam_metni(kati_.no) + ", " + yuz_listesi(yuz_numaralari()) + " " +
+                        kmq::metin::f(1.0 / o.oran, 0) + " kat ince" +
+                        (o.ortusme_acisi ? ", örtüşme açısı " + kmq::metin::kayan(*o.ortusme_acisi) + "°" : ""));
+      for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = dene(ONARIM_DENEMELERI[i], o);
+    }
+    if (g) return *g;
+    if (yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
+    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
+  }
+
+ private:
+  // Gmsh's surface numbers are the solid's face numbers; one beyond them is left out.
+  std::vector<int64_t> yuz_numaralari() const {
+    std::vector<int64_t> n;
+    for (int t : yuzeyler_)
+      if (t >= 1 && static_cast<size_t>(t) <= kati_.yuzler.size()) n.push_back(t);
+    return n;
+  }
+
+  // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
+  std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati, kenar, sehim, alan, izlek, deneme); }, sinir_s);
+        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, izlek_, deneme, onarim); }, sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
-    gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1),
-                  kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
+    const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
+    gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
     // The out-of-memory killer ends its victim with SIGKILL.
     if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
       throw std::bad_alloc();
     if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
-    std::string hata = cocuk_hatasi(s, sinir_s);
+    std::string hata = cocuk_hatasi(s, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
     if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
     GmshAgi g;
@@ -2010,12 +2333,37 @@ GmshAgi gmsh_ile_agla(const Kati& kati, double kenar, double sehim, const std::o
         hata = "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).";
       else
         return g;
+    } else if (s.tamam() && s.veri[0] == YANIT_SINIR) {
+      hata = sinir_yanitini_oku(std::string_view(s.veri).substr(1));
     }
-    gunluk::bilgi("Hacim ağı denemesi " + std::to_string(deneme + 1) + " başarısız", hata);
-    if (ilk_hata.empty()) ilk_hata = hata;
+    gunluk::bilgi(ad + " başarısız", hata);
+    if (ilk_hata_.empty()) ilk_hata_ = hata;
+    return std::nullopt;
   }
-  throw AgHatasi(ilk_hata);
-}
+
+  // The surfaces and the angle of a YANIT_SINIR answer kept; its sentence returned.
+  std::string sinir_yanitini_oku(std::string_view v) {
+    std::vector<int> y;
+    double aci = -1.0;
+    if (!vektor_oku(v, y) || v.size() < sizeof aci) return "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+    std::memcpy(&aci, v.data(), sizeof aci);
+    v.remove_prefix(sizeof aci);
+    yuzeyler_.insert(yuzeyler_.end(), y.begin(), y.end());
+    tekille(yuzeyler_);
+    if (std::isfinite(aci) && aci >= 0.0 && (!kivrim_ || aci < *kivrim_)) kivrim_ = aci;
+    return std::string(v);
+  }
+
+  const Kati& kati_;
+  const double kenar_, sehim_;
+  const std::optional<BoyutAlani>& alan_;
+  const int izlek_;
+  const double sinir_s_;
+  int sayac_ = 0;
+  std::string ilk_hata_;
+  std::vector<int> yuzeyler_;     // named by the failed attempts
+  std::optional<double> kivrim_;  // smallest angle of folded facets found
+};
 
 HacimAgi agi_derle(const GmshAgi& g) {
   // Keep the nodes the tetrahedra use, in Gmsh's node order.
@@ -2080,7 +2428,7 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
     gmsh_baslat();   // once in the parent: every child starts from a ready copy
-    g = gmsh_ile_agla(kati, kenar, sehim, alan, izlek.sayi);
+    g = GmshAglayici(kati, kenar, sehim, alan, izlek.sayi).agla();
   }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);

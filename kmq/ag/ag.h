@@ -55,6 +55,9 @@ inline constexpr double STEP_MB_SURESI_S = 60.0;
 // Time limit of one meshing attempt: a base and a share per expected element.
 inline constexpr double AGLAMA_SURE_TABANI_S = 120.0;
 inline constexpr double AGLAMA_ELEMAN_SURESI_S = 1e-3;
+// Sewing a solid whose outer boundary came in several shells starts at this tolerance (the
+// kernel's default) and widens tenfold up to yuzey_sapmasi.
+inline constexpr double DIKIS_TOLERANSI_MM = 1e-6;
 
 // Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
 struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
@@ -108,7 +111,7 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
 // The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
-// is sewn into one; one with faces on periodic surfaces that the kernel finds invalid (a wire not
+// is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
 // closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
 // faces in place, its volume and every shared edge shared; one read inside out is turned outwards.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
@@ -248,8 +251,15 @@ struct HacimAgi {
 // a fault — ends only the child and becomes AgHatasi here ("Hacim ağı oluşturulamadı (Gmsh): …");
 // memory running out there (std::bad_alloc or the out-of-memory killer) is std::bad_alloc here.
 // Its console lines go to the log. Where HXT fails, Delaunay meshes the same surfaces, then
-// surfaces meshed afresh from the second surface algorithm on; the first failure's sentence is
-// raised when all failed. In the child, curves and surfaces are meshed on all of the calling
+// surfaces meshed afresh from the second surface algorithm on. Where those failed and Gmsh named
+// surfaces (the boundary could not be recovered: a segment through a facet, facets overlapping;
+// a surface passing near the point of intersection counts as named), healing rounds mesh the
+// named surfaces 4, then 16 times finer with HXT, then Delaunay, and where facets of two of them
+// lay folded onto each other at an angle below Gmsh's overlap tolerance, with the tolerance below
+// that angle; when they fail too: AgHatasi "Katı <n> hacim ağı oluşturulamadı: yüz <a>[, <b>] ile
+// <c> birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi)." ("yüz <a>
+// kendini kesiyor ya da kendine çok yakın" for one face). Otherwise the first failure's sentence
+// is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
 // thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
 // thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
 // is meshed again alone with the next of YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>,

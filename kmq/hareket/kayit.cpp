@@ -40,31 +40,26 @@ constexpr json::Okur OKUR(kayit_cumlesi);
   throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
 }
 
-const Deger& gerekli(const Nesne& n, const char* anahtar) { return OKUR.gerekli(n, anahtar); }
-const Deger* secimli(const Nesne& n, const char* anahtar) { return json::Okur::bul(n, anahtar); }
-const Nesne& nesne(const Deger& d, const char* ne) { return OKUR.nesne(d, ne); }
-const Dizi& liste(const Deger& d, const char* ne) { return OKUR.dizi(d, ne); }
-int64_t tam(const Deger& d, const char* ne) { return OKUR.tam(d, ne); }
-double gercek(const Deger& d, const char* ne) { return OKUR.gercek(d, ne); }
-double sayi(const Deger& d, const char* ne) { return OKUR.sayi(d, ne); }
-const std::string& metin_al(const Deger& d, const char* ne) { return OKUR.metin(d, ne); }
-
 std::optional<double> sayi_ya_da_bos(const Deger* d, const char* ne) {
   if (d == nullptr || d->bos_mu()) return std::nullopt;
-  return sayi(*d, ne);
+  return OKUR.sayi(*d, ne);
 }
 
 // Three numbers; conv converts each element.
 template <class F>
 Ucluk uclu(const Deger& d, const char* ne, F conv) {
-  const Dizi& l = liste(d, ne);
+  const Dizi& l = OKUR.dizi(d, ne);
   if (l.size() != 3)
     throw DegerHatasi("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" +
                                 std::to_string(l.size()) + " var).");
   return {conv(l[0], ne), conv(l[1], ne), conv(l[2], ne)};
 }
-Ucluk gercekler(const Deger& d, const char* ne) { return uclu(d, ne, gercek); }
-Ucluk sayilar(const Deger& d, const char* ne) { return uclu(d, ne, sayi); }
+Ucluk gercekler(const Deger& d, const char* ne) {
+  return uclu(d, ne, [](const Deger& x, const char* n) { return OKUR.gercek(x, n); });
+}
+Ucluk sayilar(const Deger& d, const char* ne) {
+  return uclu(d, ne, [](const Deger& x, const char* n) { return OKUR.sayi(x, n); });
+}
 
 // ---------------------------------------------------------------- writing helpers
 Deger liste3(const Ucluk& v) { return Dizi{Deger(v[0]), Deger(v[1]), Deger(v[2])}; }
@@ -127,93 +122,93 @@ Nesne yay_sozlugu(const Yay& y) {
 
 // ---------------------------------------------------------------- reading the entries
 Mafsal mafsal_nesnesi(const Deger& d) {
-  const Nesne& n = nesne(d, "mafsal kaydı");
+  const Nesne& n = OKUR.nesne(d, "mafsal kaydı");
   Mafsal m;
-  m.tur = metin_al(gerekli(n, "tur"), "\"tur\"");
-  m.kati_i = tam(gerekli(n, "kati_i"), "\"kati_i\"");
-  m.kati_j = tam(gerekli(n, "kati_j"), "\"kati_j\"");
-  m.nokta = gercekler(gerekli(n, "nokta"), "\"nokta\"");
-  m.eksen = gercekler(gerekli(n, "eksen"), "\"eksen\"");
-  if (const Deger* y = secimli(n, "yuzler"))
-    for (const Deger& c : liste(*y, "\"yuzler\"")) {
-      const Dizi& p = liste(c, "\"yuzler\" öğesi");
+  m.tur = OKUR.metin(OKUR.gerekli(n, "tur"), "\"tur\"");
+  m.kati_i = OKUR.tam(OKUR.gerekli(n, "kati_i"), "\"kati_i\"");
+  m.kati_j = OKUR.tam(OKUR.gerekli(n, "kati_j"), "\"kati_j\"");
+  m.nokta = gercekler(OKUR.gerekli(n, "nokta"), "\"nokta\"");
+  m.eksen = gercekler(OKUR.gerekli(n, "eksen"), "\"eksen\"");
+  if (const Deger* y = json::Okur::bul(n, "yuzler"))
+    for (const Deger& c : OKUR.dizi(*y, "\"yuzler\"")) {
+      const Dizi& p = OKUR.dizi(c, "\"yuzler\" öğesi");
       if (p.size() != 2)
         throw DegerHatasi("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" +
                                     std::to_string(p.size()) + " var).");
-      m.yuzler.emplace_back(tam(p[0], "\"yuzler\" öğesi"), tam(p[1], "\"yuzler\" öğesi"));
+      m.yuzler.emplace_back(OKUR.tam(p[0], "\"yuzler\" öğesi"), OKUR.tam(p[1], "\"yuzler\" öğesi"));
     }
-  if (const Deger* a = secimli(n, "ad")) m.ad = metin_al(*a, "\"ad\"");
-  if (const Deger* mu = secimli(n, "mu")) m.mu = gercek(*mu, "\"mu\"");
-  m.yaricap = sayi_ya_da_bos(secimli(n, "yaricap"), "\"yaricap\"");
-  if (const Deger* s = secimli(n, "sonum")) m.sonum = gercek(*s, "\"sonum\"");
-  if (const Deger* md = secimli(n, "mu_durgun"); md && !md->bos_mu()) m.mu_durgun = gercek(*md, "\"mu_durgun\"");
+  if (const Deger* a = json::Okur::bul(n, "ad")) m.ad = OKUR.metin(*a, "\"ad\"");
+  if (const Deger* mu = json::Okur::bul(n, "mu")) m.mu = OKUR.gercek(*mu, "\"mu\"");
+  m.yaricap = sayi_ya_da_bos(json::Okur::bul(n, "yaricap"), "\"yaricap\"");
+  if (const Deger* s = json::Okur::bul(n, "sonum")) m.sonum = OKUR.gercek(*s, "\"sonum\"");
+  if (const Deger* md = json::Okur::bul(n, "mu_durgun"); md && !md->bos_mu()) m.mu_durgun = OKUR.gercek(*md, "\"mu_durgun\"");
   return m;
 }
 
 Motor motor_nesnesi(const Deger& d) {
-  const Nesne& n = nesne(d, "motor kaydı");
+  const Nesne& n = OKUR.nesne(d, "motor kaydı");
   Motor m;
-  m.mafsal = tam(gerekli(n, "mafsal"), "\"mafsal\"");
-  m.yasa = metin_al(gerekli(n, "yasa"), "\"yasa\"");
-  m.deger = gercek(gerekli(n, "deger"), "\"deger\"");
-  m.sure = sayi_ya_da_bos(secimli(n, "sure"), "\"sure\"");
-  if (const Deger* p = secimli(n, "ivme_payi")) m.ivme_payi = gercek(*p, "\"ivme_payi\"");
-  if (const Deger* l = secimli(n, "dogrusal"); l && !l->bos_mu()) {
+  m.mafsal = OKUR.tam(OKUR.gerekli(n, "mafsal"), "\"mafsal\"");
+  m.yasa = OKUR.metin(OKUR.gerekli(n, "yasa"), "\"yasa\"");
+  m.deger = OKUR.gercek(OKUR.gerekli(n, "deger"), "\"deger\"");
+  m.sure = sayi_ya_da_bos(json::Okur::bul(n, "sure"), "\"sure\"");
+  if (const Deger* p = json::Okur::bul(n, "ivme_payi")) m.ivme_payi = OKUR.gercek(*p, "\"ivme_payi\"");
+  if (const Deger* l = json::Okur::bul(n, "dogrusal"); l && !l->bos_mu()) {
     if (!l->mantik_mi()) tur_hatasi("\"dogrusal\"");
     m.dogrusal = l->mantik();
   }
-  if (const Deger* t = secimli(n, "tanitma"); t && !t->bos_mu()) m.tanitma = metin_al(*t, "\"tanitma\"");
+  if (const Deger* t = json::Okur::bul(n, "tanitma"); t && !t->bos_mu()) m.tanitma = OKUR.metin(*t, "\"tanitma\"");
   return m;
 }
 
 DisYuk dis_nesnesi(const Deger& d) {
-  const Nesne& n = nesne(d, "dış yük kaydı");
+  const Nesne& n = OKUR.nesne(d, "dış yük kaydı");
   DisYuk y;
-  y.kati = tam(gerekli(n, "kati"), "\"kati\"");
-  y.F = sayilar(gerekli(n, "F"), "\"F\"");
-  y.M = sayilar(gerekli(n, "M"), "\"M\"");
-  if (const Deger* p = secimli(n, "nokta"); p && !p->bos_mu()) y.nokta = sayilar(*p, "\"nokta\"");
+  y.kati = OKUR.tam(OKUR.gerekli(n, "kati"), "\"kati\"");
+  y.F = sayilar(OKUR.gerekli(n, "F"), "\"F\"");
+  y.M = sayilar(OKUR.gerekli(n, "M"), "\"M\"");
+  if (const Deger* p = json::Okur::bul(n, "nokta"); p && !p->bos_mu()) y.nokta = sayilar(*p, "\"nokta\"");
   return y;
 }
 
 Bag bag_nesnesi(const Deger& d) {
-  const Nesne& n = nesne(d, "bağ kaydı");
+  const Nesne& n = OKUR.nesne(d, "bağ kaydı");
   Bag b;
-  b.tur = metin_al(gerekli(n, "tur"), "\"tur\"");
-  b.mafsal_a = tam(gerekli(n, "mafsal_a"), "\"mafsal_a\"");
-  b.mafsal_b = tam(gerekli(n, "mafsal_b"), "\"mafsal_b\"");
-  b.oran = gercek(gerekli(n, "oran"), "\"oran\"");
-  if (const Deger* k = secimli(n, "kam"); k && !k->bos_mu()) {
-    const Dizi& l = liste(*k, "\"kam\"");
+  b.tur = OKUR.metin(OKUR.gerekli(n, "tur"), "\"tur\"");
+  b.mafsal_a = OKUR.tam(OKUR.gerekli(n, "mafsal_a"), "\"mafsal_a\"");
+  b.mafsal_b = OKUR.tam(OKUR.gerekli(n, "mafsal_b"), "\"mafsal_b\"");
+  b.oran = OKUR.gercek(OKUR.gerekli(n, "oran"), "\"oran\"");
+  if (const Deger* k = json::Okur::bul(n, "kam"); k && !k->bos_mu()) {
+    const Dizi& l = OKUR.dizi(*k, "\"kam\"");
     if (l.size() != 4)
       throw DegerHatasi("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) +
                                   " var).");
-    b.kam = std::array<double, 4>{sayi(l[0], "\"kam\""), sayi(l[1], "\"kam\""), sayi(l[2], "\"kam\""),
-                                  sayi(l[3], "\"kam\"")};
+    b.kam = std::array<double, 4>{OKUR.sayi(l[0], "\"kam\""), OKUR.sayi(l[1], "\"kam\""), OKUR.sayi(l[2], "\"kam\""),
+                                  OKUR.sayi(l[3], "\"kam\"")};
   }
-  if (const Deger* p = secimli(n, "basinc")) b.basinc = gercek(*p, "\"basinc\"");
-  if (const Deger* t = secimli(n, "tasiyici"); t && dogruluk(*t)) b.tasiyici = tam(*t, "\"tasiyici\"");
+  if (const Deger* p = json::Okur::bul(n, "basinc")) b.basinc = OKUR.gercek(*p, "\"basinc\"");
+  if (const Deger* t = json::Okur::bul(n, "tasiyici"); t && dogruluk(*t)) b.tasiyici = OKUR.tam(*t, "\"tasiyici\"");
   return b;
 }
 
 Yay yay_nesnesi(const Deger& d) {
-  const Nesne& n = nesne(d, "yay kaydı");
+  const Nesne& n = OKUR.nesne(d, "yay kaydı");
   Yay y;
-  y.kati_i = tam(gerekli(n, "kati_i"), "\"kati_i\"");
-  y.nokta_i = sayilar(gerekli(n, "nokta_i"), "\"nokta_i\"");
-  y.kati_j = tam(gerekli(n, "kati_j"), "\"kati_j\"");
-  y.nokta_j = sayilar(gerekli(n, "nokta_j"), "\"nokta_j\"");
-  y.k = gercek(gerekli(n, "k"), "\"k\"");
-  if (const Deger* c = secimli(n, "c")) y.c = gercek(*c, "\"c\"");
-  y.L0 = sayi_ya_da_bos(secimli(n, "L0"), "\"L0\"");
+  y.kati_i = OKUR.tam(OKUR.gerekli(n, "kati_i"), "\"kati_i\"");
+  y.nokta_i = sayilar(OKUR.gerekli(n, "nokta_i"), "\"nokta_i\"");
+  y.kati_j = OKUR.tam(OKUR.gerekli(n, "kati_j"), "\"kati_j\"");
+  y.nokta_j = sayilar(OKUR.gerekli(n, "nokta_j"), "\"nokta_j\"");
+  y.k = OKUR.gercek(OKUR.gerekli(n, "k"), "\"k\"");
+  if (const Deger* c = json::Okur::bul(n, "c")) y.c = OKUR.gercek(*c, "\"c\"");
+  y.L0 = sayi_ya_da_bos(json::Okur::bul(n, "L0"), "\"L0\"");
   return y;
 }
 
 template <class T, class F>
 std::vector<T> ogeler(const Nesne& n, const char* anahtar, F oku) {
   std::vector<T> v;
-  if (const Deger* d = secimli(n, anahtar))
-    for (const Deger& o : liste(*d, anahtar)) v.push_back(oku(o));
+  if (const Deger* d = json::Okur::bul(n, anahtar))
+    for (const Deger& o : OKUR.dizi(*d, anahtar)) v.push_back(oku(o));
   return v;
 }
 
@@ -300,28 +295,28 @@ json::Nesne girdi_sozlugu(const Girdi& g) {
 }
 
 Girdi girdi_nesnesi(const json::Deger& d, const std::string& dosya) {
-  const Nesne& n = nesne(d, "hareket kurgusu");
+  const Nesne& n = OKUR.nesne(d, "hareket kurgusu");
   Girdi g;
   g.dosya = dosya;
-  if (const Deger* m = secimli(n, "malzeme")) g.malzeme = metin_al(*m, "\"malzeme\"");
+  if (const Deger* m = json::Okur::bul(n, "malzeme")) g.malzeme = OKUR.metin(*m, "\"malzeme\"");
   g.mafsallar = ogeler<Mafsal>(n, "mafsallar", mafsal_nesnesi);
   g.motorlar = ogeler<Motor>(n, "motorlar", motor_nesnesi);
-  if (const Deger* z = secimli(n, "zemin"))
-    for (const Deger& k : liste(*z, "\"zemin\"")) g.zemin.push_back(tam(k, "\"zemin\""));
-  g.sure = sayi_ya_da_bos(secimli(n, "sure"), "\"sure\"");
-  if (const Deger* a = secimli(n, "adim")) g.adim = tam(*a, "\"adim\"");
-  if (const Deger* mz = secimli(n, "malzemeler")) {
-    const Nesne& m = nesne(*mz, "\"malzemeler\"");
+  if (const Deger* z = json::Okur::bul(n, "zemin"))
+    for (const Deger& k : OKUR.dizi(*z, "\"zemin\"")) g.zemin.push_back(OKUR.tam(k, "\"zemin\""));
+  g.sure = sayi_ya_da_bos(json::Okur::bul(n, "sure"), "\"sure\"");
+  if (const Deger* a = json::Okur::bul(n, "adim")) g.adim = OKUR.tam(*a, "\"adim\"");
+  if (const Deger* mz = json::Okur::bul(n, "malzemeler")) {
+    const Nesne& m = OKUR.nesne(*mz, "\"malzemeler\"");
     if (!m.empty()) {
       g.malzemeler.emplace();
-      for (const auto& [k, ad] : m) (*g.malzemeler)[tam(Deger(k), "\"malzemeler\" anahtarı")] = metin_al(ad, "\"malzemeler\"");
+      for (const auto& [k, ad] : m) (*g.malzemeler)[OKUR.tam(Deger(k), "\"malzemeler\" anahtarı")] = OKUR.metin(ad, "\"malzemeler\"");
     }
   }
-  if (const Deger* y = secimli(n, "yercekimi"); y && !y->bos_mu()) g.yercekimi = gercekler(*y, "\"yercekimi\"");
+  if (const Deger* y = json::Okur::bul(n, "yercekimi"); y && !y->bos_mu()) g.yercekimi = gercekler(*y, "\"yercekimi\"");
   g.dis_yukler = ogeler<DisYuk>(n, "dis_yukler", dis_nesnesi);
   g.yaylar = ogeler<Yay>(n, "yaylar", yay_nesnesi);
   g.baglar = ogeler<Bag>(n, "baglar", bag_nesnesi);
-  if (const Deger* c = secimli(n, "carpisma")) g.carpisma = dogruluk(*c);
+  if (const Deger* c = json::Okur::bul(n, "carpisma")) g.carpisma = dogruluk(*c);
   return g;
 }
 
@@ -432,78 +427,78 @@ std::optional<surtunme::Bilgi> _surtunme_kaydi(const json::Deger* d, const npz::
 
 std::optional<carpisma::Bilgi> _carpisma_bilgisi(const json::Deger* d) {
   if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return std::nullopt;
-  const Nesne& n = nesne(*d, "\"carpisma\"");
+  const Nesne& n = OKUR.nesne(*d, "\"carpisma\"");
   carpisma::Bilgi b;
-  b.cift = tam(gerekli(n, "cift"), "\"cift\"");
-  b.adim = tam(gerekli(n, "adim"), "\"adim\"");
-  b.boolean = tam(gerekli(n, "boolean"), "\"boolean\"");
-  b.sure_s = gercek(gerekli(n, "sure_s"), "\"sure_s\"");
-  for (const Deger& c : liste(gerekli(n, "carpismalar"), "\"carpismalar\""))
-    b.carpismalar.push_back(carpisma::Carpisma::nesne(nesne(c, "çarpışma kaydı")));
+  b.cift = OKUR.tam(OKUR.gerekli(n, "cift"), "\"cift\"");
+  b.adim = OKUR.tam(OKUR.gerekli(n, "adim"), "\"adim\"");
+  b.boolean = OKUR.tam(OKUR.gerekli(n, "boolean"), "\"boolean\"");
+  b.sure_s = OKUR.gercek(OKUR.gerekli(n, "sure_s"), "\"sure_s\"");
+  for (const Deger& c : OKUR.dizi(OKUR.gerekli(n, "carpismalar"), "\"carpismalar\""))
+    b.carpismalar.push_back(carpisma::Carpisma::nesne(OKUR.nesne(c, "çarpışma kaydı")));
   return b;
 }
 
 Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::string& dosya,
                 std::vector<ag::Kati> katilar) {
-  const Nesne& meta = nesne(meta_, "hareket sonucu");
+  const Nesne& meta = OKUR.nesne(meta_, "hareket sonucu");
   Sonuc s;
   // Masses first (a missing "kutleler" is the first thing a broken file shows).
-  const Dizi& kutleler = liste(gerekli(meta, "kutleler"), "\"kutleler\"");
+  const Dizi& kutleler = OKUR.dizi(OKUR.gerekli(meta, "kutleler"), "\"kutleler\"");
   for (const Deger& k : kutleler) {
-    const Nesne& kn = nesne(k, "kütle kaydı");
+    const Nesne& kn = OKUR.nesne(k, "kütle kaydı");
     Kutle u;
-    u.kati = tam(gerekli(kn, "kati"), "\"kati\"");
-    u.kg = gercek(gerekli(kn, "kg"), "\"kg\"");
-    const Ucluk c = gercekler(gerekli(kn, "c"), "\"c\"");
+    u.kati = OKUR.tam(OKUR.gerekli(kn, "kati"), "\"kati\"");
+    u.kg = OKUR.gercek(OKUR.gerekli(kn, "kg"), "\"kg\"");
+    const Ucluk c = gercekler(OKUR.gerekli(kn, "c"), "\"c\"");
     u.c = V3(c[0], c[1], c[2]);
-    const Dizi& J = liste(gerekli(kn, "J"), "\"J\"");
+    const Dizi& J = OKUR.dizi(OKUR.gerekli(kn, "J"), "\"J\"");
     if (J.size() != 3) throw DegerHatasi("Hareket kaydında \"J\" 3 × 3 olmalı.");
     for (int i = 0; i < 3; ++i) {
       const Ucluk sat = gercekler(J[static_cast<size_t>(i)], "\"J\"");
       for (int e = 0; e < 3; ++e) u.J(i, e) = sat[static_cast<size_t>(e)];
     }
-    u.malzeme = metin_al(gerekli(kn, "malzeme"), "\"malzeme\"");
+    u.malzeme = OKUR.metin(OKUR.gerekli(kn, "malzeme"), "\"malzeme\"");
     s.kutleler.push_back(std::move(u));
   }
-  s.girdi = std::make_shared<const Girdi>(girdi_nesnesi(gerekli(meta, "girdi"), dosya));
+  s.girdi = std::make_shared<const Girdi>(girdi_nesnesi(OKUR.gerekli(meta, "girdi"), dosya));
   s.katilar = std::move(katilar);
-  for (const Deger& k : liste(gerekli(meta, "govde_katilari"), "\"govde_katilari\""))
-    s.govde_katilari.push_back(tam(k, "\"govde_katilari\""));
-  for (const Deger& k : liste(gerekli(meta, "zemin_katilari"), "\"zemin_katilari\""))
-    s.zemin_katilari.push_back(tam(k, "\"zemin_katilari\""));
-  for (const Deger& k : liste(gerekli(meta, "tepki_katisi"), "\"tepki_katisi\""))
-    s.tepki_katisi.push_back(tam(k, "\"tepki_katisi\""));
-  for (const Deger& k : liste(gerekli(meta, "motor_donme"), "\"motor_donme\"")) s.motor_donme.push_back(dogruluk(k));
-  for (const Deger& k : liste(gerekli(meta, "uyarilar"), "\"uyarilar\"")) s.uyarilar.push_back(metin_al(k, "\"uyarilar\""));
-  for (const Deger& satir : liste(gerekli(meta, "belirli"), "\"belirli\"")) {
-    const Dizi& l = liste(satir, "\"belirli\"");
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "govde_katilari"), "\"govde_katilari\""))
+    s.govde_katilari.push_back(OKUR.tam(k, "\"govde_katilari\""));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "zemin_katilari"), "\"zemin_katilari\""))
+    s.zemin_katilari.push_back(OKUR.tam(k, "\"zemin_katilari\""));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "tepki_katisi"), "\"tepki_katisi\""))
+    s.tepki_katisi.push_back(OKUR.tam(k, "\"tepki_katisi\""));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "motor_donme"), "\"motor_donme\"")) s.motor_donme.push_back(dogruluk(k));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "uyarilar"), "\"uyarilar\"")) s.uyarilar.push_back(OKUR.metin(k, "\"uyarilar\""));
+  for (const Deger& satir : OKUR.dizi(OKUR.gerekli(meta, "belirli"), "\"belirli\"")) {
+    const Dizi& l = OKUR.dizi(satir, "\"belirli\"");
     if (l.size() != 6) throw DegerHatasi("Hareket kaydında \"belirli\" satırı altı değer olmalı.");
     std::array<bool, 6> b{};
     for (size_t e = 0; e < 6; ++e) b[e] = dogruluk(l[e]);
     s.belirli.push_back(b);
   }
-  const Nesne& kisit = nesne(gerekli(meta, "kisit"), "\"kisit\"");
-  s.kisit.govde = tam(gerekli(kisit, "govde"), "\"govde\"");
-  s.kisit.koordinat = tam(gerekli(kisit, "koordinat"), "\"koordinat\"");
-  s.kisit.kisit = tam(gerekli(kisit, "kisit"), "\"kisit\"");
-  s.kisit.rank = tam(gerekli(kisit, "rank"), "\"rank\"");
-  s.kisit.fazla = tam(gerekli(kisit, "fazla"), "\"fazla\"");
-  s.kisit.serbestlik = tam(gerekli(kisit, "serbestlik"), "\"serbestlik\"");
-  for (const Deger& v : liste(gerekli(meta, "gevsetme"), "\"gevsetme\"")) {
-    const Dizi& l = liste(v, "\"gevsetme\"");
+  const Nesne& kisit = OKUR.nesne(OKUR.gerekli(meta, "kisit"), "\"kisit\"");
+  s.kisit.govde = OKUR.tam(OKUR.gerekli(kisit, "govde"), "\"govde\"");
+  s.kisit.koordinat = OKUR.tam(OKUR.gerekli(kisit, "koordinat"), "\"koordinat\"");
+  s.kisit.kisit = OKUR.tam(OKUR.gerekli(kisit, "kisit"), "\"kisit\"");
+  s.kisit.rank = OKUR.tam(OKUR.gerekli(kisit, "rank"), "\"rank\"");
+  s.kisit.fazla = OKUR.tam(OKUR.gerekli(kisit, "fazla"), "\"fazla\"");
+  s.kisit.serbestlik = OKUR.tam(OKUR.gerekli(kisit, "serbestlik"), "\"serbestlik\"");
+  for (const Deger& v : OKUR.dizi(OKUR.gerekli(meta, "gevsetme"), "\"gevsetme\"")) {
+    const Dizi& l = OKUR.dizi(v, "\"gevsetme\"");
     if (l.size() != 3) throw DegerHatasi("Hareket kaydında \"gevsetme\" öğesi üç değer olmalı.");
-    s.gevsetme.push_back(Gevsetme{tam(l[0], "\"gevsetme\""), metin_al(l[1], "\"gevsetme\""),
-                                  metin_al(l[2], "\"gevsetme\"")});
+    s.gevsetme.push_back(Gevsetme{OKUR.tam(l[0], "\"gevsetme\""), OKUR.metin(l[1], "\"gevsetme\""),
+                                  OKUR.metin(l[2], "\"gevsetme\"")});
   }
-  for (const auto& [k, v] : nesne(gerekli(meta, "sureler"), "\"sureler\"")) {
+  for (const auto& [k, v] : OKUR.nesne(OKUR.gerekli(meta, "sureler"), "\"sureler\"")) {
     if (v.mantik_mi())
       s.sureler.isaretle(k);
     else
-      s.sureler.koy(k, sayi(v, "\"sureler\""));
+      s.sureler.koy(k, OKUR.sayi(v, "\"sureler\""));
   }
-  if (const Deger* b = secimli(meta, "serbest")) s.serbest = dogruluk(*b);
-  s.enerji_sapmasi = sayi_ya_da_bos(secimli(meta, "enerji_sapmasi"), "\"enerji_sapmasi\"");
-  s.carpisma = _carpisma_bilgisi(secimli(meta, "carpisma"));
+  if (const Deger* b = json::Okur::bul(meta, "serbest")) s.serbest = dogruluk(*b);
+  s.enerji_sapmasi = sayi_ya_da_bos(json::Okur::bul(meta, "enerji_sapmasi"), "\"enerji_sapmasi\"");
+  s.carpisma = _carpisma_bilgisi(json::Okur::bul(meta, "carpisma"));
 
   // Sizes the arrays must fit: n samples, m bodies, j joints, d motors.
   const npz::Dizi& zaman = dizi_al(diziler, "zaman");
@@ -552,9 +547,9 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   if (ivme) denetle(*ivme, "motor_ivme", npz::Tur::F8, {n, d});
   const npz::Dizi* atalet = dizi_bul(diziler, "motor_atalet");
   if (atalet) denetle(*atalet, "motor_atalet", npz::Tur::F8, {n, d});
-  const Deger* sm = secimli(meta, "surtunme");
+  const Deger* sm = json::Okur::bul(meta, "surtunme");
   if (sm && !sm->bos_mu() && !(sm->nesne_mi() && sm->nesne().empty())) {
-    const int64_t f = static_cast<int64_t>(liste(gerekli(nesne(*sm, "\"surtunme\""), "mafsallar"),
+    const int64_t f = static_cast<int64_t>(OKUR.dizi(OKUR.gerekli(OKUR.nesne(*sm, "\"surtunme\""), "mafsallar"),
                                                  "\"mafsallar\"").size());
     denetle(dizi_al(diziler, "surtunme_kip"), "surtunme_kip", npz::Tur::I1, {n, f});
     denetle(dizi_al(diziler, "surtunme_kuvvet"), "surtunme_kuvvet", npz::Tur::F8, {n, f});

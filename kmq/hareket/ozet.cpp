@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "kmq/temel/dosya.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
@@ -247,16 +246,7 @@ Deger ozet(const hareket::Sonuc& r, const std::optional<fs::path>& pdf, const st
 
 fs::path yaz(const hareket::Sonuc& r, const fs::path& pdf, const std::optional<fs::path>& belge) {
   const fs::path yol = ozet_yolu(pdf);
-  json::Ayar ayar;
-  ayar.girinti = 1;
-  ayar.ascii = false;
-  ayar.nan_izni = false;
-  const std::string metin = json::yaz(ozet(r, pdf, belge), ayar) + "\n";
-  try {
-    dosya::atomik_yaz(yol, metin);
-  } catch (const std::exception& e) {
-    throw std::runtime_error("Hareket özeti yazılamadı: " + yol.string() + " (" + e.what() + ").");
-  }
+  json::ozet_dosyasi_yaz(yol, ozet(r, pdf, belge), "Hareket özeti");
   return yol;
 }
 

@@ -40,7 +40,7 @@ namespace {
 std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
 
 // A damaged document: the okunamadı sentence naming the key or the value. Null is absent for a key
-// looked up with secimli and a value that does not convert for one looked up with Nesne::bul.
+// looked up with Okur::dolu and a value that does not convert for one looked up with Nesne::bul.
 [[noreturn]] void belge_cumlesi(const json::Sorun& s) {
   if (s.kusur == json::Kusur::AnahtarYok) bozuk(anahtar_metni(s.ne) + " anahtarı yok");
   const std::string ne(s.ne);
@@ -57,19 +57,11 @@ std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "
 
 constexpr json::Okur OKUR(belge_cumlesi);
 
-const Nesne& nesne_al(const Deger& d, std::string_view ne) { return OKUR.nesne(d, ne); }
-const json::Dizi& dizi_al(const Deger& d, std::string_view ne) { return OKUR.dizi(d, ne); }
-const Deger& gerekli(const Nesne& n, std::string_view k) { return OKUR.gerekli(n, k); }
-// Absent when the key is missing or null.
-const Deger* secimli(const Nesne& n, std::string_view k) { return json::Okur::dolu(n, k); }
-int64_t tam_al(const Deger& d, std::string_view ne) { return OKUR.tam(d, ne); }
-double kayan_al(const Deger& d, std::string_view ne) { return OKUR.gercek(d, ne); }
-const std::string& metin_al(const Deger& d, std::string_view ne) { return OKUR.metin(d, ne); }
 
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
-  const json::Dizi& a = dizi_al(gerekli(n, k), anahtar_metni(k));
+  const json::Dizi& a = OKUR.dizi(OKUR.gerekli(n, k), anahtar_metni(k));
   if (a.size() != 3) bozuk(anahtar_metni(k) + " üç bileşenli değil");
-  return {kayan_al(a[0], anahtar_metni(k)), kayan_al(a[1], anahtar_metni(k)), kayan_al(a[2], anahtar_metni(k))};
+  return {OKUR.gercek(a[0], anahtar_metni(k)), OKUR.gercek(a[1], anahtar_metni(k)), OKUR.gercek(a[2], anahtar_metni(k))};
 }
 
 // Printed form of a stored value, as Python prints it.
@@ -170,26 +162,26 @@ Nesne kosul_sozlugu(const sinir::Kosul& k) {
 }
 
 sinir::Kosul kosul_nesnesi(const Deger& d) {
-  const Nesne& n = nesne_al(d, "koşul");
+  const Nesne& n = OKUR.nesne(d, "koşul");
   const Deger* tur = n.bul("tur");
   sinir::YuzListesi yuzler;
   if (const Deger* y = n.bul("yuzler"))
-    for (const Deger& e : dizi_al(*y, "\"yuzler\"")) yuzler.push_back(tam_al(e, "yüz numarası"));
+    for (const Deger& e : OKUR.dizi(*y, "\"yuzler\"")) yuzler.push_back(OKUR.tam(e, "yüz numarası"));
   const std::string t = tur != nullptr && tur->metin_mi() ? tur->metin() : std::string();
   const bool metin = tur != nullptr && tur->metin_mi();
   if (metin && t == "sabit") return sinir::Sabit(yuzler);
   if (metin && t == "kuvvet") {
     std::optional<double> dik;
-    if (const Deger* v = secimli(n, "dik")) dik = kayan_al(*v, "\"dik\"");
+    if (const Deger* v = json::Okur::dolu(n, "dik")) dik = OKUR.gercek(*v, "\"dik\"");
     return sinir::Kuvvet(yuzler, vektor_al(n, "F"), dik);
   }
-  if (metin && t == "basinc") return sinir::Basinc(yuzler, kayan_al(gerekli(n, "p"), "\"p\""));
+  if (metin && t == "basinc") return sinir::Basinc(yuzler, OKUR.gercek(OKUR.gerekli(n, "p"), "\"p\""));
   if (metin && t == "yercekimi") return sinir::YerCekimi(vektor_al(n, "g"));
   if (metin && t == "yatak")
     return sinir::YatakYuku(yuzler, vektor_al(n, "F"), vektor_al(n, "nokta"), vektor_al(n, "eksen"));
   if (metin && t == "atalet") {
     std::optional<double> an;
-    if (const Deger* v = secimli(n, "an")) an = kayan_al(*v, "\"an\"");
+    if (const Deger* v = json::Okur::dolu(n, "an")) an = OKUR.gercek(*v, "\"an\"");
     return sinir::AtaletYuku(vektor_al(n, "a0"), vektor_al(n, "alfa"), vektor_al(n, "omega"),
                              vektor_al(n, "merkez"), vektor_al(n, "g"), an);
   }
@@ -242,14 +234,14 @@ Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
 std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
   if (liste == nullptr || !json::dogruluk(*liste)) return std::nullopt;
   std::vector<kaynak::Dikis> r;
-  for (const Deger& e : dizi_al(*liste, "\"dikisler\"")) {
-    const Nesne& n = nesne_al(e, "dikiş");
+  for (const Deger& e : OKUR.dizi(*liste, "\"dikisler\"")) {
+    const Nesne& n = OKUR.nesne(e, "dikiş");
     kaynak::Dikis d;
-    d.dikis_yuz = tam_al(gerekli(n, "dikis"), "\"dikis\"");
-    d.levha_yuz = tam_al(gerekli(n, "levha"), "\"levha\"");
-    if (const Deger* t = secimli(n, "t")) d.t = kayan_al(*t, "\"t\"");
-    if (const Deger* f = n.bul("FAT")) d.FAT = kayan_al(*f, "\"FAT\"");
-    if (const Deger* ad = n.bul("ad")) d.ad = metin_al(*ad, "\"ad\"");
+    d.dikis_yuz = OKUR.tam(OKUR.gerekli(n, "dikis"), "\"dikis\"");
+    d.levha_yuz = OKUR.tam(OKUR.gerekli(n, "levha"), "\"levha\"");
+    if (const Deger* t = json::Okur::dolu(n, "t")) d.t = OKUR.gercek(*t, "\"t\"");
+    if (const Deger* f = n.bul("FAT")) d.FAT = OKUR.gercek(*f, "\"FAT\"");
+    if (const Deger* ad = n.bul("ad")) d.ad = OKUR.metin(*ad, "\"ad\"");
     r.push_back(std::move(d));
   }
   return r;
@@ -257,28 +249,28 @@ std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
 
 std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
   if (d == nullptr || !json::dogruluk(*d)) return nullptr;
-  const Nesne& n = nesne_al(*d, "\"yorulma\"");
+  const Nesne& n = OKUR.nesne(*d, "\"yorulma\"");
   auto a = std::make_shared<yorulma::Ayar>();
-  a->R = kayan_al(gerekli(n, "R"), "\"R\"");
-  if (const Deger* v = secimli(n, "N")) a->N = kayan_al(*v, "\"N\"");
-  a->Rz = kayan_al(gerekli(n, "Rz"), "\"Rz\"");
-  if (const Deger* v = n.bul("hasar")) a->hasar = metin_al(*v, "\"hasar\"");
+  a->R = OKUR.gercek(OKUR.gerekli(n, "R"), "\"R\"");
+  if (const Deger* v = json::Okur::dolu(n, "N")) a->N = OKUR.gercek(*v, "\"N\"");
+  a->Rz = OKUR.gercek(OKUR.gerekli(n, "Rz"), "\"Rz\"");
+  if (const Deger* v = n.bul("hasar")) a->hasar = OKUR.metin(*v, "\"hasar\"");
   a->muayene = n.bul("muayene") != nullptr && json::dogruluk(*n.bul("muayene"));
   a->yakinsama = n.bul("yakinsama") != nullptr && json::dogruluk(*n.bul("yakinsama"));
-  if (const Deger* v = secimli(n, "gruplar"); v && json::dogruluk(*v)) {
+  if (const Deger* v = json::Okur::dolu(n, "gruplar"); v && json::dogruluk(*v)) {
     a->gruplar.emplace();
-    for (const auto& [k, g] : nesne_al(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, tam_al(Deger(k), "katı numarası"), metin_al(g, "grup anahtarı"));
+    for (const auto& [k, g] : OKUR.nesne(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, OKUR.tam(Deger(k), "katı numarası"), OKUR.metin(g, "grup anahtarı"));
   }
-  if (const Deger* v = secimli(n, "kollektif")) {
+  if (const Deger* v = json::Okur::dolu(n, "kollektif")) {
     a->kollektif.emplace();
-    for (const Deger& b : dizi_al(*v, "\"kollektif\"")) {
-      const json::Dizi& ik = dizi_al(b, "kollektif bloğu");
+    for (const Deger& b : OKUR.dizi(*v, "\"kollektif\"")) {
+      const json::Dizi& ik = OKUR.dizi(b, "kollektif bloğu");
       if (ik.size() != 2) bozuk("kollektif bloğu iki değerli değil");
-      a->kollektif->emplace_back(kayan_al(ik[0], "genlik oranı"), kayan_al(ik[1], "çevrim sayısı"));
+      a->kollektif->emplace_back(OKUR.gercek(ik[0], "genlik oranı"), OKUR.gercek(ik[1], "çevrim sayısı"));
     }
   }
-  if (const Deger* v = n.bul("miner")) a->miner = metin_al(*v, "\"miner\"");
-  if (const Deger* v = n.bul("D_izin")) a->D_izin = kayan_al(*v, "\"D_izin\"");
+  if (const Deger* v = n.bul("miner")) a->miner = OKUR.metin(*v, "\"miner\"");
+  if (const Deger* v = n.bul("D_izin")) a->D_izin = OKUR.gercek(*v, "\"D_izin\"");
   a->dikisler = _dikisler(n.bul("dikisler"));
   return a;
 }
@@ -309,29 +301,29 @@ Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vec
 }
 
 std::optional<std::map<int64_t, std::string>> _malzemeler(const Deger& d) {
-  const Deger* m = secimli(nesne_al(d, "kurgu"), "malzemeler");
+  const Deger* m = json::Okur::dolu(OKUR.nesne(d, "kurgu"), "malzemeler");
   if (m == nullptr) return std::nullopt;
   std::map<int64_t, std::string> sonuc;
-  for (const auto& [k, v] : nesne_al(*m, "\"malzemeler\""))
-    sonuc[tam_al(Deger(k), "katı numarası")] = metin_al(v, "malzeme adı");
+  for (const auto& [k, v] : OKUR.nesne(*m, "\"malzemeler\""))
+    sonuc[OKUR.tam(Deger(k), "katı numarası")] = OKUR.metin(v, "malzeme adı");
   if (sonuc.empty()) return std::nullopt;
   return sonuc;
 }
 
 Kurgu kurgu_oku(const Deger& d) {
-  const Nesne& n = nesne_al(d, "kurgu");
+  const Nesne& n = OKUR.nesne(d, "kurgu");
   Kurgu k;
-  k.kati_no = tam_al(gerekli(n, "kati_no"), "\"kati_no\"");
-  k.malzeme = metin_al(gerekli(n, "malzeme"), "\"malzeme\"");
-  for (const Deger& c : dizi_al(gerekli(n, "kosullar"), "\"kosullar\"")) k.kosullar.push_back(kosul_nesnesi(c));
-  if (const Deger* v = secimli(n, "kenar")) k.kenar = kayan_al(*v, "\"kenar\"");
-  if (const Deger* v = n.bul("frekans_adedi")) k.frekans_adedi = tam_al(*v, "\"frekans_adedi\"");
+  k.kati_no = OKUR.tam(OKUR.gerekli(n, "kati_no"), "\"kati_no\"");
+  k.malzeme = OKUR.metin(OKUR.gerekli(n, "malzeme"), "\"malzeme\"");
+  for (const Deger& c : OKUR.dizi(OKUR.gerekli(n, "kosullar"), "\"kosullar\"")) k.kosullar.push_back(kosul_nesnesi(c));
+  if (const Deger* v = json::Okur::dolu(n, "kenar")) k.kenar = OKUR.gercek(*v, "\"kenar\"");
+  if (const Deger* v = n.bul("frekans_adedi")) k.frekans_adedi = OKUR.tam(*v, "\"frekans_adedi\"");
   k.malzemeler = _malzemeler(d);
-  if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
+  if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = OKUR.tam(*v, "\"burkulma_adedi\"");
   const Deger* incelt = n.bul("incelt");
   k.incelt = incelt != nullptr && json::dogruluk(*incelt);
   k.yorulma = yorulma_nesnesi(n.bul("yorulma"));
-  if (const Deger* v = secimli(n, "hareket")) k.hareket = nesne_al(*v, "\"hareket\"");
+  if (const Deger* v = json::Okur::dolu(n, "hareket")) k.hareket = OKUR.nesne(*v, "\"hareket\"");
   return k;
 }
 
@@ -638,47 +630,6 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
 
 namespace {
 
-bool utf8_gecerli(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    char32_t k = 0, alt = 0;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { n = 1; k = c & 0x1F; alt = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; k = c & 0x0F; alt = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; k = c & 0x07; alt = 0x10000; }
-    else return false;
-    for (size_t j = 1; j <= n; ++j) {
-      if (i + j >= s.size()) return false;
-      const unsigned char d = static_cast<unsigned char>(s[i + j]);
-      if ((d & 0xC0) != 0x80) return false;
-      k = (k << 6) | (d & 0x3F);
-    }
-    if (k < alt || k > 0x10FFFF || (k >= 0xD800 && k <= 0xDFFF)) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
-// Deepest nesting of arrays and objects outside strings.
-int derinlik(std::string_view s) {
-  int d = 0, en = 0;
-  bool metinde = false, kacis = false;
-  for (char c : s) {
-    if (metinde) {
-      if (kacis) kacis = false;
-      else if (c == '\\') kacis = true;
-      else if (c == '"') metinde = false;
-      continue;
-    }
-    if (c == '"') metinde = true;
-    else if (c == '[' || c == '{') en = std::max(en, ++d);
-    else if (c == ']' || c == '}') --d;
-  }
-  return en;
-}
-
 // The okunamadı sentence of a damaged container or member.
 [[noreturn]] void zip_cumlesi(const zip::Sorun& s) {
   const std::string uye = "\"" + s.uye + "\" üyesi";
@@ -710,27 +661,27 @@ npz::Arsiv npz_coz(const std::string& bayt, const char* ad, const zip::ButcePtr&
 }
 
 void step_nesnesi_denetle(const Nesne& belge) {
-  const Nesne& s = nesne_al(gerekli(belge, "step"), "\"step\"");
-  metin_al(gerekli(s, "yol"), "\"step\".\"yol\"");
+  const Nesne& s = OKUR.nesne(OKUR.gerekli(belge, "step"), "\"step\"");
+  OKUR.metin(OKUR.gerekli(s, "yol"), "\"step\".\"yol\"");
   for (const char* k : {"goreli", "ad", "sha1", "geometri"})
-    if (const Deger* v = secimli(s, k)) metin_al(*v, std::string("\"step\".\"") + k + "\"");
+    if (const Deger* v = json::Okur::dolu(s, k)) OKUR.metin(*v, std::string("\"step\".\"") + k + "\"");
 }
 
 }  // namespace
 
 std::optional<std::string> step_bul(const Deger& bilgi, const fs::path& yol) {
-  const Nesne& s = nesne_al(gerekli(nesne_al(bilgi, "belge"), "step"), "\"step\"");
+  const Nesne& s = OKUR.nesne(OKUR.gerekli(OKUR.nesne(bilgi, "belge"), "step"), "\"step\"");
   const fs::path klasor = mutlak(yol).parent_path();
   std::vector<fs::path> adaylar;
-  if (const Deger* v = secimli(s, "yol"); v && v->metin_mi()) adaylar.emplace_back(v->metin());
-  if (const Deger* v = secimli(s, "goreli"); v && v->metin_mi() && !v->metin().empty()) {
+  if (const Deger* v = json::Okur::dolu(s, "yol"); v && v->metin_mi()) adaylar.emplace_back(v->metin());
+  if (const Deger* v = json::Okur::dolu(s, "goreli"); v && v->metin_mi() && !v->metin().empty()) {
     std::string g = v->metin();
     for (char& c : g)
       if (c == '\\') c = '/';
     adaylar.push_back(klasor / g);
   }
   std::string ad;
-  if (const Deger* v = secimli(s, "ad"); v && v->metin_mi()) ad = v->metin();
+  if (const Deger* v = json::Okur::dolu(s, "ad"); v && v->metin_mi()) ad = v->metin();
   // A bare file name: whatever stands before the last separator is dropped.
   const size_t ayrac = ad.find_last_of("/\\");
   if (ayrac != std::string::npos) ad = ad.substr(ayrac + 1);
@@ -773,13 +724,13 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   const std::optional<std::string> metin = z->oku("hesap.json", JSON_EN_BUYUK);
   if (!metin) bozuk("\"hesap.json\" üyesi yok");
-  if (!utf8_gecerli(*metin)) bozuk("\"hesap.json\" geçerli UTF-8 değil");
-  if (derinlik(*metin) > EN_DERIN)
-    bozuk("\"hesap.json\" " + metin::tam(EN_DERIN) + " düzeyden derin iç içe yapı tutuyor");
+  if (!json::utf8_gecerli(*metin)) bozuk("\"hesap.json\" geçerli UTF-8 değil");
   Deger belge;
   try {
-    belge = json::oku(*metin);
-  } catch (const std::invalid_argument& e) {
+    belge = json::oku(*metin, EN_DERIN);
+  } catch (const json::OkumaHatasi& e) {
+    if (e.kusur == json::OkumaKusuru::Derinlik)
+      bozuk("\"hesap.json\" " + metin::tam(EN_DERIN) + " düzeyden derin iç içe yapı tutuyor");
     bozuk(std::string("\"hesap.json\" geçerli JSON değil: ") + e.what());
   }
   if (!belge.nesne_mi()) bozuk("\"hesap.json\" bir JSON nesnesi değil");
@@ -837,7 +788,7 @@ bool Acilan::geometri_denetle(const std::vector<ag::Kati>* katilar) {
   }
   const Deger* kayitli = s.bul("sha1");
   const bool ayni_bayt = kayitli != nullptr && kayitli->metin_mi() && kayitli->metin() == sha1(kurgu.step);
-  const Deger* iz = secimli(s, "geometri");
+  const Deger* iz = json::Okur::dolu(s, "geometri");
   const Deger* iz_bicimi = s.bul("geometri_bicimi");
   if (iz == nullptr || !iz->metin_mi() || iz_bicimi == nullptr || !iz_bicimi->metin_mi() ||
       iz_bicimi->metin() != ag::GEOMETRI_IZI_BICIMI) {
@@ -873,28 +824,28 @@ namespace {
 
 const Nesne& sonuc_nesnesi_al(const Acilan& a) {
   if (!a.bilgi.nesne_mi()) bozuk("belge bir nesne değil");
-  return nesne_al(gerekli(a.bilgi.nesne(), "sonuc"), "\"sonuc\"");
+  return OKUR.nesne(OKUR.gerekli(a.bilgi.nesne(), "sonuc"), "\"sonuc\"");
 }
 
 malzeme::Malzeme malzeme_oku(const Deger& d) {
-  const Nesne& n = nesne_al(d, "malzeme");
+  const Nesne& n = OKUR.nesne(d, "malzeme");
   for (const auto& [k, v] : n)
     if (k != "ad" && k != "E" && k != "nu" && k != "rho" && k != "Re" && k != "Rm" && k != "hal_bagimli")
       bozuk("malzeme nesnesinde bilinmeyen alan " + anahtar_metni(k));
   malzeme::Malzeme m;
-  m.ad = metin_al(gerekli(n, "ad"), "malzeme adı");
-  m.E = kayan_al(gerekli(n, "E"), "\"E\"");
-  m.nu = kayan_al(gerekli(n, "nu"), "\"nu\"");
-  m.rho = kayan_al(gerekli(n, "rho"), "\"rho\"");
-  m.Re = kayan_al(gerekli(n, "Re"), "\"Re\"");
-  m.Rm = kayan_al(gerekli(n, "Rm"), "\"Rm\"");
+  m.ad = OKUR.metin(OKUR.gerekli(n, "ad"), "malzeme adı");
+  m.E = OKUR.gercek(OKUR.gerekli(n, "E"), "\"E\"");
+  m.nu = OKUR.gercek(OKUR.gerekli(n, "nu"), "\"nu\"");
+  m.rho = OKUR.gercek(OKUR.gerekli(n, "rho"), "\"rho\"");
+  m.Re = OKUR.gercek(OKUR.gerekli(n, "Re"), "\"Re\"");
+  m.Rm = OKUR.gercek(OKUR.gerekli(n, "Rm"), "\"Rm\"");
   if (const Deger* v = n.bul("hal_bagimli")) m.hal_bagimli = json::dogruluk(*v);
   return m;
 }
 
 Sureler sureler_oku(const Deger& d, std::string_view ne) {
   Sureler s;
-  for (const auto& [k, v] : nesne_al(d, ne)) {
+  for (const auto& [k, v] : OKUR.nesne(d, ne)) {
     if (v.sayi_mi()) s.koy(k, v.sayi());
     else if (v.mantik_mi() && v.mantik()) s.isaretle(k);
     else bozuk(std::string(ne) + " içinde " + anahtar_metni(k) + " süre ya da işaret değil");
@@ -904,33 +855,33 @@ Sureler sureler_oku(const Deger& d, std::string_view ne) {
 
 hesap::CozumBilgisi cozum_oku(const Deger& d) {
   hesap::CozumBilgisi c;
-  for (const auto& [k, v] : nesne_al(d, "\"cozum\"")) {
+  for (const auto& [k, v] : OKUR.nesne(d, "\"cozum\"")) {
     const std::string ne = "\"cozum\"." + anahtar_metni(k);
-    if (k == "serbest_sd") c.serbest_sd = tam_al(v, ne);
-    else if (k == "not") c.notu = metin_al(v, ne);
-    else if (k == "yontem") c.yontem = metin_al(v, ne);
-    else if (k == "bellek_MB") c.bellek_MB = tam_al(v, ne);
-    else if (k == "kurma_s") c.kurma_s = kayan_al(v, ne);
-    else if (k == "cozum_s") c.cozum_s = kayan_al(v, ne);
-    else if (k == "yineleme") c.yineleme = tam_al(v, ne);
-    else if (k == "goreli_artik") c.goreli_artik = kayan_al(v, ne);
-    else if (k == "burkulma_ic_cozum") c.burkulma_ic_cozum = tam_al(v, ne);
-    else if (k == "frekans_ic_cozum") c.frekans_ic_cozum = tam_al(v, ne);
+    if (k == "serbest_sd") c.serbest_sd = OKUR.tam(v, ne);
+    else if (k == "not") c.notu = OKUR.metin(v, ne);
+    else if (k == "yontem") c.yontem = OKUR.metin(v, ne);
+    else if (k == "bellek_MB") c.bellek_MB = OKUR.tam(v, ne);
+    else if (k == "kurma_s") c.kurma_s = OKUR.gercek(v, ne);
+    else if (k == "cozum_s") c.cozum_s = OKUR.gercek(v, ne);
+    else if (k == "yineleme") c.yineleme = OKUR.tam(v, ne);
+    else if (k == "goreli_artik") c.goreli_artik = OKUR.gercek(v, ne);
+    else if (k == "burkulma_ic_cozum") c.burkulma_ic_cozum = OKUR.tam(v, ne);
+    else if (k == "frekans_ic_cozum") c.frekans_ic_cozum = OKUR.tam(v, ne);
     else bozuk("\"cozum\" içinde bilinmeyen anahtar " + anahtar_metni(k));
   }
   return c;
 }
 
 Nokta3 uclu_oku(const Deger& d, std::string_view ne) {
-  const json::Dizi& a = dizi_al(d, ne);
+  const json::Dizi& a = OKUR.dizi(d, ne);
   if (a.size() != 3) bozuk(std::string(ne) + " üç bileşenli değil");
-  return Nokta3(kayan_al(a[0], ne), kayan_al(a[1], ne), kayan_al(a[2], ne));
+  return Nokta3(OKUR.gercek(a[0], ne), OKUR.gercek(a[1], ne), OKUR.gercek(a[2], ne));
 }
 
 ag::YuzHedefleri inceltme_oku(const Nesne& ag_n) {
   ag::YuzHedefleri h;
-  if (const Deger* v = secimli(ag_n, "inceltme"))
-    for (const auto& [k, x] : nesne_al(*v, "\"inceltme\"")) h[tam_al(Deger(k), "yüz numarası")] = kayan_al(x, "hedef kenar");
+  if (const Deger* v = json::Okur::dolu(ag_n, "inceltme"))
+    for (const auto& [k, x] : OKUR.nesne(*v, "\"inceltme\"")) h[OKUR.tam(Deger(k), "yüz numarası")] = OKUR.gercek(x, "hedef kenar");
   return h;
 }
 
@@ -966,37 +917,37 @@ std::vector<int64_t> ofset_oku(const npz::Arsiv& d, const char* ad, size_t n, in
 }
 
 montaj::IcIceKaydi ic_ice_oku(const Deger& d) {
-  const Nesne& n = nesne_al(d, "iç içe kaydı");
+  const Nesne& n = OKUR.nesne(d, "iç içe kaydı");
   montaj::IcIceKaydi k;
-  k.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
-  k.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
-  for (const Deger& y : dizi_al(gerekli(n, "yuzler"), "\"yuzler\"")) k.yuzler.push_back(tam_al(y, "yüz numarası"));
-  k.alan = kayan_al(gerekli(n, "alan"), "\"alan\"");
-  k.hacim = kayan_al(gerekli(n, "hacim"), "\"hacim\"");
+  k.kole = OKUR.tam(OKUR.gerekli(n, "kole"), "\"kole\"");
+  k.ana = OKUR.tam(OKUR.gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "yuzler"), "\"yuzler\"")) k.yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  k.alan = OKUR.gercek(OKUR.gerekli(n, "alan"), "\"alan\"");
+  k.hacim = OKUR.gercek(OKUR.gerekli(n, "hacim"), "\"hacim\"");
   return k;
 }
 
 montaj::BagOzeti bag_oku(const Deger& d) {
-  const Nesne& n = nesne_al(d, "bağ özeti");
+  const Nesne& n = OKUR.nesne(d, "bağ özeti");
   montaj::BagOzeti b;
-  b.kole = tam_al(gerekli(n, "kole"), "\"kole\"");
-  b.ana = tam_al(gerekli(n, "ana"), "\"ana\"");
-  for (const Deger& y : dizi_al(gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(tam_al(y, "yüz numarası"));
-  for (const Deger& y : dizi_al(gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(tam_al(y, "yüz numarası"));
-  b.ic_ice = json::dogruluk(gerekli(n, "ic_ice"));
-  b.alan_cad_mm2 = kayan_al(gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
-  if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = kayan_al(*v, "\"hacim_mm3\"");
-  b.k_N_mm3 = kayan_al(gerekli(n, "k_N_mm3"), "\"k_N_mm3\"");
-  b.nokta = tam_al(gerekli(n, "nokta"), "\"nokta\"");
-  b.bagli_nokta = tam_al(gerekli(n, "bagli_nokta"), "\"bagli_nokta\"");
-  b.bagli_alan_mm2 = kayan_al(gerekli(n, "bagli_alan_mm2"), "\"bagli_alan_mm2\"");
-  if (const Deger* v = secimli(n, "dikey_max_mm")) b.dikey_max_mm = kayan_al(*v, "\"dikey_max_mm\"");
+  b.kole = OKUR.tam(OKUR.gerekli(n, "kole"), "\"kole\"");
+  b.ana = OKUR.tam(OKUR.gerekli(n, "ana"), "\"ana\"");
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  b.ic_ice = json::dogruluk(OKUR.gerekli(n, "ic_ice"));
+  b.alan_cad_mm2 = OKUR.gercek(OKUR.gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
+  if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = OKUR.gercek(*v, "\"hacim_mm3\"");
+  b.k_N_mm3 = OKUR.gercek(OKUR.gerekli(n, "k_N_mm3"), "\"k_N_mm3\"");
+  b.nokta = OKUR.tam(OKUR.gerekli(n, "nokta"), "\"nokta\"");
+  b.bagli_nokta = OKUR.tam(OKUR.gerekli(n, "bagli_nokta"), "\"bagli_nokta\"");
+  b.bagli_alan_mm2 = OKUR.gercek(OKUR.gerekli(n, "bagli_alan_mm2"), "\"bagli_alan_mm2\"");
+  if (const Deger* v = json::Okur::dolu(n, "dikey_max_mm")) b.dikey_max_mm = OKUR.gercek(*v, "\"dikey_max_mm\"");
   return b;
 }
 
 std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
   std::vector<double> r;
-  for (const Deger& x : dizi_al(d, ne)) r.push_back(kayan_al(x, ne));
+  for (const Deger& x : OKUR.dizi(d, ne)) r.push_back(OKUR.gercek(x, ne));
   return r;
 }
 
@@ -1141,9 +1092,9 @@ void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler
 
 montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
                               const ag::Ag& birlesik) {
-  const Nesne& m = nesne_al(gerekli(s, "montaj"), "\"montaj\"");
-  const Deger& adet_d = gerekli(m, "adet");
-  const int64_t adet = tam_al(adet_d, "\"adet\"");
+  const Nesne& m = OKUR.nesne(OKUR.gerekli(s, "montaj"), "\"montaj\"");
+  const Deger& adet_d = OKUR.gerekli(m, "adet");
+  const int64_t adet = OKUR.tam(adet_d, "\"adet\"");
   const size_t n = katilar ? katilar->size() : 0;
   if (katilar == nullptr || adet != static_cast<int64_t>(n))
     throw HesapDosyasiHatasi("Hesap dosyasındaki montaj bu parçaya ait değil (" + metin_bicimi(&adet_d) +
@@ -1152,13 +1103,13 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
   const std::vector<int64_t> tet = ofset_oku(d, "tet_ofset", n, birlesik.tet10.rows());
   const std::vector<int64_t> sin = ofset_oku(d, "sinir_ofset", n, birlesik.sinir.rows());
   const std::vector<int64_t> yuz = montaj::yuz_ofsetleri(*katilar);
-  const json::Dizi& aglar_d = dizi_al(gerekli(m, "aglar"), "\"aglar\"");
+  const json::Dizi& aglar_d = OKUR.dizi(OKUR.gerekli(m, "aglar"), "\"aglar\"");
   if (aglar_d.size() != n) bozuk("\"aglar\" katı sayısı kadar ağ tutmuyor");
 
   montaj::Bilgi b;
   for (size_t i = 0; i < n; ++i) {
     const ag::Kati& k = (*katilar)[i];
-    const Nesne& g = nesne_al(aglar_d[i], "\"aglar\" ögesi");
+    const Nesne& g = OKUR.nesne(aglar_d[i], "\"aglar\" ögesi");
     ag::Ag a;
     const Eigen::Index d0 = dug[i], dn = dug[i + 1] - dug[i];
     a.dugum = birlesik.dugum.middleRows(d0, dn);
@@ -1169,12 +1120,12 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
     if (a.sinir.size() > 0 && (a.sinir.minCoeff() < 0 || a.sinir.maxCoeff() >= dn))
       bozuk("katı " + metin::tam(k.no) + " ağının sınır üçgenleri başka katının düğümlerini kullanıyor");
     a.sinir_yuz = birlesik.sinir_yuz.segment(sin[i], sin[i + 1] - sin[i]).array() - yuz[i];
-    a.kenar = kayan_al(gerekli(g, "kenar"), "\"kenar\"");
-    a.sure = sureler_oku(gerekli(g, "sure"), "\"sure\"");
-    a.hacim = kayan_al(gerekli(g, "hacim"), "\"hacim\"");
-    if (const Deger* iz = secimli(g, "izdusum")) {
+    a.kenar = OKUR.gercek(OKUR.gerekli(g, "kenar"), "\"kenar\"");
+    a.sure = sureler_oku(OKUR.gerekli(g, "sure"), "\"sure\"");
+    a.hacim = OKUR.gercek(OKUR.gerekli(g, "hacim"), "\"hacim\"");
+    if (const Deger* iz = json::Okur::dolu(g, "izdusum")) {
       try {
-        a.izdusum = ag::IzdusumRaporu::sozlukten(nesne_al(*iz, "\"izdusum\""));
+        a.izdusum = ag::IzdusumRaporu::sozlukten(OKUR.nesne(*iz, "\"izdusum\""));
       } catch (const std::invalid_argument& e) {
         bozuk(std::string("\"izdusum\": ") + e.what());
       }
@@ -1189,49 +1140,49 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
     b.aglar.push_back(std::move(a));
   }
   b.katilar = *katilar;
-  for (const Deger& x : dizi_al(gerekli(m, "malzemeler"), "\"malzemeler\"")) b.malzemeler.push_back(malzeme_oku(x));
-  b.kenarlar = kayanlar_oku(gerekli(m, "kenarlar"), "\"kenarlar\"");
-  for (const Deger& t : dizi_al(gerekli(m, "temaslar"), "\"temaslar\"")) {
-    const json::Dizi& e = dizi_al(t, "temas");
+  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "malzemeler"), "\"malzemeler\"")) b.malzemeler.push_back(malzeme_oku(x));
+  b.kenarlar = kayanlar_oku(OKUR.gerekli(m, "kenarlar"), "\"kenarlar\"");
+  for (const Deger& t : OKUR.dizi(OKUR.gerekli(m, "temaslar"), "\"temaslar\"")) {
+    const json::Dizi& e = OKUR.dizi(t, "temas");
     if (e.size() != 5) bozuk("temas beş değerli değil");
-    b.temaslar.emplace_back(montaj::TemasAnahtari{tam_al(e[0], "katı"), tam_al(e[1], "yüz"), tam_al(e[2], "katı"),
-                                                  tam_al(e[3], "yüz")},
-                            kayan_al(e[4], "temas alanı"));
+    b.temaslar.emplace_back(montaj::TemasAnahtari{OKUR.tam(e[0], "katı"), OKUR.tam(e[1], "yüz"), OKUR.tam(e[2], "katı"),
+                                                  OKUR.tam(e[3], "yüz")},
+                            OKUR.gercek(e[4], "temas alanı"));
   }
-  for (const Deger& x : dizi_al(gerekli(m, "ic_ice"), "\"ic_ice\"")) b.ic_ice.push_back(ic_ice_oku(x));
-  for (const Deger& x : dizi_al(gerekli(m, "baglar"), "\"baglar\"")) b.baglar.push_back(bag_oku(x));
-  for (const Deger& x : dizi_al(gerekli(m, "kumeler"), "\"kumeler\"")) {
+  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "ic_ice"), "\"ic_ice\"")) b.ic_ice.push_back(ic_ice_oku(x));
+  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "baglar"), "\"baglar\"")) b.baglar.push_back(bag_oku(x));
+  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "kumeler"), "\"kumeler\"")) {
     montaj::Kume k;
-    for (const Deger& no : dizi_al(x, "küme")) k.push_back(tam_al(no, "katı numarası"));
+    for (const Deger& no : OKUR.dizi(x, "küme")) k.push_back(OKUR.tam(no, "katı numarası"));
     b.kumeler.push_back(std::move(k));
   }
   b.bag_dugum = dizi(d, "bag_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
   satir_denetle("bag_dugum", b.bag_dugum.size(), birlesik.dugum.rows());
   b.dugum_ofset = dug;
-  b.kutleler = kayanlar_oku(gerekli(m, "kutleler"), "\"kutleler\"");
-  for (const Deger& u : dizi_al(gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(metin_al(u, "uyarı"));
-  b.sureler = sureler_oku(gerekli(m, "sureler"), "\"sureler\"");
+  b.kutleler = kayanlar_oku(OKUR.gerekli(m, "kutleler"), "\"kutleler\"");
+  for (const Deger& u : OKUR.dizi(OKUR.gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(OKUR.metin(u, "uyarı"));
+  b.sureler = sureler_oku(OKUR.gerekli(m, "sureler"), "\"sureler\"");
   montaj_denetle(b);
   return b;
 }
 
 hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string>& ag_dosyasi) {
-  const Nesne& g = nesne_al(gerekli(sonuc_nesnesi_al(acilan), "girdi"), "\"girdi\"");
+  const Nesne& g = OKUR.nesne(OKUR.gerekli(sonuc_nesnesi_al(acilan), "girdi"), "\"girdi\"");
   hesap::Girdi r;
   r.dosya = acilan.kurgu.step;
-  r.malzeme = metin_al(gerekli(g, "malzeme"), "\"malzeme\"");
-  for (const Deger& c : dizi_al(gerekli(g, "kosullar"), "\"kosullar\"")) {
+  r.malzeme = OKUR.metin(OKUR.gerekli(g, "malzeme"), "\"malzeme\"");
+  for (const Deger& c : OKUR.dizi(OKUR.gerekli(g, "kosullar"), "\"kosullar\"")) {
     sinir::Kosul k = kosul_nesnesi(c);
     if (const auto* s = std::get_if<sinir::Sabit>(&k)) r.sabitler.push_back(*s);
     else r.yukler.push_back(std::move(k));
   }
-  r.kati_no = tam_al(gerekli(g, "kati_no"), "\"kati_no\"");
-  if (const Deger* v = secimli(g, "kenar")) r.kenar = kayan_al(*v, "\"kenar\"");
-  r.frekans_adedi = tam_al(gerekli(g, "frekans_adedi"), "\"frekans_adedi\"");
+  r.kati_no = OKUR.tam(OKUR.gerekli(g, "kati_no"), "\"kati_no\"");
+  if (const Deger* v = json::Okur::dolu(g, "kenar")) r.kenar = OKUR.gercek(*v, "\"kenar\"");
+  r.frekans_adedi = OKUR.tam(OKUR.gerekli(g, "frekans_adedi"), "\"frekans_adedi\"");
   r.ag_dosyasi = ag_dosyasi;
   Deger gd(g);
   r.malzemeler = _malzemeler(gd);
-  if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = tam_al(*v, "\"burkulma_adedi\"");
+  if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = OKUR.tam(*v, "\"burkulma_adedi\"");
   const Deger* incelt = g.bul("incelt");
   r.incelt = incelt != nullptr && json::dogruluk(*incelt);
   r.yorulma = yorulma_nesnesi(g.bul("yorulma"));
@@ -1243,7 +1194,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (!acilan.sonuc_yuklenebilir()) throw HesapDosyasiHatasi(YUKLENEMEZ);
   const Nesne& s = sonuc_nesnesi_al(acilan);
   const npz::Arsiv& d = *acilan.sonuc_verisi;
-  const Nesne& ag_n = nesne_al(gerekli(s, "ag"), "\"ag\"");
+  const Nesne& ag_n = OKUR.nesne(OKUR.gerekli(s, "ag"), "\"ag\"");
   const Deger* bicim = ag_n.bul("bicim");
   if (bicim == nullptr || !bicim->metin_mi() || bicim->metin() != ag::AG_BICIMI)
     throw HesapDosyasiHatasi("Hesap dosyasındaki ağ eski biçimde (" + metin_bicimi(bicim) + "): yeniden hesaplayın.");
@@ -1269,14 +1220,14 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (yuz.empty()) bozuk("ağın sınır üçgeni yok (\"sinir_yuz\" boş)");
   a.sinir_yuz = Eigen::Map<const TamVektor>(yuz.data(), static_cast<Eigen::Index>(yuz.size()));
   if (!a.dugum.allFinite()) bozuk("\"dugum\" dizisinde sonlu olmayan değer var");
-  a.kenar = kayan_al(gerekli(ag_n, "kenar"), "\"kenar\"");
+  a.kenar = OKUR.gercek(OKUR.gerekli(ag_n, "kenar"), "\"kenar\"");
   pozitif(a.kenar, "ağın \"kenar\"");
-  a.sure = sureler_oku(gerekli(ag_n, "sure"), "\"sure\"");
-  a.hacim = kayan_al(gerekli(ag_n, "hacim"), "\"hacim\"");
+  a.sure = sureler_oku(OKUR.gerekli(ag_n, "sure"), "\"sure\"");
+  a.hacim = OKUR.gercek(OKUR.gerekli(ag_n, "hacim"), "\"hacim\"");
   if (!std::isfinite(a.hacim) || a.hacim <= 0.0) bozuk("ağın hacmi sıfırdan büyük bir sayı değil");
-  if (const Deger* iz = secimli(ag_n, "izdusum")) {
+  if (const Deger* iz = json::Okur::dolu(ag_n, "izdusum")) {
     try {
-      a.izdusum = ag::IzdusumRaporu::sozlukten(nesne_al(*iz, "\"izdusum\""));
+      a.izdusum = ag::IzdusumRaporu::sozlukten(OKUR.nesne(*iz, "\"izdusum\""));
     } catch (const std::invalid_argument& e) {
       bozuk(std::string("\"izdusum\": ") + e.what());
     }
@@ -1301,7 +1252,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   r.girdi = sonuc_girdisi(acilan, ag_dosyasi);
   r.kati = kati_;
   r.montaj = bilgi;
-  r.malzeme = malzeme_oku(gerekli(s, "malzeme"));
+  r.malzeme = malzeme_oku(OKUR.gerekli(s, "malzeme"));
   malzeme_denetle(r.malzeme, "malzemenin");
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
   satir_denetle("u", r.u.rows(), n);
@@ -1315,14 +1266,14 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   satir_denetle("gecerli", r.gecerli.size(), n);
   r.sabit_dugum = dizi(d, "sabit_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
   satir_denetle("sabit_dugum", r.sabit_dugum.size(), n);
-  r.toplam_yuk = uclu_oku(gerekli(s, "toplam_yuk"), "\"toplam_yuk\"");
-  r.tepki = uclu_oku(gerekli(s, "tepki"), "\"tepki\"");
-  r.kutle_kg = kayan_al(gerekli(s, "kutle_kg"), "\"kutle_kg\"");
+  r.toplam_yuk = uclu_oku(OKUR.gerekli(s, "toplam_yuk"), "\"toplam_yuk\"");
+  r.tepki = uclu_oku(OKUR.gerekli(s, "tepki"), "\"tepki\"");
+  r.kutle_kg = OKUR.gercek(OKUR.gerekli(s, "kutle_kg"), "\"kutle_kg\"");
   const std::vector<double> f = dizi(d, "frekanslar", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
   r.frekanslar = Eigen::Map<const Vektor>(f.data(), static_cast<Eigen::Index>(f.size()));
-  r.sureler = sureler_oku(gerekli(s, "sureler"), "\"sureler\"");
-  r.cozum = cozum_oku(gerekli(s, "cozum"));
-  for (const Deger& u : dizi_al(gerekli(s, "uyarilar"), "\"uyarilar\"")) r.uyarilar.push_back(metin_al(u, "uyarı"));
+  r.sureler = sureler_oku(OKUR.gerekli(s, "sureler"), "\"sureler\"");
+  r.cozum = cozum_oku(OKUR.gerekli(s, "cozum"));
+  for (const Deger& u : OKUR.dizi(OKUR.gerekli(s, "uyarilar"), "\"uyarilar\"")) r.uyarilar.push_back(OKUR.metin(u, "uyarı"));
   const auto kip = [n](const npz::Dizi& x) { return hesap::Kipler(npz::kayan_3b(x, 3)); };
   if (npz::var(d, "kipler")) {
     r.kipler = dizi(d, "kipler", kip);
@@ -1346,8 +1297,8 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   // convergence check (it would mesh again); its record from the calculation is attached instead.
   hesap::yorulma_hesapla(r, [](const std::string&) {}, false, false);
   if (r.yorulma)
-    if (const Deger* y = secimli(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
-      r.yorulma->yakinsama = nesne_al(*y, "\"yorulma_yakinsama\"");
+    if (const Deger* y = json::Okur::dolu(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
+      r.yorulma->yakinsama = OKUR.nesne(*y, "\"yorulma_yakinsama\"");
   return r;
 }
 

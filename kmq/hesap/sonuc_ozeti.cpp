@@ -12,7 +12,6 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/devir.h"
-#include "kmq/temel/dosya.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/temel/kimlik.h"
@@ -371,16 +370,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
 
 fs::path yaz(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devir::Devir* devir) {
   const fs::path yol = ozet_yolu(pdf);
-  json::Ayar ayar;
-  ayar.girinti = 1;
-  ayar.ascii = false;
-  ayar.nan_izni = false;
-  const std::string metin = json::yaz(_temiz(ozet(r, pdf, sayfa, devir)), ayar) + "\n";
-  try {
-    dosya::atomik_yaz(yol, metin);
-  } catch (const std::exception& e) {
-    throw std::runtime_error("Sonuç özeti yazılamadı: " + yol.string() + " (" + e.what() + ").");
-  }
+  json::ozet_dosyasi_yaz(yol, _temiz(ozet(r, pdf, sayfa, devir)), "Sonuç özeti");
   return yol;
 }
 

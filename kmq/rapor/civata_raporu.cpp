@@ -22,8 +22,6 @@ namespace {
 using metin::sayi;
 using Satirlar = std::vector<std::pair<std::string, std::string>>;
 
-const QColor BASLIK_RENGI(24, 54, 92);
-const QColor GRI(90, 90, 90);
 const QColor UYARI_RENGI(160, 60, 0);
 
 const char* const YONTEM_NOTU =
@@ -71,16 +69,8 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
   int no = 1;
   auto baslik = [&](const std::string& ad) { w.baslik(std::to_string(no++) + ". " + ad); };
 
-  w.yazi_tipi(16, true);
-  w.p.setPen(BASLIK_RENGI);
-  const double h = QFontMetricsF(w.p.font(), w.p.device()).height();
-  w.p.drawText(QRectF(0, 0, w.en, h), Qt::AlignLeft,
-               QString::fromStdString(std::string(AD) + " — Cıvata bağlantısı"));
-  w.p.setPen(QColor(0, 0, 0));
-  w.y = 1.3 * h;
-  w.paragraf(std::to_string(s.civatalar.size()) + " × " + buyuk_harf(b.boyut) + " " + b.sinif + " · " +
-                 yerel_zaman() + " · program sürümü " + SURUM,
-             9, GRI);
+  w.kunye_blogu(std::string(AD) + " — Cıvata bağlantısı",
+                std::to_string(s.civatalar.size()) + " × " + buyuk_harf(b.boyut) + " " + b.sinif);
 
   baslik("Yöntem");
   w.paragraf(std::string(civata::KAYNAK) + ".", 9);

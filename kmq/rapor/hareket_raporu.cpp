@@ -25,12 +25,11 @@ namespace fs = std::filesystem;
 using hareket::Sonuc;
 using metin::sayi;
 using rapor::Yazici;
+using rapor::GRI;
 
 namespace {
 
-const QColor BASLIK_RENGI(24, 54, 92);
 const QColor SIYAH(0, 0, 0);
-const QColor GRI(90, 90, 90);
 const QColor UYARI_RENGI(160, 60, 0);
 const QColor IZGARA(225, 229, 236);
 const QColor YAZI(70, 70, 70);
@@ -631,15 +630,7 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
     w.baslik(std::to_string(no++) + ". " + ad, 12, ardindan_mm);
   };
 
-  w.yazi_tipi(16, true);
-  w.p.setPen(BASLIK_RENGI);
-  const double h = QFontMetricsF(w.p.font(), w.p.device()).height();
-  w.p.drawText(QRectF(0, 0, w.en, h), Qt::AlignLeft, q(baslik));
-  w.p.setPen(SIYAH);
-  w.y = 1.3 * h;
-  w.paragraf(dosya_adi(g.dosya) + " · " + std::to_string(r.govde_katilari.size()) + " hareketli katı · " +
-                 rapor::yerel_zaman() + " · program sürümü " + SURUM,
-             9, GRI);
+  w.kunye_blogu(baslik, dosya_adi(g.dosya) + " · " + std::to_string(r.govde_katilari.size()) + " hareketli katı");
 
   bolum("Hesap");
   w.tablo(ic::hesap_satirlari(r));

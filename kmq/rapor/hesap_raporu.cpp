@@ -30,8 +30,6 @@ namespace {
 using metin::bin_ayrac;
 using metin::sayi;
 
-const QColor BASLIK_RENGI(24, 54, 92);
-const QColor GRI(90, 90, 90);
 const QColor UYARI_RENGI(160, 60, 0);
 
 // Whole numbers with thousands separators; "—" for a value that is not finite.
@@ -81,21 +79,11 @@ struct Rapor {
 };
 
 void baslik_blogu(Rapor& s, const devir::Devir* dv) {
-  Yazici& w = s.w;
-  w.yazi_tipi(16, true);
-  w.p.setPen(BASLIK_RENGI);
-  const double h = QFontMetricsF(w.p.font(), w.p.device()).height();
-  w.p.drawText(QRectF(0, 0, w.en, h), Qt::AlignLeft,
-               QString::fromStdString(std::string(AD) + " — Hesap raporu"));
-  w.p.setPen(QColor(0, 0, 0));
-  w.y = 1.3 * h;
   const std::string kapsam = s.b ? "montaj, " + std::to_string(s.b->katilar.size()) + " katı"
                                  : "katı " + std::to_string(s.g.kati_no);
   std::string fikir;
   if (dv && dv->okundu() && dv->baslik && !dv->baslik->empty()) fikir = " — " + *dv->baslik;
-  w.paragraf(dosya_adi(s.g.dosya) + fikir + " · " + kapsam + " · " + yerel_zaman() +
-                 " · program sürümü " + SURUM,
-             9, GRI);
+  s.w.kunye_blogu(std::string(AD) + " — Hesap raporu", dosya_adi(s.g.dosya) + fikir + " · " + kapsam);
 }
 
 void hesap_bolumu(Rapor& s) {

@@ -43,10 +43,8 @@ namespace {
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 const QColor SIYAH(0, 0, 0);
-const QColor BASLIK_RENGI(24, 54, 92);
 const QColor ALT_BILGI_RENGI(110, 110, 110);
 const QColor ETIKET_RENGI(60, 60, 60);
-const QColor ACIKLAMA_RENGI(90, 90, 90);
 
 constexpr double ALT_PAY_MM = 8.0;      // content ends this far above the printable bottom
 constexpr double ALT_BANT_MM = 5.0;     // footer band height
@@ -487,6 +485,16 @@ void Yazici::baslik(const std::string& metin, double boy_, double ardindan_mm) {
   y += 1.75 * h;
 }
 
+void Yazici::kunye_blogu(const std::string& baslik, const std::string& konu) {
+  yazi_tipi(16, true);
+  p.setPen(BASLIK_RENGI);
+  const double h = QFontMetricsF(p.font(), p.device()).height();
+  p.drawText(QRectF(0, 0, en, h), Qt::AlignLeft, q(baslik));
+  p.setPen(SIYAH);
+  y = 1.3 * h;
+  paragraf(konu + " · " + yerel_zaman() + " · program sürümü " + SURUM, 9, GRI);
+}
+
 void Yazici::paragraf(const std::string& metin, double boy_, const std::optional<QColor>& renk_) {
   paragraf_yaz(metin, boy_, renk_, false);
 }
@@ -628,7 +636,7 @@ static void harita_ciz(Yazici& w, double yukseklik_mm, const std::function<Harit
   w.cizim(0.0, w.y, 0.84 * w.en, H, h.katmanlar, h.goz);
   w.renk_olcegi(w.y, H, h.tepe, h.basamak, h.birim, h.tasan);
   w.y += H + 3.0 * w.mm;
-  w.paragraf(h.altyazi, 8, ACIKLAMA_RENGI);
+  w.paragraf(h.altyazi, 8, GRI);
 }
 
 void Yazici::harita(const hesap::Sonuc& r, double yukseklik_mm) {

@@ -44,6 +44,8 @@ inline constexpr double SEKIL_ORANI = 0.06;      // largest displacement / model
 inline constexpr double KIP_ORANI = 0.08;        // largest mode amplitude / model diagonal
 inline const QColor GOLGE{226, 230, 236};        // fill of a layer without values
 inline const QColor CERCEVE{220, 225, 232};      // frame of a mode-shape cell
+inline const QColor BASLIK_RENGI{24, 54, 92};    // report titles and headings
+inline const QColor GRI{90, 90, 90};             // notes and the title block's line
 
 // Default eye direction: front-right-top, (1, -1, 1)/sqrt(3), pointing towards the viewer.
 inline const Nokta3 GOZ = Nokta3(1.0, -1.0, 1.0) / std::sqrt(3.0);
@@ -237,6 +239,9 @@ class Yazici {
   void baslik(const std::string& metin, double boy = 12, double ardindan_mm = 12);
   void paragraf(const std::string& metin, double boy = 9,
                 const std::optional<QColor>& renk_ = std::nullopt);
+  // The head of a report's first page: the title in 16 pt, then one grey line of what the report
+  // is about, followed by " · " + yerel_zaman() + " · program sürümü " + SURUM.
+  void kunye_blogu(const std::string& baslik, const std::string& konu);
   // A paragraph that introduces the next block (a table's caption): placed like a paragraph,
   // kept with that block as a heading is.
   void giris(const std::string& metin, double boy = 9,

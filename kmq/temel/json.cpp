@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::json {
@@ -274,14 +275,31 @@ std::string yaz(const Deger& d, const Ayar& ayar) {
 
 namespace {
 
-constexpr int EN_DERIN = 1000;
+// Length of the well-formed UTF-8 sequence at j of t (no overlong form, surrogate or value past
+// U+10FFFF); 0 when there is none.
+size_t utf8_boyu(std::string_view t, size_t j) {
+  auto b = [&](size_t k) { return j + k < t.size() ? static_cast<unsigned char>(t[j + k]) : 0u; };
+  auto devam = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+  const unsigned c = b(0);
+  if (c >= 0xC2 && c <= 0xDF) return devam(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    const unsigned alt = c == 0xE0 ? 0xA0 : 0x80, ust = c == 0xED ? 0x9F : 0xBF;
+    return b(1) >= alt && b(1) <= ust && devam(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned alt = c == 0xF0 ? 0x90 : 0x80, ust = c == 0xF4 ? 0x8F : 0xBF;
+    return b(1) >= alt && b(1) <= ust && devam(2) && devam(3) ? 4 : 0;
+  }
+  return 0;
+}
 
 struct Okuyucu {
   std::string_view t;
+  int en_derin;
   size_t i = 0;
 
-  [[noreturn]] void hata(const std::string& ne, size_t konum) const {
-    throw std::invalid_argument("JSON okunamadı: " + ne + " (konum " + std::to_string(konum) + ").");
+  [[noreturn]] void hata(const std::string& ne, size_t konum, OkumaKusuru k = OkumaKusuru::Sozdizimi) const {
+    throw OkumaHatasi("JSON okunamadı: " + ne + " (konum " + std::to_string(konum) + ").", k, konum);
   }
 
   void bosluk() {
@@ -290,11 +308,12 @@ struct Okuyucu {
 
   bool esit(std::string_view k) const { return t.substr(i, k.size()) == k; }
 
+  // derinlik: the arrays and objects around the value.
   Deger deger(int derinlik) {
-    if (derinlik > EN_DERIN) hata("iç içe yapı çok derin", i);
     bosluk();
     if (i >= t.size()) hata("değer bekleniyordu", i);
     char c = t[i];
+    if ((c == '{' || c == '[') && derinlik >= en_derin) hata("iç içe yapı çok derin", i, OkumaKusuru::Derinlik);
     if (c == '{') return nesne(derinlik);
     if (c == '[') return dizi(derinlik);
     if (c == '"') return Deger(metin());
@@ -339,24 +358,6 @@ struct Okuyucu {
     return Deger(kmq::metin::sayiya(s));
   }
 
-  // Length of the well-formed UTF-8 sequence at j (no overlong form, surrogate or value past
-  // U+10FFFF); 0 when there is none.
-  size_t utf8_boyu(size_t j) const {
-    auto b = [&](size_t k) { return j + k < t.size() ? static_cast<unsigned char>(t[j + k]) : 0u; };
-    auto devam = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
-    const unsigned c = b(0);
-    if (c >= 0xC2 && c <= 0xDF) return devam(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-      const unsigned alt = c == 0xE0 ? 0xA0 : 0x80, ust = c == 0xED ? 0x9F : 0xBF;
-      return b(1) >= alt && b(1) <= ust && devam(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-      const unsigned alt = c == 0xF0 ? 0x90 : 0x80, ust = c == 0xF4 ? 0x8F : 0xBF;
-      return b(1) >= alt && b(1) <= ust && devam(2) && devam(3) ? 4 : 0;
-    }
-    return 0;
-  }
-
   unsigned hex4(size_t j) {
     if (j + 4 > t.size()) hata("geçersiz \\u kaçışı", j - 1);
     unsigned v = 0;
@@ -381,8 +382,8 @@ struct Okuyucu {
       if (c == '"') { ++i; return s; }
       if (c < 0x20) hata("metinde geçersiz denetim karakteri", i);
       if (c >= 0x80) {
-        const size_t n = utf8_boyu(i);
-        if (n == 0) hata("metinde geçersiz UTF-8", i);
+        const size_t n = utf8_boyu(t, i);
+        if (n == 0) hata("metinde geçersiz UTF-8", i, OkumaKusuru::Utf8);
         s.append(t.substr(i, n));
         i += n;
         continue;
@@ -455,13 +456,43 @@ struct Okuyucu {
 
 }  // namespace
 
-Deger oku(std::string_view metin) {
-  Okuyucu o{metin};
+OkumaHatasi::OkumaHatasi(const std::string& cumle, OkumaKusuru k, size_t konum)
+    : std::invalid_argument(cumle), kusur(k), konum(konum) {}
+
+bool utf8_gecerli(std::string_view metin) {
+  for (size_t i = 0; i < metin.size();) {
+    if (static_cast<unsigned char>(metin[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = utf8_boyu(metin, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+Deger oku(std::string_view metin, int en_derin) {
+  if (en_derin < 0) throw std::invalid_argument("iç içe yapı sınırı eksi olamaz");
+  Okuyucu o{metin, en_derin};
   if (metin.substr(0, 3) == "\xEF\xBB\xBF") o.hata("UTF-8 BOM ile başlıyor", 0);
   Deger d = o.deger(0);
   o.bosluk();
   if (o.i != metin.size()) o.hata("fazla veri", o.i);
   return d;
+}
+
+void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne) {
+  Ayar ayar;
+  ayar.girinti = 1;
+  ayar.ascii = false;
+  ayar.nan_izni = false;
+  const std::string metin = yaz(d, ayar) + "\n";
+  try {
+    dosya::atomik_yaz(yol, metin);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(ne + " yazılamadı: " + yol.string() + " (" + e.what() + ").");
+  }
 }
 
 bool dogruluk(const Deger& d) {

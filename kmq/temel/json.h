@@ -2,9 +2,11 @@
 // ", " and ": " separators, ensure_ascii, repr floats, bare NaN/Infinity.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,9 +145,37 @@ struct Ayar {
 
 // json.dumps. With girinti set and default separators, Python uses "," as item separator.
 std::string yaz(const Deger& d, const Ayar& ayar = {});
-// json.loads: accepts NaN, Infinity, -Infinity; throws std::invalid_argument with position on bad
-// text, invalid UTF-8 in a string included.
-Deger oku(std::string_view metin);
+// What made a text unreadable.
+enum class OkumaKusuru {
+  Sozdizimi,   // not JSON
+  Utf8,        // a string holds a byte sequence that is not UTF-8
+  Derinlik,    // arrays and objects nested deeper than the reader's limit
+};
+
+// A text json::oku cannot read: the sentence with the position, what went wrong, and where.
+class OkumaHatasi : public std::invalid_argument {
+ public:
+  OkumaHatasi(const std::string& cumle, OkumaKusuru kusur, size_t konum);
+  OkumaKusuru kusur;
+  size_t konum;   // byte offset
+};
+
+// The deepest nesting of arrays and objects json::oku reads by default.
+constexpr int EN_DERIN = 1000;
+
+// json.loads: accepts NaN, Infinity, -Infinity; throws OkumaHatasi (a std::invalid_argument) with
+// the position on bad text, invalid UTF-8 in a string included, and on arrays and objects nested
+// more than en_derin levels deep ("[[]]" is two levels).
+Deger oku(std::string_view metin, int en_derin = EN_DERIN);
+
+// True when every byte sequence of the text is well-formed UTF-8 (no overlong form, surrogate or
+// value past U+10FFFF), inside strings or not.
+bool utf8_gecerli(std::string_view metin);
+
+// A summary file: UTF-8 JSON indented by one space, NaN and infinities refused (as yaz refuses
+// them), a final newline, written atomically. A failed write throws std::runtime_error
+// "<ne> yazılamadı: <yol> (<neden>)."
+void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne);
 
 // Python's truth value of a value (null, false, 0, "", [] and {} are false).
 bool dogruluk(const Deger& d);

@@ -23,10 +23,13 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "tests/kendine_degen.h"
 
 using namespace kmq;
 using namespace kmq::ag;
@@ -512,4 +515,76 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
       EXPECT_EQ(std::string(e.what()), d.hata);
     }
   }
+}
+
+// Solids whose boundary touches itself get a whole mesh of their own volume (the hand value): a
+// shell that came in three pieces with gaps between them is sewn when read; a void stays a void;
+// where the mesher finds a segment of one surface through a facet of another (a void 0.02 mm
+// from the wall) the faces it names are meshed finer, and where it finds the facets of two faces
+// folded onto each other (a slit whose faces meet at 0.001° or 0.0002°) its overlap tolerance goes
+// below their angle.
+TEST(AgKur, KendineDegenYuzeyler) {
+  struct Durum {
+    const char* ad;
+    TopoDS_Shape sekil;
+    double hacim;
+    double pay;   // |mesh volume / hand value - 1|: the chords of curved faces
+  };
+  const std::vector<Durum> durumlar = {
+      {"üçe bölünmüş kabuk, aralık 0,001 mm", test::uce_bolunmus_kutu(1e-3), 8000.0, 1e-6},
+      {"kutuda boşluk", test::bosluklu_kutu(), 7800.0, 1e-9},
+      {"çepere 0,02 mm boşluk", test::ince_ceperli_silindir(3.98), std::numbers::pi * (2000.0 - 360.0), 0.005},
+      {"0,001° yarık", test::yarikli_kutu(0.001), test::yarikli_kutu_hacmi(0.001), 1e-9},
+      {"0,0002° yarık", test::yarikli_kutu(0.0002), test::yarikli_kutu_hacmi(0.0002), 1e-9},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const std::vector<Kati> k = katilar(d.sekil);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_NEAR(k[0].hacim / d.hacim, 1.0, 1e-6);
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = 4.0;
+    Ag ag;
+    try {
+      ag = ag_kur(k[0], ayar);
+    } catch (const AgHatasi& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
+    EXPECT_NEAR(ag.hacim / d.hacim, 1.0, d.pay);
+    if (d.pay < 1e-6) {
+      for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 1e-9) << "yüz " << no;
+    }
+  }
+}
+
+// A gap wider than the surface deviation is not sewn and every attempt, healed too, fails: one
+// sentence names the solid and the faces the mesher named, in the solid's numbers. Of the moved
+// faces y-min (3) crosses z-max (6) and x-max (2) along lines near them; y-max (4) and z-min (5)
+// cross nothing and lie 10 mm and more from those lines.
+TEST(AgKur, KendineDegenYuzeyCumlesi) {
+  const std::vector<Kati> k = katilar(test::uce_bolunmus_kutu(1e-2));
+  ASSERT_EQ(k.size(), 1u);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 4.0;
+  std::string hata;
+  try {
+    ag_kur(k[0], ayar);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_TRUE(std::regex_match(hata, std::regex("Katı 1 hacim ağı oluşturulamadı: yüz [1-6]( kendini kesiyor ya da "
+                                                "kendine|(, [1-6])* ile [1-6] birbirini kesiyor ya da birbirine) "
+                                                "çok yakın \\(yüzeyler inceltilerek de denendi\\)\\.")))
+      << hata;
+  std::set<int> yuzler;
+  const size_t bas = std::min(hata.find(": yüz "), hata.size());
+  const std::string liste = hata.substr(bas, hata.find(" çok yakın") - bas);
+  const std::regex sayi("[0-9]+");
+  for (std::sregex_iterator i(liste.begin(), liste.end(), sayi), son; i != son; ++i) yuzler.insert(std::stoi(i->str()));
+  EXPECT_TRUE(yuzler.count(3)) << hata;
+  EXPECT_FALSE(yuzler.count(4) || yuzler.count(5)) << hata;
 }

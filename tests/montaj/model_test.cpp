@@ -19,6 +19,7 @@
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/model.h"
 #include "kmq/temel/npz.h"
+#include "tests/kendine_degen.h"
 #include "tests/montaj/yapili_ag.h"
 #include "tests/test_yardimci.h"
 
@@ -390,6 +391,16 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
+}
+
+// A solid of an assembly gets the mesher's healing as a single part does: beside a box, a
+// cylinder with a void 0.02 mm from its wall (the faces the mesher names are meshed finer).
+TEST(MontajAglariKur, OnarimMontajdaDa) {
+  std::vector<Kati> k = {kutu(1, 10, -10, 0, 20, 20, 20), kmq::ag::katilar(kmq::test::ince_ceperli_silindir(3.98))[0]};
+  k[1].no = 2;
+  const auto r = m::aglari_kur(k, {4.0, 4.0}, 0.1, [](const std::string&) {}, false);
+  EXPECT_NEAR(r.aglar[0].hacim, 8000.0, 1e-6);
+  EXPECT_NEAR(r.aglar[1].hacim / (std::numbers::pi * (2000.0 - 360.0)), 1.0, 0.005);
 }
 
 TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {

@@ -176,3 +176,9 @@ TEST(Gunluk, SinifAdi) {
   EXPECT_EQ(gunluk::sinif_adi(std::invalid_argument("x")), "invalid_argument");
   EXPECT_EQ(gunluk::sinif_adi(fs::filesystem_error("x", std::error_code())), "filesystem_error");
 }
+
+// A test program logs into the build folder even when started by hand, without KMQ_GUNLUK (the
+// "elle" run of this test unsets it before the program starts).
+TEST(Gunluk, TestProgramiInsaKlasorundeGunlukTutar) {
+  EXPECT_EQ(gunluk::yol().parent_path(), fs::path(KMQ_INSA) / "tests" / "gunluk");
+}

@@ -168,6 +168,7 @@ TEST(Json, MetindeGecersizUtf8Reddedilir) {
       {"icte", "[1, {\"a\": \"\xE9t\xE9\"}]", 11},
   };
   for (const Durum& d : DURUMLAR) {
+    EXPECT_EQ(json::utf8_gecerli(d.metin), d.konum == IYI) << d.ad;
     if (d.konum == IYI) {
       EXPECT_EQ(json::oku(d.metin).metin(), d.metin.substr(1, d.metin.size() - 2)) << d.ad;
       continue;
@@ -175,11 +176,56 @@ TEST(Json, MetindeGecersizUtf8Reddedilir) {
     try {
       json::oku(d.metin);
       ADD_FAILURE() << d.ad << ": accepted";
-    } catch (const std::invalid_argument& e) {
+    } catch (const json::OkumaHatasi& e) {
       EXPECT_EQ(std::string(e.what()),
                 "JSON okunamadı: metinde geçersiz UTF-8 (konum " + std::to_string(d.konum) + ").")
           << d.ad;
+      EXPECT_EQ(e.kusur, json::OkumaKusuru::Utf8) << d.ad;
+      EXPECT_EQ(e.konum, d.konum) << d.ad;
     }
+  }
+  // Outside strings a bad sequence is not JSON, but the whole-text check sees it too.
+  EXPECT_FALSE(json::utf8_gecerli("[1, \xFF]"));
+  EXPECT_TRUE(json::utf8_gecerli("[1, \"\xC5\x9F\"] \xE2\x82\xAC"));
+}
+
+TEST(Json, IcIceDerinlikSiniri) {
+  // n levels of arrays or of objects around a number: "[[1]]" is two levels; the number does not count.
+  const auto diziler = [](int n) { return std::string(n, '[') + "1" + std::string(n, ']'); };
+  const auto nesneler = [](int n) {
+    std::string t;
+    for (int k = 0; k < n; ++k) t += "{\"a\": ";
+    return t + "1" + std::string(n, '}');
+  };
+  struct Durum {
+    int duzey, sinir;
+  };
+  for (const Durum& d : {Durum{0, 0}, Durum{1, 0}, Durum{512, 512}, Durum{513, 512}, Durum{1000, json::EN_DERIN},
+                         Durum{1001, json::EN_DERIN}}) {
+    for (const bool nesne : {false, true}) {
+      const std::string t = nesne ? nesneler(d.duzey) : diziler(d.duzey);
+      const auto oku = [&] { return d.sinir == json::EN_DERIN ? json::oku(t) : json::oku(t, d.sinir); };
+      if (d.duzey <= d.sinir) {
+        EXPECT_NO_THROW(oku()) << d.duzey << " levels, limit " << d.sinir;
+        continue;
+      }
+      try {
+        oku();
+        ADD_FAILURE() << d.duzey << " levels read with limit " << d.sinir;
+      } catch (const json::OkumaHatasi& e) {
+        EXPECT_EQ(e.kusur, json::OkumaKusuru::Derinlik) << d.duzey;
+        // At the first bracket past the limit.
+        EXPECT_EQ(e.konum, static_cast<size_t>(d.sinir) * (nesne ? 6 : 1)) << d.duzey;
+      }
+    }
+  }
+  // A syntax fault is told as such, not as depth or UTF-8.
+  try {
+    json::oku("[1,]");
+    ADD_FAILURE();
+  } catch (const json::OkumaHatasi& e) {
+    EXPECT_EQ(e.kusur, json::OkumaKusuru::Sozdizimi);
+    EXPECT_EQ(e.konum, 3u);
   }
 }
 

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <map>
 #include <string>
 
-#include "kmq/hesap/kayit.h"
+#include "kmq/temel/metin.h"
 
-using namespace kmq::hesap;
+using namespace kmq::metin;
 
 namespace {
 
@@ -52,22 +53,22 @@ void tabloyu_denetle() {
   EXPECT_EQ(sayi(3.14159), "3,14");  // two decimals by default
   EXPECT_EQ(yuzde(0.005), "+%0,5");  // one decimal by default
 
-  kmq::ag::YuzHedefleri uc{{4, 1.2}, {7, 0.38}, {9, 0.5}};
+  std::map<int64_t, double> uc{{4, 1.2}, {7, 0.38}, {9, 0.5}};
   EXPECT_EQ(inceltme_metni(uc), "3 yüzde yerel inceltme, en ince 0,38 mm");
-  EXPECT_EQ(inceltme_metni(kmq::ag::YuzHedefleri{{2, 2.0}}), "1 yüzde yerel inceltme, en ince 2,00 mm");
-  EXPECT_EQ(inceltme_metni(kmq::ag::YuzHedefleri{}), "yerel inceltme yok");
+  EXPECT_EQ(inceltme_metni(std::map<int64_t, double>{{2, 2.0}}), "1 yüzde yerel inceltme, en ince 2,00 mm");
+  EXPECT_EQ(inceltme_metni(std::map<int64_t, double>{}), "yerel inceltme yok");
   EXPECT_EQ(inceltme_metni(nullptr), "yerel inceltme yok");
 }
 
 }  // namespace
 
-TEST(HesapMetin, CYerelinde) {
+TEST(MetinYerel, CYerelinde) {
   std::setlocale(LC_ALL, "C");
   std::locale::global(std::locale::classic());
   tabloyu_denetle();
 }
 
-TEST(HesapMetin, TurkceYerelde) {
+TEST(MetinYerel, TurkceYerelde) {
   // The Turkish locale writes a decimal comma and '.' thousands in printf/streams; the number
   // texts must not change with it.
   if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 yok";
@@ -77,7 +78,7 @@ TEST(HesapMetin, TurkceYerelde) {
   std::locale::global(std::locale::classic());
 }
 
-TEST(HesapMetin, SonluOlmayanSayimBinAyraciylaYazilmaz) {
+TEST(MetinYerel, SonluOlmayanSayimBinAyraciylaYazilmaz) {
   EXPECT_THROW(bin_ayrac(NaN), std::invalid_argument);
   EXPECT_THROW(bin_ayrac(INF), std::invalid_argument);
   EXPECT_THROW(bin_ayrac(-INF), std::invalid_argument);
