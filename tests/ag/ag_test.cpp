@@ -1,5 +1,6 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -446,18 +447,41 @@ TopoDS_Solid kaymis_silindir(double kayma) {
   }
   return silindir;
 }
+
+// A cylinder (radius 10, height 40) whose rim at the top is stored as an arc of `tur` turns, on
+// its curve and on both faces' curves (a CAD system wrote rims so): the wall's parameters span
+// that many periods and the lid's integral counts its disc as often.
+TopoDS_Solid cok_turlu_silindir(double tur) {
+  const TopoDS_Solid silindir = TopoDS::Solid(BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape());
+  for (TopExp_Explorer e(silindir, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge kenar = TopoDS::Edge(e.Current());
+    const BRepAdaptor_Curve c(kenar);
+    if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 20.0) continue;
+    BRep_Builder().Range(kenar, c.FirstParameter(), c.FirstParameter() + tur * 2.0 * std::numbers::pi);
+    break;
+  }
+  return silindir;
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
 // closed there; a CAD system wrote such holes): neither the kernel's triangulation nor Gmsh's
 // surface mesher takes the face as it is. Read, the face is healed with its edges still shared:
 // the surface triangulation is closed (every edge of two triangles) and encloses the cylinder's
-// volume, and the solid meshes whole with every face's area.
+// volume, and the solid meshes whole with every face's area. So too a rim stored as an arc of
+// several turns (the face winds round as often and the lid's area counts as many discs): the
+// arc is rebuilt as the one turn between its vertices.
 TEST(AgKur, PeriyotKaymisYuzOnarilir) {
   const double r = 10.0, h = 40.0, hacim = std::numbers::pi * r * r * h;
-  for (const double kayma : {2.0 * std::numbers::pi, -2.0 * std::numbers::pi}) {
-    SCOPED_TRACE("kayma " + std::to_string(kayma));
-    const std::vector<Kati> k = katilar(kaymis_silindir(kayma));
+  const std::vector<std::pair<std::string, TopoDS_Solid>> durumlar = {
+      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi)},
+      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi)},
+      {"tepe yayı 3 tur", cok_turlu_silindir(3.0)},
+      {"tepe yayı 20 tur", cok_turlu_silindir(20.0)},
+  };
+  for (const auto& [ad, sekil] : durumlar) {
+    SCOPED_TRACE(ad);
+    const std::vector<Kati> k = katilar(sekil);
     ASSERT_EQ(k.size(), 1u);
     ASSERT_EQ(k[0].yuzler.size(), 3u);
     EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
