@@ -501,10 +501,11 @@ double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
 // a circle is rebuilt between its vertices the short way (a closed one as one turn), without its
 // curves on faces so that they are made afresh and alike; two that turn back on each other
 // between the same faces become one arc; one context for every face that uses them. Then those
-// faces get their curves on the surface and their wires turned to bound them. Kept when the faces stay as
-// many, none winds round more than DOLANIM_SINIRI times, no edge is left with one face only where
-// it had two, and the kernel's volume of the result is what its triangulated surfaces enclose
-// (to 1 %, the chords) and within its bounding box. The solid itself otherwise.
+// faces get their curves on the surface and their wires turned to bound them. Kept when the
+// faces stay as many, none winds round more than DOLANIM_SINIRI times nor one rebuilt more than
+// once, no edge is left with one face only where it had two, and the kernel's volume of the
+// result is what its triangulated surfaces enclose (to 1 %, the chords) and within its bounding
+// box. The solid itself otherwise.
 TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     bool var = false;
@@ -594,8 +595,11 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
       TopExp::MapShapes(kati, TopAbs_FACE, ilk);
       TopExp::MapShapes(aday, TopAbs_FACE, yeni);
       if (yeni.Extent() != ilk.Extent() || acik_kenar_sayisi(aday) > acik_kenar_sayisi(kati)) continue;
+      // A face rebuilt that spans more than one period overlaps itself.
       bool dolanir = false;
       for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
+      for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
+        dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
       if (dolanir) continue;
       GProp_GProps g;
       BRepGProp::VolumeProperties(aday, g);
