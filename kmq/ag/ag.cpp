@@ -1,6 +1,8 @@
 #include "kmq/ag/ag.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBndLib.hxx>
@@ -8,6 +10,7 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -22,12 +25,24 @@
 #include <BinTools.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_FixSmallFace.hxx>
 #include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeFix_Wireframe.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Wire.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <ElCLib.hxx>
+#include <Geom_Circle.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
@@ -172,6 +187,11 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
 }
 
 namespace {
+// Tolerance of the healing of invalid faces (mm), and how far healing may change the volume
+// (relative): more means the healing built other geometry, not the solid mended.
+constexpr double ONARIM_TOLERANSI = 1e-6;
+constexpr double ONARIM_HACIM_ORANI = 1e-3;
+
 // A solid whose faces look inwards, or some of them against their neighbours, is turned
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
 // healing keeps its faces, then reversed when its volume is negative.
@@ -262,13 +282,350 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+// A face on a periodic surface that the kernel finds invalid in its topology and parameters (the
+// geometric checks, and faces on other surfaces, are left out: they cost seconds on large parts).
+bool bozuk_yuz(const TopoDS_Face& yuz) {
+  const BRepAdaptor_Surface s(yuz, false);
+  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz, Standard_False).IsValid();
+}
+
+// Edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// surface is open.
+int acik_kenar_sayisi(const TopoDS_Shape& s) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  int n = 0;
+  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
+    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
+    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
+    bool tek = true;
+    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
+      if (!y.Value().IsSame(yuzler.First())) tek = false;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) ++n;
+  }
+  return n;
+}
+
+int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += bozuk_yuz(TopoDS::Face(e.Current())) ? 1 : 0;
+  return n;
+}
+
+// Healings of a solid with faces the kernel finds invalid, gentlest first: the wires of those
+// faces alone (edges reordered and joined, edge curves rebuilt, a curve a period away from its
+// neighbours on a periodic face brought back); then the gaps of the wireframe closed too; last,
+// small edges and small faces as well, and the whole shape.
+struct KatiOnarimi {
+  bool bosluk;   // ShapeFix_Wireframe: wire gaps
+  bool hepsi;    // small edges, small faces, ShapeFix_Shape
+};
+constexpr KatiOnarimi KATI_ONARIMLARI[] = {{false, false}, {true, false}, {true, true}};
+
+TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  // One context for all wires: an edge rebuilt in one face is rebuilt in its neighbour too.
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    if (!bozuk_yuz(yuz)) continue;
+    for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+      const TopoDS_Wire tel = TopoDS::Wire(t.Current());
+      Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
+      onarici->SetContext(baglam);
+      onarici->ModifyTopologyMode() = Standard_True;
+      onarici->ClosedWireMode() = Standard_True;
+      bool degisti = onarici->FixReorder();
+      degisti = onarici->FixConnected() || degisti;
+      degisti = onarici->FixEdgeCurves() || degisti;
+      degisti = onarici->FixDegenerated() || degisti;
+      degisti = onarici->FixSelfIntersection() || degisti;
+      degisti = onarici->FixLacking(Standard_True) || degisti;
+      if (degisti) baglam->Replace(tel, onarici->Wire());
+    }
+  }
+  TopoDS_Shape sonuc = baglam->Apply(kopya);
+  if (o.bosluk) {
+    Handle(ShapeFix_Wireframe) cerceve = new ShapeFix_Wireframe(sonuc);
+    cerceve->SetPrecision(ONARIM_TOLERANSI);
+    cerceve->ModeDropSmallEdges() = Standard_True;
+    cerceve->FixWireGaps();
+    if (o.hepsi) cerceve->FixSmallEdges();
+    sonuc = cerceve->Shape();
+  }
+  if (o.hepsi) {
+    Handle(ShapeFix_FixSmallFace) kucuk = new ShapeFix_FixSmallFace;
+    kucuk->Init(sonuc);
+    kucuk->SetPrecision(ONARIM_TOLERANSI);
+    kucuk->Perform();
+    ShapeFix_Shape onarici(kucuk->FixShape());
+    onarici.Perform();
+    sonuc = onarici.Shape();
+  }
+  // Healing may hand back the shells alone.
+  if (!TopExp_Explorer(sonuc, TopAbs_SOLID).More()) {
+    BRep_Builder b;
+    TopoDS_Solid yeni;
+    b.MakeSolid(yeni);
+    for (TopExp_Explorer k(sonuc, TopAbs_SHELL); k.More(); k.Next()) b.Add(yeni, k.Current());
+    sonuc = yeni;
+  }
+  return sonuc;
+}
+
+// A solid with faces on periodic surfaces that the kernel finds invalid (neither its
+// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves
+// the fewest invalid faces, when it leaves fewer, keeps every face in its place, the volume, and
+// every edge shared by the faces that shared it (a healed face whose edges no longer meet its
+// neighbours' would open the surface). The solid itself otherwise.
+TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    int en_az = 0;
+    try {
+      en_az = bozuk_yuz_sayisi(kati);
+    } catch (const Standard_Failure&) {
+      return sonuc;
+    }
+    if (en_az == 0) return sonuc;
+    TopTools_IndexedMapOfShape ilk;
+    TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+    GProp_GProps g0;
+    BRepGProp::VolumeProperties(kati, g0);
+    const double hacim = std::abs(g0.Mass());
+    const int acik = acik_kenar_sayisi(kati);
+    for (const KatiOnarimi& o : KATI_ONARIMLARI) {
+      // A failure of the kernel while healing: that healing is not taken.
+      TopoDS_Solid aday;
+      int n = 0;
+      try {
+        const TopoDS_Shape s = onarimla(kati, o);
+        TopExp_Explorer e(s, TopAbs_SOLID);
+        if (!e.More()) continue;
+        aday = TopoDS::Solid(e.Current());
+        e.Next();
+        TopTools_IndexedMapOfShape yeni;
+        TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(aday, g);
+        if (e.More() || yeni.Extent() != ilk.Extent() || !(g.Mass() > 0.0) ||
+            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim) || acik_kenar_sayisi(aday) > acik)
+          continue;
+        n = bozuk_yuz_sayisi(aday);
+      } catch (const Standard_Failure&) {
+        continue;
+      }
+      if (n < en_az) en_az = n, sonuc = aday;
+      if (n == 0) break;
+    }
+    return sonuc;
+  });
+}
+
+// Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
+// boundary winds round its surface several times (arcs stored the long way round): the face
+// overlaps itself, the kernel's triangulation of it runs for minutes and Gmsh's for ever.
+constexpr double DOLANIM_SINIRI = 1.5;
+double dolanim(const TopoDS_Face& yuz) {
+  BRepAdaptor_Surface s(yuz, false);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  double n = 0.0;
+  if (s.IsUPeriodic()) n = std::max(n, (u1 - u0) / s.UPeriod());
+  if (s.IsVPeriodic()) n = std::max(n, (v1 - v0) / s.VPeriod());
+  return n;
+}
+
+// The arc of c from a to b the short way round (one whole turn when a is b, against the circle's
+// sense when geri), as an edge running from a to b, without curves on faces. Null when the kernel
+// cannot build it.
+TopoDS_Edge kisa_yay(const gp_Circ& c, const TopoDS_Vertex& a, const TopoDS_Vertex& b, bool geri) {
+  const double ta = ElCLib::Parameter(c, BRep_Tool::Pnt(a));
+  const double tur = 2.0 * std::numbers::pi;
+  const double d = a.IsSame(b) ? (geri ? -tur : tur) : std::remainder(ElCLib::Parameter(c, BRep_Tool::Pnt(b)) - ta, tur);
+  Handle(Geom_Circle) g = new Geom_Circle(c);
+  const TopoDS_Vertex& bas = d >= 0.0 ? a : b;
+  const TopoDS_Vertex& son = d >= 0.0 ? b : a;
+  BRepBuilderAPI_MakeEdge m(g, TopoDS::Vertex(bas.Oriented(TopAbs_FORWARD)), TopoDS::Vertex(son.Oriented(TopAbs_REVERSED)),
+                            d >= 0.0 ? ta : ta + d, d >= 0.0 ? ta + d : ta);
+  if (!m.IsDone()) return {};
+  return d >= 0.0 ? m.Edge() : TopoDS::Edge(m.Edge().Reversed());
+}
+
+bool ayni_cember(const gp_Circ& a, const gp_Circ& b) {
+  const double t = 1e-7 * std::max(1.0, a.Radius());
+  return std::abs(a.Radius() - b.Radius()) <= t && a.Location().Distance(b.Location()) <= t &&
+         a.Axis().Direction().IsParallel(b.Axis().Direction(), 1e-9);
+}
+
+// Which way an edge runs at its end (son) or its start, in the sense it has in its wire.
+gp_Vec gidis(const TopoDS_Edge& e, bool son) {
+  BRepAdaptor_Curve c(e);
+  gp_Pnt p;
+  gp_Vec v;
+  const bool ters = e.Orientation() == TopAbs_REVERSED;
+  c.D1((son != ters) ? c.LastParameter() : c.FirstParameter(), p, v);
+  return ters ? -v : v;
+}
+
+// Volume enclosed by a triangulation of a copy of the solid (deflection d): what its surfaces
+// enclose, whatever the kernel's integral of its faces says. NaN where a face has no triangles.
+double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  BRepMesh_IncrementalMesh(kopya, d, false, 0.5, true);
+  double v = 0.0;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    TopLoc_Location yer;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(yuz, yer);
+    if (t.IsNull()) return std::numeric_limits<double>::quiet_NaN();
+    const gp_Trsf trf = yer.Transformation();
+    const bool ters = yuz.Orientation() == TopAbs_REVERSED;
+    for (int i = 1; i <= t->NbTriangles(); ++i) {
+      int a, b, c;
+      t->Triangle(i).Get(a, b, c);
+      if (ters) std::swap(b, c);
+      const gp_XYZ p = t->Node(a).Transformed(trf).XYZ(), q = t->Node(b).Transformed(trf).XYZ(),
+                   r = t->Node(c).Transformed(trf).XYZ();
+      v += p.Dot(q.Crossed(r)) / 6.0;
+    }
+  }
+  return v;
+}
+
+// A solid with a periodic face whose boundary winds round its surface more than DOLANIM_SINIRI
+// times: CAD systems write the arcs of its rims the long way round (over half a turn, in faces
+// whose other rim is one turn), some with curve ends away from their vertices, and split an arc
+// at the circle's origin so that its halves turn back on each other. In such faces every arc of
+// a circle is rebuilt between its vertices the short way (a closed one as one turn), without its
+// curves on faces so that they are made afresh and alike; two that turn back on each other
+// between the same faces become one arc; one context for every face that uses them. Then those
+// faces get their curves on the surface and their wires turned to bound them. Kept when the
+// faces stay as many, none winds round more than DOLANIM_SINIRI times nor one rebuilt more than
+// once, no edge is left with one face only where it had two, and the kernel's volume of the
+// result is what its triangulated surfaces enclose (to 1 %, the chords) and within its bounding
+// box. The solid itself otherwise.
+TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+    bool var = false;
+    for (TopExp_Explorer f(kati, TopAbs_FACE); f.More() && !var; f.Next()) var = dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI;
+    if (!var) return kati;
+    // A closed arc's sense is not in its vertices: its curve's first, then the wire's.
+    for (const bool geri : {false, true}) try {
+      const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+      Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+      TopTools_IndexedMapOfShape yapildi;
+      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+      TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      auto yuzleri = [&](const TopoDS_Edge& e) {
+        TopTools_IndexedMapOfShape m;
+        for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) m.Add(i.Value());
+        return m;
+      };
+      for (TopExp_Explorer f(kopya, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face yuz = TopoDS::Face(f.Current());
+        if (dolanim(yuz) <= DOLANIM_SINIRI) continue;
+        for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+          struct Yay {
+            TopoDS_Edge eski, yeni;
+            gp_Circ c;
+            TopoDS_Vertex a, b;   // start and end in the wire's sense
+          };
+          std::vector<Yay> yaylar;
+          for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next()) {
+            const TopoDS_Edge e = w.Current();
+            Yay y;
+            if (!BRep_Tool::Degenerated(e) && !BRep_Tool::IsClosed(e, yuz) && !yapildi.Contains(e)) {
+              const BRepAdaptor_Curve c(e);
+              if (c.GetType() == GeomAbs_Circle) {
+                y.eski = e;
+                y.c = c.Circle();
+                TopExp::Vertices(e, y.a, y.b, true);
+                y.yeni = kisa_yay(y.c, y.a, y.b, geri && e.Orientation() == TopAbs_REVERSED);
+                if (y.yeni.IsNull()) y.eski.Nullify();
+              }
+            }
+            yaylar.push_back(y);
+          }
+          for (size_t i = 0; i + 1 < yaylar.size(); ++i) {
+            Yay &p = yaylar[i], &q = yaylar[i + 1];
+            if (p.eski.IsNull() || q.eski.IsNull() || !ayni_cember(p.c, q.c) || !p.b.IsSame(q.a) || p.a.IsSame(q.b))
+              continue;
+            const TopTools_IndexedMapOfShape yp = yuzleri(p.eski), yq = yuzleri(q.eski);
+            bool ayni = yp.Extent() == yq.Extent();
+            for (int j = 1; ayni && j <= yp.Extent(); ++j) ayni = yq.Contains(yp(j));
+            if (!ayni || gidis(p.yeni, true).Dot(gidis(q.yeni, false)) >= 0.0) continue;
+            const TopoDS_Edge bir = kisa_yay(p.c, p.a, q.b, false);
+            if (bir.IsNull()) continue;
+            baglam->Replace(p.eski, bir);
+            baglam->Remove(q.eski);
+            yapildi.Add(p.eski);
+            yapildi.Add(q.eski);
+            p.eski.Nullify();
+            q.eski.Nullify();
+            ++i;
+          }
+          for (const Yay& y : yaylar) {
+            if (y.eski.IsNull() || y.yeni.IsSame(y.eski) || yapildi.Contains(y.eski)) continue;
+            baglam->Replace(y.eski, y.yeni);
+            yapildi.Add(y.eski);
+          }
+        }
+      }
+      if (yapildi.IsEmpty()) continue;
+      TopTools_IndexedMapOfShape degisen;
+      for (int i = 1; i <= yapildi.Extent(); ++i)
+        for (TopTools_ListIteratorOfListOfShape j(kenar_yuz.FindFromKey(yapildi(i))); j.More(); j.Next()) degisen.Add(j.Value());
+      const TopoDS_Shape ara = baglam->Apply(kopya);
+      Handle(ShapeBuild_ReShape) yuzler = new ShapeBuild_ReShape;
+      for (int i = 1; i <= degisen.Extent(); ++i) {
+        const TopoDS_Face yuz = TopoDS::Face(baglam->Apply(degisen(i)));
+        ShapeFix_Face onarici(yuz);
+        onarici.SetContext(yuzler);
+        onarici.SetPrecision(ONARIM_TOLERANSI);
+        onarici.Perform();
+        yuzler->Replace(yuz, onarici.Face());
+      }
+      const TopoDS_Shape sonuc = yuzler->Apply(ara);
+      TopExp_Explorer e(sonuc, TopAbs_SOLID);
+      if (!e.More()) continue;
+      const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+      TopTools_IndexedMapOfShape ilk, yeni;
+      TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+      TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+      if (yeni.Extent() != ilk.Extent() || acik_kenar_sayisi(aday) > acik_kenar_sayisi(kati)) continue;
+      // A face rebuilt that spans more than one period overlaps itself.
+      bool dolanir = false;
+      for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
+      for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
+        dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
+      if (dolanir) continue;
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(aday, g);
+      Bnd_Box kutu;
+      BRepBndLib::Add(aday, kutu);
+      if (kutu.IsVoid()) continue;
+      double x0, y0, z0, x1, y1, z1;
+      kutu.Get(x0, y0, z0, x1, y1, z1);
+      const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+      if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+            std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
+        continue;
+      return aday;
+    } catch (const Standard_Failure&) {
+    }
+    return kati;
+  });
+}
+
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    const TopoDS_Solid kati = kabuklari_dik(TopoDS::Solid(e.Current()), no);
+    const TopoDS_Solid kati = yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0)
       k.back() = kati_bilgisi(no, disa_dondur(kati, no));
@@ -805,9 +1162,15 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
   cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
-  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+  for (int i = 1; i <= harita.Extent(); ++i) {
+    const double n = dolanim(TopoDS::Face(harita.FindKey(i)));
+    if (n > DOLANIM_SINIRI)
+      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi: sınırı yüzün çevresini " +
+                     yuvarla_metni(n) + " kez dolanıyor (CAD dosyasında yaylar ters yönde yazılmış olabilir).");
+  }
+  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
   for (int i = 1; i <= harita.Extent(); ++i) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
     std::vector<UcgenliYuz> parcalar;

@@ -110,8 +110,10 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol);
-// The solids of a shape, numbered from 1: one whose outer boundary came in several shells is sewn
-// into one (its voids kept), one that looks inwards is turned outwards.
+// The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
+// is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
+// closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
+// faces in place, its volume and every shared edge shared; one read inside out is turned outwards.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
@@ -146,7 +148,9 @@ struct YuzeyAgi {
 // is triangulated again alone on a copy (finer deflections, then a healed copy, last the angle
 // relaxed to at least 0.5 rad); its nodes on the shared edges then need not meet its neighbours'.
 // AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
-// üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel.
+// üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel; before
+// any triangulation, "Katı <n>, yüz <m> üçgenlenemedi: sınırı yüzün çevresini <k> kez dolanıyor
+// (…)." for a periodic face whose parameters span more than one and a half periods.
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
 
 // ---------------------------------------------------------------- sampling and distance

@@ -1,7 +1,13 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <gp_Vec2d.hxx>
 #include <TopExp_Explorer.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
@@ -419,6 +425,120 @@ TEST(AgKur, BolunmusKabukDikilir) {
   const Ag ag = ag_kur(k[0], ayar);
   EXPECT_NEAR(ag.hacim, 8000.0, 1e-6);
   for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 1e-9) << "yüz " << no;
+}
+
+namespace {
+// A cylinder (radius 10, height 40) whose one rim curve is moved by kayma in the lateral face's
+// parameters.
+TopoDS_Solid kaymis_silindir(double kayma) {
+  const TopoDS_Solid silindir = TopoDS::Solid(BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape());
+  for (TopExp_Explorer e(silindir, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    if (BRepAdaptor_Surface(yuz).GetType() != GeomAbs_Cylinder) continue;
+    for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
+      if (BRep_Tool::IsClosed(kenar, yuz)) continue;   // the seam
+      double a, b;
+      Handle(Geom2d_Curve) c = Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(kenar, yuz, a, b)->Copy());
+      c->Translate(gp_Vec2d(kayma, 0.0));
+      BRep_Builder().UpdateEdge(kenar, c, yuz, BRep_Tool::Tolerance(kenar));
+      return silindir;
+    }
+  }
+  return silindir;
+}
+
+// A cylinder (radius 10, height 40) whose rim at the top is stored as an arc of `tur` turns, on
+// its curve and on both faces' curves (a CAD system wrote rims so): the wall's parameters span
+// that many periods and the lid's integral counts its disc as often.
+TopoDS_Solid cok_turlu_silindir(double tur) {
+  const TopoDS_Solid silindir = TopoDS::Solid(BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape());
+  for (TopExp_Explorer e(silindir, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge kenar = TopoDS::Edge(e.Current());
+    const BRepAdaptor_Curve c(kenar);
+    if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 20.0) continue;
+    BRep_Builder().Range(kenar, c.FirstParameter(), c.FirstParameter() + tur * 2.0 * std::numbers::pi);
+    break;
+  }
+  return silindir;
+}
+}  // namespace
+
+// A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
+// closed there; a CAD system wrote such holes): neither the kernel's triangulation nor Gmsh's
+// surface mesher takes the face as it is. Read, the face is healed with its edges still shared:
+// the surface triangulation is closed (every edge of two triangles) and encloses the cylinder's
+// volume, and the solid meshes whole with every face's area. So too a rim stored as an arc of
+// several turns (the face winds round as often and the lid's area counts as many discs): the
+// arc is rebuilt as the one turn between its vertices.
+TEST(AgKur, PeriyotKaymisYuzOnarilir) {
+  const double r = 10.0, h = 40.0, hacim = std::numbers::pi * r * r * h;
+  const std::vector<std::pair<std::string, TopoDS_Solid>> durumlar = {
+      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi)},
+      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi)},
+      {"tepe yayı 3 tur", cok_turlu_silindir(3.0)},
+      {"tepe yayı 20 tur", cok_turlu_silindir(20.0)},
+  };
+  for (const auto& [ad, sekil] : durumlar) {
+    SCOPED_TRACE(ad);
+    const std::vector<Kati> k = katilar(sekil);
+    ASSERT_EQ(k.size(), 1u);
+    ASSERT_EQ(k[0].yuzler.size(), 3u);
+    EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
+    const YuzeyAgi s = yuzey_agi(k[0]);
+    std::map<std::pair<int64_t, int64_t>, int> kenarlar;
+    double kapali = 0;
+    for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
+      for (int c = 0; c < 3; ++c) {
+        const int64_t p = s.F(i, c), q = s.F(i, (c + 1) % 3);
+        ++kenarlar[{std::min(p, q), std::max(p, q)}];
+      }
+      const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
+      kapali += a.dot(b.cross(c)) / 6.0;
+    }
+    int acik = 0;
+    for (const auto& [kenar, n] : kenarlar) acik += n != 2;
+    EXPECT_EQ(acik, 0);
+    EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);   // chords of the rims and the wall
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = 5.0;
+    const Ag ag = ag_kur(k[0], ayar);
+    // Chords of sagitta at most s on the wall take at most 4 s / (3 r) of the volume.
+    const double sehim = zarf(5.0, k[0].kosegen()) * k[0].kosegen();
+    EXPECT_LT(ag.hacim, hacim);
+    EXPECT_GT(ag.hacim, hacim * (1.0 - 4.0 * sehim / (3.0 * r)));
+    for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 0.03) << "yüz " << no;
+  }
+}
+
+// A periodic face whose parameters span three periods (its boundary winds round the cylinder
+// three times) is refused before any triangulation, with its sentence; the intact cylinder and
+// one whose rim lies a period away (healed when read) are triangulated.
+TEST(YuzeyAgi, CokDolananYuzReddedilir) {
+  struct Durum {
+    double kayma;
+    std::string hata;   // empty: triangulated
+  };
+  const std::vector<Durum> durumlar = {
+      {0.0, ""},
+      {2.0 * std::numbers::pi, ""},
+      {4.0 * std::numbers::pi,
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı yüzün çevresini 3 kez dolanıyor (CAD dosyasında yaylar ters yönde "
+       "yazılmış olabilir)."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE("kayma " + std::to_string(d.kayma));
+    const Kati kati = d.hata.empty() ? katilar(kaymis_silindir(d.kayma))[0] : kati_bilgisi(1, kaymis_silindir(d.kayma));
+    ASSERT_EQ(kati.yuzler[0].tur, "silindir");
+    try {
+      const YuzeyAgi s = yuzey_agi(kati);
+      EXPECT_TRUE(d.hata.empty());
+      EXPECT_GT(s.F.rows(), 0);
+    } catch (const AgHatasi& e) {
+      EXPECT_EQ(std::string(e.what()), d.hata);
+    }
+  }
 }
 
 // Solids whose boundary touches itself get a whole mesh of their own volume (the hand value): a
