@@ -6,15 +6,11 @@
 // (default 6), KMQ_AG: mesh archive (written on the first run, read on the next: the same mesh for
 // a before/after comparison).
 // Usage: hesap_montaj_olcum assembly.step FIXED LOAD   e.g. 7.114,7.40 8.119:0,0,-100
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "kmq/ag/ag.h"
@@ -22,7 +18,7 @@
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/metin.h"
-#include "bench/yerlesik.h"
+#include "bench/kosu.h"
 
 using namespace kmq;
 
@@ -61,13 +57,8 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
   if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));
   if (const char* a = std::getenv("KMQ_AG")) g.ag_dosyasi = a;
   try {
-    hesap::Sonuc r = hesap::hesapla(g, [&](const std::string& m) {
-      const auto [simdi, tepe] = yerlesik_mb();
-      std::printf("  %7.1f s  %5.2f GB (tepe %5.2f)  %s\n", sn(), simdi / 1024.0, tepe / 1024.0, m.c_str());
-      std::fflush(stdout);
-    });
+    hesap::Sonuc r = hesap::hesapla(g, ilerleme_satiri(sn));
     const double toplam = sn();
-    const auto [simdi, tepe] = yerlesik_mb();
     const double sd = static_cast<double>(r.ag.sd());
     std::printf("  serbestlik       %.0f (serbest %lld), eleman %lld\n", sd, static_cast<long long>(r.cozum.serbest_sd),
                 static_cast<long long>(r.ag.tet10.rows()));
@@ -80,21 +71,7 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
       bagli += b.bagli_nokta;
     }
     std::printf("  bağ noktası      %lld (bağlı %lld)\n", static_cast<long long>(nokta), static_cast<long long>(bagli));
-    std::printf("  çözücü           %s\n", r.cozum.yontem.c_str());
-    if (r.cozum.notu) std::printf("  not              %s\n", r.cozum.notu->c_str());
-    if (r.cozum.bellek_MB) std::printf("  çarpan belleği   %lld MB\n", static_cast<long long>(*r.cozum.bellek_MB));
-    for (const auto& [a, v] : r.sureler.ogeler())
-      if (std::holds_alternative<double>(v)) std::printf("  %-16s %8.2f s\n", a.c_str(), std::get<double>(v));
-    std::printf("  CG yinelemesi    %lld\n", static_cast<long long>(r.cozum.yineleme));
-    if (r.cozum.frekans_ic_cozum)
-      std::printf("  iç çözüm         %lld\n", static_cast<long long>(*r.cozum.frekans_ic_cozum));
-    std::printf("  göreli artık     %.2e\n", r.cozum.goreli_artik);
-    std::printf("  toplam           %8.2f s\n", toplam);
-    std::printf("  tepe bellek      %.2f GB, %.0f bayt/serbestlik (sonda %.2f GB)\n", tepe / 1024.0,
-                tepe * 1048576.0 / sd, simdi / 1024.0);
-    std::printf("  u_max %s mm, vm_max %s MPa\n", hesap::sayi(r.u_max(), 6).c_str(), hesap::sayi(r.vm_max(), 6).c_str());
-    for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
-      std::printf("  f%lld %.6f Hz\n", static_cast<long long>(i + 1), r.frekanslar[i]);
+    cozum_satirlari(r, toplam);
   } catch (const std::bad_alloc&) {
     std::printf("  %7.1f s  bellek yetmedi (reddedildi)\n", sn());
     return 4;
@@ -115,19 +92,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s (boş bellek %s MB)\n", argv[1], metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str());
   std::fflush(stdout);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int kod = kos(argv[1], argv[2], argv[3]);
-    std::fflush(stdout);
-    ::_exit(kod);
-  }
-  int durum = 0;
-  rusage ru{};
-  ::wait4(pid, &durum, 0, &ru);
-  const double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", sure,
-              static_cast<double>(ru.ru_maxrss) / (1024.0 * 1024.0),
-              WIFEXITED(durum) ? WEXITSTATUS(durum) : -WTERMSIG(durum));
+  const CocukOlcumu c = cocukta_olc([&] { return kos(argv[1], argv[2], argv[3]); });
+  std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", c.sure, c.tepe_gb, c.cikis);
   return 0;
 }

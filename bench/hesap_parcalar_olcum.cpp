@@ -5,9 +5,6 @@
 // frequencies (default 0), KMQ_INCELT=0 turns local refinement off. The solver library follows the
 // program's switches (KMQ_PARDISO=0, KMQ_MKL_SISTEM=0 for our MUMPS layer, KMQ_MKL_AMD=0).
 // Usage: hesap_parcalar_olcum [parts folder (default $KMQ_PARCALAR or /work/shared/parts)] [part.step ...]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +20,7 @@
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
-#include "bench/yerlesik.h"
+#include "bench/kosu.h"
 #include "bench/yuz_secimi.h"
 
 using namespace kmq;
@@ -86,21 +83,8 @@ int main(int argc, char** argv) {
   for (const fs::path& p : parcalar) {
     std::printf("%s (boş bellek %s MB)\n", p.filename().c_str(), metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str());
     std::fflush(stdout);
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::fflush(stdout);
-      const int kod = parca_kos(p.string());
-      std::fflush(stdout);
-      ::_exit(kod);
-    }
-    int durum = 0;
-    rusage ru{};
-    ::wait4(pid, &durum, 0, &ru);
-    const double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("  toplam %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n\n", sure,
-                static_cast<double>(ru.ru_maxrss) / (1024.0 * 1024.0),
-                WIFEXITED(durum) ? WEXITSTATUS(durum) : -WTERMSIG(durum));
+    const CocukOlcumu c = cocukta_olc([&] { return parca_kos(p.string()); });
+    std::printf("  toplam %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n\n", c.sure, c.tepe_gb, c.cikis);
     std::fflush(stdout);
   }
   return 0;
