@@ -1,0 +1,96 @@
+// Inner steps shared by the mesher's files (cad_okuma.cpp, ucgenleme.cpp, yuz_esleme.cpp,
+// inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp); not part of the module's contract.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <parallel/algorithm>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/nokta_agaci.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::ag::ortak {
+
+using Saat = std::chrono::steady_clock;
+inline double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
+
+inline std::string tam_metni(int64_t x) { return metin::tam(x); }
+
+// Nearest integer (ties to even) as plain decimal digits; "0" also for a negative zero.
+inline std::string yuvarla_metni(double v) {
+  const double r = std::nearbyint(v);
+  return r == 0.0 ? "0" : metin::f(r, 0);
+}
+
+using Agac = NoktaAgaci;
+
+// Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
+// boundary winds round its surface several times (arcs stored the long way round): the face
+// overlaps itself, the kernel's triangulation of it runs for minutes and Gmsh's for ever.
+inline constexpr double DOLANIM_SINIRI = 1.5;
+double dolanim(const TopoDS_Face& yuz);
+
+// Row-wise unique of integer key rows (three columns) in ascending lexicographic order: the
+// first occurrence of each distinct row, the inverse index and the counts.
+template <int C>
+void satir_tekil(const TamMatris<C>& anahtar, std::vector<int64_t>& ilk, std::vector<int64_t>& ters,
+                 std::vector<int64_t>* sayi = nullptr) {
+  static_assert(C == 3);
+  const int64_t n = anahtar.rows();
+  ilk.clear();
+  ters.assign(n, -1);
+  if (sayi) sayi->clear();
+  // Sorted (key, row) pairs; ties keep the row order. The parallel sort pays off only on large
+  // arrays; on small ones its thread start-up and waiting cost more than the sort.
+  auto sirala = [n](auto& v) {
+    if (n >= (1 << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  };
+  auto topla = [&](auto& v, auto ayni) {
+    for (int64_t i = 0; i < n; ++i) {
+      if (i == 0 || !ayni(v[i - 1], v[i])) {
+        ilk.push_back(static_cast<int64_t>(v[i].back()));
+        if (sayi) sayi->push_back(0);
+      }
+      ters[static_cast<size_t>(v[i].back())] = static_cast<int64_t>(ilk.size()) - 1;
+      if (sayi) ++sayi->back();
+    }
+  };
+  // Keys of 21 bits each (node numbers of meshes up to two million nodes) pack into one word
+  // whose order is the lexicographic order of the rows.
+  const bool kucuk = n > 0 && anahtar.minCoeff() >= 0 && anahtar.maxCoeff() < (int64_t{1} << 21);
+  if (kucuk) {
+    std::vector<std::array<uint64_t, 2>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+      v[i] = {(static_cast<uint64_t>(anahtar(i, 0)) << 42) | (static_cast<uint64_t>(anahtar(i, 1)) << 21) |
+                  static_cast<uint64_t>(anahtar(i, 2)),
+              static_cast<uint64_t>(i)};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0]; });
+  } else {
+    std::vector<std::array<int64_t, 4>> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) v[i] = {anahtar(i, 0), anahtar(i, 1), anahtar(i, 2), i};
+    sirala(v);
+    topla(v, [](const auto& a, const auto& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; });
+  }
+}
+
+inline void kenar_denetle(double kenar) {
+  if (!(std::isfinite(kenar) && kenar > 0.0))
+    throw AgHatasi("Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(kenar) + " mm).");
+}
+inline void zarf_denetle(double epsilon) {
+  if (!(std::isfinite(epsilon) && epsilon > 0.0))
+    throw AgHatasi("Zarf sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(epsilon) + ").");
+}
+
+}  // namespace kmq::ag::ortak

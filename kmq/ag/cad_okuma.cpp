@@ -1,0 +1,928 @@
+#include "kmq/ag/ag.h"
+
+#include <BinTools.hxx>
+#include <Bnd_Box.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <ElCLib.hxx>
+#include <Geom_Circle.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <gp_Circ.hxx>
+#include <GProp_GProps.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Message.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <OSD.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_FixSmallFace.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeFix_Wireframe.hxx>
+#include <Standard_Failure.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <numbers>
+#include <sstream>
+#include <unordered_map>
+
+#include "kmq/ag/ag_ic.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/surec.h"
+
+namespace kmq::ag {
+
+namespace fs = std::filesystem;
+using namespace ortak;
+
+// ================================================================ records
+
+namespace {
+double sapma(double kosegen) {
+  double b = 0.0002 * kosegen;
+  return b > 0.001 ? b : 0.001;
+}
+}  // namespace
+
+double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
+
+namespace ic {
+std::optional<double> step_okuma_suresi_s;
+std::function<void()> step_okuma_testi;
+}  // namespace ic
+
+namespace {
+
+std::mutex step_kilidi;   // the STEP reader keeps global state
+
+}  // namespace
+
+namespace ortak {
+double dolanim(const TopoDS_Face& yuz) {
+  BRepAdaptor_Surface s(yuz, false);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  double n = 0.0;
+  if (s.IsUPeriodic()) n = std::max(n, (u1 - u0) / s.UPeriod());
+  if (s.IsVPeriodic()) n = std::max(n, (v1 - v0) / s.VPeriod());
+  return n;
+}
+}  // namespace ortak
+
+// ================================================================ STEP, solids, faces
+
+Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(yuz, g);
+  gp_Pnt m = g.CentreOfMass();
+  BRepAdaptor_Surface s(yuz);
+  GeomAbs_SurfaceType tip = s.GetType();
+  Yuz y;
+  y.no = no;
+  y.tur = DIGER_TUR;
+  for (const auto& t : YUZ_TURLERI)
+    if (t.geomabs == static_cast<int>(tip)) y.tur = t.kelime;
+  y.alan = g.Mass();
+  y.merkez = {m.X(), m.Y(), m.Z()};
+  if (tip == GeomAbs_Plane) {
+    gp_Dir d = s.Plane().Axis().Direction();
+    if (yuz.Orientation() == TopAbs_REVERSED) d.Reverse();
+    y.normal = std::array<double, 3>{d.X(), d.Y(), d.Z()};
+  }
+  return y;
+  });
+}
+
+Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(sekil, g);
+  Bnd_Box kutu;
+  BRepBndLib::Add(sekil, kutu);
+  Kati k;
+  k.no = no;
+  k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
+  k.hacim = g.Mass();
+  kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(sekil, TopAbs_FACE, harita);
+  for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+  return k;
+  });
+}
+
+namespace {
+// Tolerance of the healing of invalid faces (mm), and how far healing may change the volume
+// (relative): more means the healing built other geometry, not the solid mended.
+constexpr double ONARIM_TOLERANSI = 1e-6;
+constexpr double ONARIM_HACIM_ORANI = 1e-3;
+
+// A solid whose faces look inwards, or some of them against their neighbours, is turned
+// outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
+// healing keeps its faces, then reversed when its volume is negative.
+TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    auto yuz_sayisi = [](const TopoDS_Shape& s) {
+      TopTools_IndexedMapOfShape h;
+      TopExp::MapShapes(s, TopAbs_FACE, h);
+      return h.Extent();
+    };
+    TopoDS_Solid sonuc = kati;
+    ShapeFix_Shape onarici(BRepBuilderAPI_Copy(kati, true, false).Shape());
+    onarici.Perform();
+    // Healing may hand back the shell alone.
+    TopExp_Explorer e(onarici.Shape(), TopAbs_SOLID), k(onarici.Shape(), TopAbs_SHELL);
+    if (e.More() && yuz_sayisi(e.Current()) == yuz_sayisi(kati)) {
+      sonuc = TopoDS::Solid(e.Current());
+    } else if (!e.More() && k.More() && yuz_sayisi(onarici.Shape()) == yuz_sayisi(kati)) {
+      BRep_Builder b;
+      b.MakeSolid(sonuc);
+      for (; k.More(); k.Next()) b.Add(sonuc, k.Current());
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sonuc, g);
+    if (g.Mass() < 0.0) sonuc.Reverse();
+    return sonuc;
+  });
+}
+
+// A solid whose outer boundary came in several shells: those pieces sewn into one. A piece is
+// every shell but the voids (closed shells that look inwards, whose own volume is negative); the
+// kernel leaves a piece open, or closed where it is whole on its own, and its edges apart from
+// the next piece's by up to the tolerance the file was written at. Sewing starts at the kernel's
+// default tolerance and widens tenfold up to the surface deviation (a gap the triangulation could
+// not show anyway), until the pieces are one shell; the fewest shells found otherwise. The solid
+// itself when there is nothing to sew, sewing joins nothing, or it changes the faces.
+TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    int kabuklar = 0;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More() && kabuklar < 2; e.Next()) ++kabuklar;
+    if (kabuklar < 2) return kati;
+    std::vector<TopoDS_Shape> parca, bosluk;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
+      bool ice_bakar = false;
+      if (BRep_Tool::IsClosed(e.Current())) {
+        BRep_Builder b;
+        TopoDS_Solid tek;
+        b.MakeSolid(tek);
+        b.Add(tek, e.Current());
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(tek, g);
+        ice_bakar = g.Mass() < 0.0;
+      }
+      (ice_bakar ? bosluk : parca).push_back(e.Current());
+    }
+    if (parca.size() < 2) return kati;
+    int yuz = 0;
+    for (const auto& k : parca)
+      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) ++yuz;
+    Bnd_Box kutu;
+    BRepBndLib::Add(kati, kutu);
+    const double kosegen = kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent());
+    const double en_genis = sapma(kosegen);
+    TopoDS_Solid sonuc = kati;
+    size_t en_az = parca.size();
+    for (double tolerans = DIKIS_TOLERANSI_MM;; tolerans = std::min(10.0 * tolerans, en_genis)) {
+      BRepBuilderAPI_Sewing dikis(tolerans);
+      for (const auto& k : parca)
+        for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) dikis.Add(e.Current());
+      dikis.Perform();
+      BRep_Builder b;
+      TopoDS_Solid s;
+      b.MakeSolid(s);
+      int dikilen = 0;
+      size_t kabuk = 0;
+      for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next(), ++kabuk) {
+        for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
+        b.Add(s, e.Current());
+      }
+      if (dikilen == yuz && kabuk > 0 && kabuk < en_az) {
+        for (const auto& k : bosluk) b.Add(s, k);
+        sonuc = s;
+        en_az = kabuk;
+      }
+      if (en_az == 1 || tolerans >= en_genis) break;
+    }
+    return sonuc;
+  });
+}
+
+// A face on a periodic surface that the kernel finds invalid in its topology and parameters (the
+// geometric checks, and faces on other surfaces, are left out: they cost seconds on large parts).
+bool bozuk_yuz(const TopoDS_Face& yuz) {
+  const BRepAdaptor_Surface s(yuz, false);
+  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz, Standard_False).IsValid();
+}
+
+// Edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// surface is open.
+int acik_kenar_sayisi(const TopoDS_Shape& s) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  int n = 0;
+  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
+    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
+    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
+    bool tek = true;
+    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
+      if (!y.Value().IsSame(yuzler.First())) tek = false;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) ++n;
+  }
+  return n;
+}
+
+int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += bozuk_yuz(TopoDS::Face(e.Current())) ? 1 : 0;
+  return n;
+}
+
+// Healings of a solid with faces the kernel finds invalid, gentlest first: the wires of those
+// faces alone (edges reordered and joined, edge curves rebuilt, a curve a period away from its
+// neighbours on a periodic face brought back); then the gaps of the wireframe closed too; last,
+// small edges and small faces as well, and the whole shape.
+struct KatiOnarimi {
+  bool bosluk;   // ShapeFix_Wireframe: wire gaps
+  bool hepsi;    // small edges, small faces, ShapeFix_Shape
+};
+constexpr KatiOnarimi KATI_ONARIMLARI[] = {{false, false}, {true, false}, {true, true}};
+
+TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  // One context for all wires: an edge rebuilt in one face is rebuilt in its neighbour too.
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    if (!bozuk_yuz(yuz)) continue;
+    for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+      const TopoDS_Wire tel = TopoDS::Wire(t.Current());
+      Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
+      onarici->SetContext(baglam);
+      onarici->ModifyTopologyMode() = Standard_True;
+      onarici->ClosedWireMode() = Standard_True;
+      bool degisti = onarici->FixReorder();
+      degisti = onarici->FixConnected() || degisti;
+      degisti = onarici->FixEdgeCurves() || degisti;
+      degisti = onarici->FixDegenerated() || degisti;
+      degisti = onarici->FixSelfIntersection() || degisti;
+      degisti = onarici->FixLacking(Standard_True) || degisti;
+      if (degisti) baglam->Replace(tel, onarici->Wire());
+    }
+  }
+  TopoDS_Shape sonuc = baglam->Apply(kopya);
+  if (o.bosluk) {
+    Handle(ShapeFix_Wireframe) cerceve = new ShapeFix_Wireframe(sonuc);
+    cerceve->SetPrecision(ONARIM_TOLERANSI);
+    cerceve->ModeDropSmallEdges() = Standard_True;
+    cerceve->FixWireGaps();
+    if (o.hepsi) cerceve->FixSmallEdges();
+    sonuc = cerceve->Shape();
+  }
+  if (o.hepsi) {
+    Handle(ShapeFix_FixSmallFace) kucuk = new ShapeFix_FixSmallFace;
+    kucuk->Init(sonuc);
+    kucuk->SetPrecision(ONARIM_TOLERANSI);
+    kucuk->Perform();
+    ShapeFix_Shape onarici(kucuk->FixShape());
+    onarici.Perform();
+    sonuc = onarici.Shape();
+  }
+  // Healing may hand back the shells alone.
+  if (!TopExp_Explorer(sonuc, TopAbs_SOLID).More()) {
+    BRep_Builder b;
+    TopoDS_Solid yeni;
+    b.MakeSolid(yeni);
+    for (TopExp_Explorer k(sonuc, TopAbs_SHELL); k.More(); k.Next()) b.Add(yeni, k.Current());
+    sonuc = yeni;
+  }
+  return sonuc;
+}
+
+// A solid with faces on periodic surfaces that the kernel finds invalid (neither its
+// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves
+// the fewest invalid faces, when it leaves fewer, keeps every face in its place, the volume, and
+// every edge shared by the faces that shared it (a healed face whose edges no longer meet its
+// neighbours' would open the surface). The solid itself otherwise.
+TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    int en_az = 0;
+    try {
+      en_az = bozuk_yuz_sayisi(kati);
+    } catch (const Standard_Failure&) {
+      return sonuc;
+    }
+    if (en_az == 0) return sonuc;
+    TopTools_IndexedMapOfShape ilk;
+    TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+    GProp_GProps g0;
+    BRepGProp::VolumeProperties(kati, g0);
+    const double hacim = std::abs(g0.Mass());
+    const int acik = acik_kenar_sayisi(kati);
+    for (const KatiOnarimi& o : KATI_ONARIMLARI) {
+      // A failure of the kernel while healing: that healing is not taken.
+      TopoDS_Solid aday;
+      int n = 0;
+      try {
+        const TopoDS_Shape s = onarimla(kati, o);
+        TopExp_Explorer e(s, TopAbs_SOLID);
+        if (!e.More()) continue;
+        aday = TopoDS::Solid(e.Current());
+        e.Next();
+        TopTools_IndexedMapOfShape yeni;
+        TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(aday, g);
+        if (e.More() || yeni.Extent() != ilk.Extent() || !(g.Mass() > 0.0) ||
+            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim) || acik_kenar_sayisi(aday) > acik)
+          continue;
+        n = bozuk_yuz_sayisi(aday);
+      } catch (const Standard_Failure&) {
+        continue;
+      }
+      if (n < en_az) en_az = n, sonuc = aday;
+      if (n == 0) break;
+    }
+    return sonuc;
+  });
+}
+
+// The arc of c from a to b the short way round (one whole turn when a is b, against the circle's
+// sense when geri), as an edge running from a to b, without curves on faces. Null when the kernel
+// cannot build it.
+TopoDS_Edge kisa_yay(const gp_Circ& c, const TopoDS_Vertex& a, const TopoDS_Vertex& b, bool geri) {
+  const double ta = ElCLib::Parameter(c, BRep_Tool::Pnt(a));
+  const double tur = 2.0 * std::numbers::pi;
+  const double d = a.IsSame(b) ? (geri ? -tur : tur) : std::remainder(ElCLib::Parameter(c, BRep_Tool::Pnt(b)) - ta, tur);
+  Handle(Geom_Circle) g = new Geom_Circle(c);
+  const TopoDS_Vertex& bas = d >= 0.0 ? a : b;
+  const TopoDS_Vertex& son = d >= 0.0 ? b : a;
+  BRepBuilderAPI_MakeEdge m(g, TopoDS::Vertex(bas.Oriented(TopAbs_FORWARD)), TopoDS::Vertex(son.Oriented(TopAbs_REVERSED)),
+                            d >= 0.0 ? ta : ta + d, d >= 0.0 ? ta + d : ta);
+  if (!m.IsDone()) return {};
+  return d >= 0.0 ? m.Edge() : TopoDS::Edge(m.Edge().Reversed());
+}
+
+bool ayni_cember(const gp_Circ& a, const gp_Circ& b) {
+  const double t = 1e-7 * std::max(1.0, a.Radius());
+  return std::abs(a.Radius() - b.Radius()) <= t && a.Location().Distance(b.Location()) <= t &&
+         a.Axis().Direction().IsParallel(b.Axis().Direction(), 1e-9);
+}
+
+// Which way an edge runs at its end (son) or its start, in the sense it has in its wire.
+gp_Vec gidis(const TopoDS_Edge& e, bool son) {
+  BRepAdaptor_Curve c(e);
+  gp_Pnt p;
+  gp_Vec v;
+  const bool ters = e.Orientation() == TopAbs_REVERSED;
+  c.D1((son != ters) ? c.LastParameter() : c.FirstParameter(), p, v);
+  return ters ? -v : v;
+}
+
+// Volume enclosed by a triangulation of a copy of the solid (deflection d): what its surfaces
+// enclose, whatever the kernel's integral of its faces says. NaN where a face has no triangles.
+double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  BRepMesh_IncrementalMesh(kopya, d, false, 0.5, true);
+  double v = 0.0;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    TopLoc_Location yer;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(yuz, yer);
+    if (t.IsNull()) return std::numeric_limits<double>::quiet_NaN();
+    const gp_Trsf trf = yer.Transformation();
+    const bool ters = yuz.Orientation() == TopAbs_REVERSED;
+    for (int i = 1; i <= t->NbTriangles(); ++i) {
+      int a, b, c;
+      t->Triangle(i).Get(a, b, c);
+      if (ters) std::swap(b, c);
+      const gp_XYZ p = t->Node(a).Transformed(trf).XYZ(), q = t->Node(b).Transformed(trf).XYZ(),
+                   r = t->Node(c).Transformed(trf).XYZ();
+      v += p.Dot(q.Crossed(r)) / 6.0;
+    }
+  }
+  return v;
+}
+
+// A solid with a periodic face whose boundary winds round its surface more than DOLANIM_SINIRI
+// times: CAD systems write the arcs of its rims the long way round (over half a turn, in faces
+// whose other rim is one turn), some with curve ends away from their vertices, and split an arc
+// at the circle's origin so that its halves turn back on each other. In such faces every arc of
+// a circle is rebuilt between its vertices the short way (a closed one as one turn), without its
+// curves on faces so that they are made afresh and alike; two that turn back on each other
+// between the same faces become one arc; one context for every face that uses them. Then those
+// faces get their curves on the surface and their wires turned to bound them. Kept when the
+// faces stay as many, none winds round more than DOLANIM_SINIRI times nor one rebuilt more than
+// once, no edge is left with one face only where it had two, and the kernel's volume of the
+// result is what its triangulated surfaces enclose (to 1 %, the chords) and within its bounding
+// box. The solid itself otherwise.
+TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+    bool var = false;
+    for (TopExp_Explorer f(kati, TopAbs_FACE); f.More() && !var; f.Next()) var = dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI;
+    if (!var) return kati;
+    // A closed arc's sense is not in its vertices: its curve's first, then the wire's.
+    for (const bool geri : {false, true}) try {
+      const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+      Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+      TopTools_IndexedMapOfShape yapildi;
+      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+      TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      auto yuzleri = [&](const TopoDS_Edge& e) {
+        TopTools_IndexedMapOfShape m;
+        for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) m.Add(i.Value());
+        return m;
+      };
+      for (TopExp_Explorer f(kopya, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face yuz = TopoDS::Face(f.Current());
+        if (dolanim(yuz) <= DOLANIM_SINIRI) continue;
+        for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+          struct Yay {
+            TopoDS_Edge eski, yeni;
+            gp_Circ c;
+            TopoDS_Vertex a, b;   // start and end in the wire's sense
+          };
+          std::vector<Yay> yaylar;
+          for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next()) {
+            const TopoDS_Edge e = w.Current();
+            Yay y;
+            if (!BRep_Tool::Degenerated(e) && !BRep_Tool::IsClosed(e, yuz) && !yapildi.Contains(e)) {
+              const BRepAdaptor_Curve c(e);
+              if (c.GetType() == GeomAbs_Circle) {
+                y.eski = e;
+                y.c = c.Circle();
+                TopExp::Vertices(e, y.a, y.b, true);
+                y.yeni = kisa_yay(y.c, y.a, y.b, geri && e.Orientation() == TopAbs_REVERSED);
+                if (y.yeni.IsNull()) y.eski.Nullify();
+              }
+            }
+            yaylar.push_back(y);
+          }
+          for (size_t i = 0; i + 1 < yaylar.size(); ++i) {
+            Yay &p = yaylar[i], &q = yaylar[i + 1];
+            if (p.eski.IsNull() || q.eski.IsNull() || !ayni_cember(p.c, q.c) || !p.b.IsSame(q.a) || p.a.IsSame(q.b))
+              continue;
+            const TopTools_IndexedMapOfShape yp = yuzleri(p.eski), yq = yuzleri(q.eski);
+            bool ayni = yp.Extent() == yq.Extent();
+            for (int j = 1; ayni && j <= yp.Extent(); ++j) ayni = yq.Contains(yp(j));
+            if (!ayni || gidis(p.yeni, true).Dot(gidis(q.yeni, false)) >= 0.0) continue;
+            const TopoDS_Edge bir = kisa_yay(p.c, p.a, q.b, false);
+            if (bir.IsNull()) continue;
+            baglam->Replace(p.eski, bir);
+            baglam->Remove(q.eski);
+            yapildi.Add(p.eski);
+            yapildi.Add(q.eski);
+            p.eski.Nullify();
+            q.eski.Nullify();
+            ++i;
+          }
+          for (const Yay& y : yaylar) {
+            if (y.eski.IsNull() || y.yeni.IsSame(y.eski) || yapildi.Contains(y.eski)) continue;
+            baglam->Replace(y.eski, y.yeni);
+            yapildi.Add(y.eski);
+          }
+        }
+      }
+      if (yapildi.IsEmpty()) continue;
+      TopTools_IndexedMapOfShape degisen;
+      for (int i = 1; i <= yapildi.Extent(); ++i)
+        for (TopTools_ListIteratorOfListOfShape j(kenar_yuz.FindFromKey(yapildi(i))); j.More(); j.Next()) degisen.Add(j.Value());
+      const TopoDS_Shape ara = baglam->Apply(kopya);
+      Handle(ShapeBuild_ReShape) yuzler = new ShapeBuild_ReShape;
+      for (int i = 1; i <= degisen.Extent(); ++i) {
+        const TopoDS_Face yuz = TopoDS::Face(baglam->Apply(degisen(i)));
+        ShapeFix_Face onarici(yuz);
+        onarici.SetContext(yuzler);
+        onarici.SetPrecision(ONARIM_TOLERANSI);
+        onarici.Perform();
+        yuzler->Replace(yuz, onarici.Face());
+      }
+      const TopoDS_Shape sonuc = yuzler->Apply(ara);
+      TopExp_Explorer e(sonuc, TopAbs_SOLID);
+      if (!e.More()) continue;
+      const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+      TopTools_IndexedMapOfShape ilk, yeni;
+      TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+      TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+      if (yeni.Extent() != ilk.Extent() || acik_kenar_sayisi(aday) > acik_kenar_sayisi(kati)) continue;
+      // A face rebuilt that spans more than one period overlaps itself.
+      bool dolanir = false;
+      for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
+      for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
+        dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
+      if (dolanir) continue;
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(aday, g);
+      Bnd_Box kutu;
+      BRepBndLib::Add(aday, kutu);
+      if (kutu.IsVoid()) continue;
+      double x0, y0, z0, x1, y1, z1;
+      kutu.Get(x0, y0, z0, x1, y1, z1);
+      const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+      if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+            std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
+        continue;
+      return aday;
+    } catch (const Standard_Failure&) {
+    }
+    return kati;
+  });
+}
+
+}  // namespace
+
+std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
+  std::vector<Kati> k;
+  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
+    const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    const TopoDS_Solid kati = yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no);
+    k.push_back(kati_bilgisi(no, kati));
+    if (k.back().hacim < 0.0)
+      k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+  }
+  return k;
+}
+
+namespace {
+
+// Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
+// these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
+constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
+constexpr size_t CAD_HATA_SINYALI = 5;   // the first five are faults
+std::mutex sinyal_kilidi;
+int sinyal_sayaci = 0;
+struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
+
+// Size of the reading thread's alternate signal stack (the kernel's handler formats its message there).
+constexpr size_t SINYAL_YIGINI = size_t{1} << 20;
+
+// Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
+// rethrown here.
+void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
+  struct Is {
+    const std::function<void()>* f;
+    std::exception_ptr hata;
+  } is{&f, nullptr};
+  pthread_attr_t nitelik;
+  if (pthread_attr_init(&nitelik) != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_attr_setstacksize(&nitelik, yigin);
+  pthread_t t;
+  const int r = pthread_create(
+      &t, &nitelik,
+      [](void* p) -> void* {
+        Is* i = static_cast<Is*>(p);
+        // An alternate signal stack, so a fault handler can still run when f exhausts its stack.
+        std::unique_ptr<char[]> sinyal_yigini(new (std::nothrow) char[SINYAL_YIGINI]);
+        stack_t ayri{};
+        if (sinyal_yigini) {
+          ayri.ss_sp = sinyal_yigini.get();
+          ayri.ss_size = SINYAL_YIGINI;
+          if (sigaltstack(&ayri, nullptr) != 0) sinyal_yigini.reset();
+        }
+        try {
+          (*i->f)();
+        } catch (...) {
+          i->hata = std::current_exception();
+        }
+        if (sinyal_yigini) {
+          stack_t kapali{};
+          kapali.ss_flags = SS_DISABLE;
+          sigaltstack(&kapali, nullptr);
+        }
+        return nullptr;
+      },
+      &is);
+  pthread_attr_destroy(&nitelik);
+  if (r != 0) throw AgHatasi("STEP okuma iş parçacığı başlatılamadı.");
+  pthread_join(t, nullptr);
+  if (is.hata) std::rethrow_exception(is.hata);
+}
+
+// The references of a STEP file's instances, read from its text: each "#<n> = ..." record and
+// the "#<m>" it names, outside strings and comments. The reader and the transfer follow these
+// references recursively, so an instance that reaches itself would recurse without end.
+// Returns the reason for refusing the file, empty when the instance graph is acyclic and no
+// chain is deeper than STEP_EN_DERIN. Numbers are read on the way: one beyond the range of a double
+// (the kernel's healing loops on it) or a point coordinate above STEP_EN_BUYUK_KOORDINAT is refused.
+// dis_baslanti is set when the file names external documents (an assembly whose parts are in
+// other files).
+std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
+  std::unordered_map<uint64_t, uint32_t> sira;   // instance number -> index
+  std::vector<uint64_t> adlar;                   // index -> instance number
+  std::vector<std::pair<uint32_t, uint64_t>> kenar;   // (index of the record, number named)
+  int64_t simdiki = -1;
+  bool ifade_basi = true;
+  std::string_view tur;          // keyword of the current record
+  bool tur_bekleniyor = false;
+  auto harf = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto rakam = [](char c) { return c >= '0' && c <= '9'; };
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    const char c = t[i];
+    if (harf(c)) {   // a keyword: the digits inside it are no numbers
+      size_t j = i + 1;
+      while (j < n && (harf(t[j]) || rakam(t[j]))) ++j;
+      const std::string_view ad = t.substr(i, j - i);
+      if (tur_bekleniyor) {
+        tur = ad;
+        tur_bekleniyor = false;
+      }
+      if (ad.starts_with("EXTERNAL") || ad == "DOCUMENT_FILE") dis_baslanti = true;
+      ifade_basi = false;
+      i = j;
+      continue;
+    }
+    if (c == '.' && i + 1 < n && harf(t[i + 1])) {   // an enumeration value, .T. or .UNSPECIFIED.
+      const size_t son = t.find('.', i + 1);
+      if (son == std::string_view::npos) break;
+      ifade_basi = false;
+      i = son + 1;
+      continue;
+    }
+    if (rakam(c) || ((c == '-' || c == '+' || c == '.') && i + 1 < n && (rakam(t[i + 1]) || t[i + 1] == '.'))) {
+      const size_t bas = c == '+' ? i + 1 : i;
+      double v = 0;
+      const auto r = std::from_chars(t.data() + bas, t.data() + n, v);
+      if (r.ptr == t.data() + bas) {
+        ++i;
+        continue;
+      }
+      const std::string_view yazi = t.substr(bas, static_cast<size_t>(r.ptr - (t.data() + bas)));
+      // Out of range below (an exponent far below zero) is zero to the reader, above it is not.
+      const size_t us = yazi.find_first_of("eE");
+      const bool alttan = r.ec == std::errc::result_out_of_range && us != std::string_view::npos &&
+                          us + 1 < yazi.size() && yazi[us + 1] == '-';
+      if (simdiki >= 0 && !alttan) {
+        const std::string kayit = "#" + tam_metni(static_cast<int64_t>(adlar[static_cast<size_t>(simdiki)]));
+        if (r.ec != std::errc() || !std::isfinite(v))
+          return kayit + " varlığında sonlu olmayan sayı var (" + std::string(yazi) + ")";
+        if (tur == "CARTESIAN_POINT" && std::fabs(v) > STEP_EN_BUYUK_KOORDINAT)
+          return kayit + " noktasının koordinatı olağan dışı büyük (" + std::string(yazi) + ")";
+      }
+      ifade_basi = false;
+      i = static_cast<size_t>(r.ptr - t.data());
+      continue;
+    }
+    if (c == '\'') {   // string; '' inside is a quote and simply reopens it
+      const size_t son = t.find('\'', i + 1);
+      if (son == std::string_view::npos) break;
+      i = son + 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+      const size_t son = t.find("*/", i + 2);
+      if (son == std::string_view::npos) break;
+      i = son + 2;
+      continue;
+    }
+    if (c == ';') {
+      ifade_basi = true;
+      simdiki = -1;
+      tur = {};
+      tur_bekleniyor = false;
+      ++i;
+      continue;
+    }
+    if (c == '#' && i + 1 < n && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      uint64_t no = 0;
+      size_t j = i + 1;
+      while (j < n && t[j] >= '0' && t[j] <= '9' && no < (uint64_t{1} << 60)) no = no * 10 + static_cast<uint64_t>(t[j++] - '0');
+      while (j < n && t[j] >= '0' && t[j] <= '9') ++j;
+      size_t k = j;
+      while (k < n && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n')) ++k;
+      if (ifade_basi && k < n && t[k] == '=') {
+        auto [it, yeni] = sira.emplace(no, static_cast<uint32_t>(adlar.size()));
+        if (yeni) adlar.push_back(no);
+        simdiki = it->second;
+        tur_bekleniyor = true;
+        i = k + 1;
+      } else {
+        if (simdiki >= 0) kenar.emplace_back(static_cast<uint32_t>(simdiki), no);
+        i = j;
+      }
+      ifade_basi = false;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') ifade_basi = false;
+    ++i;
+  }
+  // Adjacency in compressed rows; references to unknown numbers are left to the reader.
+  const size_t m = adlar.size();
+  std::vector<uint32_t> bas(m + 1, 0), alt;
+  for (const auto& [a, b] : kenar)
+    if (sira.count(b)) ++bas[a + 1];
+  for (size_t v = 0; v < m; ++v) bas[v + 1] += bas[v];
+  alt.resize(bas[m]);
+  {
+    std::vector<uint32_t> yer(bas.begin(), bas.end() - 1);
+    for (const auto& [a, b] : kenar) {
+      auto it = sira.find(b);
+      if (it != sira.end()) alt[yer[a]++] = it->second;
+    }
+  }
+  std::vector<uint8_t> renk(m, 0);   // 0 new, 1 on the path, 2 done
+  std::vector<int64_t> derinlik(m, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> yigin;   // (index, next child position)
+  for (uint32_t kok = 0; kok < m; ++kok) {
+    if (renk[kok] != 0) continue;
+    renk[kok] = 1;
+    yigin.emplace_back(kok, bas[kok]);
+    while (!yigin.empty()) {
+      auto& [v, s] = yigin.back();
+      if (s < bas[v + 1]) {
+        const uint32_t a = alt[s++];
+        if (renk[a] == 1) return "#" + tam_metni(static_cast<int64_t>(adlar[a])) + " varlığı kendine başvuruyor";
+        if (renk[a] == 0) {
+          renk[a] = 1;
+          yigin.emplace_back(a, bas[a]);
+        }
+        continue;
+      }
+      int64_t d = 0;
+      for (uint32_t q = bas[v]; q < bas[v + 1]; ++q) d = std::max(d, derinlik[alt[q]]);
+      derinlik[v] = d + 1;
+      renk[v] = 2;
+      if (d + 1 > STEP_EN_DERIN)
+        return "#" + tam_metni(static_cast<int64_t>(adlar[v])) + " varlığının başvuru zinciri çok derin";
+      yigin.pop_back();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+SinyalKapsami::SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (sinyal_sayaci++ > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &eski_eylem[i]);
+  OSD::SetSignal(OSD_SignalMode_Set, false);
+  for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
+    sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+  // The kernel's fault handlers run on the thread's alternate stack where it has one: a stack
+  // overflow leaves no room on the exhausted stack for the handler that turns it into an error.
+  for (size_t i = 0; i < CAD_HATA_SINYALI; ++i) {
+    struct sigaction e {};
+    if (sigaction(CAD_SINYALLERI[i], nullptr, &e) != 0) continue;
+    e.sa_flags |= SA_ONSTACK;
+    sigaction(CAD_SINYALLERI[i], &e, nullptr);
+  }
+}
+
+SinyalKapsami::~SinyalKapsami() {
+  std::lock_guard kilit(sinyal_kilidi);
+  if (--sinyal_sayaci > 0) return;
+  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+}
+
+AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
+  const char* tur = e.DynamicType().IsNull() ? "Standard_Failure" : e.DynamicType()->Name();
+  return AgHatasi(ne + " — CAD çekirdeği hata verdi (" + tur + ").");
+}
+
+std::vector<Kati> step_oku(const fs::path& yol) {
+  // The kernel's reader reports syntax faults on standard output; our own error says it once. Its
+  // STEP controller is set up here once, so that the reading children find it ready.
+  static std::once_flag hazirlik;
+  std::call_once(hazirlik, [] {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    STEPControl_Controller::Init();
+  });
+  std::error_code ec;
+  if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
+  const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
+  bool dis_baslanti = false;
+  double boy_mb = 0.0;
+  {
+    std::string metin;
+    try {
+      metin = kmq::dosya::oku(yol);
+    } catch (const std::exception&) {
+      throw AgHatasi(okunamadi);
+    }
+    const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti);
+    if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+    boy_mb = static_cast<double>(metin.size()) / 1e6;
+  }
+  const double sinir_s = ic::step_okuma_suresi_s ? *ic::step_okuma_suresi_s
+                                                 : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
+  std::vector<Kati> k;
+  {
+    std::lock_guard kilit(step_kilidi);
+    const auto t0 = Saat::now();
+    // Reading and transfer (with the kernel's healing, which can loop) in a child under the time
+    // limit; the shape comes back in the kernel's binary form.
+    const surec::CocukSonucu c = surec::cocukta(
+        [&](int fd) {
+          std::string yanit;
+          try {
+            if (ic::step_okuma_testi) ic::step_okuma_testi();
+            TopoDS_Shape sekil;
+            buyuk_yiginda(STEP_YIGINI, [&] {
+              sekil = cad_korumali(okunamadi, [&] {
+                STEPControl_Reader okuyucu;
+                IFSelect_ReturnStatus durum;
+                try {
+                  durum = okuyucu.ReadFile(yol.string().c_str());
+                } catch (const Standard_Failure&) {
+                  durum = IFSelect_RetFail;
+                }
+                if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
+                okuyucu.TransferRoots();
+                return okuyucu.OneShape();
+              });
+            });
+            std::ostringstream o;
+            if (!sekil.IsNull()) BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+            yanit = "S" + o.str();
+          } catch (const std::bad_alloc&) {
+            yanit = "B";
+          } catch (const AgHatasi& e) {
+            yanit = std::string("H") + e.what();
+          } catch (...) {
+            yanit = "H" + okunamadi;
+          }
+          surec::hepsini_yaz(fd, yanit.data(), yanit.size());
+        },
+        sinir_s);
+    gunluk::bilgi("STEP okuma", kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
+    if (c.sure_asildi)
+      throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
+    if ((c.sinyal == SIGKILL) || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
+    if (surec::disaridan_durduruldu(c.sinyal))
+      throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");
+    if (!c.tamam() || c.veri.empty()) throw AgHatasi(okunamadi);
+    if (c.veri[0] == 'H') throw AgHatasi(c.veri.substr(1));
+    // Measurement recurses along the shape as the transfer did.
+    buyuk_yiginda(STEP_YIGINI, [&] {
+      k = cad_korumali(okunamadi, [&] {
+        TopoDS_Shape sekil;
+        if (c.veri.size() > 1) {
+          std::istringstream g(c.veri.substr(1));
+          BinTools::Read(sekil, g);
+        }
+        return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil);
+      });
+    });
+  }
+  if (k.empty() && dis_baslanti)
+    throw AgHatasi(
+        "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "
+        "parçaları içeren STEP dosyasını açın.");
+  if (k.empty()) throw AgHatasi("STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
+  return k;
+}
+
+TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {
+  TopTools_IndexedMapOfShape harita;
+  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+  return harita;
+}
+
+TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
+  TopTools_IndexedMapOfShape kendi;
+  if (!harita) {
+    kendi = _yuz_haritasi(kati);
+    harita = &kendi;
+  }
+  if (no < 1 || no > harita->Extent())
+    throw HareketHatasi("Katı " + tam_metni(kati.no) + "'in " + tam_metni(no) + ". yüzü yok (" +
+                        tam_metni(harita->Extent()) + " yüz var).");
+  return TopoDS::Face(harita->FindKey(static_cast<int>(no)));
+}
+
+}  // namespace kmq::ag

@@ -1,0 +1,984 @@
+#include "kmq/ag/ag.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+
+#include <omp.h>
+#include <signal.h>
+
+#include <Eigen/Geometry>
+#include <gmsh.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+#include <numeric>
+#include <unordered_map>
+
+#include "kmq/ag/ag_ic.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/surec.h"
+
+namespace kmq::ag {
+
+using namespace ortak;
+
+// ================================================================ volume mesher (Gmsh)
+
+namespace ic {
+std::function<bool(int64_t, int)> gmsh_denemesi;
+std::optional<double> aglama_suresi_s;
+}  // namespace ic
+
+namespace {
+
+std::mutex gmsh_kilidi;   // Gmsh keeps global state: one meshing at a time
+bool gmsh_hazir = false;
+
+}  // namespace
+
+namespace {
+std::string gmsh_hatasi() {
+  std::string e;
+  try {
+    gmsh::logger::getLastError(e);
+  } catch (...) {
+  }
+  return e;
+}
+
+// Caller holds gmsh_kilidi.
+void gmsh_baslat() {
+  if (gmsh_hazir) return;
+  try {
+    gmsh::initialize(0, nullptr, false);
+    gmsh::option::setNumber("General.Terminal", 0);
+    gmsh::option::setNumber("General.Verbosity", 0);
+  } catch (...) {
+    throw AgHatasi("Hacim ağlayıcısı (Gmsh) başlatılamadı." +
+                   (gmsh_hatasi().empty() ? std::string() : " " + gmsh_hatasi()));
+  }
+  gmsh_hazir = true;
+}
+}  // namespace
+
+namespace {
+// Gmsh sets the OpenMP thread count of the calling thread (General.NumThreads, then each meshing
+// stage's own count) and leaves it set: every later parallel loop of that thread, the solver's
+// too, would run on one thread. The count found before is put back.
+struct IzlekSayisi {
+  const int sayi = std::max(1, omp_get_max_threads());
+  IzlekSayisi() = default;
+  ~IzlekSayisi() { omp_set_num_threads(sayi); }
+  IzlekSayisi(const IzlekSayisi&) = delete;
+  IzlekSayisi& operator=(const IzlekSayisi&) = delete;
+};
+
+}  // namespace
+
+void aglayiciyi_baslat() {
+  std::lock_guard kilit(gmsh_kilidi);
+  const IzlekSayisi izlek;
+  gmsh_baslat();
+}
+
+double zarf(double kenar, double kosegen) {
+  double e = ZARF_ORANI * kenar / std::max(kosegen, 1e-9);
+  return std::clamp(e, 0.0001, 0.003);
+}
+
+
+namespace {
+
+// Target sizes of the boundary entities, keyed by (dim, tag).
+using VarlikBoylari = std::map<std::pair<int, int>, double>;
+
+// Gmsh's output: node tags with their coordinates, and the node tags of the tetrahedra.
+struct GmshAgi {
+  std::vector<std::size_t> dugum_no, tet_dugum;
+  std::vector<double> koord;
+};
+
+void girdileri_denetle(double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+  kenar_denetle(kenar);
+  zarf_denetle(epsilon);
+  // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
+  if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
+    throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
+}
+
+void modeli_yukle(const Kati& kati) {
+  gmsh::clear();
+  gmsh::model::add("kmq");
+  gmsh::vectorpair dt;
+  gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
+                                             dt, true);
+  gmsh::model::occ::synchronize();
+}
+
+// The welded facet triangles as one discrete surface, classified into smooth surfaces (their
+// edges where facets meet at more than FASET_KOSE_ACISI), reparametrised, bounding one volume.
+void yuzcuk_modeli_yukle(const YuzeyAgi& s) {
+  gmsh::clear();
+  gmsh::model::add("kmq");
+  gmsh::model::addDiscreteEntity(2, 1);
+  std::vector<std::size_t> no(static_cast<size_t>(s.V.rows()));
+  std::iota(no.begin(), no.end(), std::size_t{1});
+  std::vector<double> xyz(s.V.data(), s.V.data() + s.V.size());   // row-major: x, y, z of each node
+  gmsh::model::mesh::addNodes(2, 1, no, xyz);
+  std::vector<std::size_t> ucgen(static_cast<size_t>(s.F.size()));
+  for (Eigen::Index i = 0; i < s.F.rows(); ++i)
+    for (int c = 0; c < 3; ++c) ucgen[static_cast<size_t>(3 * i + c)] = static_cast<std::size_t>(s.F(i, c)) + 1;
+  gmsh::model::mesh::addElementsByType(1, 2, {}, ucgen);
+  gmsh::model::mesh::classifySurfaces(FASET_KOSE_ACISI * M_PI / 180.0, true, true, M_PI);
+  gmsh::model::mesh::createGeometry();
+  gmsh::vectorpair yuzeyler;
+  gmsh::model::getEntities(yuzeyler, 2);
+  std::vector<int> t;
+  for (const auto& [d, y] : yuzeyler) t.push_back(y);
+  gmsh::model::geo::addVolume({gmsh::model::geo::addSurfaceLoop(t)});
+  gmsh::model::geo::synchronize();
+}
+
+// Never below the finest refinement target: at a degenerate point (the pole of a B-spline, an
+// apex) the curvature has no bound, and sizes of 1e-7 mm asked millions of nodes of a curve.
+double sagitta_boyu(double egrilik, double sehim, double kenar) {
+  if (!(egrilik > 1e-12)) return kenar;
+  return std::clamp(std::sqrt(8.0 * sehim / egrilik), kenar / INCELTME_EN_INCE, kenar);
+}
+
+// Largest finite curvature magnitude of an entity at the given parameters. On a surface the
+// points where the parametrisation degenerates are left out: a collapsed edge of a B-spline face
+// (one tangent vanishes there) reported 1.7e14 /mm. A tangent counts as vanished against its own
+// largest length over the points, so that unequal scales of u and v do not matter.
+double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
+  std::vector<double> k, t;
+  gmsh::model::getCurvature(dim, tag, prm, k);
+  if (dim == 2) gmsh::model::getDerivative(dim, tag, prm, t);
+  const bool teget = dim == 2 && t.size() == 3 * prm.size() && k.size() * 2 == prm.size();
+  auto su = [&](size_t i) { return Nokta3(t[6 * i], t[6 * i + 1], t[6 * i + 2]); };
+  auto sv = [&](size_t i) { return Nokta3(t[6 * i + 3], t[6 * i + 4], t[6 * i + 5]); };
+  double en_su = 0.0, en_sv = 0.0;
+  for (size_t i = 0; teget && i < k.size(); ++i) {
+    en_su = std::max(en_su, su(i).norm());
+    en_sv = std::max(en_sv, sv(i).norm());
+  }
+  double en = 0.0;
+  for (size_t i = 0; i < k.size(); ++i) {
+    if (teget) {
+      const Nokta3 a = su(i), b = sv(i);
+      const double na = a.norm(), nb = b.norm();
+      if (!(na > 1e-6 * en_su && nb > 1e-6 * en_sv && a.cross(b).norm() > 1e-6 * na * nb)) continue;
+    }
+    if (std::isfinite(k[i])) en = std::max(en, std::abs(k[i]));
+  }
+  return en;
+}
+
+void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : yuzler) {
+    std::vector<double> lo, hi;
+    gmsh::model::getParametrizationBounds(2, t, lo, hi);
+    std::vector<double> uv;
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) {
+        uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+        uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
+      }
+    const double en = en_buyuk_egrilik(2, t, uv);
+    varlik[{2, t}] = std::min(kenar, sagitta_boyu(en, sehim, kenar));
+  }
+}
+
+// A curve is no larger than the faces it bounds.
+void egri_boylari(const gmsh::vectorpair& egriler, double kenar, double sehim, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : egriler) {
+    std::vector<double> lo, hi;
+    gmsh::model::getParametrizationBounds(1, t, lo, hi);
+    std::vector<double> prm;
+    for (int i = 0; i < 5; ++i) prm.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
+    const double en = en_buyuk_egrilik(1, t, prm);
+    double b = std::min(kenar, sagitta_boyu(en, sehim, kenar));
+    std::vector<int> ust, alt;
+    gmsh::model::getAdjacencies(1, t, ust, alt);
+    for (int y : ust) {
+      auto it = varlik.find({2, y});
+      if (it != varlik.end()) b = std::min(b, it->second);
+    }
+    varlik[{1, t}] = b;
+  }
+}
+
+// A point is no larger than the curves it bounds.
+void nokta_boylari(const gmsh::vectorpair& noktalar, double kenar, VarlikBoylari& varlik) {
+  for (const auto& [d, t] : noktalar) {
+    std::vector<int> ust, alt;
+    gmsh::model::getAdjacencies(0, t, ust, alt);
+    double b = kenar;
+    for (int c : ust) {
+      auto it = varlik.find({1, c});
+      if (it != varlik.end()) b = std::min(b, it->second);
+    }
+    varlik[{0, t}] = b;
+  }
+}
+
+// Curved boundary entities: the chord of an element may stray at most the envelope from
+// the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
+VarlikBoylari varlik_boylari(double kenar, double sehim) {
+  VarlikBoylari varlik;
+  gmsh::vectorpair yuzler, egriler, noktalar;
+  gmsh::model::getEntities(yuzler, 2);
+  gmsh::model::getEntities(egriler, 1);
+  gmsh::model::getEntities(noktalar, 0);
+  yuz_boylari(yuzler, kenar, sehim, varlik);
+  egri_boylari(egriler, kenar, sehim, varlik);
+  nokta_boylari(noktalar, kenar, varlik);
+  return varlik;
+}
+
+void ag_secenekleri(double kenar, int izlek) {
+  // Curves and surfaces on izlek threads: Gmsh meshes several surfaces at once. Nothing may throw
+  // inside its teams (that ends the process): the size callback cannot, errors are only recorded
+  // while they run, and the sizes are bounded below (sagitta_boyu, the sizing field), which bounds
+  // the memory. The volume stays on one thread: with several threads Gmsh 4.8's HXT now and then
+  // inserts one point twice, which leaves a crack inside the mesh.
+  // Gmsh 4.8 takes the stages' counts only up to General.NumThreads.
+  gmsh::option::setNumber("General.NumThreads", izlek);
+  gmsh::option::setNumber("Mesh.MaxNumThreads1D", izlek);
+  gmsh::option::setNumber("Mesh.MaxNumThreads2D", izlek);
+  gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+  gmsh::option::setNumber("Mesh.Algorithm", YUZEY_ALGORITMALARI[0]);
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
+  gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+  gmsh::option::setNumber("Mesh.MeshSizeMax", kenar);
+  gmsh::option::setNumber("Mesh.MeshSizeMin", 0.0);
+  gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+  gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+  gmsh::option::setNumber("Mesh.Optimize", 1);
+  // Laplace smoothing of the surface mesh re-projects every boundary node onto its CAD
+  // edges at each face (two thirds of the surface meshing time) for little gain: HXT's
+  // optimisation gives the element quality.
+  gmsh::option::setNumber("Mesh.Smoothing", 0);
+}
+
+// The callback keeps a reference to varlik: it must outlive the meshing.
+void boyut_cagrisi_kur(const VarlikBoylari& varlik, const std::optional<BoyutAlani>& alan, double kenar) {
+  const BoyutAlani* bg = alan ? &*alan : nullptr;
+  gmsh::model::mesh::setSizeCallback([&varlik, bg, kenar](int dim, int tag, double x, double y, double z) {
+    double s = kenar;
+    if (dim < 3) {
+      auto it = varlik.find({dim, tag});
+      if (it != varlik.end()) s = std::min(s, it->second);
+    }
+    if (bg) s = std::min(s, alan_boyutu(*bg, kenar, x, y, z));
+    return s;
+  });
+}
+
+// Node pairs (smaller first), sorted.
+using KenarListesi = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Edges of elements of `kose` nodes each (2: lines, 3: triangles).
+KenarListesi kenarlari(const std::vector<std::size_t>& dugum, int kose) {
+  KenarListesi k;
+  const int kenar_sayisi = kose == 2 ? 1 : kose;
+  k.reserve(dugum.size() / kose * kenar_sayisi);
+  for (std::size_t e = 0; e + kose <= dugum.size(); e += kose)
+    for (int i = 0; i < kenar_sayisi; ++i) {
+      const std::size_t a = dugum[e + i], b = dugum[e + (i + 1) % kose];
+      k.emplace_back(std::min(a, b), std::max(a, b));
+    }
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+// Whether the mesh of a surface is whole: triangles, no edge shared by more than two of them, and
+// every edge of only one of them a piece of the surface's boundary curves (a surface mesher that
+// gave up leaves a hole whose rim is none).
+bool yuzey_saglam(int yuzey) {
+  // Gmsh 4.8 fills given vectors without shrinking them: a fresh pair for each call.
+  auto elemanlar = [](int tur, int varlik) {
+    std::vector<std::size_t> no, dugum;
+    gmsh::model::mesh::getElementsByType(tur, no, dugum, varlik);
+    return dugum;
+  };
+  const std::vector<std::size_t> ucgenler = elemanlar(2, yuzey);
+  if (ucgenler.empty()) return false;
+  const KenarListesi ucgen = kenarlari(ucgenler, 3);
+  gmsh::vectorpair sinir;
+  gmsh::model::getBoundary({{2, yuzey}}, sinir, false, false, false);
+  std::vector<std::size_t> cizgi;
+  for (const auto& [d, t] : sinir) {
+    const std::vector<std::size_t> c = elemanlar(1, std::abs(t));
+    cizgi.insert(cizgi.end(), c.begin(), c.end());
+  }
+  const KenarListesi egri = kenarlari(cizgi, 2);
+  for (std::size_t i = 0; i < ucgen.size();) {
+    std::size_t j = i;
+    while (j < ucgen.size() && ucgen[j] == ucgen[i]) ++j;
+    if (j - i > 2) return false;
+    if (j - i == 1 && !std::binary_search(egri.begin(), egri.end(), ucgen[i])) return false;
+    i = j;
+  }
+  return true;
+}
+
+// Surfaces of the list whose attempt deneme failed.
+std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme) {
+  std::vector<int> b;
+  for (int t : yuzeyler)
+    if (!yuzey_saglam(t) || (ic::gmsh_denemesi && ic::gmsh_denemesi(t, deneme))) b.push_back(t);
+  return b;
+}
+
+// A surface that every algorithm left broken: retrying the volume with another algorithm cannot help.
+struct YuzeyHatasi : AgHatasi {
+  using AgHatasi::AgHatasi;
+};
+
+// Curves and surfaces, then again each surface that failed, alone, with the next algorithm;
+// the first algorithm is YUZEY_ALGORITMALARI[ilk].
+void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk) {
+  // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
+  // process: while curves and surfaces are meshed errors are only recorded.
+  double hata_kipi = 2;
+  gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+  gmsh::option::setNumber("General.AbortOnError", 0);
+  gmsh::option::setNumber("Mesh.Algorithm", YUZEY_ALGORITMALARI[ilk]);
+  gmsh::model::mesh::generate(2);
+  gmsh::vectorpair varlik;
+  gmsh::model::getEntities(varlik, 2);
+  std::vector<int> hepsi;
+  for (const auto& [d, t] : varlik) hepsi.push_back(t);
+  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk));
+  // Only the emptied surfaces are meshed again; the curves keep their nodes.
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 1);
+  for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
+    gmsh::vectorpair temizle;
+    for (int t : bozuk) {
+      temizle.emplace_back(2, t);
+      gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
+    }
+    gmsh::model::mesh::clear(temizle);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", std::min<int>(izlek, static_cast<int>(bozuk.size())));
+    gmsh::model::mesh::generate(2);
+    bozuk = bozuk_yuzeyler(bozuk, static_cast<int>(deneme));
+  }
+  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
+  gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+  if (!bozuk.empty())
+    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.");
+}
+
+GmshAgi agi_oku() {
+  GmshAgi g;
+  std::vector<double> prm;
+  gmsh::model::mesh::getNodes(g.dugum_no, g.koord, prm, -1, -1, false, false);
+  std::vector<std::size_t> tet_no;
+  gmsh::model::mesh::getElementsByType(4, tet_no, g.tet_dugum, -1);
+  gmsh::clear();
+  return g;
+}
+
+// One attempt of the volume mesher: Gmsh's 3D algorithm and the first surface algorithm (an
+// index into YUZEY_ALGORITMALARI). HXT first; where it fails, Delaunay on the same surfaces, then
+// Delaunay on surfaces meshed afresh with the next surface algorithm.
+struct HacimDenemesi {
+  int hacim;
+  size_t yuzey;
+};
+constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
+
+// Test hook of the meshing child, read from the environment so that the built program can be
+// tried too: "<tur>[:<deneme>]" with tur "cikis" (exit(1)), "abort", "segv", "hata" (a Gmsh
+// error) or "bellek" (memory running out), in every attempt or only in attempt <deneme> (0 is HXT).
+constexpr const char* COCUK_TESTI = "KMQ_AG_COCUGU_TESTI";
+
+void cocuk_testi(int deneme) {
+  const char* d = std::getenv(COCUK_TESTI);
+  if (d == nullptr || *d == '\0') return;
+  const std::string_view t(d);
+  const size_t k = t.find(':');
+  if (k != std::string_view::npos && t.substr(k + 1) != std::to_string(deneme)) return;
+  const std::string tur(t.substr(0, k));
+  std::printf("ağlayıcı testi: %s\n", tur.c_str());   // stands for the library's own console lines
+  if (tur == "cikis") std::exit(1);
+  if (tur == "abort") std::abort();
+  if (tur == "segv") ::raise(SIGSEGV);
+  if (tur == "hata") throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed");
+  if (tur == "bellek") throw std::bad_alloc();
+  if (tur == "hup") ::raise(SIGHUP);
+  if (tur == "asili")
+    for (;;) ::pause();
+}
+
+// What a failed attempt said about the boundary: the surfaces its messages name (a curve named
+// stands for the surfaces it bounds) and, where it found facets folded onto each other, the
+// smallest dihedral angle between facets of two of them that share an edge (degrees).
+struct SinirSorunu {
+  std::vector<int> yuzeyler;   // sorted, unique
+  bool ortusme = false;
+  std::optional<double> kivrim;
+};
+
+// Healing of an attempt: the named surfaces and their curves meshed at oran times their size,
+// and Gmsh's overlap tolerance of connected facets (degrees) set where given.
+struct Onarim {
+  std::vector<int> yuzeyler;
+  double oran = 1.0;
+  std::optional<double> ortusme_acisi;
+};
+
+// Healing rounds after the attempts of HACIM_DENEMELERI failed and named surfaces: each round
+// meshes them ONARIM_ORANLARI[r] times finer (never below kenar / INCELTME_EN_INCE) and tries the
+// attempts of ONARIM_DENEMELERI (indices into HACIM_DENEMELERI). Where facets of two named surfaces
+// lay folded onto each other at an angle below Gmsh's tolerance, the tolerance is lowered to
+// ORTUSME_PAYI times the angle found: the faces really are that close.
+constexpr double ONARIM_ORANLARI[] = {0.25, 0.0625};
+constexpr int ONARIM_DENEMELERI[] = {0, 1};
+constexpr double ORTUSME_PAYI = 0.25;
+// A segment strays from its surface by at most its sagitta, the envelope sehim: the surfaces within
+// YAKINLIK_PAYI sehim of a point where it crossed a facet are the ones to mesh finer.
+constexpr double YAKINLIK_PAYI = 2.0;
+
+// An error Gmsh recorded while it meshed the volume.
+struct GmshHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The volume with errors only recorded, so that Gmsh goes on to say which entities an error
+// concerns; the first error recorded is raised (where Gmsh would have raised it) as GmshHatasi.
+void hacmi_agla() {
+  double hata_kipi = 2;
+  gmsh::option::getNumber("General.AbortOnError", hata_kipi);
+  gmsh::option::setNumber("General.AbortOnError", 0);
+  std::vector<std::string> once;
+  gmsh::logger::get(once);
+  gmsh::model::mesh::generate(3);
+  gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+  std::vector<std::string> satirlar;
+  gmsh::logger::get(satirlar);
+  for (size_t i = once.size(); i < satirlar.size(); ++i)
+    if (satirlar[i].starts_with("Error: ")) throw GmshHatasi(satirlar[i].substr(7));
+}
+
+void tekille(std::vector<int>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// Entities named in Gmsh's messages on a boundary it could not recover: "Invalid boundary mesh
+// (overlapping facets) on surface 73 surface 74", "… (segment-facet intersection) on surface 4,
+// intersection (-0.25,9.94,10.2)" (the segment's own surface is not named: the point is kept),
+// "… on curve 5 surface 2", "Surface 3 has self-intersections in its 1D mesh".
+void adlanan_varliklar(const std::vector<std::string>& satirlar, std::vector<int>& yuzey, std::vector<int>& egri,
+                       std::vector<Nokta3>& kesisim, bool& ortusme) {
+  auto sayi = [](std::string_view t, size_t& i, int& n) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    const auto r = std::from_chars(t.data() + i, t.data() + t.size(), n);
+    if (r.ec != std::errc() || n <= 0) return false;
+    i = static_cast<size_t>(r.ptr - t.data());
+    return true;
+  };
+  for (const std::string& satir : satirlar) {
+    const std::string_view t(satir);
+    if (t.find("overlapping facets") != std::string_view::npos ||
+        t.find("self-intersecting facets") != std::string_view::npos)
+      ortusme = true;
+    if (const size_t k = t.find("Surface "); k != std::string_view::npos &&
+                                             t.find("has self-intersections", k) != std::string_view::npos) {
+      size_t i = k + 8;
+      int n = 0;
+      if (sayi(t, i, n)) yuzey.push_back(n);
+    }
+    const size_t a = t.find("Invalid boundary mesh (");
+    if (a == std::string_view::npos) continue;
+    const size_t b = t.find(") on", a);
+    if (b == std::string_view::npos) continue;
+    // "…, intersection (x,y,z)": the point where a segment of another surface crossed it.
+    if (const size_t k = t.find("intersection (", b); k != std::string_view::npos) {
+      Nokta3 p;
+      const char* c = t.data() + k + 14;
+      const char* son = t.data() + t.size();
+      int i = 0;
+      for (; i < 3; ++i) {
+        const auto r = std::from_chars(c, son, p[i]);
+        if (r.ec != std::errc() || !std::isfinite(p[i])) break;
+        c = r.ptr;
+        if (i < 2 && (c == son || *c++ != ',')) break;
+      }
+      if (i == 3) kesisim.push_back(p);
+    }
+    for (size_t i = b + 4; i < t.size();) {
+      while (i < t.size() && t[i] == ' ') ++i;
+      const std::string_view kalan = t.substr(i);
+      std::vector<int>* hedef = kalan.starts_with("surface") ? &yuzey : kalan.starts_with("curve") ? &egri : nullptr;
+      if (hedef == nullptr) break;
+      i += hedef == &yuzey ? 7 : 5;
+      int n = 0;
+      if (!sayi(t, i, n)) break;
+      hedef->push_back(n);
+    }
+  }
+}
+
+// Smallest dihedral angle (degrees) between a triangle of one of the surfaces and one of another
+// that share a mesh edge; absent where none do.
+std::optional<double> en_kucuk_kivrim(const std::vector<int>& yuzeyler) {
+  std::vector<std::size_t> no;
+  std::vector<double> xyz, prm;
+  gmsh::model::mesh::getNodes(no, xyz, prm, -1, -1, true, false);
+  std::unordered_map<std::size_t, size_t> sira;
+  for (size_t i = 0; i < no.size(); ++i) sira.emplace(no[i], i);
+  auto nokta = [&](std::size_t t) {
+    const size_t i = sira.at(t);
+    return Nokta3(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+  };
+  // mesh edge -> (surface, opposite node) of its triangles
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::pair<int, std::size_t>>> kenar;
+  for (int y : yuzeyler) {
+    std::vector<std::size_t> e, d;
+    gmsh::model::mesh::getElementsByType(2, e, d, y);
+    for (size_t k = 0; k + 3 <= d.size(); k += 3)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t p = d[k + c], q = d[k + (c + 1) % 3];
+        kenar[{std::min(p, q), std::max(p, q)}].emplace_back(y, d[k + (c + 2) % 3]);
+      }
+  }
+  std::optional<double> en;
+  for (const auto& [pq, ucgen] : kenar)
+    for (size_t i = 0; i < ucgen.size(); ++i)
+      for (size_t j = i + 1; j < ucgen.size(); ++j) {
+        if (ucgen[i].first == ucgen[j].first || !sira.count(pq.first) || !sira.count(pq.second) ||
+            !sira.count(ucgen[i].second) || !sira.count(ucgen[j].second))
+          continue;
+        const Nokta3 p = nokta(pq.first), u = (nokta(pq.second) - p).normalized();
+        Nokta3 r = nokta(ucgen[i].second) - p, s = nokta(ucgen[j].second) - p;
+        r -= r.dot(u) * u;
+        s -= s.dot(u) * u;
+        if (!(r.norm() > 0.0 && s.norm() > 0.0)) continue;
+        const double aci = std::atan2(r.cross(s).norm(), r.dot(s)) * 180.0 / std::numbers::pi;
+        if (!en || aci < *en) en = aci;
+      }
+  return en;
+}
+
+// Surfaces that pass within yakinlik of the point, inside their trimmed extent.
+std::vector<int> yakin_yuzeyler(const Nokta3& p, double yakinlik, const std::vector<int>& yuzeyler) {
+  std::vector<int> y;
+  for (int t : yuzeyler) {
+    std::vector<double> en_yakin, uv;
+    gmsh::model::getClosestPoint(2, t, {p[0], p[1], p[2]}, en_yakin, uv);
+    if (en_yakin.size() != 3 || uv.size() != 2) continue;
+    if ((Nokta3(en_yakin[0], en_yakin[1], en_yakin[2]) - p).norm() <= yakinlik && gmsh::model::isInside(2, t, uv) > 0)
+      y.push_back(t);
+  }
+  return y;
+}
+
+// In the child after a failed attempt: what Gmsh's messages name, the curves turned into the
+// surfaces they bound, the surfaces that pass within YAKINLIK_PAYI sehim of a point of
+// intersection, and the folded facets measured.
+SinirSorunu sinir_sorunu(double sehim) {
+  SinirSorunu s;
+  std::vector<std::string> satirlar;
+  std::vector<int> egri;
+  std::vector<Nokta3> kesisim;
+  try {
+    gmsh::logger::get(satirlar);
+    adlanan_varliklar(satirlar, s.yuzeyler, egri, kesisim, s.ortusme);
+    gmsh::vectorpair varlik;
+    gmsh::model::getEntities(varlik, 2);
+    std::vector<int> var;
+    for (const auto& [d, t] : varlik) var.push_back(t);
+    tekille(var);
+    for (const Nokta3& p : kesisim) {
+      const std::vector<int> y = yakin_yuzeyler(p, YAKINLIK_PAYI * sehim, var);
+      s.yuzeyler.insert(s.yuzeyler.end(), y.begin(), y.end());
+    }
+    for (int c : egri) {
+      std::vector<int> ust, alt;
+      gmsh::model::getAdjacencies(1, c, ust, alt);
+      s.yuzeyler.insert(s.yuzeyler.end(), ust.begin(), ust.end());
+    }
+    std::erase_if(s.yuzeyler, [&](int t) { return !std::binary_search(var.begin(), var.end(), t); });
+    tekille(s.yuzeyler);
+    if (s.ortusme && s.yuzeyler.size() > 1) s.kivrim = en_kucuk_kivrim(s.yuzeyler);
+  } catch (...) {
+  }
+  return s;
+}
+
+// The named surfaces, their curves and points at oran times their size, not below kenar / INCELTME_EN_INCE.
+void onarim_boylari(const Onarim& o, double kenar, double sehim, VarlikBoylari& varlik) {
+  if (o.yuzeyler.empty() || !(o.oran < 1.0)) return;
+  for (int y : o.yuzeyler) {
+    auto it = varlik.find({2, y});
+    if (it != varlik.end()) it->second = std::max(it->second * o.oran, kenar / INCELTME_EN_INCE);
+  }
+  gmsh::vectorpair egriler, noktalar;
+  gmsh::model::getEntities(egriler, 1);
+  gmsh::model::getEntities(noktalar, 0);
+  egri_boylari(egriler, kenar, sehim, varlik);
+  nokta_boylari(noktalar, kenar, varlik);
+}
+
+// Answers of the meshing child: the first byte says which.
+// YANIT_SINIR: a failure whose messages named surfaces: their tags, the angle found (< 0: none),
+// then the sentence.
+constexpr char YANIT_AG = 'T', YANIT_YUZEY = 'Y', YANIT_BELLEK = 'B', YANIT_HATA = 'G', YANIT_SINIR = 'S';
+
+template <class T>
+void vektor_yaz(std::string& s, const std::vector<T>& v) {
+  const uint64_t n = v.size();
+  s.append(reinterpret_cast<const char*>(&n), sizeof n);
+  s.append(reinterpret_cast<const char*>(v.data()), sizeof(T) * v.size());
+}
+
+template <class T>
+bool vektor_oku(std::string_view& s, std::vector<T>& v) {
+  uint64_t n = 0;
+  if (s.size() < sizeof n) return false;
+  std::memcpy(&n, s.data(), sizeof n);
+  s.remove_prefix(sizeof n);
+  if (n > s.size() / sizeof(T)) return false;
+  v.resize(n);
+  std::memcpy(v.data(), s.data(), sizeof(T) * n);
+  s.remove_prefix(sizeof(T) * n);
+  return true;
+}
+
+// In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
+// nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
+void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim) {
+  std::string yanit;
+  // A failure whose messages name surfaces: answered with them, for the healing rounds.
+  auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
+    const SinirSorunu s = sinir_sorunu(sehim);
+    if (s.yuzeyler.empty()) {
+      yanit = std::string(1, YANIT_HATA) + metin;
+      return;
+    }
+    yanit = std::string(1, YANIT_SINIR);
+    vektor_yaz(yanit, s.yuzeyler);
+    const double aci = s.kivrim ? *s.kivrim : -1.0;
+    yanit.append(reinterpret_cast<const char*>(&aci), sizeof aci);
+    yanit += metin;
+  };
+  try {
+    // Errors are logged (and read back on a failure) only from verbosity 1 up.
+    gmsh::option::setNumber("General.Verbosity", 1);
+    gmsh::logger::start();
+    cocuk_testi(deneme);
+    const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
+    // Facets are flat: their surfaces take the edge and the sizing field only.
+    VarlikBoylari varlik;
+    if (yuzcukler) {
+      yuzcuk_modeli_yukle(*yuzcukler);
+    } else {
+      modeli_yukle(kati);
+      varlik = varlik_boylari(kenar, sehim);
+      onarim_boylari(onarim, kenar, sehim, varlik);
+    }
+    ag_secenekleri(kenar, izlek);
+    gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
+    if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
+    boyut_cagrisi_kur(varlik, alan, kenar);
+    try {
+      yuzeyleri_agla(kati.no, izlek, d.yuzey);
+    } catch (const YuzeyHatasi&) {
+      // The surfaces are the classification's, not the solid's faces.
+      if (!yuzcukler) throw;
+      throw YuzeyHatasi("Katı " + tam_metni(kati.no) + ": yüzcüklerden yüzey ağı kurulamadı.");
+    }
+    hacmi_agla();
+    const GmshAgi g = agi_oku();
+    yanit = std::string(1, YANIT_AG);
+    vektor_yaz(yanit, g.dugum_no);
+    vektor_yaz(yanit, g.koord);
+    vektor_yaz(yanit, g.tet_dugum);
+  } catch (const YuzeyHatasi& e) {
+    yanit = std::string(1, YANIT_YUZEY) + e.what();
+  } catch (const std::bad_alloc&) {
+    yanit = std::string(1, YANIT_BELLEK);
+  } catch (const Standard_Failure& e) {
+    yanit = std::string(1, YANIT_HATA) + cad_hatasi("Hacim ağı oluşturulamadı", e).what();
+  } catch (const AgHatasi& e) {
+    yanit = std::string(1, YANIT_HATA) + e.what();
+  } catch (const GmshHatasi& e) {
+    hata_yaniti(std::string("Hacim ağı oluşturulamadı (Gmsh): ") + e.what());
+  } catch (...) {
+    const std::string e = gmsh_hatasi();
+    hata_yaniti("Hacim ağı oluşturulamadı (Gmsh)" + (e.empty() ? std::string(".") : ": " + e));
+  }
+  surec::hepsini_yaz(fd, yanit.data(), yanit.size());
+}
+
+// The library's console lines, to the log.
+void ciktiyi_gunluge_yaz(const std::string& cikti) {
+  std::string_view c(cikti);
+  while (!c.empty()) {
+    const size_t k = c.find('\n');
+    const std::string_view satir = c.substr(0, k);
+    if (satir.find_first_not_of(" \t\r") != std::string_view::npos) gunluk::bilgi("Gmsh", satir);
+    if (k == std::string_view::npos) break;
+    c.remove_prefix(k + 1);
+  }
+}
+
+// Why an attempt failed, as the user's sentence; empty when the child answered with a mesh.
+std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
+  const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
+  if (s.sure_asildi)
+    return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
+  if (surec::disaridan_durduruldu(s.sinyal)) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
+  if (s.sinyal != 0) return on + "çöktü (" + surec::sinyal_adi(s.sinyal) + ").";
+  if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
+  if (s.cikis != 0) return on + "beklenmedik biçimde sonlandı (çıkış durumu " + std::to_string(s.cikis) + ").";
+  if (s.veri.empty()) return on + "yanıt vermedi.";
+  if (s.veri[0] != YANIT_AG) return s.veri.substr(1);
+  return {};
+}
+
+// Time limit of one meshing attempt: AGLAMA_SURE_TABANI_S and AGLAMA_ELEMAN_SURESI_S for each
+// element and surface triangle the solid can be expected to get, at the sizing field's edges where
+// there is one (its grid spans the solid's box).
+double aglama_suresi_s(const Kati& kati, double kenar, const std::optional<BoyutAlani>& alan) {
+  double ters3 = 1.0 / (kenar * kenar * kenar), ters2 = 1.0 / (kenar * kenar);
+  if (alan && alan->h.size() > 0) {
+    ters3 = alan->h.array().cube().inverse().mean();
+    ters2 = alan->h.array().square().inverse().mean();
+  }
+  double yuzey = 0.0;
+  for (const auto& y : kati.yuzler) yuzey += y.alan;
+  const double adet = 6.0 * std::sqrt(2.0) * kati.hacim * ters3 + 2.3 * yuzey * ters2;
+  const double t = AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S * adet;
+  return std::isfinite(t) ? t : AGLAMA_SURE_TABANI_S;
+}
+
+// "yüz 3", "yüz 3 ile 8", "yüz 3, 5 ile 8".
+std::string yuz_listesi(const std::vector<int64_t>& yuzler) {
+  std::string t = "yüz ";
+  for (size_t i = 0; i < yuzler.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == yuzler.size() ? " ile " : ", ") + tam_metni(yuzler[i]);
+  return t;
+}
+
+// The sentence of a solid whose named faces every healing round left crossing or touching.
+std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
+  const std::string on = "Katı " + tam_metni(kati) + " hacim ağı oluşturulamadı: ";
+  const std::string son = " (yüzeyler inceltilerek de denendi).";
+  if (yuzler.empty()) return on + "yüzleri birbirini kesiyor ya da birbirine çok yakın" + son;
+  if (yuzler.size() == 1) return on + yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın" + son;
+  return on + yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın" + son;
+}
+
+// Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
+// an error, exit, abort, a fault, memory running out — ends only the child.
+class GmshAglayici {
+ public:
+  GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
+               const YuzeyAgi* yuzcukler, int izlek)
+      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), yuzcukler_(yuzcukler), izlek_(izlek),
+        sinir_s_(ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
+
+  GmshAgi agla() {
+    std::optional<GmshAgi> g;
+    for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
+      g = dene(deneme, Onarim{});
+    // Surfaces grouped from facets are not the solid's faces: no healing rounds by face.
+    for (size_t tur = 0; !g && !yuzcukler_ && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
+      Onarim o;
+      o.yuzeyler = yuzeyler_;
+      o.oran = ONARIM_ORANLARI[tur];
+      // Gmsh's tolerance as it stands: lowered only below an angle that was found under it.
+      double tolerans = 0.0;
+      gmsh::option::getNumber("Mesh.AngleToleranceFacetOverlap", tolerans);
+      if (kivrim_ && *kivrim_ > 0.0 && *kivrim_ < tolerans) o.ortusme_acisi = ORTUSME_PAYI * *kivrim_;
+      gunluk::bilgi("Hacim ağı onarımı " + std::to_string(tur + 1),
+                    "Katı " + tam_metni(kati_.no) + ", " + yuz_listesi(yuz_numaralari()) + " " +
+                        kmq::metin::f(1.0 / o.oran, 0) + " kat ince" +
+                        (o.ortusme_acisi ? ", örtüşme açısı " + kmq::metin::kayan(*o.ortusme_acisi) + "°" : ""));
+      for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = dene(ONARIM_DENEMELERI[i], o);
+    }
+    if (g) return *g;
+    if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
+    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
+  }
+
+ private:
+  // Gmsh's surface numbers are the solid's face numbers; one beyond them is left out.
+  std::vector<int64_t> yuz_numaralari() const {
+    std::vector<int64_t> n;
+    for (int t : yuzeyler_)
+      if (t >= 1 && static_cast<size_t>(t) <= kati_.yuzler.size()) n.push_back(t);
+    return n;
+  }
+
+  // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
+  std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
+    const auto t0 = Saat::now();
+    const surec::CocukSonucu s = surec::cocukta(
+        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim); }, sinir_s_);
+    ciktiyi_gunluge_yaz(s.cikti);
+    const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
+    gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
+    // The out-of-memory killer ends its victim with SIGKILL.
+    if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
+      throw std::bad_alloc();
+    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
+    std::string hata = cocuk_hatasi(s, sinir_s_);
+    // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
+    if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
+    GmshAgi g;
+    if (hata.empty()) {
+      std::string_view v(s.veri);
+      v.remove_prefix(1);
+      if (!vektor_oku(v, g.dugum_no) || !vektor_oku(v, g.koord) || !vektor_oku(v, g.tet_dugum) || !v.empty() ||
+          g.koord.size() != 3 * g.dugum_no.size() || g.tet_dugum.size() % 4 != 0)
+        hata = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+      else if (g.tet_dugum.empty())
+        hata = "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).";
+      else
+        return g;
+    } else if (s.tamam() && s.veri[0] == YANIT_SINIR) {
+      hata = sinir_yanitini_oku(std::string_view(s.veri).substr(1));
+    }
+    gunluk::bilgi(ad + " başarısız", hata);
+    if (ilk_hata_.empty()) ilk_hata_ = hata;
+    return std::nullopt;
+  }
+
+  // The surfaces and the angle of a YANIT_SINIR answer kept; its sentence returned.
+  std::string sinir_yanitini_oku(std::string_view v) {
+    std::vector<int> y;
+    double aci = -1.0;
+    if (!vektor_oku(v, y) || v.size() < sizeof aci) return "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+    std::memcpy(&aci, v.data(), sizeof aci);
+    v.remove_prefix(sizeof aci);
+    yuzeyler_.insert(yuzeyler_.end(), y.begin(), y.end());
+    tekille(yuzeyler_);
+    if (std::isfinite(aci) && aci >= 0.0 && (!kivrim_ || aci < *kivrim_)) kivrim_ = aci;
+    return std::string(v);
+  }
+
+  const Kati& kati_;
+  const double kenar_, sehim_;
+  const std::optional<BoyutAlani>& alan_;
+  const YuzeyAgi* const yuzcukler_;
+  const int izlek_;
+  const double sinir_s_;
+  int sayac_ = 0;
+  std::string ilk_hata_;
+  std::vector<int> yuzeyler_;     // named by the failed attempts
+  std::optional<double> kivrim_;  // smallest angle of folded facets found
+};
+
+HacimAgi agi_derle(const GmshAgi& g) {
+  // Keep the nodes the tetrahedra use, in Gmsh's node order.
+  std::size_t en_buyuk = 0;
+  for (std::size_t t : g.dugum_no) en_buyuk = std::max(en_buyuk, t);
+  std::vector<int64_t> sira(en_buyuk + 1, -1);
+  std::vector<char> kullanilan(en_buyuk + 1, 0);
+  for (std::size_t t : g.tet_dugum)
+    if (t <= en_buyuk) kullanilan[t] = 1;
+  HacimAgi h;
+  int64_t n = 0;
+  for (std::size_t i = 0; i < g.dugum_no.size(); ++i)
+    if (kullanilan[g.dugum_no[i]] && sira[g.dugum_no[i]] < 0) sira[g.dugum_no[i]] = n++;
+  h.kose.resize(n, 3);
+  for (std::size_t i = 0; i < g.dugum_no.size(); ++i) {
+    int64_t r = sira[g.dugum_no[i]];
+    if (r >= 0)
+      for (int c = 0; c < 3; ++c) h.kose(r, c) = g.koord[3 * i + c];
+  }
+  const int64_t m = static_cast<int64_t>(g.tet_dugum.size() / 4);
+  if (m == 0) throw AgHatasi("Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).");
+  h.tet.resize(m, 4);
+  for (int64_t e = 0; e < m; ++e)
+    for (int c = 0; c < 4; ++c) {
+      std::size_t t = g.tet_dugum[4 * e + c];
+      if (t > en_buyuk || sira[t] < 0) throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): bilinmeyen düğüm.");
+      h.tet(e, c) = sira[t];
+    }
+  return h;
+}
+
+// Nodes at exactly the same position become one, so that no crack stays inside the mesh.
+void cakisan_dugumleri_birlestir(HacimAgi& h) {
+  const int64_t n = h.kose.rows();
+  const int64_t m = h.tet.rows();
+  TamMatris<3> bit(n, 3);
+  std::memcpy(bit.data(), h.kose.data(), sizeof(double) * static_cast<size_t>(3 * n));
+  for (Eigen::Index i = 0; i < bit.size(); ++i)
+    if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;   // -0 and +0 are one position
+  std::vector<int64_t> ilk, ters;
+  satir_tekil<3>(bit, ilk, ters);
+  if (static_cast<int64_t>(ilk.size()) < n) {
+    std::vector<int64_t> ilk_sira(ilk);
+    std::sort(ilk_sira.begin(), ilk_sira.end());   // keep Gmsh's order of the kept nodes
+    std::vector<int64_t> konum(n, -1);
+    for (size_t i = 0; i < ilk_sira.size(); ++i) konum[ilk_sira[i]] = static_cast<int64_t>(i);
+    Noktalar k(static_cast<Eigen::Index>(ilk_sira.size()), 3);
+    for (size_t i = 0; i < ilk_sira.size(); ++i) k.row(static_cast<Eigen::Index>(i)) = h.kose.row(ilk_sira[i]);
+    for (int64_t e = 0; e < m; ++e)
+      for (int c = 0; c < 4; ++c) h.tet(e, c) = konum[ilk[ters[h.tet(e, c)]]];
+    h.kose = std::move(k);
+  }
+}
+
+}  // namespace
+
+bool fasetli(const Kati& kati) {
+  const int64_t n = static_cast<int64_t>(kati.yuzler.size());
+  if (n < FASET_EN_AZ_YUZ) return false;
+  return cad_korumali("Yüz türü okunamadı", [&] {
+    const TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+    int64_t ucgen = 0;
+    for (int i = 1; i <= h.Extent(); ++i) {
+      const TopoDS_Face& y = TopoDS::Face(h.FindKey(i));
+      if (BRepAdaptor_Surface(y, false).GetType() != GeomAbs_Plane) continue;
+      TopTools_IndexedMapOfShape kenarlar, teller;
+      TopExp::MapShapes(y, TopAbs_WIRE, teller);
+      TopExp::MapShapes(y, TopAbs_EDGE, kenarlar);
+      if (teller.Extent() == 1 && kenarlar.Extent() == 3) ++ucgen;
+    }
+    return static_cast<double>(ucgen) >= FASET_ORANI * static_cast<double>(n);
+  });
+}
+
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+  girdileri_denetle(kenar, epsilon, alan);
+  const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  std::optional<YuzeyAgi> yuzcukler;
+  if (fasetli(kati)) {
+    yuzcukler = yuzey_agi(kati);
+    gunluk::bilgi("Katı " + tam_metni(kati.no) + " yüzcüklerden oluşuyor",
+                  tam_metni(static_cast<int64_t>(kati.yuzler.size())) +
+                      " düzlem üçgen yüz; yüzey ağı yüzcüklerin üzerinden yeniden kuruluyor");
+  }
+  GmshAgi g;
+  {
+    std::lock_guard kilit(gmsh_kilidi);
+    const IzlekSayisi izlek;
+    gmsh_baslat();   // once in the parent: every child starts from a ready copy
+    g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi).agla();
+  }
+  HacimAgi h = agi_derle(g);
+  cakisan_dugumleri_birlestir(h);
+  return h;
+}
+
+}  // namespace kmq::ag

@@ -1,0 +1,279 @@
+#include "kmq/ag/ag.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepTools.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "kmq/ag/ag_ic.h"
+#include "kmq/temel/kosut.h"
+
+namespace kmq::ag {
+
+using namespace ortak;
+
+// ================================================================ local refinement
+
+bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m) {
+  if (!n) return false;
+  return n->dot(m - P) > 0;
+}
+
+std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz eğriliği hesaplanamadı", [&]() -> std::optional<double> {
+  BRepAdaptor_Surface s(yuz);
+  GeomAbs_SurfaceType tip = s.GetType();
+  if (tip == GeomAbs_Plane) return std::nullopt;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 2, 1e-7);
+  Nokta3 P = _xyz(pr.Value());
+  std::optional<Nokta3> n;
+  if (pr.IsNormalDefined()) {
+    n = _xyz(pr.Normal());
+    if (yuz.Orientation() == TopAbs_REVERSED) *n = -*n;
+  }
+  auto eksen_ayagi = [&](const gp_Ax1& ax) {
+    Nokta3 A = _xyz(ax.Location()), d = _xyz(ax.Direction());
+    return Nokta3(A + ((P - A).dot(d)) * d);
+  };
+  switch (tip) {
+    case GeomAbs_Cylinder: {
+      gp_Cylinder c = s.Cylinder();
+      if (!merkeze(P, n, eksen_ayagi(c.Axis()))) return std::nullopt;
+      return c.Radius();
+    }
+    case GeomAbs_Cone: {
+      Nokta3 ayak = eksen_ayagi(s.Cone().Axis());
+      if (!merkeze(P, n, ayak)) return std::nullopt;
+      return (P - ayak).norm();
+    }
+    case GeomAbs_Sphere: {
+      gp_Sphere k = s.Sphere();
+      if (!merkeze(P, n, _xyz(k.Location()))) return std::nullopt;
+      return k.Radius();
+    }
+    case GeomAbs_Torus: {
+      gp_Torus t = s.Torus();
+      Nokta3 A = _xyz(t.Axis().Location()), d = _xyz(t.Axis().Direction());
+      Nokta3 r = (P - A) - ((P - A).dot(d)) * d;
+      Nokta3 boru = A + t.MajorRadius() * r / std::max(r.norm(), 1e-12);
+      if (!merkeze(P, n, boru)) return std::nullopt;
+      return t.MinorRadius();
+    }
+    default: break;
+  }
+  double en = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    double u = i == 4 ? u1 : u0 + i * (u1 - u0) / 4.0;
+    for (int j = 0; j < 5; ++j) {
+      double v = j == 4 ? v1 : v0 + j * (v1 - v0) / 4.0;
+      BRepLProp_SLProps q(s, u, v, 2, 1e-7);
+      if (q.IsCurvatureDefined())
+        en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
+    }
+  }
+  if (en > 1e-12) return 1.0 / en;
+  return std::nullopt;
+  });
+}
+
+YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar) {
+  YuzHedefleri t;
+  TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+  for (int i = 1; i <= h.Extent(); ++i) {
+    auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
+    if (R && *R < INCELTME_SINIRI * kenar) t[i] = std::max(*R / INCELTME_ORANI, kenar / INCELTME_EN_INCE);
+  }
+  return t;
+}
+
+Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                 const std::optional<Kaynak>& ek) {
+  std::vector<int64_t> dugumler;
+  std::vector<double> hedef;
+  for (const auto& [y, t] : hedefler) {
+    std::vector<int64_t> d;
+    for (Eigen::Index i = 0; i < F.rows(); ++i)
+      if (Y(i) == y)
+        for (int c = 0; c < 3; ++c) d.push_back(F(i, c));
+    std::sort(d.begin(), d.end());
+    d.erase(std::unique(d.begin(), d.end()), d.end());
+    for (int64_t v : d) {
+      dugumler.push_back(v);
+      hedef.push_back(t);
+    }
+  }
+  const Eigen::Index ne = ek ? ek->P.rows() : 0;
+  Kaynak k;
+  k.P.resize(static_cast<Eigen::Index>(dugumler.size()) + ne, 3);
+  k.h.resize(k.P.rows());
+  for (size_t i = 0; i < dugumler.size(); ++i) {
+    k.P.row(static_cast<Eigen::Index>(i)) = V.row(dugumler[i]);
+    k.h(static_cast<Eigen::Index>(i)) = hedef[i];
+  }
+  if (ek) {
+    k.P.bottomRows(ne) = ek->P;
+    k.h.tail(ne) = ek->h;
+  }
+  return k;
+}
+
+Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar) {
+  const Eigen::Index q = noktalar.rows();
+  Vektor s(q);
+  const size_t k = std::min<size_t>(16, static_cast<size_t>(kaynak.P.rows()));
+  if (q == 0) return s;
+  NoktaKumesi kume{&kaynak.P};
+  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac.buildIndex();
+  const double en_ince = kaynak.h.minCoeff();
+  kosut::dongu(q, 1, [&](int64_t i) {
+    size_t idx[16];
+    double d2[16];
+    double p[3] = {noktalar(i, 0), noktalar(i, 1), noktalar(i, 2)};
+    // Every source is at least as far as the nearest one and no finer than the finest: when
+    // even that bound reaches kenar, so does the value (no need for the 16 neighbours).
+    if (agac.knnSearch(p, 1, idx, d2) == 1 && en_ince + INCELTME_EGIM * std::sqrt(d2[0]) >= kenar) {
+      s(i) = kenar;
+      return;
+    }
+    size_t b = agac.knnSearch(p, k, idx, d2);
+    double v = kenar;
+    for (size_t j = 0; j < b; ++j)
+      v = std::min(v, kaynak.h(static_cast<Eigen::Index>(idx[j])) + INCELTME_EGIM * std::sqrt(d2[j]));
+    s(i) = v;
+  });
+  return s;
+}
+
+std::optional<Kaynak> ek_suz(const Kati& kati, const std::optional<Kaynak>& ek, double kenar) {
+  if (!ek) return std::nullopt;
+  const Eigen::Index M = ek->P.rows();
+  std::vector<Eigen::Index> erisen;
+  for (Eigen::Index j = 0; j < M; ++j) {
+    double r = (kenar - ek->h(j)) / INCELTME_EGIM;
+    bool ok = r > 0;
+    for (int d = 0; d < 3 && ok; ++d) {
+      double alt = kati.kutu[d] - kenar, ust = kati.kutu[3 + d] + kenar;
+      ok = ek->P(j, d) + r >= alt && ek->P(j, d) - r <= ust;
+    }
+    if (ok) erisen.push_back(j);
+  }
+  if (static_cast<Eigen::Index>(erisen.size()) == M) return ek;
+  if (erisen.empty()) return std::nullopt;
+  Kaynak k;
+  k.P.resize(static_cast<Eigen::Index>(erisen.size()), 3);
+  k.h.resize(k.P.rows());
+  for (size_t i = 0; i < erisen.size(); ++i) {
+    k.P.row(static_cast<Eigen::Index>(i)) = ek->P.row(erisen[i]);
+    k.h(static_cast<Eigen::Index>(i)) = ek->h(erisen[i]);
+  }
+  return k;
+}
+
+KupIndisleri kup_indisleri(const std::array<int64_t, 3>& n) {
+  const int64_t sayi = n[0] * n[1] * n[2];
+  KupIndisleri k;
+  k.i.resize(sayi);
+  k.j.resize(sayi);
+  k.k.resize(sayi);
+  for (int64_t e = 0; e < sayi; ++e) {
+    k.i(e) = e / (n[1] * n[2]);
+    k.j(e) = (e / n[2]) % n[1];
+    k.k(e) = e % n[2];
+  }
+  return k;
+}
+
+namespace {
+// numpy.linspace(a, b, n + 1)
+std::vector<double> esit_aralik(double a, double b, int64_t n) {
+  std::vector<double> x(n + 1);
+  double adim = (b - a) / static_cast<double>(n);
+  for (int64_t i = 0; i <= n; ++i) x[i] = a + static_cast<double>(i) * adim;
+  x[n] = b;
+  return x;
+}
+}  // namespace
+
+std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                                      const YuzHedefleri& hedefler, double kenar, const std::optional<Kaynak>& ek) {
+  if (hedefler.empty() && !ek) return std::nullopt;
+  Kaynak kaynak = _hedefler(V, F, Y, hedefler, ek);
+  Vektor r = (kenar - kaynak.h.array()) / INCELTME_EGIM;
+  BoyutAlani b;
+  double hacim = 1.0;
+  for (int d = 0; d < 3; ++d) {
+    double lo = (kaynak.P.col(d) - r).minCoeff(), hi = (kaynak.P.col(d) + r).maxCoeff();
+    b.alt[d] = std::max(lo, kati.kutu[d] - kenar);
+    b.ust[d] = std::min(hi, kati.kutu[3 + d] + kenar);
+    hacim *= b.ust[d] - b.alt[d];
+  }
+  double s = std::max(kaynak.h.minCoeff(), std::pow(hacim / static_cast<double>(ARKA_PLAN_KUP), 1.0 / 3.0));
+  std::array<std::vector<double>, 3> x;
+  for (int d = 0; d < 3; ++d) {
+    b.n[d] = std::max<int64_t>(static_cast<int64_t>(std::ceil((b.ust[d] - b.alt[d]) / s)), 1);
+    x[d] = esit_aralik(b.alt[d], b.ust[d], b.n[d]);
+  }
+  const int64_t np = (b.n[0] + 1) * (b.n[1] + 1) * (b.n[2] + 1);
+  b.P.resize(np, 3);
+  for (int64_t a = 0; a <= b.n[0]; ++a)
+    for (int64_t bb = 0; bb <= b.n[1]; ++bb)
+      for (int64_t c = 0; c <= b.n[2]; ++c) {
+        int64_t r0 = izgara_no(b.n, a, bb, c);
+        b.P(r0, 0) = x[0][a];
+        b.P(r0, 1) = x[1][bb];
+        b.P(r0, 2) = x[2][c];
+      }
+  KupIndisleri ki = kup_indisleri(b.n);
+  const int64_t nc = ki.i.size();
+  b.T.resize(6 * nc, 4);
+  for (int64_t c = 0; c < nc; ++c) {
+    int64_t kose[8];
+    for (int q = 0; q < 8; ++q)
+      kose[q] = izgara_no(b.n, ki.i(c) + (q & 1), ki.j(c) + ((q >> 1) & 1), ki.k(c) + ((q >> 2) & 1));
+    for (int t = 0; t < 6; ++t)
+      for (int j = 0; j < 4; ++j) b.T(t * nc + c, j) = static_cast<int32_t>(kose[KUHN[t][j]]);
+  }
+  b.h = hedef_kenar(b.P, kaynak, kenar);
+  return b;
+}
+
+double alan_boyutu(const BoyutAlani& alan, double kenar, double x, double y, double z) {
+  const double p[3] = {x, y, z};
+  int64_t ijk[3];
+  double u[3];
+  for (int d = 0; d < 3; ++d) {
+    if (!(p[d] >= alan.alt[d] && p[d] <= alan.ust[d]) || alan.n[d] < 1) return kenar;
+    double adim = (alan.ust[d] - alan.alt[d]) / static_cast<double>(alan.n[d]);
+    double t = adim > 0 ? (p[d] - alan.alt[d]) / adim : 0.0;
+    int64_t i = std::clamp<int64_t>(static_cast<int64_t>(std::floor(t)), 0, alan.n[d] - 1);
+    ijk[d] = i;
+    u[d] = std::clamp(t - static_cast<double>(i), 0.0, 1.0);
+  }
+  // Linear interpolation in the Kuhn tetrahedron holding the point: walk 0 -> 7 along the axes
+  // in the order of decreasing local coordinate.
+  int eks[3] = {0, 1, 2};
+  std::sort(eks, eks + 3, [&](int a, int b) { return u[a] > u[b]; });
+  int q = 0;
+  auto deger = [&](int kose) {
+    return alan.h(izgara_no(alan.n, ijk[0] + (kose & 1), ijk[1] + ((kose >> 1) & 1), ijk[2] + ((kose >> 2) & 1)));
+  };
+  double v = (1.0 - u[eks[0]]) * deger(0);
+  for (int s = 0; s < 3; ++s) {
+    q |= 1 << eks[s];
+    double w = (s < 2 ? u[eks[s]] - u[eks[s + 1]] : u[eks[s]]);
+    v += w * deger(q);
+  }
+  return std::min(v, kenar);
+}
+
+}  // namespace kmq::ag

@@ -1,0 +1,295 @@
+#include "kmq/ag/ag.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kmq/ag/ag_ic.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/temel/kosut.h"
+
+namespace kmq::ag {
+
+using namespace ortak;
+
+// ================================================================ sampling and distance
+
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik) {
+  return _ornekler(V, F, Vektor::Constant(1, aralik));
+}
+
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
+  const int64_t m = F.rows();
+  struct Ucgen { Nokta3 q0, q1, q2; int64_t ns, nt; };
+  std::vector<Ucgen> u(m);
+  std::map<std::pair<int64_t, int64_t>, std::vector<int64_t>> gruplar;
+  Ornekler o;
+  int64_t toplam = m;
+  for (int64_t i = 0; i < m; ++i) {
+    Nokta3 p[3] = {V.row(F(i, 0)).transpose(), V.row(F(i, 1)).transpose(), V.row(F(i, 2)).transpose()};
+    double kenar[3] = {(p[2] - p[1]).norm(), (p[0] - p[2]).norm(), (p[1] - p[0]).norm()};
+    int tepe = 0;
+    for (int c = 1; c < 3; ++c)
+      if (kenar[c] < kenar[tepe]) tepe = c;
+    double ar = aralik.size() == 1 ? aralik(0) : aralik(i);
+    Ucgen& t = u[i];
+    t.q0 = p[tepe];
+    t.q1 = p[(tepe + 1) % 3];
+    t.q2 = p[(tepe + 2) % 3];
+    double uzun = std::max((t.q1 - t.q0).norm(), (t.q2 - t.q0).norm());
+    t.ns = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(uzun / ar)));
+    t.nt = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(kenar[tepe] / ar)));
+    gruplar[{t.ns, t.nt}].push_back(i);
+    toplam += t.ns * (t.nt + 1);
+  }
+  o.noktalar.resize(toplam, 3);
+  o.ait.resize(toplam);
+  for (int64_t i = 0; i < m; ++i) {
+    Nokta3 c = (V.row(F(i, 0)) + V.row(F(i, 1)) + V.row(F(i, 2))).transpose() / 3.0;
+    o.noktalar.row(i) = c.transpose();
+    o.ait(i) = i;
+  }
+  int64_t r = m;
+  for (const auto& [anahtar, satirlar] : gruplar) {
+    const auto [a, b] = anahtar;
+    for (int64_t i : satirlar) {
+      const Ucgen& t = u[i];
+      for (int64_t uu = 1; uu <= a; ++uu) {
+        double s = static_cast<double>(uu) / static_cast<double>(a);
+        for (int64_t vv = 0; vv <= b; ++vv) {
+          double tt = static_cast<double>(vv) / static_cast<double>(b);
+          Nokta3 e = t.q1 + tt * (t.q2 - t.q1);
+          o.noktalar.row(r) = (t.q0 + s * (e - t.q0)).transpose();
+          o.ait(r) = i;
+          ++r;
+        }
+      }
+    }
+  }
+  return o;
+}
+
+namespace {
+// Closest-point distance of one point to one triangle by its Voronoi regions (face, then
+// vertices a, b, c, then edges ab, ac, bc: the last region whose test holds wins).
+double nokta_ucgen(const Nokta3& P, const Nokta3& A, const Nokta3& B, const Nokta3& C) {
+  Nokta3 ab = B - A, ac = C - A, ap = P - A;
+  double d1 = ab.dot(ap), d2 = ac.dot(ap);
+  Nokta3 bp = P - B;
+  double d3 = ab.dot(bp), d4 = ac.dot(bp);
+  Nokta3 cp = P - C;
+  double d5 = ab.dot(cp), d6 = ac.dot(cp);
+  double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
+  double den = va + vb + vc;
+  if (std::abs(den) < 1e-300) den = 1e-300;
+  double v = vb / den, w = vc / den;
+  Nokta3 q = A + v * ab + w * ac;
+  if (d1 <= 0 && d2 <= 0) q = A;
+  if (d3 >= 0 && d4 <= d3) q = B;
+  if (d6 >= 0 && d5 <= d6) q = C;
+  auto kirp = [](double t) { return std::clamp(t, 0.0, 1.0); };
+  {
+    double e = d1 - d3;
+    if (e == 0) e = 1;
+    double t = kirp(d1 / e);
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) q = A + t * ab;
+  }
+  {
+    double e = d2 - d6;
+    if (e == 0) e = 1;
+    double t = kirp(d2 / e);
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) q = A + t * ac;
+  }
+  {
+    double e = (d4 - d3) + (d5 - d6);
+    if (e == 0) e = 1;
+    double t = kirp((d4 - d3) / e);
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) q = B + t * (C - B);
+  }
+  return (P - q).norm();
+}
+}  // namespace
+
+double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c) {
+  return nokta_ucgen(p, a, b, c);
+}
+
+Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
+  const Eigen::Index n = p.rows();
+  Vektor sonuc(n);
+  for (Eigen::Index i = 0; i < n; ++i)
+    sonuc(i) = nokta_ucgen(p.row(i).transpose(), a.row(i).transpose(), b.row(i).transpose(), c.row(i).transpose());
+  return sonuc;
+}
+
+// ================================================================ boundary and face matching
+
+Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
+  const int64_t e = tet10.rows();
+  const auto& kn = KENAR_NO();
+  auto kno = [&](int a, int b) { return kn[std::min(a, b)][std::max(a, b)]; };
+  TamMatris<7> satir(4 * e, 7);
+  TamMatris<3> anahtar(4 * e, 3);
+  for (int s = 0; s < 4; ++s) {
+    const auto& yk = YUZ_KOSE[s];
+    int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
+    int cols[7] = {a, b, c, kno(a, b), kno(b, c), kno(c, a), d};
+    for (int64_t i = 0; i < e; ++i) {
+      int64_t r = s * e + i;
+      for (int k = 0; k < 7; ++k) satir(r, k) = tet10(i, cols[k]);
+      std::array<int64_t, 3> kk = {satir(r, 0), satir(r, 1), satir(r, 2)};
+      std::sort(kk.begin(), kk.end());
+      anahtar(r, 0) = kk[0];
+      anahtar(r, 1) = kk[1];
+      anahtar(r, 2) = kk[2];
+    }
+  }
+  std::vector<int64_t> ilk, ters, sayi;
+  satir_tekil<3>(anahtar, ilk, ters, &sayi);
+  std::vector<int64_t> tut;
+  for (int64_t r = 0; r < 4 * e; ++r)
+    if (sayi[ters[r]] == 1) tut.push_back(r);
+  Sinir6 sinir(static_cast<Eigen::Index>(tut.size()), 6);
+  for (size_t k = 0; k < tut.size(); ++k) {
+    auto row = satir.row(tut[k]);
+    Nokta3 pa = dugum.row(row(0)), pb = dugum.row(row(1)), pc = dugum.row(row(2)), pd = dugum.row(row(6));
+    Nokta3 n = (pb - pa).cross(pc - pa);
+    Nokta3 ic = pd - (pa + pb + pc) / 3.0;
+    const Eigen::Index i = static_cast<Eigen::Index>(k);
+    if (n.dot(ic) > 0) {
+      static constexpr int sira[6] = {0, 2, 1, 5, 4, 3};
+      for (int j = 0; j < 6; ++j) sinir(i, j) = row(sira[j]);
+    } else {
+      for (int j = 0; j < 6; ++j) sinir(i, j) = row(j);
+    }
+  }
+  return sinir;
+}
+
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, double aralik, int64_t aday) {
+  return yuz_esle(dugum, sinir, V, F, Y, Vektor::Constant(1, aralik), aday);
+}
+
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                   const TamVektor& Y, const Vektor& aralik, int64_t aday) {
+  const Eigen::Index nb = sinir.rows();
+  Ornekler o = _ornekler(V, F, aralik);
+  const int64_t k = std::min<int64_t>(aday, o.noktalar.rows());
+  TamVektor sonuc(nb);
+  if (nb == 0 || k == 0) {
+    sonuc.setZero();
+    return sonuc;
+  }
+  NoktaKumesi kume{&o.noktalar};
+  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac.buildIndex();
+  // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
+  // lie on the dense side: every triangle with a sample within the nearest sample's distance
+  // plus the widest spacing is a candidate too (the nearest triangle always has one there).
+  const double pay = 1.5 * aralik.maxCoeff();
+  // Neighbour buffers of one thread. A triangle is a candidate once: the round in which it was
+  // last taken (a refined face has thousands of samples within the search radius, a few
+  // triangles among them).
+  struct Komsular {
+    std::vector<size_t> idx;
+    std::vector<double> d2;
+    std::vector<std::pair<size_t, double>> cevre;
+    std::vector<int64_t> adaylar;
+    std::vector<uint32_t> tur;
+    uint32_t simdiki = 0;
+    void aday(int64_t t) {
+      if (tur[static_cast<size_t>(t)] == simdiki) return;
+      tur[static_cast<size_t>(t)] = simdiki;
+      adaylar.push_back(t);
+    }
+  };
+  auto komsular = [k, &F] {
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {},
+                    std::vector<uint32_t>(static_cast<size_t>(F.rows()), 0)};
+  };
+  kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
+    std::vector<size_t>& idx = y.idx;
+    std::vector<double>& d2 = y.d2;
+    Nokta3 m = (dugum.row(sinir(i, 0)) + dugum.row(sinir(i, 1)) + dugum.row(sinir(i, 2))).transpose() / 3.0;
+    size_t bulunan = agac.knnSearch(m.data(), static_cast<size_t>(k), idx.data(), d2.data());
+    y.adaylar.clear();
+    ++y.simdiki;
+    for (size_t j = 0; j < bulunan; ++j) y.aday(o.ait(static_cast<Eigen::Index>(idx[j])));
+    if (bulunan > 0 && pay > 0.0) {
+      const double r = std::sqrt(d2[0]) + pay;
+      nanoflann::SearchParams ayar;
+      ayar.sorted = false;
+      y.cevre.clear();
+      agac.radiusSearch(m.data(), r * r, y.cevre, ayar);
+      for (const auto& [j, d] : y.cevre) y.aday(o.ait(static_cast<Eigen::Index>(j)));
+    }
+    double en = std::numeric_limits<double>::infinity();
+    int64_t secilen = -1;
+    // Of equally near triangles the lowest numbered wins.
+    for (int64_t t : y.adaylar) {
+      double u = nokta_ucgen(m, V.row(F(t, 0)).transpose(), V.row(F(t, 1)).transpose(), V.row(F(t, 2)).transpose());
+      if (secilen < 0 || u < en || (u == en && t < secilen)) {
+        en = u;
+        secilen = t;
+      }
+    }
+    sonuc(i) = Y(secilen);
+  });
+  return sonuc;
+}
+
+std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati) {
+  eleman::UcgenAlanlari ua = eleman::ucgen_alanlari(ag.dugum, ag.sinir);
+  std::map<int64_t, double> toplam;
+  for (Eigen::Index i = 0; i < ag.sinir_yuz.size(); ++i) toplam[ag.sinir_yuz(i)] += ua.alan(i);
+  std::vector<std::pair<int64_t, double>> s;
+  for (const auto& y : kati.yuzler) {
+    double t = toplam.count(y.no) ? toplam[y.no] : 0.0;
+    s.emplace_back(y.no, y.alan > 0 ? t / y.alan - 1.0 : 0.0);
+  }
+  return s;
+}
+
+std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
+  const std::string hacim_sayi = "hacim ya da yüz sayısı tutmuyor";
+  double V = 0.0;
+  try {
+    V = eleman::hacimler(ag.dugum, ag.tet10).sum();
+  } catch (const std::invalid_argument&) {
+    return hacim_sayi;
+  }
+  // A non-finite ratio fails too.
+  auto yakin = [&](double v) { return std::fabs(v / kati.hacim - 1.0) <= AG_DOSYASI_HACIM_SINIRI; };
+  const int64_t yuz_adedi = static_cast<int64_t>(kati.yuzler.size());
+  if (!yakin(V) || !yakin(ag.hacim) ||
+      (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
+    return hacim_sayi;
+  const std::string yuzler = "yüzleri bu katının yüzlerine uymuyor";
+  if (!ag.geometri.empty()) return ag.geometri == geometri_izi({kati}) ? std::string() : yuzler;
+  std::vector<double> alan(static_cast<size_t>(yuz_adedi), 0.0);
+  std::vector<Nokta3> moment(static_cast<size_t>(yuz_adedi), Nokta3::Zero());
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+    const Nokta3 a = ag.dugum.row(ag.sinir(i, 0)).transpose(), b = ag.dugum.row(ag.sinir(i, 1)).transpose(),
+                 c = ag.dugum.row(ag.sinir(i, 2)).transpose();
+    const double A = 0.5 * (b - a).cross(c - a).norm();
+    const auto y = static_cast<size_t>(ag.sinir_yuz(i) - 1);
+    alan[y] += A;
+    moment[y] += A * (a + b + c) / 3.0;
+  }
+  double toplam = 0.0, alan_farki = 0.0, kayma = 0.0;
+  for (const auto& y : kati.yuzler) {
+    const auto i = static_cast<size_t>(y.no - 1);
+    const Nokta3 cad(y.merkez[0], y.merkez[1], y.merkez[2]);
+    toplam += y.alan;
+    alan_farki += std::fabs(alan[i] - y.alan);
+    kayma += alan[i] > 0.0 ? y.alan * (moment[i] / alan[i] - cad).norm() : y.alan * kati.kosegen();
+  }
+  const bool uyar = alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam &&
+                    kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
+  return uyar ? std::string() : yuzler;
+}
+
+}  // namespace kmq::ag
