@@ -3,6 +3,7 @@
 #include "kmq/montaj/kati_ici.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -427,15 +428,19 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
     ++s.agacta;
     return *r;
   }
-  if (const auto r = yuzden(p)) {
+  if (s.sahip != this) {
+    s.sinif.reset();
+    s.yuzler.Clear();
+    s.kopya = std::make_unique<TopoDS_Shape>(BRepBuilderAPI_Copy(*kati_.sekil, true, true).Shape());
+    TopExp::MapShapes(*s.kopya, TopAbs_FACE, s.yuzler);
+    s.sahip = this;
+  }
+  if (const auto r = yuzden(p, s.yuzler)) {
     ++s.yuzde;
     return *r;
   }
   ++s.cekirdekte;
-  if (!s.sinif || s.sahip != this) {
-    s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*kati_.sekil);
-    s.sahip = this;
-  }
+  if (!s.sinif) s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*s.kopya);
   s.sinif->Perform(gp_Pnt(p.x(), p.y(), p.z()), SINIFLAMA_TOL);
   return s.sinif->State() == TopAbs_IN;
 }
@@ -509,7 +514,7 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
 // face's surface, untrimmed, comes as near: so no nearer point of another face can have been
 // missed. The candidates are the faces whose triangles lie within the nearest triangle's distance
 // plus twice the triangulation's largest deviation, which holds every nearest point.
-std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
+std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOfShape& yuzler) const {
   const double dT = agac_->en_yakin(p, std::numeric_limits<double>::infinity());
   if (!std::isfinite(dT)) return std::nullopt;
   const gp_Pnt P(p.x(), p.y(), p.z());
@@ -524,7 +529,7 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
   } en;
   std::vector<double> d(yakinlar.size());
   for (size_t k = 0; k < yakinlar.size(); ++k) {
-    const TopoDS_Face& f = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[k].yuz)));
+    const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     BRepExtrema_DistShapeShape u(v, f);
     if (!u.IsDone() || u.NbSolution() == 0) return std::nullopt;
     d[k] = u.Value();
@@ -551,9 +556,9 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
   // Within a tolerance of an edge or next to a face the classifier reports ON.
   if (!en.ic || !(en.d > tol_ + YUZEY_PAYI)) return std::nullopt;
   // Another face on the same surface is not nearer: the nearest point of that surface is q.
-  const TopoDS_Face& fe = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
+  const TopoDS_Face& fe = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
   for (size_t k = 0; k < yakinlar.size(); ++k) {
-    const TopoDS_Face& f = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[k].yuz)));
+    const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     const auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
     if (k == en.no) {
