@@ -3,12 +3,14 @@
 #include "kmq/montaj/kati_ici.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
@@ -18,9 +20,11 @@
 #include <gp_Lin.hxx>
 #include <TopAbs_State.hxx>
 #include <TopoDS.hxx>
+#include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
@@ -398,7 +402,18 @@ KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuz
   const size_t nf = static_cast<size_t>(yuzler_.Extent()) + 1;
   std::vector<std::optional<BRepAdaptor_Surface>> yuzey(nf);
   std::vector<char> analitik(nf, 0);
+  kutu_.resize(nf);
   for (size_t y = 1; y < nf; ++y) {
+    Bnd_Box b;
+    BRepBndLib::AddOptimal(yuzler_.FindKey(static_cast<int>(y)), b, false, true);
+    if (!b.IsVoid()) {
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      kutu_[y] = {Nokta3(x0, y0, z0), Nokta3(x1, y1, z1)};
+    } else {
+      const double sonsuz = std::numeric_limits<double>::infinity();
+      kutu_[y] = {Nokta3::Constant(-sonsuz), Nokta3::Constant(sonsuz)};
+    }
     yuzey[y].emplace(TopoDS::Face(yuzler_.FindKey(static_cast<int>(y))));
     const GeomAbs_SurfaceType tur = yuzey[y]->GetType();
     analitik[y] = tur == GeomAbs_Plane || tur == GeomAbs_Cylinder || tur == GeomAbs_Sphere;
@@ -482,8 +497,8 @@ bool ayni_yuzey(const TopoDS_Face& f, const TopoDS_Face& g, double tol) {
 }
 
 // Distance from p to the surface of face f untrimmed (within the face's parameter range): no
-// point of the face is nearer. Closed forms for planes, cylinders and spheres; absent where the
-// projection finds nothing.
+// point of the face is nearer. Closed forms for planes, cylinders, cones (both nappes), spheres and
+// tori; absent where the projection finds nothing.
 std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
   const BRepAdaptor_Surface s(f);
   switch (s.GetType()) {
@@ -496,6 +511,26 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
     case GeomAbs_Sphere: {
       const gp_Sphere k = s.Sphere();
       return std::abs(k.Location().Distance(p) - k.Radius());
+    }
+    case GeomAbs_Cone: {
+      // Both nappes: in the plane of the axis and p, two lines through the apex.
+      const gp_Cone k = s.Cone();
+      const gp_Vec w(k.Location(), p);
+      const gp_Dir& e = k.Axis().Direction();
+      const double z = w.Dot(gp_Vec(e));
+      const double rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - z * z));
+      const double sa = std::sin(k.SemiAngle()), ca = std::cos(k.SemiAngle());
+      const double R = k.RefRadius();
+      return std::min(std::abs(rho * ca - z * sa - R * ca), std::abs(rho * ca + z * sa + R * ca));
+    }
+    case GeomAbs_Torus: {
+      const gp_Torus k = s.Torus();
+      const gp_Vec w(k.Location(), p);
+      const double z = w.Dot(gp_Vec(k.Axis().Direction()));
+      const double rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - z * z));
+      // In the plane of the axis and p, the tube's two circles.
+      const double R = k.MajorRadius(), r = k.MinorRadius();
+      return std::min(std::abs(std::hypot(rho - R, z) - r), std::abs(std::hypot(rho + R, z) - r));
     }
     default: {
       double u0, u1, v0, v1;
@@ -559,8 +594,11 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOf
   const TopoDS_Face& fe = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
   for (size_t k = 0; k < yakinlar.size(); ++k) {
     const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
-    const auto s = yuzey_uzakligi(f, P);
+    auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
+    // No point of the face lies outside its box either.
+    const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
+    s = std::max(*s, std::sqrt(kutu_uzakligi_kare(p, lo, hi)));
     if (k == en.no) {
       if (*s < en.d - ESITLIK_PAYI) return std::nullopt;
     } else if (*s < en.d + ESITLIK_PAYI && !ayni_yuzey(fe, f, tol_ + SINIFLAMA_TOL)) {

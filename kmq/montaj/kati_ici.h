@@ -124,6 +124,7 @@ class KatiIci {
   const ag::Kati& kati_;
   TopTools_IndexedMapOfShape yuzler_;
   double sapma_ = 0.0;   // largest deviation of a triangle from its face
+  std::vector<std::pair<Nokta3, Nokta3>> kutu_;   // each face's box (by number), with its tolerance
   double tol_ = 0.0;     // largest tolerance of the solid's vertices and edges
   std::unique_ptr<UcgenAgaci> agac_;
 };
