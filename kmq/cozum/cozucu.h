@@ -56,7 +56,8 @@ class Ters {
   // K is taken over and freed as soon as the back end holds its own copy: PARDISO gets the
   // restricted upper triangle built straight from K (K goes before the factorisation); the
   // full restricted matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise:
-  // the multigrid path builds its own, reordered, straight from K).
+  // the multigrid path builds its own, reordered, straight from K). Should the factorisation
+  // then run out of memory, the other back ends start from PARDISO's triangle made whole.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
        const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
