@@ -225,6 +225,22 @@ void CokIzgara::carp(const Vektor& x, Vektor& y) const {
   carp(seviyeler_[0], x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
+void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
+  const BlokSeyrek& A = seviyeler_[0].Ab;
+  y.resize(x.size());
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
+    double s[3] = {0.0, 0.0, 0.0};
+    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
+      const double* v = x.data() + 3 * static_cast<std::size_t>(A.sut[k]);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s[i] += std::abs(b[3 * i + j] * v[j]);
+    }
+    for (int i = 0; i < 3; ++i) y[3 * I + i] = s[i];
+  }, DILIM / 3);
+}
+
 void CokIzgara::hazirla(Seviye& s) {
   const int n = static_cast<int>(s.boyut());
   s.dinv = Vektor::Ones(n);

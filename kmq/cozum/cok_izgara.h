@@ -30,6 +30,8 @@ class CokIzgara {
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
   // y = K x with the finest level's matrix.
   void carp(const Vektor& x, Vektor& y) const;
+  // y = |K| |x| with the same (the scale of the product's rounding).
+  void mutlak_carp(const Vektor& x, Vektor& y) const;
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
 
  private:

@@ -253,7 +253,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
   if (n_ <= ayarlar().dogrudan_sinir.load()) {
     if (kaynak) {
-      *devral = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
+      Seyrek t = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
+      bosalt(kaynak->K);
+      devral->swap(t);
       Kf = devral;
     }
     try {
@@ -287,9 +289,10 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
     std::vector<int>().swap(yeni);
     Ab = bloklara(kaynak->K, satir, sutun);
+    bosalt(kaynak->K);
   } else {
     Ab = bloklara(*Kf, sd_eski_, yeni);
-    if (devral) *devral = Seyrek();
+    if (devral) bosalt(*devral);
   }
   ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
@@ -314,28 +317,43 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
            const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
-  pardiso::Deneme d;
-  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle())
-    d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
-  else
-    d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
-  const Kisitli kaynak{K, serbest, yeni};
-  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
+  // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
+  pardiso::Deneme d =
+      !ayarlar().pardiso_kapali.load() && pardiso::yukle()
+          ? pardiso_dene([&] {
+              return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}, nullptr,
+                                   [&K] { bosalt(K); });
+            })
+          : pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+  if (!d.nesne && d.ust.rows() > 0) {
+    // The factorisation ran out of memory after K had gone: the other back ends start from the
+    // triangle made whole.
+    Seyrek ust;
+    ust.swap(d.ust);
+    Seyrek tam = ust + Seyrek(Seyrek(ust.triangularView<Eigen::StrictlyUpper>()).transpose());
+    bosalt(ust);
+    Kf.swap(tam);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
+  } else {
+    const Kisitli kaynak{K, serbest, yeni};
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
+  }
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-Vektor Ters::carp(const Vektor& x) const {
-  if (pd_) return pd_->carp(x);
+Vektor Ters::carp(const Vektor& x, bool mutlak) const {
+  if (pd_) return mutlak ? pd_->mutlak_carp(x) : pd_->carp(x);
   if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
     for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
-    ml_->carp(xs, ys);
+    if (mutlak) ml_->mutlak_carp(xs, ys);
+    else ml_->carp(xs, ys);
     for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
     return y;
   }
@@ -344,13 +362,36 @@ Vektor Ters::carp(const Vektor& x) const {
 
 Ters::~Ters() = default;
 
-Vektor HazirSistem::carp(const Vektor& x) const {
+Vektor HazirSistem::carp(const Vektor& x, bool mutlak) const {
   if (Kf.rows() == serbest.size() && Kf.rows() > 0) {
     if (x.size() != Kf.cols()) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
-    return carp_vektor(Kf, x);
+    if (!mutlak) return carp_vektor(Kf, x);
+    Vektor y(Kf.rows());
+    const int* bas = Kf.outerIndexPtr();
+    const int* son = Kf.innerNonZeroPtr();
+    const int* sut = Kf.innerIndexPtr();
+    const double* d = Kf.valuePtr();
+    kosut::dongu(Kf.rows(), Kf.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t r) {
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += std::abs(d[p] * x[sut[p]]);
+      y[r] = top;
+    });
+    return y;
   }
   if (!ters) throw std::logic_error("hazır sistem işleç tutmuyor");
-  return ters->carp(x);
+  return ters->carp(x, mutlak);
+}
+
+HazirSistem::HazirSistem(HazirSistem&& o) noexcept : serbest(std::move(o.serbest)), ters(std::move(o.ters)) {
+  Kf.swap(o.Kf);
+}
+
+HazirSistem& HazirSistem::operator=(HazirSistem&& o) noexcept {
+  serbest = std::move(o.serbest);
+  Kf.swap(o.Kf);  // o, about to end, frees the old one
+  ters = std::move(o.ters);
+  return *this;
 }
 
 std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
@@ -452,9 +493,8 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
 // matrix: only the free rows of A are read, fixed columns meet zeros.
 class KisitliCarpim {
  public:
-  // mutlak: |A| |x| instead.
-  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret, bool mutlak = false)
-      : A_(A), serbest_(serbest), isaret_(isaret), mutlak_(mutlak), tam_(Vektor::Zero(A.cols())) {}
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
   Vektor operator()(const Vektor& x) {
     const Eigen::Index m = serbest_.size();
     for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
@@ -469,10 +509,7 @@ class KisitliCarpim {
       const int64_t r = satir[i];
       const int e = son ? bas[r] + son[r] : bas[r + 1];
       double top = 0.0;
-      if (mutlak_)
-        for (int p = bas[r]; p < e; ++p) top += std::abs(d[p] * t[sut[p]]);
-      else
-        for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
       y[i] = isaret_ * top;
     });
     return y;
@@ -482,51 +519,57 @@ class KisitliCarpim {
   const Seyrek& A_;
   const TamVektor& serbest_;
   double isaret_;
-  bool mutlak_;
   Vektor tam_;  // zero at fixed dofs
 };
 
 // A residual above the limit that is still the best double precision can give: on thin or
 // slender parts |K| |u| lies many orders above the load, and rounding alone leaves a residual
 // of a few units of |K| |u|. A model held too little leaves one of the order of the load.
-bool yuvarlama_artigi(const Seyrek& K, const TamVektor& serbest, const Vektor& uf, const Vektor& art,
-                      double goreli) {
+bool yuvarlama_artigi(const HazirSistem& h, const Vektor& uf, const Vektor& art, double goreli) {
   if (!(goreli <= ARTIK_UST_SINIRI)) return false;
-  const double olcek = KisitliCarpim(K, serbest, 1.0, true)(uf).norm();
+  const double olcek = h.carp(uf, true).norm();
   return art.norm() <= ARTIK_YUVARLAMA * olcek;
 }
 }  // namespace
 
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+  Seyrek kopya = K;
+  return statik(std::move(kopya), f, sabit_sd, dugum);
+}
+
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  // The full restricted matrix is formed only when PARDISO does not take the system.
+  // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
+  // operator, which frees it once it holds its own copy; from then on the residual and the
+  // eigen stages read that copy.
   std::vector<int> yeni;
-  Indirgenmis ind;
-  ind.serbest = serbest_bul(K, sabit_sd, yeni);
-  const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
-  auto ters = std::make_shared<Ters>(K, ind.serbest, yeni, xyz, ind.Kf);
-  std::vector<int>().swap(yeni);
-  Vektor ff(ind.serbest.size());
-  for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
-  const double t0 = saat();
-  auto [uf, yineleme] = ters->coz(ff, CG_TOL);
-  const double cozum_s = saat() - t0;
-  const Vektor art = KisitliCarpim(K, ind.serbest, 1.0)(uf) - ff;
-  const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
   StatikSonuc s;
-  s.bilgi = ters->bilgi();
+  HazirSistem& h = s.hazir;
+  h.serbest = serbest_bul(K, sabit_sd, yeni);
+  const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf);
+  bosalt(K);
+  std::vector<int>().swap(yeni);
+  Ters& ters = *h.ters;
+  Vektor ff(h.serbest.size());
+  for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[h.serbest[i]];
+  const double t0 = saat();
+  auto [uf, yineleme] = ters.coz(ff, CG_TOL);
+  const double cozum_s = saat() - t0;
+  const Vektor art = ff.size() > 0 ? Vektor(h.carp(uf) - ff) : Vektor();
+  const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
+  s.bilgi = ters.bilgi();
   s.bilgi.koy("cozum_s", cozum_s);
   s.bilgi.koy("yineleme", static_cast<int64_t>(yineleme));
   s.bilgi.koy("goreli_artik", goreli);
-  if (!std::isfinite(goreli) || (goreli > ARTIK_SINIRI && !yuvarlama_artigi(K, ind.serbest, uf, art, goreli))) {
-    ters->birak();
+  if (!std::isfinite(goreli) || (goreli > ARTIK_SINIRI && !yuvarlama_artigi(h, uf, art, goreli))) {
+    ters.birak();
     throw CozumHatasi("Statik çözüm doğrulanamadı (göreli artık " + bilimsel_1(goreli) +
                       "): model yeterince tutulmamış olabilir (mesnetleri denetleyin).");
   }
   s.u = Vektor::Zero(f.size());
-  for (Eigen::Index i = 0; i < uf.size(); ++i) s.u[ind.serbest[i]] = uf[i];
-  s.hazir = HazirSistem{std::move(ind.serbest), std::move(ind.Kf), std::move(ters)};
+  for (Eigen::Index i = 0; i < uf.size(); ++i) s.u[h.serbest[i]] = uf[i];
   return s;
 }
 
