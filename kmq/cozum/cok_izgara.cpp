@@ -166,9 +166,42 @@ Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr,
   return C;
 }
 
+// The single-precision copy of A; A itself is freed.
+TekSeyrek tek(Seyrek& A) {
+  TekSeyrek T;
+  const int m = static_cast<int>(A.rows());
+  T.bas.assign(A.outerIndexPtr(), A.outerIndexPtr() + m + 1);
+  T.sut.assign(A.innerIndexPtr(), A.innerIndexPtr() + A.nonZeros());
+  T.deg.resize(static_cast<std::size_t>(A.nonZeros()));
+  const double* d = A.valuePtr();
+  float* f = T.deg.data();
+  bloklar(A.nonZeros(), [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
+  });
+  A = Seyrek();
+  return T;
+}
+
+// Rows of A times x; yaz(i, (A x)_i), rows in parallel.
+template <class Yaz>
+void satirlar(const TekSeyrek& A, const double* x, Yaz&& yaz) {
+  const int m = static_cast<int>(A.bas.size()) - 1;
+  const int* bas = A.bas.data();
+  const int* sut = A.sut.data();
+  const float* deg = A.deg.data();
+  kosut::dongu(m, A.deg.size() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+    double s = 0.0;
+    for (int p = bas[i]; p < bas[i + 1]; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
+    yaz(i, s);
+  }, DILIM);
+}
+
 }  // namespace
 
-int64_t CokIzgara::Seviye::boyut() const { return Ab.bas.empty() ? A.rows() : satir_sayisi(Ab); }
+int64_t CokIzgara::Seviye::boyut() const {
+  if (!Ab.bas.empty()) return satir_sayisi(Ab);
+  return Af.bas.empty() ? A.rows() : static_cast<int64_t>(Af.bas.size()) - 1;
+}
 
 CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   std::vector<int> bas(A0.bas.size());
@@ -184,7 +217,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
-    Seyrek T = seviye == 0 ? gecici(s.Ab, bas, B, kaba_bas, Bc) : gecici(s.A, bas, B, kaba_bas, Bc);
+    Seyrek T = seviye == 0 ? gecici(s.Ab, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
     if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
@@ -205,6 +238,9 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
       const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
       A = carp_matris(s.R, AP);
     }
+    s.Pf = tek(s.P);
+    s.Rf = tek(s.R);
+    if (seviye > 0) s.Af = tek(s.A);
     B = std::move(Bc);
     bas = std::move(kaba_bas);
     seviyeler_.push_back(std::move(s));
@@ -276,27 +312,47 @@ void CokIzgara::hazirla(Seviye& s) {
 }
 
 template <class Sol>
-Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B,
+Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
                          std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
   const int nd = static_cast<int>(bas.size()) - 1;
   const int n = static_cast<int>(satir_sayisi(A));
   std::vector<int> dof_dugum(static_cast<std::size_t>(n));
   for (int i = 0; i < nd; ++i)
     for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
-  // Node graph.
+  // Graph of the strong couplings: j is a neighbour of i when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||)
+  // (Frobenius norms of the node blocks).
+  std::vector<double> oz(static_cast<std::size_t>(nd), 0.0);  // ||A_ii||
+  if (teta > 0.0)
+    kosut::dongu(nd, 20000, [&](int64_t i) {
+      double t = 0.0;
+      for (int d = bas[i]; d < bas[i + 1]; ++d)
+        satir_gez(A, d, [&](int c, double v) { if (dof_dugum[c] == i) t += v * v; });
+      oz[i] = std::sqrt(t);
+    });
   std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
+  struct Yerel {
+    std::vector<int> isaret;
+    std::vector<double> top;
+    std::vector<int> liste;
+  };
   kosut::dongu_yerel(
       nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
-      [nd] { return std::vector<int>(static_cast<std::size_t>(nd), -1); },
-      [&](std::vector<int>& isaret, int64_t i_) {
+      [nd] {
+        return Yerel{std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
+      },
+      [&](Yerel& y, int64_t i_) {
         const int i = static_cast<int>(i_);
         auto& k = komsu[i];
-        isaret[i] = i;
+        y.isaret[i] = i;
+        y.liste.clear();
         for (int d = bas[i]; d < bas[i + 1]; ++d)
           satir_gez(A, d, [&](int c, double v) {
             const int j = dof_dugum[c];
-            if (v != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
+            if (v != 0.0 && y.isaret[j] != i) { y.isaret[j] = i; y.top[j] = 0.0; y.liste.push_back(j); }
+            if (j != i) y.top[j] += v * v;
           });
+        for (int j : y.liste)
+          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
         std::sort(k.begin(), k.end());
       },
       512);
@@ -406,6 +462,8 @@ template <class Yaz>
 void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
   if (!s.Ab.deg_f.empty())
     satirlar(s.Ab, s.Ab.deg_f.data(), x, yaz);
+  else if (!s.Af.bas.empty())
+    satirlar(s.Af, x, yaz);
   else
     carp(s, x, yaz);
 }
@@ -455,11 +513,11 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   duzelt(s, b, x, true);
   Vektor r(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
-  Vektor rc(s.R.rows());
-  satirlar(s.R, s.R.valuePtr(), r.data(), [&](int64_t i, double v) { rc[i] = v; });
+  Vektor rc(static_cast<Eigen::Index>(s.Rf.bas.size()) - 1);
+  satirlar(s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
   Vektor xc;
   vdongu(l + 1, rc, xc);
-  satirlar(s.P, s.P.valuePtr(), xc.data(), [&](int64_t i, double v) { x[i] += v; });
+  satirlar(s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
   duzelt(s, b, x, false);
 }
 

@@ -459,3 +459,22 @@ TEST(Burkulma, BasidaPozitifCekmedeBos) {
 }
 
 }  // namespace
+
+// The multigrid aggregates along the strong couplings only: on a slender box CG reaches 1e-8 in
+// at most 50 iterations (61 while every coupling, however weak, joined nodes into one aggregate),
+// and the answer is the direct solver's.
+TEST(Statik, CokIzgaraZayifBaglarlaKumelemez) {
+  const test::Kutu k = test::kutu(200, 60, 20, 40, 12, 5, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -1000.0);
+  Vektor u_lu;
+  {
+    ArkaSec sec(Arka::Pardiso);
+    u_lu = statik(k.K, f, sabit, k.dugum).u;
+  }
+  ArkaSec sec(Arka::CokIzgara);
+  const StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+  EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+  EXPECT_LE(s.bilgi.tam("yineleme"), 50);
+  EXPECT_LT((s.u - u_lu).norm() / u_lu.norm(), 1e-7);
+}
