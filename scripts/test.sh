@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/kur.sh
-bash scripts/insa.sh
+KMQ_TEST_KANCALARI=ON bash scripts/insa.sh
 KLASOR="${KMQ_INSA_KLASORU:-build}"
 cd "$KLASOR"
 # Test programs run side by side: idle OpenMP threads sleep instead of spinning.

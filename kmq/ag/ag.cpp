@@ -63,14 +63,20 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   std::optional<Kaynak> ek = ek_suz(kati, ayar.ek_kaynak, kenar);
   Sureler sure;
   auto t0 = Saat::now();
-  YuzeyAgi s = yuzey_agi(kati, std::nullopt, ayar.aci);
+  YuzeyAgi s = yuzey_agi(kati, std::nullopt, ayar.aci, ayar.ariza);
   sure.koy("yuzey_s", gecen(t0));
   auto t1 = Saat::now();
   YuzHedefleri hedefler = ayar.incelt ? inceltme_yuzleri(kati, kenar) : YuzHedefleri{};
   std::optional<BoyutAlani> alan = boyut_alani(kati, s.V, s.F, s.Y, hedefler, kenar, ek);
   if (alan) sure.koy("inceltme_s", gecen(t1));
   auto t2 = Saat::now();
-  HacimAgi h = hacim_agi(kati, kenar, epsilon, alan);
+#ifdef KMQ_TEST_KANCALARI
+  AgArizasi ariza = ayar.ariza;
+  if (!ariza.cocuk) ariza.cocuk = ortamdaki_cocuk_arizasi();
+#else
+  const AgArizasi& ariza = ayar.ariza;
+#endif
+  HacimAgi h = hacim_agi(kati, kenar, epsilon, alan, ariza);
   sure.koy("hacim_s", gecen(t2));
   auto t3 = Saat::now();
   eleman::Tet10Ag t10 = eleman::tet10_yap(h.kose, h.tet);

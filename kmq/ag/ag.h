@@ -73,6 +73,25 @@ inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {{
 // Local mid-edge node of a corner pair (ascending); built from KENARLAR: KENAR_NO[a][b].
 const std::array<std::array<int, 4>, 4>& KENAR_NO();
 
+// ---------------------------------------------------------------- injected faults
+// Faults a test injects into the mesher, so that the fallbacks can be reached with small fixtures;
+// none by default. Passed by value with the settings (AgAyarlari::ariza) or to the step itself:
+// the reading and meshing children (forks) run with their copy, so what a hook records there
+// reaches the caller only through shared memory.
+struct AgArizasi {
+  // Called after each attempt on face yuz (deneme 0 is the first); true makes the attempt count
+  // as failed. cekirdek: the kernel's triangulation in yuzey_agi (0: the whole solid's, then its
+  // retries); gmsh: YUZEY_ALGORITMALARI[deneme] in hacim_agi, in the meshing child.
+  std::function<bool(int64_t yuz, int deneme)> cekirdek, gmsh;
+  // Run in the meshing child as attempt deneme starts (0 is HXT); it may end the child, raise or hang.
+  std::function<void(int deneme)> cocuk;
+  // Time limit of a meshing attempt in place of the model's (short limits for tests).
+  std::optional<double> aglama_suresi_s;
+  // Time limit of STEP reading in place of the file's, and work run in the reading child first.
+  std::optional<double> okuma_suresi_s;
+  std::function<void()> okuma;
+};
+
 // ---------------------------------------------------------------- CAD kernel calls
 // While one lives, the CAD kernel's signal handlers (a fault inside the kernel) are installed
 // process-wide; the handlers found before the first one are put back when the last one ends.
@@ -109,7 +128,7 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
-std::vector<Kati> step_oku(const std::filesystem::path& yol);
+std::vector<Kati> step_oku(const std::filesystem::path& yol, const AgArizasi& ariza = {});
 // The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
 // is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
 // closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
@@ -151,7 +170,8 @@ struct YuzeyAgi {
 // üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel; before
 // any triangulation, "Katı <n>, yüz <m> üçgenlenemedi: sınırı yüzün çevresini <k> kez dolanıyor
 // (…)." for a periodic face whose parameters span more than one and a half periods.
-YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1);
+YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt, double aci = 0.1,
+                   const AgArizasi& ariza = {});
 
 // ---------------------------------------------------------------- sampling and distance
 struct Ornekler {
@@ -288,22 +308,7 @@ bool fasetli(const Kati& kati);
 // kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
 // before Gmsh is called. One meshing at a time in the process.
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
-                   const std::optional<BoyutAlani>& alan = std::nullopt);
-
-namespace ic {
-// Test hooks, empty in normal use, so that the fallbacks can be reached with small fixtures:
-// called after each attempt on face yuz (deneme 0 is the first), returning true makes the attempt
-// count as failed. cekirdek_denemesi: the kernel's triangulation in yuzey_agi (0: the whole
-// solid's, then its retries); gmsh_denemesi: YUZEY_ALGORITMALARI[deneme] in hacim_agi. Set them
-// only while no meshing runs.
-extern std::function<bool(int64_t yuz, int deneme)> cekirdek_denemesi;
-extern std::function<bool(int64_t yuz, int deneme)> gmsh_denemesi;
-// Time limit of a meshing attempt in place of the model's (short limits for tests).
-extern std::optional<double> aglama_suresi_s;
-// Time limit of STEP reading in place of the file's, and work run in the reading child first.
-extern std::optional<double> step_okuma_suresi_s;
-extern std::function<void()> step_okuma_testi;
-}  // namespace ic
+                   const std::optional<BoyutAlani>& alan = std::nullopt, const AgArizasi& ariza = {});
 
 // ---------------------------------------------------------------- pipeline
 // a = (6 sqrt2 V / hedef)^(1/3), not above half the smallest box side.
@@ -316,6 +321,7 @@ struct AgAyarlari {
   bool izdusum = true;                // read by izdusum::ag_kur: snap the new mesh onto the CAD
   bool incelt = true;
   std::optional<Kaynak> ek_kaynak;
+  AgArizasi ariza;                    // none in normal use
 };
 // Envelope of a mesh made with these settings: epsilon, or zarf(kenar, kosegen).
 double zarf(const AgAyarlari& ayar, double kenar, double kosegen);
@@ -323,6 +329,8 @@ double zarf(const AgAyarlari& ayar, double kenar, double kosegen);
 // CAD faces, volume: the straight-sided mesh (izdusum::ag_kur snaps it onto the CAD). Timings in
 // sure: "yuzey_s", ["inceltme_s"], "hacim_s", "eslesme_s"; izdusum stays absent. An edge or
 // envelope (after their defaults) or an angle that is not finite and > 0 raises AgHatasi.
+// Built with KMQ_TEST_KANCALARI (tests only), a fault of the meshing child named in the
+// environment stands in for an absent ayar.ariza.cocuk.
 Ag ag_kur(const Kati& kati, const AgAyarlari& ayar = {});
 
 }  // namespace kmq::ag

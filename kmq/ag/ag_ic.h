@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <parallel/algorithm>
 #include <string>
 #include <vector>
@@ -92,5 +93,10 @@ inline void zarf_denetle(double epsilon) {
   if (!(std::isfinite(epsilon) && epsilon > 0.0))
     throw AgHatasi("Zarf sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(epsilon) + ").");
 }
+
+#ifdef KMQ_TEST_KANCALARI
+// Test builds: the meshing child's fault named in the environment (ortam_arizasi.cpp); empty when none is.
+std::function<void(int deneme)> ortamdaki_cocuk_arizasi();
+#endif
 
 }  // namespace kmq::ag::ortak

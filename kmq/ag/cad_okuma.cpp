@@ -78,11 +78,6 @@ double sapma(double kosegen) {
 
 double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 
-namespace ic {
-std::optional<double> step_okuma_suresi_s;
-std::function<void()> step_okuma_testi;
-}  // namespace ic
-
 namespace {
 
 std::mutex step_kilidi;   // the STEP reader keeps global state
@@ -814,7 +809,7 @@ AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {
   return AgHatasi(ne + " — CAD çekirdeği hata verdi (" + tur + ").");
 }
 
-std::vector<Kati> step_oku(const fs::path& yol) {
+std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
   // The kernel's reader reports syntax faults on standard output; our own error says it once. Its
   // STEP controller is set up here once, so that the reading children find it ready.
   static std::once_flag hazirlik;
@@ -838,8 +833,7 @@ std::vector<Kati> step_oku(const fs::path& yol) {
     if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
     boy_mb = static_cast<double>(metin.size()) / 1e6;
   }
-  const double sinir_s = ic::step_okuma_suresi_s ? *ic::step_okuma_suresi_s
-                                                 : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
+  const double sinir_s = ariza.okuma_suresi_s ? *ariza.okuma_suresi_s : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
   std::vector<Kati> k;
   {
     std::lock_guard kilit(step_kilidi);
@@ -850,7 +844,7 @@ std::vector<Kati> step_oku(const fs::path& yol) {
         [&](int fd) {
           std::string yanit;
           try {
-            if (ic::step_okuma_testi) ic::step_okuma_testi();
+            if (ariza.okuma) ariza.okuma();
             TopoDS_Shape sekil;
             buyuk_yiginda(STEP_YIGINI, [&] {
               sekil = cad_korumali(okunamadi, [&] {

@@ -35,11 +35,6 @@ using namespace ortak;
 
 // ================================================================ volume mesher (Gmsh)
 
-namespace ic {
-std::function<bool(int64_t, int)> gmsh_denemesi;
-std::optional<double> aglama_suresi_s;
-}  // namespace ic
-
 namespace {
 
 std::mutex gmsh_kilidi;   // Gmsh keeps global state: one meshing at a time
@@ -334,11 +329,11 @@ bool yuzey_saglam(int yuzey) {
   return true;
 }
 
-// Surfaces of the list whose attempt deneme failed.
-std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme) {
+// Surfaces of the list whose attempt deneme failed (or that the injected fault fails).
+std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme, const AgArizasi& ariza) {
   std::vector<int> b;
   for (int t : yuzeyler)
-    if (!yuzey_saglam(t) || (ic::gmsh_denemesi && ic::gmsh_denemesi(t, deneme))) b.push_back(t);
+    if (!yuzey_saglam(t) || (ariza.gmsh && ariza.gmsh(t, deneme))) b.push_back(t);
   return b;
 }
 
@@ -349,7 +344,7 @@ struct YuzeyHatasi : AgHatasi {
 
 // Curves and surfaces, then again each surface that failed, alone, with the next algorithm;
 // the first algorithm is YUZEY_ALGORITMALARI[ilk].
-void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk) {
+void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ariza) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
   // process: while curves and surfaces are meshed errors are only recorded.
   double hata_kipi = 2;
@@ -361,7 +356,7 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk) {
   gmsh::model::getEntities(varlik, 2);
   std::vector<int> hepsi;
   for (const auto& [d, t] : varlik) hepsi.push_back(t);
-  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk));
+  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk), ariza);
   // Only the emptied surfaces are meshed again; the curves keep their nodes.
   gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 1);
   for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
@@ -373,7 +368,7 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk) {
     gmsh::model::mesh::clear(temizle);
     gmsh::option::setNumber("Mesh.MaxNumThreads2D", std::min<int>(izlek, static_cast<int>(bozuk.size())));
     gmsh::model::mesh::generate(2);
-    bozuk = bozuk_yuzeyler(bozuk, static_cast<int>(deneme));
+    bozuk = bozuk_yuzeyler(bozuk, static_cast<int>(deneme), ariza);
   }
   gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
@@ -399,29 +394,6 @@ struct HacimDenemesi {
   size_t yuzey;
 };
 constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
-
-// Test hook of the meshing child, read from the environment so that the built program can be
-// tried too: "<tur>[:<deneme>]" with tur "cikis" (exit(1)), "abort", "segv", "hata" (a Gmsh
-// error) or "bellek" (memory running out), in every attempt or only in attempt <deneme> (0 is HXT).
-constexpr const char* COCUK_TESTI = "KMQ_AG_COCUGU_TESTI";
-
-void cocuk_testi(int deneme) {
-  const char* d = std::getenv(COCUK_TESTI);
-  if (d == nullptr || *d == '\0') return;
-  const std::string_view t(d);
-  const size_t k = t.find(':');
-  if (k != std::string_view::npos && t.substr(k + 1) != std::to_string(deneme)) return;
-  const std::string tur(t.substr(0, k));
-  std::printf("ağlayıcı testi: %s\n", tur.c_str());   // stands for the library's own console lines
-  if (tur == "cikis") std::exit(1);
-  if (tur == "abort") std::abort();
-  if (tur == "segv") ::raise(SIGSEGV);
-  if (tur == "hata") throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed");
-  if (tur == "bellek") throw std::bad_alloc();
-  if (tur == "hup") ::raise(SIGHUP);
-  if (tur == "asili")
-    for (;;) ::pause();
-}
 
 // What a failed attempt said about the boundary: the surfaces its messages name (a curve named
 // stands for the surfaces it bounds) and, where it found facets folded onto each other, the
@@ -661,8 +633,10 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
+// The injected fault is copied onto the child's own stack: the stacks of the parent's other threads
+// (the caller's, where it may live) are reused by the threads the child starts.
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim, const AgArizasi ariza) {
   std::string yanit;
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
@@ -681,7 +655,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     // Errors are logged (and read back on a failure) only from verbosity 1 up.
     gmsh::option::setNumber("General.Verbosity", 1);
     gmsh::logger::start();
-    cocuk_testi(deneme);
+    if (ariza.cocuk) ariza.cocuk(deneme);
     const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
     // Facets are flat: their surfaces take the edge and the sizing field only.
     VarlikBoylari varlik;
@@ -697,7 +671,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
     boyut_cagrisi_kur(varlik, alan, kenar);
     try {
-      yuzeyleri_agla(kati.no, izlek, d.yuzey);
+      yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza);
     } catch (const YuzeyHatasi&) {
       // The surfaces are the classification's, not the solid's faces.
       if (!yuzcukler) throw;
@@ -790,9 +764,9 @@ std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
 class GmshAglayici {
  public:
   GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-               const YuzeyAgi* yuzcukler, int izlek)
-      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), yuzcukler_(yuzcukler), izlek_(izlek),
-        sinir_s_(ic::aglama_suresi_s ? *ic::aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
+               const YuzeyAgi* yuzcukler, int izlek, const AgArizasi& ariza)
+      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), yuzcukler_(yuzcukler), izlek_(izlek), ariza_(ariza),
+        sinir_s_(ariza.aglama_suresi_s ? *ariza.aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
 
   GmshAgi agla() {
     std::optional<GmshAgi> g;
@@ -831,7 +805,8 @@ class GmshAglayici {
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     const auto t0 = Saat::now();
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim); }, sinir_s_);
+        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
+        sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
@@ -879,6 +854,7 @@ class GmshAglayici {
   const std::optional<BoyutAlani>& alan_;
   const YuzeyAgi* const yuzcukler_;
   const int izlek_;
+  const AgArizasi& ariza_;
   const double sinir_s_;
   int sayac_ = 0;
   std::string ilk_hata_;
@@ -959,12 +935,13 @@ bool fasetli(const Kati& kati) {
   });
 }
 
-HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan,
+                   const AgArizasi& ariza) {
   girdileri_denetle(kenar, epsilon, alan);
   const double sehim = epsilon * kati.kosegen();   // the envelope as a length
   std::optional<YuzeyAgi> yuzcukler;
   if (fasetli(kati)) {
-    yuzcukler = yuzey_agi(kati);
+    yuzcukler = yuzey_agi(kati, std::nullopt, 0.1, ariza);
     gunluk::bilgi("Katı " + tam_metni(kati.no) + " yüzcüklerden oluşuyor",
                   tam_metni(static_cast<int64_t>(kati.yuzler.size())) +
                       " düzlem üçgen yüz; yüzey ağı yüzcüklerin üzerinden yeniden kuruluyor");
@@ -974,7 +951,7 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
     gmsh_baslat();   // once in the parent: every child starts from a ready copy
-    g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi).agla();
+    g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi, ariza).agla();
   }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);

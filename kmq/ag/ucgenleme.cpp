@@ -23,10 +23,6 @@ using namespace ortak;
 
 // ================================================================ surface triangulation
 
-namespace ic {
-std::function<bool(int64_t, int)> cekirdek_denemesi;
-}  // namespace ic
-
 namespace {
 
 // Retries of a face the kernel's triangulation of the whole solid left empty, each on a copy of
@@ -53,8 +49,9 @@ struct UcgenliYuz {
 
 // Triangulation of the face, empty when the attempt failed. Attempt 0 reads what the whole
 // solid's meshing left on the face; the others triangulate a copy, which healing may have split.
-// yuz_no: for the test hook.
-std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, int deneme, double d, double aci) {
+// yuz_no: for the injected fault.
+std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, int deneme, double d, double aci,
+                                      const AgArizasi& ariza) {
   std::vector<UcgenliYuz> sonuc;
   auto oku = [&](const TopoDS_Face& f) {
     UcgenliYuz u;
@@ -84,13 +81,13 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
       sonuc.clear();
     }
   }
-  if (ic::cekirdek_denemesi && ic::cekirdek_denemesi(yuz_no, deneme)) sonuc.clear();
+  if (ariza.cekirdek && ariza.cekirdek(yuz_no, deneme)) sonuc.clear();
   return sonuc;
 }
 
 }  // namespace
 
-YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
+YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci, const AgArizasi& ariza) {
   double d = (sapma && *sapma != 0.0) ? *sapma : yuzey_sapmasi(kati);
   if (!(std::isfinite(d) && d > 0.0))
     throw AgHatasi("Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen " + kmq::metin::kayan(d) + ").");
@@ -113,7 +110,7 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci) {
     const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
     std::vector<UcgenliYuz> parcalar;
     for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
-      parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci);
+      parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci, ariza);
     if (parcalar.empty())
       throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
     for (const UcgenliYuz& u : parcalar) {

@@ -128,7 +128,8 @@ ag::Ag agi_tasi(const ag::Ag& a, const Tasima& m, int64_t kaynak) {
 }
 
 AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar_, double aci,
-                       const Ilerleme& ilerleme, bool incelt, const std::optional<ag::Kaynak>& ek_kaynak) {
+                       const Ilerleme& ilerleme, bool incelt, const std::optional<ag::Kaynak>& ek_kaynak,
+                       const ag::AgArizasi& ariza) {
   auto bildir = [&](const std::string& s) {
     if (ilerleme) ilerleme(s);
     else std::cout << s << std::endl;
@@ -171,6 +172,7 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
     ayar.aci = aci;
     ayar.incelt = incelt;
     ayar.ek_kaynak = ek_kaynak;
+    ayar.ariza = ariza;
     const auto& ka = katilar[static_cast<size_t>(a - 1)];
     r.aglar[static_cast<size_t>(a - 1)] = izdusum::ag_kur(ka, ayar);
     r.kenarlar[static_cast<size_t>(a - 1)] = h;

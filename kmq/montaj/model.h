@@ -50,10 +50,11 @@ struct AglarSonucu {
   std::vector<ag::Ag> aglar;
   std::vector<double> kenarlar;   // the edges used (a group's smallest)
 };
-// Meshes every group once (ag_kur with snapping) and moves the mesh onto the copies.
+// Meshes every group once (ag_kur with snapping) and moves the mesh onto the copies. ariza: a
+// test's injected fault (ag::AgAyarlari::ariza), none by default.
 AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar_, double aci = 0.1,
                        const Ilerleme& ilerleme = {}, bool incelt = true,
-                       const std::optional<ag::Kaynak>& ek_kaynak = std::nullopt);
+                       const std::optional<ag::Kaynak>& ek_kaynak = std::nullopt, const ag::AgArizasi& ariza = {});
 
 // ---------------------------------------------------------------- block model
 // Katıların ağları tek sistemde: düğümler art arda, yüz numaraları genel (katı sırasıyla kaydırılmış).

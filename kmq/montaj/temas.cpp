@@ -186,10 +186,10 @@ Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, 
 
 // ================================================================ touching faces
 
-std::vector<ag::YuzeyAgi> yuzey_aglari(const std::vector<ag::Kati>& katilar, double aci) {
+std::vector<ag::YuzeyAgi> yuzey_aglari(const std::vector<ag::Kati>& katilar, double aci, const ag::AgArizasi& ariza) {
   std::vector<ag::YuzeyAgi> r;
   r.reserve(katilar.size());
-  for (const auto& k : katilar) r.push_back(ag::yuzey_agi(k, std::nullopt, aci));
+  for (const auto& k : katilar) r.push_back(ag::yuzey_agi(k, std::nullopt, aci, ariza));
   return r;
 }
 
@@ -624,9 +624,9 @@ void mesnet_denetle(const std::vector<ag::Kati>& katilar, const Kumeler& kumeler
 // ================================================================ pipeline
 
 Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::Sabit>& sabitler, double aci,
-                 const Ilerleme& ilerleme) {
+                 const Ilerleme& ilerleme, const ag::AgArizasi& ariza) {
   const auto t0 = std::chrono::steady_clock::now();
-  const auto yuzeyler = yuzey_aglari(katilar, aci);
+  const auto yuzeyler = yuzey_aglari(katilar, aci, ariza);
   Hazirlik h;
   h.temaslar = degen_yuzler(katilar, yuzeyler);
   auto ic = ic_ice_yuzler(katilar, yuzeyler, 20, HACIM_ORANI, [&](const std::string& s) {

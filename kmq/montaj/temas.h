@@ -41,8 +41,10 @@ Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, 
                      const Noktalar& nb, double tol, double cos_sinir, int64_t parca = 4000000);
 
 // ---------------------------------------------------------------- touching faces
-// One surface triangulation per solid; errors of the triangulation pass through.
-std::vector<ag::YuzeyAgi> yuzey_aglari(const std::vector<ag::Kati>& katilar, double aci = 0.1);
+// One surface triangulation per solid; errors of the triangulation pass through. ariza: a test's
+// injected fault (ag::AgArizasi), none by default.
+std::vector<ag::YuzeyAgi> yuzey_aglari(const std::vector<ag::Kati>& katilar, double aci = 0.1,
+                                       const ag::AgArizasi& ariza = {});
 Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
                       double tol = TOL, double cos_sinir = COS_KARSI, int64_t ince = 30);
 
@@ -77,6 +79,6 @@ struct Hazirlik {
 };
 // ilerleme empty: the line goes to standard output.
 Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::Sabit>& sabitler,
-                 double aci = 0.1, const Ilerleme& ilerleme = {});
+                 double aci = 0.1, const Ilerleme& ilerleme = {}, const ag::AgArizasi& ariza = {});
 
 }  // namespace kmq::montaj

@@ -15,7 +15,9 @@
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <limits>
@@ -268,43 +270,57 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
   const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
   const double eps = zarf(5.0, kutu.kosegen());
   const int izlek = omp_get_max_threads();
+  // What the child does as an attempt starts: in every attempt, or only in attempt n (0 is HXT).
+  using Ariza = std::function<void(int deneme)>;
+  const Ariza cikis = [](int) { std::exit(1); };
+  const Ariza abort_ = [](int) { std::abort(); };
+  const Ariza segv = [](int) { ::raise(SIGSEGV); };
+  const Ariza gmsh_hatasi = [](int) { throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed"); };
+  const Ariza bellek = [](int) { throw std::bad_alloc(); };
+  const Ariza hup = [](int) { ::raise(SIGHUP); };
+  const Ariza asili = [](int) {
+    for (;;) ::pause();
+  };
+  auto yalniz = [](int n, Ariza f) -> Ariza {
+    return [n, f](int deneme) {
+      if (deneme == n) f(deneme);
+    };
+  };
   struct Durum {
-    const char* test;
+    const char* ad;
+    Ariza ariza;
     std::string beklenen;   // empty: a whole mesh
   };
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ";
   const std::vector<Durum> durumlar = {
-      {"bellek", "std::bad_alloc"},   // memory running out in the child is memory running out here
-      {"cikis", on + "ağlayıcı kendi kendini sonlandırdı."},
-      {"abort", on + "ağlayıcı çöktü (SIGABRT)."},
-      {"segv", on + "ağlayıcı çöktü (SIGSEGV)."},
-      {"hata", on + "HXT 3D mesh failed"},
-      {"cikis:0", ""},
-      {"segv:0", ""},
-      {"hata:0", ""},
-      {"abort:1", ""},   // HXT meshes: the later attempts are never made
+      {"bellek", bellek, "std::bad_alloc"},   // memory running out in the child is memory running out here
+      {"cikis", cikis, on + "ağlayıcı kendi kendini sonlandırdı."},
+      {"abort", abort_, on + "ağlayıcı çöktü (SIGABRT)."},
+      {"segv", segv, on + "ağlayıcı çöktü (SIGSEGV)."},
+      {"hata", gmsh_hatasi, on + "HXT 3D mesh failed"},
+      {"cikis:0", yalniz(0, cikis), ""},
+      {"segv:0", yalniz(0, segv), ""},
+      {"hata:0", yalniz(0, gmsh_hatasi), ""},
+      {"abort:1", yalniz(1, abort_), ""},   // HXT meshes: the later attempts are never made
       // Stuck or stopped from outside: one sentence, no further attempt.
-      {"asili", on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
-      {"hup", on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},
+      {"asili", asili, on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
+      {"hup", hup, on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},
   };
-  struct SinirGeri {
-    ~SinirGeri() { ic::aglama_suresi_s.reset(); }
-  } sinir_geri;
   for (const Durum& d : durumlar) {
-    SCOPED_TRACE(d.test);
-    ::setenv("KMQ_AG_COCUGU_TESTI", d.test, 1);
+    SCOPED_TRACE(d.ad);
+    AgArizasi ariza;
+    ariza.cocuk = d.ariza;
     // A short limit only where the child hangs: the others mesh under the model's own.
-    ic::aglama_suresi_s = std::string(d.test) == "asili" ? std::optional<double>(1.0) : std::nullopt;
+    if (std::string(d.ad) == "asili") ariza.aglama_suresi_s = 1.0;
     std::string hata;
     HacimAgi h;
     try {
-      h = hacim_agi(kutu, 5.0, eps);
+      h = hacim_agi(kutu, 5.0, eps, std::nullopt, ariza);
     } catch (const AgHatasi& e) {
       hata = e.what();
     } catch (const std::bad_alloc&) {
       hata = "std::bad_alloc";
     }
-    ::unsetenv("KMQ_AG_COCUGU_TESTI");
     EXPECT_EQ(hata, d.beklenen);
     EXPECT_EQ(omp_get_max_threads(), izlek);
     if (!d.beklenen.empty()) continue;
@@ -313,6 +329,25 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
     EXPECT_GT(eleman::yon_isareti(t.dugum, t.tet10).minCoeff(), 0);
     EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 100.0 * 50.0 * 10.0, 1e-6 * 5e4);
   }
+}
+
+// A fault injected from another thread (the window meshes on one) reaches the meshing child whole,
+// though the threads the child starts take over the stacks of the parent's other threads: every
+// algorithm refused on face 1 gives that face's sentence, not a crash of the child.
+TEST(HacimAgi, BaskaIzlektenArizaCocugaUlasir) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  std::string hata;
+  std::thread t([&] {
+    AgArizasi ariza;
+    ariza.gmsh = [](int64_t yuz, int) { return yuz == 1; };
+    try {
+      hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
+    } catch (const AgHatasi& e) {
+      hata = e.what();
+    }
+  });
+  t.join();
+  EXPECT_EQ(hata, "Katı 1, yüz 1 üçgenlenemedi.");
 }
 
 // Bad values are refused at the mesher's own entries with one sentence; a mesher error raised

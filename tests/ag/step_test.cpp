@@ -254,21 +254,14 @@ TEST(StepOku, BozukDosyalarTekCumle) {
 // Reading that does not end (the kernel's healing can loop) is stopped at its time limit with one
 // sentence; the next file reads.
 TEST(StepOku, SureSiniri) {
-  struct Geri {
-    ~Geri() {
-      ic::step_okuma_testi = nullptr;
-      ic::step_okuma_suresi_s.reset();
-    }
-  } geri;
-  ic::step_okuma_testi = [] {
+  AgArizasi asili;
+  asili.okuma = [] {
     for (;;) ::pause();
   };
-  ic::step_okuma_suresi_s = 1.0;
+  asili.okuma_suresi_s = 1.0;
   const std::string kutu = fikstur("kutu_100x50x10.step");
-  EXPECT_EQ(hata_metni([&] { step_oku(kutu); }),
+  EXPECT_EQ(hata_metni([&] { step_oku(kutu, asili); }),
             "STEP dosyası okunamadı: " + kutu + " — okuma süre sınırı aşıldı (1 s).");
-  ic::step_okuma_testi = nullptr;
-  ic::step_okuma_suresi_s.reset();
   ASSERT_EQ(step_oku(kutu).size(), 1u);
   EXPECT_NEAR(step_oku(kutu)[0].hacim, 50000.0, 1e-6);
 }

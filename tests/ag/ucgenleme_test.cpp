@@ -33,24 +33,23 @@ int64_t tur_no(const Kati& k, const std::string& tur) {
   return -1;
 }
 
-// Sets a test hook that refuses the first `ret` attempts on face `yuz` and records every call;
-// takes it away again at the end of the scope. The calls are recorded in shared memory: the
-// volume mesher calls its hook in a child process.
+// An injected fault that refuses the first `ret` attempts on face `yuz` and records every call
+// (kanca(), for AgArizasi::cekirdek or ::gmsh), valid while this lives. The calls are recorded in
+// shared memory: the volume mesher calls its hook in a child process.
 class Ret {
  public:
-  Ret(std::function<bool(int64_t, int)>& kanca, int64_t yuz, int ret) : kanca_(kanca) {
+  Ret(int64_t yuz, int ret) : yuz_(yuz), ret_(ret) {
     void* p = ::mmap(nullptr, sizeof(Kayit), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::runtime_error("mmap");
     kayit_ = new (p) Kayit{};
-    kanca_ = [k = kayit_, yuz, ret](int64_t y, int deneme) {
+  }
+  ~Ret() { ::munmap(kayit_, sizeof(Kayit)); }
+  std::function<bool(int64_t, int)> kanca() const {
+    return [k = kayit_, yuz = yuz_, ret = ret_](int64_t y, int deneme) {
       const int i = k->sayi.fetch_add(1);
       if (i < static_cast<int>(std::size(k->cagri))) k->cagri[i] = {y, deneme};
       return y == yuz && deneme < ret;
     };
-  }
-  ~Ret() {
-    kanca_ = nullptr;
-    ::munmap(kayit_, sizeof(Kayit));
   }
   Ret(const Ret&) = delete;
   Ret& operator=(const Ret&) = delete;
@@ -68,7 +67,8 @@ class Ret {
     std::atomic<int> sayi{0};
     std::pair<int64_t, int> cagri[4096];   // (face, attempt)
   };
-  std::function<bool(int64_t, int)>& kanca_;
+  const int64_t yuz_;
+  const int ret_;
   Kayit* kayit_ = nullptr;
 };
 
@@ -112,8 +112,10 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
     ASSERT_GT(yuz, 0);
     for (int ret : {1, 3, 6, 8}) {
       SCOPED_TRACE(d.dosya + ", reddedilen " + std::to_string(ret));
-      Ret kanca(ic::cekirdek_denemesi, yuz, ret);
-      const YuzeyAgi s = yuzey_agi(kati);
+      Ret kanca(yuz, ret);
+      AgArizasi ariza;
+      ariza.cekirdek = kanca.kanca();
+      const YuzeyAgi s = yuzey_agi(kati, std::nullopt, 0.1, ariza);
       EXPECT_EQ(kanca.denemeler(yuz), ilk(ret + 1));
       EXPECT_EQ(kanca.denemeler(yuz == 1 ? 2 : 1), ilk(1));
       EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, d.hacim_siniri);
@@ -126,9 +128,11 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       // The relaxed angle's chords: a few in a thousand on the small hole.
       EXPECT_NEAR(alan / kati.yuzler[static_cast<size_t>(yuz - 1)].alan, 1.0, ret >= 7 ? 0.01 : d.hacim_siniri);
     }
-    Ret hepsi(ic::cekirdek_denemesi, yuz, DENEME_SAYISI);
+    Ret hepsi(yuz, DENEME_SAYISI);
+    AgArizasi ariza;
+    ariza.cekirdek = hepsi.kanca();
     try {
-      yuzey_agi(kati);
+      yuzey_agi(kati, std::nullopt, 0.1, ariza);
       ADD_FAILURE() << "üçgenlenemedi beklenirdi";
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), "Katı 1, yüz " + std::to_string(yuz) + " üçgenlenemedi.");
@@ -152,9 +156,10 @@ TEST(Ucgenleme, GmshAlgoritmaDenemeleri) {
   const int izlek = std::max(2, omp_get_max_threads() - 1);
   for (const auto& [yuz, ret] : std::vector<std::pair<int64_t, int>>{{delik, 1}, {duz, 2}, {delik, 2}}) {
     SCOPED_TRACE("yüz " + std::to_string(yuz) + ", reddedilen " + std::to_string(ret));
-    Ret kanca(ic::gmsh_denemesi, yuz, ret);
+    Ret kanca(yuz, ret);
     omp_set_num_threads(izlek);
     AgAyarlari ayar;
+    ayar.ariza.gmsh = kanca.kanca();
     ayar.izdusum = false;
     ayar.kenar = 5.0;
     const Ag ag = ag_kur(kati, ayar);
@@ -170,10 +175,12 @@ TEST(Ucgenleme, GmshAlgoritmaDenemeleri) {
     EXPECT_NEAR(kapali_hacim(ag.dugum, ag.sinir.leftCols(3)) / ag.hacim, 1.0, 1e-9);
     for (const auto& [no, fark] : yuz_alan_farklari(ag, kati)) EXPECT_LE(std::abs(fark), 0.03) << "yüz " << no;
   }
-  Ret hepsi(ic::gmsh_denemesi, delik, static_cast<int>(YUZEY_ALGORITMALARI.size()));
+  Ret hepsi(delik, static_cast<int>(YUZEY_ALGORITMALARI.size()));
+  AgArizasi ariza;
+  ariza.gmsh = hepsi.kanca();
   omp_set_num_threads(izlek);
   try {
-    hacim_agi(kati, 5.0, zarf(5.0, kati.kosegen()));
+    hacim_agi(kati, 5.0, zarf(5.0, kati.kosegen()), std::nullopt, ariza);
     ADD_FAILURE() << "üçgenlenemedi beklenirdi";
   } catch (const AgHatasi& e) {
     EXPECT_EQ(std::string(e.what()), "Katı 1, yüz " + std::to_string(delik) + " üçgenlenemedi.");
@@ -181,7 +188,6 @@ TEST(Ucgenleme, GmshAlgoritmaDenemeleri) {
   EXPECT_EQ(omp_get_max_threads(), izlek);
   EXPECT_EQ(hepsi.denemeler(delik), ilk(static_cast<int>(YUZEY_ALGORITMALARI.size())));
   // Gmsh starts afresh after the failure: the next meshing succeeds.
-  ic::gmsh_denemesi = nullptr;
   EXPECT_GT(hacim_agi(kati, 5.0, zarf(5.0, kati.kosegen())).tet.rows(), 0);
 }
 

@@ -397,29 +397,24 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   ASSERT_NE(bellek, MAP_FAILED);
   std::atomic<int>* gmsh_ikinci = new (bellek) std::atomic<int>(0);   // attempt 1 on face 5 seen
   int ret = 3;
-  kmq::ag::ic::cekirdek_denemesi = [&](int64_t y, int d) {
+  kmq::ag::AgArizasi ariza;
+  ariza.cekirdek = [&](int64_t y, int d) {
     cekirdek.emplace(y, d);
     return y == 5 && d < ret;
   };
-  kmq::ag::ic::gmsh_denemesi = [gmsh_ikinci](int64_t y, int d) {
+  ariza.gmsh = [gmsh_ikinci](int64_t y, int d) {
     if (y == 5 && d == 1) gmsh_ikinci->store(1);
     return y == 5 && d < 1;
   };
-  struct Geri {
-    ~Geri() {
-      kmq::ag::ic::cekirdek_denemesi = nullptr;
-      kmq::ag::ic::gmsh_denemesi = nullptr;
-    }
-  } geri;
-  const auto h = m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {});
+  const auto h = m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza);
   EXPECT_EQ(h.temaslar.size(), 3u);
-  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {});
+  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {}, true, std::nullopt, ariza);
   EXPECT_TRUE(cekirdek.count({5, 3}));
   EXPECT_FALSE(cekirdek.count({5, 4}));
   EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
   ret = 9;   // the whole solid's triangulation and all eight retries
-  EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}); }),
+  EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
 }

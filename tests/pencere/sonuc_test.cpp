@@ -576,7 +576,8 @@ TEST(PencereSonuc, NoktaDegeri) {
 
 // A volume mesher that ends its process (exit, abort, a fault) ends only its child: the window
 // shows the message, keeps the set-up unsaved and as it was, and the next run of the same set-up
-// gives the result.
+// gives the result. The fault comes from the environment: test builds only.
+#ifdef KMQ_TEST_KANCALARI
 TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   Kiris& k = Kiris::al();
   // A mesh cache of its own: a mesh cached by another test would leave the mesher unused.
@@ -617,3 +618,4 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   ASSERT_NE(durum(w).sonuc, nullptr);
   EXPECT_NEAR(durum(w).sonuc->u_max(), 0.9598, 0.02 * 0.9598);
 }
+#endif
