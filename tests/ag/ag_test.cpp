@@ -1,6 +1,7 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -12,6 +13,7 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -462,6 +464,39 @@ TopoDS_Solid cok_turlu_silindir(double tur) {
   }
   return silindir;
 }
+
+// The cylinder (radius 10, height 40) with a blind radial hole (radius 2, from 6 mm off the axis
+// out through the wall at half height) on the wall's seam, so that the seam runs through the hole,
+// and the top rim stored as an arc of `tur` turns: the wall winds round that often and the hole's
+// rim on it lies half on each side of the seam.
+TopoDS_Solid delikli_cok_turlu_silindir(double tur) {
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape();
+  const TopoDS_Shape delik = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6.0, 0.0, 20.0), gp_Dir(1.0, 0.0, 0.0)), 2.0, 6.0).Shape();
+  TopExp_Explorer e(BRepAlgoAPI_Cut(silindir, delik).Shape(), TopAbs_SOLID);
+  const TopoDS_Solid sekil = TopoDS::Solid(e.Current());
+  for (TopExp_Explorer k(sekil, TopAbs_EDGE); k.More(); k.Next()) {
+    const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
+    const BRepAdaptor_Curve c(kenar);
+    if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 30.0) continue;
+    BRep_Builder().Range(kenar, c.FirstParameter(), c.FirstParameter() + tur * 2.0 * std::numbers::pi);
+    break;
+  }
+  return sekil;
+}
+
+// Volume of that solid: the cylinder's less the hole's, whose outer end follows the wall
+// (Simpson's rule across the hole's width, y = 2 sin t).
+double delikli_silindir_hacmi() {
+  const int n = 2000;
+  const double a = 2.0, h = std::numbers::pi / n;
+  double t = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double c = std::cos(-0.5 * std::numbers::pi + i * h), y = a * std::sin(-0.5 * std::numbers::pi + i * h);
+    const double f = 2.0 * a * a * c * c * (std::sqrt(100.0 - y * y) - 6.0);
+    t += f * (i == 0 || i == n ? 1.0 : i % 2 == 1 ? 4.0 : 2.0);
+  }
+  return std::numbers::pi * 100.0 * 40.0 - t * h / 3.0;
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
@@ -470,21 +505,35 @@ TopoDS_Solid cok_turlu_silindir(double tur) {
 // the surface triangulation is closed (every edge of two triangles) and encloses the cylinder's
 // volume, and the solid meshes whole with every face's area. So too a rim stored as an arc of
 // several turns (the face winds round as often and the lid's area counts as many discs): the
-// arc is rebuilt as the one turn between its vertices.
+// arc is rebuilt as the one turn between its vertices; with a hole across the wall's seam too,
+// which stays a hole (the wall's area without it).
 TEST(AgKur, PeriyotKaymisYuzOnarilir) {
-  const double r = 10.0, h = 40.0, hacim = std::numbers::pi * r * r * h;
-  const std::vector<std::pair<std::string, TopoDS_Solid>> durumlar = {
-      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi)},
-      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi)},
-      {"tepe yayı 3 tur", cok_turlu_silindir(3.0)},
-      {"tepe yayı 20 tur", cok_turlu_silindir(20.0)},
+  const double r = 10.0, h = 40.0;
+  struct Durum {
+    std::string ad;
+    TopoDS_Solid sekil;
+    double hacim;
+    size_t yuz;
+    double duvar;   // the wall's area
+    double pay;     // of the read volume: the hole's edges are the kernel's fitted intersection curves
   };
-  for (const auto& [ad, sekil] : durumlar) {
+  const double silindir = std::numbers::pi * r * r * h, duvar = 2.0 * std::numbers::pi * r * h;
+  const std::vector<Durum> durumlar = {
+      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi), silindir, 3, duvar, 1e-9},
+      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi), silindir, 3, duvar, 1e-9},
+      {"tepe yayı 3 tur", cok_turlu_silindir(3.0), silindir, 3, duvar, 1e-9},
+      {"tepe yayı 20 tur", cok_turlu_silindir(20.0), silindir, 3, duvar, 1e-9},
+      // The hole takes about its cross-section (4π) from the wall, less the wall's bulge over it.
+      {"dikişte delik, tepe yayı 20 tur", delikli_cok_turlu_silindir(20.0), delikli_silindir_hacmi(), 5,
+       duvar - 4.0 * std::numbers::pi, 1e-5},
+  };
+  for (const auto& [ad, sekil, hacim, yuz, duvar_alani, pay] : durumlar) {
     SCOPED_TRACE(ad);
     const std::vector<Kati> k = katilar(sekil);
     ASSERT_EQ(k.size(), 1u);
-    ASSERT_EQ(k[0].yuzler.size(), 3u);
-    EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
+    ASSERT_EQ(k[0].yuzler.size(), yuz);
+    EXPECT_NEAR(k[0].hacim / hacim, 1.0, pay);
+    EXPECT_NEAR(k[0].yuzler[0].alan / duvar_alani, 1.0, 2e-4);
     const YuzeyAgi s = yuzey_agi(k[0]);
     std::map<std::pair<int64_t, int64_t>, int> kenarlar;
     double kapali = 0;
@@ -504,10 +553,14 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     ayar.izdusum = false;
     ayar.kenar = 5.0;
     const Ag ag = ag_kur(k[0], ayar);
-    // Chords of sagitta at most s on the wall take at most 4 s / (3 r) of the volume.
+    // Chords of sagitta at most s take at most 2 s / 3 of the volume per area of a convex wall
+    // (4 s / (3 r) of the cylinder's), and add as much on the hole's concave one.
     const double sehim = zarf(5.0, k[0].kosegen()) * k[0].kosegen();
-    EXPECT_LT(ag.hacim, hacim);
-    EXPECT_GT(ag.hacim, hacim * (1.0 - 4.0 * sehim / (3.0 * r)));
+    double ic = 0.0;
+    for (size_t i = 1; i < k[0].yuzler.size(); ++i)
+      if (k[0].yuzler[i].tur == "silindir") ic += k[0].yuzler[i].alan;
+    EXPECT_LT(ag.hacim, hacim + 2.0 * sehim / 3.0 * ic);
+    EXPECT_GT(ag.hacim, hacim - 2.0 * sehim / 3.0 * duvar_alani);
     for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 0.03) << "yüz " << no;
   }
 }
