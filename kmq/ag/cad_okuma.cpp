@@ -11,6 +11,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Wire.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -102,6 +104,21 @@ double dolanim(const TopoDS_Face& yuz) {
   if (s.IsUPeriodic()) n = std::max(n, (u1 - u0) / s.UPeriod());
   if (s.IsVPeriodic()) n = std::max(n, (v1 - v0) / s.VPeriod());
   return n;
+}
+
+std::string sinir_kusuru(const TopoDS_Face& yuz) {
+  bool acik = false;
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+    BRepCheck_Wire denetim(TopoDS::Wire(t.Current()));
+    denetim.InContext(yuz);
+    for (BRepCheck_ListIteratorOfListOfStatus d(denetim.StatusOnShape(yuz)); d.More(); d.Next()) {
+      if (d.Value() == BRepCheck_SelfIntersectingWire)
+        return "sınırı kendini kesiyor (CAD dosyasında kenarları üst üste binmiş olabilir)";
+      acik = acik || d.Value() == BRepCheck_NotClosed;
+    }
+  }
+  if (acik) return "sınırı yüzün üzerinde kapanmıyor (CAD dosyasında kenarları komşu yüzlerinkiyle çelişiyor olabilir)";
+  return {};
 }
 }  // namespace ortak
 

@@ -1,20 +1,25 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
-#include <gp_Vec2d.hxx>
-#include <TopExp_Explorer.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Shell.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Vec2d.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <stdlib.h>
@@ -484,6 +489,60 @@ TopoDS_Solid delikli_cok_turlu_silindir(double tur) {
   return sekil;
 }
 
+// A cylinder (radius 5, height 10) whose wall's top rim runs along one arc there and back: from the
+// seam 0.1 rad along the circle, on to π + 0.1 rad, back over a second edge on the same arc, and
+// back over the first edge to the seam (a CAD file wrote a hole's rim so); the lid keeps the
+// whole circle.
+TopoDS_Solid ortusen_kenarli_silindir() {
+  const double r = 5.0, h = 10.0, pi = std::numbers::pi;
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(r, h).Shape();
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(silindir, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    if (BRepAdaptor_Surface(f).GetType() != GeomAbs_Cylinder) {
+      b.Add(kabuk, f);
+      continue;
+    }
+    TopLoc_Location yer;
+    TopoDS_Face duvar;
+    b.MakeFace(duvar, BRep_Tool::Surface(f, yer), yer, 1e-7);
+    std::vector<TopoDS_Shape> sira, tepe;
+    for (TopExp_Explorer k(TopExp_Explorer(f, TopAbs_WIRE).Current(), TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
+      const BRepAdaptor_Curve c(kenar);
+      if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 0.5 * h) {
+        sira.push_back(kenar);
+        continue;
+      }
+      const TopoDS_Vertex v = TopExp::FirstVertex(kenar);
+      const Handle(Geom_Circle) cember = new Geom_Circle(c.Circle());
+      const double t1 = 2.0 * pi - 0.1, t2 = pi + 0.1;
+      const TopoDS_Vertex p1 = BRepBuilderAPI_MakeVertex(cember->Value(t1)), p2 = BRepBuilderAPI_MakeVertex(cember->Value(t2));
+      const TopoDS_Edge a1 = BRepBuilderAPI_MakeEdge(cember, p1, TopoDS::Vertex(v.Oriented(TopAbs_REVERSED)), t1, 2.0 * pi);
+      const TopoDS_Edge a2 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1), a3 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1);
+      const Handle(Geom2d_Line) cizgi = new Geom2d_Line(gp_Pnt2d(0.0, h), gp_Dir2d(1.0, 0.0));
+      b.UpdateEdge(a1, cizgi, cizgi, duvar, 1e-7);   // on the wall both ways, as the file has it
+      b.UpdateEdge(a2, cizgi, duvar, 1e-7);
+      b.UpdateEdge(a3, cizgi, duvar, 1e-7);
+      tepe = {a1.Reversed(), a2.Reversed(), a3, a1};
+    }
+    // The wire from the seam on, the rim last.
+    TopoDS_Wire tel;
+    b.MakeWire(tel);
+    for (const auto& k : sira) b.Add(tel, k);
+    for (const auto& k : tepe) b.Add(tel, k);
+    b.Add(duvar, tel);
+    if (f.Orientation() == TopAbs_REVERSED) duvar.Reverse();
+    b.Add(kabuk, duvar);
+  }
+  TopoDS_Solid s;
+  b.MakeSolid(s);
+  b.Add(s, kabuk);
+  return s;
+}
+
 // Volume of that solid: the cylinder's less the hole's, whose outer end follows the wall
 // (Simpson's rule across the hole's width, y = 2 sin t).
 double delikli_silindir_hacmi() {
@@ -588,6 +647,39 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
       const YuzeyAgi s = yuzey_agi(kati);
       EXPECT_TRUE(d.hata.empty());
       EXPECT_GT(s.F.rows(), 0);
+    } catch (const AgHatasi& e) {
+      EXPECT_EQ(std::string(e.what()), d.hata);
+    }
+  }
+}
+
+// A face that no surface algorithm of Gmsh meshes is refused in the first attempt, saying why as
+// the kernel's check of its wires finds: a wall whose rim runs along one arc there and back (each
+// retry on the curves that the failed attempt had split where they crossed split them on and on,
+// up to the time limit), and one whose rim curve lies a period away (not healed: read as it is).
+TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
+  struct SinirGeri {
+    ~SinirGeri() { ic::aglama_suresi_s.reset(); }
+  } geri;
+  ic::aglama_suresi_s = 60.0;
+  struct Durum {
+    const char* ad;
+    Kati kati;
+    double kenar;
+    std::string hata;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kenarları üst üste", kati_bilgisi(1, ortusen_kenarli_silindir()), 1.0,
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı kendini kesiyor (CAD dosyasında kenarları üst üste binmiş olabilir)."},
+      {"kayma 2π", kati_bilgisi(1, kaymis_silindir(2.0 * std::numbers::pi)), 5.0,
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı yüzün üzerinde kapanmıyor (CAD dosyasında kenarları komşu yüzlerinkiyle "
+       "çelişiyor olabilir)."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    try {
+      hacim_agi(d.kati, d.kenar, zarf(d.kenar, d.kati.kosegen()));
+      ADD_FAILURE() << "ağlandı";
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), d.hata);
     }
