@@ -17,6 +17,7 @@
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"
