@@ -422,12 +422,12 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QAction* destek_eylemi_ = nullptr;
   ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi_ = nullptr;
   QMessageBox* destek_kutusu_ = nullptr;
-  // Replaceable for the whole class (tests: ic::PencereErisimi).
-  static Diyalog acma_diyalogu;
-  static Diyalog kayit_diyalogu;
-  static Soru kaydet_sorusu;
-  // Opens an address with the desktop's handler.
-  static std::function<bool(const QUrl&)> adres_acici;
+  // The window's file dialogs, unsaved-changes question and address opener: the desktop's
+  // (pencere_ic.h) unless a test hands this window others (ic::PencereErisimi).
+  Diyalog acma_diyalogu;
+  Diyalog kayit_diyalogu;
+  Soru kaydet_sorusu;
+  std::function<bool(const QUrl&)> adres_acici;
 
   // ---- the window's own steps
   void _malzeme_degisti(const QString& ad);

@@ -6,6 +6,7 @@
 // _hata_kancasi.
 #pragma once
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -45,6 +46,16 @@ namespace kmq::pencere {
 // Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
 // "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
 void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// The desktop's file dialogs (parent, title, start path, filter -> chosen path, empty when
+// cancelled), unsaved-changes question ("kaydet", "kaydetme" or "vazgec") and address opener:
+// what a window uses unless a test hands it others.
+std::string masaustu_acma_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                   const std::string& suzgec);
+std::string masaustu_kayit_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                    const std::string& suzgec);
+std::string masaustu_kaydet_sorusu(QWidget* ust);
+bool masaustu_adres_acici(const QUrl& u);
 
 // "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
 std::string _yon_adi(const std::array<double, 3>& n);
@@ -269,9 +280,9 @@ namespace ic {
 // its files that the tests drive (each call forwards to the window's step of the same name).
 struct PencereErisimi {
   static PencereDurumu& durum(AnaPencere& p) { return p; }
-  static AnaPencere::Diyalog& kayit_diyalogu() { return AnaPencere::kayit_diyalogu; }
-  static AnaPencere::Soru& kaydet_sorusu() { return AnaPencere::kaydet_sorusu; }
-  static std::function<bool(const QUrl&)>& adres_acici() { return AnaPencere::adres_acici; }
+  static AnaPencere::Diyalog& kayit_diyalogu(AnaPencere& p) { return p.kayit_diyalogu; }
+  static AnaPencere::Soru& kaydet_sorusu(AnaPencere& p) { return p.kaydet_sorusu; }
+  static std::function<bool(const QUrl&)>& adres_acici(AnaPencere& p) { return p.adres_acici; }
 
   template <class... A>
   static decltype(auto) _destek_kutusu(AnaPencere& p, A&&... a) { return p._destek_kutusu(std::forward<A>(a)...); }

@@ -577,13 +577,12 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
 }
 
 TEST(PencerePencere, DestekTalebi) {
-  const auto eski = ic::PencereErisimi::adres_acici();
   const std::string adres = destek::adres();
   {
     Pencere p(false);
     AnaPencere& w = *p.w;
     QUrl acilan;
-    ic::PencereErisimi::adres_acici() = [&](const QUrl& u) {
+    ic::PencereErisimi::adres_acici(w) = [&](const QUrl& u) {
       acilan = u;
       return false;
     };
@@ -605,7 +604,7 @@ TEST(PencerePencere, DestekTalebi) {
     QTRY_COMPARE(PencereErisimi::_destek_kutusu(w), nullptr);
 
     // An opener that works: nothing shown, the last message unchanged.
-    ic::PencereErisimi::adres_acici() = [](const QUrl&) { return true; };
+    ic::PencereErisimi::adres_acici(w) = [](const QUrl&) { return true; };
     const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
     EXPECT_TRUE(w.destek_talebi());
     EXPECT_EQ(durum(w).son_ileti->second, m);
@@ -616,7 +615,7 @@ TEST(PencerePencere, DestekTalebi) {
     // Silent: the opener is still asked; no box.
     Pencere p;
     int cagri = 0;
-    ic::PencereErisimi::adres_acici() = [&](const QUrl&) {
+    ic::PencereErisimi::adres_acici(*p.w) = [&](const QUrl&) {
       ++cagri;
       return false;
     };
@@ -625,22 +624,19 @@ TEST(PencerePencere, DestekTalebi) {
     EXPECT_EQ(PencereErisimi::_destek_kutusu(*p.w), nullptr);
     EXPECT_EQ(durum(*p.w).son_ileti->first, "Destek talebi");
   }
-  ic::PencereErisimi::adres_acici() = eski;
 }
 
 // An error that escapes a slot: one log entry with the kind and message last, no box when silent,
 // and the event loop goes on.
 TEST(PencerePencere, YakalanmayanHata) {
-  const auto eski = ic::PencereErisimi::adres_acici();
   Pencere p;
-  ic::PencereErisimi::adres_acici() = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
+  ic::PencereErisimi::adres_acici(*p.w) = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
   // Other tests write to the same log at the same time: count this entry only.
   const std::string kayit =
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
       "runtime_error: deneme hatası\n";
   const size_t once = say(gunluk_metni(), kayit);
   p.w->destek_eylemi()->trigger();
-  ic::PencereErisimi::adres_acici() = eski;
   EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   bool dondu = false;

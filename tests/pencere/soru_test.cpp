@@ -37,16 +37,6 @@ std::string kutu() { return std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"; }
 
 std::unique_ptr<AnaPencere> yeni_pencere(bool sessiz) { return std::move(pencere_yardimci::Pencere(sessiz).w); }
 
-// Puts the class-wide providers back when a test ends.
-struct Saglayicilar {
-  AnaPencere::Soru soru = pencere::ic::PencereErisimi::kaydet_sorusu();
-  AnaPencere::Diyalog kayit = pencere::ic::PencereErisimi::kayit_diyalogu();
-  ~Saglayicilar() {
-    pencere::ic::PencereErisimi::kaydet_sorusu() = soru;
-    pencere::ic::PencereErisimi::kayit_diyalogu() = kayit;
-  }
-};
-
 // Runs f on the first visible message box as soon as it is shown.
 void kutuda(std::function<void(QMessageBox*)> f) {
   auto* t = new QTimer();
@@ -127,7 +117,7 @@ TEST(PencereSoru, SoruKutusu) {
       yazi = S(k->text());
       yap(k);
     });
-    EXPECT_EQ(pencere::ic::PencereErisimi::kaydet_sorusu()(nullptr), d.cevap);
+    EXPECT_EQ(pencere::masaustu_kaydet_sorusu(nullptr), d.cevap);
     EXPECT_EQ(baslik, "Kaydedilmemiş değişiklik");
     EXPECT_EQ(yazi, "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?");
   }
@@ -135,7 +125,6 @@ TEST(PencereSoru, SoruKutusu) {
 
 // Closing with unsaved changes: each answer, and a save whose dialog is cancelled.
 TEST(PencereSoru, KapatirkenSorulur) {
-  Saglayicilar geri;
   test_yardimci::GeciciKlasor k("pencere_soru_kapat");
   const struct {
     std::string cevap;
@@ -153,14 +142,15 @@ TEST(PencereSoru, KapatirkenSorulur) {
     SCOPED_TRACE(d.cevap + " / " + d.secilen);
     const fs::path hedef = k.yol / (std::to_string(++no) + d.secilen);
     int soruldu = 0;
-    pencere::ic::PencereErisimi::kaydet_sorusu() = [&](QWidget*) {
+    auto w = yeni_pencere(false);
+    pencere::ic::PencereErisimi::kaydet_sorusu(*w) = [&](QWidget*) {
       ++soruldu;
       return d.cevap;
     };
-    pencere::ic::PencereErisimi::kayit_diyalogu() = [&](QWidget*, const std::string&, const std::string&, const std::string&) {
+    pencere::ic::PencereErisimi::kayit_diyalogu(*w) = [&](QWidget*, const std::string&, const std::string&,
+                                                          const std::string&) {
       return d.secilen.empty() ? std::string() : hedef.string();
     };
-    auto w = yeni_pencere(false);
     ASSERT_TRUE(w->step_ac(kutu()));
     // Without a change nothing is asked.
     durum(*w).degisti = false;
