@@ -13,6 +13,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/carpisma.h"
+#include "kmq/hareket/hareket_ic.h"
 
 using namespace kmq;
 using hareket::M3;

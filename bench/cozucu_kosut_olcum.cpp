@@ -65,7 +65,7 @@ test::Kutu kosebent(const std::string& dosya) {
 int olc(int nx, int ny, int nz) {
   const double t0 = saat();
   const char* ag_dosyasi = std::getenv("KMQ_OLCUM_AG");
-  const test::Kutu k = ag_dosyasi ? kosebent(ag_dosyasi) : test::kutu(200, 60, 20, nx, ny, nz);
+  test::Kutu k = ag_dosyasi ? kosebent(ag_dosyasi) : test::kutu(200, 60, 20, nx, ny, nz);
   const double x0 = k.dugum.col(0).minCoeff(), x1 = k.dugum.col(0).maxCoeff();
   const Maske sabit = test::sabit_maske(k.dugum, 0, x0);
   const Vektor f = test::uc_yuku(k.dugum, 0, x1, 2, -10000.0);
@@ -85,7 +85,7 @@ int olc(int nx, int ny, int nz) {
                 static_cast<long long>(p.bilgi().tam("carpan_nnz")), p.bilgi().sayi("bellek_MB"), saat() - t);
   }
   const double t1 = saat();
-  cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum);
+  cozucu::StatikSonuc s = cozucu::statik(std::move(k.K), f, sabit, k.dugum);  // K freed inside, as in hesap
   const double statik_s = saat() - t1;
   const double statik_mb = tepe_mb();
   std::printf("  yöntem: %s\n", s.bilgi.metin("yontem").c_str());
@@ -103,7 +103,7 @@ int olc(int nx, int ny, int nz) {
   Vektor fr;
   if (std::getenv("KMQ_OLCUM_FREKANSSIZ") == nullptr) {
     const double t2 = saat();
-    cozucu::OzSonuc o = cozucu::dogal_frekans(k.K, k.M, sabit, k.dugum, 10, &s.hazir);
+    cozucu::OzSonuc o = cozucu::dogal_frekans(Seyrek(), k.M, sabit, k.dugum, 10, &s.hazir);
     frekans_s = saat() - t2;
     fr = o.degerler;
     std::printf("  10 frekans: %.2f s (%lld iç çözüm), f1 = %.2f Hz, f10 = %.2f Hz\n", frekans_s,

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;

@@ -4,7 +4,7 @@
 // points of every bond, the solver record, the resident peak and the bytes per degree of freedom.
 // The run is a child process, so that its peak is its own. KMQ_FREKANS: natural frequencies
 // (default 6), KMQ_AG: mesh archive (written on the first run, read on the next: the same mesh for
-// a before/after comparison).
+// a before/after comparison), KMQ_KENAR: mesh edge (mm).
 // Usage: hesap_montaj_olcum assembly.step FIXED LOAD   e.g. 7.114,7.40 8.119:0,0,-100
 
 #include <chrono>
@@ -56,6 +56,7 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
   g.frekans_adedi = 6;
   if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));
   if (const char* a = std::getenv("KMQ_AG")) g.ag_dosyasi = a;
+  if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);
   try {
     hesap::Sonuc r = hesap::hesapla(g, ilerleme_satiri(sn));
     const double toplam = sn();

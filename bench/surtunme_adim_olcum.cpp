@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/hareket/yardimci.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/surtunme.h"
 
 using namespace kmq::hareket;

@@ -1,12 +1,15 @@
 // What the console sub-commands share, inside the command line (not part of its contract): their
 // output lines, padding in code points, the check that a report can be written where it goes, and
-// the steps several commands and their tests call.
+// the steps several commands and their tests call; and the option-value readers of the grammar.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kmq/ag/kayit.h"
@@ -71,5 +74,30 @@ std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol);
 kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& s, const std::vector<kmq::ag::Kati>& katilar);
 // Report path of a hareket command line: --pdf when not empty, else beside the STEP file.
 std::string hareket_rapor_yolu(const HareketSecenekleri& s);
+
+// ---- option-value readers (komut/okuyucular.cpp), each into its record of komut/okuyucular.h.
+// The ones with a message of their own throw ArgumanHatasi, the others DegerHatasi.
+YuzSimgesi _yuz(std::string_view x);
+std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet = std::nullopt);
+YuzSimgeleri _yuzler(std::string_view metin);
+std::vector<int64_t> _kume(std::string_view metin);
+std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin);
+YukMetni _yuk(std::string_view metin, int adet);
+YorulmaCifti _yorulma_ayari(std::string_view s);
+Kollektif _kollektif(std::string_view s);
+DikisMetni _dikis(std::string_view s);
+MafsalMetni _mafsal_metni(std::string_view s);
+MotorMetni _motor_metni(std::string_view s);
+BagMetni _bag_metni(std::string_view s);
+YayMetni _yay_metni(std::string_view s);
+DisMetni _dis_metni(std::string_view s, int adet = 3);
+SurtunmeMetni _surtunme_metni(std::string_view s);
+
+// Face list of a single-solid run: unchanged, or SinirHatasi when it holds a pair.
+const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz);
+// Global face numbers of an assembly's face list; MontajHatasi for a plain face number or a
+// pair out of range.
+std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
+                                   const YuzSimgeleri& yz);
 
 }  // namespace orvik_merivo

@@ -1,5 +1,6 @@
-// Option-value readers of the command line: face tokens, number lists, loads, fatigue and
-// motion texts, each read into a plain record. Pure functions, callable from any thread.
+// What the command line's option-value readers give: face tokens, number lists, loads, fatigue
+// and motion texts as plain records, and the grammar's two number readers (the readers
+// themselves are inner steps, komut/konsol.h). Pure functions, callable from any thread.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -103,34 +104,10 @@ struct SurtunmeMetni {
   std::optional<double> durgun{};
 };
 
-// Readers. The ones with a message of their own throw ArgumanHatasi, the others DegerHatasi.
-YuzSimgesi _yuz(std::string_view x);
-std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet = std::nullopt);
-YuzSimgeleri _yuzler(std::string_view metin);
-std::vector<int64_t> _kume(std::string_view metin);
-std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin);
-YukMetni _yuk(std::string_view metin, int adet);
-YorulmaCifti _yorulma_ayari(std::string_view s);
-Kollektif _kollektif(std::string_view s);
-DikisMetni _dikis(std::string_view s);
-MafsalMetni _mafsal_metni(std::string_view s);
-MotorMetni _motor_metni(std::string_view s);
-BagMetni _bag_metni(std::string_view s);
-YayMetni _yay_metni(std::string_view s);
-DisMetni _dis_metni(std::string_view s, int adet = 3);
-SurtunmeMetni _surtunme_metni(std::string_view s);
 // The whole-number reader of the grammar: optional sign, digits, blanks around.
 int64_t tam_sayi(std::string_view s);
 // The decimal reader of the grammar, as Python's float(): '.' as the point, optional exponent,
 // blanks around.
 double ondalik(std::string_view s);
-
-// Face list of a single-solid run: unchanged, or SinirHatasi when it holds a pair.
-const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz);
-// Global face numbers of an assembly's face list; MontajHatasi for a plain face number or a
-// pair out of range.
-std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
-                                   const YuzSimgeleri& yz);
-
 
 }  // namespace orvik_merivo

@@ -295,8 +295,10 @@ bool fasetli(const Kati& kati);
 // is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
 // thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
 // thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
-// is meshed again alone with the next of YUZEY_ALGORITMALARI; when all failed: AgHatasi "Katı <n>,
-// yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face numbers), not retried.
+// is meshed again with the next of YUZEY_ALGORITMALARI, from fresh curves; when all failed:
+// AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face
+// numbers), not retried; where the kernel's check of the face's wires finds why, the sentence says
+// it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde kapanmıyor (…).".
 // AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. An attempt
 // runs under a time limit that grows with the elements the solid can be expected to get
 // (AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S each); a child still meshing then is killed:

@@ -39,6 +39,11 @@ using Agac = NoktaAgaci;
 inline constexpr double DOLANIM_SINIRI = 1.5;
 double dolanim(const TopoDS_Face& yuz);
 
+// Why the face's boundary cannot bound it, as the kernel's check of its wires finds (a clause for
+// "yüz <m> üçgenlenemedi: …"): a wire that crosses itself or one that does not close on the
+// face. Empty when its wires pass those checks. Raises Standard_Failure as the kernel does.
+std::string sinir_kusuru(const TopoDS_Face& yuz);
+
 // Row-wise unique of integer key rows (three columns) in ascending lexicographic order: the
 // first occurrence of each distinct row, the inverse index and the counts.
 template <int C>

@@ -11,14 +11,19 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Wire.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <ElCLib.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Circle.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Trsf2d.hxx>
+#include <gp_Vec2d.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Message.hxx>
@@ -26,6 +31,7 @@
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_FixSmallFace.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -93,6 +99,21 @@ double dolanim(const TopoDS_Face& yuz) {
   if (s.IsUPeriodic()) n = std::max(n, (u1 - u0) / s.UPeriod());
   if (s.IsVPeriodic()) n = std::max(n, (v1 - v0) / s.VPeriod());
   return n;
+}
+
+std::string sinir_kusuru(const TopoDS_Face& yuz) {
+  bool acik = false;
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+    BRepCheck_Wire denetim(TopoDS::Wire(t.Current()));
+    denetim.InContext(yuz);
+    for (BRepCheck_ListIteratorOfListOfStatus d(denetim.StatusOnShape(yuz)); d.More(); d.Next()) {
+      if (d.Value() == BRepCheck_SelfIntersectingWire)
+        return "sınırı kendini kesiyor (CAD dosyasında kenarları üst üste binmiş olabilir)";
+      acik = acik || d.Value() == BRepCheck_NotClosed;
+    }
+  }
+  if (acik) return "sınırı yüzün üzerinde kapanmıyor (CAD dosyasında kenarları komşu yüzlerinkiyle çelişiyor olabilir)";
+  return {};
 }
 }  // namespace ortak
 
@@ -433,6 +454,51 @@ double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
   return v;
 }
 
+// The curves on a periodic face moved by whole periods, each into the surface's first period by
+// its middle, a seam's two one period apart from the first period's start. On a face that wound
+// round its surface (its rims rebuilt as single turns, their curves made afresh there) the curves
+// kept from the file lie periods away from them, and a seam's two copies as many turns apart as
+// the face wound; the kernel's own healing then moves a notch that crosses the seam to the wrong
+// side of it (the face grows by the notch instead of losing it).
+void periyoda_getir(const TopoDS_Face& yuz) {
+  const BRepAdaptor_Surface s(yuz, false);
+  BRep_Builder b;
+  for (const bool u : {true, false}) {
+    if (u ? !s.IsUPeriodic() : !s.IsVPeriodic()) continue;
+    const double p = u ? s.UPeriod() : s.VPeriod();
+    auto orta = [&](const Handle(Geom2d_Curve)& c, double f0, double f1) {
+      const gp_Pnt2d m = c->Value(0.5 * (f0 + f1));
+      return u ? m.X() : m.Y();
+    };
+    auto kaydir = [&](const Handle(Geom2d_Curve)& c, double k) {
+      gp_Trsf2d kay;
+      kay.SetTranslation(gp_Vec2d(u ? k * p : 0.0, u ? 0.0 : k * p));
+      return Handle(Geom2d_Curve)::DownCast(c->Transformed(kay));
+    };
+    TopTools_IndexedMapOfShape yapildi;
+    for (TopExp_Explorer t(yuz, TopAbs_EDGE); t.More(); t.Next()) {
+      const TopoDS_Edge e = TopoDS::Edge(t.Current());
+      if (yapildi.Contains(e)) continue;
+      yapildi.Add(e);
+      double f0, f1;
+      const Handle(Geom2d_Curve) c1 = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), yuz, f0, f1);
+      if (c1.IsNull()) continue;
+      const double m1 = orta(c1, f0, f1);
+      if (BRep_Tool::IsClosed(e, yuz)) {
+        const Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), yuz, f0, f1);
+        if (c2.IsNull()) continue;
+        const double m2 = orta(c2, f0, f1);
+        const double alt = std::min(m1, m2), k = -std::floor(alt / p + 1e-9);
+        const double k1 = m1 <= m2 ? k : k + std::round((alt - m1) / p) + 1.0;
+        const double k2 = m1 <= m2 ? k + std::round((alt - m2) / p) + 1.0 : k;
+        b.UpdateEdge(e, kaydir(c1, k1), kaydir(c2, k2), yuz, BRep_Tool::Tolerance(e));
+      } else if (const double k = -std::floor(m1 / p); k != 0.0) {
+        b.UpdateEdge(e, kaydir(c1, k), yuz, BRep_Tool::Tolerance(e));
+      }
+    }
+  }
+}
+
 // A solid with a periodic face whose boundary winds round its surface more than DOLANIM_SINIRI
 // times: CAD systems write the arcs of its rims the long way round (over half a turn, in faces
 // whose other rim is one turn), some with curve ends away from their vertices, and split an arc
@@ -440,7 +506,10 @@ double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
 // a circle is rebuilt between its vertices the short way (a closed one as one turn), without its
 // curves on faces so that they are made afresh and alike; two that turn back on each other
 // between the same faces become one arc; one context for every face that uses them. Then those
-// faces get their curves on the surface and their wires turned to bound them. Kept when the
+// faces get their curves on the surface and are healed, their wires turned to bound them; where
+// that is not kept, a face that wound round gets the new curves and every curve brought into one
+// period instead (periyoda_getir).
+// A wire whose curves on the face leave gaps is walked in the order its edges are stored. Kept when the
 // faces stay as many, none winds round more than DOLANIM_SINIRI times nor one rebuilt more than
 // once, no edge is left with one face only where it had two, and the kernel's volume of the
 // result is what its triangulated surfaces enclose (to 1 %, the chords) and within its bounding
@@ -450,8 +519,10 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
     bool var = false;
     for (TopExp_Explorer f(kati, TopAbs_FACE); f.More() && !var; f.Next()) var = dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI;
     if (!var) return kati;
-    // A closed arc's sense is not in its vertices: its curve's first, then the wire's.
-    for (const bool geri : {false, true}) try {
+    // A closed arc's sense is not in its vertices: its curve's first, then the wire's. In each,
+    // the wound faces healed by the kernel first, then their curves brought into one period.
+    for (const int yol : {0, 1, 2, 3}) try {
+      const bool geri = yol >= 2, periyotla = yol % 2 == 1;
       const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
       Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
       TopTools_IndexedMapOfShape yapildi;
@@ -472,8 +543,17 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
             TopoDS_Vertex a, b;   // start and end in the wire's sense
           };
           std::vector<Yay> yaylar;
-          for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next()) {
-            const TopoDS_Edge e = w.Current();
+          // The wire's order; where its curves on the face leave gaps the explorer cannot cross
+          // (it stops there), the order the edges are stored in.
+          std::vector<TopoDS_Edge> sira;
+          for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next()) sira.push_back(w.Current());
+          size_t adet = 0;
+          for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) ++adet;
+          if (sira.size() < adet) {
+            sira.clear();
+            for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) sira.push_back(TopoDS::Edge(k.Current()));
+          }
+          for (const TopoDS_Edge& e : sira) {
             Yay y;
             if (!BRep_Tool::Degenerated(e) && !BRep_Tool::IsClosed(e, yuz) && !yapildi.Contains(e)) {
               const BRepAdaptor_Curve c(e);
@@ -520,6 +600,17 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
       Handle(ShapeBuild_ReShape) yuzler = new ShapeBuild_ReShape;
       for (int i = 1; i <= degisen.Extent(); ++i) {
         const TopoDS_Face yuz = TopoDS::Face(baglam->Apply(degisen(i)));
+        const BRepAdaptor_Surface yuzey(yuz, false);
+        if (periyotla && (yuzey.IsUPeriodic() || yuzey.IsVPeriodic()) && dolanim(TopoDS::Face(degisen(i))) > DOLANIM_SINIRI) {
+          ShapeFix_Edge kenar;
+          for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+            double f0, f1;
+            const TopoDS_Edge e = TopoDS::Edge(k.Current());
+            if (BRep_Tool::CurveOnSurface(e, yuz, f0, f1).IsNull()) kenar.FixAddPCurve(e, yuz, false, ONARIM_TOLERANSI);
+          }
+          periyoda_getir(yuz);
+          continue;
+        }
         ShapeFix_Face onarici(yuz);
         onarici.SetContext(yuzler);
         onarici.SetPrecision(ONARIM_TOLERANSI);

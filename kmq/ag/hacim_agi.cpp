@@ -338,12 +338,17 @@ std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme, co
 }
 
 // A surface that every algorithm left broken: retrying the volume with another algorithm cannot help.
+// yuz: the solid's face it is (0: none of them).
 struct YuzeyHatasi : AgHatasi {
-  using AgHatasi::AgHatasi;
+  YuzeyHatasi(const std::string& metin, int64_t y = 0) : AgHatasi(metin), yuz(y) {}
+  int64_t yuz;
 };
 
-// Curves and surfaces, then again each surface that failed, alone, with the next algorithm;
-// the first algorithm is YUZEY_ALGORITMALARI[ilk].
+// Curves and surfaces, then again with the next algorithm on each surface that failed; the first
+// algorithm is YUZEY_ALGORITMALARI[ilk]. Each retry starts from fresh curves (the whole mesh
+// cleared): a surface mesher that fails leaves the curves split where their segments crossed, and
+// on a boundary with two edges along one arc the next attempt on those curves split them on and
+// on (thousands of crossings, for minutes).
 void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ariza) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
   // process: while curves and surfaces are meshed errors are only recorded.
@@ -357,23 +362,21 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ari
   std::vector<int> hepsi;
   for (const auto& [d, t] : varlik) hepsi.push_back(t);
   std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk), ariza);
-  // Only the emptied surfaces are meshed again; the curves keep their nodes.
-  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 1);
+  std::sort(bozuk.begin(), bozuk.end());
   for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
-    gmsh::vectorpair temizle;
-    for (int t : bozuk) {
-      temizle.emplace_back(2, t);
-      gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
-    }
-    gmsh::model::mesh::clear(temizle);
-    gmsh::option::setNumber("Mesh.MaxNumThreads2D", std::min<int>(izlek, static_cast<int>(bozuk.size())));
+    for (int t : bozuk) gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
+    gmsh::model::mesh::clear();
     gmsh::model::mesh::generate(2);
-    bozuk = bozuk_yuzeyler(bozuk, static_cast<int>(deneme), ariza);
+    // The surfaces meshed whole before are whole again; one that is not gets the next algorithm.
+    std::vector<int> yeni = bozuk_yuzeyler(bozuk, static_cast<int>(deneme), ariza);
+    for (int t : hepsi)
+      if (!std::binary_search(bozuk.begin(), bozuk.end(), t) && !yuzey_saglam(t)) yeni.push_back(t);
+    std::sort(yeni.begin(), yeni.end());
+    bozuk = std::move(yeni);
   }
-  gmsh::option::setNumber("Mesh.MeshOnlyEmpty", 0);
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
   if (!bozuk.empty())
-    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.");
+    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.", bozuk.front());
 }
 
 GmshAgi agi_oku() {
@@ -684,7 +687,9 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     vektor_yaz(yanit, g.koord);
     vektor_yaz(yanit, g.tet_dugum);
   } catch (const YuzeyHatasi& e) {
-    yanit = std::string(1, YANIT_YUZEY) + e.what();
+    yanit = std::string(1, YANIT_YUZEY);
+    yanit.append(reinterpret_cast<const char*>(&e.yuz), sizeof e.yuz);
+    yanit += e.what();
   } catch (const std::bad_alloc&) {
     yanit = std::string(1, YANIT_BELLEK);
   } catch (const Standard_Failure& e) {
@@ -813,7 +818,7 @@ class GmshAglayici {
     // The out-of-memory killer ends its victim with SIGKILL.
     if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
       throw std::bad_alloc();
-    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(s.veri.substr(1));
+    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(yuzey_cumlesi(s.veri));
     std::string hata = cocuk_hatasi(s, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
     if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
@@ -834,6 +839,25 @@ class GmshAglayici {
     gunluk::bilgi(ad + " başarısız", hata);
     if (ilk_hata_.empty()) ilk_hata_ = hata;
     return std::nullopt;
+  }
+
+  // The sentence of a YANIT_YUZEY answer, with why the face's boundary cannot bound it where the
+  // kernel's check of its wires says so.
+  std::string yuzey_cumlesi(std::string_view v) const {
+    int64_t yuz = 0;
+    v.remove_prefix(1);
+    if (v.size() < sizeof yuz) return "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+    std::memcpy(&yuz, v.data(), sizeof yuz);
+    v.remove_prefix(sizeof yuz);
+    std::string metin(v);
+    if (yuz < 1 || yuz > static_cast<int64_t>(kati_.yuzler.size()) || !metin.ends_with(".")) return metin;
+    std::string neden;
+    try {
+      neden = cad_korumali("Yüz denetlenemedi", [&] { return sinir_kusuru(_yuz(kati_, yuz)); });
+    } catch (const AgHatasi&) {
+    }
+    if (!neden.empty()) metin.back() = ':', metin += " " + neden + ".";
+    return metin;
   }
 
   // The surfaces and the angle of a YANIT_SINIR answer kept; its sentence returned.

@@ -2,8 +2,6 @@
 // static solution, natural frequencies and buckling factors (ARPACK).
 #include "kmq/cozum/cozucu.h"
 
-#include <slu_ddefs.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -15,6 +13,8 @@
 #include <numeric>
 #include <omp.h>
 
+#include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cozucu_ic.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
@@ -33,9 +33,10 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
 
 namespace kmq::cozucu {
 
+using namespace ortak;
+
 namespace {
 
-const char* const TEKIL = "Rijitlik matrisi tekil: model yeterince tutulmamış (mesnetleri denetleyin).";
 const char* const YAKINSAMADI =
     "Yinelemeli çözüm yakınsamadı (model yeterince tutulmamış olabilir: mesnetleri denetleyin).";
 const char* const AYRISTIRILAMADI =
@@ -46,57 +47,10 @@ double saat() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The long loops of the iterative solver hand their rows out on demand in pieces of this many:
-// a core busy with other work then holds up one piece, not a whole share of every product.
-constexpr int64_t DILIM = 768;
-
-// Rows of A (values deg: the matrix's own or a copy of another type) times x; yaz(i, (A x)_i)
-// stores each row's result. Rows in parallel.
-template <class T, class Yaz>
-void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
-  const int* bas = A.outerIndexPtr();
-  const int* son = A.innerNonZeroPtr();
-  const int* sut = A.innerIndexPtr();
-  kosut::dongu(A.rows(), A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
-    double s = 0.0;
-    const int e = son ? bas[i] + son[i] : bas[i + 1];
-    for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
-    yaz(i, s);
-  }, DILIM);
-}
-
 // y = A x, rows in parallel.
 void carp_vektor(const Seyrek& A, const double* x, double* y) {
   satirlar(A, A.valuePtr(), x, [y](int64_t i, double s) { y[i] = s; });
 }
-
-// Element-wise loops over long vectors in fixed blocks, in parallel. A sum adds the blocks'
-// partial sums in block order, so it never depends on the number of threads.
-constexpr int64_t VEKTOR_BLOGU = 16384;
-
-template <class F>
-void bloklar(int64_t n, F&& f) {
-  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
-  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
-}
-
-template <class F>
-double blok_toplami(int64_t n, F&& f) {
-  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
-  std::vector<double> k(static_cast<std::size_t>(nb));
-  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
-  double t = 0.0;
-  for (double v : k) t += v;
-  return t;
-}
-
-// A matrix of 3 x 3 blocks (one per pair of nodes), row-major inside a block: one column
-// index per nine values.
-struct BlokSeyrek {
-  std::vector<int> bas, sut;
-  std::vector<double> deg;
-  std::vector<float> deg_f;  // the same values rounded to single precision (smoothing only)
-};
 
 // Rows satir[3 I + i] of A (i = 0, 1, 2) as the block row I, with column c of A as column
 // sutun[c] (left out where -1): the restriction and the reordering straight into node blocks.
@@ -149,83 +103,6 @@ BlokSeyrek bloklara(const Seyrek& A, const std::vector<int>& satir, const std::v
   return B;
 }
 
-// The compressed row form of a block matrix (the coarsest solver's input).
-Seyrek satirlara(const BlokSeyrek& A) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  Seyrek S(3 * nb, 3 * nb);
-  S.resizeNonZeros(static_cast<Eigen::Index>(A.deg.size()));
-  int* sb = S.outerIndexPtr();
-  int* ss = S.innerIndexPtr();
-  double* sd = S.valuePtr();
-  for (int I = 0; I < nb; ++I) {
-    const int m = A.bas[I + 1] - A.bas[I];
-    for (int i = 0; i < 3; ++i) {
-      int r = 9 * A.bas[I] + 3 * i * m;
-      sb[3 * I + i] = r;
-      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-        for (int j = 0; j < 3; ++j, ++r) {
-          ss[r] = 3 * A.sut[k] + j;
-          sd[r] = A.deg[9 * static_cast<std::size_t>(k) + 3 * i + j];
-        }
-    }
-  }
-  sb[3 * nb] = static_cast<int>(A.deg.size());
-  return S;
-}
-
-// f(column, value) for the entries of row r, in ascending column order.
-template <class F>
-void satir_gez(const Seyrek& A, int r, F&& f) {
-  for (Seyrek::InnerIterator it(A, r); it; ++it) f(static_cast<int>(it.col()), it.value());
-}
-template <class F>
-void satir_gez(const BlokSeyrek& A, int r, F&& f) {
-  const int I = r / 3, i = r % 3;
-  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-    const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i;
-    const int c = 3 * A.sut[k];
-    f(c, b[0]);
-    f(c + 1, b[1]);
-    f(c + 2, b[2]);
-  }
-}
-int64_t satir_sayisi(const Seyrek& A) { return A.rows(); }
-int64_t satir_sayisi(const BlokSeyrek& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
-int64_t oge_sayisi(const Seyrek& A) { return A.nonZeros(); }
-int64_t oge_sayisi(const BlokSeyrek& A) { return static_cast<int64_t>(A.deg.size()); }
-
-// The single-precision copy of the values. Rounding keeps the blocks symmetric.
-void tek_duyarlik(BlokSeyrek& A) {
-  A.deg_f.resize(A.deg.size());
-  const double* d = A.deg.data();
-  float* f = A.deg_f.data();
-  bloklar(static_cast<int64_t>(A.deg.size()), [&](int64_t i0, int64_t i1) {
-    for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
-  });
-}
-
-// Block rows of A times x (values deg: A.deg or A.deg_f); yaz(i, (A x)_i) for the three rows
-// of each block row, in parallel.
-template <class T, class Yaz>
-void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  const int* bas = A.bas.data();
-  const int* sut = A.sut.data();
-  kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-    for (int k = bas[I]; k < bas[I + 1]; ++k) {
-      const T* b = deg + 9 * static_cast<std::size_t>(k);
-      const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
-      s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-      s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-      s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
-    }
-    yaz(3 * I, s0);
-    yaz(3 * I + 1, s1);
-    yaz(3 * I + 2, s2);
-  }, DILIM / 3);
-}
-
 double nokta(const Vektor& a, const Vektor& b) {
   return blok_toplami(a.size(), [&](int64_t i0, int64_t i1) {
     double t = 0.0;
@@ -240,473 +117,7 @@ Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
   return y;
 }
 
-// C = diag(olcek) A B + E for B and E in compressed row form, A in either form (no scaling
-// without olcek, nothing added without E), rows in parallel, built in place.
-template <class Sol>
-Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr, const Seyrek* E = nullptr) {
-  const int m = static_cast<int>(satir_sayisi(A));
-  const int nc = static_cast<int>(B.cols());
-  const int *bb = B.outerIndexPtr(), *bs = B.innerIndexPtr();
-  const double* bv = B.valuePtr();
-  std::vector<int64_t> say(static_cast<std::size_t>(m) + 1, 0);
-  const int64_t en_az = oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI;
-  kosut::dongu_yerel(
-      m, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
-      [&](std::vector<int>& isaret, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        int64_t k = 0;
-        satir_gez(A, i, [&](int c, double) {
-          for (int q = bb[c]; q < bb[c + 1]; ++q)
-            if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
-        });
-        if (E)
-          for (Seyrek::InnerIterator it(*E, i); it; ++it)
-            if (isaret[it.col()] != i) { isaret[it.col()] = i; ++k; }
-        say[static_cast<std::size_t>(i) + 1] = k;
-      },
-      256);
-  for (int i = 0; i < m; ++i) say[static_cast<std::size_t>(i) + 1] += say[static_cast<std::size_t>(i)];
-  const int64_t nnz = say[static_cast<std::size_t>(m)];
-  if (nnz >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
-  Seyrek C(m, nc);
-  C.resizeNonZeros(static_cast<Eigen::Index>(nnz));
-  int* bas = C.outerIndexPtr();
-  int* sut = C.innerIndexPtr();
-  double* deg = C.valuePtr();
-  for (int i = 0; i <= m; ++i) bas[i] = static_cast<int>(say[static_cast<std::size_t>(i)]);
-  std::vector<int64_t>().swap(say);
-  struct Satir {
-    std::vector<double> top;
-    std::vector<int> isaret;
-    std::vector<int> liste;
-  };
-  kosut::dongu_yerel(
-      m, en_az,
-      [nc] {
-        return Satir{std::vector<double>(static_cast<std::size_t>(nc), 0.0),
-                     std::vector<int>(static_cast<std::size_t>(nc), -1), {}};
-      },
-      [&](Satir& t, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        t.liste.clear();
-        satir_gez(A, i, [&](int c, double a) {
-          for (int q = bb[c]; q < bb[c + 1]; ++q) {
-            const int j = bs[q];
-            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
-            t.top[j] += a * bv[q];
-          }
-        });
-        if (olcek)
-          for (int j : t.liste) t.top[j] *= olcek[i];
-        if (E)
-          for (Seyrek::InnerIterator it(*E, i); it; ++it) {
-            const int j = static_cast<int>(it.col());
-            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
-            t.top[j] += it.value();
-          }
-        std::sort(t.liste.begin(), t.liste.end());
-        int k = bas[i];
-        for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
-      },
-      256);
-  return C;
-}
-
-// Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.
-class SeyrekLU {
- public:
-  explicit SeyrekLU(const Seyrek& A) {
-    n_ = static_cast<int>(A.rows());
-    Eigen::SparseMatrix<double, Eigen::ColMajor, int> C = A;
-    C.makeCompressed();
-    deg_.assign(C.valuePtr(), C.valuePtr() + C.nonZeros());
-    sat_.assign(C.innerIndexPtr(), C.innerIndexPtr() + C.nonZeros());
-    bas_.assign(C.outerIndexPtr(), C.outerIndexPtr() + n_ + 1);
-    if (n_ == 0) return;
-    set_default_options(&sec_);
-    sec_.ColPerm = MMD_AT_PLUS_A;
-    sec_.SymmetricMode = YES;
-    sec_.DiagPivotThresh = 0.001;
-    sec_.PrintStat = NO;
-    dCreate_CompCol_Matrix(&A_, n_, n_, static_cast<int>(deg_.size()), deg_.data(), sat_.data(),
-                           bas_.data(), SLU_NC, SLU_D, SLU_GE);
-    a_var_ = true;
-    perm_c_.resize(static_cast<std::size_t>(n_));
-    perm_r_.resize(static_cast<std::size_t>(n_));
-    etree_.resize(static_cast<std::size_t>(n_));
-    get_perm_c(MMD_AT_PLUS_A, &A_, perm_c_.data());
-    sp_preorder(&sec_, &A_, perm_c_.data(), etree_.data(), &AC_);
-    ac_var_ = true;
-    SuperLUStat_t ist;
-    StatInit(&ist);
-    int info = 0;
-    GlobalLU_t glu;
-    dgstrf(&sec_, &AC_, sp_ienv(2), sp_ienv(1), etree_.data(), nullptr, 0, perm_c_.data(),
-           perm_r_.data(), &L_, &U_, &glu, &ist, &info);
-    StatFree(&ist);
-    if (info != 0) {
-      if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
-      birak_();
-      // info > n: the factor's memory could not be allocated, not a singular matrix.
-      if (info > n_ || info < 0) throw std::bad_alloc();
-      throw std::runtime_error("SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)");
-    }
-    lu_var_ = true;
-  }
-  ~SeyrekLU() {
-    if (lu_var_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
-    birak_();
-  }
-  SeyrekLU(const SeyrekLU&) = delete;
-  SeyrekLU& operator=(const SeyrekLU&) = delete;
-
-  Vektor coz(const Vektor& b) const {
-    Vektor x = b;
-    if (n_ == 0) return x;
-    SuperMatrix B;
-    dCreate_Dense_Matrix(&B, n_, 1, x.data(), n_, SLU_DN, SLU_D, SLU_GE);
-    SuperLUStat_t ist;
-    StatInit(&ist);
-    int info = 0;
-    dgstrs(NOTRANS, const_cast<SuperMatrix*>(&L_), const_cast<SuperMatrix*>(&U_),
-           const_cast<int*>(perm_c_.data()), const_cast<int*>(perm_r_.data()), &B, &ist, &info);
-    StatFree(&ist);
-    Destroy_SuperMatrix_Store(&B);
-    if (info != 0) throw std::runtime_error("SuperLU çözümü başarısız");
-    return x;
-  }
-
- private:
-  void birak_() {
-    if (ac_var_) { Destroy_CompCol_Permuted(&AC_); ac_var_ = false; }
-    if (a_var_) { Destroy_SuperMatrix_Store(&A_); a_var_ = false; }
-  }
-  int n_ = 0;
-  std::vector<double> deg_;
-  std::vector<int> sat_, bas_, perm_c_, perm_r_, etree_;
-  superlu_options_t sec_{};
-  SuperMatrix A_{}, AC_{}, L_{}, U_{};
-  bool a_var_ = false, ac_var_ = false, lu_var_ = false;
-};
-
 }  // namespace
-
-// ============================================================ multigrid
-// Smoothed-aggregation algebraic multigrid: node-block aggregation on the block graph
-// (every coupled pair of nodes is strong, theta = 0), tentative prolongator from the
-// near-null space by local QR, Jacobi-smoothed prolongation, Galerkin coarse matrices,
-// Chebyshev smoothing, SuperLU on the coarsest level (at most 1000 unknowns). The finest
-// level is held by 3 x 3 node blocks only (the set-up reads it in that form too): its
-// products are bound by memory bandwidth. There the whole V-cycle (smoothing and residuals)
-// reads a single-precision copy (half the traffic); only the CG's own products use the exact
-// values. The V-cycle is then that of one fixed symmetric matrix (the rounded one), so it stays
-// a symmetric preconditioner of the exact one.
-class CokIzgara {
- public:
-  // A0: the finest matrix by node blocks, taken over.
-  CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
-    std::vector<int> bas(A0.bas.size());
-    for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
-    Seyrek A;
-    Eigen::MatrixXd B = B0;
-    for (int seviye = 0;; ++seviye) {
-      Seviye s;
-      if (seviye == 0) s.Ab = std::move(A0);
-      else s.A = std::move(A);
-      hazirla(s);
-      const int n = static_cast<int>(s.boyut());
-      if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
-      std::vector<int> kaba_bas;
-      Eigen::MatrixXd Bc;
-      Seyrek T = seviye == 0 ? gecici(s.Ab, bas, B, kaba_bas, Bc) : gecici(s.A, bas, B, kaba_bas, Bc);
-      if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
-        seviyeler_.push_back(std::move(s));
-        break;
-      }
-      // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A); the products are freed as soon as
-      // they are used, so the set-up holds at most one of them beside P and R.
-      {
-        const double w = (4.0 / 3.0) / s.rho;
-        const Vektor olcek = s.dinv * (-w);
-        s.P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
-      }
-      T = Seyrek();
-      s.P.prune(0.0);
-      s.P.makeCompressed();
-      s.R = Seyrek(s.P.transpose());
-      s.R.makeCompressed();
-      {
-        const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
-        A = carp_matris(s.R, AP);
-      }
-      B = std::move(Bc);
-      bas = std::move(kaba_bas);
-      seviyeler_.push_back(std::move(s));
-    }
-    try {
-      const Seviye& son = seviyeler_.back();
-      kaba_ = son.Ab.bas.empty() ? std::make_unique<SeyrekLU>(son.A) : std::make_unique<SeyrekLU>(satirlara(son.Ab));
-    } catch (const std::runtime_error&) {
-      std::throw_with_nested(CozumHatasi(TEKIL));
-    }
-    // The smoother's single-precision copy, once the set-up's products are gone.
-    if (seviyeler_.size() > 1) tek_duyarlik(seviyeler_[0].Ab);
-  }
-
-  // One V-cycle for K x = b from x = 0.
-  void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
-  // y = K x with the finest level's matrix.
-  void carp(const Vektor& x, Vektor& y) const {
-    y.resize(x.size());
-    double* v = y.data();
-    carp(seviyeler_[0], x.data(), [v](int64_t i, double s) { v[i] = s; });
-  }
-  int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
-
- private:
-  static constexpr int KABA_SINIR = 1000;
-  // Chebyshev degree. On a 1.65 M-dof part (to 1e-8): degree 4 took 71 iterations, 3 took 79 and
-  // 2 took 102; per iteration the finest level reads its matrix 2 d + 2 times in single
-  // precision, so 3 moves the fewest bytes with 2 (about a tenth fewer than 4) in fewer steps.
-  static constexpr int DERECE = 3;
-
-  struct Seviye {
-    Seyrek A, P, R;
-    BlokSeyrek Ab;  // the finest level's matrix by node blocks (A stays empty there)
-    Vektor dinv;
-    double rho = 1.0;
-    int64_t boyut() const { return Ab.bas.empty() ? A.rows() : satir_sayisi(Ab); }
-  };
-
-  static void hazirla(Seviye& s) {
-    const int n = static_cast<int>(s.boyut());
-    s.dinv = Vektor::Ones(n);
-    const auto kosegen = [&](const auto& M) {
-      kosut::dongu(n, 20000, [&](int64_t i) {
-        double d = 0.0;
-        satir_gez(M, static_cast<int>(i), [&](int c, double v) { if (c == i) d = v; });
-        s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
-      });
-    };
-    if (s.Ab.bas.empty()) kosegen(s.A);
-    else kosegen(s.Ab);
-    // Largest eigenvalue of D^-1 A by power iteration, with a margin.
-    Vektor x(n);
-    uint64_t tohum = 12345;
-    for (int i = 0; i < n; ++i) {
-      tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
-      x[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
-    }
-    double rho = 1.0;
-    Vektor y(n);
-    for (int k = 0; k < 30 && n > 0; ++k) {
-      const double nx = x.norm();
-      if (!(nx > 0)) break;
-      x /= nx;
-      double* v = y.data();
-      carp(s, x.data(), [v](int64_t i, double t) { v[i] = t; });
-      y = y.cwiseProduct(s.dinv);
-      rho = y.norm();
-      x.swap(y);
-    }
-    s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
-  }
-
-  // Aggregation of the node graph and the tentative prolongator.
-  template <class Sol>
-  static Seyrek gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B,
-                       std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
-    const int nd = static_cast<int>(bas.size()) - 1;
-    const int n = static_cast<int>(satir_sayisi(A));
-    std::vector<int> dof_dugum(static_cast<std::size_t>(n));
-    for (int i = 0; i < nd; ++i)
-      for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
-    // Node graph.
-    std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
-    kosut::dongu_yerel(
-        nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
-        [nd] { return std::vector<int>(static_cast<std::size_t>(nd), -1); },
-        [&](std::vector<int>& isaret, int64_t i_) {
-          const int i = static_cast<int>(i_);
-          auto& k = komsu[i];
-          isaret[i] = i;
-          for (int d = bas[i]; d < bas[i + 1]; ++d)
-            satir_gez(A, d, [&](int c, double v) {
-              const int j = dof_dugum[c];
-              if (v != 0.0 && isaret[j] != i) { isaret[j] = i; k.push_back(j); }
-            });
-          std::sort(k.begin(), k.end());
-        },
-        512);
-    // Standard aggregation in three passes.
-    std::vector<int> kume(static_cast<std::size_t>(nd), -1);
-    int ks = 0;
-    // Roots are tried from the most connected node down (corner nodes of the elements before
-    // their midside nodes), whatever the numbering.
-    std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
-    std::iota(kok_sirasi.begin(), kok_sirasi.end(), 0);
-    std::stable_sort(kok_sirasi.begin(), kok_sirasi.end(),
-                     [&](int a, int b) { return komsu[a].size() > komsu[b].size(); });
-    for (int i : kok_sirasi) {
-      if (kume[i] >= 0) continue;
-      bool serbest = true;
-      for (int j : komsu[i]) if (kume[j] >= 0) { serbest = false; break; }
-      if (!serbest) continue;
-      kume[i] = ks;
-      for (int j : komsu[i]) kume[j] = ks;
-      ++ks;
-    }
-    std::vector<int> ilk = kume;
-    for (int i = 0; i < nd; ++i) {
-      if (kume[i] >= 0) continue;
-      for (int j : komsu[i]) if (ilk[j] >= 0) { kume[i] = ilk[j]; break; }
-    }
-    for (int i = 0; i < nd; ++i) {
-      if (kume[i] >= 0) continue;
-      kume[i] = ks;
-      for (int j : komsu[i]) if (kume[j] < 0) kume[j] = ks;
-      ++ks;
-    }
-    // Members of each aggregate.
-    std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
-    for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
-    const int c = static_cast<int>(B.cols());
-    std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
-    std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
-    kosut::dongu(ks, ks > 2000 ? 1 : kosut::SIRALI, [&](int64_t a) {
-      int r = 0;
-      for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
-      Eigen::MatrixXd Bl(r, c);
-      int k = 0;
-      for (int i : uyeler[a])
-        for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
-      double olcek = 0.0;
-      for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
-      Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
-      std::vector<int> tutulan;
-      for (int j = 0; j < c; ++j) {
-        Eigen::VectorXd v = Bl.col(j);
-        for (int tekrar = 0; tekrar < 2; ++tekrar)
-          for (std::size_t t = 0; t < tutulan.size(); ++t) {
-            const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
-            R(static_cast<Eigen::Index>(t), j) += h;
-            v -= h * Q.col(static_cast<Eigen::Index>(t));
-          }
-        const double nv = v.norm();
-        if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
-          const auto t = static_cast<Eigen::Index>(tutulan.size());
-          Q.col(t) = v / nv;
-          R(t, j) = nv;
-          tutulan.push_back(j);
-        }
-      }
-      const auto kt = static_cast<Eigen::Index>(tutulan.size());
-      Qs[a] = Q.leftCols(kt);
-      Rs[a] = R.topRows(kt);
-    }, 64);
-    kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
-    for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
-    const int nc = kaba_bas[ks];
-    Bc.resize(nc, c);
-    for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
-    // T row by row: dof d of node i in aggregate a holds the row of Q_a.
-    std::vector<int> satir_yeri(static_cast<std::size_t>(n));
-    for (int a = 0; a < ks; ++a) {
-      int k = 0;
-      for (int i : uyeler[a])
-        for (int d = bas[i]; d < bas[i + 1]; ++d) satir_yeri[d] = k++;
-    }
-    std::vector<int> tb(static_cast<std::size_t>(n) + 1, 0);
-    for (int d = 0; d < n; ++d) tb[d + 1] = tb[d] + static_cast<int>(Qs[kume[dof_dugum[d]]].cols());
-    std::vector<int> ts(static_cast<std::size_t>(tb[n]));
-    std::vector<double> tv(static_cast<std::size_t>(tb[n]));
-    for (int d = 0; d < n; ++d) {
-      const int a = kume[dof_dugum[d]];
-      int k = tb[d];
-      for (Eigen::Index j = 0; j < Qs[a].cols(); ++j, ++k) {
-        ts[k] = kaba_bas[a] + static_cast<int>(j);
-        tv[k] = Qs[a](satir_yeri[d], j);
-      }
-    }
-    Eigen::Map<const Seyrek> T(n, nc, tb[n], tb.data(), ts.data(), tv.data());
-    return Seyrek(T);
-  }
-
-  // yaz(i, (A x)_i) for the level's matrix.
-  template <class Yaz>
-  static void carp(const Seviye& s, const double* x, Yaz&& yaz) {
-    if (!s.Ab.bas.empty())
-      satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
-    else
-      satirlar(s.A, s.A.valuePtr(), x, yaz);
-  }
-
-  // The same product for the V-cycle: from the single-precision copy when there is one.
-  template <class Yaz>
-  static void yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
-    if (!s.Ab.deg_f.empty())
-      satirlar(s.Ab, s.Ab.deg_f.data(), x, yaz);
-    else
-      carp(s, x, yaz);
-  }
-
-  // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
-  void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const {
-    const double ust = s.rho, alt = s.rho / 30.0;
-    const double teta = 0.5 * (ust + alt), delta = 0.5 * (ust - alt);
-    const double sigma = teta / delta;
-    double rho_k = 1.0 / sigma;
-    const int64_t n = b.size();
-    const double* di = s.dinv.data();
-    Vektor r(n), d(n), d2(n);
-    if (sifirdan) {
-      x.resize(n);
-      bloklar(n, [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) {
-          r[i] = b[i] * di[i];
-          d[i] = r[i] / teta;
-          x[i] = d[i];
-        }
-      });
-    } else {
-      yumusat(s, x.data(), [&](int64_t i, double ax) {
-        r[i] = (b[i] - ax) * di[i];
-        d[i] = r[i] / teta;
-      });
-      bloklar(n, [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) x[i] += d[i];
-      });
-    }
-    for (int k = 1; k < DERECE; ++k) {
-      const double rho_y = 1.0 / (2.0 * sigma - rho_k);
-      const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-      yumusat(s, d.data(), [&](int64_t i, double ad) {
-        r[i] -= ad * di[i];
-        d2[i] = a * d[i] + c * r[i];
-        x[i] += d2[i];
-      });
-      d.swap(d2);
-      rho_k = rho_y;
-    }
-  }
-
-  void vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
-    if (l + 1 == seviyeler_.size()) { x = kaba_->coz(b); return; }
-    const Seviye& s = seviyeler_[l];
-    duzelt(s, b, x, true);
-    Vektor r(b.size());
-    yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
-    Vektor rc(s.R.rows());
-    satirlar(s.R, s.R.valuePtr(), r.data(), [&](int64_t i, double v) { rc[i] = v; });
-    Vektor xc;
-    vdongu(l + 1, rc, xc);
-    satirlar(s.P, s.P.valuePtr(), xc.data(), [&](int64_t i, double v) { x[i] += v; });
-    duzelt(s, b, x, false);
-  }
-
-  std::vector<Seviye> seviyeler_;
-  std::unique_ptr<SeyrekLU> kaba_;
-};
 
 // ============================================================ reduction, modes
 namespace {
@@ -842,7 +253,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
   if (n_ <= ayarlar().dogrudan_sinir.load()) {
     if (kaynak) {
-      *devral = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
+      Seyrek t = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
+      bosalt(kaynak->K);
+      devral->swap(t);
       Kf = devral;
     }
     try {
@@ -876,9 +289,10 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
     std::vector<int>().swap(yeni);
     Ab = bloklara(kaynak->K, satir, sutun);
+    bosalt(kaynak->K);
   } else {
     Ab = bloklara(*Kf, sd_eski_, yeni);
-    if (devral) *devral = Seyrek();
+    if (devral) bosalt(*devral);
   }
   ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
@@ -903,28 +317,43 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-Ters::Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
            const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
-  pardiso::Deneme d;
-  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle())
-    d = pardiso_dene([&] { return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}); });
-  else
-    d.neden = "PARDISO kullanılmadı: " + pardiso::neden().value_or("");
-  const Kisitli kaynak{K, serbest, yeni};
-  pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
+  // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
+  pardiso::Deneme d =
+      !ayarlar().pardiso_kapali.load() && pardiso::yukle()
+          ? pardiso_dene([&] {
+              return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}, nullptr,
+                                   [&K] { bosalt(K); });
+            })
+          : pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+  if (!d.nesne && d.ust.rows() > 0) {
+    // The factorisation ran out of memory after K had gone: the other back ends start from the
+    // triangle made whole.
+    Seyrek ust;
+    ust.swap(d.ust);
+    Seyrek tam = ust + Seyrek(Seyrek(ust.triangularView<Eigen::StrictlyUpper>()).transpose());
+    bosalt(ust);
+    Kf.swap(tam);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
+  } else {
+    const Kisitli kaynak{K, serbest, yeni};
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
+  }
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-Vektor Ters::carp(const Vektor& x) const {
-  if (pd_) return pd_->carp(x);
+Vektor Ters::carp(const Vektor& x, bool mutlak) const {
+  if (pd_) return mutlak ? pd_->mutlak_carp(x) : pd_->carp(x);
   if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
     for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
-    ml_->carp(xs, ys);
+    if (mutlak) ml_->mutlak_carp(xs, ys);
+    else ml_->carp(xs, ys);
     for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
     return y;
   }
@@ -933,13 +362,36 @@ Vektor Ters::carp(const Vektor& x) const {
 
 Ters::~Ters() = default;
 
-Vektor HazirSistem::carp(const Vektor& x) const {
+Vektor HazirSistem::carp(const Vektor& x, bool mutlak) const {
   if (Kf.rows() == serbest.size() && Kf.rows() > 0) {
     if (x.size() != Kf.cols()) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
-    return carp_vektor(Kf, x);
+    if (!mutlak) return carp_vektor(Kf, x);
+    Vektor y(Kf.rows());
+    const int* bas = Kf.outerIndexPtr();
+    const int* son = Kf.innerNonZeroPtr();
+    const int* sut = Kf.innerIndexPtr();
+    const double* d = Kf.valuePtr();
+    kosut::dongu(Kf.rows(), Kf.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t r) {
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += std::abs(d[p] * x[sut[p]]);
+      y[r] = top;
+    });
+    return y;
   }
   if (!ters) throw std::logic_error("hazır sistem işleç tutmuyor");
-  return ters->carp(x);
+  return ters->carp(x, mutlak);
+}
+
+HazirSistem::HazirSistem(HazirSistem&& o) noexcept : serbest(std::move(o.serbest)), ters(std::move(o.ters)) {
+  Kf.swap(o.Kf);
+}
+
+HazirSistem& HazirSistem::operator=(HazirSistem&& o) noexcept {
+  serbest = std::move(o.serbest);
+  Kf.swap(o.Kf);  // o, about to end, frees the old one
+  ters = std::move(o.ters);
+  return *this;
 }
 
 std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
@@ -1041,9 +493,8 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
 // matrix: only the free rows of A are read, fixed columns meet zeros.
 class KisitliCarpim {
  public:
-  // mutlak: |A| |x| instead.
-  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret, bool mutlak = false)
-      : A_(A), serbest_(serbest), isaret_(isaret), mutlak_(mutlak), tam_(Vektor::Zero(A.cols())) {}
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
   Vektor operator()(const Vektor& x) {
     const Eigen::Index m = serbest_.size();
     for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
@@ -1058,10 +509,7 @@ class KisitliCarpim {
       const int64_t r = satir[i];
       const int e = son ? bas[r] + son[r] : bas[r + 1];
       double top = 0.0;
-      if (mutlak_)
-        for (int p = bas[r]; p < e; ++p) top += std::abs(d[p] * t[sut[p]]);
-      else
-        for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
       y[i] = isaret_ * top;
     });
     return y;
@@ -1071,51 +519,57 @@ class KisitliCarpim {
   const Seyrek& A_;
   const TamVektor& serbest_;
   double isaret_;
-  bool mutlak_;
   Vektor tam_;  // zero at fixed dofs
 };
 
 // A residual above the limit that is still the best double precision can give: on thin or
 // slender parts |K| |u| lies many orders above the load, and rounding alone leaves a residual
 // of a few units of |K| |u|. A model held too little leaves one of the order of the load.
-bool yuvarlama_artigi(const Seyrek& K, const TamVektor& serbest, const Vektor& uf, const Vektor& art,
-                      double goreli) {
+bool yuvarlama_artigi(const HazirSistem& h, const Vektor& uf, const Vektor& art, double goreli) {
   if (!(goreli <= ARTIK_UST_SINIRI)) return false;
-  const double olcek = KisitliCarpim(K, serbest, 1.0, true)(uf).norm();
+  const double olcek = h.carp(uf, true).norm();
   return art.norm() <= ARTIK_YUVARLAMA * olcek;
 }
 }  // namespace
 
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+  Seyrek kopya = K;
+  return statik(std::move(kopya), f, sabit_sd, dugum);
+}
+
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
-  // The full restricted matrix is formed only when PARDISO does not take the system.
+  // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
+  // operator, which frees it once it holds its own copy; from then on the residual and the
+  // eigen stages read that copy.
   std::vector<int> yeni;
-  Indirgenmis ind;
-  ind.serbest = serbest_bul(K, sabit_sd, yeni);
-  const Noktalar xyz = serbest_dugumler(ind.serbest, dugum);
-  auto ters = std::make_shared<Ters>(K, ind.serbest, yeni, xyz, ind.Kf);
-  std::vector<int>().swap(yeni);
-  Vektor ff(ind.serbest.size());
-  for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[ind.serbest[i]];
-  const double t0 = saat();
-  auto [uf, yineleme] = ters->coz(ff, CG_TOL);
-  const double cozum_s = saat() - t0;
-  const Vektor art = KisitliCarpim(K, ind.serbest, 1.0)(uf) - ff;
-  const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
   StatikSonuc s;
-  s.bilgi = ters->bilgi();
+  HazirSistem& h = s.hazir;
+  h.serbest = serbest_bul(K, sabit_sd, yeni);
+  const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf);
+  bosalt(K);
+  std::vector<int>().swap(yeni);
+  Ters& ters = *h.ters;
+  Vektor ff(h.serbest.size());
+  for (Eigen::Index i = 0; i < ff.size(); ++i) ff[i] = f[h.serbest[i]];
+  const double t0 = saat();
+  auto [uf, yineleme] = ters.coz(ff, CG_TOL);
+  const double cozum_s = saat() - t0;
+  const Vektor art = ff.size() > 0 ? Vektor(h.carp(uf) - ff) : Vektor();
+  const double goreli = art.norm() / std::max(ff.norm(), 1e-300);
+  s.bilgi = ters.bilgi();
   s.bilgi.koy("cozum_s", cozum_s);
   s.bilgi.koy("yineleme", static_cast<int64_t>(yineleme));
   s.bilgi.koy("goreli_artik", goreli);
-  if (!std::isfinite(goreli) || (goreli > ARTIK_SINIRI && !yuvarlama_artigi(K, ind.serbest, uf, art, goreli))) {
-    ters->birak();
+  if (!std::isfinite(goreli) || (goreli > ARTIK_SINIRI && !yuvarlama_artigi(h, uf, art, goreli))) {
+    ters.birak();
     throw CozumHatasi("Statik çözüm doğrulanamadı (göreli artık " + bilimsel_1(goreli) +
                       "): model yeterince tutulmamış olabilir (mesnetleri denetleyin).");
   }
   s.u = Vektor::Zero(f.size());
-  for (Eigen::Index i = 0; i < uf.size(); ++i) s.u[ind.serbest[i]] = uf[i];
-  s.hazir = HazirSistem{std::move(ind.serbest), std::move(ind.Kf), std::move(ters)};
+  for (Eigen::Index i = 0; i < uf.size(); ++i) s.u[h.serbest[i]] = uf[i];
   return s;
 }
 

@@ -32,6 +32,10 @@ inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";
 inline constexpr const char* YONTEM_COK_IZGARA = "yinelemeli (cebirsel çok ızgara önkoşullu eşlenik gradyan)";
 
+// Frees a sparse matrix's storage. Eigen 3.4's SparseMatrix has no move: assigning an empty one
+// keeps the arrays, and std::move copies; swap hands them over.
+inline void bosalt(Seyrek& A) { Seyrek().swap(A); }
+
 // Free dofs (ascending) and the stiffness restricted to them.
 struct Indirgenmis {
   TamVektor serbest;
@@ -49,10 +53,12 @@ class Ters {
  public:
   Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
   // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
-  // PARDISO gets the restricted upper triangle built straight from K; the full restricted
-  // matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise: the multigrid
-  // path builds its own, reordered, straight from K).
-  Ters(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni,
+  // K is taken over and freed as soon as the back end holds its own copy: PARDISO gets the
+  // restricted upper triangle built straight from K (K goes before the factorisation); the
+  // full restricted matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise:
+  // the multigrid path builds its own, reordered, straight from K). Should the factorisation
+  // then run out of memory, the other back ends start from PARDISO's triangle made whole.
+  Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
        const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
   ~Ters();
   Ters(const Ters&) = delete;
@@ -62,8 +68,9 @@ class Ters {
   std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
   // Gives the PARDISO factor memory back at once; otherwise nothing.
   void birak();
-  // Kf x from the matrix the back end holds (PARDISO's triangle, or the multigrid's copy).
-  Vektor carp(const Vektor& x) const;
+  // Kf x (mutlak: |Kf| |x|) from the matrix the back end holds (PARDISO's triangle, or the
+  // multigrid's copy).
+  Vektor carp(const Vektor& x, bool mutlak = false) const;
 
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
@@ -73,7 +80,7 @@ class Ters {
   struct SuperLU;
   // K, its free unknowns and each dof's number among them (-1 when fixed).
   struct Kisitli {
-    const Seyrek& K;
+    Seyrek& K;  // freed once the back end's copy is built
     const TamVektor& serbest;
     const std::vector<int>& yeni;
   };
@@ -95,8 +102,14 @@ struct HazirSistem {
   TamVektor serbest;
   Seyrek Kf;  // empty while PARDISO or the multigrid holds the system (their copy serves the products)
   std::shared_ptr<Ters> ters;
-  // Kf x from whichever copy is held (Kf, else the operator's own); before ters->birak().
-  Vektor carp(const Vektor& x) const;
+  // Kf x (mutlak: |Kf| |x|) from whichever copy is held (Kf, else the operator's own); before
+  // ters->birak().
+  Vektor carp(const Vektor& x, bool mutlak = false) const;
+
+  HazirSistem() = default;
+  // Moves hand Kf's arrays over (Eigen's own move would copy them).
+  HazirSistem(HazirSistem&& o) noexcept;
+  HazirSistem& operator=(HazirSistem&& o) noexcept;
 };
 
 struct StatikSonuc {
@@ -104,6 +117,10 @@ struct StatikSonuc {
   Kayit bilgi;       // serbest_sd, [not], yontem, [bellek_MB], kurma_s, cozum_s, yineleme, goreli_artik
   HazirSistem hazir;
 };
+// K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
+// of it, such as the supported rows for the reactions). The residual is checked with that copy.
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
+// The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 
 // Values (Hz or buckling factors), modes 3n x k and the record (ozdeger_s, ic_cozum).

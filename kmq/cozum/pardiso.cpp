@@ -520,7 +520,7 @@ Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
       if (ja[p] < i) throw std::invalid_argument("üst üçgen matrisin köşegen altında öğesi var");
   }
   n_ = static_cast<int>(n);
-  ust_ = std::move(ust_ucgen);
+  ust_.swap(ust_ucgen);  // Eigen's SparseMatrix has no move: assignment would copy
   satirlari_sirala(ust_);
   iparm_kur();
 }
@@ -543,6 +543,32 @@ Vektor Pardiso::carp(const Vektor& x) const {
     y[i] += top;
   }
   return y;
+}
+
+Vektor Pardiso::mutlak_carp(const Vektor& x) const {
+  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  const int* ia = ust_.outerIndexPtr();
+  const int* ja = ust_.innerIndexPtr();
+  const double* a = ust_.valuePtr();
+  Vektor y = Vektor::Zero(n_);
+  for (int i = 0; i < n_; ++i) {
+    double top = 0.0;
+    const double xi = std::abs(x[i]);
+    for (int p = ia[i]; p < ia[i + 1]; ++p) {
+      const int j = ja[p];
+      const double aij = std::abs(a[p]);
+      top += aij * std::abs(x[j]);
+      if (j != i) y[j] += aij * xi;
+    }
+    y[i] += top;
+  }
+  return y;
+}
+
+Seyrek Pardiso::ucgeni_ver() {
+  Seyrek u;
+  u.swap(ust_);
+  return u;
 }
 
 Pardiso::~Pardiso() {
@@ -656,8 +682,9 @@ void Pardiso::birak() {
 }
 
 namespace {
-Deneme dene_(std::unique_ptr<Pardiso> p) {
+Deneme dene_(std::unique_ptr<Pardiso> p, const std::function<void()>& ayristirmadan_once = {}) {
   double T = 0.0;
+  bool once_calisti = false;
   try {
     const bool mkl = onemkl_mi();
     bool blok = mkl && p->n() >= cozucu::ayarlar().on_tahmin_siniri.load();
@@ -690,13 +717,19 @@ Deneme dene_(std::unique_ptr<Pardiso> p) {
       p->birak();
       return {nullptr, bellek_nedeni(T, F)};
     }
+    if (ayristirmadan_once) {
+      once_calisti = true;
+      ayristirmadan_once();
+    }
     p->ayristir();
   } catch (const PardisoHatasi&) {
     const int kod = p->son_hata();
     p->birak();
     // The library ran out of memory (estimate too low, or memory taken meanwhile): the system
-    // does not fit, and the caller goes on with another solver.
-    if (kod == BELLEK_YETMEDI_KODU) return {nullptr, bellek_nedeni(T, bos_bellek_mb())};
+    // does not fit, and the caller goes on with another solver (from the triangle, when it has
+    // freed its own matrix).
+    if (kod == BELLEK_YETMEDI_KODU)
+      return {nullptr, bellek_nedeni(T, bos_bellek_mb()), once_calisti ? p->ucgeni_ver() : Seyrek()};
     throw;
   }
   return {std::move(p), std::string()};
@@ -709,10 +742,11 @@ Deneme dene(const Seyrek& A, const Kutuphane* lib) {
   return dene_(std::make_unique<Pardiso>(A, lib));
 }
 
-Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib) {
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib,
+            const std::function<void()>& ayristirmadan_once) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
-  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib));
+  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib), ayristirmadan_once);
 }
 
 }  // namespace kmq::pardiso

@@ -158,6 +158,9 @@ class Pardiso {
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
   void birak();                                       // phase -1, at most once
   Vektor carp(const Vektor& x) const;                 // A x from the stored triangle
+  Vektor mutlak_carp(const Vektor& x) const;          // |A| |x| from the stored triangle
+  // The stored triangle, handed out; the object holds none afterwards (call after birak).
+  Seyrek ucgeni_ver();
 
   const Kayit& bilgi() const { return bilgi_; }
   int n() const { return n_; }
@@ -184,14 +187,18 @@ class Pardiso {
 struct Deneme {
   std::unique_ptr<Pardiso> nesne;
   std::string neden;
+  // None factorised although ayristirmadan_once had run: the triangle handed back.
+  Seyrek ust;
 };
 // Tries the direct solver on A: analysis, memory check, factorisation. On oneMKL, from
 // ayarlar().kendi_tahmin_siniri unknowns on, our own estimate first: refused without calling the
 // library when even the estimate / KENDI_TAHMIN_PAYI does not fit; from ayarlar().on_tahmin_siniri
 // on, the block analysis and its check next, unless the estimate x KENDI_TAHMIN_PAYI fits. Raises
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
-// lib: a loaded library (tests); none means yukle().
+// lib: a loaded library (tests); none means yukle(). ayristirmadan_once runs once the memory
+// check has passed, just before the factorisation (the caller frees what the factor may need).
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
-Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr);
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
+            const std::function<void()>& ayristirmadan_once = {});
 
 }  // namespace kmq::pardiso

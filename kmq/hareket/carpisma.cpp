@@ -21,6 +21,7 @@
 #include <set>
 
 #include "kmq/ag/ag.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 

@@ -12,8 +12,6 @@
 #include "kmq/hareket/sonuc.h"
 #include "kmq/temel/tipler.h"
 
-class TopoDS_Shape;
-
 namespace kmq::carpisma {
 
 // Examines every step of s for every moving x moving and moving x ground pair of solids.
@@ -21,13 +19,5 @@ namespace kmq::carpisma {
 // Errors of the triangulation (AgHatasi naming solid and face) and of the CAD kernel
 // (AgHatasi) reach the caller; a Boolean that is not done counts as no collision.
 Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme = {});
-
-// Volume of a shape, mm³, never negative.
-double _hacim(const TopoDS_Shape& sekil);
-
-// A copy of sekil moved rigidly so that a point x lies at R (x - c0) + r. R is orthonormalised
-// first (a rotation from a long integration drifts from orthogonal by round-off).
-TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0,
-                       const hareket::V3& r);
 
 }  // namespace kmq::carpisma

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "kmq/hareket/girdi.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 

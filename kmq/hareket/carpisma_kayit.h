@@ -41,10 +41,6 @@ struct Bilgi {
   bool operator==(const Bilgi&) const = default;
 };
 
-// Runs of consecutive steps: 3, 4, 5, 9, 10 -> (3, 5), (9, 10).
-std::vector<std::pair<int64_t, int64_t>> _aralik(const std::vector<int64_t>& adimlar);
-// b significant digits, decimal comma; whole number from 100000 up.
-std::string _sayi(double x, int b = 3);
 // "ÇARPIŞMA: katı a ile katı b iç içe giriyor — … sn (k adım); en büyük iç içe hacim … mm³ (t = … sn)."
 // std::out_of_range for a step outside zaman.
 std::string satir(const Carpisma& c, const Eigen::VectorXd& zaman);

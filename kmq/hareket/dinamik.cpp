@@ -1,5 +1,5 @@
 // Motion forces and time integration.
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket {

@@ -172,10 +172,6 @@ struct Girdi {
   bool operator==(const Girdi&) const = default;
 };
 
-// Analysis duration (s). HareketHatasi for a run without motors and without a duration, for a
-// sliding constant-speed drive without one, and for a given duration that is not positive.
-double _sure(const Girdi& g);
-
 // Cycloidal rise, dwell, cycloidal return, lower dwell; angles in degrees.
 // HareketHatasi when rise or return is not positive or the total exceeds 360°.
 KamYasasi kam_yasasi(double h, double cikis, double bekleme, double donus);

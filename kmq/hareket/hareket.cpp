@@ -14,7 +14,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/temel/hatalar.h"
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/metin.h"
 #include "kmq/hareket/surtunme.h"
 

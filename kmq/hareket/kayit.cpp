@@ -420,6 +420,9 @@ std::pair<json::Nesne, npz::Arsiv> sonuc_sozlugu(const Sonuc& r) {
   return {std::move(meta), std::move(a)};
 }
 
+namespace {
+
+// The friction and collision records of a stored object; none for a null or empty object.
 std::optional<surtunme::Bilgi> _surtunme_kaydi(const json::Deger* d, const npz::Arsiv& diziler) {
   if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return std::nullopt;
   return surtunme::kur(d, diziler);
@@ -437,6 +440,8 @@ std::optional<carpisma::Bilgi> _carpisma_bilgisi(const json::Deger* d) {
     b.carpismalar.push_back(carpisma::Carpisma::nesne(OKUR.nesne(c, "çarpışma kaydı")));
   return b;
 }
+
+}  // namespace
 
 Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::string& dosya,
                 std::vector<ag::Kati> katilar) {

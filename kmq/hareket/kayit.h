@@ -38,8 +38,5 @@ std::pair<json::Nesne, npz::Arsiv> sonuc_sozlugu(const Sonuc& r);
 // "tepki_katisi", "motor_donme" and the friction joints before anything is built.
 Sonuc sonuc_kur(const json::Deger& meta, const npz::Arsiv& diziler, const std::string& dosya,
                 std::vector<ag::Kati> katilar);
-// The friction and collision records of a stored object; none for a null or empty object.
-std::optional<surtunme::Bilgi> _surtunme_kaydi(const json::Deger* d, const npz::Arsiv& diziler);
-std::optional<carpisma::Bilgi> _carpisma_bilgisi(const json::Deger* d);
 
 }  // namespace kmq::hareket

@@ -183,12 +183,6 @@ struct Hazirlik {
   std::vector<HazirBag> baglar;
 };
 
-// Checks the input against the solids (first fault: HareketHatasi; the material lookup's
-// AnahtarHatasi passes unchanged) and prepares it for the solver.
-Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar);
-// Planetary carrier of coupling n (from 1); HareketHatasi on a bad carrier.
-TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic);
-
 // ---------------------------------------------------------------- constraint model
 struct Aralik {
   int64_t bas = 0, son = 0;   // [bas, son)
@@ -259,42 +253,32 @@ class Model {
   std::vector<HazirBag> baglar;
   // Per coupling: empty before the first acceptance, then {qa} or, with a carrier, {qa, qb, qc}.
   std::vector<std::vector<double>> bag_ref;
-  bool _hareket = true;
-
-  V3 _s(const Indis& i, const Ucluk& P) const;
-  struct Durum { V3 r; M3 R; V3 v, w; };
-  Durum _d(const Indis& i) const;
-  int64_t _satir() const;
-  void _mafsal_ekle(const std::string& tur, int64_t i, const Indis& j, const Ucluk& P, const Ucluk& z);
 
   Degerlendirme degerlendir(double t) const;
   KonumSonucu konum(double t, int en_cok = 40);
-  void _guncelle(const Eigen::VectorXd& dq);
+  void bag_kabul();
+  std::vector<Aralik> bag_satiri() const;
+  Sayilar sayilar() const;
 
+  // ---- steps of the constraint model that the dynamics, the friction stepper and the tests call
+  V3 _s(const Indis& i, const Ucluk& P) const;
+  int64_t _satir() const;
+  void _guncelle(const Eigen::VectorXd& dq);
   EklemOlcusu _bag_aci(const HazirMafsal& tanim) const;
   EklemOlcusu _bag_yol(const HazirMafsal& tanim) const;
   static double _sarilmamis(double q, std::optional<double> ref);
-  void bag_kabul();
+
+ private:
+  // The motion laws drive the motor rows while this is true (always, from construction).
+  bool _hareket = true;
+  struct Durum { V3 r; M3 R; V3 v, w; };
+  Durum _d(const Indis& i) const;
+  void _mafsal_ekle(const std::string& tur, int64_t i, const Indis& j, const Ucluk& P, const Ucluk& z);
   BagSatirlari _bag_satirlari() const;
   std::tuple<double, Eigen::VectorXd, double> _gezegen_satiri(int64_t k, const HazirMafsal& a,
                                                              const HazirMafsal& b, double p,
                                                              const TasiyiciTanimi& ek) const;
-  std::vector<Aralik> bag_satiri() const;
-
-  Sayilar sayilar() const;
 };
-
-// 6 x rows: reaction force (x, y, z) and moment about the joint point on body i, per multiplier.
-Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i,
-                            const V3& si);
-// One row of six flags per joint: true = determinate.
-std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
-                                             const Model& model, const std::vector<int64_t>& i_listesi,
-                                             const std::vector<V3>& si_listesi);
-// The same with N, an orthonormal basis (columns) of the null space of Jᵀ, already at hand.
-std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
-                                             const Model& model, const std::vector<int64_t>& i_listesi,
-                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N);
 
 struct Gevsetme {
   int64_t mafsal = 0;        // joint number from 1

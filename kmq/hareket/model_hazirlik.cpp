@@ -8,7 +8,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hareket/model.h"
-#include "kmq/hareket/model_ic.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket {

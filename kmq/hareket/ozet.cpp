@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"

@@ -51,13 +51,4 @@ std::filesystem::path ozet_yolu(const std::filesystem::path& pdf);
 // The result's cycle kind, unchanged.
 std::string cevrim(const hareket::Sonuc& r);
 
-// Number rule: the double nearest to %.7g of x; null when x is not finite.
-json::Deger _s(double x);
-// Array rule: each element times kat through _s.
-json::Dizi _dizi(const Eigen::Ref<const Eigen::VectorXd>& a, double kat = 1.0);
-
-// The entry of motor d (from 0). std::invalid_argument for a motor index out of range or a
-// result without time samples.
-json::Nesne _motor(const hareket::Sonuc& r, int64_t d);
-
 }  // namespace kmq::hareket_ozeti

@@ -11,7 +11,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 

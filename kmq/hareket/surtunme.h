@@ -17,6 +17,10 @@
 #include "kmq/hareket/sonuc.h"
 #include "kmq/hareket/surtunme_kayit.h"
 
+namespace kmq::hareket::ic {
+struct SurtunmeErisimi;
+}
+
 namespace kmq::surtunme {
 
 // Relative-speed tolerance, as a fraction of the joint's speed scale.
@@ -104,35 +108,38 @@ class Surtunme {
   double W = 0.0;                    // friction work, N·mm
   std::vector<Olay> olaylar;
   int64_t tasma = 0;
-  std::optional<Eigen::VectorXd> _qf;   // friction force of the last solution (warm start)
 
   // Recomputes the determinacy mask; true when it changed (and on the first call).
   bool belirlilik(const Eigen::MatrixXd& J, bool fazla);
   HizSatiri satir(const Giris& f) const;
-  // Needs the mask of a belirlilik call first (std::logic_error otherwise).
-  std::vector<NormalVerisi> _hazir(const Eigen::MatrixXd& J) const;
-  // Friction per unit coefficient: |reaction ⊥ axis| · B.
-  static double _normal(const NormalVerisi& hz, const Eigen::VectorXd& lam);
   Eigen::VectorXd hiz() const;
-  Anlik _kaydet() const;
-  void _yukle(const Anlik& d);
-
   Cozum coz(double t);
-  // Shares the stuck multipliers along the free directions Zr so that the largest utilisation is smallest.
-  Eigen::VectorXd _dagit(const std::vector<NormalVerisi>& hz, const Eigen::VectorXd& x, const Eigen::MatrixXd& Zr,
-                         const std::vector<int64_t>& S, int64_t n6, int64_t mJ) const;
   // Positions onto the model's constraints, velocities onto its rows and the stuck joints' rows.
   // HareketHatasi when the positions cannot be solved.
   void izdusum(double t);
-  // One RK4 step with the modes fixed; the largest residual at t + h before projection.
-  double _rk4(double t, double h);
-  std::vector<double> _olcekler(const Cozum& c, double kalan) const;
-  double _olay(const Cozum& c, const std::vector<double>& olcek) const;
   void karar(double t, bool olay = false);
   // Advances from t0 to t1 locating mode changes; (largest residual, solution at t1).
   std::pair<double, Cozum> adim(double t0, double t1, std::optional<Cozum> c0 = std::nullopt);
   // Mode row and friction row of the instant whose solution is c.
   std::pair<KipSatiri, Eigen::VectorXd> kayit(const Cozum& c) const;
+
+ private:
+  friend struct ::kmq::hareket::ic::SurtunmeErisimi;
+
+  // Needs the mask of a belirlilik call first (std::logic_error otherwise).
+  std::vector<NormalVerisi> _hazir(const Eigen::MatrixXd& J) const;
+  // Shares the stuck multipliers along the free directions Zr so that the largest utilisation is smallest.
+  Eigen::VectorXd _dagit(const std::vector<NormalVerisi>& hz, const Eigen::VectorXd& x, const Eigen::MatrixXd& Zr,
+                         const std::vector<int64_t>& S, int64_t n6, int64_t mJ) const;
+  std::optional<Eigen::VectorXd> _qf;   // friction force of the last solution (warm start)
+  // Friction per unit coefficient: |reaction ⊥ axis| · B.
+  static double _normal(const NormalVerisi& hz, const Eigen::VectorXd& lam);
+  Anlik _kaydet() const;
+  void _yukle(const Anlik& d);
+  // One RK4 step with the modes fixed; the largest residual at t + h before projection.
+  double _rk4(double t, double h);
+  std::vector<double> _olcekler(const Cozum& c, double kalan) const;
+  double _olay(const Cozum& c, const std::vector<double>& olcek) const;
 };
 
 // Event text of a mode: "yapıştı", "duruyor", "kayıyor +1", "kayıyor −1".
@@ -150,14 +157,3 @@ double brent(const std::function<double(double)>& f, double a, double b, double 
              double rtol, int en_cok = 200);
 
 }  // namespace kmq::surtunme
-
-namespace kmq::hareket {
-
-// Friction record of a free motion from the stepper after the last sample and the per-sample arrays
-// (kip, kuv: samples x joints; isi, KE: samples; v, w: samples x 3m); appends the friction warnings.
-surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme::KipDizisi& kip,
-                                  const surtunme::KuvvetDizisi& kuv, const Eigen::VectorXd& isi,
-                                  const Eigen::VectorXd& KE, const Gecmis& v, const Gecmis& w,
-                                  const std::vector<HazirMotor>& motorlar, std::vector<std::string>& uyarilar);
-
-}  // namespace kmq::hareket

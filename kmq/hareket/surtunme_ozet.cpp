@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kmq/hareket/girdi.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/metin.h"
 #include "kmq/hareket/surtunme.h"
 

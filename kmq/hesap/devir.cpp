@@ -363,7 +363,9 @@ std::string _kucuk(std::string_view s) {
   return metin::kucuk(t);
 }
 
-std::string _gosterim(const json::Deger& d) {
+namespace {
+// Python-style literal of a value (None, True, 1.0, '80', [..], {..}), cut to EN_UZUN_ALINTI.
+std::string gosterim(const json::Deger& d) {
   struct Yazici {
     std::string s;
     void yaz(const json::Deger& d) {
@@ -398,6 +400,7 @@ std::string _gosterim(const json::Deger& d) {
   y.yaz(d);
   return kes(std::move(y.s), EN_UZUN_ALINTI);
 }
+}  // namespace
 
 std::string sayi_metni(double x) {
   if (!std::isfinite(x)) return metin::kayan(x);
@@ -439,7 +442,7 @@ Seviye2 _seviye2(const json::Deger& c) {
   if (d == nullptr || d->bos_mu()) return {};
   if (!d->sayi_mi() || !std::isfinite(d->sayi()) || d->sayi() <= 0.0)
     return {std::nullopt, std::nullopt,
-            "Sayı kullanılmadı: değer geçerli bir pozitif sayı değil (" + _gosterim(*d) + ")."};
+            "Sayı kullanılmadı: değer geçerli bir pozitif sayı değil (" + gosterim(*d) + ")."};
   const double v = d->sayi();
   static const json::Deger YOK;
   const json::Deger* b = c.bul("birim");
@@ -484,7 +487,7 @@ Devir oku_dosya(const fs::path& yol) {
   if (!belge.nesne_mi()) return bozuk(yol, "üst düzey JSON nesnesi değil");
   const json::Deger* b = belge.bul("bicim");
   if (b == nullptr || !b->tam_mi() || b->tam() < 1)
-    return bozuk(yol, "biçim numarası yok ya da geçersiz: " + (b ? _gosterim(*b) : std::string("None")));
+    return bozuk(yol, "biçim numarası yok ya da geçersiz: " + (b ? gosterim(*b) : std::string("None")));
   static const json::Deger BOS_NESNE{json::Nesne{}};
   const json::Deger* f = belge.bul("fikir");
   const json::Deger& fikir = (f && f->nesne_mi()) ? *f : BOS_NESNE;
@@ -572,7 +575,7 @@ fs::path devir_yolu(const fs::path& proje) { return proje / SOZLESME.dosya[0] / 
 
 fs::path kayit_klasoru(const fs::path& proje) { return proje / SOZLESME.kayit_klasoru; }
 
-std::string _govde(const fs::path& yol) {
+std::string govde(const fs::path& yol) {
   const std::string ad = yol.filename().string();
   const size_t nokta = ad.rfind('.');
   const size_t ilk = ad.find_first_not_of('.');
@@ -582,7 +585,7 @@ std::string _govde(const fs::path& yol) {
 
 namespace {
 std::string uzanti(const std::string& ad) {
-  const std::string g = _govde(fs::path(ad));
+  const std::string g = govde(fs::path(ad));
   std::string u = ad.substr(g.size());
   for (char& c : u)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -591,7 +594,7 @@ std::string uzanti(const std::string& ad) {
 }  // namespace
 
 std::pair<fs::path, fs::path> cikti_yollari(const fs::path& proje, const fs::path& step) {
-  const std::string ad = _govde(step);
+  const std::string ad = govde(step);
   const fs::path k = kayit_klasoru(proje);
   return {k / degistir(SOZLESME.ciktilar[0], "{ad}", ad), k / degistir(SOZLESME.ciktilar[1], "{ad}", ad)};
 }

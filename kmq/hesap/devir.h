@@ -142,8 +142,6 @@ Seviye2 _seviye2(const json::Deger& c);
 std::optional<std::string> _metin(const json::Deger& x);
 // Turkish lower case for comparisons: trimmed, I -> ı, İ -> i, then lower case.
 std::string _kucuk(std::string_view s);
-// Python-style literal of a value (None, True, 1.0, '80', [..], {..}), cut to EN_UZUN_ALINTI.
-std::string _gosterim(const json::Deger& d);
 
 // Number text: three decimals at most, trailing zeros dropped, ',' decimal sign,
 // '.' between thousands ("784,8", "12.000", "1.234.567,891").
@@ -170,6 +168,6 @@ std::filesystem::path step_klasoru(const std::filesystem::path& proje);
 std::optional<std::filesystem::path> proje_bul(const std::filesystem::path& dosya);
 
 // Name of a path's last component without its extension (leading dots start no extension).
-std::string _govde(const std::filesystem::path& yol);
+std::string govde(const std::filesystem::path& yol);
 
 }  // namespace kmq::devir

@@ -482,11 +482,38 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   m.yuz_sayisi = h.yuz_sayisi;
   m.kaynak = m.sureler.isaretli("ag_dosyasi") ? AgKaynagi::dosya : AgKaynagi::ag_kurucu;
   m.montaj = std::move(h.b);
-  m.bag_katiligi = std::move(h.Kp);
+  m.bag_katiligi.swap(h.Kp);
   return m;
 }
 
 // ---------------------------------------------------------------- solution stage
+
+namespace {
+// The rows of K at the three dofs of every supported node, in node order.
+Seyrek mesnet_satirlari(const Seyrek& K, const Maske& sabit_dugum) {
+  std::vector<Eigen::Index> satir;
+  for (Eigen::Index i = 0; i < sabit_dugum.size(); ++i)
+    if (sabit_dugum[i])
+      for (int c = 0; c < 3; ++c) satir.push_back(3 * i + c);
+  Seyrek R(static_cast<Eigen::Index>(satir.size()), K.cols());
+  int* bas = R.outerIndexPtr();
+  bas[0] = 0;
+  for (std::size_t r = 0; r < satir.size(); ++r) {
+    int k = 0;
+    for (Seyrek::InnerIterator it(K, satir[r]); it; ++it) ++k;
+    bas[r + 1] = bas[r] + k;
+  }
+  R.resizeNonZeros(bas[satir.size()]);
+  for (std::size_t r = 0; r < satir.size(); ++r) {
+    int k = bas[r];
+    for (Seyrek::InnerIterator it(K, satir[r]); it; ++it, ++k) {
+      R.innerIndexPtr()[k] = static_cast<int>(it.col());
+      R.valuePtr()[k] = it.value();
+    }
+  }
+  return R;
+}
+}  // namespace
 
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
           const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
@@ -513,8 +540,8 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     // The consistent mass of an element sums to rho times its volume.
     c.kutle_kg += mz.rho * km.V.sum() * 1000.0;
     if (K.size() == 0) {
-      K = std::move(km.K);
-      M = std::move(km.M);
+      K.swap(km.K);
+      M.swap(km.M);
     } else {
       K += km.K;
       if (kutle_yukte) M += km.M;
@@ -527,26 +554,30 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
   auto [sabit, sabit_dugum] = sinir::sabit_sd(a, sabitler, model.yuz_sayisi);
   Vektor f = sinir::yuk_vektoru(a, yukler, M, model.yuz_sayisi);
   if ((f.array() == 0.0).all()) throw SinirHatasi("Yük yok ya da toplamı sıfır.");
-  if (ayar.frekans_adedi == 0) M = Seyrek();  // the loads were its last reader
+  if (ayar.frekans_adedi == 0) cozucu::bosalt(M);  // the loads were its last reader
 
+  // The reactions need only the rows of the supported nodes: they are kept, and K goes to the
+  // solver, which frees it once its own copy is built (the prepared system then serves the
+  // eigen stages).
+  const Eigen::Index n = a.dugum.rows();
+  Seyrek K_mesnet = mesnet_satirlari(K, sabit_dugum);
   ilerleme("Statik çözüm…");
-  cozucu::StatikSonuc st = cozucu::statik(K, f, sabit, a.dugum);
+  cozucu::StatikSonuc st = cozucu::statik(std::move(K), f, sabit, a.dugum);
   Birakici birakici(st.hazir.ters.get());
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
   if (c.bilgi.notu && !c.bilgi.notu->empty()) ilerleme(*c.bilgi.notu);
   const Vektor& u = st.u;
-  const Eigen::Index n = a.dugum.rows();
-
   {
-    const Vektor r = K * u - f;
+    const Vektor Ku = K_mesnet * u;
+    Eigen::Index k = 0;
     for (Eigen::Index i = 0; i < n; ++i)
-      if (sabit_dugum[i]) c.tepki += r.segment<3>(3 * i);
+      if (sabit_dugum[i]) {
+        c.tepki += Ku.segment<3>(k) - f.segment<3>(3 * i);
+        k += 3;
+      }
+    cozucu::bosalt(K_mesnet);
   }
-  // The reactions were the stiffness's last reader: the prepared system (its own copy of the
-  // reduced matrix) serves the eigen stages, so K goes before the stresses, the geometric
-  // stiffness and the mass are built.
-  K = Seyrek();
 
   eleman::DugumGerilmesi dg = dugum_gerilmesi(model, gruplar, u);
   const bool yinelemeli = c.bilgi.yontem == cozucu::YONTEM_COK_IZGARA;
@@ -560,7 +591,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     for (const MalzemeGrubu& grup : gruplar) {
       const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
       Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
-      if (KG.size() == 0) KG = std::move(Kg);
+      if (KG.size() == 0) KG.swap(Kg);
       else KG += Kg;
     }
     cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
@@ -577,7 +608,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     if (!kutle_yukte) {
       for (const MalzemeGrubu& grup : gruplar) {
         Seyrek Mg = eleman::kutle(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
-        if (M.size() == 0) M = std::move(Mg);
+        if (M.size() == 0) M.swap(Mg);
         else M += Mg;
       }
     }

@@ -1,5 +1,6 @@
 // Weld seam fatigue: toe from the CAD faces, refined strip, hot-spot reading and assessment.
 #include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/kaynak_ic.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -577,7 +578,7 @@ Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGo
   return T;
 }
 
-std::pair<double, bool> _asal_kural(double sdd, double see, double sde) {
+std::pair<double, bool> asal_kural(double sdd, double see, double sde) {
   const double orta = 0.5 * (sdd + see);
   const double yaricap = std::hypot(0.5 * (sdd - see), sde);
   double shs = sdd;
@@ -614,7 +615,7 @@ SicakNokta sicak_nokta(const LevhaGorunumu& r, const Uc& uc) {
     const Nokta3 d = uc.dik.row(i).transpose(), e = uc.teget.row(i).transpose();
     s.s04[i] = d.dot(A * d);
     s.s10[i] = d.dot(B * d);
-    const auto [shs, asal] = _asal_kural(d.dot(H * d), e.dot(H * e), d.dot(H * e));
+    const auto [shs, asal] = asal_kural(d.dot(H * d), e.dot(H * e), d.dot(H * e));
     s.s_hs[i] = shs;
     s.asal[i] = asal;
   }
@@ -623,8 +624,8 @@ SicakNokta sicak_nokta(const LevhaGorunumu& r, const Uc& uc) {
 
 // ================================================================ assessment
 
-void _degerlendir(Sonuc& ks, const Dikis& d, Uc uc, const std::string& etiket, SicakNokta sn,
-                  std::optional<double> yerel_kenar, const yorulma::Ayar& ayar) {
+void degerlendir(Sonuc& ks, const Dikis& d, Uc uc, const std::string& etiket, SicakNokta sn,
+                 std::optional<double> yerel_kenar, const yorulma::Ayar& ayar) {
   const double j = ayar.j();
   const bool kol = ayar.kollektif && !ayar.kollektif->empty();
   // W1: entered thickness far from the CAD one.
@@ -715,7 +716,7 @@ Sonuc hesapla(const hesap::Sonuc& r, const yorulma::Ayar& ayar) {
     const std::string etiket = d.ad.empty() ? dikis_adi(d, katilar) : d.ad;
     SicakNokta sn = sicak_nokta(rl, uc);
     const std::optional<double> yk = _yerel_kenar(rl, uc);
-    _degerlendir(ks, d, std::move(uc), etiket, std::move(sn), yk, ayar);
+    degerlendir(ks, d, std::move(uc), etiket, std::move(sn), yk, ayar);
   }
   return ks;
 }

@@ -172,19 +172,10 @@ struct SicakNokta {
 };
 // Hot-spot stress along the toe from the readings at 0.4 t and 1.0 t.
 SicakNokta sicak_nokta(const LevhaGorunumu& r, const Uc& uc);
-// The principal-stress rule on one extrapolated in-plane state (sdd across the toe, see along it,
-// sde their shear): (sigma_hs, asal).
-std::pair<double, bool> _asal_kural(double sdd, double see, double sde);
 
 // ---------------------------------------------------------------- assessment
 // Every seam of ayar.dikisler on the solved result r, in order. KaynakHatasi for a bad seam
 // (the first one ends the check).
 Sonuc hesapla(const hesap::Sonuc& r, const yorulma::Ayar& ayar);
-
-// The steps of hesapla after the toe and the reading (no CAD): ranges, resistance, usage,
-// damage, warnings and verdict of one seam, appended to ks. Used by hesapla and by tests that
-// build the reading by hand.
-void _degerlendir(Sonuc& ks, const Dikis& d, Uc uc, const std::string& etiket, SicakNokta sn,
-                  std::optional<double> yerel_kenar, const yorulma::Ayar& ayar);
 
 }  // namespace kmq::kaynak

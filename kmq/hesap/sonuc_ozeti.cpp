@@ -279,7 +279,7 @@ Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64
 fs::path ozet_yolu(const fs::path& pdf) {
   const std::string yol = pdf.string();
   const std::string ad = pdf.filename().string();
-  const std::string govde_adi = devir::_govde(pdf);
+  const std::string govde_adi = devir::govde(pdf);
   std::string govde = yol;
   if (kucuk_ascii(ad.substr(govde_adi.size())) == ".pdf")
     govde = yol.substr(0, yol.size() - (ad.size() - govde_adi.size()));

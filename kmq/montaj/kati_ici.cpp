@@ -3,11 +3,14 @@
 #include "kmq/montaj/kati_ici.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
@@ -17,9 +20,11 @@
 #include <gp_Lin.hxx>
 #include <TopAbs_State.hxx>
 #include <TopoDS.hxx>
+#include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
@@ -397,7 +402,18 @@ KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuz
   const size_t nf = static_cast<size_t>(yuzler_.Extent()) + 1;
   std::vector<std::optional<BRepAdaptor_Surface>> yuzey(nf);
   std::vector<char> analitik(nf, 0);
+  kutu_.resize(nf);
   for (size_t y = 1; y < nf; ++y) {
+    Bnd_Box b;
+    BRepBndLib::AddOptimal(yuzler_.FindKey(static_cast<int>(y)), b, false, true);
+    if (!b.IsVoid()) {
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      kutu_[y] = {Nokta3(x0, y0, z0), Nokta3(x1, y1, z1)};
+    } else {
+      const double sonsuz = std::numeric_limits<double>::infinity();
+      kutu_[y] = {Nokta3::Constant(-sonsuz), Nokta3::Constant(sonsuz)};
+    }
     yuzey[y].emplace(TopoDS::Face(yuzler_.FindKey(static_cast<int>(y))));
     const GeomAbs_SurfaceType tur = yuzey[y]->GetType();
     analitik[y] = tur == GeomAbs_Plane || tur == GeomAbs_Cylinder || tur == GeomAbs_Sphere;
@@ -427,15 +443,19 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
     ++s.agacta;
     return *r;
   }
-  if (const auto r = yuzden(p)) {
+  if (s.sahip != this) {
+    s.sinif.reset();
+    s.yuzler.Clear();
+    s.kopya = std::make_unique<TopoDS_Shape>(BRepBuilderAPI_Copy(*kati_.sekil, true, true).Shape());
+    TopExp::MapShapes(*s.kopya, TopAbs_FACE, s.yuzler);
+    s.sahip = this;
+  }
+  if (const auto r = yuzden(p, s.yuzler)) {
     ++s.yuzde;
     return *r;
   }
   ++s.cekirdekte;
-  if (!s.sinif || s.sahip != this) {
-    s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*kati_.sekil);
-    s.sahip = this;
-  }
+  if (!s.sinif) s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*s.kopya);
   s.sinif->Perform(gp_Pnt(p.x(), p.y(), p.z()), SINIFLAMA_TOL);
   return s.sinif->State() == TopAbs_IN;
 }
@@ -477,8 +497,8 @@ bool ayni_yuzey(const TopoDS_Face& f, const TopoDS_Face& g, double tol) {
 }
 
 // Distance from p to the surface of face f untrimmed (within the face's parameter range): no
-// point of the face is nearer. Closed forms for planes, cylinders and spheres; absent where the
-// projection finds nothing.
+// point of the face is nearer. Closed forms for planes, cylinders, cones (both nappes), spheres and
+// tori; absent where the projection finds nothing.
 std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
   const BRepAdaptor_Surface s(f);
   switch (s.GetType()) {
@@ -491,6 +511,26 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
     case GeomAbs_Sphere: {
       const gp_Sphere k = s.Sphere();
       return std::abs(k.Location().Distance(p) - k.Radius());
+    }
+    case GeomAbs_Cone: {
+      // Both nappes: in the plane of the axis and p, two lines through the apex.
+      const gp_Cone k = s.Cone();
+      const gp_Vec w(k.Location(), p);
+      const gp_Dir& e = k.Axis().Direction();
+      const double z = w.Dot(gp_Vec(e));
+      const double rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - z * z));
+      const double sa = std::sin(k.SemiAngle()), ca = std::cos(k.SemiAngle());
+      const double R = k.RefRadius();
+      return std::min(std::abs(rho * ca - z * sa - R * ca), std::abs(rho * ca + z * sa + R * ca));
+    }
+    case GeomAbs_Torus: {
+      const gp_Torus k = s.Torus();
+      const gp_Vec w(k.Location(), p);
+      const double z = w.Dot(gp_Vec(k.Axis().Direction()));
+      const double rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - z * z));
+      // In the plane of the axis and p, the tube's two circles.
+      const double R = k.MajorRadius(), r = k.MinorRadius();
+      return std::min(std::abs(std::hypot(rho - R, z) - r), std::abs(std::hypot(rho + R, z) - r));
     }
     default: {
       double u0, u1, v0, v1;
@@ -509,7 +549,7 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
 // face's surface, untrimmed, comes as near: so no nearer point of another face can have been
 // missed. The candidates are the faces whose triangles lie within the nearest triangle's distance
 // plus twice the triangulation's largest deviation, which holds every nearest point.
-std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
+std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOfShape& yuzler) const {
   const double dT = agac_->en_yakin(p, std::numeric_limits<double>::infinity());
   if (!std::isfinite(dT)) return std::nullopt;
   const gp_Pnt P(p.x(), p.y(), p.z());
@@ -524,7 +564,7 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
   } en;
   std::vector<double> d(yakinlar.size());
   for (size_t k = 0; k < yakinlar.size(); ++k) {
-    const TopoDS_Face& f = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[k].yuz)));
+    const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     BRepExtrema_DistShapeShape u(v, f);
     if (!u.IsDone() || u.NbSolution() == 0) return std::nullopt;
     d[k] = u.Value();
@@ -551,11 +591,14 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p) const {
   // Within a tolerance of an edge or next to a face the classifier reports ON.
   if (!en.ic || !(en.d > tol_ + YUZEY_PAYI)) return std::nullopt;
   // Another face on the same surface is not nearer: the nearest point of that surface is q.
-  const TopoDS_Face& fe = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
+  const TopoDS_Face& fe = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
   for (size_t k = 0; k < yakinlar.size(); ++k) {
-    const TopoDS_Face& f = TopoDS::Face(yuzler_.FindKey(static_cast<int>(yakinlar[k].yuz)));
-    const auto s = yuzey_uzakligi(f, P);
+    const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
+    auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
+    // No point of the face lies outside its box either.
+    const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
+    s = std::max(*s, std::sqrt(kutu_uzakligi_kare(p, lo, hi)));
     if (k == en.no) {
       if (*s < en.d - ESITLIK_PAYI) return std::nullopt;
     } else if (*s < en.d + ESITLIK_PAYI && !ayni_yuzey(fe, f, tol_ + SINIFLAMA_TOL)) {

@@ -22,6 +22,7 @@
 #include "kmq/temel/tipler.h"
 
 class BRepClass3d_SolidClassifier;
+class TopoDS_Shape;
 
 namespace kmq::montaj {
 
@@ -93,8 +94,8 @@ class KatiIci {
   KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s);
   ~KatiIci();
 
-  // One thread's working state: the CAD kernel's classifier, built when first needed, and the
-  // count of points each way decided.
+  // One thread's working state: its copy of the solid and the CAD kernel's classifier, built
+  // when first needed, and the count of points each way decided.
   class Sorgu {
    public:
     Sorgu();
@@ -104,20 +105,26 @@ class KatiIci {
 
    private:
     friend class KatiIci;
+    // The thread's own copy of the solid and its faces by number: threads sharing one solid's
+    // geometry spend most of their time on its reference counts.
+    std::unique_ptr<TopoDS_Shape> kopya;
+    TopTools_IndexedMapOfShape yuzler;
     std::unique_ptr<BRepClass3d_SolidClassifier> sinif;
-    const KatiIci* sahip = nullptr;   // the solid sinif was built on
+    const KatiIci* sahip = nullptr;   // the solid kopya is of
   };
   // Whether the CAD kernel's classifier with SINIFLAMA_TOL gives IN for p. CAD kernel failures
   // pass through as Standard_Failure.
   bool icinde(const Nokta3& p, Sorgu& s) const;
 
  private:
-  // From the nearest point of the CAD faces: absent where the classifier has to decide.
-  std::optional<bool> yuzden(const Nokta3& p) const;
+  // From the nearest point of the CAD faces (yuzler: the faces by number): absent where the
+  // classifier has to decide.
+  std::optional<bool> yuzden(const Nokta3& p, const TopTools_IndexedMapOfShape& yuzler) const;
 
   const ag::Kati& kati_;
   TopTools_IndexedMapOfShape yuzler_;
   double sapma_ = 0.0;   // largest deviation of a triangle from its face
+  std::vector<std::pair<Nokta3, Nokta3>> kutu_;   // each face's box (by number), with its tolerance
   double tol_ = 0.0;     // largest tolerance of the solid's vertices and edges
   std::unique_ptr<UcgenAgaci> agac_;
 };

@@ -55,13 +55,17 @@ QWidget* turkce_yerel() {
 
 }  // namespace
 
-std::function<bool(const QUrl&)> AnaPencere::adres_acici = [](const QUrl& u) {
-  return QDesktopServices::openUrl(u);
-};
+bool masaustu_adres_acici(const QUrl& u) { return QDesktopServices::openUrl(u); }
 
 // ---------------------------------------------------------------- frame
 
-AnaPencere::AnaPencere(bool ekran_disi) : QMainWindow(turkce_yerel()), PencereDurumu(ekran_disi) {
+AnaPencere::AnaPencere(bool ekran_disi)
+    : QMainWindow(turkce_yerel()),
+      PencereDurumu(ekran_disi),
+      acma_diyalogu(masaustu_acma_diyalogu),
+      kayit_diyalogu(masaustu_kayit_diyalogu),
+      kaydet_sorusu(masaustu_kaydet_sorusu),
+      adres_acici(masaustu_adres_acici) {
   setWindowTitle(Q(std::string(AD) + " " + SURUM));
   std::error_code ec;
   if (fs::is_regular_file(SIMGE, ec)) setWindowIcon(QIcon(Q(SIMGE)));

@@ -416,7 +416,7 @@ void CivataPenceresi::pdf_kaydet_sor() {
   std::string oneri = "civata_raporu.pdf";
   if (!p->step_yolu().empty()) {
     const fs::path klasor = fs::path(p->kayit_onerisi("pdf")).parent_path();
-    oneri = (klasor / (devir::_govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
+    oneri = (klasor / (devir::govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
     p->kayit_klasorunu_ac();
   }
   const QString yol =

@@ -28,6 +28,10 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
 
+namespace kmq::pencere::ic {
+struct CivataErisimi;
+}
+
 namespace kmq::civata_penceresi {
 
 // The connection frame: centre (mm, model coordinates), unit bolt axis, unit u axis of the joint plane.
@@ -94,7 +98,6 @@ class CivataPenceresi : public QDialog {
   bool deliklerden_al(const std::optional<std::vector<int64_t>>& yuzler = std::nullopt);
   // The load as the interface resultant of the main window's assembly result; false after a warning.
   bool montajdan_al();
-  Yukler _yuk_degerleri() const;
   // Rows that say where the load came from; absent when no load was ever taken from an assembly.
   std::optional<Satirlar> yuk_kaynagi() const;
 
@@ -108,7 +111,10 @@ class CivataPenceresi : public QDialog {
   int pdf_kaydet(const std::string& yol);
 
  private:
+  friend struct ::kmq::pencere::ic::CivataErisimi;
   Bileske bileske_;
+  // The six load boxes' values (tests: ic::CivataErisimi, pencere_ic.h).
+  Yukler _yuk_degerleri() const;
   // Message box of the main window under the dialog's title.
   void uyar(const std::string& metin);
 };

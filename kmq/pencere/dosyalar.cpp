@@ -137,14 +137,14 @@ std::string guvenli_oneri(const std::string& oneri, const PencereHizmetleri& p) 
 
 // ---------------------------------------------------------------- STEP file
 
-AnaPencere::Diyalog AnaPencere::acma_diyalogu = [](QWidget* ust, const std::string& baslik, const std::string& bas,
-                                                  const std::string& suzgec) {
+std::string masaustu_acma_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                   const std::string& suzgec) {
   return QFileDialog::getOpenFileName(ust, Q(baslik), Q(bas), Q(suzgec)).toStdString();
-};
-AnaPencere::Diyalog AnaPencere::kayit_diyalogu = [](QWidget* ust, const std::string& baslik, const std::string& bas,
-                                                   const std::string& suzgec) {
+}
+std::string masaustu_kayit_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                    const std::string& suzgec) {
   return QFileDialog::getSaveFileName(ust, Q(baslik), Q(bas), Q(suzgec)).toStdString();
-};
+}
 
 void AnaPencere::step_ac_sor() {
   if (_hesap_suruyor()) {
@@ -329,7 +329,7 @@ std::optional<std::string> AnaPencere::proje_rapor_onerisi() const {
 
 // ---------------------------------------------------------------- unsaved changes
 
-AnaPencere::Soru AnaPencere::kaydet_sorusu = [](QWidget* ust) -> std::string {
+std::string masaustu_kaydet_sorusu(QWidget* ust) {
   QMessageBox k(QMessageBox::Question, "Kaydedilmemiş değişiklik",
                 "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?", QMessageBox::NoButton, ust);
   QPushButton* kaydet = k.addButton("Kaydet", QMessageBox::AcceptRole);
@@ -341,7 +341,7 @@ AnaPencere::Soru AnaPencere::kaydet_sorusu = [](QWidget* ust) -> std::string {
   if (k.clickedButton() == kaydetme) return "kaydetme";
   if (k.clickedButton() == kaydet) return "kaydet";
   return "vazgec";
-};
+}
 
 bool AnaPencere::_kaydedilsin_mi() {
   if (!degisti || sessiz || !_var()) return true;

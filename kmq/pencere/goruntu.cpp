@@ -49,10 +49,6 @@
 
 namespace kmq::goruntu {
 
-namespace ic {
-std::function<void(int)> kur_adimi;
-}
-
 namespace {
 
 // OpenCascade's exception as a standard one, for callers and the log.
@@ -84,10 +80,6 @@ void olayda(const char* ne, F&& f) noexcept {
   } catch (...) {
     gunluk::hata(ne, std::runtime_error("bilinmeyen hata"));
   }
-}
-
-void adim(int n) {
-  if (ic::kur_adimi) ic::kur_adimi(n);
 }
 
 Renk uclu(const Renk& r) { return {r[0], r[1], r[2]}; }
@@ -240,7 +232,8 @@ std::pair<double, double> etiket_boyu(const std::string& metin) {
 
 // ------------------------------------------------------------------ widget life cycle
 
-Goruntu::Goruntu(QWidget* parent) : QWidget(parent), occ_(std::make_unique<Occ>()) {
+Goruntu::Goruntu(QWidget* parent, KurAdimi kur_adimi)
+    : QWidget(parent), occ_(std::make_unique<Occ>()), kur_adimi_(std::move(kur_adimi)) {
   setAttribute(Qt::WA_NativeWindow);
   setAttribute(Qt::WA_PaintOnScreen);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -275,6 +268,9 @@ void Goruntu::_kur() {
   Occ& o = *occ_;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->display() == nullptr) throw std::runtime_error("X ekranına bağlanılamadı.");
+  const auto adim = [this](int n) {
+    if (kur_adimi_) kur_adimi_(n);
+  };
   try {
     adim(1);
     o.baglanti = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(x11->display()));

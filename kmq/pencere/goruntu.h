@@ -111,7 +111,10 @@ class Goruntu : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Goruntu(QWidget* parent = nullptr);
+  // Called before each numbered step (1 ... 14) of building the view; an exception from it fails
+  // that step as OpenCascade's would. Tests hand one in; the program gives none.
+  using KurAdimi = std::function<void(int)>;
+  explicit Goruntu(QWidget* parent = nullptr, KurAdimi kur_adimi = {});
   // Releases the view while the native window still exists.
   ~Goruntu() override;
 
@@ -204,6 +207,7 @@ class Goruntu : public QWidget {
   std::pair<int, int> _xy(const QPointF& p) const;
 
   std::unique_ptr<Occ> occ_;
+  const KurAdimi kur_adimi_;
   bool hazir_ = false;
   bool kurulacak_ = false;
   std::optional<std::pair<int, int>> _bas;
@@ -224,10 +228,5 @@ class Goruntu : public QWidget {
 // Picture of a window with the 3D view painted in, written at yol (format from the ending);
 // a temporary yol + ".3b.png" is removed again. Returns yol.
 std::string pencere_resmi(QWidget* pencere, Goruntu* goruntu, const std::string& yol);
-
-namespace ic {
-// Called before each numbered step (1 ... 14) of building the view; tests make a step fail.
-extern std::function<void(int)> kur_adimi;
-}  // namespace ic
 
 }  // namespace kmq::goruntu

@@ -40,6 +40,10 @@ class QSpinBox;
 class QThread;
 class QTimer;
 
+namespace kmq::pencere::ic {
+struct PaneliErisimi;
+}
+
 namespace kmq::hareket_paneli {
 
 class Grafik;
@@ -96,9 +100,9 @@ class HareketPaneli : public QWidget {
   std::shared_ptr<const hareket::Sonuc> sonuc;
   QThread* is_ = nullptr;
   bool eski = false;
-  // Faces of sticking joints at the shown instant, merged last into the window's face colours.
-  std::map<int64_t, goruntu::Renk> _yapisik_yuzler;
   QTimer* zamanlayici = nullptr;
+  // Faces of sticking joints at the shown instant, merged last into the window's face colours.
+  const std::map<int64_t, goruntu::Renk>& yapisik_yuzler() const { return _yapisik_yuzler; }
 
   // ---- joints
   QComboBox* tur_kutu = nullptr;
@@ -124,12 +128,9 @@ class HareketPaneli : public QWidget {
   QComboBox* bag_a = nullptr;
   QComboBox* bag_b = nullptr;
   QDoubleSpinBox* bag_oran = nullptr;
-  QLabel* _bag_oran_etiket = nullptr;
   QDoubleSpinBox* bag_basinc = nullptr;
   QComboBox* bag_tasiyici = nullptr;
   std::array<QDoubleSpinBox*, 4> bag_kam{};
-  QHBoxLayout* _bag_kam_satir = nullptr;
-  QFormLayout* _bag_form = nullptr;
   QPushButton* bag_dugme = nullptr;
   QListWidget* bag_liste = nullptr;
   QPushButton* bag_sil_dugme = nullptr;
@@ -172,15 +173,8 @@ class HareketPaneli : public QWidget {
   QPushButton* aktar_dugme = nullptr;
 
   // ---- set-up operations
-  // The set-up changed: the window's changed mark; a shown result is marked stale once.
-  void _degisti();
   // Enables the set-up buttons (model open, no run) and the result controls (result, no run).
   void durum_guncelle();
-  // Picked faces as (solid, face of that solid) pairs, in pick order.
-  std::vector<hareket::YuzCifti> _secili_yuzler() const;
-  void _yasa_degisti();
-  void _listeleri_yaz();
-  void _bag_turu_degisti();
   void mafsal_ekle(const std::optional<std::string>& tur = std::nullopt,
                    const std::optional<hareket::Ucluk>& eksen = std::nullopt);
   std::optional<hareket::Yay> yay_ekle(std::optional<double> k = std::nullopt, std::optional<double> c = std::nullopt);
@@ -217,23 +211,13 @@ class HareketPaneli : public QWidget {
 
   // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
   HareketIsi::Surucu surucu;
-  // Monotonic start instant of the latest run (s).
-  double _t0 = 0.0;
 
   // Starts a run on a worker; false when refused (no model, a run active, no joint). bekle: keeps
   // handling events until the worker has ended and its reports are handled.
   bool hesapla(bool bekle = false);
-  void _ilerleme(const QString& metin);
-  void _hata(const QString& metin);
-  void _bitti(HareketSonucu r);
-  void _is_bitti();
 
-  // Summary lines of a result: motors, joints, then its warnings after an empty line.
-  std::string _ozet(const hareket::Sonuc& r) const;
   // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it.
   void sonucu_yukle(HareketSonucu r);
-  // Feeds the plot with the kind chosen in grafik_kutu and puts its cursor on the slider's instant.
-  void _grafik_yaz();
 
   // Placements of the shown moving solids at sample s, by view index.
   std::map<int64_t, goruntu::Yerlesim> yerler(int64_t s) const;
@@ -252,10 +236,7 @@ class HareketPaneli : public QWidget {
   void oynat();
   // Stops playback.
   void durdur();
-  void _oynat_adim();
 
-  // Fills the fixed-joint chooser for the solid chosen in govde_kutu.
-  void _govde_degisti();
   // Moves the slider to the instant of the largest joint force on the chosen solid.
   void en_buyuk_ana_git();
   // Hands the shown instant of one solid to the static analysis; none when nothing was handed over.
@@ -270,6 +251,37 @@ class HareketPaneli : public QWidget {
   std::string pdf_onerisi() const;
 
  private:
+  friend struct ::kmq::pencere::ic::PaneliErisimi;
+
+  // ---- state and controls of its own (tests: ic::PaneliErisimi, pencere_ic.h)
+  std::map<int64_t, goruntu::Renk> _yapisik_yuzler;
+  QLabel* _bag_oran_etiket = nullptr;
+  QHBoxLayout* _bag_kam_satir = nullptr;
+  QFormLayout* _bag_form = nullptr;
+  // Monotonic start instant of the latest run (s).
+  double _t0 = 0.0;
+
+  // ---- its own steps
+  // The set-up changed: the window's changed mark; a shown result is marked stale once.
+  void _degisti();
+  // Picked faces as (solid, face of that solid) pairs, in pick order.
+  std::vector<hareket::YuzCifti> _secili_yuzler() const;
+  void _yasa_degisti();
+  void _listeleri_yaz();
+  void _bag_turu_degisti();
+  // The worker's progress lines, error, result and end.
+  void _ilerleme(const QString& metin);
+  void _hata(const QString& metin);
+  void _bitti(HareketSonucu r);
+  void _is_bitti();
+  // Summary lines of a result: motors, joints, then its warnings after an empty line.
+  std::string _ozet(const hareket::Sonuc& r) const;
+  // Feeds the plot with the kind chosen in grafik_kutu and puts its cursor on the slider's instant.
+  void _grafik_yaz();
+  void _oynat_adim();
+  // Fills the fixed-joint chooser for the solid chosen in govde_kutu.
+  void _govde_degisti();
+
   // ---- construction steps, in the constructor's order; each builder connects its own widgets and
   // returns its group box for the layout
   void zamanlayici_kur();

@@ -214,7 +214,7 @@ void AnaPencere::_renkleri_yaz() {
       for (int64_t f : *y) renk[f] = destek_mi(k) ? goruntu::RENK_MESNET : goruntu::RENK_YUK;
   for (int64_t f : secili) renk[f] = goruntu::RENK_SECILI;
   if (hareket_paneli_ != nullptr)
-    for (const auto& [f, r] : hareket_paneli_->_yapisik_yuzler) renk[f] = r;
+    for (const auto& [f, r] : hareket_paneli_->yapisik_yuzler()) renk[f] = r;
   goruntu_->yuz_renkleri(renk);
 }
 

@@ -204,7 +204,7 @@ struct Gosterim {
 };
 
 // The window's state: model, chosen solid and faces, set-up, result, run and file. AnaPencere
-// holds it as a private base; tests reach it through ic::durum.
+// holds it as a private base; tests reach it through ic::durum (pencere_ic.h).
 struct PencereDurumu {
   explicit PencereDurumu(bool sessiz_) : sessiz(sessiz_) {}
 
@@ -263,7 +263,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   ::kmq::hareket_paneli::HareketPaneli* hareket_paneli() const;
   QAction* destek_eylemi() const;
   ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi() const;
-  QMessageBox* _destek_kutusu() const;
   QPushButton* kaydet_dugme() const;
   QLabel* dosya_etiket() const;
   QComboBox* kati_kutu() const;
@@ -294,11 +293,9 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QSpinBox* frekans_kutu() const;
   QSpinBox* burkulma_kutu() const;
   QGroupBox* yorulma_kutu() const;
-  QFormLayout* _yorulma_form() const;
   QDoubleSpinBox* yorulma_R() const;
   QCheckBox* yorulma_sonsuz() const;
   QDoubleSpinBox* yorulma_N() const;
-  QHBoxLayout* _cevrim_satiri() const;
   QComboBox* yorulma_genlik() const;
   QWidget* kollektif_kutu() const;
   QTableWidget* kollektif_tablo() const;
@@ -309,7 +306,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QComboBox* yorulma_hasar() const;
   QPushButton* hesap_dugme() const;
   QPlainTextEdit* ilerleme_kutu() const;
-  const std::map<int64_t, QComboBox*>& _kati_kutulari() const;
   QLabel* ozet_etiket() const;
   QComboBox* gosterim_kutu() const;
   QCheckBox* sekil_kutu() const;
@@ -321,8 +317,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QLabel* nokta_etiket() const;
 
   // ---- the shell's own operations
-  // The message box: kind "hata", "uyari", anything else an information box.
-  void _ileti(const std::string& baslik, const std::string& metin, const std::string& tur = "bilgi");
   void hakkinda();
   bool destek_talebi();
   // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
@@ -330,40 +324,25 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
 
   // ---- set-up operations that building the window reaches
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
-  bool _var() const { return kati.has_value() || montaj_kipi(); }
-  void _baslik_yaz();
   void kollektif_blok_ekle(double p, double n, bool degisti = true);
-  void _kollektif_blok_sil();
   std::vector<std::pair<double, double>> kollektif_bloklari() const;
 
   // ---- model set-up: solid choice, materials, faces, conditions, seams, fatigue, input
-  std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
-  sinir::YuzMetni _yuz_metni_islevi() const;
-  int64_t _toplam_yuz() const;
-  void _malzeme_tablosu_kur();
   std::map<int64_t, std::string> kati_malzemeleri() const;
   void kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad);
-  std::set<int64_t> _bag_yuzleri() const;
   void kuvvet_ekle(const std::array<double, 3>& F);
   void dik_kuvvet_ekle(double buyukluk);
-  std::optional<std::string> _on_denetim() const;
   hesap::Girdi girdi() const;
   std::optional<yorulma::Ayar> yorulma_ayari() const;
   void yorulma_ayarini_yaz(const std::optional<yorulma::Ayar>& ayar);
 
   // ---- set-up, run, result and file operations
-  void _kati_degisti(int i);
-  void _yuz_tiklandi(int no, bool ctrl);
   void yuz_sec(const std::vector<int64_t>& numaralar, bool ekle = false);
   void sabitle();
-  void _kuvvet_dugmesi();
   void yatak_yuku_ekle(const std::array<double, 3>& F);
   void basinc_ekle(double p);
   void kosul_sil();
-  void _tablo_satiri(int r);
   bool dikis_ekle(std::optional<int64_t> dikis_yuz = std::nullopt, std::optional<int64_t> levha_yuz = std::nullopt);
-  void _dikis_sil();
-  std::string _ozet(const hesap::Sonuc& r);
   bool proje_ac(const std::string& klasor);
   std::optional<double> devir_onerisini_al();
   void step_ac_sor();
@@ -375,13 +354,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   bool hesap_ac(const std::string& yol);
 
   // ---- result page and files
-  // The worker's result and its error text (its progress lines and its end: _ilerleme, _is_bitti).
-  void _bitti(SonucPtr r);
-  void _hata(const std::string& metin);
   // Proposed path of the calculation file ("velk") or of the report (anything else).
   std::string kayit_onerisi(const std::string& tur) const override;
-  // Creates the idea folder's save folder before a dialog (no path) or a write into it.
-  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
   // The set-up as the calculation file keeps it.
   hesap_dosyasi::Kurgu kurgu() const;
   // Writes the calculation file; false (after a box) when refused or not written.
@@ -410,6 +384,34 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   friend class KurulumSayfasi;
   friend class SonucSayfasi;
 
+  // ---- steps that the window's files and its tests (ic::PencereErisimi, pencere_ic.h) reach
+  QMessageBox* _destek_kutusu() const;
+  QFormLayout* _yorulma_form() const;
+  QHBoxLayout* _cevrim_satiri() const;
+  const std::map<int64_t, QComboBox*>& _kati_kutulari() const;
+  // The message box: kind "hata", "uyari", anything else an information box.
+  void _ileti(const std::string& baslik, const std::string& metin, const std::string& tur = "bilgi");
+  bool _var() const { return kati.has_value() || montaj_kipi(); }
+  void _baslik_yaz();
+  void _kollektif_blok_sil();
+  std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
+  sinir::YuzMetni _yuz_metni_islevi() const;
+  int64_t _toplam_yuz() const;
+  void _malzeme_tablosu_kur();
+  std::set<int64_t> _bag_yuzleri() const;
+  std::optional<std::string> _on_denetim() const;
+  void _kati_degisti(int i);
+  void _yuz_tiklandi(int no, bool ctrl);
+  void _kuvvet_dugmesi();
+  void _tablo_satiri(int r);
+  void _dikis_sil();
+  std::string _ozet(const hesap::Sonuc& r);
+  // The worker's result and its error text (its progress lines and its end: _ilerleme, _is_bitti).
+  void _bitti(SonucPtr r);
+  void _hata(const std::string& metin);
+  // Creates the idea folder's save folder before a dialog (no path) or a write into it.
+  void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
+
   // ---- the pages and the frame's controls
   KurulumSayfasi* hazirlik_ = nullptr;
   SonucSayfasi* sonuc_sayfasi_ = nullptr;
@@ -420,12 +422,12 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QAction* destek_eylemi_ = nullptr;
   ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi_ = nullptr;
   QMessageBox* destek_kutusu_ = nullptr;
-  // Replaceable for the whole class (tests: ic::PencereErisimi).
-  static Diyalog acma_diyalogu;
-  static Diyalog kayit_diyalogu;
-  static Soru kaydet_sorusu;
-  // Opens an address with the desktop's handler.
-  static std::function<bool(const QUrl&)> adres_acici;
+  // The window's file dialogs, unsaved-changes question and address opener: the desktop's
+  // (pencere_ic.h) unless a test hands this window others (ic::PencereErisimi).
+  Diyalog acma_diyalogu;
+  Diyalog kayit_diyalogu;
+  Soru kaydet_sorusu;
+  std::function<bool(const QUrl&)> adres_acici;
 
   // ---- the window's own steps
   void _malzeme_degisti(const QString& ad);
@@ -505,17 +507,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _menuler();
 };
 
-namespace ic {
-// Tests' way in: the window's state and its replaceable dialogs and address opener.
-struct PencereErisimi {
-  static PencereDurumu& durum(AnaPencere& p) { return p; }
-  static AnaPencere::Diyalog& kayit_diyalogu() { return AnaPencere::kayit_diyalogu; }
-  static AnaPencere::Soru& kaydet_sorusu() { return AnaPencere::kaydet_sorusu; }
-  static std::function<bool(const QUrl&)>& adres_acici() { return AnaPencere::adres_acici; }
-};
-inline PencereDurumu& durum(AnaPencere& p) { return PencereErisimi::durum(p); }
-inline PencereDurumu& durum(AnaPencere* p) { return PencereErisimi::durum(*p); }
-}  // namespace ic
 
 }  // namespace kmq::pencere
 

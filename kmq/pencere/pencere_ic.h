@@ -1,9 +1,12 @@
 // What the main window's files share beyond its contract (pencere.h), and what its tests may reach:
-// the uncaught-error hook, the axis name of a normal, and the set-up and result pages. Each page
-// builds and owns its controls; their signals go to the window's operations, which reach the
-// other page only through its named calls. GUI thread only, except _hata_kancasi.
+// the uncaught-error hook, the axis name of a normal, the set-up and result pages, and the tests'
+// way into the window, the motion tab and the bolt dialog (ic::PencereErisimi, PaneliErisimi,
+// CivataErisimi). Each page builds and owns its controls; their signals go to the window's
+// operations, which reach the other page only through its named calls. GUI thread only, except
+// _hata_kancasi.
 #pragma once
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +23,9 @@
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/pencere/civata_penceresi.h"
+#include "kmq/pencere/hareket_paneli.h"
+#include "kmq/pencere/pencere.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,12 +42,20 @@ class QTableWidget;
 
 namespace kmq::pencere {
 
-class AnaPencere;
-
 // The uncaught-error hook: kind (class name), message and the report's location lines.
 // Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
 // "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
 void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// The desktop's file dialogs (parent, title, start path, filter -> chosen path, empty when
+// cancelled), unsaved-changes question ("kaydet", "kaydetme" or "vazgec") and address opener:
+// what a window uses unless a test hands it others.
+std::string masaustu_acma_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                   const std::string& suzgec);
+std::string masaustu_kayit_diyalogu(QWidget* ust, const std::string& baslik, const std::string& bas,
+                                    const std::string& suzgec);
+std::string masaustu_kaydet_sorusu(QWidget* ust);
+bool masaustu_adres_acici(const QUrl& u);
 
 // "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
 std::string _yon_adi(const std::array<double, 3>& n);
@@ -260,5 +274,85 @@ class SonucSayfasi : public QWidget {
   QPushButton* pdf_dugme_ = nullptr;
   QLabel* nokta_etiket_ = nullptr;
 };
+
+namespace ic {
+// Tests' way in: the window's state, its replaceable dialogs and address opener, and the steps of
+// its files that the tests drive (each call forwards to the window's step of the same name).
+struct PencereErisimi {
+  static PencereDurumu& durum(AnaPencere& p) { return p; }
+  static AnaPencere::Diyalog& kayit_diyalogu(AnaPencere& p) { return p.kayit_diyalogu; }
+  static AnaPencere::Soru& kaydet_sorusu(AnaPencere& p) { return p.kaydet_sorusu; }
+  static std::function<bool(const QUrl&)>& adres_acici(AnaPencere& p) { return p.adres_acici; }
+
+  template <class... A>
+  static decltype(auto) _destek_kutusu(AnaPencere& p, A&&... a) { return p._destek_kutusu(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _yorulma_form(AnaPencere& p, A&&... a) { return p._yorulma_form(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _cevrim_satiri(AnaPencere& p, A&&... a) { return p._cevrim_satiri(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _kati_kutulari(AnaPencere& p, A&&... a) { return p._kati_kutulari(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _ileti(AnaPencere& p, A&&... a) { return p._ileti(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _var(AnaPencere& p, A&&... a) { return p._var(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _baslik_yaz(AnaPencere& p, A&&... a) { return p._baslik_yaz(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _kollektif_blok_sil(AnaPencere& p, A&&... a) { return p._kollektif_blok_sil(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _yuz_bilgisi(AnaPencere& p, A&&... a) { return p._yuz_bilgisi(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _yuz_metni_islevi(AnaPencere& p, A&&... a) { return p._yuz_metni_islevi(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _toplam_yuz(AnaPencere& p, A&&... a) { return p._toplam_yuz(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _malzeme_tablosu_kur(AnaPencere& p, A&&... a) { return p._malzeme_tablosu_kur(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _bag_yuzleri(AnaPencere& p, A&&... a) { return p._bag_yuzleri(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _on_denetim(AnaPencere& p, A&&... a) { return p._on_denetim(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _kati_degisti(AnaPencere& p, A&&... a) { return p._kati_degisti(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _yuz_tiklandi(AnaPencere& p, A&&... a) { return p._yuz_tiklandi(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _kuvvet_dugmesi(AnaPencere& p, A&&... a) { return p._kuvvet_dugmesi(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _tablo_satiri(AnaPencere& p, A&&... a) { return p._tablo_satiri(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _dikis_sil(AnaPencere& p, A&&... a) { return p._dikis_sil(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _ozet(AnaPencere& p, A&&... a) { return p._ozet(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _bitti(AnaPencere& p, A&&... a) { return p._bitti(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _hata(AnaPencere& p, A&&... a) { return p._hata(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) _kayit_klasoru_ac(AnaPencere& p, A&&... a) { return p._kayit_klasoru_ac(std::forward<A>(a)...); }
+};
+// Tests' way into the motion tab: its own controls and steps (each call forwards to the step of
+// the same name).
+struct PaneliErisimi {
+  using Panel = ::kmq::hareket_paneli::HareketPaneli;
+  static QLabel*& _bag_oran_etiket(Panel& h) { return h._bag_oran_etiket; }
+  static QHBoxLayout*& _bag_kam_satir(Panel& h) { return h._bag_kam_satir; }
+  static QFormLayout*& _bag_form(Panel& h) { return h._bag_form; }
+  static std::map<int64_t, goruntu::Renk>& _yapisik_yuzler(Panel& h) { return h._yapisik_yuzler; }
+  static void _degisti(Panel& h) { h._degisti(); }
+  static std::vector<hareket::YuzCifti> _secili_yuzler(const Panel& h) { return h._secili_yuzler(); }
+  static void _listeleri_yaz(Panel& h) { h._listeleri_yaz(); }
+  static std::string _ozet(const Panel& h, const hareket::Sonuc& r) { return h._ozet(r); }
+  static void _oynat_adim(Panel& h) { h._oynat_adim(); }
+};
+// Tests' way into the bolt dialog's load boxes.
+struct CivataErisimi {
+  static civata_penceresi::Yukler _yuk_degerleri(const civata_penceresi::CivataPenceresi& d) {
+    return d._yuk_degerleri();
+  }
+};
+inline PencereDurumu& durum(AnaPencere& p) { return PencereErisimi::durum(p); }
+inline PencereDurumu& durum(AnaPencere* p) { return PencereErisimi::durum(*p); }
+}  // namespace ic
 
 }  // namespace kmq::pencere

@@ -16,6 +16,7 @@
 
 #include "kmq/hareket/ozet.h"
 #include "kmq/hesap/kayit.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
 
@@ -282,8 +283,6 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
 
 // ---------------------------------------------------------------- mechanism pictures
 
-namespace ic {
-
 std::vector<rapor::Katman> katmanlar(const Sonuc& r, const Yuzeyler& yuzeyler, int64_t s) {
   const size_t m = r.govde_katilari.size();
   const double nb = static_cast<double>(std::max<int64_t>(static_cast<int64_t>(m) - 1, 1));
@@ -346,7 +345,6 @@ std::pair<int64_t, std::string> ikinci_adim(const Sonuc& r) {
   return {std::max<int64_t>(n - 1, 0), "en büyük mafsal kuvveti"};
 }
 
-}  // namespace ic
 
 void mekanizma_resmi(Yazici& w, const Sonuc& r, const std::vector<int64_t>& adimlar,
                      const std::vector<std::string>& etiketler, const Yuzeyler* yuzeyler) {
@@ -367,7 +365,7 @@ void mekanizma_resmi(Yazici& w, const Sonuc& r, const std::vector<int64_t>& adim
   const double hucre = static_cast<double>(w.en) / static_cast<double>(adimlar.size());
   for (size_t c = 0; c < adimlar.size(); ++c) {
     const double sol = static_cast<double>(c) * hucre;
-    w.cizim(sol + 2.0 * mm, w.y, hucre - 4.0 * mm, H, ic::katmanlar(r, *yuzeyler, adimlar[c]));
+    w.cizim(sol + 2.0 * mm, w.y, hucre - 4.0 * mm, H, katmanlar(r, *yuzeyler, adimlar[c]));
     w.p.setBrush(Qt::NoBrush);
     w.yazi_tipi(8);
     w.p.setPen(QColor(60, 60, 60));
@@ -378,8 +376,6 @@ void mekanizma_resmi(Yazici& w, const Sonuc& r, const std::vector<int64_t>& adim
 }
 
 // ---------------------------------------------------------------- section rows
-
-namespace ic {
 
 Satirlar hesap_satirlari(const Sonuc& r) {
   const hareket::Girdi& g = girdi(r);
@@ -594,17 +590,18 @@ std::string sure_paragrafi(const Sonuc& r) {
   return "Süreler: " + s + ".";
 }
 
-}  // namespace ic
 
 // ---------------------------------------------------------------- friction section
 
+namespace {
+
 void _surtunme_bolumu(Yazici& w, const Sonuc& r, int no) {
-  const Satirlar satirlar = ic::surtunme_satirlari(r);
+  const Satirlar satirlar = surtunme_satirlari(r);
   const surtunme::Bilgi& b = *r.surtunme;
   const hareket::Girdi& g = girdi(r);
   w.baslik(std::to_string(no) + ". Sürtünme (yapışma / kayma)", 12, GRAFIK_MM + 14.0);
   w.tablo(satirlar, 0.36);
-  const std::string kip = ic::kip_paragrafi(r);
+  const std::string kip = kip_paragrafi(r);
   if (!kip.empty()) w.paragraf(kip, 8);
   std::vector<Seri> seriler;
   for (size_t k = 0; k < b.mafsallar.size(); ++k) {
@@ -633,29 +630,29 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
   w.kunye_blogu(baslik, dosya_adi(g.dosya) + " · " + std::to_string(r.govde_katilari.size()) + " hareketli katı");
 
   bolum("Hesap");
-  w.tablo(ic::hesap_satirlari(r));
+  w.tablo(hesap_satirlari(r));
 
   bolum("Gövdeler");
   w.paragraf("Kütle özellikleri CAD katısından (OCCT), yoğunluk ORVIK QUOREL malzeme tablosundan. "
              "Eylemsizlik kütle merkezinde, montaj konumunda genel eksenlerde.",
              8, GRI);
-  w.tablo(ic::govde_satirlari(r));
+  w.tablo(govde_satirlari(r));
 
   bolum("Mafsallar ve motorlar");
-  w.tablo(ic::mafsal_satirlari(r));
+  w.tablo(mafsal_satirlari(r));
   w.paragraf("Mafsal tepkisi mafsalın hareketli katısına (ilk yazılan katı; o zeminse öbürüne) uyguladığı "
              "kuvvet ve mafsal noktasındaki moment, genel eksenlerde. Motor torku sürdüğü katıya, mafsal "
              "ekseni çevresinde (sağ el kuralı).",
              8, GRI);
 
   const Yuzeyler yuzeyler = _yuzeyler(r);
-  const auto [s, kelime] = ic::ikinci_adim(r);
+  const auto [s, kelime] = ikinci_adim(r);
   bolum("Mekanizma", RESIM_MM + 8.0);
   mekanizma_resmi(w, r, {0, s}, {"başlangıç (t = 0)", kelime + " (t = " + sayi(r.zaman[s], 4) + " sn)"},
                   &yuzeyler);
 
   bolum("Sonuçlar");
-  w.tablo(ic::sonuc_satirlari(r), 0.36);
+  w.tablo(sonuc_satirlari(r), 0.36);
   const bool belirsiz = std::any_of(r.belirli.begin(), r.belirli.end(), [](const std::array<bool, 6>& b) {
     return std::find(b.begin(), b.end(), false) != b.end();
   });
@@ -703,11 +700,13 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
   for (const std::string& u : r.uyarilar) w.paragraf("• " + u, 9, UYARI_RENGI);
   w.paragraf(VARSAYIMLAR, 8, GRI);
   w.paragraf(hesap::UYARI_YARDIMCI, 8, GRI);
-  w.paragraf(ic::sure_paragrafi(r), 8, GRI);
+  w.paragraf(sure_paragrafi(r), 8, GRI);
 
   w.bitir();
   return w.sayfa;
 }
+
+}  // namespace
 
 int yaz(const Sonuc& r, const fs::path& yol, bool ozet, const std::optional<fs::path>& belge) {
   rapor::uygulama();

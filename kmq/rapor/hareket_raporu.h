@@ -4,7 +4,7 @@
 //
 // Threads: call on the thread that owns the Qt application, one report at a time. yaz switches
 // Qt's process-wide default locale to C while painting and restores it on every exit. The axis
-// rules _guzel and _basamak and the text helpers keep no state and may be called from any thread.
+// rules _guzel and _basamak keep no state and may be called from any thread.
 #pragma once
 #include <QColor>
 
@@ -43,16 +43,6 @@ using Satirlar = std::vector<std::pair<std::string, std::string>>;
 int yaz(const hareket::Sonuc& r, const std::filesystem::path& yol, bool ozet = true,
         const std::optional<std::filesystem::path>& belge = std::nullopt);
 
-// The document alone; expects a Qt application (yaz makes sure of both).
-int _yaz(const hareket::Sonuc& r, const std::filesystem::path& yol);
-
-// ---------------------------------------------------------------- value texts
-
-// sayi with b decimals; "belirsiz" for NaN or an infinity.
-std::string _deger(double x, int b = 1);
-// "(x; y; z)" with _deger per component.
-std::string _vektor_metni(const std::vector<double>& v, int b = 1);
-
 // ---------------------------------------------------------------- time graphs
 
 struct Bolum {
@@ -78,36 +68,10 @@ void grafik(rapor::Yazici& w, const std::vector<double>& t, const std::vector<Se
 
 // Solid number -> (vertices in mm at the assembly position, outward triangles).
 using Yuzeyler = std::map<int64_t, std::pair<Noktalar, Ucgenler>>;
-// Triangulates every solid of r once (angular deflection 0.35 rad). AgHatasi from the mesher.
-Yuzeyler _yuzeyler(const hareket::Sonuc& r);
 // One row of pictures at the writer's position, one cell per step, captions under them; moves
-// the write position 76 mm down. yuzeyler: a set made by _yuzeyler; null or empty makes it anew.
+// the write position 76 mm down. yuzeyler: the solids' surfaces made beforehand; null or empty makes them anew.
 // std::invalid_argument when the steps and captions differ in number or a step is out of range.
 void mekanizma_resmi(rapor::Yazici& w, const hareket::Sonuc& r, const std::vector<int64_t>& adimlar,
                      const std::vector<std::string>& etiketler, const Yuzeyler* yuzeyler = nullptr);
-
-// ---------------------------------------------------------------- friction section
-
-// The numbered friction section of a result that carries a friction record.
-// std::invalid_argument without one.
-void _surtunme_bolumu(rapor::Yazici& w, const hareket::Sonuc& r, int no);
-
-// Building blocks, exposed for tests.
-namespace ic {
-// The layers of one picture at step s (grey non-moving solids, then one coloured layer).
-std::vector<rapor::Katman> katmanlar(const hareket::Sonuc& r, const Yuzeyler& yuzeyler, int64_t s);
-// The second pictured step and its label word.
-std::pair<int64_t, std::string> ikinci_adim(const hareket::Sonuc& r);
-// Rows of the sections "Hesap", "Gövdeler", "Mafsallar ve motorlar" and "Sonuçlar".
-Satirlar hesap_satirlari(const hareket::Sonuc& r);
-Satirlar govde_satirlari(const hareket::Sonuc& r);
-Satirlar mafsal_satirlari(const hareket::Sonuc& r);
-Satirlar sonuc_satirlari(const hareket::Sonuc& r);
-// Rows and the mode-change paragraph (empty when there is none) of the friction section.
-Satirlar surtunme_satirlari(const hareket::Sonuc& r);
-std::string kip_paragrafi(const hareket::Sonuc& r);
-// The timing paragraph "Süreler: …".
-std::string sure_paragrafi(const hareket::Sonuc& r);
-}  // namespace ic
 
 }  // namespace kmq::hareket_raporu

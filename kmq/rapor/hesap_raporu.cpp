@@ -22,6 +22,7 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/rapor/rapor_ic.h"
 
 namespace kmq::rapor {
 
@@ -596,6 +597,8 @@ Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
   return s;
 }
 
+namespace {
+
 void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik) {
   const yorulma::Sonuc& y = *r.yorulma;
   const bool kol = y.ayar->kollektif.has_value();
@@ -627,6 +630,8 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
   }
   w.yorulma_haritasi(r, HARITA_MM);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- weld seams
 
@@ -682,6 +687,8 @@ Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   return s;
 }
 
+namespace {
+
 void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik) {
   w.baslik(baslik);
   w.paragraf(std::string(kaynak::KAYNAK) +
@@ -698,6 +705,8 @@ void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik)
     w.tablo(_kaynak_satirlari(r, d));
   }
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- body and entry
 

@@ -32,6 +32,7 @@
 #include "kmq/temel/kimlik.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/rapor/rapor_ic.h"
 
 namespace kmq::rapor {
 
@@ -313,8 +314,6 @@ bool pdfa_duzelt(const fs::path& yol) { return duzelt(yol, yol.filename().string
 
 // ---------------------------------------------------------------- internal texts
 
-namespace ic {
-
 std::vector<std::string> olcek_etiketleri(double tepe, int basamak, bool tasan) {
   std::vector<std::string> e;
   for (int k = 0; k <= 5; ++k) {
@@ -368,7 +367,6 @@ SekilAyari sekil_ayari(const hesap::Sonuc& r) {
   return a;
 }
 
-}  // namespace ic
 
 // ---------------------------------------------------------------- page writer
 
@@ -606,7 +604,7 @@ void Yazici::renk_olcegi(double y_ust, double H, double tepe, int basamak, const
   }
   p.setPen(SIYAH);
   yazi_tipi(7);
-  const std::vector<std::string> etiket = ic::olcek_etiketleri(tepe, basamak, tasan);
+  const std::vector<std::string> etiket = olcek_etiketleri(tepe, basamak, tasan);
   for (int k = 0; k <= 5; ++k) {
     const double yy = y_ust + k * H / 5.0;
     p.drawText(QRectF(sx + sw + 1.0 * mm, yy - 2.0 * mm, 0.1 * en, 4.0 * mm),
@@ -641,7 +639,7 @@ static void harita_ciz(Yazici& w, double yukseklik_mm, const std::function<Harit
 
 void Yazici::harita(const hesap::Sonuc& r, double yukseklik_mm) {
   harita_ciz(*this, yukseklik_mm, [&] {
-    const ic::HaritaAyari a = ic::gerilme_ayari(r);
+    const HaritaAyari a = gerilme_ayari(r);
     std::vector<Katman> k;
     k.push_back({r.ag.dugum, r.ag.sinir, Vektor(r.vm / a.tepe)});
     return Harita{std::move(k), GOZ, a.tepe, 0, "MPa", a.tasan, a.altyazi};
@@ -661,7 +659,7 @@ void Yazici::yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
 void Yazici::yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,
                               double yukseklik_mm) {
   harita_ciz(*this, yukseklik_mm, [&] {
-    const ic::HaritaAyari a = ic::yorulma_ayari(r, g);
+    const HaritaAyari a = yorulma_ayari(r, g);
     std::vector<Katman> k;
     k.push_back({r.ag.dugum, r.ag.sinir, Vektor(g.deger / a.tepe)});
     return Harita{std::move(k), GOZ, a.tepe, 2, "kullanım", a.tasan, a.altyazi};
@@ -670,7 +668,7 @@ void Yazici::yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,
 
 void Yazici::sekil_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
   harita_ciz(*this, yukseklik_mm, [&] {
-    const ic::SekilAyari a = ic::sekil_ayari(r);
+    const SekilAyari a = sekil_ayari(r);
     const double u_max = r.u_max();
     const Vektor u = r.u.rowwise().norm();
     std::vector<Katman> k;

@@ -162,26 +162,6 @@ bool pdfa_duzelt(const std::filesystem::path& yol);
 
 // ---------------------------------------------------------------- page writer
 
-struct YorulmaGosterimi;
-
-// Scale tops, marks and captions of the maps (exposed for tests).
-namespace ic {
-std::vector<std::string> olcek_etiketleri(double tepe, int basamak, bool tasan);
-struct HaritaAyari {
-  double tepe = 0.0;
-  bool tasan = false;
-  std::string altyazi;
-};
-HaritaAyari gerilme_ayari(const hesap::Sonuc& r);
-HaritaAyari yorulma_ayari(const hesap::Sonuc& r, const YorulmaGosterimi& g);
-struct SekilAyari {
-  double kat;     // magnification of the displacements
-  Gorus gorus;    // chosen view
-  std::string altyazi;
-};
-SekilAyari sekil_ayari(const hesap::Sonuc& r);
-}  // namespace ic
-
 // One picture layer: nodes (mm), boundary triangles (corners first, outward order) and one value
 // per node in 0..1, or none for a neutral grey layer.
 struct Katman {

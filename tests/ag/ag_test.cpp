@@ -1,18 +1,25 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Vec2d.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
-#include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <signal.h>
@@ -497,6 +504,93 @@ TopoDS_Solid cok_turlu_silindir(double tur) {
   }
   return silindir;
 }
+
+// The cylinder (radius 10, height 40) with a blind radial hole (radius 2, from 6 mm off the axis
+// out through the wall at half height) on the wall's seam, so that the seam runs through the hole,
+// and the top rim stored as an arc of `tur` turns: the wall winds round that often and the hole's
+// rim on it lies half on each side of the seam.
+TopoDS_Solid delikli_cok_turlu_silindir(double tur) {
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape();
+  const TopoDS_Shape delik = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6.0, 0.0, 20.0), gp_Dir(1.0, 0.0, 0.0)), 2.0, 6.0).Shape();
+  TopExp_Explorer e(BRepAlgoAPI_Cut(silindir, delik).Shape(), TopAbs_SOLID);
+  const TopoDS_Solid sekil = TopoDS::Solid(e.Current());
+  for (TopExp_Explorer k(sekil, TopAbs_EDGE); k.More(); k.Next()) {
+    const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
+    const BRepAdaptor_Curve c(kenar);
+    if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 30.0) continue;
+    BRep_Builder().Range(kenar, c.FirstParameter(), c.FirstParameter() + tur * 2.0 * std::numbers::pi);
+    break;
+  }
+  return sekil;
+}
+
+// A cylinder (radius 5, height 10) whose wall's top rim runs along one arc there and back: from the
+// seam 0.1 rad along the circle, on to π + 0.1 rad, back over a second edge on the same arc, and
+// back over the first edge to the seam (a CAD file wrote a hole's rim so); the lid keeps the
+// whole circle.
+TopoDS_Solid ortusen_kenarli_silindir() {
+  const double r = 5.0, h = 10.0, pi = std::numbers::pi;
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(r, h).Shape();
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(silindir, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    if (BRepAdaptor_Surface(f).GetType() != GeomAbs_Cylinder) {
+      b.Add(kabuk, f);
+      continue;
+    }
+    TopLoc_Location yer;
+    TopoDS_Face duvar;
+    b.MakeFace(duvar, BRep_Tool::Surface(f, yer), yer, 1e-7);
+    std::vector<TopoDS_Shape> sira, tepe;
+    for (TopExp_Explorer k(TopExp_Explorer(f, TopAbs_WIRE).Current(), TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
+      const BRepAdaptor_Curve c(kenar);
+      if (c.GetType() != GeomAbs_Circle || c.Value(c.FirstParameter()).Z() < 0.5 * h) {
+        sira.push_back(kenar);
+        continue;
+      }
+      const TopoDS_Vertex v = TopExp::FirstVertex(kenar);
+      const Handle(Geom_Circle) cember = new Geom_Circle(c.Circle());
+      const double t1 = 2.0 * pi - 0.1, t2 = pi + 0.1;
+      const TopoDS_Vertex p1 = BRepBuilderAPI_MakeVertex(cember->Value(t1)), p2 = BRepBuilderAPI_MakeVertex(cember->Value(t2));
+      const TopoDS_Edge a1 = BRepBuilderAPI_MakeEdge(cember, p1, TopoDS::Vertex(v.Oriented(TopAbs_REVERSED)), t1, 2.0 * pi);
+      const TopoDS_Edge a2 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1), a3 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1);
+      const Handle(Geom2d_Line) cizgi = new Geom2d_Line(gp_Pnt2d(0.0, h), gp_Dir2d(1.0, 0.0));
+      b.UpdateEdge(a1, cizgi, cizgi, duvar, 1e-7);   // on the wall both ways, as the file has it
+      b.UpdateEdge(a2, cizgi, duvar, 1e-7);
+      b.UpdateEdge(a3, cizgi, duvar, 1e-7);
+      tepe = {a1.Reversed(), a2.Reversed(), a3, a1};
+    }
+    // The wire from the seam on, the rim last.
+    TopoDS_Wire tel;
+    b.MakeWire(tel);
+    for (const auto& k : sira) b.Add(tel, k);
+    for (const auto& k : tepe) b.Add(tel, k);
+    b.Add(duvar, tel);
+    if (f.Orientation() == TopAbs_REVERSED) duvar.Reverse();
+    b.Add(kabuk, duvar);
+  }
+  TopoDS_Solid s;
+  b.MakeSolid(s);
+  b.Add(s, kabuk);
+  return s;
+}
+
+// Volume of that solid: the cylinder's less the hole's, whose outer end follows the wall
+// (Simpson's rule across the hole's width, y = 2 sin t).
+double delikli_silindir_hacmi() {
+  const int n = 2000;
+  const double a = 2.0, h = std::numbers::pi / n;
+  double t = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double c = std::cos(-0.5 * std::numbers::pi + i * h), y = a * std::sin(-0.5 * std::numbers::pi + i * h);
+    const double f = 2.0 * a * a * c * c * (std::sqrt(100.0 - y * y) - 6.0);
+    t += f * (i == 0 || i == n ? 1.0 : i % 2 == 1 ? 4.0 : 2.0);
+  }
+  return std::numbers::pi * 100.0 * 40.0 - t * h / 3.0;
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
@@ -505,21 +599,35 @@ TopoDS_Solid cok_turlu_silindir(double tur) {
 // the surface triangulation is closed (every edge of two triangles) and encloses the cylinder's
 // volume, and the solid meshes whole with every face's area. So too a rim stored as an arc of
 // several turns (the face winds round as often and the lid's area counts as many discs): the
-// arc is rebuilt as the one turn between its vertices.
+// arc is rebuilt as the one turn between its vertices; with a hole across the wall's seam too,
+// which stays a hole (the wall's area without it).
 TEST(AgKur, PeriyotKaymisYuzOnarilir) {
-  const double r = 10.0, h = 40.0, hacim = std::numbers::pi * r * r * h;
-  const std::vector<std::pair<std::string, TopoDS_Solid>> durumlar = {
-      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi)},
-      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi)},
-      {"tepe yayı 3 tur", cok_turlu_silindir(3.0)},
-      {"tepe yayı 20 tur", cok_turlu_silindir(20.0)},
+  const double r = 10.0, h = 40.0;
+  struct Durum {
+    std::string ad;
+    TopoDS_Solid sekil;
+    double hacim;
+    size_t yuz;
+    double duvar;   // the wall's area
+    double pay;     // of the read volume: the hole's edges are the kernel's fitted intersection curves
   };
-  for (const auto& [ad, sekil] : durumlar) {
+  const double silindir = std::numbers::pi * r * r * h, duvar = 2.0 * std::numbers::pi * r * h;
+  const std::vector<Durum> durumlar = {
+      {"kayma 2π", kaymis_silindir(2.0 * std::numbers::pi), silindir, 3, duvar, 1e-9},
+      {"kayma -2π", kaymis_silindir(-2.0 * std::numbers::pi), silindir, 3, duvar, 1e-9},
+      {"tepe yayı 3 tur", cok_turlu_silindir(3.0), silindir, 3, duvar, 1e-9},
+      {"tepe yayı 20 tur", cok_turlu_silindir(20.0), silindir, 3, duvar, 1e-9},
+      // The hole takes about its cross-section (4π) from the wall, less the wall's bulge over it.
+      {"dikişte delik, tepe yayı 20 tur", delikli_cok_turlu_silindir(20.0), delikli_silindir_hacmi(), 5,
+       duvar - 4.0 * std::numbers::pi, 1e-5},
+  };
+  for (const auto& [ad, sekil, hacim, yuz, duvar_alani, pay] : durumlar) {
     SCOPED_TRACE(ad);
     const std::vector<Kati> k = katilar(sekil);
     ASSERT_EQ(k.size(), 1u);
-    ASSERT_EQ(k[0].yuzler.size(), 3u);
-    EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
+    ASSERT_EQ(k[0].yuzler.size(), yuz);
+    EXPECT_NEAR(k[0].hacim / hacim, 1.0, pay);
+    EXPECT_NEAR(k[0].yuzler[0].alan / duvar_alani, 1.0, 2e-4);
     const YuzeyAgi s = yuzey_agi(k[0]);
     std::map<std::pair<int64_t, int64_t>, int> kenarlar;
     double kapali = 0;
@@ -539,10 +647,14 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     ayar.izdusum = false;
     ayar.kenar = 5.0;
     const Ag ag = ag_kur(k[0], ayar);
-    // Chords of sagitta at most s on the wall take at most 4 s / (3 r) of the volume.
+    // Chords of sagitta at most s take at most 2 s / 3 of the volume per area of a convex wall
+    // (4 s / (3 r) of the cylinder's), and add as much on the hole's concave one.
     const double sehim = zarf(5.0, k[0].kosegen()) * k[0].kosegen();
-    EXPECT_LT(ag.hacim, hacim);
-    EXPECT_GT(ag.hacim, hacim * (1.0 - 4.0 * sehim / (3.0 * r)));
+    double ic = 0.0;
+    for (size_t i = 1; i < k[0].yuzler.size(); ++i)
+      if (k[0].yuzler[i].tur == "silindir") ic += k[0].yuzler[i].alan;
+    EXPECT_LT(ag.hacim, hacim + 2.0 * sehim / 3.0 * ic);
+    EXPECT_GT(ag.hacim, hacim - 2.0 * sehim / 3.0 * duvar_alani);
     for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 0.03) << "yüz " << no;
   }
 }
@@ -570,6 +682,39 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
       const YuzeyAgi s = yuzey_agi(kati);
       EXPECT_TRUE(d.hata.empty());
       EXPECT_GT(s.F.rows(), 0);
+    } catch (const AgHatasi& e) {
+      EXPECT_EQ(std::string(e.what()), d.hata);
+    }
+  }
+}
+
+// A face that no surface algorithm of Gmsh meshes is refused in the first attempt, saying why as
+// the kernel's check of its wires finds: a wall whose rim runs along one arc there and back (each
+// retry on the curves that the failed attempt had split where they crossed split them on and on,
+// up to the time limit), and one whose rim curve lies a period away (not healed: read as it is).
+TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
+  struct SinirGeri {
+    ~SinirGeri() { ic::aglama_suresi_s.reset(); }
+  } geri;
+  ic::aglama_suresi_s = 60.0;
+  struct Durum {
+    const char* ad;
+    Kati kati;
+    double kenar;
+    std::string hata;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kenarları üst üste", kati_bilgisi(1, ortusen_kenarli_silindir()), 1.0,
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı kendini kesiyor (CAD dosyasında kenarları üst üste binmiş olabilir)."},
+      {"kayma 2π", kati_bilgisi(1, kaymis_silindir(2.0 * std::numbers::pi)), 5.0,
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı yüzün üzerinde kapanmıyor (CAD dosyasında kenarları komşu yüzlerinkiyle "
+       "çelişiyor olabilir)."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    try {
+      hacim_agi(d.kati, d.kenar, zarf(d.kenar, d.kati.kosegen()));
+      ADD_FAILURE() << "ağlandı";
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), d.hata);
     }

@@ -82,6 +82,51 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
   EXPECT_NEAR(-uc / say, kuram, 0.03 * kuram);
 }
 
+// K handed over: the solver frees it as soon as its back end holds its own copy, and the answer,
+// the residual check and the prepared system's products are those of K kept by the caller.
+TEST(Statik, DevredilenKatilikBirakilirSonucAyni) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
+    SCOPED_TRACE(yontem_adi(a));
+    ArkaSec sec(a);
+    StatikSonuc tut = statik(k.K, f, sabit, k.dugum);
+    Seyrek K = k.K;
+    StatikSonuc dev = statik(std::move(K), f, sabit, k.dugum);
+    EXPECT_EQ(K.nonZeros(), 0);
+    EXPECT_EQ(K.data().allocatedSize(), 0);  // the arrays themselves are gone, not only emptied
+    EXPECT_EQ(dev.bilgi.metin("yontem"), yontem_adi(a));
+    EXPECT_TRUE(dev.u == tut.u);
+    // The residual checked is that of K itself: K u - f on the free dofs, against the load (CG
+    // leaves one far above rounding, so the two products must agree on it).
+    const Vektor r = k.K * dev.u - f;
+    double rf = 0.0, ff = 0.0;
+    for (Eigen::Index i = 0; i < f.size(); ++i)
+      if (!sabit[i]) { rf += r[i] * r[i]; ff += f[i] * f[i]; }
+    const double goreli = std::sqrt(rf / ff);
+    EXPECT_LE(dev.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
+    if (a == Arka::CokIzgara) {
+      EXPECT_NEAR(dev.bilgi.sayi("goreli_artik"), goreli, 1e-2 * goreli);
+    }
+    // Equilibrium: the supports carry the whole load.
+    double tepki = 0.0;
+    for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+      if (sabit[3 * i]) tepki += r[3 * i + 2];
+    EXPECT_NEAR(tepki, 100.0, 1e-6);
+    // The prepared system's product is that of K on the free dofs.
+    const Vektor bir = Vektor::Ones(dev.hazir.serbest.size());
+    Vektor tam = Vektor::Zero(f.size());
+    for (Eigen::Index i = 0; i < bir.size(); ++i) tam[dev.hazir.serbest[i]] = 1.0;
+    const Vektor Kbir = k.K * tam;
+    Vektor bek(bir.size());
+    for (Eigen::Index i = 0; i < bir.size(); ++i) bek[i] = Kbir[dev.hazir.serbest[i]];
+    EXPECT_LT((dev.hazir.carp(bir) - bek).norm(), 1e-12 * bek.norm());
+    tut.hazir.ters->birak();
+    dev.hazir.ters->birak();
+  }
+}
+
 TEST(Statik, BilgiKaydiAnahtarlari) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
@@ -414,3 +459,22 @@ TEST(Burkulma, BasidaPozitifCekmedeBos) {
 }
 
 }  // namespace
+
+// The multigrid aggregates along the strong couplings only: on a slender box CG reaches 1e-8 in
+// at most 50 iterations (61 while every coupling, however weak, joined nodes into one aggregate),
+// and the answer is the direct solver's.
+TEST(Statik, CokIzgaraZayifBaglarlaKumelemez) {
+  const test::Kutu k = test::kutu(200, 60, 20, 40, 12, 5, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -1000.0);
+  Vektor u_lu;
+  {
+    ArkaSec sec(Arka::Pardiso);
+    u_lu = statik(k.K, f, sabit, k.dugum).u;
+  }
+  ArkaSec sec(Arka::CokIzgara);
+  const StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+  EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+  EXPECT_LE(s.bilgi.tam("yineleme"), 50);
+  EXPECT_LT((s.u - u_lu).norm() / u_lu.norm(), 1e-7);
+}

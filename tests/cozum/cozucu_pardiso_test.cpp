@@ -307,6 +307,51 @@ TEST(Pardiso, BellekYetmediKoduSigmiyorDemektir) {
   bos_bellek_okuyucu({});
 }
 
+// The caller's hook runs once the memory check has passed, right before the factorisation: not
+// when the analysis already refuses. When the factorisation then runs out of memory, the
+// triangle comes back (the caller has freed its own matrix); any other refusal keeps it.
+TEST(Pardiso, AyristirmadanOnceVeUcgenGeriVerilir) {
+  const Seyrek A = spd(6);
+  const Seyrek U = A.triangularView<Eigen::Upper>();
+  const Vektor b = Vektor::LinSpaced(A.rows(), -1.0, 2.0);
+  bos_bellek_okuyucu([] { return std::optional<uint64_t>(8ULL << 30); });
+  int cagri = 0;
+  size_t ayristirma_sirasi = 0;
+  const auto kanca = [&] {
+    ++cagri;
+    ayristirma_sirasi = fazlar.size();
+  };
+  {
+    const Kutuphane* lib = sayan();
+    Deneme d = dene(Seyrek(U), UstUcgen{}, lib, kanca);
+    ASSERT_TRUE(d.nesne);
+    EXPECT_EQ(cagri, 1);
+    ASSERT_LT(ayristirma_sirasi, fazlar.size());
+    EXPECT_EQ(fazlar[ayristirma_sirasi], 22);  // the next call is the factorisation
+    EXPECT_EQ(d.ust.nonZeros(), 0);
+    EXPECT_LT((d.nesne->coz(b) - Vektor(Eigen::MatrixXd(A).llt().solve(b))).norm(), 1e-10 * b.norm());
+  }
+  for (const int faz : {11, 22}) {
+    SCOPED_TRACE(faz);
+    cagri = 0;
+    Deneme d = dene(Seyrek(U), UstUcgen{}, yanlis(faz, -2), kanca);
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(cagri, faz == 22 ? 1 : 0);
+    if (faz == 22) {
+      EXPECT_TRUE(Eigen::MatrixXd(d.ust) == Eigen::MatrixXd(U));
+    } else {
+      EXPECT_EQ(d.ust.nonZeros(), 0);
+    }
+  }
+  // Too little memory after the analysis: refused before the hook.
+  bos_bellek_okuyucu([] { return std::optional<uint64_t>(1ULL << 20); });
+  cagri = 0;
+  Deneme d = dene(Seyrek(U), UstUcgen{}, sayan(), kanca);
+  EXPECT_FALSE(d.nesne);
+  EXPECT_EQ(cagri, 0);
+  bos_bellek_okuyucu({});
+}
+
 TEST(Pardiso, MetinKurallari) {
   EXPECT_EQ(bellek_nedeni(12345.6, 8000.2),
             "PARDISO kullanılmadı: bellek yetmiyor (gereken ~12.346 MB, boş 8.000 MB)");

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "kmq/hareket/carpisma_kayit.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
 

@@ -18,6 +18,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/carpisma.h"
+#include "kmq/hareket/hareket_ic.h"
 
 using namespace kmq::carpisma;
 using kmq::hareket::M3;

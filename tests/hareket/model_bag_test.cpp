@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"
 #include "tests/hareket/yardimci.h"
 

@@ -1,3 +1,4 @@
-// Compiled without the CAD kernel's include folder: the motion model's header must not need it.
+// Compiled without the CAD kernel's include folder: the motion model's header and the module's
+// inner header must not need it.
 #include "kmq/hareket/model.h"
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kmq/hareket/dinamik.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "kmq/hareket/girdi.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kmq/ag/ag.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"
 #include "kmq/cozum/malzeme.h"
 #include "tests/hareket/yardimci.h"

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "kmq/ag/ag.h"
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"
 #include "tests/hareket/yardimci.h"
 

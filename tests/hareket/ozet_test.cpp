@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/hareket/ozet.h"
 #include "kmq/temel/json.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/hareket/surtunme.h"
 #include "tests/hareket/yardimci.h"
@@ -17,6 +18,7 @@ namespace {
 using namespace kmq::hareket;
 using kmq::surtunme::Cozum;
 using kmq::surtunme::HizSatiri;
+using kmq::hareket::ic::SurtunmeErisimi;
 using kmq::surtunme::Surtunme;
 
 constexpr double PI = std::numbers::pi;
@@ -227,20 +229,20 @@ TEST(SurtunmePaylasim, LinearProgramFallbacks) {
     Dagitim d(0, 1);
     const Eigen::Vector4d x(0.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, 0, 0, 1);
-    EXPECT_EQ(d.s._dagit(d.hz, x, Zr, {0, 1}, 0, 2), Eigen::VectorXd(x));
+    EXPECT_EQ(SurtunmeErisimi::_dagit(d.s, d.hz, x, Zr, {0, 1}, 0, 2), Eigen::VectorXd(x));
   }
   {   // pass 1 shares (2, 0) into (1, 1) and so drives λ1, both capacities, to 0: pass 2 fails
     Dagitim d(1, 1);
     const Eigen::Vector4d x(0.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, -1, -1, 1);
-    const Eigen::VectorXd y = d.s._dagit(d.hz, x, Zr, {0, 1}, 0, 2);
+    const Eigen::VectorXd y = SurtunmeErisimi::_dagit(d.s, d.hz, x, Zr, {0, 1}, 0, 2);
     EXPECT_TRUE(y.isApprox(Eigen::Vector4d(0, 0, 1, 1), 1e-9)) << y.transpose();
   }
   {   // capacities 3 and 1, load 2: utilisation 0.5 each
     Dagitim d(0, 1);
     const Eigen::Vector4d x(3.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, 0, 1, -1);
-    const Eigen::VectorXd y = d.s._dagit(d.hz, x, Zr, {0, 1}, 0, 2);
+    const Eigen::VectorXd y = SurtunmeErisimi::_dagit(d.s, d.hz, x, Zr, {0, 1}, 0, 2);
     EXPECT_NEAR(y[2], 1.5, 1e-9);
     EXPECT_NEAR(y[3], 0.5, 1e-9);
   }
@@ -419,7 +421,7 @@ TEST(SurtunmeBelirlilik, RedundantBearingsMaskTheIndeterminateForceComponents) {
   EXPECT_TRUE(s.belirlilik(J, true));
   EXPECT_FALSE(s.belirlilik(J, true));
   EXPECT_FALSE((*s.b_s)[1][2]);   // axial force of the second pin
-  const auto hz = s._hazir(J);
+  const auto hz = SurtunmeErisimi::_hazir(s, J);
   EXPECT_TRUE(hz[0].C.row(2).isZero());
   EXPECT_TRUE(s.belirlilik(J, false));
   EXPECT_FALSE(s.belirlilik(J, false));

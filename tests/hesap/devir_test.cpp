@@ -447,7 +447,7 @@ TEST(DevirYol, CiktiYollariVeGovde) {
   const std::vector<std::pair<std::string, std::string>> govdeler = {
       {"/a/kiris", "kiris"}, {"/a/a.b.STEP", "a.b"}, {"/a/kiris.", "kiris"}, {".step", ".step"},
       {"..step", "..step"}, {"/a.b/kiris", "kiris"}, {"x.step", "x"}};
-  for (const auto& [y, g] : govdeler) EXPECT_EQ(_govde(y), g) << y;
+  for (const auto& [y, g] : govdeler) EXPECT_EQ(govde(y), g) << y;
   EXPECT_EQ(devir_yolu("/fikir/"), fs::path("/fikir/devir/merivo.json"));
   EXPECT_EQ(kayit_klasoru("/fikir"), fs::path("/fikir/merivo"));
 }

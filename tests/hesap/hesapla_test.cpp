@@ -166,6 +166,36 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
 }
 
 // The same bar pushed along its axis: first buckling factor against Euler's clamped-free load.
+// The stiffness goes to the solver before the solution: the reactions, from the supported rows
+// kept aside, still carry the whole oblique load on every back end, and the back ends agree.
+TEST(HesapHesapla, TepkilerYukuKarsilarUcArkada) {
+  const CozucuAyariGeri geri;
+  const GeciciKlasor gecici("kmq_hesap_tepki_");
+  Girdi g = cubuk_girdisi({300.0, -200.0, -1000.0}, 10.0);
+  g.ag_dosyasi = (gecici.yol / "ag.npz").string();  // one mesh for every back end
+  const std::pair<const char*, const char*> arkalar[] = {{"PARDISO", cozucu::YONTEM_PARDISO},
+                                                         {"SuperLU", cozucu::YONTEM_SUPERLU},
+                                                         {"çok ızgara", cozucu::YONTEM_COK_IZGARA}};
+  std::optional<Vektor> u0;
+  for (const auto& [arka, yontem] : arkalar) {
+    SCOPED_TRACE(arka);
+    if (std::string(arka) != "PARDISO")
+      pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
+    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
+    const Sonuc r = hesapla(g, [](const std::string&) {});
+    EXPECT_EQ(r.cozum.yontem, yontem);
+    EXPECT_NEAR(r.toplam_yuk.x(), 300.0, 1e-9);
+    EXPECT_NEAR(r.toplam_yuk.y(), -200.0, 1e-9);
+    EXPECT_NEAR(r.toplam_yuk.z(), -1000.0, 1e-9);
+    EXPECT_LT((r.tepki + r.toplam_yuk).norm(), 1e-6 * r.toplam_yuk.norm())
+        << r.tepki.transpose();
+    EXPECT_LE(r.cozum.goreli_artik, cozucu::ARTIK_SINIRI);
+    const Vektor u = Eigen::Map<const Vektor>(r.u.data(), r.u.size());
+    if (!u0) u0 = u;
+    else EXPECT_LT((u - *u0).norm(), 1e-7 * u0->norm());
+  }
+}
+
 TEST(HesapHesapla, EulerBurkulmasi) {
   Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 5.0);
   g.burkulma_adedi = 2;

@@ -8,6 +8,7 @@
 #include "kmq/temel/hatalar.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/kaynak_ic.h"
 #include "kmq/hesap/yorulma.h"
 #include "tests/hesap/yorulma_ornek.h"
 
@@ -92,16 +93,16 @@ TEST(KaynakKural, AsalGerilmeKurali) {
            {100, 0, 0, 100, false},                                // uniaxial across the toe
            {0, 100, 0, 0, false},                                  // uniaxial along the toe
        }) {
-    const auto [s, a] = kaynak::_asal_kural(d.sdd, d.see, d.sde);
+    const auto [s, a] = kaynak::asal_kural(d.sdd, d.see, d.sde);
     EXPECT_NEAR(s, d.shs, 1e-9) << d.sdd << " " << d.see << " " << d.sde;
     EXPECT_EQ(a, d.asal) << d.sdd << " " << d.see << " " << d.sde;
   }
-  EXPECT_NEAR(kaynak::_asal_kural(0, 100, 30).first, -8.31, 0.005);
-  EXPECT_NEAR(kaynak::_asal_kural(-100, 0, 40).first, -114.03, 0.005);
+  EXPECT_NEAR(kaynak::asal_kural(0, 100, 30).first, -8.31, 0.005);
+  EXPECT_NEAR(kaynak::asal_kural(-100, 0, 40).first, -114.03, 0.005);
   // Uniaxial 100 MPa at an angle to dik: taken up to 60 degrees.
   const auto aci = [](double derece) {
     const double c = std::cos(derece * M_PI / 180.0), s = std::sin(derece * M_PI / 180.0);
-    return kaynak::_asal_kural(100 * c * c, 100 * s * s, 100 * s * c);
+    return kaynak::asal_kural(100 * c * c, 100 * s * s, 100 * s * c);
   };
   EXPECT_EQ(aci(59.99), std::make_pair(100.0, true));
   EXPECT_FALSE(aci(60.01).second);
@@ -109,7 +110,7 @@ TEST(KaynakKural, AsalGerilmeKurali) {
   // A principal stress must exceed the perpendicular one by more than 0.1 %.
   const auto payli = [](double sp) {
     const double r = sp - 50.0;  // sdd 100, see 0: larger principal 50 + r
-    return kaynak::_asal_kural(100, 0, std::sqrt(r * r - 2500.0));
+    return kaynak::asal_kural(100, 0, std::sqrt(r * r - 2500.0));
   };
   EXPECT_EQ(payli(100.09), std::make_pair(100.0, false));
   EXPECT_TRUE(payli(100.2).second);
@@ -148,7 +149,7 @@ TEST(KaynakKural, LevhadaSicakNokta) {
   ay.R = 0.0;
   ay.N = 2e6;
   kaynak::Sonuc ks;
-  kaynak::_degerlendir(ks, Dikis{.dikis_yuz = 7, .levha_yuz = 9, .FAT = 90}, uc, "yüz 7 / 9", sn, 1.0, ay);
+  kaynak::degerlendir(ks, Dikis{.dikis_yuz = 7, .levha_yuz = 9, .FAT = 90}, uc, "yüz 7 / 9", sn, 1.0, ay);
   ASSERT_EQ(ks.dikisler.size(), 1u);
   const DikisSonuc& d = ks.dikisler[0];
   EXPECT_DOUBLE_EQ(d.dsR, 90.0);
@@ -245,7 +246,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     u.t_cad = c.t_cad;
     kaynak::Sonuc ks;
     const std::string etiket = c.d.ad.empty() ? kaynak::dikis_adi(c.d) : c.d.ad;
-    kaynak::_degerlendir(ks, c.d, u, etiket, okuma(c.shs, c.nan_adedi), c.yk, ay);
+    kaynak::degerlendir(ks, c.d, u, etiket, okuma(c.shs, c.nan_adedi), c.yk, ay);
     EXPECT_EQ(ks.uyarilar, c.uyarilar) << c.shs << " " << c.nan_adedi;
     ASSERT_EQ(ks.dikisler.size(), 1u);   // every seam is kept, readable or not
   }
@@ -255,7 +256,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     tam.muayene = true;
     tam.N = 2e6;
     kaynak::Sonuc ks;
-    kaynak::_degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(40), 1.0, tam);
+    kaynak::degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(40), 1.0, tam);
     EXPECT_EQ(ks.dikisler[0].a[0], 1.0);
     EXPECT_TRUE(ks.uyarilar.empty());
   }
@@ -263,7 +264,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     yorulma::Ayar n = ay;
     n.N = 1e6;
     kaynak::Sonuc ks;
-    kaynak::_degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(100), 1.0, n);
+    kaynak::degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(100), 1.0, n);
     ASSERT_EQ(ks.uyarilar.size(), 1u);
     EXPECT_NE(ks.uyarilar[0].find("dikiş bu yükte istenen çevrim sayısına dayanmaz."), std::string::npos);
     yorulma::Ayar k = ay;
@@ -272,7 +273,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     k.miner = "temel";
     k.D_izin = 0.5;
     kaynak::Sonuc kk;
-    kaynak::_degerlendir(kk, d79, uc, "yüz 7 / 9", okuma(100, 2), 1.0, k);
+    kaynak::degerlendir(kk, d79, uc, "yüz 7 / 9", okuma(100, 2), 1.0, k);
     const DikisSonuc& s = kk.dikisler[0];
     EXPECT_NEAR(s.dsR, 58.480, 5e-4);
     ASSERT_TRUE(s.D);
@@ -291,7 +292,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     yorulma::Ayar r1 = ay;
     r1.R = 1.0;
     kaynak::Sonuc ks;
-    kaynak::_degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(500), 1.0, r1);
+    kaynak::degerlendir(ks, d79, uc, "yüz 7 / 9", okuma(500), 1.0, r1);
     EXPECT_EQ(ks.dikisler[0].a.maxCoeff(), 0.0);
     EXPECT_TRUE(ks.uyarilar.empty());
   }

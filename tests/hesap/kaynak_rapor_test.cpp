@@ -11,6 +11,7 @@
 #include "kmq/hesap/kaynak.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/hesap_raporu.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
 

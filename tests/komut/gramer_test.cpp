@@ -9,6 +9,7 @@
 
 #include "kmq/ag/kayit.h"
 #include "kmq/temel/hatalar.h"
+#include "komut/konsol.h"
 #include "komut/orvik_merivo.h"
 
 namespace om = orvik_merivo;

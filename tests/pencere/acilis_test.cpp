@@ -24,6 +24,7 @@
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/zip.h"
 #include "tests/pencere/yardimci.h"

@@ -39,10 +39,13 @@
 #include "kmq/temel/json.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/ag/yuz_geometrisi.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::CivataErisimi;
+using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::civata_penceresi;
 using kmq::pencere::AnaPencere;
 namespace fs = std::filesystem;
@@ -173,7 +176,7 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
   EXPECT_EQ(d.konum_tablo->rowCount(), 0);
   EXPECT_EQ(S(d.konum_tablo->horizontalHeaderItem(0)->text()), "u");
   EXPECT_EQ(S(d.konum_tablo->horizontalHeaderItem(1)->text()), "v");
-  for (const double y : d._yuk_degerleri()) EXPECT_EQ(y, 0.0);
+  for (const double y : CivataErisimi::_yuk_degerleri(d)) EXPECT_EQ(y, 0.0);
   EXPECT_EQ(S(d.kume->text()), "");
   EXPECT_EQ(S(d.kume->placeholderText()), "ör. 2, 3");
   EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "");
@@ -491,7 +494,7 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   ASSERT_TRUE(d.montajdan_al());
   EXPECT_EQ(cagrilar.back(), (std::vector<int64_t>{2, 1, 2}));
   // N into the force boxes (0.1 N), N·mm / 1000 into the moment boxes (0.001 N·m).
-  EXPECT_EQ(d._yuk_degerleri(), (Yukler{12.3, -5.0, 6.0, 1234.567, -2.0, 0.0}));
+  EXPECT_EQ(CivataErisimi::_yuk_degerleri(d), (Yukler{12.3, -5.0, 6.0, 1234.567, -2.0, 0.0}));
   // The axis turned: every v changes sign, every u stays.
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{10.0, -20.0}, {-30.0, 40.0}}));
   ASSERT_TRUE(d.cerceve.has_value());
@@ -598,7 +601,7 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   durum(*k.w).sonuc = std::make_shared<hesap::Sonuc>(hesap::hesapla(g, [](const std::string&) {}));
   d.kume->setText("2");
   ASSERT_TRUE(d.montajdan_al()) << k.ileti().second;
-  const Yukler y = d._yuk_degerleri();
+  const Yukler y = CivataErisimi::_yuk_degerleri(d);
   EXPECT_NEAR(y[0], 5000.0, 1.0);                       // tension along the axis towards block 2
   EXPECT_NEAR(std::hypot(y[1], y[2]), 1000.0, 1.0);     // the shear force
   EXPECT_NEAR(std::abs(y[3]), 0.0, 0.01);               // no torsion
@@ -688,16 +691,16 @@ TEST(CivataPenceresi, KayitOnerisiVeKlasoru) {
   EXPECT_EQ(w.kayit_onerisi("PDF"), "/cizim/Mil.yeni_hesap_raporu.pdf");
   durum(w).yol = "/cizim.d/mil";
   EXPECT_EQ(w.kayit_onerisi("velk"), "/cizim.d/mil.velk");
-  w._kayit_klasoru_ac();  // no idea folder: nothing
+  PencereErisimi::_kayit_klasoru_ac(w);  // no idea folder: nothing
   durum(w).proje = (kok / "kasnak").string();
   durum(w).yol = "/baska/yer/Mil.yeni.STEP";
   EXPECT_EQ(w.kayit_onerisi("velk"), (kok / "kasnak" / "merivo" / "Mil.yeni.velk").string());
   EXPECT_EQ(w.kayit_onerisi("pdf"), (kok / "kasnak" / "merivo" / "Mil.yeni_hesap_raporu.pdf").string());
   // A path elsewhere or in a subfolder makes nothing; one directly inside makes the folder.
-  w._kayit_klasoru_ac((kok / "baska" / "a.pdf").string());
-  w._kayit_klasoru_ac((kok / "kasnak" / "merivo" / "alt" / "a.pdf").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (kok / "baska" / "a.pdf").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (kok / "kasnak" / "merivo" / "alt" / "a.pdf").string());
   EXPECT_FALSE(fs::exists(kok / "kasnak" / "merivo"));
-  w._kayit_klasoru_ac((kok / "kasnak" / "merivo" / "a.pdf").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (kok / "kasnak" / "merivo" / "a.pdf").string());
   EXPECT_TRUE(fs::is_directory(kok / "kasnak" / "merivo"));
 }
 

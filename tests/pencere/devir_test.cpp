@@ -20,6 +20,7 @@
 #include "kmq/hesap/devir.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"

@@ -58,11 +58,11 @@ struct Pencere {
   QApplication& uyg = uygulama();
   QWidget w;
   Goruntu* g;
-  explicit Pencere(bool goster = true, int gen = 640, int yuk = 480) {
+  explicit Pencere(bool goster = true, int gen = 640, int yuk = 480, Goruntu::KurAdimi kur_adimi = {}) {
     uygulama();
     auto* l = new QVBoxLayout(&w);
     l->setContentsMargins(0, 0, 0, 0);
-    g = new Goruntu(&w);
+    g = new Goruntu(&w, std::move(kur_adimi));
     l->addWidget(g);
     w.resize(gen, yuk);
     if (goster) ac();
@@ -135,11 +135,15 @@ TEST(GoruntuPencere, BeklenenCagrilarSirayla) {
 }
 
 TEST(GoruntuPencere, KurulumHatasiDurumlariKorur) {
-  Pencere p(false);
+  // The view's set-up steps go through kanca, which the test changes between the two shows.
+  std::function<void(int)> kanca;
+  Pencere p(false, 640, 480, [&](int n) {
+    if (kanca) kanca(n);
+  });
   Goruntu& g = *p.g;
   g.model_goster(kutu(0, 0, 0, 10, 10, 10));
   int adimlar = 0;
-  ic::kur_adimi = [&](int n) {
+  kanca = [&](int n) {
     ++adimlar;
     if (n == 9) throw std::runtime_error("sürücü yok");
   };
@@ -153,10 +157,10 @@ TEST(GoruntuPencere, KurulumHatasiDurumlariKorur) {
   EXPECT_EQ(g.bekleyen_sayisi(), 2u);
 
   // The next show runs the whole set-up again from its first step and replays both calls.
-  ic::kur_adimi = [&](int n) { adimlar = n == 1 ? 1 : adimlar + 1; };
+  kanca = [&](int n) { adimlar = n == 1 ? 1 : adimlar + 1; };
   p.w.hide();
   p.ac();
-  ic::kur_adimi = nullptr;
+  kanca = nullptr;
   EXPECT_EQ(adimlar, 14);
   EXPECT_EQ(g.bekleyen_sayisi(), 0u);
   EXPECT_EQ(g.yuz_sayisi(), 6);

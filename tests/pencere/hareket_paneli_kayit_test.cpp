@@ -3,6 +3,7 @@
 #include "tests/pencere/hareket_paneli_ortak.h"
 
 using namespace hareketpaneli_ortak;
+using kmq::pencere::ic::PaneliErisimi;
 
 TEST(HareketPaneliKayit, KurguYukleme) {
   Pencere p;
@@ -50,7 +51,7 @@ TEST(HareketPaneliKayit, KayitGidisDonus) {
   m.mu = 0.1;
   m.yaricap = 4.0;
   h.mafsallar = {m, mafsal("kayar", 2, 0)};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   h.motor_ekle(std::string("yamuk"), 90.0, 0.5, 0);
   h.bag_ekle(std::string("kam"), 1, 2, std::nullopt, std::array<double, 4>{10, 120, 60, 120});
   durum(*p.w).secili = {2, 9};

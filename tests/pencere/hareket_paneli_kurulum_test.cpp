@@ -3,6 +3,7 @@
 #include "tests/pencere/hareket_paneli_ortak.h"
 
 using namespace hareketpaneli_ortak;
+using kmq::pencere::ic::PaneliErisimi;
 
 TEST(HareketPaneliKurulum, ZeminAlani) {
   const std::vector<std::pair<std::string, std::vector<int64_t>>> durumlar{
@@ -54,11 +55,12 @@ TEST(HareketPaneliKurulum, BaslangicVeBagSatirlari) {
                                     {1, {true, false, false, false}, "Oran θ_b / θ_a", "", 20.0}};
   for (const Satir& s : satirlar) {
     h.bag_tur->setCurrentIndex(s.tur);
-    const std::array<bool, 4> gorunur{h._bag_form->isRowVisible(h.bag_oran), h._bag_form->isRowVisible(h.bag_basinc),
-                                      h._bag_form->isRowVisible(h.bag_tasiyici),
-                                      h._bag_form->isRowVisible(h._bag_kam_satir)};
+    QFormLayout* form = PaneliErisimi::_bag_form(h);
+    const std::array<bool, 4> gorunur{form->isRowVisible(h.bag_oran), form->isRowVisible(h.bag_basinc),
+                                      form->isRowVisible(h.bag_tasiyici),
+                                      form->isRowVisible(PaneliErisimi::_bag_kam_satir(h))};
     EXPECT_EQ(gorunur, s.gorunur) << s.tur;
-    EXPECT_EQ(S(h._bag_oran_etiket->text()), s.etiket) << s.tur;
+    EXPECT_EQ(S(PaneliErisimi::_bag_oran_etiket(h)->text()), s.etiket) << s.tur;
     EXPECT_EQ(S(h.bag_oran->suffix()), s.sonek) << s.tur;
     EXPECT_DOUBLE_EQ(h.bag_oran->value(), s.oran) << s.tur;
   }
@@ -77,10 +79,10 @@ TEST(HareketPaneliKurulum, SeciliYuzler) {
   Pencere p;
   p.model({yuzlu(1, 30), yuzlu(2, 12)}, true);
   durum(*p.w).secili = {12, 40};
-  EXPECT_EQ(p.h->_secili_yuzler(), (std::vector<hareket::YuzCifti>{{1, 12}, {2, 10}}));
+  EXPECT_EQ(PaneliErisimi::_secili_yuzler(*p.h), (std::vector<hareket::YuzCifti>{{1, 12}, {2, 10}}));
   durum(*p.w).kati_no = 2;
   durum(*p.w).secili = {5};
-  EXPECT_EQ(p.h->_secili_yuzler(), (std::vector<hareket::YuzCifti>{{2, 5}}));
+  EXPECT_EQ(PaneliErisimi::_secili_yuzler(*p.h), (std::vector<hareket::YuzCifti>{{2, 5}}));
 }
 
 TEST(HareketPaneliKurulum, MafsalYuzdenKiriste) {
@@ -151,7 +153,7 @@ TEST(HareketPaneliKurulum, SecicilerVeMafsalSilme) {
   HareketPaneli& h = *p.h;
   p.model({kutu(1, 10, 10, 10)});
   h.mafsallar = {mafsal("sabit"), mafsal("doner"), mafsal("kuresel"), mafsal("kayar")};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   EXPECT_EQ(ogeler(h.motor_mafsal),
             (std::vector<std::pair<std::string, qlonglong>>{{"Mafsal 2 (döner)", 1}, {"Mafsal 4 (kayar)", 3}}));
   EXPECT_EQ(ogeler(h.bag_a).size(), 4u);
@@ -178,7 +180,7 @@ TEST(HareketPaneliKurulum, SecicilerVeMafsalSilme) {
   };
   h.motorlar = {motor(2), motor(1), motor(3)};
   h.baglar = {bag(1, 3), bag(2, 4), bag(3, 4, 1), bag(1, 3, 2)};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   durum(*p.w).degisti = false;
   h.mafsal_liste->setCurrentRow(-1);
   h.mafsal_sil();
@@ -203,7 +205,7 @@ TEST(HareketPaneliKurulum, Baglar) {
   EXPECT_EQ(p.ileti(), "Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun.");
   // Joints 1..4: döner, döner, kayar, döner.
   h.mafsallar = {mafsal("doner"), mafsal("doner"), mafsal("kayar"), mafsal("doner")};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
 
   struct Durum {
     std::string tur;
@@ -310,11 +312,11 @@ TEST(HareketPaneliKurulum, YayDisYukMotor) {
 
   // Motors: none without a drivable joint; cycloid keeps its duration; linear only on a cylinder.
   h.mafsallar = {mafsal("sabit")};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   EXPECT_FALSE(h.motor_ekle().has_value());
   EXPECT_EQ(p.baslik(), "Motor");
   h.mafsallar = {mafsal("silindirik"), mafsal("doner")};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   h.yasa_kutu->setCurrentIndex(1);
   h.sure_motor->setValue(2.5);
   h.dogrusal_kutu->setChecked(true);
@@ -335,7 +337,7 @@ TEST(HareketPaneliKurulum, YayDisYukMotor) {
 TEST(HareketPaneliKurulum, DegisimVeDurumlar) {
   Pencere p;
   HareketPaneli& h = *p.h;
-  h._degisti();
+  PaneliErisimi::_degisti(h);
   EXPECT_EQ(S(h.ozet_etiket->text()), "Hareket hesabı yok");
   EXPECT_FALSE(durum(*p.w).degisti);
 
@@ -346,7 +348,7 @@ TEST(HareketPaneliKurulum, DegisimVeDurumlar) {
   EXPECT_FALSE(h.hesap_dugme->isEnabled());
   h.sure_oto->setChecked(false);
   EXPECT_TRUE(h.sure_kutu->isEnabled());
-  const std::string bayat = "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + h._ozet(*r);
+  const std::string bayat = "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + PaneliErisimi::_ozet(h, *r);
   EXPECT_TRUE(h.eski);
   EXPECT_EQ(S(h.ozet_etiket->text()), bayat);
   h.ozet_etiket->setText("x");

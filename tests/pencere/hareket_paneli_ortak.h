@@ -35,6 +35,7 @@
 #include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;

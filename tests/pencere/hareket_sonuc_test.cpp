@@ -46,6 +46,7 @@
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "tests/hareket/ornek.h"
 #include "tests/test_yardimci.h"
 
@@ -59,6 +60,7 @@ namespace {
 using pencere_yardimci::uygulama;
 using pencere_yardimci::S;
 using pencere_yardimci::gunluk_metni;
+using kmq::pencere::ic::PaneliErisimi;
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF_ = std::numeric_limits<double>::infinity();
@@ -259,7 +261,7 @@ TEST(HareketOzet, Satirlar) {
   Pencere p;
   // Beam: peak m g L/2 = 616.068 N·mm, RMS over whole turns ÷ √2, power × 2π rad/s; largest pin
   // force m (g + ω² L/2) = 8.640 N a quarter turn in.
-  EXPECT_EQ(p.h->_ozet(hareket_ornek::kiris({})),
+  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, hareket_ornek::kiris({})),
             "Motor 1: en büyük tork 0,616 N·m, RMS 0,436 N·m, en büyük güç 3,9 W\n"
             "Mafsal 1: en büyük 8,6 N (t = 0,2500 sn)");
 
@@ -279,7 +281,7 @@ TEST(HareketOzet, Satirlar) {
   r.motor_hiz(0, 0) = 150.5 * 1000.0 / 12345.6;
   r.F(1, 3) = 1234.56;
   r.belirli[1][2] = r.belirli[1][5] = false;
-  EXPECT_EQ(p.h->_ozet(r),
+  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, r),
             "Motor 1: en büyük tork 12,346 N·m, RMS 7,000 N·m, en büyük güç 150,5 W\n"
             "Mafsal 1: en büyük 0,0 N (t = 0,0000 sn)\n"
             "Mafsal 2: en büyük 1234,6 N (t = 0,2500 sn); belirsiz Fz, Mz");
@@ -290,7 +292,7 @@ TEST(HareketOzet, Satirlar) {
   d.motor.setConstant(NAN_);
   d.belirli[0].fill(false);
   d.uyarilar = {"Birinci uyarı.", "İkinci uyarı."};
-  EXPECT_EQ(p.h->_ozet(d),
+  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, d),
             "Motor 1: en büyük kuvvet — N, RMS — N, en büyük güç — W\n"
             "Mafsal 1: en büyük 0,0 N (t = 0,0000 sn); belirsiz Fx, Fy, Fz, Mx, My, Mz\n"
             "\n"
@@ -299,7 +301,7 @@ TEST(HareketOzet, Satirlar) {
   // Neither motors nor joints: the text begins with the empty line.
   hareket::Sonuc u = bos_sonuc(2, 0, 0);
   u.uyarilar = {"Tek."};
-  EXPECT_EQ(p.h->_ozet(u), "\nUYARI: Tek.");
+  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, u), "\nUYARI: Tek.");
 }
 
 // ---------------------------------------------------------------- runs on the worker
@@ -344,7 +346,7 @@ TEST(HareketCalisma, SahteSurucu) {
   EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Bitti (4,3 sn).");
   ASSERT_TRUE(h.sonuc);
   EXPECT_FALSE(h.eski);
-  EXPECT_EQ(S(h.ozet_etiket->text()), h._ozet(*h.sonuc));
+  EXPECT_EQ(S(h.ozet_etiket->text()), PaneliErisimi::_ozet(h, *h.sonuc));
   EXPECT_EQ(h.kaydirici->minimum(), 0);
   EXPECT_EQ(h.kaydirici->maximum(), 72);
   EXPECT_EQ(h.kaydirici->value(), 0);
@@ -432,7 +434,7 @@ TEST(HareketOynatma, AdimVeDugme) {
   for (const auto& d : durumlar) {
     h.sonucu_yukle(paylas(hareket_ornek::kiris({}, "kiris.step", d.adim)));
     h.kaydirici->setValue(d.bas);
-    h._oynat_adim();
+    PaneliErisimi::_oynat_adim(h);
     EXPECT_EQ(h.kaydirici->value(), d.sonra);
     EXPECT_EQ(h.grafik->an, h.sonuc->zaman(d.sonra));
   }
@@ -489,7 +491,7 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
   h.kaydirici->setValue(5);   // through the slider, as playback does
   EXPECT_EQ(S(h.an_etiket->text()),
             "t = 0,5000 sn; motor 1: 0,616 N·m; ÇARPIŞMA: katı 1 – katı 2; mafsal 1 yapışık");
-  EXPECT_EQ(h._yapisik_yuzler, a.yuzler);
+  EXPECT_EQ(h.yapisik_yuzler(), a.yuzler);
   EXPECT_EQ(h.grafik->an, 0.5);
   // Placements turn the beam about its fixed pin (0, 10, 10): half a turn takes the far end
   // (200, 10, 10) to (-200, 10, 10).
@@ -506,7 +508,7 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
     if (s == 5) EXPECT_LT((tasi({200, 10, 10}) - hareket::V3(-200, 10, 10)).norm(), 1e-9);
   }
   h.yerine_koy();
-  EXPECT_TRUE(h._yapisik_yuzler.empty());
+  EXPECT_TRUE(h.yapisik_yuzler().empty());
 }
 
 // ---------------------------------------------------------------- report path
@@ -548,7 +550,7 @@ TEST(HareketKiris, UctanUca) {
   m.yasa = "sabit_hiz";
   m.deger = 60.0;
   h.motorlar = {m};
-  h._listeleri_yaz();
+  PaneliErisimi::_listeleri_yaz(h);
   h.yercekimi_kutu->setCurrentIndex(1);   // −z
   h.adim_kutu->setValue(72);
   w.malzeme_kutu()->setCurrentText("1.0038+AR");

@@ -33,9 +33,11 @@
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -80,9 +82,9 @@ void yukle(AnaPencere& w, std::vector<ag::Kati> k) {
       w.kati_kutu()->addItem(QString("Katı %1").arg(a.no), QVariant::fromValue<qlonglong>(a.no));
     w.kati_kutu()->setCurrentIndex(0);
   }
-  w._kati_degisti(0);
+  PencereErisimi::_kati_degisti(w, 0);
   durum(w).degisti = false;
-  w._baslik_yaz();
+  PencereErisimi::_baslik_yaz(w);
 }
 
 std::vector<std::string> satirlar(QListWidget* l) {
@@ -99,38 +101,38 @@ TEST(PencereKurulum, YuzNumaralari) {
   durum(w).katilar = sayili({10, 12, 8});
   durum(w).kati_no = 0;
   EXPECT_TRUE(w.montaj_kipi());
-  EXPECT_EQ(w._toplam_yuz(), 30);
-  EXPECT_EQ(w._yuz_bilgisi(12).first, "katı 2 yüz 2");
-  EXPECT_EQ(w._yuz_bilgisi(12).second.no, 2);
-  EXPECT_EQ(w._yuz_bilgisi(30).first, "katı 3 yüz 8");
+  EXPECT_EQ(PencereErisimi::_toplam_yuz(w), 30);
+  EXPECT_EQ(PencereErisimi::_yuz_bilgisi(w, 12).first, "katı 2 yüz 2");
+  EXPECT_EQ(PencereErisimi::_yuz_bilgisi(w, 12).second.no, 2);
+  EXPECT_EQ(PencereErisimi::_yuz_bilgisi(w, 30).first, "katı 3 yüz 8");
   try {
-    w._yuz_bilgisi(31);
+    PencereErisimi::_yuz_bilgisi(w, 31);
     ADD_FAILURE();
   } catch (const MontajHatasi& h) {
     EXPECT_STREQ(h.what(), "Yüz 31 yok (montajda 30 yüz var).");
   }
   durum(w).kati_no = 2;
   durum(w).kati = durum(w).katilar[1];
-  EXPECT_EQ(w._yuz_bilgisi(12).first, "yüz 12");
-  EXPECT_EQ(w._yuz_bilgisi(12).second.no, 12);
-  EXPECT_EQ(w._toplam_yuz(), 12);
-  EXPECT_FALSE(w._yuz_metni_islevi());
+  EXPECT_EQ(PencereErisimi::_yuz_bilgisi(w, 12).first, "yüz 12");
+  EXPECT_EQ(PencereErisimi::_yuz_bilgisi(w, 12).second.no, 12);
+  EXPECT_EQ(PencereErisimi::_toplam_yuz(w), 12);
+  EXPECT_FALSE(PencereErisimi::_yuz_metni_islevi(w));
 
   durum(w).katilar = sayili({10, 20, 10});
   durum(w).kati_no = 0;
   durum(w).kati.reset();
-  ASSERT_TRUE(w._yuz_metni_islevi());
-  EXPECT_EQ(w._yuz_metni_islevi()({5, 6, 32}), "katı 1 yüz 5, 6; katı 3 yüz 2");
+  ASSERT_TRUE(PencereErisimi::_yuz_metni_islevi(w));
+  EXPECT_EQ(PencereErisimi::_yuz_metni_islevi(w)({5, 6, 32}), "katı 1 yüz 5, 6; katı 3 yüz 2");
   durum(w).katilar.clear();
   EXPECT_FALSE(w.montaj_kipi());
-  EXPECT_FALSE(w._var());
+  EXPECT_FALSE(PencereErisimi::_var(w));
 }
 
 TEST(PencereKurulum, IkiKutudaSecim) {
   Pencere p;
   AnaPencere& w = *p.w;
   // Nothing loaded: a pick changes nothing.
-  w._yuz_tiklandi(3, false);
+  PencereErisimi::_yuz_tiklandi(w, 3, false);
   EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
 
@@ -141,10 +143,10 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   EXPECT_EQ(S(w.malzeme_tablo()->item(0, 0)->text()), "1  (100 × 50 × 10 mm)");
   EXPECT_EQ(S(w.malzeme_tablo()->item(1, 0)->text()), "2  (20 × 20 × 40 mm)");
   EXPECT_TRUE(w.malzeme_tablo()->isVisible());
-  EXPECT_EQ(S(w._kati_kutulari().at(2)->currentText()), ANA_MALZEME);
+  EXPECT_EQ(S(PencereErisimi::_kati_kutulari(w).at(2)->currentText()), ANA_MALZEME);
   EXPECT_TRUE(S(w.renk_etiket()->text()).ends_with("Yüz numarası katı katı: \"katı 2 yüz 5\"."));
 
-  w._yuz_tiklandi(8, false);
+  PencereErisimi::_yuz_tiklandi(w, 8, false);
   EXPECT_EQ(S(w.secim_etiket()->text()), "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
   EXPECT_TRUE(w.sabit_dugme()->isEnabled());
 
@@ -152,14 +154,14 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   EXPECT_EQ(S(w.secim_etiket()->text()),
             "katı 1 yüz 3 (düzlem, 1000,0 mm², dış normal −y); katı 1 yüz 5 (düzlem, 5000,0 mm², dış normal −z); "
             "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
-  w._yuz_tiklandi(5, true);
+  PencereErisimi::_yuz_tiklandi(w, 5, true);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8}));
-  w._yuz_tiklandi(9, true);
+  PencereErisimi::_yuz_tiklandi(w, 9, true);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
   // The table row follows the last face; the highlight does not come back through it.
-  w._tablo_satiri(0);
+  PencereErisimi::_tablo_satiri(w, 0);
   EXPECT_EQ(durum(w)._vurgu, 1);
-  w._yuz_tiklandi(0, true);
+  PencereErisimi::_yuz_tiklandi(w, 0, true);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
   EXPECT_FALSE(durum(w)._vurgu);
   auto satir = [&] {
@@ -167,14 +169,14 @@ TEST(PencereKurulum, IkiKutudaSecim) {
     return r.size() == 1 ? r[0].row() : -static_cast<int>(r.size()) - 1;
   };
   EXPECT_EQ(satir(), 1);
-  w._yuz_tiklandi(9, true);
-  w._yuz_tiklandi(8, true);
+  PencereErisimi::_yuz_tiklandi(w, 9, true);
+  PencereErisimi::_yuz_tiklandi(w, 8, true);
   EXPECT_EQ(satir(), 0);
   EXPECT_FALSE(durum(w)._vurgu);
-  w._yuz_tiklandi(7, false);
+  PencereErisimi::_yuz_tiklandi(w, 7, false);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{7}));
   EXPECT_EQ(satir(), 1);
-  w._yuz_tiklandi(0, false);
+  PencereErisimi::_yuz_tiklandi(w, 0, false);
   EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
   EXPECT_EQ(satir(), -1);
@@ -290,10 +292,10 @@ TEST(PencereKurulum, YukGirisi) {
   w.yon_kutu()->setCurrentIndex(1);
   w.F_dik()->setValue(-500);
   w.yuz_sec({2});
-  w._kuvvet_dugmesi();
+  PencereErisimi::_kuvvet_dugmesi(w);
   w.F_dik()->setValue(200);
   w.yuz_sec({8});
-  w._kuvvet_dugmesi();
+  PencereErisimi::_kuvvet_dugmesi(w);
   ASSERT_EQ(durum(w).kosullar.size(), 2u);
   const auto& k1 = std::get<sinir::Kuvvet>(durum(w).kosullar[0]);
   EXPECT_EQ(k1.yuzler(), (sinir::YuzListesi{2}));
@@ -311,7 +313,7 @@ TEST(PencereKurulum, YukGirisi) {
   EXPECT_EQ(w.F_dik()->value(), 200.0);
   w.F()[2]->setValue(-1000);
   w.yuz_sec({2, 8});
-  w._kuvvet_dugmesi();
+  PencereErisimi::_kuvvet_dugmesi(w);
   const auto& k3 = std::get<sinir::Kuvvet>(durum(w).kosullar[2]);
   EXPECT_EQ(k3.yuzler(), (sinir::YuzListesi{2, 8}));
   EXPECT_FALSE(k3.dik());
@@ -321,27 +323,27 @@ TEST(PencereKurulum, YukGirisi) {
 TEST(PencereKurulum, OnDenetimVeGirdi) {
   Pencere p;
   AnaPencere& w = *p.w;
-  EXPECT_EQ(w._on_denetim(), "Önce STEP dosyası açın.");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), "Önce STEP dosyası açın.");
   yukle(w, iki_kutu());
   w.yercekimi_kutu()->setChecked(true);
-  EXPECT_EQ(w._on_denetim(), "En az bir yüzü sabitleyin (mesnet): yüze tıklayıp \"Seçili yüzleri sabitle\".");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), "En az bir yüzü sabitleyin (mesnet): yüze tıklayıp \"Seçili yüzleri sabitle\".");
   w.yercekimi_kutu()->setChecked(false);
   w.yuz_sec({1});
   w.sabitle();
-  EXPECT_EQ(w._on_denetim(), "Yük yok: kuvvet, basınç ya da kendi ağırlığı ekleyin.");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), "Yük yok: kuvvet, basınç ya da kendi ağırlığı ekleyin.");
   w.yercekimi_kutu()->setChecked(true);
-  EXPECT_EQ(w._on_denetim(), std::nullopt);
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), std::nullopt);
   w.malzeme_kutu()->setCurrentText("1.0038+AR ");
-  EXPECT_EQ(w._on_denetim(), "Malzeme listede yok: listeden seçin.");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), "Malzeme listede yok: listeden seçin.");
   w.malzeme_kutu()->setCurrentText("1.0038+AR");
   w.kati_malzemesi_ata(1, "1.4301+AT");
   w.kati_malzemesi_ata(2, "yok böyle");
-  EXPECT_EQ(w._on_denetim(), "Katı 2: malzeme \"yok böyle\" listede yok: tablodan listeden seçin.");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), "Katı 2: malzeme \"yok böyle\" listede yok: tablodan listeden seçin.");
   w.kati_malzemesi_ata(2, std::nullopt);
-  EXPECT_EQ(S(w._kati_kutulari().at(2)->currentText()), ANA_MALZEME);
-  w._kati_kutulari().at(1)->setCurrentText("  1.4301+AT  ");
+  EXPECT_EQ(S(PencereErisimi::_kati_kutulari(w).at(2)->currentText()), ANA_MALZEME);
+  PencereErisimi::_kati_kutulari(w).at(1)->setCurrentText("  1.4301+AT  ");
   EXPECT_EQ(w.kati_malzemeleri(), (std::map<int64_t, std::string>{{1, "1.4301+AT"}}));
-  EXPECT_EQ(w._on_denetim(), std::nullopt);
+  EXPECT_EQ(PencereErisimi::_on_denetim(w), std::nullopt);
 
   const hesap::Girdi g = w.girdi();
   EXPECT_EQ(g.dosya, fikstur());
@@ -357,7 +359,7 @@ TEST(PencereKurulum, OnDenetimVeGirdi) {
   EXPECT_FALSE(g.yorulma);
   EXPECT_EQ(g.frekans_adedi, 6);
 
-  w._kati_kutulari().at(1)->setCurrentText(ANA_MALZEME);
+  PencereErisimi::_kati_kutulari(w).at(1)->setCurrentText(ANA_MALZEME);
   w.kenar_oto()->setChecked(false);
   w.kenar_kutu()->setValue(2.5);
   w.incelt_kutu()->setChecked(false);
@@ -381,7 +383,7 @@ TEST(PencereKurulum, DegisiklikVeEskime) {
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step");
   // Building the table does not count; a solid's material box does.
   EXPECT_FALSE(durum(w).degisti);
-  w._kati_kutulari().at(2)->setCurrentText("1.4301+AT");
+  PencereErisimi::_kati_kutulari(w).at(2)->setCurrentText("1.4301+AT");
   EXPECT_TRUE(durum(w).degisti);
   w.frekans_kutu()->setValue(4);
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step *");
@@ -472,11 +474,11 @@ TEST(PencereKurulum, KaynakDikisleri) {
                                       "dikiş yüzü 40 → levha yüzü 41; FAT 100; t CAD'den"}));
   EXPECT_EQ(w.yorulma_ayari()->dikisler->size(), 3u);
   w.dikis_liste()->setCurrentRow(-1);
-  w._dikis_sil();
+  PencereErisimi::_dikis_sil(w);
   EXPECT_EQ(durum(w).dikisler.size(), 3u);
   durum(w).degisti = false;
   w.dikis_liste()->setCurrentRow(0);
-  w._dikis_sil();
+  PencereErisimi::_dikis_sil(w);
   EXPECT_EQ(durum(w).dikisler.size(), 2u);
   EXPECT_EQ(durum(w).dikisler[0].levha_yuz, 4);
   EXPECT_EQ(w.dikis_liste()->count(), 2);
@@ -513,7 +515,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   w.sabitle();
   w.yercekimi_kutu()->setChecked(true);
   w.yuz_sec({8});
-  w._tablo_satiri(1);
+  PencereErisimi::_tablo_satiri(w, 1);
   EXPECT_EQ(durum(w)._vurgu, 2);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{6, 7}}});
   w.sekmeler()->setCurrentIndex(1);
@@ -532,7 +534,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   EXPECT_FALSE(w.yercekimi_kutu()->isChecked());
   EXPECT_EQ(w.kosul_liste()->count(), 0);
   EXPECT_FALSE(w.malzeme_tablo()->isVisible());
-  EXPECT_TRUE(w._kati_kutulari().empty());
+  EXPECT_TRUE(PencereErisimi::_kati_kutulari(w).empty());
   EXPECT_EQ(S(w.malzeme_kutu()->toolTip()), "");
   EXPECT_EQ(w.sekmeler()->currentIndex(), 0);
   EXPECT_FALSE(w.olcek()->isVisible());
@@ -543,7 +545,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   EXPECT_EQ(S(w.renk_etiket()->text()), "Renkler: yeşil mesnet · turuncu yük · mavi seçili");
   EXPECT_TRUE(durum(w).degisti);
   // Single solid: its own face numbers, a plain face text.
-  w._yuz_tiklandi(2, false);
+  PencereErisimi::_yuz_tiklandi(w, 2, false);
   EXPECT_EQ(S(w.secim_etiket()->text()), "yüz 2 (düzlem, 800,0 mm², dış normal +x)");
   w.yuz_sec({2});
   w.sabitle();
@@ -552,7 +554,7 @@ TEST(PencereKurulum, KatiDegisimi) {
   EXPECT_TRUE(w.kati_malzemeleri().empty());
   // An item without data changes nothing.
   w.kati_kutu()->addItem("boş");
-  w._kati_degisti(3);
+  PencereErisimi::_kati_degisti(w, 3);
   EXPECT_EQ(durum(w).kosullar.size(), 1u);
 }
 
@@ -597,7 +599,7 @@ TEST(PencereKurulum, RenklerVeResim) {
   EXPECT_GT(yan2.green(), yan2.blue());
   EXPECT_GT(yan2.green(), yan2.red());
   // Solid 2 highlighted from the table: light blue; a pick clears it again.
-  w._tablo_satiri(1);
+  PencereErisimi::_tablo_satiri(w, 1);
   QApplication::processEvents();
   w.goruntu()->dok(dok.string());
   resim.load(QString::fromStdString(dok.string()));
@@ -616,7 +618,7 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
   auto r = std::make_shared<hesap::Sonuc>();
-  EXPECT_TRUE(w._bag_yuzleri().empty());
+  EXPECT_TRUE(PencereErisimi::_bag_yuzleri(w).empty());
   r->montaj = std::make_shared<montaj::Bilgi>();
   r->montaj->katilar = durum(w).katilar;
   montaj::BagOzeti degen;  // solid 2 face 5 on solid 1 face 6
@@ -636,9 +638,9 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   bos.bagli_alan_mm2 = 0.0;
   r->montaj->baglar = {degen, ic, bos};
   durum(w).sonuc = r;
-  EXPECT_EQ(w._bag_yuzleri(), (std::set<int64_t>{6, 9, 10, 11}));
+  EXPECT_EQ(PencereErisimi::_bag_yuzleri(w), (std::set<int64_t>{6, 9, 10, 11}));
   r->montaj->katilar.pop_back();
-  EXPECT_TRUE(w._bag_yuzleri().empty());
+  EXPECT_TRUE(PencereErisimi::_bag_yuzleri(w).empty());
 }
 
 TEST(PencereKurulum, KaynakDikisiEkle) {
@@ -662,9 +664,9 @@ TEST(PencereKurulum, KaynakDikisiEkle) {
   // The previous row lost its tooltip in the rewrite; a first seam alone shows the CAD thickness.
   EXPECT_EQ(S(w.dikis_liste()->item(0)->toolTip()), "");
   w.dikis_liste()->setCurrentRow(1);
-  w._dikis_sil();
+  PencereErisimi::_dikis_sil(w);
   w.dikis_liste()->setCurrentRow(0);
-  w._dikis_sil();
+  PencereErisimi::_dikis_sil(w);
   w.dikis_t()->setValue(0.0);
   w.dikis_fat()->setCurrentIndex(0);
   EXPECT_TRUE(w.dikis_ekle(1, 3));

@@ -57,6 +57,7 @@
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -170,8 +171,8 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_EQ(S(w.yorulma_hasar()->itemText(2)), "Düşük");
   EXPECT_EQ(S(w.dikis_t()->text()), "CAD'den");
   EXPECT_EQ(S(w.dikis_fat()->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
-  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
-  EXPECT_FALSE(w._yorulma_form()->isRowVisible(w.kollektif_kutu()));
+  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
+  EXPECT_FALSE(PencereErisimi::_yorulma_form(w)->isRowVisible(w.kollektif_kutu()));
   using B = std::vector<std::pair<double, double>>;
   EXPECT_EQ(w.kollektif_bloklari(), (B{{1.0, 1000.0}, {0.6, 100000.0}, {0.3, 10000000.0}}));
 
@@ -211,10 +212,10 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   w.yorulma_sonsuz()->setChecked(false);
   EXPECT_TRUE(w.yorulma_N()->isEnabled());
   w.yorulma_genlik()->setCurrentIndex(1);
-  EXPECT_FALSE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
-  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w.kollektif_kutu()));
+  EXPECT_FALSE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
+  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(w.kollektif_kutu()));
   w.yorulma_genlik()->setCurrentIndex(0);
-  EXPECT_TRUE(w._yorulma_form()->isRowVisible(w._cevrim_satiri()));
+  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
   EXPECT_FALSE(durum(w).degisti);
 
   w.kollektif_blok_ekle(0.12345, 2500.6);
@@ -229,8 +230,8 @@ TEST(PencerePencere, YorulmaVeKollektif) {
     if (w.kollektif_tablo()->rowCount() == n) break;
   }
   EXPECT_EQ(w.kollektif_tablo()->rowCount(), 50);
-  while (w.kollektif_tablo()->rowCount() > 1) w._kollektif_blok_sil();
-  w._kollektif_blok_sil();
+  while (w.kollektif_tablo()->rowCount() > 1) PencereErisimi::_kollektif_blok_sil(w);
+  PencereErisimi::_kollektif_blok_sil(w);
   EXPECT_EQ(w.kollektif_bloklari(), (std::vector<std::pair<double, double>>{{1.0, 1000.0}}));
 
   w.yon_kutu()->setCurrentIndex(1);
@@ -256,7 +257,7 @@ TEST(PencerePencere, BaslikYaz) {
   Pencere p;
   AnaPencere& w = *p.w;
   durum(w).yol = "/parcalar/<i>Mil.step";
-  w._baslik_yaz();
+  PencereErisimi::_baslik_yaz(w);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
   EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step");
   EXPECT_EQ(w.dosya_etiket()->textFormat(), Qt::PlainText);
@@ -264,12 +265,12 @@ TEST(PencerePencere, BaslikYaz) {
   durum(w).proje = "/fikir";
   durum(w).devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
   durum(w).degisti = true;
-  w._baslik_yaz();
+  PencereErisimi::_baslik_yaz(w);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
   EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step\nHesap: mil.velk");
   durum(w).devir->durum = "bozuk";
   durum(w).degisti = false;
-  w._baslik_yaz();
+  PencereErisimi::_baslik_yaz(w);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk");
 }
 
@@ -344,7 +345,7 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
   b.no = 2;
   durum(w).katilar = {a, b};
   durum(w).kati_no = 0;
-  w._malzeme_tablosu_kur();
+  PencereErisimi::_malzeme_tablosu_kur(w);
   w.kollektif_blok_ekle(0.5, 1000.0, false);
   civata_penceresi::CivataPenceresi* d = w.civata_ac();
   d->konum_ekle(10.0, 20.0);
@@ -358,8 +359,8 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
   for (int i = 0; i < w.sekmeler()->count(); ++i) topla(w.sekmeler()->widget(i));
   topla(d->konum_tablo);
   ASSERT_GE(denetimler.size(), 60u);
-  ASSERT_EQ(w._kati_kutulari().size(), 2u);
-  for (QComboBox* k : {w._kati_kutulari().at(1), w._kati_kutulari().at(2)})
+  ASSERT_EQ(PencereErisimi::_kati_kutulari(w).size(), 2u);
+  for (QComboBox* k : {PencereErisimi::_kati_kutulari(w).at(1), PencereErisimi::_kati_kutulari(w).at(2)})
     EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
   EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
                           [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }), 2);
@@ -504,10 +505,10 @@ TEST(PencerePencere, HesapSecimiDegistirmez) {
 TEST(PencerePencere, SessizIleti) {
   Pencere p;
   AnaPencere& w = *p.w;
-  w._ileti("Hesap", "x", "hata");
+  PencereErisimi::_ileti(w, "Hesap", "x", "hata");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap"), std::string("x")));
-  w._ileti("İkinci", "y\nz");
+  PencereErisimi::_ileti(w, "İkinci", "y\nz");
   EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("İkinci"), std::string("y\nz")));
   // A silent window makes the bolted-connection dialog without showing it, and says nothing.
   QWidget* d = w.civata_ac();
@@ -539,7 +540,7 @@ TEST(PencerePencere, IletiKutusu) {
       EXPECT_EQ(S(k->buttons()[0]->text()), "Tamam");
       EXPECT_EQ(k->buttonRole(k->buttons()[0]), QMessageBox::AcceptRole);
     });
-    w._ileti("Başlık", "<b>dosya</b>\nikinci satır", t.tur);
+    PencereErisimi::_ileti(w, "Başlık", "<b>dosya</b>\nikinci satır", t.tur);
     EXPECT_TRUE(goruldu) << t.tur;
   }
   EXPECT_EQ(durum(w).son_ileti->first, "Başlık");
@@ -576,13 +577,12 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
 }
 
 TEST(PencerePencere, DestekTalebi) {
-  const auto eski = ic::PencereErisimi::adres_acici();
   const std::string adres = destek::adres();
   {
     Pencere p(false);
     AnaPencere& w = *p.w;
     QUrl acilan;
-    ic::PencereErisimi::adres_acici() = [&](const QUrl& u) {
+    ic::PencereErisimi::adres_acici(w) = [&](const QUrl& u) {
       acilan = u;
       return false;
     };
@@ -591,55 +591,52 @@ TEST(PencerePencere, DestekTalebi) {
     EXPECT_EQ(S(acilan.toString()), adres);
     const std::string m = "Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n" + adres;
     EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Destek talebi"), m));
-    ASSERT_NE(w._destek_kutusu(), nullptr);
+    ASSERT_NE(PencereErisimi::_destek_kutusu(w), nullptr);
     // The box is open without waiting for the user; the address can be selected.
-    EXPECT_TRUE(w._destek_kutusu()->isVisible());
-    EXPECT_EQ(w._destek_kutusu()->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(S(w._destek_kutusu()->text()), m);
-    EXPECT_EQ(w._destek_kutusu()->textInteractionFlags(), Qt::TextSelectableByMouse);
-    ASSERT_EQ(w._destek_kutusu()->buttons().size(), 1);
-    EXPECT_EQ(S(w._destek_kutusu()->buttons()[0]->text()), "Tamam");
+    EXPECT_TRUE(PencereErisimi::_destek_kutusu(w)->isVisible());
+    EXPECT_EQ(PencereErisimi::_destek_kutusu(w)->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(S(PencereErisimi::_destek_kutusu(w)->text()), m);
+    EXPECT_EQ(PencereErisimi::_destek_kutusu(w)->textInteractionFlags(), Qt::TextSelectableByMouse);
+    ASSERT_EQ(PencereErisimi::_destek_kutusu(w)->buttons().size(), 1);
+    EXPECT_EQ(S(PencereErisimi::_destek_kutusu(w)->buttons()[0]->text()), "Tamam");
     EXPECT_EQ(say(gunluk_metni(), "Destek talebi: tarayıcı açılamadı"), once + 1);
-    w._destek_kutusu()->buttons()[0]->click();
-    QTRY_COMPARE(w._destek_kutusu(), nullptr);
+    PencereErisimi::_destek_kutusu(w)->buttons()[0]->click();
+    QTRY_COMPARE(PencereErisimi::_destek_kutusu(w), nullptr);
 
     // An opener that works: nothing shown, the last message unchanged.
-    ic::PencereErisimi::adres_acici() = [](const QUrl&) { return true; };
+    ic::PencereErisimi::adres_acici(w) = [](const QUrl&) { return true; };
     const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
     EXPECT_TRUE(w.destek_talebi());
     EXPECT_EQ(durum(w).son_ileti->second, m);
-    EXPECT_EQ(w._destek_kutusu(), nullptr);
+    EXPECT_EQ(PencereErisimi::_destek_kutusu(w), nullptr);
     EXPECT_EQ(say(gunluk_metni(), "Destek talebi açıldı"), acildi + 1);
   }
   {
     // Silent: the opener is still asked; no box.
     Pencere p;
     int cagri = 0;
-    ic::PencereErisimi::adres_acici() = [&](const QUrl&) {
+    ic::PencereErisimi::adres_acici(*p.w) = [&](const QUrl&) {
       ++cagri;
       return false;
     };
     EXPECT_FALSE(p.w->destek_talebi());
     EXPECT_EQ(cagri, 1);
-    EXPECT_EQ(p.w->_destek_kutusu(), nullptr);
+    EXPECT_EQ(PencereErisimi::_destek_kutusu(*p.w), nullptr);
     EXPECT_EQ(durum(*p.w).son_ileti->first, "Destek talebi");
   }
-  ic::PencereErisimi::adres_acici() = eski;
 }
 
 // An error that escapes a slot: one log entry with the kind and message last, no box when silent,
 // and the event loop goes on.
 TEST(PencerePencere, YakalanmayanHata) {
-  const auto eski = ic::PencereErisimi::adres_acici();
   Pencere p;
-  ic::PencereErisimi::adres_acici() = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
+  ic::PencereErisimi::adres_acici(*p.w) = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
   // Other tests write to the same log at the same time: count this entry only.
   const std::string kayit =
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
       "runtime_error: deneme hatası\n";
   const size_t once = say(gunluk_metni(), kayit);
   p.w->destek_eylemi()->trigger();
-  ic::PencereErisimi::adres_acici() = eski;
   EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   bool dondu = false;

@@ -40,9 +40,11 @@
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -194,14 +196,14 @@ TEST(PencereSonuc, OzetSatirlari) {
   r.frekanslar = Vektor();
   r.burkulma = Vektor{{2.5, 4.0}};
   r.uyarilar = {"birinci", "ikinci"};
-  const std::string t = a.w->_ozet(r);
+  const std::string t = PencereErisimi::_ozet(*a.w, r);
   EXPECT_EQ(t.find("Doğal frekanslar"), std::string::npos);
   // 2.5 x 1000 N: the approximate buckling force.
   EXPECT_NE(t.find("Burkulma yük katsayısı 2,50 — yükler bu katına çıkınca burkulur (≈ 2.500 N); öbür kipler 4,00"),
             std::string::npos);
   EXPECT_TRUE(t.ends_with("\nUYARI: birinci\nUYARI: ikinci"));
   r.burkulma = Vektor();
-  EXPECT_EQ(a.w->_ozet(r).find("Burkulma"), std::string::npos);
+  EXPECT_EQ(PencereErisimi::_ozet(*a.w, r).find("Burkulma"), std::string::npos);
 
   // Fatigue without an outside point repeats its usage; a seam usage of exactly 1 passes; a seam
   // without a readable point reads "okunamadı".
@@ -227,7 +229,7 @@ TEST(PencereSonuc, OzetSatirlari) {
   y->kaynak = ks;
   r.yorulma = y;
   r.uyarilar.clear();
-  const std::string f = a.w->_ozet(r);
+  const std::string f = PencereErisimi::_ozet(*a.w, r);
   EXPECT_TRUE(f.ends_with(
       "\nYorulma (FKM yöntemine dayalı yaklaşık): kullanım oranı 0,80 (mesnet dışında 0,80) — sağlanıyor; "
       "σ_a 50,0 MPa, dayanım 120,0 MPa, j 1,50"
@@ -246,17 +248,17 @@ TEST(PencereSonuc, OzetSatirlari) {
   h.beklenen_tepki = hareket::V3(0.0, 0.0, 8.6);
   h.uyarilar = {"birinci uyarı", "ikinci uyarı"};
   durum(*a.w).aktarim = h;
-  EXPECT_TRUE(a.w->_ozet(r).ends_with(
+  EXPECT_TRUE(PencereErisimi::_ozet(*a.w, r).ends_with(
       "\nHareketten aktarım (t = 0,2500 sn): sabit mafsal 2 tepkisi hesapta (1,3; -0,4; 8,6) N, hareket analizinde "
       "(0,0; 0,0; 8,6) N\nAktarım: birinci uyarı\nAktarım: ikinci uyarı\nUYARI: son"))
-      << a.w->_ozet(r);
+      << PencereErisimi::_ozet(*a.w, r);
   durum(*a.w).aktarim->kati = r.girdi.kati_no + 1;
-  EXPECT_EQ(a.w->_ozet(r).find("Aktarım"), std::string::npos);
+  EXPECT_EQ(PencereErisimi::_ozet(*a.w, r).find("Aktarım"), std::string::npos);
   durum(*a.w).aktarim->kati = 0;
   hesap::Sonuc m = r;
   m.girdi.kati_no = 0;
   m.montaj = std::make_shared<montaj::Bilgi>();
-  EXPECT_EQ(a.w->_ozet(m).find("Aktarım"), std::string::npos);
+  EXPECT_EQ(PencereErisimi::_ozet(*a.w, m).find("Aktarım"), std::string::npos);
 }
 
 // Opening STEP files: solid box entries, a missing file, and refusal while an analysis runs.
@@ -422,10 +424,10 @@ TEST(PencereSonuc, CiktiAdlari) {
   durum(w).yol = "/baska/yer/Mil.yeni.STEP";
   EXPECT_EQ(w.kayit_onerisi("velk"), (k / "kasnak" / "merivo" / "Mil.yeni.velk").string());
   EXPECT_EQ(w.kayit_onerisi("pdf"), (k / "kasnak" / "merivo" / "Mil.yeni_hesap_raporu.pdf").string());
-  w._kayit_klasoru_ac((k / "kasnak" / "merivo" / "alt" / "a.velk").string());
-  w._kayit_klasoru_ac((k / "a.velk").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (k / "kasnak" / "merivo" / "alt" / "a.velk").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (k / "a.velk").string());
   EXPECT_FALSE(fs::exists(k / "kasnak" / "merivo"));
-  w._kayit_klasoru_ac((k / "kasnak" / "merivo" / "a.velk").string());
+  PencereErisimi::_kayit_klasoru_ac(w, (k / "kasnak" / "merivo" / "a.velk").string());
   EXPECT_TRUE(fs::is_directory(k / "kasnak" / "merivo"));
 }
 
@@ -438,13 +440,13 @@ TEST(PencereSonuc, IsinSinyalleri) {
   durum(w)._t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
   auto r = std::make_shared<hesap::Sonuc>(k.r);
   r->sureler.koy("toplam_s", 37.2);
-  w._bitti(r);
+  PencereErisimi::_bitti(w, r);
   EXPECT_EQ(S(w.ilerleme_kutu()->toPlainText()), "    3 sn  Bitti (37 sn).");
   EXPECT_EQ(durum(w).sonuc, r);
   EXPECT_EQ(w.sekmeler()->currentIndex(), 1);
   EXPECT_EQ(w.goruntu()->kip(), "sonuc");
 
-  w._hata("Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
+  PencereErisimi::_hata(w, "Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
   EXPECT_TRUE(S(w.ilerleme_kutu()->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
   EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));

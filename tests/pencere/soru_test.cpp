@@ -17,6 +17,7 @@
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/pencere.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"
@@ -35,16 +36,6 @@ using pencere_yardimci::uygulama;
 std::string kutu() { return std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"; }
 
 std::unique_ptr<AnaPencere> yeni_pencere(bool sessiz) { return std::move(pencere_yardimci::Pencere(sessiz).w); }
-
-// Puts the class-wide providers back when a test ends.
-struct Saglayicilar {
-  AnaPencere::Soru soru = pencere::ic::PencereErisimi::kaydet_sorusu();
-  AnaPencere::Diyalog kayit = pencere::ic::PencereErisimi::kayit_diyalogu();
-  ~Saglayicilar() {
-    pencere::ic::PencereErisimi::kaydet_sorusu() = soru;
-    pencere::ic::PencereErisimi::kayit_diyalogu() = kayit;
-  }
-};
 
 // Runs f on the first visible message box as soon as it is shown.
 void kutuda(std::function<void(QMessageBox*)> f) {
@@ -126,7 +117,7 @@ TEST(PencereSoru, SoruKutusu) {
       yazi = S(k->text());
       yap(k);
     });
-    EXPECT_EQ(pencere::ic::PencereErisimi::kaydet_sorusu()(nullptr), d.cevap);
+    EXPECT_EQ(pencere::masaustu_kaydet_sorusu(nullptr), d.cevap);
     EXPECT_EQ(baslik, "Kaydedilmemiş değişiklik");
     EXPECT_EQ(yazi, "Hesapta kaydedilmemiş değişiklik var. Kaydedilsin mi?");
   }
@@ -134,7 +125,6 @@ TEST(PencereSoru, SoruKutusu) {
 
 // Closing with unsaved changes: each answer, and a save whose dialog is cancelled.
 TEST(PencereSoru, KapatirkenSorulur) {
-  Saglayicilar geri;
   test_yardimci::GeciciKlasor k("pencere_soru_kapat");
   const struct {
     std::string cevap;
@@ -152,14 +142,15 @@ TEST(PencereSoru, KapatirkenSorulur) {
     SCOPED_TRACE(d.cevap + " / " + d.secilen);
     const fs::path hedef = k.yol / (std::to_string(++no) + d.secilen);
     int soruldu = 0;
-    pencere::ic::PencereErisimi::kaydet_sorusu() = [&](QWidget*) {
+    auto w = yeni_pencere(false);
+    pencere::ic::PencereErisimi::kaydet_sorusu(*w) = [&](QWidget*) {
       ++soruldu;
       return d.cevap;
     };
-    pencere::ic::PencereErisimi::kayit_diyalogu() = [&](QWidget*, const std::string&, const std::string&, const std::string&) {
+    pencere::ic::PencereErisimi::kayit_diyalogu(*w) = [&](QWidget*, const std::string&, const std::string&,
+                                                          const std::string&) {
       return d.secilen.empty() ? std::string() : hedef.string();
     };
-    auto w = yeni_pencere(false);
     ASSERT_TRUE(w->step_ac(kutu()));
     // Without a change nothing is asked.
     durum(*w).degisti = false;

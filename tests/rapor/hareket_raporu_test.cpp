@@ -18,6 +18,7 @@
 #include "kmq/hareket/ozet.h"
 #include "kmq/temel/metin.h"
 #include "kmq/rapor/hareket_raporu.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "tests/hareket/ornek.h"
 #include "tests/test_yardimci.h"
 
@@ -223,17 +224,17 @@ TEST(HareketRaporu, HesapGovdeMafsalSatirlari) {
   r.zemin_katilari = {2, 3};
   r.gevsetme = {{2, "doner", "kuresel"}};
 
-  const Satirlar h = ic::hesap_satirlari(r);
+  const Satirlar h = hesap_satirlari(r);
   EXPECT_EQ(deger(h, "Zaman"), "2,0000 sn, 360 adım (Δt 5,556 ms)");
   EXPECT_EQ(deger(h, "Yer çekimi"), "yok");
   EXPECT_EQ(deger(h, "Dış yükler"), "yok");
   EXPECT_TRUE(deger(h, "Yöntem").ends_with("; Coulomb sürtünmesi sabit nokta yinelemesiyle"));
 
-  const Satirlar gs = ic::govde_satirlari(r);
+  const Satirlar gs = govde_satirlari(r);
   EXPECT_NE(deger(gs, "Katı 1").find("kütle merkezi (0; 12,5; 1234,57) mm"), std::string::npos) << deger(gs, "Katı 1");
   EXPECT_EQ(deger(gs, "Zemin (hareketsiz)"), "katı 2, 3");
 
-  const Satirlar m = ic::mafsal_satirlari(r);
+  const Satirlar m = mafsal_satirlari(r);
   std::vector<std::string> etiketler;
   for (const auto& [a, d] : m) etiketler.push_back(a);
   EXPECT_EQ(etiketler, (std::vector<std::string>{"Mafsal 1", "Mafsal 2", "Motor 1", "Yay 1", "Kısıt sayıları",
@@ -243,9 +244,9 @@ TEST(HareketRaporu, HesapGovdeMafsalSatirlari) {
 
   // Without ground solids, proposals and friction those rows and clauses are absent.
   const hareket::Sonuc sade = kiris({});
-  EXPECT_FALSE(var(ic::govde_satirlari(sade), "Zemin (hareketsiz)"));
-  EXPECT_FALSE(var(ic::mafsal_satirlari(sade), "Fazlayı kaldırmak için"));
-  EXPECT_EQ(deger(ic::hesap_satirlari(sade), "Yöntem").find("Coulomb"), std::string::npos);
+  EXPECT_FALSE(var(govde_satirlari(sade), "Zemin (hareketsiz)"));
+  EXPECT_FALSE(var(mafsal_satirlari(sade), "Fazlayı kaldırmak için"));
+  EXPECT_EQ(deger(hesap_satirlari(sade), "Yöntem").find("Coulomb"), std::string::npos);
 }
 
 TEST(HareketRaporu, SonucSatirlari) {
@@ -260,7 +261,7 @@ TEST(HareketRaporu, SonucSatirlari) {
   r.belirli[0][3] = false;
   r.F.col(2).setConstant(NAN_);
   r.Jeq = Eigen::VectorXd::Constant(n, NAN_);
-  Satirlar s = ic::sonuc_satirlari(r);
+  Satirlar s = sonuc_satirlari(r);
   EXPECT_EQ(deger(s, "Motor 1: en büyük kuvvet"), "12345,600 N (t = " + metin::sayi(r.zaman[10], 4) + " sn)");
   EXPECT_EQ(deger(s, "Motor 1: en büyük güç / hız"), "3086,4 W / 250,0 mm/s");
   EXPECT_FALSE(var(s, "Motor milindeki eşdeğer yük ataleti"));
@@ -275,7 +276,7 @@ TEST(HareketRaporu, SonucSatirlari) {
   (*r.Jeq)[5] = NAN_;
   (*r.Jeq)[6] = 3.0;
   r.enerji_sapmasi = 0.00034;
-  s = ic::sonuc_satirlari(r);
+  s = sonuc_satirlari(r);
   EXPECT_EQ(deger(s, "Motor 1: en büyük tork"), "belirsiz N·m (t = 0,0000 sn)");
   EXPECT_EQ(deger(s, "Motor 1: tork RMS / ortalama"), "belirsiz / belirsiz N·m");
   EXPECT_EQ(deger(s, "Motor 1: en büyük güç / hız"), "belirsiz W / 60,0 d/d");
@@ -286,7 +287,7 @@ TEST(HareketRaporu, SonucSatirlari) {
 
 TEST(HareketRaporu, SurtunmeSatirlari) {
   hareket::Sonuc r = surtunmeli();
-  Satirlar s = ic::surtunme_satirlari(r);
+  Satirlar s = surtunme_satirlari(r);
   // Stuck over samples 0..18: 18 intervals of 1/72 s = 0.25 s of 1 s; 1234 N·mm = 1.234 N·m.
   EXPECT_EQ(deger(s, "Mafsal 1 (döner)"),
             "μ 0,150, durgun μs 0,200; yapışık 0,2500 sn (%25,000); en büyük sürtünme 1,234 N·m; sonda kayıyor");
@@ -302,25 +303,25 @@ TEST(HareketRaporu, SurtunmeSatirlari) {
   r.surtunme->kip(r.n() - 1, 0) = 0;
   r.surtunme->durma = 0.0;
   r.surtunme->olaylar.clear();
-  s = ic::surtunme_satirlari(r);
+  s = surtunme_satirlari(r);
   EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("; en büyük sürtünme 1234,000 N; sonda duruyor"), std::string::npos);
   EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,9861 sn (%98,611)"), std::string::npos);   // 71/72
   EXPECT_EQ(deger(s, "Mekanizma"), "başından beri kıpırdamıyor (durgun sürtünme tutuyor)");
   EXPECT_EQ(deger(s, "Kip değişimi"), "0 (başlangıç kararı dahil)");
-  EXPECT_EQ(ic::kip_paragrafi(r), "");
+  EXPECT_EQ(kip_paragrafi(r), "");
 
   // Single stuck samples add nothing; a stop time; 16 and 17 events.
   r.surtunme->kip.setConstant(1);
   for (int64_t i = 0; i < r.n(); i += 2) r.surtunme->kip(i, 0) = surtunme::YAPISIK;
   r.surtunme->durma = 0.123456;
-  s = ic::surtunme_satirlari(r);
+  s = surtunme_satirlari(r);
   EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,0000 sn (%0,000)"), std::string::npos);
   EXPECT_EQ(deger(s, "Mekanizma"), "t = 0,12346 sn'de durdu (durgun sürtünme tutuyor)");
   for (int i = 0; i < 16; ++i) r.surtunme->olaylar.push_back({i * 0.01, 1, "yapıştı"});
-  std::string p = ic::kip_paragrafi(r);
+  std::string p = kip_paragrafi(r);
   EXPECT_TRUE(p.ends_with("t = 0,15000 sn mafsal 1 yapıştı.")) << p;
   r.surtunme->olaylar.push_back({0.5, 1, "duruyor"});
-  p = ic::kip_paragrafi(r);
+  p = kip_paragrafi(r);
   EXPECT_TRUE(p.ends_with("t = 0,15000 sn mafsal 1 yapıştı; … (toplam 17).")) << p;
   EXPECT_EQ(p.find("duruyor"), std::string::npos);
 }
@@ -331,7 +332,7 @@ TEST(HareketRaporu, SureParagrafi) {
   r.sureler.koy("toplam_s", 4.25);
   r.sureler.koy("surtunme_yineleme", 3);
   r.sureler.koy("okuma_s", 0.843);
-  EXPECT_EQ(ic::sure_paragrafi(r), "Süreler: STEP 0,84 sn, toplam 4,25 sn.");
+  EXPECT_EQ(sure_paragrafi(r), "Süreler: STEP 0,84 sn, toplam 4,25 sn.");
 }
 
 // ---------------------------------------------------------------- axis rules
@@ -379,7 +380,7 @@ TEST(HareketRaporu, ResimKatmanlari) {
   R << 0, -1, 0, 1, 0, 0, 0, 0, 1;
   hareket::matris_koy(r.R, 5, 0, R);
   hareket::vektor_koy(r.r, 5, 0, hareket::V3(0, 0, 50));
-  std::vector<rapor::Katman> k = ic::katmanlar(r, y, 5);
+  std::vector<rapor::Katman> k = katmanlar(r, y, 5);
   ASSERT_EQ(k.size(), 3u);   // solids 2 and 3 grey, then the moving layer
   EXPECT_FALSE(k[0].t.has_value());
   ASSERT_TRUE(k[2].t.has_value());
@@ -395,7 +396,7 @@ TEST(HareketRaporu, ResimKatmanlari) {
   r.R = hareket::Gecmis::Zero(r.n(), 18);
   for (int64_t s = 0; s < r.n(); ++s)
     for (int b = 0; b < 2; ++b) hareket::matris_koy(r.R, s, b, hareket::M3::Identity());
-  k = ic::katmanlar(r, y, 0);
+  k = katmanlar(r, y, 0);
   ASSERT_EQ(k.size(), 2u);
   EXPECT_DOUBLE_EQ((*k[1].t)[0], 0.12);
   EXPECT_DOUBLE_EQ((*k[1].t)[5], 0.88);
@@ -403,7 +404,7 @@ TEST(HareketRaporu, ResimKatmanlari) {
 
   // Nothing moves: grey layers only.
   r.govde_katilari.clear();
-  for (const rapor::Katman& x : ic::katmanlar(r, y, 0)) EXPECT_FALSE(x.t.has_value());
+  for (const rapor::Katman& x : katmanlar(r, y, 0)) EXPECT_FALSE(x.t.has_value());
 }
 
 TEST(HareketRaporu, ResimVeGrafikYeri) {
@@ -432,12 +433,12 @@ TEST(HareketRaporu, IkinciResimAdimi) {
   r.motor.col(0).setZero();
   r.motor(20, 0) = 5;
   r.motor(40, 0) = -5;
-  EXPECT_EQ(ic::ikinci_adim(r), (std::pair<int64_t, std::string>{20, "en büyük motor yükü"}));
+  EXPECT_EQ(ikinci_adim(r), (std::pair<int64_t, std::string>{20, "en büyük motor yükü"}));
   // No motor: largest joint force with NaN counted as 0; no joint either: the last step.
   r.motor = hareket::Gecmis(r.n(), 0);
   r.F(40, 2) = NAN_;
-  EXPECT_EQ(ic::ikinci_adim(r).first, 18);
-  EXPECT_EQ(ic::ikinci_adim(r).second, "en büyük mafsal kuvveti");
+  EXPECT_EQ(ikinci_adim(r).first, 18);
+  EXPECT_EQ(ikinci_adim(r).second, "en büyük mafsal kuvveti");
   r.F = hareket::Gecmis(r.n(), 0);
-  EXPECT_EQ(ic::ikinci_adim(r).first, 72);
+  EXPECT_EQ(ikinci_adim(r).first, 72);
 }

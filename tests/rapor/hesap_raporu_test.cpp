@@ -29,6 +29,7 @@
 #include "kmq/cozum/malzeme.h"
 #include "kmq/temel/metin.h"
 #include "kmq/rapor/hesap_raporu.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "kmq/cozum/sinir.h"
 #include "tests/hesap/yardimci.h"
 #include "tests/test_yardimci.h"

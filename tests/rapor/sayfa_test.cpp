@@ -21,6 +21,7 @@
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/hesap/yorulma.h"
 #include "tests/rapor/ornek.h"
@@ -108,7 +109,7 @@ TEST(RaporRenk, OlcekEtiketleri) {
       {1e-12, 0, false, {"0", "0", "0", "0", "0", "0"}},
   };
   for (const Durum& d : durumlar)
-    EXPECT_EQ(ic::olcek_etiketleri(d.tepe, d.basamak, d.tasan), d.etiket) << d.tepe;
+    EXPECT_EQ(olcek_etiketleri(d.tepe, d.basamak, d.tasan), d.etiket) << d.tepe;
 }
 
 // ---------------------------------------------------------------- projection and views
@@ -232,7 +233,7 @@ TEST(RaporIzdusum, KosegenVeKatMetni) {
 TEST(RaporHarita, GerilmeOlcegi) {
   // No singular peak: the scale reaches vm_max and the caption is one sentence.
   const hesap::Sonuc duz = rapor_ornek::kiris(200, 60, 20, 0.5, 100.0);
-  ic::HaritaAyari a = ic::gerilme_ayari(duz);
+  HaritaAyari a = gerilme_ayari(duz);
   EXPECT_FALSE(a.tasan);
   EXPECT_DOUBLE_EQ(a.tepe, duz.vm_max());
   EXPECT_EQ(a.altyazi,
@@ -244,7 +245,7 @@ TEST(RaporHarita, GerilmeOlcegi) {
   for (Eigen::Index i = 0; i < tekil.vm.size(); ++i)
     if (!tekil.sabit_dugum[i]) tekil.vm[i] *= 2.0;
   ASSERT_DOUBLE_EQ(tekil.vm_max_mesnet_disi(), 190.0);
-  a = ic::gerilme_ayari(tekil);
+  a = gerilme_ayari(tekil);
   EXPECT_TRUE(a.tasan);
   EXPECT_DOUBLE_EQ(a.tepe, 190.0);
   EXPECT_EQ(a.altyazi,
@@ -254,7 +255,7 @@ TEST(RaporHarita, GerilmeOlcegi) {
 
   hesap::Sonuc gerilmesiz = rapor_ornek::kiris();
   gerilmesiz.vm.setZero();
-  a = ic::gerilme_ayari(gerilmesiz);
+  a = gerilme_ayari(gerilmesiz);
   EXPECT_FALSE(a.tasan);
   EXPECT_EQ(a.tepe, 1e-12);
 }
@@ -278,12 +279,12 @@ TEST(RaporHarita, YorulmaOlcegi) {
       {0.0, std::nullopt, 1e-12, false, ilk},
   };
   for (const Durum& d : durumlar) {
-    const ic::HaritaAyari a = ic::yorulma_ayari(r, {Vektor(), d.en_buyuk, d.disi});
+    const HaritaAyari a = yorulma_ayari(r, {Vektor(), d.en_buyuk, d.disi});
     EXPECT_EQ(a.tepe, d.tepe) << *d.en_buyuk;
     EXPECT_EQ(a.tasan, d.tasan) << *d.en_buyuk;
     EXPECT_EQ(a.altyazi, d.altyazi) << *d.en_buyuk;
   }
-  EXPECT_THROW(ic::yorulma_ayari(r, {}), std::invalid_argument);
+  EXPECT_THROW(yorulma_ayari(r, {}), std::invalid_argument);
 }
 
 TEST(RaporHarita, SekilBuyutmesiVeGorus) {
@@ -291,7 +292,7 @@ TEST(RaporHarita, SekilBuyutmesiVeGorus) {
   const double a = 200.0 / std::sqrt(3.0);
   hesap::Sonuc r = rapor_ornek::kiris(a, a, a, 0.5);
   ASSERT_NEAR(kosegen(r), 200.0, 1e-9);
-  ic::SekilAyari s = ic::sekil_ayari(r);
+  SekilAyari s = sekil_ayari(r);
   EXPECT_NEAR(s.kat, 24.0, 1e-12);
   EXPECT_STREQ(s.gorus.ad, "ön-sağ-üst");  // motion along z: all views alike
   EXPECT_EQ(s.altyazi,
@@ -301,13 +302,13 @@ TEST(RaporHarita, SekilBuyutmesiVeGorus) {
   // Motion along (1, -1, 0) shows better from front-left.
   for (Eigen::Index i = 0; i < r.u.rows(); ++i) r.u.row(i) << r.u(i, 2), -r.u(i, 2), 0;
   r = hesap::Sonuc(r);  // derived values anew
-  s = ic::sekil_ayari(r);
+  s = sekil_ayari(r);
   EXPECT_STREQ(s.gorus.ad, "ön-sol-üst");
   EXPECT_NE(s.altyazi.find("İzometrik görünüş (ön-sol-üst): şekil değişimi bu yönden daha iyi "
                            "görünüyor."),
             std::string::npos);
   hesap::Sonuc duran = rapor_ornek::kiris(200, 60, 20, 0.0);
-  EXPECT_THROW(ic::sekil_ayari(duran), std::invalid_argument);
+  EXPECT_THROW(sekil_ayari(duran), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------- PDF/A fix-up

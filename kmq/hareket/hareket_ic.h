@@ -1,6 +1,12 @@
-// Motion forces and time integration: applied forces, Coulomb friction of driven motion, forward
-// dynamics, the RK4 step, the bodies of couplings and the tooth forces of gears and racks.
-// Threading: nothing here keeps state between calls. The functions read (and the RK4 step writes)
+// What the motion module's files share beyond its contracts (girdi.h, model.h, hareket.h, sonuc.h,
+// kayit.h, ozet.h, aktarim.h, surtunme.h, carpisma.h), and what its tests and benchmarks reach:
+// small helpers of the model's files, the preparation and determinacy steps, the motion forces and
+// time integration, the duration rule, the friction record, the summary's number rules and the
+// collision check's helpers. The header includes no CAD-kernel header.
+//
+// Motion forces and time integration (dinamik.cpp): applied forces, Coulomb friction of driven
+// motion, forward dynamics, the RK4 step, the bodies of couplings and the tooth forces of gears
+// and racks. Nothing here keeps state between calls. The functions read (and the RK4 step writes)
 // the bodies a Model refers to, so one Model is used by one thread at a time.
 // Generalized vectors have six entries per moving body in the order of Model::G: force (N) or
 // velocity (mm/s) first, then moment about the current centre of mass (N·mm) or angular velocity
@@ -10,16 +16,76 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kmq/hareket/carpisma_kayit.h"
 #include "kmq/hareket/girdi.h"
 #include "kmq/hareket/model.h"
+#include "kmq/hareket/ozet.h"
 #include "kmq/hareket/sonuc.h"
+#include "kmq/hareket/surtunme.h"
+#include "kmq/temel/json.h"
+#include "kmq/temel/metin.h"
+
+class TopoDS_Shape;
+
+namespace kmq::hareket::ortak {
+
+inline constexpr double PI = std::numbers::pi;
+
+inline std::string tam(int64_t x) { return metin::tam(x); }
+inline V3 v3(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
+inline Ucluk ucluk(const V3& a) { return {a.x(), a.y(), a.z()}; }
+
+inline bool mafsal_turu_mu(std::string_view t) { return ad_bul(MAFSAL_ADLARI, t).has_value(); }
+inline std::string mafsal_adi(std::string_view t) { return std::string(ad_bul(MAFSAL_ADLARI, t).value_or(t)); }
+inline std::string bag_adi(std::string_view t) { return std::string(ad_bul(BAG_ADLARI, t).value_or(t)); }
+
+template <size_t N>
+std::string anahtarlar(const std::array<Ad, N>& tablo) {
+  std::string s;
+  for (size_t k = 0; k < N; ++k) s += (k ? ", " : "") + std::string(tablo[k].anahtar);
+  return s;
+}
+
+// Singular value decomposition by dgesdd; jobz 'N', 'S' or 'A'.
+struct Svd {
+  Eigen::VectorXd s;
+  Eigen::MatrixXd U, VT;
+};
+Svd svd(const Eigen::MatrixXd& A, char jobz);
+
+}  // namespace kmq::hareket::ortak
 
 namespace kmq::hareket {
+
+// ---------------------------------------------------------------- input and preparation
+// Analysis duration (s). HareketHatasi for a run without motors and without a duration, for a
+// sliding constant-speed drive without one, and for a given duration that is not positive.
+double _sure(const Girdi& g);
+// Checks the input against the solids (first fault: HareketHatasi; the material lookup's
+// AnahtarHatasi passes unchanged) and prepares it for the solver.
+Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar);
+// Planetary carrier of coupling n (from 1); HareketHatasi on a bad carrier.
+TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic);
+
+// ---------------------------------------------------------------- determinacy
+// 6 x rows: reaction force (x, y, z) and moment about the joint point on body i, per multiplier.
+Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i,
+                            const V3& si);
+// One row of six flags per joint: true = determinate.
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi);
+// The same with N, an orthonormal basis (columns) of the null space of Jᵀ, already at hand.
+std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                             const Model& model, const std::vector<int64_t>& i_listesi,
+                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N);
 
 // ---------------------------------------------------------------- applied forces
 struct Kuvvetler {
@@ -114,4 +180,59 @@ Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const
                        const Gecmis& bag_genel, const Gecmis& r, const Gecmis& R, const std::vector<Govde>& govdeler,
                        Gecmis& F, Gecmis& M, std::vector<std::string>& uyarilar);
 
+// ---------------------------------------------------------------- friction record
+// Friction record of a free motion from the stepper after the last sample and the per-sample arrays
+// (kip, kuv: samples x joints; isi, KE: samples; v, w: samples x 3m); appends the friction warnings.
+surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme::KipDizisi& kip,
+                                  const surtunme::KuvvetDizisi& kuv, const Eigen::VectorXd& isi,
+                                  const Eigen::VectorXd& KE, const Gecmis& v, const Gecmis& w,
+                                  const std::vector<HazirMotor>& motorlar, std::vector<std::string>& uyarilar);
+
 }  // namespace kmq::hareket
+
+namespace kmq::hareket::ic {
+
+// Tests' way into the friction stepper's steps (each call forwards to the step of the same name).
+struct SurtunmeErisimi {
+  static std::vector<surtunme::NormalVerisi> _hazir(const surtunme::Surtunme& s, const Eigen::MatrixXd& J) {
+    return s._hazir(J);
+  }
+  static Eigen::VectorXd _dagit(const surtunme::Surtunme& s, const std::vector<surtunme::NormalVerisi>& hz,
+                                const Eigen::VectorXd& x, const Eigen::MatrixXd& Zr, const std::vector<int64_t>& S,
+                                int64_t n6, int64_t mJ) {
+    return s._dagit(hz, x, Zr, S, n6, mJ);
+  }
+};
+
+}  // namespace kmq::hareket::ic
+
+namespace kmq::hareket_ozeti {
+
+// ---------------------------------------------------------------- summary number rules
+// Number rule: the double nearest to %.7g of x; null when x is not finite.
+json::Deger _s(double x);
+// Array rule: each element times kat through _s.
+json::Dizi _dizi(const Eigen::Ref<const Eigen::VectorXd>& a, double kat = 1.0);
+// The entry of motor d (from 0). std::invalid_argument for a motor index out of range or a
+// result without time samples.
+json::Nesne _motor(const hareket::Sonuc& r, int64_t d);
+
+}  // namespace kmq::hareket_ozeti
+
+namespace kmq::carpisma {
+
+// ---------------------------------------------------------------- collision check
+// Runs of consecutive steps: 3, 4, 5, 9, 10 -> (3, 5), (9, 10).
+std::vector<std::pair<int64_t, int64_t>> _aralik(const std::vector<int64_t>& adimlar);
+// b significant digits, decimal comma; whole number from 100000 up.
+std::string _sayi(double x, int b = 3);
+
+// Volume of a shape, mm³, never negative.
+double _hacim(const TopoDS_Shape& sekil);
+
+// A copy of sekil moved rigidly so that a point x lies at R (x - c0) + r. R is orthonormalised
+// first (a rotation from a long integration drifts from orthogonal by round-off).
+TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0,
+                       const hareket::V3& r);
+
+}  // namespace kmq::carpisma

@@ -1,0 +1,86 @@
+// Smoothed-aggregation algebraic multigrid over 3 x 3 node blocks: the preconditioner of the
+// iterative solver. Threads: one hierarchy belongs to one thread at a time (as the Ters holding
+// it); its set-up and products run on several threads inside.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kmq/cozum/cozucu_ic.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::cozucu {
+
+// A matrix by compressed rows with single-precision values (the V-cycle's coarse copies).
+struct TekSeyrek {
+  std::vector<int> bas, sut;
+  std::vector<float> deg;
+};
+
+// Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
+// couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
+// prolongation, Galerkin coarse matrices, Chebyshev smoothing, SuperLU on the coarsest level (at
+// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only (the set-up reads it in
+// that form too): its products are bound by memory bandwidth. The whole V-cycle (smoothing,
+// residuals, restriction and prolongation) reads single-precision copies (half the traffic);
+// only the CG's own products use the exact values. The V-cycle is then that of fixed symmetric
+// matrices (the rounded ones, R the transpose of P), so it stays a symmetric preconditioner of
+// the exact matrix.
+class CokIzgara {
+ public:
+  // A0: the finest matrix by node blocks, taken over; B0: its near-null space (3 n x 6).
+  CokIzgara(ortak::BlokSeyrek A0, const Eigen::MatrixXd& B0);
+
+  // One V-cycle for K x = b from x = 0.
+  void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
+  // y = K x with the finest level's matrix.
+  void carp(const Vektor& x, Vektor& y) const;
+  // y = |K| |x| with the same (the scale of the product's rounding).
+  void mutlak_carp(const Vektor& x, Vektor& y) const;
+  int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
+
+ private:
+  static constexpr int KABA_SINIR = 1000;
+  // Chebyshev degree. On a 1.65 M-dof part (to 1e-8): degree 4 took 71 iterations, 3 took 79 and
+  // 2 took 102; per iteration the finest level reads its matrix 2 d + 2 times in single
+  // precision, so 3 moves the fewest bytes with 2 (about a tenth fewer than 4) in fewer steps.
+  static constexpr int DERECE = 3;
+  // Strength of connection on the finest level and above. The weakest couplings of a TET10 mesh
+  // (under a hundredth of the geometric mean of the two diagonal blocks' norms) made aggregates
+  // reach across them: dropping them took a 371 k-dof slender part from 117 to 85 iterations (to
+  // 1e-8) and a 151 k-dof part from 50 to 38, with hierarchies of about the same size. Larger
+  // values on the finest level make the aggregates smaller, the set-up twice as long and each
+  // iteration dearer: no net gain.
+  static constexpr double TETA_INCE = 0.01;
+  static constexpr double TETA_KABA = 0.05;
+
+  struct Seviye {
+    Seyrek A, P, R;        // freed once the next level is built (the copies below serve)
+    ortak::BlokSeyrek Ab;  // the finest level's matrix by node blocks (A stays empty there)
+    TekSeyrek Af, Pf, Rf;  // single-precision A (coarse levels), P and R
+    Vektor dinv;
+    double rho = 1.0;
+    int64_t boyut() const;
+  };
+
+  static void hazirla(Seviye& s);
+  // Aggregation of the node graph and the tentative prolongator.
+  template <class Sol>
+  static Seyrek gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
+                       std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
+  // yaz(i, (A x)_i) for the level's matrix.
+  template <class Yaz>
+  static void carp(const Seviye& s, const double* x, Yaz&& yaz);
+  // The same product for the V-cycle: from the single-precision copy when there is one.
+  template <class Yaz>
+  static void yumusat(const Seviye& s, const double* x, Yaz&& yaz);
+  // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
+  void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
+  void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
+
+  std::vector<Seviye> seviyeler_;
+  std::unique_ptr<ortak::SeyrekLU> kaba_;
+};
+
+}  // namespace kmq::cozucu

@@ -1,0 +1,144 @@
+// Inner steps shared by the equation solvers' files (cozucu.cpp, cok_izgara.cpp): row products,
+// parallel vector loops, the node-block matrix and the sparse LU; not part of the module's contract.
+#pragma once
+#include <slu_ddefs.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kmq/temel/kosut.h"
+#include "kmq/temel/tipler.h"
+
+namespace kmq::cozucu::ortak {
+
+inline constexpr const char* TEKIL = "Rijitlik matrisi tekil: model yeterince tutulmamış (mesnetleri denetleyin).";
+
+// The long loops of the iterative solver hand their rows out on demand in pieces of this many:
+// a core busy with other work then holds up one piece, not a whole share of every product.
+inline constexpr int64_t DILIM = 768;
+
+// Rows of A (values deg: the matrix's own or a copy of another type) times x; yaz(i, (A x)_i)
+// stores each row's result. Rows in parallel.
+template <class T, class Yaz>
+void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
+  const int* bas = A.outerIndexPtr();
+  const int* son = A.innerNonZeroPtr();
+  const int* sut = A.innerIndexPtr();
+  kosut::dongu(A.rows(), A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+    double s = 0.0;
+    const int e = son ? bas[i] + son[i] : bas[i + 1];
+    for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
+    yaz(i, s);
+  }, DILIM);
+}
+
+// Element-wise loops over long vectors in fixed blocks, in parallel. A sum adds the blocks'
+// partial sums in block order, so it never depends on the number of threads.
+inline constexpr int64_t VEKTOR_BLOGU = 16384;
+
+template <class F>
+void bloklar(int64_t n, F&& f) {
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
+}
+
+template <class F>
+double blok_toplami(int64_t n, F&& f) {
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  std::vector<double> k(static_cast<std::size_t>(nb));
+  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
+  double t = 0.0;
+  for (double v : k) t += v;
+  return t;
+}
+
+// A matrix of 3 x 3 blocks (one per pair of nodes), row-major inside a block: one column
+// index per nine values.
+struct BlokSeyrek {
+  std::vector<int> bas, sut;
+  std::vector<double> deg;
+  std::vector<float> deg_f;  // the same values rounded to single precision (smoothing only)
+};
+
+// Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.
+class SeyrekLU {
+ public:
+  explicit SeyrekLU(const Seyrek& A) {
+    n_ = static_cast<int>(A.rows());
+    Eigen::SparseMatrix<double, Eigen::ColMajor, int> C = A;
+    C.makeCompressed();
+    deg_.assign(C.valuePtr(), C.valuePtr() + C.nonZeros());
+    sat_.assign(C.innerIndexPtr(), C.innerIndexPtr() + C.nonZeros());
+    bas_.assign(C.outerIndexPtr(), C.outerIndexPtr() + n_ + 1);
+    if (n_ == 0) return;
+    set_default_options(&sec_);
+    sec_.ColPerm = MMD_AT_PLUS_A;
+    sec_.SymmetricMode = YES;
+    sec_.DiagPivotThresh = 0.001;
+    sec_.PrintStat = NO;
+    dCreate_CompCol_Matrix(&A_, n_, n_, static_cast<int>(deg_.size()), deg_.data(), sat_.data(),
+                           bas_.data(), SLU_NC, SLU_D, SLU_GE);
+    a_var_ = true;
+    perm_c_.resize(static_cast<std::size_t>(n_));
+    perm_r_.resize(static_cast<std::size_t>(n_));
+    etree_.resize(static_cast<std::size_t>(n_));
+    get_perm_c(MMD_AT_PLUS_A, &A_, perm_c_.data());
+    sp_preorder(&sec_, &A_, perm_c_.data(), etree_.data(), &AC_);
+    ac_var_ = true;
+    SuperLUStat_t ist;
+    StatInit(&ist);
+    int info = 0;
+    GlobalLU_t glu;
+    dgstrf(&sec_, &AC_, sp_ienv(2), sp_ienv(1), etree_.data(), nullptr, 0, perm_c_.data(),
+           perm_r_.data(), &L_, &U_, &glu, &ist, &info);
+    StatFree(&ist);
+    if (info != 0) {
+      if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+      birak_();
+      // info > n: the factor's memory could not be allocated, not a singular matrix.
+      if (info > n_ || info < 0) throw std::bad_alloc();
+      throw std::runtime_error("SuperLU: U(" + std::to_string(info) + ") sıfır (tekil matris)");
+    }
+    lu_var_ = true;
+  }
+  ~SeyrekLU() {
+    if (lu_var_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+    birak_();
+  }
+  SeyrekLU(const SeyrekLU&) = delete;
+  SeyrekLU& operator=(const SeyrekLU&) = delete;
+
+  Vektor coz(const Vektor& b) const {
+    Vektor x = b;
+    if (n_ == 0) return x;
+    SuperMatrix B;
+    dCreate_Dense_Matrix(&B, n_, 1, x.data(), n_, SLU_DN, SLU_D, SLU_GE);
+    SuperLUStat_t ist;
+    StatInit(&ist);
+    int info = 0;
+    dgstrs(NOTRANS, const_cast<SuperMatrix*>(&L_), const_cast<SuperMatrix*>(&U_),
+           const_cast<int*>(perm_c_.data()), const_cast<int*>(perm_r_.data()), &B, &ist, &info);
+    StatFree(&ist);
+    Destroy_SuperMatrix_Store(&B);
+    if (info != 0) throw std::runtime_error("SuperLU çözümü başarısız");
+    return x;
+  }
+
+ private:
+  void birak_() {
+    if (ac_var_) { Destroy_CompCol_Permuted(&AC_); ac_var_ = false; }
+    if (a_var_) { Destroy_SuperMatrix_Store(&A_); a_var_ = false; }
+  }
+  int n_ = 0;
+  std::vector<double> deg_;
+  std::vector<int> sat_, bas_, perm_c_, perm_r_, etree_;
+  superlu_options_t sec_{};
+  SuperMatrix A_{}, AC_{}, L_{}, U_{};
+  bool a_var_ = false, ac_var_ = false, lu_var_ = false;
+};
+
+}  // namespace kmq::cozucu::ortak
