@@ -1,5 +1,6 @@
 // Inner steps shared by the mesher's files (cad_okuma.cpp, ucgenleme.cpp, yuz_esleme.cpp,
-// inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp); not part of the module's contract.
+// inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's
+// contract.
 #pragma once
 #include <algorithm>
 #include <array>

@@ -178,7 +178,7 @@ TekSeyrek tek(Seyrek& A) {
   bloklar(A.nonZeros(), [&](int64_t i0, int64_t i1) {
     for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
   });
-  A = Seyrek();
+  Seyrek().swap(A);  // assigning an empty matrix would keep the storage
   return T;
 }
 
@@ -211,7 +211,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   for (int seviye = 0;; ++seviye) {
     Seviye s;
     if (seviye == 0) s.Ab = std::move(A0);
-    else s.A = std::move(A);
+    else s.A.swap(A);
     hazirla(s);
     const int n = static_cast<int>(s.boyut());
     if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
@@ -227,16 +227,21 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     {
       const double w = (4.0 / 3.0) / s.rho;
       const Vektor olcek = s.dinv * (-w);
-      s.P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
+      Seyrek P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
+      s.P.swap(P);
     }
-    T = Seyrek();
+    Seyrek().swap(T);
     s.P.prune(0.0);
     s.P.makeCompressed();
-    s.R = Seyrek(s.P.transpose());
+    {
+      Seyrek R(s.P.transpose());
+      s.R.swap(R);
+    }
     s.R.makeCompressed();
     {
       const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
-      A = carp_matris(s.R, AP);
+      Seyrek Ac = carp_matris(s.R, AP);
+      A.swap(Ac);
     }
     s.Pf = tek(s.P);
     s.Rf = tek(s.R);

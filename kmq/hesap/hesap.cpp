@@ -1,5 +1,6 @@
 // Structural analysis driver and result warnings.
 #include "kmq/hesap/hesap.h"
+#include "kmq/hesap/hesap_ic.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,7 +92,7 @@ class Birakici {
 
 }  // namespace
 
-Kipler _kip_normalle(const Eigen::MatrixXd& kip) {
+Kipler kip_normalle(const Eigen::MatrixXd& kip) {
   Kipler k = kip;
   const Eigen::Index n = k.rows() / 3;
   for (Eigen::Index j = 0; j < k.cols(); ++j) {
@@ -597,7 +598,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
     c.sureler.koy("burkulma_s", gecen(t0));
     if (b.bilgi.var("ic_cozum")) c.bilgi.burkulma_ic_cozum = b.bilgi.tam("ic_cozum");
-    if (b.degerler.size() > 0) c.burkulma_kipleri = _kip_normalle(b.kip);
+    if (b.degerler.size() > 0) c.burkulma_kipleri = kip_normalle(b.kip);
     c.burkulma = std::move(b.degerler);
   }
   if (ayar.frekans_adedi != 0) {
@@ -616,7 +617,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
     c.frekanslar = std::move(d.degerler);
-    c.kipler = _kip_normalle(d.kip);
+    c.kipler = kip_normalle(d.kip);
   }
   if (ayar.sistemi_sakla) {
     birakici.birakma();

@@ -129,8 +129,4 @@ std::vector<std::string> uyarilar(const Sonuc& r);
 std::vector<std::string> _tek_uyarilari(const Sonuc& r);
 std::vector<std::string> _burkulma_uyarilari(const Sonuc& r);
 
-// Scales every mode (column of the 3n x m solver matrix) so that its largest nodal
-// displacement length is 1; a zero mode stays zero.
-Kipler _kip_normalle(const Eigen::MatrixXd& kip);
-
 }  // namespace kmq::hesap

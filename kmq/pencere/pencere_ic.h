@@ -285,51 +285,97 @@ struct PencereErisimi {
   static std::function<bool(const QUrl&)>& adres_acici(AnaPencere& p) { return p.adres_acici; }
 
   template <class... A>
-  static decltype(auto) _destek_kutusu(AnaPencere& p, A&&... a) { return p._destek_kutusu(std::forward<A>(a)...); }
+  static decltype(auto) _destek_kutusu(AnaPencere& p, A&&... a) {
+    return p._destek_kutusu(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _yorulma_form(AnaPencere& p, A&&... a) { return p._yorulma_form(std::forward<A>(a)...); }
+  static decltype(auto) _yorulma_form(AnaPencere& p, A&&... a) {
+    return p._yorulma_form(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _cevrim_satiri(AnaPencere& p, A&&... a) { return p._cevrim_satiri(std::forward<A>(a)...); }
+  static decltype(auto) _cevrim_satiri(AnaPencere& p, A&&... a) {
+    return p._cevrim_satiri(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _kati_kutulari(AnaPencere& p, A&&... a) { return p._kati_kutulari(std::forward<A>(a)...); }
+  static decltype(auto) _kati_kutulari(AnaPencere& p, A&&... a) {
+    return p._kati_kutulari(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _ileti(AnaPencere& p, A&&... a) { return p._ileti(std::forward<A>(a)...); }
+  static decltype(auto) _ileti(AnaPencere& p, A&&... a) {
+    return p._ileti(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _var(AnaPencere& p, A&&... a) { return p._var(std::forward<A>(a)...); }
+  static decltype(auto) _var(AnaPencere& p, A&&... a) {
+    return p._var(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _baslik_yaz(AnaPencere& p, A&&... a) { return p._baslik_yaz(std::forward<A>(a)...); }
+  static decltype(auto) _baslik_yaz(AnaPencere& p, A&&... a) {
+    return p._baslik_yaz(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _kollektif_blok_sil(AnaPencere& p, A&&... a) { return p._kollektif_blok_sil(std::forward<A>(a)...); }
+  static decltype(auto) _kollektif_blok_sil(AnaPencere& p, A&&... a) {
+    return p._kollektif_blok_sil(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _yuz_bilgisi(AnaPencere& p, A&&... a) { return p._yuz_bilgisi(std::forward<A>(a)...); }
+  static decltype(auto) _yuz_bilgisi(AnaPencere& p, A&&... a) {
+    return p._yuz_bilgisi(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _yuz_metni_islevi(AnaPencere& p, A&&... a) { return p._yuz_metni_islevi(std::forward<A>(a)...); }
+  static decltype(auto) _yuz_metni_islevi(AnaPencere& p, A&&... a) {
+    return p._yuz_metni_islevi(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _toplam_yuz(AnaPencere& p, A&&... a) { return p._toplam_yuz(std::forward<A>(a)...); }
+  static decltype(auto) _toplam_yuz(AnaPencere& p, A&&... a) {
+    return p._toplam_yuz(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _malzeme_tablosu_kur(AnaPencere& p, A&&... a) { return p._malzeme_tablosu_kur(std::forward<A>(a)...); }
+  static decltype(auto) _malzeme_tablosu_kur(AnaPencere& p, A&&... a) {
+    return p._malzeme_tablosu_kur(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _bag_yuzleri(AnaPencere& p, A&&... a) { return p._bag_yuzleri(std::forward<A>(a)...); }
+  static decltype(auto) _bag_yuzleri(AnaPencere& p, A&&... a) {
+    return p._bag_yuzleri(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _on_denetim(AnaPencere& p, A&&... a) { return p._on_denetim(std::forward<A>(a)...); }
+  static decltype(auto) _on_denetim(AnaPencere& p, A&&... a) {
+    return p._on_denetim(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _kati_degisti(AnaPencere& p, A&&... a) { return p._kati_degisti(std::forward<A>(a)...); }
+  static decltype(auto) _kati_degisti(AnaPencere& p, A&&... a) {
+    return p._kati_degisti(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _yuz_tiklandi(AnaPencere& p, A&&... a) { return p._yuz_tiklandi(std::forward<A>(a)...); }
+  static decltype(auto) _yuz_tiklandi(AnaPencere& p, A&&... a) {
+    return p._yuz_tiklandi(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _kuvvet_dugmesi(AnaPencere& p, A&&... a) { return p._kuvvet_dugmesi(std::forward<A>(a)...); }
+  static decltype(auto) _kuvvet_dugmesi(AnaPencere& p, A&&... a) {
+    return p._kuvvet_dugmesi(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _tablo_satiri(AnaPencere& p, A&&... a) { return p._tablo_satiri(std::forward<A>(a)...); }
+  static decltype(auto) _tablo_satiri(AnaPencere& p, A&&... a) {
+    return p._tablo_satiri(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _dikis_sil(AnaPencere& p, A&&... a) { return p._dikis_sil(std::forward<A>(a)...); }
+  static decltype(auto) _dikis_sil(AnaPencere& p, A&&... a) {
+    return p._dikis_sil(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _ozet(AnaPencere& p, A&&... a) { return p._ozet(std::forward<A>(a)...); }
+  static decltype(auto) _ozet(AnaPencere& p, A&&... a) {
+    return p._ozet(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _bitti(AnaPencere& p, A&&... a) { return p._bitti(std::forward<A>(a)...); }
+  static decltype(auto) _bitti(AnaPencere& p, A&&... a) {
+    return p._bitti(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _hata(AnaPencere& p, A&&... a) { return p._hata(std::forward<A>(a)...); }
+  static decltype(auto) _hata(AnaPencere& p, A&&... a) {
+    return p._hata(std::forward<A>(a)...);
+  }
   template <class... A>
-  static decltype(auto) _kayit_klasoru_ac(AnaPencere& p, A&&... a) { return p._kayit_klasoru_ac(std::forward<A>(a)...); }
+  static decltype(auto) _kayit_klasoru_ac(AnaPencere& p, A&&... a) {
+    return p._kayit_klasoru_ac(std::forward<A>(a)...);
+  }
 };
 // Tests' way into the motion tab: its own controls and steps (each call forwards to the step of
 // the same name).

@@ -693,8 +693,8 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
 // retry on the curves that the failed attempt had split where they crossed split them on and on,
 // up to the time limit), and one whose rim curve lies a period away (not healed: read as it is).
 TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
-  AgArizasi ariza;
-  ariza.aglama_suresi_s = 60.0;
+  AgArizasi sinir;
+  sinir.aglama_suresi_s = 60.0;
   struct Durum {
     const char* ad;
     Kati kati;
@@ -711,7 +711,7 @@ TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
     try {
-      hacim_agi(d.kati, d.kenar, zarf(d.kenar, d.kati.kosegen()), std::nullopt, ariza);
+      hacim_agi(d.kati, d.kenar, zarf(d.kenar, d.kati.kosegen()), std::nullopt, sinir);
       ADD_FAILURE() << "ağlandı";
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), d.hata);

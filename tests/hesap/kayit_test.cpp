@@ -10,6 +10,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/hesap/hesap_ic.h"
 #include "kmq/montaj/model.h"
 
 using namespace kmq;
@@ -210,7 +211,7 @@ TEST(HesapKayit, TuretilmisDegerlerDegisenAlaniGorur) {
 TEST(HesapKayit, ModlarNormallenir) {
   Eigen::MatrixXd kip = Eigen::MatrixXd::Zero(6, 2);  // two nodes, two modes
   kip.col(0) << 0.0, 0.0, 0.25, 0.1, -0.1, 0.0;
-  Kipler k = _kip_normalle(kip);
+  Kipler k = kip_normalle(kip);
   EXPECT_TRUE(k.col(0).isApprox(4.0 * kip.col(0)));
   EXPECT_TRUE(k.col(1).isZero(0.0));
 }

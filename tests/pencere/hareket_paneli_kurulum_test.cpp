@@ -348,7 +348,8 @@ TEST(HareketPaneliKurulum, DegisimVeDurumlar) {
   EXPECT_FALSE(h.hesap_dugme->isEnabled());
   h.sure_oto->setChecked(false);
   EXPECT_TRUE(h.sure_kutu->isEnabled());
-  const std::string bayat = "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + PaneliErisimi::_ozet(h, *r);
+  const std::string bayat = "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" +
+                            PaneliErisimi::_ozet(h, *r);
   EXPECT_TRUE(h.eski);
   EXPECT_EQ(S(h.ozet_etiket->text()), bayat);
   h.ozet_etiket->setText("x");

@@ -326,7 +326,8 @@ TEST(PencereKurulum, OnDenetimVeGirdi) {
   EXPECT_EQ(PencereErisimi::_on_denetim(w), "Önce STEP dosyası açın.");
   yukle(w, iki_kutu());
   w.yercekimi_kutu()->setChecked(true);
-  EXPECT_EQ(PencereErisimi::_on_denetim(w), "En az bir yüzü sabitleyin (mesnet): yüze tıklayıp \"Seçili yüzleri sabitle\".");
+  EXPECT_EQ(PencereErisimi::_on_denetim(w),
+            "En az bir yüzü sabitleyin (mesnet): yüze tıklayıp \"Seçili yüzleri sabitle\".");
   w.yercekimi_kutu()->setChecked(false);
   w.yuz_sec({1});
   w.sabitle();
