@@ -18,9 +18,7 @@ using kmq::metin::repr;
 
 constexpr size_t SATIR_ENI = 78;  // width of usage and help lines
 
-void yaz(FILE* akis, const std::string& metin) {
-  std::fwrite(metin.data(), 1, metin.size(), akis);
-}
+void yaz(FILE* akis, const std::string& metin) { std::fwrite(metin.data(), 1, metin.size(), akis); }
 // Wraps words to lines of at most `en` code points.
 std::vector<std::string> sar(const std::string& metin, size_t en) {
   std::vector<std::string> satirlar;
@@ -57,8 +55,6 @@ std::string Bildirim::gosterim() const {
   for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return h;
 }
-
-
 
 const Ayristirici* Ayristirici::alt(const std::string& ad) const {
   for (const auto& a : alt_)
@@ -202,8 +198,7 @@ std::vector<std::string> Ayristirici::eslesenler(const std::string& a) const {
   const std::string ad = a.substr(0, a.find('='));
   const auto adlar = secenek_adlari();
   if (std::find(adlar.begin(), adlar.end(), a) != adlar.end()) return {a};
-  if (a.find('=') != std::string::npos && std::find(adlar.begin(), adlar.end(), ad) != adlar.end())
-    return {ad};
+  if (a.find('=') != std::string::npos && std::find(adlar.begin(), adlar.end(), ad) != adlar.end()) return {ad};
   std::vector<std::string> v;
   if (a.rfind("--", 0) == 0) {
     for (const auto& n : adlar)
@@ -248,16 +243,14 @@ void Ayristirici::oku(const Bildirim& b, const std::string& metin, Secenekler& s
   } catch (const DegerHatasi&) {
     hata("argument " + b.ad + ": invalid " + b.okuyucu_adi + " value: " + repr(metin));
   }
-  if (!b.secenekler.empty() &&
-      std::find(b.secenekler.begin(), b.secenekler.end(), metin) == b.secenekler.end()) {
+  if (!b.secenekler.empty() && std::find(b.secenekler.begin(), b.secenekler.end(), metin) == b.secenekler.end()) {
     std::string secim;
     for (const auto& x : b.secenekler) secim += (secim.empty() ? "" : ", ") + repr(x);
     hata("argument " + b.ad + ": invalid choice: " + repr(metin) + " (choose from " + secim + ")");
   }
 }
 
-void Ayristirici::alt_ayir(const std::vector<std::string>& arg, Ayrisim& sonuc,
-                           std::vector<std::string>& fazla) const {
+void Ayristirici::alt_ayir(const std::vector<std::string>& arg, Ayrisim& sonuc, std::vector<std::string>& fazla) const {
   sonuc.secenekler = baslangic_;
   Secenekler& s = sonuc.secenekler;
   // Ambiguous beginnings are refused before any value is read.
@@ -302,12 +295,11 @@ void Ayristirici::alt_ayir(const std::vector<std::string>& arg, Ayrisim& sonuc,
           hata("argument -h/--help: ignored explicit argument " + repr(a.substr(a.find('=') + 1)));
         yardim_ver();
       }
-      const Bildirim& b = *std::find_if(bildirimler_.begin(), bildirimler_.end(),
-                                        [&](const Bildirim& x) { return x.ad == e[0]; });
+      const Bildirim& b =
+          *std::find_if(bildirimler_.begin(), bildirimler_.end(), [&](const Bildirim& x) { return x.ad == e[0]; });
       std::optional<std::string> acik;
       if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) acik = a.substr(a.find('=') + 1);
-      const bool sonraki_deger = i + 1 < arg.size() && (son || !secenek_mi(arg[i + 1])) &&
-                                 arg[i + 1] != "--";
+      const bool sonraki_deger = i + 1 < arg.size() && (son || !secenek_mi(arg[i + 1])) && arg[i + 1] != "--";
       if (b.adet == Adet::BAYRAK) {
         if (acik) hata("argument " + b.ad + ": ignored explicit argument " + repr(*acik));
         b.degersiz(s);

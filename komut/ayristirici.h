@@ -28,20 +28,20 @@ enum class Adet { BIR, BAYRAK, SECIMLI };
 
 // One positional argument or option, bound to its field of the sub-command's record.
 struct Bildirim {
-  std::string ad;                     // "--kati" or "step"
+  std::string ad;  // "--kati" or "step"
   Adet adet = Adet::BIR;
   // Reads the text into the record; ArgumanHatasi or DegerHatasi refuse the text.
   std::function<void(Secenekler&, const std::string&)> koy{};
   // Sets a flag, or the value of an optional-value option given bare.
   std::function<void(Secenekler&)> degersiz{};
-  std::string okuyucu_adi{};          // shown by the standard invalid-value message
+  std::string okuyucu_adi{};  // shown by the standard invalid-value message
   bool zorunlu = false;
   std::vector<std::string> secenekler{};
-  std::string yer_tutucu{};           // placeholder; empty: the default one
+  std::string yer_tutucu{};  // placeholder; empty: the default one
   std::string yardim{};
 
   bool konumlu() const { return ad.empty() || ad[0] != '-'; }
-  std::string hedef() const;    // "kati_malzeme" for "--kati-malzeme"
+  std::string hedef() const;     // "kati_malzeme" for "--kati-malzeme"
   std::string gosterim() const;  // placeholder in usage and help
 };
 

@@ -45,16 +45,14 @@ CivataVelk civata_velk(const CivataSecenekleri& a) {
         "delikleri, katı.yüz), --kume (dışarıdan tutulan taraf, katı numaraları).");
   const auto kesme = a.kesme;
   const auto egilme = a.egilme;
-  if (!a.konum.empty() || a.eksenel != 0.0 ||
-      kesme[0] != 0.0 || kesme[1] != 0.0 || a.burulma != 0.0 || egilme[0] != 0.0 ||
-      egilme[1] != 0.0)
+  if (!a.konum.empty() || a.eksenel != 0.0 || kesme[0] != 0.0 || kesme[1] != 0.0 || a.burulma != 0.0 ||
+      egilme[0] != 0.0 || egilme[1] != 0.0)
     throw kmq::CivataHatasi(
         "--velk ile konumlar deliklerden, yük hesap dosyasından alınır: --konum / --eksenel / "
         "--kesme / --burulma / --egilme verilmez.");
   for (const YuzSimgesi& y : *delik)
     if (!y.cift())
-      throw kmq::CivataHatasi(
-          "Montajda delikleri katı.yüz biçiminde verin (ör. 2.7 = katı 2'nin 7. yüzü).");
+      throw kmq::CivataHatasi("Montajda delikleri katı.yüz biçiminde verin (ör. 2.7 = katı 2'nin 7. yüzü).");
   namespace hd = kmq::hesap_dosyasi;
   std::vector<kmq::ag::Kati> katilar;
   kmq::hesap::Sonuc r;
@@ -104,9 +102,9 @@ CivataVelk civata_velk(const CivataSecenekleri& a) {
   for (size_t i = 0; i < kume->size(); ++i) kume_metni += (i ? ", " : "") + std::to_string((*kume)[i]);
   cikti("Ara yüz yükü (montaj hesabından, " + ad + "; küme " + kume_metni + "): eksen " + ucl(v.yuk.normal) +
         ", merkez (ara yüzde) " + ucl(v.yuk.merkez) + " mm, u " + ucl(v.yuk.u));
-  cikti("  F_A " + s0(v.yuk.F_A, 1) + " N (+ çekme), F_Q (" + s0(v.yuk.F_Q[0], 1) + "; " +
-        s0(v.yuk.F_Q[1], 1) + ") N, M_t " + s0(v.yuk.M_t / 1000.0, 2) + " N·m, M_u " +
-        s0(v.yuk.M_u / 1000.0, 2) + " N·m, M_v " + s0(v.yuk.M_v / 1000.0, 2) + " N·m");
+  cikti("  F_A " + s0(v.yuk.F_A, 1) + " N (+ çekme), F_Q (" + s0(v.yuk.F_Q[0], 1) + "; " + s0(v.yuk.F_Q[1], 1) +
+        ") N, M_t " + s0(v.yuk.M_t / 1000.0, 2) + " N·m, M_u " + s0(v.yuk.M_u / 1000.0, 2) + " N·m, M_v " +
+        s0(v.yuk.M_v / 1000.0, 2) + " N·m");
   v.satirlar = kmq::civata::yuk_kaynagi_satirlari(ad, *kume, v.yuk);
   return v;
 }
@@ -138,9 +136,9 @@ void civata_komutu(const CivataSecenekleri& a) {
       throw cv::CivataHatasi("Sürtünme katsayısı okunamadı: '" + tork->substr(0, tork->find(':')) + "'");
     }
     satir = cv::tork_satiri(boyut, sinif, mu, bas);
-    cikti("Ön yük tablodan (ORVIK TAVREL, μ " + mu_metni + ", " + std::string(cv::bas_adi(bas)) +
-          "): F_M " + bin_ayrac(satir->bul("FM_N")->sayi()) + " N, sıkma torku M_A " +
-          sayi(satir->bul("MA_Nm")->sayi(), 1) + " N·m");
+    cikti("Ön yük tablodan (ORVIK TAVREL, μ " + mu_metni + ", " + std::string(cv::bas_adi(bas)) + "): F_M " +
+          bin_ayrac(satir->bul("FM_N")->sayi()) + " N, sıkma torku M_A " + sayi(satir->bul("MA_Nm")->sayi(), 1) +
+          " N·m");
   }
 
   cv::Baglanti b;
@@ -180,20 +178,19 @@ void civata_komutu(const CivataSecenekleri& a) {
   const cv::Sonuc s = cv::hesapla(b);
   std::string buyuk = boyut;
   for (char& c : buyuk) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  cikti("Cıvata " + buyuk + " × " + sayi(s.P, 2) + ", sınıf " + sinif + " (" + std::string(cv::KAYNAK) +
-        "): A_s " + sayi(s.A_s, 1) + " mm², f_ub " + sayi(s.f_ub, 0) + " / f_yb " + sayi(s.f_yb, 0) +
-        " MPa; F_t,Rd " + sayi(s.F_t_Rd / 1000.0, 2) + " kN, F_v,Rd " + sayi(s.F_v_Rd / 1000.0, 2) + " kN (" +
+  cikti("Cıvata " + buyuk + " × " + sayi(s.P, 2) + ", sınıf " + sinif + " (" + std::string(cv::KAYNAK) + "): A_s " +
+        sayi(s.A_s, 1) + " mm², f_ub " + sayi(s.f_ub, 0) + " / f_yb " + sayi(s.f_yb, 0) + " MPa; F_t,Rd " +
+        sayi(s.F_t_Rd / 1000.0, 2) + " kN, F_v,Rd " + sayi(s.F_v_Rd / 1000.0, 2) + " kN (" +
         (s.baglanti.kesme_disli ? "dişli kesit" : "gövde") + "), F_p,C " + sayi(s.F_p_C / 1000.0, 2) + " kN");
   for (const cv::CivataSonuc& c : s.civatalar) {
     const auto [kanit, oran] = c.en_buyuk();
-    cikti("Cıvata " + std::to_string(c.no) + " (" + sayi(c.konum[0], 1) + "; " + sayi(c.konum[1], 1) +
-          "): eksenel " + bin_ayrac(c.F_A) + " N, kesme " + bin_ayrac(c.F_Q) + " N — en büyük kullanım " +
-          sayi(oran, 2) + " (" + std::string(cv::kanit_adi(kanit)) + ")");
+    cikti("Cıvata " + std::to_string(c.no) + " (" + sayi(c.konum[0], 1) + "; " + sayi(c.konum[1], 1) + "): eksenel " +
+          bin_ayrac(c.F_A) + " N, kesme " + bin_ayrac(c.F_Q) + " N — en büyük kullanım " + sayi(oran, 2) + " (" +
+          std::string(cv::kanit_adi(kanit)) + ")");
   }
   const cv::Belirleyici bl = s.belirleyici();
-  cikti("Karar: cıvata " + std::to_string(bl.no) + ", " + std::string(cv::kanit_adi(bl.kanit)) +
-        " kullanım oranı " + sayi(bl.oran, 2) + " — " +
-        (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
+  cikti("Karar: cıvata " + std::to_string(bl.no) + ", " + std::string(cv::kanit_adi(bl.kanit)) + " kullanım oranı " +
+        sayi(bl.oran, 2) + " — " + (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
   for (const std::string& u : s.uyarilar) cikti("UYARI: " + u);
   if (raporlu) {
     const int sayfa = rapor_yaz([&] { return kmq::rapor::civata_yaz(s, *pdf, kaynak); });

@@ -6,13 +6,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "komut/okuyucular.h"
 #include "komut/konsol.h"
+#include "komut/okuyucular.h"
 
 namespace orvik_merivo {
 
 namespace {
-
 
 // Stores a value read into its field: appended when the field is a list of such values,
 // assigned otherwise.
@@ -59,13 +58,12 @@ Bildirim tam_secenek(std::string ad, A K::*alan, std::string yardim) {
 template <class K, class A>
 Bildirim ondalik_secenek(std::string ad, A K::*alan, std::string yardim, std::string yer_tutucu = "") {
   return okuyuculu(
-      std::move(ad), alan, [](const std::string& m) { return ondalik(m); }, std::move(yardim),
-      std::move(yer_tutucu), "float");
+      std::move(ad), alan, [](const std::string& m) { return ondalik(m); }, std::move(yardim), std::move(yer_tutucu),
+      "float");
 }
 
 template <class K, class A>
-Bildirim sayilar_secenegi(std::string ad, A K::*alan, int adet, std::string yardim,
-                          std::string yer_tutucu = "") {
+Bildirim sayilar_secenegi(std::string ad, A K::*alan, int adet, std::string yardim, std::string yer_tutucu = "") {
   return okuyuculu(
       std::move(ad), alan, [adet](const std::string& m) { return _sayilar(m, adet); }, std::move(yardim),
       std::move(yer_tutucu), "_sayilar");
@@ -73,8 +71,8 @@ Bildirim sayilar_secenegi(std::string ad, A K::*alan, int adet, std::string yard
 
 // The sub-commands, one declaring step each, in the order of the help text.
 void pencere_komutunu_bildir(Ayristirici& a) {
-  Ayristirici& p = a.alt_komut<PencereSecenekleri>(
-      "pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
+  Ayristirici& p =
+      a.alt_komut<PencereSecenekleri>("pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
   p.ekle(metin_secenegi("step", &PencereSecenekleri::step, "STEP ya da hesap dosyası (.velk)"));
   p.ekle(metin_secenegi("--proje", &PencereSecenekleri::proje,
                         "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo\\"));
@@ -82,8 +80,7 @@ void pencere_komutunu_bildir(Ayristirici& a) {
 }
 
 void yuzler_komutunu_bildir(Ayristirici& a) {
-  Ayristirici& p =
-      a.alt_komut<YuzlerSecenekleri>("yuzler", "STEP'teki katıları ve yüzleri numaralarıyla listeler");
+  Ayristirici& p = a.alt_komut<YuzlerSecenekleri>("yuzler", "STEP'teki katıları ve yüzleri numaralarıyla listeler");
   Bildirim step = metin_secenegi("step", &YuzlerSecenekleri::step);
   step.zorunlu = true;
   p.ekle(step);
@@ -91,8 +88,7 @@ void yuzler_komutunu_bildir(Ayristirici& a) {
 }
 
 void malzemeler_komutunu_bildir(Ayristirici& a) {
-  Ayristirici& p =
-      a.alt_komut<MalzemelerSecenekleri>("malzemeler", "QUOREL malzeme tablosundaki malzemeleri listeler");
+  Ayristirici& p = a.alt_komut<MalzemelerSecenekleri>("malzemeler", "QUOREL malzeme tablosundaki malzemeleri listeler");
   Bildirim arama = metin_secenegi("arama", &MalzemelerSecenekleri::arama);
   p.ekle(arama);
 }
@@ -114,8 +110,7 @@ void hesap_model_secenekleri(Ayristirici& p) {
   const auto yuk3 = [](const std::string& s) { return _yuk(s, 3); };
   const auto yuk1 = [](const std::string& s) { return _yuk(s, 1); };
   p.ekle(okuyuculu("--kuvvet", &HesapSecenekleri::kuvvet, yuk3, "yüz:Fx,Fy,Fz (N)"));
-  p.ekle(okuyuculu("--dik-kuvvet", &HesapSecenekleri::dik_kuvvet, yuk1,
-                   "düzlem yüz:F (N, yüze dik; artı = içeri)"));
+  p.ekle(okuyuculu("--dik-kuvvet", &HesapSecenekleri::dik_kuvvet, yuk1, "düzlem yüz:F (N, yüze dik; artı = içeri)"));
   p.ekle(okuyuculu("--basinc", &HesapSecenekleri::basinc, yuk1, "yüz:p (MPa)"));
   p.ekle(okuyuculu("--yatak-yuku", &HesapSecenekleri::yatak_yuku, yuk3,
                    "silindir (delik / mil) yüz:Fx,Fy,Fz (N, toplam; eksene dik kısmı yükün "
@@ -123,8 +118,7 @@ void hesap_model_secenekleri(Ayristirici& p) {
   p.ekle(bayrak("--yercekimi", &HesapSecenekleri::yercekimi, "kendi ağırlığı (−z, 9,81 m/s²)"));
   p.ekle(ondalik_secenek("--kenar", &HesapSecenekleri::kenar, "ağ kenar boyu, mm (boş = otomatik)"));
   p.ekle(tam_secenek("--frekans", &HesapSecenekleri::frekans, "doğal frekans adedi (0 = hesaplanmaz)"));
-  p.ekle(tam_secenek("--burkulma", &HesapSecenekleri::burkulma,
-                     "doğrusal burkulma kipi adedi (0 = hesaplanmaz)"));
+  p.ekle(tam_secenek("--burkulma", &HesapSecenekleri::burkulma, "doğrusal burkulma kipi adedi (0 = hesaplanmaz)"));
   p.ekle(bayrak("--incelt-yok", &HesapSecenekleri::incelt_yok,
                 "delik ve iç yuvarlatmalarda yerel ağ inceltmeyi kapat (varsayılan açık)"));
 }
@@ -156,14 +150,12 @@ void hesap_yorulma_secenekleri(Ayristirici& p) {
   p.ekle(miner);
   p.ekle(ondalik_secenek("--hasar-izin", &HesapSecenekleri::hasar_izin,
                          "kollektifte izin verilen hasar toplamı (varsayılan 1,0)", "D"));
-  p.ekle(ondalik_secenek("--yuzey", &HesapSecenekleri::yuzey,
-                         "yorulmada yüzey pürüzlülüğü Rz, µm (varsayılan 25)"));
+  p.ekle(ondalik_secenek("--yuzey", &HesapSecenekleri::yuzey, "yorulmada yüzey pürüzlülüğü Rz, µm (varsayılan 25)"));
   Bildirim hasar = metin_secenegi("--hasar", &HesapSecenekleri::hasar,
                                   "yorulmada hasarın sonucu (emniyet katsayısı için; varsayılan yuksek)");
   hasar.secenekler = {"yuksek", "orta", "dusuk"};
   p.ekle(hasar);
-  p.ekle(bayrak("--muayene", &HesapSecenekleri::muayene,
-                "yorulmada düzenli muayene var (emniyet katsayısı küçülür)"));
+  p.ekle(bayrak("--muayene", &HesapSecenekleri::muayene, "yorulmada düzenli muayene var (emniyet katsayısı küçülür)"));
   p.ekle(bayrak("--yakinsama-yok", &HesapSecenekleri::yakinsama_yok,
                 "yorulmada sıcak noktadaki yakınsama denetimini kapat (varsayılan açık; süre ≈ "
                 "2 kat)"));
@@ -187,8 +179,7 @@ void hesap_komutunu_bildir(Ayristirici& a) {
 }
 
 void mafsallar_komutunu_bildir(Ayristirici& a) {
-  Ayristirici& p =
-      a.alt_komut<MafsallarSecenekleri>("mafsallar", "eş eksenli deliklerden döner mafsal önerileri");
+  Ayristirici& p = a.alt_komut<MafsallarSecenekleri>("mafsallar", "eş eksenli deliklerden döner mafsal önerileri");
   Bildirim step = metin_secenegi("step", &MafsallarSecenekleri::step);
   step.zorunlu = true;
   p.ekle(step);
@@ -237,8 +228,8 @@ void hareket_komutunu_bildir(Ayristirici& a) {
       },
       "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");
   p.ekle(zemin);
-  Bildirim yercekimi = sayilar_secenegi("--yercekimi", &HareketSecenekleri::yercekimi, 3,
-                                        "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
+  Bildirim yercekimi =
+      sayilar_secenegi("--yercekimi", &HareketSecenekleri::yercekimi, 3, "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
   yercekimi.adet = Adet::SECIMLI;
   yercekimi.degersiz = [](Secenekler& s) {
     std::get<HareketSecenekleri>(s).yercekimi = std::vector<double>{0.0, 0.0, -9.81};
@@ -251,14 +242,12 @@ void hareket_komutunu_bildir(Ayristirici& a) {
   p.ekle(okuyuculu(
       "--dis-moment", &HareketSecenekleri::dis_moment, [](const std::string& x) { return _dis_metni(x); },
       "katı:Mx,My,Mz (N·mm, sabit)"));
-  p.ekle(ondalik_secenek("--sure", &HareketSecenekleri::sure,
-                         "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
+  p.ekle(ondalik_secenek("--sure", &HareketSecenekleri::sure, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
   p.ekle(tam_secenek("--adim", &HareketSecenekleri::adim, "zaman adımı sayısı (varsayılan 360)"));
   p.ekle(bayrak("--carpisma-yok", &HareketSecenekleri::carpisma_yok,
                 "çarpışma denetimini kapat (varsayılan: her adımda katılar iç içe giriyor mu "
                 "denetlenir)"));
-  p.ekle(metin_secenegi("--pdf", &HareketSecenekleri::pdf,
-                        "rapor dosyası (boş = STEP'in yanına _hareket_raporu.pdf)"));
+  p.ekle(metin_secenegi("--pdf", &HareketSecenekleri::pdf, "rapor dosyası (boş = STEP'in yanına _hareket_raporu.pdf)"));
 }
 
 void civata_komutunu_bildir(Ayristirici& a) {
@@ -267,24 +256,19 @@ void civata_komutunu_bildir(Ayristirici& a) {
   Bildirim boyut = metin_secenegi("boyut", &CivataSecenekleri::boyut, "iri diş metrik boyut, ör. M12");
   boyut.zorunlu = true;
   p.ekle(boyut);
-  Bildirim sinif =
-      metin_secenegi("sinif", &CivataSecenekleri::sinif, "özellik sınıfı: 4.6, 5.6, 8.8, 10.9, 12.9");
+  Bildirim sinif = metin_secenegi("sinif", &CivataSecenekleri::sinif, "özellik sınıfı: 4.6, 5.6, 8.8, 10.9, 12.9");
   sinif.zorunlu = true;
   p.ekle(sinif);
   p.ekle(sayilar_secenegi("--konum", &CivataSecenekleri::konum, 2,
                           "cıvata konumu bağlantı düzleminde (mm); her cıvata için bir kez", "u,v"));
-  p.ekle(ondalik_secenek("--eksenel", &CivataSecenekleri::eksenel, "bağlantıya eksenel kuvvet F_A (+ çekme)",
-                         "N"));
-  p.ekle(sayilar_secenegi("--kesme", &CivataSecenekleri::kesme, 2, "bağlantıya kesme kuvveti (N, düzlemde)",
-                          "Fu,Fv"));
+  p.ekle(ondalik_secenek("--eksenel", &CivataSecenekleri::eksenel, "bağlantıya eksenel kuvvet F_A (+ çekme)", "N"));
+  p.ekle(sayilar_secenegi("--kesme", &CivataSecenekleri::kesme, 2, "bağlantıya kesme kuvveti (N, düzlemde)", "Fu,Fv"));
+  p.ekle(ondalik_secenek("--burulma", &CivataSecenekleri::burulma, "normal çevresinde burulma momenti", "N·m"));
+  p.ekle(sayilar_secenegi("--egilme", &CivataSecenekleri::egilme, 2, "u ve v eksenleri çevresinde eğilme momenti (N·m)",
+                          "Mu,Mv"));
   p.ekle(
-      ondalik_secenek("--burulma", &CivataSecenekleri::burulma, "normal çevresinde burulma momenti", "N·m"));
-  p.ekle(sayilar_secenegi("--egilme", &CivataSecenekleri::egilme, 2,
-                          "u ve v eksenleri çevresinde eğilme momenti (N·m)", "Mu,Mv"));
-  p.ekle(ondalik_secenek("--on-yuk", &CivataSecenekleri::on_yuk,
-                         "cıvata başına montaj ön yükü (boş = ön yüksüz)", "N"));
-  p.ekle(
-      ondalik_secenek("--mu", &CivataSecenekleri::mu, "ara yüz sürtünme katsayısı (kayma kanıtları için)"));
+      ondalik_secenek("--on-yuk", &CivataSecenekleri::on_yuk, "cıvata başına montaj ön yükü (boş = ön yüksüz)", "N"));
+  p.ekle(ondalik_secenek("--mu", &CivataSecenekleri::mu, "ara yüz sürtünme katsayısı (kayma kanıtları için)"));
   p.ekle(metin_secenegi("--tork", &CivataSecenekleri::tork,
                         "ön yükü ORVIK TAVREL'nın sıkma torku tablosundan al: diş / baş "
                         "sürtünmesi μ (0.08 … 0.24), baş alti_kose (varsayılan) / imbus / "
@@ -302,12 +286,9 @@ void civata_komutunu_bildir(Ayristirici& a) {
                    "ara yüzün dışarıdan tutulan tarafı (katı numaraları): yük bu tarafın "
                    "bağlantıya uyguladığı",
                    "k,…"));
-  p.ekle(metin_secenegi("--pdf", &CivataSecenekleri::pdf, "cıvata bağlantısı raporunu PDF olarak da yaz",
-                        "DOSYA"));
-  p.ekle(bayrak("--kesme-govde", &CivataSecenekleri::kesme_govde,
-                "kesme düzlemi gövdede (varsayılan dişli kısımda)"));
-  p.ekle(tam_secenek("--kesme-duzlemi", &CivataSecenekleri::kesme_duzlemi,
-                     "cıvata başına kesme düzlemi sayısı"));
+  p.ekle(metin_secenegi("--pdf", &CivataSecenekleri::pdf, "cıvata bağlantısı raporunu PDF olarak da yaz", "DOSYA"));
+  p.ekle(bayrak("--kesme-govde", &CivataSecenekleri::kesme_govde, "kesme düzlemi gövdede (varsayılan dişli kısımda)"));
+  p.ekle(tam_secenek("--kesme-duzlemi", &CivataSecenekleri::kesme_duzlemi, "cıvata başına kesme düzlemi sayısı"));
   p.ekle(tam_secenek("--surtunme-yuzeyi", &CivataSecenekleri::surtunme_yuzeyi, "kayma yüzeyi sayısı"));
   p.ekle(ondalik_secenek("--gamma-m2", &CivataSecenekleri::gamma_m2, "γ_M2 (çekme / kesme direnci)"));
   p.ekle(ondalik_secenek("--gamma-m3", &CivataSecenekleri::gamma_m3, "γ_M3 (kayma direnci)"));

@@ -40,8 +40,8 @@ void mafsallar_komutu(const MafsallarSecenekleri& a) {
     std::string yuzler;
     for (const auto& [kati, yuz] : m.yuzler)
       yuzler += (yuzler.empty() ? "" : ",") + std::to_string(kati) + "." + std::to_string(yuz);
-    cikti("  --mafsal doner:" + std::to_string(m.kati_i) + "-" + std::to_string(m.kati_j) + ":" + yuzler +
-          "   (" + m.aciklama() + ")");
+    cikti("  --mafsal doner:" + std::to_string(m.kati_i) + "-" + std::to_string(m.kati_j) + ":" + yuzler + "   (" +
+          m.aciklama() + ")");
   }
   if (oneriler.empty()) cikti("  öneri yok");
   cikti("Zemine bağlı mafsal (katı_j = 0), kayar ve öbür türler elle verilir.");
@@ -53,8 +53,7 @@ kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& a, const std::vect
   g.dosya = a.step;
   g.malzeme = a.malzeme;
   for (const MafsalMetni& m : a.mafsal) {
-    const std::optional<hr::Ucluk> eksen =
-        m.eksen ? std::optional<hr::Ucluk>(uclu(*m.eksen)) : std::nullopt;
+    const std::optional<hr::Ucluk> eksen = m.eksen ? std::optional<hr::Ucluk>(uclu(*m.eksen)) : std::nullopt;
     if (m.yuzler) {
       g.mafsallar.push_back(hr::mafsal_yuzden(katilar, m.tur, m.ki, m.kj, *m.yuzler, eksen));
     } else {
@@ -70,8 +69,8 @@ kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& a, const std::vect
   const int64_t adet = static_cast<int64_t>(g.mafsallar.size());
   const auto mafsal_bul = [&](const char* ad, int64_t n) -> hr::Mafsal& {
     if (n < 1 || n > adet)
-      throw kmq::HareketHatasi(std::string(ad) + ": mafsal " + std::to_string(n) + " yok (" +
-                               std::to_string(adet) + " mafsal var).");
+      throw kmq::HareketHatasi(std::string(ad) + ": mafsal " + std::to_string(n) + " yok (" + std::to_string(adet) +
+                               " mafsal var).");
     return g.mafsallar[static_cast<size_t>(n - 1)];
   };
   for (const SurtunmeMetni& s : a.surtunme) {
@@ -151,7 +150,6 @@ std::string hareket_rapor_yolu(const HareketSecenekleri& a) {
   const bool uzantili = nokta != std::string::npos && nokta > ad;
   return (uzantili ? step.substr(0, nokta) : step) + "_hareket_raporu.pdf";
 }
-
 
 void hareket_komutu(const HareketSecenekleri& a) {
   namespace hr = kmq::hareket;

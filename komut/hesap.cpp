@@ -13,8 +13,8 @@
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/kayit.h"
+#include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
@@ -44,8 +44,7 @@ kmq::sinir::Vektor3 ucluk(const std::vector<double>& d) { return {d[0], d[1], d[
 // The STEP file is read here only when a step needs its solids.
 std::vector<kmq::ag::Kati> hesap_katilari(const HesapSecenekleri& s) {
   std::vector<kmq::ag::Kati> katilar;
-  if (s.montajli() || !s.dik_kuvvet.empty() || !s.yatak_yuku.empty())
-    katilar = step_oku(s.step);
+  if (s.montajli() || !s.dik_kuvvet.empty() || !s.yatak_yuku.empty()) katilar = step_oku(s.step);
   return katilar;
 }
 
@@ -66,8 +65,8 @@ struct YuzCevirici {
     return _genel_yuzler(katilar, yz);
   }
   kmq::AgHatasi kati_yok(int64_t k) const {
-    return kmq::AgHatasi("Katı " + std::to_string(k) + " yok (dosyada " +
-                         std::to_string(katilar.size()) + " katı var).");
+    return kmq::AgHatasi("Katı " + std::to_string(k) + " yok (dosyada " + std::to_string(katilar.size()) +
+                         " katı var).");
   }
   // The one solid of a normal force or bearing load in an assembly, with its local faces.
   int64_t tek_kati(const YuzSimgeleri& yz, const char* mesaj) const {
@@ -87,10 +86,9 @@ struct YuzCevirici {
 kmq::sinir::Kosul dik_kuvvet_kosulu(const YukMetni& y, const YuzCevirici& c) {
   const auto& katilar = c.katilar;
   if (c.montaj) {
-    const int64_t k = c.tek_kati(
-        y.yuzler, "Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
-    const kmq::sinir::Kuvvet d =
-        kmq::sinir::dik_kuvvet(katilar[k - 1], yuz_numaralari(y.yuzler), y.degerler[0]);
+    const int64_t k =
+        c.tek_kati(y.yuzler, "Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+    const kmq::sinir::Kuvvet d = kmq::sinir::dik_kuvvet(katilar[k - 1], yuz_numaralari(y.yuzler), y.degerler[0]);
     return kmq::sinir::Kuvvet(c.cevir(y.yuzler), d.F(), d.dik());
   }
   if (c.kati < 1 || c.kati > static_cast<int64_t>(katilar.size())) throw c.kati_yok(c.kati);
@@ -100,10 +98,8 @@ kmq::sinir::Kosul dik_kuvvet_kosulu(const YukMetni& y, const YuzCevirici& c) {
 kmq::sinir::Kosul yatak_yuku_kosulu(const YukMetni& y, const YuzCevirici& c) {
   const auto& katilar = c.katilar;
   if (c.montaj) {
-    const int64_t k = c.tek_kati(
-        y.yuzler, "Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
-    const kmq::sinir::YatakYuku d =
-        kmq::sinir::yatak_yuku(katilar[k - 1], yuz_numaralari(y.yuzler), ucluk(y.degerler));
+    const int64_t k = c.tek_kati(y.yuzler, "Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.");
+    const kmq::sinir::YatakYuku d = kmq::sinir::yatak_yuku(katilar[k - 1], yuz_numaralari(y.yuzler), ucluk(y.degerler));
     return kmq::sinir::YatakYuku(c.cevir(y.yuzler), d.F(), d.nokta(), d.eksen());
   }
   if (c.kati < 1 || c.kati > static_cast<int64_t>(katilar.size())) throw c.kati_yok(c.kati);
@@ -133,8 +129,7 @@ void yorulmayi_kur(const HesapSecenekleri& s, const YuzCevirici& c, kmq::hesap::
   const auto& dikisler = s.dikis;
   if (!yorulma) {
     if (kollektif || !dikisler.empty())
-      throw kmq::SinirHatasi(
-          "Yük kollektifi ve kaynak dikişi yorulma hesabıyla verilir: --yorulma=R de gerekli.");
+      throw kmq::SinirHatasi("Yük kollektifi ve kaynak dikişi yorulma hesabıyla verilir: --yorulma=R de gerekli.");
   } else {
     auto ayar = std::make_shared<kmq::yorulma::Ayar>();
     ayar->R = yorulma->R;
@@ -233,9 +228,8 @@ std::string hesap_rapor_yolu(const HesapSecenekleri& s) {
 
 void gerilme_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) {
   cikti("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
-        sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) +
-        " (" + ayrilan + " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " +
-        sayi(r.u_max(), 4) + " mm");
+        sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) + " (" + ayrilan +
+        " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " + sayi(r.u_max(), 4) + " mm");
 }
 
 void montaj_satirlari_yaz(const kmq::hesap::Sonuc& r) {
@@ -275,8 +269,8 @@ void yorulma_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) 
   if (r.yorulma && r.yorulma->en_buyuk) {
     const kmq::yorulma::Sonuc& y = *r.yorulma;
     const kmq::yorulma::Nokta& b = y.en_buyuk_disi ? *y.en_buyuk_disi : *y.en_buyuk;
-    std::string s = "Yorulma (FKM yöntemine dayalı yaklaşık): en büyük kullanım oranı " + sayi(y.en_buyuk->a) +
-                    " (" + ayrilan + " dışında " + sayi(b.a) + "; σ_a " + sayi(b.sa, 1) + " MPa, dayanım σ_BK " +
+    std::string s = "Yorulma (FKM yöntemine dayalı yaklaşık): en büyük kullanım oranı " + sayi(y.en_buyuk->a) + " (" +
+                    ayrilan + " dışında " + sayi(b.a) + "; σ_a " + sayi(b.sa, 1) + " MPa, dayanım σ_BK " +
                     sayi(b.sBK, 1) + " MPa, j " + sayi(b.j) + "); karar " + sayi(y.karar());
     if (y.yakinsama && !y.yakinsama->empty()) {
       if (const kmq::json::Deger* a1 = y.yakinsama->bul("a1"); a1 && a1->sayi_mi()) {

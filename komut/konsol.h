@@ -97,7 +97,6 @@ SurtunmeMetni _surtunme_metni(std::string_view s);
 const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz);
 // Global face numbers of an assembly's face list; MontajHatasi for a plain face number or a
 // pair out of range.
-std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
-                                   const YuzSimgeleri& yz);
+std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz);
 
 }  // namespace orvik_merivo

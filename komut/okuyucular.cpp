@@ -30,7 +30,6 @@ std::vector<std::string> bol(std::string_view s, char ayrac) {
   }
 }
 
-
 namespace {
 
 using kmq::metin::repr;
@@ -62,8 +61,7 @@ int64_t tam_sayi(std::string_view s) {
     v.remove_prefix(1);
   }
   const auto hata = [&] { return DegerHatasi("invalid literal for int() with base 10: " + repr(s)); };
-  if (v.empty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw hata();
+  if (v.empty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) throw hata();
   int64_t n = 0;
   const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || p != v.data() + v.size()) throw hata();
@@ -150,8 +148,7 @@ YorulmaCifti _yorulma_ayari(std::string_view s) {
     }
     return c;
   } catch (const DegerHatasi&) {
-    throw ArgumanHatasi(
-        "yorulma R[:N] biçiminde olmalı (ör. -1 ya da 0:2000000): " + std::string(s));
+    throw ArgumanHatasi("yorulma R[:N] biçiminde olmalı (ör. -1 ya da 0:2000000): " + std::string(s));
   }
 }
 
@@ -165,9 +162,8 @@ Kollektif _kollektif(std::string_view s) {
       v.emplace_back(ondalik(p[0]), ondalik(p[1]));
     }
   } catch (const DegerHatasi&) {
-    throw ArgumanHatasi(
-        "yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): " +
-        std::string(s));
+    throw ArgumanHatasi("yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): " +
+                        std::string(s));
   }
   if (v.empty()) throw ArgumanHatasi("yük kollektifinde en az bir blok olmalı");
   return v;
@@ -185,9 +181,8 @@ DikisMetni _dikis(std::string_view s) {
     if (p.size() > 3 && !bos_mu(p[3])) d.FAT = ondalik(p[3]);
     return d;
   } catch (const DegerHatasi&) {
-    throw ArgumanHatasi(
-        "dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): " +
-        std::string(s));
+    throw ArgumanHatasi("dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): " +
+                        std::string(s));
   }
 }
 
@@ -351,14 +346,12 @@ SurtunmeMetni _surtunme_metni(std::string_view s) {
   });
 }
 
-std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar,
-                                   const YuzSimgeleri& yz) {
+std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz) {
   std::vector<int64_t> genel;
   for (const YuzSimgesi& s : yz) {
     if (!s.cift()) {
       const std::string n = std::to_string(s.yuz);
-      throw kmq::MontajHatasi("Montajda yüzü katı.yüz biçiminde verin (ör. 1." + n + " = katı 1'in " +
-                              n + ". yüzü).");
+      throw kmq::MontajHatasi("Montajda yüzü katı.yüz biçiminde verin (ör. 1." + n + " = katı 1'in " + n + ". yüzü).");
     }
     genel.push_back(kmq::montaj::genel_yuz(katilar, *s.kati, s.yuz));
   }

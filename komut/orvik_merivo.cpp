@@ -13,9 +13,9 @@
 #include <system_error>
 #include <variant>
 
+#include <stdlib.h>
 #include <QString>
 #include <QtGlobal>
-#include <stdlib.h>
 
 #include "kmq/pencere/giris.h"
 #include "kmq/temel/dosya.h"
@@ -45,7 +45,7 @@ class KonsolQt {
     std::string sablon = (fs::temp_directory_path() / "kmq_qt_XXXXXX").string();
     if (::mkdtemp(sablon.data()) == nullptr) return;
     klasor_ = sablon;
-    silinecek_ = std::make_unique<kmq::dosya::KesintideSilinecekKlasor>(klasor_);   // Ctrl-C too
+    silinecek_ = std::make_unique<kmq::dosya::KesintideSilinecekKlasor>(klasor_);  // Ctrl-C too
     ::setenv("XDG_RUNTIME_DIR", klasor_.c_str(), 1);
   }
   ~KonsolQt() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gmsh.h>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -14,7 +15,6 @@
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
-#include <gmsh.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,28 +30,28 @@
 #include <thread>
 
 #include "kmq/ag/ag.h"
-#include "kmq/hesap/civata.h"
-#include "kmq/temel/dosya.h"
-#include "kmq/temel/gunluk.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hareket/hareket.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/hesap/dosya.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
-#include "kmq/temel/platform.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/hareket/hareket.h"
+#include "kmq/hesap/civata.h"
+#include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/pencere.h"
-#include "kmq/cozum/pardiso.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/rapor/sayfa.h"
-#include "kmq/cozum/sinir.h"
-#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/ozet.h"
+#include "kmq/temel/platform.h"
 #include "kmq/temel/ucuncu_taraf.h"
-#include "kmq/hesap/yorulma.h"
 #include "komut/orvik_merivo.h"
 
 namespace kurulum::duman {
@@ -65,7 +65,9 @@ const Saat::time_point T0 = Saat::now();
 namespace {
 
 // A failed check of a step.
-struct AdimHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct AdimHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 [[noreturn]] void basarisiz(const std::string& ileti) { throw AdimHatasi(ileti); }
 
@@ -113,8 +115,7 @@ int64_t boyut(const fs::path& yol) { return static_cast<int64_t>(fs::file_size(y
 // Loader record as JSON ("surum", "klasor", "katman", "is_parcacigi").
 json::Nesne kayit_nesnesi(const kmq::pardiso::Kayit& k) {
   json::Nesne n;
-  for (const auto& [a, d] : k.ogeler())
-    std::visit([&](const auto& v) { n.koy(a, json::Deger(v)); }, d);
+  for (const auto& [a, d] : k.ogeler()) std::visit([&](const auto& v) { n.koy(a, json::Deger(v)); }, d);
   return n;
 }
 
@@ -221,9 +222,9 @@ struct Durum {
   const fs::path& gecici;
   QApplication& uyg;
   const fs::path step = gecici / "kiris.step";
-  std::optional<kmq::hesap::Sonuc> r;   // "s": the static beam result
+  std::optional<kmq::hesap::Sonuc> r;  // "s": the static beam result
   const fs::path velk = gecici / "kiris.velk";
-  std::unique_ptr<kmq::pencere::AnaPencere> w;   // "p": the window the window step opened
+  std::unique_ptr<kmq::pencere::AnaPencere> w;  // "p": the window the window step opened
 };
 
 // Readiness of the modules at start.
@@ -246,8 +247,7 @@ Yukleme yukleme_olc() {
 json::Deger malzeme_tablosu() {
   const kmq::malzeme::Malzeme m = kmq::malzeme::bul("1.0038+AR");
   const std::string birim = kmq::malzeme::kaynak().birim;
-  if (birim != kmq::malzeme::GOMULU_BIRIM || std::abs(m.E - 210000.0) > 1.0 ||
-      kmq::malzeme::ara("").size() < 100) {
+  if (birim != kmq::malzeme::GOMULU_BIRIM || std::abs(m.E - 210000.0) > 1.0 || kmq::malzeme::ara("").size() < 100) {
     std::vector<std::string> adlar{"kmq.malzeme", birim};
     std::sort(adlar.begin(), adlar.end());
     basarisiz("gömülü tablo değil ya da eksik: [" + metin::repr(adlar[0]) + ", " + metin::repr(adlar[1]) + "]");
@@ -279,8 +279,7 @@ json::Deger step_yaz_oku(const Durum& d) {
   BRepPrimAPI_MakeBox kutu(gp_Pnt(0, 0, 0), gp_Pnt(L, B, H));
   step_yaz(kutu.Shape(), d.step);
   const auto katilar = kmq::ag::step_oku(d.step);
-  if (katilar.size() != 1 || katilar[0].yuzler.size() != 6 ||
-      std::abs(katilar[0].hacim - L * B * H) > 1e-6 * L * B * H)
+  if (katilar.size() != 1 || katilar[0].yuzler.size() != 6 || std::abs(katilar[0].hacim - L * B * H) > 1e-6 * L * B * H)
     basarisiz("STEP okunamadı: " + std::to_string(katilar.size()) + " katı");
   json::Nesne n;
   n.koy("yuz", static_cast<int64_t>(katilar[0].yuzler.size()));
@@ -291,7 +290,8 @@ json::Deger step_yaz_oku(const Durum& d) {
 json::Deger ag_kitapligi() {
   kmq::ag::aglayiciyi_baslat();
   Dl_info bilgi{};
-  if (::dladdr(reinterpret_cast<void*>(static_cast<void (*)()>(&gmsh::finalize)), &bilgi) == 0 || bilgi.dli_fname == nullptr)
+  if (::dladdr(reinterpret_cast<void*>(static_cast<void (*)()>(&gmsh::finalize)), &bilgi) == 0 ||
+      bilgi.dli_fname == nullptr)
     basarisiz("hacim ağı kitaplığının dosyası bulunamadı");
   return std::string(bilgi.dli_fname);
 }
@@ -324,7 +324,10 @@ double uclu_kosegen_hatasi() {
   std::vector<Eigen::Triplet<double>> t;
   for (int i = 0; i < N; ++i) {
     t.emplace_back(i, i, 2.0);
-    if (i + 1 < N) { t.emplace_back(i, i + 1, -1.0); t.emplace_back(i + 1, i, -1.0); }
+    if (i + 1 < N) {
+      t.emplace_back(i, i + 1, -1.0);
+      t.emplace_back(i + 1, i, -1.0);
+    }
   }
   kmq::Seyrek A(N, N);
   A.setFromTriplets(t.begin(), t.end());
@@ -341,12 +344,10 @@ double uclu_kosegen_hatasi() {
 }
 
 json::Deger pardiso_denetimi() {
-  if (kmq::pardiso::yukle() == nullptr)
-    basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden().value_or(""));
+  if (kmq::pardiso::yukle() == nullptr) basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden().value_or(""));
   const kmq::pardiso::Kayit k = kmq::pardiso::bilgi();
   const json::Nesne n = kayit_nesnesi(k);
-  if (!pardiso_yerinde(k))
-    basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
+  if (!pardiso_yerinde(k)) basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
   const double hata = uclu_kosegen_hatasi();
   if (!(hata <= 1e-10)) basarisiz("PARDISO çözümü tutmuyor: " + sayi(hata));
   return n;
@@ -357,7 +358,8 @@ kmq::hesap::Girdi kiris_girdisi(const Durum& d, bool burkulma) {
   g.dosya = d.step.string();
   g.malzeme = "1.0038+AR";
   g.sabitler = {kmq::sinir::Sabit({1})};
-  g.yukler = {kmq::sinir::Kuvvet({2}, burkulma ? kmq::sinir::Vektor3{-P, 0.0, 0.0} : kmq::sinir::Vektor3{0.0, 0.0, -P})};
+  g.yukler = {
+      kmq::sinir::Kuvvet({2}, burkulma ? kmq::sinir::Vektor3{-P, 0.0, 0.0} : kmq::sinir::Vektor3{0.0, 0.0, -P})};
   g.kenar = 8.0;
   g.frekans_adedi = burkulma ? 0 : 2;
   g.burkulma_adedi = burkulma ? 1 : 0;
@@ -426,14 +428,15 @@ json::Deger yorulma_denetimi(const Durum& d) {
   const kmq::hesap::Sonuc s = kmq::hesap::hesapla(g, sessiz);
   json::Nesne inceltme;
   for (const auto& [yz, h] : s.ag.inceltme) inceltme.koy(std::to_string(yz), h);
-  const bool zincir = !s.ag.inceltme.empty() && s.yorulma && s.yorulma->yakinsama &&
-                      !s.yorulma->yakinsama->empty() && s.yorulma->yakinsama->bul("a1") != nullptr;
+  const bool zincir = !s.ag.inceltme.empty() && s.yorulma && s.yorulma->yakinsama && !s.yorulma->yakinsama->empty() &&
+                      s.yorulma->yakinsama->bul("a1") != nullptr;
   if (!zincir)
     basarisiz("inceltme " + json::yaz(json::Deger(inceltme), {.ascii = false}) + ", yorulma " +
               (s.yorulma ? "Sonuc(karar=" + sayi(s.yorulma->karar()) + ", yakinsama=" +
                                (s.yorulma->yakinsama ? json::yaz(json::Deger(*s.yorulma->yakinsama), {.ascii = false})
-                                                     : std::string("None")) + ")"
-                            : std::string("None")));
+                                                     : std::string("None")) +
+                               ")"
+                         : std::string("None")));
   double vm = -INFINITY;
   for (int i = 0; i < s.vm.size(); ++i)
     if (s.gecerli[i]) vm = std::max(vm, s.vm[i]);
@@ -498,7 +501,8 @@ json::Deger hareket_denetimi(const Durum& d) {
   const double M = kutle * 9810.0 * L / 2.0;
   if (!(std::abs(tepe / M - 1.0) <= 0.001)) basarisiz("tork " + sayi(tepe) + " N·mm, kapalı biçim " + sayi(M));
   if (!s.carpisma || !s.carpisma->carpismalar.empty())
-    basarisiz("çarpışma denetimi beklenmedik: " + (s.carpisma ? kmq::carpisma::metin_bicimi(*s.carpisma) : std::string("None")));
+    basarisiz("çarpışma denetimi beklenmedik: " +
+              (s.carpisma ? kmq::carpisma::metin_bicimi(*s.carpisma) : std::string("None")));
   const fs::path yol = d.gecici / "hareket.pdf";
   const int sayfa = kmq::hareket_raporu::yaz(s, yol);
   if (sayfa < 2 || boyut(yol) < 20000)
@@ -532,7 +536,8 @@ json::Deger hesap_dosyasi_denetimi(const Durum& d) {
 
 json::Deger pencere_ac(Durum& d) {
   // The 3D view draws into X11 windows: without an X display it cannot come up at all.
-  if (!kmq::pencere::x_ekrani_var()) basarisiz("pencere sonucu göstermedi: X ekranı yok (DISPLAY), 3B görünüş açılamıyor");
+  if (!kmq::pencere::x_ekrani_var())
+    basarisiz("pencere sonucu göstermedi: X ekranı yok (DISPLAY), 3B görünüş açılamıyor");
   d.w.reset(kmq::pencere::ac(d.velk.string(), true));
   kmq::pencere::AnaPencere* p = d.w.get();
   const bool goruldu = bekle([p] {
@@ -540,9 +545,9 @@ json::Deger pencere_ac(Durum& d) {
     return g != nullptr && g->hazir() && p->hesap_sonucu() != nullptr && g->kip() == "sonuc";
   });
   if (!goruldu)
-    basarisiz("pencere sonucu göstermedi: " +
-              (p->son_iletisi() ? "(" + metin::repr(p->son_iletisi()->first) + ", " + metin::repr(p->son_iletisi()->second) + ")"
-                            : std::string("None")));
+    basarisiz("pencere sonucu göstermedi: " + (p->son_iletisi() ? "(" + metin::repr(p->son_iletisi()->first) + ", " +
+                                                                      metin::repr(p->son_iletisi()->second) + ")"
+                                                                : std::string("None")));
   const fs::path resim = d.gecici / "pencere.png";
   kmq::goruntu::pencere_resmi(p, p->goruntu(), resim.string());
   if (boyut(resim) < 20000) basarisiz("pencere resmi boş");

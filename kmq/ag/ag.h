@@ -60,16 +60,19 @@ inline constexpr double AGLAMA_ELEMAN_SURESI_S = 1e-3;
 inline constexpr double DIKIS_TOLERANSI_MM = 1e-6;
 
 // Surface kind of the CAD kernel -> Turkish word; any other kind is "diğer".
-struct YuzTuru { int geomabs; const char* kelime; };   // geomabs: GeomAbs_SurfaceType value
+struct YuzTuru {
+  int geomabs;
+  const char* kelime;
+};  // geomabs: GeomAbs_SurfaceType value
 extern const std::array<YuzTuru, 6> YUZ_TURLERI;
 inline constexpr const char* DIGER_TUR = "diğer";
 
 // Six tetrahedra of a grid cell, all on the diagonal 0-7; corner q at (q&1, q>>1&1, q>>2&1).
-inline constexpr std::array<std::array<int, 4>, 6> KUHN = {{
-    {0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}}};
+inline constexpr std::array<std::array<int, 4>, 6> KUHN = {
+    {{0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}}};
 // Tetrahedron faces (a, b, c, d): for a positive element the normal of (a, b, c) points away from d.
-inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {{
-    {1, 2, 3, 0}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}}};
+inline constexpr std::array<std::array<int, 4>, 4> YUZ_KOSE = {
+    {{1, 2, 3, 0}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}}};
 // Local mid-edge node of a corner pair (ascending); built from KENARLAR: KENAR_NO[a][b].
 const std::array<std::array<int, 4>, 4>& KENAR_NO();
 
@@ -144,7 +147,9 @@ TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape*
 
 // Coordinates of a gp_Pnt / gp_Dir / gp_Vec / gp_XYZ.
 template <class T>
-Nokta3 _xyz(const T& p) { return Nokta3(p.X(), p.Y(), p.Z()); }
+Nokta3 _xyz(const T& p) {
+  return Nokta3(p.X(), p.Y(), p.Z());
+}
 
 // max(0.001, 0.0002 * kosegen) mm.
 double yuzey_sapmasi(const Kati& kati);
@@ -159,9 +164,9 @@ std::string geometri_izi(const std::vector<Kati>& katilar);
 
 // ---------------------------------------------------------------- surface triangulation
 struct YuzeyAgi {
-  Noktalar V;        // welded vertices (mm)
-  Ucgenler F;        // triangles, wound outward
-  TamVektor Y;       // CAD face number of each triangle (from 1)
+  Noktalar V;   // welded vertices (mm)
+  Ucgenler F;   // triangles, wound outward
+  TamVektor Y;  // CAD face number of each triangle (from 1)
 };
 // sapma absent or 0: yuzey_sapmasi(kati). A face the triangulation of the whole solid leaves empty
 // is triangulated again alone on a copy (finer deflections, then a healed copy, last the angle
@@ -176,7 +181,7 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma = std::nullopt,
 // ---------------------------------------------------------------- sampling and distance
 struct Ornekler {
   Noktalar noktalar;
-  TamVektor ait;     // triangle (row of F) of each sample
+  TamVektor ait;  // triangle (row of F) of each sample
 };
 // aralik: one value (size 1) or one per triangle.
 Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
@@ -187,10 +192,10 @@ double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, 
 
 // ---------------------------------------------------------------- boundary and face matching
 Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10);
-TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
-                   const TamVektor& Y, const Vektor& aralik, int64_t aday = 12);
-TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
-                   const TamVektor& Y, double aralik, int64_t aday = 12);
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                   const Vektor& aralik, int64_t aday = 12);
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                   double aralik, int64_t aday = 12);
 // Face no -> matched mesh area / CAD area - 1, in face order.
 std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati);
 
@@ -234,7 +239,9 @@ Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar)
 std::optional<Kaynak> ek_suz(const Kati& kati, const std::optional<Kaynak>& ek, double kenar);
 
 // Background grid: cube indices (first index slowest) and node numbers.
-struct KupIndisleri { TamVektor i, j, k; };
+struct KupIndisleri {
+  TamVektor i, j, k;
+};
 KupIndisleri kup_indisleri(const std::array<int64_t, 3>& n);
 inline int64_t izgara_no(const std::array<int64_t, 3>& n, int64_t a, int64_t b, int64_t c) {
   return (a * (n[1] + 1) + b) * (n[2] + 1) + c;
@@ -249,8 +256,8 @@ struct BoyutAlani {
   std::array<double, 3> alt{}, ust{};
   std::array<int64_t, 3> n{};
 };
-std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F,
-                                      const TamVektor& Y, const YuzHedefleri& hedefler, double kenar,
+std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                                      const YuzHedefleri& hedefler, double kenar,
                                       const std::optional<Kaynak>& ek = std::nullopt);
 // Target edge of the background mesh at a point: linear in the Kuhn tetrahedron, kenar outside,
 // never above kenar.
@@ -264,8 +271,8 @@ void aglayiciyi_baslat();
 double zarf(double kenar, double kosegen);
 
 struct HacimAgi {
-  Noktalar kose;     // corner points (mm)
-  Tet4 tet;          // tetrahedra, indices into kose
+  Noktalar kose;  // corner points (mm)
+  Tet4 tet;       // tetrahedra, indices into kose
 };
 // A faceted solid (a mesh saved as STEP): at least FASET_EN_AZ_YUZ faces, FASET_ORANI of them planar
 // triangles. Its facets are far narrower than an element, and meshed one by one they give sliver
@@ -309,21 +316,21 @@ bool fasetli(const Kati& kati);
 // "Katı <n>: yüzcüklerden yüzey ağı kurulamadı.".
 // kenar and epsilon not finite and > 0, or a sizing field with a target not finite and > 0: AgHatasi
 // before Gmsh is called. One meshing at a time in the process.
-HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon,
-                   const std::optional<BoyutAlani>& alan = std::nullopt, const AgArizasi& ariza = {});
+HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan = std::nullopt,
+                   const AgArizasi& ariza = {});
 
 // ---------------------------------------------------------------- pipeline
 // a = (6 sqrt2 V / hedef)^(1/3), not above half the smallest box side.
 double otomatik_kenar(const Kati& kati, int64_t hedef = HEDEF_ELEMAN);
 
 struct AgAyarlari {
-  std::optional<double> kenar;        // absent or 0: otomatik_kenar
+  std::optional<double> kenar;  // absent or 0: otomatik_kenar
   double aci = 0.1;
-  std::optional<double> epsilon;      // absent or 0: zarf(kenar, kosegen)
-  bool izdusum = true;                // read by izdusum::ag_kur: snap the new mesh onto the CAD
+  std::optional<double> epsilon;  // absent or 0: zarf(kenar, kosegen)
+  bool izdusum = true;            // read by izdusum::ag_kur: snap the new mesh onto the CAD
   bool incelt = true;
   std::optional<Kaynak> ek_kaynak;
-  AgArizasi ariza;                    // none in normal use
+  AgArizasi ariza;  // none in normal use
 };
 // Envelope of a mesh made with these settings: epsilon, or zarf(kenar, kosegen).
 double zarf(const AgAyarlari& ayar, double kenar, double kosegen);

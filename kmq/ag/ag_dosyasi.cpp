@@ -45,15 +45,15 @@ std::string geometri_metni(const std::vector<Kati>& katilar) {
   double q = std::pow(10.0, static_cast<double>(us - 7));
   double hacim_bolen = q * std::pow(10.0, static_cast<double>(2 * us));
   double alan_bolen = q * std::pow(10.0, static_cast<double>(us));
-  std::string s = std::string(GEOMETRI_IZI_BICIMI) + " " + tam_metni(static_cast<int64_t>(katilar.size())) + " " +
-                  tam_metni(us);
+  std::string s =
+      std::string(GEOMETRI_IZI_BICIMI) + " " + tam_metni(static_cast<int64_t>(katilar.size())) + " " + tam_metni(us);
   for (const auto& k : katilar) {
     s += "\nK " + tam_metni(k.no) + " " + yuvarla_metni(k.hacim / hacim_bolen) + " " +
          tam_metni(static_cast<int64_t>(k.yuzler.size()));
     for (const auto& y : k.yuzler) {
       auto m = _merkez_metinleri(y.merkez, q);
-      s += "\nY " + tam_metni(y.no) + " " + y.tur + " " + yuvarla_metni(y.alan / alan_bolen) + " " + m[0] + " " +
-           m[1] + " " + m[2] + " ";
+      s += "\nY " + tam_metni(y.no) + " " + y.tur + " " + yuvarla_metni(y.alan / alan_bolen) + " " + m[0] + " " + m[1] +
+           " " + m[2] + " ";
       if (y.normal) {
         auto n = _normal_metinleri(*y.normal);
         s += n[0] + " " + n[1] + " " + n[2];
@@ -63,9 +63,7 @@ std::string geometri_metni(const std::vector<Kati>& katilar) {
   return s;
 }
 
-std::string geometri_izi(const std::vector<Kati>& katilar) {
-  return ozet::sha1(geometri_metni(katilar)).substr(0, 20);
-}
+std::string geometri_izi(const std::vector<Kati>& katilar) { return ozet::sha1(geometri_metni(katilar)).substr(0, 20); }
 // ================================================================ mesh print and cache file
 
 std::string Ag::parmak_izi() const {
@@ -162,10 +160,10 @@ std::string ag_bozuklugu(const Ag& ag) {
   kosut::dongu(e, kosut::HAFIF, [&](int64_t i) {
     for (int s = 0; s < 4; ++s) {
       const auto& y = YUZ_KOSE[s];
-      yuzler[static_cast<size_t>(4 * i + s)] =
-          ozet({ag.tet10(i, y[0]), ag.tet10(i, y[1]), ag.tet10(i, y[2]), ag.tet10(i, kn[std::min(y[0], y[1])][std::max(y[0], y[1])]),
-                ag.tet10(i, kn[std::min(y[1], y[2])][std::max(y[1], y[2])]),
-                ag.tet10(i, kn[std::min(y[0], y[2])][std::max(y[0], y[2])])});
+      yuzler[static_cast<size_t>(4 * i + s)] = ozet({ag.tet10(i, y[0]), ag.tet10(i, y[1]), ag.tet10(i, y[2]),
+                                                     ag.tet10(i, kn[std::min(y[0], y[1])][std::max(y[0], y[1])]),
+                                                     ag.tet10(i, kn[std::min(y[1], y[2])][std::max(y[1], y[2])]),
+                                                     ag.tet10(i, kn[std::min(y[0], y[2])][std::max(y[0], y[2])])});
     }
   });
   sirala(yuzler);
@@ -197,7 +195,7 @@ Ag Ag::yukle(const fs::path& yol) {
   // within okuma_siniri().
   const uint64_t bellek = npz::okuma_siniri();
   uint64_t kalan = bellek;
-  constexpr uint64_t BASLIK = uint64_t{1} << 16;   // an NPY header and a few values
+  constexpr uint64_t BASLIK = uint64_t{1} << 16;  // an NPY header and a few values
   auto uye = [&](const char* ad, uint64_t en_cok, bool oran, bool gerekli = true) -> std::optional<npz::Dizi> {
     std::optional<npz::Dizi> d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
     if (!d && gerekli) throw std::runtime_error(std::string("NPZ üyesi yok: '") + ad + "'.");
@@ -245,7 +243,8 @@ Ag Ag::yukle(const fs::path& yol) {
       for (const auto& [k, v] : inc.nesne()) {
         int64_t no = 0;
         auto r = std::from_chars(k.data(), k.data() + k.size(), no);
-        if (r.ec != std::errc() || r.ptr != k.data() + k.size()) throw std::runtime_error("inceltme anahtarı sayı değil");
+        if (r.ec != std::errc() || r.ptr != k.data() + k.size())
+          throw std::runtime_error("inceltme anahtarı sayı değil");
         if (no < 1) throw std::runtime_error("inceltme yüz numarası 1'den küçük");
         const double h = v.sayi();
         if (!(std::isfinite(h) && h > 0.0)) throw std::runtime_error("inceltme hedefi sonlu ve pozitif değil");

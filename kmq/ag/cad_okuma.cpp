@@ -1,9 +1,5 @@
 #include "kmq/ag/ag.h"
 
-#include <BinTools.hxx>
-#include <Bnd_Box.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -17,19 +13,22 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BinTools.hxx>
+#include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
-#include <Geom2d_Curve.hxx>
-#include <Geom_Circle.hxx>
-#include <GeomAbs_SurfaceType.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Trsf2d.hxx>
-#include <gp_Vec2d.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <Geom_Circle.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
@@ -38,15 +37,16 @@
 #include <ShapeFix_Wire.hxx>
 #include <ShapeFix_Wireframe.hxx>
 #include <Standard_Failure.hxx>
-#include <STEPControl_Controller.hxx>
-#include <STEPControl_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Wire.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <pthread.h>
 #include <signal.h>
@@ -86,7 +86,7 @@ double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 
 namespace {
 
-std::mutex step_kilidi;   // the STEP reader keeps global state
+std::mutex step_kilidi;  // the STEP reader keeps global state
 
 }  // namespace
 
@@ -121,42 +121,42 @@ std::string sinir_kusuru(const TopoDS_Face& yuz) {
 
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
   return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
-  GProp_GProps g;
-  BRepGProp::SurfaceProperties(yuz, g);
-  gp_Pnt m = g.CentreOfMass();
-  BRepAdaptor_Surface s(yuz);
-  GeomAbs_SurfaceType tip = s.GetType();
-  Yuz y;
-  y.no = no;
-  y.tur = DIGER_TUR;
-  for (const auto& t : YUZ_TURLERI)
-    if (t.geomabs == static_cast<int>(tip)) y.tur = t.kelime;
-  y.alan = g.Mass();
-  y.merkez = {m.X(), m.Y(), m.Z()};
-  if (tip == GeomAbs_Plane) {
-    gp_Dir d = s.Plane().Axis().Direction();
-    if (yuz.Orientation() == TopAbs_REVERSED) d.Reverse();
-    y.normal = std::array<double, 3>{d.X(), d.Y(), d.Z()};
-  }
-  return y;
+    GProp_GProps g;
+    BRepGProp::SurfaceProperties(yuz, g);
+    gp_Pnt m = g.CentreOfMass();
+    BRepAdaptor_Surface s(yuz);
+    GeomAbs_SurfaceType tip = s.GetType();
+    Yuz y;
+    y.no = no;
+    y.tur = DIGER_TUR;
+    for (const auto& t : YUZ_TURLERI)
+      if (t.geomabs == static_cast<int>(tip)) y.tur = t.kelime;
+    y.alan = g.Mass();
+    y.merkez = {m.X(), m.Y(), m.Z()};
+    if (tip == GeomAbs_Plane) {
+      gp_Dir d = s.Plane().Axis().Direction();
+      if (yuz.Orientation() == TopAbs_REVERSED) d.Reverse();
+      y.normal = std::array<double, 3>{d.X(), d.Y(), d.Z()};
+    }
+    return y;
   });
 }
 
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
-  GProp_GProps g;
-  BRepGProp::VolumeProperties(sekil, g);
-  Bnd_Box kutu;
-  BRepBndLib::Add(sekil, kutu);
-  Kati k;
-  k.no = no;
-  k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
-  k.hacim = g.Mass();
-  kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
-  TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(sekil, TopAbs_FACE, harita);
-  for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
-  return k;
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sekil, g);
+    Bnd_Box kutu;
+    BRepBndLib::Add(sekil, kutu);
+    Kati k;
+    k.no = no;
+    k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
+    k.hacim = g.Mass();
+    kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
+    TopTools_IndexedMapOfShape harita;
+    TopExp::MapShapes(sekil, TopAbs_FACE, harita);
+    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+    return k;
   });
 }
 
@@ -292,8 +292,8 @@ int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
 // neighbours on a periodic face brought back); then the gaps of the wireframe closed too; last,
 // small edges and small faces as well, and the whole shape.
 struct KatiOnarimi {
-  bool bosluk;   // ShapeFix_Wireframe: wire gaps
-  bool hepsi;    // small edges, small faces, ShapeFix_Shape
+  bool bosluk;  // ShapeFix_Wireframe: wire gaps
+  bool hepsi;   // small edges, small faces, ShapeFix_Shape
 };
 constexpr KatiOnarimi KATI_ONARIMLARI[] = {{false, false}, {true, false}, {true, true}};
 
@@ -403,12 +403,14 @@ TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
 TopoDS_Edge kisa_yay(const gp_Circ& c, const TopoDS_Vertex& a, const TopoDS_Vertex& b, bool geri) {
   const double ta = ElCLib::Parameter(c, BRep_Tool::Pnt(a));
   const double tur = 2.0 * std::numbers::pi;
-  const double d = a.IsSame(b) ? (geri ? -tur : tur) : std::remainder(ElCLib::Parameter(c, BRep_Tool::Pnt(b)) - ta, tur);
+  const double d =
+      a.IsSame(b) ? (geri ? -tur : tur) : std::remainder(ElCLib::Parameter(c, BRep_Tool::Pnt(b)) - ta, tur);
   Handle(Geom_Circle) g = new Geom_Circle(c);
   const TopoDS_Vertex& bas = d >= 0.0 ? a : b;
   const TopoDS_Vertex& son = d >= 0.0 ? b : a;
-  BRepBuilderAPI_MakeEdge m(g, TopoDS::Vertex(bas.Oriented(TopAbs_FORWARD)), TopoDS::Vertex(son.Oriented(TopAbs_REVERSED)),
-                            d >= 0.0 ? ta : ta + d, d >= 0.0 ? ta + d : ta);
+  BRepBuilderAPI_MakeEdge m(g, TopoDS::Vertex(bas.Oriented(TopAbs_FORWARD)),
+                            TopoDS::Vertex(son.Oriented(TopAbs_REVERSED)), d >= 0.0 ? ta : ta + d,
+                            d >= 0.0 ? ta + d : ta);
   if (!m.IsDone()) return {};
   return d >= 0.0 ? m.Edge() : TopoDS::Edge(m.Edge().Reversed());
 }
@@ -466,11 +468,11 @@ void periyoda_getir(const TopoDS_Face& yuz) {
   for (const bool u : {true, false}) {
     if (u ? !s.IsUPeriodic() : !s.IsVPeriodic()) continue;
     const double p = u ? s.UPeriod() : s.VPeriod();
-    auto orta = [&](const Handle(Geom2d_Curve)& c, double f0, double f1) {
+    auto orta = [&](const Handle(Geom2d_Curve) & c, double f0, double f1) {
       const gp_Pnt2d m = c->Value(0.5 * (f0 + f1));
       return u ? m.X() : m.Y();
     };
-    auto kaydir = [&](const Handle(Geom2d_Curve)& c, double k) {
+    auto kaydir = [&](const Handle(Geom2d_Curve) & c, double k) {
       gp_Trsf2d kay;
       kay.SetTranslation(gp_Vec2d(u ? k * p : 0.0, u ? 0.0 : k * p));
       return Handle(Geom2d_Curve)::DownCast(c->Transformed(kay));
@@ -485,7 +487,8 @@ void periyoda_getir(const TopoDS_Face& yuz) {
       if (c1.IsNull()) continue;
       const double m1 = orta(c1, f0, f1);
       if (BRep_Tool::IsClosed(e, yuz)) {
-        const Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), yuz, f0, f1);
+        const Handle(Geom2d_Curve) c2 =
+            BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), yuz, f0, f1);
         if (c2.IsNull()) continue;
         const double m2 = orta(c2, f0, f1);
         const double alt = std::min(m1, m2), k = -std::floor(alt / p + 1e-9);
@@ -517,134 +520,140 @@ void periyoda_getir(const TopoDS_Face& yuz) {
 TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     bool var = false;
-    for (TopExp_Explorer f(kati, TopAbs_FACE); f.More() && !var; f.Next()) var = dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI;
+    for (TopExp_Explorer f(kati, TopAbs_FACE); f.More() && !var; f.Next())
+      var = dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI;
     if (!var) return kati;
     // A closed arc's sense is not in its vertices: its curve's first, then the wire's. In each,
     // the wound faces healed by the kernel first, then their curves brought into one period.
     for (const int yol : {0, 1, 2, 3}) try {
-      const bool geri = yol >= 2, periyotla = yol % 2 == 1;
-      const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
-      Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
-      TopTools_IndexedMapOfShape yapildi;
-      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-      TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
-      auto yuzleri = [&](const TopoDS_Edge& e) {
-        TopTools_IndexedMapOfShape m;
-        for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) m.Add(i.Value());
-        return m;
-      };
-      for (TopExp_Explorer f(kopya, TopAbs_FACE); f.More(); f.Next()) {
-        const TopoDS_Face yuz = TopoDS::Face(f.Current());
-        if (dolanim(yuz) <= DOLANIM_SINIRI) continue;
-        for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
-          struct Yay {
-            TopoDS_Edge eski, yeni;
-            gp_Circ c;
-            TopoDS_Vertex a, b;   // start and end in the wire's sense
-          };
-          std::vector<Yay> yaylar;
-          // The wire's order; where its curves on the face leave gaps the explorer cannot cross
-          // (it stops there), the order the edges are stored in.
-          std::vector<TopoDS_Edge> sira;
-          for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next()) sira.push_back(w.Current());
-          size_t adet = 0;
-          for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) ++adet;
-          if (sira.size() < adet) {
-            sira.clear();
-            for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) sira.push_back(TopoDS::Edge(k.Current()));
-          }
-          for (const TopoDS_Edge& e : sira) {
-            Yay y;
-            if (!BRep_Tool::Degenerated(e) && !BRep_Tool::IsClosed(e, yuz) && !yapildi.Contains(e)) {
-              const BRepAdaptor_Curve c(e);
-              if (c.GetType() == GeomAbs_Circle) {
-                y.eski = e;
-                y.c = c.Circle();
-                TopExp::Vertices(e, y.a, y.b, true);
-                y.yeni = kisa_yay(y.c, y.a, y.b, geri && e.Orientation() == TopAbs_REVERSED);
-                if (y.yeni.IsNull()) y.eski.Nullify();
-              }
+        const bool geri = yol >= 2, periyotla = yol % 2 == 1;
+        const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+        Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+        TopTools_IndexedMapOfShape yapildi;
+        TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+        TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+        auto yuzleri = [&](const TopoDS_Edge& e) {
+          TopTools_IndexedMapOfShape m;
+          for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) m.Add(i.Value());
+          return m;
+        };
+        for (TopExp_Explorer f(kopya, TopAbs_FACE); f.More(); f.Next()) {
+          const TopoDS_Face yuz = TopoDS::Face(f.Current());
+          if (dolanim(yuz) <= DOLANIM_SINIRI) continue;
+          for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+            struct Yay {
+              TopoDS_Edge eski, yeni;
+              gp_Circ c;
+              TopoDS_Vertex a, b;  // start and end in the wire's sense
+            };
+            std::vector<Yay> yaylar;
+            // The wire's order; where its curves on the face leave gaps the explorer cannot cross
+            // (it stops there), the order the edges are stored in.
+            std::vector<TopoDS_Edge> sira;
+            for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next())
+              sira.push_back(w.Current());
+            size_t adet = 0;
+            for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) ++adet;
+            if (sira.size() < adet) {
+              sira.clear();
+              for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next())
+                sira.push_back(TopoDS::Edge(k.Current()));
             }
-            yaylar.push_back(y);
-          }
-          for (size_t i = 0; i + 1 < yaylar.size(); ++i) {
-            Yay &p = yaylar[i], &q = yaylar[i + 1];
-            if (p.eski.IsNull() || q.eski.IsNull() || !ayni_cember(p.c, q.c) || !p.b.IsSame(q.a) || p.a.IsSame(q.b))
-              continue;
-            const TopTools_IndexedMapOfShape yp = yuzleri(p.eski), yq = yuzleri(q.eski);
-            bool ayni = yp.Extent() == yq.Extent();
-            for (int j = 1; ayni && j <= yp.Extent(); ++j) ayni = yq.Contains(yp(j));
-            if (!ayni || gidis(p.yeni, true).Dot(gidis(q.yeni, false)) >= 0.0) continue;
-            const TopoDS_Edge bir = kisa_yay(p.c, p.a, q.b, false);
-            if (bir.IsNull()) continue;
-            baglam->Replace(p.eski, bir);
-            baglam->Remove(q.eski);
-            yapildi.Add(p.eski);
-            yapildi.Add(q.eski);
-            p.eski.Nullify();
-            q.eski.Nullify();
-            ++i;
-          }
-          for (const Yay& y : yaylar) {
-            if (y.eski.IsNull() || y.yeni.IsSame(y.eski) || yapildi.Contains(y.eski)) continue;
-            baglam->Replace(y.eski, y.yeni);
-            yapildi.Add(y.eski);
+            for (const TopoDS_Edge& e : sira) {
+              Yay y;
+              if (!BRep_Tool::Degenerated(e) && !BRep_Tool::IsClosed(e, yuz) && !yapildi.Contains(e)) {
+                const BRepAdaptor_Curve c(e);
+                if (c.GetType() == GeomAbs_Circle) {
+                  y.eski = e;
+                  y.c = c.Circle();
+                  TopExp::Vertices(e, y.a, y.b, true);
+                  y.yeni = kisa_yay(y.c, y.a, y.b, geri && e.Orientation() == TopAbs_REVERSED);
+                  if (y.yeni.IsNull()) y.eski.Nullify();
+                }
+              }
+              yaylar.push_back(y);
+            }
+            for (size_t i = 0; i + 1 < yaylar.size(); ++i) {
+              Yay &p = yaylar[i], &q = yaylar[i + 1];
+              if (p.eski.IsNull() || q.eski.IsNull() || !ayni_cember(p.c, q.c) || !p.b.IsSame(q.a) || p.a.IsSame(q.b))
+                continue;
+              const TopTools_IndexedMapOfShape yp = yuzleri(p.eski), yq = yuzleri(q.eski);
+              bool ayni = yp.Extent() == yq.Extent();
+              for (int j = 1; ayni && j <= yp.Extent(); ++j) ayni = yq.Contains(yp(j));
+              if (!ayni || gidis(p.yeni, true).Dot(gidis(q.yeni, false)) >= 0.0) continue;
+              const TopoDS_Edge bir = kisa_yay(p.c, p.a, q.b, false);
+              if (bir.IsNull()) continue;
+              baglam->Replace(p.eski, bir);
+              baglam->Remove(q.eski);
+              yapildi.Add(p.eski);
+              yapildi.Add(q.eski);
+              p.eski.Nullify();
+              q.eski.Nullify();
+              ++i;
+            }
+            for (const Yay& y : yaylar) {
+              if (y.eski.IsNull() || y.yeni.IsSame(y.eski) || yapildi.Contains(y.eski)) continue;
+              baglam->Replace(y.eski, y.yeni);
+              yapildi.Add(y.eski);
+            }
           }
         }
-      }
-      if (yapildi.IsEmpty()) continue;
-      TopTools_IndexedMapOfShape degisen;
-      for (int i = 1; i <= yapildi.Extent(); ++i)
-        for (TopTools_ListIteratorOfListOfShape j(kenar_yuz.FindFromKey(yapildi(i))); j.More(); j.Next()) degisen.Add(j.Value());
-      const TopoDS_Shape ara = baglam->Apply(kopya);
-      Handle(ShapeBuild_ReShape) yuzler = new ShapeBuild_ReShape;
-      for (int i = 1; i <= degisen.Extent(); ++i) {
-        const TopoDS_Face yuz = TopoDS::Face(baglam->Apply(degisen(i)));
-        const BRepAdaptor_Surface yuzey(yuz, false);
-        if (periyotla && (yuzey.IsUPeriodic() || yuzey.IsVPeriodic()) && dolanim(TopoDS::Face(degisen(i))) > DOLANIM_SINIRI) {
-          ShapeFix_Edge kenar;
-          for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
-            double f0, f1;
-            const TopoDS_Edge e = TopoDS::Edge(k.Current());
-            if (BRep_Tool::CurveOnSurface(e, yuz, f0, f1).IsNull()) kenar.FixAddPCurve(e, yuz, false, ONARIM_TOLERANSI);
+        if (yapildi.IsEmpty()) continue;
+        TopTools_IndexedMapOfShape degisen;
+        for (int i = 1; i <= yapildi.Extent(); ++i)
+          for (TopTools_ListIteratorOfListOfShape j(kenar_yuz.FindFromKey(yapildi(i))); j.More(); j.Next())
+            degisen.Add(j.Value());
+        const TopoDS_Shape ara = baglam->Apply(kopya);
+        Handle(ShapeBuild_ReShape) yuzler = new ShapeBuild_ReShape;
+        for (int i = 1; i <= degisen.Extent(); ++i) {
+          const TopoDS_Face yuz = TopoDS::Face(baglam->Apply(degisen(i)));
+          const BRepAdaptor_Surface yuzey(yuz, false);
+          if (periyotla && (yuzey.IsUPeriodic() || yuzey.IsVPeriodic()) &&
+              dolanim(TopoDS::Face(degisen(i))) > DOLANIM_SINIRI) {
+            ShapeFix_Edge kenar;
+            for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+              double f0, f1;
+              const TopoDS_Edge e = TopoDS::Edge(k.Current());
+              if (BRep_Tool::CurveOnSurface(e, yuz, f0, f1).IsNull())
+                kenar.FixAddPCurve(e, yuz, false, ONARIM_TOLERANSI);
+            }
+            periyoda_getir(yuz);
+            continue;
           }
-          periyoda_getir(yuz);
+          ShapeFix_Face onarici(yuz);
+          onarici.SetContext(yuzler);
+          onarici.SetPrecision(ONARIM_TOLERANSI);
+          onarici.Perform();
+          yuzler->Replace(yuz, onarici.Face());
+        }
+        const TopoDS_Shape sonuc = yuzler->Apply(ara);
+        TopExp_Explorer e(sonuc, TopAbs_SOLID);
+        if (!e.More()) continue;
+        const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+        TopTools_IndexedMapOfShape ilk, yeni;
+        TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+        TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+        if (yeni.Extent() != ilk.Extent() || acik_kenar_sayisi(aday) > acik_kenar_sayisi(kati)) continue;
+        // A face rebuilt that spans more than one period overlaps itself.
+        bool dolanir = false;
+        for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
+        for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
+          dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
+        if (dolanir) continue;
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(aday, g);
+        Bnd_Box kutu;
+        BRepBndLib::Add(aday, kutu);
+        if (kutu.IsVoid()) continue;
+        double x0, y0, z0, x1, y1, z1;
+        kutu.Get(x0, y0, z0, x1, y1, z1);
+        const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+        if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+              std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
           continue;
-        }
-        ShapeFix_Face onarici(yuz);
-        onarici.SetContext(yuzler);
-        onarici.SetPrecision(ONARIM_TOLERANSI);
-        onarici.Perform();
-        yuzler->Replace(yuz, onarici.Face());
+        return aday;
+      } catch (const Standard_Failure&) {
       }
-      const TopoDS_Shape sonuc = yuzler->Apply(ara);
-      TopExp_Explorer e(sonuc, TopAbs_SOLID);
-      if (!e.More()) continue;
-      const TopoDS_Solid aday = TopoDS::Solid(e.Current());
-      TopTools_IndexedMapOfShape ilk, yeni;
-      TopExp::MapShapes(kati, TopAbs_FACE, ilk);
-      TopExp::MapShapes(aday, TopAbs_FACE, yeni);
-      if (yeni.Extent() != ilk.Extent() || acik_kenar_sayisi(aday) > acik_kenar_sayisi(kati)) continue;
-      // A face rebuilt that spans more than one period overlaps itself.
-      bool dolanir = false;
-      for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
-      for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
-        dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
-      if (dolanir) continue;
-      GProp_GProps g;
-      BRepGProp::VolumeProperties(aday, g);
-      Bnd_Box kutu;
-      BRepBndLib::Add(aday, kutu);
-      if (kutu.IsVoid()) continue;
-      double x0, y0, z0, x1, y1, z1;
-      kutu.Get(x0, y0, z0, x1, y1, z1);
-      const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
-      if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
-            std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
-        continue;
-      return aday;
-    } catch (const Standard_Failure&) {
-    }
     return kati;
   });
 }
@@ -657,8 +666,7 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
     const TopoDS_Solid kati = yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no);
     k.push_back(kati_bilgisi(no, kati));
-    if (k.back().hacim < 0.0)
-      k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+    if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }
   return k;
 }
@@ -668,7 +676,7 @@ namespace {
 // Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
 // these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
 constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
-constexpr size_t CAD_HATA_SINYALI = 5;   // the first five are faults
+constexpr size_t CAD_HATA_SINYALI = 5;  // the first five are faults
 std::mutex sinyal_kilidi;
 int sinyal_sayaci = 0;
 struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
@@ -727,19 +735,19 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
 // dis_baslanti is set when the file names external documents (an assembly whose parts are in
 // other files).
 std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
-  std::unordered_map<uint64_t, uint32_t> sira;   // instance number -> index
-  std::vector<uint64_t> adlar;                   // index -> instance number
-  std::vector<std::pair<uint32_t, uint64_t>> kenar;   // (index of the record, number named)
+  std::unordered_map<uint64_t, uint32_t> sira;       // instance number -> index
+  std::vector<uint64_t> adlar;                       // index -> instance number
+  std::vector<std::pair<uint32_t, uint64_t>> kenar;  // (index of the record, number named)
   int64_t simdiki = -1;
   bool ifade_basi = true;
-  std::string_view tur;          // keyword of the current record
+  std::string_view tur;  // keyword of the current record
   bool tur_bekleniyor = false;
   auto harf = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   auto rakam = [](char c) { return c >= '0' && c <= '9'; };
   const size_t n = t.size();
   for (size_t i = 0; i < n;) {
     const char c = t[i];
-    if (harf(c)) {   // a keyword: the digits inside it are no numbers
+    if (harf(c)) {  // a keyword: the digits inside it are no numbers
       size_t j = i + 1;
       while (j < n && (harf(t[j]) || rakam(t[j]))) ++j;
       const std::string_view ad = t.substr(i, j - i);
@@ -752,7 +760,7 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
       i = j;
       continue;
     }
-    if (c == '.' && i + 1 < n && harf(t[i + 1])) {   // an enumeration value, .T. or .UNSPECIFIED.
+    if (c == '.' && i + 1 < n && harf(t[i + 1])) {  // an enumeration value, .T. or .UNSPECIFIED.
       const size_t son = t.find('.', i + 1);
       if (son == std::string_view::npos) break;
       ifade_basi = false;
@@ -783,7 +791,7 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
       i = static_cast<size_t>(r.ptr - t.data());
       continue;
     }
-    if (c == '\'') {   // string; '' inside is a quote and simply reopens it
+    if (c == '\'') {  // string; '' inside is a quote and simply reopens it
       const size_t son = t.find('\'', i + 1);
       if (son == std::string_view::npos) break;
       i = son + 1;
@@ -806,7 +814,8 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
     if (c == '#' && i + 1 < n && t[i + 1] >= '0' && t[i + 1] <= '9') {
       uint64_t no = 0;
       size_t j = i + 1;
-      while (j < n && t[j] >= '0' && t[j] <= '9' && no < (uint64_t{1} << 60)) no = no * 10 + static_cast<uint64_t>(t[j++] - '0');
+      while (j < n && t[j] >= '0' && t[j] <= '9' && no < (uint64_t{1} << 60))
+        no = no * 10 + static_cast<uint64_t>(t[j++] - '0');
       while (j < n && t[j] >= '0' && t[j] <= '9') ++j;
       size_t k = j;
       while (k < n && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n')) ++k;
@@ -840,9 +849,9 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
       if (it != sira.end()) alt[yer[a]++] = it->second;
     }
   }
-  std::vector<uint8_t> renk(m, 0);   // 0 new, 1 on the path, 2 done
+  std::vector<uint8_t> renk(m, 0);  // 0 new, 1 on the path, 2 done
   std::vector<int64_t> derinlik(m, 0);
-  std::vector<std::pair<uint32_t, uint32_t>> yigin;   // (index, next child position)
+  std::vector<std::pair<uint32_t, uint32_t>> yigin;  // (index, next child position)
   for (uint32_t kok = 0; kok < m; ++kok) {
     if (renk[kok] != 0) continue;
     renk[kok] = 1;
@@ -952,7 +961,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
               });
             });
             std::ostringstream o;
-            if (!sekil.IsNull()) BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+            if (!sekil.IsNull())
+              BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
             yanit = "S" + o.str();
           } catch (const std::bad_alloc&) {
             yanit = "B";
@@ -965,8 +975,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
         },
         sinir_s);
     gunluk::bilgi("STEP okuma", kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
-    if (c.sure_asildi)
-      throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
+    if (c.sure_asildi) throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
     if ((c.sinyal == SIGKILL) || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
     if (surec::disaridan_durduruldu(c.sinyal))
       throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");

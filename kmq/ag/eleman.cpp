@@ -43,7 +43,7 @@ class KuralBellegi {
     auto yeni = std::make_shared<const Kural>(yap(n));
     std::lock_guard<std::mutex> kilit(kilit_);
     for (auto it = ogeler_.begin(); it != ogeler_.end(); ++it)
-      if (it->first == n) return it->second;   // another thread was faster
+      if (it->first == n) return it->second;  // another thread was faster
     ogeler_.emplace_front(n, yeni);
     if (ogeler_.size() > 4) ogeler_.pop_back();
     return yeni;
@@ -140,15 +140,14 @@ bool tek_katilik(const double* xyz, const int64_t* satir, const Matris6& D, doub
 // Node x node sparsity of a mesh and the (element, local node) incidences of every node.
 struct Desen {
   int64_t n = 0;
-  std::vector<int64_t> satir;      // n + 1 starts into sutun
-  std::vector<int> sutun;          // sorted neighbour nodes of every node
-  std::vector<int64_t> olay_bas;   // n + 1 starts into olay
-  std::vector<int64_t> olay;       // 10 e + a, ascending per node
+  std::vector<int64_t> satir;     // n + 1 starts into sutun
+  std::vector<int> sutun;         // sorted neighbour nodes of every node
+  std::vector<int64_t> olay_bas;  // n + 1 starts into olay
+  std::vector<int64_t> olay;      // 10 e + a, ascending per node
 };
 
 void boyut_denetle(int64_t girdi) {
-  if (girdi > std::numeric_limits<int>::max())
-    throw std::length_error("Ağ seyrek matris dizinleri için çok büyük.");
+  if (girdi > std::numeric_limits<int>::max()) throw std::length_error("Ağ seyrek matris dizinleri için çok büyük.");
 }
 
 // Every node number of the connectivity must be a row of the node table.
@@ -157,8 +156,7 @@ void dizin_denetle(int64_t n, const Tet10& tet10) {
   const int64_t boy = tet10.size();
   bool yanlis = false;
   for (int64_t r = 0; r < boy; ++r) yanlis |= (t[r] < 0) | (t[r] >= n);
-  if (yanlis)
-    throw std::invalid_argument("Eleman bağlantısında ağda olmayan bir düğüm numarası var.");
+  if (yanlis) throw std::invalid_argument("Eleman bağlantısında ağda olmayan bir düğüm numarası var.");
 }
 
 void boy_denetle(int64_t boy, int64_t beklenen, const char* mesaj) {
@@ -202,9 +200,8 @@ Desen desen_kur(int64_t n, const Tet10& tet10) {
   for (int64_t p = 0; p < n; ++p) d.satir[p + 1] = d.satir[p] + derece[p];
   boyut_denetle(9 * d.satir[n]);
   d.sutun.resize(d.satir[n]);
-  dongu(n, HAFIF, [&](int64_t p) {
-    std::copy_n(kume.data() + 10 * d.olay_bas[p], derece[p], d.sutun.data() + d.satir[p]);
-  });
+  dongu(n, HAFIF,
+        [&](int64_t p) { std::copy_n(kume.data() + 10 * d.olay_bas[p], derece[p], d.sutun.data() + d.satir[p]); });
   return d;
 }
 
@@ -261,39 +258,41 @@ Seyrek blok_bos(const Desen& d) {
 // into S on the pattern of d. Each row is written by one thread only, and every entry
 // receives its contributions in element order, whatever the chunks.
 template <bool blok, class Matrisi>
-void topla(const Desen& d, const Tet10& tet10, int64_t e1, std::vector<int64_t>& imlec,
-           Seyrek& S, Matrisi matris) {
+void topla(const Desen& d, const Tet10& tet10, int64_t e1, std::vector<int64_t>& imlec, Seyrek& S, Matrisi matris) {
   const int64_t* t = tet10.data();
   double* deger = S.valuePtr();
-  dongu(d.n, ORTA, [&](int64_t p) {
-    int64_t& o = imlec[p];
-    const int64_t son = d.olay_bas[p + 1];
-    const int64_t bas = d.satir[p];
-    const int64_t derece = d.satir[p + 1] - bas;
-    for (; o < son && d.olay[o] / 10 < e1; ++o) {
-      const int64_t e = d.olay[o] / 10;
-      const int a = static_cast<int>(d.olay[o] % 10);
-      const double* m = matris(e);
-      for (int b = 0; b < 10; ++b) {
-        const int64_t kb = konum(d, p, t[10 * e + b]);
-        if constexpr (blok) {
-          for (int i = 0; i < 3; ++i) {
-            double* h = deger + 9 * bas + 3 * i * derece + 3 * kb;
-            const double* kk = m + 30 * (3 * a + i) + 3 * b;
-            h[0] += kk[0];
-            h[1] += kk[1];
-            h[2] += kk[2];
+  dongu(
+      d.n, ORTA,
+      [&](int64_t p) {
+        int64_t& o = imlec[p];
+        const int64_t son = d.olay_bas[p + 1];
+        const int64_t bas = d.satir[p];
+        const int64_t derece = d.satir[p + 1] - bas;
+        for (; o < son && d.olay[o] / 10 < e1; ++o) {
+          const int64_t e = d.olay[o] / 10;
+          const int a = static_cast<int>(d.olay[o] % 10);
+          const double* m = matris(e);
+          for (int b = 0; b < 10; ++b) {
+            const int64_t kb = konum(d, p, t[10 * e + b]);
+            if constexpr (blok) {
+              for (int i = 0; i < 3; ++i) {
+                double* h = deger + 9 * bas + 3 * i * derece + 3 * kb;
+                const double* kk = m + 30 * (3 * a + i) + 3 * b;
+                h[0] += kk[0];
+                h[1] += kk[1];
+                h[2] += kk[2];
+              }
+            } else {
+              deger[bas + kb] += m[10 * a + b];
+            }
           }
-        } else {
-          deger[bas + kb] += m[10 * a + b];
         }
-      }
-    }
-  }, 256);
+      },
+      256);
 }
 
-Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, double rho,
-                    const Vektor& V, const Maske& egri);
+Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V,
+                    const Maske& egri);
 
 std::vector<int64_t> imlecler(const Desen& d) { return {d.olay_bas.begin(), d.olay_bas.end() - 1}; }
 
@@ -327,12 +326,9 @@ Vektor kose_hacimleri(const Noktalar& dugum, const Tet10& tet10, Vektor* detler 
   Vektor dt(ne);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-  dongu(ne, HAFIF, [&](int64_t e) {
-    dt[e] = kose_determinanti(xyz, t + 10 * e);
-  });
+  dongu(ne, HAFIF, [&](int64_t e) { dt[e] = kose_determinanti(xyz, t + 10 * e); });
   // A NaN or infinite corner would pass the test below and spread into every result.
-  if (!dt.allFinite())
-    throw std::invalid_argument("Ağda sayı olmayan ya da sonsuz düğüm koordinatı var.");
+  if (!dt.allFinite()) throw std::invalid_argument("Ağda sayı olmayan ya da sonsuz düğüm koordinatı var.");
   if (ne > 0) {
     const double enb = dt.cwiseAbs().maxCoeff();
     // With no reference (all flat) every element is of zero volume.
@@ -351,8 +347,7 @@ Vektor kose_hacimleri(const Noktalar& dugum, const Tet10& tet10, Vektor* detler 
 // ---- Quadrature --------------------------------------------------------------------------
 
 std::pair<Vektor, Vektor> _jacobi01(int n, double alfa) {
-  if (n < 1 || !(alfa > -1.0))
-    throw std::invalid_argument("Gauss–Jacobi kuralı için n ≥ 1 ve alfa > −1 olmalı.");
+  if (n < 1 || !(alfa > -1.0)) throw std::invalid_argument("Gauss–Jacobi kuralı için n ≥ 1 ve alfa > −1 olmalı.");
   Vektor a(n);
   Vektor b(std::max(n - 1, 0));
   a[0] = -alfa / (alfa + 2.0);
@@ -368,8 +363,7 @@ std::pair<Vektor, Vektor> _jacobi01(int n, double alfa) {
   } else {
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> cozucu;
     cozucu.computeFromTridiagonal(a, b, Eigen::ComputeEigenvectors);
-    if (cozucu.info() != Eigen::Success)
-      throw std::runtime_error("Gauss–Jacobi kuralı hesaplanamadı.");
+    if (cozucu.info() != Eigen::Success) throw std::runtime_error("Gauss–Jacobi kuralı hesaplanamadı.");
     dugum = cozucu.eigenvalues();
     for (int i = 0; i < n; ++i) {
       const double v = cozucu.eigenvectors()(0, i);
@@ -476,9 +470,7 @@ Vektor detJ(const Noktalar& dugum, const Tet10& tet10, const Lam& l) {
   Vektor r(ne);
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-  dongu(ne, HAFIF, [&](int64_t e) {
-    r[e] = det3(jakobiyen_matrisi(xyz, t + 10 * e, d));
-  });
+  dongu(ne, HAFIF, [&](int64_t e) { r[e] = det3(jakobiyen_matrisi(xyz, t + 10 * e, d)); });
   return r;
 }
 
@@ -493,7 +485,7 @@ Gradyanlar gradyanlar(const Noktalar& dugum, const Tet10& tet10) {
   dongu(ne, HAFIF, [&](int64_t e) {
     const Matris3 J = kose_jakobiyeni(xyz, t + 10 * e);
     Matris3 Jt;
-    ters3(J, dt[e], Jt);   // dt[e] != 0 after the zero-volume test
+    ters3(J, dt[e], Jt);  // dt[e] != 0 after the zero-volume test
     double* G = g.G.data() + 12 * e;
     for (int i = 0; i < 3; ++i) {
       G[i] = -(Jt(0, i) + Jt(1, i) + Jt(2, i));
@@ -545,17 +537,19 @@ Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vekto
   for (const auto& p : GAUSS) turev.push_back(dN_dxi(lam(p)));
   for (const auto& p : DUGUM_NOKTALARI) turev.push_back(dN_dxi(lam(p)));
   const auto kural = dortyuzlu_kurali();
-  for (Eigen::Index q = 0; q < kural->L.rows(); ++q)
-    turev.push_back(dN_dxi(kural->L.row(q).transpose()));
-  dongu(ne, AGIR, [&](int64_t e) {
-    if (!egri[e]) return;
-    double enk = 0.0;
-    for (size_t q = 0; q < turev.size(); ++q) {
-      const double v = isaret[e] * det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
-      enk = q == 0 ? v : std::min(enk, v);
-    }
-    r[e] = enk;
-  }, 64);
+  for (Eigen::Index q = 0; q < kural->L.rows(); ++q) turev.push_back(dN_dxi(kural->L.row(q).transpose()));
+  dongu(
+      ne, AGIR,
+      [&](int64_t e) {
+        if (!egri[e]) return;
+        double enk = 0.0;
+        for (size_t q = 0; q < turev.size(); ++q) {
+          const double v = isaret[e] * det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
+          enk = q == 0 ? v : std::min(enk, v);
+        }
+        r[e] = enk;
+      },
+      64);
   return r;
 }
 
@@ -574,22 +568,19 @@ Tet10Ag tet10_yap(const Noktalar& kose, const Tet4& tet4) {
       if (q < p) std::swap(p, q);
       ciftler[k * ne + e] = {p, q, k * ne + e};
     }
-  std::sort(ciftler.begin(), ciftler.end(), [](const Cift& x, const Cift& y) {
-    return x.i != y.i ? x.i < y.i : (x.j != y.j ? x.j < y.j : x.r < y.r);
-  });
+  std::sort(ciftler.begin(), ciftler.end(),
+            [](const Cift& x, const Cift& y) { return x.i != y.i ? x.i < y.i : (x.j != y.j ? x.j < y.j : x.r < y.r); });
   std::vector<int64_t> ters(6 * ne);
   std::vector<std::pair<int64_t, int64_t>> tekil;
   for (const Cift& c : ciftler) {
-    if (tekil.empty() || tekil.back().first != c.i || tekil.back().second != c.j)
-      tekil.emplace_back(c.i, c.j);
+    if (tekil.empty() || tekil.back().first != c.i || tekil.back().second != c.j) tekil.emplace_back(c.i, c.j);
     ters[c.r] = static_cast<int64_t>(tekil.size()) - 1;
   }
   Tet10Ag ag;
   const int64_t nm = static_cast<int64_t>(tekil.size());
   ag.dugum.resize(nk + nm, 3);
   ag.dugum.topRows(nk) = kose;
-  for (int64_t m = 0; m < nm; ++m)
-    ag.dugum.row(nk + m) = 0.5 * (kose.row(tekil[m].first) + kose.row(tekil[m].second));
+  for (int64_t m = 0; m < nm; ++m) ag.dugum.row(nk + m) = 0.5 * (kose.row(tekil[m].first) + kose.row(tekil[m].second));
   ag.tet10.resize(ne, 10);
   ag.tet10.leftCols(4) = tet4;
   for (int k = 0; k < 6; ++k)
@@ -607,21 +598,23 @@ Vektor hacimler(const Noktalar& dugum, const Tet10& tet10, const Maske& egri) {
   if (!egri.any()) return V;
   const auto kural = dortyuzlu_kurali();
   std::vector<Turev10> turev;
-  for (Eigen::Index q = 0; q < kural->L.rows(); ++q)
-    turev.push_back(dN_dxi(kural->L.row(q).transpose()));
+  for (Eigen::Index q = 0; q < kural->L.rows(); ++q) turev.push_back(dN_dxi(kural->L.row(q).transpose()));
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
-  dongu(tet10.rows(), AGIR, [&](int64_t e) {
-    if (!egri[e]) return;
-    double S = 0.0;
-    for (size_t q = 0; q < turev.size(); ++q) {
-      const Matris3 J = jakobiyen_matrisi(xyz, t + 10 * e, turev[q]);
-      const double dt = det3(J);
-      if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
-      S += kural->W[q] * dt;
-    }
-    V[e] = std::abs(S);
-  }, 64);
+  dongu(
+      tet10.rows(), AGIR,
+      [&](int64_t e) {
+        if (!egri[e]) return;
+        double S = 0.0;
+        for (size_t q = 0; q < turev.size(); ++q) {
+          const Matris3 J = jakobiyen_matrisi(xyz, t + 10 * e, turev[q]);
+          const double dt = det3(J);
+          if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+          S += kural->W[q] * dt;
+        }
+        V[e] = std::abs(S);
+      },
+      64);
   return V;
 }
 
@@ -678,8 +671,7 @@ KeDizisi eleman_katiligi(const Noktalar& dugum, const Tet10& tet10, double E, do
   return Ke;
 }
 
-KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
-              int64_t parca, bool kutle) {
+KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho, int64_t parca, bool kutle) {
   if (parca < 1) throw std::invalid_argument("Parça boyu pozitif olmalı.");
   dizin_denetle(dugum.rows(), tet10);
   const int64_t ne = tet10.rows();
@@ -709,8 +701,8 @@ KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, do
 
 // ---- Geometric stiffness -----------------------------------------------------------------
 
-Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E,
-                         double nu, int64_t parca) {
+Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E, double nu,
+                         int64_t parca) {
   if (parca < 1) throw std::invalid_argument("Parça boyu pozitif olmalı.");
   const int64_t n = dugum.rows();
   const int64_t ne = tet10.rows();
@@ -743,7 +735,7 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
           throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
         }
         const Turev10 g = turev[q] * Jt;
-        const Matris3 F = ue.transpose() * g;   // F(i, k) = du_i / dx_k
+        const Matris3 F = ue.transpose() * g;  // F(i, k) = du_i / dx_k
         Eigen::Matrix<double, 6, 1> eps;
         eps << F(0, 0), F(1, 1), F(2, 2), F(0, 1) + F(1, 0), F(1, 2) + F(2, 1), F(2, 0) + F(0, 2);
         const Eigen::Matrix<double, 6, 1> s = D * eps;
@@ -759,8 +751,7 @@ Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor
 
 // ---- Nodal stresses ----------------------------------------------------------------------
 
-DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const Vektor& u,
-                               double E, double nu) {
+DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E, double nu) {
   const int64_t n = dugum.rows();
   const int64_t ne = tet10.rows();
   dizin_denetle(n, tet10);
@@ -804,8 +795,7 @@ DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const 
     if (r.kose[p]) r.s.row(p) = top.row(p) / say[p];
   for (int k = 0; k < 6; ++k)
     for (int64_t e = 0; e < ne; ++e)
-      r.s.row(t[10 * e + 4 + k]) =
-          0.5 * (r.s.row(t[10 * e + KENARLAR[k][0]]) + r.s.row(t[10 * e + KENARLAR[k][1]]));
+      r.s.row(t[10 * e + 4 + k]) = 0.5 * (r.s.row(t[10 * e + KENARLAR[k][0]]) + r.s.row(t[10 * e + KENARLAR[k][1]]));
   return r;
 }
 
@@ -825,7 +815,7 @@ Vektor von_mises(const Gerilmeler& s) {
 namespace {
 
 using Us = std::array<int, 4>;
-using Polinom = std::vector<std::pair<Us, double>>;   // terms in insertion order
+using Polinom = std::vector<std::pair<Us, double>>;  // terms in insertion order
 
 Us birim(int i, int s = 1) {
   Us u{0, 0, 0, 0};
@@ -886,15 +876,13 @@ const Matris10& kutle_referansi() {
 
 namespace {
 
-Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, double rho,
-                    const Vektor& V, const Maske& egri) {
+Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V,
+                    const Maske& egri) {
   const int64_t ne = tet10.rows();
   const Matris10& R = kutle_referansi();
   // Element matrices: straight elements scale R, curved ones are integrated at 27 points.
   std::vector<double> Me(static_cast<size_t>(ne) * 100);
-  dongu(ne, HAFIF, [&](int64_t e) {
-    Eigen::Map<Matris10>(Me.data() + 100 * e) = (rho * V[e]) * R;
-  });
+  dongu(ne, HAFIF, [&](int64_t e) { Eigen::Map<Matris10>(Me.data() + 100 * e) = (rho * V[e]) * R; });
   if (egri.any()) {
     const auto kural = dortyuzlu_kurali();
     std::vector<Turev10> turev;
@@ -907,16 +895,19 @@ Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, d
     }
     const double* xyz = dugum.data();
     const int64_t* t = tet10.data();
-    dongu(ne, AGIR, [&](int64_t e) {
-      if (!egri[e]) return;
-      Matris10 m = Matris10::Zero();
-      for (size_t q = 0; q < turev.size(); ++q) {
-        const double dt = det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
-        if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
-        m += (kural->W[q] * std::abs(dt)) * NN[q];
-      }
-      Eigen::Map<Matris10>(Me.data() + 100 * e) = rho * m;
-    }, 64);
+    dongu(
+        ne, AGIR,
+        [&](int64_t e) {
+          if (!egri[e]) return;
+          Matris10 m = Matris10::Zero();
+          for (size_t q = 0; q < turev.size(); ++q) {
+            const double dt = det3(jakobiyen_matrisi(xyz, t + 10 * e, turev[q]));
+            if (dt == 0.0) throw TekilMatrisHatasi(TEKIL_JAKOBIYEN);
+            m += (kural->W[q] * std::abs(dt)) * NN[q];
+          }
+          Eigen::Map<Matris10>(Me.data() + 100 * e) = rho * m;
+        },
+        64);
   }
   Seyrek S = skaler_bos(d);
   std::vector<int64_t> imlec = imlecler(d);
@@ -932,8 +923,7 @@ Seyrek kutle(const Noktalar& dugum, const Tet10& tet10, double rho) {
   return kron_I3(kutle_skaler(desen_kur(dugum.rows(), tet10), dugum, tet10, rho, hacimler(dugum, tet10, egri), egri));
 }
 
-Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V,
-                     const Maske& egri) {
+Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri) {
   dizin_denetle(dugum.rows(), tet10);
   boy_denetle(V.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
   boy_denetle(egri.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
@@ -945,8 +935,7 @@ Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, cons
 UcgenN _ucgen_N(const Eigen::Vector3d& mu) {
   const double m0 = mu[0], m1 = mu[1], m2 = mu[2];
   UcgenN r;
-  r.N << m0 * (2 * m0 - 1), m1 * (2 * m1 - 1), m2 * (2 * m2 - 1), 4 * m0 * m1, 4 * m1 * m2,
-      4 * m2 * m0;
+  r.N << m0 * (2 * m0 - 1), m1 * (2 * m1 - 1), m2 * (2 * m2 - 1), 4 * m0 * m1, 4 * m1 * m2, 4 * m2 * m0;
   r.dr << -(4 * m0 - 1), 4 * m1 - 1, 0.0, 4 * (m0 - m1), 4 * m2, -4 * m2;
   r.ds << -(4 * m0 - 1), 0.0, 4 * m2 - 1, -4 * m1, 4 * m1, 4 * (m0 - m2);
   return r;

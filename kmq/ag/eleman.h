@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/ag/kenarlar.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::eleman {
@@ -23,11 +23,11 @@ using ::kmq::TekilMatrisHatasi;
 
 // ---- Tables ------------------------------------------------------------------------------
 
-using Nokta4 = std::array<double, 4>;   // barycentric point (l0, l1, l2, l3)
-using Lam = Eigen::Vector4d;            // the same, as an argument of the kernels
+using Nokta4 = std::array<double, 4>;  // barycentric point (l0, l1, l2, l3)
+using Lam = Eigen::Vector4d;           // the same, as an argument of the kernels
 
-inline constexpr double GAUSS_A = 0.5854101966249685;   // (5 + 3 sqrt 5) / 20
-inline constexpr double GAUSS_B = 0.1381966011250105;   // (5 - sqrt 5) / 20
+inline constexpr double GAUSS_A = 0.5854101966249685;  // (5 + 3 sqrt 5) / 20
+inline constexpr double GAUSS_B = 0.1381966011250105;  // (5 - sqrt 5) / 20
 
 // Four-point rule; each point weighs 1/24 (applied by the users).
 inline constexpr std::array<Nokta4, 4> GAUSS{{{GAUSS_A, GAUSS_B, GAUSS_B, GAUSS_B},
@@ -35,8 +35,7 @@ inline constexpr std::array<Nokta4, 4> GAUSS{{{GAUSS_A, GAUSS_B, GAUSS_B, GAUSS_
                                               {GAUSS_B, GAUSS_B, GAUSS_A, GAUSS_B},
                                               {GAUSS_B, GAUSS_B, GAUSS_B, GAUSS_A}}};
 
-inline constexpr std::array<Nokta4, 4> KOSE_NOKTALARI{
-    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+inline constexpr std::array<Nokta4, 4> KOSE_NOKTALARI{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 // Corners, then the midpoints of the KENARLAR edges in order.
 inline constexpr std::array<Nokta4, 10> DUGUM_NOKTALARI{{{1, 0, 0, 0},
@@ -69,22 +68,22 @@ struct Kural {
 std::pair<Vektor, Vektor> _jacobi01(int n, double alfa);
 
 // Conical-product rules, memoised (at most four n each); the arrays are shared and read-only.
-std::shared_ptr<const Kural> dortyuzlu_kurali(int n = 3);   // n^3 x 4 points, weights sum 1/6
-std::shared_ptr<const Kural> ucgen_kurali(int n = 3);       // n^2 x 3 points, weights sum 1/2
+std::shared_ptr<const Kural> dortyuzlu_kurali(int n = 3);  // n^3 x 4 points, weights sum 1/6
+std::shared_ptr<const Kural> ucgen_kurali(int n = 3);      // n^2 x 3 points, weights sum 1/2
 
 // ---- Shape functions and Jacobians -------------------------------------------------------
 
 using Vektor10 = Eigen::Matrix<double, 10, 1>;
 using Turev10 = Eigen::Matrix<double, 10, 3, Eigen::RowMajor>;
-using Gradyan10 = SatirMatris<30>;   // ne x (10 nodes x 3): column 3*node + axis
-using Gradyan4 = SatirMatris<12>;    // ne x (4 corners x 3): column 3*corner + axis
+using Gradyan10 = SatirMatris<30>;  // ne x (10 nodes x 3): column 3*node + axis
+using Gradyan4 = SatirMatris<12>;   // ne x (4 corners x 3): column 3*corner + axis
 
 Vektor10 N_degerleri(const Lam& lam);
 Turev10 dN_dxi(const Lam& lam);
 
 struct Jakobiyen {
-  Gradyan10 G;   // global shape-function gradients dN/dx
-  Vektor detJ;   // signed determinants (mm^3)
+  Gradyan10 G;  // global shape-function gradients dN/dx
+  Vektor detJ;  // signed determinants (mm^3)
 };
 
 // From the ten nodes at the point lam; throws TekilMatrisHatasi for a singular Jacobian.
@@ -93,8 +92,8 @@ Jakobiyen jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Lam& lam);
 Vektor detJ(const Noktalar& dugum, const Tet10& tet10, const Lam& lam);
 
 struct Gradyanlar {
-  Gradyan4 G;   // barycentric gradients of the straight element
-  Vektor V;     // absolute volumes (mm^3)
+  Gradyan4 G;  // barycentric gradients of the straight element
+  Vektor V;    // absolute volumes (mm^3)
 };
 
 // From the corners; throws std::invalid_argument "Ağda hacmi sıfır eleman var.".
@@ -117,8 +116,8 @@ Vektor hacimler(const Noktalar& dugum, const Tet10& tet10, const Maske& egri);
 // ---- Stiffness and mass ------------------------------------------------------------------
 
 using Matris6 = Eigen::Matrix<double, 6, 6, Eigen::RowMajor>;
-using BDizisi = SatirMatris<180>;    // ne x (6 x 30), row-major per element
-using KeDizisi = SatirMatris<900>;   // ne x (30 x 30), row-major per element
+using BDizisi = SatirMatris<180>;   // ne x (6 x 30), row-major per element
+using KeDizisi = SatirMatris<900>;  // ne x (30 x 30), row-major per element
 using SdDizini = TamMatris<30>;
 
 inline constexpr int64_t VARSAYILAN_PARCA = 15000;
@@ -129,9 +128,9 @@ SdDizini sd_dizini(const Tet10& tet10);
 KeDizisi eleman_katiligi(const Noktalar& dugum, const Tet10& tet10, double E, double nu);
 
 struct KurSonucu {
-  Seyrek K;   // 3n x 3n, N/mm
-  Seyrek M;   // 3n x 3n, t
-  Vektor V;   // element volumes, mm^3
+  Seyrek K;  // 3n x 3n, N/mm
+  Seyrek M;  // 3n x 3n, t
+  Vektor V;  // element volumes, mm^3
 };
 
 // Elements are handled in chunks of parca (>= 1, else std::invalid_argument); the result does
@@ -143,18 +142,17 @@ KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, do
 
 // ---- Geometric stiffness -----------------------------------------------------------------
 
-Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E,
-                         double nu, int64_t parca = VARSAYILAN_PARCA);
+Seyrek geometrik_katilik(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E, double nu,
+                         int64_t parca = VARSAYILAN_PARCA);
 
 // ---- Nodal stresses ----------------------------------------------------------------------
 
 struct DugumGerilmesi {
-  Gerilmeler s;   // n x 6 (sx, sy, sz, txy, tyz, tzx), MPa
-  Maske kose;     // true at nodes that are a corner of some element
+  Gerilmeler s;  // n x 6 (sx, sy, sz, txy, tyz, tzx), MPa
+  Maske kose;    // true at nodes that are a corner of some element
 };
 
-DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const Vektor& u,
-                               double E, double nu);
+DugumGerilmesi dugum_gerilmesi(const Noktalar& dugum, const Tet10& tet10, const Vektor& u, double E, double nu);
 Vektor von_mises(const Gerilmeler& s);
 double von_mises(const Eigen::Matrix<double, 1, 6>& s);
 
@@ -167,8 +165,7 @@ const Matris10& kutle_referansi();
 // Consistent mass 3n x 3n (t), the M of kur without its stiffness.
 Seyrek kutle(const Noktalar& dugum, const Tet10& tet10, double rho);
 // Scalar (node x node) consistent mass.
-Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V,
-                     const Maske& egri);
+Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri);
 
 // ---- Boundary triangles ------------------------------------------------------------------
 
@@ -187,8 +184,8 @@ struct UcgenNoktalari {
 UcgenNoktalari ucgen_noktalari(const Noktalar& dugum, const Sinir6& sinir);
 
 struct UcgenAlanlari {
-  Vektor alan;       // mm^2
-  Noktalar normal;   // mean unit outward normal; zero for a degenerate triangle
+  Vektor alan;      // mm^2
+  Noktalar normal;  // mean unit outward normal; zero for a degenerate triangle
 };
 
 UcgenAlanlari ucgen_alanlari(const Noktalar& dugum, const Sinir6& sinir);

@@ -9,8 +9,8 @@
 #include <omp.h>
 #include <signal.h>
 
-#include <Eigen/Geometry>
 #include <gmsh.h>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <charconv>
@@ -37,7 +37,7 @@ using namespace ortak;
 
 namespace {
 
-std::mutex gmsh_kilidi;   // Gmsh keeps global state: one meshing at a time
+std::mutex gmsh_kilidi;  // Gmsh keeps global state: one meshing at a time
 bool gmsh_hazir = false;
 
 }  // namespace
@@ -92,7 +92,6 @@ double zarf(double kenar, double kosegen) {
   return std::clamp(e, 0.0001, 0.003);
 }
 
-
 namespace {
 
 // Target sizes of the boundary entities, keyed by (dim, tag).
@@ -108,7 +107,8 @@ void girdileri_denetle(double kenar, double epsilon, const std::optional<BoyutAl
   kenar_denetle(kenar);
   zarf_denetle(epsilon);
   // Gmsh's volume mesher is C code: an error raised from a size below zero cannot pass through it.
-  if (alan && (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
+  if (alan &&
+      (alan->h.size() != alan->P.rows() || !alan->h.allFinite() || (alan->h.size() > 0 && alan->h.minCoeff() <= 0.0)))
     throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
 }
 
@@ -117,7 +117,7 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::add("kmq");
   gmsh::vectorpair dt;
   gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
-                                             dt, true);
+                                              dt, true);
   gmsh::model::occ::synchronize();
 }
 
@@ -129,7 +129,7 @@ void yuzcuk_modeli_yukle(const YuzeyAgi& s) {
   gmsh::model::addDiscreteEntity(2, 1);
   std::vector<std::size_t> no(static_cast<size_t>(s.V.rows()));
   std::iota(no.begin(), no.end(), std::size_t{1});
-  std::vector<double> xyz(s.V.data(), s.V.data() + s.V.size());   // row-major: x, y, z of each node
+  std::vector<double> xyz(s.V.data(), s.V.data() + s.V.size());  // row-major: x, y, z of each node
   gmsh::model::mesh::addNodes(2, 1, no, xyz);
   std::vector<std::size_t> ucgen(static_cast<size_t>(s.F.size()));
   for (Eigen::Index i = 0; i < s.F.rows(); ++i)
@@ -376,7 +376,8 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ari
   }
   gmsh::option::setNumber("General.AbortOnError", hata_kipi);
   if (!bozuk.empty())
-    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.", bozuk.front());
+    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.",
+                      bozuk.front());
 }
 
 GmshAgi agi_oku() {
@@ -402,7 +403,7 @@ constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
 // stands for the surfaces it bounds) and, where it found facets folded onto each other, the
 // smallest dihedral angle between facets of two of them that share an edge (degrees).
 struct SinirSorunu {
-  std::vector<int> yuzeyler;   // sorted, unique
+  std::vector<int> yuzeyler;  // sorted, unique
   bool ortusme = false;
   std::optional<double> kivrim;
 };
@@ -471,8 +472,8 @@ void adlanan_varliklar(const std::vector<std::string>& satirlar, std::vector<int
     if (t.find("overlapping facets") != std::string_view::npos ||
         t.find("self-intersecting facets") != std::string_view::npos)
       ortusme = true;
-    if (const size_t k = t.find("Surface "); k != std::string_view::npos &&
-                                             t.find("has self-intersections", k) != std::string_view::npos) {
+    if (const size_t k = t.find("Surface ");
+        k != std::string_view::npos && t.find("has self-intersections", k) != std::string_view::npos) {
       size_t i = k + 8;
       int n = 0;
       if (sayi(t, i, n)) yuzey.push_back(n);
@@ -720,8 +721,7 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
 // Why an attempt failed, as the user's sentence; empty when the child answered with a mesh.
 std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
-  if (s.sure_asildi)
-    return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
+  if (s.sure_asildi) return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
   if (surec::disaridan_durduruldu(s.sinyal)) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.sinyal != 0) return on + "çöktü (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
@@ -770,7 +770,13 @@ class GmshAglayici {
  public:
   GmshAglayici(const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
                const YuzeyAgi* yuzcukler, int izlek, const AgArizasi& ariza)
-      : kati_(kati), kenar_(kenar), sehim_(sehim), alan_(alan), yuzcukler_(yuzcukler), izlek_(izlek), ariza_(ariza),
+      : kati_(kati),
+        kenar_(kenar),
+        sehim_(sehim),
+        alan_(alan),
+        yuzcukler_(yuzcukler),
+        izlek_(izlek),
+        ariza_(ariza),
         sinir_s_(ariza.aglama_suresi_s ? *ariza.aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
 
   GmshAgi agla() {
@@ -923,12 +929,12 @@ void cakisan_dugumleri_birlestir(HacimAgi& h) {
   TamMatris<3> bit(n, 3);
   std::memcpy(bit.data(), h.kose.data(), sizeof(double) * static_cast<size_t>(3 * n));
   for (Eigen::Index i = 0; i < bit.size(); ++i)
-    if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;   // -0 and +0 are one position
+    if (h.kose.data()[i] == 0.0) bit.data()[i] = 0;  // -0 and +0 are one position
   std::vector<int64_t> ilk, ters;
   satir_tekil<3>(bit, ilk, ters);
   if (static_cast<int64_t>(ilk.size()) < n) {
     std::vector<int64_t> ilk_sira(ilk);
-    std::sort(ilk_sira.begin(), ilk_sira.end());   // keep Gmsh's order of the kept nodes
+    std::sort(ilk_sira.begin(), ilk_sira.end());  // keep Gmsh's order of the kept nodes
     std::vector<int64_t> konum(n, -1);
     for (size_t i = 0; i < ilk_sira.size(); ++i) konum[ilk_sira[i]] = static_cast<int64_t>(i);
     Noktalar k(static_cast<Eigen::Index>(ilk_sira.size()), 3);
@@ -962,7 +968,7 @@ bool fasetli(const Kati& kati) {
 HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::optional<BoyutAlani>& alan,
                    const AgArizasi& ariza) {
   girdileri_denetle(kenar, epsilon, alan);
-  const double sehim = epsilon * kati.kosegen();   // the envelope as a length
+  const double sehim = epsilon * kati.kosegen();  // the envelope as a length
   std::optional<YuzeyAgi> yuzcukler;
   if (fasetli(kati)) {
     yuzcukler = yuzey_agi(kati, std::nullopt, 0.1, ariza);
@@ -974,7 +980,7 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
   {
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
-    gmsh_baslat();   // once in the parent: every child starts from a ready copy
+    gmsh_baslat();  // once in the parent: every child starts from a ready copy
     g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi, ariza).agla();
   }
   HacimAgi h = agi_derle(g);

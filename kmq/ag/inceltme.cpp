@@ -4,10 +4,10 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
 #include <GeomAbs_SurfaceType.hxx>
+#include <TopoDS.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
-#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -28,60 +28,60 @@ bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m) {
 
 std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
   return cad_korumali("Yüz eğriliği hesaplanamadı", [&]() -> std::optional<double> {
-  BRepAdaptor_Surface s(yuz);
-  GeomAbs_SurfaceType tip = s.GetType();
-  if (tip == GeomAbs_Plane) return std::nullopt;
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-  BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 2, 1e-7);
-  Nokta3 P = _xyz(pr.Value());
-  std::optional<Nokta3> n;
-  if (pr.IsNormalDefined()) {
-    n = _xyz(pr.Normal());
-    if (yuz.Orientation() == TopAbs_REVERSED) *n = -*n;
-  }
-  auto eksen_ayagi = [&](const gp_Ax1& ax) {
-    Nokta3 A = _xyz(ax.Location()), d = _xyz(ax.Direction());
-    return Nokta3(A + ((P - A).dot(d)) * d);
-  };
-  switch (tip) {
-    case GeomAbs_Cylinder: {
-      gp_Cylinder c = s.Cylinder();
-      if (!merkeze(P, n, eksen_ayagi(c.Axis()))) return std::nullopt;
-      return c.Radius();
+    BRepAdaptor_Surface s(yuz);
+    GeomAbs_SurfaceType tip = s.GetType();
+    if (tip == GeomAbs_Plane) return std::nullopt;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 2, 1e-7);
+    Nokta3 P = _xyz(pr.Value());
+    std::optional<Nokta3> n;
+    if (pr.IsNormalDefined()) {
+      n = _xyz(pr.Normal());
+      if (yuz.Orientation() == TopAbs_REVERSED) *n = -*n;
     }
-    case GeomAbs_Cone: {
-      Nokta3 ayak = eksen_ayagi(s.Cone().Axis());
-      if (!merkeze(P, n, ayak)) return std::nullopt;
-      return (P - ayak).norm();
+    auto eksen_ayagi = [&](const gp_Ax1& ax) {
+      Nokta3 A = _xyz(ax.Location()), d = _xyz(ax.Direction());
+      return Nokta3(A + ((P - A).dot(d)) * d);
+    };
+    switch (tip) {
+      case GeomAbs_Cylinder: {
+        gp_Cylinder c = s.Cylinder();
+        if (!merkeze(P, n, eksen_ayagi(c.Axis()))) return std::nullopt;
+        return c.Radius();
+      }
+      case GeomAbs_Cone: {
+        Nokta3 ayak = eksen_ayagi(s.Cone().Axis());
+        if (!merkeze(P, n, ayak)) return std::nullopt;
+        return (P - ayak).norm();
+      }
+      case GeomAbs_Sphere: {
+        gp_Sphere k = s.Sphere();
+        if (!merkeze(P, n, _xyz(k.Location()))) return std::nullopt;
+        return k.Radius();
+      }
+      case GeomAbs_Torus: {
+        gp_Torus t = s.Torus();
+        Nokta3 A = _xyz(t.Axis().Location()), d = _xyz(t.Axis().Direction());
+        Nokta3 r = (P - A) - ((P - A).dot(d)) * d;
+        Nokta3 boru = A + t.MajorRadius() * r / std::max(r.norm(), 1e-12);
+        if (!merkeze(P, n, boru)) return std::nullopt;
+        return t.MinorRadius();
+      }
+      default:
+        break;
     }
-    case GeomAbs_Sphere: {
-      gp_Sphere k = s.Sphere();
-      if (!merkeze(P, n, _xyz(k.Location()))) return std::nullopt;
-      return k.Radius();
+    double en = 0.0;
+    for (int i = 0; i < 5; ++i) {
+      double u = i == 4 ? u1 : u0 + i * (u1 - u0) / 4.0;
+      for (int j = 0; j < 5; ++j) {
+        double v = j == 4 ? v1 : v0 + j * (v1 - v0) / 4.0;
+        BRepLProp_SLProps q(s, u, v, 2, 1e-7);
+        if (q.IsCurvatureDefined()) en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
+      }
     }
-    case GeomAbs_Torus: {
-      gp_Torus t = s.Torus();
-      Nokta3 A = _xyz(t.Axis().Location()), d = _xyz(t.Axis().Direction());
-      Nokta3 r = (P - A) - ((P - A).dot(d)) * d;
-      Nokta3 boru = A + t.MajorRadius() * r / std::max(r.norm(), 1e-12);
-      if (!merkeze(P, n, boru)) return std::nullopt;
-      return t.MinorRadius();
-    }
-    default: break;
-  }
-  double en = 0.0;
-  for (int i = 0; i < 5; ++i) {
-    double u = i == 4 ? u1 : u0 + i * (u1 - u0) / 4.0;
-    for (int j = 0; j < 5; ++j) {
-      double v = j == 4 ? v1 : v0 + j * (v1 - v0) / 4.0;
-      BRepLProp_SLProps q(s, u, v, 2, 1e-7);
-      if (q.IsCurvatureDefined())
-        en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
-    }
-  }
-  if (en > 1e-12) return 1.0 / en;
-  return std::nullopt;
+    if (en > 1e-12) return 1.0 / en;
+    return std::nullopt;
   });
 }
 

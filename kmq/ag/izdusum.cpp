@@ -6,13 +6,13 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
-#include <Standard_ErrorHandler.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -105,11 +105,14 @@ void parcalara(Eigen::Index n, F&& f) {
   const int64_t parca = std::max<int64_t>(PARCA_EN_AZ, n / (4 * std::max(1, omp_get_max_threads())));
   const int64_t adet = (n + parca - 1) / parca;
   const int seviye = omp_get_level();
-  kosut::dongu(adet, 1, [&](int64_t k) {
-    const int t = omp_get_level() > seviye ? omp_get_thread_num() : 0;
-    OCC_CATCH_SIGNALS
-    f(k * parca, std::min<Eigen::Index>(n, (k + 1) * parca), t);
-  }, 1);
+  kosut::dongu(
+      adet, 1,
+      [&](int64_t k) {
+        const int t = omp_get_level() > seviye ? omp_get_thread_num() : 0;
+        OCC_CATCH_SIGNALS
+        f(k * parca, std::min<Eigen::Index>(n, (k + 1) * parca), t);
+      },
+      1);
 }
 
 // Nearest point of a set of edges, their end points included; empty when no distance is finite
@@ -425,7 +428,8 @@ void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& k
       std::vector<char> degisti(static_cast<size_t>(X.rows()), 0);
       for (Eigen::Index n = 0; n < X.rows(); ++n)
         for (int c = 0; c < 3; ++c)
-          if (std::bit_cast<uint64_t>(X(n, c)) != std::bit_cast<uint64_t>(X_son(n, c))) degisti[static_cast<size_t>(n)] = 1;
+          if (std::bit_cast<uint64_t>(X(n, c)) != std::bit_cast<uint64_t>(X_son(n, c)))
+            degisti[static_cast<size_t>(n)] = 1;
       std::vector<Eigen::Index> sec;
       for (Eigen::Index e = 0; e < ne; ++e)
         for (int j = 0; j < 10; ++j)
@@ -565,9 +569,15 @@ size_t ortak_sayisi(const Kume& a, const Etiket& b) {
   auto i = a.begin();
   auto j = b.begin();
   while (i != a.end() && j != b.end()) {
-    if (*i < *j) ++i;
-    else if (*j < *i) ++j;
-    else { ++n; ++i; ++j; }
+    if (*i < *j)
+      ++i;
+    else if (*j < *i)
+      ++j;
+    else {
+      ++n;
+      ++i;
+      ++j;
+    }
   }
   return n;
 }
@@ -689,8 +699,10 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     if (ta && tb)
       std::set_intersection(ta->kenarlar.begin(), ta->kenarlar.end(), tb->kenarlar.begin(), tb->kenarlar.end(),
                             std::back_inserter(ortak));
-    if (!ortak.empty() && etiket.size() > 1) ekle(kenar_gruplari, kenar_yeri, ortak.front(), p);
-    else ekle(yuz_gruplari, yuz_yeri, etiket, p);
+    if (!ortak.empty() && etiket.size() > 1)
+      ekle(kenar_gruplari, kenar_yeri, ortak.front(), p);
+    else
+      ekle(yuz_gruplari, yuz_yeri, etiket, p);
   }
   std::vector<std::pair<int64_t, Nokta3>> orta_hedef;
   for (const auto& [k, ms] : kenar_gruplari) {
@@ -716,7 +728,8 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   for (const auto& [n, q] : hedef) kose_tasindi[n] = true;
   geri_al(X, X0, tet10, kose_tasindi, bilgi);
 
-  for (const auto& [n, q] : hedef) bilgi.en_buyuk_kose_mm = std::max(bilgi.en_buyuk_kose_mm, (X.row(n) - X0.row(n)).norm());
+  for (const auto& [n, q] : hedef)
+    bilgi.en_buyuk_kose_mm = std::max(bilgi.en_buyuk_kose_mm, (X.row(n) - X0.row(n)).norm());
   for (const auto& [p, q] : orta_hedef)
     bilgi.en_buyuk_orta_mm = std::max(bilgi.en_buyuk_orta_mm, (X.row(p) - X0.row(p)).norm());
   bilgi.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_bas).count();

@@ -68,11 +68,11 @@ struct YuzKaydi {
   GeomAbs_SurfaceType tur = GeomAbs_OtherSurface;
   std::unique_ptr<BRepTopAdaptor_FClass2d> sinif;
   Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
-  double R = 0.0;                                                                        // cylinder
+  double R = 0.0;                                                                         // cylinder
   // Plane: the face's edges (the nearest point of the face to a point whose foot falls outside
   // it lies on one of them).
   std::vector<TopoDS_Edge> kenarlar;
-  std::unique_ptr<Izdusurucu> izdusurucu;                                                // other surfaces
+  std::unique_ptr<Izdusurucu> izdusurucu;  // other surfaces
   // Copies of the two above for the other threads of a parallel batch (entry t for OpenMP thread
   // t > 0; thread 0 is the caller and uses those above), each made and used by its own thread
   // only: the kernel's classifier and projector keep state and cannot be shared.
@@ -97,15 +97,15 @@ class CadGeometri {
   CadGeometri(const CadGeometri&) = delete;
   CadGeometri& operator=(const CadGeometri&) = delete;
 
-  ag::Kati kati;                                   // the solid record (empty when built from a shape)
-  TopoDS_Shape sekil;                              // the solid's shape
-  std::vector<TopoDS_Face> yuzler;                 // entry n is face n; entry 0 is a null face
-  std::map<int64_t, YuzKaydi> _yuz_on;             // face records built on first use
-  std::vector<Handle(BRepAdaptor_Curve)> kenarlar; // one adaptor per CAD edge
-  std::vector<Kume> kenar_yuzleri;                 // faces of each CAD edge (two or more)
-  Noktalar koseler;                                // V x 3 points of the CAD vertices
-  std::vector<Kume> kose_kenarlari;                // CAD edges ending at each vertex (two or more)
-  std::vector<Kume> kose_yuzleri;                  // union of the faces of those edges
+  ag::Kati kati;                                    // the solid record (empty when built from a shape)
+  TopoDS_Shape sekil;                               // the solid's shape
+  std::vector<TopoDS_Face> yuzler;                  // entry n is face n; entry 0 is a null face
+  std::map<int64_t, YuzKaydi> _yuz_on;              // face records built on first use
+  std::vector<Handle(BRepAdaptor_Curve)> kenarlar;  // one adaptor per CAD edge
+  std::vector<Kume> kenar_yuzleri;                  // faces of each CAD edge (two or more)
+  Noktalar koseler;                                 // V x 3 points of the CAD vertices
+  std::vector<Kume> kose_kenarlari;                 // CAD edges ending at each vertex (two or more)
+  std::vector<Kume> kose_yuzleri;                   // union of the faces of those edges
 
   // Record of face no, built and cached on first call; std::out_of_range for a bad number.
   const YuzKaydi& _yuz(int64_t no);
@@ -136,8 +136,8 @@ void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& k
 
 // Snaps the boundary nodes of a TET10 mesh (arrays) onto the CAD of a solid, in place. Its
 // sure_s starts after geo was built.
-Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz,
-              CadGeometri& geo, double zarf_mm, double sapma_mm = 0.0);
+Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz, CadGeometri& geo,
+              double zarf_mm, double sapma_mm = 0.0);
 
 // Snaps the boundary nodes of ag onto the CAD of kati, in place: ag.dugum changes. sure_s
 // covers the whole call, the CAD topology included. A failed CAD query of one point falls back (exact

@@ -36,8 +36,8 @@ struct Kati {
   int64_t no = 0;
   std::shared_ptr<const TopoDS_Solid> sekil;  // the CAD solid (kmq/ag/ag.h makes and reads it)
   double hacim = 0.0;
-  std::array<double, 6> kutu{};   // x0, y0, z0, x1, y1, z1
-  std::vector<Yuz> yuzler;        // yuzler[no - 1] is face no
+  std::array<double, 6> kutu{};  // x0, y0, z0, x1, y1, z1
+  std::vector<Yuz> yuzler;       // yuzler[no - 1] is face no
 
   // Box diagonal (mm).
   double kosegen() const {
@@ -52,12 +52,12 @@ using YuzHedefleri = std::map<int64_t, double>;
 // Report of the snapping of a mesh's boundary nodes onto the CAD. The counts describe the
 // snapping before the repair; geri_alinan is -1 after the whole mesh was put back.
 struct IzdusumRaporu {
-  int64_t kose = 0;           // corner nodes moved
-  int64_t kenar_ortasi = 0;   // boundary mid-edge nodes moved
-  int64_t cad_kenarina = 0;   // corners placed on a CAD edge
-  int64_t cad_kosesine = 0;   // corners placed on a CAD vertex
-  int64_t atlanan = 0;        // corner targets refused as too far
-  int64_t geri_alinan = 0;    // bad elements met by the repair; GERI_ALINDI after a full restore
+  int64_t kose = 0;          // corner nodes moved
+  int64_t kenar_ortasi = 0;  // boundary mid-edge nodes moved
+  int64_t cad_kenarina = 0;  // corners placed on a CAD edge
+  int64_t cad_kosesine = 0;  // corners placed on a CAD vertex
+  int64_t atlanan = 0;       // corner targets refused as too far
+  int64_t geri_alinan = 0;   // bad elements met by the repair; GERI_ALINDI after a full restore
   double en_buyuk_kose_mm = 0.0;
   double en_buyuk_orta_mm = 0.0;
   double sure_s = 0.0;
@@ -79,7 +79,7 @@ struct Ag {
   Sinir6 sinir;
   TamVektor sinir_yuz;
   double kenar = 0.0;
-  Sureler sure;                   // a mesh read from a file holds only the marker "ag_dosyasi"
+  Sureler sure;  // a mesh read from a file holds only the marker "ag_dosyasi"
   double hacim = 0.0;
   std::optional<IzdusumRaporu> izdusum;  // absent: no projection ran
   YuzHedefleri inceltme;

@@ -26,7 +26,7 @@ std::function<void(int)> ortamdaki_cocuk_arizasi() {
     const size_t k = t.find(':');
     if (k != std::string::npos && t.substr(k + 1) != std::to_string(deneme)) return;
     const std::string tur(t.substr(0, k));
-    std::printf("ağlayıcı testi: %s\n", tur.c_str());   // stands for the library's own console lines
+    std::printf("ağlayıcı testi: %s\n", tur.c_str());  // stands for the library's own console lines
     if (tur == "cikis") std::exit(1);
     if (tur == "abort") std::abort();
     if (tur == "segv") ::raise(SIGSEGV);

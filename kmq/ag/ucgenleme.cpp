@@ -1,8 +1,8 @@
 #include "kmq/ag/ag.h"
 
-#include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
@@ -36,15 +36,15 @@ struct YenidenUcgenleme {
   bool onar;
   bool gevsek = false;
 };
-constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false}, {0.0625, false}, {1.0, true},
-                                                  {0.25, true},  {4.0, false},    {4.0, true},
+constexpr YenidenUcgenleme YENIDEN_UCGENLEME[] = {{0.25, false},      {0.0625, false},   {1.0, true},
+                                                  {0.25, true},       {4.0, false},      {4.0, true},
                                                   {1.0, false, true}, {4.0, false, true}};
 
 // A triangulated face (or a piece of a healed one).
 struct UcgenliYuz {
   Handle(Poly_Triangulation) tri;
   TopLoc_Location loc;
-  bool ters = false;   // the face is reversed: triangles are wound the other way
+  bool ters = false;  // the face is reversed: triangles are wound the other way
 };
 
 // Triangulation of the face, empty when the attempt failed. Attempt 0 reads what the whole
@@ -74,7 +74,7 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
         kopya = onarici.Shape();
       }
       BRepMesh_IncrementalMesh(kopya, y.sapma_carpani * d, false, y.gevsek ? std::max(aci, GEVSEK_ACI) : aci, false);
-      bool hepsi = true;   // every piece or none
+      bool hepsi = true;  // every piece or none
       for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More() && hepsi; e.Next()) hepsi = oku(TopoDS::Face(e.Current()));
       if (!hepsi) sonuc.clear();
     } catch (const Standard_Failure&) {
@@ -97,40 +97,40 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci, co
   std::vector<std::array<int64_t, 3>> f;
   std::vector<int64_t> y;
   cad_korumali("Katı " + tam_metni(kati.no) + " yüzeyi üçgenlenemedi", [&] {
-  TopTools_IndexedMapOfShape harita;
-  TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
-  for (int i = 1; i <= harita.Extent(); ++i) {
-    const double n = dolanim(TopoDS::Face(harita.FindKey(i)));
-    if (n > DOLANIM_SINIRI)
-      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi: sınırı yüzün çevresini " +
-                     yuvarla_metni(n) + " kez dolanıyor (CAD dosyasında yaylar ters yönde yazılmış olabilir).");
-  }
-  BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
-  for (int i = 1; i <= harita.Extent(); ++i) {
-    const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-    std::vector<UcgenliYuz> parcalar;
-    for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
-      parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci, ariza);
-    if (parcalar.empty())
-      throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
-    for (const UcgenliYuz& u : parcalar) {
-      const int64_t taban = static_cast<int64_t>(v.size());
-      const gp_Trsf trf = u.loc.Transformation();
-      for (int j = 1; j <= u.tri->NbNodes(); ++j) {
-        gp_Pnt p = u.tri->Node(j).Transformed(trf);
-        v.push_back({p.X(), p.Y(), p.Z()});
-      }
-      for (int j = 1; j <= u.tri->NbTriangles(); ++j) {
-        int a, b, c;
-        u.tri->Triangle(j).Get(a, b, c);
-        if (u.ters)
-          f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
-        else
-          f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
-        y.push_back(i);
+    TopTools_IndexedMapOfShape harita;
+    TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
+    for (int i = 1; i <= harita.Extent(); ++i) {
+      const double n = dolanim(TopoDS::Face(harita.FindKey(i)));
+      if (n > DOLANIM_SINIRI)
+        throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) +
+                       " üçgenlenemedi: sınırı yüzün çevresini " + yuvarla_metni(n) +
+                       " kez dolanıyor (CAD dosyasında yaylar ters yönde yazılmış olabilir).");
+    }
+    BRepMesh_IncrementalMesh(*kati.sekil, d, false, aci, true);
+    for (int i = 1; i <= harita.Extent(); ++i) {
+      const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+      std::vector<UcgenliYuz> parcalar;
+      for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
+        parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci, ariza);
+      if (parcalar.empty()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
+      for (const UcgenliYuz& u : parcalar) {
+        const int64_t taban = static_cast<int64_t>(v.size());
+        const gp_Trsf trf = u.loc.Transformation();
+        for (int j = 1; j <= u.tri->NbNodes(); ++j) {
+          gp_Pnt p = u.tri->Node(j).Transformed(trf);
+          v.push_back({p.X(), p.Y(), p.Z()});
+        }
+        for (int j = 1; j <= u.tri->NbTriangles(); ++j) {
+          int a, b, c;
+          u.tri->Triangle(j).Get(a, b, c);
+          if (u.ters)
+            f.push_back({taban + a - 1, taban + c - 1, taban + b - 1});
+          else
+            f.push_back({taban + a - 1, taban + b - 1, taban + c - 1});
+          y.push_back(i);
+        }
       }
     }
-  }
   });
   const int64_t n = static_cast<int64_t>(v.size()), m = static_cast<int64_t>(f.size());
   double tol = 1e-07 * std::max(kati.kosegen(), 1.0);

@@ -22,7 +22,10 @@ Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik) {
 
 Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
   const int64_t m = F.rows();
-  struct Ucgen { Nokta3 q0, q1, q2; int64_t ns, nt; };
+  struct Ucgen {
+    Nokta3 q0, q1, q2;
+    int64_t ns, nt;
+  };
   std::vector<Ucgen> u(m);
   std::map<std::pair<int64_t, int64_t>, std::vector<int64_t>> gruplar;
   Ornekler o;
@@ -168,13 +171,13 @@ Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
   return sinir;
 }
 
-TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
-                   const TamVektor& Y, double aralik, int64_t aday) {
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                   double aralik, int64_t aday) {
   return yuz_esle(dugum, sinir, V, F, Y, Vektor::Constant(1, aralik), aday);
 }
 
-TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
-                   const TamVektor& Y, const Vektor& aralik, int64_t aday) {
+TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                   const Vektor& aralik, int64_t aday) {
   const Eigen::Index nb = sinir.rows();
   Ornekler o = _ornekler(V, F, aralik);
   const int64_t k = std::min<int64_t>(aday, o.noktalar.rows());
@@ -207,7 +210,10 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
     }
   };
   auto komsular = [k, &F] {
-    return Komsular{std::vector<size_t>(static_cast<size_t>(k)), std::vector<double>(static_cast<size_t>(k)), {}, {},
+    return Komsular{std::vector<size_t>(static_cast<size_t>(k)),
+                    std::vector<double>(static_cast<size_t>(k)),
+                    {},
+                    {},
                     std::vector<uint32_t>(static_cast<size_t>(F.rows()), 0)};
   };
   kosut::dongu_yerel(nb, 1, komsular, [&](Komsular& y, int64_t i) {
@@ -287,8 +293,8 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
     alan_farki += std::fabs(alan[i] - y.alan);
     kayma += alan[i] > 0.0 ? y.alan * (moment[i] / alan[i] - cad).norm() : y.alan * kati.kosegen();
   }
-  const bool uyar = alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam &&
-                    kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
+  const bool uyar =
+      alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam && kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
   return uyar ? std::string() : yuzler;
 }
 

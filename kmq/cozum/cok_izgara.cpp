@@ -79,19 +79,22 @@ void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int* bas = A.bas.data();
   const int* sut = A.sut.data();
-  kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-    for (int k = bas[I]; k < bas[I + 1]; ++k) {
-      const T* b = deg + 9 * static_cast<std::size_t>(k);
-      const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
-      s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-      s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-      s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
-    }
-    yaz(3 * I, s0);
-    yaz(3 * I + 1, s1);
-    yaz(3 * I + 2, s2);
-  }, DILIM / 3);
+  kosut::dongu(
+      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
+      [&](int64_t I) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+        for (int k = bas[I]; k < bas[I + 1]; ++k) {
+          const T* b = deg + 9 * static_cast<std::size_t>(k);
+          const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
+          s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
+          s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
+          s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
+        }
+        yaz(3 * I, s0);
+        yaz(3 * I + 1, s1);
+        yaz(3 * I + 2, s2);
+      },
+      DILIM / 3);
 }
 
 // C = diag(olcek) A B + E for B and E in compressed row form, A in either form (no scaling
@@ -111,11 +114,17 @@ Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr,
         int64_t k = 0;
         satir_gez(A, i, [&](int c, double) {
           for (int q = bb[c]; q < bb[c + 1]; ++q)
-            if (isaret[bs[q]] != i) { isaret[bs[q]] = i; ++k; }
+            if (isaret[bs[q]] != i) {
+              isaret[bs[q]] = i;
+              ++k;
+            }
         });
         if (E)
           for (Seyrek::InnerIterator it(*E, i); it; ++it)
-            if (isaret[it.col()] != i) { isaret[it.col()] = i; ++k; }
+            if (isaret[it.col()] != i) {
+              isaret[it.col()] = i;
+              ++k;
+            }
         say[static_cast<std::size_t>(i) + 1] = k;
       },
       256);
@@ -138,7 +147,8 @@ Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr,
       m, en_az,
       [nc] {
         return Satir{std::vector<double>(static_cast<std::size_t>(nc), 0.0),
-                     std::vector<int>(static_cast<std::size_t>(nc), -1), {}};
+                     std::vector<int>(static_cast<std::size_t>(nc), -1),
+                     {}};
       },
       [&](Satir& t, int64_t i_) {
         const int i = static_cast<int>(i_);
@@ -146,7 +156,11 @@ Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr,
         satir_gez(A, i, [&](int c, double a) {
           for (int q = bb[c]; q < bb[c + 1]; ++q) {
             const int j = bs[q];
-            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
+            if (t.isaret[j] != i) {
+              t.isaret[j] = i;
+              t.top[j] = 0.0;
+              t.liste.push_back(j);
+            }
             t.top[j] += a * bv[q];
           }
         });
@@ -155,12 +169,20 @@ Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr,
         if (E)
           for (Seyrek::InnerIterator it(*E, i); it; ++it) {
             const int j = static_cast<int>(it.col());
-            if (t.isaret[j] != i) { t.isaret[j] = i; t.top[j] = 0.0; t.liste.push_back(j); }
+            if (t.isaret[j] != i) {
+              t.isaret[j] = i;
+              t.top[j] = 0.0;
+              t.liste.push_back(j);
+            }
             t.top[j] += it.value();
           }
         std::sort(t.liste.begin(), t.liste.end());
         int k = bas[i];
-        for (int j : t.liste) { sut[k] = j; deg[k] = t.top[j]; ++k; }
+        for (int j : t.liste) {
+          sut[k] = j;
+          deg[k] = t.top[j];
+          ++k;
+        }
       },
       256);
   return C;
@@ -189,11 +211,14 @@ void satirlar(const TekSeyrek& A, const double* x, Yaz&& yaz) {
   const int* bas = A.bas.data();
   const int* sut = A.sut.data();
   const float* deg = A.deg.data();
-  kosut::dongu(m, A.deg.size() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
-    double s = 0.0;
-    for (int p = bas[i]; p < bas[i + 1]; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
-    yaz(i, s);
-  }, DILIM);
+  kosut::dongu(
+      m, A.deg.size() > 2000000 ? 1 : kosut::SIRALI,
+      [&](int64_t i) {
+        double s = 0.0;
+        for (int p = bas[i]; p < bas[i + 1]; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
+        yaz(i, s);
+      },
+      DILIM);
 }
 
 }  // namespace
@@ -210,14 +235,20 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   Eigen::MatrixXd B = B0;
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0) s.Ab = std::move(A0);
-    else s.A.swap(A);
+    if (seviye == 0)
+      s.Ab = std::move(A0);
+    else
+      s.A.swap(A);
     hazirla(s);
     const int n = static_cast<int>(s.boyut());
-    if (n <= KABA_SINIR || seviye >= 15) { seviyeler_.push_back(std::move(s)); break; }
+    if (n <= KABA_SINIR || seviye >= 15) {
+      seviyeler_.push_back(std::move(s));
+      break;
+    }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
-    Seyrek T = seviye == 0 ? gecici(s.Ab, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
+    Seyrek T =
+        seviye == 0 ? gecici(s.Ab, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
     if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
@@ -270,16 +301,19 @@ void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
   const BlokSeyrek& A = seviyeler_[0].Ab;
   y.resize(x.size());
   const int nb = static_cast<int>(A.bas.size()) - 1;
-  kosut::dongu(nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [&](int64_t I) {
-    double s[3] = {0.0, 0.0, 0.0};
-    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
-      const double* v = x.data() + 3 * static_cast<std::size_t>(A.sut[k]);
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s[i] += std::abs(b[3 * i + j] * v[j]);
-    }
-    for (int i = 0; i < 3; ++i) y[3 * I + i] = s[i];
-  }, DILIM / 3);
+  kosut::dongu(
+      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
+      [&](int64_t I) {
+        double s[3] = {0.0, 0.0, 0.0};
+        for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
+          const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
+          const double* v = x.data() + 3 * static_cast<std::size_t>(A.sut[k]);
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s[i] += std::abs(b[3 * i + j] * v[j]);
+        }
+        for (int i = 0; i < 3; ++i) y[3 * I + i] = s[i];
+      },
+      DILIM / 3);
 }
 
 void CokIzgara::hazirla(Seviye& s) {
@@ -288,12 +322,16 @@ void CokIzgara::hazirla(Seviye& s) {
   const auto kosegen = [&](const auto& M) {
     kosut::dongu(n, 20000, [&](int64_t i) {
       double d = 0.0;
-      satir_gez(M, static_cast<int>(i), [&](int c, double v) { if (c == i) d = v; });
+      satir_gez(M, static_cast<int>(i), [&](int c, double v) {
+        if (c == i) d = v;
+      });
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     });
   };
-  if (s.Ab.bas.empty()) kosegen(s.A);
-  else kosegen(s.Ab);
+  if (s.Ab.bas.empty())
+    kosegen(s.A);
+  else
+    kosegen(s.Ab);
   // Largest eigenvalue of D^-1 A by power iteration, with a margin.
   Vektor x(n);
   uint64_t tohum = 12345;
@@ -331,7 +369,9 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
     kosut::dongu(nd, 20000, [&](int64_t i) {
       double t = 0.0;
       for (int d = bas[i]; d < bas[i + 1]; ++d)
-        satir_gez(A, d, [&](int c, double v) { if (dof_dugum[c] == i) t += v * v; });
+        satir_gez(A, d, [&](int c, double v) {
+          if (dof_dugum[c] == i) t += v * v;
+        });
       oz[i] = std::sqrt(t);
     });
   std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
@@ -343,7 +383,8 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
   kosut::dongu_yerel(
       nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
       [nd] {
-        return Yerel{std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
+        return Yerel{
+            std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
       },
       [&](Yerel& y, int64_t i_) {
         const int i = static_cast<int>(i_);
@@ -353,7 +394,11 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
         for (int d = bas[i]; d < bas[i + 1]; ++d)
           satir_gez(A, d, [&](int c, double v) {
             const int j = dof_dugum[c];
-            if (v != 0.0 && y.isaret[j] != i) { y.isaret[j] = i; y.top[j] = 0.0; y.liste.push_back(j); }
+            if (v != 0.0 && y.isaret[j] != i) {
+              y.isaret[j] = i;
+              y.top[j] = 0.0;
+              y.liste.push_back(j);
+            }
             if (j != i) y.top[j] += v * v;
           });
         for (int j : y.liste)
@@ -373,7 +418,11 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
   for (int i : kok_sirasi) {
     if (kume[i] >= 0) continue;
     bool serbest = true;
-    for (int j : komsu[i]) if (kume[j] >= 0) { serbest = false; break; }
+    for (int j : komsu[i])
+      if (kume[j] >= 0) {
+        serbest = false;
+        break;
+      }
     if (!serbest) continue;
     kume[i] = ks;
     for (int j : komsu[i]) kume[j] = ks;
@@ -382,12 +431,17 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
   std::vector<int> ilk = kume;
   for (int i = 0; i < nd; ++i) {
     if (kume[i] >= 0) continue;
-    for (int j : komsu[i]) if (ilk[j] >= 0) { kume[i] = ilk[j]; break; }
+    for (int j : komsu[i])
+      if (ilk[j] >= 0) {
+        kume[i] = ilk[j];
+        break;
+      }
   }
   for (int i = 0; i < nd; ++i) {
     if (kume[i] >= 0) continue;
     kume[i] = ks;
-    for (int j : komsu[i]) if (kume[j] < 0) kume[j] = ks;
+    for (int j : komsu[i])
+      if (kume[j] < 0) kume[j] = ks;
     ++ks;
   }
   // Members of each aggregate.
@@ -396,37 +450,40 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
   const int c = static_cast<int>(B.cols());
   std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
   std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
-  kosut::dongu(ks, ks > 2000 ? 1 : kosut::SIRALI, [&](int64_t a) {
-    int r = 0;
-    for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
-    Eigen::MatrixXd Bl(r, c);
-    int k = 0;
-    for (int i : uyeler[a])
-      for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
-    double olcek = 0.0;
-    for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
-    Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
-    std::vector<int> tutulan;
-    for (int j = 0; j < c; ++j) {
-      Eigen::VectorXd v = Bl.col(j);
-      for (int tekrar = 0; tekrar < 2; ++tekrar)
-        for (std::size_t t = 0; t < tutulan.size(); ++t) {
-          const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
-          R(static_cast<Eigen::Index>(t), j) += h;
-          v -= h * Q.col(static_cast<Eigen::Index>(t));
+  kosut::dongu(
+      ks, ks > 2000 ? 1 : kosut::SIRALI,
+      [&](int64_t a) {
+        int r = 0;
+        for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
+        Eigen::MatrixXd Bl(r, c);
+        int k = 0;
+        for (int i : uyeler[a])
+          for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
+        double olcek = 0.0;
+        for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
+        Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
+        std::vector<int> tutulan;
+        for (int j = 0; j < c; ++j) {
+          Eigen::VectorXd v = Bl.col(j);
+          for (int tekrar = 0; tekrar < 2; ++tekrar)
+            for (std::size_t t = 0; t < tutulan.size(); ++t) {
+              const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
+              R(static_cast<Eigen::Index>(t), j) += h;
+              v -= h * Q.col(static_cast<Eigen::Index>(t));
+            }
+          const double nv = v.norm();
+          if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
+            const auto t = static_cast<Eigen::Index>(tutulan.size());
+            Q.col(t) = v / nv;
+            R(t, j) = nv;
+            tutulan.push_back(j);
+          }
         }
-      const double nv = v.norm();
-      if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
-        const auto t = static_cast<Eigen::Index>(tutulan.size());
-        Q.col(t) = v / nv;
-        R(t, j) = nv;
-        tutulan.push_back(j);
-      }
-    }
-    const auto kt = static_cast<Eigen::Index>(tutulan.size());
-    Qs[a] = Q.leftCols(kt);
-    Rs[a] = R.topRows(kt);
-  }, 64);
+        const auto kt = static_cast<Eigen::Index>(tutulan.size());
+        Qs[a] = Q.leftCols(kt);
+        Rs[a] = R.topRows(kt);
+      },
+      64);
   kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
   for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
   const int nc = kaba_bas[ks];
@@ -513,7 +570,10 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
 }
 
 void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
-  if (l + 1 == seviyeler_.size()) { x = kaba_->coz(b); return; }
+  if (l + 1 == seviyeler_.size()) {
+    x = kaba_->coz(b);
+    return;
+  }
   const Seviye& s = seviyeler_[l];
   duzelt(s, b, x, true);
   Vektor r(b.size());

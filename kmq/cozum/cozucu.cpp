@@ -2,6 +2,7 @@
 // static solution, natural frequencies and buckling factors (ARPACK).
 #include "kmq/cozum/cozucu.h"
 
+#include <omp.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <new>
 #include <numeric>
-#include <omp.h>
 
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
@@ -19,15 +19,13 @@
 #include "kmq/temel/metin.h"
 
 extern "C" {
-void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
-             const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
-             int* iparam, int* ipntr, double* workd, double* workl, const int* lworkl, int* info,
-             std::size_t bmat_len, std::size_t which_len);
-void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double* z,
-             const int* ldz, const double* sigma, const char* bmat, const int* n,
-             const char* which, const int* nev, const double* tol, double* resid, const int* ncv,
-             double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
-             const int* lworkl, int* info, std::size_t howmny_len, std::size_t bmat_len,
+void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev, const double* tol,
+             double* resid, const int* ncv, double* v, const int* ldv, int* iparam, int* ipntr, double* workd,
+             double* workl, const int* lworkl, int* info, std::size_t bmat_len, std::size_t which_len);
+void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double* z, const int* ldz,
+             const double* sigma, const char* bmat, const int* n, const char* which, const int* nev, const double* tol,
+             double* resid, const int* ncv, double* v, const int* ldv, int* iparam, int* ipntr, double* workd,
+             double* workl, const int* lworkl, int* info, std::size_t howmny_len, std::size_t bmat_len,
              std::size_t which_len);
 }
 
@@ -43,9 +41,7 @@ const char* const AYRISTIRILAMADI =
     "Rijitlik matrisi ayrıştırılamadı (model yeterince tutulmamış ya da eleman bozuk olabilir: "
     "mesnetleri denetleyin). Ayrıntı: ";
 
-double saat() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double saat() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // y = A x, rows in parallel.
 void carp_vektor(const Seyrek& A, const double* x, double* y) {
@@ -63,7 +59,8 @@ BlokSeyrek bloklara(const Seyrek& A, const std::vector<int>& satir, const std::v
     std::vector<int> isaret, yer, liste;
   };
   const auto yap = [nb] {
-    return Yerel{std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
+    return Yerel{
+        std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
   };
   // The block columns of block row I, ascending, in t.liste.
   const auto sutunlar = [&](Yerel& t, int I) {
@@ -73,33 +70,42 @@ BlokSeyrek bloklara(const Seyrek& A, const std::vector<int>& satir, const std::v
         const int c = sutun[it.col()];
         if (c < 0) continue;
         const int J = c / 3;
-        if (t.isaret[J] != I) { t.isaret[J] = I; t.liste.push_back(J); }
+        if (t.isaret[J] != I) {
+          t.isaret[J] = I;
+          t.liste.push_back(J);
+        }
       }
     std::sort(t.liste.begin(), t.liste.end());
   };
-  kosut::dongu_yerel(nb, en_az, yap, [&](Yerel& t, int64_t I) {
-    sutunlar(t, static_cast<int>(I));
-    B.bas[I + 1] = static_cast<int>(t.liste.size());
-  }, 1024);
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I) {
+        sutunlar(t, static_cast<int>(I));
+        B.bas[I + 1] = static_cast<int>(t.liste.size());
+      },
+      1024);
   for (int I = 0; I < nb; ++I) B.bas[I + 1] += B.bas[I];
   B.sut.resize(static_cast<std::size_t>(B.bas[nb]));
   B.deg.resize(9 * static_cast<std::size_t>(B.bas[nb]));
-  kosut::dongu_yerel(nb, en_az, yap, [&](Yerel& t, int64_t I_) {
-    const int I = static_cast<int>(I_);
-    sutunlar(t, I);
-    double* d = B.deg.data() + 9 * static_cast<std::size_t>(B.bas[I]);
-    std::fill(d, d + 9 * t.liste.size(), 0.0);
-    for (std::size_t k = 0; k < t.liste.size(); ++k) {
-      t.yer[t.liste[k]] = B.bas[I] + static_cast<int>(k);
-      B.sut[B.bas[I] + k] = t.liste[k];
-    }
-    for (int i = 0; i < 3; ++i)
-      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
-        const int c = sutun[it.col()];
-        if (c < 0) continue;
-        B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
-      }
-  }, 1024);
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I_) {
+        const int I = static_cast<int>(I_);
+        sutunlar(t, I);
+        double* d = B.deg.data() + 9 * static_cast<std::size_t>(B.bas[I]);
+        std::fill(d, d + 9 * t.liste.size(), 0.0);
+        for (std::size_t k = 0; k < t.liste.size(); ++k) {
+          t.yer[t.liste[k]] = B.bas[I] + static_cast<int>(k);
+          B.sut[B.bas[I] + k] = t.liste[k];
+        }
+        for (int i = 0; i < 3; ++i)
+          for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+            const int c = sutun[it.col()];
+            if (c < 0) continue;
+            B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
+          }
+      },
+      1024);
   return B;
 }
 
@@ -130,7 +136,10 @@ TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& 
   std::vector<int64_t> serbest;
   serbest.reserve(static_cast<std::size_t>(n));
   for (Eigen::Index i = 0; i < n; ++i)
-    if (!sabit_sd[i]) { yeni[i] = static_cast<int>(serbest.size()); serbest.push_back(i); }
+    if (!sabit_sd[i]) {
+      yeni[i] = static_cast<int>(serbest.size());
+      serbest.push_back(i);
+    }
   if (static_cast<Eigen::Index>(serbest.size()) == n)
     throw CozumHatasi("Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
   return Eigen::Map<const TamVektor>(serbest.data(), static_cast<Eigen::Index>(serbest.size()));
@@ -140,8 +149,7 @@ TamVektor serbest_bul(const Seyrek& K, const Maske& sabit_sd, std::vector<int>& 
 // only the upper triangle with the diagonal; sirala: sort each row (needed when sutun does not
 // keep the order of the columns).
 template <class Satirlar>
-Seyrek kisitla(const Seyrek& K, const Satirlar& satir, const std::vector<int>& sutun, bool ust,
-               bool sirala = false) {
+Seyrek kisitla(const Seyrek& K, const Satirlar& satir, const std::vector<int>& sutun, bool ust, bool sirala = false) {
   const int m = static_cast<int>(satir.size());
   Seyrek Kf;
   Kf.resize(m, m);
@@ -149,12 +157,15 @@ Seyrek kisitla(const Seyrek& K, const Satirlar& satir, const std::vector<int>& s
   bas[0] = 0;
   const auto al = [&](int64_t r, int c) { return c >= 0 && (!ust || c >= r); };
   const int64_t en_az = K.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
-  kosut::dongu(m, en_az, [&](int64_t r) {
-    int k = 0;
-    for (Seyrek::InnerIterator it(K, satir[r]); it; ++it)
-      if (al(r, sutun[it.col()])) ++k;
-    bas[r + 1] = k;
-  }, 1024);
+  kosut::dongu(
+      m, en_az,
+      [&](int64_t r) {
+        int k = 0;
+        for (Seyrek::InnerIterator it(K, satir[r]); it; ++it)
+          if (al(r, sutun[it.col()])) ++k;
+        bas[r + 1] = k;
+      },
+      1024);
   for (int r = 0; r < m; ++r) bas[r + 1] += bas[r];
   Kf.resizeNonZeros(bas[m]);
   int* sut = Kf.innerIndexPtr();
@@ -167,7 +178,11 @@ Seyrek kisitla(const Seyrek& K, const Satirlar& satir, const std::vector<int>& s
           if (al(r, sutun[it.col()])) t.emplace_back(sutun[it.col()], it.value());
         if (sirala) std::sort(t.begin(), t.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         int k = bas[r];
-        for (const auto& [c, v] : t) { sut[k] = c; deg[k] = v; ++k; }
+        for (const auto& [c, v] : t) {
+          sut[k] = c;
+          deg[k] = v;
+          ++k;
+        }
       },
       1024);
   return Kf;
@@ -192,9 +207,12 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum) {
     B(3 * i, 0) = 1.0;
     B(3 * i + 1, 1) = 1.0;
     B(3 * i + 2, 2) = 1.0;
-    B(3 * i, 3) = -y; B(3 * i + 1, 3) = x;
-    B(3 * i + 1, 4) = -z; B(3 * i + 2, 4) = y;
-    B(3 * i, 5) = z; B(3 * i + 2, 5) = -x;
+    B(3 * i, 3) = -y;
+    B(3 * i + 1, 3) = x;
+    B(3 * i + 1, 4) = -z;
+    B(3 * i + 2, 4) = y;
+    B(3 * i, 5) = z;
+    B(3 * i + 2, 5) = -x;
   }
   return B;
 }
@@ -317,8 +335,8 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
-           const Noktalar& serbest_dugum_xyz, Seyrek& Kf)
+Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
+           Seyrek& Kf)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
@@ -326,8 +344,7 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
   pardiso::Deneme d =
       !ayarlar().pardiso_kapali.load() && pardiso::yukle()
           ? pardiso_dene([&] {
-              return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}, nullptr,
-                                   [&K] { bosalt(K); });
+              return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}, nullptr, [&K] { bosalt(K); });
             })
           : pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
   if (!d.nesne && d.ust.rows() > 0) {
@@ -352,8 +369,10 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
     for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
-    if (mutlak) ml_->mutlak_carp(xs, ys);
-    else ml_->carp(xs, ys);
+    if (mutlak)
+      ml_->mutlak_carp(xs, ys);
+    else
+      ml_->carp(xs, ys);
     for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
     return y;
   }
@@ -482,8 +501,7 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
   Noktalar xyz(m, 3);
   for (Eigen::Index i = 0; i < m; ++i) {
     const int64_t d = serbest[3 * i] / 3;
-    if (d < 0 || d >= dugum.rows())
-      throw std::invalid_argument("düğüm koordinatları serbestlik sayısıyla uyuşmuyor");
+    if (d < 0 || d >= dugum.rows()) throw std::invalid_argument("düğüm koordinatları serbestlik sayısıyla uyuşmuyor");
     xyz.row(i) = dugum.row(d);
   }
   return xyz;
@@ -608,15 +626,17 @@ ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&&
   const char which[3] = "LM";
   Vektor giris(n), cikis(n);
   for (;;) {
-    dsaupd_(&ido, &bmat, &n, which, &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr,
-            workd.data(), workl.data(), &lworkl, &info, 1, 2);
+    dsaupd_(&ido, &bmat, &n, which, &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(),
+            workl.data(), &lworkl, &info, 1, 2);
     if (ido == 99) break;
     double* x = workd.data() + ipntr[0] - 1;
     double* y = workd.data() + ipntr[1] - 1;
     if (ido == -1 || ido == 1) {
       if (mod == 3) {
-        if (ido == 1) giris = Eigen::Map<const Vektor>(workd.data() + ipntr[2] - 1, n);
-        else giris = b_carp(Eigen::Map<const Vektor>(x, n));
+        if (ido == 1)
+          giris = Eigen::Map<const Vektor>(workd.data() + ipntr[2] - 1, n);
+        else
+          giris = b_carp(Eigen::Map<const Vektor>(x, n));
       } else {
         giris = a_carp(Eigen::Map<const Vektor>(x, n));
         Eigen::Map<Vektor>(x, n) = giris;
@@ -636,9 +656,8 @@ ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&&
   Eigen::MatrixXd z(n, nev);
   const double sigma = 0.0;
   int info2 = 0;
-  dseupd_(&rvec, "A", secim.data(), d.data(), z.data(), &n, &sigma, &bmat, &n, which, &nev, &tol,
-          resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl,
-          &info2, 1, 1, 2);
+  dseupd_(&rvec, "A", secim.data(), d.data(), z.data(), &n, &sigma, &bmat, &n, which, &nev, &tol, resid.data(), &ncv,
+          v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl, &info2, 1, 1, 2);
   if (info2 != 0) throw std::runtime_error("ARPACK dseupd hata " + std::to_string(info2));
   const int bulunan = std::min(nev, iparam[4]);
   return {d.head(bulunan), z.leftCols(bulunan)};
@@ -653,8 +672,8 @@ Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say) {
 
 }  // namespace
 
-OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
-                      const Noktalar& dugum, int adet, const HazirSistem* hazir) {
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet,
+                      const HazirSistem* hazir) {
   TamVektor serbest;
   std::shared_ptr<Ters> ters;
   if (hazir && hazir->ters) {
@@ -675,8 +694,8 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
   ArpackSonuc a;
   try {
     a = arpack(
-        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); },
-        [&](const Vektor& x) { return Mf(x); }, [&](const Vektor& x) { return Mf(x); });
+        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); }, [&](const Vektor& x) { return Mf(x); },
+        [&](const Vektor& x) { return Mf(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
   }
@@ -699,12 +718,10 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
 
 OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirSistem& hazir) {
   if (!hazir.ters) throw std::invalid_argument("burkulma için hazır sistem gerekli");
-  if (KG.rows() != sabit_sd.size())
-    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  if (KG.rows() != sabit_sd.size()) throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   const TamVektor& serbest = hazir.serbest;
   Ters& ters = *hazir.ters;
-  if (KG.cols() != sabit_sd.size())
-    throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
+  if (KG.cols() != sabit_sd.size()) throw std::invalid_argument("geometrik rijitlik matrisinin boyu uyuşmuyor");
   KisitliCarpim Gf(KG, serbest, -1.0);
   int64_t say = 0;
   const double t0 = saat();
@@ -713,8 +730,7 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   ArpackSonuc a;
   try {
     a = arpack(
-        nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); },
-        [&](const Vektor& x) { return Gf(x); },
+        nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); }, [&](const Vektor& x) { return Gf(x); },
         [&](const Vektor& x) { return hazir.carp(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "kmq/cozum/cozucu_ayar.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/cozum/pardiso.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::cozucu {
 
 using Kayit = pardiso::Kayit;
 
-inline constexpr double ARTIK_SINIRI = 1e-6;     // largest accepted relative residual
+inline constexpr double ARTIK_SINIRI = 1e-6;  // largest accepted relative residual
 // Above it, a residual is accepted when it is rounding alone (at most ARTIK_YUVARLAMA times
 // | |K| |u| |) and at most ARTIK_UST_SINIRI of the load.
 inline constexpr double ARTIK_YUVARLAMA = 1e-13;
 inline constexpr double ARTIK_UST_SINIRI = 1e-3;
-inline constexpr double CG_TOL = 1e-8;           // default relative tolerance of CG
-inline constexpr int CG_EN_COK = 3000;           // most CG iterations
-inline constexpr int CG_YENILEME = 3;            // most CG restarts from the true residual
+inline constexpr double CG_TOL = 1e-8;  // default relative tolerance of CG
+inline constexpr int CG_EN_COK = 3000;  // most CG iterations
+inline constexpr int CG_YENILEME = 3;   // most CG restarts from the true residual
 
 inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";
@@ -58,8 +58,8 @@ class Ters {
   // full restricted matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise:
   // the multigrid path builds its own, reordered, straight from K). Should the factorisation
   // then run out of memory, the other back ends start from PARDISO's triangle made whole.
-  Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni,
-       const Noktalar& serbest_dugum_xyz, Seyrek& Kf);
+  Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
+       Seyrek& Kf);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -113,8 +113,8 @@ struct HazirSistem {
 };
 
 struct StatikSonuc {
-  Vektor u;          // displacements (mm), zero at fixed dofs
-  Kayit bilgi;       // serbest_sd, [not], yontem, [bellek_MB], kurma_s, cozum_s, yineleme, goreli_artik
+  Vektor u;     // displacements (mm), zero at fixed dofs
+  Kayit bilgi;  // serbest_sd, [not], yontem, [bellek_MB], kurma_s, cozum_s, yineleme, goreli_artik
   HazirSistem hazir;
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
@@ -132,8 +132,8 @@ struct OzSonuc {
 // Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
 // the system is reduced and factorised anew from K, sabit_sd and dugum.
-OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd,
-                      const Noktalar& dugum, int adet = 6, const HazirSistem* hazir = nullptr);
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,
+                      const HazirSistem* hazir = nullptr);
 // Positive linear buckling factors of (K + lambda KG) phi = 0, ascending, at most adet.
 OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirSistem& hazir);
 

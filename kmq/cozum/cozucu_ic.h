@@ -28,12 +28,15 @@ void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
   const int* bas = A.outerIndexPtr();
   const int* son = A.innerNonZeroPtr();
   const int* sut = A.innerIndexPtr();
-  kosut::dongu(A.rows(), A.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
-    double s = 0.0;
-    const int e = son ? bas[i] + son[i] : bas[i + 1];
-    for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
-    yaz(i, s);
-  }, DILIM);
+  kosut::dongu(
+      A.rows(), A.nonZeros() > 2000000 ? 1 : kosut::SIRALI,
+      [&](int64_t i) {
+        double s = 0.0;
+        const int e = son ? bas[i] + son[i] : bas[i + 1];
+        for (int p = bas[i]; p < e; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
+        yaz(i, s);
+      },
+      DILIM);
 }
 
 // Element-wise loops over long vectors in fixed blocks, in parallel. A sum adds the blocks'
@@ -43,14 +46,16 @@ inline constexpr int64_t VEKTOR_BLOGU = 16384;
 template <class F>
 void bloklar(int64_t n, F&& f) {
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
-  kosut::dongu(nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
+  kosut::dongu(
+      nb, 2, [&](int64_t b) { f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
 }
 
 template <class F>
 double blok_toplami(int64_t n, F&& f) {
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
   std::vector<double> k(static_cast<std::size_t>(nb));
-  kosut::dongu(nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
+  kosut::dongu(
+      nb, 2, [&](int64_t b) { k[b] = f(b * VEKTOR_BLOGU, std::min(n, (b + 1) * VEKTOR_BLOGU)); }, 1);
   double t = 0.0;
   for (double v : k) t += v;
   return t;
@@ -80,8 +85,8 @@ class SeyrekLU {
     sec_.SymmetricMode = YES;
     sec_.DiagPivotThresh = 0.001;
     sec_.PrintStat = NO;
-    dCreate_CompCol_Matrix(&A_, n_, n_, static_cast<int>(deg_.size()), deg_.data(), sat_.data(),
-                           bas_.data(), SLU_NC, SLU_D, SLU_GE);
+    dCreate_CompCol_Matrix(&A_, n_, n_, static_cast<int>(deg_.size()), deg_.data(), sat_.data(), bas_.data(), SLU_NC,
+                           SLU_D, SLU_GE);
     a_var_ = true;
     perm_c_.resize(static_cast<std::size_t>(n_));
     perm_r_.resize(static_cast<std::size_t>(n_));
@@ -93,11 +98,14 @@ class SeyrekLU {
     StatInit(&ist);
     int info = 0;
     GlobalLU_t glu;
-    dgstrf(&sec_, &AC_, sp_ienv(2), sp_ienv(1), etree_.data(), nullptr, 0, perm_c_.data(),
-           perm_r_.data(), &L_, &U_, &glu, &ist, &info);
+    dgstrf(&sec_, &AC_, sp_ienv(2), sp_ienv(1), etree_.data(), nullptr, 0, perm_c_.data(), perm_r_.data(), &L_, &U_,
+           &glu, &ist, &info);
     StatFree(&ist);
     if (info != 0) {
-      if (info > 0 && info <= n_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+      if (info > 0 && info <= n_) {
+        Destroy_SuperNode_Matrix(&L_);
+        Destroy_CompCol_Matrix(&U_);
+      }
       birak_();
       // info > n: the factor's memory could not be allocated, not a singular matrix.
       if (info > n_ || info < 0) throw std::bad_alloc();
@@ -106,7 +114,10 @@ class SeyrekLU {
     lu_var_ = true;
   }
   ~SeyrekLU() {
-    if (lu_var_) { Destroy_SuperNode_Matrix(&L_); Destroy_CompCol_Matrix(&U_); }
+    if (lu_var_) {
+      Destroy_SuperNode_Matrix(&L_);
+      Destroy_CompCol_Matrix(&U_);
+    }
     birak_();
   }
   SeyrekLU(const SeyrekLU&) = delete;
@@ -120,8 +131,8 @@ class SeyrekLU {
     SuperLUStat_t ist;
     StatInit(&ist);
     int info = 0;
-    dgstrs(NOTRANS, const_cast<SuperMatrix*>(&L_), const_cast<SuperMatrix*>(&U_),
-           const_cast<int*>(perm_c_.data()), const_cast<int*>(perm_r_.data()), &B, &ist, &info);
+    dgstrs(NOTRANS, const_cast<SuperMatrix*>(&L_), const_cast<SuperMatrix*>(&U_), const_cast<int*>(perm_c_.data()),
+           const_cast<int*>(perm_r_.data()), &B, &ist, &info);
     StatFree(&ist);
     Destroy_SuperMatrix_Store(&B);
     if (info != 0) throw std::runtime_error("SuperLU çözümü başarısız");
@@ -130,8 +141,14 @@ class SeyrekLU {
 
  private:
   void birak_() {
-    if (ac_var_) { Destroy_CompCol_Permuted(&AC_); ac_var_ = false; }
-    if (a_var_) { Destroy_SuperMatrix_Store(&A_); a_var_ = false; }
+    if (ac_var_) {
+      Destroy_CompCol_Permuted(&AC_);
+      ac_var_ = false;
+    }
+    if (a_var_) {
+      Destroy_SuperMatrix_Store(&A_);
+      a_var_ = false;
+    }
   }
   int n_ = 0;
   std::vector<double> deg_;

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -100,8 +100,7 @@ Satir satir_oku(const fs::path& yol, const std::string& ad, const json::Deger& d
       if (!(x > 0.0)) gecersiz(yol, yer + " sıfırdan büyük olmalı.");
       if (!(x * t.carpan > 0.0)) gecersiz(yol, yer + " çok küçük: birim dönüşümünde sıfır oluyor.");
     }
-    if (t.aralik == AlanTanimi::POISSON && !(x > -1.0 && x < 0.5))
-      gecersiz(yol, yer + " -1 ile 0,5 arasında olmalı.");
+    if (t.aralik == AlanTanimi::POISSON && !(x > -1.0 && x < 0.5)) gecersiz(yol, yer + " -1 ile 0,5 arasında olmalı.");
     s.*(t.uye) = x;
   }
   return s;
@@ -122,8 +121,7 @@ Notlar hal_oku(const fs::path& yol, const json::Deger& d) {
   Notlar notlar;
   for (const auto& [ad, not_] : d.nesne()) {
     if (ad.empty()) gecersiz(yol, "'HAL_BAGIMLI' içinde boş bir ad var.");
-    if (!not_.metin_mi())
-      gecersiz(yol, "'HAL_BAGIMLI' içinde " + tirnak(ad) + " notu bir metin olmalı.");
+    if (!not_.metin_mi()) gecersiz(yol, "'HAL_BAGIMLI' içinde " + tirnak(ad) + " notu bir metin olmalı.");
     notlar.emplace_back(ad, not_.metin());
   }
   return notlar;
@@ -175,8 +173,7 @@ fs::path quorel_yolu() {
 namespace ic {
 
 Kaynak gomulu_kaynak() {
-  return Kaynak{std::string(GOMULU_BIRIM), malzeme_ozellikleri::DUZELTME(),
-                malzeme_ozellikleri::HAL_BAGIMLI()};
+  return Kaynak{std::string(GOMULU_BIRIM), malzeme_ozellikleri::DUZELTME(), malzeme_ozellikleri::HAL_BAGIMLI()};
 }
 
 Kaynak json_kaynak(const fs::path& yol) {
@@ -217,8 +214,7 @@ Kaynak kaynak_sec(const Kaynak* gomulu) {
   } else {
     const fs::path yol = quorel_yolu() / DOSYA;
     std::error_code ec;
-    if (!fs::is_regular_file(yol, ec))
-      throw DosyaYokHatasi("QUOREL malzeme tablosu bulunamadı: " + yol.string());
+    if (!fs::is_regular_file(yol, ec)) throw DosyaYokHatasi("QUOREL malzeme tablosu bulunamadı: " + yol.string());
     k = json_kaynak(yol);
   }
   sozlesme_denetle(k);

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/cozum/malzeme_ozellikleri.h"
+#include "kmq/temel/hatalar.h"
 
 namespace kmq::malzeme {
 

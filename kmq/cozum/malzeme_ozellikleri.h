@@ -21,14 +21,14 @@ using Satirlar = std::vector<std::pair<std::string, Satir>>;
 using Notlar = std::vector<std::pair<std::string, std::string>>;
 
 // Base sets of a group of materials (no strengths).
-inline constexpr Satir CELIK{.DENS = 7850, .EX = 210000000000.0, .NUXY = 0.3, .GXY = 80800000000.0,
-                             .KX = 50, .C = 460, .ALPX = 0.000012};
-inline constexpr Satir PASLANMAZ{.DENS = 7900, .EX = 200000000000.0, .NUXY = 0.3,
-                                 .GXY = 76900000000.0, .KX = 15, .C = 500, .ALPX = 0.000016};
-inline constexpr Satir TAKIM{.DENS = 7700, .EX = 210000000000.0, .NUXY = 0.3, .GXY = 80800000000.0,
-                             .KX = 20, .C = 460, .ALPX = 0.000011};
-inline constexpr Satir CIVATA{.DENS = 7850, .EX = 210000000000.0, .NUXY = 0.3,
-                              .GXY = 80800000000.0, .KX = 50, .C = 460, .ALPX = 0.000012};
+inline constexpr Satir CELIK{
+    .DENS = 7850, .EX = 210000000000.0, .NUXY = 0.3, .GXY = 80800000000.0, .KX = 50, .C = 460, .ALPX = 0.000012};
+inline constexpr Satir PASLANMAZ{
+    .DENS = 7900, .EX = 200000000000.0, .NUXY = 0.3, .GXY = 76900000000.0, .KX = 15, .C = 500, .ALPX = 0.000016};
+inline constexpr Satir TAKIM{
+    .DENS = 7700, .EX = 210000000000.0, .NUXY = 0.3, .GXY = 80800000000.0, .KX = 20, .C = 460, .ALPX = 0.000011};
+inline constexpr Satir CIVATA{
+    .DENS = 7850, .EX = 210000000000.0, .NUXY = 0.3, .GXY = 80800000000.0, .KX = 50, .C = 460, .ALPX = 0.000012};
 
 // A copy of temel with every field that degisen holds set to degisen's value.
 constexpr Satir ile(Satir temel, const Satir& degisen) {

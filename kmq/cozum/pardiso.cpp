@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -34,7 +34,10 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------- Kayit
 void Kayit::koy(const std::string& anahtar, Deger deger) {
   for (auto& [k, v] : ogeler_)
-    if (k == anahtar) { v = std::move(deger); return; }
+    if (k == anahtar) {
+      v = std::move(deger);
+      return;
+    }
   ogeler_.emplace_back(anahtar, std::move(deger));
 }
 
@@ -54,15 +57,13 @@ double Kayit::sayi(const std::string& anahtar) const {
 
 int64_t Kayit::tam(const std::string& anahtar) const {
   const Deger* d = al(anahtar);
-  if (!d || !std::holds_alternative<int64_t>(*d))
-    throw std::out_of_range("kayıtta tamsayı yok: " + anahtar);
+  if (!d || !std::holds_alternative<int64_t>(*d)) throw std::out_of_range("kayıtta tamsayı yok: " + anahtar);
   return std::get<int64_t>(*d);
 }
 
 const std::string& Kayit::metin(const std::string& anahtar) const {
   const Deger* d = al(anahtar);
-  if (!d || !std::holds_alternative<std::string>(*d))
-    throw std::out_of_range("kayıtta metin yok: " + anahtar);
+  if (!d || !std::holds_alternative<std::string>(*d)) throw std::out_of_range("kayıtta metin yok: " + anahtar);
   return std::get<std::string>(*d);
 }
 
@@ -113,15 +114,16 @@ int fiziksel_cekirdek() {
   std::set<std::pair<std::string, std::string>> cekirdekler;
   int mantiksal = 0;
   for (int i = 0; i < CPU_SETSIZE; ++i) {
-    if (kume_var ? !CPU_ISSET(i, &kume) : i >= static_cast<int>(std::thread::hardware_concurrency()))
-      continue;
+    if (kume_var ? !CPU_ISSET(i, &kume) : i >= static_cast<int>(std::thread::hardware_concurrency())) continue;
     ++mantiksal;
     const fs::path t = "/sys/devices/system/cpu/cpu" + std::to_string(i) + "/topology";
     std::string paket, cekirdek;
     std::ifstream(t / "physical_package_id") >> paket;
     std::ifstream(t / "core_id") >> cekirdek;
-    if (paket.empty() || cekirdek.empty()) cekirdekler.emplace(std::to_string(i), "");
-    else cekirdekler.emplace(paket, cekirdek);
+    if (paket.empty() || cekirdek.empty())
+      cekirdekler.emplace(std::to_string(i), "");
+    else
+      cekirdekler.emplace(paket, cekirdek);
   }
   const int n = static_cast<int>(cekirdekler.size());
   return n > 0 ? n : std::max(mantiksal, 1);
@@ -147,10 +149,17 @@ bool eslesir(const std::string& ad, const std::string& desen) {
   const std::string a = kucuk(ad), d = kucuk(desen);
   std::size_t i = 0, j = 0, yildiz = std::string::npos, geri = 0;
   while (i < a.size()) {
-    if (j < d.size() && d[j] == '*') { yildiz = j++; geri = i; }
-    else if (j < d.size() && d[j] == a[i]) { ++i; ++j; }
-    else if (yildiz != std::string::npos) { j = yildiz + 1; i = ++geri; }
-    else return false;
+    if (j < d.size() && d[j] == '*') {
+      yildiz = j++;
+      geri = i;
+    } else if (j < d.size() && d[j] == a[i]) {
+      ++i;
+      ++j;
+    } else if (yildiz != std::string::npos) {
+      j = yildiz + 1;
+      i = ++geri;
+    } else
+      return false;
   }
   while (j < d.size() && d[j] == '*') ++j;
   return j == d.size();
@@ -199,8 +208,7 @@ std::optional<MklSecimi> mkl_ara() {
     if (rt.empty() || listele(klasor, "libmkl_core.so*").empty()) continue;
     std::error_code ec;
     const bool gnu = !listele(klasor, "libmkl_gnu_thread.so*").empty();
-    const bool tbb = !listele(klasor, "libmkl_tbb_thread.so*").empty() &&
-                     fs::exists(klasor / "libtbb.so.12", ec);
+    const bool tbb = !listele(klasor, "libmkl_tbb_thread.so*").empty() && fs::exists(klasor / "libtbb.so.12", ec);
     const bool sira = !listele(klasor, "libmkl_sequential.so*").empty();
     if (!gnu && !tbb && !sira) continue;
     return MklSecimi{klasor, rt.back(), gnu ? "GNU" : tbb ? "TBB" : "SEQUENTIAL"};
@@ -242,10 +250,14 @@ std::string surum_metni(const Kutuphane& k) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t uz = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     bool iyi = uz > 0 && i + uz <= s.size();
-    for (std::size_t j = 1; iyi && j < uz; ++j)
-      iyi = (static_cast<unsigned char>(s[i + j]) >> 6) == 2;
-    if (iyi) { r.append(s, i, uz); i += uz; }
-    else { r += "\xEF\xBF\xBD"; ++i; }
+    for (std::size_t j = 1; iyi && j < uz; ++j) iyi = (static_cast<unsigned char>(s[i + j]) >> 6) == 2;
+    if (iyi) {
+      r.append(s, i, uz);
+      i += uz;
+    } else {
+      r += "\xEF\xBF\xBD";
+      ++i;
+    }
   }
   const char* bosluk = " \t\n\r\f\v";
   const auto b = r.find_first_not_of(bosluk);
@@ -328,9 +340,10 @@ std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
   k.surum = reinterpret_cast<SurumFn>(platform::sembol(t, "mkl_get_version_string"));
   k.max_is_parcacigi = reinterpret_cast<IsParcacigiFn>(platform::sembol(t, "MKL_Get_Max_Threads"));
   k.pardiso = reinterpret_cast<PardisoFn>(platform::sembol(t, "pardiso"));
-  const char* eksik = !k.surum ? "mkl_get_version_string"
+  const char* eksik = !k.surum              ? "mkl_get_version_string"
                       : !k.max_is_parcacigi ? "MKL_Get_Max_Threads"
-                      : !k.pardiso ? "pardiso" : nullptr;
+                      : !k.pardiso          ? "pardiso"
+                                            : nullptr;
   if (eksik) {
     hata = std::string("giriş noktası bulunamadı: ") + eksik;
     return std::nullopt;  // the library stays loaded, as a DLL would
@@ -397,18 +410,30 @@ void bos_bellek_okuyucu(std::function<std::optional<uint64_t>()> okuyucu) {
 // ---------------------------------------------------------------- messages
 std::string hata_metni(int kod) {
   switch (kod) {
-    case -1: return "girdi tutarsız";
-    case -2: return "bellek yetmedi";
-    case -3: return "sıralama sorunu";
-    case -4: return "sıfır ya da eksi pivot (matris pozitif belirli değil)";
-    case -5: return "iç hata";
-    case -6: return "ön sıralama başarısız";
-    case -7: return "köşegen matris sorunu";
-    case -8: return "32 bit tamsayı taşması";
-    case -9: return "geçici dosya için bellek yetmedi";
-    case -10: return "geçici dosya açılamadı";
-    case -11: return "geçici dosyaya okuma / yazma hatası";
-    default: return "bilinmeyen";
+    case -1:
+      return "girdi tutarsız";
+    case -2:
+      return "bellek yetmedi";
+    case -3:
+      return "sıralama sorunu";
+    case -4:
+      return "sıfır ya da eksi pivot (matris pozitif belirli değil)";
+    case -5:
+      return "iç hata";
+    case -6:
+      return "ön sıralama başarısız";
+    case -7:
+      return "köşegen matris sorunu";
+    case -8:
+      return "32 bit tamsayı taşması";
+    case -9:
+      return "geçici dosya için bellek yetmedi";
+    case -10:
+      return "geçici dosya açılamadı";
+    case -11:
+      return "geçici dosyaya okuma / yazma hatası";
+    default:
+      return "bilinmeyen";
   }
 }
 
@@ -416,9 +441,7 @@ namespace {
 // Nearest whole number (half to even), digits grouped by three with '.'.
 std::string tam_gruplu(double x) { return std::isfinite(x) ? metin::bin_ayrac(x) : metin::f(x, 0); }
 
-double simdi() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double simdi() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 double bellek_payi_mb(int64_t n) {
@@ -426,8 +449,8 @@ double bellek_payi_mb(int64_t n) {
 }
 
 std::string bellek_nedeni(double tahmin_mb, double bos_mb) {
-  return "PARDISO kullanılmadı: bellek yetmiyor (gereken ~" + tam_gruplu(tahmin_mb) + " MB, boş " +
-         tam_gruplu(bos_mb) + " MB)";
+  return "PARDISO kullanılmadı: bellek yetmiyor (gereken ~" + tam_gruplu(tahmin_mb) + " MB, boş " + tam_gruplu(bos_mb) +
+         " MB)";
 }
 
 // ---------------------------------------------------------------- Pardiso
@@ -473,8 +496,7 @@ Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) {
   if (A.rows() != A.cols()) throw PardisoHatasi("matris kare değil ya da boş satırı var");
   // The upper triangle with the diagonal, read straight into the CSR arrays the library gets.
   const Eigen::Index n = A.rows();
-  if (n >= std::numeric_limits<int>::max())
-    throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
+  if (n >= std::numeric_limits<int>::max()) throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
   std::vector<int64_t> bas(static_cast<std::size_t>(n) + 1, 0);
   for (Eigen::Index i = 0; i < n; ++i) {
     int64_t k = 0;
@@ -484,8 +506,7 @@ Pardiso::Pardiso(const Seyrek& A, const Kutuphane* lib) {
     bas[static_cast<std::size_t>(i) + 1] = bas[static_cast<std::size_t>(i)] + k;
   }
   const int64_t nnz = bas[static_cast<std::size_t>(n)];
-  if (nnz >= std::numeric_limits<int>::max())
-    throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
+  if (nnz >= std::numeric_limits<int>::max()) throw PardisoHatasi("matris 32 bit dizinler için fazla büyük");
   n_ = static_cast<int>(n);
   ust_.resize(n, n);
   ust_.resizeNonZeros(static_cast<Eigen::Index>(nnz));
@@ -580,16 +601,19 @@ Pardiso::~Pardiso() {
 
 void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   double sifir = 0.0;
-  if (!b) { b = &sifir; x = &sifir; nrhs = 1; }
+  if (!b) {
+    b = &sifir;
+    x = &sifir;
+    nrhs = 1;
+  }
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
-  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(),
-                ust_.innerIndexPtr(),
+  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(), ust_.innerIndexPtr(),
                 &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
   son_hata_ = hata;
   if (hata != 0)
-    throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) +
-                        " (faz " + std::to_string(faz) + ")");
+    throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) + " (faz " +
+                        std::to_string(faz) + ")");
 }
 
 double Pardiso::cozumle() {
@@ -602,8 +626,7 @@ double Pardiso::cozumle() {
   canli_ = true;
   cagir(11, nullptr, nullptr, 1);
   bilgi_.koy("cozumleme_s", simdi() - t0);
-  const double tahmin =
-      std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
+  const double tahmin = std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
   bilgi_.koy("tahmin_MB", tahmin);
   return tahmin;
 }
@@ -623,8 +646,7 @@ double Pardiso::on_tahmin() {
     pt_.fill(0);
     throw;
   }
-  const double tahmin =
-      std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
+  const double tahmin = std::max<double>(iparm_[14], static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0;
   iparm_[36] = 0;
   iparm_[17] = -1;  // the count is written back here and would stop the next analysis reporting its own
   birak();
@@ -635,8 +657,8 @@ double Pardiso::on_tahmin() {
 }
 
 double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n) {
-  const double bayt = KENDI_TAHMIN_BAYT * std::pow(static_cast<double>(std::max<int64_t>(n, 1)) / KENDI_TAHMIN_OLCEK,
-                                                   KENDI_TAHMIN_US);
+  const double bayt =
+      KENDI_TAHMIN_BAYT * std::pow(static_cast<double>(std::max<int64_t>(n, 1)) / KENDI_TAHMIN_OLCEK, KENDI_TAHMIN_US);
   return static_cast<double>(t.carpan_nnz) * bayt / 1048576.0;
 }
 
@@ -742,8 +764,7 @@ Deneme dene(const Seyrek& A, const Kutuphane* lib) {
   return dene_(std::make_unique<Pardiso>(A, lib));
 }
 
-Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib,
-            const std::function<void()>& ayristirmadan_once) {
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::function<void()>& ayristirmadan_once) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
   return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib), ayristirmadan_once);

@@ -32,8 +32,8 @@ class Kayit {
   void koy(const std::string& anahtar, Deger deger);
   const Deger* al(const std::string& anahtar) const;
   bool var(const std::string& anahtar) const { return al(anahtar) != nullptr; }
-  double sayi(const std::string& anahtar) const;      // integer or real as double; throws when absent
-  int64_t tam(const std::string& anahtar) const;      // integer value; throws when absent
+  double sayi(const std::string& anahtar) const;  // integer or real as double; throws when absent
+  int64_t tam(const std::string& anahtar) const;  // integer value; throws when absent
   const std::string& metin(const std::string& anahtar) const;
   std::vector<std::string> anahtarlar() const;
   const std::vector<std::pair<std::string, Deger>>& ogeler() const { return ogeler_; }
@@ -75,10 +75,9 @@ double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n);
 double bellek_payi_mb(int64_t n);
 
 // The PARDISO routine: sixteen arguments by address, 32-bit integers.
-using PardisoFn = void (*)(void* pt, const int* maxfct, const int* mnum, const int* mtype,
-                           const int* phase, const int* n, const double* a, const int* ia,
-                           const int* ja, int* perm, const int* nrhs, int* iparm,
-                           const int* msglvl, double* b, double* x, int* error);
+using PardisoFn = void (*)(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
+                           const int* n, const double* a, const int* ia, const int* ja, int* perm, const int* nrhs,
+                           int* iparm, const int* msglvl, double* b, double* x, int* error);
 using SurumFn = void (*)(char* tampon, int uzunluk);
 using IsParcacigiFn = int (*)();
 
@@ -147,24 +146,24 @@ class Pardiso {
   Pardiso(const Pardiso&) = delete;
   Pardiso& operator=(const Pardiso&) = delete;
 
-  double cozumle();                                   // phase 11; returns tahmin_MB
+  double cozumle();  // phase 11; returns tahmin_MB
   // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
   // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
   double on_tahmin();
   // Our own estimate of the factor (no library call); records kendi_tahmin_MB, kendi_tahmin_s.
   CarpanTahmini kendi_tahmini();
-  void ayristir();                                    // phase 22 (with 11 first when needed)
-  Vektor coz(const Vektor& b);                        // phase 33, one right-hand side
-  Eigen::MatrixXd coz(const Eigen::MatrixXd& b);      // phase 33, n x k right-hand sides
-  void birak();                                       // phase -1, at most once
-  Vektor carp(const Vektor& x) const;                 // A x from the stored triangle
-  Vektor mutlak_carp(const Vektor& x) const;          // |A| |x| from the stored triangle
+  void ayristir();                                // phase 22 (with 11 first when needed)
+  Vektor coz(const Vektor& b);                    // phase 33, one right-hand side
+  Eigen::MatrixXd coz(const Eigen::MatrixXd& b);  // phase 33, n x k right-hand sides
+  void birak();                                   // phase -1, at most once
+  Vektor carp(const Vektor& x) const;             // A x from the stored triangle
+  Vektor mutlak_carp(const Vektor& x) const;      // |A| |x| from the stored triangle
   // The stored triangle, handed out; the object holds none afterwards (call after birak).
   Seyrek ucgeni_ver();
 
   const Kayit& bilgi() const { return bilgi_; }
   int n() const { return n_; }
-  int son_hata() const { return son_hata_; }   // the library's last error code (0: none)
+  int son_hata() const { return son_hata_; }  // the library's last error code (0: none)
   bool canli() const { return canli_; }
 
  private:

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -70,11 +70,30 @@ void blas_is_parcaciklari() {
 // MUMPS error (INFO(1) < 0) to a PARDISO error code.
 int pardiso_kodu(int info1) {
   switch (info1) {
-    case -10: case -6: return -4;  // singular or not positive definite
-    case -5: case -7: case -8: case -9: case -11: case -13: case -14: case -15: case -17:
-    case -19: case -20: case -22: return -2;
-    case -1: case -2: case -3: case -4: case -16: return -1;
-    default: return -5;
+    case -10:
+    case -6:
+      return -4;  // singular or not positive definite
+    case -5:
+    case -7:
+    case -8:
+    case -9:
+    case -11:
+    case -13:
+    case -14:
+    case -15:
+    case -17:
+    case -19:
+    case -20:
+    case -22:
+      return -2;
+    case -1:
+    case -2:
+    case -3:
+    case -4:
+    case -16:
+      return -1;
+    default:
+      return -5;
   }
 }
 
@@ -102,7 +121,10 @@ int mumps_cagir(Cozucu* c, int is) {
 }
 
 int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int* iparm) {
-  if (Cozucu* eski = tutamac(pt)) { delete eski; tutamac_yaz(pt, nullptr); }
+  if (Cozucu* eski = tutamac(pt)) {
+    delete eski;
+    tutamac_yaz(pt, nullptr);
+  }
   if (n < 0 || !ia || !ja || !a) return -1;
   auto* c = new (std::nothrow) Cozucu;
   if (!c) return -2;
@@ -124,7 +146,10 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
     for (int p = ia[i] - taban; p < ia[i + 1] - taban; ++p) {
       const int j = ja[p] - taban;
       if (j < 0 || j >= n) return -1;
-      if (j < i) { alt_var = true; continue; }  // upper triangle only
+      if (j < i) {
+        alt_var = true;
+        continue;
+      }  // upper triangle only
       c->irn[k] = i + 1;
       c->jcn[k] = j + 1;
       ++k;
@@ -167,7 +192,10 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
   c->id.jcn = c->jcn.data();
   c->id.a = const_cast<double*>(degerler);  // MUMPS does not write it
   const int hata = mumps_cagir(c, 1);
-  if (hata) { c->analiz = false; return hata; }
+  if (hata) {
+    c->analiz = false;
+    return hata;
+  }
   // Estimated in-core memory of factorisation and solve (MB) as KB.
   // MUMPS gives whole MB; the factor entries (value and index) bound it from below.
   const long long girdi = girdi_sayisi(c->id.infog[19]);
@@ -181,11 +209,21 @@ int cozumle(void* pt, int n, const double* a, const int* ia, const int* ja, int*
 int ayristir(void* pt, int* iparm) {
   Cozucu* c = tutamac(pt);
   if (!c || !c->analiz) return -1;
-  if (c->n == 0) { c->ayristirildi = true; iparm[17] = 0; return 0; }
+  if (c->n == 0) {
+    c->ayristirildi = true;
+    iparm[17] = 0;
+    return 0;
+  }
   const int hata = mumps_cagir(c, 2);
-  if (hata) { c->ayristirildi = false; return hata; }
+  if (hata) {
+    c->ayristirildi = false;
+    return hata;
+  }
   // A negative pivot: the matrix is not positive definite.
-  if (c->id.infog[11] > 0) { c->ayristirildi = false; return -4; }
+  if (c->id.infog[11] > 0) {
+    c->ayristirildi = false;
+    return -4;
+  }
   c->ayristirildi = true;
   // The factor holds everything the solves need.
   std::vector<MUMPS_INT>().swap(c->irn);
@@ -218,30 +256,42 @@ int coz(void* pt, int n, int nrhs, const double* b, double* x) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void pardiso(void* pt, const int* maxfct, const int* mnum,
-                                                     const int* mtype, const int* phase,
-                                                     const int* n, const double* a, const int* ia,
-                                                     const int* ja, int* perm, const int* nrhs,
-                                                     int* iparm, const int* msglvl, double* b,
-                                                     double* x, int* error) {
-  (void)maxfct; (void)mnum; (void)perm; (void)msglvl;
+__attribute__((visibility("default"))) void pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype,
+                                                    const int* phase, const int* n, const double* a, const int* ia,
+                                                    const int* ja, int* perm, const int* nrhs, int* iparm,
+                                                    const int* msglvl, double* b, double* x, int* error) {
+  (void)maxfct;
+  (void)mnum;
+  (void)perm;
+  (void)msglvl;
   int hata = 0;
   try {
     if (*mtype != 2) {
       hata = -1;  // only real symmetric positive definite matrices
     } else {
       switch (*phase) {
-        case 11: hata = cozumle(pt, *n, a, ia, ja, iparm); break;
-        case 22: hata = ayristir(pt, iparm); break;
-        case 12: hata = cozumle(pt, *n, a, ia, ja, iparm); if (!hata) hata = ayristir(pt, iparm); break;
-        case 33: hata = coz(pt, *n, *nrhs, b, x); break;
-        case -1: case 0: {
+        case 11:
+          hata = cozumle(pt, *n, a, ia, ja, iparm);
+          break;
+        case 22:
+          hata = ayristir(pt, iparm);
+          break;
+        case 12:
+          hata = cozumle(pt, *n, a, ia, ja, iparm);
+          if (!hata) hata = ayristir(pt, iparm);
+          break;
+        case 33:
+          hata = coz(pt, *n, *nrhs, b, x);
+          break;
+        case -1:
+        case 0: {
           Cozucu* c = tutamac(pt);
           delete c;
           tutamac_yaz(pt, nullptr);
           break;
         }
-        default: hata = -1;
+        default:
+          hata = -1;
       }
     }
   } catch (const std::bad_alloc&) {
@@ -254,15 +304,13 @@ __attribute__((visibility("default"))) void pardiso(void* pt, const int* maxfct,
 
 __attribute__((visibility("default"))) void mkl_get_version_string(char* tampon, int uzunluk) {
   if (!tampon || uzunluk <= 0) return;
-  const std::string s = std::string("MUMPS ") + MUMPS_VERSION +
-                        " (sıralı, OpenBLAS) üzerinde ORVIK MERIVO PARDISO katmanı";
+  const std::string s =
+      std::string("MUMPS ") + MUMPS_VERSION + " (sıralı, OpenBLAS) üzerinde ORVIK MERIVO PARDISO katmanı";
   const std::size_t m = std::min<std::size_t>(s.size(), static_cast<std::size_t>(uzunluk) - 1);
   std::memcpy(tampon, s.data(), m);
   tampon[m] = '\0';
 }
 
-__attribute__((visibility("default"))) int MKL_Get_Max_Threads(void) {
-  return is_parcacigi();
-}
+__attribute__((visibility("default"))) int MKL_Get_Max_Threads(void) { return is_parcacigi(); }
 
 }  // extern "C"

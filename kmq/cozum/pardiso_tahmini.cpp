@@ -112,7 +112,8 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
       fark[static_cast<std::size_t>(ata[static_cast<std::size_t>(j)])] += fark[static_cast<std::size_t>(j)];
   // Back to the nodes' own numbering.
   std::vector<int64_t> sayi(static_cast<std::size_t>(m));
-  for (int k = 0; k < m; ++k) sayi[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = fark[static_cast<std::size_t>(k)];
+  for (int k = 0; k < m; ++k)
+    sayi[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = fark[static_cast<std::size_t>(k)];
   return sayi;
 }
 
@@ -135,8 +136,7 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   std::vector<int> ilk_satir{0};
   for (Eigen::Index i = 1; i < n; ++i) {
     const int a0 = ia[i - 1], a1 = ia[i], b1 = ia[i + 1];
-    const bool ayni = ja[a0] == i - 1 && b1 - a1 == a1 - a0 - 1 &&
-                      std::equal(ja + a1, ja + b1, ja + a0 + 1);
+    const bool ayni = ja[a0] == i - 1 && b1 - a1 == a1 - a0 - 1 && std::equal(ja + a1, ja + b1, ja + a0 + 1);
     if (!ayni) ilk_satir.push_back(static_cast<int>(i));
     dugum[static_cast<std::size_t>(i)] = static_cast<int>(ilk_satir.size()) - 1;
   }
@@ -144,7 +144,8 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   ilk_satir.push_back(static_cast<int>(n));
   std::vector<int64_t> agirlik(static_cast<std::size_t>(m));
   for (int g = 0; g < m; ++g)
-    agirlik[static_cast<std::size_t>(g)] = ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
+    agirlik[static_cast<std::size_t>(g)] =
+        ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
 
   // Node graph, both directions, from the first row of every node (its later rows hold no more):
   // the neighbours above each node in parallel, those below gathered from them in order.
@@ -158,26 +159,33 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     }
   };
   std::vector<int64_t> ust_bas(static_cast<std::size_t>(m) + 1, 0);
-  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
-    int64_t k = 0;
-    ustler(static_cast<int>(g), [&](int) { ++k; });
-    ust_bas[static_cast<std::size_t>(g) + 1] = k;
-  }, 4096);
+  kosut::dongu(
+      m, kosut::HAFIF,
+      [&](int64_t g) {
+        int64_t k = 0;
+        ustler(static_cast<int>(g), [&](int) { ++k; });
+        ust_bas[static_cast<std::size_t>(g) + 1] = k;
+      },
+      4096);
   for (int g = 0; g < m; ++g) ust_bas[static_cast<std::size_t>(g) + 1] += ust_bas[static_cast<std::size_t>(g)];
   if (2 * ust_bas[static_cast<std::size_t>(m)] >= std::numeric_limits<idx_t>::max())
     throw std::runtime_error("düğüm çizgesi METIS için fazla büyük");
   std::vector<idx_t> ust_komsu(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(m)]));
-  kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
-    int64_t k = ust_bas[static_cast<std::size_t>(g)];
-    ustler(static_cast<int>(g), [&](int h) { ust_komsu[static_cast<std::size_t>(k++)] = h; });
-  }, 4096);
+  kosut::dongu(
+      m, kosut::HAFIF,
+      [&](int64_t g) {
+        int64_t k = ust_bas[static_cast<std::size_t>(g)];
+        ustler(static_cast<int>(g), [&](int h) { ust_komsu[static_cast<std::size_t>(k++)] = h; });
+      },
+      4096);
   std::vector<int>().swap(dugum);
   std::vector<idx_t> xadj(static_cast<std::size_t>(m) + 1, 0);
   for (const idx_t h : ust_komsu) ++xadj[static_cast<std::size_t>(h) + 1];
   std::vector<idx_t> alt_say(xadj.begin() + 1, xadj.end());
   for (int g = 0; g < m; ++g)
-    xadj[static_cast<std::size_t>(g) + 1] = xadj[static_cast<std::size_t>(g)] + alt_say[static_cast<std::size_t>(g)] +
-                                            static_cast<idx_t>(ust_bas[static_cast<std::size_t>(g) + 1] - ust_bas[static_cast<std::size_t>(g)]);
+    xadj[static_cast<std::size_t>(g) + 1] =
+        xadj[static_cast<std::size_t>(g)] + alt_say[static_cast<std::size_t>(g)] +
+        static_cast<idx_t>(ust_bas[static_cast<std::size_t>(g) + 1] - ust_bas[static_cast<std::size_t>(g)]);
   std::vector<idx_t> adj(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
   {
     std::vector<idx_t> yaz(xadj.begin(), xadj.end() - 1);
@@ -186,10 +194,14 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
         const idx_t h = ust_komsu[static_cast<std::size_t>(p)];
         adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(h)]++)] = g;
       }
-    kosut::dongu(m, kosut::HAFIF, [&](int64_t g) {
-      std::copy(ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g)], ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g) + 1],
-                adj.begin() + yaz[static_cast<std::size_t>(g)]);
-    }, 4096);
+    kosut::dongu(
+        m, kosut::HAFIF,
+        [&](int64_t g) {
+          std::copy(ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g)],
+                    ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g) + 1],
+                    adj.begin() + yaz[static_cast<std::size_t>(g)]);
+        },
+        4096);
   }
   std::vector<idx_t>().swap(ust_komsu);
   std::vector<int64_t>().swap(ust_bas);
@@ -222,8 +234,10 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     std::vector<int> ilk(static_cast<std::size_t>(yeni), -1), ikinci(static_cast<std::size_t>(yeni), -1);
     for (int v = 0; v < km; ++v) {
       const int c = es[static_cast<std::size_t>(v)];
-      if (ilk[static_cast<std::size_t>(c)] == -1) ilk[static_cast<std::size_t>(c)] = v;
-      else ikinci[static_cast<std::size_t>(c)] = v;
+      if (ilk[static_cast<std::size_t>(c)] == -1)
+        ilk[static_cast<std::size_t>(c)] = v;
+      else
+        ikinci[static_cast<std::size_t>(c)] = v;
     }
     // Coarse graph: neighbours of both members, merged, without loops (counted, then written).
     std::vector<idx_t> yb(static_cast<std::size_t>(yeni) + 1, 0), yw(static_cast<std::size_t>(yeni), 0);
@@ -240,19 +254,25 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
       }
     };
     const auto isaretler = [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); };
-    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
-      idx_t k = 0;
-      birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
-      yb[static_cast<std::size_t>(c) + 1] = k;
-      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
-        if (v != -1) yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
-    }, 4096);
+    kosut::dongu_yerel(
+        yeni, kosut::HAFIF, isaretler,
+        [&](std::vector<int>& isaret, int64_t c) {
+          idx_t k = 0;
+          birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
+          yb[static_cast<std::size_t>(c) + 1] = k;
+          for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
+            if (v != -1) yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
+        },
+        4096);
     for (int c = 0; c < yeni; ++c) yb[static_cast<std::size_t>(c) + 1] += yb[static_cast<std::size_t>(c)];
     std::vector<idx_t> ya(static_cast<std::size_t>(yb[static_cast<std::size_t>(yeni)]));
-    kosut::dongu_yerel(yeni, kosut::HAFIF, isaretler, [&](std::vector<int>& isaret, int64_t c) {
-      idx_t k = yb[static_cast<std::size_t>(c)];
-      birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
-    }, 4096);
+    kosut::dongu_yerel(
+        yeni, kosut::HAFIF, isaretler,
+        [&](std::vector<int>& isaret, int64_t c) {
+          idx_t k = yb[static_cast<std::size_t>(c)];
+          birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
+        },
+        4096);
     for (int& k : kume) k = es[static_cast<std::size_t>(k)];
     kb = std::move(yb);
     ka = std::move(ya);
@@ -272,9 +292,12 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   std::vector<int> sira(static_cast<std::size_t>(m));
   {
     std::vector<int> bas(static_cast<std::size_t>(km) + 1, 0);
-    for (int g = 0; g < m; ++g) ++bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])]) + 1];
+    for (int g = 0; g < m; ++g)
+      ++bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])]) + 1];
     for (int k = 0; k < km; ++k) bas[static_cast<std::size_t>(k) + 1] += bas[static_cast<std::size_t>(k)];
-    for (int g = 0; g < m; ++g) sira[static_cast<std::size_t>(bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
+    for (int g = 0; g < m; ++g)
+      sira[static_cast<std::size_t>(
+          bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
   }
 
   const std::vector<int64_t> sayi = ic::sutun_sayilari(xadj, adj, sira, agirlik);

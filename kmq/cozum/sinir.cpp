@@ -9,8 +9,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/temel/metin.h"
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::sinir {
 
@@ -105,8 +105,7 @@ std::string Sabit::aciklama(const YuzMetni& yuz_metni) const {
 }
 
 std::string Kuvvet::aciklama(const YuzMetni& yuz_metni) const {
-  if (!dik_)
-    return "Kuvvet " + ic::vektor(dizi(F_)) + " N (toplam) — " + ic::yuzler(yuzler_, yuz_metni);
+  if (!dik_) return "Kuvvet " + ic::vektor(dizi(F_)) + " N (toplam) — " + ic::yuzler(yuzler_, yuz_metni);
   return "Kuvvet " + ic::sayi(*dik_) + " N yüze dik (" + (*dik_ > 0 ? "içeri" : "dışarı") +
          ") = " + ic::vektor(dizi(F_)) + " N — " + ic::yuzler(yuzler_, yuz_metni);
 }
@@ -120,8 +119,7 @@ std::string YerCekimi::aciklama(const YuzMetni&) const {
 }
 
 std::string YatakYuku::aciklama(const YuzMetni& yuz_metni) const {
-  return "Yatak yükü " + ic::vektor(dizi(F_)) +
-         " N (eksene dik kısmı yükün baktığı yarıda kosinüs dağılımlı) — " +
+  return "Yatak yükü " + ic::vektor(dizi(F_)) + " N (eksene dik kısmı yükün baktığı yarıda kosinüs dağılımlı) — " +
          ic::yuzler(yuzler_, yuz_metni);
 }
 
@@ -129,11 +127,9 @@ std::string AtaletYuku::aciklama(const YuzMetni&) const {
   std::string s = "Atalet (hareketten";
   if (an_) s += ", t = " + ic::sayi(metin::yuvarla(*an_, 6)) + " sn";
   s += "): ";
-  s += "ivme " + ic::vektor(olcekli(a0_, 1000.0, 4)) + " m/s², açısal ivme " +
-       ic::vektor(olcekli(alfa_, 1.0, 3)) + " rad/s², açısal hız " +
-       ic::vektor(olcekli(omega_, 1.0, 4)) + " rad/s";
-  if (g_[0] != 0.0 || g_[1] != 0.0 || g_[2] != 0.0)
-    s += "; yer çekimi " + ic::vektor(olcekli(g_, 1000.0, 4)) + " m/s²";
+  s += "ivme " + ic::vektor(olcekli(a0_, 1000.0, 4)) + " m/s², açısal ivme " + ic::vektor(olcekli(alfa_, 1.0, 3)) +
+       " rad/s², açısal hız " + ic::vektor(olcekli(omega_, 1.0, 4)) + " rad/s";
+  if (g_[0] != 0.0 || g_[1] != 0.0 || g_[2] != 0.0) s += "; yer çekimi " + ic::vektor(olcekli(g_, 1000.0, 4)) + " m/s²";
   return s;
 }
 
@@ -143,9 +139,7 @@ std::string aciklama(const Kosul& kayit, const YuzMetni& yuz_metni) {
 
 std::string temsil(const Kosul& kayit) {
   struct Z {
-    std::string operator()(const Sabit& k) const {
-      return "Sabit(yuzler=" + liste_temsil(k.yuzler()) + ")";
-    }
+    std::string operator()(const Sabit& k) const { return "Sabit(yuzler=" + liste_temsil(k.yuzler()) + ")"; }
     std::string operator()(const Kuvvet& k) const {
       return "Kuvvet(yuzler=" + liste_temsil(k.yuzler()) + ", F=" + vek_temsil(k.F()) +
              ", dik=" + secenek_temsil(k.dik()) + ")";
@@ -153,17 +147,15 @@ std::string temsil(const Kosul& kayit) {
     std::string operator()(const Basinc& k) const {
       return "Basinc(yuzler=" + liste_temsil(k.yuzler()) + ", p=" + kayan_temsil(k.p()) + ")";
     }
-    std::string operator()(const YerCekimi& k) const {
-      return "YerCekimi(g=" + vek_temsil(k.g()) + ")";
-    }
+    std::string operator()(const YerCekimi& k) const { return "YerCekimi(g=" + vek_temsil(k.g()) + ")"; }
     std::string operator()(const YatakYuku& k) const {
       return "YatakYuku(yuzler=" + liste_temsil(k.yuzler()) + ", F=" + vek_temsil(k.F()) +
              ", nokta=" + vek_temsil(k.nokta()) + ", eksen=" + vek_temsil(k.eksen()) + ")";
     }
     std::string operator()(const AtaletYuku& k) const {
       return "AtaletYuku(a0=" + vek_temsil(k.a0()) + ", alfa=" + vek_temsil(k.alfa()) +
-             ", omega=" + vek_temsil(k.omega()) + ", merkez=" + vek_temsil(k.merkez()) +
-             ", g=" + vek_temsil(k.g()) + ", an=" + secenek_temsil(k.an()) + ")";
+             ", omega=" + vek_temsil(k.omega()) + ", merkez=" + vek_temsil(k.merkez()) + ", g=" + vek_temsil(k.g()) +
+             ", an=" + secenek_temsil(k.an()) + ")";
     }
   };
   return std::visit(Z{}, kayit);
@@ -237,8 +229,7 @@ Sinir6 secili_ucgenler(const ag::Ag& ag, const YuzListesi& yuzler) {
   for (Eigen::Index e = 0; e < ag.sinir_yuz.size(); ++e)
     if (kume.count(ag.sinir_yuz[e])) satirlar.push_back(e);
   Sinir6 tri(static_cast<Eigen::Index>(satirlar.size()), 6);
-  for (size_t r = 0; r < satirlar.size(); ++r)
-    tri.row(static_cast<Eigen::Index>(r)) = ag.sinir.row(satirlar[r]);
+  for (size_t r = 0; r < satirlar.size(); ++r) tri.row(static_cast<Eigen::Index>(r)) = ag.sinir.row(satirlar[r]);
   return tri;
 }
 
@@ -250,13 +241,11 @@ void dagit(Vektor& f, const Sinir6& tri, const SatirMatris<18>& pay) {
 
 void kutle_boyutu(const ag::Ag& ag, const Seyrek& M) {
   if (M.rows() != ag.sd() || M.cols() != ag.sd())
-    throw std::invalid_argument(
-        "Kütle matrisinin boyutu ağın serbestlik derecesi sayısına uymuyor.");
+    throw std::invalid_argument("Kütle matrisinin boyutu ağın serbestlik derecesi sayısına uymuyor.");
 }
 
 // Shares of a uniform traction t (N/mm² per direction) over the triangles.
-SatirMatris<18> duzgun_pay(const eleman::UcgenNoktalari& un, const Sinir6& tri,
-                           const Eigen::Vector3d& t) {
+SatirMatris<18> duzgun_pay(const eleman::UcgenNoktalari& un, const Sinir6& tri, const Eigen::Vector3d& t) {
   const Vektor& W = un.W();
   const Eigen::Index q = W.size();
   SatirMatris<18> pay = SatirMatris<18>::Zero(tri.rows(), 18);
@@ -302,11 +291,9 @@ namespace ic {
 void denetle(const ag::Ag& ag, const YuzListesi& yuzler, int64_t kati_yuz_sayisi) {
   for (int64_t n : yuzler) {
     if (n < 1 || n > kati_yuz_sayisi)
-      throw SinirHatasi("Yüz " + tam_metin(n) + " yok (katının " + tam_metin(kati_yuz_sayisi) +
-                        " yüzü var).");
+      throw SinirHatasi("Yüz " + tam_metin(n) + " yok (katının " + tam_metin(kati_yuz_sayisi) + " yüzü var).");
     if (!(ag.sinir_yuz.array() == n).any())
-      throw SinirHatasi("Yüz " + tam_metin(n) +
-                        " ağda bulunamadı (çok küçük olabilir; kenar boyunu küçültün).");
+      throw SinirHatasi("Yüz " + tam_metin(n) + " ağda bulunamadı (çok küçük olabilir; kenar boyunu küçültün).");
   }
 }
 
@@ -350,8 +337,7 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
         bileske += W[p] * dA(e, p) * tp.dot(Fh);
       }
     if (!(bileske > 0.0))
-      throw SinirHatasi(
-          "Yatak yükü dağıtılamadı: yüz eksen çevresinde yükün baktığı yarıyı kapsamıyor.");
+      throw SinirHatasi("Yatak yükü dağıtılamadı: yüz eksen çevresinde yükün baktığı yarıyı kapsamıyor.");
     t *= Fr.norm() / bileske;
   }
 
@@ -374,8 +360,7 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
 
 }  // namespace ic
 
-std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sabitler,
-                                 int64_t yuz_sayisi) {
+std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sabitler, int64_t yuz_sayisi) {
   const Eigen::Index n = ag.dugum.rows();
   Maske dugum = Maske::Constant(n, false);
   for (const Sabit& s : sabitler) {
@@ -389,8 +374,7 @@ std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sab
   return {sd, dugum};
 }
 
-Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyrek& M,
-                   int64_t yuz_sayisi) {
+Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyrek& M, int64_t yuz_sayisi) {
   const Eigen::Index n = ag.dugum.rows();
   Vektor f = Vektor::Zero(3 * n);
   for (const Yuk& yuk : yukler) {
@@ -406,8 +390,8 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
     }
     if (const auto* y = std::get_if<AtaletYuku>(&yuk)) {
       kutle_boyutu(ag, M);
-      const Eigen::Vector3d a0 = ev(y->a0()), alfa = ev(y->alfa()), w = ev(y->omega()),
-                            c = ev(y->merkez()), g = ev(y->g());
+      const Eigen::Vector3d a0 = ev(y->a0()), alfa = ev(y->alfa()), w = ev(y->omega()), c = ev(y->merkez()),
+                            g = ev(y->g());
       Vektor v(3 * n);
       for (Eigen::Index i = 0; i < n; ++i) {
         const Eigen::Vector3d r = ag.dugum.row(i).transpose() - c;
@@ -478,8 +462,7 @@ std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const TamVektor& sa
   for (Eigen::Index r = 0; r < satirlar.size(); ++r) {
     Eigen::Index e = satirlar[r];
     if (e < 0) e += nb;
-    if (e < 0 || e >= nb)
-      throw std::out_of_range("Sınır üçgeni sırası ağın dışında: " + tam_metin(satirlar[r]));
+    if (e < 0 || e >= nb) throw std::out_of_range("Sınır üçgeni sırası ağın dışında: " + tam_metin(satirlar[r]));
     tri.row(r) = ag.sinir.row(e);
   }
   auto s = eleman::ucgen_alanlari(ag.dugum, tri);
@@ -487,8 +470,7 @@ std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const TamVektor& sa
 }
 
 std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const Maske& maske) {
-  if (maske.size() != ag.sinir.rows())
-    throw std::invalid_argument("Maskenin uzunluğu sınır üçgeni sayısına uymuyor.");
+  if (maske.size() != ag.sinir.rows()) throw std::invalid_argument("Maskenin uzunluğu sınır üçgeni sayısına uymuyor.");
   TamVektor satirlar(maske.count());
   Eigen::Index r = 0;
   for (Eigen::Index e = 0; e < maske.size(); ++e)

@@ -152,11 +152,9 @@ YatakYuku yatak_yuku(const ag::Kati& kati, const YuzListesi& yuzler, const Vekto
 Kuvvet dik_kuvvet(const ag::Kati& kati, const YuzListesi& yuzler, double buyukluk);
 
 // (fixed-dof mask 3n, fixed-node mask n) of the supports.
-std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sabitler,
-                                 int64_t yuz_sayisi);
+std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sabitler, int64_t yuz_sayisi);
 // Consistent nodal load vector (3n, N); M is read only for gravity and inertia loads.
-Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyrek& M,
-                   int64_t yuz_sayisi);
+Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyrek& M, int64_t yuz_sayisi);
 // Sum of the load vector over the nodes per direction.
 Nokta3 toplam_yuk(const Vektor& f);
 // (areas, mean unit outward normals) of all boundary triangles, of those a Boolean mask over

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/temel/hatalar.h"
 
 namespace kmq::hareket {
 
@@ -61,8 +61,7 @@ Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optiona
     throw HareketHatasi("Katı " + no + " hareketli değil (zemin); statiğe aktarılacak hareket yok.");
   const int64_t b = it - r.govde_katilari.begin();
   if (adim < 0 || adim >= r.n())
-    throw HareketHatasi("Adım " + std::to_string(adim) + " yok (" + std::to_string(r.n()) +
-                        " zaman örneği var).");
+    throw HareketHatasi("Adım " + std::to_string(adim) + " yok (" + std::to_string(r.n()) + " zaman örneği var).");
   const M3 Rt = matris(r.R, adim, b).transpose();
   const auto km = kati_mafsallari(r, kati_no);
   if (km.empty()) throw HareketHatasi("Katı " + no + "'e bağlı mafsal yok.");
@@ -82,7 +81,8 @@ Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optiona
   for (const auto& [k, yuzler] : km)
     if (!yuzler.empty()) yuzlu.push_back(k);
   if (yuzlu.empty())
-    throw HareketHatasi("Katı " + no + "'in mafsalları yüzle tanımlanmamış (nokta + eksenle): yük yüzlere "
+    throw HareketHatasi("Katı " + no +
+                        "'in mafsalları yüzle tanımlanmamış (nokta + eksenle): yük yüzlere "
                         "aktarılamaz. Mafsalları yüz seçerek kurun.");
 
   // Force of joint k on the solid, global axes, indeterminate components as 0.
@@ -104,8 +104,7 @@ Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optiona
     if (aday.empty())
       for (int64_t k : yuzlu) {
         const Mafsal& m = g.mafsallar[static_cast<size_t>(k)];
-        if (m.kati_i == 0 || m.kati_j == 0 || icinde(r.zemin_katilari, m.kati_i) ||
-            icinde(r.zemin_katilari, m.kati_j))
+        if (m.kati_i == 0 || m.kati_j == 0 || icinde(r.zemin_katilari, m.kati_i) || icinde(r.zemin_katilari, m.kati_j))
           aday.push_back(k);
       }
     if (!aday.empty()) {
@@ -166,14 +165,15 @@ Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optiona
     }
   for (const DisYuk& y : g.dis_yukler)
     if (y.kati == kati_no) {
-      uyarilar.push_back("Katıya verilen dış yük statiğe aktarılmadı (nokta yükü türü yok); denge farkını sabit "
-                         "mafsal tutar.");
+      uyarilar.push_back(
+          "Katıya verilen dış yük statiğe aktarılmadı (nokta yükü türü yok); denge farkını sabit "
+          "mafsal tutar.");
       break;
     }
   const V3 gv = g.yercekimi ? V3((*g.yercekimi)[0], (*g.yercekimi)[1], (*g.yercekimi)[2]) : V3::Zero();
   a.yukler.emplace_back(sinir::AtaletYuku(dizi(Rt * vektor(r.a, adim, b)), dizi(Rt * vektor(r.alfa, adim, b)),
-                                          dizi(Rt * vektor(r.w, adim, b)),
-                                          dizi(r.kutleler[static_cast<size_t>(b)].c), dizi(Rt * gv), a.an));
+                                          dizi(Rt * vektor(r.w, adim, b)), dizi(r.kutleler[static_cast<size_t>(b)].c),
+                                          dizi(Rt * gv), a.an));
   for (const auto& [k, yuzler] : km) {
     const auto& f = r.belirli[static_cast<size_t>(k)];
     if (!std::all_of(f.begin(), f.end(), [](bool x) { return x; })) {

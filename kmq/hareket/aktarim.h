@@ -20,7 +20,6 @@ int64_t en_buyuk_an(const Sonuc& r, int64_t kati_no);
 // not move, has no joint, has no joint with faces, or a fixed joint that does not hold it or has
 // no faces on it, and for a step outside 0 … n − 1; SinirHatasi of the bearing-load builder
 // passes through.
-Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim,
-                     std::optional<int64_t> sabit_mafsal = std::nullopt);
+Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optional<int64_t> sabit_mafsal = std::nullopt);
 
 }  // namespace kmq::hareket

@@ -74,9 +74,7 @@ TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const M3& R, const V3& c0, con
   const V3 t = r - Q * c0;
   return ag::cad_korumali("Katı yerine konamadı", [&] {
     gp_Trsf T;
-    T.SetValues(Q(0, 0), Q(0, 1), Q(0, 2), t(0),
-                Q(1, 0), Q(1, 1), Q(1, 2), t(1),
-                Q(2, 0), Q(2, 1), Q(2, 2), t(2));
+    T.SetValues(Q(0, 0), Q(0, 1), Q(0, 2), t(0), Q(1, 0), Q(1, 1), Q(1, 2), t(1), Q(2, 0), Q(2, 1), Q(2, 2), t(2));
     return sekil.Moved(TopLoc_Location(T));
   });
 }

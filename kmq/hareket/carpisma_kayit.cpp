@@ -91,9 +91,9 @@ std::string satir(const Carpisma& c, const Eigen::VectorXd& zaman) {
     if (!aralik.empty()) aralik += ", ";
     aralik += i == j ? an(i) + " sn" : an(i) + " – " + an(j) + " sn";
   }
-  return "ÇARPIŞMA: katı " + metin::tam(c.kati_a) + " ile katı " + metin::tam(c.kati_b) +
-         " iç içe giriyor — " + aralik + " (" + metin::tam(static_cast<int64_t>(c.adimlar.size())) +
-         " adım); en büyük iç içe hacim " + _sayi(c.hacim) + " mm³ (t = " + an(c.adim_en_buyuk) + " sn).";
+  return "ÇARPIŞMA: katı " + metin::tam(c.kati_a) + " ile katı " + metin::tam(c.kati_b) + " iç içe giriyor — " +
+         aralik + " (" + metin::tam(static_cast<int64_t>(c.adimlar.size())) + " adım); en büyük iç içe hacim " +
+         _sayi(c.hacim) + " mm³ (t = " + an(c.adim_en_buyuk) + " sn).";
 }
 
 std::string metin_bicimi(const Carpisma& c) {

@@ -13,15 +13,15 @@ namespace kmq::carpisma {
 
 // A pair collides when its common volume exceeds max(HACIM_EN_AZ, HACIM_ORANI x smaller volume).
 inline constexpr double HACIM_ORANI = 1e-6;
-inline constexpr double HACIM_EN_AZ = 0.001;   // mm³
+inline constexpr double HACIM_EN_AZ = 0.001;  // mm³
 
 // One interpenetrating pair of solids.
 struct Carpisma {
   int64_t kati_a = 0;
   int64_t kati_b = 0;
-  std::vector<int64_t> adimlar;   // sample indices, ascending
-  double hacim = 0.0;             // largest common volume, mm³
-  int64_t adim_en_buyuk = 0;      // earliest sample of that volume
+  std::vector<int64_t> adimlar;  // sample indices, ascending
+  double hacim = 0.0;            // largest common volume, mm³
+  int64_t adim_en_buyuk = 0;     // earliest sample of that volume
   bool operator==(const Carpisma&) const = default;
 
   json::Nesne sozluk() const;
@@ -33,9 +33,9 @@ struct Carpisma {
 
 // One run of the check.
 struct Bilgi {
-  int64_t cift = 0;      // pairs examined
-  int64_t adim = 0;      // samples examined
-  int64_t boolean = 0;   // common-volume operations run
+  int64_t cift = 0;     // pairs examined
+  int64_t adim = 0;     // samples examined
+  int64_t boolean = 0;  // common-volume operations run
   double sure_s = 0.0;
   std::vector<Carpisma> carpismalar;
   bool operator==(const Bilgi&) const = default;

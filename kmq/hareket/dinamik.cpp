@@ -13,7 +13,7 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 // A spring shorter than this has no direction.
-constexpr double YAY_EN_KISA = 1e-9;   // mm
+constexpr double YAY_EN_KISA = 1e-9;  // mm
 
 V3 v3(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
 V3 birim(const Ucluk& a) { return v3(a) / v3(a).norm(); }
@@ -39,8 +39,8 @@ V3 genel(const Gecmis& bag_genel, int64_t s, int64_t kolon) {
 void ekle(Gecmis& x, int64_t s, int64_t b, const V3& d) { vektor_koy(x, s, b, vektor(x, s, b) + d); }
 
 // Current point and axis of a joint carried by its side i at step s.
-std::pair<V3, V3> eksen_an(const HazirMafsal& m, const Gecmis& r, const Gecmis& R,
-                           const std::vector<Govde>& govdeler, int64_t s) {
+std::pair<V3, V3> eksen_an(const HazirMafsal& m, const Gecmis& r, const Gecmis& R, const std::vector<Govde>& govdeler,
+                           int64_t s) {
   const M3 Rs = matris(R, s, m.i);
   return {V3(Rs * (v3(m.P) - govdeler[m.i].c0) + vektor(r, s, m.i)), V3(Rs * birim(m.z))};
 }
@@ -292,8 +292,9 @@ std::optional<Gecmis> _gezegen_dis_kuvveti(int64_t k, const Bag& bg, const std::
                                            Gecmis& F, std::vector<std::string>& uyarilar, const std::string& ad) {
   const auto [tas, tab] = _tasiyici_govdeleri(*bg.tasiyici, ic);
   if (tab) {
-    uyarilar.push_back(ad + ": taşıyıcının tabanı hareketli; gezegen dişlide diş kuvveti yataklara verilmedi "
-                            "(tork dengesi doğru).");
+    uyarilar.push_back(ad +
+                       ": taşıyıcının tabanı hareketli; gezegen dişlide diş kuvveti yataklara verilmedi "
+                       "(tork dengesi doğru).");
     return std::nullopt;
   }
   const int64_t kc = *bg.tasiyici - 1;
@@ -360,8 +361,9 @@ Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const
       continue;
     }
     if (!ga || !gb) {
-      uyarilar.push_back(ad + ": diş kuvveti yataklara verilmedi (yalnız iki mafsal da zemine bağlıyken; "
-                              "taşıyıcısı hareketli dişli sonraki iş).");
+      uyarilar.push_back(ad +
+                         ": diş kuvveti yataklara verilmedi (yalnız iki mafsal da zemine bağlıyken; "
+                         "taşıyıcısı hareketli dişli sonraki iş).");
       continue;
     }
     const int64_t ka = bg.mafsal_a - 1, kb = bg.mafsal_b - 1;

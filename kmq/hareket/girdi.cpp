@@ -42,7 +42,7 @@ std::string _sayi(double x, int b) {
     std::replace(s.begin(), s.end(), '.', ',');
     return s;
   }
-  return metin::f(x, 0);   // nan, inf, -inf, or the whole number (half to even)
+  return metin::f(x, 0);  // nan, inf, -inf, or the whole number (half to even)
 }
 
 std::string _vektor(const std::vector<double>& v, int b) {
@@ -92,12 +92,11 @@ std::string Bag::aciklama() const {
   s += ": mafsal " + tam(mafsal_a) + " → mafsal " + tam(mafsal_b);
   if (tur == "kam") {
     const std::array<double, 4> d = kam.value_or(std::array<double, 4>{});
-    s += ", sikloid kam: " + _sayi(d[0]) + " mm çıkış " + _sayi(d[1]) + "°, bekleme " + _sayi(d[2]) +
-         "°, dönüş " + _sayi(d[3]) + "°";
+    s += ", sikloid kam: " + _sayi(d[0]) + " mm çıkış " + _sayi(d[1]) + "°, bekleme " + _sayi(d[2]) + "°, dönüş " +
+         _sayi(d[3]) + "°";
     return s;
   }
-  if (tasiyici && *tasiyici != 0)
-    s += ", taşıyıcı mafsal " + tam(*tasiyici) + " (gezegen; oran taşıyıcıya göre)";
+  if (tasiyici && *tasiyici != 0) s += ", taşıyıcı mafsal " + tam(*tasiyici) + " (gezegen; oran taşıyıcıya göre)";
   if (tur == "kremayer")
     s += ", bölüm yarıçapı " + _sayi(oran) + " mm";
   else
@@ -110,8 +109,8 @@ std::string Bag::aciklama() const {
 std::string Motor::aciklama(bool donme) const {
   if (yasa == "sabit_hiz")
     return "mafsal " + tam(mafsal) + ", sabit hız " + _sayi(deger) + " " + (donme ? "d/d" : "mm/s");
-  std::string s = "mafsal " + tam(mafsal) + ", " + ad_ya_da_anahtar(ad_bul(YASA_ADLARI, yasa), yasa) +
-                  ": " + _sayi(deger) + " " + (donme ? "°" : "mm");
+  std::string s = "mafsal " + tam(mafsal) + ", " + ad_ya_da_anahtar(ad_bul(YASA_ADLARI, yasa), yasa) + ": " +
+                  _sayi(deger) + " " + (donme ? "°" : "mm");
   s += " / " + _sayi(sure.value_or(0.0)) + " sn";
   if (yasa == "yamuk") s += ", hızlanma payı " + _sayi(ivme_payi);
   if (!tanitma.empty()) s += " (" + tanitma + ")";
@@ -157,8 +156,7 @@ HareketYasasi Motor::fonksiyon(bool donme) const {
     };
   }
   const double p = ivme_payi;
-  if (!(p > 0.0 && p <= 0.5))
-    throw HareketHatasi("Yamuk hız profilinde hızlanma payı 0 ile 0,5 arasında olmalı.");
+  if (!(p > 0.0 && p <= 0.5)) throw HareketHatasi("Yamuk hız profilinde hızlanma payı 0 ile 0,5 arasında olmalı.");
   const double ta = p * T, v = S / (T - ta), a = v / ta;
   return [S, T, ta, v, a](double t) {
     if (t >= T) return Uclu{S, 0.0, 0.0};
@@ -205,8 +203,7 @@ KamYasasi kam_yasasi(double h, double cikis, double bekleme, double donus) {
     if (t < b1 + b2) return Uclu{h, 0.0, 0.0};
     if (t < (b1 + b2) + b3) {
       const double u = ((t - b1) - b2) / b3;
-      return Uclu{h * (1.0 - u + std::sin(2.0 * PI * u) / (2.0 * PI)),
-                  -(h / b3) * (1.0 - std::cos(2.0 * PI * u)),
+      return Uclu{h * (1.0 - u + std::sin(2.0 * PI * u) / (2.0 * PI)), -(h / b3) * (1.0 - std::cos(2.0 * PI * u)),
                   -(2.0 * PI * h / (b3 * b3)) * std::sin(2.0 * PI * u)};
     }
     return Uclu{0.0, 0.0, 0.0};

@@ -26,30 +26,35 @@ using HareketYasasi = std::function<Uclu(double)>;
 using KamYasasi = std::function<Uclu(double)>;
 
 // ---------------------------------------------------------------- tables (rows in this order)
-struct Ad { std::string_view anahtar; std::string_view ad; };
+struct Ad {
+  std::string_view anahtar;
+  std::string_view ad;
+};
 inline constexpr std::array<Ad, 6> MAFSAL_ADLARI{{{"sabit", "sabit"},
                                                   {"doner", "döner"},
                                                   {"kayar", "kayar"},
                                                   {"silindirik", "silindirik"},
                                                   {"kuresel", "küresel"},
                                                   {"eksende_nokta", "eksende nokta"}}};
-struct Satir { std::string_view anahtar; int sayi; };
-inline constexpr std::array<Satir, 6> MAFSAL_SATIRI{{{"sabit", 6}, {"doner", 5}, {"kayar", 5},
-                                                     {"silindirik", 4}, {"kuresel", 3},
-                                                     {"eksende_nokta", 2}}};
-inline constexpr std::array<Ad, 3> YASA_ADLARI{{{"sabit_hiz", "sabit hız"},
-                                                {"sikloid", "sikloid (yumuşak başla-dur)"},
-                                                {"yamuk", "yamuk hız profili"}}};
-inline constexpr std::array<Ad, 4> BAG_ADLARI{{{"disli", "dişli"},
-                                               {"kayis", "kayış / kasnak"},
-                                               {"kremayer", "kremayer-pinyon"},
-                                               {"kam", "kam"}}};
+struct Satir {
+  std::string_view anahtar;
+  int sayi;
+};
+inline constexpr std::array<Satir, 6> MAFSAL_SATIRI{
+    {{"sabit", 6}, {"doner", 5}, {"kayar", 5}, {"silindirik", 4}, {"kuresel", 3}, {"eksende_nokta", 2}}};
+inline constexpr std::array<Ad, 3> YASA_ADLARI{
+    {{"sabit_hiz", "sabit hız"}, {"sikloid", "sikloid (yumuşak başla-dur)"}, {"yamuk", "yamuk hız profili"}}};
+inline constexpr std::array<Ad, 4> BAG_ADLARI{
+    {{"disli", "dişli"}, {"kayis", "kayış / kasnak"}, {"kremayer", "kremayer-pinyon"}, {"kam", "kam"}}};
 inline constexpr std::array<std::string_view, 6> BILESENLER{"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
-inline constexpr std::array<std::string_view, 4> MOTORLU{"doner", "kayar", "silindirik",
-                                                         "eksende_nokta"};
+inline constexpr std::array<std::string_view, 4> MOTORLU{"doner", "kayar", "silindirik", "eksende_nokta"};
 inline constexpr std::array<std::string_view, 2> DIS_KUVVETLI{"disli", "kremayer"};
 // Looser joint types, tried in this order.
-struct Gevset { std::string_view anahtar; std::array<std::string_view, 2> turler; int sayi; };
+struct Gevset {
+  std::string_view anahtar;
+  std::array<std::string_view, 2> turler;
+  int sayi;
+};
 inline constexpr std::array<Gevset, 6> GEVSET{{{"doner", {"kuresel", "silindirik"}, 2},
                                                {"silindirik", {"eksende_nokta", ""}, 1},
                                                {"kuresel", {"eksende_nokta", ""}, 1},
@@ -57,12 +62,12 @@ inline constexpr std::array<Gevset, 6> GEVSET{{{"doner", {"kuresel", "silindirik
                                                {"kayar", {"", ""}, 0},
                                                {"eksende_nokta", {"", ""}, 0}}};
 
-inline constexpr double BASINC_ACISI = 20.0;                                  // degrees
-inline constexpr std::pair<double, double> BASINC_ARALIGI{10.0, 35.0};        // degrees, inclusive
-inline constexpr double KONUM_TOL = 1e-9;      // largest accepted constraint residual
-inline constexpr double OLU_NOKTA = 1e-7;      // dead point: smallest / largest singular value
-inline constexpr double MONTAJ_TOL = 0.01;     // mm a body may move at the first position
-inline constexpr double SURTUNME_HIZ = 1e-9;   // mm/s or rad/s without friction force
+inline constexpr double BASINC_ACISI = 20.0;                            // degrees
+inline constexpr std::pair<double, double> BASINC_ARALIGI{10.0, 35.0};  // degrees, inclusive
+inline constexpr double KONUM_TOL = 1e-9;                               // largest accepted constraint residual
+inline constexpr double OLU_NOKTA = 1e-7;                               // dead point: smallest / largest singular value
+inline constexpr double MONTAJ_TOL = 0.01;                              // mm a body may move at the first position
+inline constexpr double SURTUNME_HIZ = 1e-9;                            // mm/s or rad/s without friction force
 
 // Display name of a key; nullopt for an unknown key.
 std::optional<std::string_view> ad_bul(std::string_view anahtar, const Ad* bas, const Ad* son);
@@ -82,7 +87,7 @@ std::string _vektor(const std::vector<double>& v, int b = 4);
 std::string _vektor(const Ucluk& v, int b = 4);
 
 // ---------------------------------------------------------------- records
-using YuzCifti = std::pair<int64_t, int64_t>;   // (solid number, face number)
+using YuzCifti = std::pair<int64_t, int64_t>;  // (solid number, face number)
 
 struct Mafsal {
   std::string tur;
@@ -119,7 +124,7 @@ struct Bag {
   int64_t mafsal_a = 0;
   int64_t mafsal_b = 0;
   double oran = 1.0;
-  std::optional<std::array<double, 4>> kam;   // stroke mm, rise, dwell, return degrees
+  std::optional<std::array<double, 4>> kam;  // stroke mm, rise, dwell, return degrees
   double basinc = BASINC_ACISI;
   std::optional<int64_t> tasiyici;
 
@@ -161,7 +166,7 @@ struct Girdi {
   std::vector<Motor> motorlar;
   std::vector<int64_t> zemin;
   std::optional<double> sure;
-  int64_t adim = 360;            // time steps; a run has adim + 1 samples
+  int64_t adim = 360;  // time steps; a run has adim + 1 samples
   std::optional<std::map<int64_t, std::string>> malzemeler;
   std::optional<Ucluk> yercekimi;
   std::vector<DisYuk> dis_yukler;

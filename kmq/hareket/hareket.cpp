@@ -13,10 +13,10 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/carpisma.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hareket/hareket_ic.h"
-#include "kmq/temel/metin.h"
 #include "kmq/hareket/surtunme.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 
 #define LAPACK_COMPLEX_CPP
 #include <lapacke.h>
@@ -27,9 +27,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-double saat() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double saat() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 V3 v3(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
 
@@ -85,8 +83,8 @@ void hiz_izdusumu(Model& model, double t) {
 struct Ayrisim {
   Eigen::MatrixXd U, VT;
   Eigen::VectorXd s;
-  Eigen::Index etkin = 0;   // singular values above the least-squares cut-off
-  Eigen::Index rank = 0;    // singular values above 1e-9 · s_max
+  Eigen::Index etkin = 0;  // singular values above the least-squares cut-off
+  Eigen::Index rank = 0;   // singular values above 1e-9 · s_max
 
   explicit Ayrisim(const Eigen::MatrixXd& J) {
     const lapack_int m = static_cast<lapack_int>(J.rows()), n = static_cast<lapack_int>(J.cols());
@@ -117,14 +115,15 @@ struct Ayrisim {
 };
 
 std::string fazla_kisit_metni(int64_t fazla, const std::vector<std::array<bool, 6>>& belirli,
-                             const std::vector<Gevsetme>& gevset) {
+                              const std::vector<Gevsetme>& gevset) {
   std::string liste;
   for (size_t j = 0; j < belirli.size(); ++j) {
     std::string adlar;
     for (int c = 0; c < 6; ++c)
       if (!belirli[j][c]) adlar += (adlar.empty() ? "" : ", ") + std::string(BILESENLER[c]);
     if (adlar.empty()) continue;
-    liste += (liste.empty() ? "" : "; ") + std::string("mafsal ") + metin::tam(static_cast<int64_t>(j + 1)) + ": " + adlar;
+    liste +=
+        (liste.empty() ? "" : "; ") + std::string("mafsal ") + metin::tam(static_cast<int64_t>(j + 1)) + ": " + adlar;
   }
   // Redundancy only in motor or coupling rows leaves every joint reaction determinate.
   if (liste.empty()) liste = "mafsal tepkilerinin hepsi belirli";
@@ -155,8 +154,7 @@ std::vector<ag::Kati> katilari_al(const Girdi& g, const std::optional<std::vecto
 
 // True when some freedom is not driven by a motor (then a warning names the freely moving
 // solids); HareketHatasi when nothing can move.
-bool serbestligi_denetle(const Model& model, const Sayilar& ks, const Hazirlik& h,
-                         std::vector<std::string>& uyarilar) {
+bool serbestligi_denetle(const Model& model, const Sayilar& ks, const Hazirlik& h, std::vector<std::string>& uyarilar) {
   const bool serbest = ks.serbestlik > 0;
   if (serbest) {
     const Eigen::MatrixXd bos = sifir_uzayi(model.degerlendir(0.0).J, 1e-9);
@@ -179,8 +177,7 @@ std::vector<Gevsetme> gevsetmeleri_bul(const Girdi& g, const Hazirlik& h, Model&
   std::vector<int64_t> motor_mafsallari;
   for (const auto& m : g.motorlar) motor_mafsallari.push_back(m.mafsal - 1);
   std::vector<Gevsetme> gevset;
-  if (ks.fazla != 0)
-    gevset = gevsetme_onerisi(h.ic, model.G, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
+  if (ks.fazla != 0) gevset = gevsetme_onerisi(h.ic, model.G, h.motorlar, motor_mafsallari, g.yercekimi, h.baglar);
   return gevset;
 }
 
@@ -212,10 +209,9 @@ void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
 
 // Progress line of the motion: bodies, joints, motors, steps and duration.
 std::string hareket_satiri(const Girdi& g, const Model& model, int64_t n_adim, double T) {
-  return "Hareket: " + metin::tam(model.n) + " gövde, " +
-         metin::tam(static_cast<int64_t>(g.mafsallar.size())) + " mafsal, " +
-         metin::tam(static_cast<int64_t>(g.motorlar.size())) + " motor; " + metin::tam(n_adim) + " adım, " +
-         _sayi(T) + " sn";
+  return "Hareket: " + metin::tam(model.n) + " gövde, " + metin::tam(static_cast<int64_t>(g.mafsallar.size())) +
+         " mafsal, " + metin::tam(static_cast<int64_t>(g.motorlar.size())) + " motor; " + metin::tam(n_adim) +
+         " adım, " + _sayi(T) + " sn";
 }
 
 // ---------------------------------------------------------------- time loop
@@ -247,7 +243,7 @@ class ZamanDongusu {
   struct Ornek {
     Eigen::VectorXd acc, lam;
     Eigen::MatrixXd J;
-    std::optional<Ayrisim> ayr;   // of J, made by the driven step or by the record when needed
+    std::optional<Ayrisim> ayr;  // of J, made by the driven step or by the record when needed
   };
 
   // The step of one sample.
@@ -279,16 +275,16 @@ class ZamanDongusu {
   const std::vector<HazirYay>& yaylar_;
   const std::vector<HazirSonum>& sonumler_;
   const std::vector<HazirSurtunme>& surtunmeler_;
-  const int64_t fazla_;                         // redundant constraints
+  const int64_t fazla_;  // redundant constraints
   const bool serbest_;
   int64_t govde_sayisi_ = 0, mafsal_sayisi_ = 0, motor_sayisi_ = 0, bag_sayisi_ = 0;
   bool tek_donen_motor_ = false;
   std::vector<BagGovde> bag_govdeleri_;
-  std::vector<int64_t> mafsal_govdeleri_;       // per joint: body i
-  std::vector<V3> mafsal_noktalari_;            // per joint: its point on body i
-  std::vector<HareketYasasi> yasalar_;          // per motor: its law
-  double olu_olcegi_ = 1.0;                     // dead-point scale
-  std::vector<bool> uzunluk_;                   // rows whose residual is a length
+  std::vector<int64_t> mafsal_govdeleri_;  // per joint: body i
+  std::vector<V3> mafsal_noktalari_;       // per joint: its point on body i
+  std::vector<HareketYasasi> yasalar_;     // per motor: its law
+  double olu_olcegi_ = 1.0;                // dead-point scale
+  std::vector<bool> uzunluk_;              // rows whose residual is a length
 
   // Sample times and the place in them.
   Eigen::VectorXd zaman_;
@@ -301,12 +297,12 @@ class ZamanDongusu {
   Gecmis r_, R_, v_, w_, a_, alfa_;
   Gecmis F_, M_;
   Gecmis motor_, motor_q_, motor_hiz_, motor_ivme_, motor_atalet_;
-  Gecmis bag_genel_;                            // per coupling and side: force and moment on that body
+  Gecmis bag_genel_;  // per coupling and side: force and moment on that body
   Eigen::VectorXd KE_, enerji_;
   std::vector<std::array<bool, 6>> belirli_;
   std::vector<bool> motor_belirli_;
-  std::vector<double> olu_anlar_;               // dead-point times
-  int yineleme_en_ = 0;                         // most friction iterations of a driven sample
+  std::vector<double> olu_anlar_;  // dead-point times
+  int yineleme_en_ = 0;            // most friction iterations of a driven sample
 
   // Joint friction of free motion: the stepper, its last solution and what it records per sample.
   std::unique_ptr<surtunme::Surtunme> surtunme_;
@@ -417,7 +413,7 @@ ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
     } else {
       surtunme_cozumu_ = surtunme_->coz(t);
     }
-  } catch (const CozumHatasi&) {   // a diverging sub-step, as in serbest_ornek
+  } catch (const CozumHatasi&) {  // a diverging sub-step, as in serbest_ornek
     throw serbest_konum_hatasi(t);
   }
   Ornek o;
@@ -519,8 +515,7 @@ Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
   std::vector<std::array<bool, 6>> b_s(mafsal_sayisi_);
   for (auto& x : b_s) x.fill(true);
   if (!surtunmeler_.empty() && fazla_ != 0)
-    b_s = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_,
-                      o.ayr->sifir_uzayi());
+    b_s = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_, o.ayr->sifir_uzayi());
   const Eigen::VectorXd taban = kv.Q - kv.Mm * o.acc;
   const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
@@ -533,8 +528,7 @@ Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
       yakinsadi = true;
       break;
     }
-    const Eigen::VectorXd Qn =
-        _surtunme(model_, o.J, lam, surtunmeler_, b_s, mafsal_govdeleri_, mafsal_noktalari_);
+    const Eigen::VectorXd Qn = _surtunme(model_, o.J, lam, surtunmeler_, b_s, mafsal_govdeleri_, mafsal_noktalari_);
     if ((Qn - Qf).size() == 0 || (Qn - Qf).cwiseAbs().maxCoeff() <= olcek) {
       yakinsadi = true;
       break;
@@ -663,8 +657,8 @@ std::optional<surtunme::Bilgi> ZamanDongusu::surtunme_ozeti() {
   std::optional<surtunme::Bilgi> surt_bilgi;
   if (surtunme_) {
     enerji_ += surtunme_isi_;
-    surt_bilgi = _surtunme_bilgisi(*surtunme_, surtunme_kip_, surtunme_kuvvet_, surtunme_isi_, KE_, v_, w_,
-                                   motorlar_, uyarilar_);
+    surt_bilgi = _surtunme_bilgisi(*surtunme_, surtunme_kip_, surtunme_kuvvet_, surtunme_isi_, KE_, v_, w_, motorlar_,
+                                   uyarilar_);
   }
   return surt_bilgi;
 }
@@ -674,11 +668,9 @@ std::optional<double> ZamanDongusu::enerji_denetle() {
   const bool yap = surtunme_ != nullptr;
   const double olcek_E = KE_.maxCoeff() + (yap ? surtunme_isi_.maxCoeff() : 0.0);
   std::optional<double> enerji_sapmasi;
-  const bool dis_moment = std::any_of(girdi_.dis_yukler.begin(), girdi_.dis_yukler.end(), [](const DisYuk& y) {
-    return y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0;
-  });
-  const bool sonumlu_yay =
-      std::any_of(yaylar_.begin(), yaylar_.end(), [](const HazirYay& y) { return y.c != 0.0; });
+  const bool dis_moment = std::any_of(girdi_.dis_yukler.begin(), girdi_.dis_yukler.end(),
+                                      [](const DisYuk& y) { return y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0; });
+  const bool sonumlu_yay = std::any_of(yaylar_.begin(), yaylar_.end(), [](const HazirYay& y) { return y.c != 0.0; });
   if (serbest_ && motorlar_.empty() && !dis_moment && sonumler_.empty() && !sonumlu_yay && olcek_E > 1e-12) {
     enerji_sapmasi = (enerji_.array() - enerji_[0]).abs().maxCoeff() / olcek_E;
     if (*enerji_sapmasi > 0.001)
@@ -694,8 +686,7 @@ std::optional<double> ZamanDongusu::enerji_denetle() {
 Gecmis ZamanDongusu::dis_kuvvetleri() {
   Gecmis dis_kuvveti = Gecmis::Zero(ornek_sayisi_, 3 * bag_sayisi_);
   if (!girdi_.baglar.empty())
-    dis_kuvveti = _dis_kuvvetleri(girdi_, mafsallar_, bag_govdeleri_, bag_genel_, r_, R_, model_.G, F_, M_,
-                                  uyarilar_);
+    dis_kuvveti = _dis_kuvvetleri(girdi_, mafsallar_, bag_govdeleri_, bag_genel_, r_, R_, model_.G, F_, M_, uyarilar_);
   return dis_kuvveti;
 }
 
@@ -717,8 +708,7 @@ std::optional<Eigen::VectorXd> ZamanDongusu::esdeger_atalet() const {
     const Eigen::VectorXd om = motor_hiz_.col(0);
     const double sinir = 1e-6 * std::max(om.size() ? om.cwiseAbs().maxCoeff() : 0.0, 1e-300);
     Eigen::VectorXd j(ornek_sayisi_);
-    for (int64_t i = 0; i < ornek_sayisi_; ++i)
-      j[i] = std::fabs(om[i]) > sinir ? 2.0 * KE_[i] / (om[i] * om[i]) : NaN;
+    for (int64_t i = 0; i < ornek_sayisi_; ++i) j[i] = std::fabs(om[i]) > sinir ? 2.0 * KE_[i] / (om[i] * om[i]) : NaN;
     Jeq = std::move(j);
   }
   return Jeq;
@@ -776,8 +766,7 @@ void carpismalari_denetle(const Girdi& g, Sonuc& sn, const Ilerleme& ilerleme) {
 }  // namespace
 
 Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std::vector<ag::Kati>>& katilar_) {
-  const Ilerleme ilerleme =
-      ilerleme_ ? ilerleme_ : Ilerleme([](const std::string& s) { std::cout << s << std::endl; });
+  const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme([](const std::string& s) { std::cout << s << std::endl; });
 
   // ------------------------------------------------------------ set-up
   Sureler sureler;
@@ -786,7 +775,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   sureler.koy("okuma_s", saat() - t0);
 
   Hazirlik h = _hazirla(g, katilar);
-  std::vector<std::string> uyarilar = std::move(h.uyarilar);   // the set-up's join them; the loop keeps its own
+  std::vector<std::string> uyarilar = std::move(h.uyarilar);  // the set-up's join them; the loop keeps its own
   const double T = _sure(g);
   const int64_t n_adim = g.adim;
   if (n_adim < 2) throw HareketHatasi("Adım sayısı en az 2 olmalı.");

@@ -76,8 +76,7 @@ TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const 
 
 // ---------------------------------------------------------------- determinacy
 // 6 x rows: reaction force (x, y, z) and moment about the joint point on body i, per multiplier.
-Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i,
-                            const V3& si);
+Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i, const V3& si);
 // One row of six flags per joint: true = determinate.
 std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
                                              const Model& model, const std::vector<int64_t>& i_listesi,
@@ -89,15 +88,15 @@ std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std
 
 // ---------------------------------------------------------------- applied forces
 struct Kuvvetler {
-  Eigen::MatrixXd Mm;   // 6n x 6n block-diagonal: m·I₃ (t), Jw (t·mm²)
-  Eigen::VectorXd Q;    // 6n generalized applied force
-  double PE = 0.0;      // elastic energy of the springs, N·mm
+  Eigen::MatrixXd Mm;  // 6n x 6n block-diagonal: m·I₃ (t), Jw (t·mm²)
+  Eigen::VectorXd Q;   // 6n generalized applied force
+  double PE = 0.0;     // elastic energy of the springs, N·mm
 };
 // Gravity, gyroscopic moments, external loads, spring-dampers and joint dampers at the bodies'
 // current state; t (s) only names the instant in the error. HareketHatasi "Yay n: iki ucu t = …
 // sn'de çakıştı (yay doğrultusu yok)." when a spring's ends come closer than 1e-9 mm.
-Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar,
-                     const std::vector<HazirSonum>& sonum, double t);
+Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, const std::vector<HazirSonum>& sonum,
+                     double t);
 
 // Current position p, velocity v and lever a from the centre of mass of point P0 (assembly
 // position) fixed in body i; for the ground (P0, 0, 0).
@@ -115,15 +114,14 @@ double _dis_potansiyeli(const Model& model);
 // multipliers lam of the convention Mm·v̇ + Jᵀ·λ = Q + friction. Only the force components marked
 // true in belirli_s (first three columns) carry normal force.
 Eigen::VectorXd _surtunme(const Model& model, const Eigen::MatrixXd& J, const Eigen::VectorXd& lam,
-                          const std::vector<HazirSurtunme>& surtunme,
-                          const std::vector<std::array<bool, 6>>& belirli_s,
+                          const std::vector<HazirSurtunme>& surtunme, const std::vector<std::array<bool, 6>>& belirli_s,
                           const std::vector<int64_t>& i_listesi, const std::vector<V3>& si_listesi);
 
 // ---------------------------------------------------------------- forward dynamics and RK4
 struct IleriIvme {
-  Eigen::VectorXd a;     // 6n accelerations
-  Eigen::VectorXd lam;   // one multiplier per constraint row
-  Eigen::MatrixXd J;     // the Jacobian the system was built from
+  Eigen::VectorXd a;    // 6n accelerations
+  Eigen::VectorXd lam;  // one multiplier per constraint row
+  Eigen::MatrixXd J;    // the Jacobian the system was built from
 };
 // İleri dinamik: [M Jᵀ; J 0] [v̇; λ] = [Q; γ] (fazla kısıtta en küçük kareler).
 IleriIvme _ileri_ivme(const Model& model, double t, const std::vector<HazirYay>& yaylar,
@@ -149,10 +147,10 @@ std::pair<Indis, Indis> _tasiyici_govdeleri(int64_t c, const std::vector<HazirMa
 
 // ---------------------------------------------------------------- gear mesh and tooth force
 struct DisliTemasi {
-  double ra = 0.0, rb = 0.0;   // pitch radii, mm
-  V3 P;                        // pitch point, mm
-  V3 eb;                       // unit vector from b's axis toward P
-  bool ic_b = false;           // gear b is the ring of an internal pair
+  double ra = 0.0, rb = 0.0;  // pitch radii, mm
+  V3 P;                       // pitch point, mm
+  V3 eb;                      // unit vector from b's axis toward P
+  bool ic_b = false;          // gear b is the ring of an internal pair
 };
 // Pitch radii and point of two parallel axes for the ratio rho (θ_b = ρ·θ_a); nullopt for
 // coincident axes, ρ = 0, or ρ > 0 within 1e-9 of 1.
@@ -232,7 +230,6 @@ double _hacim(const TopoDS_Shape& sekil);
 
 // A copy of sekil moved rigidly so that a point x lies at R (x - c0) + r. R is orthonormalised
 // first (a rotation from a long integration drifts from orthogonal by round-off).
-TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0,
-                       const hareket::V3& r);
+TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0, const hareket::V3& r);
 
 }  // namespace kmq::carpisma

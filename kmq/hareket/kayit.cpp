@@ -22,13 +22,14 @@ using json::Nesne;
 [[noreturn]] void kayit_cumlesi(const json::Sorun& s) {
   const std::string ne(s.ne);
   switch (s.kusur) {
-    case json::Kusur::AnahtarYok: throw AnahtarHatasi("Hareket kaydında \"" + ne + "\" anahtarı yok.");
-    case json::Kusur::TurYanlis: break;
+    case json::Kusur::AnahtarYok:
+      throw AnahtarHatasi("Hareket kaydında \"" + ne + "\" anahtarı yok.");
+    case json::Kusur::TurYanlis:
+      break;
     case json::Kusur::Cevrilemez:
       if (s.beklenen == json::Beklenen::Tam && s.deger->metin_mi())
         throw DegerHatasi("Hareket kaydında " + ne + " tam sayı değil: " + metin::repr(s.deger->metin()));
-      if (s.beklenen == json::Beklenen::Tam)
-        throw DegerHatasi("Hareket kaydında " + ne + " tam sayıya çevrilemiyor.");
+      if (s.beklenen == json::Beklenen::Tam) throw DegerHatasi("Hareket kaydında " + ne + " tam sayıya çevrilemiyor.");
       throw DegerHatasi("Hareket kaydında " + ne + " sayı değil: " + metin::repr(s.deger->metin()));
   }
   throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
@@ -50,8 +51,8 @@ template <class F>
 Ucluk uclu(const Deger& d, const char* ne, F conv) {
   const Dizi& l = OKUR.dizi(d, ne);
   if (l.size() != 3)
-    throw DegerHatasi("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" +
-                                std::to_string(l.size()) + " var).");
+    throw DegerHatasi("Hareket kaydında " + std::string(ne) + " üç sayı olmalı (" + std::to_string(l.size()) +
+                      " var).");
   return {conv(l[0], ne), conv(l[1], ne), conv(l[2], ne)};
 }
 Ucluk gercekler(const Deger& d, const char* ne) {
@@ -78,29 +79,29 @@ Deger metinler(const std::vector<std::string>& v) {
 Nesne mafsal_sozlugu(const Mafsal& m) {
   Dizi yuzler;
   for (const auto& [k, y] : m.yuzler) yuzler.emplace_back(Dizi{Deger(k), Deger(y)});
-  return Nesne{{"tur", m.tur},          {"kati_i", m.kati_i},
-               {"kati_j", m.kati_j},    {"nokta", liste3(m.nokta)},
-               {"eksen", liste3(m.eksen)}, {"yuzler", std::move(yuzler)},
-               {"ad", m.ad},            {"mu", m.mu},
-               {"yaricap", bos_ya_da(m.yaricap)}, {"sonum", m.sonum},
+  return Nesne{{"tur", m.tur},
+               {"kati_i", m.kati_i},
+               {"kati_j", m.kati_j},
+               {"nokta", liste3(m.nokta)},
+               {"eksen", liste3(m.eksen)},
+               {"yuzler", std::move(yuzler)},
+               {"ad", m.ad},
+               {"mu", m.mu},
+               {"yaricap", bos_ya_da(m.yaricap)},
+               {"sonum", m.sonum},
                {"mu_durgun", bos_ya_da(m.mu_durgun)}};
 }
 
 Nesne motor_sozlugu(const Motor& m) {
-  return Nesne{{"mafsal", m.mafsal},
-               {"yasa", m.yasa},
-               {"deger", m.deger},
-               {"sure", bos_ya_da(m.sure)},
-               {"ivme_payi", m.ivme_payi},
-               {"dogrusal", m.dogrusal ? Deger(*m.dogrusal) : Deger()},
+  return Nesne{{"mafsal", m.mafsal},       {"yasa", m.yasa},
+               {"deger", m.deger},         {"sure", bos_ya_da(m.sure)},
+               {"ivme_payi", m.ivme_payi}, {"dogrusal", m.dogrusal ? Deger(*m.dogrusal) : Deger()},
                {"tanitma", m.tanitma}};
 }
 
 Nesne dis_sozlugu(const DisYuk& y) {
-  return Nesne{{"kati", y.kati},
-               {"F", liste3(y.F)},
-               {"M", liste3(y.M)},
-               {"nokta", y.nokta ? liste3(*y.nokta) : Deger()}};
+  return Nesne{
+      {"kati", y.kati}, {"F", liste3(y.F)}, {"M", liste3(y.M)}, {"nokta", y.nokta ? liste3(*y.nokta) : Deger()}};
 }
 
 Nesne bag_sozlugu(const Bag& b) {
@@ -116,8 +117,13 @@ Nesne bag_sozlugu(const Bag& b) {
 }
 
 Nesne yay_sozlugu(const Yay& y) {
-  return Nesne{{"kati_i", y.kati_i}, {"nokta_i", liste3(y.nokta_i)}, {"kati_j", y.kati_j},
-               {"nokta_j", liste3(y.nokta_j)}, {"k", y.k}, {"c", y.c}, {"L0", bos_ya_da(y.L0)}};
+  return Nesne{{"kati_i", y.kati_i},
+               {"nokta_i", liste3(y.nokta_i)},
+               {"kati_j", y.kati_j},
+               {"nokta_j", liste3(y.nokta_j)},
+               {"k", y.k},
+               {"c", y.c},
+               {"L0", bos_ya_da(y.L0)}};
 }
 
 // ---------------------------------------------------------------- reading the entries
@@ -133,15 +139,15 @@ Mafsal mafsal_nesnesi(const Deger& d) {
     for (const Deger& c : OKUR.dizi(*y, "\"yuzler\"")) {
       const Dizi& p = OKUR.dizi(c, "\"yuzler\" öğesi");
       if (p.size() != 2)
-        throw DegerHatasi("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" +
-                                    std::to_string(p.size()) + " var).");
+        throw DegerHatasi("Hareket kaydında \"yuzler\" öğesi iki sayı olmalı (" + std::to_string(p.size()) + " var).");
       m.yuzler.emplace_back(OKUR.tam(p[0], "\"yuzler\" öğesi"), OKUR.tam(p[1], "\"yuzler\" öğesi"));
     }
   if (const Deger* a = json::Okur::bul(n, "ad")) m.ad = OKUR.metin(*a, "\"ad\"");
   if (const Deger* mu = json::Okur::bul(n, "mu")) m.mu = OKUR.gercek(*mu, "\"mu\"");
   m.yaricap = sayi_ya_da_bos(json::Okur::bul(n, "yaricap"), "\"yaricap\"");
   if (const Deger* s = json::Okur::bul(n, "sonum")) m.sonum = OKUR.gercek(*s, "\"sonum\"");
-  if (const Deger* md = json::Okur::bul(n, "mu_durgun"); md && !md->bos_mu()) m.mu_durgun = OKUR.gercek(*md, "\"mu_durgun\"");
+  if (const Deger* md = json::Okur::bul(n, "mu_durgun"); md && !md->bos_mu())
+    m.mu_durgun = OKUR.gercek(*md, "\"mu_durgun\"");
   return m;
 }
 
@@ -181,8 +187,7 @@ Bag bag_nesnesi(const Deger& d) {
   if (const Deger* k = json::Okur::bul(n, "kam"); k && !k->bos_mu()) {
     const Dizi& l = OKUR.dizi(*k, "\"kam\"");
     if (l.size() != 4)
-      throw DegerHatasi("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) +
-                                  " var).");
+      throw DegerHatasi("Hareket kaydında \"kam\" dört sayı olmalı (" + std::to_string(l.size()) + " var).");
     b.kam = std::array<double, 4>{OKUR.sayi(l[0], "\"kam\""), OKUR.sayi(l[1], "\"kam\""), OKUR.sayi(l[2], "\"kam\""),
                                   OKUR.sayi(l[3], "\"kam\"")};
   }
@@ -249,11 +254,10 @@ std::string sekil_metni(const std::vector<int64_t>& s) {
 void denetle(const npz::Dizi& d, const std::string& ad, npz::Tur tur, const std::vector<int64_t>& sekil) {
   const std::string beklenen_tur = tur == npz::Tur::F8 ? "<f8" : "|i1";
   if (d.tur != tur)
-    throw TurHatasi("Hareket sonucunda \"" + ad + "\" dizisinin türü " + d.dtype() + " (" +
-                                beklenen_tur + " olmalı).");
+    throw TurHatasi("Hareket sonucunda \"" + ad + "\" dizisinin türü " + d.dtype() + " (" + beklenen_tur + " olmalı).");
   if (d.sekil != sekil)
-    throw DegerHatasi("Hareket sonucunda \"" + ad + "\" dizisinin biçimi " + sekil_metni(d.sekil) +
-                                " (" + sekil_metni(sekil) + " olmalı).");
+    throw DegerHatasi("Hareket sonucunda \"" + ad + "\" dizisinin biçimi " + sekil_metni(d.sekil) + " (" +
+                      sekil_metni(sekil) + " olmalı).");
 }
 
 Gecmis gecmis(const npz::Dizi& d, int64_t satir, int64_t sutun) {
@@ -309,7 +313,8 @@ Girdi girdi_nesnesi(const json::Deger& d, const std::string& dosya) {
     const Nesne& m = OKUR.nesne(*mz, "\"malzemeler\"");
     if (!m.empty()) {
       g.malzemeler.emplace();
-      for (const auto& [k, ad] : m) (*g.malzemeler)[OKUR.tam(Deger(k), "\"malzemeler\" anahtarı")] = OKUR.metin(ad, "\"malzemeler\"");
+      for (const auto& [k, ad] : m)
+        (*g.malzemeler)[OKUR.tam(Deger(k), "\"malzemeler\" anahtarı")] = OKUR.metin(ad, "\"malzemeler\"");
     }
   }
   if (const Deger* y = json::Okur::bul(n, "yercekimi"); y && !y->bos_mu()) g.yercekimi = gercekler(*y, "\"yercekimi\"");
@@ -473,8 +478,10 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
     s.zemin_katilari.push_back(OKUR.tam(k, "\"zemin_katilari\""));
   for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "tepki_katisi"), "\"tepki_katisi\""))
     s.tepki_katisi.push_back(OKUR.tam(k, "\"tepki_katisi\""));
-  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "motor_donme"), "\"motor_donme\"")) s.motor_donme.push_back(dogruluk(k));
-  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "uyarilar"), "\"uyarilar\"")) s.uyarilar.push_back(OKUR.metin(k, "\"uyarilar\""));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "motor_donme"), "\"motor_donme\""))
+    s.motor_donme.push_back(dogruluk(k));
+  for (const Deger& k : OKUR.dizi(OKUR.gerekli(meta, "uyarilar"), "\"uyarilar\""))
+    s.uyarilar.push_back(OKUR.metin(k, "\"uyarilar\""));
   for (const Deger& satir : OKUR.dizi(OKUR.gerekli(meta, "belirli"), "\"belirli\"")) {
     const Dizi& l = OKUR.dizi(satir, "\"belirli\"");
     if (l.size() != 6) throw DegerHatasi("Hareket kaydında \"belirli\" satırı altı değer olmalı.");
@@ -492,8 +499,8 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   for (const Deger& v : OKUR.dizi(OKUR.gerekli(meta, "gevsetme"), "\"gevsetme\"")) {
     const Dizi& l = OKUR.dizi(v, "\"gevsetme\"");
     if (l.size() != 3) throw DegerHatasi("Hareket kaydında \"gevsetme\" öğesi üç değer olmalı.");
-    s.gevsetme.push_back(Gevsetme{OKUR.tam(l[0], "\"gevsetme\""), OKUR.metin(l[1], "\"gevsetme\""),
-                                  OKUR.metin(l[2], "\"gevsetme\"")});
+    s.gevsetme.push_back(
+        Gevsetme{OKUR.tam(l[0], "\"gevsetme\""), OKUR.metin(l[1], "\"gevsetme\""), OKUR.metin(l[2], "\"gevsetme\"")});
   }
   for (const auto& [k, v] : OKUR.nesne(OKUR.gerekli(meta, "sureler"), "\"sureler\"")) {
     if (v.mantik_mi())
@@ -508,16 +515,16 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   // Sizes the arrays must fit: n samples, m bodies, j joints, d motors.
   const npz::Dizi& zaman = dizi_al(diziler, "zaman");
   if (zaman.tur != npz::Tur::F8 || zaman.sekil.size() != 1)
-    throw DegerHatasi("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " +
-                                sekil_metni(zaman.sekil) + " (<f8, tek boyutlu olmalı).");
+    throw DegerHatasi("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " + sekil_metni(zaman.sekil) +
+                      " (<f8, tek boyutlu olmalı).");
   const int64_t n = zaman.sekil[0];
   const int64_t m = static_cast<int64_t>(s.govde_katilari.size());
   const int64_t j = static_cast<int64_t>(s.tepki_katisi.size());
   const int64_t d = static_cast<int64_t>(s.motor_donme.size());
   const auto uyusmaz = [](const char* ne, size_t a, int64_t b) {
     if (static_cast<int64_t>(a) != b)
-      throw DegerHatasi("Hareket kaydında " + std::string(ne) + " " + std::to_string(a) + " öğe (" +
-                                  std::to_string(b) + " olmalı).");
+      throw DegerHatasi("Hareket kaydında " + std::string(ne) + " " + std::to_string(a) + " öğe (" + std::to_string(b) +
+                        " olmalı).");
   };
   uyusmaz("\"kutleler\"", s.kutleler.size(), m);
   uyusmaz("\"belirli\"", s.belirli.size(), j);
@@ -554,8 +561,8 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
   if (atalet) denetle(*atalet, "motor_atalet", npz::Tur::F8, {n, d});
   const Deger* sm = json::Okur::bul(meta, "surtunme");
   if (sm && !sm->bos_mu() && !(sm->nesne_mi() && sm->nesne().empty())) {
-    const int64_t f = static_cast<int64_t>(OKUR.dizi(OKUR.gerekli(OKUR.nesne(*sm, "\"surtunme\""), "mafsallar"),
-                                                 "\"mafsallar\"").size());
+    const int64_t f = static_cast<int64_t>(
+        OKUR.dizi(OKUR.gerekli(OKUR.nesne(*sm, "\"surtunme\""), "mafsallar"), "\"mafsallar\"").size());
     denetle(dizi_al(diziler, "surtunme_kip"), "surtunme_kip", npz::Tur::I1, {n, f});
     denetle(dizi_al(diziler, "surtunme_kuvvet"), "surtunme_kuvvet", npz::Tur::F8, {n, f});
     denetle(dizi_al(diziler, "surtunme_isi"), "surtunme_isi", npz::Tur::F8, {n});

@@ -17,9 +17,9 @@
 #include "kmq/hareket/carpisma_kayit.h"
 #include "kmq/hareket/girdi.h"
 #include "kmq/hareket/sonuc.h"
+#include "kmq/hareket/surtunme_kayit.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/npz.h"
-#include "kmq/hareket/surtunme_kayit.h"
 
 namespace kmq::hareket {
 

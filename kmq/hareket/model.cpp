@@ -34,7 +34,7 @@ Svd svd(const Eigen::MatrixXd& A, char jobz) {
     r.VT.resize(k, n);
   }
   if (k == 0) return r;
-  Eigen::MatrixXd a = A;   // column-major copy, overwritten by LAPACK
+  Eigen::MatrixXd a = A;  // column-major copy, overwritten by LAPACK
   Eigen::MatrixXd bos(1, 1);
   double* u = jobz == 'N' ? bos.data() : r.U.data();
   double* vt = jobz == 'N' ? bos.data() : r.VT.data();
@@ -77,8 +77,8 @@ Eigen::VectorXd en_kucuk_kareler(const Eigen::MatrixXd& A, const Eigen::VectorXd
   Eigen::VectorXd x = Eigen::VectorXd::Zero(A.cols());
   if (A.rows() == 0 || A.cols() == 0) return x;
   const Svd d = svd(A, 'S');
-  const double kes = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(A.rows(), A.cols())) *
-                     d.s.maxCoeff();
+  const double kes =
+      std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(A.rows(), A.cols())) * d.s.maxCoeff();
   const Eigen::VectorXd c = d.U.transpose() * b;
   for (Eigen::Index k = 0; k < d.s.size(); ++k)
     if (d.s[k] > kes) x += (c[k] / d.s[k]) * d.VT.row(k).transpose();
@@ -120,8 +120,8 @@ KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho) {
 
 // ---------------------------------------------------------------- constraint model
 Model::Model(std::vector<Govde>& govdeler, const std::vector<HazirMafsal>& mafsallar,
-             const std::vector<HazirMotor>& motorlar, const std::optional<Ucluk>& g_, const std::vector<HazirDisYuk>& dis_,
-             const std::vector<HazirBag>& baglar_)
+             const std::vector<HazirMotor>& motorlar, const std::optional<Ucluk>& g_,
+             const std::vector<HazirDisYuk>& dis_, const std::vector<HazirBag>& baglar_)
     : G(govdeler), n(static_cast<int64_t>(govdeler.size())), g(g_ ? v3(*g_) : V3::Zero()) {
   for (const auto& m : mafsallar) {
     const int64_t bas = _satir();
@@ -331,7 +331,7 @@ EklemOlcusu Model::_bag_yol(const HazirMafsal& tanim) const {
 
 double Model::_sarilmamis(double q, std::optional<double> ref) {
   if (!ref) return q;
-  const double k = std::nearbyint((*ref - q) / (2.0 * PI));   // half to even
+  const double k = std::nearbyint((*ref - q) / (2.0 * PI));  // half to even
   return q + 2.0 * PI * k;
 }
 
@@ -356,15 +356,14 @@ void blok_ekle(Eigen::VectorXd& satir, const Indis& i, const V6& J, double c) {
 }  // namespace
 
 std::tuple<double, Eigen::VectorXd, double> Model::_gezegen_satiri(int64_t k, const HazirMafsal& a,
-                                                                  const HazirMafsal& b, double p,
-                                                                  const TasiyiciTanimi& ek) const {
+                                                                   const HazirMafsal& b, double p,
+                                                                   const TasiyiciTanimi& ek) const {
   const std::vector<double>& r = bag_ref[k];
   auto ref = [&](size_t q) { return r.size() > q ? std::optional<double>(r[q]) : std::nullopt; };
   const double K = (ek.kb - p * ek.ka) * ek.sc;
   double Phi = 0.0, gam = 0.0;
   Eigen::VectorXd satir = Eigen::VectorXd::Zero(6 * n);
-  const std::array<std::pair<const HazirMafsal*, double>, 3> terim{
-      {{&a, -p * ek.sa}, {&b, ek.sb}, {&ek.c, -K}}};
+  const std::array<std::pair<const HazirMafsal*, double>, 3> terim{{{&a, -p * ek.sa}, {&b, ek.sb}, {&ek.c, -K}}};
   for (size_t q = 0; q < 3; ++q) {
     const EklemOlcusu o = _bag_aci(*terim[q].first);
     const double c = terim[q].second;
@@ -423,7 +422,8 @@ BagSatirlari Model::_bag_satirlari() const {
 std::vector<Aralik> Model::bag_satiri() const {
   const int64_t m = _satir();
   std::vector<Aralik> a;
-  for (size_t k = 0; k < baglar.size(); ++k) a.push_back({m + static_cast<int64_t>(k), m + static_cast<int64_t>(k) + 1});
+  for (size_t k = 0; k < baglar.size(); ++k)
+    a.push_back({m + static_cast<int64_t>(k), m + static_cast<int64_t>(k) + 1});
   return a;
 }
 

@@ -24,10 +24,10 @@ using M3 = Eigen::Matrix3d;
 using V6 = Eigen::Matrix<double, 6, 1>;
 
 // ---------------------------------------------------------------- vectors and rotations
-M3 capraz(const V3& a);                       // [a]x, [a]x b = a x b
-M3 exp_so3(const V3& w);                      // rotation matrix of a rotation vector
-std::pair<V3, V3> dik_ikili(const V3& z);     // (x, y) with x, y, z/|z| right-handed
-inline V3 X(const V3& a, const V3& b) {       // a x b, written out
+M3 capraz(const V3& a);                    // [a]x, [a]x b = a x b
+M3 exp_so3(const V3& w);                   // rotation matrix of a rotation vector
+std::pair<V3, V3> dik_ikili(const V3& z);  // (x, y) with x, y, z/|z| right-handed
+inline V3 X(const V3& a, const V3& b) {    // a x b, written out
   return V3(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x());
 }
 
@@ -51,13 +51,13 @@ TekilAyrisim tekil_ayrisim(const Eigen::MatrixXd& A);
 // ---------------------------------------------------------------- bodies
 struct Govde {
   int64_t kati = 0;
-  double m = 0.0;     // t
-  V3 c0;              // centre of mass at assembly, mm
-  M3 J0;              // inertia about the centre, world axes at assembly, t·mm²
-  V3 r;               // current centre of mass
-  M3 R;               // current rotation (assembly -> now)
-  V3 v;               // mm/s
-  V3 w;               // rad/s, world axes
+  double m = 0.0;  // t
+  V3 c0;           // centre of mass at assembly, mm
+  M3 J0;           // inertia about the centre, world axes at assembly, t·mm²
+  V3 r;            // current centre of mass
+  M3 R;            // current rotation (assembly -> now)
+  V3 v;            // mm/s
+  V3 w;            // rad/s, world axes
 
   Govde(int64_t kati_no, double m, const V3& c, const M3& J)
       : kati(kati_no), m(m), c0(c), J0(J), r(c), R(M3::Identity()), v(V3::Zero()), w(V3::Zero()) {}
@@ -65,9 +65,9 @@ struct Govde {
 };
 
 struct KutleOzellikleri {
-  double m = 0.0;   // t
-  V3 c;             // mm
-  M3 J;             // t·mm², about c
+  double m = 0.0;  // t
+  V3 c;            // mm
+  M3 J;            // t·mm², about c
 };
 // Mass, centre and inertia of the solid's shape at density rho (t/mm³).
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
@@ -77,15 +77,15 @@ KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
 // HareketHatasi: unknown type, no face, solid number out of range, face not on the joint's
 // solids, face number out of range, no axis for a type that needs one, a given axis of zero
 // length or not finite ("Mafsal ekseni sıfır.").
-Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tur, int64_t kati_i,
-                     int64_t kati_j, const std::vector<YuzCifti>& yuzler,
-                     const std::optional<Ucluk>& eksen = std::nullopt, const std::string& ad = "");
+Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tur, int64_t kati_i, int64_t kati_j,
+                     const std::vector<YuzCifti>& yuzler, const std::optional<Ucluk>& eksen = std::nullopt,
+                     const std::string& ad = "");
 // Revolute joints proposed where cylinder faces of two solids share an axis line.
-std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, double tol = 0.01,
-                                     double r_pay = 0.05, double eksen_pay = 0.1);
+std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, double tol = 0.01, double r_pay = 0.05,
+                                     double eksen_pay = 0.1);
 
 // ---------------------------------------------------------------- prepared input
-using Indis = std::optional<int64_t>;   // body index; nullopt = fixed side (ground)
+using Indis = std::optional<int64_t>;  // body index; nullopt = fixed side (ground)
 
 struct HazirMafsal {
   std::string tur;
@@ -97,7 +97,7 @@ struct HazirMafsal {
 };
 
 struct HazirMotor {
-  std::string tur;    // "doner" turns, "kayar" pushes
+  std::string tur;  // "doner" turns, "kayar" pushes
   int64_t i = 0;
   Indis j;
   Ucluk P{};
@@ -123,12 +123,12 @@ struct HazirYay {
 };
 
 struct HazirSurtunme {
-  int64_t k = 0;      // joint position from 0
+  int64_t k = 0;  // joint position from 0
   std::string tur;
   int64_t i = 0;
   Indis j;
   Ucluk P{};
-  Ucluk z0{};         // unit axis
+  Ucluk z0{};  // unit axis
   double mu = 0.0;
   double yaricap = 0.0;
   double mu_durgun = 0.0;
@@ -145,12 +145,12 @@ struct HazirSonum {
 
 // Planetary carrier: signs and carrier coefficients of sb·qb − ρ·sa·qa − (kb − ρ·ka)·sc·qc = 0.
 struct TasiyiciTanimi {
-  HazirMafsal c;      // the carrier's joint, axis as entered
+  HazirMafsal c;  // the carrier's joint, axis as entered
   double sc = 1.0, sa = 1.0, ka = 0.0, sb = 1.0, kb = 0.0;
 };
 
 struct HazirBag {
-  std::string tur;    // "kam" or "oran"
+  std::string tur;  // "kam" or "oran"
   HazirMafsal a;
   HazirMafsal b;
   double oran = 0.0;  // law kind "oran"
@@ -185,7 +185,7 @@ struct Hazirlik {
 
 // ---------------------------------------------------------------- constraint model
 struct Aralik {
-  int64_t bas = 0, son = 0;   // [bas, son)
+  int64_t bas = 0, son = 0;  // [bas, son)
   int64_t boy() const { return son - bas; }
   bool operator==(const Aralik&) const = default;
 };
@@ -197,7 +197,7 @@ struct Ilkel {
   // nokta: a = si, b = sj; dik1: a (in i), b (in j); dik2: a = si, b = sj, c = u (in j);
   // aci: a = z0, b = f0.
   V3 a, b, c;
-  HareketYasasi yasa;   // dik2 (motor) and aci
+  HareketYasasi yasa;  // dik2 (motor) and aci
 };
 
 struct Degerlendirme {
@@ -208,7 +208,7 @@ struct Degerlendirme {
 };
 
 struct KonumSonucu {
-  std::optional<int> k;   // corrections applied; nullopt: no convergence or non-finite residual
+  std::optional<int> k;  // corrections applied; nullopt: no convergence or non-finite residual
   Eigen::VectorXd Phi;
   Eigen::MatrixXd J;
   // Largest |Phi| (0 without rows); NaN when a residual is NaN, which maxCoeff would pass over.
@@ -248,7 +248,10 @@ class Model {
   std::vector<Ilkel> ilkel;
   std::vector<Aralik> mafsal_satiri;
   std::vector<Aralik> motor_satiri;
-  struct Dis { int64_t i; V3 F, M, s; };
+  struct Dis {
+    int64_t i;
+    V3 F, M, s;
+  };
   std::vector<Dis> dis;
   std::vector<HazirBag> baglar;
   // Per coupling: empty before the first acceptance, then {qa} or, with a carrier, {qa, qb, qc}.
@@ -271,18 +274,21 @@ class Model {
  private:
   // The motion laws drive the motor rows while this is true (always, from construction).
   bool _hareket = true;
-  struct Durum { V3 r; M3 R; V3 v, w; };
+  struct Durum {
+    V3 r;
+    M3 R;
+    V3 v, w;
+  };
   Durum _d(const Indis& i) const;
   void _mafsal_ekle(const std::string& tur, int64_t i, const Indis& j, const Ucluk& P, const Ucluk& z);
   BagSatirlari _bag_satirlari() const;
-  std::tuple<double, Eigen::VectorXd, double> _gezegen_satiri(int64_t k, const HazirMafsal& a,
-                                                             const HazirMafsal& b, double p,
-                                                             const TasiyiciTanimi& ek) const;
+  std::tuple<double, Eigen::VectorXd, double> _gezegen_satiri(int64_t k, const HazirMafsal& a, const HazirMafsal& b,
+                                                              double p, const TasiyiciTanimi& ek) const;
 };
 
 struct Gevsetme {
-  int64_t mafsal = 0;        // joint number from 1
-  std::string once, sonra;   // first and last type
+  int64_t mafsal = 0;       // joint number from 1
+  std::string once, sonra;  // first and last type
   bool operator==(const Gevsetme&) const = default;
 };
 // Greedy joint type changes that remove redundant rows without adding freedom; joints driven

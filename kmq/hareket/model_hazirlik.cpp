@@ -7,8 +7,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/hareket/model.h"
 #include "kmq/hareket/hareket_ic.h"
+#include "kmq/hareket/model.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket {
@@ -20,7 +20,7 @@ namespace {
 
 // Fixed solids, the moving solids' body indices and the solids no joint holds.
 struct KatiSirasi {
-  int64_t nk = 0;                   // solids in the file
+  int64_t nk = 0;  // solids in the file
   std::set<int64_t> zemin;
   std::vector<int64_t> bagsiz;
   std::map<int64_t, int64_t> sira;  // moving solid -> body index
@@ -115,7 +115,8 @@ void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
     const std::string on = "Motor " + tam(static_cast<int64_t>(q + 1));
     // A value that is not finite would put NaN into every position of the run.
     for (const auto& [ad, x] : {std::pair<const char*, double>{"değeri", mo.deger},
-                                {"hareket süresi", mo.sure.value_or(0.0)}, {"hızlanma payı", mo.ivme_payi}})
+                                {"hareket süresi", mo.sure.value_or(0.0)},
+                                {"hızlanma payı", mo.ivme_payi}})
       if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu bir sayı olmalı (" + metin::kayan(x) + ").");
     if (mo.mafsal < 1 || mo.mafsal > nj)
       throw HareketHatasi(on + ": mafsal " + tam(mo.mafsal) + " yok (" + tam(nj) + " mafsal var).");
@@ -170,12 +171,12 @@ void surtunme_ve_sonum_hazirla(const Girdi& g, Hazirlik& h) {
         h.uyarilar.push_back(on + ": sürtünme yalnız döner ve kayar mafsalda hesaplanır (" + mafsal_adi(m.tur) +
                              " mafsalda yok sayıldı).");
       } else if (m.tur == "doner" && (!m.yaricap || *m.yaricap == 0.0)) {
-        throw HareketHatasi(on + ": döner mafsalda sürtünme için pim yarıçapı gerekli (mafsalı silindir yüz seçerek "
-                                 "kurun ya da yarıçapı verin).");
+        throw HareketHatasi(on +
+                            ": döner mafsalda sürtünme için pim yarıçapı gerekli (mafsalı silindir yüz seçerek "
+                            "kurun ya da yarıçapı verin).");
       } else if (!(m.mu >= 0.0) || (m.mu_durgun && !(*m.mu_durgun >= m.mu))) {
         throw HareketHatasi(on + ": sürtünme katsayısı eksi olamaz, durgun katsayı (μs " +
-                            _sayi(m.mu_durgun.value_or(0.0)) + ") kinetikten (μ " + _sayi(m.mu) +
-                            ") küçük olamaz.");
+                            _sayi(m.mu_durgun.value_or(0.0)) + ") kinetikten (μ " + _sayi(m.mu) + ") küçük olamaz.");
       } else {
         h.surtunme.push_back(HazirSurtunme{static_cast<int64_t>(q), m.tur, hm.i, hm.j, m.nokta, z0, m.mu,
                                            m.yaricap.value_or(0.0), m.mu_durgun.value_or(m.mu)});
@@ -204,8 +205,7 @@ void baglari_hazirla(const Girdi& g, Hazirlik& h) {
     if (g.mafsallar[b.mafsal_a - 1].tur != "doner" || g.mafsallar[b.mafsal_b - 1].tur != ikinci)
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): mafsal " + tam(b.mafsal_a) + " " + mafsal_adi("doner") +
                           ", mafsal " + tam(b.mafsal_b) + " " + mafsal_adi(ikinci) + " olmalı.");
-    if (b.tur == "kam" && !b.kam)
-      throw HareketHatasi(on + ": kam yasası (strok, çıkış, bekleme, dönüş) gerekli.");
+    if (b.tur == "kam" && !b.kam) throw HareketHatasi(on + ": kam yasası (strok, çıkış, bekleme, dönüş) gerekli.");
     if (std::find(DIS_KUVVETLI.begin(), DIS_KUVVETLI.end(), b.tur) != DIS_KUVVETLI.end() &&
         !(b.basinc >= BASINC_ARALIGI.first && b.basinc <= BASINC_ARALIGI.second))
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): basınç açısı " + metin::kayan(b.basinc) + "° — " +

@@ -6,8 +6,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/yuz_geometrisi.h"
-#include "kmq/hareket/model.h"
 #include "kmq/hareket/hareket_ic.h"
+#include "kmq/hareket/model.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket {
@@ -15,9 +15,8 @@ namespace kmq::hareket {
 using namespace ortak;
 
 // ---------------------------------------------------------------- joints from faces
-Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tur, int64_t kati_i,
-                     int64_t kati_j, const std::vector<YuzCifti>& yuzler, const std::optional<Ucluk>& eksen,
-                     const std::string& ad) {
+Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tur, int64_t kati_i, int64_t kati_j,
+                     const std::vector<YuzCifti>& yuzler, const std::optional<Ucluk>& eksen, const std::string& ad) {
   if (!mafsal_turu_mu(tur))
     throw HareketHatasi("Bilinmeyen mafsal türü: " + metin::repr(tur) + " (" + anahtarlar(MAFSAL_ADLARI) + ").");
   if (yuzler.empty()) throw HareketHatasi("Mafsal için en az bir yüz seçin.");
@@ -26,8 +25,8 @@ Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tu
   for (const auto& [k, y] : yuzler) {
     if (k < 1 || k > nk) throw HareketHatasi("Katı " + tam(k) + " yok (dosyada " + tam(nk) + " katı var).");
     if (k != kati_i && k != kati_j)
-      throw HareketHatasi("Yüz " + tam(k) + "." + tam(y) + " mafsalın katılarında değil (katı " + tam(kati_i) +
-                          " – " + (kati_j == 0 ? std::string("zemin") : "katı " + tam(kati_j)) + ").");
+      throw HareketHatasi("Yüz " + tam(k) + "." + tam(y) + " mafsalın katılarında değil (katı " + tam(kati_i) + " – " +
+                          (kati_j == 0 ? std::string("zemin") : "katı " + tam(kati_j)) + ").");
     geo.push_back(ag::yuz_geometrisi(katilar[k - 1], y));
   }
   auto donel = [](const ag::YuzGeometrisi& g) { return g.tur == "silindir" || g.tur == "koni"; };
@@ -49,8 +48,9 @@ Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tu
     } else {
       std::string ad_ = mafsal_adi(tur);
       ad_[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(ad_[0])));
-      throw HareketHatasi(ad_ + " mafsalın ekseni seçilen yüzlerden çıkmadı: bir silindir (delik / mil) yüzü "
-                                "seçin ya da ekseni verin.");
+      throw HareketHatasi(ad_ +
+                          " mafsalın ekseni seçilen yüzlerden çıkmadı: bir silindir (delik / mil) yüzü "
+                          "seçin ya da ekseni verin.");
     }
   }
   const V3 e = *eks / eks->norm();
@@ -74,7 +74,7 @@ Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tu
       P /= static_cast<double>(geo.size());
     } else {
       const V3 P0 = v3(*sil.front().second->eksen_noktasi);
-      std::vector<std::pair<int64_t, std::pair<double, double>>> aralik;   // in order of entry
+      std::vector<std::pair<int64_t, std::pair<double, double>>> aralik;  // in order of entry
       for (const auto& [k, g] : sil) {
         if (!g->kapsam) continue;
         const double o = (v3(*g->eksen_noktasi) - P0).dot(e);
@@ -116,8 +116,7 @@ Mafsal mafsal_yuzden(const std::vector<ag::Kati>& katilar, const std::string& tu
   return m;
 }
 
-std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, double tol, double r_pay,
-                                     double eksen_pay) {
+std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, double tol, double r_pay, double eksen_pay) {
   const size_t n = katilar.size();
   std::vector<std::vector<std::pair<int64_t, ag::YuzGeometrisi>>> aday(n);
   for (size_t p = 0; p < n; ++p) {
@@ -182,8 +181,7 @@ TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const 
   if (bg.tur != "disli") throw HareketHatasi(on + ": taşıyıcı yalnız dişli bağında verilir.");
   const int64_t c = bg.tasiyici.value_or(0);
   const int64_t nj = static_cast<int64_t>(g.mafsallar.size());
-  if (c < 1 || c > nj)
-    throw HareketHatasi(on + ": taşıyıcı mafsal " + tam(c) + " yok (" + tam(nj) + " mafsal var).");
+  if (c < 1 || c > nj) throw HareketHatasi(on + ": taşıyıcı mafsal " + tam(c) + " yok (" + tam(nj) + " mafsal var).");
   if (c == bg.mafsal_a || c == bg.mafsal_b)
     throw HareketHatasi(on + ": taşıyıcı mafsal dişlilerin mafsallarından biri olamaz.");
   if (g.mafsallar[c - 1].tur != "doner") throw HareketHatasi(on + ": taşıyıcı mafsal " + tam(c) + " döner olmalı.");

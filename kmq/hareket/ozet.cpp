@@ -104,18 +104,16 @@ fs::path ozet_yolu(const fs::path& pdf) {
 
 Nesne _motor(const hareket::Sonuc& r, int64_t d) {
   const hareket::Girdi& g = girdi(r);
-  if (d < 0 || d >= static_cast<int64_t>(g.motorlar.size()) ||
-      d >= static_cast<int64_t>(r.motor_donme.size()))
-    throw std::invalid_argument("Motor " + std::to_string(d + 1) + " yok (" +
-                                std::to_string(g.motorlar.size()) + " motor var).");
+  if (d < 0 || d >= static_cast<int64_t>(g.motorlar.size()) || d >= static_cast<int64_t>(r.motor_donme.size()))
+    throw std::invalid_argument("Motor " + std::to_string(d + 1) + " yok (" + std::to_string(g.motorlar.size()) +
+                                " motor var).");
   const int64_t n = r.n();
   if (n == 0) throw std::invalid_argument("Hareket sonucunda zaman örneği yok: hareket özeti yazılamıyor.");
   const hareket::Motor& m = g.motorlar[static_cast<size_t>(d)];
   const bool donme = r.motor_donme[static_cast<size_t>(d)];
-  const hareket::Mafsal* mafsal =
-      (m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(g.mafsallar.size()))
-          ? &g.mafsallar[static_cast<size_t>(m.mafsal - 1)]
-          : nullptr;
+  const hareket::Mafsal* mafsal = (m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(g.mafsallar.size()))
+                                      ? &g.mafsallar[static_cast<size_t>(m.mafsal - 1)]
+                                      : nullptr;
 
   const Eigen::VectorXd yuk = sutun(r.motor, d, n);
   const bool kesin = yuk.allFinite();
@@ -215,8 +213,7 @@ Deger ozet(const hareket::Sonuc& r, const std::optional<fs::path>& pdf, const st
 
   Deger yercekimi;
   if (g.yercekimi)
-    yercekimi = Dizi{_s((*g.yercekimi)[0] * 0.001), _s((*g.yercekimi)[1] * 0.001),
-                     _s((*g.yercekimi)[2] * 0.001)};
+    yercekimi = Dizi{_s((*g.yercekimi)[0] * 0.001), _s((*g.yercekimi)[1] * 0.001), _s((*g.yercekimi)[2] * 0.001)};
 
   Dizi motorlar;
   for (size_t d = 0; d < g.motorlar.size(); ++d) motorlar.push_back(_motor(r, static_cast<int64_t>(d)));

@@ -20,12 +20,21 @@
 namespace kmq::hareket_ozeti {
 
 inline constexpr const char* BICIM = "kmq-hareket-1";
-inline constexpr const char* EK = "_hareket.json";             // ending of a summary's name
-inline constexpr const char* RAPOR_EKI = "_hareket_raporu";    // report stem ending dropped first
-inline constexpr std::array<std::pair<const char*, const char*>, 13> BIRIMLER{{
-    {"zaman", "s"}, {"aci", "rad"}, {"aci_hizi", "rad/s"}, {"aci_ivmesi", "rad/s²"},
-    {"tork", "N·m"}, {"atalet", "kg·m²"}, {"uzunluk", "m"}, {"hiz", "m/s"}, {"ivme", "m/s²"},
-    {"kuvvet", "N"}, {"kutle", "kg"}, {"guc", "W"}, {"yercekimi", "m/s²"}}};
+inline constexpr const char* EK = "_hareket.json";           // ending of a summary's name
+inline constexpr const char* RAPOR_EKI = "_hareket_raporu";  // report stem ending dropped first
+inline constexpr std::array<std::pair<const char*, const char*>, 13> BIRIMLER{{{"zaman", "s"},
+                                                                               {"aci", "rad"},
+                                                                               {"aci_hizi", "rad/s"},
+                                                                               {"aci_ivmesi", "rad/s²"},
+                                                                               {"tork", "N·m"},
+                                                                               {"atalet", "kg·m²"},
+                                                                               {"uzunluk", "m"},
+                                                                               {"hiz", "m/s"},
+                                                                               {"ivme", "m/s²"},
+                                                                               {"kuvvet", "N"},
+                                                                               {"kutle", "kg"},
+                                                                               {"guc", "W"},
+                                                                               {"yercekimi", "m/s²"}}};
 inline constexpr const char* NOT =
     "Diziler motorun sürdüğü mafsalda (redüktör çıkışı): motor rotorunun ve redüktörün ataleti "
     "dahil değil — modele konursa iki kez sayılır. Tork / kuvvet ters dinamikten; atalet / kütle "

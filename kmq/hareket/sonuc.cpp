@@ -17,7 +17,10 @@ double nan_ortalama(const Eigen::VectorXd& x) {
   double t = 0.0;
   int64_t k = 0;
   for (double v : x)
-    if (!std::isnan(v)) { t += v; ++k; }
+    if (!std::isnan(v)) {
+      t += v;
+      ++k;
+    }
   return k ? t / static_cast<double>(k) : NAN_;
 }
 
@@ -46,8 +49,7 @@ std::tuple<M3, V3, V3> Sonuc::yer(int64_t kati_no, int64_t adim) const {
   const auto it = std::find(govde_katilari.begin(), govde_katilari.end(), kati_no);
   if (it == govde_katilari.end()) return {M3::Identity(), V3::Zero(), V3::Zero()};
   if (adim < 0 || adim >= n())
-    throw HareketHatasi("Adım " + std::to_string(adim) + " yok (" + std::to_string(n()) +
-                        " zaman örneği var).");
+    throw HareketHatasi("Adım " + std::to_string(adim) + " yok (" + std::to_string(n()) + " zaman örneği var).");
   const int64_t b = it - govde_katilari.begin();
   return {matris(R, adim, b), kutleler[static_cast<size_t>(b)].c, vektor(r, adim, b)};
 }
@@ -77,8 +79,8 @@ std::pair<double, double> Sonuc::zaman_ortalamasi(const Eigen::VectorXd& x) cons
   if (k < 3 || n() == 0 || zaman[n() - 1] <= 0.0)
     return {std::sqrt(nan_ortalama(x.array().square().matrix())), nan_ortalama(x)};
   if (k != n())
-    throw HareketHatasi("Zaman ortalaması için " + std::to_string(n()) + " değer gerekir (" +
-                        std::to_string(k) + " verildi).");
+    throw HareketHatasi("Zaman ortalaması için " + std::to_string(n()) + " değer gerekir (" + std::to_string(k) +
+                        " verildi).");
   if (cevrim() == "donemli") {
     const Eigen::VectorXd y = x.head(k - 1);
     return {std::sqrt(y.array().square().mean()), y.mean()};
@@ -95,8 +97,7 @@ std::pair<double, double> Sonuc::zaman_ortalamasi(const Eigen::VectorXd& x) cons
 
 MotorOzeti Sonuc::motor_ozeti(int64_t d) const {
   if (d < 0 || d >= motor.cols())
-    throw HareketHatasi("Motor " + std::to_string(d + 1) + " yok (" + std::to_string(motor.cols()) +
-                        " motor var).");
+    throw HareketHatasi("Motor " + std::to_string(d + 1) + " yok (" + std::to_string(motor.cols()) + " motor var).");
   const Eigen::VectorXd x = motor.col(d);
   MotorOzeti o;
   std::tie(o.rms, o.ortalama) = zaman_ortalamasi(x);
@@ -109,7 +110,10 @@ MotorOzeti Sonuc::motor_ozeti(int64_t d) const {
   o.hiz_en_buyuk = 0.0;
   for (int64_t s = 0; s < motor_hiz.rows(); ++s) {
     const double v = std::abs(motor_hiz(s, d));
-    if (std::isnan(v)) { o.hiz_en_buyuk = NAN_; break; }
+    if (std::isnan(v)) {
+      o.hiz_en_buyuk = NAN_;
+      break;
+    }
     o.hiz_en_buyuk = std::max(o.hiz_en_buyuk, v);
   }
   return o;
@@ -117,15 +121,20 @@ MotorOzeti Sonuc::motor_ozeti(int64_t d) const {
 
 MafsalOzeti Sonuc::mafsal_ozeti(int64_t k) const {
   if (k < 0 || 3 * k + 2 >= F.cols())
-    throw HareketHatasi("Mafsal " + std::to_string(k + 1) + " yok (" + std::to_string(F.cols() / 3) +
-                        " mafsal var).");
+    throw HareketHatasi("Mafsal " + std::to_string(k + 1) + " yok (" + std::to_string(F.cols() / 3) + " mafsal var).");
   MafsalOzeti o;
   int64_t i = 0;
   double en = -1.0;
   for (int64_t s = 0; s < F.rows(); ++s) {
     V3 f = vektor(F, s, k), m = vektor(M, s, k);
-    for (int e = 0; e < 3; ++e) { f[e] = sonlu_yap(f[e]); m[e] = sonlu_yap(m[e]); }
-    if (f.norm() > en) { en = f.norm(); i = s; }
+    for (int e = 0; e < 3; ++e) {
+      f[e] = sonlu_yap(f[e]);
+      m[e] = sonlu_yap(m[e]);
+    }
+    if (f.norm() > en) {
+      en = f.norm();
+      i = s;
+    }
     o.M_en_buyuk = std::max(o.M_en_buyuk, m.norm());
   }
   o.F_en_buyuk = std::max(en, 0.0);

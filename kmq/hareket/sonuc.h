@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/cozum/sinir.h"
 #include "kmq/hareket/carpisma_kayit.h"
 #include "kmq/hareket/girdi.h"
 #include "kmq/hareket/model.h"
-#include "kmq/cozum/sinir.h"
 #include "kmq/hareket/surtunme_kayit.h"
 #include "kmq/temel/tipler.h"
 
@@ -29,11 +29,11 @@ namespace kmq::hareket {
 using Gecmis = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 // Vector of body (or joint) b at sample s of an n x 3m history.
-inline V3 vektor(const Gecmis& x, int64_t s, int64_t b) {
-  return V3(x(s, 3 * b), x(s, 3 * b + 1), x(s, 3 * b + 2));
-}
+inline V3 vektor(const Gecmis& x, int64_t s, int64_t b) { return V3(x(s, 3 * b), x(s, 3 * b + 1), x(s, 3 * b + 2)); }
 inline void vektor_koy(Gecmis& x, int64_t s, int64_t b, const V3& v) {
-  x(s, 3 * b) = v.x(); x(s, 3 * b + 1) = v.y(); x(s, 3 * b + 2) = v.z();
+  x(s, 3 * b) = v.x();
+  x(s, 3 * b + 1) = v.y();
+  x(s, 3 * b + 2) = v.z();
 }
 // Rotation of body b at sample s of an n x 9m history.
 inline M3 matris(const Gecmis& R, int64_t s, int64_t b) {
@@ -49,20 +49,20 @@ inline void matris_koy(Gecmis& R, int64_t s, int64_t b, const M3& m) {
 
 // Mass data of one moving body.
 struct Kutle {
-  int64_t kati = 0;        // solid number
-  double kg = 0.0;         // mass, kg
-  V3 c = V3::Zero();       // centre of mass at assembly, mm
-  M3 J = M3::Zero();       // inertia about c, world axes at assembly, t·mm²
+  int64_t kati = 0;   // solid number
+  double kg = 0.0;    // mass, kg
+  V3 c = V3::Zero();  // centre of mass at assembly, mm
+  M3 J = M3::Zero();  // inertia about c, world axes at assembly, t·mm²
   std::string malzeme;
 };
 
 // Derived summaries of one motor and one joint.
 struct MotorOzeti {
-  double tepe = 0.0;        // largest |torque or force|; NaN without a finite value
-  double tepe_an = 0.0;     // s
+  double tepe = 0.0;     // largest |torque or force|; NaN without a finite value
+  double tepe_an = 0.0;  // s
   double rms = 0.0;
   double ortalama = 0.0;
-  double tepe_guc = 0.0;    // W; NaN without a finite value
+  double tepe_guc = 0.0;  // W; NaN without a finite value
   double hiz_en_buyuk = 0.0;
 };
 struct MafsalOzeti {
@@ -75,25 +75,25 @@ struct MafsalOzeti {
 
 struct Sonuc {
   std::shared_ptr<const Girdi> girdi;
-  std::vector<ag::Kati> katilar;           // entry i is solid i + 1
-  std::vector<int64_t> govde_katilari;     // m moving solids, ascending; position = body index
+  std::vector<ag::Kati> katilar;        // entry i is solid i + 1
+  std::vector<int64_t> govde_katilari;  // m moving solids, ascending; position = body index
   std::vector<int64_t> zemin_katilari;
-  std::vector<Kutle> kutleler;             // m, body order
-  Eigen::VectorXd zaman;                   // n, s
-  Gecmis r, R, v, w, a, alfa;              // n x 3m (R: n x 9m)
-  Gecmis F, M;                             // n x 3j; NaN for an indeterminate component
-  std::vector<std::array<bool, 6>> belirli;   // j rows: Fx Fy Fz Mx My Mz
-  std::vector<int64_t> tepki_katisi;       // j
-  Gecmis motor, motor_q, motor_hiz;        // n x d
-  std::vector<bool> motor_donme;           // d
+  std::vector<Kutle> kutleler;               // m, body order
+  Eigen::VectorXd zaman;                     // n, s
+  Gecmis r, R, v, w, a, alfa;                // n x 3m (R: n x 9m)
+  Gecmis F, M;                               // n x 3j; NaN for an indeterminate component
+  std::vector<std::array<bool, 6>> belirli;  // j rows: Fx Fy Fz Mx My Mz
+  std::vector<int64_t> tepki_katisi;         // j
+  Gecmis motor, motor_q, motor_hiz;          // n x d
+  std::vector<bool> motor_donme;             // d
   Sayilar kisit;
   std::vector<Gevsetme> gevsetme;
   std::vector<std::string> uyarilar;
-  Sureler sureler;                         // okuma_s, hareket_s, [carpisma_s], toplam_s, [surtunme_yineleme]
-  std::optional<Eigen::VectorXd> Jeq;      // n, t·mm²
-  std::optional<Gecmis> motor_ivme;        // n x d
-  std::optional<Gecmis> dis_kuvveti;       // n x 3c
-  std::optional<Gecmis> motor_atalet;      // n x d
+  Sureler sureler;                     // okuma_s, hareket_s, [carpisma_s], toplam_s, [surtunme_yineleme]
+  std::optional<Eigen::VectorXd> Jeq;  // n, t·mm²
+  std::optional<Gecmis> motor_ivme;    // n x d
+  std::optional<Gecmis> dis_kuvveti;   // n x 3c
+  std::optional<Gecmis> motor_atalet;  // n x d
   bool serbest = false;
   std::optional<double> enerji_sapmasi;
   std::optional<carpisma::Bilgi> carpisma;
@@ -126,7 +126,7 @@ struct Aktarim {
 };
 
 // Arrays of a result that the calculation file stores, in this order.
-inline const std::array<const char*, 12> DIZILER = {"zaman", "r", "R", "v", "w", "a", "alfa",
-                                                    "F", "M", "motor", "motor_q", "motor_hiz"};
+inline const std::array<const char*, 12> DIZILER = {"zaman", "r", "R", "v",     "w",       "a",
+                                                    "alfa",  "F", "M", "motor", "motor_q", "motor_hiz"};
 
 }  // namespace kmq::hareket

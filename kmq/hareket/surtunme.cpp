@@ -63,8 +63,8 @@ std::optional<VectorXd> dogrusal_program(const VectorXd& c, const MatrixXd& A_ub
   for (int i = 0; i < nr; ++i) rust[i] = b_ub[i];
   ClpSimplex lp;
   lp.setLogLevel(0);
-  lp.loadProblem(nc, nr, bas.data(), satir.data(), deger.data(), salt.data(), sust.data(), amac.data(),
-                 ralt.data(), rust.data());
+  lp.loadProblem(nc, nr, bas.data(), satir.data(), deger.data(), salt.data(), sust.data(), amac.data(), ralt.data(),
+                 rust.data());
   lp.setLogLevel(0);
   lp.initialSolve();
   if (!lp.isProvenOptimal()) return std::nullopt;
@@ -73,8 +73,8 @@ std::optional<VectorXd> dogrusal_program(const VectorXd& c, const MatrixXd& A_ub
 }
 
 // ---------------------------------------------------------------- Brent's root finder
-double brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, double xtol,
-             double rtol, int en_cok) {
+double brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, double xtol, double rtol,
+             int en_cok) {
   double xpre = a, xcur = b, fpre = fa, fcur = fb, xblk = 0.0, fblk = 0.0, spre = 0.0, scur = 0.0;
   if (fpre == 0.0) return xpre;
   if (fcur == 0.0) return xcur;
@@ -85,8 +85,12 @@ double brent(const std::function<double(double)>& f, double a, double b, double 
       spre = scur = xcur - xpre;
     }
     if (std::fabs(fblk) < std::fabs(fcur)) {
-      xpre = xcur; xcur = xblk; xblk = xpre;
-      fpre = fcur; fcur = fblk; fblk = fpre;
+      xpre = xcur;
+      xcur = xblk;
+      xblk = xpre;
+      fpre = fcur;
+      fcur = fblk;
+      fblk = fpre;
     }
     const double delta = (xtol + rtol * std::fabs(xcur)) / 2.0;
     const double sbis = (xblk - xcur) / 2.0;
@@ -265,8 +269,7 @@ Cozum Surtunme::coz(double t) {
     if (Zr) x = _dagit(c.hz, x, *Zr, c.S, n6, mJ);
     const VectorXd lam = x.segment(n6, mJ);
     VectorXd Qn = VectorXd::Zero(n6);
-    for (int64_t k : kayan)
-      Qn -= fr[k].mu * _normal(c.hz[k], lam) * yon[k] * c.satirlar[k].g;
+    for (int64_t k : kayan) Qn -= fr[k].mu * _normal(c.hz[k], lam) * yon[k] * c.satirlar[k].g;
     const bool yakinsadi = en_buyuk_mutlak(Qn - Qf) <= 1e-10 * olcek_Q;
     if (yakinsadi) break;
     Qf = Qn;
@@ -397,7 +400,7 @@ void Surtunme::karar(double t, bool olay) {
   for (;;) {
     const Cozum c = coz(t);
     if (c.S.empty()) break;
-    const auto en = std::max_element(c.util.begin(), c.util.end());   // first on a tie
+    const auto en = std::max_element(c.util.begin(), c.util.end());  // first on a tie
     if (olay ? *en < 1.0 : *en <= 1.0 + TUTMA_PAYI) break;
     const size_t k = static_cast<size_t>(en - c.util.begin());
     const int64_t x = c.S[k];

@@ -34,8 +34,8 @@ using hareket::V3;
 
 // One friction joint; B is the pin radius of a revolute joint and 1 for a prismatic one.
 struct Giris {
-  int64_t k = 0;          // model joint from 0
-  std::string tur;        // "doner" or "kayar"
+  int64_t k = 0;    // model joint from 0
+  std::string tur;  // "doner" or "kayar"
   int64_t i = 0;
   Indis j;
   hareket::Ucluk P{};
@@ -62,13 +62,13 @@ struct NormalVerisi {
 
 // Solution of one instant with the modes held.
 struct Cozum {
-  Eigen::VectorXd a;          // 6n accelerations
-  Eigen::VectorXd lam;        // multipliers of the model's rows
-  Eigen::VectorXd lamS;       // multipliers of the stuck joints' rows, order of S
+  Eigen::VectorXd a;     // 6n accelerations
+  Eigen::VectorXd lam;   // multipliers of the model's rows
+  Eigen::VectorXd lamS;  // multipliers of the stuck joints' rows, order of S
   Eigen::MatrixXd J;
-  Eigen::VectorXd Qf;         // generalized friction force of the sliding joints
-  std::vector<int64_t> S;     // positions in fr of the stuck joints, ascending
-  std::vector<double> util;   // static-friction utilisation per stuck joint (+inf possible)
+  Eigen::VectorXd Qf;        // generalized friction force of the sliding joints
+  std::vector<int64_t> S;    // positions in fr of the stuck joints, ascending
+  std::vector<double> util;  // static-friction utilisation per stuck joint (+inf possible)
   std::vector<HizSatiri> satirlar;
   std::vector<NormalVerisi> hz;
 };
@@ -105,7 +105,7 @@ class Surtunme {
   std::vector<int64_t> i_l;
   std::vector<V3> si_l;
   std::optional<Maske> b_s;
-  double W = 0.0;                    // friction work, N·mm
+  double W = 0.0;  // friction work, N·mm
   std::vector<Olay> olaylar;
   int64_t tasma = 0;
 
@@ -131,7 +131,7 @@ class Surtunme {
   // Shares the stuck multipliers along the free directions Zr so that the largest utilisation is smallest.
   Eigen::VectorXd _dagit(const std::vector<NormalVerisi>& hz, const Eigen::VectorXd& x, const Eigen::MatrixXd& Zr,
                          const std::vector<int64_t>& S, int64_t n6, int64_t mJ) const;
-  std::optional<Eigen::VectorXd> _qf;   // friction force of the last solution (warm start)
+  std::optional<Eigen::VectorXd> _qf;  // friction force of the last solution (warm start)
   // Friction per unit coefficient: |reaction ⊥ axis| · B.
   static double _normal(const NormalVerisi& hz, const Eigen::VectorXd& lam);
   Anlik _kaydet() const;
@@ -153,7 +153,7 @@ std::optional<Eigen::VectorXd> dogrusal_program(const Eigen::VectorXd& c, const 
 
 // Brent's root of f on [a, b] with f(a), f(b) of opposite sign (or one of them zero).
 // CozumHatasi when it does not converge within en_cok iterations.
-double brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, double xtol,
-             double rtol, int en_cok = 200);
+double brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, double xtol, double rtol,
+             int en_cok = 200);
 
 }  // namespace kmq::surtunme

@@ -66,8 +66,8 @@ std::optional<Bilgi> kur(const json::Deger* d, const npz::Arsiv& diziler) {
   for (const auto& o : OKUR.dizi(OKUR.gerekli(m, "olaylar"), "\"olaylar\"")) {
     const json::Dizi& u = OKUR.dizi(o, "bir olay");
     if (u.size() != 3) bozuk("bir olay üç öğeli değil");
-    b.olaylar.push_back(Olay{OKUR.sayi(u[0], "olayın anı"), OKUR.tam(u[1], "olayın mafsalı"),
-                             OKUR.metin(u[2], "olayın kipi")});
+    b.olaylar.push_back(
+        Olay{OKUR.sayi(u[0], "olayın anı"), OKUR.tam(u[1], "olayın mafsalı"), OKUR.metin(u[2], "olayın kipi")});
   }
   if (const json::Deger* t = json::Okur::bul(m, "tasma")) b.tasma = OKUR.tam(*t, "\"tasma\"");
   if (const json::Deger* t = json::Okur::dolu(m, "durma")) b.durma = OKUR.sayi(*t, "\"durma\"");

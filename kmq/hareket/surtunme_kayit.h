@@ -30,15 +30,15 @@ using KipDizisi = Eigen::Matrix<int8_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::R
 using KuvvetDizisi = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 struct Bilgi {
-  std::vector<int64_t> mafsallar;   // friction joints, numbers from 1 (column order)
-  std::vector<double> mu;           // kinetic coefficients
-  std::vector<double> mu_durgun;    // static coefficients
-  KipDizisi kip;                    // samples x joints: YAPISIK, +1, -1 or 0
-  KuvvetDizisi kuvvet;              // samples x joints: N (prismatic) or N·mm (revolute)
-  Eigen::VectorXd isi;              // cumulative friction work per sample, N·mm
+  std::vector<int64_t> mafsallar;  // friction joints, numbers from 1 (column order)
+  std::vector<double> mu;          // kinetic coefficients
+  std::vector<double> mu_durgun;   // static coefficients
+  KipDizisi kip;                   // samples x joints: YAPISIK, +1, -1 or 0
+  KuvvetDizisi kuvvet;             // samples x joints: N (prismatic) or N·mm (revolute)
+  Eigen::VectorXd isi;             // cumulative friction work per sample, N·mm
   std::vector<Olay> olaylar;
   int64_t tasma = 0;
-  std::optional<double> durma;      // s; when a motorless mechanism came to rest
+  std::optional<double> durma;  // s; when a motorless mechanism came to rest
 };
 
 // Calculation-file form: the metadata object ("mafsallar", "mu", "mu_durgun", "olaylar", "tasma",

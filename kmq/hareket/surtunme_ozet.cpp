@@ -3,8 +3,8 @@
 
 #include "kmq/hareket/girdi.h"
 #include "kmq/hareket/hareket_ic.h"
-#include "kmq/temel/metin.h"
 #include "kmq/hareket/surtunme.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::hareket {
 
@@ -30,9 +30,10 @@ surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme:
     uyarilar.push_back("Sürtünme: " + metin::tam(yap.tasma) + " hesap adımında " + metin::tam(surtunme::KIP_SINIRI) +
                        "'den çok yapışma / kayma geçişi oldu; o adımlar kararsız bitirildi — adım sayısını artırın.");
   if (durma)
-    uyarilar.push_back("Sürtünme: mekanizma " +
-                       (*durma == 0.0 ? std::string("başından beri kıpırdamıyor") : "t = " + _sayi(*durma) + " sn'de durdu") +
-                       " — durgun sürtünme yüklere karşı tutuyor.");
+    uyarilar.push_back(
+        "Sürtünme: mekanizma " +
+        (*durma == 0.0 ? std::string("başından beri kıpırdamıyor") : "t = " + _sayi(*durma) + " sn'de durdu") +
+        " — durgun sürtünme yüklere karşı tutuyor.");
   surtunme::Bilgi b;
   for (const auto& f : yap.fr) {
     b.mafsallar.push_back(f.k + 1);

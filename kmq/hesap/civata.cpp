@@ -12,22 +12,22 @@
 #include <new>
 #include <sstream>
 
-#include "kmq/hesap/kayit.h"
+#include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/cozum/malzeme.h"
+#include "kmq/hesap/kayit.h"
 #include "kmq/montaj/bag.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/montaj/model.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
-#include "kmq/ag/yuz_geometrisi.h"
 
 namespace kmq::civata {
 
 namespace {
 
-constexpr double BASMA_TOLERANSI = -1e-9;    // N: below it a bolt counts as in compression
-constexpr double MU_TOLERANSI = 1e-9;        // torque-table friction coefficients
-constexpr double PARALEL_TOLERANSI = 1e-9;   // mm: u axis along n, coinciding holes
+constexpr double BASMA_TOLERANSI = -1e-9;   // N: below it a bolt counts as in compression
+constexpr double MU_TOLERANSI = 1e-9;       // torque-table friction coefficients
+constexpr double PARALEL_TOLERANSI = 1e-9;  // mm: u axis along n, coinciding holes
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 const std::string SONLU_DEGIL = "Cıvata yükleri, konumları, ön yük ve μ sonlu sayı olmalı.";
@@ -147,8 +147,8 @@ std::pair<double, double> boyut_coz(std::string_view boyut) {
   if (std::isfinite(d) && d == std::floor(d))
     for (const auto& [cap, P] : HATVE)
       if (cap == d) return {d, P};
-  throw CivataHatasi("Cıvata boyutu " + std::string(boyut) + ": yalnız iri diş metrik M3 … M36 (" +
-                     boyut_listesi() + ").");
+  throw CivataHatasi("Cıvata boyutu " + std::string(boyut) + ": yalnız iri diş metrik M3 … M36 (" + boyut_listesi() +
+                     ").");
 }
 
 std::pair<double, double> boyut_coz(double boyut) { return boyut_coz(metin::kayan(boyut)); }
@@ -205,8 +205,7 @@ Dagilim dagit(const Baglanti& b) {
   s.Q.assign(n, Cift{b.F_Q[0] / nb, b.F_Q[1] / nb});
   if (b.M_t != 0.0) {
     if (J <= 0.0)
-      throw CivataHatasi(
-          "Burulma tek noktadaki cıvata(lar)la taşınamaz: cıvatalar ayrı noktalarda olmalı.");
+      throw CivataHatasi("Burulma tek noktadaki cıvata(lar)la taşınamaz: cıvatalar ayrı noktalarda olmalı.");
     for (size_t i = 0; i < n; ++i) {
       s.Q[i][0] += b.M_t * -r[i][1] / J;
       s.Q[i][1] += b.M_t * r[i][0] / J;
@@ -215,14 +214,12 @@ Dagilim dagit(const Baglanti& b) {
   s.A.assign(n, b.F_A / nb);
   if (b.M_u != 0.0) {
     if (Iu <= 0.0)
-      throw CivataHatasi(
-          "u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).");
+      throw CivataHatasi("u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).");
     for (size_t i = 0; i < n; ++i) s.A[i] += b.M_u * r[i][1] / Iu;
   }
   if (b.M_v != 0.0) {
     if (Iv <= 0.0)
-      throw CivataHatasi(
-          "v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).");
+      throw CivataHatasi("v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).");
     for (size_t i = 0; i < n; ++i) s.A[i] -= b.M_v * r[i][0] / Iv;
   }
   for (double& a : s.A) {
@@ -240,17 +237,16 @@ Sonuc hesapla(Baglanti& b) {
   if (b.kesme_duzlemi < 1 || b.surtunme_yuzeyi < 1)
     throw CivataHatasi("Kesme düzlemi ve sürtünme yüzeyi sayısı en az 1 olmalı.");
   // Non-finite numbers would run through every ratio and pass as "holds".
-  bool sonlu = std::isfinite(b.F_A) && std::isfinite(b.F_Q[0]) && std::isfinite(b.F_Q[1]) &&
-               std::isfinite(b.M_t) && std::isfinite(b.M_u) && std::isfinite(b.M_v) &&
-               (!b.on_yuk || std::isfinite(*b.on_yuk)) && (!b.mu || std::isfinite(*b.mu));
+  bool sonlu = std::isfinite(b.F_A) && std::isfinite(b.F_Q[0]) && std::isfinite(b.F_Q[1]) && std::isfinite(b.M_t) &&
+               std::isfinite(b.M_u) && std::isfinite(b.M_v) && (!b.on_yuk || std::isfinite(*b.on_yuk)) &&
+               (!b.mu || std::isfinite(*b.mu));
   for (const Cift& k : b.konumlar) sonlu = sonlu && std::isfinite(k[0]) && std::isfinite(k[1]);
   if (!sonlu) throw CivataHatasi(SONLU_DEGIL);
   for (double g : {b.gamma_M2, b.gamma_M3, b.k_s})
     if (!(g > 0.0) || !std::isfinite(g)) throw CivataHatasi(KATSAYI);
   if (b.on_yuk && *b.on_yuk <= 0.0)
     throw CivataHatasi("Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
-  if (b.mu && !(*b.mu > 0.0 && *b.mu < 1.0))
-    throw CivataHatasi("Sürtünme katsayısı 0 ile 1 arasında olmalı.");
+  if (b.mu && !(*b.mu > 0.0 && *b.mu < 1.0)) throw CivataHatasi("Sürtünme katsayısı 0 ile 1 arasında olmalı.");
 
   double A_s = gerilme_alani(d, P);
   if (b.tork) {
@@ -311,11 +307,9 @@ Sonuc hesapla(Baglanti& b) {
     s.civatalar.push_back(std::move(c));
   }
   if (!b.on_yuk)
-    s.uyarilar.push_back(
-        "Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.");
+    s.uyarilar.push_back("Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.");
   else if (*b.on_yuk > 0.9 * f_yb * A_s)
-    s.uyarilar.push_back(
-        "Ön yük cıvatanın akma kuvvetinin %90'ını aşıyor: sıkmada burulmayla birlikte akabilir.");
+    s.uyarilar.push_back("Ön yük cıvatanın akma kuvvetinin %90'ını aşıyor: sıkmada burulmayla birlikte akabilir.");
   s.uyarilar.push_back("Ezilme (levha kalınlığı, kenar uzaklığı), zımbalama ve kaldıraç etkisi denetlenmedi.");
   const Belirleyici bl = s.belirleyici();
   if (bl.oran > 1.0) {
@@ -331,15 +325,14 @@ Sonuc hesapla(Baglanti& b) {
 
 // ---- hole frame
 
-std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3& merkez,
-                                   const Vek3& normal, const Vek3& u_ekseni) {
+std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3& merkez, const Vek3& normal,
+                                   const Vek3& u_ekseni) {
   const double nb = boy(normal);
   if (!(nb > 0.0)) throw CivataHatasi(NORMAL_SIFIR);
   const Vek3 n = olcekle(normal, 1.0 / nb);
   Vek3 u = fark(u_ekseni, olcekle(n, nokta(u_ekseni, n)));
   const double ub = boy(u);
-  if (!(ub >= PARALEL_TOLERANSI))
-    throw CivataHatasi("u ekseni cıvata eksenine (normal) paralel olamaz.");
+  if (!(ub >= PARALEL_TOLERANSI)) throw CivataHatasi("u ekseni cıvata eksenine (normal) paralel olamaz.");
   u = olcekle(u, 1.0 / ub);
   const Vek3 v = capraz(n, u);
   std::vector<Cift> k;
@@ -353,8 +346,7 @@ std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3
 
 namespace ic {
 
-Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
-                        const std::vector<std::pair<int64_t, int64_t>>& yuzler,
+Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler,
                         const DelikOkuyucu& oku) {
   Cerceve c;
   std::vector<Vek3> eksenler, noktalar;
@@ -401,8 +393,7 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
 
 }  // namespace ic
 
-Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
-                        const std::vector<std::pair<int64_t, int64_t>>& yuzler) {
+Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler) {
   return ic::delik_cercevesi(katilar, yuzler, [](const ag::Kati& k, int64_t y) {
     const ag::YuzGeometrisi g = ag::yuz_geometrisi(k, y);
     std::optional<DelikEkseni> e;
@@ -413,8 +404,8 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
 
 // ---- interface load
 
-AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume,
-                             const Vek3& merkez, const Vek3& normal, const Vek3& u_ekseni) {
+AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume, const Vek3& merkez,
+                             const Vek3& normal, const Vek3& u_ekseni) {
   if (!r.montaj) throw CivataHatasi("Ara yüz yükü montaj hesabından alınır (birden çok katılı hesap).");
   const montaj::Bilgi& b = *r.montaj;
   std::vector<int64_t> k = kume;
@@ -439,8 +430,7 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
 
   const montaj::Model m(b.katilar, b.aglar, b.malzemeler);
   const montaj::BagSonucu bs = montaj::bag_kur(m, b.temaslar, b.ic_ice);
-  if (bs.Kp.rows() != 3 * nd)
-    throw CivataHatasi("Montaj sonucu ile ağ uyuşmuyor: ara yüz yükü hesaplanamadı.");
+  if (bs.Kp.rows() != 3 * nd) throw CivataHatasi("Montaj sonucu ile ağ uyuşmuyor: ara yüz yükü hesaplanamadı.");
   Vektor uu(3 * nd);
   for (Eigen::Index i = 0; i < nd; ++i)
     for (int j = 0; j < 3; ++j) uu(3 * i + j) = r.u(i, j);
@@ -469,7 +459,8 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
   double s = 0.0, bagli = 0.0;
   for (Eigen::Index i = 0; i < nd; ++i) {
     if (!maske[i]) continue;
-    const double kos = bs.Kp.coeff(3 * i, 3 * i) + bs.Kp.coeff(3 * i + 1, 3 * i + 1) + bs.Kp.coeff(3 * i + 2, 3 * i + 2);
+    const double kos =
+        bs.Kp.coeff(3 * i, 3 * i) + bs.Kp.coeff(3 * i + 1, 3 * i + 1) + bs.Kp.coeff(3 * i + 2, 3 * i + 2);
     if (!(kos > 0.0)) continue;
     const Vek3 x{r.ag.dugum(i, 0), r.ag.dugum(i, 1), r.ag.dugum(i, 2)};
     s += nokta(fark(x, merkez), n);
@@ -500,8 +491,9 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
   return y;
 }
 
-std::vector<std::pair<std::string, std::string>> yuk_kaynagi_satirlari(
-    std::string_view ad, const std::vector<int64_t>& kume, const AraYuzYuku& y) {
+std::vector<std::pair<std::string, std::string>> yuk_kaynagi_satirlari(std::string_view ad,
+                                                                       const std::vector<int64_t>& kume,
+                                                                       const AraYuzYuku& y) {
   auto ucl = [](const Vek3& v) {
     std::string s = "(";
     for (int j = 0; j < 3; ++j) {
@@ -533,9 +525,7 @@ std::map<std::string, std::shared_ptr<const json::Deger>>& onbellek() {
 }  // namespace
 
 std::string tork_tablosu_yolu() {
-  return (platform::program_yerlesimi().veri / std::string(TORK_PAKETTE[0]) /
-          std::string(TORK_PAKETTE[1]))
-      .string();
+  return (platform::program_yerlesimi().veri / std::string(TORK_PAKETTE[0]) / std::string(TORK_PAKETTE[1])).string();
 }
 
 namespace ic {
@@ -569,14 +559,14 @@ const json::Nesne* tork_tablosu(std::string_view yol) {
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
-    tablo.reset();   // not JSON, or not readable: no table
+    tablo.reset();  // not JSON, or not readable: no table
   }
   o[y] = tablo;
   return tablo ? &tablo->nesne() : nullptr;
 }
 
-const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, double mu,
-                               std::string_view bas, const json::Nesne* tablo) {
+const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, double mu, std::string_view bas,
+                               const json::Nesne* tablo) {
   if (!tablo) tablo = tork_tablosu();
   if (!tablo) throw CivataHatasi(TABLO_YOK);
   const json::Deger* satirlar = tablo->bul("satirlar");
@@ -595,9 +585,8 @@ const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, d
     if (m && m->sayi_mi()) mular.push_back(m->sayi());
     // A row without every value the check reads is skipped, never the whole table.
     if (!satir_tam_mi(r)) continue;
-    if (b && b->metin_mi() && b->metin() == boyut_metni && c && c->metin_mi() && c->metin() == k &&
-        m && m->sayi_mi() && std::fabs(m->sayi() - mu) < MU_TOLERANSI && h && h->metin_mi() &&
-        h->metin() == bas)
+    if (b && b->metin_mi() && b->metin() == boyut_metni && c && c->metin_mi() && c->metin() == k && m && m->sayi_mi() &&
+        std::fabs(m->sayi() - mu) < MU_TOLERANSI && h && h->metin_mi() && h->metin() == bas)
       return s;
   }
   std::sort(mular.begin(), mular.end());

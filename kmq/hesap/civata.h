@@ -30,9 +30,23 @@ using Cift = std::array<double, 2>;
 using Vek3 = std::array<double, 3>;
 
 // Nominal diameter (mm) -> coarse thread pitch (mm), in table order.
-inline constexpr std::array<std::pair<int, double>, 17> HATVE{{
-    {3, 0.5}, {4, 0.7}, {5, 0.8}, {6, 1.0}, {8, 1.25}, {10, 1.5}, {12, 1.75}, {14, 2.0}, {16, 2.0},
-    {18, 2.5}, {20, 2.5}, {22, 2.5}, {24, 3.0}, {27, 3.0}, {30, 3.5}, {33, 3.5}, {36, 4.0}}};
+inline constexpr std::array<std::pair<int, double>, 17> HATVE{{{3, 0.5},
+                                                               {4, 0.7},
+                                                               {5, 0.8},
+                                                               {6, 1.0},
+                                                               {8, 1.25},
+                                                               {10, 1.5},
+                                                               {12, 1.75},
+                                                               {14, 2.0},
+                                                               {16, 2.0},
+                                                               {18, 2.5},
+                                                               {20, 2.5},
+                                                               {22, 2.5},
+                                                               {24, 3.0},
+                                                               {27, 3.0},
+                                                               {30, 3.5},
+                                                               {33, 3.5},
+                                                               {36, 4.0}}};
 
 inline constexpr std::array<std::string_view, 5> SINIFLAR{"4.6", "5.6", "8.8", "10.9", "12.9"};
 
@@ -75,23 +89,23 @@ double alfa_v(std::string_view sinif_anahtari);
 
 // One bolt group. Lengths mm, forces N, moments N·mm.
 struct Baglanti {
-  std::string boyut;                 // "M12", "m12", "12", ...
-  std::string sinif;                 // "8.8", "8,8", ...
-  std::vector<Cift> konumlar;        // (u, v) per bolt, bolt numbers from 1
-  double F_A = 0.0;                  // along n, positive = tension in the bolts
-  Cift F_Q{0.0, 0.0};                // (u, v)
-  double M_t = 0.0;                  // about n
-  double M_u = 0.0;                  // about u
-  double M_v = 0.0;                  // about v
-  bool kesme_disli = true;           // shear plane through the thread (A_s), else the shank
-  int64_t kesme_duzlemi = 1;         // n_s
-  std::optional<double> on_yuk;      // preload F_V per bolt, N
-  std::optional<double> mu;          // friction coefficient of the interface
-  int64_t surtunme_yuzeyi = 1;       // n_y
+  std::string boyut;             // "M12", "m12", "12", ...
+  std::string sinif;             // "8.8", "8,8", ...
+  std::vector<Cift> konumlar;    // (u, v) per bolt, bolt numbers from 1
+  double F_A = 0.0;              // along n, positive = tension in the bolts
+  Cift F_Q{0.0, 0.0};            // (u, v)
+  double M_t = 0.0;              // about n
+  double M_u = 0.0;              // about u
+  double M_v = 0.0;              // about v
+  bool kesme_disli = true;       // shear plane through the thread (A_s), else the shank
+  int64_t kesme_duzlemi = 1;     // n_s
+  std::optional<double> on_yuk;  // preload F_V per bolt, N
+  std::optional<double> mu;      // friction coefficient of the interface
+  int64_t surtunme_yuzeyi = 1;   // n_y
   double gamma_M2 = 1.25;
   double gamma_M3 = 1.25;
   double k_s = 1.0;
-  std::optional<json::Nesne> tork;   // a row of the tightening-torque table
+  std::optional<json::Nesne> tork;  // a row of the tightening-torque table
 };
 
 // Ordered proof key -> usage ratio (insertion order is proof order).
@@ -115,7 +129,7 @@ struct Belirleyici {
 };
 
 struct Sonuc {
-  Baglanti baglanti;   // the record the check ran on, preload from the table included
+  Baglanti baglanti;  // the record the check ran on, preload from the table included
   double d = 0.0, P = 0.0, A_s = 0.0, A_kesme = 0.0, f_ub = 0.0, f_yb = 0.0;
   double F_t_Rd = 0.0, F_v_Rd = 0.0, F_p_C = 0.0;
   std::vector<CivataSonuc> civatalar;
@@ -155,11 +169,11 @@ Sonuc hesapla(Baglanti& b);
 
 struct Cerceve {
   Vek3 merkez{};
-  Vek3 normal{};                 // unit, the first hole's sense
-  Vek3 u{};                      // not normalised
-  std::vector<Vek3> noktalar;    // hole points in the connection plane
-  std::vector<Cift> konumlar;    // (u, v) relative to merkez
-  std::vector<std::pair<int64_t, int64_t>> atlanan;   // (solid, face) that are no cylinders
+  Vek3 normal{};                                     // unit, the first hole's sense
+  Vek3 u{};                                          // not normalised
+  std::vector<Vek3> noktalar;                        // hole points in the connection plane
+  std::vector<Cift> konumlar;                        // (u, v) relative to merkez
+  std::vector<std::pair<int64_t, int64_t>> atlanan;  // (solid, face) that are no cylinders
 };
 
 // Axis and point on the axis of a cylindrical face; absent for any other face.
@@ -171,13 +185,12 @@ using DelikOkuyucu = std::function<std::optional<DelikEkseni>(const ag::Kati&, i
 
 // Frame of the hole faces (solid, face), solids counted from 1.
 // CivataHatasi "Yüz yok: katı k, yüz y." or "Delik (silindir) yüzlerini seçin: her cıvata için bir delik."
-Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
-                        const std::vector<std::pair<int64_t, int64_t>>& yuzler);
+Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler);
 
 // (d · u, d · v) of every point, d = point − merkez, u made perpendicular to normal.
 // CivataHatasi for a zero normal or a u axis parallel to it.
-std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3& merkez,
-                                   const Vek3& normal, const Vek3& u_ekseni);
+std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3& merkez, const Vek3& normal,
+                                   const Vek3& u_ekseni);
 
 // ---- interface load of an assembly result
 
@@ -192,12 +205,13 @@ struct AraYuzYuku {
 // Resultant that the bonds pass from the cluster solids to the others, in the frame of the holes.
 // The bond coupling is rebuilt from the stored assembly record; the axis is turned to point from
 // the other solids towards the cluster and the centre moved along it onto the bonded interface.
-AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume,
-                             const Vek3& merkez, const Vek3& normal, const Vek3& u_ekseni);
+AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume, const Vek3& merkez,
+                             const Vek3& normal, const Vek3& u_ekseni);
 
 // Three (label, value) rows that say where the loads came from.
-std::vector<std::pair<std::string, std::string>> yuk_kaynagi_satirlari(
-    std::string_view ad, const std::vector<int64_t>& kume, const AraYuzYuku& y);
+std::vector<std::pair<std::string, std::string>> yuk_kaynagi_satirlari(std::string_view ad,
+                                                                       const std::vector<int64_t>& kume,
+                                                                       const AraYuzYuku& y);
 
 // ---- tightening-torque table
 
@@ -210,13 +224,11 @@ const json::Nesne* tork_tablosu(std::string_view yol = "");
 // The first row of size, class, mu (within 1e-9) and head type. CivataHatasi when there is no
 // table or no such row; boyut_coz's refusals pass through.
 const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, double mu,
-                               std::string_view bas = "alti_kose",
-                               const json::Nesne* tablo = nullptr);
+                               std::string_view bas = "alti_kose", const json::Nesne* tablo = nullptr);
 
 namespace ic {
 // The frame with a caller's reader of hole axes (the public form reads the CAD faces).
-Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar,
-                        const std::vector<std::pair<int64_t, int64_t>>& yuzler,
+Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler,
                         const DelikOkuyucu& oku);
 // A parsed table value accepted as a torque table (object, tag, rows complete), else nullptr.
 const json::Nesne* tablo_mu(const json::Deger& d);

@@ -68,17 +68,32 @@ size_t utf8_hatasi(std::string_view s) {
   const size_t n = s.size();
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) { ++i; continue; }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     size_t k = 0;
     unsigned char alt = 0x80, ust = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) k = 1;
-    else if (c == 0xE0) { k = 2; alt = 0xA0; }
-    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) k = 2;
-    else if (c == 0xED) { k = 2; ust = 0x9F; }
-    else if (c == 0xF0) { k = 3; alt = 0x90; }
-    else if (c >= 0xF1 && c <= 0xF3) k = 3;
-    else if (c == 0xF4) { k = 3; ust = 0x8F; }
-    else return i;
+    if (c >= 0xC2 && c <= 0xDF)
+      k = 1;
+    else if (c == 0xE0) {
+      k = 2;
+      alt = 0xA0;
+    } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+      k = 2;
+    else if (c == 0xED) {
+      k = 2;
+      ust = 0x9F;
+    } else if (c == 0xF0) {
+      k = 3;
+      alt = 0x90;
+    } else if (c >= 0xF1 && c <= 0xF3)
+      k = 3;
+    else if (c == 0xF4) {
+      k = 3;
+      ust = 0x8F;
+    } else
+      return i;
     if (i + k >= n) return i;  // cut off at the end
     for (size_t j = 1; j <= k; ++j) {
       const unsigned char d = static_cast<unsigned char>(s[i + j]);
@@ -102,9 +117,7 @@ Devir bozuk(const fs::path& yol, std::string hata) {
   return d;
 }
 
-std::string cok_buyuk(int64_t boyut) {
-  return "dosya çok büyük (" + metin::tam(boyut) + " bayt)";
-}
+std::string cok_buyuk(int64_t boyut) { return "dosya çok büyük (" + metin::tam(boyut) + " bayt)"; }
 
 // The file's bytes, at most EN_BUYUK_DOSYA of them; the reason text when it cannot be read.
 struct Icerik {
@@ -145,8 +158,7 @@ Icerik dosya_oku(const fs::path& yol) {
   }
   if (alinan > static_cast<size_t>(EN_BUYUK_DOSYA)) {
     struct stat st2 {};
-    const int64_t b = ::fstat(fd, &st2) == 0 ? static_cast<int64_t>(st2.st_size)
-                                               : static_cast<int64_t>(alinan);
+    const int64_t b = ::fstat(fd, &st2) == 0 ? static_cast<int64_t>(st2.st_size) : static_cast<int64_t>(alinan);
     ::close(fd);
     return {{}, cok_buyuk(b)};
   }
@@ -358,8 +370,8 @@ std::optional<std::string> _metin(const json::Deger& x) {
 
 std::string _kucuk(std::string_view s) {
   std::string t = metin::strip(s);
-  t = degistir(std::move(t), "I", "\xC4\xB1");      // I -> ı
-  t = degistir(std::move(t), "\xC4\xB0", "i");      // İ -> i
+  t = degistir(std::move(t), "I", "\xC4\xB1");  // I -> ı
+  t = degistir(std::move(t), "\xC4\xB0", "i");  // İ -> i
   return metin::kucuk(t);
 }
 
@@ -369,11 +381,16 @@ std::string gosterim(const json::Deger& d) {
   struct Yazici {
     std::string s;
     void yaz(const json::Deger& d) {
-      if (d.bos_mu()) s += "None";
-      else if (d.mantik_mi()) s += d.mantik() ? "True" : "False";
-      else if (d.tam_mi()) s += metin::tam(d.tam());
-      else if (d.kayan_mi()) s += metin::kayan(d.sayi());
-      else if (d.metin_mi()) s += metin::repr(d.metin());
+      if (d.bos_mu())
+        s += "None";
+      else if (d.mantik_mi())
+        s += d.mantik() ? "True" : "False";
+      else if (d.tam_mi())
+        s += metin::tam(d.tam());
+      else if (d.kayan_mi())
+        s += metin::kayan(d.sayi());
+      else if (d.metin_mi())
+        s += metin::repr(d.metin());
       else if (d.dizi_mi()) {
         s += '[';
         bool ilk = true;
@@ -452,9 +469,9 @@ Seviye2 _seviye2(const json::Deger& c) {
     if (birim.bos_mu() || (birim.metin_mi() && metin::strip(birim.metin()).empty()))
       return {std::nullopt, std::nullopt, "Sayı kullanılmadı: birimi yok (birimsiz sayı kullanılmaz)."};
     if (!birim.metin_mi()) return {std::nullopt, std::nullopt, "Sayı kullanılmadı: birim metin değil."};
-    return {std::nullopt, std::nullopt,
-            "Sayı kullanılmadı: «" + kes(birim.metin(), EN_UZUN_ALINTI) +
-                "» yük birimi değil (N, kN, kg ya da t olmalı)."};
+    return {
+        std::nullopt, std::nullopt,
+        "Sayı kullanılmadı: «" + kes(birim.metin(), EN_UZUN_ALINTI) + "» yük birimi değil (N, kN, kg ya da t olmalı)."};
   }
   const YukBirimi* satir = birim_satiri(*anahtar);
   const double F = (v * satir->carpan) * (std::string_view(satir->tur) == "kutle" ? G : 1.0);
@@ -474,8 +491,8 @@ Devir oku_dosya(const fs::path& yol) {
   std::string_view metin_ = ic.bayt;
   if (metin_.substr(0, 3) == BOM) metin_.remove_prefix(3);
   if (const size_t k = utf8_hatasi(metin_); k != std::string::npos)
-    return bozuk(yol, "UTF-8 olarak çözülemedi: geçersiz bayt dizisi (konum " +
-                          metin::tam(static_cast<int64_t>(k)) + ")");
+    return bozuk(yol,
+                 "UTF-8 olarak çözülemedi: geçersiz bayt dizisi (konum " + metin::tam(static_cast<int64_t>(k)) + ")");
   json::Deger belge;
   try {
     belge = json::oku(metin_);
@@ -503,8 +520,7 @@ Devir oku_dosya(const fs::path& yol) {
   r.baslik = uye(fikir, "baslik");
   if (*r.bicim > SOZLESME.bicim)
     r.uyari = "Daha yeni bir BRELO dosyası (biçim " + metin::tam(*r.bicim) + "; bu sürüm biçim " +
-              metin::tam(SOZLESME.bicim) +
-              "'i tanıyor): okunabilen notlar gösterildi. ORVIK MERIVO'u güncelleyin.";
+              metin::tam(SOZLESME.bicim) + "'i tanıyor): okunabilen notlar gösterildi. ORVIK MERIVO'u güncelleyin.";
   const json::Deger* cev = belge.bul("cevaplar");
   if (cev && cev->dizi_mi())
     for (const auto& c : cev->dizi())
@@ -531,8 +547,7 @@ std::optional<std::string> Not::oneri_metni() const {
   if (!F) return std::nullopt;
   const YukBirimi* s = birim_satiri(*birim);
   const std::string bas = "Öneri: kuvvet " + sayi_metni(*F) + " N";
-  if (std::string_view(s->tur) == "kutle")
-    return bas + " (" + *deger_metni() + " × " + sayi_metni(G) + " m/s²)";
+  if (std::string_view(s->tur) == "kutle") return bas + " (" + *deger_metni() + " × " + sayi_metni(G) + " m/s²)";
   if (std::string_view(s->anahtar) == "newton") return bas;
   return bas + " (" + *deger_metni() + ")";
 }

@@ -25,23 +25,23 @@ namespace kmq::devir {
 
 // The handover contract between BRELO and this program.
 struct Sozlesme {
-  int64_t bicim;                                    // highest format number known
-  std::array<const char*, 2> dosya;                 // handover file below the idea folder
-  const char* kayit_klasoru;                        // folder of our outputs
-  std::array<const char*, 2> step_klasorleri;       // folders holding the idea's STEP files
-  std::array<const char*, 8> okunan_alanlar;        // level-1 members (data only)
-  std::array<const char*, 8> kimlikler;             // question ids that are read
-  std::array<const char*, 1> dogrudan;              // ids whose number and unit are read
-  std::array<const char*, 2> seviye2_alanlari;      // level-2 members (data only)
-  std::array<const char*, 2> ciktilar;              // output names, "{ad}" = STEP name
+  int64_t bicim;                                // highest format number known
+  std::array<const char*, 2> dosya;             // handover file below the idea folder
+  const char* kayit_klasoru;                    // folder of our outputs
+  std::array<const char*, 2> step_klasorleri;   // folders holding the idea's STEP files
+  std::array<const char*, 8> okunan_alanlar;    // level-1 members (data only)
+  std::array<const char*, 8> kimlikler;         // question ids that are read
+  std::array<const char*, 1> dogrudan;          // ids whose number and unit are read
+  std::array<const char*, 2> seviye2_alanlari;  // level-2 members (data only)
+  std::array<const char*, 2> ciktilar;          // output names, "{ad}" = STEP name
 };
 inline constexpr Sozlesme SOZLESME{
     1,
     {"devir", "merivo.json"},
     "merivo",
     {"kembra", "merivo"},
-    {"bicim", "kaynak", "tarih", "fikir.kimlik", "fikir.baslik", "cevaplar[].soru",
-     "cevaplar[].soru_metni", "cevaplar[].metin"},
+    {"bicim", "kaynak", "tarih", "fikir.kimlik", "fikir.baslik", "cevaplar[].soru", "cevaplar[].soru_metni",
+     "cevaplar[].metin"},
     {"yuk", "olcu", "hareket", "guvenlik", "adet", "malzeme", "baglanti", "cevrim"},
     {"yuk"},
     {"cevaplar[].deger", "cevaplar[].birim"},
@@ -49,15 +49,20 @@ inline constexpr Sozlesme SOZLESME{
 };
 
 // Question id -> display name, in the order of SOZLESME.kimlikler.
-inline constexpr std::array<std::pair<const char*, const char*>, 8> KISA_AD{{
-    {"yuk", "Yük"}, {"olcu", "Ölçü"}, {"hareket", "Hareket"}, {"guvenlik", "Güvenlik"},
-    {"adet", "Adet"}, {"malzeme", "Malzeme"}, {"baglanti", "Bağlantı"}, {"cevrim", "Çevrim"}}};
+inline constexpr std::array<std::pair<const char*, const char*>, 8> KISA_AD{{{"yuk", "Yük"},
+                                                                             {"olcu", "Ölçü"},
+                                                                             {"hareket", "Hareket"},
+                                                                             {"guvenlik", "Güvenlik"},
+                                                                             {"adet", "Adet"},
+                                                                             {"malzeme", "Malzeme"},
+                                                                             {"baglanti", "Bağlantı"},
+                                                                             {"cevrim", "Çevrim"}}};
 
-inline constexpr int64_t EN_BUYUK_DOSYA = 1000000;   // bytes; a file of exactly this size is read
-inline constexpr size_t EN_UZUN_METIN = 2000;        // code points of an answer kept whole
+inline constexpr int64_t EN_BUYUK_DOSYA = 1000000;  // bytes; a file of exactly this size is read
+inline constexpr size_t EN_UZUN_METIN = 2000;       // code points of an answer kept whole
 inline constexpr std::array<const char*, 2> STEP_UZANTILARI{".step", ".stp"};
-inline constexpr double G = 9.81;                    // m/s², mass (kg) -> force (N)
-inline constexpr double EN_BUYUK_YUK_N = 1e9;        // a suggested force stays below this
+inline constexpr double G = 9.81;              // m/s², mass (kg) -> force (N)
+inline constexpr double EN_BUYUK_YUK_N = 1e9;  // a suggested force stays below this
 // Longest piece of file content (code points) quoted inside a reason text.
 inline constexpr size_t EN_UZUN_ALINTI = 100;
 
@@ -67,7 +72,7 @@ struct YukBirimi {
   const char* sembol;
   const char* tur;
   double carpan;
-  std::array<const char*, 4> yazimlar;   // unused places are nullptr
+  std::array<const char*, 4> yazimlar;  // unused places are nullptr
 };
 inline constexpr std::array<YukBirimi, 4> YUK_BIRIMLERI{{
     {"newton", "N", "kuvvet", 1.0, {"n", "newton", nullptr, nullptr}},
@@ -82,12 +87,12 @@ const YukBirimi* birim_satiri(std::string_view anahtar);
 
 // One answer note.
 struct Not {
-  std::string soru;                              // question id (a key of KISA_AD)
-  std::string soru_metni;                        // question wording, else the display name
-  std::string metin;                             // the answer (trimmed, long texts cut); never empty
-  std::optional<double> deger{};                 // level-2 number in the unit `birim`
-  std::optional<std::string> birim{};            // key of YUK_BIRIMLERI
-  std::optional<std::string> sayi_uyarisi{};     // why a given number was not used
+  std::string soru;                           // question id (a key of KISA_AD)
+  std::string soru_metni;                     // question wording, else the display name
+  std::string metin;                          // the answer (trimmed, long texts cut); never empty
+  std::optional<double> deger{};              // level-2 number in the unit `birim`
+  std::optional<std::string> birim{};         // key of YUK_BIRIMLERI
+  std::optional<std::string> sayi_uyarisi{};  // why a given number was not used
 
   // Suggested force in N; absent without a number or a known unit.
   std::optional<double> kuvvet_N() const;
@@ -100,16 +105,16 @@ struct Not {
 
 // One read of a handover file.
 struct Devir {
-  std::string yol;                               // the handover file's path
-  std::string durum;                             // "yok", "bozuk" or "tamam"
+  std::string yol;    // the handover file's path
+  std::string durum;  // "yok", "bozuk" or "tamam"
   std::optional<int64_t> bicim{};
   std::optional<std::string> kaynak{};
-  std::optional<std::string> tarih{};            // ISO text as written
+  std::optional<std::string> tarih{};  // ISO text as written
   std::optional<std::string> kimlik{};
   std::optional<std::string> baslik{};
   std::vector<Not> notlar{};
-  std::optional<std::string> uyari{};            // newer-format warning
-  std::optional<std::string> hata{};             // why the file is "bozuk"
+  std::optional<std::string> uyari{};  // newer-format warning
+  std::optional<std::string> hata{};   // why the file is "bozuk"
 
   bool okundu() const { return durum == "tamam"; }
   // Log line: "yok", "okunamadı (…)", "biçim 1, 3 not[ (daha yeni biçim)]".
@@ -157,8 +162,8 @@ std::optional<std::string> tarih_metni(const std::optional<std::string>& t);
 std::filesystem::path devir_yolu(const std::filesystem::path& proje);
 std::filesystem::path kayit_klasoru(const std::filesystem::path& proje);
 // Calculation file and calculation report of a STEP file inside the idea's save folder.
-std::pair<std::filesystem::path, std::filesystem::path> cikti_yollari(
-    const std::filesystem::path& proje, const std::filesystem::path& step);
+std::pair<std::filesystem::path, std::filesystem::path> cikti_yollari(const std::filesystem::path& proje,
+                                                                      const std::filesystem::path& step);
 // True when the folder directly holds an entry with a STEP extension (any letter case);
 // false for a folder that cannot be listed.
 bool _step_var(const std::filesystem::path& klasor);

@@ -17,8 +17,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/hesap/hesap.h"
 #include "kmq/hareket/kayit.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/temel/json_okur.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
@@ -45,23 +45,28 @@ std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "
   if (s.kusur == json::Kusur::AnahtarYok) bozuk(anahtar_metni(s.ne) + " anahtarı yok");
   const std::string ne(s.ne);
   switch (s.beklenen) {
-    case json::Beklenen::Nesne: bozuk(ne + " bir nesne değil");
-    case json::Beklenen::Dizi: bozuk(ne + " bir dizi değil");
-    case json::Beklenen::Metin: bozuk(ne + " bir metin değil");
-    case json::Beklenen::Tam: bozuk(ne + " tam sayıya çevrilemiyor");
+    case json::Beklenen::Nesne:
+      bozuk(ne + " bir nesne değil");
+    case json::Beklenen::Dizi:
+      bozuk(ne + " bir dizi değil");
+    case json::Beklenen::Metin:
+      bozuk(ne + " bir metin değil");
+    case json::Beklenen::Tam:
+      bozuk(ne + " tam sayıya çevrilemiyor");
     case json::Beklenen::Gercek:
-    case json::Beklenen::Sayi: break;
+    case json::Beklenen::Sayi:
+      break;
   }
   bozuk(ne + " sayıya çevrilemiyor");
 }
 
 constexpr json::Okur OKUR(belge_cumlesi);
 
-
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
   const json::Dizi& a = OKUR.dizi(OKUR.gerekli(n, k), anahtar_metni(k));
   if (a.size() != 3) bozuk(anahtar_metni(k) + " üç bileşenli değil");
-  return {OKUR.gercek(a[0], anahtar_metni(k)), OKUR.gercek(a[1], anahtar_metni(k)), OKUR.gercek(a[2], anahtar_metni(k))};
+  return {OKUR.gercek(a[0], anahtar_metni(k)), OKUR.gercek(a[1], anahtar_metni(k)),
+          OKUR.gercek(a[2], anahtar_metni(k))};
 }
 
 // Printed form of a stored value, as Python prints it.
@@ -182,8 +187,8 @@ sinir::Kosul kosul_nesnesi(const Deger& d) {
   if (metin && t == "atalet") {
     std::optional<double> an;
     if (const Deger* v = json::Okur::dolu(n, "an")) an = OKUR.gercek(*v, "\"an\"");
-    return sinir::AtaletYuku(vektor_al(n, "a0"), vektor_al(n, "alfa"), vektor_al(n, "omega"),
-                             vektor_al(n, "merkez"), vektor_al(n, "g"), an);
+    return sinir::AtaletYuku(vektor_al(n, "a0"), vektor_al(n, "alfa"), vektor_al(n, "omega"), vektor_al(n, "merkez"),
+                             vektor_al(n, "g"), an);
   }
   throw HesapDosyasiHatasi("Hesap dosyasında bilinmeyen koşul türü: " + basili(tur));
 }
@@ -194,8 +199,10 @@ namespace {
 
 template <class C>
 void grup_ekle(C& c, int64_t no, const std::string& g) {
-  if constexpr (requires { c.emplace_back(no, g); }) c.emplace_back(no, g);
-  else c[no] = g;
+  if constexpr (requires { c.emplace_back(no, g); })
+    c.emplace_back(no, g);
+  else
+    c[no] = g;
 }
 
 }  // namespace
@@ -224,8 +231,11 @@ Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
   if (a.dikisler && !a.dikisler->empty()) {
     json::Dizi d;
     for (const auto& s : *a.dikisler)
-      d.emplace_back(Nesne{{"dikis", s.dikis_yuz}, {"levha", s.levha_yuz}, {"t", s.t ? Deger(*s.t) : Deger()},
-                           {"FAT", s.FAT}, {"ad", s.ad}});
+      d.emplace_back(Nesne{{"dikis", s.dikis_yuz},
+                           {"levha", s.levha_yuz},
+                           {"t", s.t ? Deger(*s.t) : Deger()},
+                           {"FAT", s.FAT},
+                           {"ad", s.ad}});
     n.koy("dikisler", std::move(d));
   }
   return n;
@@ -259,7 +269,8 @@ std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
   a->yakinsama = n.bul("yakinsama") != nullptr && json::dogruluk(*n.bul("yakinsama"));
   if (const Deger* v = json::Okur::dolu(n, "gruplar"); v && json::dogruluk(*v)) {
     a->gruplar.emplace();
-    for (const auto& [k, g] : OKUR.nesne(*v, "\"gruplar\"")) grup_ekle(*a->gruplar, OKUR.tam(Deger(k), "katı numarası"), OKUR.metin(g, "grup anahtarı"));
+    for (const auto& [k, g] : OKUR.nesne(*v, "\"gruplar\""))
+      grup_ekle(*a->gruplar, OKUR.tam(Deger(k), "katı numarası"), OKUR.metin(g, "grup anahtarı"));
   }
   if (const Deger* v = json::Okur::dolu(n, "kollektif")) {
     a->kollektif.emplace();
@@ -368,8 +379,13 @@ std::string simdi() {
 }
 
 Nesne malzeme_nesnesi(const malzeme::Malzeme& m) {
-  return Nesne{{"ad", m.ad}, {"E", m.E}, {"nu", m.nu}, {"rho", m.rho},
-               {"Re", m.Re}, {"Rm", m.Rm}, {"hal_bagimli", m.hal_bagimli}};
+  return Nesne{{"ad", m.ad},
+               {"E", m.E},
+               {"nu", m.nu},
+               {"rho", m.rho},
+               {"Re", m.Re},
+               {"Rm", m.Rm},
+               {"hal_bagimli", m.hal_bagimli}};
 }
 
 Nesne ag_nesnesi(const ag::Ag& a) {
@@ -396,7 +412,8 @@ Nesne montaj_nesnesi(const montaj::Bilgi& m) {
   n.koy("temaslar", std::move(temaslar));
   json::Dizi ic;
   for (const auto& k : m.ic_ice)
-    ic.emplace_back(Nesne{{"kole", k.kole}, {"ana", k.ana}, {"yuzler", sayilar(k.yuzler)}, {"alan", k.alan}, {"hacim", k.hacim}});
+    ic.emplace_back(
+        Nesne{{"kole", k.kole}, {"ana", k.ana}, {"yuzler", sayilar(k.yuzler)}, {"alan", k.alan}, {"hacim", k.hacim}});
   n.koy("ic_ice", std::move(ic));
   json::Dizi baglar;
   for (const auto& b : m.baglar) baglar.emplace_back(b.sozluk());
@@ -452,8 +469,8 @@ npz::Arsiv sonuc_dizileri(const hesap::Sonuc& r) {
   a.emplace_back("dugum", npz::kayanlar(r.ag.dugum));
   a.emplace_back("tet10", npz::tamlar(r.ag.tet10));
   a.emplace_back("sinir", npz::tamlar(r.ag.sinir));
-  a.emplace_back("sinir_yuz",
-                 npz::tamlar(std::vector<int64_t>(r.ag.sinir_yuz.data(), r.ag.sinir_yuz.data() + r.ag.sinir_yuz.size())));
+  a.emplace_back("sinir_yuz", npz::tamlar(std::vector<int64_t>(r.ag.sinir_yuz.data(),
+                                                               r.ag.sinir_yuz.data() + r.ag.sinir_yuz.size())));
   a.emplace_back("u", npz::kayanlar(r.u));
   a.emplace_back("gerilme", npz::kayanlar(r.gerilme));
   a.emplace_back("gecerli", npz::mantiklar(r.gecerli));
@@ -488,8 +505,7 @@ Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   for (const auto& m : r.uyarilar) u.emplace_back(m);
   s.koy("uyarilar", std::move(u));
   s.koy("kutle_kg", r.kutle_kg);
-  s.koy("yorulma_yakinsama",
-         r.yorulma && r.yorulma->yakinsama ? Deger(*r.yorulma->yakinsama) : Deger());
+  s.koy("yorulma_yakinsama", r.yorulma && r.yorulma->yakinsama ? Deger(*r.yorulma->yakinsama) : Deger());
   s.koy("toplam_yuk", sayilar(r.toplam_yuk));
   s.koy("tepki", sayilar(r.tepki));
   s.koy("ag", ag_nesnesi(r.ag));
@@ -518,9 +534,8 @@ void esitle(const fs::path& p, int bayrak) {
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
   fs::path gecici = yol;
   gecici += GECICI_EK;
-  const kmq::dosya::Yaziliyor yaziliyor(gecici);   // removed on SIGINT / SIGTERM while written
-  if (::unlink(gecici.c_str()) != 0 && errno != ENOENT)
-    sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
+  const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on SIGINT / SIGTERM while written
+  if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
   const int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) sistem_hatasi("Geçici dosya açılamadı", gecici, errno);
   try {
@@ -635,16 +650,21 @@ namespace {
   const std::string uye = "\"" + s.uye + "\" üyesi";
   const auto bayt = [](uint64_t n) { return metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX))); };
   switch (s.kusur) {
-    case zip::Kusur::ZipDegil: bozuk("geçerli bir ZIP arşivi değil (" + s.neden + ")");
-    case zip::Kusur::Dizin: bozuk("arşivin içindekiler okunamadı (" + s.neden + ")");
-    case zip::Kusur::UyeBilgisi: bozuk(uye + " okunamadı");
+    case zip::Kusur::ZipDegil:
+      bozuk("geçerli bir ZIP arşivi değil (" + s.neden + ")");
+    case zip::Kusur::Dizin:
+      bozuk("arşivin içindekiler okunamadı (" + s.neden + ")");
+    case zip::Kusur::UyeBilgisi:
+      bozuk(uye + " okunamadı");
     case zip::Kusur::Buyuk:
       bozuk(uye + " " + bayt(s.boy) + " bayt tutuyor, okunabilecek en çok " + bayt(s.sinir) + " bayt");
     case zip::Kusur::Oran:
       bozuk(uye + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) + " baytlık dosyadan " + bayt(s.boy) +
             " bayt açılacaktı, en çok " + bayt(s.sinir) + ")");
-    case zip::Kusur::Acilamadi: bozuk(uye + " açılamadı: " + s.neden);
-    case zip::Kusur::Okunamadi: bozuk(uye + " okunamadı: " + s.neden);
+    case zip::Kusur::Acilamadi:
+      bozuk(uye + " açılamadı: " + s.neden);
+    case zip::Kusur::Okunamadi:
+      bozuk(uye + " okunamadı: " + s.neden);
   }
   bozuk(uye + " okunamadı");
 }
@@ -699,11 +719,16 @@ namespace {
   if (no == ENOMEM) throw std::bad_alloc();
   const std::error_code kod(no, std::generic_category());
   std::string c;
-  if (no == ENOENT || no == ENOTDIR) c = "Hesap dosyası yok: " + p.string();
-  else if (no == EISDIR) c = "Hesap dosyası yerinde bir klasör var: " + p.string();
-  else if (no == EACCES || no == EPERM) c = "Hesap dosyası okunamıyor (izin yok): " + p.string();
-  else if (no == EINVAL) c = "Hesap dosyası düzenli bir dosya değil: " + p.string();
-  else c = "Hesap dosyası açılamadı: " + p.string() + " (" + kod.message() + ")";
+  if (no == ENOENT || no == ENOTDIR)
+    c = "Hesap dosyası yok: " + p.string();
+  else if (no == EISDIR)
+    c = "Hesap dosyası yerinde bir klasör var: " + p.string();
+  else if (no == EACCES || no == EPERM)
+    c = "Hesap dosyası okunamıyor (izin yok): " + p.string();
+  else if (no == EINVAL)
+    c = "Hesap dosyası düzenli bir dosya değil: " + p.string();
+  else
+    c = "Hesap dosyası açılamadı: " + p.string() + " (" + kod.message() + ")";
   throw DosyaAcmaHatasi(c, p, kod);
 }
 
@@ -713,7 +738,7 @@ Acilan ac(const fs::path& yol, bool denetle) {
   // Non-blocking: a pipe at the path must not stall the opener (a regular file reads as usual).
   const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) acma_hatasi(yol, errno);
-  struct stat bilgi_st{};
+  struct stat bilgi_st {};
   const int st_sonuc = ::fstat(fd, &bilgi_st);
   if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
     const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
@@ -846,9 +871,12 @@ malzeme::Malzeme malzeme_oku(const Deger& d) {
 Sureler sureler_oku(const Deger& d, std::string_view ne) {
   Sureler s;
   for (const auto& [k, v] : OKUR.nesne(d, ne)) {
-    if (v.sayi_mi()) s.koy(k, v.sayi());
-    else if (v.mantik_mi() && v.mantik()) s.isaretle(k);
-    else bozuk(std::string(ne) + " içinde " + anahtar_metni(k) + " süre ya da işaret değil");
+    if (v.sayi_mi())
+      s.koy(k, v.sayi());
+    else if (v.mantik_mi() && v.mantik())
+      s.isaretle(k);
+    else
+      bozuk(std::string(ne) + " içinde " + anahtar_metni(k) + " süre ya da işaret değil");
   }
   return s;
 }
@@ -857,17 +885,28 @@ hesap::CozumBilgisi cozum_oku(const Deger& d) {
   hesap::CozumBilgisi c;
   for (const auto& [k, v] : OKUR.nesne(d, "\"cozum\"")) {
     const std::string ne = "\"cozum\"." + anahtar_metni(k);
-    if (k == "serbest_sd") c.serbest_sd = OKUR.tam(v, ne);
-    else if (k == "not") c.notu = OKUR.metin(v, ne);
-    else if (k == "yontem") c.yontem = OKUR.metin(v, ne);
-    else if (k == "bellek_MB") c.bellek_MB = OKUR.tam(v, ne);
-    else if (k == "kurma_s") c.kurma_s = OKUR.gercek(v, ne);
-    else if (k == "cozum_s") c.cozum_s = OKUR.gercek(v, ne);
-    else if (k == "yineleme") c.yineleme = OKUR.tam(v, ne);
-    else if (k == "goreli_artik") c.goreli_artik = OKUR.gercek(v, ne);
-    else if (k == "burkulma_ic_cozum") c.burkulma_ic_cozum = OKUR.tam(v, ne);
-    else if (k == "frekans_ic_cozum") c.frekans_ic_cozum = OKUR.tam(v, ne);
-    else bozuk("\"cozum\" içinde bilinmeyen anahtar " + anahtar_metni(k));
+    if (k == "serbest_sd")
+      c.serbest_sd = OKUR.tam(v, ne);
+    else if (k == "not")
+      c.notu = OKUR.metin(v, ne);
+    else if (k == "yontem")
+      c.yontem = OKUR.metin(v, ne);
+    else if (k == "bellek_MB")
+      c.bellek_MB = OKUR.tam(v, ne);
+    else if (k == "kurma_s")
+      c.kurma_s = OKUR.gercek(v, ne);
+    else if (k == "cozum_s")
+      c.cozum_s = OKUR.gercek(v, ne);
+    else if (k == "yineleme")
+      c.yineleme = OKUR.tam(v, ne);
+    else if (k == "goreli_artik")
+      c.goreli_artik = OKUR.gercek(v, ne);
+    else if (k == "burkulma_ic_cozum")
+      c.burkulma_ic_cozum = OKUR.tam(v, ne);
+    else if (k == "frekans_ic_cozum")
+      c.frekans_ic_cozum = OKUR.tam(v, ne);
+    else
+      bozuk("\"cozum\" içinde bilinmeyen anahtar " + anahtar_metni(k));
   }
   return c;
 }
@@ -881,7 +920,8 @@ Nokta3 uclu_oku(const Deger& d, std::string_view ne) {
 ag::YuzHedefleri inceltme_oku(const Nesne& ag_n) {
   ag::YuzHedefleri h;
   if (const Deger* v = json::Okur::dolu(ag_n, "inceltme"))
-    for (const auto& [k, x] : OKUR.nesne(*v, "\"inceltme\"")) h[OKUR.tam(Deger(k), "yüz numarası")] = OKUR.gercek(x, "hedef kenar");
+    for (const auto& [k, x] : OKUR.nesne(*v, "\"inceltme\""))
+      h[OKUR.tam(Deger(k), "yüz numarası")] = OKUR.gercek(x, "hedef kenar");
   return h;
 }
 
@@ -921,7 +961,8 @@ montaj::IcIceKaydi ic_ice_oku(const Deger& d) {
   montaj::IcIceKaydi k;
   k.kole = OKUR.tam(OKUR.gerekli(n, "kole"), "\"kole\"");
   k.ana = OKUR.tam(OKUR.gerekli(n, "ana"), "\"ana\"");
-  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "yuzler"), "\"yuzler\"")) k.yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "yuzler"), "\"yuzler\""))
+    k.yuzler.push_back(OKUR.tam(y, "yüz numarası"));
   k.alan = OKUR.gercek(OKUR.gerekli(n, "alan"), "\"alan\"");
   k.hacim = OKUR.gercek(OKUR.gerekli(n, "hacim"), "\"hacim\"");
   return k;
@@ -932,8 +973,10 @@ montaj::BagOzeti bag_oku(const Deger& d) {
   montaj::BagOzeti b;
   b.kole = OKUR.tam(OKUR.gerekli(n, "kole"), "\"kole\"");
   b.ana = OKUR.tam(OKUR.gerekli(n, "ana"), "\"ana\"");
-  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "kole_yuzler"), "\"kole_yuzler\"")) b.kole_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
-  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "ana_yuzler"), "\"ana_yuzler\"")) b.ana_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "kole_yuzler"), "\"kole_yuzler\""))
+    b.kole_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
+  for (const Deger& y : OKUR.dizi(OKUR.gerekli(n, "ana_yuzler"), "\"ana_yuzler\""))
+    b.ana_yuzler.push_back(OKUR.tam(y, "yüz numarası"));
   b.ic_ice = json::dogruluk(OKUR.gerekli(n, "ic_ice"));
   b.alan_cad_mm2 = OKUR.gercek(OKUR.gerekli(n, "alan_cad_mm2"), "\"alan_cad_mm2\"");
   if (const Deger* v = n.bul("hacim_mm3")) b.hacim_mm3 = OKUR.gercek(*v, "\"hacim_mm3\"");
@@ -958,7 +1001,8 @@ void pozitif(double x, const std::string& ne) {
 }
 
 void negatif_degil(double x, const std::string& ne) {
-  if (!(std::isfinite(x) && x >= 0.0)) bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil (" + metin::kayan(x) + ")");
+  if (!(std::isfinite(x) && x >= 0.0))
+    bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil (" + metin::kayan(x) + ")");
 }
 
 // A stored material must be one the material table can hold: E, ρ, Re, Rm finite and above zero,
@@ -993,7 +1037,8 @@ class MontajDenetimi {
   void yuz(int64_t no, int64_t yuz, const std::string& ne) const {
     const auto f = static_cast<int64_t>(katilar_[static_cast<size_t>(no - 1)].yuzler.size());
     if (yuz < 1 || yuz > f)
-      bozuk(ne + ": katı " + metin::tam(no) + " yüz " + metin::tam(yuz) + " yok (katının " + metin::tam(f) + " yüzü var)");
+      bozuk(ne + ": katı " + metin::tam(no) + " yüz " + metin::tam(yuz) + " yok (katının " + metin::tam(f) +
+            " yüzü var)");
   }
   void yuzler(int64_t no, const std::vector<int64_t>& y, const std::string& ne) const {
     for (int64_t x : y) yuz(no, x, ne);
@@ -1008,10 +1053,14 @@ class MontajDenetimi {
 void montaj_denetle(const montaj::Bilgi& b) {
   const MontajDenetimi d(b.katilar);
   const size_t n = b.katilar.size();
-  const auto sira = [](const char* ne, size_t i) { return std::string(ne) + " " + metin::tam(static_cast<int64_t>(i + 1)); };
-  for (size_t i = 0; i < n; ++i) pozitif(b.aglar[i].kenar, "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " ağının \"kenar\"");
+  const auto sira = [](const char* ne, size_t i) {
+    return std::string(ne) + " " + metin::tam(static_cast<int64_t>(i + 1));
+  };
+  for (size_t i = 0; i < n; ++i)
+    pozitif(b.aglar[i].kenar, "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " ağının \"kenar\"");
   if (b.malzemeler.size() != n) bozuk("\"malzemeler\" katı sayısı kadar malzeme tutmuyor");
-  for (size_t i = 0; i < n; ++i) malzeme_denetle(b.malzemeler[i], "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " malzemesinin");
+  for (size_t i = 0; i < n; ++i)
+    malzeme_denetle(b.malzemeler[i], "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " malzemesinin");
   if (b.kenarlar.size() != n) bozuk("\"kenarlar\" katı sayısı kadar kenar tutmuyor");
   for (size_t i = 0; i < n; ++i) pozitif(b.kenarlar[i], sira("\"kenarlar\" öğesi", i));
   if (b.kutleler.size() != n) bozuk("\"kutleler\" katı sayısı kadar kütle tutmuyor");
@@ -1140,7 +1189,8 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
     b.aglar.push_back(std::move(a));
   }
   b.katilar = *katilar;
-  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "malzemeler"), "\"malzemeler\"")) b.malzemeler.push_back(malzeme_oku(x));
+  for (const Deger& x : OKUR.dizi(OKUR.gerekli(m, "malzemeler"), "\"malzemeler\""))
+    b.malzemeler.push_back(malzeme_oku(x));
   b.kenarlar = kayanlar_oku(OKUR.gerekli(m, "kenarlar"), "\"kenarlar\"");
   for (const Deger& t : OKUR.dizi(OKUR.gerekli(m, "temaslar"), "\"temaslar\"")) {
     const json::Dizi& e = OKUR.dizi(t, "temas");
@@ -1160,7 +1210,8 @@ montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::ve
   satir_denetle("bag_dugum", b.bag_dugum.size(), birlesik.dugum.rows());
   b.dugum_ofset = dug;
   b.kutleler = kayanlar_oku(OKUR.gerekli(m, "kutleler"), "\"kutleler\"");
-  for (const Deger& u : OKUR.dizi(OKUR.gerekli(m, "uyarilar"), "\"uyarilar\"")) b.uyarilar.push_back(OKUR.metin(u, "uyarı"));
+  for (const Deger& u : OKUR.dizi(OKUR.gerekli(m, "uyarilar"), "\"uyarilar\""))
+    b.uyarilar.push_back(OKUR.metin(u, "uyarı"));
   b.sureler = sureler_oku(OKUR.gerekli(m, "sureler"), "\"sureler\"");
   montaj_denetle(b);
   return b;
@@ -1173,8 +1224,10 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
   r.malzeme = OKUR.metin(OKUR.gerekli(g, "malzeme"), "\"malzeme\"");
   for (const Deger& c : OKUR.dizi(OKUR.gerekli(g, "kosullar"), "\"kosullar\"")) {
     sinir::Kosul k = kosul_nesnesi(c);
-    if (const auto* s = std::get_if<sinir::Sabit>(&k)) r.sabitler.push_back(*s);
-    else r.yukler.push_back(std::move(k));
+    if (const auto* s = std::get_if<sinir::Sabit>(&k))
+      r.sabitler.push_back(*s);
+    else
+      r.yukler.push_back(std::move(k));
   }
   r.kati_no = OKUR.tam(OKUR.gerekli(g, "kati_no"), "\"kati_no\"");
   if (const Deger* v = json::Okur::dolu(g, "kenar")) r.kenar = OKUR.gercek(*v, "\"kenar\"");
@@ -1273,7 +1326,8 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   r.frekanslar = Eigen::Map<const Vektor>(f.data(), static_cast<Eigen::Index>(f.size()));
   r.sureler = sureler_oku(OKUR.gerekli(s, "sureler"), "\"sureler\"");
   r.cozum = cozum_oku(OKUR.gerekli(s, "cozum"));
-  for (const Deger& u : OKUR.dizi(OKUR.gerekli(s, "uyarilar"), "\"uyarilar\"")) r.uyarilar.push_back(OKUR.metin(u, "uyarı"));
+  for (const Deger& u : OKUR.dizi(OKUR.gerekli(s, "uyarilar"), "\"uyarilar\""))
+    r.uyarilar.push_back(OKUR.metin(u, "uyarı"));
   const auto kip = [n](const npz::Dizi& x) { return hesap::Kipler(npz::kayan_3b(x, 3)); };
   if (npz::var(d, "kipler")) {
     r.kipler = dizi(d, "kipler", kip);
@@ -1295,7 +1349,8 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   r.ag = std::move(a);
   // Fatigue and weld again from the stored stresses: no warnings (the stored list has them), no
   // convergence check (it would mesh again); its record from the calculation is attached instead.
-  hesap::yorulma_hesapla(r, [](const std::string&) {}, false, false);
+  hesap::yorulma_hesapla(
+      r, [](const std::string&) {}, false, false);
   if (r.yorulma)
     if (const Deger* y = json::Okur::dolu(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
       r.yorulma->yakinsama = OKUR.nesne(*y, "\"yorulma_yakinsama\"");
@@ -1310,9 +1365,8 @@ bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi) {
     if (!std::holds_alternative<sinir::Sabit>(k)) sirali.push_back(k);
   const Nesne a = _girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, sirali, kurgu.kenar, kurgu.frekans_adedi,
                                  kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma);
-  const Nesne b = _girdi_sozlugu(girdi.kati_no, girdi.malzeme, girdi_kosullari(girdi), girdi.kenar,
-                                 girdi.frekans_adedi, girdi.malzemeler, girdi.burkulma_adedi, girdi.incelt,
-                                 girdi.yorulma);
+  const Nesne b = _girdi_sozlugu(girdi.kati_no, girdi.malzeme, girdi_kosullari(girdi), girdi.kenar, girdi.frekans_adedi,
+                                 girdi.malzemeler, girdi.burkulma_adedi, girdi.incelt, girdi.yorulma);
   return esit(Deger(a), Deger(b));
 }
 

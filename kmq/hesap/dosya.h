@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/kayit.h"
-#include "kmq/temel/json.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/temel/npz.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/json.h"
+#include "kmq/temel/npz.h"
 
 namespace kmq::hareket {
 struct Sonuc;
@@ -43,33 +43,32 @@ inline constexpr const char* UZANTI = ".velk";
 inline constexpr const char* BICIM = "kmq-hesap-1";
 inline constexpr const char* SUZGEC = "ORVIK MERIVO hesap dosyası (*.velk)";
 inline constexpr const char* GECICI_EK = ".yaziliyor";
-inline constexpr size_t BLOK = 1 << 20;                       // digest read block (1 MiB)
-inline constexpr int EN_DERIN = 512;                          // deepest JSON nesting read
-inline constexpr uint64_t JSON_EN_BUYUK = uint64_t{256} << 20; // largest "hesap.json" read
-inline constexpr uint64_t NPZ_EN_BUYUK = uint64_t{4} << 30;   // largest NPZ member read (also: half the free memory)
-inline constexpr double HACIM_TOLERANSI = 0.02;               // stored mesh volume vs the solid's
-inline constexpr double POISSON_ALT = -1.0;                   // stored Poisson's ratio: open range,
-inline constexpr double POISSON_UST = 0.5;                    //   as the material table accepts it
-inline constexpr double GERILME_TOLERANSI = 1e-06;            // stored vs recomputed stresses, share of the largest
+inline constexpr size_t BLOK = 1 << 20;                         // digest read block (1 MiB)
+inline constexpr int EN_DERIN = 512;                            // deepest JSON nesting read
+inline constexpr uint64_t JSON_EN_BUYUK = uint64_t{256} << 20;  // largest "hesap.json" read
+inline constexpr uint64_t NPZ_EN_BUYUK = uint64_t{4} << 30;     // largest NPZ member read (also: half the free memory)
+inline constexpr double HACIM_TOLERANSI = 0.02;                 // stored mesh volume vs the solid's
+inline constexpr double POISSON_ALT = -1.0;                     // stored Poisson's ratio: open range,
+inline constexpr double POISSON_UST = 0.5;                      //   as the material table accepts it
+inline constexpr double GERILME_TOLERANSI = 1e-06;              // stored vs recomputed stresses, share of the largest
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
-inline constexpr const char* YUKLENEMEZ =
-    "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
+inline constexpr const char* YUKLENEMEZ = "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
 inline constexpr const char* YABANCI_AG = "Hesap dosyasındaki ağ bu katıya ait değil.";
 
 // The set-up of the main window as the calculation file keeps it.
 struct Kurgu {
-  std::string step;                                       // STEP path
-  int64_t kati_no = 1;                                    // solid from 1; 0 = whole assembly
-  std::string malzeme;                                    // main material name
-  std::vector<sinir::Kosul> kosullar{};                   // supports and loads, in the user's order
-  std::optional<double> kenar{};                          // edge (mm); absent: automatic
+  std::string step;                      // STEP path
+  int64_t kati_no = 1;                   // solid from 1; 0 = whole assembly
+  std::string malzeme;                   // main material name
+  std::vector<sinir::Kosul> kosullar{};  // supports and loads, in the user's order
+  std::optional<double> kenar{};         // edge (mm); absent: automatic
   int64_t frekans_adedi = 6;
   std::optional<std::map<int64_t, std::string>> malzemeler{};  // per-solid materials
   int64_t burkulma_adedi = 0;
   bool incelt = true;
-  std::shared_ptr<const yorulma::Ayar> yorulma{};         // fatigue settings; null: none
-  std::optional<json::Nesne> hareket{};                   // motion set-up, carried unchanged
+  std::shared_ptr<const yorulma::Ayar> yorulma{};  // fatigue settings; null: none
+  std::optional<json::Nesne> hareket{};            // motion set-up, carried unchanged
 };
 
 // A motion result ready for the file: its STEP path (the motion input's `dosya`), the JSON
@@ -128,17 +127,17 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.
-std::filesystem::path kaydet(const std::filesystem::path& yol, const Kurgu& kurgu,
-                             const hesap::Sonuc* sonuc = nullptr, const std::vector<ag::Kati>* katilar = nullptr,
+std::filesystem::path kaydet(const std::filesystem::path& yol, const Kurgu& kurgu, const hesap::Sonuc* sonuc = nullptr,
+                             const std::vector<ag::Kati>* katilar = nullptr,
                              const HareketKaydi* hareket_sonuc = nullptr);
 
 // ---------------------------------------------------------------- opening
 struct Acilan {
-  std::string yol;                         // absolute, normalised
-  json::Deger bilgi;                       // the whole document
+  std::string yol;    // absolute, normalised
+  json::Deger bilgi;  // the whole document
   Kurgu kurgu;
   bool step_bulundu = false;
-  std::optional<bool> step_degisti;        // absent: located, not compared yet
+  std::optional<bool> step_degisti;  // absent: located, not compared yet
   std::optional<npz::Arsiv> sonuc_verisi;
   bool yalniz_dosya_degisti = false;
   std::optional<std::pair<json::Deger, npz::Arsiv>> hareket_verisi;

@@ -17,20 +17,20 @@
 #include <variant>
 
 #include "kmq/ag/ag.h"
-#include "kmq/cozum/cozucu.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/montaj.h"
 #include "kmq/ag/izdusum.h"
-#include "kmq/hesap/kaynak.h"
+#include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/montaj.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/montaj/model.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 #include "kmq/temel/ozet.h"
-#include "kmq/cozum/sinir.h"
-#include "kmq/hesap/yorulma.h"
 
 namespace kmq::hesap {
 
@@ -40,9 +40,7 @@ namespace {
 
 using Saat = std::chrono::steady_clock;
 
-double gecen(Saat::time_point t0) {
-  return std::chrono::duration<double>(Saat::now() - t0).count();
-}
+double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
 
 void konsola_yaz(const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), stdout);
@@ -98,8 +96,8 @@ Kipler kip_normalle(const Eigen::MatrixXd& kip) {
   for (Eigen::Index j = 0; j < k.cols(); ++j) {
     double en_buyuk = 0.0;
     for (Eigen::Index i = 0; i < n; ++i) {
-      const double d = std::sqrt(k(3 * i, j) * k(3 * i, j) + k(3 * i + 1, j) * k(3 * i + 1, j) +
-                                 k(3 * i + 2, j) * k(3 * i + 2, j));
+      const double d =
+          std::sqrt(k(3 * i, j) * k(3 * i, j) + k(3 * i + 1, j) * k(3 * i + 1, j) + k(3 * i + 2, j) * k(3 * i + 2, j));
       en_buyuk = std::max(en_buyuk, d);
     }
     k.col(j) /= std::max(en_buyuk, 1e-300);
@@ -119,11 +117,9 @@ void girdi_denetle(const Girdi& g) {
   if (g.burkulma_adedi < 0)
     throw SinirHatasi("Burkulma adedi negatif olamaz (verilen: " + metin::tam(g.burkulma_adedi) + ").");
   if (g.kenar && !pozitif(*g.kenar))
-    throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) +
-                      " mm).");
+    throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) + " mm).");
   if (!pozitif(g.aci))
-    throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) +
-                      " rad).");
+    throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) + " rad).");
 }
 
 void malzeme_denetle(const malzeme::Malzeme& mz) {
@@ -215,8 +211,7 @@ std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
 // Nodal stresses, each element with its own material: the corner values of the groups averaged
 // with their element counts (the plain average over all elements at a corner, as for one
 // material), then every mid-edge node the mean of its edge's corners.
-eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<MalzemeGrubu>& gruplar,
-                                       const Vektor& u) {
+eleman::DugumGerilmesi dugum_gerilmesi(const Model& model, const std::vector<MalzemeGrubu>& gruplar, const Vektor& u) {
   const ag::Ag& a = model.ag;
   if (gruplar.size() == 1) {
     const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(gruplar[0].malzeme)];
@@ -325,8 +320,7 @@ void montaj_bag_bellegi_denetle(Eigen::Index dugum, double bag_bayt) {
   if (gerek / 1048576.0 > bos) throw std::bad_alloc();
 }
 
-void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar,
-                               bool incelt) {
+void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar, bool incelt) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
   AgTahmini t;
@@ -352,11 +346,10 @@ void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::
   throw std::bad_alloc();  // the assembly's out-of-memory answer (naming the solids whose thinness caps their edge)
 }
 
-
 // ---------------------------------------------------------------- model stage
 
-std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
-                                            const std::vector<ag::Kati>* katilar, const Ilerleme& ilerleme) {
+std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati, const std::vector<ag::Kati>* katilar,
+                                            const Ilerleme& ilerleme) {
   if (!g.yorulma || !g.yorulma->dikisler || g.yorulma->dikisler->empty()) return std::nullopt;
   std::optional<ag::Kaynak> ek;
   try {
@@ -382,8 +375,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     std::vector<ag::Kati> katilar = ag::step_oku(g.dosya);
     const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
     if (!(1 <= g.kati_no && g.kati_no <= kati_adedi))
-      throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) +
-                     " katı var).");
+      throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) + " katı var).");
     m.kati = std::move(katilar[static_cast<size_t>(g.kati_no - 1)]);
   }  // the other solids go here
   m.sureler.koy("okuma_s", gecen(t0));
@@ -431,8 +423,8 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   const ag::Ag& a = m.ag;
   {
     std::string metin = "Ağ: " + bin_ayrac(static_cast<double>(a.tet10.rows())) + " eleman, " +
-                        bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " +
-                        sayi(a.kenar, 2) + " mm";
+                        bin_ayrac(static_cast<double>(a.sd())) + " serbestlik derecesi (kenar " + sayi(a.kenar, 2) +
+                        " mm";
     if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
     ilerleme(metin + ")");
   }
@@ -516,8 +508,8 @@ Seyrek mesnet_satirlari(const Seyrek& K, const Maske& sabit_dugum) {
 }
 }  // namespace
 
-Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
-          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
+Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const std::vector<sinir::Yuk>& yukler,
+          const CozumAyarlari& ayar, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   if (model.malzemeler.empty()) throw std::invalid_argument("Modelde malzeme yok.");
   const ag::Ag& a = model.ag;
@@ -592,8 +584,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     for (const MalzemeGrubu& grup : gruplar) {
       const malzeme::Malzeme& mz = model.malzemeler[static_cast<size_t>(grup.malzeme)];
       Seyrek Kg = eleman::geometrik_katilik(a.dugum, grup.tet10(model), u, mz.E, mz.nu);
-      if (KG.size() == 0) KG.swap(Kg);
-      else KG += Kg;
+      if (KG.size() == 0)
+        KG.swap(Kg);
+      else
+        KG += Kg;
     }
     cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, adet(ayar.burkulma_adedi), st.hazir);
     c.sureler.koy("burkulma_s", gecen(t0));
@@ -609,8 +603,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
     if (!kutle_yukte) {
       for (const MalzemeGrubu& grup : gruplar) {
         Seyrek Mg = eleman::kutle(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
-        if (M.size() == 0) M.swap(Mg);
-        else M += Mg;
+        if (M.size() == 0)
+          M.swap(Mg);
+        else
+          M += Mg;
       }
     }
     cozucu::OzSonuc d = cozucu::dogal_frekans(Seyrek(), M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
@@ -733,8 +729,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
                 "doğrulayın.");
   // 7. Equilibrium.
   if (r.denge_farki() > DENGE_SINIRI)
-    u.push_back("Denge farkı " + metin::e(r.denge_farki(), 1) +
-                ": çözüm doğruluğunu denetleyin.");
+    u.push_back("Denge farkı " + metin::e(r.denge_farki(), 1) + ": çözüm doğruluğunu denetleyin.");
   return u;
 }
 
@@ -749,15 +744,13 @@ std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
   }
   const double l1 = (*r.burkulma)[0];
   if (l1 < 1.0)
-    u.push_back("BURKULUR: en küçük burkulma yük katsayısı " + sayi(l1) +
-                " < 1 — parça uygulanan yükte burkulur.");
+    u.push_back("BURKULUR: en küçük burkulma yük katsayısı " + sayi(l1) + " < 1 — parça uygulanan yükte burkulur.");
   else if (l1 < BURKULMA_SINIRI)
     u.push_back("Burkulma yük katsayısı " + sayi(l1) + " (" + sayi(BURKULMA_SINIRI, 0) +
                 "'ün altında): doğrusal burkulma kusursuz geometri içindir; gerçek parçada kusur "
                 "ve artık gerilme taşımayı düşürür.");
   if (r.burkulma_once_akma())
-    u.push_back("Burkulmadan önce akma: yük " + sayi(l1) + " katına çıkmadan, " +
-                sayi(r.emniyet_akma_disi()) +
+    u.push_back("Burkulmadan önce akma: yük " + sayi(l1) + " katına çıkmadan, " + sayi(r.emniyet_akma_disi()) +
                 " katında malzeme akar — bu yükte burkulma belirleyici değil.");
   return u;
 }
@@ -908,9 +901,12 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
     if (!aday || a > y1.kullanim[*aday]) aday = i;
   }
   std::optional<yorulma::Nokta> b1;
-  if (aday) b1 = y1.nokta(*aday);
-  else if (y1.en_buyuk_disi) b1 = y1.en_buyuk_disi;
-  else if (y1.en_buyuk) b1 = y1.en_buyuk;
+  if (aday)
+    b1 = y1.nokta(*aday);
+  else if (y1.en_buyuk_disi)
+    b1 = y1.en_buyuk_disi;
+  else if (y1.en_buyuk)
+    b1 = y1.en_buyuk;
   if (!b1) return std::nullopt;
   // 9.-11. Record and warning.
   const double a0 = b0.a, a1 = b1->a;
@@ -925,8 +921,8 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
   kayit.koy("s1", b1->s1);
   kayit.koy("fark", fark);
   const int64_t e0 = mb ? mb->aglar[static_cast<size_t>(k - 1)].tet10.rows() : r.ag.tet10.rows();
-  const int64_t e1 = mb && r1.montaj ? r1.montaj->aglar.at(static_cast<size_t>(k - 1)).tet10.rows()
-                                     : r1.ag.tet10.rows();
+  const int64_t e1 =
+      mb && r1.montaj ? r1.montaj->aglar.at(static_cast<size_t>(k - 1)).tet10.rows() : r1.ag.tet10.rows();
   kayit.koy("eleman0", e0);
   kayit.koy("eleman1", e1);
   kayit.koy("sure_s", metin::yuvarla(gecen(t0), 1));

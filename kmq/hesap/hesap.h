@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
-#include "kmq/hesap/kayit.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/hesap/kayit.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::cozucu {
@@ -30,13 +30,13 @@ enum class AgKaynagi { ag_kurucu, dosya };
 // and where the mesh came from (with its projection report in ag.izdusum). No CAD-kernel or
 // solver type: the solid's shape is only carried along for the result.
 struct Model {
-  std::optional<ag::Kati> kati;                 // the analysed solid; absent for an assembly
+  std::optional<ag::Kati> kati;  // the analysed solid; absent for an assembly
   ag::Ag ag;
-  std::vector<malzeme::Malzeme> malzemeler;     // entry 0 is the main material
-  std::vector<int32_t> eleman_malzemesi;        // per element: index into malzemeler
-  int64_t yuz_sayisi = 0;                       // valid face numbers are 1..yuz_sayisi
+  std::vector<malzeme::Malzeme> malzemeler;  // entry 0 is the main material
+  std::vector<int32_t> eleman_malzemesi;     // per element: index into malzemeler
+  int64_t yuz_sayisi = 0;                    // valid face numbers are 1..yuz_sayisi
   AgKaynagi kaynak = AgKaynagi::ag_kurucu;
-  Sureler sureler;                              // timings of the model stage
+  Sureler sureler;  // timings of the model stage
   // Assembly only: the assembly record (element materials index its solids' materials) and
   // the bond penalty stiffness (3n x 3n, N/mm) that the solution adds to the stiffness.
   std::shared_ptr<montaj::Bilgi> montaj;
@@ -59,16 +59,16 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 
 struct CozumAyarlari {
-  int64_t frekans_adedi = 6;                    // 0 skips the frequency stage
-  int64_t burkulma_adedi = 0;                   // 0 skips the buckling stage
-  bool sistemi_sakla = false;                   // keep the prepared system for later solves
+  int64_t frekans_adedi = 6;   // 0 skips the frequency stage
+  int64_t burkulma_adedi = 0;  // 0 skips the buckling stage
+  bool sistemi_sakla = false;  // keep the prepared system for later solves
 };
 
 // What the solution stage computed: every array of the result and the solver information.
 struct Cozum {
-  Noktalar u;                                   // n x 3, mm
-  Gerilmeler gerilme;                           // n x 6, MPa
-  Vektor vm;                                    // n, MPa
+  Noktalar u;          // n x 3, mm
+  Gerilmeler gerilme;  // n x 6, MPa
+  Vektor vm;           // n, MPa
   Maske gecerli;
   Maske sabit_dugum;
   Nokta3 toplam_yuk = Nokta3::Zero();
@@ -79,7 +79,7 @@ struct Cozum {
   std::optional<Vektor> burkulma;
   std::optional<Kipler> burkulma_kipleri;
   CozumBilgisi bilgi;
-  Sureler sureler;                              // kurma_s, statik_s, [burkulma_s], [frekans_s]
+  Sureler sureler;  // kurma_s, statik_s, [burkulma_s], [frekans_s]
   // The static solution's prepared system when asked for, factorisation alive: the caller
   // releases it with hazir->ters->birak() when done.
   std::shared_ptr<cozucu::HazirSistem> hazir;
@@ -89,8 +89,8 @@ struct Cozum {
 // load need it), supports and loads, static solution, reaction, stresses, buckling and
 // frequencies on the one factorisation, which is released before returning (also on error)
 // unless ayar.sistemi_sakla hands it to the caller.
-Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler,
-          const std::vector<sinir::Yuk>& yukler, const CozumAyarlari& ayar, const Ilerleme& ilerleme = {});
+Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const std::vector<sinir::Yuk>& yukler,
+          const CozumAyarlari& ayar, const Ilerleme& ilerleme = {});
 
 // Runs one analysis. ilerleme receives one Turkish text per step on the calling thread; an
 // empty callback writes each text as a line to standard output. Errors are thrown with one

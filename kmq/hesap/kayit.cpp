@@ -32,8 +32,7 @@ json::Nesne CozumBilgisi::sozluk() const {
 
 json::Nesne sozluk(const Sureler& s) {
   json::Nesne n;
-  for (const auto& [k, v] : s.ogeler())
-    n.emplace_back(k, std::visit([](auto x) { return json::Deger(x); }, v));
+  for (const auto& [k, v] : s.ogeler()) n.emplace_back(k, std::visit([](auto x) { return json::Deger(x); }, v));
   return n;
 }
 

@@ -32,13 +32,13 @@
 #include <tuple>
 
 #include "kmq/ag/ag.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/kayit.h"
+#include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/temel/nokta_agaci.h"
-#include "kmq/hesap/yorulma.h"
 
 namespace kmq::kaynak {
 
@@ -186,8 +186,7 @@ std::vector<TopoDS_Edge> geometrik_kenarlar(const TopoDS_Face& fd, const TopoDS_
 }
 
 // Plate thickness: median of the rays cast into the plate beside the toe; absent when none hits.
-std::optional<double> kalinlik(const ag::Kati& kati, const Noktalar& P, const Noktalar& D, const Nokta3& n0,
-                               double s) {
+std::optional<double> kalinlik(const ag::Kati& kati, const Noktalar& P, const Noktalar& D, const Nokta3& n0, double s) {
   IntCurvesFace_ShapeIntersector is;
   is.Load(*kati.sekil, 1e-7);
   std::vector<double> t;
@@ -212,8 +211,8 @@ std::string nokta_metni(const Nokta3& p) {
 
 // The seam face and the plate face with their solids and the labels used in messages.
 struct Yuzler {
-  const ag::Kati* kd = nullptr;   // solid of the seam face
-  const ag::Kati* kl = nullptr;   // solid of the plate face
+  const ag::Kati* kd = nullptr;  // solid of the seam face
+  const ag::Kati* kl = nullptr;  // solid of the plate face
   TopoDS_Face fd, fl;
   std::string ad_d, ad_l, lv;
   bool ayni_kati = true;
@@ -327,8 +326,10 @@ Ornekler ornekle(const std::vector<TopoDS_Edge>& kenarlar, double h) {
       c.D1(ua.Parameter(i), p, v);
       const Nokta3 tg = ag::_xyz(v) / std::max(v.Magnitude(), 1e-30);
       Nokta3 q = ag::_xyz(p);
-      if (i == 1) q += UC_PAYI * tg;
-      else if (i == np) q -= UC_PAYI * tg;
+      if (i == 1)
+        q += UC_PAYI * tg;
+      else if (i == np)
+        q -= UC_PAYI * tg;
       o.P.push_back(q);
       o.T.push_back(tg);
     }
@@ -341,8 +342,8 @@ void tekillestir(const Ornekler& o, Noktalar& P, Noktalar& T) {
   std::set<std::tuple<double, double, double>> gorulen;
   std::vector<size_t> kalan;
   for (size_t i = 0; i < o.P.size(); ++i) {
-    const auto anahtar = std::make_tuple(metin::yuvarla(o.P[i].x(), 6), metin::yuvarla(o.P[i].y(), 6),
-                                         metin::yuvarla(o.P[i].z(), 6));
+    const auto anahtar =
+        std::make_tuple(metin::yuvarla(o.P[i].x(), 6), metin::yuvarla(o.P[i].y(), 6), metin::yuvarla(o.P[i].z(), 6));
     if (gorulen.insert(anahtar).second) kalan.push_back(i);
   }
   const Eigen::Index N = static_cast<Eigen::Index>(kalan.size());
@@ -391,8 +392,8 @@ void dik_yonleri_duzelt(const Noktalar& P, Noktalar& D, const Nokta3& n0, const 
 }
 
 struct Kalinlik {
-  double t = 0.0;                  // thickness used
-  std::optional<double> t_cad;     // thickness measured on the CAD
+  double t = 0.0;               // thickness used
+  std::optional<double> t_cad;  // thickness measured on the CAD
 };
 
 // 11. Thickness.
@@ -692,8 +693,8 @@ void degerlendir(Sonuc& ks, const Dikis& d, Uc uc, const std::string& etiket, Si
   if (a[b] > 1.0) {
     std::string w = "KAYNAK DİKİŞİ " + etiket + ": kullanım oranı " + metin::f(a[b], 2) + " > 1 — dikiş bu yükte ";
     hepsini_degistir(w, '.', ',');
-    const char* son = kol ? "yük kollektifine"
-                          : (ayar.N && *ayar.N != 0.0 ? "istenen çevrim sayısına" : "sınırsız çevrime");
+    const char* son =
+        kol ? "yük kollektifine" : (ayar.N && *ayar.N != 0.0 ? "istenen çevrim sayısına" : "sınırsız çevrime");
     ks.uyarilar.push_back(w + son + " dayanmaz.");
   }
 }

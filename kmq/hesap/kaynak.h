@@ -30,17 +30,17 @@ struct Ayar;
 namespace kmq::kaynak {
 
 // ---------------------------------------------------------------- constants
-inline constexpr double N_C = 2000000.0;          // reference cycles of a FAT class
-inline constexpr double M_EGIM = 3.0;             // slope of the S-N curve (and of the collective)
-inline constexpr double N_DIZ = 10000000.0;       // knee: constant resistance beyond it
-inline constexpr double OKUMA[2] = {0.4, 1.0};    // reading distances from the toe, x t
+inline constexpr double N_C = 2000000.0;             // reference cycles of a FAT class
+inline constexpr double M_EGIM = 3.0;                // slope of the S-N curve (and of the collective)
+inline constexpr double N_DIZ = 10000000.0;          // knee: constant resistance beyond it
+inline constexpr double OKUMA[2] = {0.4, 1.0};       // reading distances from the toe, x t
 inline constexpr double KATSAYI[2] = {1.67, -0.67};  // extrapolation weights to the toe
-inline constexpr double INCELTME_ORANI = 0.1;     // target edge in the weld strip, x t
-inline constexpr double SERIT = 1.2;              // strip width from the toe, x t
-inline constexpr double UC_PAYI = 0.01;           // pull of the ends of a toe edge inwards, mm
+inline constexpr double INCELTME_ORANI = 0.1;        // target edge in the weld strip, x t
+inline constexpr double SERIT = 1.2;                 // strip width from the toe, x t
+inline constexpr double UC_PAYI = 0.01;              // pull of the ends of a toe edge inwards, mm
 inline constexpr double GERI_ADIM[7] = {0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2};  // x target edge
-inline constexpr double ASAL_ACI = 60.0;          // widest angle of a principal direction to dik, deg
-inline constexpr double ASAL_PAYI = 0.001;        // margin a principal stress must exceed by
+inline constexpr double ASAL_ACI = 60.0;    // widest angle of a principal direction to dik, deg
+inline constexpr double ASAL_PAYI = 0.001;  // margin a principal stress must exceed by
 
 struct FatSinifi {
   double FAT;
@@ -61,11 +61,11 @@ inline constexpr const char* KAYNAK =
 
 // One fillet weld seam given by two faces; the weld toe is their common edge.
 struct Dikis {
-  int64_t dikis_yuz = 0;          // outer face of the fillet weld
-  int64_t levha_yuz = 0;          // plate face holding the toe
-  std::optional<double> t{};      // plate thickness, mm; absent: measured in the CAD model
-  double FAT = 100.0;             // FAT class, MPa
-  std::string ad{};               // user's label; empty: a generated one
+  int64_t dikis_yuz = 0;      // outer face of the fillet weld
+  int64_t levha_yuz = 0;      // plate face holding the toe
+  std::optional<double> t{};  // plate thickness, mm; absent: measured in the CAD model
+  double FAT = 100.0;         // FAT class, MPa
+  std::string ad{};           // user's label; empty: a generated one
   bool operator==(const Dikis&) const = default;
 };
 
@@ -84,15 +84,15 @@ struct Uc {
 struct DikisSonuc {
   Dikis dikis;
   Uc uc;
-  Vektor s_hs;                    // signed hot-spot stress, MPa; NaN where unreadable
-  Vektor s04;                     // stress across the toe at 0.4 t, MPa
-  Vektor s10;                     // the same at 1.0 t
-  Vektor ds;                      // hot-spot stress range, MPa
-  Vektor a;                       // usage ratio
-  std::optional<Vektor> D{};      // damage sum per point (load collective only)
-  double dsR = 0.0;               // resistance used, MPa
-  double j = 1.0;                 // safety factor
-  std::optional<Maske> asal{};    // an in-plane principal stress replaced the perpendicular one
+  Vektor s_hs;                          // signed hot-spot stress, MPa; NaN where unreadable
+  Vektor s04;                           // stress across the toe at 0.4 t, MPa
+  Vektor s10;                           // the same at 1.0 t
+  Vektor ds;                            // hot-spot stress range, MPa
+  Vektor a;                             // usage ratio
+  std::optional<Vektor> D{};            // damage sum per point (load collective only)
+  double dsR = 0.0;                     // resistance used, MPa
+  double j = 1.0;                       // safety factor
+  std::optional<Maske> asal{};          // an in-plane principal stress replaced the perpendicular one
   std::optional<double> yerel_kenar{};  // mean element edge at the reading points, mm
 
   // Index of the largest usage (NaN skipped, +inf largest, first of equals); absent when no
@@ -150,7 +150,7 @@ class LevhaGorunumu {
   const Noktalar* dugum_;
   const Tet10* tet10_;
   const Gerilmeler* gerilme_;
-  std::shared_ptr<const Noktalar> d_;     // owned blocks of an assembly view
+  std::shared_ptr<const Noktalar> d_;  // owned blocks of an assembly view
   std::shared_ptr<const Gerilmeler> g_;
 };
 // The view refers to r's arrays; r must outlive it.
@@ -163,8 +163,7 @@ std::optional<double> _yerel_kenar(const LevhaGorunumu& r, const Uc& uc);
 // Stress tensors (m x 9, row-major 3 x 3) at points 0.001 mm under the surface; points outside
 // the mesh retried along (ic - normal) at GERI_ADIM x olcek when ic is given; NaN where unread.
 Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGorunumu& r, const Noktalar& noktalar,
-                                                                   const Noktalar& normal,
-                                                                   const Noktalar* ic = nullptr,
+                                                                   const Noktalar& normal, const Noktalar* ic = nullptr,
                                                                    double olcek = 1.0);
 struct SicakNokta {
   Vektor s_hs, s04, s10;

@@ -7,11 +7,11 @@
 
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/temel/metin.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/bag.h"
 #include "kmq/montaj/model.h"
 #include "kmq/montaj/temas.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::hesap {
 
@@ -24,12 +24,13 @@ double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::n
 const sinir::YuzListesi* yuz_listesi(const sinir::Kosul& k) {
   return std::visit(
       [](const auto& kayit) -> const sinir::YuzListesi* {
-        if constexpr (requires { kayit.yuzler(); }) return &kayit.yuzler();
-        else return nullptr;
+        if constexpr (requires { kayit.yuzler(); })
+          return &kayit.yuzler();
+        else
+          return nullptr;
       },
       k);
 }
-
 
 }  // namespace
 
@@ -38,7 +39,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   const auto n = static_cast<int64_t>(katilar.size());
   // 1. Per-solid material map: every number must name a solid.
   if (g.malzemeler)
-    for (const auto& [no, ad] : *g.malzemeler)   // ascending
+    for (const auto& [no, ad] : *g.malzemeler)  // ascending
       if (no < 1 || no > n)
         throw MontajHatasi("Katı " + metin::tam(no) + " yok (dosyada " + metin::tam(n) + " katı var).");
   // 2. Materials.
@@ -58,8 +59,8 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
       for (int64_t no : *l) montaj::yerel_yuz(katilar, no);
   // 4. Edges; meshes that could not be solved are refused before the contact search.
   std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
-  const bool dosyadan = g.ag_dosyasi && !g.ag_dosyasi->empty() &&
-                        std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
+  const bool dosyadan =
+      g.ag_dosyasi && !g.ag_dosyasi->empty() && std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
   if (!dosyadan) montaj_ag_bellegi_denetle(katilar, kenarlar, g.incelt);
   // 5. Contact search.
   ilerleme("Değen ve iç içe yüzler aranıyor…");
@@ -111,13 +112,13 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     s.eleman_malzemesi.insert(s.eleman_malzemesi.end(), static_cast<size_t>(kati_aglari[k].tet10.rows()),
                               static_cast<int32_t>(k));
   // 10. Mesh summary.
-  ag::YuzHedefleri incelen;   // (solid, face) folded into one running key for the count and the finest
+  ag::YuzHedefleri incelen;  // (solid, face) folded into one running key for the count and the finest
   int64_t anahtar = 0;
   for (const auto& a : kati_aglari)
     for (const auto& [y, hh] : a.inceltme) incelen[++anahtar] = hh;
   std::string ozet = "Ağ: " + bin_ayrac(static_cast<double>(s.a.tet10.rows())) + " eleman, " +
-                     bin_ayrac(static_cast<double>(3 * s.a.dugum.rows())) + " serbestlik derecesi (" +
-                     metin::tam(n) + " katı";
+                     bin_ayrac(static_cast<double>(3 * s.a.dugum.rows())) + " serbestlik derecesi (" + metin::tam(n) +
+                     " katı";
   if (!incelen.empty()) ozet += "; " + inceltme_metni(incelen);
   ilerleme(ozet + ")");
   // 11. Masses of the solids (kg): the consistent mass of an element sums to rho times its volume.
@@ -132,20 +133,19 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   sureler.koy("bag_s", gecen(t0));
   s.Kp.swap(bag.Kp);  // a move would copy (Eigen 3.4)
   // 13. Assembly record.
-  s.b = std::make_shared<montaj::Bilgi>(montaj::Bilgi{
-      .katilar = katilar,
-      .aglar = std::move(model.aglar),
-      .malzemeler = std::move(mzler),
-      .kenarlar = std::move(kenarlar),
-      .temaslar = std::move(h.temaslar),
-      .ic_ice = std::move(h.ic_ice),
-      .baglar = std::move(bag.ozetler),
-      .kumeler = std::move(h.kumeler),
-      .bag_dugum = std::move(bag.bag_dugum),
-      .dugum_ofset = model.dugum_ofset,
-      .kutleler = std::move(kutleler),
-      .uyarilar = std::move(h.uyarilar),
-      .sureler = {}});
+  s.b = std::make_shared<montaj::Bilgi>(montaj::Bilgi{.katilar = katilar,
+                                                      .aglar = std::move(model.aglar),
+                                                      .malzemeler = std::move(mzler),
+                                                      .kenarlar = std::move(kenarlar),
+                                                      .temaslar = std::move(h.temaslar),
+                                                      .ic_ice = std::move(h.ic_ice),
+                                                      .baglar = std::move(bag.ozetler),
+                                                      .kumeler = std::move(h.kumeler),
+                                                      .bag_dugum = std::move(bag.bag_dugum),
+                                                      .dugum_ofset = model.dugum_ofset,
+                                                      .kutleler = std::move(kutleler),
+                                                      .uyarilar = std::move(h.uyarilar),
+                                                      .sureler = {}});
   return s;
 }
 
@@ -167,7 +167,8 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
   for (int64_t g : yuzler) {
     const auto [k, y] = montaj::yerel_yuz(b.katilar, g);
     double d = 0.0;
-    for (const auto& [no, fark] : ag::yuz_alan_farklari(b.aglar[static_cast<size_t>(k - 1)], b.katilar[static_cast<size_t>(k - 1)]))
+    for (const auto& [no, fark] :
+         ag::yuz_alan_farklari(b.aglar[static_cast<size_t>(k - 1)], b.katilar[static_cast<size_t>(k - 1)]))
       if (no == y) d = fark;
     if (!(std::fabs(d) > YUZ_ALAN_SINIRI)) continue;
     if (!liste.empty()) liste += ", ";

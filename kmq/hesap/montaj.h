@@ -15,10 +15,10 @@
 namespace kmq::hesap {
 
 struct MontajHazirligi {
-  std::shared_ptr<montaj::Bilgi> b;   // the assembly record
-  ag::Ag a;                           // merged mesh, global face numbers
-  Seyrek Kp;                          // bond penalty stiffness, 3n x 3n
-  std::vector<int32_t> eleman_malzemesi;   // per merged element: solid index (into b->malzemeler)
+  std::shared_ptr<montaj::Bilgi> b;       // the assembly record
+  ag::Ag a;                               // merged mesh, global face numbers
+  Seyrek Kp;                              // bond penalty stiffness, 3n x 3n
+  std::vector<int32_t> eleman_malzemesi;  // per merged element: solid index (into b->malzemeler)
   int64_t yuz_sayisi = 0;
 };
 
@@ -36,8 +36,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
 // when incelt), estimated from the volumes and the refined faces as for one part, that could not be
 // solved even on the leanest path are refused: BellekHatasi naming the refinement when it makes
 // most of the elements, std::bad_alloc otherwise (the assembly's out-of-memory answer).
-void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar,
-                               bool incelt);
+void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar, bool incelt);
 
 // Before the bonds: std::bad_alloc when the bonds (bag_bayt, their upper bound) and the leanest
 // solution of dugum nodes together could not fit into the free memory.
@@ -46,8 +45,8 @@ void montaj_bag_bellegi_denetle(Eigen::Index dugum, double bag_bayt);
 // Point sources of the refined weld strips when the input's fatigue settings hold seams (one
 // solid: kati; assembly: katilar with global face numbers), after the progress text; none
 // without seams. A seam that cannot be built stops the analysis as SinirHatasi.
-std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati,
-                                            const std::vector<ag::Kati>* katilar, const Ilerleme& ilerleme);
+std::optional<ag::Kaynak> kaynak_inceltmesi(const Girdi& g, const ag::Kati* kati, const std::vector<ag::Kati>* katilar,
+                                            const Ilerleme& ilerleme);
 
 // Warning sentences of an assembly result (without the buckling ones).
 std::vector<std::string> _montaj_uyarilari(const Sonuc& r);

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/cozum/malzeme.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
-#include "kmq/temel/kimlik.h"
-#include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/ozet.h"
 
 namespace kmq::sonuc_ozeti {
 
@@ -62,10 +62,8 @@ Deger rapor_nesnesi(const fs::path& pdf, int64_t sayfa) {
   std::error_code ec;
   const auto bayt = fs::file_size(pdf, ec);
   if (ec) throw std::runtime_error("Dosya okunamadı: " + pdf.string());
-  return Nesne{{"dosya", pdf.filename().string()},
-               {"sha256", ozet_},
-               {"bayt", static_cast<int64_t>(bayt)},
-               {"sayfa", sayfa}};
+  return Nesne{
+      {"dosya", pdf.filename().string()}, {"sha256", ozet_}, {"bayt", static_cast<int64_t>(bayt)}, {"sayfa", sayfa}};
 }
 
 Deger step_nesnesi(const hesap::Girdi& g, const std::vector<ag::Kati>& katilar) {
@@ -135,14 +133,12 @@ Deger kati_nesneleri(const hesap::Sonuc& r) {
 
 Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   Dizi frekanslar;
-  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
-    frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
   return Nesne{
       {"kutle", _deger(r.kutle_kg, "kg", 3)},
       {"esdeger_gerilme_en_buyuk", ek(_deger(r.vm_max(), "MPa", 1), {{"yer_mm", _yer(r.vm_max_yer())}})},
-      {"esdeger_gerilme_disinda",
-       ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1),
-          {{"yer_mm", _yer(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
+      {"esdeger_gerilme_disinda", ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1),
+                                     {{"yer_mm", _yer(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
       {"emniyet_akma", _deger(r.emniyet_akma(), "", 2)},
       {"emniyet_akma_disinda", _deger(r.emniyet_akma_disi(), "", 2)},
       {"emniyet_kopma", _deger(r.emniyet_kopma(), "", 2)},
@@ -186,12 +182,9 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
   if (!r.yorulma) return nullptr;
   const yorulma::Sonuc& y = *r.yorulma;
   const yorulma::Ayar& ay = *y.ayar;
-  json::Nesne ayar{{"R", _sayi(ay.R)},
-                   {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
-                   {"Rz_um", _sayi(ay.Rz)},
-                   {"hasar", ay.hasar},
-                   {"muayene", ay.muayene},
-                   {"j", _sayi(ay.j())}};
+  json::Nesne ayar{{"R", _sayi(ay.R)},      {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
+                   {"Rz_um", _sayi(ay.Rz)}, {"hasar", ay.hasar},
+                   {"muayene", ay.muayene}, {"j", _sayi(ay.j())}};
   if (ay.kollektif) {
     json::Dizi k;
     for (const auto& [p, n] : *ay.kollektif) k.push_back(json::Dizi{_sayi(p), _sayi(n)});
@@ -226,15 +219,13 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
   return o;
 }
 
-
 Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
 
 Nesne _deger(double x, std::string_view birim, int basamak) {
   const std::string s = metin::sayi(x, basamak);
   const bool sonlu = std::isfinite(x);
-  return Nesne{{"deger", _sayi(x)},
-               {"birim", birim},
-               {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};
+  return Nesne{
+      {"deger", _sayi(x)}, {"birim", birim}, {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};
 }
 
 Deger _yer(const std::optional<Nokta3>& p) {
@@ -332,8 +323,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
   for (const auto& [k, v] : BIRIMLER) birimler.emplace_back(k, v);
 
   Deger fikir;
-  if (devir != nullptr && devir->okundu() && devir->baslik && !devir->baslik->empty())
-    fikir = *devir->baslik;
+  if (devir != nullptr && devir->okundu() && devir->baslik && !devir->baslik->empty()) fikir = *devir->baslik;
 
   Deger ag_dosyasi;
   if (g.ag_dosyasi && !g.ag_dosyasi->empty()) ag_dosyasi = fs::path(*g.ag_dosyasi).filename().string();
@@ -351,9 +341,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
       {"rapor", std::move(rapor)},
       {"step", step_nesnesi(g, katilar)},
       {"fikir", std::move(fikir)},
-      {"hesap", Nesne{{"turler", std::move(turler)},
-                      {"montaj", b != nullptr},
-                      {"cozucu", cozucu_metni(r)}}},
+      {"hesap", Nesne{{"turler", std::move(turler)}, {"montaj", b != nullptr}, {"cozucu", cozucu_metni(r)}}},
       {"ag", Nesne{{"parmak_izi", r.ag.parmak_izi()},
                    {"eleman", static_cast<int64_t>(r.ag.tet10.rows())},
                    {"dugum", static_cast<int64_t>(r.ag.dugum.rows())},

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/temel/json.h"
 #include "kmq/hesap/kaynak.h"
+#include "kmq/temel/json.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::hesap {
@@ -34,11 +34,14 @@ inline constexpr const char* BICIM = "kmq-sonuc-1";
 inline constexpr const char* EK = "_sonuc.json";           // ending of a summary's name
 inline constexpr const char* RAPOR_EKI = "_hesap_raporu";  // ending of a report's stem
 inline constexpr size_t BLOK = 1 << 20;                    // digest read block (1 MiB)
-inline constexpr std::array<std::pair<const char*, const char*>, 7> BIRIMLER{{
-    {"gerilme", "MPa"}, {"yer_degistirme", "mm"}, {"uzunluk", "mm"}, {"kuvvet", "N"},
-    {"kutle", "kg"}, {"frekans", "Hz"}, {"gradyan", "1/mm"}}};
-inline constexpr const char* MALZEME_KAYNAGI =
-    "ORVIK QUOREL malzeme tablosu (EN standartlarının tipik değerleri)";
+inline constexpr std::array<std::pair<const char*, const char*>, 7> BIRIMLER{{{"gerilme", "MPa"},
+                                                                              {"yer_degistirme", "mm"},
+                                                                              {"uzunluk", "mm"},
+                                                                              {"kuvvet", "N"},
+                                                                              {"kutle", "kg"},
+                                                                              {"frekans", "Hz"},
+                                                                              {"gradyan", "1/mm"}}};
+inline constexpr const char* MALZEME_KAYNAGI = "ORVIK QUOREL malzeme tablosu (EN standartlarının tipik değerleri)";
 
 // Writes the summary of the result beside the complete report `pdf` (sayfa pages), under a
 // temporary name renamed into place; returns the summary's path. devir: the handover record
@@ -79,7 +82,6 @@ json::Nesne _dikis(const kaynak::DikisSonuc& d);
 // The same data with every non-finite number turned into null.
 json::Deger _temiz(const json::Deger& o);
 // Material object; `katilar` adds the solid numbers that share the material.
-json::Nesne _malzeme(const malzeme::Malzeme& mz,
-                     const std::optional<std::vector<int64_t>>& katilar = std::nullopt);
+json::Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar = std::nullopt);
 
 }  // namespace kmq::sonuc_ozeti

@@ -8,12 +8,12 @@
 #include <limits>
 #include <regex>
 
-#include "kmq/temel/nokta_agaci.h"
-#include "kmq/hesap/kayit.h"
 #include "kmq/ag/kenarlar.h"
+#include "kmq/hesap/kayit.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
+#include "kmq/temel/nokta_agaci.h"
 
 namespace kmq::yorulma {
 
@@ -22,11 +22,11 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double SONSUZ = std::numeric_limits<double>::infinity();
 
-constexpr int ADAY = 12;                    // nearest centroids tried first
-constexpr double ICINDE_PAYI = -1e-6;       // smallest barycentric coordinate accepted
+constexpr int ADAY = 12;               // nearest centroids tried first
+constexpr double ICINDE_PAYI = -1e-6;  // smallest barycentric coordinate accepted
 constexpr double YARICAP_CARPANI = 1.000000001;
-constexpr int YARILAMA = 64;                // bisection steps of Haibach's rule
-constexpr double ALT_ARALIK = 1e8;          // the bracket's lower end: divisor 1e8 times smaller
+constexpr int YARILAMA = 64;        // bisection steps of Haibach's rule
+constexpr double ALT_ARALIK = 1e8;  // the bracket's lower end: divisor 1e8 times smaller
 
 template <class T>
 const std::string* tabloda(const std::vector<std::pair<std::string, T>>& tablo, std::string_view a) {
@@ -92,7 +92,7 @@ double Sonuc::karar() const {
   if (yakinsama && !yakinsama->empty()) {
     if (const json::Deger* a1 = yakinsama->bul("a1"); a1 && a1->sayi_mi()) {
       const double v = a1->sayi();
-      return v > a ? v : a;   // a NaN a stays NaN
+      return v > a ? v : a;  // a NaN a stays NaN
     }
   }
   return a;
@@ -101,8 +101,7 @@ double Sonuc::karar() const {
 // ================================================================ material group
 
 GrupSecimi grup_bul(std::string_view ad, double Rm) {
-  static const std::regex civata(
-      "^(3\\.6|4\\.6|4\\.8|5\\.6|5\\.8|6\\.8|8\\.8|9\\.8|10\\.9|12\\.9|A[1-5](-[0-9]+)?)$");
+  static const std::regex civata("^(3\\.6|4\\.6|4\\.8|5\\.6|5\\.8|6\\.8|8\\.8|9\\.8|10\\.9|12\\.9|A[1-5](-[0-9]+)?)$");
   static const std::regex celik("^1\\.[0-9]{4}$");
   static const std::regex paslanmaz("^1\\.4[0-9]{3}$");
   static const std::regex dokme("^[03]\\.[0-9]{4}$");
@@ -113,23 +112,25 @@ GrupSecimi grup_bul(std::string_view ad, double Rm) {
   const std::string adi(ad);
 
   if (std::regex_match(metin::strip(ad), civata))
-    return {std::nullopt, adi + ": cıvata sınıfı — cıvata bağlantısının yorulması kendi kuralıyla "
-                                "(VDI 2230) yapılır, bu hesabın kapsamında değil"};
+    return {std::nullopt, adi +
+                              ": cıvata sınıfı — cıvata bağlantısının yorulması kendi kuralıyla "
+                              "(VDI 2230) yapılır, bu hesabın kapsamında değil"};
   if (std::regex_match(no, celik)) {
     if (Rm > RM_SINIRI)
-      return {std::nullopt, adi + ": çekme dayanımı " + _binlik(Rm) + " MPa, yöntemin sınırı (" +
-                                _binlik(RM_SINIRI) + " MPa) üstünde"};
+      return {std::nullopt, adi + ": çekme dayanımı " + _binlik(Rm) + " MPa, yöntemin sınırı (" + _binlik(RM_SINIRI) +
+                                " MPa) üstünde"};
     if (std::regex_match(no, paslanmaz)) return {"paslanmaz", std::nullopt};
     for (std::string_view s : SEMENTASYON)
       if (s == no) return {"sementasyon", std::nullopt};
     return {"celik", std::nullopt};
   }
-  if (std::regex_match(no, dokme) || basliyor(ad, "EN AW-") || basliyor(ad, "EN AC-") ||
-      basliyor(ad, "EN-GJ"))
-    return {std::nullopt, adi + ": dökme demir / alüminyum — katsayıları FKM 7. baskı kitabından "
-                                "işlenecek (şimdilik yalnız çelik)"};
-  return {std::nullopt, adi + ": bu malzemede yorulma hesabı yapılamaz (yöntem çelik, dökme demir "
-                              "ve alüminyum içindir)"};
+  if (std::regex_match(no, dokme) || basliyor(ad, "EN AW-") || basliyor(ad, "EN AC-") || basliyor(ad, "EN-GJ"))
+    return {std::nullopt, adi +
+                              ": dökme demir / alüminyum — katsayıları FKM 7. baskı kitabından "
+                              "işlenecek (şimdilik yalnız çelik)"};
+  return {std::nullopt, adi +
+                            ": bu malzemede yorulma hesabı yapılamaz (yöntem çelik, dökme demir "
+                            "ve alüminyum içindir)"};
 }
 
 // ================================================================ factors
@@ -163,8 +164,8 @@ double omur_katsayisi(std::optional<double> N) {
 
 // ================================================================ load collective
 
-KollektifSonucu kollektif_kullanimi(const Vektor& x, const std::vector<Blok>& bloklar,
-                                    std::string_view miner, double D_izin, double Nd, double k) {
+KollektifSonucu kollektif_kullanimi(const Vektor& x, const std::vector<Blok>& bloklar, std::string_view miner,
+                                    double D_izin, double Nd, double k) {
   const Eigen::Index m = x.size();
   const size_t b = bloklar.size();
   std::vector<double> p(b), w(b);
@@ -299,8 +300,7 @@ using MerkezAgaci = NoktaAgaci;
 
 }  // namespace
 
-Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme,
-                       const Noktalar& p) {
+Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme, const Noktalar& p) {
   const Eigen::Index ne = tet10.rows(), m = p.rows();
   Gerilmeler sonuc = Gerilmeler::Constant(m, 6, NaN);
   if (ne == 0 || m == 0) return sonuc;
@@ -348,7 +348,10 @@ Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmel
     std::vector<std::pair<size_t, double>> komsu;
   };
   kosut::dongu_yerel(
-      m, kosut::ORTA, [k] { return Tampon{std::vector<size_t>(k), std::vector<double>(k), {}}; },
+      m, kosut::ORTA,
+      [k] {
+        return Tampon{std::vector<size_t>(k), std::vector<double>(k), {}};
+      },
       [&](Tampon& t, int64_t i) {
         const double q[3] = {p(i, 0), p(i, 1), p(i, 2)};
         const size_t bulunan = agac.knnSearch(q, k, t.idx.data(), t.d2.data());
@@ -376,9 +379,7 @@ Gerilmeler _ic_gerilme(const hesap::Sonuc& r, const Noktalar& p) {
 
 Eigen::Matrix3d _tensor(const Eigen::Matrix<double, 1, 6>& s) {
   Eigen::Matrix3d T;
-  T << s[0], s[3], s[5],
-       s[3], s[1], s[4],
-       s[5], s[4], s[2];
+  T << s[0], s[3], s[5], s[3], s[1], s[4], s[5], s[4], s[2];
   return T;
 }
 
@@ -388,8 +389,8 @@ namespace {
 
 // Per computed node the run's values; the evidence builder reads them after the run.
 struct Kanit {
-  std::vector<int64_t> dugum;        // computed nodes, ascending
-  std::vector<int64_t> idx;          // position in the surface arrays
+  std::vector<int64_t> dugum;  // computed nodes, ascending
+  std::vector<int64_t> idx;    // position in the surface arrays
   std::vector<int64_t> kati;
   std::vector<double> n, KR, KWK, sWK, M, KAK, sBK, a, D;
   bool kollektif = false;
@@ -511,8 +512,7 @@ GrupSecimleri gruplari_sec(const Ayar& ay, const Katilar& katilar) {
     }
     GrupSecimi s = grup_bul(katilar.mzler[i]->ad, katilar.mzler[i]->Rm);
     gs.gruplar[k] = s.grup;
-    if (s.neden)
-      gs.nedenler.push_back(katilar.montajda ? "katı " + std::to_string(k) + ": " + *s.neden : *s.neden);
+    if (s.neden) gs.nedenler.push_back(katilar.montajda ? "katı " + std::to_string(k) + ": " + *s.neden : *s.neden);
   }
   return gs;
 }
@@ -523,8 +523,7 @@ std::vector<std::string> kapsam_uyarilari(const Ayar& ay, const GrupSecimleri& g
   const bool biri_var =
       std::any_of(gs.gruplar.begin(), gs.gruplar.end(), [](const auto& g) { return g.second.has_value(); });
   if (!biri_var) throw YorulmaHatasi("Yorulma hesabı yapılamadı. " + birlestir(gs.nedenler, "; "));
-  if (!gs.nedenler.empty())
-    uyarilar.push_back("Yorulma hesabı yapılmayan katılar: " + birlestir(gs.nedenler, "; "));
+  if (!gs.nedenler.empty()) uyarilar.push_back("Yorulma hesabı yapılmayan katılar: " + birlestir(gs.nedenler, "; "));
   if (const auto t = ay.toplam_cevrim(); t && *t < N_EN_AZ)
     uyarilar.push_back("Çevrim sayısı " + _binlik(*t) +
                        ": yöntem yaklaşık 10.000 çevrimden başlar; daha az çevrimde sonuç güvenilmez "
@@ -547,7 +546,7 @@ void yuzey_buyukluklerini_yaz(const hesap::Sonuc& r, const Ayar& ay, const Yuzey
     const int64_t d = yz.dugumler[i];
     K.yer.row(i) = r.ag.dugum.row(d);
     Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> es(_tensor(r.gerilme.row(d)));
-    const Eigen::Vector3d& l = es.eigenvalues();   // ascending
+    const Eigen::Vector3d& l = es.eigenvalues();  // ascending
     int s = 0;
     for (int c = 1; c < 3; ++c)
       if (std::abs(l[c]) > std::abs(l[s])) s = c;
@@ -657,8 +656,8 @@ void sonuc_uyarilari_ekle(const hesap::Sonuc& r, const Ayar& ay, const Sonuc& y,
   const bool kol = ay.kollektif.has_value();
   const std::optional<Nokta>& b = y.en_buyuk_disi ? y.en_buyuk_disi : y.en_buyuk;
   if (b && b->a > 1.0) {
-    std::string s = "YORULMA: kullanım oranı " + metin::f(b->a, 2) + " > 1 (" + r.ayrilan_ad() +
-                    " dışında) — parça bu yükte ";
+    std::string s =
+        "YORULMA: kullanım oranı " + metin::f(b->a, 2) + " > 1 (" + r.ayrilan_ad() + " dışında) — parça bu yükte ";
     std::replace(s.begin(), s.end(), '.', ',');
     s += kol ? "yük kollektifine" : (ay.N ? "istenen çevrim sayısına" : "sınırsız çevrime");
     s += " dayanmaz.";

@@ -18,9 +18,9 @@
 
 #include <Eigen/Core>
 
+#include "kmq/hesap/kaynak.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
-#include "kmq/hesap/kaynak.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::hesap {
@@ -36,20 +36,20 @@ namespace kmq::yorulma {
 inline constexpr const char* KAYNAK =
     "FKM yöntemine dayalı yaklaşık hesap: yerel gerilme, kaynaksız, sabit genlik; FKM yönergesi "
     "6. baskısının sadeleştirilmiş tabloları (7. baskı katsayıları henüz işlenmedi)";
-inline constexpr double N_D = 1000000.0;        // knee of the S-N curve, cycles
-inline constexpr double K_EGIM = 5.0;           // slope exponent of the S-N curve
-inline constexpr double N_EN_AZ = 10000.0;      // fewest total cycles the method is meant for
-inline constexpr double RM_SINIRI = 1400.0;     // largest tensile strength accepted, MPa
-inline constexpr int KOLLEKTIF_EN_COK = 50;     // largest number of blocks of a load collective
-inline constexpr double YAKINSAMA_SINIRI = 0.05; // relative change at the hot spot that warns
+inline constexpr double N_D = 1000000.0;          // knee of the S-N curve, cycles
+inline constexpr double K_EGIM = 5.0;             // slope exponent of the S-N curve
+inline constexpr double N_EN_AZ = 10000.0;        // fewest total cycles the method is meant for
+inline constexpr double RM_SINIRI = 1400.0;       // largest tensile strength accepted, MPa
+inline constexpr int KOLLEKTIF_EN_COK = 50;       // largest number of blocks of a load collective
+inline constexpr double YAKINSAMA_SINIRI = 0.05;  // relative change at the hot spot that warns
 
 // Constants of one material group.
 struct Grup {
-  std::string ad;    // display name
-  double fW = 0.0;   // sigma_W,zd = fW * Rm
-  double aG = 0.0;   // support number: 10^-(aG + Rm/bG)
-  double bG = 0.0;   // MPa
-  double aM = 0.0;   // M_sigma = aM * 1e-3 * Rm + bM
+  std::string ad;   // display name
+  double fW = 0.0;  // sigma_W,zd = fW * Rm
+  double aG = 0.0;  // support number: 10^-(aG + Rm/bG)
+  double bG = 0.0;  // MPa
+  double aM = 0.0;  // M_sigma = aM * 1e-3 * Rm + bM
   double bM = 0.0;
   double aR = 0.22;  // K_R = 1 - aR lg(Rz) lg(2 Rm / RmN)
   double RmN = 400.0;
@@ -76,12 +76,11 @@ inline const std::vector<std::pair<std::string, std::string>> HASAR_ADI{
 std::optional<double> emniyet(std::string_view hasar, bool muayene);
 
 // Surface-finish presets (name, Rz in µm).
-inline const std::vector<std::pair<std::string, double>> YUZEYLER{
-    {"Taşlanmış", 4.0},
-    {"İnce işlenmiş", 10.0},
-    {"İşlenmiş (tornalama, frezeleme)", 25.0},
-    {"Kaba işlenmiş", 63.0},
-    {"Haddelenmiş / dövülmüş kabuk", 200.0}};
+inline const std::vector<std::pair<std::string, double>> YUZEYLER{{"Taşlanmış", 4.0},
+                                                                  {"İnce işlenmiş", 10.0},
+                                                                  {"İşlenmiş (tornalama, frezeleme)", 25.0},
+                                                                  {"Kaba işlenmiş", 63.0},
+                                                                  {"Haddelenmiş / dövülmüş kabuk", 200.0}};
 
 // Damage-sum rule key -> description, in order.
 inline const std::vector<std::pair<std::string, std::string>> MINER{
@@ -99,17 +98,17 @@ using Blok = std::pair<double, double>;
 
 // Settings of one fatigue assessment; every field has its default. The run validates them.
 struct Ayar {
-  double R = -1.0;                       // lower load / upper load
-  std::optional<double> N{};             // required cycles; absent: unlimited life
-  double Rz = 25.0;                      // roughness depth, µm
-  std::string hasar = "yuksek";          // consequence: "yuksek", "orta", "dusuk"
-  bool muayene = false;                  // regular inspection
+  double R = -1.0;                                          // lower load / upper load
+  std::optional<double> N{};                                // required cycles; absent: unlimited life
+  double Rz = 25.0;                                         // roughness depth, µm
+  std::string hasar = "yuksek";                             // consequence: "yuksek", "orta", "dusuk"
+  bool muayene = false;                                     // regular inspection
   std::optional<std::map<int64_t, std::string>> gruplar{};  // solid -> group key (empty: by material)
-  bool yakinsama = true;                 // convergence check at the hot spot
-  std::optional<std::vector<Blok>> kollektif{};  // (amplitude ratio, cycles)
-  std::string miner = "haibach";         // damage-sum rule, a key of MINER
-  double D_izin = 1.0;                   // allowed damage sum
-  std::optional<std::vector<kaynak::Dikis>> dikisler{};  // weld seams
+  bool yakinsama = true;                                    // convergence check at the hot spot
+  std::optional<std::vector<Blok>> kollektif{};             // (amplitude ratio, cycles)
+  std::string miner = "haibach";                            // damage-sum rule, a key of MINER
+  double D_izin = 1.0;                                      // allowed damage sum
+  std::optional<std::vector<kaynak::Dikis>> dikisler{};     // weld seams
 
   // Safety factor for (hasar, muayene); AnahtarHatasi for an unknown consequence key.
   double j() const;
@@ -120,34 +119,34 @@ struct Ayar {
 // Every intermediate value of one surface node.
 struct Nokta {
   int64_t dugum = 0;
-  Nokta3 yer = Nokta3::Zero();     // mm
+  Nokta3 yer = Nokta3::Zero();  // mm
   int64_t kati = 1;
   std::string malzeme{};
   std::string grup{};
-  double Rm = 0.0;                 // MPa
-  double s1 = 0.0;                 // sigma_1 at the upper load, MPa
-  double sa = 0.0;                 // amplitude, MPa
-  double sm = 0.0;                 // mean stress, MPa
-  double G = 0.0;                  // relative stress gradient, 1/mm
-  double ds = 0.0;                 // step into the solid (local edge), mm
-  double n = 1.0;                  // support number
+  double Rm = 0.0;  // MPa
+  double s1 = 0.0;  // sigma_1 at the upper load, MPa
+  double sa = 0.0;  // amplitude, MPa
+  double sm = 0.0;  // mean stress, MPa
+  double G = 0.0;   // relative stress gradient, 1/mm
+  double ds = 0.0;  // step into the solid (local edge), mm
+  double n = 1.0;   // support number
   double KR = 1.0;
   double KWK = 1.0;
-  double sWK = 0.0;                // MPa
+  double sWK = 0.0;  // MPa
   double M = 0.0;
   double KAK = 1.0;
-  double KBK = 1.0;                // sBK / (KAK sWK)
-  double sBK = 0.0;                // MPa
+  double KBK = 1.0;  // sBK / (KAK sWK)
+  double sBK = 0.0;  // MPa
   double j = 1.0;
-  double a = 0.0;                  // usage ratio
-  std::optional<double> D{};       // damage sum; absent at constant amplitude
+  double a = 0.0;             // usage ratio
+  std::optional<double> D{};  // damage sum; absent at constant amplitude
   bool operator==(const Nokta&) const = default;
 };
 
 // Result of one run.
 struct Sonuc {
-  std::shared_ptr<const Ayar> ayar;      // the analysis input's own settings record
-  Vektor kullanim;                        // usage per mesh node; NaN where not computed
+  std::shared_ptr<const Ayar> ayar;  // the analysis input's own settings record
+  Vektor kullanim;                   // usage per mesh node; NaN where not computed
   std::optional<Nokta> en_buyuk{};
   std::optional<Nokta> en_buyuk_disi{};
   std::vector<std::string> uyarilar{};
@@ -179,13 +178,13 @@ double omur_katsayisi(std::optional<double> N);
 
 // ---------------------------------------------------------------- load collective
 struct KollektifSonucu {
-  Vektor a;   // usage on the stress scale (0 where x is not above 0)
-  Vektor D;   // damage sum of the unscaled load
+  Vektor a;  // usage on the stress scale (0 where x is not above 0)
+  Vektor D;  // damage sum of the unscaled load
 };
 // Basic ("temel") or Haibach's (every other name) rule; nodes are independent.
 KollektifSonucu kollektif_kullanimi(const Vektor& x, const std::vector<Blok>& bloklar,
-                                    std::string_view miner = "haibach", double D_izin = 1.0,
-                                    double Nd = N_D, double k = K_EGIM);
+                                    std::string_view miner = "haibach", double D_izin = 1.0, double Nd = N_D,
+                                    double k = K_EGIM);
 // "1 × 2; 0,5 × 1.000.000".
 std::string kollektif_metni(const std::vector<Blok>& bloklar);
 // Four decimals rounded half to even, trailing zeros and point dropped, decimal comma.
@@ -195,17 +194,16 @@ std::string _binlik(double x);
 
 // ---------------------------------------------------------------- surface and interior
 struct Yuzey {
-  TamVektor dugumler;   // surface corner nodes with a valid stress, ascending
-  Noktalar normal;      // unit outward normals (zero where the triangle vectors cancel)
-  Vektor yerel;         // local edge, mm
+  TamVektor dugumler;  // surface corner nodes with a valid stress, ascending
+  Noktalar normal;     // unit outward normals (zero where the triangle vectors cancel)
+  Vektor yerel;        // local edge, mm
 };
 Yuzey _yuzey(const Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Maske& gecerli);
 Yuzey _yuzey(const hesap::Sonuc& r);
 
 // Averaged nodal stresses read at points, linear over the corner tetrahedron of the element that
 // holds each point; a row of NaN for a point in no element. Zero-volume elements hold no point.
-Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme,
-                       const Noktalar& p);
+Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme, const Noktalar& p);
 Gerilmeler _ic_gerilme(const hesap::Sonuc& r, const Noktalar& p);
 // (sx, sy, sz, txy, tyz, tzx) -> symmetric 3 x 3 tensor.
 Eigen::Matrix3d _tensor(const Eigen::Matrix<double, 1, 6>& s);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "kmq/montaj/model.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/model.h"
 #include "kmq/temel/npz.h"
 
 namespace fs = std::filesystem;
@@ -83,8 +83,8 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
     const int64_t adet = tam_0b(npz::uye(a, "adet"), "adet");
     const auto n = static_cast<int64_t>(katilar.size());
     if (adet != n)
-      throw AgHatasi("Ağ dosyası bu montaja ait değil (" + metin::tam(adet) + " katı; STEP'te " +
-                     metin::tam(n) + "): " + sil);
+      throw AgHatasi("Ağ dosyası bu montaja ait değil (" + metin::tam(adet) + " katı; STEP'te " + metin::tam(n) +
+                     "): " + sil);
     for (int64_t i = 1; i <= n; ++i) {
       const std::string k = "k" + metin::tam(i);
       ag::Ag g;
@@ -101,8 +101,10 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
       g.hacim = npz::kayan_0b(npz::uye(a, k + "_hacim"));
       g.sure.isaretle("ag_dosyasi");
       const json::Deger iz = json::oku(npz::metin_0b(npz::uye(a, k + "_izdusum")));
-      if (iz.nesne_mi()) g.izdusum = ag::IzdusumRaporu::sozlukten(iz.nesne());
-      else if (!iz.bos_mu()) throw std::runtime_error(k + "_izdusum bir sözlük değil");
+      if (iz.nesne_mi())
+        g.izdusum = ag::IzdusumRaporu::sozlukten(iz.nesne());
+      else if (!iz.bos_mu())
+        throw std::runtime_error(k + "_izdusum bir sözlük değil");
       if (npz::var(a, k + "_inceltme")) {
         const json::Deger inc = json::oku(npz::metin_0b(npz::uye(a, k + "_inceltme")));
         if (!inc.nesne_mi()) throw std::runtime_error(k + "_inceltme bir sözlük değil");

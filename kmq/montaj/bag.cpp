@@ -1,16 +1,15 @@
 // Bonded penalty coupling of an assembly.
 #include "kmq/montaj/bag.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <set>
 
+#include "kmq/ag/kenarlar.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/nokta_agaci.h"
-#include "kmq/ag/kenarlar.h"
 
 namespace kmq::montaj {
 
@@ -186,7 +185,7 @@ TetBulSonucu tet_bul(const Noktalar& dugum, const Tet10& tet10, const Noktalar& 
       Eigen::Matrix3d A;
       for (int c = 0; c < 3; ++c) A.col(c) = dugum.row(tet10(e, c + 1)).transpose() - T0;
       const double det = A.determinant();
-      if (!(std::abs(det) > 0.0) || !std::isfinite(det)) continue;   // flat element: not containing
+      if (!(std::abs(det) > 0.0) || !std::isfinite(det)) continue;  // flat element: not containing
       const Nokta3 l = A.partialPivLu().solve(P.row(i).transpose() - T0);
       if (!l.allFinite()) continue;
       const double l0 = 1.0 - l.sum();
@@ -261,25 +260,25 @@ Seyrek BagSatirlari::katilik(int64_t n) const {
     }
   };
   struct Yerel {
-    std::vector<int64_t> son;   // per node: the last row that touched it, or -1
+    std::vector<int64_t> son;  // per node: the last row that touched it, or -1
     std::vector<double> top;
     std::vector<int64_t> sutunlar;
   };
-  auto yap = [&] { return Yerel{std::vector<int64_t>(static_cast<size_t>(n), -1), std::vector<double>(static_cast<size_t>(n)), {}}; };
+  auto yap = [&] {
+    return Yerel{std::vector<int64_t>(static_cast<size_t>(n), -1), std::vector<double>(static_cast<size_t>(n)), {}};
+  };
   // 1. Columns per row of Kn.
   std::vector<int64_t> adet(static_cast<size_t>(n + 1), 0);
-  kosut::dongu_yerel(
-      n, kosut::ORTA, yap,
-      [&](Yerel& y, int64_t i) {
-        int64_t c = 0;
-        satir_gez(i, [&](int64_t j, double) {
-          if (y.son[static_cast<size_t>(j)] != i) {
-            y.son[static_cast<size_t>(j)] = i;
-            ++c;
-          }
-        });
-        adet[static_cast<size_t>(i + 1)] = c;
-      });
+  kosut::dongu_yerel(n, kosut::ORTA, yap, [&](Yerel& y, int64_t i) {
+    int64_t c = 0;
+    satir_gez(i, [&](int64_t j, double) {
+      if (y.son[static_cast<size_t>(j)] != i) {
+        y.son[static_cast<size_t>(j)] = i;
+        ++c;
+      }
+    });
+    adet[static_cast<size_t>(i + 1)] = c;
+  });
   for (size_t i = 0; i < static_cast<size_t>(n); ++i) adet[i + 1] += adet[i];
   // 2. Rows 3i, 3i + 1, 3i + 2 of Kp hold the columns 3j + r of row i of Kn.
   const int64_t nnz = 3 * adet[static_cast<size_t>(n)];
@@ -292,30 +291,28 @@ Seyrek BagSatirlari::katilik(int64_t n) const {
   dis[3 * n] = static_cast<Seyrek::StorageIndex>(nnz);
   auto* ic = Kp.innerIndexPtr();
   double* v = Kp.valuePtr();
-  kosut::dongu_yerel(
-      n, kosut::ORTA, yap,
-      [&](Yerel& y, int64_t i) {
-        y.sutunlar.clear();
-        satir_gez(i, [&](int64_t j, double x) {
-          const auto ju = static_cast<size_t>(j);
-          if (y.son[ju] != i) {
-            y.son[ju] = i;
-            y.top[ju] = 0.0;
-            y.sutunlar.push_back(j);
-          }
-          y.top[ju] += x;
-        });
-        std::sort(y.sutunlar.begin(), y.sutunlar.end());
-        const int64_t m = static_cast<int64_t>(y.sutunlar.size());
-        for (int r = 0; r < 3; ++r) {
-          const int64_t o = 3 * adet[static_cast<size_t>(i)] + r * m;
-          for (int64_t q = 0; q < m; ++q) {
-            const int64_t j = y.sutunlar[static_cast<size_t>(q)];
-            ic[o + q] = static_cast<Seyrek::StorageIndex>(3 * j + r);
-            v[o + q] = y.top[static_cast<size_t>(j)];
-          }
-        }
-      });
+  kosut::dongu_yerel(n, kosut::ORTA, yap, [&](Yerel& y, int64_t i) {
+    y.sutunlar.clear();
+    satir_gez(i, [&](int64_t j, double x) {
+      const auto ju = static_cast<size_t>(j);
+      if (y.son[ju] != i) {
+        y.son[ju] = i;
+        y.top[ju] = 0.0;
+        y.sutunlar.push_back(j);
+      }
+      y.top[ju] += x;
+    });
+    std::sort(y.sutunlar.begin(), y.sutunlar.end());
+    const int64_t m = static_cast<int64_t>(y.sutunlar.size());
+    for (int r = 0; r < 3; ++r) {
+      const int64_t o = 3 * adet[static_cast<size_t>(i)] + r * m;
+      for (int64_t q = 0; q < m; ++q) {
+        const int64_t j = y.sutunlar[static_cast<size_t>(q)];
+        ic[o + q] = static_cast<Seyrek::StorageIndex>(3 * j + r);
+        v[o + q] = y.top[static_cast<size_t>(j)];
+      }
+    }
+  });
   return Kp;
 }
 
@@ -333,8 +330,8 @@ struct Cift {
 struct BagOrtami {
   const Model& m;
   const AltNoktalar& kural;
-  const UcgenN& q;   // shape functions at the sub-points
-  Eigen::Index nW;   // sub-points per slave triangle
+  const UcgenN& q;  // shape functions at the sub-points
+  Eigen::Index nW;  // sub-points per slave triangle
   double alfa, tol, yan_orani;
   BagSatirlari& satirlar;
   BagSonucu& r;
@@ -395,7 +392,8 @@ std::vector<Eigen::Index> secili(const ag::Ag& a, const std::set<int64_t>& yuzle
 // Penalty alfa E / h with the smaller modulus and the smaller edge of the two.
 KatiCifti kati_cifti(const BagOrtami& ort, int64_t kole, int64_t ana) {
   const Model& m = ort.m;
-  const double E = std::min(m.malzemeler[static_cast<size_t>(kole - 1)].E, m.malzemeler[static_cast<size_t>(ana - 1)].E);
+  const double E =
+      std::min(m.malzemeler[static_cast<size_t>(kole - 1)].E, m.malzemeler[static_cast<size_t>(ana - 1)].E);
   const double h = std::min(m.aglar[static_cast<size_t>(kole - 1)].kenar, m.aglar[static_cast<size_t>(ana - 1)].kenar);
   return {m.aglar[static_cast<size_t>(kole - 1)], m.aglar[static_cast<size_t>(ana - 1)],
           m.dugum_ofset[static_cast<size_t>(kole - 1)], m.dugum_ofset[static_cast<size_t>(ana - 1)], ort.alfa * E / h};
@@ -435,8 +433,8 @@ AnaUcgenler ana_ucgenleri(const ag::Ag& aa, const std::set<int64_t>& ana_yuz, do
 }
 
 // Slave triangles on the given faces whose bounding box meets the master's.
-std::vector<Eigen::Index> kutudaki_kole_ucgenleri(const ag::Ag& ak, const std::set<int64_t>& kole_yuz,
-                                                  const Nokta3& lo, const Nokta3& hi) {
+std::vector<Eigen::Index> kutudaki_kole_ucgenleri(const ag::Ag& ak, const std::set<int64_t>& kole_yuz, const Nokta3& lo,
+                                                  const Nokta3& hi) {
   std::vector<Eigen::Index> kt;
   for (Eigen::Index t : secili(ak, kole_yuz)) {
     Nokta3 tlo = Nokta3::Constant(std::numeric_limits<double>::infinity()), thi = -tlo;
@@ -673,7 +671,7 @@ double bag_bellegi(const Model& m, const Temaslar& temaslar, const std::vector<I
     const auto it = a.find(yuz);
     return it == a.end() ? 0.0 : static_cast<double>(it->second);
   };
-  const double q = 3.0 * static_cast<double>(n_alt * n_alt);   // sub-points per triangle
+  const double q = 3.0 * static_cast<double>(n_alt * n_alt);  // sub-points per triangle
   auto bayt = [&](double genislik) { return q * (genislik * 32.0 + BAG_NOKTA_BAYT); };
   double b = 0.0;
   for (const Cift& c : ciftleri_grupla(temaslar)) {

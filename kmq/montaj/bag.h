@@ -15,28 +15,28 @@ using Satir6 = SatirMatris<6>;
 
 // ---------------------------------------------------------------- six-node triangle
 struct UcgenN {
-  Satir6 N, dr, ds;   // m x 6, nodes [a, b, c, ab, bc, ca]
+  Satir6 N, dr, ds;  // m x 6, nodes [a, b, c, ab, bc, ca]
 };
 UcgenN _ucgen_N(const Vektor& r, const Vektor& s);
 // r, s each into [0, 1]; where r + s > 1 both divided by r + s.
 std::pair<Vektor, Vektor> _kis(const Vektor& r, const Vektor& s);
 struct Izdusum6 {
   Satir6 N;
-  Vektor dn;    // normal gap, mm
-  Vektor yan;   // lateral overflow, mm
+  Vektor dn;   // normal gap, mm
+  Vektor yan;  // lateral overflow, mm
 };
 // Point i onto triangle i; X holds the six nodes of each triangle as m x 18 (node-major).
 Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X);
 
 // ---------------------------------------------------------------- sub-points and location
 struct AltNoktalar {
-  Vektor r, s, w;   // 3 n^2 points, weights sum 1/2
+  Vektor r, s, w;  // 3 n^2 points, weights sum 1/2
 };
 AltNoktalar alt_noktalar(int64_t n = N_ALT);
 
 struct KoleNoktalari {
-  Noktalar x;   // nt*q x 3
-  Vektor dA;    // nt*q area shares, mm²
+  Noktalar x;  // nt*q x 3
+  Vektor dA;   // nt*q area shares, mm²
 };
 KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
                               const Satir6& dsq, const Vektor& Wq);
@@ -83,7 +83,7 @@ struct BagSonucu {
 // Touching pairs first (slave: the finer mesh), then nested pairs (slave: the record's kole). A nested
 // slave point that the touching rule ties to the master's touching faces is not tied again; a
 // nested pair left with no point of its own gets no summary, so each interface is bonded once.
-BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice,
-                  double alfa = ALFA, int64_t n_alt = N_ALT, double tol = TOL, double yan_orani = YAN_ORANI);
+BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<IcIceKaydi>& ic_ice, double alfa = ALFA,
+                  int64_t n_alt = N_ALT, double tol = TOL, double yan_orani = YAN_ORANI);
 
 }  // namespace kmq::montaj

@@ -14,14 +14,14 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
+#include <TopAbs_State.hxx>
 #include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <gp_Lin.hxx>
-#include <TopAbs_State.hxx>
 #include <TopoDS.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
@@ -39,7 +39,7 @@ namespace kmq::montaj {
 
 namespace {
 
-constexpr int32_t YAPRAK = 4;   // triangles per leaf
+constexpr int32_t YAPRAK = 4;  // triangles per leaf
 // A ray meeting a triangle closer than this to one of its edges, in barycentric coordinates,
 // may be counted on the wrong side: the answer is withheld.
 constexpr double KENAR_PAYI = 1e-9;
@@ -118,7 +118,7 @@ double kutu_uzakligi_kare(const Nokta3& p, const Nokta3& lo, const Nokta3& hi) {
 bool isin_kutuya_deger(const Nokta3& p, const Nokta3& ters, const Nokta3& lo, const Nokta3& hi) {
   double t0 = 0.0, t1 = std::numeric_limits<double>::infinity();
   for (int k = 0; k < 3; ++k) {
-    if (std::isinf(ters[k])) {   // the ray runs parallel to this pair of sides
+    if (std::isinf(ters[k])) {  // the ray runs parallel to this pair of sides
       if (p[k] < lo[k] || p[k] > hi[k]) return false;
       continue;
     }
@@ -229,35 +229,43 @@ double UcgenAgaci::uzaklik(int32_t t, const Nokta3& p) const {
 
 bool UcgenAgaci::yakin(const Nokta3& p) const {
   bool var = false;
-  yakindakiler(p, [](const Dugum& d) { return d.pay; }, [&](int32_t t) {
-    var = uzaklik(t, p) <= ucgen_[static_cast<size_t>(t)].pay;
-    return !var;
-  });
+  yakindakiler(
+      p, [](const Dugum& d) { return d.pay; },
+      [&](int32_t t) {
+        var = uzaklik(t, p) <= ucgen_[static_cast<size_t>(t)].pay;
+        return !var;
+      });
   return var;
 }
 
 double UcgenAgaci::en_yakin(const Nokta3& p, double sinir) const {
   double en = std::numeric_limits<double>::infinity();
-  double r = sinir;   // shrinks to the best distance found so far
-  yakindakiler(p, [&](const Dugum&) { return r; }, [&](int32_t t) {
-    const double u = uzaklik(t, p);
-    if (u <= r) r = en = u;
-    return true;
-  });
+  double r = sinir;  // shrinks to the best distance found so far
+  yakindakiler(
+      p, [&](const Dugum&) { return r; },
+      [&](int32_t t) {
+        const double u = uzaklik(t, p);
+        if (u <= r) r = en = u;
+        return true;
+      });
   return en;
 }
 
 std::vector<UcgenAgaci::YakinYuz> UcgenAgaci::yakin_yuzler(const Nokta3& p, double r) const {
   std::vector<YakinYuz> y;
-  yakindakiler(p, [r](const Dugum&) { return r; }, [&](int32_t t) {
-    const double d = uzaklik(t, p);
-    if (d > r) return true;
-    const Ucgen& u = ucgen_[static_cast<size_t>(t)];
-    auto it = std::find_if(y.begin(), y.end(), [&](const YakinYuz& a) { return a.yuz == u.yuz; });
-    if (it == y.end()) y.push_back({u.yuz, d, u.sapma});
-    else if (d < it->uzaklik) *it = {u.yuz, d, u.sapma};
-    return true;
-  });
+  yakindakiler(
+      p, [r](const Dugum&) { return r; },
+      [&](int32_t t) {
+        const double d = uzaklik(t, p);
+        if (d > r) return true;
+        const Ucgen& u = ucgen_[static_cast<size_t>(t)];
+        auto it = std::find_if(y.begin(), y.end(), [&](const YakinYuz& a) { return a.yuz == u.yuz; });
+        if (it == y.end())
+          y.push_back({u.yuz, d, u.sapma});
+        else if (d < it->uzaklik)
+          *it = {u.yuz, d, u.sapma};
+        return true;
+      });
   std::sort(y.begin(), y.end(), [](const YakinYuz& a, const YakinYuz& b) { return a.yuz < b.yuz; });
   return y;
 }
@@ -393,8 +401,8 @@ std::vector<double> kenar_sapmalari(const ag::Kati& kati, const ag::YuzeyAgi& s,
 }  // namespace
 
 KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuzler_(ag::_yuz_haritasi(kati)) {
-  tol_ = std::max(BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_VERTEX),
-                  BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_EDGE));
+  tol_ =
+      std::max(BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_VERTEX), BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_EDGE));
   // What may move a triangle's corners off its face: the tolerances of the edges they were placed
   // on, and the welding of the faces' nodes.
   const double sabit = tol_ + KAYNAK_ORANI * std::max(kati.kosegen(), 1.0);
@@ -558,7 +566,7 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOf
   if (yakinlar.empty()) return std::nullopt;
   // The nearest face and its nearest point.
   struct Aday {
-    size_t no = 0;   // in yakinlar
+    size_t no = 0;  // in yakinlar
     double d = std::numeric_limits<double>::infinity();
     std::optional<bool> ic;
   } en;

@@ -39,8 +39,7 @@ inline constexpr double SAPMA_CARPANI = 8.0;
 // sapma, when not empty, how far each triangle may lie from its CAD face (mm).
 class UcgenAgaci {
  public:
-  UcgenAgaci(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const Vektor& pay,
-             const Vektor& sapma = {});
+  UcgenAgaci(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const Vektor& pay, const Vektor& sapma = {});
 
   // Whether some triangle lies within its margin of p (distance to its nearest point).
   bool yakin(const Nokta3& p) const;
@@ -65,9 +64,9 @@ class UcgenAgaci {
  private:
   struct Dugum {
     Nokta3 lo, hi;
-    double pay = 0.0;            // largest margin of its triangles
-    int32_t bas = 0, adet = 0;   // leaf: triangles [bas, bas + adet) of ucgen_; inner: adet 0
-    int32_t sag = 0;             // inner: the right child (the left one follows the node)
+    double pay = 0.0;           // largest margin of its triangles
+    int32_t bas = 0, adet = 0;  // leaf: triangles [bas, bas + adet) of ucgen_; inner: adet 0
+    int32_t sag = 0;            // inner: the right child (the left one follows the node)
   };
   struct Ucgen {
     std::array<Nokta3, 3> k;
@@ -80,7 +79,7 @@ class UcgenAgaci {
   template <class R, class F>
   void yakindakiler(const Nokta3& p, R&& r, F&& f) const;
   double uzaklik(int32_t t, const Nokta3& p) const;
-  std::vector<Ucgen> ucgen_;   // in tree order
+  std::vector<Ucgen> ucgen_;  // in tree order
   std::vector<Dugum> dugum_;
 };
 
@@ -110,7 +109,7 @@ class KatiIci {
     std::unique_ptr<TopoDS_Shape> kopya;
     TopTools_IndexedMapOfShape yuzler;
     std::unique_ptr<BRepClass3d_SolidClassifier> sinif;
-    const KatiIci* sahip = nullptr;   // the solid kopya is of
+    const KatiIci* sahip = nullptr;  // the solid kopya is of
   };
   // Whether the CAD kernel's classifier with SINIFLAMA_TOL gives IN for p. CAD kernel failures
   // pass through as Standard_Failure.
@@ -123,9 +122,9 @@ class KatiIci {
 
   const ag::Kati& kati_;
   TopTools_IndexedMapOfShape yuzler_;
-  double sapma_ = 0.0;   // largest deviation of a triangle from its face
-  std::vector<std::pair<Nokta3, Nokta3>> kutu_;   // each face's box (by number), with its tolerance
-  double tol_ = 0.0;     // largest tolerance of the solid's vertices and edges
+  double sapma_ = 0.0;                           // largest deviation of a triangle from its face
+  std::vector<std::pair<Nokta3, Nokta3>> kutu_;  // each face's box (by number), with its tolerance
+  double tol_ = 0.0;                             // largest tolerance of the solid's vertices and edges
   std::unique_ptr<UcgenAgaci> agac_;
 };
 

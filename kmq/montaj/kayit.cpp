@@ -24,8 +24,7 @@ int64_t genel_yuz(const std::vector<ag::Kati>& katilar, int64_t kati_no, int64_t
     throw MontajHatasi("Katı " + tam(kati_no) + " yok (dosyada " + tam(n) + " katı var).");
   const auto m = static_cast<int64_t>(katilar[kati_no - 1].yuzler.size());
   if (yuz_no < 1 || yuz_no > m)
-    throw MontajHatasi("Katı " + tam(kati_no) + ": yüz " + tam(yuz_no) + " yok (bu katının " + tam(m) +
-                       " yüzü var).");
+    throw MontajHatasi("Katı " + tam(kati_no) + ": yüz " + tam(yuz_no) + " yok (bu katının " + tam(m) + " yüzü var).");
   return yuz_ofsetleri(katilar)[kati_no - 1] + yuz_no;
 }
 
@@ -119,9 +118,7 @@ std::pair<int64_t, int64_t> Bilgi::dilim(int64_t kati_no) const {
   return {dugum_ofset[static_cast<size_t>(kati_no - 1)], dugum_ofset[static_cast<size_t>(kati_no)]};
 }
 
-std::string Bilgi::yuz_metni(const std::vector<int64_t>& yuzler) const {
-  return montaj::yuz_metni(katilar, yuzler);
-}
+std::string Bilgi::yuz_metni(const std::vector<int64_t>& yuzler) const { return montaj::yuz_metni(katilar, yuzler); }
 
 int64_t Bilgi::ag_adedi() const {
   int64_t n = 0;

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/cozum/malzeme.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
-#include "kmq/cozum/malzeme.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 
 // ---------------------------------------------------------------- constants
-inline constexpr double TOL = 0.05;              // mm: largest gap of touching surfaces
-inline constexpr double COS_KARSI = -0.95;       // facing triangles: cosine of normals below this
-inline constexpr double ALFA = 1000.0;           // penalty factor of the bond stiffness per area
-inline constexpr double YAN_ORANI = 0.01;        // lateral overflow, share of the master edge
-inline constexpr int64_t N_ALT = 3;              // subdivisions per side of a slave triangle
-inline constexpr double HACIM_ORANI = 1e-06;     // common volume share that makes a nested pair
+inline constexpr double TOL = 0.05;           // mm: largest gap of touching surfaces
+inline constexpr double COS_KARSI = -0.95;    // facing triangles: cosine of normals below this
+inline constexpr double ALFA = 1000.0;        // penalty factor of the bond stiffness per area
+inline constexpr double YAN_ORANI = 0.01;     // lateral overflow, share of the master edge
+inline constexpr int64_t N_ALT = 3;           // subdivisions per side of a slave triangle
+inline constexpr double HACIM_ORANI = 1e-06;  // common volume share that makes a nested pair
 inline constexpr const char* MONTAJ_AG_BICIMI = "kmq-montaj-ag-1";
 
 // ---------------------------------------------------------------- records
@@ -36,11 +36,11 @@ struct TemasAnahtari {
 using Temaslar = std::vector<std::pair<TemasAnahtari, double>>;
 
 struct IcIceKaydi {
-  int64_t kole = 0;                  // solid whose faces lie inside the other
-  int64_t ana = 0;                   // the enclosing solid
-  std::vector<int64_t> yuzler;       // local faces of kole inside ana
-  double alan = 0.0;                 // mm²
-  double hacim = 0.0;                // common volume, mm³
+  int64_t kole = 0;             // solid whose faces lie inside the other
+  int64_t ana = 0;              // the enclosing solid
+  std::vector<int64_t> yuzler;  // local faces of kole inside ana
+  double alan = 0.0;            // mm²
+  double hacim = 0.0;           // common volume, mm³
   bool operator==(const IcIceKaydi&) const = default;
 };
 
@@ -54,12 +54,12 @@ struct BagOzeti {
   std::vector<int64_t> ana_yuzler;
   bool ic_ice = false;
   double alan_cad_mm2 = 0.0;
-  double hacim_mm3 = 0.0;                    // nested pairs only
+  double hacim_mm3 = 0.0;  // nested pairs only
   double k_N_mm3 = 0.0;
   int64_t nokta = 0;
   int64_t bagli_nokta = 0;
   double bagli_alan_mm2 = 0.0;
-  std::optional<double> dikey_max_mm;        // touching pairs only; absent when nothing bonded
+  std::optional<double> dikey_max_mm;  // touching pairs only; absent when nothing bonded
   bool operator==(const BagOzeti&) const = default;
   // Keys in their fixed order (touching: no hacim_mm3; nested: no dikey_max_mm).
   json::Nesne sozluk() const;

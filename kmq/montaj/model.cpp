@@ -56,11 +56,11 @@ std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::option
   std::string liste;
   const size_t n = std::min(sinirli.size(), SINIRLI_KATI_ADEDI);
   for (size_t i = 0; i < n; ++i)
-    liste += std::string(i ? ", " : "") + "katı " + tam(sinirli[i].second) + ": " + _sayi(sinirli[i].first) +
-             " mm";
+    liste += std::string(i ? ", " : "") + "katı " + tam(sinirli[i].second) + ": " + _sayi(sinirli[i].first) + " mm";
   if (sinirli.size() > n) liste += " ve " + tam(static_cast<int64_t>(sinirli.size() - n)) + " katı daha";
   return "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını "
-         "aşmaz): " + liste + "; --kenar bundan büyükse bu katıların ağı değişmez.";
+         "aşmaz): " +
+         liste + "; --kenar bundan büyükse bu katıların ağı değişmez.";
 }
 
 // ================================================================ copies
@@ -102,8 +102,10 @@ std::vector<IkizGrubu> ikiz_gruplari(const std::vector<ag::Kati>& katilar) {
       const bool kopya = katilar[k].sekil->IsPartner(*katilar[a].sekil) &&
                          katilar[k].yuzler.size() == katilar[a].yuzler.size() &&
                          tasima(katilar[a], katilar[k]).has_value();
-      if (kopya) g.kopyalar.push_back(katilar[k].no);
-      else geri.push_back(k);
+      if (kopya)
+        g.kopyalar.push_back(katilar[k].no);
+      else
+        geri.push_back(k);
     }
     kalan = std::move(geri);
     gruplar.push_back(std::move(g));
@@ -131,8 +133,10 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
                        const Ilerleme& ilerleme, bool incelt, const std::optional<ag::Kaynak>& ek_kaynak,
                        const ag::AgArizasi& ariza) {
   auto bildir = [&](const std::string& s) {
-    if (ilerleme) ilerleme(s);
-    else std::cout << s << std::endl;
+    if (ilerleme)
+      ilerleme(s);
+    else
+      std::cout << s << std::endl;
   };
   auto gruplar = ikiz_gruplari(katilar);
   if (ek_kaynak) {
@@ -144,8 +148,10 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
       for (int64_t u : uyeler) h = std::min(h, kenarlar_[static_cast<size_t>(u - 1)]);
       std::vector<int64_t> kalan;
       for (int64_t u : uyeler) {
-        if (ag::ek_suz(katilar[static_cast<size_t>(u - 1)], ek_kaynak, h)) yeni.push_back({u, {}});
-        else kalan.push_back(u);
+        if (ag::ek_suz(katilar[static_cast<size_t>(u - 1)], ek_kaynak, h))
+          yeni.push_back({u, {}});
+        else
+          kalan.push_back(u);
       }
       if (!kalan.empty()) yeni.push_back({kalan[0], std::vector<int64_t>(kalan.begin() + 1, kalan.end())});
     }
@@ -165,8 +171,7 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
       kp = "; aynısı katı ";
       for (size_t i = 0; i < kopyalar.size(); ++i) kp += (i ? ", " : "") + tam(kopyalar[i]);
     }
-    bildir("Ağ kuruluyor: katı " + tam(a) + " (" + tam(gi + 1) + " / " + tam(G) + kp + "; kenar " + _sayi(h) +
-           " mm)…");
+    bildir("Ağ kuruluyor: katı " + tam(a) + " (" + tam(gi + 1) + " / " + tam(G) + kp + "; kenar " + _sayi(h) + " mm)…");
     ag::AgAyarlari ayar;
     ayar.kenar = h;
     ayar.aci = aci;
@@ -242,9 +247,12 @@ void bagi_ekle(Seyrek& K, const Seyrek& Kp0) {
     auto a = ka[r], b = pa[r];
     const auto ae = ka[r + 1], be = pa[r + 1];
     while (a < ae || b < be) {
-      if (b == be || (a < ae && ki[a] < pi[b])) f(ki[a], kv[a]), ++a;
-      else if (a == ae || pi[b] < ki[a]) f(pi[b], pv[b]), ++b;
-      else f(ki[a], kv[a] + pv[b]), ++a, ++b;
+      if (b == be || (a < ae && ki[a] < pi[b]))
+        f(ki[a], kv[a]), ++a;
+      else if (a == ae || pi[b] < ki[a])
+        f(pi[b], pv[b]), ++b;
+      else
+        f(ki[a], kv[a] + pv[b]), ++a, ++b;
     }
   };
   std::vector<int64_t> adet(static_cast<size_t>(n + 1), 0);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/temel/json.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/montaj/temas.h"
+#include "kmq/temel/json.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
@@ -32,7 +32,7 @@ inline constexpr size_t SINIRLI_KATI_ADEDI = 5;
 std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::optional<double> kenar = std::nullopt,
                                int64_t hedef = ag::HEDEF_ELEMAN);
 
-using Tasima = Eigen::Matrix<double, 3, 4, Eigen::RowMajor>;   // [R | t]
+using Tasima = Eigen::Matrix<double, 3, 4, Eigen::RowMajor>;  // [R | t]
 Tasima _matris(const gp_Trsf& trsf);
 // Motion carrying solid ka onto kb; absent when it is not rigid (mirror, scale).
 std::optional<Tasima> tasima(const ag::Kati& ka, const ag::Kati& kb);
@@ -48,7 +48,7 @@ ag::Ag agi_tasi(const ag::Ag& a, const Tasima& m, int64_t kaynak);
 
 struct AglarSonucu {
   std::vector<ag::Ag> aglar;
-  std::vector<double> kenarlar;   // the edges used (a group's smallest)
+  std::vector<double> kenarlar;  // the edges used (a group's smallest)
 };
 // Meshes every group once (ag_kur with snapping) and moves the mesh onto the copies. ariza: a
 // test's injected fault (ag::AgAyarlari::ariza), none by default.
@@ -67,13 +67,13 @@ class Model {
   std::vector<malzeme::Malzeme> malzemeler;
   std::vector<int64_t> dugum_ofset;
   std::vector<int64_t> yuz_ofset;
-  ag::Ag ag;                   // joined mesh, global face numbers
+  ag::Ag ag;  // joined mesh, global face numbers
   int64_t yuz_sayisi = 0;
 
   std::pair<int64_t, int64_t> dilim(int64_t kati_no) const;
   struct Matrisler {
     Seyrek K, M;
-    std::vector<double> kutleler;   // kg
+    std::vector<double> kutleler;  // kg
   };
   Matrisler kur() const;
   struct Gerilme {

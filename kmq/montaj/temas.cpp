@@ -144,8 +144,8 @@ AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double ara
   return r;
 }
 
-Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb,
-                     const Noktalar& nb, double tol, double cos_sinir, int64_t parca) {
+Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
+                     double tol, double cos_sinir, int64_t parca) {
   const Eigen::Index k = P.rows(), m = Fb.rows();
   Vektor en = Vektor::Constant(k, std::numeric_limits<double>::infinity());
   if (k == 0 || m == 0) return en;
@@ -201,12 +201,12 @@ struct YuzKaydi {
 };
 struct KatiKaydi {
   UcgenNormalleri na;
-  std::vector<YuzKaydi> yuzler;   // ascending face number, faces with triangles only
+  std::vector<YuzKaydi> yuzler;  // ascending face number, faces with triangles only
 };
 }  // namespace
 
-Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
-                      double tol, double cos_sinir, int64_t ince) {
+Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler, double tol,
+                      double cos_sinir, int64_t ince) {
   const size_t n = katilar.size();
   std::vector<KatiKaydi> kk(n);
   for (size_t s = 0; s < n; ++s) {
@@ -227,11 +227,9 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
       if (!_kutular_degiyor(ki.kutu, kj.kutu, tol)) continue;
       const Nokta3 kj_lo(kj.kutu[0], kj.kutu[1], kj.kutu[2]), kj_hi(kj.kutu[3], kj.kutu[4], kj.kutu[5]);
       for (const auto& fi : kk[i].yuzler) {
-        if (((fi.lo.array() - tol) > kj_hi.array()).any() || ((fi.hi.array() + tol) < kj_lo.array()).any())
-          continue;
+        if (((fi.lo.array() - tol) > kj_hi.array()).any() || ((fi.hi.array() + tol) < kj_lo.array()).any()) continue;
         for (const auto& fj : kk[j].yuzler) {
-          if (((fi.lo.array() - tol) > fj.hi.array()).any() || ((fj.lo.array() - tol) > fi.hi.array()).any())
-            continue;
+          if (((fi.lo.array() - tol) > fj.hi.array()).any() || ((fj.lo.array() - tol) > fi.hi.array()).any()) continue;
           const auto& Yi = ki.yuzler[static_cast<size_t>(fi.no - 1)];
           const auto& Yj = kj.yuzler[static_cast<size_t>(fj.no - 1)];
           if (Yi.normal && Yj.normal) {
@@ -277,8 +275,7 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
               alan += orn.agirlik[kalan[static_cast<size_t>(q)]];
               deger = true;
             }
-          if (deger)
-            sonuc.push_back({{static_cast<int64_t>(i + 1), fi.no, static_cast<int64_t>(j + 1), fj.no}, alan});
+          if (deger) sonuc.push_back({{static_cast<int64_t>(i + 1), fi.no, static_cast<int64_t>(j + 1), fj.no}, alan});
         }
       }
     }
@@ -298,11 +295,11 @@ constexpr int64_t ORNEK_DILIMI = 2;
 // may raise their tolerances in place; copies of a part share their faces, and pairs are
 // examined at the same time).
 struct OrtakHacim {
-  bool yapildi = false;               // the Boolean common succeeded
-  double hacim = 0.0;                 // mm³
-  bool ic_ice = false;                // hacim above oran times the smaller solid's volume
-  Nokta3 lo, hi;                      // box of the common shape grown by 0.001 mm (ic_ice only)
-  std::optional<std::string> hata;    // the CAD kernel failed after the Boolean: its message
+  bool yapildi = false;             // the Boolean common succeeded
+  double hacim = 0.0;               // mm³
+  bool ic_ice = false;              // hacim above oran times the smaller solid's volume
+  Nokta3 lo, hi;                    // box of the common shape grown by 0.001 mm (ic_ice only)
+  std::optional<std::string> hata;  // the CAD kernel failed after the Boolean: its message
 };
 
 OrtakHacim ortak_hacim(const ag::Kati& a, const ag::Kati& b, double oran) {
@@ -347,8 +344,8 @@ OrtakHacim ortak_hacim(const ag::Kati& a, const ag::Kati& b, double oran) {
 // Sample points of the faces of one solid that lie in a box, face after face in face order.
 struct KutudakiOrnekler {
   std::vector<Nokta3> P;
-  std::vector<double> w;                            // area weights (mm²)
-  std::vector<std::pair<int64_t, size_t>> yuzler;   // (face number, end of its points in P)
+  std::vector<double> w;                           // area weights (mm²)
+  std::vector<std::pair<int64_t, size_t>> yuzler;  // (face number, end of its points in P)
 };
 
 // Faces whose triangles reach the box, sampled at max(sqrt(alan) / ince, 0.001) mm.
@@ -376,11 +373,11 @@ KutudakiOrnekler kutudaki_ornekler(const ag::Kati& k, const ag::YuzeyAgi& s, con
 // One direction of a nested pair: the samples of solid a classified against solid b.
 struct Yon {
   size_t a = 0, b = 0;
-  size_t cift = 0;                    // its pair among the nested ones
+  size_t cift = 0;  // its pair among the nested ones
   KutudakiOrnekler orn;
-  size_t bas = 0;                     // its first point in the flat list of all directions
-  std::vector<char> ic;               // per point: inside b
-  std::optional<std::string> hata;    // a CAD kernel failure while classifying: its message
+  size_t bas = 0;                   // its first point in the flat list of all directions
+  std::vector<char> ic;             // per point: inside b
+  std::optional<std::string> hata;  // a CAD kernel failure while classifying: its message
 };
 
 // The candidate record of a classified direction: the faces with inside area, summed point by
@@ -419,7 +416,7 @@ void yonleri_sinifla(std::vector<Yon>& yonler, const std::vector<std::unique_ptr
   std::vector<std::atomic<int64_t>> kalan(cift_adedi);
   for (const Yon& y : yonler) kalan[y.cift] += static_cast<int64_t>(y.orn.P.size());
   std::mutex kilit;
-  std::vector<size_t> biten;   // pairs done, in the order they were done
+  std::vector<size_t> biten;  // pairs done, in the order they were done
   for (size_t c = 0; c < cift_adedi; ++c)
     if (kalan[c] == 0) biten.push_back(c);
   size_t bildirilen = 0;
@@ -456,8 +453,8 @@ void yonleri_sinifla(std::vector<Yon>& yonler, const std::vector<std::unique_ptr
 
 }  // namespace
 
-IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
-                          int64_t ince, double oran, const Ilerleme& ilerleme) {
+IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler, int64_t ince,
+                          double oran, const Ilerleme& ilerleme) {
   auto bildir = [&](const std::string& s) {
     if (ilerleme) ilerleme(s);
   };
@@ -482,15 +479,17 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
       1);
   // 2. The nested pairs, up to the first pair whose volume the CAD kernel failed on (which ends
   // the search once the pairs before it are done).
-  std::vector<size_t> ic_ice;   // positions in ciftler
+  std::vector<size_t> ic_ice;  // positions in ciftler
   size_t son = ciftler.size();
   for (size_t c = 0; c < ciftler.size() && son == ciftler.size(); ++c) {
-    if (ortak[c].hata) son = c;
-    else if (ortak[c].yapildi && ortak[c].ic_ice) ic_ice.push_back(c);
+    if (ortak[c].hata)
+      son = c;
+    else if (ortak[c].yapildi && ortak[c].ic_ice)
+      ic_ice.push_back(c);
   }
   // 3. The solids that are a master somewhere, each direction's samples, then all of them classified.
   std::vector<Yon> yonler;
-  std::vector<size_t> analar;   // each master once
+  std::vector<size_t> analar;  // each master once
   for (size_t k = 0; k < ic_ice.size(); ++k) {
     const auto [i, j] = ciftler[ic_ice[k]];
     for (const auto& [a, b] : {std::pair{i, j}, std::pair{j, i}}) {
@@ -519,7 +518,7 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
       static_cast<int64_t>(yonler.size()), 1,
       [&](int64_t d) {
         Yon& y = yonler[static_cast<size_t>(d)];
-        if (ana_hatasi[y.b]) return;   // nothing to classify against
+        if (ana_hatasi[y.b]) return;  // nothing to classify against
         const OrtakHacim& o = ortak[ic_ice[y.cift]];
         y.orn = kutudaki_ornekler(katilar[y.a], yuzeyler[y.a], o.lo, o.hi, ince);
       },
@@ -558,7 +557,8 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
     }
     ++k;
     // Of the two directions the smaller inside area; the first on a tie.
-    if (adaylar.size() == 1) r.kayitlar.push_back(adaylar[0]);
+    if (adaylar.size() == 1)
+      r.kayitlar.push_back(adaylar[0]);
     else if (adaylar.size() == 2)
       r.kayitlar.push_back(adaylar[1].alan < adaylar[0].alan ? adaylar[1] : adaylar[0]);
   }
@@ -630,20 +630,23 @@ Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::
   Hazirlik h;
   h.temaslar = degen_yuzler(katilar, yuzeyler);
   auto ic = ic_ice_yuzler(katilar, yuzeyler, 20, HACIM_ORANI, [&](const std::string& s) {
-    if (ilerleme) ilerleme(s);
-    else std::cout << s << std::endl;
+    if (ilerleme)
+      ilerleme(s);
+    else
+      std::cout << s << std::endl;
   });
   h.ic_ice = std::move(ic.kayitlar);
   h.uyarilar = std::move(ic.uyarilar);
   h.kumeler = kumeler(static_cast<int64_t>(katilar.size()), h.temaslar, h.ic_ice);
   h.sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const std::string satir = tam(static_cast<int64_t>(katilar.size())) + " katı: " +
-                            tam(static_cast<int64_t>(h.temaslar.size())) + " değen yüz çifti, " +
-                            tam(static_cast<int64_t>(h.ic_ice.size())) + " iç içe katı çifti, " +
-                            tam(static_cast<int64_t>(h.kumeler.size())) + " bağlı küme (" + metin::f(h.sure, 1) +
-                            " sn)";
-  if (ilerleme) ilerleme(satir);
-  else std::cout << satir << std::endl;
+  const std::string satir =
+      tam(static_cast<int64_t>(katilar.size())) + " katı: " + tam(static_cast<int64_t>(h.temaslar.size())) +
+      " değen yüz çifti, " + tam(static_cast<int64_t>(h.ic_ice.size())) + " iç içe katı çifti, " +
+      tam(static_cast<int64_t>(h.kumeler.size())) + " bağlı küme (" + metin::f(h.sure, 1) + " sn)";
+  if (ilerleme)
+    ilerleme(satir);
+  else
+    std::cout << satir << std::endl;
   mesnet_denetle(katilar, h.kumeler, sabitler);
   return h;
 }

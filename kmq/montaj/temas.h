@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
 
 // ---------------------------------------------------------------- sampling and distance
 struct UcgenNormalleri {
-  Noktalar n;     // unit normals (zero for a degenerate triangle)
-  Vektor alan;    // mm²
+  Noktalar n;   // unit normals (zero for a degenerate triangle)
+  Vektor alan;  // mm²
 };
 UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F);
 // Boxes (x0, y0, z0, x1, y1, z1) overlap with a gap of at most pay.
@@ -30,23 +30,23 @@ bool _kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6
 
 struct AgirlikliOrnek {
   Noktalar noktalar;
-  TamVektor ait;       // row of F of each sample
-  Vektor agirlik;      // area share (mm²); a triangle's shares add up to its area
+  TamVektor ait;   // row of F of each sample
+  Vektor agirlik;  // area share (mm²); a triangle's shares add up to its area
 };
 // Fan of samples from the apex opposite each triangle's shortest edge. aralik > 0.
 AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_ = 400);
 // Least distance of each point to a triangle of face b that faces it and whose box grown by
 // tol holds it; +inf when none qualifies. The result does not depend on parca.
-Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb,
-                     const Noktalar& nb, double tol, double cos_sinir, int64_t parca = 4000000);
+Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
+                     double tol, double cos_sinir, int64_t parca = 4000000);
 
 // ---------------------------------------------------------------- touching faces
 // One surface triangulation per solid; errors of the triangulation pass through. ariza: a test's
 // injected fault (ag::AgArizasi), none by default.
 std::vector<ag::YuzeyAgi> yuzey_aglari(const std::vector<ag::Kati>& katilar, double aci = 0.1,
                                        const ag::AgArizasi& ariza = {});
-Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler,
-                      double tol = TOL, double cos_sinir = COS_KARSI, int64_t ince = 30);
+Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag::YuzeyAgi>& yuzeyler, double tol = TOL,
+                      double cos_sinir = COS_KARSI, int64_t ince = 30);
 
 // ---------------------------------------------------------------- nested solids
 struct IcIceSonucu {
@@ -75,10 +75,10 @@ struct Hazirlik {
   std::vector<IcIceKaydi> ic_ice;
   Kumeler kumeler;
   std::vector<std::string> uyarilar;
-  double sure = 0.0;   // seconds of triangulation, search and clusters
+  double sure = 0.0;  // seconds of triangulation, search and clusters
 };
 // ilerleme empty: the line goes to standard output.
-Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::Sabit>& sabitler,
-                 double aci = 0.1, const Ilerleme& ilerleme = {}, const ag::AgArizasi& ariza = {});
+Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::Sabit>& sabitler, double aci = 0.1,
+                 const Ilerleme& ilerleme = {}, const ag::AgArizasi& ariza = {});
 
 }  // namespace kmq::montaj

@@ -22,27 +22,27 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <system_error>
 
-#include "kmq/temel/gunluk.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/hesap/dosya.h"
-#include "kmq/temel/kimlik.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/cozum/pardiso.h"
+#include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
-#include "kmq/temel/platform.h"
 #include "kmq/rapor/sayfa.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
+#include "kmq/temel/ozet.h"
+#include "kmq/temel/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +73,8 @@ void beklenmeyen_kutu(const std::string& deger) {
     gunluk_yolu = gunluk::yol().string();
   } catch (const std::exception&) {
   }
-  QMessageBox k(QMessageBox::Critical, "Beklenmeyen hata",
-                Q(deger + "\n\nAyrıntı günlükte: " + gunluk_yolu), QMessageBox::NoButton);
+  QMessageBox k(QMessageBox::Critical, "Beklenmeyen hata", Q(deger + "\n\nAyrıntı günlükte: " + gunluk_yolu),
+                QMessageBox::NoButton);
   k.setTextFormat(Qt::PlainText);
   k.addButton("Tamam", QMessageBox::AcceptRole);
   k.exec();
@@ -136,7 +136,8 @@ void _hata_kancasi(const std::string& tur, const std::string& deger, const std::
   QCoreApplication* uyg = QCoreApplication::instance();
   if (uyg == nullptr || uyg->property("_sessiz").toBool()) return;
   if (QThread::currentThread() != uyg->thread()) {
-    QMetaObject::invokeMethod(uyg, [deger] { beklenmeyen_kutu(deger); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        uyg, [deger] { beklenmeyen_kutu(deger); }, Qt::QueuedConnection);
     return;
   }
   beklenmeyen_kutu(deger);
@@ -262,8 +263,7 @@ void HesapIsi::run() {
 
 fs::path ag_onbellegi() {
   const auto o = platform::ortam("KMQ_AG_ONBELLEGI");
-  const fs::path k =
-      (o && !o->empty()) ? fs::path(*o) : platform::yerel_veri_klasoru() / TEKNIK_AD / "ag_onbellegi";
+  const fs::path k = (o && !o->empty()) ? fs::path(*o) : platform::yerel_veri_klasoru() / TEKNIK_AD / "ag_onbellegi";
   fs::create_directories(k);
   return k;
 }
@@ -360,9 +360,7 @@ TurkceTamamlayici::TurkceTamamlayici(const std::vector<std::string>& adlar, QObj
   setCompletionMode(QCompleter::PopupCompletion);
 }
 
-QStringList TurkceTamamlayici::splitPath(const QString& yol) const {
-  return {Q(malzeme::katla(yol.toStdString()))};
-}
+QStringList TurkceTamamlayici::splitPath(const QString& yol) const { return {Q(malzeme::katla(yol.toStdString()))}; }
 
 QString TurkceTamamlayici::pathFromIndex(const QModelIndex& i) const { return i.data(Qt::DisplayRole).toString(); }
 

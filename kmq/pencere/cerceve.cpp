@@ -24,14 +24,14 @@
 
 #include <filesystem>
 
+#include "kmq/cozum/pardiso.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"
-#include "kmq/temel/destek.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
-#include "kmq/hesap/hesap.h"
+#include "kmq/temel/destek.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/kimlik.h"
-#include "kmq/cozum/pardiso.h"
 #include "kmq/temel/ucuncu_taraf.h"
 
 namespace fs = std::filesystem;
@@ -155,8 +155,7 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- menus
 
 void AnaPencere::_menuler() {
-  const auto eylem = [this](QMenu* menu, const QString& ad, std::function<void()> islev,
-                            const QString& kisayol = {}) {
+  const auto eylem = [this](QMenu* menu, const QString& ad, std::function<void()> islev, const QString& kisayol = {}) {
     auto* a = new QAction(ad, this);
     if (!kisayol.isEmpty()) a->setShortcut(QKeySequence(kisayol));
     const std::string yer = "menü " + ad.toStdString();
@@ -165,32 +164,43 @@ void AnaPencere::_menuler() {
     return a;
   };
   QMenu* dosya = menuBar()->addMenu("&Dosya");
-  eylem(dosya, "STEP aç…", [this] { step_ac_sor(); }, "Ctrl+O");
-  eylem(dosya, "Hesap dosyası aç…", [this] { hesap_ac_sor(); }, "Ctrl+Shift+O");
-  eylem(dosya, "Hesabı kaydet", [this] { hesap_kaydet_sor(false); }, "Ctrl+S");
-  eylem(dosya, "Hesabı farklı kaydet…", [this] { hesap_kaydet_sor(true); }, "Ctrl+Shift+S");
+  eylem(
+      dosya, "STEP aç…", [this] { step_ac_sor(); }, "Ctrl+O");
+  eylem(
+      dosya, "Hesap dosyası aç…", [this] { hesap_ac_sor(); }, "Ctrl+Shift+O");
+  eylem(
+      dosya, "Hesabı kaydet", [this] { hesap_kaydet_sor(false); }, "Ctrl+S");
+  eylem(
+      dosya, "Hesabı farklı kaydet…", [this] { hesap_kaydet_sor(true); }, "Ctrl+Shift+S");
   dosya->addSeparator();
-  eylem(dosya, "PDF hesap raporu kaydet…", [this] { pdf_kaydet_sor(); }, "Ctrl+P");
+  eylem(
+      dosya, "PDF hesap raporu kaydet…", [this] { pdf_kaydet_sor(); }, "Ctrl+P");
   dosya->addSeparator();
-  eylem(dosya, "Çıkış", [this] { close(); }, "Ctrl+Q");
+  eylem(
+      dosya, "Çıkış", [this] { close(); }, "Ctrl+Q");
 
   QMenu* gorunum = menuBar()->addMenu("&Görünüm");
   goruntu::Goruntu* g = goruntu_;
-  eylem(gorunum, "Sığdır", [g] { g->sigdir(); }, "F");
+  eylem(
+      gorunum, "Sığdır", [g] { g->sigdir(); }, "F");
   const std::array<std::array<const char*, 3>, 4> yonler{{{"İzometrik", "izometrik", "Ctrl+1"},
                                                           {"Ön", "on", "Ctrl+2"},
                                                           {"Üst", "ust", "Ctrl+3"},
                                                           {"Sağ", "sag", "Ctrl+4"}}};
   for (const auto& [metin, ad, kisayol] : yonler) {
     const std::string yon_adi = ad;
-    eylem(gorunum, metin, [g, yon_adi] { g->yon(yon_adi); }, kisayol);
+    eylem(
+        gorunum, metin, [g, yon_adi] { g->yon(yon_adi); }, kisayol);
   }
   gorunum->addSeparator();
-  eylem(gorunum, "Model", [this] { model_kipi(); }, "Ctrl+M");
-  eylem(gorunum, "Sonuç", [this] { sonucu_ciz(false); }, "Ctrl+R");
+  eylem(
+      gorunum, "Model", [this] { model_kipi(); }, "Ctrl+M");
+  eylem(
+      gorunum, "Sonuç", [this] { sonucu_ciz(false); }, "Ctrl+R");
 
   QMenu* hesap = menuBar()->addMenu("&Hesap");
-  eylem(hesap, "Hesapla", [this] { hesapla(false); }, "F5");
+  eylem(
+      hesap, "Hesapla", [this] { hesapla(false); }, "F5");
   eylem(hesap, "Cıvata bağlantısı…", [this] { civata_ac(); });
 
   QMenu* yardim = menuBar()->addMenu("&Yardım");
@@ -282,8 +292,7 @@ void AnaPencere::_baslik_yaz() {
   const std::string ad = dolu(hesap_yolu) ? son_bilesen(*hesap_yolu) : dolu(yol) ? son_bilesen(*yol) : "";
   std::string t = std::string(AD) + " " + SURUM;
   if (!ad.empty()) t += " — " + ad;
-  if (dolu(proje) && devir && devir->okundu() && devir->baslik && !devir->baslik->empty())
-    t += " · " + *devir->baslik;
+  if (dolu(proje) && devir && devir->okundu() && devir->baslik && !devir->baslik->empty()) t += " · " + *devir->baslik;
   if (degisti) t += " *";
   setWindowTitle(Q(t));
   if (dolu(yol)) {

@@ -24,9 +24,9 @@
 
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/kayit.h"
-#include "kmq/temel/metin.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/civata_raporu.h"
+#include "kmq/temel/metin.h"
 
 namespace fs = std::filesystem;
 
@@ -159,8 +159,9 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
   auto* ekle_dugme = new QPushButton(Q("Konum ekle"));
   auto* sil_dugme = new QPushButton(Q("Konumu sil"));
   auto* delik_dugme = new QPushButton(Q("Seçili delik yüzlerinden al"));
-  delik_dugme->setToolTip(Q("Seçili silindir (delik) yüzlerinin eksenleri: cıvata ekseni ve konumları; bağlantı "
-                            "düzlemi deliklerin ortasından."));
+  delik_dugme->setToolTip(
+      Q("Seçili silindir (delik) yüzlerinin eksenleri: cıvata ekseni ve konumları; bağlantı "
+        "düzlemi deliklerin ortasından."));
   konum_satiri->addWidget(ekle_dugme);
   konum_satiri->addWidget(sil_dugme);
   konum_satiri->addWidget(delik_dugme);
@@ -195,8 +196,9 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
   auto* kume_satiri = new QHBoxLayout();
   kume = new QLineEdit();
   kume->setPlaceholderText(Q("ör. 2, 3"));
-  kume->setToolTip(Q("Bağlantının bir yanındaki katılar (montajda katı numaraları): ara yüz yükü bu katıların "
-                     "öbürlerine bağlarla aktardığı kuvvettir."));
+  kume->setToolTip(
+      Q("Bağlantının bir yanındaki katılar (montajda katı numaraları): ara yüz yükü bu katıların "
+        "öbürlerine bağlarla aktardığı kuvvettir."));
   auto* montaj_dugme = new QPushButton(Q("Montaj sonucundan al"));
   kume_satiri->addWidget(kume, 1);
   kume_satiri->addWidget(montaj_dugme);
@@ -342,8 +344,8 @@ std::optional<Satirlar> CivataPenceresi::yuk_kaynagi() const {
 bool CivataPenceresi::tablodan_al() {
   const json::Nesne* satir = nullptr;
   try {
-    satir = &civata::tork_satiri(S(boyut->currentText()), S(sinif->currentText()),
-                                 tork_mu->currentData().toDouble(), S(tork_bas->currentData().toString()));
+    satir = &civata::tork_satiri(S(boyut->currentText()), S(sinif->currentText()), tork_mu->currentData().toDouble(),
+                                 S(tork_bas->currentData().toString()));
   } catch (const CivataHatasi& h) {
     tork.reset();
     uyar(h.what());
@@ -374,7 +376,8 @@ civata::Baglanti CivataPenceresi::baglanti() const {
   if (tork) {
     const json::Deger* tb = tork->bul("boyut");
     const json::Deger* ts = tork->bul("sinif");
-    if (tb && ts && tb->metin_mi() && ts->metin_mi() && tb->metin() == b.boyut && ts->metin() == b.sinif) b.tork = *tork;
+    if (tb && ts && tb->metin_mi() && ts->metin_mi() && tb->metin() == b.boyut && ts->metin() == b.sinif)
+      b.tork = *tork;
   }
   return b;
 }
@@ -419,9 +422,8 @@ void CivataPenceresi::pdf_kaydet_sor() {
     oneri = (klasor / (devir::govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
     p->kayit_klasorunu_ac();
   }
-  const QString yol =
-      QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"), Q(pencere::guvenli_oneri(oneri, *p)),
-                                   Q("PDF (*.pdf)"));
+  const QString yol = QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"),
+                                                   Q(pencere::guvenli_oneri(oneri, *p)), Q("PDF (*.pdf)"));
   if (!yol.isEmpty()) pdf_kaydet(S(yol));
 }
 

@@ -20,24 +20,24 @@
 #include <system_error>
 
 #include "kmq/ag/ag.h"
-#include "kmq/montaj/arsiv.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/hareket/kayit.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/dosya.h"
-#include "kmq/temel/dosya.h"
-#include "kmq/temel/gunluk.h"
-#include "kmq/pencere/hareket_paneli.h"
-#include "kmq/pencere/pencere_ic.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/rapor/hesap_raporu.h"
-#include "kmq/hareket/kayit.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/hesap/kaynak.h"
-#include "kmq/temel/metin.h"
-#include "kmq/cozum/pardiso.h"
-#include "kmq/rapor/sayfa.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/arsiv.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/hareket_paneli.h"
+#include "kmq/pencere/pencere_ic.h"
+#include "kmq/rapor/hesap_raporu.h"
+#include "kmq/rapor/sayfa.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 
 namespace fs = std::filesystem;
 
@@ -66,9 +66,7 @@ std::vector<int64_t> kosul_yuzleri(const sinir::Kosul& k) {
 constexpr const char* STEP_SUZGECI = "STEP dosyaları (*.step *.stp *.STEP *.STP)";
 std::string klasoru(const std::string& yol) { return fs::path(yol).parent_path().string(); }
 
-double simdi() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double simdi() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // 13. Notes on what the opening left out or changed.
 std::vector<std::string> acilis_notlari(bool step_degisti, size_t atilan, const std::vector<int64_t>& fazla) {
@@ -123,7 +121,8 @@ struct AnaPencere::Acilis {
 
 std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p) {
   std::vector<std::pair<fs::path, std::string>> girdiler;
-  if (const std::string step = p.step_yolu(); !step.empty()) girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
+  if (const std::string step = p.step_yolu(); !step.empty())
+    girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
   if (const auto h = p.hesap_dosyasi_yolu(); h && !h->empty()) girdiler.emplace_back(*h, "açık hesap dosyasının");
   for (const fs::path& y : yazilacaklar)
     for (const auto& [g, ne] : girdiler)
@@ -231,14 +230,16 @@ bool AnaPencere::hesapla(bool bekle) {
     satir += " (" + m + ")";
   }
   satir += ", kenar " + (g.kenar ? metin::kayan(*g.kenar) : std::string("otomatik"));
-  satir += ", frekans " + std::to_string(g.frekans_adedi) + ", boş bellek " + bin_ayrac(pardiso::bos_bellek_mb()) + " MB; ";
+  satir +=
+      ", frekans " + std::to_string(g.frekans_adedi) + ", boş bellek " + bin_ayrac(pardiso::bos_bellek_mb()) + " MB; ";
   const sinir::YuzMetni yuz_metni = _yuz_metni_islevi();
   for (size_t i = 0; i < kosullar.size(); ++i) satir += (i ? "; " : "") + sinir::aciklama(kosullar[i], yuz_metni);
   gunluk::yaz(satir);
 
   auto* is = new HesapIsi(std::move(g), this);
   is_ = is;
-  connect(is, &HesapIsi::ilerleme, this, [this](const QString& m) { koru("_ilerleme", [&] { _ilerleme(m.toStdString()); }); });
+  connect(is, &HesapIsi::ilerleme, this,
+          [this](const QString& m) { koru("_ilerleme", [&] { _ilerleme(m.toStdString()); }); });
   connect(is, &HesapIsi::bitti, this, [this](SonucPtr r) { koru("_bitti", [&] { _bitti(r); }); });
   connect(is, &HesapIsi::hata, this, [this](const QString& m) { koru("_hata", [&] { _hata(m.toStdString()); }); });
   connect(is, &QThread::finished, this, [this, is] {
@@ -359,7 +360,9 @@ void AnaPencere::hesap_ac_sor() {
     return;
   }
   if (!_kaydedilsin_mi() || sessiz) return;
-  std::string bas = hesap_yolu && !hesap_yolu->empty() ? klasoru(*hesap_yolu) : yol && !yol->empty() ? klasoru(*yol) : "";
+  std::string bas = hesap_yolu && !hesap_yolu->empty() ? klasoru(*hesap_yolu)
+                    : yol && !yol->empty()             ? klasoru(*yol)
+                                                       : "";
   if (proje && !proje->empty() && (!hesap_yolu || hesap_yolu->empty())) {
     const fs::path k = devir::kayit_klasoru(*proje);
     std::error_code ec;
@@ -440,8 +443,8 @@ int AnaPencere::pdf_kaydet(const std::string& hedef) {
     _ileti("PDF yazılamadı", h.what(), "hata");
     return 0;
   }
-  statusBar()->showMessage(Q("Rapor yazıldı: " + hedef + " (" + std::to_string(sayfa) +
-                             " sayfa; yanında sonuç özeti " + sonuc_ozeti::ozet_yolu(hedef).filename().string() + ")"));
+  statusBar()->showMessage(Q("Rapor yazıldı: " + hedef + " (" + std::to_string(sayfa) + " sayfa; yanında sonuç özeti " +
+                             sonuc_ozeti::ozet_yolu(hedef).filename().string() + ")"));
   return sayfa;
 }
 
@@ -491,11 +494,10 @@ bool AnaPencere::step_yerini_sor(const std::string& dosya, hesap_dosyasi::Acilan
     _ileti("Hesap dosyası", "Parça dosyası bulunamadı: " + tam, "hata");
     return false;
   }
-  _ileti("Hesap dosyası", "Parça dosyası bulunamadı:\n" + tam + "\n\n" + ad + " dosyasının yerini gösterin.",
-         "uyari");
-  const QString s = QFileDialog::getOpenFileName(this, Q(ad + " dosyasını gösterin"),
-                                                 Q(fs::path(dosya).parent_path().string()),
-                                                 "STEP dosyaları (*.step *.stp *.STEP *.STP)");
+  _ileti("Hesap dosyası", "Parça dosyası bulunamadı:\n" + tam + "\n\n" + ad + " dosyasının yerini gösterin.", "uyari");
+  const QString s =
+      QFileDialog::getOpenFileName(this, Q(ad + " dosyasını gösterin"), Q(fs::path(dosya).parent_path().string()),
+                                   "STEP dosyaları (*.step *.stp *.STEP *.STP)");
   if (s.isEmpty()) return false;
   a.step_ata(s.toStdString(), false);
   return true;
@@ -506,17 +508,15 @@ bool AnaPencere::kayitli_kati_var(const hesap_dosyasi::Kurgu& k, const std::vect
   const auto n = static_cast<int64_t>(okunan.size());
   if (k.kati_no == 0 ? n >= 2 : k.kati_no >= 1 && k.kati_no <= n) return true;
   _ileti("Hesap dosyası",
-         k.kati_no == 0 ? std::string("Hesap dosyası bir montaj hesabı; parçada tek katı var.")
-                        : "Katı " + std::to_string(k.kati_no) + " parçada yok (parçada " + std::to_string(n) +
-                              " katı var).",
+         k.kati_no == 0
+             ? std::string("Hesap dosyası bir montaj hesabı; parçada tek katı var.")
+             : "Katı " + std::to_string(k.kati_no) + " parçada yok (parçada " + std::to_string(n) + " katı var).",
          "hata");
   return false;
 }
 
 // 5. Picks the stored solid (kayitli_kati_var has found it).
-void AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) {
-  hazirlik_->kati_sec(k.kati_no);
-}
+void AnaPencere::kayitli_katiyi_sec(const hesap_dosyasi::Kurgu& k) { hazirlik_->kati_sec(k.kati_no); }
 
 // 6.–7. Takes the conditions whose faces all exist and sets the gravity box; the count dropped.
 size_t AnaPencere::kosullari_yukle(const hesap_dosyasi::Kurgu& k) {
@@ -585,7 +585,8 @@ void AnaPencere::hareketi_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
       h.hareket_notlari.push_back("Hareket sonucu okunamadı (" + *not_ + "); ayarlar yüklendi, yeniden hesaplayın.");
     }
   } else if (a.hareket_verisi) {
-    h.hareket_notlari.push_back("Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
+    h.hareket_notlari.push_back(
+        "Hareket sonucu yüklenmedi (parça değişmiş); mafsalları denetleyip yeniden hesaplayın.");
   }
   if (k.hareket)
     if (const auto not_ = kayit_hatasi([&] { (void)hareket::girdi_nesnesi(json::Deger(*k.hareket), k.step); })) {

@@ -26,6 +26,7 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -33,14 +34,13 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <Eigen/Geometry>
 #include <Eigen/LU>
 #include <algorithm>
-#include <tuple>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 #include <unordered_map>
 
 #include "kmq/pencere/goruntu_occ.h"
@@ -134,7 +134,9 @@ Ucgenler yuz_kenarlari(const Sinir6& s, const TamVektor& sinir_yuz, const Noktal
     nor[k] = n / std::max(n.norm(), 1e-300);
   }
   const double esik = std::cos(KESKIN_ACI * M_PI / 180.0);
-  struct Giris { int64_t yuz, orta, k; };
+  struct Giris {
+    int64_t yuz, orta, k;
+  };
   struct Anahtar {
     int64_t a, b;
     bool operator==(const Anahtar&) const = default;
@@ -166,8 +168,8 @@ Ucgenler yuz_kenarlari(const Sinir6& s, const TamVektor& sinir_yuz, const Noktal
   return u;
 }
 
-std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const Noktalar& A,
-                                        const Noktalar& B, const Noktalar& C, const Nokta3& bakis) {
+std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const Noktalar& A, const Noktalar& B,
+                                        const Noktalar& C, const Nokta3& bakis) {
   const Eigen::Index m = A.rows();
   std::optional<IsinVurusu> en;
   double en_iz = 0.0;
@@ -210,7 +212,8 @@ std::string iki_satir(const std::string& metin) {
   const size_t orta = metin.size() / 2;
   size_t en_iyi = std::string::npos;
   for (size_t k = metin.find(' '); k != std::string::npos; k = metin.find(' ', k + 1))
-    if (en_iyi == std::string::npos || (k > orta ? k - orta : orta - k) < (en_iyi > orta ? en_iyi - orta : orta - en_iyi))
+    if (en_iyi == std::string::npos ||
+        (k > orta ? k - orta : orta - k) < (en_iyi > orta ? en_iyi - orta : orta - en_iyi))
       en_iyi = k;
   if (en_iyi == std::string::npos) return metin;
   return metin.substr(0, en_iyi) + "\n" + metin.substr(en_iyi + 1);
@@ -219,8 +222,8 @@ std::string iki_satir(const std::string& metin) {
 std::pair<double, double> etiket_boyu(const std::string& metin) {
   try {
     // The view's text machinery: the same font search and size as the label's own drawing.
-    static const Handle(Font_FTFont) yazi_tipi = Font_FTFont::FindAndCreate(
-        ETIKET_YAZI_TIPI, Font_FontAspect_Regular, Font_FTFontParams(ETIKET_YUKSEKLIGI, 72));
+    static const Handle(Font_FTFont) yazi_tipi =
+        Font_FTFont::FindAndCreate(ETIKET_YAZI_TIPI, Font_FontAspect_Regular, Font_FTFontParams(ETIKET_YUKSEKLIGI, 72));
     if (yazi_tipi.IsNull()) return {0.0, 0.0};
     const Font_Rect r = yazi_tipi->BoundingBox(NCollection_String(etiket_metni(metin, false).c_str()),
                                                Graphic3d_HTA_LEFT, Graphic3d_VTA_BOTTOM);
@@ -553,8 +556,7 @@ void Goruntu::kati_yerleri(const std::map<int64_t, Yerlesim>& yerler) {
           for (int j = 0; j < 3; ++j) M(i, j) = R[i][j];
         if (!std::isfinite(M.determinant()) || M.determinant() == 0.0 || !std::isfinite(c[0] + c[1] + c[2]))
           throw std::invalid_argument("Katı " + std::to_string(k) + " için yerleşim matrisi tekil.");
-        t.SetValues(R[0][0], R[0][1], R[0][2], c[0], R[1][0], R[1][1], R[1][2], c[1], R[2][0], R[2][1], R[2][2],
-                    c[2]);
+        t.SetValues(R[0][0], R[0][1], R[0][2], c[0], R[1][0], R[1][1], R[1][2], c[1], R[2][0], R[2][1], R[2][2], c[2]);
       }
       o.baglam->SetLocation(o.modeller[k], TopLoc_Location(t));
     }
@@ -586,17 +588,16 @@ void Goruntu::model_kipi() {
 void Goruntu::sonuc_goster(const Noktalar& dugum, const Sinir6& sinir, const TamVektor& sinir_yuz,
                            const DugumRenkleri& renk, bool sigdir) {
   if (sinir_yuz.size() != sinir.rows())
-    throw std::invalid_argument("Sınır yüz numaraları (" + std::to_string(sinir_yuz.size()) +
-                                ") sınır üçgenleriyle (" + std::to_string(sinir.rows()) + ") aynı sayıda değil.");
+    throw std::invalid_argument("Sınır yüz numaraları (" + std::to_string(sinir_yuz.size()) + ") sınır üçgenleriyle (" +
+                                std::to_string(sinir.rows()) + ") aynı sayıda değil.");
   if (renk.rows() != dugum.rows())
     throw std::invalid_argument("Düğüm renkleri (" + std::to_string(renk.rows()) + ") düğüm sayısıyla (" +
                                 std::to_string(dugum.rows()) + ") aynı değil.");
   if (sinir.size() > 0 && (sinir.minCoeff() < 0 || sinir.maxCoeff() >= dugum.rows()))
     throw std::invalid_argument("Sınır üçgeninde düğüm numarası düğüm dizisinin dışında.");
   if (!hazir_) {
-    bekleyen_.push_back([this, dugum, sinir, sinir_yuz, renk, sigdir] {
-      sonuc_goster(dugum, sinir, sinir_yuz, renk, sigdir);
-    });
+    bekleyen_.push_back(
+        [this, dugum, sinir, sinir_yuz, renk, sigdir] { sonuc_goster(dugum, sinir, sinir_yuz, renk, sigdir); });
     return;
   }
   Occ& o = *occ_;
@@ -807,7 +808,8 @@ void Goruntu::isaret(const std::string& ad, const Eigen::Vector3d& nokta, const 
     yazi->SetFont(ETIKET_YAZI_TIPI);
     yazi->Attributes()->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_SUBTITLE);
     yazi->Attributes()->TextAspect()->Aspect()->SetColorSubTitle(_renk(1.0, 1.0, 1.0));
-    for (const Handle(AIS_InteractiveObject)& n : {Handle(AIS_InteractiveObject)(top), Handle(AIS_InteractiveObject)(yazi)}) {
+    for (const Handle(AIS_InteractiveObject) & n :
+         {Handle(AIS_InteractiveObject)(top), Handle(AIS_InteractiveObject)(yazi)}) {
       o.baglam->Display(n, 0, -1, false);
       o.baglam->SetZLayer(n, Graphic3d_ZLayerId_Topmost);
     }

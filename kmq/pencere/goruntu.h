@@ -38,12 +38,8 @@ inline constexpr Renk RENK_CARPISMA{0.9, 0.16, 0.16};
 inline constexpr Renk RENK_YAPISIK{0.05, 0.7, 0.78};
 inline constexpr Renk RENK_KENAR{0.1, 0.12, 0.16};
 // Body colours of the solids of an assembly, solid i takes entry i modulo 6.
-inline constexpr std::array<Renk, 6> GOVDE_RENKLERI{{RENK_GOVDE,
-                                                     {0.76, 0.72, 0.63},
-                                                     {0.63, 0.74, 0.66},
-                                                     {0.72, 0.67, 0.75},
-                                                     {0.6, 0.73, 0.77},
-                                                     {0.77, 0.69, 0.65}}};
+inline constexpr std::array<Renk, 6> GOVDE_RENKLERI{
+    {RENK_GOVDE, {0.76, 0.72, 0.63}, {0.63, 0.74, 0.66}, {0.72, 0.67, 0.75}, {0.6, 0.73, 0.77}, {0.77, 0.69, 0.65}}};
 // Degrees; a border between CAD faces whose normals differ by more is drawn over a result.
 inline constexpr double KESKIN_ACI = 20.0;
 // Names of the view directions (the projections are in kmq/pencere/goruntu_occ.h), in menu order.
@@ -70,15 +66,15 @@ Ucgenler yuz_kenarlari(const Sinir6& sinir, const TamVektor& sinir_yuz, const No
 
 // Hit of a line on a set of triangles.
 struct IsinVurusu {
-  int64_t i = 0;             // row of the hit triangle
-  Eigen::Vector3d agirlik;   // (1 - u - v, u, v) of A, B, C
-  Eigen::Vector3d nokta;     // the hit point
+  int64_t i = 0;            // row of the hit triangle
+  Eigen::Vector3d agirlik;  // (1 - u - v, u, v) of A, B, C
+  Eigen::Vector3d nokta;    // the hit point
 };
 // The line o + t d (both senses) against the triangles (A, B, C) row by row, margin 1e-9 on the
 // edges; of several hits the one farthest along bakis (toward the eye), the lowest row on a tie.
 // Lines parallel to a triangle and degenerate triangles never hit. A, B, C have equal rows.
-std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const Noktalar& A,
-                                        const Noktalar& B, const Noktalar& C, const Nokta3& bakis);
+std::optional<IsinVurusu> isin_kesisimi(const Nokta3& o, const Nokta3& d, const Noktalar& A, const Noktalar& B,
+                                        const Noktalar& C, const Nokta3& bakis);
 
 // Screen box of a marker's label (device pixels, y down) for a point at (x, y) in a view W × H and a
 // text w × h: right of and above the point; left of it where the box would cross the right edge,
@@ -153,8 +149,8 @@ class Goruntu : public QWidget {
   // ---- result (queued while there is no view)
   // dugum (n, 3) mm, sinir (nb, 6), sinir_yuz (nb), renk (n, 3). std::invalid_argument, before
   // anything is queued or drawn, when a node id is outside dugum or renk, or the lengths disagree.
-  void sonuc_goster(const Noktalar& dugum, const Sinir6& sinir, const TamVektor& sinir_yuz,
-                    const DugumRenkleri& renk, bool sigdir = false);
+  void sonuc_goster(const Noktalar& dugum, const Sinir6& sinir, const TamVektor& sinir_yuz, const DugumRenkleri& renk,
+                    bool sigdir = false);
 
   // ---- picking
   // Global face number under a device pixel, 0 for none. Needs the view.

@@ -31,8 +31,8 @@ Quantity_Color _renk(double r, double g, double b);
 inline Quantity_Color _renk(const Renk& r) { return _renk(r[0], r[1], r[2]); }
 
 // View directions by name.
-inline const std::array<std::pair<const char*, V3d_TypeOfOrientation>, 4> YONLER{{
-    {"izometrik", V3d_XposYnegZpos}, {"on", V3d_Yneg}, {"ust", V3d_Zpos}, {"sag", V3d_Xpos}}};
+inline const std::array<std::pair<const char*, V3d_TypeOfOrientation>, 4> YONLER{
+    {{"izometrik", V3d_XposYnegZpos}, {"on", V3d_Yneg}, {"ust", V3d_Zpos}, {"sag", V3d_Xpos}}};
 
 struct Isaret {
   Handle(AIS_Point) top;

@@ -10,16 +10,15 @@
 #include <limits>
 #include <numbers>
 
-#include "kmq/temel/metin.h"
 #include "kmq/rapor/hareket_raporu.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::hareket_paneli {
 
 namespace {
 
 // "N·m" when every flag is true (also for none), the mixed text when some is, else the linear one.
-std::string birim_metni(const std::vector<bool>& donme, const char* donen, const char* karisik,
-                        const char* dogrusal) {
+std::string birim_metni(const std::vector<bool>& donme, const char* donen, const char* karisik, const char* dogrusal) {
   const bool hepsi = std::all_of(donme.begin(), donme.end(), [](bool b) { return b; });
   const bool biri = std::any_of(donme.begin(), donme.end(), [](bool b) { return b; });
   return hepsi ? donen : (biri ? karisik : dogrusal);
@@ -53,8 +52,10 @@ GrafikVerisi seriler(const hareket::Sonuc& r, int tur) {
       double toplam = 0.0;
       for (int c = 0; c < 3; ++c) {
         double x = r.F(s, 3 * k + c);
-        if (std::isnan(x)) x = 0.0;
-        else if (std::isinf(x)) x = x > 0 ? buyuk : -buyuk;
+        if (std::isnan(x))
+          x = 0.0;
+        else if (std::isinf(x))
+          x = x > 0 ? buyuk : -buyuk;
         toplam += x * x;
       }
       y[s] = std::sqrt(toplam);
@@ -164,8 +165,7 @@ void Grafik::paintEvent(QPaintEvent*) {
   }
   for (size_t i = 0; i < z.degerler.size(); ++i)
     q.drawText(yer.zaman[i], Qt::AlignHCenter, QString::fromStdString(z.etiketler[i]));
-  q.drawText(QRectF(x0, y0 + H + yh + 2, gen, yh), Qt::AlignHCenter,
-             QString::fromStdString("zaman, sn — " + eksen));
+  q.drawText(QRectF(x0, y0 + H + yh + 2, gen, yh), Qt::AlignHCenter, QString::fromStdString("zaman, sn — " + eksen));
   q.setPen(QPen(QColor(120, 120, 120), 1));
   q.setBrush(Qt::NoBrush);
   q.drawRect(QRectF(x0, y0, gen, H));
@@ -191,8 +191,7 @@ void Grafik::paintEvent(QPaintEvent*) {
     }
     q.setPen(QPen(renkler[k % renkler.size()], 1.6));
     q.drawPath(yol);
-    q.drawText(QPointF(x0 + 6 + 80.0 * static_cast<double>(k), y0 + yh),
-               QString::fromStdString(seriler[k].first));
+    q.drawText(QPointF(x0 + 6 + 80.0 * static_cast<double>(k), y0 + yh), QString::fromStdString(seriler[k].first));
   }
   if (an) {
     q.setPen(QPen(QColor(30, 30, 30), 1, Qt::DashLine));

@@ -27,10 +27,8 @@ class HareketIsi : public QThread {
 
  public:
   // The motion driver the worker calls; kmq::hareket::hesapla unless a test gives another.
-  using Surucu = std::function<hareket::Sonuc(const hareket::Girdi&, const Ilerleme&,
-                                              const std::vector<ag::Kati>&)>;
-  HareketIsi(hareket::Girdi girdi, std::vector<ag::Kati> katilar, QObject* parent = nullptr,
-             Surucu surucu = {});
+  using Surucu = std::function<hareket::Sonuc(const hareket::Girdi&, const Ilerleme&, const std::vector<ag::Kati>&)>;
+  HareketIsi(hareket::Girdi girdi, std::vector<ag::Kati> katilar, QObject* parent = nullptr, Surucu surucu = {});
   ~HareketIsi() override;
 
   const hareket::Girdi girdi;

@@ -29,11 +29,11 @@
 #include <limits>
 #include <tuple>
 
-#include "kmq/pencere/hareket_grafik.h"
 #include "kmq/hareket/model.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/hareket_grafik.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
 
 namespace kmq::hareket_paneli {
 
@@ -42,17 +42,14 @@ namespace {
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-std::string ad(std::string_view tur) {
-  return std::string(hareket::ad_bul(hareket::MAFSAL_ADLARI, tur).value_or(tur));
-}
+std::string ad(std::string_view tur) { return std::string(hareket::ad_bul(hareket::MAFSAL_ADLARI, tur).value_or(tur)); }
 
 bool motorlu(std::string_view tur) {
   return std::find(hareket::MOTORLU.begin(), hareket::MOTORLU.end(), tur) != hareket::MOTORLU.end();
 }
 
 bool dis_kuvvetli(std::string_view tur) {
-  return std::find(hareket::DIS_KUVVETLI.begin(), hareket::DIS_KUVVETLI.end(), tur) !=
-         hareket::DIS_KUVVETLI.end();
+  return std::find(hareket::DIS_KUVVETLI.begin(), hareket::DIS_KUVVETLI.end(), tur) != hareket::DIS_KUVVETLI.end();
 }
 
 std::optional<int64_t> veri(const QComboBox* k) {
@@ -99,7 +96,8 @@ std::vector<int64_t> zemin_oku(std::string_view metin_) {
     if (!parca.empty()) {
       int64_t n = 0;
       const auto [ptr, hata] = std::from_chars(parca.data(), parca.data() + parca.size(), n);
-      if (hata == std::errc::result_out_of_range) n = std::numeric_limits<int64_t>::max();
+      if (hata == std::errc::result_out_of_range)
+        n = std::numeric_limits<int64_t>::max();
       else if (hata != std::errc() || ptr != parca.data() + parca.size())
         throw std::invalid_argument("Zemin alanında sayı olmayan parça: " + parca);
       sonuc.push_back(n);
@@ -259,8 +257,8 @@ QGroupBox* HareketPaneli::bag_grubu_kur() {
   _bag_oran_etiket = new QLabel("Oran θ_b / θ_a");
   bag_oran = sayi_kutusu(-10000, 10000, 4, -0.5);
   _bag_form->addRow(_bag_oran_etiket, bag_oran);
-  bag_basinc = sayi_kutusu(hareket::BASINC_ARALIGI.first, hareket::BASINC_ARALIGI.second, 1,
-                           hareket::BASINC_ACISI, "°");
+  bag_basinc =
+      sayi_kutusu(hareket::BASINC_ARALIGI.first, hareket::BASINC_ARALIGI.second, 1, hareket::BASINC_ACISI, "°");
   bag_basinc->setSingleStep(0.5);
   bag_basinc->setToolTip(
       "Dişin basınç açısı: diş kuvvetinin radyal payı teğetsel kuvvet × tan(açı). Yaygın 20°; eski "
@@ -311,8 +309,7 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
       "merkezine ya da katının kütle merkezine uygulanır; nokta katıyla birlikte hareket eder. Ör. pres "
       "kuvveti, yay yerine sabit yük, tutulan parça ağırlığı.");
   auto* f4 = new QFormLayout(g4);
-  for (auto [kutular, sonek, etiket] :
-       {std::tuple{&dis_F, " N", "Kuvvet"}, std::tuple{&dis_M, " N·m", "Moment"}}) {
+  for (auto [kutular, sonek, etiket] : {std::tuple{&dis_F, " N", "Kuvvet"}, std::tuple{&dis_M, " N·m", "Moment"}}) {
     auto* satir = new QHBoxLayout();
     for (int i = 0; i < 3; ++i) {
       (*kutular)[i] = sayi_kutusu(-1e9, 1e9, 3, 0, sonek);
@@ -486,9 +483,9 @@ void HareketPaneli::_degisti() {
 void HareketPaneli::durum_guncelle() {
   const bool calisiyor = is_ != nullptr;
   const bool kur = !p->model_katilari().empty() && !calisiyor;
-  for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme,
-                                                    mafsal_sil_dugme, motor_sil_dugme, yay_dugme, yay_sil_dugme,
-                                                    bag_dugme, bag_sil_dugme, dis_dugme, dis_sil_dugme})
+  for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme, mafsal_sil_dugme,
+                                                    motor_sil_dugme, yay_dugme, yay_sil_dugme, bag_dugme, bag_sil_dugme,
+                                                    dis_dugme, dis_sil_dugme})
     w->setEnabled(kur);
   const bool sonuclu = sonuc != nullptr && !calisiyor;
   for (QWidget* w : std::initializer_list<QWidget*>{oynat_dugme, kaydirici, pdf_dugme, grafik_kutu, govde_kutu,
@@ -499,7 +496,8 @@ void HareketPaneli::durum_guncelle() {
 std::vector<hareket::YuzCifti> HareketPaneli::_secili_yuzler() const {
   std::vector<hareket::YuzCifti> c;
   for (const int64_t n : p->secili_yuz_numaralari())
-    c.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(p->model_katilari(), n) : hareket::YuzCifti{p->secili_kati(), n});
+    c.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(p->model_katilari(), n)
+                                      : hareket::YuzCifti{p->secili_kati(), n});
   return c;
 }
 
@@ -512,8 +510,10 @@ void HareketPaneli::_yasa_degisti() {
       i && *i >= 0 && *i < static_cast<int64_t>(mafsallar.size()) ? mafsallar[*i].tur : std::string("doner");
   const bool dogrusal = tur == "kayar" || (tur == "silindirik" && dogrusal_kutu->isChecked());
   dogrusal_kutu->setEnabled(tur == "silindirik");
-  if (yasa == "sabit_hiz") deger_kutu->setSuffix(dogrusal ? " mm/s" : " d/d");
-  else deger_kutu->setSuffix(dogrusal ? " mm" : " °");
+  if (yasa == "sabit_hiz")
+    deger_kutu->setSuffix(dogrusal ? " mm/s" : " d/d");
+  else
+    deger_kutu->setSuffix(dogrusal ? " mm" : " °");
   sure_motor->setEnabled(yasa != "sabit_hiz");
   pay_kutu->setEnabled(yasa == "yamuk");
 }
@@ -538,7 +538,8 @@ void HareketPaneli::_listeleri_yaz() {
   for (size_t n = 0; n < motorlar.size(); ++n) {
     const hareket::Motor& m = motorlar[n];
     const std::string tur = m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(mafsallar.size())
-                                ? mafsallar[m.mafsal - 1].tur : std::string("doner");
+                                ? mafsallar[m.mafsal - 1].tur
+                                : std::string("doner");
     motor_liste->addItem(Q(sira(n) + m.aciklama(m.donme_mi(tur))));
   }
   yay_liste->clear();
@@ -557,7 +558,8 @@ void HareketPaneli::_listeleri_yaz() {
     bag_tasiyici->clear();
     bag_tasiyici->addItem("yok (sabit eksenli dişli)");
     for (size_t n = 0; n < mafsallar.size(); ++n)
-      if (mafsallar[n].tur == "doner") bag_tasiyici->addItem(Q("Mafsal " + std::to_string(n + 1) + " (döner)"), V(n + 1));
+      if (mafsallar[n].tur == "doner")
+        bag_tasiyici->addItem(Q("Mafsal " + std::to_string(n + 1) + " (döner)"), V(n + 1));
     bag_tasiyici->setCurrentIndex(0);
     secimi_koru(bag_tasiyici, onceki);
   }
@@ -575,8 +577,9 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
   const auto uyar = [this](const std::string& metin_) { p->ileti("Mafsal", metin_, "uyari"); };
   const std::vector<hareket::YuzCifti> yuzler = _secili_yuzler();
   if (yuzler.empty()) {
-    uyar("Önce mafsalın yüzlerini seçin: iki katının birer yüzü (ör. pim ve delik; Ctrl ile ikinci yüz) ya da "
-         "zemine bağlanacak katının yüzü.");
+    uyar(
+        "Önce mafsalın yüzlerini seçin: iki katının birer yüzü (ör. pim ve delik; Ctrl ile ikinci yüz) ya da "
+        "zemine bağlanacak katının yüzü.");
     return;
   }
   std::vector<int64_t> ks;
@@ -625,9 +628,10 @@ void HareketPaneli::oneri_getir() {
   }
   oneri_liste->setVisible(!oneriler.empty());
   oneri_ekle_dugme->setVisible(!oneriler.empty());
-  p->durum_yaz(oneriler.empty() ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
-                                : std::to_string(oneriler.size()) +
-                                      " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
+  p->durum_yaz(oneriler.empty()
+                   ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
+                   : std::to_string(oneriler.size()) +
+                         " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
 }
 
 int HareketPaneli::onerileri_ekle(bool hepsi) {
@@ -683,11 +687,14 @@ std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 2 || y[0].first == y[1].first) {
     p->ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
-              "uyari");
+             "uyari");
     return std::nullopt;
   }
   const auto merkez = [this](const hareket::YuzCifti& c_) {
-    return p->model_katilari().at(static_cast<size_t>(c_.first - 1)).yuzler.at(static_cast<size_t>(c_.second - 1)).merkez;
+    return p->model_katilari()
+        .at(static_cast<size_t>(c_.first - 1))
+        .yuzler.at(static_cast<size_t>(c_.second - 1))
+        .merkez;
   };
   hareket::Yay yay;
   yay.kati_i = y[0].first;
@@ -757,15 +764,18 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
     bag.kam = k;
   } else {
     const double r = oran.value_or(bag_oran->value());
-    if (r == 0.0 || (tur == "kremayer" && r < 0.0)) return uyar("Oran sıfır olamaz; kremayerde bölüm yarıçapı artı olmalı.");
+    if (r == 0.0 || (tur == "kremayer" && r < 0.0))
+      return uyar("Oran sıfır olamaz; kremayerde bölüm yarıçapı artı olmalı.");
     const double aci = basinc.value_or(bag_basinc->value());
     const auto [alt, ust] = hareket::BASINC_ARALIGI;
     if (dis_kuvvetli(tur) && !(alt <= aci && aci <= ust))
       return uyar("Basınç açısı " + hareket::_sayi(alt) + "° ile " + hareket::_sayi(ust) + "° arasında olmalı.");
     std::optional<int64_t> tasiyici;
     if (tur == "disli") {
-      if (std::holds_alternative<Seciciden>(tasiyici_)) tasiyici = veri(bag_tasiyici);
-      else if (std::holds_alternative<int64_t>(tasiyici_)) tasiyici = std::get<int64_t>(tasiyici_);
+      if (std::holds_alternative<Seciciden>(tasiyici_))
+        tasiyici = veri(bag_tasiyici);
+      else if (std::holds_alternative<int64_t>(tasiyici_))
+        tasiyici = std::get<int64_t>(tasiyici_);
       if (tasiyici && (*tasiyici == *a || *tasiyici == *b || !var(tasiyici) ||
                        mafsallar[static_cast<size_t>(*tasiyici - 1)].tur != "doner"))
         return uyar("Taşıyıcı, dişlilerin mafsallarından başka bir döner mafsal olmalı.");

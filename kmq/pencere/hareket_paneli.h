@@ -17,11 +17,11 @@
 #include <variant>
 #include <vector>
 
+#include "kmq/hareket/girdi.h"
+#include "kmq/hareket/sonuc.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/hareket_arayuzu.h"
-#include "kmq/hareket/girdi.h"
 #include "kmq/pencere/hareket_isi.h"
-#include "kmq/hareket/sonuc.h"
 #include "kmq/temel/json.h"
 
 class QCheckBox;
@@ -52,7 +52,7 @@ class Grafik;
 
 struct YerCekimi {
   std::string_view ad;
-  std::optional<hareket::Ucluk> vektor;   // mm/s²; none = no gravity
+  std::optional<hareket::Ucluk> vektor;  // mm/s²; none = no gravity
 };
 inline const std::array<YerCekimi, 4> YER_CEKIMLERI{{{"Yok", std::nullopt},
                                                      {"−z (9,81 m/s²)", hareket::Ucluk{0.0, 0.0, -9810.0}},
@@ -61,12 +61,12 @@ inline const std::array<YerCekimi, 4> YER_CEKIMLERI{{{"Yok", std::nullopt},
 
 struct Eksen {
   std::string_view ad;
-  std::optional<hareket::Ucluk> vektor;   // none = from the picked cylinder or cone face
+  std::optional<hareket::Ucluk> vektor;  // none = from the picked cylinder or cone face
 };
 inline const std::array<Eksen, 4> EKSENLER{{{"Seçili yüzlerden (silindir ekseni)", std::nullopt},
-                                             {"x", hareket::Ucluk{1.0, 0.0, 0.0}},
-                                             {"y", hareket::Ucluk{0.0, 1.0, 0.0}},
-                                             {"z", hareket::Ucluk{0.0, 0.0, 1.0}}}};
+                                            {"x", hareket::Ucluk{1.0, 0.0, 0.0}},
+                                            {"y", hareket::Ucluk{0.0, 1.0, 0.0}},
+                                            {"z", hareket::Ucluk{0.0, 0.0, 1.0}}}};
 
 inline constexpr std::array<std::string_view, 3> GRAFIKLER{"Motor torku / kuvveti", "Motor hızı",
                                                            "Mafsal kuvvetleri (kesin bileşenler)"};

@@ -8,25 +8,25 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 
-#include "kmq/pencere/goruntu.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/hareket/aktarim.h"
 #include "kmq/hareket/ozet.h"
+#include "kmq/hareket/surtunme_kayit.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
+#include "kmq/rapor/hareket_raporu.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/rapor/hareket_raporu.h"
-#include "kmq/hareket/surtunme_kayit.h"
 
 namespace kmq::hareket_paneli {
 
@@ -34,9 +34,7 @@ using metin::sayi;
 
 namespace {
 
-double simdi() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double simdi() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 std::string birlestir(const std::vector<std::string>& parcalar, const std::string& ara) {
   std::string s;
@@ -70,9 +68,9 @@ bool HareketPaneli::hesapla(bool bekle) {
   if (is_ != nullptr || p->model_katilari().empty()) return false;
   if (mafsallar.empty()) {
     p->ileti("Hareket",
-              "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz "
-              "süresini verin).",
-              "uyari");
+             "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz "
+             "süresini verin).",
+             "uyari");
     return false;
   }
   durdur();
@@ -82,8 +80,8 @@ bool HareketPaneli::hesapla(bool bekle) {
   std::vector<std::string> aciklamalar;
   for (const hareket::Mafsal& m : g.mafsallar) aciklamalar.push_back(m.aciklama());
   gunluk::yaz("Hareket: " + std::filesystem::path(g.dosya).filename().string() + ", " +
-              std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) +
-              " motor, " + std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
+              std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) + " motor, " +
+              std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
   auto* is = new HareketIsi(std::move(g), p->model_katilari(), this, surucu);
   is_ = is;
   connect(is, &HareketIsi::ilerleme, this,
@@ -92,8 +90,7 @@ bool HareketPaneli::hesapla(bool bekle) {
           [this](HareketSonucu r) { pencere::koru("HareketPaneli._bitti", [&] { _bitti(r); }); });
   connect(is, &HareketIsi::hata, this,
           [this](const QString& m) { pencere::koru("HareketPaneli._hata", [&] { _hata(m); }); });
-  connect(is, &QThread::finished, this,
-          [this] { pencere::koru("HareketPaneli._is_bitti", [&] { _is_bitti(); }); });
+  connect(is, &QThread::finished, this, [this] { pencere::koru("HareketPaneli._is_bitti", [&] { _is_bitti(); }); });
   durum_guncelle();
   is->start();
   if (bekle) {
@@ -151,8 +148,8 @@ std::string HareketPaneli::_ozet(const hareket::Sonuc& r) const {
   }
   for (int64_t k = 0; k < r.F.cols() / 3; ++k) {
     const hareket::MafsalOzeti o = r.mafsal_ozeti(k);
-    std::string s = "Mafsal " + std::to_string(k + 1) + ": en büyük " + sayi(o.F_en_buyuk, 1) + " N (t = " +
-                    sayi(o.an, 4) + " sn)";
+    std::string s =
+        "Mafsal " + std::to_string(k + 1) + ": en büyük " + sayi(o.F_en_buyuk, 1) + " N (t = " + sayi(o.an, 4) + " sn)";
     std::vector<std::string> belirsiz;
     if (k < static_cast<int64_t>(r.belirli.size()))
       for (size_t c = 0; c < 6; ++c)
@@ -253,7 +250,7 @@ HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
 void HareketPaneli::goster(std::optional<int64_t> s_) {
   if (!sonuc) return;
   const int64_t s = s_.value_or(kaydirici->value());
-  if (s < 0 || s >= sonuc->n()) return;   // no such sample: nothing to show
+  if (s < 0 || s >= sonuc->n()) return;  // no such sample: nothing to show
   goruntu::Goruntu* v = p->gorunum();
   if (v != nullptr && v->kip() != "model") {
     // Back to the solids without leaving the motion tab (the window's own model view switches tabs).
@@ -362,9 +359,8 @@ std::optional<hareket::Aktarim> HareketPaneli::aktar(std::optional<int64_t> kati
   if (!a.uyarilar.empty()) satir += "; " + birlestir(a.uyarilar, " ");
   gunluk::yaz(satir);
   const int64_t yatak = static_cast<int64_t>(a.yukler.size()) - 1;
-  p->durum_yaz(
-      "Katı " + std::to_string(*k) + ", t = " + an + " sn: mafsal " + std::to_string(a.sabit_mafsal) + " sabit, " +
-      std::to_string(yatak) + " yatak yükü + atalet yükü. \"Hesapla\"ya basın.");
+  p->durum_yaz("Katı " + std::to_string(*k) + ", t = " + an + " sn: mafsal " + std::to_string(a.sabit_mafsal) +
+               " sabit, " + std::to_string(yatak) + " yatak yükü + atalet yükü. \"Hesapla\"ya basın.");
   if (!a.uyarilar.empty()) p->ileti("Mukavemete aktar", birlestir(a.uyarilar, "\n\n"), "uyari");
   return a;
 }
@@ -388,9 +384,9 @@ std::string HareketPaneli::pdf_onerisi() const {
 
 void HareketPaneli::pdf_kaydet_sor() {
   if (!sonuc) return;
-  const QString yol = QFileDialog::getSaveFileName(this, "Hareket raporunu kaydet",
-                                                   QString::fromStdString(pencere::guvenli_oneri(pdf_onerisi(), *p)),
-                                                   "PDF (*.pdf)");
+  const QString yol =
+      QFileDialog::getSaveFileName(this, "Hareket raporunu kaydet",
+                                   QString::fromStdString(pencere::guvenli_oneri(pdf_onerisi(), *p)), "PDF (*.pdf)");
   if (yol.isEmpty()) return;
   pdf_kaydet(yol.toStdString());
 }

@@ -24,15 +24,15 @@
 #include <set>
 #include <variant>
 
-#include "kmq/temel/gunluk.h"
+#include "kmq/cozum/malzeme.h"
+#include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
 #include "kmq/rapor/sayfa.h"
-#include "kmq/hesap/yorulma.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 
 namespace fs = std::filesystem;
 
@@ -76,13 +76,26 @@ std::string kacis(std::string_view t) {
   o.reserve(t.size());
   for (const char c : t) {
     switch (c) {
-      case '&': o += "&amp;"; break;
-      case '<': o += "&lt;"; break;
-      case '>': o += "&gt;"; break;
-      case '"': o += "&quot;"; break;
-      case '\'': o += "&#x27;"; break;
-      case '\n': o += "<br>"; break;
-      default: o += c;
+      case '&':
+        o += "&amp;";
+        break;
+      case '<':
+        o += "&lt;";
+        break;
+      case '>':
+        o += "&gt;";
+        break;
+      case '"':
+        o += "&quot;";
+        break;
+      case '\'':
+        o += "&#x27;";
+        break;
+      case '\n':
+        o += "<br>";
+        break;
+      default:
+        o += c;
     }
   }
   return o;
@@ -397,8 +410,7 @@ std::optional<std::string> AnaPencere::_on_denetim() const {
     return std::string("Yük yok: kuvvet, basınç ya da kendi ağırlığı ekleyin.");
   if (!malzeme_var(hazirlik_->ana_malzeme())) return std::string("Malzeme listede yok: listeden seçin.");
   for (const auto& [no, ad] : kati_malzemeleri())
-    if (!malzeme_var(ad))
-      return "Katı " + tam(no) + ": malzeme \"" + ad + "\" listede yok: tablodan listeden seçin.";
+    if (!malzeme_var(ad)) return "Katı " + tam(no) + ": malzeme \"" + ad + "\" listede yok: tablodan listeden seçin.";
   return std::nullopt;
 }
 
@@ -453,7 +465,8 @@ bool AnaPencere::dikis_ekle(std::optional<int64_t> dikis_yuz, std::optional<int6
   }
   dikisler.push_back(d);
   _dikis_listesi();
-  hazirlik_->dikis_liste()->item(hazirlik_->dikis_liste()->count() - 1)
+  hazirlik_->dikis_liste()
+      ->item(hazirlik_->dikis_liste()->count() - 1)
       ->setToolTip(Q("Dikiş ucu " + metin::sayi(uc.uzunluk, 1) + " mm; levha kalınlığı " + metin::sayi(uc.t, 1) +
                      " mm" + (d.t ? "" : " (CAD'den)")));
   _degisiklik();
@@ -481,7 +494,7 @@ void AnaPencere::_dikis_listesi() {
       }
     }
     hazirlik_->dikis_liste()->addItem(Q(yuzler + "; FAT " + metin::sayi(d.FAT, 0) + "; t " +
-                           (d.t ? metin::sayi(*d.t, 1) + " mm" : std::string("CAD'den"))));
+                                        (d.t ? metin::sayi(*d.t, 1) + " mm" : std::string("CAD'den"))));
   }
 }
 
@@ -534,8 +547,8 @@ void AnaPencere::_kati_degisti(int i) {
   _secim_yaz();
   sonuc_sayfasi_->hesap_yok();
   if (montaj_kipi())
-    statusBar()->showMessage(Q("Montaj: " + tam(static_cast<int64_t>(katilar.size())) + " katı, " +
-                               tam(_toplam_yuz()) + " yüz; değen yüzler hesapta yapışık bağlanır. Mesnet yüzüne tıklayın."));
+    statusBar()->showMessage(Q("Montaj: " + tam(static_cast<int64_t>(katilar.size())) + " katı, " + tam(_toplam_yuz()) +
+                               " yüz; değen yüzler hesapta yapışık bağlanır. Mesnet yüzüne tıklayın."));
   else if (kati)
     statusBar()->showMessage(Q("Katı " + tam(kati->no) + ": " + tam(static_cast<int64_t>(kati->yuzler.size())) +
                                " yüz. Mesnet yüzüne tıklayın."));
@@ -641,8 +654,7 @@ void AnaPencere::_devir_yaz() {
     p.push_back(gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " +
                     kacis(gunluk::yol().string())));
   } else {
-    if (d.uyari && !d.uyari->empty())
-      p.push_back("<span style=\"color:#a03c00;\">" + kacis(*d.uyari) + "</span>");
+    if (d.uyari && !d.uyari->empty()) p.push_back("<span style=\"color:#a03c00;\">" + kacis(*d.uyari) + "</span>");
     for (const devir::Not& n : d.notlar) {
       std::string t = "<b>" + kacis(n.soru_metni) + "</b><br>" + kacis(n.metin);
       if (const auto o = n.oneri_metni())

@@ -21,10 +21,10 @@
 
 #include "kmq/cozum/malzeme.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/temel/metin.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::pencere {
 
@@ -545,8 +545,8 @@ void KurulumSayfasi::malzeme_tablosunu_kur(const std::vector<ag::Kati>& katilar,
     for (size_t r = 0; r < katilar.size(); ++r) {
       const ag::Kati& k = katilar[r];
       const auto& b = k.kutu;
-      const std::string metin_ = tam(k.no) + "  (" + metin::sayi(b[3] - b[0], 0) + " × " +
-                                 metin::sayi(b[4] - b[1], 0) + " × " + metin::sayi(b[5] - b[2], 0) + " mm)";
+      const std::string metin_ = tam(k.no) + "  (" + metin::sayi(b[3] - b[0], 0) + " × " + metin::sayi(b[4] - b[1], 0) +
+                                 " × " + metin::sayi(b[5] - b[2], 0) + " mm)";
       malzeme_tablo_->setItem(static_cast<int>(r), 0, new QTableWidgetItem(Q(metin_)));
       QComboBox* kutu = _malzeme_kutusu(malzeme_adlari_, std::string(ANA_MALZEME));
       connect(kutu, &QComboBox::currentTextChanged, this,
@@ -613,10 +613,10 @@ void KurulumSayfasi::katilari_yaz(const std::vector<ag::Kati>& katilar) {
                         0);
   for (const ag::Kati& k : katilar) {
     const auto& b = k.kutu;
-    kati_kutu_->addItem(Q("Katı " + std::to_string(k.no) + ": " + metin::sayi(b[3] - b[0], 1) + " × " +
-                          metin::sayi(b[4] - b[1], 1) + " × " + metin::sayi(b[5] - b[2], 1) + " mm, " +
-                          std::to_string(k.yuzler.size()) + " yüz"),
-                        QVariant::fromValue<qlonglong>(k.no));
+    kati_kutu_->addItem(
+        Q("Katı " + std::to_string(k.no) + ": " + metin::sayi(b[3] - b[0], 1) + " × " + metin::sayi(b[4] - b[1], 1) +
+          " × " + metin::sayi(b[5] - b[2], 1) + " mm, " + std::to_string(k.yuzler.size()) + " yüz"),
+        QVariant::fromValue<qlonglong>(k.no));
   }
   kati_kutu_->setEnabled(katilar.size() >= 2);
   kati_kutu_->setCurrentIndex(0);

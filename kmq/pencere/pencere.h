@@ -33,17 +33,17 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
-#include "kmq/hesap/devir.h"
-#include "kmq/pencere/goruntu.h"
+#include "kmq/cozum/sinir.h"
 #include "kmq/hareket/sonuc.h"
+#include "kmq/hesap/devir.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
-#include "kmq/pencere/giris.h"
-#include "kmq/pencere/hareket_arayuzu.h"
-#include "kmq/cozum/sinir.h"
-#include "kmq/temel/tipler.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/pencere/giris.h"
+#include "kmq/pencere/goruntu.h"
+#include "kmq/pencere/hareket_arayuzu.h"
+#include "kmq/temel/tipler.h"
 
 class QAction;
 class QApplication;
@@ -144,8 +144,8 @@ std::filesystem::path ag_onbellegi();
 std::string ag_anahtari(const std::filesystem::path& step, int64_t kati_no, std::optional<double> kenar,
                         bool incelt = true, std::string_view ek = {});
 // The cache folder joined with the first 20 hex digits of SHA-1(key) + ".npz".
-std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati_no,
-                                 std::optional<double> kenar, bool incelt = true, std::string_view ek = {});
+std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati_no, std::optional<double> kenar,
+                                 bool incelt = true, std::string_view ek = {});
 
 // ---------------------------------------------------------------- small pieces
 
@@ -506,7 +506,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   QWidget* _sonuc_sayfasi();
   void _menuler();
 };
-
 
 }  // namespace kmq::pencere
 

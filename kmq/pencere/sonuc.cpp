@@ -22,12 +22,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "kmq/montaj/kayit.h"
 #include "kmq/hesap/kaynak.h"
-#include "kmq/temel/metin.h"
-#include "kmq/rapor/sayfa.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/rapor/sayfa.h"
+#include "kmq/temel/metin.h"
 
 namespace fs = std::filesystem;
 
@@ -210,20 +210,20 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
       (bag.ic_ice ? ic : degen) += 1;
       alan += bag.bagli_alan_mm2;
     }
-    s.push_back("Montaj: " + b->katilar_metni() + ", " + std::to_string(degen) + " değen bağ, " +
-                std::to_string(ic) + " iç içe bağ; bağlı alan " + sayi(alan, 1) + " mm² (yapışık bağ)");
+    s.push_back("Montaj: " + b->katilar_metni() + ", " + std::to_string(degen) + " değen bağ, " + std::to_string(ic) +
+                " iç içe bağ; bağlı alan " + sayi(alan, 1) + " mm² (yapışık bağ)");
     for (const hesap::KatiOzeti& k : r.kati_ozetleri())
       s.push_back("  Katı " + std::to_string(k.no) + " (" + k.malzeme.ad + "): σ " + sayi(k.vm_max, 1) +
-                  " MPa, dışında " + sayi(k.vm_disi, 1) + " MPa; emniyet " + sayi(k.emniyet_akma, 2) +
-                  " (dışında " + sayi(k.emniyet_akma_disi, 2) + ")");
+                  " MPa, dışında " + sayi(k.vm_disi, 1) + " MPa; emniyet " + sayi(k.emniyet_akma, 2) + " (dışında " +
+                  sayi(k.emniyet_akma_disi, 2) + ")");
   }
   if (r.yorulma && r.yorulma->en_buyuk) {
     const yorulma::Sonuc& y = *r.yorulma;
     const yorulma::Nokta& P = *y.en_buyuk;
     const yorulma::Nokta& D = y.en_buyuk_disi ? *y.en_buyuk_disi : P;
     s.push_back("Yorulma (FKM yöntemine dayalı yaklaşık): kullanım oranı " + sayi(P.a, 2) + " (" + ayrilan +
-                " dışında " + sayi(D.a, 2) + ") — " + (y.karar() > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") +
-                "; σ_a " + sayi(D.sa, 1) + " MPa, dayanım " + sayi(D.sBK, 1) + " MPa, j " + sayi(D.j, 2));
+                " dışında " + sayi(D.a, 2) + ") — " + (y.karar() > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") + "; σ_a " +
+                sayi(D.sa, 1) + " MPa, dayanım " + sayi(D.sBK, 1) + " MPa, j " + sayi(D.j, 2));
     if (y.yakinsama && !y.yakinsama->empty()) {
       const json::Deger* a1 = y.yakinsama->bul("a1");
       const json::Deger* fark = y.yakinsama->bul("fark");

@@ -11,9 +11,9 @@
 #include <ctime>
 
 #include "kmq/hesap/kayit.h"
+#include "kmq/rapor/sayfa.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/rapor/sayfa.h"
 
 namespace kmq::rapor {
 
@@ -55,9 +55,9 @@ std::string on_yuk_metni(const civata::Baglanti& b) {
   if (satir && std::fabs(*b.on_yuk - satir_sayisi(*b.tork, "FM_N")) < 0.5) {
     const json::Deger* bas = b.tork->bul("bas");
     const std::string bas_metni = bas && bas->metin_mi() ? bas->metin() : "";
-    return bin(*b.on_yuk) + " N — ORVIK TAVREL sıkma tablosundan (μ " + sayi(satir_sayisi(*b.tork, "muG"), 2) +
-           ", " + std::string(civata::bas_adi(bas_metni)) + "); sıkma torku M_A " +
-           sayi(satir_sayisi(*b.tork, "MA_Nm"), 1) + " N·m";
+    return bin(*b.on_yuk) + " N — ORVIK TAVREL sıkma tablosundan (μ " + sayi(satir_sayisi(*b.tork, "muG"), 2) + ", " +
+           std::string(civata::bas_adi(bas_metni)) + "); sıkma torku M_A " + sayi(satir_sayisi(*b.tork, "MA_Nm"), 1) +
+           " N·m";
   }
   return bin(*b.on_yuk) + " N (girilen)";
 }
@@ -81,19 +81,17 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
   std::replace(sinif.begin(), sinif.end(), ',', '.');
   w.tablo({
       {"Cıvata", buyuk_harf(b.boyut) + " × " + sayi(s.P, 2) + " (iri diş), özellik sınıfı " + b.sinif},
-      {"Gerilme alanı A_s",
-       sayi(s.A_s, 1) + " mm²" + (satir ? " (ORVIK TAVREL tablosu)" : " (ISO 898-1 formülü)")},
+      {"Gerilme alanı A_s", sayi(s.A_s, 1) + " mm²" + (satir ? " (ORVIK TAVREL tablosu)" : " (ISO 898-1 formülü)")},
       {"Kesme kesiti A", sayi(s.A_kesme, 1) + " mm² — " +
-                             (b.kesme_disli ? "dişli kısımda (A_s)" : "gövdede (π d² / 4)") +
-                             ", cıvata başına " + std::to_string(b.kesme_duzlemi) + " kesme düzlemi"},
-      {"Çekme dayanımı f_ub / akma f_yb",
-       sayi(s.f_ub, 0) + " / " + sayi(s.f_yb, 0) + " MPa" +
-           (satir ? " (akma: ORVIK TAVREL tablosu, ISO 898-1 alt sınırı)" : "")},
+                             (b.kesme_disli ? "dişli kısımda (A_s)" : "gövdede (π d² / 4)") + ", cıvata başına " +
+                             std::to_string(b.kesme_duzlemi) + " kesme düzlemi"},
+      {"Çekme dayanımı f_ub / akma f_yb", sayi(s.f_ub, 0) + " / " + sayi(s.f_yb, 0) + " MPa" +
+                                              (satir ? " (akma: ORVIK TAVREL tablosu, ISO 898-1 alt sınırı)" : "")},
       {"Kısmi güvenlik katsayıları", "γ_M2 " + sayi(b.gamma_M2, 2) + ", γ_M3 " + sayi(b.gamma_M3, 2)},
       {"Ön yük F_V", on_yuk_metni(b)},
-      {"Ara yüz sürtünmesi μ", b.mu ? sayi(*b.mu, 2) + ", " + std::to_string(b.surtunme_yuzeyi) +
-                                          " kayma yüzeyi, k_s " + sayi(b.k_s, 2)
-                                    : "verilmedi (kayma kanıtları yok)"},
+      {"Ara yüz sürtünmesi μ",
+       b.mu ? sayi(*b.mu, 2) + ", " + std::to_string(b.surtunme_yuzeyi) + " kayma yüzeyi, k_s " + sayi(b.k_s, 2)
+            : "verilmedi (kayma kanıtları yok)"},
   });
 
   baslik("Yükler");
@@ -122,10 +120,9 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
     std::string oranlar;
     for (const auto& [k, o] : c.kullanim)
       oranlar += (oranlar.empty() ? "" : "; ") + std::string(civata::kanit_adi(k)) + " " + sayi(o, 2);
-    civatalar.emplace_back("Cıvata " + std::to_string(c.no) + " (u " + sayi(c.konum[0], 1) + "; v " +
-                               sayi(c.konum[1], 1) + " mm)",
-                           "eksenel " + bin(c.F_A) + " N, kesme " + bin(c.F_Q) +
-                               " N — kullanım oranları: " + oranlar);
+    civatalar.emplace_back(
+        "Cıvata " + std::to_string(c.no) + " (u " + sayi(c.konum[0], 1) + "; v " + sayi(c.konum[1], 1) + " mm)",
+        "eksenel " + bin(c.F_A) + " N, kesme " + bin(c.F_Q) + " N — kullanım oranları: " + oranlar);
   }
   w.tablo(civatalar, 0.3);
 

@@ -25,8 +25,8 @@ namespace kmq::hareket_raporu {
 namespace fs = std::filesystem;
 using hareket::Sonuc;
 using metin::sayi;
-using rapor::Yazici;
 using rapor::GRI;
+using rapor::Yazici;
 
 namespace {
 
@@ -69,10 +69,8 @@ struct SureEtiketi {
   const char* anahtar;
   const char* etiket;
 };
-constexpr std::array<SureEtiketi, 4> SURE_ETIKETLERI{{{"okuma_s", "STEP"},
-                                                      {"hareket_s", "hareket"},
-                                                      {"carpisma_s", "çarpışma"},
-                                                      {"toplam_s", "toplam"}}};
+constexpr std::array<SureEtiketi, 4> SURE_ETIKETLERI{
+    {{"okuma_s", "STEP"}, {"hareket_s", "hareket"}, {"carpisma_s", "çarpışma"}, {"toplam_s", "toplam"}}};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -119,8 +117,9 @@ std::vector<double> sutun(const hareket::Gecmis& x, Eigen::Index d, double kat) 
   return v;
 }
 
-std::vector<double> zaman(const Sonuc& r) { return std::vector<double>(r.zaman.data(), r.zaman.data() + r.zaman.size()); }
-
+std::vector<double> zaman(const Sonuc& r) {
+  return std::vector<double>(r.zaman.data(), r.zaman.data() + r.zaman.size());
+}
 
 }  // namespace
 
@@ -168,8 +167,8 @@ int _basamak(double adim) {
 
 // ---------------------------------------------------------------- time graph
 
-void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& seriler,
-            const std::string& eksen_adi, double yukseklik_mm) {
+void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& seriler, const std::string& eksen_adi,
+            double yukseklik_mm) {
   const double mm = w.mm;
   const double H = yukseklik_mm * mm;
   w.yer(H + 14.0 * mm);
@@ -213,8 +212,7 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
     p.setPen(izgara);
     p.drawLine(QPointF(x0, y), QPointF(x0 + gen, y));
     p.setPen(YAZI);
-    p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter,
-               q(sayi(v, vb)));
+    p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter, q(sayi(v, vb)));
   }
   const int tb = _basamak(st);
   for (int64_t k = static_cast<int64_t>(std::ceil(t0 / st - 1e-9)); k * st <= t1 + st * 1e-6; ++k) {
@@ -345,15 +343,14 @@ std::pair<int64_t, std::string> ikinci_adim(const Sonuc& r) {
   return {std::max<int64_t>(n - 1, 0), "en büyük mafsal kuvveti"};
 }
 
-
 void mekanizma_resmi(Yazici& w, const Sonuc& r, const std::vector<int64_t>& adimlar,
                      const std::vector<std::string>& etiketler, const Yuzeyler* yuzeyler) {
   if (adimlar.empty() || adimlar.size() != etiketler.size())
     throw std::invalid_argument("Mekanizma resmi: her adımın bir etiketi olmalı.");
   for (int64_t s : adimlar)
     if (s < 0 || s >= r.n())
-      throw std::invalid_argument("Mekanizma resmi: adım " + std::to_string(s) + " yok (" +
-                                  std::to_string(r.n()) + " zaman örneği var).");
+      throw std::invalid_argument("Mekanizma resmi: adım " + std::to_string(s) + " yok (" + std::to_string(r.n()) +
+                                  " zaman örneği var).");
   Yuzeyler kendi;
   if (yuzeyler == nullptr || yuzeyler->empty()) {
     kendi = _yuzeyler(r);
@@ -419,12 +416,12 @@ Satirlar govde_satirlari(const Sonuc& r) {
   for (const hareket::Kutle& k : r.kutleler) {
     hareket::Ucluk c{};
     for (int i = 0; i < 3; ++i) {
-      c[static_cast<size_t>(i)] = metin::yuvarla(k.c[i], 4) + 0.0;   // + 0.0 turns -0 into 0
+      c[static_cast<size_t>(i)] = metin::yuvarla(k.c[i], 4) + 0.0;  // + 0.0 turns -0 into 0
     }
     s.emplace_back("Katı " + std::to_string(k.kati),
                    k.malzeme + "; kütle " + sayi(k.kg, 4) + " kg; kütle merkezi " + hareket::_vektor(c, 6) +
-                       " mm; Ixx / Iyy / Izz " + sayi(k.J(0, 0) * 1000.0, 1) + " / " +
-                       sayi(k.J(1, 1) * 1000.0, 1) + " / " + sayi(k.J(2, 2) * 1000.0, 1) + " kg·mm²");
+                       " mm; Ixx / Iyy / Izz " + sayi(k.J(0, 0) * 1000.0, 1) + " / " + sayi(k.J(1, 1) * 1000.0, 1) +
+                       " / " + sayi(k.J(2, 2) * 1000.0, 1) + " kg·mm²");
   }
   if (!r.zemin_katilari.empty()) {
     std::string z;
@@ -449,11 +446,10 @@ Satirlar mafsal_satirlari(const Sonuc& r) {
   for (size_t i = 0; i < g.yaylar.size(); ++i) s.emplace_back("Yay " + std::to_string(i + 1), g.yaylar[i].aciklama());
   for (size_t i = 0; i < g.baglar.size(); ++i) s.emplace_back("Bağ " + std::to_string(i + 1), g.baglar[i].aciklama());
   const hareket::Sayilar& k = r.kisit;
-  s.emplace_back("Kısıt sayıları",
-                 std::to_string(k.govde) + " gövde (" + std::to_string(k.koordinat) + " serbestlik), " +
-                     std::to_string(k.kisit) + " kısıt denklemi, " + std::to_string(k.rank) +
-                     " bağımsız → kalan serbestlik " + std::to_string(k.serbestlik) + ", fazla kısıt " +
-                     std::to_string(k.fazla));
+  s.emplace_back("Kısıt sayıları", std::to_string(k.govde) + " gövde (" + std::to_string(k.koordinat) +
+                                       " serbestlik), " + std::to_string(k.kisit) + " kısıt denklemi, " +
+                                       std::to_string(k.rank) + " bağımsız → kalan serbestlik " +
+                                       std::to_string(k.serbestlik) + ", fazla kısıt " + std::to_string(k.fazla));
   if (!r.gevsetme.empty()) {
     std::string v;
     for (const hareket::Gevsetme& o : r.gevsetme)
@@ -489,9 +485,8 @@ Satirlar sonuc_satirlari(const Sonuc& r) {
                     (sur ? "enerji + sürtünme işine" : "enerjiye") + " göre; zaman adımının yeterliliği)";
     const size_t nokta = v.find('.');
     if (nokta != std::string::npos) v[nokta] = ',';
-    s.emplace_back(sur ? "Enerji dengesi (kinetik + potansiyel + sürtünme işi)"
-                       : "Enerji korunumu (sönümsüz serbest hareket)",
-                   v);
+    s.emplace_back(
+        sur ? "Enerji dengesi (kinetik + potansiyel + sürtünme işi)" : "Enerji korunumu (sönümsüz serbest hareket)", v);
   }
   if (r.Jeq) {
     double alt = NAN_, ust = NAN_;
@@ -531,8 +526,9 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
   const size_t f = b.mafsallar.size();
   if (b.kip.rows() != n || b.kuvvet.rows() != n || b.kip.cols() != static_cast<Eigen::Index>(f) ||
       b.kuvvet.cols() != static_cast<Eigen::Index>(f) || b.mu.size() != f || b.mu_durgun.size() != f)
-    throw std::invalid_argument("Sürtünme kaydının dizileri zaman örnekleri ve sürtünmeli mafsallarla uyuşmuyor: "
-                                "rapor yazılamıyor.");
+    throw std::invalid_argument(
+        "Sürtünme kaydının dizileri zaman örnekleri ve sürtünmeli mafsallarla uyuşmuyor: "
+        "rapor yazılamıyor.");
   const double son = n ? r.zaman[n - 1] : 0.0;
   Satirlar s;
   for (size_t k = 0; k < b.mafsallar.size(); ++k) {
@@ -558,16 +554,17 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
     const double mu = b.mu[k];
     const double mus = b.mu_durgun[k];
     s.emplace_back("Mafsal " + std::to_string(m) + " (" + tur_adi(tur) + ")",
-                   "μ " + sayi(mu, 3) + ", durgun μs " + sayi(mus, 3) + "; yapışık " + sayi(yapisik, 4) +
-                       " sn (%" + sayi(100.0 * yapisik / std::max(son, 1e-300), 3) + "); en büyük sürtünme " +
+                   "μ " + sayi(mu, 3) + ", durgun μs " + sayi(mus, 3) + "; yapışık " + sayi(yapisik, 4) + " sn (%" +
+                       sayi(100.0 * yapisik / std::max(son, 1e-300), 3) + "); en büyük sürtünme " +
                        _deger(tepe / bolen, 3) + " " + (doner ? "N·m" : "N") + "; sonda " + sonda);
   }
   const double isi = b.isi.size() ? b.isi[b.isi.size() - 1] : 0.0;
   s.emplace_back("Sürtünmenin harcadığı enerji", sayi(isi / 1000.0, 4) + " J");
   s.emplace_back("Kip değişimi", std::to_string(b.olaylar.size()) + " (başlangıç kararı dahil)");
   if (b.durma)
-    s.emplace_back("Mekanizma", *b.durma == 0.0 ? "başından beri kıpırdamıyor (durgun sürtünme tutuyor)"
-                                                : "t = " + sayi(*b.durma, 5) + " sn'de durdu (durgun sürtünme tutuyor)");
+    s.emplace_back("Mekanizma", *b.durma == 0.0
+                                    ? "başından beri kıpırdamıyor (durgun sürtünme tutuyor)"
+                                    : "t = " + sayi(*b.durma, 5) + " sn'de durdu (durgun sürtünme tutuyor)");
   return s;
 }
 
@@ -576,8 +573,8 @@ std::string kip_paragrafi(const Sonuc& r) {
   const std::vector<surtunme::Olay>& o = r.surtunme->olaylar;
   std::string p = "Kip değişimleri: ";
   for (size_t i = 0; i < o.size() && i < 16; ++i)
-    p += (i ? "; " : "") + std::string("t = ") + sayi(o[i].t, 5) + " sn mafsal " + std::to_string(o[i].mafsal) +
-         " " + o[i].kip;
+    p += (i ? "; " : "") + std::string("t = ") + sayi(o[i].t, 5) + " sn mafsal " + std::to_string(o[i].mafsal) + " " +
+         o[i].kip;
   if (o.size() > 16) p += "; … (toplam " + std::to_string(o.size()) + ")";
   return p + ".";
 }
@@ -589,7 +586,6 @@ std::string sure_paragrafi(const Sonuc& r) {
       s += (s.empty() ? "" : ", ") + std::string(e.etiket) + " " + sayi(*x, 2) + " sn";
   return "Süreler: " + s + ".";
 }
-
 
 // ---------------------------------------------------------------- friction section
 
@@ -633,23 +629,24 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
   w.tablo(hesap_satirlari(r));
 
   bolum("Gövdeler");
-  w.paragraf("Kütle özellikleri CAD katısından (OCCT), yoğunluk ORVIK QUOREL malzeme tablosundan. "
-             "Eylemsizlik kütle merkezinde, montaj konumunda genel eksenlerde.",
-             8, GRI);
+  w.paragraf(
+      "Kütle özellikleri CAD katısından (OCCT), yoğunluk ORVIK QUOREL malzeme tablosundan. "
+      "Eylemsizlik kütle merkezinde, montaj konumunda genel eksenlerde.",
+      8, GRI);
   w.tablo(govde_satirlari(r));
 
   bolum("Mafsallar ve motorlar");
   w.tablo(mafsal_satirlari(r));
-  w.paragraf("Mafsal tepkisi mafsalın hareketli katısına (ilk yazılan katı; o zeminse öbürüne) uyguladığı "
-             "kuvvet ve mafsal noktasındaki moment, genel eksenlerde. Motor torku sürdüğü katıya, mafsal "
-             "ekseni çevresinde (sağ el kuralı).",
-             8, GRI);
+  w.paragraf(
+      "Mafsal tepkisi mafsalın hareketli katısına (ilk yazılan katı; o zeminse öbürüne) uyguladığı "
+      "kuvvet ve mafsal noktasındaki moment, genel eksenlerde. Motor torku sürdüğü katıya, mafsal "
+      "ekseni çevresinde (sağ el kuralı).",
+      8, GRI);
 
   const Yuzeyler yuzeyler = _yuzeyler(r);
   const auto [s, kelime] = ikinci_adim(r);
   bolum("Mekanizma", RESIM_MM + 8.0);
-  mekanizma_resmi(w, r, {0, s}, {"başlangıç (t = 0)", kelime + " (t = " + sayi(r.zaman[s], 4) + " sn)"},
-                  &yuzeyler);
+  mekanizma_resmi(w, r, {0, s}, {"başlangıç (t = 0)", kelime + " (t = " + sayi(r.zaman[s], 4) + " sn)"}, &yuzeyler);
 
   bolum("Sonuçlar");
   w.tablo(sonuc_satirlari(r), 0.36);
@@ -671,8 +668,9 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
   std::vector<Seri> mafsal_serileri;
   for (size_t k = 0; k < g.mafsallar.size(); ++k)
     mafsal_serileri.push_back({"mafsal " + std::to_string(k + 1),
-                               r.F.cols() >= 3 * static_cast<Eigen::Index>(k + 1) ? kuvvet_boyu(r, static_cast<int64_t>(k))
-                                                                                  : std::vector<double>{},
+                               r.F.cols() >= 3 * static_cast<Eigen::Index>(k + 1)
+                                   ? kuvvet_boyu(r, static_cast<int64_t>(k))
+                                   : std::vector<double>{},
                                std::nullopt});
   grafik(w, t, mafsal_serileri, "mafsal kuvveti, N (kesin bileşenler)");
 
@@ -683,13 +681,11 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
     w.paragraf("Çarpışma denetimi yapılmadı (kapatılmış).", 9, GRI);
   } else {
     const carpisma::Bilgi& b = *r.carpisma;
-    if (b.carpismalar.empty())
-      w.paragraf("Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.", 9);
+    if (b.carpismalar.empty()) w.paragraf("Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.", 9);
     for (const carpisma::Carpisma& c : b.carpismalar) w.paragraf("• " + carpisma::satir(c, r.zaman), 9, UYARI_RENGI);
-    w.paragraf("Denetlenen: " + std::to_string(b.cift) +
-                   " katı çifti (hareketli × hareketli ve hareketli × zemin), " + std::to_string(b.adim) +
-                   " hesap adımı; kesin denetim (OCC ortak hacmi) " + std::to_string(b.boolean) + " kez, " +
-                   sayi(b.sure_s, 2) +
+    w.paragraf("Denetlenen: " + std::to_string(b.cift) + " katı çifti (hareketli × hareketli ve hareketli × zemin), " +
+                   std::to_string(b.adim) + " hesap adımı; kesin denetim (OCC ortak hacmi) " +
+                   std::to_string(b.boolean) + " kez, " + sayi(b.sure_s, 2) +
                    " sn. Yöntem: her adımda sınır kutusu ön taraması, kesişen çiftte iki katının ortak "
                    "hacmi; birbirine değen yüzler (mafsal) çarpışma sayılmaz. Yalnız hesap adımlarında "
                    "denetlenir: adım aralığında kısa süren temas kaçabilir (adım sayısını artırın).",

@@ -26,9 +26,14 @@ namespace kmq::hareket_raporu {
 inline constexpr double RESIM_MM = 70.0;   // height of the row of mechanism pictures (mm)
 inline constexpr double GRAFIK_MM = 52.0;  // default height of a time graph's frame (mm)
 // Series colours, taken in turn.
-inline const std::array<QColor, 8> RENKLER{{{31, 119, 180}, {214, 39, 40}, {44, 160, 44},
-                                            {255, 127, 14}, {148, 103, 189}, {140, 86, 75},
-                                            {227, 119, 194}, {127, 127, 127}}};
+inline const std::array<QColor, 8> RENKLER{{{31, 119, 180},
+                                            {214, 39, 40},
+                                            {44, 160, 44},
+                                            {255, 127, 14},
+                                            {148, 103, 189},
+                                            {140, 86, 75},
+                                            {227, 119, 194},
+                                            {127, 127, 127}}};
 
 using Satirlar = std::vector<std::pair<std::string, std::string>>;
 
@@ -46,7 +51,7 @@ int yaz(const hareket::Sonuc& r, const std::filesystem::path& yol, bool ozet = t
 // ---------------------------------------------------------------- time graphs
 
 struct Bolum {
-  double alt = 0.0, ust = 0.0, adim = 0.0;   // lower limit, upper limit, step
+  double alt = 0.0, ust = 0.0, adim = 0.0;  // lower limit, upper limit, step
   bool operator==(const Bolum&) const = default;
 };
 // Tidy division of lo..hi into about n steps of 1, 2, 2.5, 5 or 10 times a power of ten.
@@ -56,8 +61,8 @@ int _basamak(double adim);
 
 struct Seri {
   std::string ad;
-  std::vector<double> deger;      // aligned with the time samples; NaN breaks the line
-  std::optional<QColor> renk;     // none: RENKLER in turn
+  std::vector<double> deger;   // aligned with the time samples; NaN breaks the line
+  std::optional<QColor> renk;  // none: RENKLER in turn
 };
 // One line graph at the writer's position (a new page first when it does not fit); moves the
 // write position below its legend. t: increasing times (s), at least one.

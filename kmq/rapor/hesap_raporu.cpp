@@ -16,13 +16,13 @@
 #include <variant>
 
 #include "kmq/hesap/devir.h"
+#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/rapor/rapor_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
-#include "kmq/hesap/sonuc_ozeti.h"
-#include "kmq/hesap/yorulma.h"
-#include "kmq/rapor/rapor_ic.h"
 
 namespace kmq::rapor {
 
@@ -67,8 +67,8 @@ const sinir::YuzListesi* yuzleri(const sinir::Kosul& kayit) {
 struct Rapor {
   const hesap::Sonuc& r;
   const hesap::Girdi& g;
-  const ag::Kati* k;              // the analysed solid; null in an assembly report
-  const montaj::Bilgi* b;         // the assembly record; null for a single solid
+  const ag::Kati* k;       // the analysed solid; null in an assembly report
+  const montaj::Bilgi* b;  // the assembly record; null for a single solid
   const malzeme::Malzeme& mz;
   const ag::Ag& ag;
   Yazici& w;
@@ -80,8 +80,8 @@ struct Rapor {
 };
 
 void baslik_blogu(Rapor& s, const devir::Devir* dv) {
-  const std::string kapsam = s.b ? "montaj, " + std::to_string(s.b->katilar.size()) + " katı"
-                                 : "katı " + std::to_string(s.g.kati_no);
+  const std::string kapsam =
+      s.b ? "montaj, " + std::to_string(s.b->katilar.size()) + " katı" : "katı " + std::to_string(s.g.kati_no);
   std::string fikir;
   if (dv && dv->okundu() && dv->baslik && !dv->baslik->empty()) fikir = " — " + *dv->baslik;
   s.w.kunye_blogu(std::string(AD) + " — Hesap raporu", dosya_adi(s.g.dosya) + fikir + " · " + kapsam);
@@ -93,9 +93,7 @@ void hesap_bolumu(Rapor& s) {
   if (s.r.frekanslar.size() > 0) tur += " + doğal frekans";
   if (s.r.burkulma) tur += " + doğrusal burkulma";
   const std::string yontem = s.r.cozum.yontem.empty() ? "—" : s.r.cozum.yontem;
-  Satirlar satirlar{{"Hesap türü", tur},
-                    {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"},
-                    {"Çözücü", yontem}};
+  Satirlar satirlar{{"Hesap türü", tur}, {"Eleman", "10 düğümlü dörtyüzlü (ikinci derece)"}, {"Çözücü", yontem}};
   if (s.b)
     satirlar.push_back({"Katıların bağı", "değen ve iç içe yüzlerde yapışık bağ (ceza yöntemi, yüzeyden yüzeye)"});
   s.w.tablo(satirlar);
@@ -108,8 +106,9 @@ void tasarim_bolumu(Rapor& s, const devir::Devir* dv) {
   const std::string kaynak = dv->kaynak_metni();
   std::string metin = "ORVIK BRELO'daki fikrin ihtiyaç cevapları, kullanıcının yazdığı gibi";
   if (!kaynak.empty()) metin += " (" + kaynak + ")";
-  metin += ". Hesaba kendiliğinden girmez: hesabın yükleri ve mesnetleri «Mesnetler ve yükler» "
-           "bölümünde.";
+  metin +=
+      ". Hesaba kendiliğinden girmez: hesabın yükleri ve mesnetleri «Mesnetler ve yükler» "
+      "bölümünde.";
   s.w.giris(metin, 8, GRI);
   s.w.tablo(satirlar);
   if (dv->uyari && !dv->uyari->empty()) s.w.paragraf(*dv->uyari, 8, UYARI_RENGI);
@@ -124,8 +123,10 @@ void malzeme_bolumu(Rapor& s) {
   } else {
     for (const malzeme::Malzeme& m : s.b->malzemeler) {
       auto it = std::find_if(farkli.begin(), farkli.end(), [&](const auto& f) { return f.first == m.ad; });
-      if (it == farkli.end()) farkli.push_back({m.ad, &m});
-      else it->second = &m;
+      if (it == farkli.end())
+        farkli.push_back({m.ad, &m});
+      else
+        it->second = &m;
     }
   }
   Satirlar satirlar;
@@ -137,8 +138,7 @@ void malzeme_bolumu(Rapor& s) {
     for (const auto& [ad, m] : farkli) {
       std::string katilar;
       for (size_t i = 0; i < s.b->katilar.size() && i < s.b->malzemeler.size(); ++i)
-        if (s.b->malzemeler[i].ad == ad)
-          katilar += (katilar.empty() ? "" : ", ") + std::to_string(s.b->katilar[i].no);
+        if (s.b->malzemeler[i].ad == ad) katilar += (katilar.empty() ? "" : ", ") + std::to_string(s.b->katilar[i].no);
       satirlar.push_back({ad + (m->hal_bagimli ? " (hâle bağlı)" : ""),
                           "E " + bin(m->E) + " MPa · ν " + sayi(m->nu, 2) + " · " + bin(m->yogunluk_kg_m3()) +
                               " kg/m³ · Re " + sayi(m->Re, 0) + " MPa · Rm " + sayi(m->Rm, 0) + " MPa — katı " +
@@ -154,22 +154,21 @@ void montaj_geometrisi(Rapor& s) {
   const ag::Ag& ag = s.ag;
   double hacim = 0.0;
   for (const auto& k : b.katilar) hacim += k.hacim;
-  Satirlar satir{
-      {"Katılar", std::to_string(b.katilar.size()) + " katı; toplam hacim (CAD) " + bin(hacim) + " mm³"},
-      {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
-      {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
-                 bin(double(ag.sd())) + " serbestlik derecesi; her katı ayrı ağlandı"}};
+  Satirlar satir{{"Katılar", std::to_string(b.katilar.size()) + " katı; toplam hacim (CAD) " + bin(hacim) + " mm³"},
+                 {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
+                 {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
+                            bin(double(ag.sd())) + " serbestlik derecesi; her katı ayrı ağlandı"}};
   const std::string kopya = montaj::kopya_metni(b.aglar);
   if (!kopya.empty())
-    satir.push_back({"Aynı parçalar",
-                     "STEP'te aynı parçanın kopyası olan katılar bir kez ağlandı, ağ yerine taşındı (ağları aynı): " +
-                         kopya});
+    satir.push_back(
+        {"Aynı parçalar",
+         "STEP'te aynı parçanın kopyası olan katılar bir kez ağlandı, ağ yerine taşındı (ağları aynı): " + kopya});
   std::string oturmayan;
   for (size_t i = 0; i < b.katilar.size() && i < b.aglar.size(); ++i) {
     const ag::Kati& k = b.katilar[i];
     const ag::Ag& a = b.aglar[i];
-    std::string deger = _kutu_metni(k) + ", " + bin(k.hacim) + " mm³, " + std::to_string(k.yuzler.size()) +
-                        " yüz; " + (i < b.malzemeler.size() ? b.malzemeler[i].ad : std::string()) + "; " +
+    std::string deger = _kutu_metni(k) + ", " + bin(k.hacim) + " mm³, " + std::to_string(k.yuzler.size()) + " yüz; " +
+                        (i < b.malzemeler.size() ? b.malzemeler[i].ad : std::string()) + "; " +
                         bin(double(a.tet10.rows())) + " eleman, kenar " +
                         sayi(i < b.kenarlar.size() ? b.kenarlar[i] : a.kenar, 2) + " mm";
     if (!a.inceltme.empty()) deger += " (" + _incelen_yuzler(a.inceltme) + ")";
@@ -177,12 +176,11 @@ void montaj_geometrisi(Rapor& s) {
     const double oran = k.hacim > 0 ? 100.0 * (a.hacim / k.hacim - 1.0) : std::numeric_limits<double>::quiet_NaN();
     deger += "; ağ hacmi " + _yuzde(oran) + " fark";
     satir.push_back({"Katı " + std::to_string(k.no), deger});
-    if (!a.izdusum || a.izdusum->geri_alindi())
-      oturmayan += (oturmayan.empty() ? "" : ", ") + std::to_string(k.no);
+    if (!a.izdusum || a.izdusum->geri_alindi()) oturmayan += (oturmayan.empty() ? "" : ", ") + std::to_string(k.no);
   }
-  satir.push_back({"Sınır düğümleri", oturmayan.empty()
-                                          ? "her katıda CAD yüzüne oturtuldu (eğri kenarlı elemanlar)"
-                                          : "CAD yüzüne oturtulamayan katı: " + oturmayan + " (düz kenarlı elemanlar)"});
+  satir.push_back({"Sınır düğümleri",
+                   oturmayan.empty() ? "her katıda CAD yüzüne oturtuldu (eğri kenarlı elemanlar)"
+                                     : "CAD yüzüne oturtulamayan katı: " + oturmayan + " (düz kenarlı elemanlar)"});
   satir.push_back(_parmak_izi_satiri(s.g, ag));
   s.w.tablo(satir);
 }
@@ -195,16 +193,14 @@ void geometri_bolumu(Rapor& s) {
   }
   const ag::Kati& k = *s.k;
   const ag::Ag& ag = s.ag;
-  const double oran = k.hacim > 0 ? 100.0 * (ag.hacim / k.hacim - 1.0)
-                                  : std::numeric_limits<double>::quiet_NaN();
+  const double oran = k.hacim > 0 ? 100.0 * (ag.hacim / k.hacim - 1.0) : std::numeric_limits<double>::quiet_NaN();
   s.w.tablo({
       {"Boyutlar (kutu)", _kutu_metni(k)},
       {"Hacim (CAD)", bin(k.hacim) + " mm³"},
       {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
       {"Yüz sayısı", std::to_string(k.yuzler.size())},
-      {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) +
-                 " düğüm, " + bin(double(ag.sd())) + " serbestlik derecesi; kenar boyu " +
-                 sayi(ag.kenar, 2) + " mm"},
+      {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
+                 bin(double(ag.sd())) + " serbestlik derecesi; kenar boyu " + sayi(ag.kenar, 2) + " mm"},
       {"Yerel inceltme", s.g.incelt ? _incelen_yuzler(ag.inceltme) : "kapalı (seçilmedi)"},
       {"Ağ hacmi / CAD hacmi", _yuzde(oran) + " fark"},
       {"Sınır düğümleri", _izdusum_satiri(ag.izdusum)},
@@ -276,8 +272,7 @@ void sonuc_bolumu(Rapor& s) {
   std::string disi = sayi(r.vm_max_mesnet_disi(), 1) + " MPa";
   if (const auto yer = r.vm_max_mesnet_disi_yer()) disi += " — " + yer_metni(*yer);
   s.w.tablo({
-      {"En büyük eşdeğer gerilme (von Mises)",
-       sayi(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
+      {"En büyük eşdeğer gerilme (von Mises)", sayi(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
       {Ayrilan + " dışındaki en büyük eşdeğer gerilme", disi},
       {"Akmaya karşı emniyet Re / σ", sayi(r.emniyet_akma(), 2) + (s.b ? " (katı başına en küçüğü)" : "")},
       {"Akmaya karşı emniyet, " + ayrilan + " dışında", sayi(r.emniyet_akma_disi(), 2)},
@@ -297,8 +292,7 @@ void sonuc_bolumu(Rapor& s) {
     satirlar.push_back({"Katı " + std::to_string(o.no) + " (" + o.malzeme.ad + ")",
                         "σ " + sayi(o.vm_max, 1) + " (" + sayi(o.vm_disi, 1) + ") MPa; Re / σ " +
                             sayi(o.emniyet_akma, 2) + " (" + sayi(o.emniyet_akma_disi, 2) +
-                            "); en büyük yer değiştirme " + sayi(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) +
-                            " kg"});
+                            "); en büyük yer değiştirme " + sayi(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) + " kg"});
   s.w.tablo(satirlar);
 }
 
@@ -321,12 +315,14 @@ void resim_bolumleri(Rapor& s) {
       satirlar.push_back({std::to_string(i + 1) + ". kip", sayi(r.frekanslar[i], 2) + " Hz"});
     w.tablo(satirlar);
     if (r.kipler && r.kipler->cols() > 0) {
-      w.giris("Kip şekilleri: göreli genlik (mavi duran, kırmızı en büyük); şekil, en büyük "
-              "genlik köşegenin %" + oran +
-                  "'i olacak kadar büyütülmüş; açık gri duran hâl. Titreşimde parça bu "
-                  "şekille iki yöne gidip gelir: işaret ve genliğin kendisi keyfîdir. Görünüş "
-                  "her resimde şeklin en iyi göründüğü izometrik yönden (köşede yazar).",
-              8, GRI);
+      w.giris(
+          "Kip şekilleri: göreli genlik (mavi duran, kırmızı en büyük); şekil, en büyük "
+          "genlik köşegenin %" +
+              oran +
+              "'i olacak kadar büyütülmüş; açık gri duran hâl. Titreşimde parça bu "
+              "şekille iki yöne gidip gelir: işaret ve genliğin kendisi keyfîdir. Görünüş "
+              "her resimde şeklin en iyi göründüğü izometrik yönden (köşede yazar).",
+          8, GRI);
       const Eigen::Index kn = std::min<Eigen::Index>(r.kipler->cols(), r.frekanslar.size());
       std::vector<std::string> etiketler;
       for (Eigen::Index i = 0; i < kn; ++i)
@@ -342,27 +338,31 @@ void resim_bolumleri(Rapor& s) {
       const double F = r.toplam_yuk.norm();
       Satirlar satirlar;
       for (Eigen::Index i = 0; i < lam.size(); ++i)
-        satirlar.push_back({std::to_string(i + 1) + ". kip",
-                            "yük katsayısı " + sayi(lam[i], 2) + " — kritik yük ≈ " +
-                                bin(lam[i] * F) + " N (uygulanan yüklerin hepsi bu katla)"});
+        satirlar.push_back({std::to_string(i + 1) + ". kip", "yük katsayısı " + sayi(lam[i], 2) + " — kritik yük ≈ " +
+                                                                 bin(lam[i] * F) +
+                                                                 " N (uygulanan yüklerin hepsi bu katla)"});
       w.tablo(satirlar);
     } else {
-      w.paragraf("Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya "
-                 "da çok zayıf.",
-                 9);
+      w.paragraf(
+          "Burkulma bulunamadı: en etkili kipler çekme yönünde — bu yüklerde basma yok ya "
+          "da çok zayıf.",
+          9);
     }
-    w.paragraf("Yöntem: (K + λ K_G) φ = 0 — K_G statik gerilmeden (geometrik katılık), λ kritik "
-               "yükün uygulanan yüke oranı. Varsayımlar: kusursuz geometri, doğrusal malzeme, yük "
-               "yönü değişmez, ön yük şekil değişimi yok; gerçek parçada kusur ve artık gerilme "
-               "taşımayı düşürür. Sınama: ankastre kolonda Euler'le %0,1 içinde.",
-               8, GRI);
+    w.paragraf(
+        "Yöntem: (K + λ K_G) φ = 0 — K_G statik gerilmeden (geometrik katılık), λ kritik "
+        "yükün uygulanan yüke oranı. Varsayımlar: kusursuz geometri, doğrusal malzeme, yük "
+        "yönü değişmez, ön yük şekil değişimi yok; gerçek parçada kusur ve artık gerilme "
+        "taşımayı düşürür. Sınama: ankastre kolonda Euler'le %0,1 içinde.",
+        8, GRI);
     if (lam.size() > 0 && r.burkulma_kipleri && r.burkulma_kipleri->cols() > 0) {
-      w.giris("Burkulma şekilleri: göreli (mavi duran, kırmızı en büyük); en büyük genlik "
-              "köşegenin %" + oran +
-                  "'i olacak kadar büyütülmüş; açık gri yüklenmemiş hâl. Parça bu şekle iki "
-                  "yönden birine burkulabilir: işaret keyfîdir. Görünüş her resimde şeklin en "
-                  "iyi göründüğü izometrik yönden (köşede yazar).",
-              8, GRI);
+      w.giris(
+          "Burkulma şekilleri: göreli (mavi duran, kırmızı en büyük); en büyük genlik "
+          "köşegenin %" +
+              oran +
+              "'i olacak kadar büyütülmüş; açık gri yüklenmemiş hâl. Parça bu şekle iki "
+              "yönden birine burkulabilir: işaret keyfîdir. Görünüş her resimde şeklin en "
+              "iyi göründüğü izometrik yönden (köşede yazar).",
+          8, GRI);
       const Eigen::Index kn = std::min<Eigen::Index>(r.burkulma_kipleri->cols(), lam.size());
       std::vector<std::string> etiketler;
       for (Eigen::Index i = 0; i < kn; ++i)
@@ -374,9 +374,8 @@ void resim_bolumleri(Rapor& s) {
 
 // Step keys printed in the timing line, in order, with their labels.
 constexpr std::pair<const char*, const char*> SURE_ADLARI[] = {
-    {"temas_s", "değen yüz araması"}, {"hacim_s", "ağ"},        {"kurma_s", "matris"},
-    {"bag_s", "bağ"},                 {"statik_s", "statik"},   {"burkulma_s", "burkulma"},
-    {"frekans_s", "frekans"},         {"toplam_s", "toplam"}};
+    {"temas_s", "değen yüz araması"}, {"hacim_s", "ağ"},          {"kurma_s", "matris"},    {"bag_s", "bağ"},
+    {"statik_s", "statik"},           {"burkulma_s", "burkulma"}, {"frekans_s", "frekans"}, {"toplam_s", "toplam"}};
 
 void uyari_bolumu(Rapor& s) {
   s.baslik("Uyarılar");
@@ -407,8 +406,7 @@ std::string _kutu_metni(const ag::Kati& k) {
 
 std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
   if (inceltme.empty()) return "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)";
-  std::string m = std::to_string(inceltme.size()) +
-                  " yüz (delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): ";
+  std::string m = std::to_string(inceltme.size()) + " yüz (delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): ";
   bool ilk = true;
   for (const auto& [yuz, kenar] : inceltme) {  // std::map: ascending face numbers
     if (!ilk) m += ", ";
@@ -420,16 +418,14 @@ std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
 
 std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
   if (!b) return "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)";
-  if (b->geri_alindi())
-    return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
+  if (b->geri_alindi()) return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
   std::string m = bin_ayrac(double(b->kose)) + " köşe ve " + bin_ayrac(double(b->kenar_ortasi)) +
                   " kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); " +
                   bin_ayrac(double(b->cad_kenarina + b->cad_kosesine)) +
                   " düğüm CAD kenarı / köşesi üzerinde; en büyük düzeltme " +
                   sayi(std::max(b->en_buyuk_kose_mm, b->en_buyuk_orta_mm), 3) + " mm";
   if (b->geri_alinan != 0)
-    m += "; " + bin_ayrac(double(b->geri_alinan)) +
-         " elemanda düzeltme geri alındı (eleman bozulmasın diye)";
+    m += "; " + bin_ayrac(double(b->geri_alinan)) + " elemanda düzeltme geri alındı (eleman bozulmasın diye)";
   return m;
 }
 
@@ -445,12 +441,10 @@ Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag) {
 
 std::string _yuz_satiri(const ag::Kati& k, int64_t no) {
   if (no < 1 || no > static_cast<int64_t>(k.yuzler.size()))
-    throw SinirHatasi("Yüz " + std::to_string(no) + " yok (katıda " +
-                      std::to_string(k.yuzler.size()) + " yüz var).");
+    throw SinirHatasi("Yüz " + std::to_string(no) + " yok (katıda " + std::to_string(k.yuzler.size()) + " yüz var).");
   const ag::Yuz& y = k.yuzler[no - 1];
-  return "yüz " + std::to_string(no) + ": " + y.tur + ", alan " + sayi(y.alan, 1) +
-         " mm², merkez (" + sayi(y.merkez[0], 1) + "; " + sayi(y.merkez[1], 1) + "; " +
-         sayi(y.merkez[2], 1) + ") mm";
+  return "yüz " + std::to_string(no) + ": " + y.tur + ", alan " + sayi(y.alan, 1) + " mm², merkez (" +
+         sayi(y.merkez[0], 1) + "; " + sayi(y.merkez[1], 1) + "; " + sayi(y.merkez[2], 1) + ") mm";
 }
 
 Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
@@ -462,8 +456,8 @@ Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
   const std::string etiket = "Katı " + std::to_string(bg.kole) + " – katı " + std::to_string(bg.ana);
   if (bg.ic_ice)
     return {etiket, "iç içe: katı " + std::to_string(bg.kole) + " yüz " + liste(bg.kole_yuzler) + " katı " +
-                        std::to_string(bg.ana) + " içinde (ortak hacim " + sayi(bg.hacim_mm3, 1) + " mm³); bağlı alan " +
-                        sayi(bg.bagli_alan_mm2, 1) + " mm²"};
+                        std::to_string(bg.ana) + " içinde (ortak hacim " + sayi(bg.hacim_mm3, 1) +
+                        " mm³); bağlı alan " + sayi(bg.bagli_alan_mm2, 1) + " mm²"};
   return {etiket, "değen: katı " + std::to_string(bg.kole) + " yüz " + liste(bg.kole_yuzler) + " ↔ katı " +
                       std::to_string(bg.ana) + " yüz " + liste(bg.ana_yuzler) + "; bağlı alan " +
                       sayi(bg.bagli_alan_mm2, 1) + " mm² (CAD'de değen ≈ " + sayi(bg.alan_cad_mm2, 1) + " mm²)"};
@@ -494,11 +488,9 @@ Satirlar devir_satirlari(const devir::Devir* dv) {
   for (const devir::Not& n : dv->notlar) {
     std::string deger = n.metin;
     if (const auto F = n.kuvvet_N()) {
-      deger += "\nSayı: " + n.deger_metni().value_or("") + " → önerilen kuvvet " +
-               devir::sayi_metni(*F) + " N";
+      deger += "\nSayı: " + n.deger_metni().value_or("") + " → önerilen kuvvet " + devir::sayi_metni(*F) + " N";
       const devir::YukBirimi* b = n.birim ? devir::birim_satiri(*n.birim) : nullptr;
-      if (b && std::string_view(b->tur) == "kutle")
-        deger += " (g = " + devir::sayi_metni(devir::G) + " m/s²)";
+      if (b && std::string_view(b->tur) == "kutle") deger += " (g = " + devir::sayi_metni(devir::G) + " m/s²)";
     }
     satirlar.push_back({n.soru_metni, deger});
   }
@@ -517,18 +509,16 @@ double kayit_sayisi(const json::Nesne& k, std::string_view anahtar) {
 }  // namespace
 
 std::string _yakinsama_metni(const json::Nesne& k) {
-  if (const json::Deger* y = k.bul("yapilmadi"))
-    return "yapılmadı: " + (y->metin_mi() ? y->metin() : std::string());
+  if (const json::Deger* y = k.bul("yapilmadi")) return "yapılmadı: " + (y->metin_mi() ? y->metin() : std::string());
   const double fark = kayit_sayisi(k, "fark");
-  const std::string karar =
-      std::abs(fark) <= 0.05 ? "ağdan bağımsız sayılır" : "AĞA BAĞLI — karar büyük değerle";
+  const std::string karar = std::abs(fark) <= 0.05 ? "ağdan bağımsız sayılır" : "AĞA BAĞLI — karar büyük değerle";
   std::string kati;
   if (const json::Deger* d = k.bul("kati"); d && d->sayi_mi() && d->sayi() != 0)
     kati = "katı " + metin::tam(static_cast<int64_t>(d->sayi())) + " ";
-  return "sıcak noktada " + kati + "ağ inceltildi (yerel kenar " + sayi(kayit_sayisi(k, "h0"), 2) +
-         " → " + sayi(kayit_sayisi(k, "h1"), 2) + " mm; " + bin(kayit_sayisi(k, "eleman0")) + " → " +
-         bin(kayit_sayisi(k, "eleman1")) + " eleman): kullanım " + sayi(kayit_sayisi(k, "a0"), 2) +
-         " → " + sayi(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
+  return "sıcak noktada " + kati + "ağ inceltildi (yerel kenar " + sayi(kayit_sayisi(k, "h0"), 2) + " → " +
+         sayi(kayit_sayisi(k, "h1"), 2) + " mm; " + bin(kayit_sayisi(k, "eleman0")) + " → " +
+         bin(kayit_sayisi(k, "eleman1")) + " eleman): kullanım " + sayi(kayit_sayisi(k, "a0"), 2) + " → " +
+         sayi(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
 }
 
 Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
@@ -539,9 +529,9 @@ Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
   s.push_back({"Yük", "alt yük / üst yük R = " + sayi(ay.R, 2) + " (üst yük: bu raporun yükleri)"});
   if (kol) {
     const auto toplam = ay.toplam_cevrim();
-    s.push_back({"Yük kollektifi (genlik oranı × çevrim)",
-                 std::to_string(ay.kollektif->size()) + " blok: " + yorulma::kollektif_metni(*ay.kollektif) +
-                     " — toplam " + bin(toplam ? *toplam : 0.0) + " çevrim"});
+    s.push_back({"Yük kollektifi (genlik oranı × çevrim)", std::to_string(ay.kollektif->size()) +
+                                                               " blok: " + yorulma::kollektif_metni(*ay.kollektif) +
+                                                               " — toplam " + bin(toplam ? *toplam : 0.0) + " çevrim"});
     const std::string* m = yorulma::miner_metni(ay.miner);
     s.push_back({"Hasar toplama", m ? *m : ay.miner});
     s.push_back({"İzin verilen hasar toplamı D_izin", sayi(ay.D_izin, 2)});
@@ -550,8 +540,8 @@ Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
   }
   s.push_back({"Yüzey pürüzlülüğü", "Rz " + sayi(ay.Rz, 1) + " µm"});
   const std::string* h = yorulma::hasar_adi(ay.hasar);
-  s.push_back({"Emniyet katsayısı j", sayi(ay.j(), 2) + " (hasar sonucu " + (h ? *h : ay.hasar) +
-                                          ", düzenli muayene " + (ay.muayene ? "var" : "yok") + ")"});
+  s.push_back({"Emniyet katsayısı j", sayi(ay.j(), 2) + " (hasar sonucu " + (h ? *h : ay.hasar) + ", düzenli muayene " +
+                                          (ay.muayene ? "var" : "yok") + ")"});
   std::string gruplar;
   for (const auto& [k, g] : y.gruplar) {
     if (!gruplar.empty()) gruplar += "; ";
@@ -586,14 +576,12 @@ Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
       {"Parça yorulma dayanımı σ_BK", sayi(b.sBK, 1) + " MPa"},
   };
   if (kol && b.D) s.push_back({"Hasar toplamı D (j · σ ile)", sayi(*b.D, 3)});
-  s.push_back({kol ? "Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)"
-                   : "Kullanım oranı a = j · σ_a / σ_BK",
+  s.push_back({kol ? "Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)" : "Kullanım oranı a = j · σ_a / σ_BK",
                sayi(b.a, 2)});
-  if (y.yakinsama && !y.yakinsama->empty())
-    s.push_back({"Yakınsama denetimi", _yakinsama_metni(*y.yakinsama)});
+  if (y.yakinsama && !y.yakinsama->empty()) s.push_back({"Yakınsama denetimi", _yakinsama_metni(*y.yakinsama)});
   const double karar = y.karar();
-  s.push_back({"Karar", "kullanım oranı " + sayi(karar, 2) + " — " +
-                            (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
+  s.push_back(
+      {"Karar", "kullanım oranı " + sayi(karar, 2) + " — " + (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
   return s;
 }
 
@@ -641,7 +629,8 @@ std::string _kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   if (r.montaj) {
     std::string ad = kaynak::dikis_adi(dk, &r.montaj->katilar);
     const std::string ara = " / ";
-    for (size_t i = ad.find(ara); i != std::string::npos; i = ad.find(ara, i + 1)) ad.replace(i, ara.size(), ", levha ");
+    for (size_t i = ad.find(ara); i != std::string::npos; i = ad.find(ara, i + 1))
+      ad.replace(i, ara.size(), ", levha ");
     return "dikiş " + ad;
   }
   return "dikiş yüzü " + std::to_string(dk.dikis_yuz) + ", levha yüzü " + std::to_string(dk.levha_yuz);
@@ -674,8 +663,7 @@ Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   s.push_back({"Emniyet katsayısı j", sayi(d.j, 2)});
   if (kol) {
     s.push_back({"Dayanım Δσ_R (10⁷ çevrimde)", sayi(d.dsR, 1) + " MPa"});
-    s.push_back({"Hasar toplamı D (j · Δσ ile)",
-                 sayi(d.D ? (*d.D)[i] : std::numeric_limits<double>::quiet_NaN(), 3)});
+    s.push_back({"Hasar toplamı D (j · Δσ ile)", sayi(d.D ? (*d.D)[i] : std::numeric_limits<double>::quiet_NaN(), 3)});
     s.push_back({"Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", sayi(d.a[i], 2)});
   } else {
     s.push_back({std::string("Dayanım Δσ_R") + (!ay.N || *ay.N > kaynak::N_DIZ ? " (10⁷ çevrimde)" : ""),

@@ -37,8 +37,7 @@ inline const Satir KAYNAK{"Kaynak", "ORVIK QUOREL malzeme tablosu (EN standartla
 // report, a failing summary.
 // devir (may be null) is the handover record of the idea folder; it names the idea in the title
 // block and fills the design-need section.
-int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* devir = nullptr,
-        bool ozet = true);
+int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* devir = nullptr, bool ozet = true);
 
 // The report body: opens a page writer on yol, paints every section, ends the document and
 // returns its page count. Expects a Qt application and the C default locale (see yaz).

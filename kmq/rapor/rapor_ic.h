@@ -33,8 +33,8 @@ struct HaritaAyari {
 HaritaAyari gerilme_ayari(const hesap::Sonuc& r);
 HaritaAyari yorulma_ayari(const hesap::Sonuc& r, const YorulmaGosterimi& g);
 struct SekilAyari {
-  double kat;     // magnification of the displacements
-  Gorus gorus;    // chosen view
+  double kat;   // magnification of the displacements
+  Gorus gorus;  // chosen view
   std::string altyazi;
 };
 SekilAyari sekil_ayari(const hesap::Sonuc& r);

@@ -26,13 +26,13 @@
 #include <system_error>
 #include <utility>
 
-#include "kmq/temel/dosya.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/hesap/kayit.h"
-#include "kmq/temel/kimlik.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/rapor_ic.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/kimlik.h"
 
 namespace kmq::rapor {
 
@@ -47,9 +47,9 @@ const QColor SIYAH(0, 0, 0);
 const QColor ALT_BILGI_RENGI(110, 110, 110);
 const QColor ETIKET_RENGI(60, 60, 60);
 
-constexpr double ALT_PAY_MM = 8.0;      // content ends this far above the printable bottom
-constexpr double ALT_BANT_MM = 5.0;     // footer band height
-constexpr double EN_KUCUK_TEPE = 1e-12; // floor of a map's scale top
+constexpr double ALT_PAY_MM = 8.0;       // content ends this far above the printable bottom
+constexpr double ALT_BANT_MM = 5.0;      // footer band height
+constexpr double EN_KUCUK_TEPE = 1e-12;  // floor of a map's scale top
 
 bool bos_degil(const char* ad) {
   const char* d = std::getenv(ad);
@@ -58,15 +58,11 @@ bool bos_degil(const char* ad) {
 
 size_t say(std::string_view metin, std::string_view parca) {
   size_t n = 0;
-  for (size_t i = metin.find(parca); i != std::string_view::npos;
-       i = metin.find(parca, i + parca.size()))
-    ++n;
+  for (size_t i = metin.find(parca); i != std::string_view::npos; i = metin.find(parca, i + parca.size())) ++n;
   return n;
 }
 
-bool kelime(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool kelime(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // Blanks every pdfaid:\w+="[^"]*" from left to right.
 void kimlikleri_sil(std::string& x) {
@@ -79,8 +75,7 @@ void kimlikleri_sil(std::string& x) {
     if (k > j && k + 1 < x.size() && x[k] == '=' && x[k + 1] == '"') {
       size_t kapa = x.find('"', k + 2);
       if (kapa != std::string::npos) {
-        std::fill(x.begin() + static_cast<std::ptrdiff_t>(i),
-                  x.begin() + static_cast<std::ptrdiff_t>(kapa + 1), ' ');
+        std::fill(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(kapa + 1), ' ');
         i = kapa + 1;
         continue;
       }
@@ -229,8 +224,7 @@ Izdusum izdusum(const Noktalar& nokta, const Nokta3& goz) {
 Gorus gorus_sec(const Noktalar& yer) {
   const double toplam = std::max(yer.squaredNorm(), 1e-300);
   std::array<double, GORUSLER.size()> pay{};
-  for (size_t k = 0; k < GORUSLER.size(); ++k)
-    pay[k] = (yer * GORUSLER[k].goz).squaredNorm() / toplam;
+  for (size_t k = 0; k < GORUSLER.size(); ++k) pay[k] = (yer * GORUSLER[k].goz).squaredNorm() / toplam;
   size_t i = 0;
   for (size_t k = 1; k < pay.size(); ++k)
     if (pay[k] < pay[i]) i = k;
@@ -243,12 +237,10 @@ Gorus gorus_sec(const Kipler& kipler, Eigen::Index i) {
   return gorus_sec(kip_dilimi(kipler, i));
 }
 
-GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir,
-                         const Nokta3& goz) {
+GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir, const Nokta3& goz) {
   if (sinir.rows() > 0 && sinir.cols() < 3)
     throw std::invalid_argument("Resim üçgenlerinde en az üç köşe sütunu olmalı.");
-  if (sinir.rows() > 0 && (sinir.leftCols(3).minCoeff() < 0 ||
-                           sinir.leftCols(3).maxCoeff() >= dugum.rows()))
+  if (sinir.rows() > 0 && (sinir.leftCols(3).minCoeff() < 0 || sinir.leftCols(3).maxCoeff() >= dugum.rows()))
     throw std::out_of_range("Resim üçgenleri ağda olmayan bir düğüme başvuruyor.");
   std::vector<Eigen::Index> tut;
   tut.reserve(static_cast<size_t>(sinir.rows()));
@@ -327,18 +319,15 @@ HaritaAyari gerilme_ayari(const hesap::Sonuc& r) {
   HaritaAyari a;
   a.tasan = r.tekil_mesnet();
   a.tepe = std::max(EN_KUCUK_TEPE, a.tasan ? r.vm_max_mesnet_disi() : r.vm_max());
-  a.altyazi =
-      "Eşdeğer (von Mises) gerilme; izometrik görünüş (ön-sağ-üst), şekil değiştirmemiş geometri.";
+  a.altyazi = "Eşdeğer (von Mises) gerilme; izometrik görünüş (ön-sağ-üst), şekil değiştirmemiş geometri.";
   if (a.tasan)
-    a.altyazi += " Renk ölçeği " + r.ayrilan_ad() +
-                 " dışındaki en büyük gerilmeye göre; tekil tepe (" + sayi(r.vm_max(), 1) +
-                 " MPa) kırmızı görünür.";
+    a.altyazi += " Renk ölçeği " + r.ayrilan_ad() + " dışındaki en büyük gerilmeye göre; tekil tepe (" +
+                 sayi(r.vm_max(), 1) + " MPa) kırmızı görünür.";
   return a;
 }
 
 HaritaAyari yorulma_ayari(const hesap::Sonuc& r, const YorulmaGosterimi& g) {
-  if (!g.en_buyuk)
-    throw std::invalid_argument("Yorulma haritası için en büyük kullanım noktası yok.");
+  if (!g.en_buyuk) throw std::invalid_argument("Yorulma haritası için en büyük kullanım noktası yok.");
   HaritaAyari a;
   const double ust = g.en_buyuk_disi ? *g.en_buyuk_disi : *g.en_buyuk;
   a.tepe = std::max(ust, EN_KUCUK_TEPE);
@@ -347,26 +336,23 @@ HaritaAyari yorulma_ayari(const hesap::Sonuc& r, const YorulmaGosterimi& g) {
       "Yorulma kullanım oranı (1'in üstü: parça bu yükte dayanmaz); izometrik görünüş "
       "(ön-sağ-üst).";
   if (a.tasan)
-    a.altyazi += " Ölçek " + r.ayrilan_ad() + " dışındaki en büyüğe göre; tekil tepe (" +
-                 sayi(*g.en_buyuk) + ") kırmızı görünür.";
+    a.altyazi += " Ölçek " + r.ayrilan_ad() + " dışındaki en büyüğe göre; tekil tepe (" + sayi(*g.en_buyuk) +
+                 ") kırmızı görünür.";
   return a;
 }
 
 SekilAyari sekil_ayari(const hesap::Sonuc& r) {
   const double u_max = r.u_max();
   if (!(u_max > 0.0))
-    throw std::invalid_argument(
-        "Şekil değişimi haritası için en büyük yer değiştirme sıfırdan büyük olmalı.");
+    throw std::invalid_argument("Şekil değişimi haritası için en büyük yer değiştirme sıfırdan büyük olmalı.");
   SekilAyari a{SEKIL_ORANI * kosegen(r) / u_max, gorus_sec(r.u), {}};
   const std::string ad = a.gorus.ad;
   a.altyazi = "Yer değiştirme büyüklüğü; şekil değişimi " + kat_metni(a.kat) +
-              " kat büyütülmüş (en büyük yer değiştirme " + sayi(u_max, 4) +
-              " mm, resimde köşegenin %" + sayi(100.0 * SEKIL_ORANI, 0) +
-              "'sı kadar). Açık gri: yüklenmemiş hâl. İzometrik görünüş (" + ad + ")" +
+              " kat büyütülmüş (en büyük yer değiştirme " + sayi(u_max, 4) + " mm, resimde köşegenin %" +
+              sayi(100.0 * SEKIL_ORANI, 0) + "'sı kadar). Açık gri: yüklenmemiş hâl. İzometrik görünüş (" + ad + ")" +
               (ad == GORUSLER[0].ad ? "." : ": şekil değişimi bu yönden daha iyi görünüyor.");
   return a;
 }
-
 
 // ---------------------------------------------------------------- page writer
 
@@ -501,8 +487,7 @@ void Yazici::giris(const std::string& metin, double boy_, const std::optional<QC
   paragraf_yaz(metin, boy_, renk_, true);
 }
 
-void Yazici::paragraf_yaz(const std::string& metin, double boy_, const std::optional<QColor>& renk_,
-                          bool giris_) {
+void Yazici::paragraf_yaz(const std::string& metin, double boy_, const std::optional<QColor>& renk_, bool giris_) {
   yazi_tipi(boy_);
   // Qt measures and draws no text with no pen, which a picture leaves behind: set it first.
   const QColor kalem = renk_ ? *renk_ : SIYAH;
@@ -526,8 +511,7 @@ void Yazici::paragraf_yaz(const std::string& metin, double boy_, const std::opti
   y += yuk + 0.8 * mm;
 }
 
-void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran,
-                   double boy_) {
+void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran, double boy_) {
   const int h = yazi_tipi(boy_);
   const double sol = en * oran - 2.0 * mm;
   const double sag = en * (1.0 - oran);
@@ -551,8 +535,8 @@ void Yazici::tablo(const std::vector<std::pair<std::string, std::string>>& satir
   y += 1.5 * mm;
 }
 
-void Yazici::cizim(double x_sol, double y_ust, double en_g, double H,
-                   const std::vector<Katman>& katmanlar, const Nokta3& goz) {
+void Yazici::cizim(double x_sol, double y_ust, double en_g, double H, const std::vector<Katman>& katmanlar,
+                   const Nokta3& goz) {
   std::vector<GorunurUcgenler> gorunur;
   gorunur.reserve(katmanlar.size());
   double x_alt = std::numeric_limits<double>::infinity(), x_ust = -x_alt;
@@ -583,8 +567,7 @@ void Yazici::cizim(double x_sol, double y_ust, double en_g, double H,
     const std::optional<Vektor>& t = katmanlar[l].t;
     if (!t) p.setBrush(QBrush(GOLGE));
     for (Eigen::Index i = 0; i < g.kose.rows(); ++i) {
-      if (t)
-        p.setBrush(QBrush(renk(((*t)[g.kose(i, 0)] + (*t)[g.kose(i, 1)] + (*t)[g.kose(i, 2)]) / 3.0)));
+      if (t) p.setBrush(QBrush(renk(((*t)[g.kose(i, 0)] + (*t)[g.kose(i, 1)] + (*t)[g.kose(i, 2)]) / 3.0)));
       const QPointF nokta[3] = {QPointF(x0 + g.x(i, 0) * olcek, y0 - g.y(i, 0) * olcek),
                                 QPointF(x0 + g.x(i, 1) * olcek, y0 - g.y(i, 1) * olcek),
                                 QPointF(x0 + g.x(i, 2) * olcek, y0 - g.y(i, 2) * olcek)};
@@ -593,8 +576,7 @@ void Yazici::cizim(double x_sol, double y_ust, double en_g, double H,
   }
 }
 
-void Yazici::renk_olcegi(double y_ust, double H, double tepe, int basamak, const std::string& birim,
-                         bool tasan) {
+void Yazici::renk_olcegi(double y_ust, double H, double tepe, int basamak, const std::string& birim, bool tasan) {
   const double sx = 0.88 * en;
   const double sw = 0.03 * en;
   p.setPen(Qt::NoPen);
@@ -607,11 +589,10 @@ void Yazici::renk_olcegi(double y_ust, double H, double tepe, int basamak, const
   const std::vector<std::string> etiket = olcek_etiketleri(tepe, basamak, tasan);
   for (int k = 0; k <= 5; ++k) {
     const double yy = y_ust + k * H / 5.0;
-    p.drawText(QRectF(sx + sw + 1.0 * mm, yy - 2.0 * mm, 0.1 * en, 4.0 * mm),
-               Qt::AlignLeft | Qt::AlignVCenter, q(etiket[static_cast<size_t>(k)]));
+    p.drawText(QRectF(sx + sw + 1.0 * mm, yy - 2.0 * mm, 0.1 * en, 4.0 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+               q(etiket[static_cast<size_t>(k)]));
   }
-  p.drawText(QRectF(sx - 2.0 * mm, y_ust - 5.0 * mm, 0.14 * en, 4.0 * mm), Qt::AlignLeft | Qt::AlignTop,
-             q(birim));
+  p.drawText(QRectF(sx - 2.0 * mm, y_ust - 5.0 * mm, 0.14 * en, 4.0 * mm), Qt::AlignLeft | Qt::AlignTop, q(birim));
 }
 
 namespace {
@@ -647,8 +628,7 @@ void Yazici::harita(const hesap::Sonuc& r, double yukseklik_mm) {
 }
 
 void Yazici::yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
-  if (!r.yorulma)
-    throw std::runtime_error("Yorulma haritası çizilemiyor: sonuçta yorulma değerlendirmesi yok.");
+  if (!r.yorulma) throw std::runtime_error("Yorulma haritası çizilemiyor: sonuçta yorulma değerlendirmesi yok.");
   const yorulma::Sonuc& y = *r.yorulma;
   YorulmaGosterimi g{yorulma::gosterim_degeri(r), std::nullopt, std::nullopt};
   if (y.en_buyuk) g.en_buyuk = y.en_buyuk->a;
@@ -656,8 +636,7 @@ void Yazici::yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
   yorulma_haritasi(r, g, yukseklik_mm);
 }
 
-void Yazici::yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,
-                              double yukseklik_mm) {
+void Yazici::yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g, double yukseklik_mm) {
   harita_ciz(*this, yukseklik_mm, [&] {
     const HaritaAyari a = yorulma_ayari(r, g);
     std::vector<Katman> k;
@@ -678,13 +657,11 @@ void Yazici::sekil_haritasi(const hesap::Sonuc& r, double yukseklik_mm) {
   });
 }
 
-void Yazici::kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler,
-                          const std::vector<std::string>& etiketler, double yukseklik_mm,
-                          int sutun) {
+void Yazici::kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler, const std::vector<std::string>& etiketler,
+                          double yukseklik_mm, int sutun) {
   if (etiketler.empty()) return;
   if (sutun < 1) throw std::invalid_argument("Kip ızgarasında sütun sayısı en az 1 olmalı.");
-  if (static_cast<Eigen::Index>(etiketler.size()) > kipler.cols() ||
-      kipler.rows() != 3 * r.ag.dugum.rows())
+  if (static_cast<Eigen::Index>(etiketler.size()) > kipler.cols() || kipler.rows() != 3 * r.ag.dugum.rows())
     throw std::invalid_argument("Kip ızgarası: kip dizisi ağla ya da etiketlerle uyuşmuyor.");
   const double kos = kosegen(r);
   const double ara = 4.0 * mm;
@@ -714,8 +691,7 @@ void Yazici::kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler,
       p.drawText(QRectF(x_sol, y + 0.3 * mm, en_h, h), Qt::AlignHCenter, q(etiketler[i]));
       yazi_tipi(6.5);
       p.setPen(ALT_BILGI_RENGI);
-      p.drawText(QRectF(x_sol, y + h + H + 1.5 * mm - hk - 0.5 * mm, en_h - 1.5 * mm, hk),
-                 Qt::AlignRight, q(gorus.ad));
+      p.drawText(QRectF(x_sol, y + h + H + 1.5 * mm - hk - 0.5 * mm, en_h - 1.5 * mm, hk), Qt::AlignRight, q(gorus.ad));
       p.setPen(SIYAH);
     }
     y += h + H + 3.0 * mm;

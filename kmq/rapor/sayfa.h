@@ -37,15 +37,15 @@ struct Sonuc;
 namespace kmq::rapor {
 
 // ---------------------------------------------------------------- constants
-inline constexpr const char* PDFA = "2b";        // PDF/A level that finished reports claim
-inline constexpr int HARITA_MM = 95;             // height of a result map picture (mm)
-inline constexpr int KIP_MM = 46;                // height of one mode-shape grid cell (mm)
-inline constexpr double SEKIL_ORANI = 0.06;      // largest displacement / model diagonal in a map
-inline constexpr double KIP_ORANI = 0.08;        // largest mode amplitude / model diagonal
-inline const QColor GOLGE{226, 230, 236};        // fill of a layer without values
-inline const QColor CERCEVE{220, 225, 232};      // frame of a mode-shape cell
-inline const QColor BASLIK_RENGI{24, 54, 92};    // report titles and headings
-inline const QColor GRI{90, 90, 90};             // notes and the title block's line
+inline constexpr const char* PDFA = "2b";      // PDF/A level that finished reports claim
+inline constexpr int HARITA_MM = 95;           // height of a result map picture (mm)
+inline constexpr int KIP_MM = 46;              // height of one mode-shape grid cell (mm)
+inline constexpr double SEKIL_ORANI = 0.06;    // largest displacement / model diagonal in a map
+inline constexpr double KIP_ORANI = 0.08;      // largest mode amplitude / model diagonal
+inline const QColor GOLGE{226, 230, 236};      // fill of a layer without values
+inline const QColor CERCEVE{220, 225, 232};    // frame of a mode-shape cell
+inline const QColor BASLIK_RENGI{24, 54, 92};  // report titles and headings
+inline const QColor GRI{90, 90, 90};           // notes and the title block's line
 
 // Default eye direction: front-right-top, (1, -1, 1)/sqrt(3), pointing towards the viewer.
 inline const Nokta3 GOZ = Nokta3(1.0, -1.0, 1.0) / std::sqrt(3.0);
@@ -81,8 +81,7 @@ inline constexpr std::string_view XMP_SONU = "<?xpacket end='w'?>";
 inline constexpr std::string_view TRAPPED = " pdf:Trapped=\"False\"";
 inline constexpr std::string_view PART_1 = "pdfaid:part=\"1\"";
 inline constexpr std::string_view PART_2 = "pdfaid:part=\"2\"";
-inline constexpr const char* PDFA_GUNLUK =
-    "PDF/A: beklenen XMP biçimi yok, kimlik yazılmadı (normal PDF): ";
+inline constexpr const char* PDFA_GUNLUK = "PDF/A: beklenen XMP biçimi yok, kimlik yazılmadı (normal PDF): ";
 
 // ---------------------------------------------------------------- array types
 using Kanallar = Eigen::Matrix<uint8_t, Eigen::Dynamic, 3, Eigen::RowMajor>;  // n x (R, G, B)
@@ -141,8 +140,7 @@ struct GorunurUcgenler {
   SatirMatris<3> y;   // screen y of the corners (mm, up)
 };
 // Triangles facing goz (strictly), ordered far to near by the mean depth of their corners.
-GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir,
-                         const Nokta3& goz = GOZ);
+GorunurUcgenler ucgenler(const Noktalar& dugum, const Eigen::Ref<const UcgenTablosu>& sinir, const Nokta3& goz = GOZ);
 
 // Diagonal (mm) of the model's box: the solid's own, or the box around all solid boxes.
 double kosegen(const hesap::Sonuc& r);
@@ -172,9 +170,9 @@ struct Katman {
 
 // What a fatigue map reads of a fatigue result.
 struct YorulmaGosterimi {
-  Vektor deger;                          // utilisation per node, 0 where none was assessed
-  std::optional<double> en_buyuk;        // ratio a of the largest point of all
-  std::optional<double> en_buyuk_disi;   // ratio a of the largest point outside the excluded zone
+  Vektor deger;                         // utilisation per node, 0 where none was assessed
+  std::optional<double> en_buyuk;       // ratio a of the largest point of all
+  std::optional<double> en_buyuk_disi;  // ratio a of the largest point outside the excluded zone
 };
 
 // The A4 page writer. The file is painted under "<yol>.yaziliyor" and renamed onto yol by
@@ -187,8 +185,7 @@ class Yazici {
   // reports pass theirs here: Qt 6.4 writes the document information when the painter starts,
   // so pdf.setTitle afterwards does not reach the file. Throws std::runtime_error
   // "PDF dosyası oluşturulamadı: <yol>" when the file cannot be created.
-  explicit Yazici(const std::filesystem::path& yol,
-                  const std::optional<std::string>& belge_basligi = std::nullopt);
+  explicit Yazici(const std::filesystem::path& yol, const std::optional<std::string>& belge_basligi = std::nullopt);
   ~Yazici();
   Yazici(const Yazici&) = delete;
   Yazici& operator=(const Yazici&) = delete;
@@ -197,15 +194,15 @@ class Yazici {
   YerelKoruma yerel_;  // first: the C locale holds before the device exists and after it ends
 
  public:
-  std::filesystem::path yol;     // the final PDF path
-  QPdfWriter pdf;                // set up before the painter starts
-  QPainter p;                    // origin at the top-left of the printable rectangle
-  double mm = 0.0;               // device pixels per millimetre
-  int en = 0;                    // printable width (px)
-  int boy = 0;                   // printable height (px), footer band included
-  double y = 0.0;                // write position (px) on the current page
-  int sayfa = 1;                 // current page; the page count after bitir
-  std::optional<bool> pdfa;      // set by bitir: the file claims PDF/A-2b
+  std::filesystem::path yol;  // the final PDF path
+  QPdfWriter pdf;             // set up before the painter starts
+  QPainter p;                 // origin at the top-left of the printable rectangle
+  double mm = 0.0;            // device pixels per millimetre
+  int en = 0;                 // printable width (px)
+  int boy = 0;                // printable height (px), footer band included
+  double y = 0.0;             // write position (px) on the current page
+  int sayfa = 1;              // current page; the page count after bitir
+  std::optional<bool> pdfa;   // set by bitir: the file claims PDF/A-2b
 
   // Sets the painter's font (Arial, fractional points) and returns its line height (px).
   int yazi_tipi(double boy, bool kalin = false);
@@ -217,34 +214,28 @@ class Yazici {
   // A heading keeps ardindan_mm below it on its page, and it introduces the next block: it is
   // painted when that block is placed and moves with it to the next page (y advances at once).
   void baslik(const std::string& metin, double boy = 12, double ardindan_mm = 12);
-  void paragraf(const std::string& metin, double boy = 9,
-                const std::optional<QColor>& renk_ = std::nullopt);
+  void paragraf(const std::string& metin, double boy = 9, const std::optional<QColor>& renk_ = std::nullopt);
   // The head of a report's first page: the title in 16 pt, then one grey line of what the report
   // is about, followed by " · " + yerel_zaman() + " · program sürümü " + SURUM.
   void kunye_blogu(const std::string& baslik, const std::string& konu);
   // A paragraph that introduces the next block (a table's caption): placed like a paragraph,
   // kept with that block as a heading is.
-  void giris(const std::string& metin, double boy = 9,
-             const std::optional<QColor>& renk_ = std::nullopt);
-  void tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran = 0.42,
-             double boy = 9);
+  void giris(const std::string& metin, double boy = 9, const std::optional<QColor>& renk_ = std::nullopt);
+  void tablo(const std::vector<std::pair<std::string, std::string>>& satirlar, double oran = 0.42, double boy = 9);
   // Vector picture of the layers in the rectangle; one common scale, painter's algorithm.
   // Throws std::invalid_argument when no layer has a visible triangle.
-  void cizim(double x_sol, double y_ust, double en_g, double H,
-             const std::vector<Katman>& katmanlar, const Nokta3& goz = GOZ);
-  void renk_olcegi(double y_ust, double H, double tepe, int basamak, const std::string& birim,
-                   bool tasan = false);
+  void cizim(double x_sol, double y_ust, double en_g, double H, const std::vector<Katman>& katmanlar,
+             const Nokta3& goz = GOZ);
+  void renk_olcegi(double y_ust, double H, double tepe, int basamak, const std::string& birim, bool tasan = false);
   void harita(const hesap::Sonuc& r, double yukseklik_mm = HARITA_MM);
   // The map of the fatigue result of r (its display values); std::runtime_error without one.
   void yorulma_haritasi(const hesap::Sonuc& r, double yukseklik_mm = HARITA_MM);
   // The same map from the values of a fatigue result; g.en_buyuk must be present.
-  void yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g,
-                        double yukseklik_mm = HARITA_MM);
+  void yorulma_haritasi(const hesap::Sonuc& r, const YorulmaGosterimi& g, double yukseklik_mm = HARITA_MM);
   // Precondition u_max > 0 (std::invalid_argument otherwise).
   void sekil_haritasi(const hesap::Sonuc& r, double yukseklik_mm = HARITA_MM);
-  void kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler,
-                    const std::vector<std::string>& etiketler, double yukseklik_mm = KIP_MM,
-                    int sutun = 2);
+  void kip_izgarasi(const hesap::Sonuc& r, const Kipler& kipler, const std::vector<std::string>& etiketler,
+                    double yukseklik_mm = KIP_MM, int sutun = 2);
   // Last footer, painter ended, fix-up, rename onto yol. Throws std::runtime_error
   // "PDF dosyası yazılamadı: <yol>" when the file is incomplete or cannot be moved into place.
   void bitir();
@@ -257,14 +248,13 @@ class Yazici {
   };
   void yerles(double h);
   void bekleyenleri_ciz();
-  void paragraf_yaz(const std::string& metin, double boy, const std::optional<QColor>& renk_,
-                    bool giris);
+  void paragraf_yaz(const std::string& metin, double boy, const std::optional<QColor>& renk_, bool giris);
   void alt_bilgi();
   void alt_bilgi_ciz();
 
   std::vector<Bekleyen> bekleyen_;
   std::filesystem::path gecici_;
-  dosya::Yaziliyor yaziliyor_{gecici_};   // removed on SIGINT / SIGTERM while the report is written
+  dosya::Yaziliyor yaziliyor_{gecici_};  // removed on SIGINT / SIGTERM while the report is written
   bool bitti_ = false;
 };
 

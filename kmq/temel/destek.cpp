@@ -19,8 +19,7 @@ std::string temiz(std::optional<std::string_view> deger, size_t sinir) {
   if (!deger || deger->empty()) return {};
   std::u32string s;
   for (char32_t c : metin::utf32(*deger)) {
-    bool izinli = c == '.' || c == ' ' || c == '(' || c == ')' || c == '-' ||
-                  (c != '_' && metin::kelime_harfi(c));
+    bool izinli = c == '.' || c == ' ' || c == '(' || c == ')' || c == '-' || (c != '_' && metin::kelime_harfi(c));
     if (izinli) s += c;
   }
   if (s.size() > sinir) s.resize(sinir);
@@ -34,8 +33,8 @@ void kodla(std::string& s, std::string_view m) {
   static const char* HEX = "0123456789ABCDEF";
   for (char ch : m) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-        c == '.' || c == '-' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+        c == '-' || c == '~') {
       s += static_cast<char>(c);
     } else if (c == ' ') {
       s += '+';

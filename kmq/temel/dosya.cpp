@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -82,7 +81,7 @@ constexpr int YUVA_SAYISI = 64;
 struct Yuva {
   std::atomic<int> durum{BOS};
   pid_t sahip = 0;
-  bool klasor = false;   // a folder of our own: its files, then itself
+  bool klasor = false;  // a folder of our own: its files, then itself
   char yol[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -136,7 +135,7 @@ void klasoru_sil(const char* klasor) {
 // Takes a free slot for the absolute path of yol; -1 when none is free or the path is too long.
 int yuva_al(const fs::path& yol, bool klasor) {
   std::error_code ec;
-  const std::string tam = fs::absolute(yol, ec).string();   // the handler may run anywhere
+  const std::string tam = fs::absolute(yol, ec).string();  // the handler may run anywhere
   if (ec || tam.size() >= PATH_MAX) return -1;
   for (int i = 0; i < YUVA_SAYISI; ++i) {
     int bos = BOS;
@@ -166,13 +165,13 @@ void kesinti(int sinyal) {
   varsayilan.sa_handler = SIG_DFL;
   sigemptyset(&varsayilan.sa_mask);
   ::sigaction(sinyal, &varsayilan, nullptr);
-  ::raise(sinyal);   // delivered when the handler returns: the signal is blocked until then
+  ::raise(sinyal);  // delivered when the handler returns: the signal is blocked until then
   errno = eski_errno;
 }
 
 void yerine_koy(const fs::path& gecici, const fs::path& yol) {
   try {
-    esitle(gecici, false);   // the content is on disk before the name points at it
+    esitle(gecici, false);  // the content is on disk before the name points at it
   } catch (...) {
     sil(gecici);
     throw;
@@ -183,7 +182,7 @@ void yerine_koy(const fs::path& gecici, const fs::path& yol) {
     sil(gecici);
     throw std::runtime_error("Dosya yerine konamadı " + yol.string() + ": " + ec.message());
   }
-  esitle(klasoru(yol), true);   // and the new name is on disk too
+  esitle(klasoru(yol), true);  // and the new name is on disk too
 }
 
 }  // namespace
@@ -226,8 +225,7 @@ void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& ge
     throw;
   }
   std::error_code ec;
-  if (!fs::exists(gecici, ec))
-    throw std::runtime_error("Geçici dosya yazılmadı: " + gecici.string());
+  if (!fs::exists(gecici, ec)) throw std::runtime_error("Geçici dosya yazılmadı: " + gecici.string());
   yerine_koy(gecici, yol);
 }
 
@@ -280,7 +278,7 @@ Yaziliyor::Yaziliyor(const fs::path& gecici) : yuva_(yuva_al(gecici, false)) {}
 Yaziliyor::~Yaziliyor() {
   if (yuva_ < 0) return;
   int hazir = HAZIR;
-  yuvalar[yuva_].durum.compare_exchange_strong(hazir, BOS);   // a slot taken by the handler stays
+  yuvalar[yuva_].durum.compare_exchange_strong(hazir, BOS);  // a slot taken by the handler stays
 }
 
 KesintideSilinecekKlasor::KesintideSilinecekKlasor(const fs::path& klasor) : yuva_(yuva_al(klasor, true)) {}
@@ -295,11 +293,11 @@ void kesintide_sil() {
   for (const int sinyal : {SIGINT, SIGTERM}) {
     struct sigaction eski {};
     if (::sigaction(sinyal, nullptr, &eski) != 0) continue;
-    if ((eski.sa_flags & SA_SIGINFO) || eski.sa_handler != SIG_DFL) continue;   // ignored or taken
+    if ((eski.sa_flags & SA_SIGINFO) || eski.sa_handler != SIG_DFL) continue;  // ignored or taken
     struct sigaction yeni {};
     yeni.sa_handler = kesinti;
     sigemptyset(&yeni.sa_mask);
-    sigaddset(&yeni.sa_mask, SIGINT);   // one handler at a time
+    sigaddset(&yeni.sa_mask, SIGINT);  // one handler at a time
     sigaddset(&yeni.sa_mask, SIGTERM);
     yeni.sa_flags = SA_RESTART;
     ::sigaction(sinyal, &yeni, nullptr);

@@ -17,8 +17,7 @@ bool biri(const std::exception& e) {
 
 std::optional<std::string> kullanici_iletisi(const std::exception& e) {
   if (biri<AgHatasi, SinirHatasi, CozumHatasi, HareketHatasi, YorulmaHatasi, KaynakHatasi, CivataHatasi,
-           HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, YazmaHatasi, DegerHatasi, TurHatasi,
-           DosyaAcmaHatasi>(e))
+           HesapDosyasiHatasi, AnahtarHatasi, DosyaYokHatasi, YazmaHatasi, DegerHatasi, TurHatasi, DosyaAcmaHatasi>(e))
     return std::string(e.what());
   if (const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
       f != nullptr && f->code() == std::errc::no_such_file_or_directory)

@@ -12,10 +12,18 @@
 namespace kmq {
 
 // Errors while processing (run-time errors).
-struct AgHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
-struct CozumHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
-struct PardisoHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
-struct HesapDosyasiHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct AgHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct CozumHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct PardisoHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct HesapDosyasiHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 // Memory ran out; ek, one more sentence for the user after the out-of-memory answer (why its
 // advice to coarsen the mesh may not help).
 struct BellekHatasi : std::bad_alloc {
@@ -23,29 +31,55 @@ struct BellekHatasi : std::bad_alloc {
   std::string ek;
 };
 // A 3 x 3 Jacobian that cannot be inverted (singular matrix).
-struct TekilMatrisHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct TekilMatrisHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 // The shared material table file could not be used as a table source.
-struct YuklemeHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct YuklemeHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Errors in the user's input (value errors).
-struct SinirHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
-struct MontajHatasi : SinirHatasi { using SinirHatasi::SinirHatasi; };
-struct HareketHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
-struct YorulmaHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
-struct KaynakHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
-struct CivataHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct SinirHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+struct MontajHatasi : SinirHatasi {
+  using SinirHatasi::SinirHatasi;
+};
+struct HareketHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+struct YorulmaHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+struct KaynakHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+struct CivataHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
 
 // General kinds that the command line reports like the program's own errors.
 // A name that a table does not hold (a failed key lookup).
-struct AnahtarHatasi : std::out_of_range { using std::out_of_range::out_of_range; };
+struct AnahtarHatasi : std::out_of_range {
+  using std::out_of_range::out_of_range;
+};
 // A file or folder that is not there.
-struct DosyaYokHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct DosyaYokHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 // A report or summary that cannot be written.
-struct YazmaHatasi : std::runtime_error { using std::runtime_error::runtime_error; };
+struct YazmaHatasi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 // A stored value that does not convert, or lies outside what it can mean (a value error).
-struct DegerHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct DegerHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
 // A stored value of the wrong kind: null, a list or an object where another belongs (a type error).
-struct TurHatasi : std::invalid_argument { using std::invalid_argument::invalid_argument; };
+struct TurHatasi : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
 // A user's file that the operating system cannot open: still the platform's error (its code and
 // path kept for the callers that look at them), told as one Turkish sentence.
 struct DosyaAcmaHatasi : std::filesystem::filesystem_error {

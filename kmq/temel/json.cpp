@@ -71,7 +71,7 @@ ptrdiff_t Nesne::sira(std::string_view anahtar) const {
     return -1;
   }
   const size_t maske = yuva_.size() - 1;
-  for (size_t y = std::hash<std::string_view>{}(anahtar) & maske;; y = (y + 1) & maske) {
+  for (size_t y = std::hash<std::string_view>{}(anahtar)&maske;; y = (y + 1) & maske) {
     const uint32_t v = yuva_[y];
     if (v == 0) return -1;
     if (ogeler_[v - 1].first == anahtar) return static_cast<ptrdiff_t>(v - 1);
@@ -159,13 +159,27 @@ void metin_yaz(std::string& s, std::string_view m, bool ascii) {
   if (ascii) {
     for (char32_t c : kmq::metin::utf32(m)) {
       switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        case '\b': s += "\\b"; break;
-        case '\f': s += "\\f"; break;
+        case '"':
+          s += "\\\"";
+          break;
+        case '\\':
+          s += "\\\\";
+          break;
+        case '\n':
+          s += "\\n";
+          break;
+        case '\r':
+          s += "\\r";
+          break;
+        case '\t':
+          s += "\\t";
+          break;
+        case '\b':
+          s += "\\b";
+          break;
+        case '\f':
+          s += "\\f";
+          break;
         default:
           if (c >= 0x20 && c < 0x7F) {
             s += static_cast<char>(c);
@@ -182,16 +196,32 @@ void metin_yaz(std::string& s, std::string_view m, bool ascii) {
     for (char ch : m) {
       unsigned char c = static_cast<unsigned char>(ch);
       switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        case '\b': s += "\\b"; break;
-        case '\f': s += "\\f"; break;
+        case '"':
+          s += "\\\"";
+          break;
+        case '\\':
+          s += "\\\\";
+          break;
+        case '\n':
+          s += "\\n";
+          break;
+        case '\r':
+          s += "\\r";
+          break;
+        case '\t':
+          s += "\\t";
+          break;
+        case '\b':
+          s += "\\b";
+          break;
+        case '\f':
+          s += "\\f";
+          break;
         default:
-          if (c < 0x20) u_kacis(s, c);
-          else s += ch;
+          if (c < 0x20)
+            u_kacis(s, c);
+          else
+            s += ch;
       }
     }
   }
@@ -211,24 +241,34 @@ struct Yazici {
   void yaz(const Deger& d, int duzey) {
     const auto& v = d.icerik();
     switch (v.index()) {
-      case 0: s += "null"; break;
-      case 1: s += std::get<bool>(v) ? "true" : "false"; break;
-      case 2: s += kmq::metin::tam(std::get<int64_t>(v)); break;
+      case 0:
+        s += "null";
+        break;
+      case 1:
+        s += std::get<bool>(v) ? "true" : "false";
+        break;
+      case 2:
+        s += kmq::metin::tam(std::get<int64_t>(v));
+        break;
       case 3: {
         double x = std::get<double>(v);
         if (!std::isfinite(x)) {
-          if (!a.nan_izni)
-            throw std::invalid_argument("JSON'a uygun olmayan sayı: " + kmq::metin::kayan(x));
+          if (!a.nan_izni) throw std::invalid_argument("JSON'a uygun olmayan sayı: " + kmq::metin::kayan(x));
           s += std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity");
         } else {
           s += kmq::metin::kayan(x);
         }
         break;
       }
-      case 4: metin_yaz(s, std::get<std::string>(v), a.ascii); break;
+      case 4:
+        metin_yaz(s, std::get<std::string>(v), a.ascii);
+        break;
       case 5: {
         const Dizi& l = std::get<Dizi>(v);
-        if (l.empty()) { s += "[]"; break; }
+        if (l.empty()) {
+          s += "[]";
+          break;
+        }
         s += '[';
         for (size_t i = 0; i < l.size(); ++i) {
           if (i) s += oge;
@@ -241,7 +281,10 @@ struct Yazici {
       }
       case 6: {
         const Nesne& n = std::get<Nesne>(v);
-        if (n.empty()) { s += "{}"; break; }
+        if (n.empty()) {
+          s += "{}";
+          break;
+        }
         std::vector<const Nesne::Oge*> sira;
         for (const auto& p : n) sira.push_back(&p);
         if (a.anahtar_sirala)
@@ -317,12 +360,30 @@ struct Okuyucu {
     if (c == '{') return nesne(derinlik);
     if (c == '[') return dizi(derinlik);
     if (c == '"') return Deger(metin());
-    if (esit("null")) { i += 4; return Deger(); }
-    if (esit("true")) { i += 4; return Deger(true); }
-    if (esit("false")) { i += 5; return Deger(false); }
-    if (esit("NaN")) { i += 3; return Deger(std::nan("")); }
-    if (esit("Infinity")) { i += 8; return Deger(HUGE_VAL); }
-    if (esit("-Infinity")) { i += 9; return Deger(-HUGE_VAL); }
+    if (esit("null")) {
+      i += 4;
+      return Deger();
+    }
+    if (esit("true")) {
+      i += 4;
+      return Deger(true);
+    }
+    if (esit("false")) {
+      i += 5;
+      return Deger(false);
+    }
+    if (esit("NaN")) {
+      i += 3;
+      return Deger(std::nan(""));
+    }
+    if (esit("Infinity")) {
+      i += 8;
+      return Deger(HUGE_VAL);
+    }
+    if (esit("-Infinity")) {
+      i += 9;
+      return Deger(-HUGE_VAL);
+    }
     if (c == '-' || (c >= '0' && c <= '9')) return sayi();
     hata("değer bekleniyordu", i);
   }
@@ -332,8 +393,10 @@ struct Okuyucu {
     if (t[i] == '-') ++i;
     auto rakam = [&] { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
     if (!rakam()) hata("değer bekleniyordu", bas);
-    if (t[i] == '0') ++i;
-    else while (rakam()) ++i;
+    if (t[i] == '0')
+      ++i;
+    else
+      while (rakam()) ++i;
     bool kayan = false;
     if (i + 1 < t.size() && t[i] == '.' && t[i + 1] >= '0' && t[i + 1] <= '9') {
       kayan = true;
@@ -364,10 +427,14 @@ struct Okuyucu {
     for (size_t k = j; k < j + 4; ++k) {
       char c = t[k];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else hata("geçersiz \\u kaçışı", j - 1);
+      if (c >= '0' && c <= '9')
+        v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        hata("geçersiz \\u kaçışı", j - 1);
     }
     return v;
   }
@@ -379,7 +446,10 @@ struct Okuyucu {
     for (;;) {
       if (i >= t.size()) hata("kapanmamış metin", bas);
       unsigned char c = static_cast<unsigned char>(t[i]);
-      if (c == '"') { ++i; return s; }
+      if (c == '"') {
+        ++i;
+        return s;
+      }
       if (c < 0x20) hata("metinde geçersiz denetim karakteri", i);
       if (c >= 0x80) {
         const size_t n = utf8_boyu(t, i);
@@ -388,18 +458,46 @@ struct Okuyucu {
         i += n;
         continue;
       }
-      if (c != '\\') { s += static_cast<char>(c); ++i; continue; }
+      if (c != '\\') {
+        s += static_cast<char>(c);
+        ++i;
+        continue;
+      }
       if (i + 1 >= t.size()) hata("kapanmamış metin", bas);
       char e = t[i + 1];
       switch (e) {
-        case '"': s += '"'; i += 2; break;
-        case '\\': s += '\\'; i += 2; break;
-        case '/': s += '/'; i += 2; break;
-        case 'b': s += '\b'; i += 2; break;
-        case 'f': s += '\f'; i += 2; break;
-        case 'n': s += '\n'; i += 2; break;
-        case 'r': s += '\r'; i += 2; break;
-        case 't': s += '\t'; i += 2; break;
+        case '"':
+          s += '"';
+          i += 2;
+          break;
+        case '\\':
+          s += '\\';
+          i += 2;
+          break;
+        case '/':
+          s += '/';
+          i += 2;
+          break;
+        case 'b':
+          s += '\b';
+          i += 2;
+          break;
+        case 'f':
+          s += '\f';
+          i += 2;
+          break;
+        case 'n':
+          s += '\n';
+          i += 2;
+          break;
+        case 'r':
+          s += '\r';
+          i += 2;
+          break;
+        case 't':
+          s += '\t';
+          i += 2;
+          break;
         case 'u': {
           char32_t v = hex4(i + 2);
           i += 6;
@@ -414,7 +512,8 @@ struct Okuyucu {
           s += kmq::metin::utf8(std::u32string_view(&v, 1));
           break;
         }
-        default: hata("geçersiz kaçış", i);
+        default:
+          hata("geçersiz kaçış", i);
       }
     }
   }
@@ -423,12 +522,21 @@ struct Okuyucu {
     ++i;
     Dizi l;
     bosluk();
-    if (i < t.size() && t[i] == ']') { ++i; return Deger(std::move(l)); }
+    if (i < t.size() && t[i] == ']') {
+      ++i;
+      return Deger(std::move(l));
+    }
     for (;;) {
       l.push_back(deger(derinlik + 1));
       bosluk();
-      if (i < t.size() && t[i] == ',') { ++i; continue; }
-      if (i < t.size() && t[i] == ']') { ++i; return Deger(std::move(l)); }
+      if (i < t.size() && t[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < t.size() && t[i] == ']') {
+        ++i;
+        return Deger(std::move(l));
+      }
       hata("',' ya da ']' bekleniyordu", i);
     }
   }
@@ -437,7 +545,10 @@ struct Okuyucu {
     ++i;
     Deger d{Nesne{}};
     bosluk();
-    if (i < t.size() && t[i] == '}') { ++i; return d; }
+    if (i < t.size() && t[i] == '}') {
+      ++i;
+      return d;
+    }
     for (;;) {
       bosluk();
       if (i >= t.size() || t[i] != '"') hata("çift tırnaklı anahtar bekleniyordu", i);
@@ -447,8 +558,14 @@ struct Okuyucu {
       ++i;
       d.koy(std::move(k), deger(derinlik + 1));
       bosluk();
-      if (i < t.size() && t[i] == ',') { ++i; continue; }
-      if (i < t.size() && t[i] == '}') { ++i; return d; }
+      if (i < t.size() && t[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < t.size() && t[i] == '}') {
+        ++i;
+        return d;
+      }
       hata("',' ya da '}' bekleniyordu", i);
     }
   }

@@ -22,7 +22,7 @@ using Dizi = std::vector<Deger>;
 // key already present replaces its value in its first place (as a Python dict does).
 class Nesne {
  public:
-  using Oge = std::pair<const std::string, Deger>;   // values may change, keys may not
+  using Oge = std::pair<const std::string, Deger>;  // values may change, keys may not
   using iterator = std::vector<Oge>::iterator;
   using const_iterator = std::vector<Oge>::const_iterator;
 
@@ -35,7 +35,7 @@ class Nesne {
 
   // Sets or appends a key.
   void koy(std::string anahtar, Deger d);
-  void emplace_back(std::string anahtar, Deger d);   // the same as koy
+  void emplace_back(std::string anahtar, Deger d);  // the same as koy
   // nullptr when the key is missing.
   const Deger* bul(std::string_view anahtar) const;
   Deger* bul(std::string_view anahtar);
@@ -53,10 +53,10 @@ class Nesne {
   const_iterator end() const;
   iterator begin();
   iterator end();
-  bool operator==(const Nesne& o) const;   // same keys and values in the same order
+  bool operator==(const Nesne& o) const;  // same keys and values in the same order
 
  private:
-  ptrdiff_t sira(std::string_view anahtar) const;   // -1 when missing
+  ptrdiff_t sira(std::string_view anahtar) const;  // -1 when missing
   void dizine_ekle(size_t i);
 
   std::vector<Oge> ogeler_;
@@ -135,21 +135,21 @@ inline Nesne::iterator Nesne::begin() { return ogeler_.begin(); }
 inline Nesne::iterator Nesne::end() { return ogeler_.end(); }
 
 struct Ayar {
-  std::optional<int> girinti;      // indent; absent: one line
-  bool ascii = true;               // ensure_ascii
-  std::string oge_ayrac = ", ";    // item separator (", " or "," with an indent)
+  std::optional<int> girinti;    // indent; absent: one line
+  bool ascii = true;             // ensure_ascii
+  std::string oge_ayrac = ", ";  // item separator (", " or "," with an indent)
   std::string anahtar_ayrac = ": ";
-  bool nan_izni = true;            // allow_nan
-  bool anahtar_sirala = false;     // sort_keys
+  bool nan_izni = true;         // allow_nan
+  bool anahtar_sirala = false;  // sort_keys
 };
 
 // json.dumps. With girinti set and default separators, Python uses "," as item separator.
 std::string yaz(const Deger& d, const Ayar& ayar = {});
 // What made a text unreadable.
 enum class OkumaKusuru {
-  Sozdizimi,   // not JSON
-  Utf8,        // a string holds a byte sequence that is not UTF-8
-  Derinlik,    // arrays and objects nested deeper than the reader's limit
+  Sozdizimi,  // not JSON
+  Utf8,       // a string holds a byte sequence that is not UTF-8
+  Derinlik,   // arrays and objects nested deeper than the reader's limit
 };
 
 // A text json::oku cannot read: the sentence with the position, what went wrong, and where.
@@ -157,7 +157,7 @@ class OkumaHatasi : public std::invalid_argument {
  public:
   OkumaHatasi(const std::string& cumle, OkumaKusuru kusur, size_t konum);
   OkumaKusuru kusur;
-  size_t konum;   // byte offset
+  size_t konum;  // byte offset
 };
 
 // The deepest nesting of arrays and objects json::oku reads by default.

@@ -18,17 +18,17 @@ namespace kmq::json {
 enum class Beklenen { Nesne, Dizi, Metin, Tam, Gercek, Sayi };
 
 enum class Kusur {
-  AnahtarYok,   // a required key is missing
-  TurYanlis,    // a value of another kind: null, a list or an object where a number belongs, ...
-  Cevrilemez,   // the right kind that does not convert: a text without a number, a real or a
-                // text beyond 64-bit integers
+  AnahtarYok,  // a required key is missing
+  TurYanlis,   // a value of another kind: null, a list or an object where a number belongs, ...
+  Cevrilemez,  // the right kind that does not convert: a text without a number, a real or a
+               // text beyond 64-bit integers
 };
 
 struct Sorun {
   Kusur kusur;
   Beklenen beklenen;
-  std::string_view ne;            // AnahtarYok: the key itself; otherwise the caller's name for the value
-  const Deger* deger = nullptr;   // the value read; nullptr for a missing key
+  std::string_view ne;           // AnahtarYok: the key itself; otherwise the caller's name for the value
+  const Deger* deger = nullptr;  // the value read; nullptr for a missing key
 };
 
 class Okur {

@@ -19,7 +19,7 @@ std::atomic<int> kullanilan_izlek{0};
 class IzlekPayi {
  public:
   IzlekPayi(int64_t n, int64_t en_az) {
-    if (n / 2 < en_az || omp_in_parallel()) return;   // small, or already inside a team
+    if (n / 2 < en_az || omp_in_parallel()) return;  // small, or already inside a team
     const int enb = omp_get_max_threads();
     const int istenen = static_cast<int>(std::min<int64_t>(enb, n / std::max<int64_t>(en_az, 1)));
     if (istenen < 2) return;
@@ -52,7 +52,7 @@ struct Ekip {
   Ekip(int64_t n_, int64_t dilim_) : n(n_), dilim(dilim_) {}
   const int64_t n;
   const int64_t dilim;
-  std::atomic<int64_t> sonraki{0};   // dynamic hand-out
+  std::atomic<int64_t> sonraki{0};  // dynamic hand-out
   std::atomic<bool> durdu{false};
   std::mutex hata_kilidi;
   std::exception_ptr hata;

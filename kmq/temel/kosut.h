@@ -37,8 +37,8 @@ class Dagitim {
 
  private:
   friend struct ic::Ekip;
-  ic::Ekip* ekip_ = nullptr;   // nullptr: on the calling thread alone
-  int64_t bas_ = 0;            // range not yet handed out: the whole loop, or this thread's share
+  ic::Ekip* ekip_ = nullptr;  // nullptr: on the calling thread alone
+  int64_t bas_ = 0;           // range not yet handed out: the whole loop, or this thread's share
   int64_t son_ = 0;
 };
 

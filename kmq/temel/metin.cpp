@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
+#include <locale.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,23 +74,44 @@ std::string bilimsel(double x, int basamak) {
 // Decodes one code point; invalid sequences give U+FFFD and advance one byte.
 char32_t coz(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) { ++i; return c; }
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
   int n = 0;
   char32_t cp = 0, alt = 0;
-  if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; alt = 0x80; }
-  else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; alt = 0x800; }
-  else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; alt = 0x10000; }
-  else { ++i; return 0xFFFD; }
+  if ((c & 0xE0) == 0xC0) {
+    n = 1;
+    cp = c & 0x1F;
+    alt = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 2;
+    cp = c & 0x0F;
+    alt = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 3;
+    cp = c & 0x07;
+    alt = 0x10000;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
   if (i + static_cast<size_t>(n) >= s.size()) {
     ++i;
     return 0xFFFD;
   }
   for (int k = 1; k <= n; ++k) {
     unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((d & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+    if ((d & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
     cp = (cp << 6) | (d & 0x3F);
   }
-  if (cp < alt || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return 0xFFFD; }
+  if (cp < alt || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
   i += static_cast<size_t>(n) + 1;
   return cp;
 }
@@ -116,10 +137,24 @@ void ekle(std::string& s, char32_t c) {
 // Python's str.isspace.
 bool bosluk(char32_t c) {
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
-    case 0x1C: case 0x1D: case 0x1E: case 0x1F: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return c >= 0x2000 && c <= 0x200A;
@@ -130,8 +165,14 @@ bool bosluk(char32_t c) {
 bool basilabilir(char32_t c) {
   if (c == ' ') return true;
   switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR: case U_FORMAT_CHAR: case U_SURROGATE: case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED: case U_LINE_SEPARATOR: case U_PARAGRAPH_SEPARATOR: case U_SPACE_SEPARATOR:
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
       return false;
     default:
       return true;
@@ -178,8 +219,8 @@ std::u16string icu_cagir(const std::u16string& g, F f) {
   if (ec == U_BUFFER_OVERFLOW_ERROR) {
     c.assign(static_cast<size_t>(n), u'\0');
     ec = U_ZERO_ERROR;
-    n = f(reinterpret_cast<UChar*>(c.data()), static_cast<int32_t>(c.size()),
-          reinterpret_cast<const UChar*>(g.data()), static_cast<int32_t>(g.size()), &ec);
+    n = f(reinterpret_cast<UChar*>(c.data()), static_cast<int32_t>(c.size()), reinterpret_cast<const UChar*>(g.data()),
+          static_cast<int32_t>(g.size()), &ec);
   }
   if (U_FAILURE(ec)) throw std::runtime_error(std::string("ICU hatası: ") + u_errorName(ec));
   c.resize(static_cast<size_t>(n));
@@ -441,9 +482,14 @@ bool kelime_harfi(char32_t c) {
   if (c == '_') return true;
   if (c > 0x10FFFF) return false;
   switch (u_charType(static_cast<UChar32>(c))) {
-    case U_UPPERCASE_LETTER: case U_LOWERCASE_LETTER: case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER: case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER: case U_LETTER_NUMBER: case U_OTHER_NUMBER:
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
       return true;
     default:
       // Characters with a numeric value outside the N categories (e.g. CJK numerals).
@@ -505,8 +551,7 @@ std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {
   double en_ince = inceltme->begin()->second;
   for (const auto& [yuz, h] : *inceltme)
     if (h < en_ince) en_ince = h;
-  return tam(static_cast<int64_t>(inceltme->size())) + " yüzde yerel inceltme, en ince " +
-         sayi(en_ince, 2) + " mm";
+  return tam(static_cast<int64_t>(inceltme->size())) + " yüzde yerel inceltme, en ince " + sayi(en_ince, 2) + " mm";
 }
 
 std::string inceltme_metni(const std::map<int64_t, double>& inceltme) { return inceltme_metni(&inceltme); }

@@ -14,7 +14,9 @@ struct NoktaKumesi {
     return (*P)(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(d));
   }
   template <class B>
-  bool kdtree_get_bbox(B&) const { return false; }
+  bool kdtree_get_bbox(B&) const {
+    return false;
+  }
 };
 using NoktaAgaci =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, NoktaKumesi>, NoktaKumesi, 3, size_t>;

@@ -27,9 +27,7 @@ constexpr int64_t EN_BUYUK_OGE = int64_t{1} << 40;
 constexpr uint64_t EN_BUYUK_ORAN = 200;
 constexpr uint64_t ORAN_PAYI = uint64_t{1} << 20;
 
-[[noreturn]] void bozuk(const std::string& ne) {
-  throw std::runtime_error("NPY verisi bozuk: " + ne + ".");
-}
+[[noreturn]] void bozuk(const std::string& ne) { throw std::runtime_error("NPY verisi bozuk: " + ne + "."); }
 
 int64_t carpim(const std::vector<int64_t>& sekil) {
   int64_t n = 1;
@@ -50,13 +48,20 @@ int64_t genislik(const Dizi& d) {
 
 size_t oge_sayisi(const Dizi& d) {
   switch (d.tur) {
-    case Tur::F8: return d.f8.size();
-    case Tur::I8: return d.i8.size();
-    case Tur::I4: return d.i4.size();
-    case Tur::U: return d.u.size();
-    case Tur::F4: return d.f4.size();
-    case Tur::B1: return d.b1.size();
-    case Tur::I1: return d.i1.size();
+    case Tur::F8:
+      return d.f8.size();
+    case Tur::I8:
+      return d.i8.size();
+    case Tur::I4:
+      return d.i4.size();
+    case Tur::U:
+      return d.u.size();
+    case Tur::F4:
+      return d.f4.size();
+    case Tur::B1:
+      return d.b1.size();
+    case Tur::I1:
+      return d.i1.size();
   }
   return 0;
 }
@@ -64,8 +69,7 @@ size_t oge_sayisi(const Dizi& d) {
 void tutarli(const Dizi& d) {
   if (d.sekil.size() > 4) throw std::invalid_argument("Dizi en çok dört boyutlu olabilir.");
   int64_t n = carpim(d.sekil);
-  if (static_cast<int64_t>(oge_sayisi(d)) != n)
-    throw std::invalid_argument("Dizinin öğe sayısı şekliyle uyuşmuyor.");
+  if (static_cast<int64_t>(oge_sayisi(d)) != n) throw std::invalid_argument("Dizinin öğe sayısı şekliyle uyuşmuyor.");
 }
 
 std::string sekil_metni(const std::vector<int64_t>& s) {
@@ -109,7 +113,10 @@ struct BaslikOkuyucu {
   }
   bool al(char c) {
     bosluk();
-    if (i < t.size() && t[i] == c) { ++i; return true; }
+    if (i < t.size() && t[i] == c) {
+      ++i;
+      return true;
+    }
     return false;
   }
   void bekle(char c) {
@@ -129,8 +136,14 @@ struct BaslikOkuyucu {
   }
   bool mantik() {
     bosluk();
-    if (t.substr(i, 4) == "True") { i += 4; return true; }
-    if (t.substr(i, 5) == "False") { i += 5; return false; }
+    if (t.substr(i, 4) == "True") {
+      i += 4;
+      return true;
+    }
+    if (t.substr(i, 5) == "False") {
+      i += 5;
+      return false;
+    }
     bozuk("başlık okunamadı");
   }
   std::vector<int64_t> demet() {
@@ -160,11 +173,21 @@ struct BaslikOkuyucu {
       if (al('}')) break;
       std::string k = metin();
       bekle(':');
-      if (k == "descr" && !d) { b.descr = metin(); d = true; }
-      else if (k == "fortran_order" && !f) { b.fortran = mantik(); f = true; }
-      else if (k == "shape" && !s) { b.sekil = demet(); s = true; }
-      else bozuk("başlıkta beklenmeyen anahtar " + kmq::metin::repr(k));
-      if (!al(',')) { bekle('}'); break; }
+      if (k == "descr" && !d) {
+        b.descr = metin();
+        d = true;
+      } else if (k == "fortran_order" && !f) {
+        b.fortran = mantik();
+        f = true;
+      } else if (k == "shape" && !s) {
+        b.sekil = demet();
+        s = true;
+      } else
+        bozuk("başlıkta beklenmeyen anahtar " + kmq::metin::repr(k));
+      if (!al(',')) {
+        bekle('}');
+        break;
+      }
     }
     bosluk();
     if (i != t.size()) bozuk("başlığın sonunda fazla veri");
@@ -179,13 +202,20 @@ int64_t Dizi::boyut() const { return carpim(sekil); }
 
 std::string Dizi::dtype() const {
   switch (tur) {
-    case Tur::F8: return "<f8";
-    case Tur::I8: return "<i8";
-    case Tur::I4: return "<i4";
-    case Tur::U: return "<U" + kmq::metin::tam(genislik(*this));
-    case Tur::F4: return "<f4";
-    case Tur::B1: return "|b1";
-    case Tur::I1: return "|i1";
+    case Tur::F8:
+      return "<f8";
+    case Tur::I8:
+      return "<i8";
+    case Tur::I4:
+      return "<i4";
+    case Tur::U:
+      return "<U" + kmq::metin::tam(genislik(*this));
+    case Tur::F4:
+      return "<f4";
+    case Tur::B1:
+      return "|b1";
+    case Tur::I1:
+      return "|i1";
   }
   return {};
 }
@@ -273,8 +303,8 @@ Dizi kayanlar_f4(const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Ei
 std::string npy(const Dizi& d) {
   tutarli(d);
   const int64_t w = d.tur == Tur::U ? genislik(d) : 0;
-  std::string baslik = "{'descr': '" + d.dtype() + "', 'fortran_order': False, 'shape': " +
-                       sekil_metni(d.sekil) + ", }";
+  std::string baslik =
+      "{'descr': '" + d.dtype() + "', 'fortran_order': False, 'shape': " + sekil_metni(d.sekil) + ", }";
   // Magic (6) + version (2) + length (2) + header + '\n' padded to a multiple of 64, as NumPy does.
   const size_t hlen = baslik.size() + 1;
   const size_t dolgu = 64 - ((SIHIR_UZ + 2 + 2 + hlen) % 64);
@@ -308,8 +338,7 @@ std::string npy(const Dizi& d) {
     case Tur::U:
       for (const auto& m : d.u) {
         std::u32string k = kmq::metin::utf32(m);
-        if (static_cast<int64_t>(k.size()) > w)
-          throw std::invalid_argument("Metin dizinin genişliğine sığmıyor.");
+        if (static_cast<int64_t>(k.size()) > w) throw std::invalid_argument("Metin dizinin genişliğine sığmıyor.");
         k.resize(static_cast<size_t>(w), U'\0');
         for (char32_t c : k) le_ekle<uint32_t>(s, static_cast<uint32_t>(c));
       }
@@ -338,13 +367,25 @@ Dizi npy_coz(std::string_view b) {
   if (h.sekil.size() > 4) bozuk("en çok dört boyut okunur");
   Dizi d;
   int64_t oge = 0;
-  if (h.descr == "<f8") { d.tur = Tur::F8; oge = 8; }
-  else if (h.descr == "<i8") { d.tur = Tur::I8; oge = 8; }
-  else if (h.descr == "<i4") { d.tur = Tur::I4; oge = 4; }
-  else if (h.descr == "<f4") { d.tur = Tur::F4; oge = 4; }
-  else if (h.descr == "|b1") { d.tur = Tur::B1; oge = 1; }
-  else if (h.descr == "|i1") { d.tur = Tur::I1; oge = 1; }
-  else if (h.descr.size() > 2 && h.descr.compare(0, 2, "<U") == 0) {
+  if (h.descr == "<f8") {
+    d.tur = Tur::F8;
+    oge = 8;
+  } else if (h.descr == "<i8") {
+    d.tur = Tur::I8;
+    oge = 8;
+  } else if (h.descr == "<i4") {
+    d.tur = Tur::I4;
+    oge = 4;
+  } else if (h.descr == "<f4") {
+    d.tur = Tur::F4;
+    oge = 4;
+  } else if (h.descr == "|b1") {
+    d.tur = Tur::B1;
+    oge = 1;
+  } else if (h.descr == "|i1") {
+    d.tur = Tur::I1;
+    oge = 1;
+  } else if (h.descr.size() > 2 && h.descr.compare(0, 2, "<U") == 0) {
     int64_t w = 0;
     auto r = std::from_chars(h.descr.data() + 2, h.descr.data() + h.descr.size(), w);
     if (r.ec != std::errc() || r.ptr != h.descr.data() + h.descr.size() || w <= 0 || w > (1 << 24))
@@ -365,8 +406,8 @@ Dizi npy_coz(std::string_view b) {
   if (n > EN_BUYUK_OGE / oge) bozuk("şekil çok büyük");
   std::string_view veri = b.substr(bas + uz);
   if (static_cast<int64_t>(veri.size()) != n * oge)
-    bozuk("veri boyu şekille uyuşmuyor (" + kmq::metin::tam(static_cast<int64_t>(veri.size())) +
-          " bayt, beklenen " + kmq::metin::tam(n * oge) + ")");
+    bozuk("veri boyu şekille uyuşmuyor (" + kmq::metin::tam(static_cast<int64_t>(veri.size())) + " bayt, beklenen " +
+          kmq::metin::tam(n * oge) + ")");
   const size_t N = static_cast<size_t>(n);
   // Element index in file order for C-order position k (Fortran order: the first index runs fastest).
   const bool ters = h.fortran && d.sekil.size() >= 2;
@@ -459,7 +500,8 @@ Uyeler uyeler_(const Arsiv& arsiv, bool sikistir, int duzey = 6) {
     if (!gorulen.insert(ad).second) throw std::runtime_error("NPZ üye adı iki kez: " + kmq::metin::repr(ad) + ".");
     u.veriler.push_back(npy(dizi));
   }
-  for (size_t i = 0; i < arsiv.size(); ++i) u.uyeler.push_back({arsiv[i].first + ".npy", u.veriler[i], sikistir, duzey});
+  for (size_t i = 0; i < arsiv.size(); ++i)
+    u.uyeler.push_back({arsiv[i].first + ".npy", u.veriler[i], sikistir, duzey});
   return u;
 }
 
@@ -485,13 +527,17 @@ kmq::zip::Okuyucu::Cumle cumle(const fs::path& yol, bool bellekte) {
     std::string_view uye(s.uye);
     if (uye.ends_with(".npy")) uye.remove_suffix(4);
     const std::string ad = kmq::metin::repr(uye);
-    const auto bayt = [](uint64_t n) { return kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX))); };
+    const auto bayt = [](uint64_t n) {
+      return kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX)));
+    };
     switch (s.kusur) {
       case Kusur::ZipDegil:
         if (bellekte) throw std::runtime_error("NPZ arşivi geçerli bir ZIP değil: " + s.neden);
         throw std::runtime_error("NPZ dosyası açılamadı " + yol.string() + ": " + s.neden);
-      case Kusur::Dizin: throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
-      case Kusur::UyeBilgisi: throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
+      case Kusur::Dizin:
+        throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
+      case Kusur::UyeBilgisi:
+        throw std::runtime_error("NPZ üyesi okunamadı: " + yol.string());
       case Kusur::Buyuk:
         throw std::runtime_error("NPZ üyesi " + ad + " açıldığında " +
                                  kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(s.boy, INT64_MAX))) +
@@ -502,8 +548,10 @@ kmq::zip::Okuyucu::Cumle cumle(const fs::path& yol, bool bellekte) {
         throw std::runtime_error("NPZ üyesi " + ad + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) +
                                  " baytlık arşivden " + bayt(s.boy) + " bayt açılacaktı, en çok " + bayt(s.sinir) +
                                  "): " + yol.string());
-      case Kusur::Acilamadi: throw std::runtime_error("NPZ üyesi açılamadı " + ad + ": " + s.neden);
-      case Kusur::Okunamadi: throw std::runtime_error("NPZ üyesi okunamadı " + ad + ": " + s.neden);
+      case Kusur::Acilamadi:
+        throw std::runtime_error("NPZ üyesi açılamadı " + ad + ": " + s.neden);
+      case Kusur::Okunamadi:
+        throw std::runtime_error("NPZ üyesi okunamadı " + ad + ": " + s.neden);
     }
     throw std::runtime_error("NPZ dosyası okunamadı: " + yol.string());
   };
@@ -522,14 +570,16 @@ Arsiv oku_z(const kmq::zip::Okuyucu& z, const fs::path& yol, std::optional<uint6
     const kmq::zip::Bilgi b = z.bilgi(i);
     if (yalniz && b.ad != std::string(*yalniz) + ".npy") continue;
     if (oran && b.sikisik && b.boy > EN_BUYUK_ORAN * *b.sikisik + ORAN_PAYI)
-      throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" + kmq::metin::tam(static_cast<int64_t>(*b.sikisik)) +
-                               " bayttan " + kmq::metin::tam(static_cast<int64_t>(b.boy)) + " bayt): " + yol.string());
+      throw std::runtime_error("NPZ üyesi olağan dışı sıkıştırılmış (" +
+                               kmq::metin::tam(static_cast<int64_t>(*b.sikisik)) + " bayttan " +
+                               kmq::metin::tam(static_cast<int64_t>(b.boy)) + " bayt): " + yol.string());
     // Saturating: claimed sizes near 2^64 must not wrap the sum below the limit.
     toplam = b.boy > UINT64_MAX - toplam ? UINT64_MAX : toplam + b.boy;
   }
   if (toplam > *sinir)
     throw std::runtime_error((yalniz ? "NPZ üyesi " + kmq::metin::repr(*yalniz) : std::string("NPZ dosyası")) +
-                             " açıldığında " + kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(toplam, INT64_MAX))) +
+                             " açıldığında " +
+                             kmq::metin::tam(static_cast<int64_t>(std::min<uint64_t>(toplam, INT64_MAX))) +
                              " bayt tutuyor, okunabilecek en çok " + kmq::metin::tam(static_cast<int64_t>(*sinir)) +
                              " bayt: " + yol.string());
   Arsiv a;
@@ -553,8 +603,7 @@ Arsiv oku_z(const kmq::zip::Okuyucu& z, const fs::path& yol, std::optional<uint6
   return a;
 }
 
-Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz,
-           bool oran) {
+Arsiv oku_(const fs::path& yol, std::optional<uint64_t> sinir, std::optional<std::string_view> yalniz, bool oran) {
   const kmq::zip::Okuyucu z = kmq::zip::Okuyucu::dosyadan(yol, cumle(yol, false));
   return oku_z(z, yol, sinir, yalniz, oran);
 }
@@ -594,8 +643,8 @@ bool var(const Arsiv& a, std::string_view ad) {
 
 namespace {
 [[noreturn]] void donusum_hatasi(const Dizi& d, const std::string& beklenen) {
-  throw std::runtime_error("NPZ dizisi " + beklenen + " değil (tür " + d.dtype() + ", şekil " +
-                           sekil_metni(d.sekil) + ").");
+  throw std::runtime_error("NPZ dizisi " + beklenen + " değil (tür " + d.dtype() + ", şekil " + sekil_metni(d.sekil) +
+                           ").");
 }
 void tutarli_oku(const Dizi& d) {
   try {

@@ -17,29 +17,31 @@ enum class Tur { F8, I8, I4, U, F4, B1, I1 };  // "<f8", "<i8", "<i4", "<U<n>", 
 
 struct Dizi {
   Tur tur = Tur::F8;
-  std::vector<int64_t> sekil;   // {} is 0-d, {n} 1-d, {r, c} 2-d, {a, b, c} 3-d; at most 4-d
+  std::vector<int64_t> sekil;  // {} is 0-d, {n} 1-d, {r, c} 2-d, {a, b, c} 3-d; at most 4-d
   std::vector<double> f8;
   std::vector<int64_t> i8;
   std::vector<int32_t> i4;
-  std::vector<std::string> u;   // UTF-8 texts for "<U"
+  std::vector<std::string> u;  // UTF-8 texts for "<U"
   std::vector<float> f4;
-  std::vector<uint8_t> b1;      // 0 or 1
+  std::vector<uint8_t> b1;  // 0 or 1
   std::vector<int8_t> i1;
-  int64_t u_genislik = 0;       // code points per element for "<U"; 0 means the longest text
+  int64_t u_genislik = 0;  // code points per element for "<U"; 0 means the longest text
 
-  int64_t boyut() const;        // product of sekil (1 for 0-d)
-  std::string dtype() const;    // "<f8", "<i8", "<i4", "<U7", "<f4", "|b1", "|i1"
+  int64_t boyut() const;      // product of sekil (1 for 0-d)
+  std::string dtype() const;  // "<f8", "<i8", "<i4", "<U7", "<f4", "|b1", "|i1"
 };
 
 // Builders.
-Dizi kayan(double x);                                  // 0-d
-Dizi kayanlar(const std::vector<double>& v);           // 1-d
-Dizi kayanlar(const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d
-Dizi tamlar(const std::vector<int64_t>& v);            // 1-d <i8
-Dizi tamlar(const Eigen::Ref<const Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d <i8
-Dizi metin(const std::string& s);                      // 0-d <U
-Dizi metinler(const std::vector<std::string>& v);      // 1-d <U
-Dizi mantiklar(const Maske& m);                        // 1-d |b1
+Dizi kayan(double x);                         // 0-d
+Dizi kayanlar(const std::vector<double>& v);  // 1-d
+Dizi kayanlar(
+    const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d
+Dizi tamlar(const std::vector<int64_t>& v);                                                              // 1-d <i8
+Dizi tamlar(
+    const Eigen::Ref<const Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m);  // 2-d <i8
+Dizi metin(const std::string& s);                                                                         // 0-d <U
+Dizi metinler(const std::vector<std::string>& v);                                                         // 1-d <U
+Dizi mantiklar(const Maske& m);                                                                           // 1-d |b1
 // A row-major matrix as 32-bit floats of the given shape (the product of sekil must equal its size).
 Dizi kayanlar_f4(const Eigen::Ref<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>& m,
                  std::vector<int64_t> sekil);
@@ -77,8 +79,8 @@ bool var(const Arsiv& a, std::string_view ad);
 Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> kayan_2b(const Dizi& d, int64_t sutun = -1);
 Eigen::Matrix<int64_t, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> tam_2b(const Dizi& d, int64_t sutun = -1);
 std::vector<double> kayan_1b(const Dizi& d);
-std::vector<int64_t> tam_1b(const Dizi& d);   // accepts <i8, <i4 and |i1
-Maske mantik_1b(const Dizi& d);               // |b1
+std::vector<int64_t> tam_1b(const Dizi& d);  // accepts <i8, <i4 and |i1
+Maske mantik_1b(const Dizi& d);              // |b1
 // A 3-d real array (a, orta, c) of <f4 or <f8 as the row-major (a * orta) x c matrix of doubles.
 Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> kayan_3b(const Dizi& d, int64_t orta);
 double kayan_0b(const Dizi& d);

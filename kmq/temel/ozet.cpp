@@ -19,9 +19,12 @@ struct Ozet::Ic {
 namespace {
 const EVP_MD* algoritma(Tur t) {
   switch (t) {
-    case Tur::MD5: return EVP_md5();
-    case Tur::SHA1: return EVP_sha1();
-    case Tur::SHA256: return EVP_sha256();
+    case Tur::MD5:
+      return EVP_md5();
+    case Tur::SHA1:
+      return EVP_sha1();
+    case Tur::SHA256:
+      return EVP_sha256();
   }
   return EVP_sha256();
 }
@@ -29,17 +32,15 @@ const EVP_MD* algoritma(Tur t) {
 
 Ozet::Ozet(Tur tur) : ic_(std::make_unique<Ic>()) {
   ic_->ctx = EVP_MD_CTX_new();
-  if (!ic_->ctx) throw std::bad_alloc();   // OpenSSL's only reason for no context
-  if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1)
-    throw std::runtime_error("Özet başlatılamadı.");
+  if (!ic_->ctx) throw std::bad_alloc();  // OpenSSL's only reason for no context
+  if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1) throw std::runtime_error("Özet başlatılamadı.");
 }
 
 Ozet::~Ozet() = default;
 
 void Ozet::ekle(const void* veri, size_t boyut) {
   if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
-  if (boyut && EVP_DigestUpdate(ic_->ctx, veri, boyut) != 1)
-    throw std::runtime_error("Özet hesaplanamadı.");
+  if (boyut && EVP_DigestUpdate(ic_->ctx, veri, boyut) != 1) throw std::runtime_error("Özet hesaplanamadı.");
 }
 
 std::string Ozet::hex() {

@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +72,7 @@ void digerlerini_kapat(int tut) {
   }
   ::dup2(cikti, STDOUT_FILENO);
   ::dup2(cikti, STDERR_FILENO);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);   // a line printed before a fault reaches the file
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // a line printed before a fault reaches the file
   if (cikti != yaz) ::close(cikti);
   digerlerini_kapat(yaz);
   std::atexit([] { ::_exit(KENDI_CIKISI); });
@@ -139,7 +139,9 @@ bool bekle(pid_t p, int& durum, std::optional<double> sure_siniri_s) {
       }
       // The child's descriptor becomes readable when it ends; without one, look again soon.
       if (pfd >= 0) {
-        struct pollfd b {pfd, POLLIN, 0};
+        struct pollfd b {
+          pfd, POLLIN, 0
+        };
         ::poll(&b, 1, static_cast<int>(std::min<long long>(kalan, 1000)));
       } else {
         ::usleep(static_cast<useconds_t>(std::min<long long>(kalan, 20)) * 1000);
@@ -163,7 +165,7 @@ CocukSonucu cocukta(const std::function<void(int fd)>& is, std::optional<double>
   std::exception_ptr hata;
   std::thread t([&] {
     try {
-      std::fflush(nullptr);   // nothing of the parent's buffers reaches the child's output
+      std::fflush(nullptr);  // nothing of the parent's buffers reaches the child's output
       const pid_t ebeveyn = ::getpid();
       const pid_t p = ::fork();
       if (p < 0) sistem_hatasi("fork");

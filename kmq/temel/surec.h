@@ -26,11 +26,11 @@ inline constexpr int KENDI_CIKISI = 121;
 inline constexpr int ISTISNA_CIKISI = 122;
 
 struct CocukSonucu {
-  int cikis = -1;      // exit status, -1 when a signal ended the child
-  int sinyal = 0;      // signal that ended the child, 0 when it exited
-  std::string veri;    // what the work wrote to its descriptor
-  std::string cikti;   // what the child wrote on its standard output and error
-  bool sure_asildi = false;   // killed at its time limit (sinyal is then SIGKILL)
+  int cikis = -1;            // exit status, -1 when a signal ended the child
+  int sinyal = 0;            // signal that ended the child, 0 when it exited
+  std::string veri;          // what the work wrote to its descriptor
+  std::string cikti;         // what the child wrote on its standard output and error
+  bool sure_asildi = false;  // killed at its time limit (sinyal is then SIGKILL)
   bool tamam() const { return sinyal == 0 && cikis == 0; }
 };
 

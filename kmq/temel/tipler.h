@@ -17,8 +17,8 @@ using SatirMatris = Eigen::Matrix<double, Eigen::Dynamic, C, Eigen::RowMajor>;
 template <int C>
 using TamMatris = Eigen::Matrix<int64_t, Eigen::Dynamic, C, Eigen::RowMajor>;
 
-using Noktalar = SatirMatris<3>;          // N x 3 coordinates (mm)
-using Gerilmeler = SatirMatris<6>;        // N x 6 (sx, sy, sz, txy, tyz, tzx)
+using Noktalar = SatirMatris<3>;    // N x 3 coordinates (mm)
+using Gerilmeler = SatirMatris<6>;  // N x 6 (sx, sy, sz, txy, tyz, tzx)
 using Tet4 = TamMatris<4>;
 using Tet10 = TamMatris<10>;
 using Ucgenler = TamMatris<3>;
@@ -26,7 +26,7 @@ using Sinir6 = TamMatris<6>;
 using Vektor = Eigen::VectorXd;
 using TamVektor = Eigen::Matrix<int64_t, Eigen::Dynamic, 1>;
 using Maske = Eigen::Array<bool, Eigen::Dynamic, 1>;
-using Seyrek = Eigen::SparseMatrix<double, Eigen::RowMajor>;   // CSR
+using Seyrek = Eigen::SparseMatrix<double, Eigen::RowMajor>;  // CSR
 using Nokta3 = Eigen::Vector3d;
 
 // Progress callback: receives one text per step.
@@ -66,7 +66,10 @@ class Sureler {
   }
   void yaz(const std::string& anahtar, Deger d) {
     for (auto& [k, v] : ogeler_)
-      if (k == anahtar) { v = d; return; }
+      if (k == anahtar) {
+        v = d;
+        return;
+      }
     ogeler_.emplace_back(anahtar, d);
   }
   std::vector<std::pair<std::string, Deger>> ogeler_;

@@ -68,14 +68,14 @@ std::string yaz(const std::vector<Yazilacak>& uyeler, std::string_view ne) {
     zip_error_fini(&ze);
     throw std::bad_alloc();
   }
-  zip_source_keep(kaynak);   // the bytes are read back after the archive is closed
+  zip_source_keep(kaynak);  // the bytes are read back after the archive is closed
   struct Birak {
     zip_source_t* k;
     ~Birak() { zip_source_free(k); }
   } birak{kaynak};
   zip_t* z = zip_open_from_source(kaynak, ZIP_TRUNCATE, &ze);
   if (!z) {
-    zip_source_free(kaynak);   // the reference taken by zip_source_keep
+    zip_source_free(kaynak);  // the reference taken by zip_source_keep
     const std::string m = zip_error_strerror(&ze);
     zip_error_fini(&ze);
     throw std::runtime_error(metin(ne) + " arşivi bellekte açılamadı: " + m);
@@ -184,7 +184,7 @@ Okuyucu Okuyucu::dosyadan(const fs::path& yol, Cumle cumle) {
 }
 
 Okuyucu Okuyucu::tanimlayicidan(int fd, Cumle cumle) {
-  struct stat st{};
+  struct stat st {};
   const uint64_t boy = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   int kod = 0;
   zip_t* z = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &kod);

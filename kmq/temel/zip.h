@@ -27,10 +27,10 @@ inline constexpr std::string_view BOS_ARSIV("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\
 // ---------------------------------------------------------------- writing
 
 struct Yazilacak {
-  std::string ad;          // member name (UTF-8)
-  std::string_view bayt;   // must stay alive until the write returns
-  bool sikistir = true;    // deflate; false: stored
-  int duzey = 6;           // zlib's level of the deflate (1 fastest, 9 smallest; 6 its default)
+  std::string ad;         // member name (UTF-8)
+  std::string_view bayt;  // must stay alive until the write returns
+  bool sikistir = true;   // deflate; false: stored
+  int duzey = 6;          // zlib's level of the deflate (1 fastest, 9 smallest; 6 its default)
 };
 
 // The bytes of an archive holding the members in order; an empty list gives BOS_ARSIV.
@@ -54,40 +54,40 @@ inline constexpr uint64_t ORAN_PAYI = uint64_t{1} << 20;
 // The inflation still allowed to an archive and to the archives read from its members; shared by
 // the readers that draw on it (one thread at a time).
 struct Butce {
-  uint64_t arsiv = 0;    // the outermost archive's bytes
-  uint64_t izin = 0;     // EN_BUYUK_ORAN * arsiv + ORAN_PAYI
-  uint64_t okunan = 0;   // claimed sizes of the members read so far
+  uint64_t arsiv = 0;   // the outermost archive's bytes
+  uint64_t izin = 0;    // EN_BUYUK_ORAN * arsiv + ORAN_PAYI
+  uint64_t okunan = 0;  // claimed sizes of the members read so far
 };
 using ButcePtr = std::shared_ptr<Butce>;
 
 enum class Kusur {
-  ZipDegil,     // the bytes or the file are no ZIP archive (neden: libzip's reason)
-  Dizin,        // the central directory cannot be read
-  UyeBilgisi,   // a member's name or size cannot be read (uye: the name asked for, or empty)
-  Buyuk,        // a member claims more bytes than the caller allows (boy, sinir)
-  Acilamadi,    // a member cannot be opened (neden)
-  Okunamadi,    // inflating failed (neden: libzip's reason, a CRC error among them) or gave
-                // another size than the directory claims (neden: a Turkish sentence when
-                // libzip gives none)
-  Oran,         // the members read so far and this one would inflate past the allowance
-                // (boy: their claimed sizes together, sinir: the allowance, arsiv: the
-                // outermost archive's bytes)
+  ZipDegil,    // the bytes or the file are no ZIP archive (neden: libzip's reason)
+  Dizin,       // the central directory cannot be read
+  UyeBilgisi,  // a member's name or size cannot be read (uye: the name asked for, or empty)
+  Buyuk,       // a member claims more bytes than the caller allows (boy, sinir)
+  Acilamadi,   // a member cannot be opened (neden)
+  Okunamadi,   // inflating failed (neden: libzip's reason, a CRC error among them) or gave
+               // another size than the directory claims (neden: a Turkish sentence when
+               // libzip gives none)
+  Oran,        // the members read so far and this one would inflate past the allowance
+               // (boy: their claimed sizes together, sinir: the allowance, arsiv: the
+               // outermost archive's bytes)
 };
 
 struct Sorun {
   Kusur kusur;
-  std::string uye;      // the member's name when known
-  uint64_t boy = 0;     // Buyuk: the size the member claims; Oran: the sizes together
-  uint64_t sinir = 0;   // Buyuk: the most the caller allows; Oran: the allowance
+  std::string uye;     // the member's name when known
+  uint64_t boy = 0;    // Buyuk: the size the member claims; Oran: the sizes together
+  uint64_t sinir = 0;  // Buyuk: the most the caller allows; Oran: the allowance
   std::string neden;
-  uint64_t arsiv = 0;   // Oran: the outermost archive's bytes
+  uint64_t arsiv = 0;  // Oran: the outermost archive's bytes
 };
 
 // A member as the central directory describes it.
 struct Bilgi {
   std::string ad;
-  uint64_t boy = 0;                  // inflated size
-  std::optional<uint64_t> sikisik;   // compressed size, when the directory gives one
+  uint64_t boy = 0;                 // inflated size
+  std::optional<uint64_t> sikisik;  // compressed size, when the directory gives one
 };
 
 // An archive open for reading. Opening checks the archive's consistency (local and central
@@ -108,8 +108,8 @@ class Okuyucu {
   Okuyucu& operator=(Okuyucu&&) noexcept;
   ~Okuyucu();
 
-  uint64_t adet() const;                 // number of members (Dizin)
-  Bilgi bilgi(uint64_t i) const;          // UyeBilgisi
+  uint64_t adet() const;          // number of members (Dizin)
+  Bilgi bilgi(uint64_t i) const;  // UyeBilgisi
   // Index of the member of exactly this name; absent when there is none.
   std::optional<uint64_t> bul(std::string_view ad) const;
   // Member i whole. A member claiming more than en_cok bytes (Buyuk) or more than the archive's
@@ -122,7 +122,7 @@ class Okuyucu {
   const ButcePtr& butce() const { return butce_; }
 
  private:
-  struct Acik;   // the libzip archive
+  struct Acik;  // the libzip archive
   Okuyucu(std::unique_ptr<Acik> a, Cumle cumle, ButcePtr butce);
   [[noreturn]] void hata(Sorun s) const;
   std::string oku_(uint64_t i, const std::string& ad, uint64_t boy, uint64_t en_cok) const;
