@@ -15,7 +15,7 @@ PAKETLER=(
   libsuperlu-dev libarpack2-dev coinor-libclp-dev libmumps-seq-dev libmetis-dev
   libnanoflann-dev libboost-dev libzip-dev libssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
   fonts-liberation2
-  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri qpdf poppler-utils
+  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri qpdf poppler-utils clang-format
   locales python3-numpy
   desktop-file-utils libxml2-utils shared-mime-info
 )
