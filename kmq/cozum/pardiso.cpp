@@ -546,44 +546,38 @@ Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
   iparm_kur();
 }
 
-Vektor Pardiso::carp(const Vektor& x) const {
-  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
-  const int* ia = ust_.outerIndexPtr();
-  const int* ja = ust_.innerIndexPtr();
-  const double* a = ust_.valuePtr();
-  Vektor y = Vektor::Zero(n_);
-  // Rows of the upper part, then the lower part as the transposed scatter.
-  for (int i = 0; i < n_; ++i) {
+namespace {
+// A x from the upper triangle with the diagonal (f(a) = a), or |A| |x| (f = abs): rows of the upper
+// part, then the lower part as the transposed scatter.
+template <class F>
+Vektor ucgenle_carp(const Seyrek& ust, const Vektor& x, F&& f) {
+  const int n = static_cast<int>(ust.rows());
+  if (x.size() != n) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  const int* ia = ust.outerIndexPtr();
+  const int* ja = ust.innerIndexPtr();
+  const double* a = ust.valuePtr();
+  Vektor y = Vektor::Zero(n);
+  for (int i = 0; i < n; ++i) {
     double top = 0.0;
-    const double xi = x[i];
+    const double xi = f(x[i]);
     for (int p = ia[i]; p < ia[i + 1]; ++p) {
       const int j = ja[p];
-      top += a[p] * x[j];
-      if (j != i) y[j] += a[p] * xi;
-    }
-    y[i] += top;
-  }
-  return y;
-}
-
-Vektor Pardiso::mutlak_carp(const Vektor& x) const {
-  if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
-  const int* ia = ust_.outerIndexPtr();
-  const int* ja = ust_.innerIndexPtr();
-  const double* a = ust_.valuePtr();
-  Vektor y = Vektor::Zero(n_);
-  for (int i = 0; i < n_; ++i) {
-    double top = 0.0;
-    const double xi = std::abs(x[i]);
-    for (int p = ia[i]; p < ia[i + 1]; ++p) {
-      const int j = ja[p];
-      const double aij = std::abs(a[p]);
-      top += aij * std::abs(x[j]);
+      const double aij = f(a[p]);
+      top += aij * f(x[j]);
       if (j != i) y[j] += aij * xi;
     }
     y[i] += top;
   }
   return y;
+}
+}  // namespace
+
+Vektor Pardiso::carp(const Vektor& x) const {
+  return ucgenle_carp(ust_, x, [](double v) { return v; });
+}
+
+Vektor Pardiso::mutlak_carp(const Vektor& x) const {
+  return ucgenle_carp(ust_, x, [](double v) { return std::abs(v); });
 }
 
 Seyrek Pardiso::ucgeni_ver() {
