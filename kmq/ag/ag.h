@@ -155,9 +155,6 @@ Nokta3 _xyz(const T& p) {
 double yuzey_sapmasi(const Kati& kati);
 
 // ---------------------------------------------------------------- fingerprint
-// Nearest integer (ties to even) of c * 1e7 / of c / q, as decimal texts ("0" for -0).
-std::array<std::string, 3> _normal_metinleri(const std::array<double, 3>& normal);
-std::array<std::string, 3> _merkez_metinleri(const std::array<double, 3>& merkez, double q);
 // Canonical text of the model (lines joined by "\n") and its fingerprint (SHA-1, 20 hex digits).
 std::string geometri_metni(const std::vector<Kati>& katilar);
 std::string geometri_izi(const std::vector<Kati>& katilar);

@@ -20,11 +20,11 @@ using namespace ortak;
 
 // ================================================================ fingerprint
 
-std::array<std::string, 3> _normal_metinleri(const std::array<double, 3>& n) {
+std::array<std::string, 3> normal_metinleri(const std::array<double, 3>& n) {
   return {yuvarla_metni(n[0] * 1.0e7), yuvarla_metni(n[1] * 1.0e7), yuvarla_metni(n[2] * 1.0e7)};
 }
 
-std::array<std::string, 3> _merkez_metinleri(const std::array<double, 3>& m, double q) {
+std::array<std::string, 3> merkez_metinleri(const std::array<double, 3>& m, double q) {
   return {yuvarla_metni(m[0] / q), yuvarla_metni(m[1] / q), yuvarla_metni(m[2] / q)};
 }
 
@@ -51,11 +51,11 @@ std::string geometri_metni(const std::vector<Kati>& katilar) {
     s += "\nK " + tam_metni(k.no) + " " + yuvarla_metni(k.hacim / hacim_bolen) + " " +
          tam_metni(static_cast<int64_t>(k.yuzler.size()));
     for (const auto& y : k.yuzler) {
-      auto m = _merkez_metinleri(y.merkez, q);
+      auto m = merkez_metinleri(y.merkez, q);
       s += "\nY " + tam_metni(y.no) + " " + y.tur + " " + yuvarla_metni(y.alan / alan_bolen) + " " + m[0] + " " + m[1] +
            " " + m[2] + " ";
       if (y.normal) {
-        auto n = _normal_metinleri(*y.normal);
+        auto n = normal_metinleri(*y.normal);
         s += n[0] + " " + n[1] + " " + n[2];
       }
     }

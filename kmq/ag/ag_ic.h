@@ -106,3 +106,12 @@ std::function<void(int deneme)> ortamdaki_cocuk_arizasi();
 #endif
 
 }  // namespace kmq::ag::ortak
+
+namespace kmq::ag {
+
+// Fingerprint texts: the nearest integer (ties to even) of c * 1e7 / of c / q, as decimal texts
+// ("0" for -0).
+std::array<std::string, 3> normal_metinleri(const std::array<double, 3>& normal);
+std::array<std::string, 3> merkez_metinleri(const std::array<double, 3>& merkez, double q);
+
+}  // namespace kmq::ag

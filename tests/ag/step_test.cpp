@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_ic.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
 
@@ -444,11 +445,11 @@ TEST(GeometriIzi, IslenmisOrnek) {
 }
 
 TEST(GeometriIzi, SayiMetinleri) {
-  EXPECT_EQ(_normal_metinleri({0, 0, -1}), (std::array<std::string, 3>{"0", "0", "-10000000"}));
-  EXPECT_EQ(_normal_metinleri({1, 0, 0}), (std::array<std::string, 3>{"10000000", "0", "0"}));
-  EXPECT_EQ(_merkez_metinleri({2.5, 3.5, -2.5}, 1.0), (std::array<std::string, 3>{"2", "4", "-2"}));
-  EXPECT_EQ(_merkez_metinleri({-0.3, -0.0, 0.0}, 1.0), (std::array<std::string, 3>{"0", "0", "0"}));
-  EXPECT_EQ(_merkez_metinleri({12.5, 0, 0}, 1e-6)[0], "12500000");
+  EXPECT_EQ(normal_metinleri({0, 0, -1}), (std::array<std::string, 3>{"0", "0", "-10000000"}));
+  EXPECT_EQ(normal_metinleri({1, 0, 0}), (std::array<std::string, 3>{"10000000", "0", "0"}));
+  EXPECT_EQ(merkez_metinleri({2.5, 3.5, -2.5}, 1.0), (std::array<std::string, 3>{"2", "4", "-2"}));
+  EXPECT_EQ(merkez_metinleri({-0.3, -0.0, 0.0}, 1.0), (std::array<std::string, 3>{"0", "0", "0"}));
+  EXPECT_EQ(merkez_metinleri({12.5, 0, 0}, 1e-6)[0], "12500000");
   // us from the model's box diagonal: exactly 1000 mm gives 3, 999.9 mm gives 2.
   auto basi = [](double d) {
     Kati k;
