@@ -200,7 +200,7 @@ TekSeyrek tek(Seyrek& A) {
   bloklar(A.nonZeros(), [&](int64_t i0, int64_t i1) {
     for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
   });
-  Seyrek().swap(A);  // assigning an empty matrix would keep the storage
+  A = Seyrek();
   return T;
 }
 
@@ -238,7 +238,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     if (seviye == 0)
       s.Ab = std::move(A0);
     else
-      s.A.swap(A);
+      s.A = std::move(A);
     hazirla(s);
     const int n = static_cast<int>(s.boyut());
     if (n <= KABA_SINIR || seviye >= 15) {
@@ -258,21 +258,16 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     {
       const double w = (4.0 / 3.0) / s.rho;
       const Vektor olcek = s.dinv * (-w);
-      Seyrek P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
-      s.P.swap(P);
+      s.P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
     }
-    Seyrek().swap(T);
+    T = Seyrek();
     s.P.prune(0.0);
     s.P.makeCompressed();
-    {
-      Seyrek R(s.P.transpose());
-      s.R.swap(R);
-    }
+    s.R = Seyrek(s.P.transpose());
     s.R.makeCompressed();
     {
       const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
-      Seyrek Ac = carp_matris(s.R, AP);
-      A.swap(Ac);
+      A = carp_matris(s.R, AP);
     }
     s.Pf = tek(s.P);
     s.Rf = tek(s.R);

@@ -32,8 +32,7 @@ inline constexpr const char* YONTEM_PARDISO = "doğrudan (PARDISO)";
 inline constexpr const char* YONTEM_SUPERLU = "doğrudan (SuperLU)";
 inline constexpr const char* YONTEM_COK_IZGARA = "yinelemeli (cebirsel çok ızgara önkoşullu eşlenik gradyan)";
 
-// Frees a sparse matrix's storage. Eigen 3.4's SparseMatrix has no move: assigning an empty one
-// keeps the arrays, and std::move copies; swap hands them over.
+// Frees a sparse matrix's storage at once (its moves come from kmq/temel/seyrek_tasima.h).
 inline void bosalt(Seyrek& A) { Seyrek().swap(A); }
 
 // Free dofs (ascending) and the stiffness restricted to them.

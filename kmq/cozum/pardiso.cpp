@@ -541,7 +541,7 @@ Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
       if (ja[p] < i) throw std::invalid_argument("üst üçgen matrisin köşegen altında öğesi var");
   }
   n_ = static_cast<int>(n);
-  ust_.swap(ust_ucgen);  // Eigen's SparseMatrix has no move: assignment would copy
+  ust_.swap(ust_ucgen);
   satirlari_sirala(ust_);
   iparm_kur();
 }

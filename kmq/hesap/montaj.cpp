@@ -131,7 +131,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   const auto t0 = Saat::now();
   auto bag = montaj::bag_kur(model, h.temaslar, h.ic_ice);
   sureler.koy("bag_s", gecen(t0));
-  s.Kp.swap(bag.Kp);  // a move would copy (Eigen 3.4)
+  s.Kp.swap(bag.Kp);
   // 13. Assembly record.
   s.b = std::make_shared<montaj::Bilgi>(montaj::Bilgi{.katilar = katilar,
                                                       .aglar = std::move(model.aglar),

@@ -324,17 +324,11 @@ Model::Matrisler Model::kur() const {
     const auto& m = malzemeler[i];
     auto s = eleman::kur(aglar[i].dugum, aglar[i].tet10, m.E, m.nu, m.rho);
     r.kutleler.push_back(s.M.sum() / 3.0 * 1000.0);
-    // Handed over by swap: the sparse matrix's move copies.
-    K.emplace_back().swap(s.K);
-    M.emplace_back().swap(s.M);
+    K.push_back(std::move(s.K));
+    M.push_back(std::move(s.M));
   }
-  {
-    Seyrek k = blok_kosegen(K);
-    std::vector<Seyrek>().swap(K);
-    r.K.swap(k);
-  }
-  Seyrek m = blok_kosegen(M);
-  r.M.swap(m);
+  r.K = blok_kosegen(K);
+  r.M = blok_kosegen(M);
   return r;
 }
 
