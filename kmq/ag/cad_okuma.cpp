@@ -20,8 +20,11 @@
 #include <ElCLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Surface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -42,7 +45,9 @@
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf2d.hxx>
@@ -59,6 +64,7 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -658,13 +664,266 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+// An edge that a face alone holds, along its surface's seam: its two curves on the face lie apart.
+// A face that holds an edge both ways on one curve has it there and back on its boundary.
+bool dikis_mi(const TopoDS_Edge& e, const TopoDS_Face& yuz) {
+  if (!BRep_Tool::IsClosed(e, yuz)) return false;
+  double f0, f1, g0, g1;
+  const Handle(Geom2d_Curve) a = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), yuz, f0, f1);
+  const Handle(Geom2d_Curve) b = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), yuz, g0, g1);
+  if (a.IsNull() || b.IsNull()) return false;
+  return a->Value(0.5 * (f0 + f1)).Distance(b->Value(0.5 * (g0 + g1))) > ONARIM_TOLERANSI;
+}
+
+// Free edges may lie this far from the surface of the face they come to bound, relative to the
+// size of the region they enclose: a face's rim the CAD system cut short by a neighbour's straight
+// edge at the size of its own tolerance, not another face's boundary.
+constexpr double SERBEST_KENAR_SAPMASI = 0.01;
+
+// Points along an edge, its ends left out.
+std::vector<gp_Pnt> kenar_noktalari(const TopoDS_Edge& e) {
+  const BRepAdaptor_Curve c(e);
+  std::vector<gp_Pnt> p;
+  for (const double t : {0.125, 0.25, 0.5, 0.75, 0.875})
+    p.push_back(c.Value(c.FirstParameter() + t * (c.LastParameter() - c.FirstParameter())));
+  return p;
+}
+
+// The solid with face `bozuk` (an index of its faces) built anew on its own surface, bounded by the
+// edges that it and the faces `atla` (dropped) leave with one face only, or empty when those edges
+// do not state one boundary: an edge of theirs that two other faces hold, free edges that meet
+// other than in closed loops, two that lie on each other (a rim there and back), or one away from
+// the surface. The new face takes the broken one's place, turned so that the shell is oriented
+// throughout, and must come out valid, its boundary closed on it, every edge of it between two faces.
+std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, const std::vector<int>& atla) {
+  const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(kati, true, false).Shape());
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kopya, TopAbs_FACE, yuzler);
+  TopTools_MapOfShape cikan;
+  cikan.Add(yuzler(bozuk));
+  for (const int i : atla) cikan.Add(yuzler(i));
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  std::vector<TopoDS_Edge> serbest;
+  TopTools_MapOfShape gorulen;
+  for (TopTools_MapIteratorOfMapOfShape y(cikan); y.More(); y.Next())
+    for (TopExp_Explorer k(y.Key(), TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge e = TopoDS::Edge(k.Current());
+      if (!gorulen.Add(e) || BRep_Tool::Degenerated(e)) continue;
+      TopTools_MapOfShape disari;
+      for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next())
+        if (!cikan.Contains(i.Value())) disari.Add(i.Value());
+      if (disari.Extent() > 1) return std::nullopt;
+      if (disari.Extent() == 1) serbest.push_back(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)));
+    }
+  if (serbest.empty()) return std::nullopt;
+  // On the surface, and no two on each other.
+  Bnd_Box kutu;
+  for (const auto& e : serbest) BRepBndLib::Add(e, kutu);
+  const double sinir = SERBEST_KENAR_SAPMASI * std::sqrt(kutu.SquareExtent());
+  const TopoDS_Face& eski = TopoDS::Face(yuzler(bozuk));
+  TopLoc_Location yer;
+  const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(eski, yer);
+  const Handle(Geom_Surface) yerinde =
+      yer.IsIdentity() ? yuzey : Handle(Geom_Surface)::DownCast(yuzey->Transformed(yer.Transformation()));
+  double sapma_en = 0.0;
+  std::vector<std::vector<gp_Pnt>> noktalar;
+  for (const auto& e : serbest) {
+    noktalar.push_back(kenar_noktalari(e));
+    for (const gp_Pnt& p : noktalar.back()) {
+      GeomAPI_ProjectPointOnSurf iz(p, yerinde);
+      if (iz.NbPoints() == 0 || !(iz.LowerDistance() <= sinir)) return std::nullopt;
+      sapma_en = std::max(sapma_en, iz.LowerDistance());
+    }
+  }
+  for (size_t i = 0; i < serbest.size(); ++i)
+    for (size_t j = i + 1; j < serbest.size(); ++j) {
+      const double t = BRep_Tool::Tolerance(serbest[i]) + BRep_Tool::Tolerance(serbest[j]) + ONARIM_TOLERANSI;
+      bool ustunde = true;
+      for (const gp_Pnt& p : noktalar[i]) {
+        double en = std::numeric_limits<double>::infinity();
+        for (const gp_Pnt& q : noktalar[j]) en = std::min(en, p.Distance(q));
+        const BRepAdaptor_Curve c(serbest[j]);
+        GeomAPI_ProjectPointOnCurve iz(p, c.Curve().Curve(), c.FirstParameter(), c.LastParameter());
+        if (iz.NbPoints() > 0) en = std::min(en, iz.LowerDistance());
+        ustunde = ustunde && en <= t;
+      }
+      if (ustunde) return std::nullopt;
+    }
+  // Closed loops: every vertex meets two ends.
+  TopTools_IndexedDataMapOfShapeListOfShape uc;
+  for (const auto& e : serbest) {
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(e, a, b);
+    if (a.IsNull() || b.IsNull()) return std::nullopt;
+    for (const TopoDS_Vertex& v : {a, b}) {
+      if (!uc.Contains(v)) uc.Add(v, TopTools_ListOfShape());
+      uc.ChangeFromKey(v).Append(e);
+    }
+  }
+  for (int i = 1; i <= uc.Extent(); ++i)
+    if (uc(i).Extent() != 2) return std::nullopt;
+  BRep_Builder b;
+  TopoDS_Face yeni;
+  b.MakeFace(yeni, yuzey, yer, BRep_Tool::Tolerance(eski));
+  TopTools_MapOfShape kullanilan;
+  for (const auto& ilk : serbest) {
+    if (kullanilan.Contains(ilk)) continue;
+    TopoDS_Wire tel;
+    b.MakeWire(tel);
+    TopoDS_Edge e = ilk;
+    TopoDS_Vertex bas, v;
+    TopExp::Vertices(e, bas, v);
+    b.Add(tel, e);
+    kullanilan.Add(e);
+    while (!v.IsSame(bas)) {
+      TopoDS_Edge sonraki;
+      for (TopTools_ListIteratorOfListOfShape i(uc.FindFromKey(v)); i.More(); i.Next())
+        if (!kullanilan.Contains(i.Value())) sonraki = TopoDS::Edge(i.Value());
+      if (sonraki.IsNull()) return std::nullopt;
+      TopoDS_Vertex a, c;
+      TopExp::Vertices(sonraki, a, c);
+      const bool ileri = a.IsSame(v);
+      b.Add(tel, ileri ? sonraki : TopoDS::Edge(sonraki.Reversed()));
+      kullanilan.Add(sonraki);
+      v = ileri ? c : a;
+    }
+    tel.Closed(Standard_True);
+    b.Add(yeni, tel);
+  }
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  ShapeFix_Face onarici(yeni);
+  onarici.SetContext(baglam);
+  onarici.SetPrecision(ONARIM_TOLERANSI);
+  onarici.SetMaxTolerance(std::max(sinir, 2.0 * sapma_en));
+  onarici.Perform();
+  yeni = onarici.Face();
+  {
+    ShapeFix_Edge kenar;
+    for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+  }
+  if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) return std::nullopt;
+  for (const TopAbs_Orientation yon : {eski.Orientation(), TopAbs::Reverse(eski.Orientation())}) {
+    TopoDS_Solid aday;
+    b.MakeSolid(aday);
+    for (TopExp_Explorer k(kopya, TopAbs_SHELL); k.More(); k.Next()) {
+      TopoDS_Shell kabuk;
+      b.MakeShell(kabuk);
+      bool bu = false;
+      for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) {
+        if (f.Current().IsSame(eski)) {
+          b.Add(kabuk, yeni.Oriented(yon));
+          bu = true;
+        } else if (!cikan.Contains(f.Current())) {
+          b.Add(kabuk, f.Current());
+        }
+      }
+      if (bu) {
+        kabuk = TopoDS::Shell(baglam->Apply(kabuk));
+        kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+      }
+      b.Add(aday, kabuk);
+    }
+    TopTools_IndexedDataMapOfShapeListOfShape yeni_kenar;
+    TopExp::MapShapesAndAncestors(aday, TopAbs_EDGE, TopAbs_FACE, yeni_kenar);
+    // Every edge of the new face between it and one other face, which runs it the other way.
+    TopoDS_Face yerde;
+    for (TopExp_Explorer f(aday, TopAbs_FACE); f.More() && yerde.IsNull(); f.Next())
+      if (f.Current().IsSame(baglam->Apply(yeni))) yerde = TopoDS::Face(f.Current());
+    bool kapali = !yerde.IsNull();
+    for (TopExp_Explorer k(yerde, TopAbs_EDGE); kapali && k.More(); k.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yerde)) continue;
+      TopTools_MapOfShape f;
+      for (TopTools_ListIteratorOfListOfShape i(yeni_kenar.FindFromKey(e)); i.More(); i.Next()) f.Add(i.Value());
+      kapali = f.Extent() == 2;
+      for (TopTools_ListIteratorOfListOfShape i(yeni_kenar.FindFromKey(e)); kapali && i.More(); i.Next()) {
+        if (i.Value().IsSame(yerde)) continue;
+        for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
+          if (j.Current().IsSame(e) && j.Current().Orientation() == e.Orientation()) kapali = false;
+      }
+    }
+    if (!kapali) continue;
+    // What the kernel integrates is what the triangulated surfaces enclose.
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(aday, g);
+    Bnd_Box sinirlar;
+    BRepBndLib::Add(aday, sinirlar);
+    if (sinirlar.IsVoid()) continue;
+    double x0, y0, z0, x1, y1, z1;
+    sinirlar.Get(x0, y0, z0, x1, y1, z1);
+    const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(sinirlar.SquareExtent())));
+    if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+          std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
+      continue;
+    return aday;
+  }
+  return std::nullopt;
+}
+
+// A solid with a face that holds an edge no other face holds (not its seam): the face's boundary
+// is broken (a rim that runs along one arc there and back, the rest of it missing). Such a face is
+// built anew from the edges its neighbours leave free; where those do not close into its rims on
+// its surface, one neighbour more is dropped with it: a skin over a hole, whose edges the broken
+// face's missing rim should have had. The first that succeeds is taken, the faces left in their
+// order; the solid itself when none does.
+TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    for (bool ilerledi = true; ilerledi;) {
+      ilerledi = false;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
+      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      std::vector<int> bozuk;
+      for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+        const TopoDS_Edge& e = TopoDS::Edge(kenar_yuz.FindKey(i));
+        const TopTools_ListOfShape& l = kenar_yuz(i);
+        if (BRep_Tool::Degenerated(e) || l.IsEmpty()) continue;
+        bool tek = true;
+        for (TopTools_ListIteratorOfListOfShape y(l); y.More(); y.Next()) tek = tek && y.Value().IsSame(l.First());
+        const int f = yuzler.FindIndex(l.First());
+        if (tek && !dikis_mi(e, TopoDS::Face(l.First())) && std::find(bozuk.begin(), bozuk.end(), f) == bozuk.end())
+          bozuk.push_back(f);
+      }
+      for (const int f : bozuk) {
+        std::vector<int> komsu;
+        for (TopExp_Explorer k(yuzler(f), TopAbs_EDGE); k.More(); k.Next())
+          for (TopTools_ListIteratorOfListOfShape y(kenar_yuz.FindFromKey(k.Current())); y.More(); y.Next()) {
+            const int j = yuzler.FindIndex(y.Value());
+            if (j != f && std::find(komsu.begin(), komsu.end(), j) == komsu.end()) komsu.push_back(j);
+          }
+        std::vector<std::vector<int>> secenek = {{}};
+        for (const int j : komsu) secenek.push_back({j});
+        for (const auto& atla : secenek) {
+          std::optional<TopoDS_Solid> aday;
+          try {
+            aday = sinirdan_kur(sonuc, f, atla);
+          } catch (const Standard_Failure&) {
+          }
+          if (!aday) continue;
+          std::string ne = "Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
+          for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (başka yüzün kapattığı deri) çıkarıldı";
+          gunluk::bilgi("CAD onarımı", ne);
+          sonuc = *aday;
+          ilerledi = true;
+          break;
+        }
+        if (ilerledi) break;
+      }
+    }
+    return sonuc;
+  });
+}
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    const TopoDS_Solid kati = yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no);
+    const TopoDS_Solid kati =
+        sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }

@@ -112,7 +112,11 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci, co
       std::vector<UcgenliYuz> parcalar;
       for (int deneme = 0; parcalar.empty() && deneme <= static_cast<int>(std::size(YENIDEN_UCGENLEME)); ++deneme)
         parcalar = yuz_ucgenleri(yuz, i, deneme, d, aci, ariza);
-      if (parcalar.empty()) throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi.");
+      if (parcalar.empty()) {
+        const std::string neden = sinir_kusuru(yuz);
+        throw AgHatasi("Katı " + tam_metni(kati.no) + ", yüz " + tam_metni(i) + " üçgenlenemedi" +
+                       (neden.empty() ? "" : ": " + neden) + ".");
+      }
       for (const UcgenliYuz& u : parcalar) {
         const int64_t taban = static_cast<int64_t>(v.size());
         const gp_Trsf trf = u.loc.Transformation();

@@ -13,6 +13,8 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
+#include <ElSLib.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec2d.hxx>
@@ -591,6 +593,100 @@ double delikli_silindir_hacmi() {
   }
   return std::numbers::pi * 100.0 * 40.0 - t * h / 3.0;
 }
+
+// A plate 10 × 2 × 10 with a through hole of radius 1.5 along y, whose hole wall's rim at y = 2
+// runs along one arc there and back as a CAD file wrote one: from the seam 0.1 rad on, over the
+// half circle, back over a second edge on the same arc and back to the seam; the upper half of its
+// rim is missing. The plate's face there keeps the hole's whole circle (the two halves), and a
+// disc lies over the hole as a skin, bounded by the second lower arc and the plate's upper one.
+// Without the skin, the rim goes there and back over the plate's own lower arc only.
+TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
+  const double r = 1.5, pi = std::numbers::pi;
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), r, 4.0).Shape();
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(kutu, silindir).Shape();
+  TopoDS_Face duvar, tepe;
+  TopoDS_Edge cember;
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface s(f);
+    if (s.GetType() == GeomAbs_Cylinder) duvar = f;
+    if (s.GetType() == GeomAbs_Plane && std::abs(s.Plane().Location().Y() - 2.0) < 1e-9) tepe = f;
+  }
+  for (TopExp_Explorer k(duvar, TopAbs_EDGE); k.More(); k.Next()) {
+    const TopoDS_Edge e = TopoDS::Edge(k.Current());
+    if (!BRep_Tool::IsClosed(e, duvar) && BRepAdaptor_Curve(e).Value(0.0).Y() > 1.0) cember = e;
+  }
+  const Handle(Geom_CylindricalSurface) yuzey = Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(duvar));
+  const gp_Ax3 eksen = yuzey->Position();
+  const TopoDS_Vertex dikis = TopExp::FirstVertex(cember);
+  double us, v;
+  ElSLib::Parameters(yuzey->Cylinder(), BRep_Tool::Pnt(dikis), us, v);
+  const Handle(Geom_Circle) daire =
+      new Geom_Circle(gp_Ax2(eksen.Location().Translated(v * gp_Vec(eksen.Direction())), eksen.Direction(), eksen.XDirection()), r);
+  const TopoDS_Vertex p = BRepBuilderAPI_MakeVertex(daire->Value(us + 0.1)), q = BRepBuilderAPI_MakeVertex(daire->Value(us + pi + 0.1));
+  auto yay = [&](const TopoDS_Vertex& a, const TopoDS_Vertex& b, double t0, double t1) {
+    return TopoDS::Edge(BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)), TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), t0, t1).Edge());
+  };
+  const TopoDS_Edge s = yay(dikis, p, us, us + 0.1), alt = yay(p, q, us + 0.1, us + pi + 0.1),
+                    alt2 = deri ? yay(p, q, us + 0.1, us + pi + 0.1) : alt, ust = yay(q, p, us + pi + 0.1, us + 2.0 * pi + 0.1);
+  BRep_Builder b;
+  const Handle(Geom2d_Line) cizgi = new Geom2d_Line(gp_Pnt2d(0.0, v), gp_Dir2d(1.0, 0.0));
+  const TopoDS_Face duvar_i = TopoDS::Face(duvar.Oriented(TopAbs_FORWARD));
+  b.UpdateEdge(s, cizgi, cizgi, duvar_i, 1e-7);
+  b.UpdateEdge(alt, cizgi, duvar_i, 1e-7);
+  b.UpdateEdge(alt2, cizgi, duvar_i, 1e-7);
+  // Orientations as the faces store them: the rim's sense on the wall decides every other.
+  TopAbs_Orientation yon = TopAbs_FORWARD;
+  for (TopExp_Explorer k(duvar_i, TopAbs_EDGE); k.More(); k.Next())
+    if (k.Current().IsSame(cember)) yon = k.Current().Orientation();
+  const bool ileri = yon == TopAbs_FORWARD;
+  auto yonlu = [](const TopoDS_Edge& e, bool f) { return TopoDS::Edge(e.Oriented(f ? TopAbs_FORWARD : TopAbs_REVERSED)); };
+  auto yeni_yuz = [&](const TopoDS_Face& f, const TopoDS_Edge& cikan, const std::vector<TopoDS_Edge>& ekle) {
+    TopLoc_Location yer;
+    TopoDS_Face y;
+    b.MakeFace(y, BRep_Tool::Surface(f, yer), yer, 1e-7);
+    TopoDS_Wire ek;
+    b.MakeWire(ek);
+    for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next()) {
+      bool var = false;
+      for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) var = var || k.Current().IsSame(cikan);
+      if (!var) b.Add(y, t.Current());
+      for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); var && k.More(); k.Next())
+        if (!k.Current().IsSame(cikan)) b.Add(ek, k.Current());
+    }
+    for (const auto& e : ekle) b.Add(ek, e);
+    b.Add(y, ek);
+    return TopoDS::Face(y.Oriented(f.Orientation()));
+  };
+  // The wall: the seam and the lower rim as they were; the plate: its outer rim, the two halves.
+  const TopoDS_Face yeni_duvar = yeni_yuz(duvar, cember, {yonlu(s, true), yonlu(ileri ? alt : alt2, true), yonlu(ileri ? alt2 : alt, false), yonlu(s, false)});
+  // The plate runs the circle against the wall.
+  const bool tepe_ileri = (tepe.Orientation() == duvar.Orientation()) != ileri;
+  const TopoDS_Face yeni_tepe = yeni_yuz(tepe, cember, {yonlu(alt, tepe_ileri), yonlu(ust, tepe_ileri)});
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    if (e.Current().IsSame(duvar)) b.Add(kabuk, yeni_duvar);
+    else if (e.Current().IsSame(tepe)) b.Add(kabuk, yeni_tepe);
+    else b.Add(kabuk, e.Current());
+  }
+  if (deri) {
+    TopLoc_Location yer;
+    TopoDS_Face d;
+    b.MakeFace(d, BRep_Tool::Surface(tepe, yer), yer, 1e-7);
+    TopoDS_Wire t;
+    b.MakeWire(t);
+    b.Add(t, yonlu(alt2, !tepe_ileri));
+    b.Add(t, yonlu(ust, !tepe_ileri));
+    b.Add(d, t);
+    b.Add(kabuk, d.Oriented(tepe.Orientation()));
+  }
+  TopoDS_Solid k;
+  b.MakeSolid(k);
+  b.Add(k, kabuk);
+  return k;
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
@@ -657,6 +753,56 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     EXPECT_GT(ag.hacim, hacim - 2.0 * sehim / 3.0 * duvar_alani);
     for (const auto& [no, fark] : yuz_alan_farklari(ag, k[0])) EXPECT_LE(std::abs(fark), 0.03) << "yüz " << no;
   }
+}
+
+// A hole's wall whose rim runs along one arc there and back, the rest of it missing, beside a
+// skin over the hole (as a CAD file wrote a pin hole): read, the skin is dropped and the wall
+// built anew within the edges its neighbours leave free; the plate less the hole in volume,
+// faces and areas, a closed triangulation, and a whole mesh. Without the skin the neighbours
+// leave one half of the rim only: the solid is left as read.
+TEST(AgKur, DeriOrtuluDelikOnarilir) {
+  const double r = 1.5, hacim = 200.0 - std::numbers::pi * r * r * 2.0;
+  const TopoDS_Solid bozuk = deri_ortulu_delikli_levha(true);
+  // As stored, the skin counts in the volume.
+  EXPECT_GT(std::abs(kati_bilgisi(1, bozuk).hacim / hacim - 1.0), 0.01);
+  const std::vector<Kati> k = katilar(bozuk);
+  ASSERT_EQ(k.size(), 1u);
+  ASSERT_EQ(k[0].yuzler.size(), 7u);
+  EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
+  const int64_t d = tur_no(k[0], "silindir");
+  ASSERT_GT(d, 0);
+  EXPECT_NEAR(k[0].yuzler[d - 1].alan / (2.0 * std::numbers::pi * r * 2.0), 1.0, 1e-6);
+  double tepe = 0.0;
+  for (const auto& y : k[0].yuzler)
+    if (y.tur == "düzlem" && std::abs(y.merkez[1] - 2.0) < 1e-9) tepe += y.alan;
+  EXPECT_NEAR(tepe, 100.0 - std::numbers::pi * r * r, 1e-6);
+  const YuzeyAgi s = yuzey_agi(k[0]);
+  std::map<std::pair<int64_t, int64_t>, int> kenarlar;
+  double kapali = 0;
+  for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int64_t p = s.F(i, c), q = s.F(i, (c + 1) % 3);
+      ++kenarlar[{std::min(p, q), std::max(p, q)}];
+    }
+    const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
+    kapali += a.dot(b.cross(c)) / 6.0;
+  }
+  int acik = 0;
+  for (const auto& [kenar, n] : kenarlar) acik += n != 2;
+  EXPECT_EQ(acik, 0);
+  EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 1.0;
+  const Ag ag = ag_kur(k[0], ayar);
+  EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
+  EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
+
+  // Left as read: the wall keeps its rim there and back.
+  const TopoDS_Solid yarim = deri_ortulu_delikli_levha(false);
+  const std::vector<Kati> deri_yok = katilar(yarim);
+  ASSERT_EQ(deri_yok[0].yuzler.size(), 7u);
+  EXPECT_EQ(deri_yok[0].hacim, kati_bilgisi(1, yarim).hacim);
 }
 
 // A periodic face whose parameters span three periods (its boundary winds round the cylinder
