@@ -798,6 +798,15 @@ TEST(AgKur, DeriOrtuluDelikOnarilir) {
   EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
   EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
 
+  // A cylinder's wall whose rim runs there and back while the lid keeps the whole circle: the
+  // wall is built anew between the two circles.
+  const std::vector<Kati> silindir = katilar(ortusen_kenarli_silindir());
+  ASSERT_EQ(silindir.size(), 1u);
+  ASSERT_EQ(silindir[0].yuzler.size(), 3u);
+  EXPECT_NEAR(silindir[0].hacim / (std::numbers::pi * 25.0 * 10.0), 1.0, 1e-9);
+  EXPECT_NEAR(silindir[0].yuzler[tur_no(silindir[0], "silindir") - 1].alan / (std::numbers::pi * 100.0), 1.0, 1e-9);
+  EXPECT_GT(yuzey_agi(silindir[0]).F.rows(), 0);
+
   // Left as read: the wall keeps its rim there and back.
   const TopoDS_Solid yarim = deri_ortulu_delikli_levha(false);
   const std::vector<Kati> deri_yok = katilar(yarim);
@@ -828,6 +837,33 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
       const YuzeyAgi s = yuzey_agi(kati);
       EXPECT_TRUE(d.hata.empty());
       EXPECT_GT(s.F.rows(), 0);
+    } catch (const AgHatasi& e) {
+      EXPECT_EQ(std::string(e.what()), d.hata);
+    }
+  }
+}
+
+// A face that every triangulation of the kernel leaves empty is refused with the reason the
+// kernel's check of its wires finds, when it finds one: the wall whose rim runs along one arc there
+// and back (read as it is); a sound face without reason.
+TEST(YuzeyAgi, CekirdekReddiNedenSoyler) {
+  struct Durum {
+    const char* ad;
+    Kati kati;
+    std::string hata;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kenarları üst üste", kati_bilgisi(1, ortusen_kenarli_silindir()),
+       "Katı 1, yüz 1 üçgenlenemedi: sınırı kendini kesiyor (CAD dosyasında kenarları üst üste binmiş olabilir)."},
+      {"sağlam", katilar(BRepPrimAPI_MakeCylinder(5.0, 10.0).Shape())[0], "Katı 1, yüz 1 üçgenlenemedi."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    AgArizasi ariza;
+    ariza.cekirdek = [](int64_t yuz, int) { return yuz == 1; };
+    try {
+      yuzey_agi(d.kati, std::nullopt, 0.1, ariza);
+      ADD_FAILURE() << "üçgenlendi";
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), d.hata);
     }
