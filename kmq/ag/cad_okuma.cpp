@@ -9,6 +9,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Wire.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -50,6 +51,9 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Trsf2d.hxx>
 #include <gp_Vec2d.hxx>
 
@@ -916,14 +920,161 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
     return sonuc;
   });
 }
+// Two faces on one plane or one cylinder (the same axis and radius, to the tolerance).
+bool ayni_yuzey(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b) {
+  const double t = 1e-6;
+  if (a.GetType() != b.GetType()) return false;
+  if (a.GetType() == GeomAbs_Plane) {
+    const gp_Pln p = a.Plane(), q = b.Plane();
+    return p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9) && p.Distance(q.Location()) <= t;
+  }
+  if (a.GetType() == GeomAbs_Cylinder) {
+    const gp_Cylinder p = a.Cylinder(), q = b.Cylinder();
+    return std::abs(p.Radius() - q.Radius()) <= t && p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9) &&
+           gp_Lin(p.Axis()).Distance(q.Location()) <= t;
+  }
+  return false;
+}
+
+// A point inside the face, on its surface: the middle of its parameters when that is inside.
+std::optional<gp_Pnt> ic_nokta(const TopoDS_Face& yuz) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  const gp_Pnt2d m(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+  BRepClass_FaceClassifier s(yuz, m, ONARIM_TOLERANSI);
+  if (s.State() != TopAbs_IN) return std::nullopt;
+  return BRepAdaptor_Surface(yuz).Value(m.X(), m.Y());
+}
+
+// A solid with a face lying on another (a skin over a hole's mouth, on the surface the hole
+// opens through, while that face runs on over the mouth): the skin dropped and its boundary made
+// a hole of the face under it. Taken for a skin whose every edge has one other face, none of them
+// the face under it, whose inside lies inside that face, when the new face is valid, runs each
+// edge against the face beyond it, and the kernel's volume is what the triangulated surfaces
+// enclose. The solid itself otherwise.
+TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    for (bool ilerledi = true; ilerledi;) {
+      ilerledi = false;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
+      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      std::vector<BRepAdaptor_Surface> yuzey;
+      for (int i = 1; i <= yuzler.Extent(); ++i) yuzey.emplace_back(TopoDS::Face(yuzler(i)), false);
+      for (int d = 1; d <= yuzler.Extent() && !ilerledi; ++d) {
+        const TopoDS_Face deri = TopoDS::Face(yuzler(d));
+        const GeomAbs_SurfaceType tur = yuzey[d - 1].GetType();
+        if (tur != GeomAbs_Plane && tur != GeomAbs_Cylinder) continue;
+        // Its edges, each with one other face.
+        TopTools_MapOfShape komsu;
+        bool uygun = true;
+        for (TopExp_Explorer k(deri, TopAbs_EDGE); k.More() && uygun; k.Next()) {
+          const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+          if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, deri)) continue;
+          TopTools_MapOfShape f;
+          for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next())
+            if (!i.Value().IsSame(deri)) f.Add(i.Value());
+          uygun = f.Extent() == 1;
+          for (TopTools_MapIteratorOfMapOfShape i(f); i.More(); i.Next()) komsu.Add(i.Key());
+        }
+        if (!uygun) continue;
+        for (int a = 1; a <= yuzler.Extent() && !ilerledi; ++a) {
+          if (a == d || komsu.Contains(yuzler(a)) || !ayni_yuzey(yuzey[d - 1], yuzey[a - 1])) continue;
+          const TopoDS_Face alt = TopoDS::Face(yuzler(a));
+          try {
+            const std::optional<gp_Pnt> p = ic_nokta(deri);
+            if (!p) continue;
+            GeomAPI_ProjectPointOnSurf iz(*p, BRep_Tool::Surface(alt));
+            if (iz.NbPoints() == 0 || iz.LowerDistance() > 1e-6) continue;
+            double u, v;
+            iz.LowerDistanceParameters(u, v);
+            BRepClass_FaceClassifier sinif(alt, gp_Pnt2d(u, v), ONARIM_TOLERANSI);
+            if (sinif.State() != TopAbs_IN) continue;
+            // The face under it with the skin's wires as holes, the edges run as the skin ran them.
+            const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(sonuc, true, false).Shape());
+            TopTools_IndexedMapOfShape ky;
+            TopExp::MapShapes(kopya, TopAbs_FACE, ky);
+            const TopoDS_Face alt_k = TopoDS::Face(ky(a)), deri_k = TopoDS::Face(ky(d));
+            BRep_Builder b;
+            TopLoc_Location yer;
+            TopoDS_Face yeni;
+            b.MakeFace(yeni, BRep_Tool::Surface(alt_k, yer), yer, BRep_Tool::Tolerance(alt_k));
+            for (TopExp_Explorer t(alt_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+              b.Add(yeni, t.Current());
+            const bool ters = (alt_k.Orientation() == TopAbs_REVERSED) != (deri_k.Orientation() == TopAbs_REVERSED);
+            for (TopExp_Explorer t(deri_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+              b.Add(yeni, ters ? t.Current() : t.Current().Reversed());
+            {
+              ShapeFix_Edge kenar;
+              for (TopExp_Explorer k(deri_k, TopAbs_EDGE); k.More(); k.Next())
+                kenar.FixAddPCurve(TopoDS::Edge(k.Current()), yeni, false, ONARIM_TOLERANSI);
+              for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next())
+                kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+            }
+            yeni.Orientation(alt_k.Orientation());
+            if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) continue;
+            BRep_Builder kur;
+            TopoDS_Solid aday;
+            kur.MakeSolid(aday);
+            for (TopExp_Explorer k(kopya, TopAbs_SHELL); k.More(); k.Next()) {
+              TopoDS_Shell kabuk;
+              kur.MakeShell(kabuk);
+              for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                if (f.Current().IsSame(alt_k))
+                  kur.Add(kabuk, yeni);
+                else if (!f.Current().IsSame(deri_k))
+                  kur.Add(kabuk, f.Current());
+              }
+              kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+              kur.Add(aday, kabuk);
+            }
+            TopTools_IndexedDataMapOfShapeListOfShape yeni_kenar;
+            TopExp::MapShapesAndAncestors(aday, TopAbs_EDGE, TopAbs_FACE, yeni_kenar);
+            bool karsi = true;  // each of the skin's edges run the other way by the face beyond
+            for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More() && karsi; k.Next()) {
+              const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+              if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yeni)) continue;
+              int n = 0;
+              for (TopTools_ListIteratorOfListOfShape i(yeni_kenar.FindFromKey(e)); i.More(); i.Next()) {
+                if (i.Value().IsSame(yeni)) continue;
+                ++n;
+                for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
+                  if (j.Current().IsSame(e) && j.Current().Orientation() == e.Orientation()) karsi = false;
+              }
+              karsi = karsi && n == 1;
+            }
+            if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc)) continue;
+            GProp_GProps g;
+            BRepGProp::VolumeProperties(aday, g);
+            Bnd_Box kutu;
+            BRepBndLib::Add(aday, kutu);
+            if (kutu.IsVoid()) continue;
+            const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+            if (!(hacim != 0.0 && std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim))) continue;
+            gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
+                                             "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) +
+                                             "'de delik oldu");
+            sonuc = aday;
+            ilerledi = true;
+          } catch (const Standard_Failure&) {
+          }
+        }
+      }
+    }
+    return sonuc;
+  });
+}
+
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    const TopoDS_Solid kati =
-        sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no);
+    const TopoDS_Solid kati = derileri_kaldir(
+        sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no), no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }

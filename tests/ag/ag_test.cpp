@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
@@ -687,6 +688,41 @@ TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
   b.Add(k, kabuk);
   return k;
 }
+
+// The plate 10 × 2 × 10 with its through hole of radius 1.5, whose face at y = 2 runs on over the
+// hole's mouth (its hole left out), and a disc on that plane within the hole's rim, as a skin
+// (a CAD file wrote a set screw's hole so).
+TopoDS_Solid agzi_ortulu_delikli_levha() {
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape silindir =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.5, 4.0).Shape();
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(kutu, silindir).Shape();
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface s(f);
+    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - 2.0) > 1e-9) {
+      b.Add(kabuk, f);
+      continue;
+    }
+    TopLoc_Location yer;
+    const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(f, yer);
+    TopoDS_Face ortu, deri;
+    b.MakeFace(ortu, yuzey, yer, 1e-7);
+    b.MakeFace(deri, yuzey, yer, 1e-7);
+    const TopoDS_Wire dis = BRepTools::OuterWire(TopoDS::Face(f.Oriented(TopAbs_FORWARD)));
+    for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+      b.Add(t.Current().IsSame(dis) ? ortu : deri, t.Current().IsSame(dis) ? t.Current() : t.Current().Reversed());
+    b.Add(kabuk, ortu.Oriented(f.Orientation()));
+    b.Add(kabuk, deri.Oriented(f.Orientation()));
+  }
+  TopoDS_Solid k;
+  b.MakeSolid(k);
+  b.Add(k, kabuk);
+  return k;
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
@@ -806,6 +842,20 @@ TEST(AgKur, DeriOrtuluDelikOnarilir) {
   EXPECT_NEAR(silindir[0].hacim / (std::numbers::pi * 25.0 * 10.0), 1.0, 1e-9);
   EXPECT_NEAR(silindir[0].yuzler[tur_no(silindir[0], "silindir") - 1].alan / (std::numbers::pi * 100.0), 1.0, 1e-9);
   EXPECT_GT(yuzey_agi(silindir[0]).F.rows(), 0);
+
+  // A face that runs on over the hole's mouth, with a skin on it there: the skin is dropped and
+  // its rim made the face's hole.
+  const TopoDS_Solid agiz = agzi_ortulu_delikli_levha();
+  EXPECT_GT(std::abs(kati_bilgisi(1, agiz).hacim / hacim - 1.0), 0.01);
+  const std::vector<Kati> agzi_acik = katilar(agiz);
+  ASSERT_EQ(agzi_acik.size(), 1u);
+  ASSERT_EQ(agzi_acik[0].yuzler.size(), 7u);
+  EXPECT_NEAR(agzi_acik[0].hacim / hacim, 1.0, 1e-9);
+  double ust = 0.0;
+  for (const auto& y : agzi_acik[0].yuzler)
+    if (y.tur == "düzlem" && std::abs(y.merkez[1] - 2.0) < 1e-9) ust += y.alan;
+  EXPECT_NEAR(ust, 100.0 - std::numbers::pi * r * r, 1e-6);
+  EXPECT_GT(yuzey_agi(agzi_acik[0]).F.rows(), 0);
 
   // Left as read: the wall keeps its rim there and back.
   const TopoDS_Solid yarim = deri_ortulu_delikli_levha(false);
