@@ -980,11 +980,16 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
           for (TopTools_MapIteratorOfMapOfShape i(f); i.More(); i.Next()) komsu.Add(i.Key());
         }
         if (!uygun) continue;
+        std::optional<gp_Pnt> p;  // inside the skin, found once
+        bool arandi = false;
         for (int a = 1; a <= yuzler.Extent() && !ilerledi; ++a) {
           if (a == d || komsu.Contains(yuzler(a)) || !ayni_yuzey(yuzey[d - 1], yuzey[a - 1])) continue;
           const TopoDS_Face alt = TopoDS::Face(yuzler(a));
           try {
-            const std::optional<gp_Pnt> p = ic_nokta(deri);
+            if (!arandi) {
+              arandi = true;
+              p = ic_nokta(deri);
+            }
             if (!p) continue;
             GeomAPI_ProjectPointOnSurf iz(*p, BRep_Tool::Surface(alt));
             if (iz.NbPoints() == 0 || iz.LowerDistance() > 1e-6) continue;
