@@ -668,8 +668,9 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
-// An edge that a face alone holds, along its surface's seam: its two curves on the face lie apart.
-// A face that holds an edge both ways on one curve has it there and back on its boundary.
+// Whether the face holds the edge as the seam of its surface: by two curves on it that lie apart.
+// A face that holds an edge both ways on one curve (or on two that coincide) runs there and back
+// along it.
 bool dikis_mi(const TopoDS_Edge& e, const TopoDS_Face& yuz) {
   if (!BRep_Tool::IsClosed(e, yuz)) return false;
   double f0, f1, g0, g1;
@@ -680,8 +681,8 @@ bool dikis_mi(const TopoDS_Edge& e, const TopoDS_Face& yuz) {
 }
 
 // Free edges may lie this far from the surface of the face they come to bound, relative to the
-// size of the region they enclose: a face's rim the CAD system cut short by a neighbour's straight
-// edge at the size of its own tolerance, not another face's boundary.
+// size of the region they enclose: CAD systems cut a rim short with a neighbour's straight edge
+// that far off (a hole just wider than the flat it opens on); an edge farther off bounds another face.
 constexpr double SERBEST_KENAR_SAPMASI = 0.01;
 
 // Points along an edge, its ends left out.
