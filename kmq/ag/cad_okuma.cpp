@@ -909,7 +909,7 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
           }
           if (!aday) continue;
           std::string ne = "Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
-          for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (başka yüzün kapattığı deri) çıkarıldı";
+          for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";
           gunluk::bilgi("CAD onarımı", ne);
           sonuc = *aday;
           ilerledi = true;
