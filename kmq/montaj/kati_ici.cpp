@@ -550,6 +550,21 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
   }
 }
 
+// Whether face f lies on a plane, a cylinder, a cone, a sphere or a torus: surfaces on which the
+// kernel's distance from a point is found in closed form.
+bool analitik_yuzey(const TopoDS_Face& f) {
+  switch (BRepAdaptor_Surface(f).GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // The nearest point q of the surface decides when it lies inside one face: p is inside where
@@ -604,9 +619,11 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOf
     const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
-    // No point of the face lies outside its box either.
+    // No point of the face lies outside its box either; nor, for another face on an analytic
+    // surface, nearer than the kernel's distance to the trimmed face.
     const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
     s = std::max(*s, std::sqrt(kutu_uzakligi_kare(p, lo, hi)));
+    if (k != en.no && analitik_yuzey(f)) s = std::max(*s, d[k]);
     if (k == en.no) {
       if (*s < en.d - ESITLIK_PAYI) return std::nullopt;
     } else if (*s < en.d + ESITLIK_PAYI && !ayni_yuzey(fe, f, tol_ + SINIFLAMA_TOL)) {
