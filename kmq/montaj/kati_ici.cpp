@@ -442,6 +442,28 @@ KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuz
     pay[t] = 2.0 * (sapma[t] + tol_) + YUZEY_PAYI;
   }
   agac_ = std::make_unique<UcgenAgaci>(s.V, s.F, s.Y, pay, sapma);
+  for (const TopAbs_ShapeEnum tur : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape h;
+    TopExp::MapShapes(*kati.sekil, tur, h);
+    for (int i = 1; i <= h.Extent(); ++i) {
+      const TopoDS_Shape& x = h.FindKey(i);
+      const double t = tur == TopAbs_FACE   ? BRep_Tool::Tolerance(TopoDS::Face(x))
+                       : tur == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(x))
+                                            : BRep_Tool::Tolerance(TopoDS::Vertex(x));
+      if (!(t > SINIFLAMA_TOL)) continue;
+      Bnd_Box b;
+      BRepBndLib::AddOptimal(x, b, false, true);
+      Toleransli k{tur, i, t, Nokta3::Constant(-std::numeric_limits<double>::infinity()),
+                   Nokta3::Constant(std::numeric_limits<double>::infinity())};
+      if (!b.IsVoid()) {
+        double x0, y0, z0, x1, y1, z1;
+        b.Get(x0, y0, z0, x1, y1, z1);
+        k.lo = Nokta3(x0, y0, z0);
+        k.hi = Nokta3(x1, y1, z1);
+      }
+      toleransli_.push_back(k);
+    }
+  }
 }
 
 KatiIci::~KatiIci() = default;
@@ -454,11 +476,15 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
   if (s.sahip != this) {
     s.sinif.reset();
     s.yuzler.Clear();
+    s.kenarlar.Clear();
+    s.koseler.Clear();
     s.kopya = std::make_unique<TopoDS_Shape>(BRepBuilderAPI_Copy(*kati_.sekil, true, true).Shape());
     TopExp::MapShapes(*s.kopya, TopAbs_FACE, s.yuzler);
+    TopExp::MapShapes(*s.kopya, TopAbs_EDGE, s.kenarlar);
+    TopExp::MapShapes(*s.kopya, TopAbs_VERTEX, s.koseler);
     s.sahip = this;
   }
-  if (const auto r = yuzden(p, s.yuzler)) {
+  if (const auto r = yuzden(p, s)) {
     ++s.yuzde;
     return *r;
   }
@@ -550,14 +576,45 @@ std::optional<double> yuzey_uzakligi(const TopoDS_Face& f, const gp_Pnt& p) {
   }
 }
 
+// Whether face f lies on a plane, a cylinder, a cone, a sphere or a torus: surfaces on which the
+// kernel's distance from a point is found in closed form.
+bool analitik_yuzey(const TopoDS_Face& f) {
+  switch (BRepAdaptor_Surface(f).GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+bool KatiIci::toleranslardan_uzak(const Nokta3& p, double d, const Sorgu& s) const {
+  const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p.x(), p.y(), p.z()));
+  for (const Toleransli& t : toleransli_) {
+    const double sinir = t.tol + YUZEY_PAYI;
+    // No point of the surface is nearer than d, and none of the shape lies outside its box.
+    if (sinir < d - ESITLIK_PAYI || sinir < std::sqrt(kutu_uzakligi_kare(p, t.lo, t.hi))) continue;
+    const TopTools_IndexedMapOfShape& h = t.tur == TopAbs_FACE   ? s.yuzler
+                                          : t.tur == TopAbs_EDGE ? s.kenarlar
+                                                                 : s.koseler;
+    BRepExtrema_DistShapeShape u(v, h.FindKey(t.no));
+    if (!u.IsDone() || u.NbSolution() == 0 || !(u.Value() > sinir)) return false;
+  }
+  return true;
+}
 
 // The nearest point q of the surface decides when it lies inside one face: p is inside where
 // p - q points against the outward normal there. It is that face's nearest point, and no other
 // face's surface, untrimmed, comes as near: so no nearer point of another face can have been
 // missed. The candidates are the faces whose triangles lie within the nearest triangle's distance
 // plus twice the triangulation's largest deviation, which holds every nearest point.
-std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOfShape& yuzler) const {
+std::optional<bool> KatiIci::yuzden(const Nokta3& p, const Sorgu& sorgu) const {
+  const TopTools_IndexedMapOfShape& yuzler = sorgu.yuzler;
   const double dT = agac_->en_yakin(p, std::numeric_limits<double>::infinity());
   if (!std::isfinite(dT)) return std::nullopt;
   const gp_Pnt P(p.x(), p.y(), p.z());
@@ -597,16 +654,19 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const TopTools_IndexedMapOf
     }
   }
   // Within a tolerance of an edge or next to a face the classifier reports ON.
-  if (!en.ic || !(en.d > tol_ + YUZEY_PAYI)) return std::nullopt;
+  if (!en.ic || !(en.d > SINIFLAMA_TOL + YUZEY_PAYI)) return std::nullopt;
+  if (!(en.d > tol_ + YUZEY_PAYI) && !toleranslardan_uzak(p, en.d, sorgu)) return std::nullopt;
   // Another face on the same surface is not nearer: the nearest point of that surface is q.
   const TopoDS_Face& fe = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[en.no].yuz)));
   for (size_t k = 0; k < yakinlar.size(); ++k) {
     const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
-    // No point of the face lies outside its box either.
+    // No point of the face lies outside its box either; nor, for another face on an analytic
+    // surface, nearer than the kernel's distance to the trimmed face.
     const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
     s = std::max(*s, std::sqrt(kutu_uzakligi_kare(p, lo, hi)));
+    if (k != en.no && analitik_yuzey(f)) s = std::max(*s, d[k]);
     if (k == en.no) {
       if (*s < en.d - ESITLIK_PAYI) return std::nullopt;
     } else if (*s < en.d + ESITLIK_PAYI && !ayni_yuzey(fe, f, tol_ + SINIFLAMA_TOL)) {

@@ -10,6 +10,7 @@
 // one at once, each KatiIci query with a Sorgu of its own (the classifier lives there). The
 // solid must outlive the KatiIci; the triangulation is copied.
 #pragma once
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
 #include <array>
@@ -107,7 +108,7 @@ class KatiIci {
     // The thread's own copy of the solid and its faces by number: threads sharing one solid's
     // geometry spend most of their time on its reference counts.
     std::unique_ptr<TopoDS_Shape> kopya;
-    TopTools_IndexedMapOfShape yuzler;
+    TopTools_IndexedMapOfShape yuzler, kenarlar, koseler;
     std::unique_ptr<BRepClass3d_SolidClassifier> sinif;
     const KatiIci* sahip = nullptr;  // the solid kopya is of
   };
@@ -116,15 +117,27 @@ class KatiIci {
   bool icinde(const Nokta3& p, Sorgu& s) const;
 
  private:
-  // From the nearest point of the CAD faces (yuzler: the faces by number): absent where the
+  // From the nearest point of the CAD faces (on s's copy of the solid): absent where the
   // classifier has to decide.
-  std::optional<bool> yuzden(const Nokta3& p, const TopTools_IndexedMapOfShape& yuzler) const;
+  std::optional<bool> yuzden(const Nokta3& p, const Sorgu& s) const;
+  // Whether p, d from the surface, lies farther than its tolerance from every face, edge and
+  // vertex of the solid whose tolerance reaches that far.
+  bool toleranslardan_uzak(const Nokta3& p, double d, const Sorgu& s) const;
 
   const ag::Kati& kati_;
   TopTools_IndexedMapOfShape yuzler_;
   double sapma_ = 0.0;                           // largest deviation of a triangle from its face
   std::vector<std::pair<Nokta3, Nokta3>> kutu_;  // each face's box (by number), with its tolerance
   double tol_ = 0.0;                             // largest tolerance of the solid's vertices and edges
+  // The faces, edges and vertices whose tolerance exceeds SINIFLAMA_TOL: kind, number in the
+  // solid's map of that kind, tolerance and box (with the tolerance).
+  struct Toleransli {
+    TopAbs_ShapeEnum tur = TopAbs_SHAPE;
+    int no = 0;
+    double tol = 0.0;
+    Nokta3 lo, hi;
+  };
+  std::vector<Toleransli> toleransli_;
   std::unique_ptr<UcgenAgaci> agac_;
 };
 

@@ -1,14 +1,17 @@
 // Point in a solid: the triangle tree (distances, margins, winding numbers along rays) on a cube
 // of known geometry, and KatiIci against the CAD kernel's own classifier point by point on CAD
 // solids of every surface kind, away from the surface, near it, at edges and at corners.
+#include <gtest/gtest.h>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
@@ -88,20 +91,30 @@ TEST(KatiIci, UcgenAgaciKupte) {
 }
 
 // On every kind of surface, inside, outside, near the faces, at and beside edges and corners,
-// and between the chords of a curved edge and the edge (a small spherical cap, whose rim is far
-// more curved than its sphere): the same answer as BRepClass3d_SolidClassifier with
-// SINIFLAMA_TOL (IN counts as inside), and every way of deciding is taken.
+// between the chords of a curved edge and the edge (a small spherical cap, whose rim is far more
+// curved than its sphere), and within and beyond an edge's large tolerance: the same answer as
+// BRepClass3d_SolidClassifier with SINIFLAMA_TOL (IN counts as inside), and every way of deciding
+// is taken.
 TEST(KatiIci, CekirdekSiniflayicisiylaAyni) {
   std::vector<std::pair<std::string, ag::Kati>> katilar;
-  for (const char* dosya : {"kutu_100x50x10.step", "silindir_r10_h40.step", "kure_r15.step", "koni_r10_r5_h20.step",
-                            "simit_R20_r5.step", "bspline_kutu.step", "levha_delikli.step", "mil_omuzlu.step",
-                            "kosebent.step", "elipsoid_a20_b10.step"})
+  for (const char* dosya :
+       {"kutu_100x50x10.step", "silindir_r10_h40.step", "kure_r15.step", "koni_r10_r5_h20.step", "simit_R20_r5.step",
+        "bspline_kutu.step", "levha_delikli.step", "mil_omuzlu.step", "kosebent.step", "elipsoid_a20_b10.step"})
     katilar.emplace_back(dosya, ag::step_oku(fikstur(dosya))[0]);
   const TopoDS_Shape kapak = BRepAlgoAPI_Common(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 15).Shape(),
                                                 BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 14.8), 40, 40, 10).Shape())
                                  .Shape();
   katilar.emplace_back("küre kapağı",
                        ag::kati_bilgisi(1, TopoDS::Solid(TopExp_Explorer(kapak, TopAbs_SOLID).Current())));
+  // A box one of whose edges (and its vertices) carries a tolerance far above the others', as
+  // edges of imported parts do: within it the kernel reports ON.
+  const TopoDS_Solid genis = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 40, 20, 10).Solid();
+  const TopoDS_Edge kenar = TopoDS::Edge(TopExp_Explorer(genis, TopAbs_EDGE).Current());
+  BRep_Builder yapici;
+  yapici.UpdateEdge(kenar, 0.02);
+  for (TopExp_Explorer e(kenar, TopAbs_VERTEX); e.More(); e.Next())
+    yapici.UpdateVertex(TopoDS::Vertex(e.Current()), 0.02);
+  katilar.emplace_back("toleranslı kenar", ag::kati_bilgisi(1, genis));
   int64_t agacta = 0, yuzde = 0, cekirdekte = 0;
   for (const auto& [ad, kati] : katilar) {
     SCOPED_TRACE(ad);
@@ -151,6 +164,20 @@ TEST(KatiIci, CekirdekSiniflayicisiylaAyni) {
     for (Eigen::Index v = 0; v < s.V.rows(); v += vadim) {
       const Nokta3 n = Nokta3(kose_normali.row(v)).normalized();
       for (double d : {-0.05, -1e-3, 0.0, 1e-3, 0.05}) P.push_back(Nokta3(s.V.row(v)) + d * n);
+    }
+    // Within and beyond the tolerance of an edge that has a large one, towards and away from the
+    // middle of the solid's box.
+    const Nokta3 orta(0.5 * (kati.kutu[0] + kati.kutu[3]), 0.5 * (kati.kutu[1] + kati.kutu[4]),
+                      0.5 * (kati.kutu[2] + kati.kutu[5]));
+    for (TopExp_Explorer e(*kati.sekil, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+      const double tol = BRep_Tool::Tolerance(k);
+      if (!(tol > montaj::SINIFLAMA_TOL)) continue;
+      const BRepAdaptor_Curve c(k);
+      const gp_Pnt q = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+      const Nokta3 m(q.X(), q.Y(), q.Z());
+      const Nokta3 dis = (m - orta).normalized();
+      for (double f : {-3.0, -1.5, -0.5, 0.5, 1.5, 3.0}) P.push_back(m + f * tol * dis);
     }
     const KatiIci ki(kati, s);
     KatiIci::Sorgu sorgu;
