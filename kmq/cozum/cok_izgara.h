@@ -12,10 +12,18 @@
 
 namespace kmq::cozucu {
 
-// A matrix by compressed rows with single-precision values (the V-cycle's coarse copies).
-struct TekSeyrek {
-  std::vector<int> bas, sut;
-  std::vector<float> deg;
+// A sparse matrix whose rows come in groups (the rows of one node or of one aggregate) that share
+// one list of columns: one column index per group and column, the values of a group row by row.
+// The set-up's products and the V-cycle's coarse levels, prolongations and restrictions use it.
+template <class T>
+struct GrupSeyrek {
+  std::vector<int> grup;      // group g holds the rows grup[g] .. grup[g + 1] - 1
+  std::vector<int> bas, sut;  // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  std::vector<int64_t> yer;   // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
+  std::vector<T> deg;
+  int sutun = 0;  // number of columns
+  int grup_sayisi() const { return grup.empty() ? 0 : static_cast<int>(grup.size()) - 1; }
+  int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
 };
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
@@ -56,9 +64,9 @@ class CokIzgara {
   static constexpr double TETA_KABA = 0.05;
 
   struct Seviye {
-    Seyrek A, P, R;        // freed once the next level is built (the copies below serve)
-    ortak::BlokSeyrek Ab;  // the finest level's matrix by node blocks (A stays empty there)
-    TekSeyrek Af, Pf, Rf;  // single-precision A (coarse levels), P and R
+    GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
+    ortak::BlokSeyrek Ab;          // the finest level's matrix by node blocks (A stays empty there)
+    GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
     Vektor dinv;
     double rho = 1.0;
     int64_t boyut() const;
@@ -67,8 +75,8 @@ class CokIzgara {
   static void hazirla(Seviye& s);
   // Aggregation of the node graph and the tentative prolongator.
   template <class Sol>
-  static Seyrek gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                       std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
+  static GrupSeyrek<double> gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
+                                   std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   static void carp(const Seviye& s, const double* x, Yaz&& yaz);
@@ -82,5 +90,17 @@ class CokIzgara {
   std::vector<Seviye> seviyeler_;
   std::unique_ptr<ortak::SeyrekLU> kaba_;
 };
+
+namespace ic {
+// The set-up's block products, for the tests: C = diag(olcek) A B + E with A by node blocks or
+// grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by
+// P's column groups kg.
+GrupSeyrek<double> grup_carp(const ortak::BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
+                             const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+}  // namespace ic
 
 }  // namespace kmq::cozucu
