@@ -297,17 +297,99 @@ Seyrek satirlara(const GrupSeyrek<double>& A) {
   return S;
 }
 
-// The single-precision copy of the values. Rounding keeps the blocks symmetric.
-void tek_duyarlik(BlokSeyrek& A) {
-  A.deg_f.resize(A.deg.size());
-  const double* d = A.deg.data();
-  float* f = A.deg_f.data();
-  bloklar(static_cast<int64_t>(A.deg.size()), [&](int64_t i0, int64_t i1) {
-    for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
+// The smoother's half copy of the symmetric A: each block (I, J >= I) rounded once and read for
+// (J, I) as its transpose, so the copy is exactly symmetric.
+YariBlok yari(const BlokSeyrek& A) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  YariBlok Y;
+  Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  for (int I = 0; I < nb; ++I) {
+    int k = A.bas[I];
+    const int p0 = I / P * P;
+    while (k < A.bas[I + 1] && A.sut[k] < p0) ++k;
+    const int uzak = k - A.bas[I];
+    while (k < A.bas[I + 1] && A.sut[k] < I) ++k;
+    Y.ubas[I + 1] = Y.ubas[I] + uzak;
+    Y.bas[I + 1] = Y.bas[I] + (A.bas[I + 1] - k);
+  }
+  Y.sut.resize(static_cast<std::size_t>(Y.bas[nb]));
+  Y.deg.resize(9 * Y.sut.size());
+  Y.usut.resize(static_cast<std::size_t>(Y.ubas[nb]));
+  Y.udeg.resize(9 * Y.usut.size());
+  kosut::dongu(nb, 20000, [&](int64_t I) {
+    const int kb = A.bas[I + 1] - (Y.bas[I + 1] - Y.bas[I]);
+    for (int k = kb, q = Y.bas[I]; k < A.bas[I + 1]; ++k, ++q) {
+      Y.sut[q] = A.sut[k];
+      for (int t = 0; t < 9; ++t)
+        Y.deg[9 * static_cast<std::size_t>(q) + t] = static_cast<float>(A.deg[9 * static_cast<std::size_t>(k) + t]);
+    }
+    // a far block (I, J): the transpose of (J, I) as row J holds it
+    for (int k = A.bas[I], q = Y.ubas[I]; q < Y.ubas[I + 1]; ++k, ++q) {
+      const int J = A.sut[k];
+      const int* s0 = A.sut.data() + A.bas[J];
+      const int* s1 = A.sut.data() + A.bas[J + 1];
+      const int* r = std::lower_bound(s0, s1, static_cast<int>(I));
+      if (r == s1 || *r != I) throw std::logic_error("rijitlik matrisinin yapısı simetrik değil");
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(r - A.sut.data());
+      Y.usut[q] = J;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = static_cast<float>(b[3 * j + i]);
+    }
   });
+  return Y;
 }
 
-// Block rows of A times x (values deg: A.deg or A.deg_f); yaz(i, (A x)_i) for the three rows
+// A x from the half copy; yaz(i, (A x)_i) for the rows of a piece once it is summed. Pieces in
+// parallel, each in a fixed order (the sums do not depend on the threads).
+template <class Yaz>
+void satirlar(const YariBlok& A, const double* x, Yaz&& yaz) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  const int np = (nb + P - 1) / P;
+  kosut::dongu_yerel(
+      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P); },
+      [&](std::vector<double>& y, int64_t p) {
+        const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
+        std::fill(y.begin(), y.begin() + 3 * (I1 - I0), 0.0);
+        for (int I = I0; I < I1; ++I) {
+          const double* xi = x + 3 * static_cast<std::size_t>(I);
+          const double x0 = xi[0], x1 = xi[1], x2 = xi[2];
+          double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+          for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) {
+            const float* b = A.udeg.data() + 9 * static_cast<std::size_t>(k);
+            const double* v = x + 3 * static_cast<std::size_t>(A.usut[k]);
+            s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
+            s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
+            s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
+          }
+          for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
+            const float* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
+            const int J = A.sut[k];
+            const double* v = x + 3 * static_cast<std::size_t>(J);
+            s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
+            s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
+            s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
+            if (J > I && J < I1) {
+              double* yj = y.data() + 3 * (J - I0);
+              yj[0] += double(b[0]) * x0 + double(b[3]) * x1 + double(b[6]) * x2;
+              yj[1] += double(b[1]) * x0 + double(b[4]) * x1 + double(b[7]) * x2;
+              yj[2] += double(b[2]) * x0 + double(b[5]) * x1 + double(b[8]) * x2;
+            }
+          }
+          double* yi = y.data() + 3 * (I - I0);
+          yi[0] += s0;
+          yi[1] += s1;
+          yi[2] += s2;
+        }
+        for (int i = 3 * I0; i < 3 * I1; ++i) yaz(i, y[i - 3 * I0]);
+      },
+      1);
+}
+
+// Block rows of A times x (values deg: A.deg); yaz(i, (A x)_i) for the three rows
 // of each block row, in parallel.
 template <class T, class Yaz>
 void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
@@ -432,7 +514,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
   // The smoother's single-precision copy, once the set-up's products are gone.
-  if (seviyeler_.size() > 1) tek_duyarlik(seviyeler_[0].Ab);
+  if (seviyeler_.size() > 1) seviyeler_[0].Ay = yari(seviyeler_[0].Ab);
 }
 
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
@@ -668,8 +750,8 @@ void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
 
 template <class Yaz>
 void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
-  if (!s.Ab.deg_f.empty())
-    satirlar(s.Ab, s.Ab.deg_f.data(), x, yaz);
+  if (!s.Ay.bas.empty())
+    satirlar(s.Ay, x, yaz);
   else if (!s.Af.grup.empty())
     satirlar(s.Af, x, yaz);
   else
@@ -742,6 +824,11 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
+Vektor yari_carp(const BlokSeyrek& A, const Vektor& x) {
+  Vektor y(x.size());
+  satirlar(yari(A), x.data(), [&](int64_t i, double v) { y[i] = v; });
+  return y;
+}
 }  // namespace ic
 
 }  // namespace kmq::cozucu

@@ -26,6 +26,17 @@ struct GrupSeyrek {
   int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
 };
 
+// The single-precision copy of a symmetric node-block matrix for the smoother, half of it stored:
+// the blocks on and right of the diagonal by block rows, read once per product for both (I, J)
+// and (J, I). Rows go in fixed pieces of PARCA nodes, each summed on its own; a block below the
+// diagonal whose row lies in a later piece than its column is kept a second time, in its row.
+struct YariBlok {
+  static constexpr int PARCA = 2048;
+  std::vector<int> bas, sut;    // blocks (I, J >= I), diagonal first
+  std::vector<int> ubas, usut;  // blocks (I, J) with J before I's piece
+  std::vector<float> deg, udeg;
+};
+
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing, SuperLU on the coarsest level (at
@@ -66,6 +77,7 @@ class CokIzgara {
   struct Seviye {
     GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
     ortak::BlokSeyrek Ab;          // the finest level's matrix by node blocks (A stays empty there)
+    YariBlok Ay;                   // its single-precision copy for the smoother
     GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
     Vektor dinv;
     double rho = 1.0;
@@ -101,6 +113,8 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek = nullptr,
                              const GrupSeyrek<double>* E = nullptr);
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// A x through the smoother's half copy of the symmetric A.
+Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x);
 }  // namespace ic
 
 }  // namespace kmq::cozucu

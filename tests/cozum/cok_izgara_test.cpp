@@ -3,10 +3,12 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
 
+using namespace kmq;
 using namespace kmq::cozucu;
 
 namespace {
@@ -122,6 +124,53 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   yapi_gecerli(CP);
   const Yogun CPy = Cy * yogun(P2);
   EXPECT_LT((yogun(CP) - CPy).norm(), 1e-13 * CPy.norm());
+}
+
+// The smoother's half copy: a symmetric matrix of 5000 nodes (pieces of 2048) with couplings to
+// the next nodes and to nodes 3000 away (across pieces, both ways), against the full product of
+// the same rounded values.
+TEST(CokIzgara, YariKopyaCarpimiTamCarpimlaAyni) {
+  const int nb = 5000;
+  std::vector<std::vector<std::pair<int, std::array<double, 9>>>> satir(nb);
+  const auto bag = [&](int I, int J) {
+    std::array<double, 9> b;
+    for (double& v : b) v = rastgele();
+    if (I == J)
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < i; ++j) b[3 * i + j] = b[3 * j + i];
+    satir[I].push_back({J, b});
+    if (I != J) {
+      std::array<double, 9> t;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t[3 * i + j] = b[3 * j + i];
+      satir[J].push_back({I, t});
+    }
+  };
+  for (int I = 0; I < nb; ++I) {
+    bag(I, I);
+    if (I + 1 < nb) bag(I, I + 1);
+    if (I % 7 == 0 && I + 3000 < nb) bag(I, I + 3000);
+  }
+  ortak::BlokSeyrek A;
+  A.bas = {0};
+  for (auto& r : satir) {
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [J, b] : r) {
+      A.sut.push_back(J);
+      A.deg.insert(A.deg.end(), b.begin(), b.end());
+    }
+    A.bas.push_back(static_cast<int>(A.sut.size()));
+  }
+  Vektor x(3 * nb);
+  for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
+  Vektor beklenen = Vektor::Zero(3 * nb);
+  for (int I = 0; I < nb; ++I)
+    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          beklenen[3 * I + i] += double(static_cast<float>(A.deg[9 * k + 3 * i + j])) * x[3 * A.sut[k] + j];
+  const Vektor y = ic::yari_carp(A, x);
+  EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm());
 }
 
 }  // namespace
