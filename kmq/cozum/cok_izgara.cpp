@@ -297,8 +297,8 @@ Seyrek satirlara(const GrupSeyrek<double>& A) {
   return S;
 }
 
-// The smoother's half copy of the symmetric A: each block (I, J >= I) rounded once and read for
-// (J, I) as its transpose, so the copy is exactly symmetric.
+// A by halves: each block (I, J >= I) kept once and read for (J, I) as its transpose, so every
+// copy of it (the rounded one too) is exactly symmetric.
 YariBlok yari(const BlokSeyrek& A) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
@@ -322,8 +322,7 @@ YariBlok yari(const BlokSeyrek& A) {
     const int kb = A.bas[I + 1] - (Y.bas[I + 1] - Y.bas[I]);
     for (int k = kb, q = Y.bas[I]; k < A.bas[I + 1]; ++k, ++q) {
       Y.sut[q] = A.sut[k];
-      for (int t = 0; t < 9; ++t)
-        Y.deg[9 * static_cast<std::size_t>(q) + t] = static_cast<float>(A.deg[9 * static_cast<std::size_t>(k) + t]);
+      std::copy_n(A.deg.data() + 9 * static_cast<std::size_t>(k), 9, Y.deg.data() + 9 * static_cast<std::size_t>(q));
     }
     // a far block (I, J): the transpose of (J, I) as row J holds it
     for (int k = A.bas[I], q = Y.ubas[I]; q < Y.ubas[I + 1]; ++k, ++q) {
@@ -335,17 +334,42 @@ YariBlok yari(const BlokSeyrek& A) {
       const double* b = A.deg.data() + 9 * static_cast<std::size_t>(r - A.sut.data());
       Y.usut[q] = J;
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = static_cast<float>(b[3 * j + i]);
+        for (int j = 0; j < 3; ++j) Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = b[3 * j + i];
     }
   });
   return Y;
 }
 
-// A x from the half copy; yaz(i, (A x)_i) for the rows of a piece once it is summed. Pieces in
-// parallel, each in a fixed order (the sums do not depend on the threads).
-template <class Yaz>
-void satirlar(const YariBlok& A, const double* x, Yaz&& yaz) {
+// The smoother's single-precision copy of the halves.
+void tek_duyarlik(YariBlok& A) {
+  const auto yuvarla = [](const std::vector<double>& d, std::vector<float>& f) {
+    f.resize(d.size());
+    bloklar(static_cast<int64_t>(d.size()), [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
+    });
+  };
+  yuvarla(A.deg, A.deg_f);
+  yuvarla(A.udeg, A.udeg_f);
+}
+
+// s += b v for a 3 x 3 block b (or its transpose), |b| |v| when M.
+template <bool M, bool DEVRIK, class T>
+inline void blok_carp(const T* b, const double* v, double* s) {
+  for (int i = 0; i < 3; ++i) {
+    const double b0 = double(b[DEVRIK ? i : 3 * i]), b1 = double(b[DEVRIK ? 3 + i : 3 * i + 1]),
+                 b2 = double(b[DEVRIK ? 6 + i : 3 * i + 2]);
+    if constexpr (M)
+      s[i] += std::abs(b0 * v[0]) + std::abs(b1 * v[1]) + std::abs(b2 * v[2]);
+    else
+      s[i] += b0 * v[0] + b1 * v[1] + b2 * v[2];
+  }
+}
+
+// A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
+// M); yaz(i, (A x)_i) for the rows of a piece once it is summed. Pieces in parallel, each in a
+// fixed order (the sums do not depend on the threads).
+template <bool M, class T, class Yaz>
+void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int np = (nb + P - 1) / P;
@@ -356,33 +380,19 @@ void satirlar(const YariBlok& A, const double* x, Yaz&& yaz) {
         std::fill(y.begin(), y.begin() + 3 * (I1 - I0), 0.0);
         for (int I = I0; I < I1; ++I) {
           const double* xi = x + 3 * static_cast<std::size_t>(I);
-          const double x0 = xi[0], x1 = xi[1], x2 = xi[2];
-          double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-          for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) {
-            const float* b = A.udeg.data() + 9 * static_cast<std::size_t>(k);
-            const double* v = x + 3 * static_cast<std::size_t>(A.usut[k]);
-            s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-            s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-            s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
-          }
+          double s[3] = {0.0, 0.0, 0.0};
+          for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
+            blok_carp<M, false>(udeg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.usut[k]), s);
           for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-            const float* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
+            const T* b = deg + 9 * static_cast<std::size_t>(k);
             const int J = A.sut[k];
-            const double* v = x + 3 * static_cast<std::size_t>(J);
-            s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-            s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-            s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
-            if (J > I && J < I1) {
-              double* yj = y.data() + 3 * (J - I0);
-              yj[0] += double(b[0]) * x0 + double(b[3]) * x1 + double(b[6]) * x2;
-              yj[1] += double(b[1]) * x0 + double(b[4]) * x1 + double(b[7]) * x2;
-              yj[2] += double(b[2]) * x0 + double(b[5]) * x1 + double(b[8]) * x2;
-            }
+            blok_carp<M, false>(b, x + 3 * static_cast<std::size_t>(J), s);
+            if (J > I && J < I1) blok_carp<M, true>(b, xi, y.data() + 3 * (J - I0));
           }
           double* yi = y.data() + 3 * (I - I0);
-          yi[0] += s0;
-          yi[1] += s1;
-          yi[2] += s2;
+          yi[0] += s[0];
+          yi[1] += s[1];
+          yi[2] += s[2];
         }
         for (int i = 3 * I0; i < 3 * I1; ++i) yaz(i, y[i - 3 * I0]);
       },
@@ -454,6 +464,7 @@ void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
 }  // namespace
 
 int64_t CokIzgara::Seviye::boyut() const {
+  if (!Ay.bas.empty()) return 3 * (static_cast<int64_t>(Ay.bas.size()) - 1);
   if (!Ab.bas.empty()) return satir_sayisi(Ab);
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
@@ -514,7 +525,11 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
   // The smoother's single-precision copy, once the set-up's products are gone.
-  if (seviyeler_.size() > 1) seviyeler_[0].Ay = yari(seviyeler_[0].Ab);
+  // The finest matrix by halves (its products read it so from now on), then its smoother's copy.
+  Seviye& ince = seviyeler_[0];
+  ince.Ay = yari(ince.Ab);
+  ince.Ab = BlokSeyrek();
+  if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
 
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
@@ -524,22 +539,10 @@ void CokIzgara::carp(const Vektor& x, Vektor& y) const {
 }
 
 void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
-  const BlokSeyrek& A = seviyeler_[0].Ab;
+  const YariBlok& A = seviyeler_[0].Ay;
   y.resize(x.size());
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  kosut::dongu(
-      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [&](int64_t I) {
-        double s[3] = {0.0, 0.0, 0.0};
-        for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-          const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
-          const double* v = x.data() + 3 * static_cast<std::size_t>(A.sut[k]);
-          for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) s[i] += std::abs(b[3 * i + j] * v[j]);
-        }
-        for (int i = 0; i < 3; ++i) y[3 * I + i] = s[i];
-      },
-      DILIM / 3);
+  double* v = y.data();
+  satirlar<true>(A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
 void CokIzgara::hazirla(Seviye& s) {
@@ -742,7 +745,9 @@ GrupSeyrek<double> CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, 
 
 template <class Yaz>
 void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
-  if (!s.Ab.bas.empty())
+  if (!s.Ay.bas.empty())
+    satirlar<false>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
+  else if (!s.Ab.bas.empty())
     satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
   else
     satirlar(s.A, x, yaz);
@@ -750,8 +755,8 @@ void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
 
 template <class Yaz>
 void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
-  if (!s.Ay.bas.empty())
-    satirlar(s.Ay, x, yaz);
+  if (!s.Ay.deg_f.empty())
+    satirlar<false>(s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
   else if (!s.Af.grup.empty())
     satirlar(s.Af, x, yaz);
   else
@@ -824,9 +829,17 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
-Vektor yari_carp(const BlokSeyrek& A, const Vektor& x) {
+Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
+  YariBlok Y = yari(A);
+  tek_duyarlik(Y);
   Vektor y(x.size());
-  satirlar(yari(A), x.data(), [&](int64_t i, double v) { y[i] = v; });
+  const auto yaz = [&](int64_t i, double v) { y[i] = v; };
+  if (tur == 0)
+    satirlar<false>(Y, Y.deg_f.data(), Y.udeg_f.data(), x.data(), yaz);
+  else if (tur == 1)
+    satirlar<false>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
+  else
+    satirlar<true>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
   return y;
 }
 }  // namespace ic

@@ -26,15 +26,16 @@ struct GrupSeyrek {
   int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
 };
 
-// The single-precision copy of a symmetric node-block matrix for the smoother, half of it stored:
-// the blocks on and right of the diagonal by block rows, read once per product for both (I, J)
-// and (J, I). Rows go in fixed pieces of PARCA nodes, each summed on its own; a block below the
-// diagonal whose row lies in a later piece than its column is kept a second time, in its row.
+// A symmetric node-block matrix by halves: the blocks on and right of the diagonal by block rows,
+// each read once per product for both (I, J) and (J, I), in double and single precision (the
+// smoother's copy). Rows go in fixed pieces of PARCA nodes, each summed on its own; a block below
+// the diagonal whose row lies in a later piece than its column is kept a second time, in its row.
 struct YariBlok {
   static constexpr int PARCA = 2048;
   std::vector<int> bas, sut;    // blocks (I, J >= I), diagonal first
   std::vector<int> ubas, usut;  // blocks (I, J) with J before I's piece
-  std::vector<float> deg, udeg;
+  std::vector<double> deg, udeg;
+  std::vector<float> deg_f, udeg_f;
 };
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
@@ -77,7 +78,7 @@ class CokIzgara {
   struct Seviye {
     GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
     ortak::BlokSeyrek Ab;          // the finest level's matrix by node blocks (A stays empty there)
-    YariBlok Ay;                   // its single-precision copy for the smoother
+    YariBlok Ay;                   // the same by halves once the set-up is done (Ab is then freed)
     GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
     Vektor dinv;
     double rho = 1.0;
@@ -113,8 +114,9 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek = nullptr,
                              const GrupSeyrek<double>* E = nullptr);
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
-// A x through the smoother's half copy of the symmetric A.
-Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x);
+// A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
+// |A| |x| (2).
+Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
 }  // namespace ic
 
 }  // namespace kmq::cozucu

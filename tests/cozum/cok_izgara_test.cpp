@@ -4,6 +4,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
@@ -126,10 +127,9 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   EXPECT_LT((yogun(CP) - CPy).norm(), 1e-13 * CPy.norm());
 }
 
-// The smoother's half copy: a symmetric matrix of 5000 nodes (pieces of 2048) with couplings to
-// the next nodes and to nodes 3000 away (across pieces, both ways), against the full product of
-// the same rounded values.
-TEST(CokIzgara, YariKopyaCarpimiTamCarpimlaAyni) {
+// The halves: a symmetric matrix of 5000 nodes (pieces of 2048) with couplings to
+// the next nodes and to nodes 3000 away (across pieces, both ways), against the full products.
+TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   const int nb = 5000;
   std::vector<std::vector<std::pair<int, std::array<double, 9>>>> satir(nb);
   const auto bag = [&](int I, int J) {
@@ -163,14 +163,20 @@ TEST(CokIzgara, YariKopyaCarpimiTamCarpimlaAyni) {
   }
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
-  Vektor beklenen = Vektor::Zero(3 * nb);
-  for (int I = 0; I < nb; ++I)
-    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          beklenen[3 * I + i] += double(static_cast<float>(A.deg[9 * k + 3 * i + j])) * x[3 * A.sut[k] + j];
-  const Vektor y = ic::yari_carp(A, x);
-  EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm());
+  // single precision, double, |A| |x|
+  for (int tur = 0; tur < 3; ++tur) {
+    Vektor beklenen = Vektor::Zero(3 * nb);
+    for (int I = 0; I < nb; ++I)
+      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) {
+            const double a = A.deg[9 * k + 3 * i + j];
+            const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
+            beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
+          }
+    const Vektor y = ic::yari_carp(A, x, tur);
+    EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur;
+  }
 }
 
 }  // namespace
