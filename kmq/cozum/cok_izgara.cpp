@@ -17,30 +17,6 @@ using namespace ortak;
 
 namespace {
 
-// The compressed row form of a block matrix (the coarsest solver's input).
-Seyrek satirlara(const BlokSeyrek& A) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  Seyrek S(3 * nb, 3 * nb);
-  S.resizeNonZeros(static_cast<Eigen::Index>(A.deg.size()));
-  int* sb = S.outerIndexPtr();
-  int* ss = S.innerIndexPtr();
-  double* sd = S.valuePtr();
-  for (int I = 0; I < nb; ++I) {
-    const int m = A.bas[I + 1] - A.bas[I];
-    for (int i = 0; i < 3; ++i) {
-      int r = 9 * A.bas[I] + 3 * i * m;
-      sb[3 * I + i] = r;
-      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-        for (int j = 0; j < 3; ++j, ++r) {
-          ss[r] = 3 * A.sut[k] + j;
-          sd[r] = A.deg[9 * static_cast<std::size_t>(k) + 3 * i + j];
-        }
-    }
-  }
-  sb[3 * nb] = static_cast<int>(A.deg.size());
-  return S;
-}
-
 // f(column, value) for the entries of row r, in ascending column order.
 template <class F>
 void satir_gez(const GrupSeyrek<double>& A, int r, F&& f) {
@@ -51,31 +27,40 @@ void satir_gez(const GrupSeyrek<double>& A, int r, F&& f) {
   for (int q = 0; q < w; ++q) f(s[q], d[q]);
 }
 template <class F>
-void satir_gez(const BlokSeyrek& A, int r, F&& f) {
+void satir_gez(const YariBlok& A, int r, F&& f) {
   const int I = r / 3, i = r % 3;
-  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-    const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i;
-    const int c = 3 * A.sut[k];
-    f(c, b[0]);
-    f(c + 1, b[1]);
-    f(c + 2, b[2]);
-  }
+  const auto uc = [&](int J, const double* b, int adim) {
+    f(3 * J, b[0]);
+    f(3 * J + 1, b[adim]);
+    f(3 * J + 2, b[2 * adim]);
+  };
+  for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
+    uc(A.usut[k], A.udeg.data() + 9 * static_cast<std::size_t>(k) + 3 * i, 1);
+  for (int k = A.abas[I]; k < A.abas[I + 1]; ++k)
+    uc(A.asut[k], A.deg.data() + 9 * static_cast<std::size_t>(A.ayer[k]) + i, 3);
+  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) uc(A.sut[k], A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i, 1);
 }
 int64_t satir_sayisi(const GrupSeyrek<double>& A) { return A.satir(); }
-int64_t satir_sayisi(const BlokSeyrek& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
+int64_t satir_sayisi(const YariBlok& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
 int64_t oge_sayisi(const GrupSeyrek<double>& A) { return static_cast<int64_t>(A.deg.size()); }
-int64_t oge_sayisi(const BlokSeyrek& A) { return static_cast<int64_t>(A.deg.size()); }
+int64_t oge_sayisi(const YariBlok& A) { return static_cast<int64_t>(2 * A.deg.size()); }
 
 // The blocks of a matrix whose column groups are the row groups of the factor it multiplies:
 // gez(I, f) calls f(J, a, adim) for the blocks of row group I in ascending J, block (I, J) read
 // as a[i * adim + j].
 struct DugumBloklari {
-  const BlokSeyrek& A;
+  const YariBlok& A;
   int grup_sayisi() const { return static_cast<int>(A.bas.size()) - 1; }
   int grup_basi(int I) const { return 3 * I; }
-  int64_t oge_sayisi() const { return static_cast<int64_t>(A.deg.size()); }
+  int64_t oge_sayisi() const { return cozucu::oge_sayisi(A); }
   template <class F>
   void gez(int I, F&& f) const {
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) f(A.usut[k], A.udeg.data() + 9 * static_cast<std::size_t>(k), 3);
+    for (int k = A.abas[I]; k < A.abas[I + 1]; ++k) {
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(A.ayer[k]);
+      const double t[9] = {b[0], b[3], b[6], b[1], b[4], b[7], b[2], b[5], b[8]};
+      f(A.asut[k], t, 3);
+    }
     for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) f(A.sut[k], A.deg.data() + 9 * static_cast<std::size_t>(k), 3);
   }
 };
@@ -281,6 +266,16 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
   return R;
 }
 
+// The compressed row form of the halves (the coarsest solver's input when there is one level).
+Seyrek satirlara(const YariBlok& A) {
+  const int m = static_cast<int>(satir_sayisi(A));
+  std::vector<Eigen::Triplet<double>> t;
+  for (int r = 0; r < m; ++r) satir_gez(A, r, [&](int c, double v) { t.emplace_back(r, c, v); });
+  Seyrek S(m, m);
+  S.setFromTriplets(t.begin(), t.end());
+  return S;
+}
+
 // The compressed row form of a grouped matrix (the coarsest solver's input).
 Seyrek satirlara(const GrupSeyrek<double>& A) {
   const int m = static_cast<int>(A.satir());
@@ -305,15 +300,20 @@ YariBlok yari(const BlokSeyrek& A) {
   YariBlok Y;
   Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
   Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.abas.assign(static_cast<std::size_t>(nb) + 1, 0);
   for (int I = 0; I < nb; ++I) {
     int k = A.bas[I];
     const int p0 = I / P * P;
     while (k < A.bas[I + 1] && A.sut[k] < p0) ++k;
     const int uzak = k - A.bas[I];
+    const int k0 = k;
     while (k < A.bas[I + 1] && A.sut[k] < I) ++k;
     Y.ubas[I + 1] = Y.ubas[I] + uzak;
+    Y.abas[I + 1] = Y.abas[I] + (k - k0);
     Y.bas[I + 1] = Y.bas[I] + (A.bas[I + 1] - k);
   }
+  Y.asut.resize(static_cast<std::size_t>(Y.abas[nb]));
+  Y.ayer.resize(Y.asut.size());
   Y.sut.resize(static_cast<std::size_t>(Y.bas[nb]));
   Y.deg.resize(9 * Y.sut.size());
   Y.usut.resize(static_cast<std::size_t>(Y.ubas[nb]));
@@ -324,17 +324,28 @@ YariBlok yari(const BlokSeyrek& A) {
       Y.sut[q] = A.sut[k];
       std::copy_n(A.deg.data() + 9 * static_cast<std::size_t>(k), 9, Y.deg.data() + 9 * static_cast<std::size_t>(q));
     }
-    // a far block (I, J): the transpose of (J, I) as row J holds it
-    for (int k = A.bas[I], q = Y.ubas[I]; q < Y.ubas[I + 1]; ++k, ++q) {
-      const int J = A.sut[k];
+    // the blocks (I, J < I): where row J holds (J, I)
+    const auto karsi = [&](int J) {
       const int* s0 = A.sut.data() + A.bas[J];
       const int* s1 = A.sut.data() + A.bas[J + 1];
       const int* r = std::lower_bound(s0, s1, static_cast<int>(I));
       if (r == s1 || *r != I) throw std::logic_error("rijitlik matrisinin yapısı simetrik değil");
-      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(r - A.sut.data());
+      return static_cast<int>(r - A.sut.data());
+    };
+    int k = A.bas[I];
+    // a far block: the transpose of (J, I), kept
+    for (int q = Y.ubas[I]; q < Y.ubas[I + 1]; ++k, ++q) {
+      const int J = A.sut[k];
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(karsi(J));
       Y.usut[q] = J;
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = b[3 * j + i];
+    }
+    // a near one: its place among row J's upper blocks
+    for (int q = Y.abas[I]; q < Y.abas[I + 1]; ++k, ++q) {
+      const int J = A.sut[k];
+      Y.asut[q] = J;
+      Y.ayer[q] = Y.bas[J] + (karsi(J) - (A.bas[J + 1] - (Y.bas[J + 1] - Y.bas[J])));
     }
   });
   return Y;
@@ -399,31 +410,6 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
       1);
 }
 
-// Block rows of A times x (values deg: A.deg); yaz(i, (A x)_i) for the three rows
-// of each block row, in parallel.
-template <class T, class Yaz>
-void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  const int* bas = A.bas.data();
-  const int* sut = A.sut.data();
-  kosut::dongu(
-      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [&](int64_t I) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-        for (int k = bas[I]; k < bas[I + 1]; ++k) {
-          const T* b = deg + 9 * static_cast<std::size_t>(k);
-          const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
-          s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-          s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-          s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
-        }
-        yaz(3 * I, s0);
-        yaz(3 * I + 1, s1);
-        yaz(3 * I + 2, s2);
-      },
-      DILIM / 3);
-}
-
 // The single-precision copy of A; A itself is freed.
 GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   GrupSeyrek<float> T;
@@ -465,7 +451,6 @@ void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
 
 int64_t CokIzgara::Seviye::boyut() const {
   if (!Ay.bas.empty()) return 3 * (static_cast<int64_t>(Ay.bas.size()) - 1);
-  if (!Ab.bas.empty()) return satir_sayisi(Ab);
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
@@ -476,9 +461,10 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   Eigen::MatrixXd B = B0;
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0)
-      s.Ab = std::move(A0);
-    else
+    if (seviye == 0) {
+      s.Ay = yari(A0);
+      A0 = BlokSeyrek();
+    } else
       s.A = std::move(A);
     hazirla(s);
     const int n = static_cast<int>(s.boyut());
@@ -489,7 +475,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
     GrupSeyrek<double> T =
-        seviye == 0 ? gecici(s.Ab, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
+        seviye == 0 ? gecici(s.Ay, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
     if (T.sutun == 0 || T.sutun >= static_cast<int>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
@@ -499,7 +485,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     // the blocks of node (or aggregate) rows times aggregate columns.
     {
       const GrupBloklari Ag(s.A, bas);
-      const DugumBloklari Ad{s.Ab};
+      const DugumBloklari Ad{s.Ay};
       const auto ile = [&](auto&& f) { return seviye == 0 ? f(Ad) : f(Ag); };
       {
         const double w = (4.0 / 3.0) / s.rho;
@@ -520,15 +506,13 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   }
   try {
     const Seviye& son = seviyeler_.back();
-    kaba_ = std::make_unique<SeyrekLU>(son.Ab.bas.empty() ? satirlara(son.A) : satirlara(son.Ab));
+    kaba_ = std::make_unique<SeyrekLU>(son.Ay.bas.empty() ? satirlara(son.A) : satirlara(son.Ay));
   } catch (const std::runtime_error&) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
   // The smoother's single-precision copy, once the set-up's products are gone.
-  // The finest matrix by halves (its products read it so from now on), then its smoother's copy.
+  // The smoother's single-precision copy, once the set-up's products are gone.
   Seviye& ince = seviyeler_[0];
-  ince.Ay = yari(ince.Ab);
-  ince.Ab = BlokSeyrek();
   if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
 
@@ -557,10 +541,10 @@ void CokIzgara::hazirla(Seviye& s) {
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     });
   };
-  if (s.Ab.bas.empty())
+  if (s.Ay.bas.empty())
     kosegen(s.A);
   else
-    kosegen(s.Ab);
+    kosegen(s.Ay);
   // Largest eigenvalue of D^-1 A by power iteration, with a margin.
   Vektor x(n);
   uint64_t tohum = 12345;
@@ -568,16 +552,24 @@ void CokIzgara::hazirla(Seviye& s) {
     tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
     x[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
   }
+  // Each step is one product; the scaling and the norm ride on it (norms in fixed blocks).
+  const auto norm = [](const Vektor& v) {
+    return std::sqrt(blok_toplami(v.size(), [&](int64_t i0, int64_t i1) {
+      double t = 0.0;
+      for (int64_t i = i0; i < i1; ++i) t += v[i] * v[i];
+      return t;
+    }));
+  };
   double rho = 1.0;
   Vektor y(n);
+  double nx = norm(x);
   for (int k = 0; k < 30 && n > 0; ++k) {
-    const double nx = x.norm();
     if (!(nx > 0)) break;
-    x /= nx;
+    const double olcek = 1.0 / nx;
     double* v = y.data();
-    carp(s, x.data(), [v](int64_t i, double t) { v[i] = t; });
-    y = y.cwiseProduct(s.dinv);
-    rho = y.norm();
+    const double* di = s.dinv.data();
+    carp(s, x.data(), [v, di, olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
+    rho = nx = norm(y);
     x.swap(y);
   }
   s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
@@ -747,8 +739,6 @@ template <class Yaz>
 void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
   if (!s.Ay.bas.empty())
     satirlar<false>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
-  else if (!s.Ab.bas.empty())
-    satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
   else
     satirlar(s.A, x, yaz);
 }
@@ -822,7 +812,8 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
 namespace ic {
 GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,
                              const GrupSeyrek<double>* E) {
-  return carp_grup(DugumBloklari{A}, B, olcek, E);
+  const YariBlok Y = yari(A);
+  return carp_grup(DugumBloklari{Y}, B, olcek, E);
 }
 GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
                              const GrupSeyrek<double>& B, const double* olcek, const GrupSeyrek<double>* E) {

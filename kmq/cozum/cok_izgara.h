@@ -32,8 +32,9 @@ struct GrupSeyrek {
 // the diagonal whose row lies in a later piece than its column is kept a second time, in its row.
 struct YariBlok {
   static constexpr int PARCA = 2048;
-  std::vector<int> bas, sut;    // blocks (I, J >= I), diagonal first
-  std::vector<int> ubas, usut;  // blocks (I, J) with J before I's piece
+  std::vector<int> bas, sut;          // blocks (I, J >= I), diagonal first
+  std::vector<int> ubas, usut;        // blocks (I, J) with J before I's piece
+  std::vector<int> abas, asut, ayer;  // blocks (I, J) with J in I's piece before I: (J, I) at ayer
   std::vector<double> deg, udeg;
   std::vector<float> deg_f, udeg_f;
 };
@@ -77,8 +78,7 @@ class CokIzgara {
 
   struct Seviye {
     GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
-    ortak::BlokSeyrek Ab;          // the finest level's matrix by node blocks (A stays empty there)
-    YariBlok Ay;                   // the same by halves once the set-up is done (Ab is then freed)
+    YariBlok Ay;                   // the finest level's matrix by halves (A stays empty there)
     GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
     Vektor dinv;
     double rho = 1.0;

@@ -33,16 +33,6 @@ Yogun yogun(const GrupSeyrek<double>& A) {
   return D;
 }
 
-Yogun yogun(const ortak::BlokSeyrek& A) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  Yogun D = Yogun::Zero(3 * nb, 3 * nb);
-  for (int I = 0; I < nb; ++I)
-    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) D(3 * I + i, 3 * A.sut[k] + j) = A.deg[9 * k + 3 * i + j];
-  return D;
-}
-
 // Rows grouped by satir_grup; group g takes the column groups listed in secim[g] (offsets
 // sutun_grup), with random values (every seventh one exactly zero).
 GrupSeyrek<double> grupla(const std::vector<int>& satir_grup, const std::vector<int>& sutun_grup,
@@ -81,15 +71,23 @@ void yapi_gecerli(const GrupSeyrek<double>& C) {
 }
 
 TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
-  // Seven nodes (three rows each), coarse groups of 6, 3, 6 and 2 unknowns, then 6 and 5.
+  // A symmetric matrix of seven nodes (three rows each), coarse groups of 6, 3, 6 and 2 unknowns, then 6 and 5.
   const int nb = 7;
+  Yogun Ay = Yogun::Zero(3 * nb, 3 * nb);
+  const auto bagli = [](int I, int J) { return I == J || (I + J) % 3 == 0; };
+  for (int I = 0; I < nb; ++I)
+    for (int J = I; J < nb; ++J)
+      if (bagli(I, J))
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j)
+            if (I != J || j >= i) Ay(3 * I + i, 3 * J + j) = Ay(3 * J + j, 3 * I + i) = rastgele();
   ortak::BlokSeyrek A;
   A.bas = {0};
   for (int I = 0; I < nb; ++I) {
     for (int J = 0; J < nb; ++J)
-      if (I == J || (I * 5 + J * 3) % 4 == 0) {
+      if (bagli(I, J)) {
         A.sut.push_back(J);
-        for (int k = 0; k < 9; ++k) A.deg.push_back(rastgele());
+        for (int k = 0; k < 9; ++k) A.deg.push_back(Ay(3 * I + k / 3, 3 * J + k % 3));
       }
     A.bas.push_back(static_cast<int>(A.sut.size()));
   }
@@ -100,7 +98,7 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   const GrupSeyrek<double> P = grupla(ince, kg, {{0, 1}, {0}, {1, 3}, {0, 2}, {2}, {1, 2, 3}, {3}});
   std::vector<double> olcek(3 * nb);
   for (double& o : olcek) o = rastgele();
-  const Yogun Ay = yogun(A), Py = yogun(P);
+  const Yogun Py = yogun(P);
   const Yogun D = Eigen::Map<const Eigen::VectorXd>(olcek.data(), 3 * nb).asDiagonal();
 
   const GrupSeyrek<double> S = ic::grup_carp(A, P, olcek.data(), &T);
