@@ -394,12 +394,22 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
           double s[3] = {0.0, 0.0, 0.0};
           for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
             blok_carp<M, false>(udeg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.usut[k]), s);
-          for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-            const T* b = deg + 9 * static_cast<std::size_t>(k);
+          int k = A.bas[I];
+          if (k < A.bas[I + 1] && A.sut[k] == I) {
+            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), xi, s);
+            ++k;
+          }
+          // blocks inside the piece: both products from one load of the block
+          for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+            const T* bt = deg + 9 * static_cast<std::size_t>(k);
+            const double b[9] = {double(bt[0]), double(bt[1]), double(bt[2]), double(bt[3]), double(bt[4]),
+                                 double(bt[5]), double(bt[6]), double(bt[7]), double(bt[8])};
             const int J = A.sut[k];
             blok_carp<M, false>(b, x + 3 * static_cast<std::size_t>(J), s);
-            if (J > I && J < I1) blok_carp<M, true>(b, xi, y.data() + 3 * (J - I0));
+            blok_carp<M, true>(b, xi, y.data() + 3 * (J - I0));
           }
+          for (; k < A.bas[I + 1]; ++k)
+            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.sut[k]), s);
           double* yi = y.data() + 3 * (I - I0);
           yi[0] += s[0];
           yi[1] += s[1];
