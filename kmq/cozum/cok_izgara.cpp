@@ -292,8 +292,8 @@ Seyrek satirlara(const GrupSeyrek<double>& A) {
   return S;
 }
 
-// A by halves: each block (I, J >= I) kept once and read for (J, I) as its transpose, so every
-// copy of it (the rounded one too) is exactly symmetric.
+// A by halves: each block (I, J > I) kept once and read for (J, I) as its transpose (the stiffness
+// matrix's node blocks mirror each other exactly); the diagonal blocks as they are.
 YariBlok yari(const BlokSeyrek& A) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;

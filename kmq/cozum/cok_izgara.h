@@ -42,8 +42,9 @@ struct YariBlok {
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing, SuperLU on the coarsest level (at
-// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only (the set-up reads it in
-// that form too): its products are bound by memory bandwidth. The whole V-cycle (smoothing,
+// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only, by halves (the set-up
+// reads it in that form too): its products are bound by memory bandwidth. The coarse levels, P
+// and R are held by row groups (nodes, aggregates) sharing their column lists. The whole V-cycle (smoothing,
 // residuals, restriction and prolongation) reads single-precision copies (half the traffic);
 // only the CG's own products use the exact values. The V-cycle is then that of fixed symmetric
 // matrices (the rounded ones, R the transpose of P), so it stays a symmetric preconditioner of
