@@ -17,227 +17,464 @@ using namespace ortak;
 
 namespace {
 
-// The compressed row form of a block matrix (the coarsest solver's input).
-Seyrek satirlara(const BlokSeyrek& A) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  Seyrek S(3 * nb, 3 * nb);
-  S.resizeNonZeros(static_cast<Eigen::Index>(A.deg.size()));
-  int* sb = S.outerIndexPtr();
-  int* ss = S.innerIndexPtr();
-  double* sd = S.valuePtr();
-  for (int I = 0; I < nb; ++I) {
-    const int m = A.bas[I + 1] - A.bas[I];
-    for (int i = 0; i < 3; ++i) {
-      int r = 9 * A.bas[I] + 3 * i * m;
-      sb[3 * I + i] = r;
-      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-        for (int j = 0; j < 3; ++j, ++r) {
-          ss[r] = 3 * A.sut[k] + j;
-          sd[r] = A.deg[9 * static_cast<std::size_t>(k) + 3 * i + j];
-        }
-    }
-  }
-  sb[3 * nb] = static_cast<int>(A.deg.size());
-  return S;
-}
-
 // f(column, value) for the entries of row r, in ascending column order.
 template <class F>
-void satir_gez(const Seyrek& A, int r, F&& f) {
-  for (Seyrek::InnerIterator it(A, r); it; ++it) f(static_cast<int>(it.col()), it.value());
+void satir_gez(const GrupSeyrek<double>& A, int r, F&& f) {
+  const int g = static_cast<int>(std::upper_bound(A.grup.begin(), A.grup.end(), r) - A.grup.begin()) - 1;
+  const int w = A.bas[g + 1] - A.bas[g];
+  const double* d = A.deg.data() + A.yer[g] + static_cast<int64_t>(r - A.grup[g]) * w;
+  const int* s = A.sut.data() + A.bas[g];
+  for (int q = 0; q < w; ++q) f(s[q], d[q]);
 }
 template <class F>
-void satir_gez(const BlokSeyrek& A, int r, F&& f) {
+void satir_gez(const YariBlok& A, int r, F&& f) {
   const int I = r / 3, i = r % 3;
-  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-    const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i;
-    const int c = 3 * A.sut[k];
-    f(c, b[0]);
-    f(c + 1, b[1]);
-    f(c + 2, b[2]);
+  const auto uc = [&](int J, const double* b, int adim) {
+    f(3 * J, b[0]);
+    f(3 * J + 1, b[adim]);
+    f(3 * J + 2, b[2 * adim]);
+  };
+  for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
+    uc(A.usut[k], A.udeg.data() + 9 * static_cast<std::size_t>(k) + 3 * i, 1);
+  for (int k = A.abas[I]; k < A.abas[I + 1]; ++k)
+    uc(A.asut[k], A.deg.data() + 9 * static_cast<std::size_t>(A.ayer[k]) + i, 3);
+  for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) uc(A.sut[k], A.deg.data() + 9 * static_cast<std::size_t>(k) + 3 * i, 1);
+}
+int64_t satir_sayisi(const GrupSeyrek<double>& A) { return A.satir(); }
+int64_t satir_sayisi(const YariBlok& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
+int64_t oge_sayisi(const GrupSeyrek<double>& A) { return static_cast<int64_t>(A.deg.size()); }
+int64_t oge_sayisi(const YariBlok& A) { return static_cast<int64_t>(2 * A.deg.size()); }
+
+// The blocks of a matrix whose column groups are the row groups of the factor it multiplies:
+// gez(I, f) calls f(J, a, adim) for the blocks of row group I in ascending J, block (I, J) read
+// as a[i * adim + j].
+struct DugumBloklari {
+  const YariBlok& A;
+  int grup_sayisi() const { return static_cast<int>(A.bas.size()) - 1; }
+  int grup_basi(int I) const { return 3 * I; }
+  int64_t oge_sayisi() const { return cozucu::oge_sayisi(A); }
+  template <class F>
+  void gez(int I, F&& f) const {
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) f(A.usut[k], A.udeg.data() + 9 * static_cast<std::size_t>(k), 3);
+    for (int k = A.abas[I]; k < A.abas[I + 1]; ++k) {
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(A.ayer[k]);
+      const double t[9] = {b[0], b[3], b[6], b[1], b[4], b[7], b[2], b[5], b[8]};
+      f(A.asut[k], t, 3);
+    }
+    for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) f(A.sut[k], A.deg.data() + 9 * static_cast<std::size_t>(k), 3);
   }
-}
-int64_t satir_sayisi(const Seyrek& A) { return A.rows(); }
-int64_t satir_sayisi(const BlokSeyrek& A) { return 3 * (static_cast<int64_t>(A.bas.size()) - 1); }
-int64_t oge_sayisi(const Seyrek& A) { return A.nonZeros(); }
-int64_t oge_sayisi(const BlokSeyrek& A) { return static_cast<int64_t>(A.deg.size()); }
+};
+struct GrupBloklari {
+  const GrupSeyrek<double>& A;
+  const std::vector<int>& sutun_grup;  // the column groups (offsets)
+  std::vector<int> grubu;              // the column group of each column
+  GrupBloklari(const GrupSeyrek<double>& A_, const std::vector<int>& sg) : A(A_), sutun_grup(sg) {
+    grubu.resize(static_cast<std::size_t>(sg.back()));
+    for (std::size_t J = 0; J + 1 < sg.size(); ++J)
+      std::fill(grubu.begin() + sg[J], grubu.begin() + sg[J + 1], static_cast<int>(J));
+  }
+  int grup_sayisi() const { return A.grup_sayisi(); }
+  int grup_basi(int I) const { return A.grup[I]; }
+  int64_t oge_sayisi() const { return static_cast<int64_t>(A.deg.size()); }
+  template <class F>
+  void gez(int I, F&& f) const {
+    const int w = A.bas[I + 1] - A.bas[I];
+    const double* d = A.deg.data() + A.yer[I];
+    for (int p = A.bas[I]; p < A.bas[I + 1];) {
+      const int J = grubu[A.sut[p]];
+      f(J, d + (p - A.bas[I]), w);
+      p += sutun_grup[J + 1] - sutun_grup[J];
+    }
+  }
+};
 
-// The single-precision copy of the values. Rounding keeps the blocks symmetric.
-void tek_duyarlik(BlokSeyrek& A) {
-  A.deg_f.resize(A.deg.size());
-  const double* d = A.deg.data();
-  float* f = A.deg_f.data();
-  bloklar(static_cast<int64_t>(A.deg.size()), [&](int64_t i0, int64_t i1) {
-    for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
-  });
+// Offsets of the groups' columns and values from their column counts; throws when an index would
+// not fit.
+void yerlestir(GrupSeyrek<double>& C, const std::vector<int64_t>& say) {
+  const int ng = C.grup_sayisi();
+  C.bas.assign(static_cast<std::size_t>(ng) + 1, 0);
+  C.yer.assign(static_cast<std::size_t>(ng) + 1, 0);
+  int64_t t = 0;
+  for (int g = 0; g < ng; ++g) {
+    t += say[g];
+    if (t >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
+    C.bas[g + 1] = static_cast<int>(t);
+    C.yer[g + 1] = C.yer[g] + say[g] * (C.grup[g + 1] - C.grup[g]);
+  }
+  C.sut.resize(static_cast<std::size_t>(t));
+  C.deg.resize(static_cast<std::size_t>(C.yer[ng]));
 }
 
-// Block rows of A times x (values deg: A.deg or A.deg_f); yaz(i, (A x)_i) for the three rows
-// of each block row, in parallel.
-template <class T, class Yaz>
-void satirlar(const BlokSeyrek& A, const T* deg, const double* x, Yaz&& yaz) {
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  const int* bas = A.bas.data();
-  const int* sut = A.sut.data();
-  kosut::dongu(
-      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [&](int64_t I) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-        for (int k = bas[I]; k < bas[I + 1]; ++k) {
-          const T* b = deg + 9 * static_cast<std::size_t>(k);
-          const double* v = x + 3 * static_cast<std::size_t>(sut[k]);
-          s0 += double(b[0]) * v[0] + double(b[1]) * v[1] + double(b[2]) * v[2];
-          s1 += double(b[3]) * v[0] + double(b[4]) * v[1] + double(b[5]) * v[2];
-          s2 += double(b[6]) * v[0] + double(b[7]) * v[1] + double(b[8]) * v[2];
+// C = diag(olcek) A B + E by blocks, with B's row groups the column groups of A and E grouped as
+// C (no scaling without olcek, nothing added without E). Groups in parallel, each summed on its
+// own in a fixed order (the result does not depend on the threads).
+template <class Bloklar>
+GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr) {
+  const int ng = A.grup_sayisi();
+  const int nc = B.sutun;
+  GrupSeyrek<double> C;
+  C.sutun = nc;
+  C.grup.resize(static_cast<std::size_t>(ng) + 1);
+  for (int I = 0; I <= ng; ++I) C.grup[I] = A.grup_basi(I);
+  std::vector<int64_t> say(static_cast<std::size_t>(ng), 0);
+  // Each group costs about its values times B's row width: even the small coarse levels pay.
+  const int64_t en_az = A.oge_sayisi() > 100000 ? 1 : kosut::SIRALI;
+  const auto sutunlari = [&](int I, std::vector<int>& isaret, auto&& yeni) {
+    const auto ekle = [&](const int* s, int m) {
+      for (int q = 0; q < m; ++q)
+        if (isaret[s[q]] != I) {
+          isaret[s[q]] = I;
+          yeni(s[q]);
         }
-        yaz(3 * I, s0);
-        yaz(3 * I + 1, s1);
-        yaz(3 * I + 2, s2);
-      },
-      DILIM / 3);
-}
-
-// C = diag(olcek) A B + E for B and E in compressed row form, A in either form (no scaling
-// without olcek, nothing added without E), rows in parallel, built in place.
-template <class Sol>
-Seyrek carp_matris(const Sol& A, const Seyrek& B, const double* olcek = nullptr, const Seyrek* E = nullptr) {
-  const int m = static_cast<int>(satir_sayisi(A));
-  const int nc = static_cast<int>(B.cols());
-  const int *bb = B.outerIndexPtr(), *bs = B.innerIndexPtr();
-  const double* bv = B.valuePtr();
-  std::vector<int64_t> say(static_cast<std::size_t>(m) + 1, 0);
-  const int64_t en_az = oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI;
-  kosut::dongu_yerel(
-      m, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
-      [&](std::vector<int>& isaret, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        int64_t k = 0;
-        satir_gez(A, i, [&](int c, double) {
-          for (int q = bb[c]; q < bb[c + 1]; ++q)
-            if (isaret[bs[q]] != i) {
-              isaret[bs[q]] = i;
-              ++k;
-            }
-        });
-        if (E)
-          for (Seyrek::InnerIterator it(*E, i); it; ++it)
-            if (isaret[it.col()] != i) {
-              isaret[it.col()] = i;
-              ++k;
-            }
-        say[static_cast<std::size_t>(i) + 1] = k;
-      },
-      256);
-  for (int i = 0; i < m; ++i) say[static_cast<std::size_t>(i) + 1] += say[static_cast<std::size_t>(i)];
-  const int64_t nnz = say[static_cast<std::size_t>(m)];
-  if (nnz >= std::numeric_limits<int>::max()) throw std::length_error("seyrek çarpım çok büyük");
-  Seyrek C(m, nc);
-  C.resizeNonZeros(static_cast<Eigen::Index>(nnz));
-  int* bas = C.outerIndexPtr();
-  int* sut = C.innerIndexPtr();
-  double* deg = C.valuePtr();
-  for (int i = 0; i <= m; ++i) bas[i] = static_cast<int>(say[static_cast<std::size_t>(i)]);
-  std::vector<int64_t>().swap(say);
-  struct Satir {
-    std::vector<double> top;
-    std::vector<int> isaret;
-    std::vector<int> liste;
+    };
+    A.gez(I, [&](int J, const double*, int) { ekle(B.sut.data() + B.bas[J], B.bas[J + 1] - B.bas[J]); });
+    if (E) ekle(E->sut.data() + E->bas[I], E->bas[I + 1] - E->bas[I]);
   };
   kosut::dongu_yerel(
-      m, en_az,
-      [nc] {
-        return Satir{std::vector<double>(static_cast<std::size_t>(nc), 0.0),
-                     std::vector<int>(static_cast<std::size_t>(nc), -1),
-                     {}};
+      ng, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
+      [&](std::vector<int>& isaret, int64_t I) {
+        int64_t k = 0;
+        sutunlari(static_cast<int>(I), isaret, [&k](int) { ++k; });
+        say[I] = k;
       },
-      [&](Satir& t, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        t.liste.clear();
-        satir_gez(A, i, [&](int c, double a) {
-          for (int q = bb[c]; q < bb[c + 1]; ++q) {
-            const int j = bs[q];
-            if (t.isaret[j] != i) {
-              t.isaret[j] = i;
-              t.top[j] = 0.0;
-              t.liste.push_back(j);
+      16);
+  yerlestir(C, say);
+  std::vector<int64_t>().swap(say);
+  struct Yerel {
+    std::vector<int> isaret, konum, yerel;
+  };
+  kosut::dongu_yerel(
+      ng, en_az,
+      [nc] {
+        return Yerel{
+            std::vector<int>(static_cast<std::size_t>(nc), -1), std::vector<int>(static_cast<std::size_t>(nc)), {}};
+      },
+      [&](Yerel& t, int64_t I_) {
+        const int I = static_cast<int>(I_);
+        int* cs = C.sut.data() + C.bas[I];
+        const int w = C.bas[I + 1] - C.bas[I];
+        int m = 0;
+        sutunlari(I, t.isaret, [&](int c) { cs[m++] = c; });
+        std::sort(cs, cs + w);
+        for (int q = 0; q < w; ++q) t.konum[cs[q]] = q;
+        const int r = C.grup[I + 1] - C.grup[I];
+        double* c = C.deg.data() + C.yer[I];
+        std::fill(c, c + static_cast<int64_t>(r) * w, 0.0);
+        A.gez(I, [&](int J, const double* a, int adim) {
+          const int rj = B.grup[J + 1] - B.grup[J];
+          const int wj = B.bas[J + 1] - B.bas[J];
+          const int* bs = B.sut.data() + B.bas[J];
+          const double* bv = B.deg.data() + B.yer[J];
+          t.yerel.resize(static_cast<std::size_t>(wj));
+          for (int q = 0; q < wj; ++q) t.yerel[q] = t.konum[bs[q]];
+          const int* yl = t.yerel.data();
+          if (r == 3 && rj == 3) {
+            // node rows by node columns: the block held in registers, one pass over B's columns
+            const double a00 = a[0], a01 = a[1], a02 = a[2];
+            const double a10 = a[adim], a11 = a[adim + 1], a12 = a[adim + 2];
+            const double a20 = a[2 * adim], a21 = a[2 * adim + 1], a22 = a[2 * adim + 2];
+            const double *b0 = bv, *b1 = bv + wj, *b2 = bv + 2 * wj;
+            double *c0 = c, *c1 = c + w, *c2 = c + 2 * w;
+            for (int q = 0; q < wj; ++q) {
+              const int k = yl[q];
+              c0[k] += a00 * b0[q] + a01 * b1[q] + a02 * b2[q];
+              c1[k] += a10 * b0[q] + a11 * b1[q] + a12 * b2[q];
+              c2[k] += a20 * b0[q] + a21 * b1[q] + a22 * b2[q];
             }
-            t.top[j] += a * bv[q];
+            return;
+          }
+          for (int q = 0; q < wj; ++q) {
+            const int k = yl[q];
+            for (int i = 0; i < r; ++i) {
+              double top = 0.0;
+              for (int j = 0; j < rj; ++j) top += a[i * adim + j] * bv[static_cast<int64_t>(j) * wj + q];
+              c[static_cast<int64_t>(i) * w + k] += top;
+            }
           }
         });
         if (olcek)
-          for (int j : t.liste) t.top[j] *= olcek[i];
-        if (E)
-          for (Seyrek::InnerIterator it(*E, i); it; ++it) {
-            const int j = static_cast<int>(it.col());
-            if (t.isaret[j] != i) {
-              t.isaret[j] = i;
-              t.top[j] = 0.0;
-              t.liste.push_back(j);
-            }
-            t.top[j] += it.value();
+          for (int i = 0; i < r; ++i) {
+            const double o = olcek[C.grup[I] + i];
+            for (int q = 0; q < w; ++q) c[static_cast<int64_t>(i) * w + q] *= o;
           }
-        std::sort(t.liste.begin(), t.liste.end());
-        int k = bas[i];
-        for (int j : t.liste) {
-          sut[k] = j;
-          deg[k] = t.top[j];
-          ++k;
+        if (E) {
+          const int we = E->bas[I + 1] - E->bas[I];
+          const int* es = E->sut.data() + E->bas[I];
+          const double* ev = E->deg.data() + E->yer[I];
+          for (int i = 0; i < r; ++i)
+            for (int q = 0; q < we; ++q) c[static_cast<int64_t>(i) * w + t.konum[es[q]]] += ev[i * we + q];
         }
       },
-      256);
+      16);
   return C;
 }
 
+// The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
+// in P's row groups.
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
+  const int ng = P.grup_sayisi();
+  const int nk = static_cast<int>(kg.size()) - 1;
+  std::vector<int> kgrubu(static_cast<std::size_t>(P.sutun));
+  for (int a = 0; a < nk; ++a) std::fill(kgrubu.begin() + kg[a], kgrubu.begin() + kg[a + 1], a);
+  // (fine group, position in its columns) for each coarse group, in ascending fine group.
+  std::vector<int64_t> sayac(static_cast<std::size_t>(nk) + 1, 0);
+  for (int J = 0; J < ng; ++J)
+    for (int p = P.bas[J]; p < P.bas[J + 1];) {
+      const int a = kgrubu[P.sut[p]];
+      ++sayac[a + 1];
+      p += kg[a + 1] - kg[a];
+    }
+  for (int a = 0; a < nk; ++a) sayac[a + 1] += sayac[a];
+  std::vector<int> ince(static_cast<std::size_t>(sayac[nk])), konum(ince.size());
+  {
+    std::vector<int64_t> k(sayac.begin(), sayac.end() - 1);
+    for (int J = 0; J < ng; ++J)
+      for (int p = P.bas[J]; p < P.bas[J + 1];) {
+        const int a = kgrubu[P.sut[p]];
+        ince[k[a]] = J;
+        konum[k[a]++] = p;
+        p += kg[a + 1] - kg[a];
+      }
+  }
+  GrupSeyrek<double> R;
+  R.sutun = static_cast<int>(P.satir());
+  R.grup = kg;
+  std::vector<int64_t> say(static_cast<std::size_t>(nk), 0);
+  for (int a = 0; a < nk; ++a)
+    for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) say[a] += P.grup[ince[t] + 1] - P.grup[ince[t]];
+  yerlestir(R, say);
+  kosut::dongu(
+      nk, P.deg.size() > 1000000 ? 1 : kosut::SIRALI,
+      [&](int64_t a) {
+        const int w = R.bas[a + 1] - R.bas[a];
+        const int ra = kg[a + 1] - kg[a];
+        int q = 0;
+        for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) {
+          const int J = ince[t];
+          const int rj = P.grup[J + 1] - P.grup[J];
+          const int wj = P.bas[J + 1] - P.bas[J];
+          const double* pv = P.deg.data() + P.yer[J] + (konum[t] - P.bas[J]);
+          for (int j = 0; j < rj; ++j) {
+            R.sut[R.bas[a] + q + j] = P.grup[J] + j;
+            for (int i = 0; i < ra; ++i) R.deg[R.yer[a] + static_cast<int64_t>(i) * w + q + j] = pv[j * wj + i];
+          }
+          q += rj;
+        }
+      },
+      256);
+  return R;
+}
+
+// The compressed row form of the halves (the coarsest solver's input when there is one level).
+Seyrek satirlara(const YariBlok& A) {
+  const int m = static_cast<int>(satir_sayisi(A));
+  std::vector<Eigen::Triplet<double>> t;
+  for (int r = 0; r < m; ++r) satir_gez(A, r, [&](int c, double v) { t.emplace_back(r, c, v); });
+  Seyrek S(m, m);
+  S.setFromTriplets(t.begin(), t.end());
+  return S;
+}
+
+// The compressed row form of a grouped matrix (the coarsest solver's input).
+Seyrek satirlara(const GrupSeyrek<double>& A) {
+  const int m = static_cast<int>(A.satir());
+  std::vector<Eigen::Triplet<double>> t;
+  t.reserve(A.deg.size());
+  for (int g = 0; g < A.grup_sayisi(); ++g) {
+    const int w = A.bas[g + 1] - A.bas[g];
+    for (int i = A.grup[g]; i < A.grup[g + 1]; ++i)
+      for (int q = 0; q < w; ++q)
+        t.emplace_back(i, A.sut[A.bas[g] + q], A.deg[A.yer[g] + static_cast<int64_t>(i - A.grup[g]) * w + q]);
+  }
+  Seyrek S(m, A.sutun);
+  S.setFromTriplets(t.begin(), t.end());
+  return S;
+}
+
+// A by halves: each block (I, J > I) kept once and read for (J, I) as its transpose (the stiffness
+// matrix's node blocks mirror each other exactly); the diagonal blocks as they are.
+YariBlok yari(const BlokSeyrek& A) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  YariBlok Y;
+  Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.abas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  for (int I = 0; I < nb; ++I) {
+    int k = A.bas[I];
+    const int p0 = I / P * P;
+    while (k < A.bas[I + 1] && A.sut[k] < p0) ++k;
+    const int uzak = k - A.bas[I];
+    const int k0 = k;
+    while (k < A.bas[I + 1] && A.sut[k] < I) ++k;
+    Y.ubas[I + 1] = Y.ubas[I] + uzak;
+    Y.abas[I + 1] = Y.abas[I] + (k - k0);
+    Y.bas[I + 1] = Y.bas[I] + (A.bas[I + 1] - k);
+  }
+  Y.asut.resize(static_cast<std::size_t>(Y.abas[nb]));
+  Y.ayer.resize(Y.asut.size());
+  Y.sut.resize(static_cast<std::size_t>(Y.bas[nb]));
+  Y.deg.resize(9 * Y.sut.size());
+  Y.usut.resize(static_cast<std::size_t>(Y.ubas[nb]));
+  Y.udeg.resize(9 * Y.usut.size());
+  kosut::dongu(nb, 20000, [&](int64_t I) {
+    const int kb = A.bas[I + 1] - (Y.bas[I + 1] - Y.bas[I]);
+    for (int k = kb, q = Y.bas[I]; k < A.bas[I + 1]; ++k, ++q) {
+      Y.sut[q] = A.sut[k];
+      std::copy_n(A.deg.data() + 9 * static_cast<std::size_t>(k), 9, Y.deg.data() + 9 * static_cast<std::size_t>(q));
+    }
+    // the blocks (I, J < I): where row J holds (J, I)
+    const auto karsi = [&](int J) {
+      const int* s0 = A.sut.data() + A.bas[J];
+      const int* s1 = A.sut.data() + A.bas[J + 1];
+      const int* r = std::lower_bound(s0, s1, static_cast<int>(I));
+      if (r == s1 || *r != I) throw std::logic_error("rijitlik matrisinin yapısı simetrik değil");
+      return static_cast<int>(r - A.sut.data());
+    };
+    int k = A.bas[I];
+    // a far block: the transpose of (J, I), kept
+    for (int q = Y.ubas[I]; q < Y.ubas[I + 1]; ++k, ++q) {
+      const int J = A.sut[k];
+      const double* b = A.deg.data() + 9 * static_cast<std::size_t>(karsi(J));
+      Y.usut[q] = J;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = b[3 * j + i];
+    }
+    // a near one: its place among row J's upper blocks
+    for (int q = Y.abas[I]; q < Y.abas[I + 1]; ++k, ++q) {
+      const int J = A.sut[k];
+      Y.asut[q] = J;
+      Y.ayer[q] = Y.bas[J] + (karsi(J) - (A.bas[J + 1] - (Y.bas[J + 1] - Y.bas[J])));
+    }
+  });
+  return Y;
+}
+
+// The smoother's single-precision copy of the halves.
+void tek_duyarlik(YariBlok& A) {
+  const auto yuvarla = [](const std::vector<double>& d, std::vector<float>& f) {
+    f.resize(d.size());
+    bloklar(static_cast<int64_t>(d.size()), [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
+    });
+  };
+  yuvarla(A.deg, A.deg_f);
+  yuvarla(A.udeg, A.udeg_f);
+}
+
+// s += b v for a 3 x 3 block b (or its transpose), |b| |v| when M.
+template <bool M, bool DEVRIK, class T>
+inline void blok_carp(const T* b, const double* v, double* s) {
+  for (int i = 0; i < 3; ++i) {
+    const double b0 = double(b[DEVRIK ? i : 3 * i]), b1 = double(b[DEVRIK ? 3 + i : 3 * i + 1]),
+                 b2 = double(b[DEVRIK ? 6 + i : 3 * i + 2]);
+    if constexpr (M)
+      s[i] += std::abs(b0 * v[0]) + std::abs(b1 * v[1]) + std::abs(b2 * v[2]);
+    else
+      s[i] += b0 * v[0] + b1 * v[1] + b2 * v[2];
+  }
+}
+
+// A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
+// M); yaz(i, (A x)_i) for the rows of a piece once it is summed. Pieces in parallel, each in a
+// fixed order (the sums do not depend on the threads).
+template <bool M, class T, class Yaz>
+void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(A.bas.size()) - 1;
+  const int np = (nb + P - 1) / P;
+  kosut::dongu_yerel(
+      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P); },
+      [&](std::vector<double>& y, int64_t p) {
+        const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
+        std::fill(y.begin(), y.begin() + 3 * (I1 - I0), 0.0);
+        for (int I = I0; I < I1; ++I) {
+          const double* xi = x + 3 * static_cast<std::size_t>(I);
+          double s[3] = {0.0, 0.0, 0.0};
+          for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
+            blok_carp<M, false>(udeg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.usut[k]), s);
+          int k = A.bas[I];
+          if (k < A.bas[I + 1] && A.sut[k] == I) {
+            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), xi, s);
+            ++k;
+          }
+          // blocks inside the piece: both products from one load of the block
+          for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+            const T* bt = deg + 9 * static_cast<std::size_t>(k);
+            const double b[9] = {double(bt[0]), double(bt[1]), double(bt[2]), double(bt[3]), double(bt[4]),
+                                 double(bt[5]), double(bt[6]), double(bt[7]), double(bt[8])};
+            const int J = A.sut[k];
+            blok_carp<M, false>(b, x + 3 * static_cast<std::size_t>(J), s);
+            blok_carp<M, true>(b, xi, y.data() + 3 * (J - I0));
+          }
+          for (; k < A.bas[I + 1]; ++k)
+            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.sut[k]), s);
+          double* yi = y.data() + 3 * (I - I0);
+          yi[0] += s[0];
+          yi[1] += s[1];
+          yi[2] += s[2];
+        }
+        for (int i = 3 * I0; i < 3 * I1; ++i) yaz(i, y[i - 3 * I0]);
+      },
+      1);
+}
+
 // The single-precision copy of A; A itself is freed.
-TekSeyrek tek(Seyrek& A) {
-  TekSeyrek T;
-  const int m = static_cast<int>(A.rows());
-  T.bas.assign(A.outerIndexPtr(), A.outerIndexPtr() + m + 1);
-  T.sut.assign(A.innerIndexPtr(), A.innerIndexPtr() + A.nonZeros());
-  T.deg.resize(static_cast<std::size_t>(A.nonZeros()));
-  const double* d = A.valuePtr();
+GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
+  GrupSeyrek<float> T;
+  T.grup = std::move(A.grup);
+  T.bas = std::move(A.bas);
+  T.sut = std::move(A.sut);
+  T.yer = std::move(A.yer);
+  T.sutun = A.sutun;
+  T.deg.resize(A.deg.size());
+  const double* d = A.deg.data();
   float* f = T.deg.data();
-  bloklar(A.nonZeros(), [&](int64_t i0, int64_t i1) {
+  bloklar(static_cast<int64_t>(A.deg.size()), [&](int64_t i0, int64_t i1) {
     for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
   });
-  A = Seyrek();
+  A = GrupSeyrek<double>();
   return T;
 }
 
-// Rows of A times x; yaz(i, (A x)_i), rows in parallel.
-template <class Yaz>
-void satirlar(const TekSeyrek& A, const double* x, Yaz&& yaz) {
-  const int m = static_cast<int>(A.bas.size()) - 1;
-  const int* bas = A.bas.data();
-  const int* sut = A.sut.data();
-  const float* deg = A.deg.data();
+// Rows of A times x; yaz(i, (A x)_i), groups in parallel.
+template <class T, class Yaz>
+void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
+  const int ng = A.grup_sayisi();
   kosut::dongu(
-      m, A.deg.size() > 2000000 ? 1 : kosut::SIRALI,
-      [&](int64_t i) {
-        double s = 0.0;
-        for (int p = bas[i]; p < bas[i + 1]; ++p) s += static_cast<double>(deg[p]) * x[sut[p]];
-        yaz(i, s);
+      ng, A.deg.size() > 2000000 ? 1 : kosut::SIRALI,
+      [&](int64_t g) {
+        const int w = A.bas[g + 1] - A.bas[g];
+        const int* s = A.sut.data() + A.bas[g];
+        const T* d = A.deg.data() + A.yer[g];
+        for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) {
+          double t = 0.0;
+          for (int q = 0; q < w; ++q) t += static_cast<double>(d[q]) * x[s[q]];
+          yaz(i, t);
+        }
       },
-      DILIM);
+      std::max<int64_t>(1, DILIM / 6));
 }
 
 }  // namespace
 
 int64_t CokIzgara::Seviye::boyut() const {
-  if (!Ab.bas.empty()) return satir_sayisi(Ab);
-  return Af.bas.empty() ? A.rows() : static_cast<int64_t>(Af.bas.size()) - 1;
+  if (!Ay.bas.empty()) return 3 * (static_cast<int64_t>(Ay.bas.size()) - 1);
+  return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
 CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
-  Seyrek A;
+  GrupSeyrek<double> A;
   Eigen::MatrixXd B = B0;
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0)
-      s.Ab = std::move(A0);
-    else
+    if (seviye == 0) {
+      s.Ay = yari(A0);
+      A0 = BlokSeyrek();
+    } else
       s.A = std::move(A);
     hazirla(s);
     const int n = static_cast<int>(s.boyut());
@@ -247,27 +484,28 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
     }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
-    Seyrek T =
-        seviye == 0 ? gecici(s.Ab, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
-    if (T.cols() == 0 || T.cols() >= static_cast<Eigen::Index>(0.9 * n)) {
+    GrupSeyrek<double> T =
+        seviye == 0 ? gecici(s.Ay, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
+    if (T.sutun == 0 || T.sutun >= static_cast<int>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
     }
     // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A); the products are freed as soon as
-    // they are used, so the set-up holds at most one of them beside P and R.
+    // they are used, so the set-up holds at most one of them beside P and R. All of them work on
+    // the blocks of node (or aggregate) rows times aggregate columns.
     {
-      const double w = (4.0 / 3.0) / s.rho;
-      const Vektor olcek = s.dinv * (-w);
-      s.P = seviye == 0 ? carp_matris(s.Ab, T, olcek.data(), &T) : carp_matris(s.A, T, olcek.data(), &T);
-    }
-    T = Seyrek();
-    s.P.prune(0.0);
-    s.P.makeCompressed();
-    s.R = Seyrek(s.P.transpose());
-    s.R.makeCompressed();
-    {
-      const Seyrek AP = seviye == 0 ? carp_matris(s.Ab, s.P) : carp_matris(s.A, s.P);
-      A = carp_matris(s.R, AP);
+      const GrupBloklari Ag(s.A, bas);
+      const DugumBloklari Ad{s.Ay};
+      const auto ile = [&](auto&& f) { return seviye == 0 ? f(Ad) : f(Ag); };
+      {
+        const double w = (4.0 / 3.0) / s.rho;
+        const Vektor olcek = s.dinv * (-w);
+        s.P = ile([&](const auto& M) { return carp_grup(M, T, olcek.data(), &T); });
+      }
+      T = GrupSeyrek<double>();
+      s.R = devrik(s.P, kaba_bas);
+      const GrupSeyrek<double> AP = ile([&](const auto& M) { return carp_grup(M, s.P); });
+      A = carp_grup(GrupBloklari(s.R, bas), AP);
     }
     s.Pf = tek(s.P);
     s.Rf = tek(s.R);
@@ -278,12 +516,14 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   }
   try {
     const Seviye& son = seviyeler_.back();
-    kaba_ = son.Ab.bas.empty() ? std::make_unique<SeyrekLU>(son.A) : std::make_unique<SeyrekLU>(satirlara(son.Ab));
+    kaba_ = std::make_unique<SeyrekLU>(son.Ay.bas.empty() ? satirlara(son.A) : satirlara(son.Ay));
   } catch (const std::runtime_error&) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
   // The smoother's single-precision copy, once the set-up's products are gone.
-  if (seviyeler_.size() > 1) tek_duyarlik(seviyeler_[0].Ab);
+  // The smoother's single-precision copy, once the set-up's products are gone.
+  Seviye& ince = seviyeler_[0];
+  if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
 
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
@@ -293,22 +533,10 @@ void CokIzgara::carp(const Vektor& x, Vektor& y) const {
 }
 
 void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
-  const BlokSeyrek& A = seviyeler_[0].Ab;
+  const YariBlok& A = seviyeler_[0].Ay;
   y.resize(x.size());
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  kosut::dongu(
-      nb, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [&](int64_t I) {
-        double s[3] = {0.0, 0.0, 0.0};
-        for (int k = A.bas[I]; k < A.bas[I + 1]; ++k) {
-          const double* b = A.deg.data() + 9 * static_cast<std::size_t>(k);
-          const double* v = x.data() + 3 * static_cast<std::size_t>(A.sut[k]);
-          for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) s[i] += std::abs(b[3 * i + j] * v[j]);
-        }
-        for (int i = 0; i < 3; ++i) y[3 * I + i] = s[i];
-      },
-      DILIM / 3);
+  double* v = y.data();
+  satirlar<true>(A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
 void CokIzgara::hazirla(Seviye& s) {
@@ -323,10 +551,10 @@ void CokIzgara::hazirla(Seviye& s) {
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     });
   };
-  if (s.Ab.bas.empty())
+  if (s.Ay.bas.empty())
     kosegen(s.A);
   else
-    kosegen(s.Ab);
+    kosegen(s.Ay);
   // Largest eigenvalue of D^-1 A by power iteration, with a margin.
   Vektor x(n);
   uint64_t tohum = 12345;
@@ -334,24 +562,32 @@ void CokIzgara::hazirla(Seviye& s) {
     tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
     x[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
   }
+  // Each step is one product; the scaling and the norm ride on it (norms in fixed blocks).
+  const auto norm = [](const Vektor& v) {
+    return std::sqrt(blok_toplami(v.size(), [&](int64_t i0, int64_t i1) {
+      double t = 0.0;
+      for (int64_t i = i0; i < i1; ++i) t += v[i] * v[i];
+      return t;
+    }));
+  };
   double rho = 1.0;
   Vektor y(n);
+  double nx = norm(x);
   for (int k = 0; k < 30 && n > 0; ++k) {
-    const double nx = x.norm();
     if (!(nx > 0)) break;
-    x /= nx;
+    const double olcek = 1.0 / nx;
     double* v = y.data();
-    carp(s, x.data(), [v](int64_t i, double t) { v[i] = t; });
-    y = y.cwiseProduct(s.dinv);
-    rho = y.norm();
+    const double* di = s.dinv.data();
+    carp(s, x.data(), [v, di, olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
+    rho = nx = norm(y);
     x.swap(y);
   }
   s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
 }
 
 template <class Sol>
-Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                         std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
+GrupSeyrek<double> CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
+                                     std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
   const int nd = static_cast<int>(bas.size()) - 1;
   const int n = static_cast<int>(satir_sayisi(A));
   std::vector<int> dof_dugum(static_cast<std::size_t>(n));
@@ -484,42 +720,44 @@ Seyrek CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen:
   const int nc = kaba_bas[ks];
   Bc.resize(nc, c);
   for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
-  // T row by row: dof d of node i in aggregate a holds the row of Q_a.
-  std::vector<int> satir_yeri(static_cast<std::size_t>(n));
+  // T by node groups: the rows of node i in aggregate a hold its rows of Q_a.
+  GrupSeyrek<double> T;
+  T.grup = bas;
+  T.sutun = nc;
+  std::vector<int64_t> say(static_cast<std::size_t>(nd));
+  for (int i = 0; i < nd; ++i) say[i] = Qs[kume[i]].cols();
+  yerlestir(T, say);
+  std::vector<int> satir_yeri(static_cast<std::size_t>(nd));
   for (int a = 0; a < ks; ++a) {
     int k = 0;
-    for (int i : uyeler[a])
-      for (int d = bas[i]; d < bas[i + 1]; ++d) satir_yeri[d] = k++;
-  }
-  std::vector<int> tb(static_cast<std::size_t>(n) + 1, 0);
-  for (int d = 0; d < n; ++d) tb[d + 1] = tb[d] + static_cast<int>(Qs[kume[dof_dugum[d]]].cols());
-  std::vector<int> ts(static_cast<std::size_t>(tb[n]));
-  std::vector<double> tv(static_cast<std::size_t>(tb[n]));
-  for (int d = 0; d < n; ++d) {
-    const int a = kume[dof_dugum[d]];
-    int k = tb[d];
-    for (Eigen::Index j = 0; j < Qs[a].cols(); ++j, ++k) {
-      ts[k] = kaba_bas[a] + static_cast<int>(j);
-      tv[k] = Qs[a](satir_yeri[d], j);
+    for (int i : uyeler[a]) {
+      satir_yeri[i] = k;
+      k += bas[i + 1] - bas[i];
     }
   }
-  Eigen::Map<const Seyrek> T(n, nc, tb[n], tb.data(), ts.data(), tv.data());
-  return Seyrek(T);
+  for (int i = 0; i < nd; ++i) {
+    const int a = kume[i];
+    const int w = static_cast<int>(Qs[a].cols());
+    for (int j = 0; j < w; ++j) T.sut[T.bas[i] + j] = kaba_bas[a] + j;
+    for (int d = 0; d < bas[i + 1] - bas[i]; ++d)
+      for (int j = 0; j < w; ++j) T.deg[T.yer[i] + static_cast<int64_t>(d) * w + j] = Qs[a](satir_yeri[i] + d, j);
+  }
+  return T;
 }
 
 template <class Yaz>
 void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
-  if (!s.Ab.bas.empty())
-    satirlar(s.Ab, s.Ab.deg.data(), x, yaz);
+  if (!s.Ay.bas.empty())
+    satirlar<false>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
   else
-    satirlar(s.A, s.A.valuePtr(), x, yaz);
+    satirlar(s.A, x, yaz);
 }
 
 template <class Yaz>
 void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
-  if (!s.Ab.deg_f.empty())
-    satirlar(s.Ab, s.Ab.deg_f.data(), x, yaz);
-  else if (!s.Af.bas.empty())
+  if (!s.Ay.deg_f.empty())
+    satirlar<false>(s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
+  else if (!s.Af.grup.empty())
     satirlar(s.Af, x, yaz);
   else
     carp(s, x, yaz);
@@ -573,12 +811,38 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   duzelt(s, b, x, true);
   Vektor r(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
-  Vektor rc(static_cast<Eigen::Index>(s.Rf.bas.size()) - 1);
+  Vektor rc(s.Rf.satir());
   satirlar(s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
   Vektor xc;
   vdongu(l + 1, rc, xc);
   satirlar(s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
   duzelt(s, b, x, false);
 }
+
+namespace ic {
+GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,
+                             const GrupSeyrek<double>* E) {
+  const YariBlok Y = yari(A);
+  return carp_grup(DugumBloklari{Y}, B, olcek, E);
+}
+GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
+                             const GrupSeyrek<double>& B, const double* olcek, const GrupSeyrek<double>* E) {
+  return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
+}
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
+Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
+  YariBlok Y = yari(A);
+  tek_duyarlik(Y);
+  Vektor y(x.size());
+  const auto yaz = [&](int64_t i, double v) { y[i] = v; };
+  if (tur == 0)
+    satirlar<false>(Y, Y.deg_f.data(), Y.udeg_f.data(), x.data(), yaz);
+  else if (tur == 1)
+    satirlar<false>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
+  else
+    satirlar<true>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
+  return y;
+}
+}  // namespace ic
 
 }  // namespace kmq::cozucu

@@ -12,17 +12,39 @@
 
 namespace kmq::cozucu {
 
-// A matrix by compressed rows with single-precision values (the V-cycle's coarse copies).
-struct TekSeyrek {
-  std::vector<int> bas, sut;
-  std::vector<float> deg;
+// A sparse matrix whose rows come in groups (the rows of one node or of one aggregate) that share
+// one list of columns: one column index per group and column, the values of a group row by row.
+// The set-up's products and the V-cycle's coarse levels, prolongations and restrictions use it.
+template <class T>
+struct GrupSeyrek {
+  std::vector<int> grup;      // group g holds the rows grup[g] .. grup[g + 1] - 1
+  std::vector<int> bas, sut;  // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  std::vector<int64_t> yer;   // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
+  std::vector<T> deg;
+  int sutun = 0;  // number of columns
+  int grup_sayisi() const { return grup.empty() ? 0 : static_cast<int>(grup.size()) - 1; }
+  int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
+};
+
+// A symmetric node-block matrix by halves: the blocks on and right of the diagonal by block rows,
+// each read once per product for both (I, J) and (J, I), in double and single precision (the
+// smoother's copy). Rows go in fixed pieces of PARCA nodes, each summed on its own; a block below
+// the diagonal whose row lies in a later piece than its column is kept a second time, in its row.
+struct YariBlok {
+  static constexpr int PARCA = 2048;
+  std::vector<int> bas, sut;          // blocks (I, J >= I), diagonal first
+  std::vector<int> ubas, usut;        // blocks (I, J) with J before I's piece
+  std::vector<int> abas, asut, ayer;  // blocks (I, J) with J in I's piece before I: (J, I) at ayer
+  std::vector<double> deg, udeg;
+  std::vector<float> deg_f, udeg_f;
 };
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing, SuperLU on the coarsest level (at
-// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only (the set-up reads it in
-// that form too): its products are bound by memory bandwidth. The whole V-cycle (smoothing,
+// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only, by halves (the set-up
+// reads it in that form too): its products are bound by memory bandwidth. The coarse levels, P
+// and R are held by row groups (nodes, aggregates) sharing their column lists. The whole V-cycle (smoothing,
 // residuals, restriction and prolongation) reads single-precision copies (half the traffic);
 // only the CG's own products use the exact values. The V-cycle is then that of fixed symmetric
 // matrices (the rounded ones, R the transpose of P), so it stays a symmetric preconditioner of
@@ -56,9 +78,9 @@ class CokIzgara {
   static constexpr double TETA_KABA = 0.05;
 
   struct Seviye {
-    Seyrek A, P, R;        // freed once the next level is built (the copies below serve)
-    ortak::BlokSeyrek Ab;  // the finest level's matrix by node blocks (A stays empty there)
-    TekSeyrek Af, Pf, Rf;  // single-precision A (coarse levels), P and R
+    GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
+    YariBlok Ay;                   // the finest level's matrix by halves (A stays empty there)
+    GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
     Vektor dinv;
     double rho = 1.0;
     int64_t boyut() const;
@@ -67,8 +89,8 @@ class CokIzgara {
   static void hazirla(Seviye& s);
   // Aggregation of the node graph and the tentative prolongator.
   template <class Sol>
-  static Seyrek gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                       std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
+  static GrupSeyrek<double> gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
+                                   std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   static void carp(const Seviye& s, const double* x, Yaz&& yaz);
@@ -82,5 +104,20 @@ class CokIzgara {
   std::vector<Seviye> seviyeler_;
   std::unique_ptr<ortak::SeyrekLU> kaba_;
 };
+
+namespace ic {
+// The set-up's block products, for the tests: C = diag(olcek) A B + E with A by node blocks or
+// grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by
+// P's column groups kg.
+GrupSeyrek<double> grup_carp(const ortak::BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
+                             const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
+// |A| |x| (2).
+Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
+}  // namespace ic
 
 }  // namespace kmq::cozucu

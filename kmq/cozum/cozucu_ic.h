@@ -66,7 +66,6 @@ double blok_toplami(int64_t n, F&& f) {
 struct BlokSeyrek {
   std::vector<int> bas, sut;
   std::vector<double> deg;
-  std::vector<float> deg_f;  // the same values rounded to single precision (smoothing only)
 };
 
 // Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.

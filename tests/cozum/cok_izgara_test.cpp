@@ -1,0 +1,180 @@
+// The multigrid set-up's block products against dense products on small matrices of uneven groups.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "kmq/cozum/cok_izgara.h"
+
+using namespace kmq;
+using namespace kmq::cozucu;
+
+namespace {
+
+using Yogun = Eigen::MatrixXd;
+
+uint64_t tohum = 2024;
+double rastgele() {
+  tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
+  return static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
+}
+
+Yogun yogun(const GrupSeyrek<double>& A) {
+  Yogun D = Yogun::Zero(A.satir(), A.sutun);
+  for (int g = 0; g < A.grup_sayisi(); ++g) {
+    const int w = A.bas[g + 1] - A.bas[g];
+    for (int i = A.grup[g]; i < A.grup[g + 1]; ++i)
+      for (int q = 0; q < w; ++q)
+        D(i, A.sut[A.bas[g] + q]) += A.deg[A.yer[g] + static_cast<int64_t>(i - A.grup[g]) * w + q];
+  }
+  return D;
+}
+
+// Rows grouped by satir_grup; group g takes the column groups listed in secim[g] (offsets
+// sutun_grup), with random values (every seventh one exactly zero).
+GrupSeyrek<double> grupla(const std::vector<int>& satir_grup, const std::vector<int>& sutun_grup,
+                          const std::vector<std::vector<int>>& secim) {
+  GrupSeyrek<double> A;
+  A.grup = satir_grup;
+  A.sutun = sutun_grup.back();
+  A.bas = {0};
+  A.yer = {0};
+  int sayac = 0;
+  for (std::size_t g = 0; g + 1 < satir_grup.size(); ++g) {
+    for (int J : secim[g])
+      for (int c = sutun_grup[J]; c < sutun_grup[J + 1]; ++c) A.sut.push_back(c);
+    A.bas.push_back(static_cast<int>(A.sut.size()));
+    const int64_t m = static_cast<int64_t>(satir_grup[g + 1] - satir_grup[g]) * (A.bas[g + 1] - A.bas[g]);
+    for (int64_t k = 0; k < m; ++k) A.deg.push_back(++sayac % 7 == 0 ? 0.0 : rastgele());
+    A.yer.push_back(static_cast<int64_t>(A.deg.size()));
+  }
+  return A;
+}
+
+std::vector<int> ofsetler(const std::vector<int>& boylar) {
+  std::vector<int> o{0};
+  for (int b : boylar) o.push_back(o.back() + b);
+  return o;
+}
+
+void yapi_gecerli(const GrupSeyrek<double>& C) {
+  ASSERT_EQ(C.bas.size(), C.grup.size());
+  ASSERT_EQ(C.yer.size(), C.grup.size());
+  for (int g = 0; g < C.grup_sayisi(); ++g) {
+    EXPECT_TRUE(std::is_sorted(C.sut.begin() + C.bas[g], C.sut.begin() + C.bas[g + 1]));
+    EXPECT_EQ(C.yer[g + 1] - C.yer[g], static_cast<int64_t>(C.grup[g + 1] - C.grup[g]) * (C.bas[g + 1] - C.bas[g]));
+  }
+  EXPECT_EQ(C.yer.back(), static_cast<int64_t>(C.deg.size()));
+}
+
+TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
+  // A symmetric matrix of seven nodes (three rows each), coarse groups of 6, 3, 6 and 2 unknowns, then 6 and 5.
+  const int nb = 7;
+  Yogun Ay = Yogun::Zero(3 * nb, 3 * nb);
+  const auto bagli = [](int I, int J) { return I == J || (I + J) % 3 == 0; };
+  for (int I = 0; I < nb; ++I)
+    for (int J = I; J < nb; ++J)
+      if (bagli(I, J))
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j)
+            if (I != J || j >= i) Ay(3 * I + i, 3 * J + j) = Ay(3 * J + j, 3 * I + i) = rastgele();
+  ortak::BlokSeyrek A;
+  A.bas = {0};
+  for (int I = 0; I < nb; ++I) {
+    for (int J = 0; J < nb; ++J)
+      if (bagli(I, J)) {
+        A.sut.push_back(J);
+        for (int k = 0; k < 9; ++k) A.deg.push_back(Ay(3 * I + k / 3, 3 * J + k % 3));
+      }
+    A.bas.push_back(static_cast<int>(A.sut.size()));
+  }
+  const std::vector<int> ince = ofsetler(std::vector<int>(nb, 3));
+  const std::vector<int> kg = ofsetler({6, 3, 6, 2});
+  const std::vector<int> kg2 = ofsetler({6, 5});
+  const GrupSeyrek<double> T = grupla(ince, kg, {{0}, {0}, {1}, {2}, {2}, {3}, {1}});
+  const GrupSeyrek<double> P = grupla(ince, kg, {{0, 1}, {0}, {1, 3}, {0, 2}, {2}, {1, 2, 3}, {3}});
+  std::vector<double> olcek(3 * nb);
+  for (double& o : olcek) o = rastgele();
+  const Yogun Py = yogun(P);
+  const Yogun D = Eigen::Map<const Eigen::VectorXd>(olcek.data(), 3 * nb).asDiagonal();
+
+  const GrupSeyrek<double> S = ic::grup_carp(A, P, olcek.data(), &T);
+  yapi_gecerli(S);
+  EXPECT_LT((yogun(S) - (D * Ay * Py + yogun(T))).norm(), 1e-13);
+
+  const GrupSeyrek<double> R = ic::devrik(P, kg);
+  yapi_gecerli(R);
+  EXPECT_EQ(R.grup, kg);
+  EXPECT_EQ(yogun(R), Py.transpose());
+
+  const GrupSeyrek<double> AP = ic::grup_carp(A, P);
+  const GrupSeyrek<double> C = ic::grup_carp(R, ince, AP);
+  yapi_gecerli(C);
+  EXPECT_EQ(C.grup, kg);
+  const Yogun Cy = Py.transpose() * Ay * Py;
+  EXPECT_LT((yogun(C) - Cy).norm(), 1e-13 * Cy.norm());
+
+  // A coarse level: groups of uneven size on both sides.
+  const GrupSeyrek<double> P2 = grupla(kg, kg2, {{0}, {0, 1}, {1}, {0, 1}});
+  const GrupSeyrek<double> CP = ic::grup_carp(C, kg, P2);
+  yapi_gecerli(CP);
+  const Yogun CPy = Cy * yogun(P2);
+  EXPECT_LT((yogun(CP) - CPy).norm(), 1e-13 * CPy.norm());
+}
+
+// The halves: a symmetric matrix of 5000 nodes (pieces of 2048) with couplings to
+// the next nodes and to nodes 3000 away (across pieces, both ways), against the full products.
+TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
+  const int nb = 5000;
+  std::vector<std::vector<std::pair<int, std::array<double, 9>>>> satir(nb);
+  const auto bag = [&](int I, int J) {
+    std::array<double, 9> b;
+    for (double& v : b) v = rastgele();
+    if (I == J)
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < i; ++j) b[3 * i + j] = b[3 * j + i];
+    satir[I].push_back({J, b});
+    if (I != J) {
+      std::array<double, 9> t;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t[3 * i + j] = b[3 * j + i];
+      satir[J].push_back({I, t});
+    }
+  };
+  for (int I = 0; I < nb; ++I) {
+    bag(I, I);
+    if (I + 1 < nb) bag(I, I + 1);
+    if (I % 7 == 0 && I + 3000 < nb) bag(I, I + 3000);
+  }
+  ortak::BlokSeyrek A;
+  A.bas = {0};
+  for (auto& r : satir) {
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [J, b] : r) {
+      A.sut.push_back(J);
+      A.deg.insert(A.deg.end(), b.begin(), b.end());
+    }
+    A.bas.push_back(static_cast<int>(A.sut.size()));
+  }
+  Vektor x(3 * nb);
+  for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
+  // single precision, double, |A| |x|
+  for (int tur = 0; tur < 3; ++tur) {
+    Vektor beklenen = Vektor::Zero(3 * nb);
+    for (int I = 0; I < nb; ++I)
+      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) {
+            const double a = A.deg[9 * k + 3 * i + j];
+            const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
+            beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
+          }
+    const Vektor y = ic::yari_carp(A, x, tur);
+    EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur;
+  }
+}
+
+}  // namespace
