@@ -199,5 +199,10 @@ struct Deneme {
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
 Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
             const std::function<void()>& ayristirmadan_once = {});
+// The same for the n x n upper triangle that ust_ucgen builds, with our own estimate made
+// beforehand (tahmin; none: made from the triangle): a system that the estimate refuses is
+// refused without building the triangle.
+Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen, const CarpanTahmini* tahmin,
+            const Kutuphane* lib = nullptr, const std::function<void()>& ayristirmadan_once = {});
 
 }  // namespace kmq::pardiso
