@@ -17,6 +17,9 @@ namespace kmq::pardiso {
 namespace {
 // Matchings before the ordering: the graph METIS orders has about 2^-KABALASTIRMA of the nodes.
 constexpr int KABALASTIRMA = 3;
+// Threads the mesh form's loops take at most: it runs beside the assembly, whose loops share
+// the same processors.
+constexpr int64_t YANINDA_IZLEK = 4;
 }  // namespace
 
 namespace ic {
@@ -362,32 +365,55 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
       olay[static_cast<std::size_t>(yer[static_cast<std::size_t>(t[r])]++)] = static_cast<int>(r / 10);
   }
   // Neighbours above every node (sorted): all of them counted for the matrix's entries, the free
-  // ones kept, since a fixed node's unknowns leave no entry in the restricted matrix.
-  std::vector<int64_t> ust_bas(static_cast<std::size_t>(N) + 1, 0);
-  std::vector<int> ust;
-  std::vector<int> isaret(static_cast<std::size_t>(N), -1);
-  int64_t cift = 0;  // node pairs above the diagonal
-  for (int64_t p = 0; p < N; ++p) {
-    const std::size_t bas = ust.size();
+  // ones kept, since a fixed node's unknowns leave no entry in the restricted matrix. Counted,
+  // then written, each thread with its own marks.
+  const auto isaretler = [N] { return std::vector<int>(static_cast<std::size_t>(N), -1); };
+  const auto ustleri = [&](std::vector<int>& isaret, int64_t p, auto&& f) {
     for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
       const int64_t* s = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
       for (int b = 0; b < 10; ++b) {
         const int u = static_cast<int>(s[b]);
         if (u <= p || isaret[static_cast<std::size_t>(u)] == p) continue;
         isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
-        ++cift;
-        if (serbest[static_cast<std::size_t>(u)] > 0) ust.push_back(u);
+        f(u);
       }
     }
-    std::sort(ust.begin() + static_cast<std::ptrdiff_t>(bas), ust.end());
-    ust_bas[static_cast<std::size_t>(p) + 1] = static_cast<int64_t>(ust.size());
-  }
-  int64_t olayli = 0;
-  for (int64_t p = 0; p < N; ++p)
+  };
+  const int64_t en_az = std::max<int64_t>(kosut::HAFIF, N / YANINDA_IZLEK);
+  std::vector<int64_t> ust_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
+  kosut::dongu_yerel(
+      N, en_az, isaretler,
+      [&](std::vector<int>& isaret, int64_t p) {
+        int64_t k = 0, c = 0;
+        ustleri(isaret, p, [&](int u) {
+          ++c;
+          if (serbest[static_cast<std::size_t>(u)] > 0) ++k;
+        });
+        ust_bas[static_cast<std::size_t>(p) + 1] = k;
+        cift_say[static_cast<std::size_t>(p)] = c;
+      },
+      4096);
+  int64_t cift = 0, olayli = 0;  // node pairs above the diagonal; nodes in some element
+  for (int64_t p = 0; p < N; ++p) {
+    ust_bas[static_cast<std::size_t>(p) + 1] += ust_bas[static_cast<std::size_t>(p)];
+    cift += cift_say[static_cast<std::size_t>(p)];
     if (olay_bas[static_cast<std::size_t>(p) + 1] > olay_bas[static_cast<std::size_t>(p)]) ++olayli;
+  }
+  std::vector<int64_t>().swap(cift_say);
+  std::vector<int> ust(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(N)]));
+  kosut::dongu_yerel(
+      N, en_az, isaretler,
+      [&](std::vector<int>& isaret, int64_t p) {
+        int* yaz = ust.data() + ust_bas[static_cast<std::size_t>(p)];
+        int* const bas = yaz;
+        ustleri(isaret, p, [&](int u) {
+          if (serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
+        });
+        std::sort(bas, yaz);
+      },
+      4096);
   h.nnz = 9 * (olayli + 2 * cift);
   std::vector<int>().swap(olay);
-  std::vector<int>().swap(isaret);
 
   // The restricted matrix's rows of one node share their pattern above the node's own unknowns;
   // the last row of a node and the first of the next free one do when the next one is the first
@@ -421,7 +447,8 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
   }
   const int m = static_cast<int>(ilk.size());
   if (m == 0) return h;
-  const Cizge c = cizge_kur(m, kosut::SIRALI, [&](int g, auto&& f) {
+  const int64_t en_az_m = std::max<int64_t>(kosut::HAFIF, m / YANINDA_IZLEK);
+  const Cizge c = cizge_kur(m, en_az_m, [&](int g, auto&& f) {
     const auto [u0, u1] = ustler_p(ilk[static_cast<std::size_t>(g)]);
     int son = g;
     for (const int* u = u0; u != u1; ++u) {
@@ -432,7 +459,7 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
   });
   std::vector<int>().swap(ust);
   std::vector<int>().swap(dugum);
-  h.tahmin = cizgeden(m, agirlik, c, kosut::SIRALI);
+  h.tahmin = cizgeden(m, agirlik, c, en_az_m);
   h.tahmin.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return h;
 }

@@ -1,8 +1,7 @@
 // Our own estimate of the size of a sparse Cholesky factor, made before the library's analysis:
 // rows of the same pattern merged into nodes, METIS nested dissection of the node graph, and the
 // column counts of its elimination tree (no factor structure is built).
-// Threads: carpan_tahmini may be called from several threads at once (METIS keeps no state); its
-// mesh form starts no thread.
+// Threads: carpan_tahmini may be called from several threads at once (METIS keeps no state).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -32,8 +31,8 @@ struct HazirTahmin {
 };
 // The same estimate for the stiffness of a mesh of dugum_sayisi nodes (a full 3 x 3 block for
 // every two nodes of one element, nothing else), restricted to the unknowns not in sabit_sd
-// (3 per node), without building the matrix. Runs on the calling thread alone, so that it may
-// run beside the assembly. Throws std::invalid_argument for a free node in no element (the
+// (3 per node), without building the matrix. Its loops take at most four threads, so that it
+// may run beside the assembly. Throws std::invalid_argument for a free node in no element (the
 // matrix has an empty row) or numbers outside the mesh, std::runtime_error when METIS fails.
 HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd);
 
