@@ -347,9 +347,19 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     // Made for this system: the same unknowns, and as many entries as K holds (K holds at
     // least the mesh's pattern, so only that one).
     if (h && (h->n != n_ || h->nnz != K.nonZeros() || !K.isCompressed())) h.reset();
+    // Otherwise our estimate is made from K itself: the triangle is built only for a system it
+    // does not refuse.
+    const auto kendi = [&]() -> std::optional<pardiso::CarpanTahmini> {
+      if (h) return h->tahmin;
+      try {
+        return pardiso::carpan_tahmini(K, serbest, yeni);
+      } catch (const std::exception&) {
+        return std::nullopt;  // no ordering (or a row the library will refuse): its analysis decides
+      }
+    };
     d = pardiso_dene([&] {
       return pardiso::dene(
-          n_, [&] { return kisitla(K, serbest, yeni, true); }, h ? &h->tahmin : nullptr, nullptr, [&K] { bosalt(K); });
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); });
     });
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};

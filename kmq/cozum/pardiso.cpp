@@ -698,9 +698,10 @@ void Pardiso::birak() {
 }
 
 namespace {
-// yap builds the object (the triangle) only once our own estimate, hazir when made beforehand,
-// has not refused the system of n unknowns.
-Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap, const CarpanTahmini* hazir,
+// yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
+// not refused the system of n unknowns.
+Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
+             const std::function<std::optional<CarpanTahmini>()>& tahmin,
              const std::function<void()>& ayristirmadan_once = {}) {
   std::unique_ptr<Pardiso> p;
   double T = 0.0;
@@ -711,8 +712,8 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap, co
     // Our estimate first (a tenth of the library's analysis or less): the library only decides where
     // the estimate is within the band around the free memory.
     std::optional<double> E;
-    if (hazir) {
-      E = kendi_tahmini_mb(*hazir, n);
+    if (tahmin) {
+      if (const std::optional<CarpanTahmini> t = tahmin()) E = kendi_tahmini_mb(*t, n);
     } else {
       p = yap();
       try {
@@ -774,10 +775,11 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::fun
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
   const int64_t n = ust_ucgen.rows();
   return dene_(
-      n, [&] { return std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib); }, nullptr, ayristirmadan_once);
+      n, [&] { return std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib); }, {}, ayristirmadan_once);
 }
 
-Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen, const CarpanTahmini* tahmin, const Kutuphane* lib,
+Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
+            const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
             const std::function<void()>& ayristirmadan_once) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};

@@ -297,27 +297,44 @@ CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& 
 
 }  // namespace
 
-CarpanTahmini carpan_tahmini(const Seyrek& ust) {
+namespace {
+// The estimate from the rows of an upper triangle with the diagonal: satir(i, yaz) writes the
+// columns of row i, ascending, from yaz on and returns the end. Rows are read into one buffer
+// per thread.
+template <class Satir>
+CarpanTahmini satirlardan(int64_t n, int64_t en_uzun, const Satir& satir) {
   const auto t0 = std::chrono::steady_clock::now();
-  const Eigen::Index n = ust.rows();
-  if (ust.cols() != n) throw std::invalid_argument("matris kare değil");
-  if (!ust.isCompressed()) throw std::invalid_argument("matris sıkıştırılmış değil");
   CarpanTahmini t;
   if (n == 0) return t;
-  const int* ia = ust.outerIndexPtr();
-  const int* ja = ust.innerIndexPtr();
-  for (Eigen::Index i = 0; i < n; ++i)
-    if (ia[i + 1] == ia[i]) throw std::invalid_argument("matrisin boş satırı var");
-
+  if (n >= std::numeric_limits<int>::max()) throw std::invalid_argument("matris 32 bit dizinler için fazla büyük");
+  struct Tampon {
+    std::vector<int> a, b;
+  };
+  const auto tamponlar = [en_uzun] {
+    return Tampon{std::vector<int>(static_cast<std::size_t>(en_uzun)),
+                  std::vector<int>(static_cast<std::size_t>(en_uzun))};
+  };
   // Nodes: a row joins the one above when its pattern is that row's without the leading diagonal.
+  std::vector<char> ayni(static_cast<std::size_t>(n), 0);
+  kosut::dongu_yerel(
+      n, kosut::HAFIF, tamponlar,
+      [&](Tampon& tp, int64_t i) {
+        int* b1 = satir(i, tp.b.data());
+        if (b1 == tp.b.data()) throw std::invalid_argument("matrisin boş satırı var");
+        if (i == 0) return;
+        int* a1 = satir(i - 1, tp.a.data());
+        const int* a0 = tp.a.data();
+        ayni[static_cast<std::size_t>(i)] =
+            a1 > a0 && *a0 == i - 1 && b1 - tp.b.data() == a1 - a0 - 1 && std::equal(tp.b.data(), b1, a0 + 1);
+      },
+      4096);
   std::vector<int> dugum(static_cast<std::size_t>(n));
   std::vector<int> ilk_satir{0};
-  for (Eigen::Index i = 1; i < n; ++i) {
-    const int a0 = ia[i - 1], a1 = ia[i], b1 = ia[i + 1];
-    const bool ayni = ja[a0] == i - 1 && b1 - a1 == a1 - a0 - 1 && std::equal(ja + a1, ja + b1, ja + a0 + 1);
-    if (!ayni) ilk_satir.push_back(static_cast<int>(i));
+  for (int64_t i = 1; i < n; ++i) {
+    if (!ayni[static_cast<std::size_t>(i)]) ilk_satir.push_back(static_cast<int>(i));
     dugum[static_cast<std::size_t>(i)] = static_cast<int>(ilk_satir.size()) - 1;
   }
+  std::vector<char>().swap(ayni);
   const int m = static_cast<int>(ilk_satir.size());
   ilk_satir.push_back(static_cast<int>(n));
   std::vector<int64_t> agirlik(static_cast<std::size_t>(m));
@@ -327,10 +344,12 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
 
   // Node graph from the first row of every node (its later rows hold no more).
   const Cizge c = cizge_kur(m, kosut::HAFIF, [&](int g, auto&& f) {
-    const int r = ilk_satir[static_cast<std::size_t>(g)];
+    thread_local std::vector<int> tp;
+    if (tp.size() < static_cast<std::size_t>(en_uzun)) tp.resize(static_cast<std::size_t>(en_uzun));
+    const int* son = satir(ilk_satir[static_cast<std::size_t>(g)], tp.data());
     int onceki = g;
-    for (int p = ia[r]; p < ia[r + 1]; ++p) {
-      const int h = dugum[static_cast<std::size_t>(ja[p])];
+    for (const int* p = tp.data(); p != son; ++p) {
+      const int h = dugum[static_cast<std::size_t>(*p)];
       if (h != onceki && h > g) f(h);
       onceki = h;
     }
@@ -339,6 +358,44 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   t = cizgeden(m, agirlik, c, kosut::HAFIF);
   t.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return t;
+}
+}  // namespace
+
+CarpanTahmini carpan_tahmini(const Seyrek& ust) {
+  const Eigen::Index n = ust.rows();
+  if (ust.cols() != n) throw std::invalid_argument("matris kare değil");
+  if (!ust.isCompressed()) throw std::invalid_argument("matris sıkıştırılmış değil");
+  const int* ia = ust.outerIndexPtr();
+  const int* ja = ust.innerIndexPtr();
+  int64_t en_uzun = 0;
+  for (Eigen::Index i = 0; i < n; ++i) en_uzun = std::max<int64_t>(en_uzun, ia[i + 1] - ia[i]);
+  return satirlardan(n, en_uzun, [&](int64_t i, int* yaz) { return std::copy(ja + ia[i], ja + ia[i + 1], yaz); });
+}
+
+CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni) {
+  if (K.rows() != K.cols() || static_cast<Eigen::Index>(yeni.size()) != K.cols())
+    throw std::invalid_argument("matris ya da serbestlik numaraları uyuşmuyor");
+  const int* bas = K.outerIndexPtr();
+  const int* say = K.innerNonZeroPtr();
+  const int* sut = K.innerIndexPtr();
+  const auto son = [&](int64_t r) { return say ? bas[r] + say[r] : bas[r + 1]; };
+  int64_t en_uzun = 0;
+  for (Eigen::Index i = 0; i < serbest.size(); ++i) {
+    const int64_t r = serbest[i];
+    if (r < 0 || r >= K.rows() || yeni[static_cast<std::size_t>(r)] != i)
+      throw std::invalid_argument("matris ya da serbestlik numaraları uyuşmuyor");
+    en_uzun = std::max<int64_t>(en_uzun, son(r) - bas[r]);
+  }
+  return satirlardan(serbest.size(), en_uzun, [&](int64_t i, int* yaz) {
+    const int64_t r = serbest[i];
+    int* const ilk = yaz;
+    for (int p = bas[r]; p < son(r); ++p) {
+      const int c = yeni[static_cast<std::size_t>(sut[p])];
+      if (c >= i) *yaz++ = c;
+    }
+    if (!std::is_sorted(ilk, yaz)) std::sort(ilk, yaz);
+    return yaz;
+  });
 }
 
 HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {

@@ -21,6 +21,9 @@ struct CarpanTahmini {
 // one node. Throws std::invalid_argument for a matrix that is not square or has a row without
 // entries, std::runtime_error when METIS fails.
 CarpanTahmini carpan_tahmini(const Seyrek& ust);
+// The same for the upper triangle of K restricted to the unknowns serbest (yeni: each unknown's
+// number among them, -1 when fixed), without building it.
+CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni);
 
 // The estimate made from a TET10 mesh before its stiffness is assembled, for the system of n
 // unknowns whose full matrix holds nnz entries.

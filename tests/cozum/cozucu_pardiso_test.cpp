@@ -530,9 +530,10 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
   cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
-// The mesh form of our estimate is the triangle form's, without the matrix: the same merged
-// nodes and factor entries, the matrix's size and entries, for fully and partly fixed nodes, a
-// renumbered mesh, and one element (all its rows one node). A free node in no element is an empty
+// The mesh form of our estimate, and the one from K restricted on the fly, are the triangle
+// form's without the triangle: the same merged nodes and factor entries (and from the mesh the
+// matrix's size and entries), for fully and partly fixed nodes, a renumbered mesh, and one
+// element (all its rows one node). A free node in no element is an empty
 // row, as in the triangle; a fixed one is left out.
 TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
   const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 6, 2, 3);
@@ -583,6 +584,12 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
     EXPECT_EQ(a.nnz, K.nonZeros());
     EXPECT_EQ(a.tahmin.dugum, u.dugum);
     EXPECT_EQ(a.tahmin.carpan_nnz, u.carpan_nnz);
+    // And from K itself, restricted on the fly.
+    std::vector<int> yeni(static_cast<std::size_t>(K.rows()), -1);
+    for (Eigen::Index i = 0; i < ind.serbest.size(); ++i) yeni[static_cast<std::size_t>(ind.serbest[i])] = static_cast<int>(i);
+    const CarpanTahmini k2 = carpan_tahmini(K, ind.serbest, yeni);
+    EXPECT_EQ(k2.dugum, u.dugum);
+    EXPECT_EQ(k2.carpan_nnz, u.carpan_nnz);
   }
   // One element free, the other nodes fixed: its 30 unknowns one dense node.
   EXPECT_THROW(carpan_tahmini(N, tek, Maske::Constant(3 * N, false)), std::invalid_argument);
@@ -621,7 +628,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   {
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
-    const Deneme d = dene(n, ucgen, &h.tahmin, sayan());
+    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
@@ -629,7 +636,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   }
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
-    const Deneme d = dene(n, ucgen, &h.tahmin, sayan());
+    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
     ASSERT_TRUE(d.nesne) << d.neden;
     EXPECT_EQ(kurulan, 1);
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
