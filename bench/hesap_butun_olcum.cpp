@@ -2,7 +2,9 @@
 // projection onto the CAD, static solution and 10 natural frequencies, stresses. Prints every
 // progress step with the time since the start and the process's memory (now and peak) when the
 // step began, then the run's own timings and solver record.
-// Usage: hesap_butun_olcum [kosebent.step [kenar_mm]]   (KMQ_MKL_SISTEM=0: our MUMPS layer)
+// Usage: hesap_butun_olcum [kosebent.step [kenar_mm [mesh_cache.npz]]]   (KMQ_MKL_SISTEM=0: our MUMPS
+// layer; a missing cache file is written, an existing one read: the same mesh for a before/after
+// comparison)
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -10000.0})}};
   g.kenar = argc >= 3 ? metin::sayiya(argv[2]) : 2.5;
+  if (argc >= 4) g.ag_dosyasi = argv[3];
   g.frekans_adedi = 10;
   g.burkulma_adedi = 0;
   std::printf("%8s %9s %9s  adım\n", "s", "RSS MB", "tepe MB");

@@ -918,9 +918,13 @@ Seyrek kutle_skaler(const Desen& d, const Noktalar& dugum, const Tet10& tet10, d
 }  // namespace
 
 Seyrek kutle(const Noktalar& dugum, const Tet10& tet10, double rho) {
+  return kron_I3(dugum_kutlesi(dugum, tet10, rho));
+}
+
+Seyrek dugum_kutlesi(const Noktalar& dugum, const Tet10& tet10, double rho) {
   dizin_denetle(dugum.rows(), tet10);
   const Maske egri = egri_elemanlar(dugum, tet10);
-  return kron_I3(kutle_skaler(desen_kur(dugum.rows(), tet10), dugum, tet10, rho, hacimler(dugum, tet10, egri), egri));
+  return kutle_skaler(desen_kur(dugum.rows(), tet10), dugum, tet10, rho, hacimler(dugum, tet10, egri), egri);
 }
 
 Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri) {

@@ -164,6 +164,8 @@ using Matris10 = Eigen::Matrix<double, 10, 10, Eigen::RowMajor>;
 const Matris10& kutle_referansi();
 // Consistent mass 3n x 3n (t), the M of kur without its stiffness.
 Seyrek kutle(const Noktalar& dugum, const Tet10& tet10, double rho);
+// The same mass in node form, n x n: kutle is dugum_kutlesi kron I3 (a third of its entries).
+Seyrek dugum_kutlesi(const Noktalar& dugum, const Tet10& tet10, double rho);
 // Scalar (node x node) consistent mass.
 Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri);
 

@@ -336,17 +336,34 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf)
+           Seyrek& Kf, const TahminKaynagi& tahmin)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
   // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
-  pardiso::Deneme d =
-      !ayarlar().pardiso_kapali.load() && pardiso::yukle()
-          ? pardiso_dene([&] {
-              return pardiso::dene(kisitla(K, serbest, yeni, true), pardiso::UstUcgen{}, nullptr, [&K] { bosalt(K); });
-            })
-          : pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+  pardiso::Deneme d;
+  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle()) {
+    std::optional<pardiso::HazirTahmin> h = tahmin ? tahmin() : std::nullopt;
+    // Made for this system: the same unknowns, and as many entries as K holds (K holds at
+    // least the mesh's pattern, so only that one).
+    if (h && (h->n != n_ || h->nnz != K.nonZeros() || !K.isCompressed())) h.reset();
+    // Otherwise our estimate is made from K itself: the triangle is built only for a system it
+    // does not refuse.
+    const auto kendi = [&]() -> std::optional<pardiso::CarpanTahmini> {
+      if (h) return h->tahmin;
+      try {
+        return pardiso::carpan_tahmini(K, serbest, yeni);
+      } catch (const std::exception&) {
+        return std::nullopt;  // no ordering (or a row the library will refuse): its analysis decides
+      }
+    };
+    d = pardiso_dene([&] {
+      return pardiso::dene(
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); });
+    });
+  } else {
+    d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+  }
   if (!d.nesne && d.ust.rows() > 0) {
     // The factorisation ran out of memory after K had gone: the other back ends start from the
     // triangle made whole.
@@ -508,11 +525,13 @@ Noktalar serbest_dugumler(const TamVektor& serbest, const Noktalar& dugum) {
 }
 
 // y = isaret * (A x)[serbest] for x given on the free dofs, without forming the restricted
-// matrix: only the free rows of A are read, fixed columns meet zeros.
+// matrix: only the free rows of A are read, fixed columns meet zeros. dugum: A is the node
+// form (node x node) of A kron I3; each component meets the same row in the same order, so the
+// product is that of the full form to the last bit.
 class KisitliCarpim {
  public:
-  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret)
-      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero(A.cols())) {}
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret, bool dugum = false)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero((dugum ? 3 : 1) * A.cols())), dugum_(dugum) {}
   Vektor operator()(const Vektor& x) {
     const Eigen::Index m = serbest_.size();
     for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
@@ -523,7 +542,19 @@ class KisitliCarpim {
     const double* d = A_.valuePtr();
     const double* t = tam_.data();
     const int64_t* satir = serbest_.data();
-    kosut::dongu(m, A_.nonZeros() > 2000000 ? 1 : kosut::SIRALI, [&](int64_t i) {
+    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
+    if (dugum_) {
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        const int64_t r = satir[i] / 3;
+        const double* tc = t + satir[i] % 3;
+        const int e = son ? bas[r] + son[r] : bas[r + 1];
+        double top = 0.0;
+        for (int p = bas[r]; p < e; ++p) top += d[p] * tc[3 * static_cast<int64_t>(sut[p])];
+        y[i] = isaret_ * top;
+      });
+      return y;
+    }
+    kosut::dongu(m, en_az, [&](int64_t i) {
       const int64_t r = satir[i];
       const int e = son ? bas[r] + son[r] : bas[r + 1];
       double top = 0.0;
@@ -538,6 +569,7 @@ class KisitliCarpim {
   const TamVektor& serbest_;
   double isaret_;
   Vektor tam_;  // zero at fixed dofs
+  bool dugum_;
 };
 
 // A residual above the limit that is still the best double precision can give: on thin or
@@ -555,7 +587,8 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
   return statik(std::move(kopya), f, sabit_sd, dugum);
 }
 
-StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+                   const TahminKaynagi& tahmin) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
   // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
@@ -566,7 +599,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;
@@ -684,9 +717,10 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
     serbest = ind.serbest;
     ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
   }
-  if (M.rows() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
-  if (M.cols() != sabit_sd.size()) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
-  KisitliCarpim Mf(M, serbest, 1.0);
+  const Eigen::Index m = 3 * M.rows() == sabit_sd.size() ? M.rows() : sabit_sd.size();  // node form, or full
+  if (M.rows() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  if (M.cols() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
+  KisitliCarpim Mf(M, serbest, 1.0, m != sabit_sd.size());
   int64_t say = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());

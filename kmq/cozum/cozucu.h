@@ -6,7 +6,9 @@
 // eigenvalue solution at a time per process). Process-wide: the settings record ayarlar()
 // and the PARDISO library loaded once (kmq/cozum/pardiso.h).
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,10 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 
 class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
+// Hands over our own factor estimate made beforehand (waiting for it when it is still being
+// made); none when it could not be made.
+using TahminKaynagi = std::function<std::optional<pardiso::HazirTahmin>()>;
+
 // Inverse of the reduced stiffness with one chosen back end.
 class Ters {
  public:
@@ -57,8 +63,11 @@ class Ters {
   // full restricted matrix is built into Kf only when SuperLU serves (Kf stays empty otherwise:
   // the multigrid path builds its own, reordered, straight from K). Should the factorisation
   // then run out of memory, the other back ends start from PARDISO's triangle made whole.
+  // tahmin: our own factor estimate made beforehand (pardiso::HazirTahmin), asked for only
+  // when PARDISO is tried and used only when it was made for K's size and entries: a system
+  // that it refuses is refused before the triangle is built.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-       Seyrek& Kf);
+       Seyrek& Kf, const TahminKaynagi& tahmin = {});
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -118,7 +127,8 @@ struct StatikSonuc {
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
 // of it, such as the supported rows for the reactions). The residual is checked with that copy.
-StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+                   const TahminKaynagi& tahmin = {});
 // The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 
@@ -128,7 +138,8 @@ struct OzSonuc {
   Eigen::MatrixXd kip;
   Kayit bilgi;
 };
-// Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz).
+// Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz). M is
+// 3n x 3n, or n x n in node form standing for M kron I3 (eleman::dugum_kutlesi).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
 // the system is reduced and factorised anew from K, sabit_sd and dugum.
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,

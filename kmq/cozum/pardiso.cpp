@@ -698,40 +698,51 @@ void Pardiso::birak() {
 }
 
 namespace {
-Deneme dene_(std::unique_ptr<Pardiso> p, const std::function<void()>& ayristirmadan_once = {}) {
+// yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
+// not refused the system of n unknowns.
+Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
+             const std::function<std::optional<CarpanTahmini>()>& tahmin,
+             const std::function<void()>& ayristirmadan_once = {}) {
+  std::unique_ptr<Pardiso> p;
   double T = 0.0;
   bool once_calisti = false;
-  try {
-    const bool mkl = onemkl_mi();
-    bool blok = mkl && p->n() >= cozucu::ayarlar().on_tahmin_siniri.load();
-    if (mkl && p->n() >= cozucu::ayarlar().kendi_tahmin_siniri.load()) {
-      // Our estimate first (a tenth of the library's analysis or less): the library only decides where
-      // the estimate is within the band around the free memory.
-      std::optional<double> E;
+  const bool mkl = onemkl_mi();
+  bool blok = mkl && n >= cozucu::ayarlar().on_tahmin_siniri.load();
+  if (mkl && n >= cozucu::ayarlar().kendi_tahmin_siniri.load()) {
+    // Our estimate first (a tenth of the library's analysis or less): the library only decides where
+    // the estimate is within the band around the free memory.
+    std::optional<double> E;
+    if (tahmin) {
+      if (const std::optional<CarpanTahmini> t = tahmin()) E = kendi_tahmini_mb(*t, n);
+    } else {
+      p = yap();
       try {
-        E = kendi_tahmini_mb(p->kendi_tahmini(), p->n());
+        E = kendi_tahmini_mb(p->kendi_tahmini(), n);
       } catch (const std::runtime_error&) {
         // no ordering: the library's analysis decides alone
       }
-      if (E) {
-        const double F = bos_bellek_mb();
-        const double pay = bellek_payi_mb(p->n());
-        if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, F)};
-        if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
-      }
     }
+    if (E) {
+      const double F = bos_bellek_mb();
+      const double pay = bellek_payi_mb(n);
+      if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, F), Seyrek()};
+      if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
+    }
+  }
+  if (!p) p = yap();
+  try {
     if (blok) {
       // The block analysis's estimate was within about 10 % of the exact one on the parts
       // measured: only when even a quarter less would not fit is the exact analysis skipped.
       T = p->on_tahmin();
       const double F = bos_bellek_mb();
-      if (T / ON_TAHMIN_PAYI + bellek_payi_mb(p->n()) > F) return {nullptr, bellek_nedeni(T, F)};
+      if (T / ON_TAHMIN_PAYI + bellek_payi_mb(p->n()) > F) return {nullptr, bellek_nedeni(T, F), Seyrek()};
     }
     T = p->cozumle();
     const double F = bos_bellek_mb();
     if (T + bellek_payi_mb(p->n()) > F) {
       p->birak();
-      return {nullptr, bellek_nedeni(T, F)};
+      return {nullptr, bellek_nedeni(T, F), Seyrek()};
     }
     if (ayristirmadan_once) {
       once_calisti = true;
@@ -748,20 +759,38 @@ Deneme dene_(std::unique_ptr<Pardiso> p, const std::function<void()>& ayristirma
       return {nullptr, bellek_nedeni(T, bos_bellek_mb()), once_calisti ? p->ucgeni_ver() : Seyrek()};
     throw;
   }
-  return {std::move(p), std::string()};
+  return {std::move(p), std::string(), Seyrek()};
 }
 }  // namespace
 
 Deneme dene(const Seyrek& A, const Kutuphane* lib) {
   if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
-  return dene_(std::make_unique<Pardiso>(A, lib));
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+  return dene_(
+      A.rows(), [&] { return std::make_unique<Pardiso>(A, lib); }, nullptr);
 }
 
 Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::function<void()>& ayristirmadan_once) {
   if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or("")};
-  return dene_(std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib), ayristirmadan_once);
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+  const int64_t n = ust_ucgen.rows();
+  return dene_(
+      n, [&] { return std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib); }, {}, ayristirmadan_once);
+}
+
+Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
+            const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
+            const std::function<void()>& ayristirmadan_once) {
+  if (!lib) lib = yukle();
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+  return dene_(
+      n,
+      [&] {
+        auto p = std::make_unique<Pardiso>(ust_ucgen(), UstUcgen{}, lib);
+        if (p->n() != n) throw std::invalid_argument("üst üçgenin boyu bildirilen bilinmeyen sayısı değil");
+        return p;
+      },
+      tahmin, ayristirmadan_once);
 }
 
 }  // namespace kmq::pardiso

@@ -199,5 +199,12 @@ struct Deneme {
 Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
 Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
             const std::function<void()>& ayristirmadan_once = {});
+// The same for the n x n upper triangle that ust_ucgen builds, with our own estimate from tahmin
+// (asked for only where it decides; absent: the library's analysis decides alone, as when the
+// ordering fails; an empty function: made from the triangle): a system that the estimate
+// refuses is refused without building the triangle.
+Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
+            const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
+            const std::function<void()>& ayristirmadan_once = {});
 
 }  // namespace kmq::pardiso

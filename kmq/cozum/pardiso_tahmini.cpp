@@ -17,6 +17,9 @@ namespace kmq::pardiso {
 namespace {
 // Matchings before the ordering: the graph METIS orders has about 2^-KABALASTIRMA of the nodes.
 constexpr int KABALASTIRMA = 3;
+// Threads the mesh form's loops take at most: it runs beside the assembly, whose loops share
+// the same processors.
+constexpr int64_t YANINDA_IZLEK = 4;
 }  // namespace
 
 namespace ic {
@@ -119,48 +122,18 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
 
 }  // namespace ic
 
-CarpanTahmini carpan_tahmini(const Seyrek& ust) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const Eigen::Index n = ust.rows();
-  if (ust.cols() != n) throw std::invalid_argument("matris kare değil");
-  if (!ust.isCompressed()) throw std::invalid_argument("matris sıkıştırılmış değil");
-  CarpanTahmini t;
-  if (n == 0) return t;
-  const int* ia = ust.outerIndexPtr();
-  const int* ja = ust.innerIndexPtr();
-  for (Eigen::Index i = 0; i < n; ++i)
-    if (ia[i + 1] == ia[i]) throw std::invalid_argument("matrisin boş satırı var");
-
-  // Nodes: a row joins the one above when its pattern is that row's without the leading diagonal.
-  std::vector<int> dugum(static_cast<std::size_t>(n));
-  std::vector<int> ilk_satir{0};
-  for (Eigen::Index i = 1; i < n; ++i) {
-    const int a0 = ia[i - 1], a1 = ia[i], b1 = ia[i + 1];
-    const bool ayni = ja[a0] == i - 1 && b1 - a1 == a1 - a0 - 1 && std::equal(ja + a1, ja + b1, ja + a0 + 1);
-    if (!ayni) ilk_satir.push_back(static_cast<int>(i));
-    dugum[static_cast<std::size_t>(i)] = static_cast<int>(ilk_satir.size()) - 1;
-  }
-  const int m = static_cast<int>(ilk_satir.size());
-  ilk_satir.push_back(static_cast<int>(n));
-  std::vector<int64_t> agirlik(static_cast<std::size_t>(m));
-  for (int g = 0; g < m; ++g)
-    agirlik[static_cast<std::size_t>(g)] =
-        ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
-
-  // Node graph, both directions, from the first row of every node (its later rows hold no more):
-  // the neighbours above each node in parallel, those below gathered from them in order.
-  const auto ustler = [&](int g, auto&& f) {
-    const int r = ilk_satir[static_cast<std::size_t>(g)];
-    int onceki = g;
-    for (int p = ia[r]; p < ia[r + 1]; ++p) {
-      const int h = dugum[static_cast<std::size_t>(ja[p])];
-      if (h != onceki && h > g) f(h);
-      onceki = h;
-    }
-  };
+namespace {
+// Node graph, both directions, sorted, from each node's neighbours above it (ustler(g, f): f(h)
+// for every h > g in ascending order): those above counted and written in parallel, those below
+// gathered from them in order.
+struct Cizge {
+  std::vector<idx_t> xadj, adj;
+};
+template <class Ustler>
+Cizge cizge_kur(int m, int64_t en_az, const Ustler& ustler) {
   std::vector<int64_t> ust_bas(static_cast<std::size_t>(m) + 1, 0);
   kosut::dongu(
-      m, kosut::HAFIF,
+      m, en_az,
       [&](int64_t g) {
         int64_t k = 0;
         ustler(static_cast<int>(g), [&](int) { ++k; });
@@ -172,21 +145,23 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     throw std::runtime_error("düğüm çizgesi METIS için fazla büyük");
   std::vector<idx_t> ust_komsu(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(m)]));
   kosut::dongu(
-      m, kosut::HAFIF,
+      m, en_az,
       [&](int64_t g) {
         int64_t k = ust_bas[static_cast<std::size_t>(g)];
         ustler(static_cast<int>(g), [&](int h) { ust_komsu[static_cast<std::size_t>(k++)] = h; });
       },
       4096);
-  std::vector<int>().swap(dugum);
-  std::vector<idx_t> xadj(static_cast<std::size_t>(m) + 1, 0);
+  Cizge c;
+  std::vector<idx_t>& xadj = c.xadj;
+  std::vector<idx_t>& adj = c.adj;
+  xadj.assign(static_cast<std::size_t>(m) + 1, 0);
   for (const idx_t h : ust_komsu) ++xadj[static_cast<std::size_t>(h) + 1];
   std::vector<idx_t> alt_say(xadj.begin() + 1, xadj.end());
   for (int g = 0; g < m; ++g)
     xadj[static_cast<std::size_t>(g) + 1] =
         xadj[static_cast<std::size_t>(g)] + alt_say[static_cast<std::size_t>(g)] +
         static_cast<idx_t>(ust_bas[static_cast<std::size_t>(g) + 1] - ust_bas[static_cast<std::size_t>(g)]);
-  std::vector<idx_t> adj(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
+  adj.resize(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
   {
     std::vector<idx_t> yaz(xadj.begin(), xadj.end() - 1);
     for (int g = 0; g < m; ++g)
@@ -195,7 +170,7 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
         adj[static_cast<std::size_t>(yaz[static_cast<std::size_t>(h)]++)] = g;
       }
     kosut::dongu(
-        m, kosut::HAFIF,
+        m, en_az,
         [&](int64_t g) {
           std::copy(ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g)],
                     ust_komsu.begin() + ust_bas[static_cast<std::size_t>(g) + 1],
@@ -206,11 +181,18 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
   std::vector<idx_t>().swap(ust_komsu);
   std::vector<int64_t>().swap(ust_bas);
 
+  return c;
+}
+
+// Nested dissection and column counts of a node graph of m nodes with agirlik unknowns each.
+CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& c, int64_t en_az) {
   // Nested dissection of the graph coarsened by matching (KABALASTIRMA times, each halving it at
   // most), its clusters weighted by their unknowns; every cluster's nodes follow one another in
   // the order of the fine graph.
   std::vector<int> kume(static_cast<std::size_t>(m));
   for (int g = 0; g < m; ++g) kume[static_cast<std::size_t>(g)] = g;
+  const std::vector<idx_t>& xadj = c.xadj;
+  const std::vector<idx_t>& adj = c.adj;
   std::vector<idx_t> kb = xadj, ka = adj;
   std::vector<idx_t> kw(agirlik.begin(), agirlik.end());
   int km = m;
@@ -255,7 +237,7 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     };
     const auto isaretler = [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); };
     kosut::dongu_yerel(
-        yeni, kosut::HAFIF, isaretler,
+        yeni, en_az, isaretler,
         [&](std::vector<int>& isaret, int64_t c) {
           idx_t k = 0;
           birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
@@ -267,7 +249,7 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     for (int c = 0; c < yeni; ++c) yb[static_cast<std::size_t>(c) + 1] += yb[static_cast<std::size_t>(c)];
     std::vector<idx_t> ya(static_cast<std::size_t>(yb[static_cast<std::size_t>(yeni)]));
     kosut::dongu_yerel(
-        yeni, kosut::HAFIF, isaretler,
+        yeni, en_az, isaretler,
         [&](std::vector<int>& isaret, int64_t c) {
           idx_t k = yb[static_cast<std::size_t>(c)];
           birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
@@ -307,10 +289,236 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust) {
     const int64_t w = agirlik[static_cast<std::size_t>(g)];
     nnz += w * sayi[static_cast<std::size_t>(g)] - w * (w - 1) / 2;
   }
+  CarpanTahmini t;
   t.dugum = m;
   t.carpan_nnz = nnz;
+  return t;
+}
+
+}  // namespace
+
+namespace {
+// The estimate from the rows of an upper triangle with the diagonal: satir(i, yaz) writes the
+// columns of row i, ascending, from yaz on and returns the end. Rows are read into one buffer
+// per thread.
+template <class Satir>
+CarpanTahmini satirlardan(int64_t n, int64_t en_uzun, const Satir& satir) {
+  const auto t0 = std::chrono::steady_clock::now();
+  CarpanTahmini t;
+  if (n == 0) return t;
+  if (n >= std::numeric_limits<int>::max()) throw std::invalid_argument("matris 32 bit dizinler için fazla büyük");
+  struct Tampon {
+    std::vector<int> a, b;
+  };
+  const auto tamponlar = [en_uzun] {
+    return Tampon{std::vector<int>(static_cast<std::size_t>(en_uzun)),
+                  std::vector<int>(static_cast<std::size_t>(en_uzun))};
+  };
+  // Nodes: a row joins the one above when its pattern is that row's without the leading diagonal.
+  std::vector<char> ayni(static_cast<std::size_t>(n), 0);
+  kosut::dongu_yerel(
+      n, kosut::HAFIF, tamponlar,
+      [&](Tampon& tp, int64_t i) {
+        int* b1 = satir(i, tp.b.data());
+        if (b1 == tp.b.data()) throw std::invalid_argument("matrisin boş satırı var");
+        if (i == 0) return;
+        int* a1 = satir(i - 1, tp.a.data());
+        const int* a0 = tp.a.data();
+        ayni[static_cast<std::size_t>(i)] =
+            a1 > a0 && *a0 == i - 1 && b1 - tp.b.data() == a1 - a0 - 1 && std::equal(tp.b.data(), b1, a0 + 1);
+      },
+      4096);
+  std::vector<int> dugum(static_cast<std::size_t>(n));
+  std::vector<int> ilk_satir{0};
+  for (int64_t i = 1; i < n; ++i) {
+    if (!ayni[static_cast<std::size_t>(i)]) ilk_satir.push_back(static_cast<int>(i));
+    dugum[static_cast<std::size_t>(i)] = static_cast<int>(ilk_satir.size()) - 1;
+  }
+  std::vector<char>().swap(ayni);
+  const int m = static_cast<int>(ilk_satir.size());
+  ilk_satir.push_back(static_cast<int>(n));
+  std::vector<int64_t> agirlik(static_cast<std::size_t>(m));
+  for (int g = 0; g < m; ++g)
+    agirlik[static_cast<std::size_t>(g)] =
+        ilk_satir[static_cast<std::size_t>(g) + 1] - ilk_satir[static_cast<std::size_t>(g)];
+
+  // Node graph from the first row of every node (its later rows hold no more).
+  const Cizge c = cizge_kur(m, kosut::HAFIF, [&](int g, auto&& f) {
+    thread_local std::vector<int> tp;
+    if (tp.size() < static_cast<std::size_t>(en_uzun)) tp.resize(static_cast<std::size_t>(en_uzun));
+    const int* son = satir(ilk_satir[static_cast<std::size_t>(g)], tp.data());
+    int onceki = g;
+    for (const int* p = tp.data(); p != son; ++p) {
+      const int h = dugum[static_cast<std::size_t>(*p)];
+      if (h != onceki && h > g) f(h);
+      onceki = h;
+    }
+  });
+  std::vector<int>().swap(dugum);
+  t = cizgeden(m, agirlik, c, kosut::HAFIF);
   t.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return t;
+}
+}  // namespace
+
+CarpanTahmini carpan_tahmini(const Seyrek& ust) {
+  const Eigen::Index n = ust.rows();
+  if (ust.cols() != n) throw std::invalid_argument("matris kare değil");
+  if (!ust.isCompressed()) throw std::invalid_argument("matris sıkıştırılmış değil");
+  const int* ia = ust.outerIndexPtr();
+  const int* ja = ust.innerIndexPtr();
+  int64_t en_uzun = 0;
+  for (Eigen::Index i = 0; i < n; ++i) en_uzun = std::max<int64_t>(en_uzun, ia[i + 1] - ia[i]);
+  return satirlardan(n, en_uzun, [&](int64_t i, int* yaz) { return std::copy(ja + ia[i], ja + ia[i + 1], yaz); });
+}
+
+CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni) {
+  if (K.rows() != K.cols() || static_cast<Eigen::Index>(yeni.size()) != K.cols())
+    throw std::invalid_argument("matris ya da serbestlik numaraları uyuşmuyor");
+  const int* bas = K.outerIndexPtr();
+  const int* say = K.innerNonZeroPtr();
+  const int* sut = K.innerIndexPtr();
+  const auto son = [&](int64_t r) { return say ? bas[r] + say[r] : bas[r + 1]; };
+  int64_t en_uzun = 0;
+  for (Eigen::Index i = 0; i < serbest.size(); ++i) {
+    const int64_t r = serbest[i];
+    if (r < 0 || r >= K.rows() || yeni[static_cast<std::size_t>(r)] != i)
+      throw std::invalid_argument("matris ya da serbestlik numaraları uyuşmuyor");
+    en_uzun = std::max<int64_t>(en_uzun, son(r) - bas[r]);
+  }
+  return satirlardan(serbest.size(), en_uzun, [&](int64_t i, int* yaz) {
+    const int64_t r = serbest[i];
+    int* const ilk = yaz;
+    for (int p = bas[r]; p < son(r); ++p) {
+      const int c = yeni[static_cast<std::size_t>(sut[p])];
+      if (c >= i) *yaz++ = c;
+    }
+    if (!std::is_sorted(ilk, yaz)) std::sort(ilk, yaz);
+    return yaz;
+  });
+}
+
+HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int64_t N = dugum_sayisi;
+  if (N < 0 || sabit_sd.size() != 3 * N) throw std::invalid_argument("sabit serbestlik maskesi düğümlerle uyuşmuyor");
+  if (3 * N >= std::numeric_limits<int>::max()) throw std::invalid_argument("ağ 32 bit dizinler için fazla büyük");
+  const int64_t ne = tet10.rows();
+  const int64_t* t = tet10.data();
+  for (int64_t r = 0; r < 10 * ne; ++r)
+    if (t[r] < 0 || t[r] >= N) throw std::invalid_argument("eleman düğüm numarası ağın dışında");
+  HazirTahmin h;
+  std::vector<int> serbest(static_cast<std::size_t>(N));
+  for (int64_t p = 0; p < N; ++p)
+    serbest[static_cast<std::size_t>(p)] = !sabit_sd[3 * p] + !sabit_sd[3 * p + 1] + !sabit_sd[3 * p + 2];
+  // Elements of every node.
+  std::vector<int64_t> olay_bas(static_cast<std::size_t>(N) + 1, 0);
+  for (int64_t r = 0; r < 10 * ne; ++r) ++olay_bas[static_cast<std::size_t>(t[r]) + 1];
+  for (int64_t p = 0; p < N; ++p) olay_bas[static_cast<std::size_t>(p) + 1] += olay_bas[static_cast<std::size_t>(p)];
+  std::vector<int> olay(static_cast<std::size_t>(10 * ne));
+  {
+    std::vector<int64_t> yer(olay_bas.begin(), olay_bas.end() - 1);
+    for (int64_t r = 0; r < 10 * ne; ++r)
+      olay[static_cast<std::size_t>(yer[static_cast<std::size_t>(t[r])]++)] = static_cast<int>(r / 10);
+  }
+  // Neighbours above every node (sorted): all of them counted for the matrix's entries, the free
+  // ones kept, since a fixed node's unknowns leave no entry in the restricted matrix. Counted,
+  // then written, each thread with its own marks.
+  const auto isaretler = [N] { return std::vector<int>(static_cast<std::size_t>(N), -1); };
+  const auto ustleri = [&](std::vector<int>& isaret, int64_t p, auto&& f) {
+    for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
+      const int64_t* s = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
+      for (int b = 0; b < 10; ++b) {
+        const int u = static_cast<int>(s[b]);
+        if (u <= p || isaret[static_cast<std::size_t>(u)] == p) continue;
+        isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
+        f(u);
+      }
+    }
+  };
+  const int64_t en_az = std::max<int64_t>(kosut::HAFIF, N / YANINDA_IZLEK);
+  std::vector<int64_t> ust_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
+  kosut::dongu_yerel(
+      N, en_az, isaretler,
+      [&](std::vector<int>& isaret, int64_t p) {
+        int64_t k = 0, c = 0;
+        ustleri(isaret, p, [&](int u) {
+          ++c;
+          if (serbest[static_cast<std::size_t>(u)] > 0) ++k;
+        });
+        ust_bas[static_cast<std::size_t>(p) + 1] = k;
+        cift_say[static_cast<std::size_t>(p)] = c;
+      },
+      4096);
+  int64_t cift = 0, olayli = 0;  // node pairs above the diagonal; nodes in some element
+  for (int64_t p = 0; p < N; ++p) {
+    ust_bas[static_cast<std::size_t>(p) + 1] += ust_bas[static_cast<std::size_t>(p)];
+    cift += cift_say[static_cast<std::size_t>(p)];
+    if (olay_bas[static_cast<std::size_t>(p) + 1] > olay_bas[static_cast<std::size_t>(p)]) ++olayli;
+  }
+  std::vector<int64_t>().swap(cift_say);
+  std::vector<int> ust(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(N)]));
+  kosut::dongu_yerel(
+      N, en_az, isaretler,
+      [&](std::vector<int>& isaret, int64_t p) {
+        int* yaz = ust.data() + ust_bas[static_cast<std::size_t>(p)];
+        int* const bas = yaz;
+        ustleri(isaret, p, [&](int u) {
+          if (serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
+        });
+        std::sort(bas, yaz);
+      },
+      4096);
+  h.nnz = 9 * (olayli + 2 * cift);
+  std::vector<int>().swap(olay);
+
+  // The restricted matrix's rows of one node share their pattern above the node's own unknowns;
+  // the last row of a node and the first of the next free one do when the next one is the first
+  // free neighbour above and the neighbours above agree beyond it.
+  const auto ustler_p = [&](int64_t p) {
+    return std::pair(ust.data() + ust_bas[static_cast<std::size_t>(p)],
+                     ust.data() + ust_bas[static_cast<std::size_t>(p) + 1]);
+  };
+  std::vector<int> dugum(static_cast<std::size_t>(N), -1);
+  std::vector<int> ilk;  // first mesh node of every merged node
+  std::vector<int64_t> agirlik;
+  int64_t onceki = -1;
+  for (int64_t p = 0; p < N; ++p) {
+    if (serbest[static_cast<std::size_t>(p)] == 0) continue;
+    if (olay_bas[static_cast<std::size_t>(p) + 1] == olay_bas[static_cast<std::size_t>(p)])
+      throw std::invalid_argument("matrisin boş satırı var");
+    h.n += serbest[static_cast<std::size_t>(p)];
+    bool ayni = false;
+    if (onceki >= 0) {
+      const auto [a0, a1] = ustler_p(onceki);
+      const auto [b0, b1] = ustler_p(p);
+      ayni = a1 - a0 == b1 - b0 + 1 && *a0 == p && std::equal(b0, b1, a0 + 1);
+    }
+    if (!ayni) {
+      ilk.push_back(static_cast<int>(p));
+      agirlik.push_back(0);
+    }
+    dugum[static_cast<std::size_t>(p)] = static_cast<int>(ilk.size()) - 1;
+    agirlik.back() += serbest[static_cast<std::size_t>(p)];
+    onceki = p;
+  }
+  const int m = static_cast<int>(ilk.size());
+  if (m == 0) return h;
+  const int64_t en_az_m = std::max<int64_t>(kosut::HAFIF, m / YANINDA_IZLEK);
+  const Cizge c = cizge_kur(m, en_az_m, [&](int g, auto&& f) {
+    const auto [u0, u1] = ustler_p(ilk[static_cast<std::size_t>(g)]);
+    int son = g;
+    for (const int* u = u0; u != u1; ++u) {
+      const int k = dugum[static_cast<std::size_t>(*u)];
+      if (k != son && k > g) f(k);
+      son = k;
+    }
+  });
+  std::vector<int>().swap(ust);
+  std::vector<int>().swap(dugum);
+  h.tahmin = cizgeden(m, agirlik, c, en_az_m);
+  h.tahmin.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return h;
 }
 
 }  // namespace kmq::pardiso

@@ -21,6 +21,23 @@ struct CarpanTahmini {
 // one node. Throws std::invalid_argument for a matrix that is not square or has a row without
 // entries, std::runtime_error when METIS fails.
 CarpanTahmini carpan_tahmini(const Seyrek& ust);
+// The same for the upper triangle of K restricted to the unknowns serbest (yeni: each unknown's
+// number among them, -1 when fixed), without building it.
+CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni);
+
+// The estimate made from a TET10 mesh before its stiffness is assembled, for the system of n
+// unknowns whose full matrix holds nnz entries.
+struct HazirTahmin {
+  int64_t n = 0;
+  int64_t nnz = 0;
+  CarpanTahmini tahmin;
+};
+// The same estimate for the stiffness of a mesh of dugum_sayisi nodes (a full 3 x 3 block for
+// every two nodes of one element, nothing else), restricted to the unknowns not in sabit_sd
+// (3 per node), without building the matrix. Its loops take at most four threads, so that it
+// may run beside the assembly. Throws std::invalid_argument for a free node in no element (the
+// matrix has an empty row) or numbers outside the mesh, std::runtime_error when METIS fails.
+HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd);
 
 namespace ic {
 // Weighted column counts of the Cholesky factor of a symmetric graph (bas / komsu: both

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "kmq/ag/izdusum.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/montaj.h"
@@ -506,6 +508,33 @@ Seyrek mesnet_satirlari(const Seyrek& K, const Maske& sabit_dugum) {
   }
   return R;
 }
+
+// Our own PARDISO factor estimate, made from the mesh on a thread of its own while the matrices are
+// assembled (no future when it would not be asked for: PARDISO off or not oneMKL, a system
+// below the size from which it is made, or bonds that add entries beyond the mesh's pattern).
+std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin_baslat(const Model& model,
+                                                                      const std::vector<sinir::Sabit>& sabitler) {
+  const int64_t sinir = cozucu::ayarlar().kendi_tahmin_siniri.load();
+  if (cozucu::ayarlar().pardiso_kapali.load() || model.bag_katiligi.rows() > 0 || 3 * model.ag.dugum.rows() < sinir ||
+      !pardiso::yukle() || !pardiso::onemkl_mi())
+    return {};
+  try {
+    return std::async(
+               std::launch::async,
+               [&model, &sabitler, sinir]() -> std::optional<pardiso::HazirTahmin> {
+                 try {
+                   const Maske sabit = sinir::sabit_sd(model.ag, sabitler, model.yuz_sayisi).first;
+                   if (3 * model.ag.dugum.rows() - sabit.count() < sinir) return std::nullopt;
+                   return pardiso::carpan_tahmini(model.ag.dugum.rows(), model.ag.tet10, sabit);
+                 } catch (const std::exception&) {
+                   return std::nullopt;  // made from the triangle instead, or the error arises again where it belongs
+                 }
+               })
+        .share();
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: made from the triangle
+  }
+}
 }  // namespace
 
 Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const std::vector<sinir::Yuk>& yukler,
@@ -523,6 +552,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
   bellek_denetle(a.dugum.rows(), kutle_gerekli);
 
+  const std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin = tahmin_baslat(model, sabitler);
   auto t0 = Saat::now();
   Seyrek K, M;
   c.kutle_kg = 0.0;
@@ -555,7 +585,9 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   const Eigen::Index n = a.dugum.rows();
   Seyrek K_mesnet = mesnet_satirlari(K, sabit_dugum);
   ilerleme("Statik çözüm…");
-  cozucu::StatikSonuc st = cozucu::statik(std::move(K), f, sabit, a.dugum);
+  cozucu::StatikSonuc st = cozucu::statik(
+      std::move(K), f, sabit, a.dugum,
+      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi());
   Birakici birakici(st.hazir.ters.get());
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
@@ -601,8 +633,10 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
                    "adedini azaltın ya da 0 yapın; açık programları kapatınca doğrudan çözücü sığabilir)…"
                  : "Doğal frekanslar…");
     if (!kutle_yukte) {
+      // In node form (a third of the full one's entries): it is held beside the factor.
       for (const MalzemeGrubu& grup : gruplar) {
-        Seyrek Mg = eleman::kutle(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
+        Seyrek Mg =
+            eleman::dugum_kutlesi(a.dugum, grup.tet10(model), model.malzemeler[static_cast<size_t>(grup.malzeme)].rho);
         if (M.size() == 0)
           M.swap(Mg);
         else

@@ -414,6 +414,39 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
   EXPECT_TRUE(std::is_sorted(hepsi.degerler.data(), hepsi.degerler.data() + hepsi.degerler.size()));
 }
 
+// The mass in node form: the full mass is it kron I3, it sums to rho times the volume, and the
+// frequencies from it are those from the full mass to the last bit (the cantilever's first
+// bending frequency among them); a matrix of neither size is refused.
+TEST(Frekans, DugumKutlesiTamKutleyleAyni) {
+  const auto& k = kiris();
+  const Seyrek Md = eleman::dugum_kutlesi(k.dugum, k.tet10, RHO);
+  ASSERT_EQ(Md.rows(), k.dugum.rows());
+  EXPECT_EQ(3 * Md.nonZeros(), k.M.nonZeros());
+  EXPECT_NEAR(Eigen::MatrixXd(Md).sum(), RHO * 100.0 * 10.0 * 10.0, 1e-12 * RHO * 1e4);
+  for (int i = 0; i < k.M.outerSize(); ++i)
+    for (Seyrek::InnerIterator it(k.M, i); it; ++it) {
+      ASSERT_EQ(it.row() % 3, it.col() % 3);
+      ASSERT_EQ(it.value(), Md.coeff(it.row() / 3, it.col() / 3));
+    }
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const double I = 10.0 * 1000.0 / 12.0;
+  const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 1e4) * std::sqrt(E * I / (RHO * 100.0));
+  for (Arka a : {Arka::Pardiso, Arka::CokIzgara}) {
+    SCOPED_TRACE(yontem_adi(a));
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    const OzSonuc tam = dogal_frekans(Seyrek(), k.M, sabit, k.dugum, 4, &s.hazir);
+    const OzSonuc dugum = dogal_frekans(Seyrek(), Md, sabit, k.dugum, 4, &s.hazir);
+    // ARPACK starts each run from a vector of its own: equal within its tolerance.
+    EXPECT_LT(((dugum.degerler - tam.degerler).array() / tam.degerler.array()).abs().maxCoeff(), 1e-9)
+        << (dugum.degerler - tam.degerler).transpose();
+    EXPECT_NEAR(dugum.degerler[0], f1, 0.03 * f1);
+    const Seyrek yanlis(k.dugum.rows() + 1, k.dugum.rows() + 1);
+    EXPECT_THROW(dogal_frekans(Seyrek(), yanlis, sabit, k.dugum, 4, &s.hazir), std::invalid_argument);
+    s.hazir.ters->birak();
+  }
+}
+
 TEST(Frekans, KirisBirinciFrekansKurama) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);

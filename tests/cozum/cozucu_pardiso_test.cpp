@@ -9,8 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
+#include "kmq/temel/metin.h"
 #include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
@@ -524,6 +526,147 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
   }
   bos_bellek_okuyucu({});
+  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
+  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
+}
+
+// The mesh form of our estimate, and the one from K restricted on the fly, are the triangle
+// form's without the triangle: the same merged nodes and factor entries (and from the mesh the
+// matrix's size and entries), for fully and partly fixed nodes, a renumbered mesh, and one
+// element (all its rows one node). A free node in no element is an empty
+// row, as in the triangle; a fixed one is left out.
+TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
+  const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 6, 2, 3);
+  const Eigen::Index N = k.dugum.rows();
+  // A renumbering of the nodes that mixes corners and midside nodes.
+  std::vector<int64_t> yeni_no(static_cast<std::size_t>(N));
+  std::iota(yeni_no.begin(), yeni_no.end(), 0);
+  std::shuffle(yeni_no.begin(), yeni_no.end(), std::mt19937(7));
+  Tet10 karisik = k.tet10;
+  for (Eigen::Index i = 0; i < karisik.size(); ++i) karisik.data()[i] = yeni_no[static_cast<std::size_t>(karisik.data()[i])];
+  Noktalar karisik_xyz(N, 3);
+  for (Eigen::Index i = 0; i < N; ++i) karisik_xyz.row(yeni_no[static_cast<std::size_t>(i)]) = k.dugum.row(i);
+  const Tet10 tek = k.tet10.topRows(1);
+  // Partly fixed: the x = 0 face whole, z alone on the far face, y alone on every third node.
+  const auto kismi = [](const Noktalar& xyz) {
+    Maske m = test::sabit_maske(xyz, 0, 0.0);
+    for (Eigen::Index i = 0; i < xyz.rows(); ++i) {
+      if (xyz(i, 0) >= 60.0 - 1e-9) m[3 * i + 2] = true;
+      if (i % 3 == 1) m[3 * i + 1] = true;
+    }
+    return m;
+  };
+  struct Durum {
+    const char* ad;
+    const Noktalar* xyz;
+    const Tet10* tet10;
+    Maske sabit;
+  };
+  Maske tek_sd = Maske::Constant(3 * N, false);
+  tek_sd[5] = true;
+  Maske tekin_sabiti = Maske::Constant(3 * N, true);
+  for (int j = 0; j < 10; ++j)
+    for (int c = 0; c < 3; ++c) tekin_sabiti[3 * tek(0, j) + c] = j == 4 && c == 1;
+  const std::vector<Durum> durumlar{
+      {"yüz sabit", &k.dugum, &k.tet10, test::sabit_maske(k.dugum, 0, 0.0)},
+      {"kısmen sabit", &k.dugum, &k.tet10, kismi(k.dugum)},
+      {"karışık numara", &karisik_xyz, &karisik, kismi(karisik_xyz)},
+      {"tek serbestlik sabit", &k.dugum, &k.tet10, tek_sd},
+      {"tek eleman", &k.dugum, &tek, tekin_sabiti},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const Seyrek K = eleman::kur(*d.xyz, *d.tet10, 210000.0, 0.3, 7.85e-9).K;
+    const cozucu::Indirgenmis ind = cozucu::indirge(K, d.sabit);
+    const CarpanTahmini u = carpan_tahmini(Seyrek(ind.Kf.triangularView<Eigen::Upper>()));
+    const HazirTahmin a = carpan_tahmini(N, *d.tet10, d.sabit);
+    EXPECT_EQ(a.n, ind.Kf.rows());
+    EXPECT_EQ(a.nnz, K.nonZeros());
+    EXPECT_EQ(a.tahmin.dugum, u.dugum);
+    EXPECT_EQ(a.tahmin.carpan_nnz, u.carpan_nnz);
+    // And from K itself, restricted on the fly.
+    std::vector<int> yeni(static_cast<std::size_t>(K.rows()), -1);
+    for (Eigen::Index i = 0; i < ind.serbest.size(); ++i) yeni[static_cast<std::size_t>(ind.serbest[i])] = static_cast<int>(i);
+    const CarpanTahmini k2 = carpan_tahmini(K, ind.serbest, yeni);
+    EXPECT_EQ(k2.dugum, u.dugum);
+    EXPECT_EQ(k2.carpan_nnz, u.carpan_nnz);
+  }
+  // One element free, the other nodes fixed: its 30 unknowns one dense node.
+  EXPECT_THROW(carpan_tahmini(N, tek, Maske::Constant(3 * N, false)), std::invalid_argument);
+  {
+    Maske m = Maske::Constant(3 * N, true);
+    for (int j = 0; j < 10; ++j)
+      for (int c = 0; c < 3; ++c) m[3 * tek(0, j) + c] = false;
+    const HazirTahmin t = carpan_tahmini(N, tek, m);
+    EXPECT_EQ(t.n, 30);
+    EXPECT_EQ(t.tahmin.dugum, 1);
+    EXPECT_EQ(t.tahmin.carpan_nnz, 30 * 31 / 2);
+  }
+  EXPECT_THROW(carpan_tahmini(N, k.tet10, Maske::Constant(3 * N - 1, false)), std::invalid_argument);
+}
+
+// With our estimate made beforehand the triangle is built only for a system the estimate does
+// not refuse: refused, no triangle and no library call; fitting, the triangle once and the
+// exact analysis at once.
+TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
+  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
+  const int n = static_cast<int>(ind.Kf.rows());
+  const HazirTahmin h = carpan_tahmini(k.dugum.rows(), k.tet10, sabit);
+  const double E = kendi_tahmini_mb(h.tahmin, n);
+  const double pay = bellek_payi_mb(n);
+  const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
+  cozucu::ayarlar().kendi_tahmin_siniri = n;
+  cozucu::ayarlar().on_tahmin_siniri = n;
+  int kurulan = 0;
+  const auto ucgen = [&] {
+    ++kurulan;
+    return Seyrek(ind.Kf.triangularView<Eigen::Upper>());
+  };
+  {
+    const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
+    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
+    EXPECT_EQ(kurulan, 0);
+    EXPECT_TRUE(fazlar.empty());
+  }
+  {
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
+    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+    ASSERT_TRUE(d.nesne) << d.neden;
+    EXPECT_EQ(kurulan, 1);
+    EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
+    EXPECT_FALSE(d.nesne->bilgi().var("kendi_tahmin_MB"));  // not made again from the triangle
+  }
+  // Through the solver: an estimate made for this system decides; one made for other entries
+  // is not used. (The multigrid takes what PARDISO leaves.)
+  {
+    cozucu::ayarlar().dogrudan_sinir = 0;
+    HazirTahmin buyuk = h;
+    buyuk.tahmin.carpan_nnz *= 1000;
+    const double Eb = kendi_tahmini_mb(buyuk.tahmin, n);
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E * KENDI_TAHMIN_PAYI + pay)); });
+    const Vektor f = test::uc_yuku(k.dugum, 0, 60.0, 2, -100.0);
+    int sorulan = 0;
+    const cozucu::StatikSonuc s = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] {
+      ++sorulan;
+      return std::optional<HazirTahmin>(buyuk);
+    });
+    EXPECT_EQ(sorulan, 1);
+    EXPECT_EQ(s.bilgi.metin("yontem"), cozucu::YONTEM_COK_IZGARA);
+    EXPECT_EQ(s.bilgi.metin("not").rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u);
+    EXPECT_NE(s.bilgi.metin("not").find(metin::bin_ayrac(Eb)), std::string::npos) << s.bilgi.metin("not");
+    buyuk.nnz += 1;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
+    const cozucu::StatikSonuc b = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] { return std::optional<HazirTahmin>(buyuk); });
+    EXPECT_EQ(b.bilgi.metin("yontem"), cozucu::YONTEM_PARDISO);
+  }
+  bos_bellek_okuyucu({});
+  cozucu::ayarlar().dogrudan_sinir = cozucu::DOGRUDAN_SINIR_VARSAYILAN;
   cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
   cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }

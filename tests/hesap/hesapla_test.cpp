@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/temel/hatalar.h"
@@ -871,6 +872,25 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   ASSERT_EQ(ry.burkulma->size(), 1);
   EXPECT_NEAR((*ry.burkulma)[0], (*r.burkulma)[0], 1e-3 * (*r.burkulma)[0]);
   EXPECT_NEAR(ry.frekanslar[0], r.frekanslar[0], 1e-3 * r.frekanslar[0]);
+}
+
+// Our factor estimate made from the mesh beside the assembly refuses PARDISO with the sentence
+// the restricted triangle's estimate gives.
+TEST(HesapHesapla, PardisoTahminiAgdanAyniCumle) {
+  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const CozucuAyariGeri geri;
+  cozucu::ayarlar().kendi_tahmin_siniri = 0;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
+  const Sonuc r = hesapla(cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0));
+  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
+  Maske sabit(3 * r.ag.dugum.rows());
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) sabit.segment<3>(3 * i).setConstant(r.sabit_dugum[i]);
+  const Seyrek K = eleman::kur(r.ag.dugum, r.ag.tet10, 210000.0, 0.3, 7.85e-9).K;
+  const cozucu::Indirgenmis ind = cozucu::indirge(K, sabit);
+  const double E = pardiso::kendi_tahmini_mb(pardiso::carpan_tahmini(Seyrek(ind.Kf.triangularView<Eigen::Upper>())),
+                                             ind.Kf.rows());
+  ASSERT_TRUE(r.cozum.notu.has_value());
+  EXPECT_EQ(*r.cozum.notu, pardiso::bellek_nedeni(E, 1000.0));
 }
 
 // A model that cannot fit even on the multigrid path is refused after meshing, before the
