@@ -53,6 +53,11 @@ class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 // single precision, restarted to the 2 ADET best), and the later ones add the exact correction on
 // their span to the preconditioner (P + W (W^T Kf W)^-1 W^T: still a symmetric positive definite
 // preconditioner, so each solve stays a complete PCG). Lives for one eigenvalue solution.
+// The low end of that spectrum is dense (no isolated outliers), so a few vectors lift it only a
+// little: on a 1.64 M-unknown slender part the inner solves took 71 iterations instead of 80.5
+// (window 32), on a 0.55 M-unknown one about 100 instead of 110; on compact parts, nothing.
+// Sixteen made a compact part slower. The window is the cost in memory (n PENCERE floats, first
+// solve only); W stays (n ADET floats).
 class Daraltma {
  public:
   static constexpr int ADET = 8;      // Ritz vectors kept
