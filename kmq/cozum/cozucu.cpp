@@ -3,6 +3,10 @@
 #include "kmq/cozum/cozucu.h"
 
 #include <omp.h>
+
+#include <Eigen/Cholesky>
+#include <Eigen/Eigenvalues>
+#include <Eigen/QR>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -430,7 +434,75 @@ HazirSistem& HazirSistem::operator=(HazirSistem&& o) noexcept {
   return *this;
 }
 
-std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
+// ------------------------------------------------------------ shared correction of inner solves
+struct Daraltma::Ic {
+  int adet = ADET, pencere = PENCERE;
+  bool toplandi = false;  // the gathering solve has ended (W may still be empty)
+  // While gathering: the window V (n x c in use) of Lanczos vectors z_j / sqrt(r_j^T z_j), which
+  // are orthonormal in the inverse preconditioner's inner product, and H = V^T K V.
+  Eigen::MatrixXf V;
+  Eigen::MatrixXd H;
+  int c = 0;
+  Eigen::VectorXd son;  // the newest vector's coordinates in the window (its coupling to the next)
+  // In use: the Ritz vectors W and the factor of W^T K W.
+  Eigen::MatrixXf W;
+  Eigen::LLT<Eigen::MatrixXd> E;
+};
+
+Daraltma::Daraltma() : ic_(std::make_unique<Ic>()) {}
+Daraltma::~Daraltma() = default;
+int Daraltma::boyut() const { return static_cast<int>(ic_->W.cols()); }
+
+namespace {
+// A^T x for the n x k single-precision A, the sums added block by block in block order.
+Eigen::VectorXd devrik_carp(const Eigen::MatrixXf& A, const Vektor& x) {
+  const int64_t n = x.size();
+  const int k = static_cast<int>(A.cols());
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  std::vector<double> kis(static_cast<std::size_t>(nb * k));
+  kosut::dongu(
+      nb, 2,
+      [&](int64_t b) {
+        const int64_t i0 = b * VEKTOR_BLOGU, i1 = std::min(n, i0 + VEKTOR_BLOGU);
+        for (int j = 0; j < k; ++j) {
+          const float* a = A.col(j).data();
+          double t = 0.0;
+          for (int64_t i = i0; i < i1; ++i) t += static_cast<double>(a[i]) * x[i];
+          kis[static_cast<std::size_t>(b * k + j)] = t;
+        }
+      },
+      1);
+  Eigen::VectorXd y = Eigen::VectorXd::Zero(k);
+  for (int64_t b = 0; b < nb; ++b)
+    for (int j = 0; j < k; ++j) y[j] += kis[static_cast<std::size_t>(b * k + j)];
+  return y;
+}
+
+// The first c columns of the single-precision V replaced in place by V(:, 0..c) Q (c x q, q <= c).
+void sag_carp(Eigen::MatrixXf& V, int c, const Eigen::MatrixXd& Q) {
+  const int64_t n = V.rows();
+  const int q = static_cast<int>(Q.cols());
+  bloklar(n, [&](int64_t i0, int64_t i1) {
+    std::vector<double> satir(static_cast<std::size_t>(c));
+    for (int64_t i = i0; i < i1; ++i) {
+      for (int l = 0; l < c; ++l) satir[l] = V(i, l);
+      for (int j = 0; j < q; ++j) {
+        double t = 0.0;
+        for (int l = 0; l < c; ++l) t += satir[l] * Q(l, j);
+        V(i, j) = static_cast<float>(t);
+      }
+    }
+  });
+}
+
+// The eigenvectors of the lowest k eigenvalues of the symmetric H.
+Eigen::MatrixXd en_kucukler(const Eigen::MatrixXd& H, int k) {
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> c(H);
+  return c.eigenvectors().leftCols(k);
+}
+}  // namespace
+
+std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   if (pd_) return {pd_->coz(b), 0};
   if (pd_birakildi_) throw std::logic_error("PARDISO çarpanı bırakıldıktan sonra çözüm istendi");
@@ -441,12 +513,89 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
   const double nb = b.norm();
   if (nb == 0.0) return {x, 0};
   if (!std::isfinite(nb)) throw CozumHatasi(YAKINSAMADI);
+  Daraltma::Ic* d = dr ? dr->ic_.get() : nullptr;
+  const bool ekle = d && d->toplandi && d->W.cols() > 0;
+  bool topla = d && !d->toplandi;
   Vektor bs(n), r(n), z(n), p(n), q(n);
   for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
+  const auto onkosul = [&] {
+    ml_->uygula(r, z);
+    if (!ekle) return;
+    const Eigen::VectorXd mu = d->E.solve(devrik_carp(d->W, r));
+    const int k = static_cast<int>(d->W.cols());
+    bloklar(n, [&](int64_t i0, int64_t i1) {
+      for (int j = 0; j < k; ++j) {
+        const float* w = d->W.col(j).data();
+        for (int64_t i = i0; i < i1; ++i) z[i] += mu[j] * w[i];
+      }
+    });
+  };
+  // Gathering: v_j = z_j / sqrt(rz_j) joins the window, coupled to the previous vector by t;
+  // a full window keeps the span of its own and its leading block's lowest Ritz vectors.
+  const auto pencereye = [&](double rz_j, double t) {
+    if (d->c == d->pencere) {
+      const int m = d->c, k = d->adet;
+      Eigen::MatrixXd Y(m, 2 * k);
+      Y.leftCols(k) = en_kucukler(d->H, k);
+      Y.rightCols(k).setZero();
+      Y.block(0, k, m - 1, k) = en_kucukler(d->H.topLeftCorner(m - 1, m - 1), k);
+      const Eigen::MatrixXd Q =
+          Eigen::HouseholderQR<Eigen::MatrixXd>(Y).householderQ() * Eigen::MatrixXd::Identity(m, 2 * k);
+      sag_carp(d->V, m, Q);
+      const Eigen::MatrixXd Hq = Q.transpose() * d->H * Q;
+      d->H.setZero();
+      d->H.topLeftCorner(2 * k, 2 * k) = Hq;
+      d->son = Q.row(m - 1).transpose();
+      d->c = 2 * k;
+    }
+    const int c = d->c;
+    const float s = static_cast<float>(1.0 / std::sqrt(rz_j));
+    float* v = d->V.col(c).data();
+    bloklar(n, [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) v[i] = s * static_cast<float>(z[i]);
+    });
+    if (c > 0) {
+      d->H.col(c).head(c) = t * d->son;
+      d->H.row(c).head(c) = d->H.col(c).head(c).transpose();
+    }
+    d->son = Eigen::VectorXd::Unit(c + 1, c);
+    d->c = c + 1;
+  };
+  // The window's lowest Ritz vectors become W (half the window at most, for short solves).
+  const auto topla_bitir = [&] {
+    topla = false;
+    d->toplandi = true;
+    const int c = d->c;
+    const int k = std::min(d->adet, c / 2);
+    if (k > 0) {
+      sag_carp(d->V, c, en_kucukler(d->H.topLeftCorner(c, c), k));
+      d->W = d->V.leftCols(k);
+    }
+    d->V = Eigen::MatrixXf();
+    d->H = Eigen::MatrixXd();
+    if (k == 0) return;
+    // W^T K W from the stored (rounded) W, so that the correction is exact on its span.
+    Eigen::MatrixXd E(k, k);
+    for (int j = 0; j < k; ++j) {
+      z = d->W.col(j).cast<double>();
+      ml_->carp(z, q);
+      E.col(j) = devrik_carp(d->W, q);
+    }
+    E = 0.5 * (E + E.transpose()).eval();
+    d->E.compute(E);
+    if (d->E.info() != Eigen::Success) d->W = Eigen::MatrixXf();
+  };
+  if (topla) {
+    d->V.resize(n, d->pencere);
+    d->H = Eigen::MatrixXd::Zero(d->pencere, d->pencere);
+    d->c = 0;
+  }
   r = bs;
-  ml_->uygula(r, z);
+  onkosul();
   p = z;
   double rz = nokta(r, z);
+  if (topla) pencereye(rz, 0.0);
+  double alfa_onceki = 0.0, beta_onceki = 0.0;
   int yenileme = 0;
   double onceki = std::numeric_limits<double>::infinity();  // the last true residual
   for (int it = 1; it <= CG_EN_COK; ++it) {
@@ -454,6 +603,10 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
     const double pq = nokta(p, q);
     if (!(pq > 0.0) || !std::isfinite(pq)) break;
     const double alfa = rz / pq;
+    if (topla) {
+      const int c = d->c - 1;
+      d->H(c, c) = 1.0 / alfa + (alfa_onceki > 0.0 ? beta_onceki / alfa_onceki : 0.0);
+    }
     const double nr = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
       double t = 0.0;
       for (int64_t i = i0; i < i1; ++i) {
@@ -467,6 +620,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
     if (nr <= rtol * nb) {
       // The updated residual drifts from b - K x by rounding (far on thin, ill-conditioned
       // parts): the true one decides, and CG restarts from it while that still helps.
+      if (topla) topla_bitir();
       ml_->carp(x, q);
       const double gercek = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
         double t = 0.0;
@@ -484,18 +638,21 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol) {
       }
       ++yenileme;
       onceki = gercek;
-      ml_->uygula(r, z);
+      onkosul();
       p = z;
       rz = nokta(r, z);
       continue;
     }
-    ml_->uygula(r, z);
+    onkosul();
     const double rz_y = nokta(r, z);
     if (!std::isfinite(rz_y) || rz == 0.0) break;
     const double beta = rz_y / rz;
+    if (topla) pencereye(rz_y, -std::sqrt(beta) / alfa);
     bloklar(n, [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) p[i] = z[i] + beta * p[i];
     });
+    alfa_onceki = alfa;
+    beta_onceki = beta;
     rz = rz_y;
   }
   throw CozumHatasi(YAKINSAMADI);
@@ -696,9 +853,9 @@ ArpackSonuc arpack(int n, int nev, int mod, Ters&& ters, ACarp&& a_carp, BCarp&&
   return {d.head(bulunan), z.leftCols(bulunan)};
 }
 
-Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say) {
+Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say, Daraltma& dr) {
   ++say;
-  Vektor x = ters.coz(b, 1e-8).first;
+  Vektor x = ters.coz(b, 1e-8, &dr).first;
   if (!x.allFinite()) throw CozumHatasi(TEKIL);
   return x;
 }
@@ -726,9 +883,10 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   const int nf = static_cast<int>(serbest.size());
   const int k = std::min(adet, nf - 2);
   ArpackSonuc a;
+  Daraltma dr;
   try {
     a = arpack(
-        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say); }, [&](const Vektor& x) { return Mf(x); },
+        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say, dr); }, [&](const Vektor& x) { return Mf(x); },
         [&](const Vektor& x) { return Mf(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
@@ -762,9 +920,10 @@ OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirS
   const int nf = static_cast<int>(serbest.size());
   const int k = std::min(2 * adet + 2, nf - 2);
   ArpackSonuc a;
+  Daraltma dr;
   try {
     a = arpack(
-        nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say); }, [&](const Vektor& x) { return Gf(x); },
+        nf, k, 2, [&](const Vektor& b) { return ic_coz(ters, b, say, dr); }, [&](const Vektor& x) { return Gf(x); },
         [&](const Vektor& x) { return hazir.carp(x); });
   } catch (const ArpackYakinsamadi&) {
     std::throw_with_nested(CozumHatasi("Burkulma çözümü yakınsamadı."));

@@ -53,6 +53,34 @@ class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 // made); none when it could not be made.
 using TahminKaynagi = std::function<std::optional<pardiso::HazirTahmin>()>;
 
+// What the inner solves of one eigenvalue solution share on the multigrid path: they all solve
+// with the same Kf and the same preconditioner, so the first solve gathers the lowest Ritz vectors
+// of the preconditioned operator from its own Lanczos recurrence (a window of PENCERE vectors in
+// single precision, restarted to the 2 ADET best), and the later ones add the exact correction on
+// their span to the preconditioner (P + W (W^T Kf W)^-1 W^T: still a symmetric positive definite
+// preconditioner, so each solve stays a complete PCG). Lives for one eigenvalue solution.
+// The low end of that spectrum is dense (no isolated outliers), so a few vectors lift it only a
+// little: on a 1.64 M-unknown slender part the inner solves took 71 iterations instead of 80.5
+// (window 32), on a 0.55 M-unknown one about 100 instead of 110; on compact parts, nothing.
+// Sixteen made a compact part slower. The window is the cost in memory (n PENCERE floats, first
+// solve only); W stays (n ADET floats).
+class Daraltma {
+ public:
+  static constexpr int ADET = 8;      // Ritz vectors kept
+  static constexpr int PENCERE = 24;  // Lanczos vectors held while gathering
+  Daraltma();
+  ~Daraltma();
+  Daraltma(const Daraltma&) = delete;
+  Daraltma& operator=(const Daraltma&) = delete;
+  // Vectors in the correction (0 before the first solve has ended, or with a direct back end).
+  int boyut() const;
+
+ private:
+  friend class Ters;
+  struct Ic;
+  std::unique_ptr<Ic> ic_;
+};
+
 // Inverse of the reduced stiffness with one chosen back end.
 class Ters {
  public:
@@ -72,8 +100,9 @@ class Ters {
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
 
-  // Solution of Kf x = b and the CG iteration count (0 with a direct back end).
-  std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL);
+  // Solution of Kf x = b and the CG iteration count (0 with a direct back end). With dr the
+  // multigrid path's solves gather or use its correction (direct back ends ignore it).
+  std::pair<Vektor, int> coz(const Vektor& b, double rtol = CG_TOL, Daraltma* dr = nullptr);
   // Gives the PARDISO factor memory back at once; otherwise nothing.
   void birak();
   // Kf x (mutlak: |Kf| |x|) from the matrix the back end holds (PARDISO's triangle, or the

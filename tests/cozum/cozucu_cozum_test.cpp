@@ -511,3 +511,77 @@ TEST(Statik, CokIzgaraZayifBaglarlaKumelemez) {
   EXPECT_LE(s.bilgi.tam("yineleme"), 50);
   EXPECT_LT((s.u - u_lu).norm() / u_lu.norm(), 1e-7);
 }
+
+// The inner solves of one eigenvalue solution share the multigrid operator and a correction
+// gathered by the first of them. Each later solve still meets the tolerance on the true residual
+// of the exact matrix, gives the direct answer, and does not depend on the number of threads.
+TEST(Ters, DaraltmaliCozumlerTamArtigaUlasir) {
+  const test::Kutu k = test::kutu(200, 60, 20, 24, 8, 3, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Indirgenmis ind = indirge(k.K, sabit);
+  const Seyrek Mf = indirge(k.M, sabit).Kf;
+  Noktalar xyz(ind.serbest.size() / 3, 3);
+  for (Eigen::Index i = 0; i < xyz.rows(); ++i) xyz.row(i) = k.dugum.row(ind.serbest[3 * i] / 3);
+  Vektor f(ind.serbest.size());
+  const Vektor yuk = test::uc_yuku(k.dugum, 0, 200.0, 2, -1000.0);
+  for (Eigen::Index i = 0; i < f.size(); ++i) f[i] = yuk[ind.serbest[i]];
+  // Right-hand sides as shift-invert steps make them: M times the last solution.
+  std::vector<Vektor> b{f};
+  {
+    ArkaSec sec(Arka::Pardiso);
+    Ters lu(ind.Kf, xyz);
+    for (int j = 0; j < 4; ++j) {
+      const Vektor x = lu.coz(b.back()).first;
+      b.push_back(Mf * (x / x.norm()));
+    }
+  }
+  ArkaSec sec(Arka::CokIzgara);
+  Ters ters(ind.Kf, xyz);
+  ASSERT_EQ(ters.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
+  const int yalin = ters.coz(b[0]).second;
+  const int izlek = omp_get_max_threads();
+  std::vector<std::vector<Vektor>> x(2);
+  for (int t = 0; t < 2; ++t) {
+    omp_set_num_threads(t == 0 ? 1 : std::max(izlek, 4));
+    Daraltma dr;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      auto [xj, it] = ters.coz(b[j], CG_TOL, &dr);
+      EXPECT_EQ(dr.boyut(), Daraltma::ADET);
+      EXPECT_LE((ind.Kf * xj - b[j]).norm(), CG_TOL * b[j].norm()) << j;
+      if (j == 0) EXPECT_EQ(it, yalin);  // the gathering solve is plain PCG
+      x[t].push_back(xj);
+    }
+    omp_set_num_threads(izlek);
+  }
+  ArkaSec lu_sec(Arka::Pardiso);
+  Ters lu(ind.Kf, xyz);
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    EXPECT_EQ(x[0][j], x[1][j]) << j;
+    const Vektor beklenen = lu.coz(b[j]).first;
+    EXPECT_LT((x[0][j] - beklenen).norm(), 1e-6 * beklenen.norm()) << j;
+  }
+}
+
+// A cantilever's frequencies on the multigrid path, whose inner solves after the first use the
+// gathered correction: the first bending mode (across the thin side) as Euler-Bernoulli gives it,
+// and all six as the direct back end finds them.
+TEST(Frekans, CokIzgaraIcCozumleriKirisKuramaVeDogrudana) {
+  const test::Kutu k = test::kutu(200, 60, 20, 24, 8, 3, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const auto frekanslar = [&](Arka a) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    s.hazir.ters->birak();
+    return o.degerler;
+  };
+  const Vektor f = frekanslar(Arka::CokIzgara);
+  const Vektor beklenen = frekanslar(Arka::Pardiso);
+  ASSERT_EQ(f.size(), 6);
+  ASSERT_EQ(beklenen.size(), 6);
+  EXPECT_LT(((f - beklenen).array() / beklenen.array()).abs().maxCoeff(), 1e-7);
+  // f1 = 1.8751^2 / (2 pi L^2) sqrt(E I / (rho A)), I / A = h^2 / 12 with h = 20 mm.
+  const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 200.0 * 200.0) * std::sqrt(E * 400.0 / 12.0 / RHO);
+  EXPECT_NEAR(f[0], f1, 0.03 * f1);
+}
