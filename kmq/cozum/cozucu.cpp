@@ -361,9 +361,13 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
         return std::nullopt;  // no ordering (or a row the library will refuse): its analysis decides
       }
     };
+    // The triangle holds at most K's upper half, diagonal included.
+    const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
+                             static_cast<double>(n_ + 1) * sizeof(int)) /
+                            1048576.0;
     d = pardiso_dene([&] {
       return pardiso::dene(
-          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); });
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb);
     });
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};

@@ -702,7 +702,7 @@ namespace {
 // not refused the system of n unknowns.
 Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
              const std::function<std::optional<CarpanTahmini>()>& tahmin,
-             const std::function<void()>& ayristirmadan_once = {}) {
+             const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0) {
   std::unique_ptr<Pardiso> p;
   double T = 0.0;
   bool once_calisti = false;
@@ -723,7 +723,9 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
       }
     }
     if (E) {
-      const double F = bos_bellek_mb();
+      // The factor has to fit beside the triangle, which is not built yet when the estimate came
+      // from elsewhere.
+      const double F = bos_bellek_mb() - (p ? 0.0 : ucgen_mb);
       const double pay = bellek_payi_mb(n);
       if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, F), Seyrek()};
       if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
@@ -780,7 +782,7 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::fun
 
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
-            const std::function<void()>& ayristirmadan_once) {
+            const std::function<void()>& ayristirmadan_once, double ucgen_mb) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
   return dene_(
@@ -790,7 +792,7 @@ Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
         if (p->n() != n) throw std::invalid_argument("üst üçgenin boyu bildirilen bilinmeyen sayısı değil");
         return p;
       },
-      tahmin, ayristirmadan_once);
+      tahmin, ayristirmadan_once, ucgen_mb);
 }
 
 }  // namespace kmq::pardiso

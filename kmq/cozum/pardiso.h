@@ -202,9 +202,10 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
 // The same for the n x n upper triangle that ust_ucgen builds, with our own estimate from tahmin
 // (asked for only where it decides; absent: the library's analysis decides alone, as when the
 // ordering fails; an empty function: made from the triangle): a system that the estimate
-// refuses is refused without building the triangle.
+// refuses is refused without building the triangle. ucgen_mb: the triangle's own size, taken
+// from the free memory where our estimate decides before the triangle is there.
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
-            const std::function<void()>& ayristirmadan_once = {});
+            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0);
 
 }  // namespace kmq::pardiso

@@ -634,6 +634,18 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     EXPECT_EQ(kurulan, 0);
     EXPECT_TRUE(fazlar.empty());
   }
+  // The triangle is not there yet when the estimate decides: its room is kept free too, so the
+  // same free memory plus less than that room still refuses.
+  {
+    const double U = 100.0;
+    const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay + U) - 1;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
+    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), {}, U);
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0 - U));
+    EXPECT_EQ(kurulan, 0);
+    EXPECT_TRUE(fazlar.empty());
+  }
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
     const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
