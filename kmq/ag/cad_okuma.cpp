@@ -466,6 +466,21 @@ double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
   return v;
 }
 
+// A repaired solid is kept only when the kernel's volume is real, fits in its box and lies within
+// 1 % of what its triangulated surfaces enclose.
+bool hacim_tutarli(const TopoDS_Shape& aday) {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(aday, g);
+  Bnd_Box kutu;
+  BRepBndLib::Add(aday, kutu);
+  if (kutu.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  kutu.Get(x0, y0, z0, x1, y1, z1);
+  const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+  return hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+         std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim);
+}
+
 // The curves on a periodic face moved by whole periods, each into the surface's first period by
 // its middle, a seam's two one period apart from the first period's start. On a face that wound
 // round its surface (its rims rebuilt as single turns, their curves made afresh there) the curves
@@ -649,18 +664,7 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
         for (int i = 1; i <= yeni.Extent() && !dolanir; ++i) dolanir = dolanim(TopoDS::Face(yeni(i))) > DOLANIM_SINIRI;
         for (int i = 1; i <= degisen.Extent() && !dolanir; ++i)
           dolanir = dolanim(TopoDS::Face(yuzler->Apply(baglam->Apply(degisen(i))))) > 1.0 + 1e-3;
-        if (dolanir) continue;
-        GProp_GProps g;
-        BRepGProp::VolumeProperties(aday, g);
-        Bnd_Box kutu;
-        BRepBndLib::Add(aday, kutu);
-        if (kutu.IsVoid()) continue;
-        double x0, y0, z0, x1, y1, z1;
-        kutu.Get(x0, y0, z0, x1, y1, z1);
-        const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
-        if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
-              std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
-          continue;
+        if (dolanir || !hacim_tutarli(aday)) continue;
         return aday;
       } catch (const Standard_Failure&) {
       }
@@ -850,17 +854,7 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
     }
     if (!kapali) continue;
     // What the kernel integrates is what the triangulated surfaces enclose.
-    GProp_GProps g;
-    BRepGProp::VolumeProperties(aday, g);
-    Bnd_Box sinirlar;
-    BRepBndLib::Add(aday, sinirlar);
-    if (sinirlar.IsVoid()) continue;
-    double x0, y0, z0, x1, y1, z1;
-    sinirlar.Get(x0, y0, z0, x1, y1, z1);
-    const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(sinirlar.SquareExtent())));
-    if (!(hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
-          std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim)))
-      continue;
+    if (!hacim_tutarli(aday)) continue;
     return aday;
   }
   return std::nullopt;
@@ -1051,14 +1045,7 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
               }
               karsi = karsi && n == 1;
             }
-            if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc)) continue;
-            GProp_GProps g;
-            BRepGProp::VolumeProperties(aday, g);
-            Bnd_Box kutu;
-            BRepBndLib::Add(aday, kutu);
-            if (kutu.IsVoid()) continue;
-            const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
-            if (!(hacim != 0.0 && std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim))) continue;
+            if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
             gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
                                              "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) +
                                              "'de delik oldu");

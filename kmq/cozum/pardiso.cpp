@@ -724,10 +724,11 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
     }
     if (E) {
       // The factor has to fit beside the triangle, which is not built yet when the estimate came
-      // from elsewhere.
-      const double F = bos_bellek_mb() - (p ? 0.0 : ucgen_mb);
+      // from elsewhere (the sentence names the free memory as it is).
+      const double bos = bos_bellek_mb();
+      const double F = bos - (p ? 0.0 : ucgen_mb);
       const double pay = bellek_payi_mb(n);
-      if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, F), Seyrek()};
+      if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
       if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
     }
   }

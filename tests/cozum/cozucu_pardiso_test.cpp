@@ -642,7 +642,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
     const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), {}, U);
     EXPECT_FALSE(d.nesne);
-    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0 - U));
+    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
     EXPECT_TRUE(fazlar.empty());
   }
