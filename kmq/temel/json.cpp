@@ -154,75 +154,58 @@ void u_kacis(std::string& s, unsigned v) {
   for (int k = 3; k >= 0; --k) s += HEX[(v >> (4 * k)) & 15];
 }
 
+// The two-character escapes; false for every other character.
+bool kisa_kacis(std::string& s, char32_t c) {
+  switch (c) {
+    case '"':
+      s += "\\\"";
+      return true;
+    case '\\':
+      s += "\\\\";
+      return true;
+    case '\n':
+      s += "\\n";
+      return true;
+    case '\r':
+      s += "\\r";
+      return true;
+    case '\t':
+      s += "\\t";
+      return true;
+    case '\b':
+      s += "\\b";
+      return true;
+    case '\f':
+      s += "\\f";
+      return true;
+    default:
+      return false;
+  }
+}
+
 void metin_yaz(std::string& s, std::string_view m, bool ascii) {
   s += '"';
   if (ascii) {
     for (char32_t c : kmq::metin::utf32(m)) {
-      switch (c) {
-        case '"':
-          s += "\\\"";
-          break;
-        case '\\':
-          s += "\\\\";
-          break;
-        case '\n':
-          s += "\\n";
-          break;
-        case '\r':
-          s += "\\r";
-          break;
-        case '\t':
-          s += "\\t";
-          break;
-        case '\b':
-          s += "\\b";
-          break;
-        case '\f':
-          s += "\\f";
-          break;
-        default:
-          if (c >= 0x20 && c < 0x7F) {
-            s += static_cast<char>(c);
-          } else if (c < 0x10000) {
-            u_kacis(s, c);
-          } else {
-            char32_t v = c - 0x10000;
-            u_kacis(s, 0xD800 | (v >> 10));
-            u_kacis(s, 0xDC00 | (v & 0x3FF));
-          }
+      if (kisa_kacis(s, c)) continue;
+      if (c >= 0x20 && c < 0x7F) {
+        s += static_cast<char>(c);
+      } else if (c < 0x10000) {
+        u_kacis(s, c);
+      } else {
+        char32_t v = c - 0x10000;
+        u_kacis(s, 0xD800 | (v >> 10));
+        u_kacis(s, 0xDC00 | (v & 0x3FF));
       }
     }
   } else {
     for (char ch : m) {
-      unsigned char c = static_cast<unsigned char>(ch);
-      switch (c) {
-        case '"':
-          s += "\\\"";
-          break;
-        case '\\':
-          s += "\\\\";
-          break;
-        case '\n':
-          s += "\\n";
-          break;
-        case '\r':
-          s += "\\r";
-          break;
-        case '\t':
-          s += "\\t";
-          break;
-        case '\b':
-          s += "\\b";
-          break;
-        case '\f':
-          s += "\\f";
-          break;
-        default:
-          if (c < 0x20)
-            u_kacis(s, c);
-          else
-            s += ch;
-      }
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (kisa_kacis(s, c)) continue;
+      if (c < 0x20)
+        u_kacis(s, c);
+      else
+        s += ch;
     }
   }
   s += '"';

@@ -78,6 +78,23 @@ int64_t tur_no(const Kati& k, const std::string& tur) {
   return -1;
 }
 
+// Edges not shared by exactly two triangles, and the volume the triangles enclose.
+std::pair<int, double> kapalilik(const YuzeyAgi& s) {
+  std::map<std::pair<int64_t, int64_t>, int> kenarlar;
+  double kapali = 0;
+  for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int64_t p = s.F(i, c), q = s.F(i, (c + 1) % 3);
+      ++kenarlar[{std::min(p, q), std::max(p, q)}];
+    }
+    const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
+    kapali += a.dot(b.cross(c)) / 6.0;
+  }
+  int acik = 0;
+  for (const auto& [kenar, n] : kenarlar) acik += n != 2;
+  return {acik, kapali};
+}
+
 }  // namespace
 
 TEST(AgKur, FiksturlerinAglari) {
@@ -761,18 +778,7 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     EXPECT_NEAR(k[0].hacim / hacim, 1.0, pay);
     EXPECT_NEAR(k[0].yuzler[0].alan / duvar_alani, 1.0, 2e-4);
     const YuzeyAgi s = yuzey_agi(k[0]);
-    std::map<std::pair<int64_t, int64_t>, int> kenarlar;
-    double kapali = 0;
-    for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
-      for (int c = 0; c < 3; ++c) {
-        const int64_t p = s.F(i, c), q = s.F(i, (c + 1) % 3);
-        ++kenarlar[{std::min(p, q), std::max(p, q)}];
-      }
-      const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
-      kapali += a.dot(b.cross(c)) / 6.0;
-    }
-    int acik = 0;
-    for (const auto& [kenar, n] : kenarlar) acik += n != 2;
+    const auto [acik, kapali] = kapalilik(s);
     EXPECT_EQ(acik, 0);
     EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);   // chords of the rims and the wall
     AgAyarlari ayar;
@@ -813,18 +819,7 @@ TEST(AgKur, DeriOrtuluDelikOnarilir) {
     if (y.tur == "düzlem" && std::abs(y.merkez[1] - 2.0) < 1e-9) tepe += y.alan;
   EXPECT_NEAR(tepe, 100.0 - std::numbers::pi * r * r, 1e-6);
   const YuzeyAgi s = yuzey_agi(k[0]);
-  std::map<std::pair<int64_t, int64_t>, int> kenarlar;
-  double kapali = 0;
-  for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
-    for (int c = 0; c < 3; ++c) {
-      const int64_t p = s.F(i, c), q = s.F(i, (c + 1) % 3);
-      ++kenarlar[{std::min(p, q), std::max(p, q)}];
-    }
-    const Nokta3 a = s.V.row(s.F(i, 0)), b = s.V.row(s.F(i, 1)), c = s.V.row(s.F(i, 2));
-    kapali += a.dot(b.cross(c)) / 6.0;
-  }
-  int acik = 0;
-  for (const auto& [kenar, n] : kenarlar) acik += n != 2;
+  const auto [acik, kapali] = kapalilik(s);
   EXPECT_EQ(acik, 0);
   EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
   AgAyarlari ayar;
