@@ -14,11 +14,13 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -942,11 +944,12 @@ std::optional<gp_Pnt> ic_nokta(const TopoDS_Face& yuz) {
 }
 
 // A solid with a face lying on another (a skin over a hole's mouth, on the surface the hole
-// opens through, while that face runs on over the mouth): the skin dropped and its boundary made
-// a hole of the face under it. Taken for a skin whose every edge has one other face, none of them
-// the face under it, whose inside lies inside that face, when the new face is valid, runs each
-// edge against the face beyond it, and the kernel's volume is what the triangulated surfaces
-// enclose. The solid itself otherwise.
+// opens through, while that face runs on over the mouth; or the mouth stored as a face facing
+// against the floor it lies within, which cancels the floor there): the skin dropped and its
+// boundary made a hole of the face under it. Taken for a skin whose every edge has one other
+// face, none of them the face under it, whose inside lies inside that face, when the new face is
+// valid, runs each edge against the face beyond it, and the kernel's volume is what the
+// triangulated surfaces enclose. The solid itself otherwise.
 TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
@@ -992,69 +995,424 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
             iz.LowerDistanceParameters(u, v);
             BRepClass_FaceClassifier sinif(alt, gp_Pnt2d(u, v), ONARIM_TOLERANSI);
             if (sinif.State() != TopAbs_IN) continue;
-            // The face under it with the skin's wires as holes, the edges run as the skin ran them.
+            // The face under it with the skin's wires as holes: the edges run against the skin (a
+            // skin that runs them as the face beyond does), else as the skin ran them (a skin facing
+            // against the face under it, which cancels it there).
             const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(sonuc, true, false).Shape());
             TopTools_IndexedMapOfShape ky;
             TopExp::MapShapes(kopya, TopAbs_FACE, ky);
             const TopoDS_Face alt_k = TopoDS::Face(ky(a)), deri_k = TopoDS::Face(ky(d));
-            BRep_Builder b;
-            TopLoc_Location yer;
-            TopoDS_Face yeni;
-            b.MakeFace(yeni, BRep_Tool::Surface(alt_k, yer), yer, BRep_Tool::Tolerance(alt_k));
-            for (TopExp_Explorer t(alt_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
-              b.Add(yeni, t.Current());
-            const bool ters = (alt_k.Orientation() == TopAbs_REVERSED) != (deri_k.Orientation() == TopAbs_REVERSED);
-            for (TopExp_Explorer t(deri_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
-              b.Add(yeni, ters ? t.Current() : t.Current().Reversed());
-            {
-              ShapeFix_Edge kenar;
-              for (TopExp_Explorer k(deri_k, TopAbs_EDGE); k.More(); k.Next())
-                kenar.FixAddPCurve(TopoDS::Edge(k.Current()), yeni, false, ONARIM_TOLERANSI);
-              for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next())
-                kenar.FixSameParameter(TopoDS::Edge(k.Current()));
-            }
-            yeni.Orientation(alt_k.Orientation());
-            if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) continue;
-            BRep_Builder kur;
-            TopoDS_Solid aday;
-            kur.MakeSolid(aday);
-            for (TopExp_Explorer k(kopya, TopAbs_SHELL); k.More(); k.Next()) {
-              TopoDS_Shell kabuk;
-              kur.MakeShell(kabuk);
-              for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) {
-                if (f.Current().IsSame(alt_k))
-                  kur.Add(kabuk, yeni);
-                else if (!f.Current().IsSame(deri_k))
-                  kur.Add(kabuk, f.Current());
+            const bool karsi_yon = (alt_k.Orientation() == TopAbs_REVERSED) != (deri_k.Orientation() == TopAbs_REVERSED);
+            for (const bool ters : {karsi_yon, !karsi_yon}) {
+              BRep_Builder b;
+              TopLoc_Location yer;
+              TopoDS_Face yeni;
+              b.MakeFace(yeni, BRep_Tool::Surface(alt_k, yer), yer, BRep_Tool::Tolerance(alt_k));
+              for (TopExp_Explorer t(alt_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+                b.Add(yeni, t.Current());
+              for (TopExp_Explorer t(deri_k.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+                b.Add(yeni, ters ? t.Current() : t.Current().Reversed());
+              {
+                ShapeFix_Edge kenar;
+                for (TopExp_Explorer k(deri_k, TopAbs_EDGE); k.More(); k.Next())
+                  kenar.FixAddPCurve(TopoDS::Edge(k.Current()), yeni, false, ONARIM_TOLERANSI);
+                for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next())
+                  kenar.FixSameParameter(TopoDS::Edge(k.Current()));
               }
-              kabuk.Closed(BRep_Tool::IsClosed(kabuk));
-              kur.Add(aday, kabuk);
-            }
-            TopTools_IndexedDataMapOfShapeListOfShape yeni_kenar;
-            TopExp::MapShapesAndAncestors(aday, TopAbs_EDGE, TopAbs_FACE, yeni_kenar);
-            bool karsi = true;  // each of the skin's edges run the other way by the face beyond
-            for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More() && karsi; k.Next()) {
-              const TopoDS_Edge& e = TopoDS::Edge(k.Current());
-              if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yeni)) continue;
-              int n = 0;
-              for (TopTools_ListIteratorOfListOfShape i(yeni_kenar.FindFromKey(e)); i.More(); i.Next()) {
-                if (i.Value().IsSame(yeni)) continue;
-                ++n;
-                for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
-                  if (j.Current().IsSame(e) && j.Current().Orientation() == e.Orientation()) karsi = false;
+              yeni.Orientation(alt_k.Orientation());
+              if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) continue;
+              BRep_Builder kur;
+              TopoDS_Solid aday;
+              kur.MakeSolid(aday);
+              for (TopExp_Explorer k(kopya, TopAbs_SHELL); k.More(); k.Next()) {
+                TopoDS_Shell kabuk;
+                kur.MakeShell(kabuk);
+                for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                  if (f.Current().IsSame(alt_k))
+                    kur.Add(kabuk, yeni);
+                  else if (!f.Current().IsSame(deri_k))
+                    kur.Add(kabuk, f.Current());
+                }
+                kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+                kur.Add(aday, kabuk);
               }
-              karsi = karsi && n == 1;
+              TopTools_IndexedDataMapOfShapeListOfShape yeni_kenar;
+              TopExp::MapShapesAndAncestors(aday, TopAbs_EDGE, TopAbs_FACE, yeni_kenar);
+              bool karsi = true;  // each of the skin's edges run the other way by the face beyond
+              for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More() && karsi; k.Next()) {
+                const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+                if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yeni)) continue;
+                int n = 0;
+                for (TopTools_ListIteratorOfListOfShape i(yeni_kenar.FindFromKey(e)); i.More(); i.Next()) {
+                  if (i.Value().IsSame(yeni)) continue;
+                  ++n;
+                  for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
+                    if (j.Current().IsSame(e) && j.Current().Orientation() == e.Orientation()) karsi = false;
+                }
+                karsi = karsi && n == 1;
+              }
+              if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
+              gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
+                                               "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) +
+                                               "'de delik oldu");
+              sonuc = aday;
+              ilerledi = true;
+              break;
             }
-            if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
-            gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
-                                             "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) +
-                                             "'de delik oldu");
+          } catch (const Standard_Failure&) {
+          }
+        }
+      }
+    }
+    return sonuc;
+  });
+}
+
+// Whether the face's wires bound a finite region of its surface: a face whose wires run against
+// its sense holds everything outside them (it is turned inside out).
+bool sonlu(const TopoDS_Face& yuz) {
+  BRepTopAdaptor_FClass2d s(yuz, ONARIM_TOLERANSI);
+  return s.PerformInfinitePoint() != TopAbs_IN;
+}
+
+// A wire of the face that does not close on its surface (the kernel's check of its wires).
+bool acik_telli(const TopoDS_Face& yuz) {
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+    BRepCheck_Wire denetim(TopoDS::Wire(t.Current()));
+    denetim.InContext(yuz);
+    for (BRepCheck_ListIteratorOfListOfStatus d(denetim.StatusOnShape(yuz)); d.More(); d.Next())
+      if (d.Value() == BRepCheck_NotClosed) return true;
+  }
+  return false;
+}
+
+// Every edge of the faces between two faces of the shape, which run it in opposite senses.
+bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzler) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  for (const TopoDS_Face& yuz : yuzler)
+    for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yuz)) continue;
+      if (!kenar_yuz.Contains(e)) return false;
+      TopTools_MapOfShape gorulen;
+      int ileri = 0, geri = 0;
+      for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) {
+        if (!gorulen.Add(i.Value())) continue;
+        for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
+          if (j.Current().IsSame(e)) ++(j.Current().Orientation() == TopAbs_FORWARD ? ileri : geri);
+      }
+      if (ileri != 1 || geri != 1) return false;
+    }
+  return true;
+}
+
+// Arcs of one circle that a face shares with one neighbour, a path from a to b in the sense the
+// face runs them.
+struct YayYolu {
+  int komsu = 0;
+  std::vector<TopoDS_Edge> kenar;  // as the face runs them
+  TopoDS_Vertex a, b;
+  gp_Circ c;
+};
+
+std::vector<YayYolu> yay_yollari(const TopoDS_Face& yuz, const TopTools_IndexedMapOfShape& yuzler,
+                                 const TopTools_IndexedDataMapOfShapeListOfShape& kenar_yuz) {
+  std::vector<YayYolu> yollar;
+  for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+    const TopoDS_Edge e = TopoDS::Edge(k.Current());
+    if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yuz)) continue;
+    TopTools_MapOfShape diger;
+    for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next())
+      if (!i.Value().IsSame(yuz)) diger.Add(i.Value());
+    if (diger.Extent() != 1) continue;
+    const int g = yuzler.FindIndex(TopTools_MapIteratorOfMapOfShape(diger).Key());
+    auto y = std::find_if(yollar.begin(), yollar.end(), [&](const YayYolu& x) { return x.komsu == g; });
+    if (y == yollar.end()) y = yollar.insert(yollar.end(), YayYolu{g, {}, {}, {}, {}});
+    if (std::none_of(y->kenar.begin(), y->kenar.end(), [&](const TopoDS_Edge& x) { return x.IsSame(e); }))
+      y->kenar.push_back(e);
+  }
+  std::vector<YayYolu> uygun;
+  for (YayYolu& y : yollar) {
+    bool yay = true;
+    for (size_t i = 0; i < y.kenar.size() && yay; ++i) {
+      const BRepAdaptor_Curve c(y.kenar[i]);
+      yay = c.GetType() == GeomAbs_Circle && (i == 0 || ayni_cember(y.c, c.Circle()));
+      if (yay && i == 0) y.c = c.Circle();
+    }
+    if (!yay) continue;
+    // A path: two ends, each vertex between held by two of its arcs.
+    TopTools_IndexedDataMapOfShapeListOfShape uc;
+    for (const TopoDS_Edge& e : y.kenar)
+      for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e, true), TopExp::LastVertex(e, true)}) {
+        if (v.IsNull()) yay = false;
+        if (!uc.Contains(v)) uc.Add(v, TopTools_ListOfShape());
+        uc.ChangeFromKey(v).Append(e);
+      }
+    for (int i = 1; i <= uc.Extent() && yay; ++i) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(uc.FindKey(i));
+      if (uc(i).Extent() == 2) continue;
+      const bool bas = TopExp::FirstVertex(TopoDS::Edge(uc(i).First()), true).IsSame(v);
+      TopoDS_Vertex& uc_v = bas ? y.a : y.b;
+      yay = uc(i).Extent() == 1 && uc_v.IsNull();
+      uc_v = v;
+    }
+    if (yay && !y.a.IsNull() && !y.b.IsNull() && !y.a.IsSame(y.b)) uygun.push_back(y);
+  }
+  return uygun;
+}
+
+// The solid with the arcs of path y, between face f and its neighbour, replaced by the circle's
+// other arc between the same vertices; both faces get its curves on them. Empty when the kernel
+// cannot build it or either face comes out invalid, open on its surface or turned inside out.
+std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const YayYolu& y) {
+  const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(kati, true, false).Shape());
+  TopTools_IndexedMapOfShape ky, kk, kv, ek, ev;
+  TopExp::MapShapes(kopya, TopAbs_FACE, ky);
+  TopExp::MapShapes(kopya, TopAbs_EDGE, kk);
+  TopExp::MapShapes(kopya, TopAbs_VERTEX, kv);
+  TopExp::MapShapes(kati, TopAbs_EDGE, ek);
+  TopExp::MapShapes(kati, TopAbs_VERTEX, ev);
+  const TopoDS_Vertex a = TopoDS::Vertex(kv(ev.FindIndex(y.a))), b = TopoDS::Vertex(kv(ev.FindIndex(y.b)));
+  // The arc from a the other way round than the path leaves it.
+  const double tur = 2.0 * std::numbers::pi;
+  auto acisi = [&](const gp_Pnt& p, double t0) {
+    return std::fmod(std::fmod(ElCLib::Parameter(y.c, p) - t0, tur) + tur, tur);
+  };
+  const double ta = ElCLib::Parameter(y.c, BRep_Tool::Pnt(a)), d = acisi(BRep_Tool::Pnt(b), ta);
+  const BRepAdaptor_Curve ilk_yay(y.kenar.front());
+  const bool ileri_yol = acisi(ilk_yay.Value(0.5 * (ilk_yay.FirstParameter() + ilk_yay.LastParameter())), ta) < d;
+  const Handle(Geom_Circle) daire = new Geom_Circle(y.c);
+  BRepBuilderAPI_MakeEdge yap = ileri_yol ? BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
+                                                                    TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)),
+                                                                    ta - (tur - d), ta)
+                                          : BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
+                                                                    TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), ta,
+                                                                    ta + d);
+  if (!yap.IsDone()) return std::nullopt;
+  const TopoDS_Edge yeni = ileri_yol ? TopoDS::Edge(yap.Edge().Reversed()) : yap.Edge();  // from a to b
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  const TopoDS_Edge& ilk = y.kenar.front();
+  baglam->Replace(kk(ek.FindIndex(ilk)).Oriented(TopAbs_FORWARD),
+                  ilk.Orientation() == TopAbs_REVERSED ? TopoDS::Edge(yeni.Reversed()) : yeni);
+  for (size_t i = 1; i < y.kenar.size(); ++i) baglam->Remove(kk(ek.FindIndex(y.kenar[i])).Oriented(TopAbs_FORWARD));
+  const TopoDS_Shape ara = baglam->Apply(kopya);
+  Handle(ShapeBuild_ReShape) onarim = new ShapeBuild_ReShape;
+  std::vector<TopoDS_Face> iki;
+  for (const int i : {f, y.komsu}) {
+    const TopoDS_Face h = TopoDS::Face(baglam->Apply(ky(i)));
+    ShapeFix_Edge().FixAddPCurve(TopoDS::Edge(yeni.Oriented(TopAbs_FORWARD)), h, false, ONARIM_TOLERANSI);
+    TopoDS_Face n = h;
+    if (i == f) {
+      // Its other curves a period away from the new one's are brought to it; its sense stays.
+      ShapeFix_Face onarici(h);
+      onarici.SetPrecision(ONARIM_TOLERANSI);
+      onarici.FixOrientationMode() = 0;
+      onarici.Perform();
+      n = onarici.Face();
+    }
+    ShapeFix_Edge kenar;
+    for (TopExp_Explorer k(n, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+    if (!BRepCheck_Analyzer(n).IsValid() || !sinir_kusuru(n).empty() || !sonlu(n)) return std::nullopt;
+    onarim->Replace(h, n);
+    iki.push_back(n);
+  }
+  TopExp_Explorer e(onarim->Apply(ara), TopAbs_SOLID);
+  if (!e.More()) return std::nullopt;
+  const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+  if (!karsit_kenarli(aday, iki)) return std::nullopt;
+  return aday;
+}
+
+// A solid with faces on periodic surfaces whose boundary does not close on the surface because
+// the arcs they share with one neighbour run round the circle the other way from the rest (a
+// slot's end drawn with its rim on the wrong half): those arcs replaced, in the face and in the
+// neighbour, by the circle's other arc between the same vertices. For each such face the one
+// path of arcs that mends it so is taken (both faces valid, closed on their surfaces, neither
+// turned inside out, every edge between two faces in opposite senses); a face with none or more
+// than one is left. Kept when no edge opens and the kernel's volume of the whole is what its
+// triangulated surfaces enclose; the solid itself otherwise.
+TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    std::vector<int> denenen;
+    std::vector<std::string> yapilan;
+    for (bool ilerledi = true; ilerledi;) {
+      ilerledi = false;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
+      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      for (int f = 1; f <= yuzler.Extent() && !ilerledi; ++f) {
+        const TopoDS_Face yuz = TopoDS::Face(yuzler(f));
+        if (std::find(denenen.begin(), denenen.end(), f) != denenen.end()) continue;
+        const BRepAdaptor_Surface s(yuz, false);
+        if (!s.IsUPeriodic() && !s.IsVPeriodic()) continue;
+        std::vector<YayYolu> yollar;
+        try {
+          if (!acik_telli(yuz)) continue;
+          yollar = yay_yollari(yuz, yuzler, kenar_yuz);
+        } catch (const Standard_Failure&) {
+          continue;
+        }
+        denenen.push_back(f);
+        std::optional<TopoDS_Solid> secilen;
+        int komsu = 0, calisan = 0;
+        for (const YayYolu& y : yollar) {
+          std::optional<TopoDS_Solid> aday;
+          try {
+            aday = obur_yayla(sonuc, f, y);
+          } catch (const Standard_Failure&) {
+          }
+          if (!aday) continue;
+          ++calisan;
+          secilen = aday;
+          komsu = y.komsu;
+        }
+        if (calisan != 1) continue;
+        sonuc = *secilen;
+        yapilan.push_back("Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " ile yüz " + tam_metni(komsu) +
+                          " arasındaki yaylar çemberin öbür yanına alındı");
+        ilerledi = true;
+      }
+    }
+    if (yapilan.empty() || acik_kenar_sayisi(sonuc) > acik_kenar_sayisi(kati) || !hacim_tutarli(sonuc)) return kati;
+    for (const std::string& y : yapilan) gunluk::bilgi("CAD onarımı", y);
+    return sonuc;
+  });
+}
+
+// The edges of face a that run inside face b (strictly within its boundary; b lies on the plane
+// `duzlem`, in its own parameters), in a's sense and the order of a's wires.
+std::vector<TopoDS_Edge> icindeki_kenarlar(const TopoDS_Face& a, const TopoDS_Face& b, const gp_Pln& duzlem) {
+  std::vector<TopoDS_Edge> ic;
+  for (TopExp_Explorer k(a, TopAbs_EDGE); k.More(); k.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+    if (BRep_Tool::Degenerated(e)) continue;
+    const BRepAdaptor_Curve c(e);
+    double u, v;
+    ElSLib::Parameters(duzlem, c.Value(0.5 * (c.FirstParameter() + c.LastParameter())), u, v);
+    if (BRepClass_FaceClassifier(b, gp_Pnt2d(u, v), ONARIM_TOLERANSI).State() == TopAbs_IN) ic.push_back(e);
+  }
+  return ic;
+}
+
+// The ends of a path of edges (each running on from the one before in some order): its first
+// vertex and its last, in the edges' senses; null when the edges are no single path.
+std::pair<TopoDS_Vertex, TopoDS_Vertex> yol_uclari(const std::vector<TopoDS_Edge>& yol) {
+  TopTools_IndexedDataMapOfShapeListOfShape uc;
+  for (const TopoDS_Edge& e : yol)
+    for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e, true), TopExp::LastVertex(e, true)}) {
+      if (v.IsNull()) return {};
+      if (!uc.Contains(v)) uc.Add(v, TopTools_ListOfShape());
+      uc.ChangeFromKey(v).Append(e);
+    }
+  TopoDS_Vertex bas, son;
+  for (int i = 1; i <= uc.Extent(); ++i) {
+    const TopoDS_Vertex& v = TopoDS::Vertex(uc.FindKey(i));
+    if (uc(i).Extent() == 2) {
+      const TopoDS_Edge &p = TopoDS::Edge(uc(i).First()), &q = TopoDS::Edge(uc(i).Last());
+      // one ends there, the other starts there
+      if (TopExp::LastVertex(p, true).IsSame(v) == TopExp::LastVertex(q, true).IsSame(v)) return {};
+      continue;
+    }
+    if (uc(i).Extent() != 1) return {};
+    TopoDS_Vertex& u = TopExp::FirstVertex(TopoDS::Edge(uc(i).First()), true).IsSame(v) ? bas : son;
+    if (!u.IsNull()) return {};
+    u = v;
+  }
+  if (bas.IsNull() || son.IsNull()) return {};
+  return {bas, son};
+}
+
+// The face built anew on its surface with the path `cikan` of its edges replaced by `giren` (both
+// as the face runs them, from the same vertex to the same vertex), its sense kept.
+TopoDS_Face yolu_degistir(const TopoDS_Face& yuz, const std::vector<TopoDS_Edge>& cikan,
+                          const std::vector<TopoDS_Edge>& giren) {
+  BRep_Builder b;
+  TopLoc_Location yer;
+  TopoDS_Face yeni;
+  b.MakeFace(yeni, BRep_Tool::Surface(yuz, yer), yer, BRep_Tool::Tolerance(yuz));
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+    // The wire as the face runs it, stored against that in a reversed face.
+    TopoDS_Wire tel;
+    b.MakeWire(tel);
+    bool konuldu = false;
+    for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) {
+      if (std::none_of(cikan.begin(), cikan.end(), [&](const TopoDS_Edge& x) { return x.IsSame(k.Current()); })) {
+        b.Add(tel, k.Current());
+      } else if (!konuldu) {
+        konuldu = true;
+        for (const TopoDS_Edge& g : giren) b.Add(tel, g);
+      }
+    }
+    b.Add(yeni, yuz.Orientation() == TopAbs_REVERSED ? tel.Reversed() : tel);
+  }
+  yeni.Orientation(yuz.Orientation());
+  ShapeFix_Edge kenar;
+  for (const TopoDS_Edge& g : giren) kenar.FixAddPCurve(TopoDS::Edge(g.Oriented(TopAbs_FORWARD)), yeni, false, ONARIM_TOLERANSI);
+  for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+  return yeni;
+}
+
+// A solid with two faces on one plane that face opposite ways and overlap, their rims crossing
+// only at vertices they share: where they overlap they state no boundary (a pocket's floor and
+// the mouth of the hole beneath it stored over each other). There each gives up its part: the
+// edges of each that run inside the other pass to the other, so that both keep what the other
+// does not cover, and their edges keep their senses. Taken when both faces come out valid,
+// every edge between two faces in opposite senses, no edge opens and the kernel's volume is what
+// the triangulated surfaces enclose; the solid itself otherwise.
+TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    for (bool ilerledi = true; ilerledi;) {
+      ilerledi = false;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
+      std::vector<std::optional<gp_Pln>> duzlem(static_cast<size_t>(yuzler.Extent()));
+      std::vector<Bnd_Box> kutu(duzlem.size());
+      for (int i = 1; i <= yuzler.Extent(); ++i) {
+        const BRepAdaptor_Surface s(TopoDS::Face(yuzler(i)), false);
+        if (s.GetType() != GeomAbs_Plane) continue;
+        duzlem[i - 1] = s.Plane();
+        BRepBndLib::Add(yuzler(i), kutu[i - 1]);
+      }
+      for (int i = 1; i <= yuzler.Extent() && !ilerledi; ++i)
+        for (int j = i + 1; j <= yuzler.Extent() && !ilerledi; ++j) {
+          if (!duzlem[i - 1] || !duzlem[j - 1] || kutu[i - 1].IsOut(kutu[j - 1])) continue;
+          const gp_Pln &p = *duzlem[i - 1], &q = *duzlem[j - 1];
+          if (!p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9) || p.Distance(q.Location()) > 1e-6) continue;
+          const TopoDS_Face a = TopoDS::Face(yuzler(i)), b = TopoDS::Face(yuzler(j));
+          // Facing opposite ways: their normals, each turned with its face.
+          const bool ayni_eksen = p.Axis().Direction().Dot(q.Axis().Direction()) > 0.0;
+          if (ayni_eksen == (a.Orientation() == b.Orientation())) continue;
+          try {
+            const std::vector<TopoDS_Edge> ab = icindeki_kenarlar(a, b, q), ba = icindeki_kenarlar(b, a, p);
+            if (ab.empty() || ba.empty()) continue;
+            const auto [a0, a1] = yol_uclari(ab);
+            const auto [b0, b1] = yol_uclari(ba);
+            if (a0.IsNull() || b0.IsNull() || !a0.IsSame(b0) || !a1.IsSame(b1)) continue;
+            const TopoDS_Face a2 = yolu_degistir(a, ab, ba), b2 = yolu_degistir(b, ba, ab);
+            bool gecerli = true;
+            for (const TopoDS_Face& y : {a2, b2})
+              gecerli = gecerli && BRepCheck_Analyzer(y).IsValid() && sinir_kusuru(y).empty() && sonlu(y);
+            if (!gecerli) continue;
+            Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+            baglam->Replace(a, a2);
+            baglam->Replace(b, b2);
+            TopExp_Explorer e(baglam->Apply(sonuc), TopAbs_SOLID);
+            if (!e.More()) continue;
+            const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+            if (!karsit_kenarli(aday, {a2, b2}) || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) ||
+                !hacim_tutarli(aday))
+              continue;
+            gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(i) + " ile yüz " +
+                                             tam_metni(j) + " üst üste bindikleri yerde birbirini götürdü");
             sonuc = aday;
             ilerledi = true;
           } catch (const Standard_Failure&) {
           }
         }
-      }
     }
     return sonuc;
   });
@@ -1066,8 +1424,13 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    const TopoDS_Solid kati = derileri_kaldir(
-        sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no), no);
+    const TopoDS_Solid kati = ortusenleri_ayir(
+        derileri_kaldir(
+            yaylari_obur_yana_al(
+                sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no),
+                no),
+            no),
+        no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
   }

@@ -11,6 +11,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
@@ -740,6 +741,160 @@ TopoDS_Solid agzi_ortulu_delikli_levha() {
   b.Add(k, kabuk);
   return k;
 }
+// The face f built anew on its surface with each of its edges `eski` replaced by the edges `yeni`
+// (running from eski's first vertex to its last, in order), in place in its wire.
+TopoDS_Face kenari_degistir(const TopoDS_Face& f, const TopoDS_Edge& eski, const std::vector<TopoDS_Edge>& yeni) {
+  BRep_Builder b;
+  TopLoc_Location yer;
+  TopoDS_Face y;
+  b.MakeFace(y, BRep_Tool::Surface(f, yer), yer, 1e-7);
+  for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next()) {
+    TopoDS_Wire w;
+    b.MakeWire(w);
+    for (TopExp_Explorer k(t.Current(), TopAbs_EDGE); k.More(); k.Next()) {
+      if (!k.Current().IsSame(eski)) {
+        b.Add(w, k.Current());
+      } else if (k.Current().Orientation() == TopAbs_FORWARD) {
+        for (const auto& e : yeni) b.Add(w, e);
+      } else {
+        for (auto e = yeni.rbegin(); e != yeni.rend(); ++e) b.Add(w, e->Reversed());
+      }
+    }
+    b.Add(y, w);
+  }
+  for (const auto& e : yeni) ShapeFix_Edge().FixAddPCurve(e, y, false, 1e-7);
+  return TopoDS::Face(y.Oriented(f.Orientation()));
+}
+
+TopoDS_Solid kabuktan(const TopoDS_Shell& kabuk) {
+  BRep_Builder b;
+  TopoDS_Solid k;
+  b.MakeSolid(k);
+  b.Add(k, kabuk);
+  return k;
+}
+
+// The plate 10 × 2 × 10 with a half-round notch of radius 1.5 in its edge z = 5, whose wall's
+// rim at y = 0 is stored as the circle's other half in two arcs, beyond the plate, and the
+// bottom face runs round them (a CAD file wrote a slot's end so): the wall's boundary does not
+// close on its surface.
+TopoDS_Solid ters_yarim_centikli_levha() {
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape silindir =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 5.0), gp_Dir(0.0, 1.0, 0.0)), 1.5, 4.0).Shape();
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(kutu, silindir).Shape();
+  TopoDS_Face duvar, taban;
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const BRepAdaptor_Surface s(TopoDS::Face(e.Current()));
+    if (s.GetType() == GeomAbs_Cylinder) duvar = TopoDS::Face(e.Current());
+    if (s.GetType() == GeomAbs_Plane && s.Plane().Axis().Direction().IsParallel(gp::DY(), 1e-9) &&
+        std::abs(s.Plane().Location().Y()) < 1e-9)
+      taban = TopoDS::Face(e.Current());
+  }
+  TopoDS_Edge alt;
+  for (TopExp_Explorer k(duvar, TopAbs_EDGE); k.More(); k.Next()) {
+    const BRepAdaptor_Curve c(TopoDS::Edge(k.Current()));
+    if (c.GetType() == GeomAbs_Circle && std::abs(c.Value(c.FirstParameter()).Y()) < 1e-9)
+      alt = TopoDS::Edge(k.Current().Oriented(TopAbs_FORWARD));
+  }
+  double t0, t1;
+  const Handle(Geom_Curve) c = BRep_Tool::Curve(alt, t0, t1);
+  TopoDS_Vertex a, b;
+  TopExp::Vertices(alt, a, b);
+  // From a to b the other way round the circle, through m.
+  const double u0 = t0, u1 = t1 - 2.0 * std::numbers::pi, um = 0.5 * (u0 + u1);
+  const TopoDS_Vertex m = BRepBuilderAPI_MakeVertex(c->Value(um));
+  const TopoDS_Edge e1 = BRepBuilderAPI_MakeEdge(c, TopoDS::Vertex(m.Oriented(TopAbs_FORWARD)),
+                                                 TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), um, u0).Edge();
+  const TopoDS_Edge e2 = BRepBuilderAPI_MakeEdge(c, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
+                                                 TopoDS::Vertex(m.Oriented(TopAbs_REVERSED)), u1, um).Edge();
+  const std::vector<TopoDS_Edge> obur = {TopoDS::Edge(e1.Reversed()), TopoDS::Edge(e2.Reversed())};
+  BRep_Builder bb;
+  TopoDS_Shell kabuk;
+  bb.MakeShell(kabuk);
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    bb.Add(kabuk, f.IsSame(duvar) || f.IsSame(taban) ? kenari_degistir(f, alt, obur) : f);
+  }
+  return kabuktan(kabuk);
+}
+
+// The plate 10 × 2 × 10 with a counterbore of radius 2 down to y = 1 over a through hole of
+// radius 1, whose floor is stored as the whole disc of radius 2 and the hole's mouth as a disc
+// on it facing the other way (a CAD file wrote a slotted pocket's floor so).
+TopoDS_Solid ters_derili_kademeli_delik() {
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape havsa =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, 1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 2.0, 2.0).Shape();
+  const TopoDS_Shape delik =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.0, 4.0).Shape();
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(kutu, havsa).Shape(), delik).Shape();
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface s(f);
+    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - 1.0) > 1e-9) {
+      b.Add(kabuk, f);
+      continue;
+    }
+    TopLoc_Location yer;
+    const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(f, yer);
+    TopoDS_Face taban, deri;
+    b.MakeFace(taban, yuzey, yer, 1e-7);
+    b.MakeFace(deri, yuzey, yer, 1e-7);
+    const TopoDS_Wire dis = BRepTools::OuterWire(TopoDS::Face(f.Oriented(TopAbs_FORWARD)));
+    for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
+      b.Add(t.Current().IsSame(dis) ? taban : deri, t.Current().IsSame(dis) ? t.Current() : t.Current().Reversed());
+    b.Add(kabuk, taban.Oriented(f.Orientation()));
+    b.Add(kabuk, deri.Oriented(TopAbs::Reverse(f.Orientation())));
+  }
+  return kabuktan(kabuk);
+}
+// The plate 10 × 2 × 10 with a pocket x ∈ [0, 3], z ∈ [-3, 3] down to y = 1 and a through hole of
+// radius 1 round the y axis, half beneath the pocket: stored with the pocket's floor as the whole
+// rectangle and the hole's ceiling as the whole disc, overlapping where the hole opens into the
+// pocket (a CAD file wrote a slotted pocket so).
+TopoDS_Solid ortusen_tabanli_cep() {
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape cep = BRepPrimAPI_MakeBox(gp_Pnt(0.0, 1.0, -3.0), 3.0, 2.0, 6.0).Shape();
+  const TopoDS_Shape delik =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.0, 2.0).Shape();
+  const TopoDS_Shape levha = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(kutu, cep).Shape(), delik).Shape();
+  TopoDS_Face taban, tavan;
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface s(f);
+    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - 1.0) > 1e-9 ||
+        !s.Plane().Axis().Direction().IsParallel(gp::DY(), 1e-9))
+      continue;
+    // The ceiling is the half disc: one arc and one line.
+    int n = 0;
+    for (TopExp_Explorer k(f, TopAbs_EDGE); k.More(); k.Next()) ++n;
+    (n == 2 ? tavan : taban) = f;
+  }
+  auto turden = [](const TopoDS_Face& f, GeomAbs_CurveType t) {
+    for (TopExp_Explorer k(f, TopAbs_EDGE); k.More(); k.Next())
+      if (BRepAdaptor_Curve(TopoDS::Edge(k.Current())).GetType() == t) return TopoDS::Edge(k.Current().Oriented(TopAbs_FORWARD));
+    return TopoDS_Edge();
+  };
+  const TopoDS_Edge yay = turden(taban, GeomAbs_Circle), cizgi = turden(tavan, GeomAbs_Line);
+  // Each takes the other's edge, run from the first vertex of the one it replaces.
+  auto yonlu = [](const TopoDS_Edge& e, const TopoDS_Edge& yerine) {
+    return TopExp::FirstVertex(e).IsSame(TopExp::FirstVertex(yerine)) ? e : TopoDS::Edge(e.Reversed());
+  };
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    if (f.IsSame(taban)) b.Add(kabuk, kenari_degistir(f, yay, {yonlu(cizgi, yay)}));
+    else if (f.IsSame(tavan)) b.Add(kabuk, kenari_degistir(f, cizgi, {yonlu(yay, cizgi)}));
+    else b.Add(kabuk, f);
+  }
+  return kabuktan(kabuk);
+}
 }  // namespace
 
 // A periodic face whose rim curve lies a period away in the face's parameters (the wire is not
@@ -857,6 +1012,60 @@ TEST(AgKur, DeriOrtuluDelikOnarilir) {
   const std::vector<Kati> deri_yok = katilar(yarim);
   ASSERT_EQ(deri_yok[0].yuzler.size(), 7u);
   EXPECT_EQ(deri_yok[0].hacim, kati_bilgisi(1, yarim).hacim);
+}
+
+// A slot's end whose rim on one face lies on the circle's other half (its wall cannot close on
+// its surface); a hole's mouth stored as a disc facing against the floor it lies within; a
+// pocket's floor and a hole's ceiling facing opposite ways over each other where the hole opens
+// into the pocket. Read, the rim is moved to the half the wall's other rim lies on, and faces
+// facing opposite ways cancel where they overlap: the intact part's volume, faces and areas, a
+// closed triangulation and a whole mesh.
+TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
+  const double pi = std::numbers::pi;
+  struct Alan {
+    std::string tur;
+    double y;   // the faces of that kind centred at this height
+    double ny;  // planes: the sign of their normal's y
+    double alan;
+  };
+  struct Durum {
+    std::string ad;
+    TopoDS_Solid sekil;
+    size_t yuz;
+    double hacim;
+    std::vector<Alan> alanlar;
+  };
+  const std::vector<Durum> durumlar = {
+      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha(), 8, 200.0 - 2.25 * pi,
+       {{"silindir", 1.0, 0.0, 3.0 * pi}, {"düzlem", 0.0, -1.0, 100.0 - 1.125 * pi}}},
+      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik(), 9, 200.0 - 5.0 * pi,
+       {{"düzlem", 1.0, 1.0, 3.0 * pi}, {"düzlem", 0.0, -1.0, 100.0 - pi}}},
+      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep(), 13, 182.0 - pi,
+       {{"düzlem", 1.0, 1.0, 18.0 - 0.5 * pi}, {"düzlem", 1.0, -1.0, 0.5 * pi}}},
+  };
+  for (const auto& [ad, sekil, yuz, hacim, alanlar] : durumlar) {
+    SCOPED_TRACE(ad);
+    const std::vector<Kati> k = katilar(sekil);
+    ASSERT_EQ(k.size(), 1u);
+    ASSERT_EQ(k[0].yuzler.size(), yuz);
+    EXPECT_NEAR(k[0].hacim / hacim, 1.0, 1e-9);
+    for (const auto& a : alanlar) {
+      double toplam = 0.0;
+      for (const auto& y : k[0].yuzler)
+        if (y.tur == a.tur && std::abs(y.merkez[1] - a.y) < 1e-9 && (!y.normal || (*y.normal)[1] * a.ny > 0.5))
+          toplam += y.alan;
+      EXPECT_NEAR(toplam / a.alan, 1.0, 1e-9) << a.tur << " y = " << a.y;
+    }
+    const auto [acik, kapali] = kapalilik(yuzey_agi(k[0]));
+    EXPECT_EQ(acik, 0);
+    EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = 1.0;
+    const Ag ag = ag_kur(k[0], ayar);
+    EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
+    EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
+  }
 }
 
 // A periodic face whose parameters span three periods (its boundary winds round the cylinder
