@@ -1002,7 +1002,8 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
             TopTools_IndexedMapOfShape ky;
             TopExp::MapShapes(kopya, TopAbs_FACE, ky);
             const TopoDS_Face alt_k = TopoDS::Face(ky(a)), deri_k = TopoDS::Face(ky(d));
-            const bool karsi_yon = (alt_k.Orientation() == TopAbs_REVERSED) != (deri_k.Orientation() == TopAbs_REVERSED);
+            const bool karsi_yon =
+                (alt_k.Orientation() == TopAbs_REVERSED) != (deri_k.Orientation() == TopAbs_REVERSED);
             for (const bool ters : {karsi_yon, !karsi_yon}) {
               BRep_Builder b;
               TopLoc_Location yer;
@@ -1183,12 +1184,11 @@ std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const Ya
   const BRepAdaptor_Curve ilk_yay(y.kenar.front());
   const bool ileri_yol = acisi(ilk_yay.Value(0.5 * (ilk_yay.FirstParameter() + ilk_yay.LastParameter())), ta) < d;
   const Handle(Geom_Circle) daire = new Geom_Circle(y.c);
-  BRepBuilderAPI_MakeEdge yap = ileri_yol ? BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
-                                                                    TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)),
-                                                                    ta - (tur - d), ta)
-                                          : BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
-                                                                    TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), ta,
-                                                                    ta + d);
+  BRepBuilderAPI_MakeEdge yap =
+      ileri_yol ? BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
+                                          TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), ta - (tur - d), ta)
+                : BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
+                                          TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), ta, ta + d);
   if (!yap.IsDone()) return std::nullopt;
   const TopoDS_Edge yeni = ileri_yol ? TopoDS::Edge(yap.Edge().Reversed()) : yap.Edge();  // from a to b
   Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
@@ -1350,7 +1350,8 @@ TopoDS_Face yolu_degistir(const TopoDS_Face& yuz, const std::vector<TopoDS_Edge>
   }
   yeni.Orientation(yuz.Orientation());
   ShapeFix_Edge kenar;
-  for (const TopoDS_Edge& g : giren) kenar.FixAddPCurve(TopoDS::Edge(g.Oriented(TopAbs_FORWARD)), yeni, false, ONARIM_TOLERANSI);
+  for (const TopoDS_Edge& g : giren)
+    kenar.FixAddPCurve(TopoDS::Edge(g.Oriented(TopAbs_FORWARD)), yeni, false, ONARIM_TOLERANSI);
   for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
   return yeni;
 }

@@ -805,9 +805,9 @@ TopoDS_Solid ters_yarim_centikli_levha() {
   const double u0 = t0, u1 = t1 - 2.0 * std::numbers::pi, um = 0.5 * (u0 + u1);
   const TopoDS_Vertex m = BRepBuilderAPI_MakeVertex(c->Value(um));
   const TopoDS_Edge e1 = BRepBuilderAPI_MakeEdge(c, TopoDS::Vertex(m.Oriented(TopAbs_FORWARD)),
-                                                 TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), um, u0).Edge();
+                                                 TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), um, u0);
   const TopoDS_Edge e2 = BRepBuilderAPI_MakeEdge(c, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
-                                                 TopoDS::Vertex(m.Oriented(TopAbs_REVERSED)), u1, um).Edge();
+                                                 TopoDS::Vertex(m.Oriented(TopAbs_REVERSED)), u1, um);
   const std::vector<TopoDS_Edge> obur = {TopoDS::Edge(e1.Reversed()), TopoDS::Edge(e2.Reversed())};
   BRep_Builder bb;
   TopoDS_Shell kabuk;
@@ -876,7 +876,8 @@ TopoDS_Solid ortusen_tabanli_cep() {
   }
   auto turden = [](const TopoDS_Face& f, GeomAbs_CurveType t) {
     for (TopExp_Explorer k(f, TopAbs_EDGE); k.More(); k.Next())
-      if (BRepAdaptor_Curve(TopoDS::Edge(k.Current())).GetType() == t) return TopoDS::Edge(k.Current().Oriented(TopAbs_FORWARD));
+      if (BRepAdaptor_Curve(TopoDS::Edge(k.Current())).GetType() == t)
+        return TopoDS::Edge(k.Current().Oriented(TopAbs_FORWARD));
     return TopoDS_Edge();
   };
   const TopoDS_Edge yay = turden(taban, GeomAbs_Circle), cizgi = turden(tavan, GeomAbs_Line);
@@ -889,9 +890,12 @@ TopoDS_Solid ortusen_tabanli_cep() {
   b.MakeShell(kabuk);
   for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
     const TopoDS_Face f = TopoDS::Face(e.Current());
-    if (f.IsSame(taban)) b.Add(kabuk, kenari_degistir(f, yay, {yonlu(cizgi, yay)}));
-    else if (f.IsSame(tavan)) b.Add(kabuk, kenari_degistir(f, cizgi, {yonlu(yay, cizgi)}));
-    else b.Add(kabuk, f);
+    if (f.IsSame(taban))
+      b.Add(kabuk, kenari_degistir(f, yay, {yonlu(cizgi, yay)}));
+    else if (f.IsSame(tavan))
+      b.Add(kabuk, kenari_degistir(f, cizgi, {yonlu(yay, cizgi)}));
+    else
+      b.Add(kabuk, f);
   }
   return kabuktan(kabuk);
 }
