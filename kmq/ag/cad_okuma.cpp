@@ -1224,6 +1224,68 @@ std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const Ya
   return aday;
 }
 
+// The vertices at the points given that join just two edges on one line between the same two
+// faces (left there by arcs that ended on them and are gone): the two edges made one, as a face
+// with no such arcs stores them. A vertex whose faces would come out invalid is kept.
+TopoDS_Solid araliksiz(const TopoDS_Solid& kati, const std::vector<gp_Pnt>& noktalar) {
+  TopoDS_Solid sonuc = kati;
+  for (const gp_Pnt& p : noktalar) {
+    TopTools_IndexedDataMapOfShapeListOfShape kose_kenar, kenar_yuz;
+    TopExp::MapShapesAndAncestors(sonuc, TopAbs_VERTEX, TopAbs_EDGE, kose_kenar);
+    TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+    for (int i = 1; i <= kose_kenar.Extent(); ++i) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(kose_kenar.FindKey(i));
+      if (BRep_Tool::Pnt(v).Distance(p) > BRep_Tool::Tolerance(v)) continue;
+      std::vector<TopoDS_Edge> iki;
+      for (TopTools_ListIteratorOfListOfShape k(kose_kenar(i)); k.More(); k.Next())
+        if (std::none_of(iki.begin(), iki.end(), [&](const TopoDS_Edge& e) { return e.IsSame(k.Value()); }))
+          iki.push_back(TopoDS::Edge(k.Value().Oriented(TopAbs_FORWARD)));
+      if (iki.size() != 2) break;
+      const BRepAdaptor_Curve c0(iki[0]), c1(iki[1]);
+      if (c0.GetType() != GeomAbs_Line || c1.GetType() != GeomAbs_Line ||
+          !c0.Line().Direction().IsParallel(c1.Line().Direction(), 1e-9) ||
+          c0.Line().Distance(c1.Line().Location()) > BRep_Tool::Tolerance(v))
+        break;
+      TopTools_MapOfShape y0, y1;
+      for (TopTools_ListIteratorOfListOfShape k(kenar_yuz.FindFromKey(iki[0])); k.More(); k.Next()) y0.Add(k.Value());
+      for (TopTools_ListIteratorOfListOfShape k(kenar_yuz.FindFromKey(iki[1])); k.More(); k.Next()) y1.Add(k.Value());
+      bool ayni = y0.Extent() == 2 && y1.Extent() == 2;
+      for (TopTools_MapIteratorOfMapOfShape k(y0); ayni && k.More(); k.Next()) ayni = y1.Contains(k.Key());
+      if (!ayni) break;
+      // The first edge runs on over the second one's length, in its own sense.
+      TopoDS_Vertex a0, b0, a1, b1;
+      TopExp::Vertices(iki[0], a0, b0);
+      TopExp::Vertices(iki[1], a1, b1);
+      const TopoDS_Vertex obur = a1.IsSame(v) ? b1 : a1;
+      const TopoDS_Vertex bas = a0.IsSame(v) ? obur : a0, son = a0.IsSame(v) ? b0 : obur;
+      BRepBuilderAPI_MakeEdge yap(TopoDS::Vertex(bas.Oriented(TopAbs_FORWARD)),
+                                  TopoDS::Vertex(son.Oriented(TopAbs_REVERSED)));
+      if (!yap.IsDone()) break;
+      Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+      baglam->Replace(iki[0], yap.Edge());
+      baglam->Remove(iki[1]);
+      TopExp_Explorer e(baglam->Apply(sonuc), TopAbs_SOLID);
+      if (!e.More()) break;
+      const TopoDS_Solid aday = TopoDS::Solid(e.Current());
+      std::vector<TopoDS_Face> yuzler;
+      for (TopExp_Explorer f(aday, TopAbs_FACE); f.More(); f.Next())
+        for (TopExp_Explorer k(f.Current(), TopAbs_EDGE); k.More(); k.Next())
+          if (k.Current().IsSame(yap.Edge())) {
+            yuzler.push_back(TopoDS::Face(f.Current()));
+            break;
+          }
+      bool gecerli = yuzler.size() == 2;
+      for (const TopoDS_Face& f : yuzler) {
+        ShapeFix_Edge().FixAddPCurve(yap.Edge(), f, false, ONARIM_TOLERANSI);
+        gecerli = gecerli && BRepCheck_Analyzer(f).IsValid() && sinir_kusuru(f).empty();
+      }
+      if (gecerli && karsit_kenarli(aday, yuzler)) sonuc = aday;
+      break;
+    }
+  }
+  return sonuc;
+}
+
 // A solid with faces on periodic surfaces whose boundary does not close on the surface because
 // the arcs they share with one neighbour run round the circle the other way from the rest (a
 // slot's end drawn with its rim on the wrong half): those arcs replaced, in the face and in the
@@ -1237,6 +1299,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
     TopoDS_Solid sonuc = kati;
     std::vector<int> denenen;
     std::vector<std::string> yapilan;
+    std::vector<gp_Pnt> ara;  // inner vertices of the arcs replaced
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
       TopTools_IndexedMapOfShape yuzler;
@@ -1257,6 +1320,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
         }
         denenen.push_back(f);
         std::optional<TopoDS_Solid> secilen;
+        YayYolu secilen_yol;
         int komsu = 0, calisan = 0;
         for (const YayYolu& y : yollar) {
           std::optional<TopoDS_Solid> aday;
@@ -1267,16 +1331,22 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
           if (!aday) continue;
           ++calisan;
           secilen = aday;
+          secilen_yol = y;
           komsu = y.komsu;
         }
         if (calisan != 1) continue;
         sonuc = *secilen;
+        for (const TopoDS_Edge& e : secilen_yol.kenar)
+          for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
+            if (!v.IsSame(secilen_yol.a) && !v.IsSame(secilen_yol.b)) ara.push_back(BRep_Tool::Pnt(v));
         yapilan.push_back("Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " ile yüz " + tam_metni(komsu) +
                           " arasındaki yaylar çemberin öbür yanına alındı");
         ilerledi = true;
       }
     }
-    if (yapilan.empty() || acik_kenar_sayisi(sonuc) > acik_kenar_sayisi(kati) || !hacim_tutarli(sonuc)) return kati;
+    if (yapilan.empty()) return kati;
+    sonuc = araliksiz(sonuc, ara);
+    if (acik_kenar_sayisi(sonuc) > acik_kenar_sayisi(kati) || !hacim_tutarli(sonuc)) return kati;
     for (const std::string& y : yapilan) gunluk::bilgi("CAD onarımı", y);
     return sonuc;
   });
