@@ -167,7 +167,8 @@ struct YuzeyAgi {
 };
 // sapma absent or 0: yuzey_sapmasi(kati). A face the triangulation of the whole solid leaves empty
 // is triangulated again alone on a copy (finer deflections, then a healed copy, last the angle
-// relaxed to at least 0.5 rad); its nodes on the shared edges then need not meet its neighbours'.
+// relaxed to at least 0.5 rad); where its points on a shared edge are not its neighbours', each
+// side's points are put into the other's edges there, so the surface stays closed.
 // AgHatasi when the deviation (after its default) or aci is not finite and > 0, "Katı <n>, yüz <m>
 // üçgenlenemedi." when every attempt on a face failed, and for a failure of the CAD kernel; before
 // any triangulation, "Katı <n>, yüz <m> üçgenlenemedi: sınırı yüzün çevresini <k> kez dolanıyor

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/temel/metin.h"
@@ -85,6 +86,134 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
   return sonuc;
 }
 
+// A face triangulated again alone meets its neighbours along their common edges at points of its
+// own. Each side's points on such an edge are put into the other side's triangle edges there, so
+// that both run through the same points and every edge is held by two triangles. A point goes
+// into an edge held by one triangle when it ends such an edge of another face and lies within a
+// tenth of the edge's length of it, strictly between its ends (the chord of the relaxed angle
+// lies at most about a sixteenth of its length off the curve). A triangle whose new outline
+// cannot be cut into ears is kept as it was.
+void kenarlari_dikis(std::vector<std::array<double, 3>>& V, std::vector<std::array<int64_t, 3>>& F,
+                     std::vector<int64_t>& Y) {
+  const auto anahtar = [](int64_t p, int64_t q) { return std::pair{std::min(p, q), std::max(p, q)}; };
+  std::vector<std::pair<std::pair<int64_t, int64_t>, int64_t>> kenarlar;  // (edge, 3 t + k)
+  kenarlar.reserve(3 * F.size());
+  for (size_t t = 0; t < F.size(); ++t)
+    for (int k = 0; k < 3; ++k)
+      kenarlar.push_back({anahtar(F[t][k], F[t][(k + 1) % 3]), static_cast<int64_t>(3 * t + k)});
+  std::sort(kenarlar.begin(), kenarlar.end());
+  std::vector<int64_t> acik;  // 3 t + k of the edges held by one triangle
+  for (size_t i = 0; i < kenarlar.size();) {
+    size_t j = i + 1;
+    while (j < kenarlar.size() && kenarlar[j].first == kenarlar[i].first) ++j;
+    if (j - i == 1) acik.push_back(kenarlar[i].second);
+    i = j;
+  }
+  if (acik.empty()) return;
+  // Ends of the open edges with the face they bound, by x.
+  std::vector<std::pair<int64_t, int64_t>> uclar;  // (vertex, face)
+  for (int64_t e : acik) {
+    const auto& f = F[static_cast<size_t>(e / 3)];
+    for (int64_t p : {f[e % 3], f[(e % 3 + 1) % 3]}) uclar.push_back({p, Y[static_cast<size_t>(e / 3)]});
+  }
+  std::sort(uclar.begin(), uclar.end());
+  uclar.erase(std::unique(uclar.begin(), uclar.end()), uclar.end());
+  std::sort(uclar.begin(), uclar.end(), [&](const auto& a, const auto& b) {
+    return std::pair{V[a.first][0], a} < std::pair{V[b.first][0], b};
+  });
+  const auto fark = [&](int64_t a, int64_t b) {
+    return Eigen::Vector3d(V[a][0] - V[b][0], V[a][1] - V[b][1], V[a][2] - V[b][2]);
+  };
+  // Points to put into each open edge, by their place along it.
+  std::map<int64_t, std::vector<std::pair<double, int64_t>>> ekler;
+  for (int64_t e : acik) {
+    const size_t t = static_cast<size_t>(e / 3);
+    const int64_t a = F[t][e % 3], b = F[t][(e % 3 + 1) % 3];
+    const Eigen::Vector3d ab = fark(b, a);
+    const double l2 = ab.squaredNorm();
+    if (!(l2 > 0.0)) continue;
+    const double pay = 0.1 * std::sqrt(l2);
+    const double x0 = std::min(V[a][0], V[b][0]) - pay, x1 = std::max(V[a][0], V[b][0]) + pay;
+    auto it =
+        std::lower_bound(uclar.begin(), uclar.end(), x0, [&](const auto& u, double x) { return V[u.first][0] < x; });
+    std::vector<std::pair<double, int64_t>> bu;
+    for (; it != uclar.end() && V[it->first][0] <= x1; ++it) {
+      const int64_t p = it->first;
+      if (it->second == Y[t] || p == a || p == b) continue;
+      const Eigen::Vector3d ap = fark(p, a);
+      const double s = ap.dot(ab) / l2;
+      if (s <= 1e-6 || s >= 1.0 - 1e-6 || (ap - s * ab).norm() > pay) continue;
+      bu.push_back({s, p});
+    }
+    std::sort(bu.begin(), bu.end());
+    bu.erase(std::unique(bu.begin(), bu.end(), [](const auto& x, const auto& y) { return x.second == y.second; }),
+             bu.end());
+    if (!bu.empty()) ekler[e] = std::move(bu);
+  }
+  if (ekler.empty()) return;
+  std::map<size_t, std::array<const std::vector<std::pair<double, int64_t>>*, 3>> ucgenler;
+  for (const auto& [e, bu] : ekler) ucgenler[static_cast<size_t>(e / 3)][e % 3] = &bu;
+  std::vector<std::array<int64_t, 3>> yeni;
+  std::vector<int64_t> yeni_y;
+  std::vector<char> sil(F.size(), 0);
+  for (const auto& [t, kenar] : ucgenler) {
+    // The new outline, in the triangle's own winding, cut into ears in the triangle's plane.
+    std::vector<int64_t> cevre;
+    for (int k = 0; k < 3; ++k) {
+      cevre.push_back(F[t][k]);
+      if (kenar[k])
+        for (const auto& [s, p] : *kenar[k]) cevre.push_back(p);
+    }
+    const Eigen::Vector3d n = fark(F[t][1], F[t][0]).cross(fark(F[t][2], F[t][0]));
+    if (!(n.squaredNorm() > 0.0)) continue;
+    const auto alan = [&](int64_t a, int64_t b, int64_t c) { return fark(b, a).cross(fark(c, a)).dot(n); };
+    std::vector<std::array<int64_t, 3>> kulaklar;
+    std::vector<int64_t> c = cevre;
+    while (c.size() > 3) {
+      const size_t m = c.size();
+      size_t en = m;
+      double en_iyi = 0.0;
+      for (size_t i = 0; i < m; ++i) {
+        const int64_t a = c[(i + m - 1) % m], b = c[i], d = c[(i + 1) % m];
+        const double A = alan(a, b, d);
+        if (!(A > 0.0)) continue;
+        bool bos = true;  // no other outline point inside the ear
+        for (size_t j = 0; j < m && bos; ++j) {
+          const int64_t q = c[j];
+          if (q == a || q == b || q == d) continue;
+          bos = !(alan(a, b, q) >= 0.0 && alan(b, d, q) >= 0.0 && alan(d, a, q) >= 0.0);
+        }
+        // the fullest ear first: thin slivers last
+        const double olcu = A / (fark(b, a).squaredNorm() + fark(d, b).squaredNorm() + fark(a, d).squaredNorm());
+        if (bos && olcu > en_iyi) {
+          en_iyi = olcu;
+          en = i;
+        }
+      }
+      if (en == m) break;
+      kulaklar.push_back({c[(en + m - 1) % m], c[en], c[(en + 1) % m]});
+      c.erase(c.begin() + static_cast<std::ptrdiff_t>(en));
+    }
+    if (c.size() != 3 || !(alan(c[0], c[1], c[2]) > 0.0)) continue;
+    kulaklar.push_back({c[0], c[1], c[2]});
+    sil[t] = 1;
+    for (const auto& k : kulaklar) {
+      yeni.push_back(k);
+      yeni_y.push_back(Y[t]);
+    }
+  }
+  size_t w = 0;
+  for (size_t t = 0; t < F.size(); ++t)
+    if (!sil[t]) {
+      F[w] = F[t];
+      Y[w++] = Y[t];
+    }
+  F.resize(w);
+  Y.resize(w);
+  F.insert(F.end(), yeni.begin(), yeni.end());
+  Y.insert(Y.end(), yeni_y.begin(), yeni_y.end());
+}
+
 }  // namespace
 
 YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci, const AgArizasi& ariza) {
@@ -143,14 +272,28 @@ YuzeyAgi yuzey_agi(const Kati& kati, std::optional<double> sapma, double aci, co
     for (int c = 0; c < 3; ++c) anahtar(i, c) = static_cast<int64_t>(std::nearbyint(v[i][c] / tol));
   std::vector<int64_t> ilk, ters;
   satir_tekil<3>(anahtar, ilk, ters);
-  YuzeyAgi s;
-  s.V.resize(static_cast<Eigen::Index>(ilk.size()), 3);
-  for (size_t i = 0; i < ilk.size(); ++i)
-    for (int c = 0; c < 3; ++c) s.V(static_cast<Eigen::Index>(i), c) = v[ilk[i]][c];
-  s.F.resize(m, 3);
-  s.Y.resize(m);
+  std::vector<std::array<double, 3>> kv(ilk.size());
+  for (size_t i = 0; i < ilk.size(); ++i) kv[i] = v[ilk[i]];
+  // A triangle two of whose corners weld into one encloses nothing: dropped.
+  int64_t w = 0;
   for (int64_t i = 0; i < m; ++i) {
-    for (int c = 0; c < 3; ++c) s.F(i, c) = ters[f[i][c]];
+    for (int c = 0; c < 3; ++c) f[i][c] = ters[f[i][c]];
+    if (f[i][0] == f[i][1] || f[i][1] == f[i][2] || f[i][2] == f[i][0]) continue;
+    f[w] = f[i];
+    y[w++] = y[i];
+  }
+  f.resize(static_cast<size_t>(w));
+  y.resize(static_cast<size_t>(w));
+  kenarlari_dikis(kv, f, y);
+  YuzeyAgi s;
+  s.V.resize(static_cast<Eigen::Index>(kv.size()), 3);
+  for (size_t i = 0; i < kv.size(); ++i)
+    for (int c = 0; c < 3; ++c) s.V(static_cast<Eigen::Index>(i), c) = kv[i][c];
+  const auto mf = static_cast<Eigen::Index>(f.size());
+  s.F.resize(mf, 3);
+  s.Y.resize(mf);
+  for (Eigen::Index i = 0; i < mf; ++i) {
+    for (int c = 0; c < 3; ++c) s.F(i, c) = f[i][c];
     s.Y(i) = y[i];
   }
   return s;

@@ -65,7 +65,7 @@ class Ret {
  private:
   struct Kayit {
     std::atomic<int> sayi{0};
-    std::pair<int64_t, int> cagri[4096];   // (face, attempt)
+    std::pair<int64_t, int> cagri[4096];  // (face, attempt)
   };
   const int64_t yuz_;
   const int ret_;
@@ -88,23 +88,38 @@ double kapali_hacim(const Noktalar& V, const Ucgenler& F) {
   return v;
 }
 
+// Edges not held by exactly two triangles.
+int acik_kenarlar(const Ucgenler& F) {
+  std::map<std::pair<int64_t, int64_t>, int> say;
+  for (Eigen::Index i = 0; i < F.rows(); ++i)
+    for (int c = 0; c < 3; ++c) {
+      const int64_t p = F(i, c), q = F(i, (c + 1) % 3);
+      ++say[{std::min(p, q), std::max(p, q)}];
+    }
+  int n = 0;
+  for (const auto& [k, m] : say) n += m != 2;
+  return n;
+}
+
 }  // namespace
 
 // The kernel's triangulation: refusing the first n attempts on one face reaches its retries in
 // order (finer copies, healed copies, coarser copies); the surface still encloses the solid's
-// volume with outward triangles, and the face keeps its area. All refused: the face's sentence.
+// volume with outward triangles, stays closed where the face meets its neighbours at points of
+// its own, and the face keeps its area. All refused: the face's sentence.
 TEST(Ucgenleme, CekirdekDenemeleri) {
-  constexpr int DENEME_SAYISI = 9;   // the whole solid's triangulation and eight retries (the last two: the angle relaxed)
+  constexpr int DENEME_SAYISI =
+      9;  // the whole solid's triangulation and eight retries (the last two: the angle relaxed)
   struct Durum {
     std::string dosya;
-    std::string tur;     // the refused face: the first of this kind
-    double hacim;        // closed form
-    double hacim_siniri; // chords of curved faces
+    std::string tur;      // the refused face: the first of this kind
+    double hacim;         // closed form
+    double hacim_siniri;  // chords of curved faces
   };
   const double levha = 100.0 * 60.0 * 10.0 - std::numbers::pi * 3.0 * 3.0 * 10.0;
   const std::vector<Durum> durumlar = {
       {"kutu_100x50x10.step", "düzlem", 50000.0, 1e-9},
-      {"levha_delikli.step", "silindir", levha, 1e-3},   // the hole: a reversed face
+      {"levha_delikli.step", "silindir", levha, 1e-3},  // the hole: a reversed face
   };
   for (const auto& d : durumlar) {
     Kati kati = step_oku(fikstur(d.dosya))[0];
@@ -119,6 +134,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       EXPECT_EQ(kanca.denemeler(yuz), ilk(ret + 1));
       EXPECT_EQ(kanca.denemeler(yuz == 1 ? 2 : 1), ilk(1));
       EXPECT_NEAR(kapali_hacim(s.V, s.F) / d.hacim, 1.0, d.hacim_siniri);
+      EXPECT_EQ(acik_kenarlar(s.F), 0);
       double alan = 0;
       for (Eigen::Index i = 0; i < s.F.rows(); ++i) {
         if (s.Y(i) != yuz) continue;
