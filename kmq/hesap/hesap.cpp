@@ -177,7 +177,8 @@ CozumBilgisi cozum_bilgisi(const cozucu::Kayit& k) {
 namespace {
 
 // Elements of one material: the model's own connectivity when it has one material, else a copy
-// of the group's rows.
+// of the group's rows. Equal materials make one group (an assembly names one per solid; a
+// group per solid would build a whole-size matrix for each and sum them).
 struct MalzemeGrubu {
   int32_t malzeme = 0;
   bool ayri = false;
@@ -188,21 +189,26 @@ struct MalzemeGrubu {
 std::vector<MalzemeGrubu> malzeme_gruplari(const Model& model) {
   const Tet10& t = model.ag.tet10;
   const auto& em = model.eleman_malzemesi;
+  const auto& mz = model.malzemeler;
+  // Each material's group: the first material equal to it.
+  std::vector<int32_t> temsil(mz.size());
+  for (size_t m = 0; m < mz.size(); ++m)
+    temsil[m] = static_cast<int32_t>(std::find(mz.begin(), mz.end(), mz[m]) - mz.begin());
   bool tek = true;
   for (int32_t i : em) {
-    if (i < 0 || static_cast<size_t>(i) >= model.malzemeler.size())
-      throw std::invalid_argument("Elemanın malzemesi modelde yok.");
-    tek = tek && i == 0;
+    if (i < 0 || static_cast<size_t>(i) >= mz.size()) throw std::invalid_argument("Elemanın malzemesi modelde yok.");
+    tek = tek && temsil[static_cast<size_t>(i)] == 0;
   }
   std::vector<MalzemeGrubu> g;
   if (tek) {
     g.push_back(MalzemeGrubu{0, false, Tet10()});
     return g;
   }
-  for (size_t m = 0; m < model.malzemeler.size(); ++m) {
+  for (size_t m = 0; m < mz.size(); ++m) {
+    if (temsil[m] != static_cast<int32_t>(m)) continue;
     std::vector<Eigen::Index> satir;
     for (Eigen::Index e = 0; e < t.rows(); ++e)
-      if (static_cast<size_t>(em[static_cast<size_t>(e)]) == m) satir.push_back(e);
+      if (temsil[static_cast<size_t>(em[static_cast<size_t>(e)])] == static_cast<int32_t>(m)) satir.push_back(e);
     if (satir.empty()) continue;
     g.push_back(MalzemeGrubu{static_cast<int32_t>(m), true, Tet10(static_cast<Eigen::Index>(satir.size()), 10)});
     for (size_t i = 0; i < satir.size(); ++i) g.back().satirlar.row(static_cast<Eigen::Index>(i)) = t.row(satir[i]);

@@ -12,6 +12,7 @@
 #include "kmq/montaj/model.h"
 #include "kmq/montaj/temas.h"
 #include "kmq/temel/metin.h"
+#include "kmq/temel/platform.h"
 
 namespace kmq::hesap {
 
@@ -146,6 +147,10 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
                                                       .kutleler = std::move(kutleler),
                                                       .uyarilar = std::move(h.uyarilar),
                                                       .sureler = {}});
+  // The contact search, the meshing and the bonds leave ~1 GB of small blocks freed in the
+  // allocator's arenas on a large assembly; the factor and the solver's arrays are not made
+  // of them.
+  platform::yigini_birak();
   return s;
 }
 

@@ -53,6 +53,9 @@ constexpr size_t YIGIN = 128;
 constexpr double YUZEY_PAYI = 1e-05;
 // Distances from a point that differ by less than this (mm) are taken as equal.
 constexpr double ESITLIK_PAYI = 1e-07;
+// A face whose lower bound of distance exceeds the nearest distance found by more than this (mm)
+// is not asked for its distance: far beyond the kernel's rounding of a distance.
+constexpr double ALT_SINIR_PAYI = 1e-06;
 // The nearest point of a face's interior must lie along the face normal from the point: the
 // cosine of the angle between the two at least this.
 constexpr double DIK_KOSINUS = 0.5;
@@ -621,19 +624,33 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const Sorgu& sorgu) const {
   const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(P);
   const auto yakinlar = agac_->yakin_yuzler(p, dT + 2.0 * sapma_);
   if (yakinlar.empty()) return std::nullopt;
-  // The nearest face and its nearest point.
+  // A lower bound of each face's distance, cheap: its box, and on an analytic surface the
+  // surface's own distance. The kernel's distance is asked for in the order of these bounds, and
+  // no longer once the bound exceeds the nearest distance found (such a face cannot be nearer).
+  std::vector<double> alt(yakinlar.size()), d(yakinlar.size(), std::numeric_limits<double>::quiet_NaN());
+  std::vector<size_t> sira(yakinlar.size());
+  for (size_t k = 0; k < yakinlar.size(); ++k) {
+    const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
+    const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
+    alt[k] = std::sqrt(kutu_uzakligi_kare(p, lo, hi));
+    if (analitik_yuzey(f))
+      if (const auto s = yuzey_uzakligi(f, P)) alt[k] = std::max(alt[k], *s);
+    sira[k] = k;
+  }
+  std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t b) { return alt[a] < alt[b]; });
+  // The nearest face and its nearest point: of equally near faces the first in yakinlar.
   struct Aday {
     size_t no = 0;  // in yakinlar
     double d = std::numeric_limits<double>::infinity();
     std::optional<bool> ic;
   } en;
-  std::vector<double> d(yakinlar.size());
-  for (size_t k = 0; k < yakinlar.size(); ++k) {
+  for (const size_t k : sira) {
+    if (alt[k] > en.d + ALT_SINIR_PAYI) break;
     const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(static_cast<int>(yakinlar[k].yuz)));
     BRepExtrema_DistShapeShape u(v, f);
     if (!u.IsDone() || u.NbSolution() == 0) return std::nullopt;
     d[k] = u.Value();
-    if (d[k] >= en.d) continue;
+    if (d[k] > en.d || (d[k] == en.d && k > en.no)) continue;
     en = {k, d[k], std::nullopt};
     // Every nearest point of the face inside it, all on one side.
     for (int s = 1; s <= u.NbSolution(); ++s) {
@@ -663,10 +680,11 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const Sorgu& sorgu) const {
     auto s = yuzey_uzakligi(f, P);
     if (!s) return std::nullopt;
     // No point of the face lies outside its box either; nor, for another face on an analytic
-    // surface, nearer than the kernel's distance to the trimmed face.
+    // surface, nearer than the kernel's distance to the trimmed face (not asked for where the
+    // bound alone lies beyond the nearest distance: then s does too).
     const auto& [lo, hi] = kutu_[static_cast<size_t>(yakinlar[k].yuz)];
     s = std::max(*s, std::sqrt(kutu_uzakligi_kare(p, lo, hi)));
-    if (k != en.no && analitik_yuzey(f)) s = std::max(*s, d[k]);
+    if (k != en.no && analitik_yuzey(f) && !std::isnan(d[k])) s = std::max(*s, d[k]);
     if (k == en.no) {
       if (*s < en.d - ESITLIK_PAYI) return std::nullopt;
     } else if (*s < en.d + ESITLIK_PAYI && !ayni_yuzey(fe, f, tol_ + SINIFLAMA_TOL)) {

@@ -14,11 +14,13 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "kmq/montaj/kati_ici.h"
@@ -469,12 +471,30 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
   if (!ciftler.empty())
     bildir("İç içe katılar: kutuları kesişen " + tam(static_cast<int64_t>(ciftler.size())) +
            " katı çiftinin ortak hacmi hesaplanıyor…");
+  // The point classifier of both solids of a nested pair is built on the thread that found it so,
+  // while the other volumes are still being computed (each solid once).
+  std::vector<std::unique_ptr<KatiIci>> ana(katilar.size());
+  std::vector<std::optional<std::string>> ana_hatasi(katilar.size());
+  std::vector<std::atomic<bool>> ana_alindi(katilar.size());
+  auto ana_kur = [&](size_t b) {
+    if (ana_alindi[b].exchange(true)) return;
+    try {
+      ana[b] = std::make_unique<KatiIci>(katilar[b], yuzeyler[b]);
+    } catch (const Standard_Failure& e) {
+      ana_hatasi[b] = kernel_mesaji(e);
+    }
+  };
   std::vector<OrtakHacim> ortak(ciftler.size());
   kosut::dongu(
       static_cast<int64_t>(ciftler.size()), 1,
       [&](int64_t c) {
         const auto [i, j] = ciftler[static_cast<size_t>(c)];
-        ortak[static_cast<size_t>(c)] = ortak_hacim(katilar[i], katilar[j], oran);
+        OrtakHacim& o = ortak[static_cast<size_t>(c)];
+        o = ortak_hacim(katilar[i], katilar[j], oran);
+        if (o.yapildi && o.ic_ice && !o.hata) {
+          ana_kur(j);
+          ana_kur(i);
+        }
       },
       1);
   // 2. The nested pairs, up to the first pair whose volume the CAD kernel failed on (which ends
@@ -487,9 +507,8 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
     else if (ortak[c].yapildi && ortak[c].ic_ice)
       ic_ice.push_back(c);
   }
-  // 3. The solids that are a master somewhere, each direction's samples, then all of them classified.
+  // 3. Each direction's samples (the masters were built with the volumes), then all of them classified.
   std::vector<Yon> yonler;
-  std::vector<size_t> analar;  // each master once
   for (size_t k = 0; k < ic_ice.size(); ++k) {
     const auto [i, j] = ciftler[ic_ice[k]];
     for (const auto& [a, b] : {std::pair{i, j}, std::pair{j, i}}) {
@@ -498,22 +517,8 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
       y.b = b;
       y.cift = k;
       yonler.push_back(std::move(y));
-      if (std::find(analar.begin(), analar.end(), b) == analar.end()) analar.push_back(b);
     }
   }
-  std::vector<std::unique_ptr<KatiIci>> ana(katilar.size());
-  std::vector<std::optional<std::string>> ana_hatasi(katilar.size());
-  kosut::dongu(
-      static_cast<int64_t>(analar.size()), 1,
-      [&](int64_t k) {
-        const size_t b = analar[static_cast<size_t>(k)];
-        try {
-          ana[b] = std::make_unique<KatiIci>(katilar[b], yuzeyler[b]);
-        } catch (const Standard_Failure& e) {
-          ana_hatasi[b] = kernel_mesaji(e);
-        }
-      },
-      1);
   kosut::dongu(
       static_cast<int64_t>(yonler.size()), 1,
       [&](int64_t d) {
@@ -628,13 +633,27 @@ Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::
   const auto t0 = std::chrono::steady_clock::now();
   const auto yuzeyler = yuzey_aglari(katilar, aci, ariza);
   Hazirlik h;
-  h.temaslar = degen_yuzler(katilar, yuzeyler);
-  auto ic = ic_ice_yuzler(katilar, yuzeyler, 20, HACIM_ORANI, [&](const std::string& s) {
-    if (ilerleme)
-      ilerleme(s);
-    else
-      std::cout << s << std::endl;
-  });
+  // The touching faces (one thread) are searched while the nested solids are; a failure of the
+  // touching search is the one reported, as when it ran first.
+  std::future<Temaslar> degen;
+  try {
+    degen = std::async(std::launch::async, [&] { return degen_yuzler(katilar, yuzeyler); });
+  } catch (const std::system_error&) {
+    h.temaslar = degen_yuzler(katilar, yuzeyler);  // no thread to be had
+  }
+  IcIceSonucu ic;
+  try {
+    ic = ic_ice_yuzler(katilar, yuzeyler, 20, HACIM_ORANI, [&](const std::string& s) {
+      if (ilerleme)
+        ilerleme(s);
+      else
+        std::cout << s << std::endl;
+    });
+  } catch (...) {
+    if (degen.valid()) degen.get();
+    throw;
+  }
+  if (degen.valid()) h.temaslar = degen.get();
   h.ic_ice = std::move(ic.kayitlar);
   h.uyarilar = std::move(ic.uyarilar);
   h.kumeler = kumeler(static_cast<int64_t>(katilar.size()), h.temaslar, h.ic_ice);

@@ -4,6 +4,7 @@
 #include "kmq/temel/kimlik.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ fs::path yerel_veri_klasoru() {
   if (l && !l->empty()) return fs::path(*l);
   return ev_klasoru();
 }
+
+void yigini_birak() { malloc_trim(0); }
 
 std::optional<uint64_t> bos_bellek() {
   std::ifstream f("/proc/meminfo");

@@ -271,6 +271,41 @@ TEST(HesapMontaj, BindirmeVeAralikBirKezBaglanir) {
   }
 }
 
+// Three bars 100 x 20 x 20 in series, steel, aluminium, steel, clamped at x = 0 and pulled along x
+// by 10 kN at x = 300: the end moves F L / A (2 / E_steel + 1 / E_aluminium), each solid stiff with
+// its own material (the two steel solids, apart, are built as one material).
+TEST(HesapMontaj, UcCubukIkiMalzeme) {
+  GeciciKlasor k("kmq_montaj_uc_cubuk");
+  const fs::path yol = k.yol / "uc_cubuk.step";
+  step_yaz(yol, {BRepPrimAPI_MakeBox(100, 20, 20).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), 100, 20, 20).Shape(),
+                 BRepPrimAPI_MakeBox(gp_Pnt(200, 0, 0), 100, 20, 20).Shape()});
+  const auto katilar = ag::step_oku(yol.string());
+  const std::string AL = "3.4365-T6";
+  Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_no(katilar, {0, 10, 10})})},
+          .yukler = {sinir::Kuvvet({yuz_no(katilar, {300, 10, 10})}, {10000.0, 0.0, 0.0})}};
+  g.kati_no = 0;
+  g.kenar = 5.0;
+  g.frekans_adedi = 0;
+  g.malzemeler = std::map<int64_t, std::string>{{1, CELIK}, {2, AL}, {3, CELIK}};
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_EQ(r.montaj->baglar.size(), 2u);
+  double ux = 0.0;
+  int adet = 0;
+  for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
+    if (std::fabs(r.ag.dugum(i, 0) - 300.0) < 1e-6) {
+      ux += r.u(i, 0);
+      ++adet;
+    }
+  ASSERT_GT(adet, 0);
+  ux /= adet;
+  const double beklenen = 10000.0 * 100.0 / 400.0 * (2.0 / malzeme::bul(CELIK).E + 1.0 / malzeme::bul(AL).E);
+  RecordProperty("uc_mm", metin::f(ux, 5));
+  RecordProperty("beklenen_mm", metin::f(beklenen, 5));
+  EXPECT_NEAR(ux, beklenen, 0.02 * beklenen);
+}
+
 // A block 30 x 30 x 20 with a bore r 4 through it along z, held on its side x = -15, and a pin
 // r 4.04 pressed through the bore (z 0 ... 40), pushed sideways at its top: the bore is bonded once,
 // over the pin's area in it, and the assembly bends as the block and the pin made one solid.
