@@ -290,9 +290,9 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
         v = h;
       }
     } else {
+      Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
       // A failed projection leaves uv NaN: the exact face distance below takes over.
       try {
-        Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
         const gp_Pnt g(p[0], p[1], p[2]);
         GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
         pr->Perform(g);
