@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
@@ -68,7 +70,19 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   auto t1 = Saat::now();
   YuzHedefleri hedefler = ayar.incelt ? inceltme_yuzleri(kati, kenar) : YuzHedefleri{};
   std::optional<BoyutAlani> alan = boyut_alani(kati, s.V, s.F, s.Y, hedefler, kenar, ek);
-  if (alan) sure.koy("inceltme_s", gecen(t1));
+  // The samples of the face matching depend on the triangulation only: they are drawn, and their
+  // tree built, on a thread of their own while the volume mesher's child process runs (serial
+  // work without OpenMP: the child is forked meanwhile).
+  Vektor aralik = Vektor::Constant(1, 0.5 * kenar);
+  if (alan) {
+    Noktalar merkez(s.F.rows(), 3);
+    for (Eigen::Index i = 0; i < s.F.rows(); ++i)
+      merkez.row(i) = (s.V.row(s.F(i, 0)) + s.V.row(s.F(i, 1)) + s.V.row(s.F(i, 2))) / 3.0;
+    aralik = 0.5 * hedef_kenar(merkez, _hedefler(s.V, s.F, s.Y, hedefler, ek), kenar);
+    sure.koy("inceltme_s", gecen(t1));
+  }
+  auto esleyici =
+      std::async(std::launch::async, [&s, &aralik] { return std::make_unique<YuzEsleyici>(s.V, s.F, aralik); });
   auto t2 = Saat::now();
 #ifdef KMQ_TEST_KANCALARI
   AgArizasi ariza = ayar.ariza;
@@ -81,16 +95,7 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   auto t3 = Saat::now();
   eleman::Tet10Ag t10 = eleman::tet10_yap(h.kose, h.tet);
   Sinir6 sinir = sinir_ucgenleri(t10.dugum, t10.tet10);
-  TamVektor sinir_yuz;
-  if (!alan) {
-    sinir_yuz = yuz_esle(t10.dugum, sinir, s.V, s.F, s.Y, 0.5 * kenar);
-  } else {
-    Noktalar merkez(s.F.rows(), 3);
-    for (Eigen::Index i = 0; i < s.F.rows(); ++i)
-      merkez.row(i) = (s.V.row(s.F(i, 0)) + s.V.row(s.F(i, 1)) + s.V.row(s.F(i, 2))) / 3.0;
-    Vektor aralik = 0.5 * hedef_kenar(merkez, _hedefler(s.V, s.F, s.Y, hedefler, ek), kenar);
-    sinir_yuz = yuz_esle(t10.dugum, sinir, s.V, s.F, s.Y, aralik);
-  }
+  TamVektor sinir_yuz = esleyici.get()->esle(t10.dugum, sinir, s.V, s.F, s.Y);
   sure.koy("eslesme_s", gecen(t3));
   Ag ag;
   ag.dugum = std::move(t10.dugum);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <parallel/algorithm>
 #include <string>
 #include <vector>
@@ -32,6 +33,26 @@ inline std::string yuvarla_metni(double v) {
 }
 
 using Agac = NoktaAgaci;
+
+// The samples of the CAD triangulation and their tree, the part of face matching that does not
+// depend on the volume mesh (built while the volume mesher runs). esle may be called from several
+// threads at once; the instance does not move (the tree points into its samples).
+class YuzEsleyici {
+ public:
+  // aralik: one spacing (size 1) or one per triangle of F.
+  YuzEsleyici(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
+  YuzEsleyici(const YuzEsleyici&) = delete;
+  YuzEsleyici& operator=(const YuzEsleyici&) = delete;
+  // yuz_esle of the boundary triangles against the V, F, Y the instance was built from.
+  TamVektor esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
+                 int64_t aday = 12) const;
+
+ private:
+  Ornekler o_;
+  double pay_ = 0.0;
+  NoktaKumesi kume_;
+  std::unique_ptr<Agac> agac_;
+};
 
 // Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
 // boundary winds round its surface several times (arcs stored the long way round): the face

@@ -242,90 +242,103 @@ std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) con
 }
 
 Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
-  const YuzKaydi& d = _yuz(no);
-  const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
-  izleklere_hazirla(d);
-  const Eigen::Index m = P.rows();
-  Noktalar Q = P;
-  SatirMatris<2> uv = SatirMatris<2>::Constant(m, 2, NAN_);
+  const YuzIsi is{no, &P};
+  return std::move(yuzlere(std::span<const YuzIsi>(&is, 1)).front());
+}
 
-  if (d.tur == GeomAbs_Plane) {
-    for (Eigen::Index i = 0; i < m; ++i) {
-      const Nokta3 q = P.row(i).transpose() - d.O;
-      Q.row(i) = P.row(i) - q.dot(d.Z) * d.Z.transpose();
-      uv(i, 0) = q.dot(d.X);
-      uv(i, 1) = q.dot(d.Y);
-    }
-  } else if (d.tur == GeomAbs_Cylinder) {
-    constexpr double IKI_PI = 2.0 * std::numbers::pi;
-    for (Eigen::Index i = 0; i < m; ++i) {
-      const Nokta3 q = P.row(i).transpose() - d.O;
-      const double h = q.dot(d.Z);
-      const Nokta3 r = q - h * d.Z;
-      const double rho = r.norm();
-      if (rho <= 1e-12) continue;  // on the axis: no unique foot
-      Q.row(i) = (d.O + h * d.Z + d.R * r / rho).transpose();
-      double u = std::atan2(r.dot(d.Y), r.dot(d.X));
-      u -= IKI_PI * std::floor(u / IKI_PI);
-      uv(i, 0) = u;
-      uv(i, 1) = h;
-    }
-  } else {
-    // The kernel's projection of each point on its own, the points spread over the threads.
-    parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
-      Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
-      for (Eigen::Index i = bas; i < son; ++i) {
-        // A failed projection leaves uv NaN: the exact face distance below takes over.
-        try {
-          const gp_Pnt p(P(i, 0), P(i, 1), P(i, 2));
-          GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
-          pr->Perform(p);
-          if (!(pr->IsDone() && pr->NbPoints() > 0 && pr->LowerDistance() <= USTUNDE)) {
-            pr = &iz.tam;
-            pr->Perform(p);
-          }
-          if (pr->IsDone() && pr->NbPoints() > 0) {
-            double u = NAN_, v = NAN_;
-            pr->LowerDistanceParameters(u, v);
-            Q.row(i) = _xyz(pr->NearestPoint()).transpose();
-            uv(i, 0) = u;
-            uv(i, 1) = v;
-          }
-        } catch (const Standard_Failure&) {
-          Q.row(i) = P.row(i);
-        }
-      }
-    });
+std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
+  const size_t J = isler.size();
+  std::vector<const YuzKaydi*> kayit(J);
+  std::vector<Izdusum> sonuc(J);
+  for (size_t j = 0; j < J; ++j) {
+    kayit[j] = &_yuz(isler[j].no);
+    izleklere_hazirla(*kayit[j]);
+    sonuc[j].Q.resize(isler[j].P->rows(), 3);
+    sonuc[j].d.resize(isler[j].P->rows());
   }
-
-  // The trimmed face's classification, spread over the threads; the exact face distance of the
-  // few points off the face on this thread.
-  std::vector<char> disarida(static_cast<size_t>(m), 0);
-  parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int t) {
-    const BRepTopAdaptor_FClass2d& sinif = izlek_sinifi(d, yuz, t);
-    for (Eigen::Index i = bas; i < son; ++i)
-      disarida[static_cast<size_t>(i)] =
-          std::isnan(uv(i, 0)) || sinif.Perform(gp_Pnt2d(uv(i, 0), uv(i, 1))) == TopAbs_OUT;
+  // The kernel's faces first, face by face: their points cost most, and a piece of the loop then
+  // meets few faces (each thread makes its own copy of the kernel objects of a face it meets).
+  std::vector<size_t> sira(J);
+  for (size_t j = 0; j < J; ++j) sira[j] = j;
+  auto analitik = [&](size_t j) { return kayit[j]->tur == GeomAbs_Plane || kayit[j]->tur == GeomAbs_Cylinder; };
+  std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t b) {
+    return std::make_pair(analitik(a), isler[a].no) < std::make_pair(analitik(b), isler[b].no);
   });
-  Vektor dist(m);
-  std::vector<Eigen::Index> disari;
-  for (Eigen::Index i = 0; i < m; ++i)
-    if (disarida[static_cast<size_t>(i)]) disari.push_back(i);
-  dist = satir_uzunluklari(Q - P);
-  for (Eigen::Index i : disari) {
-    std::optional<Nokta3> q;
-    if (!d.kenarlar.empty()) q = en_yakin_kenar(d.kenarlar, P.row(i).transpose());
-    if (!q) q = _kirpik_yuze(no, P.row(i).transpose());
-    if (q) {
-      Q.row(i) = q->transpose();
-      dist[i] = (Q.row(i) - P.row(i)).norm();
+  std::vector<Eigen::Index> bas(J + 1, 0);
+  for (size_t k = 0; k < J; ++k) bas[k + 1] = bas[k] + isler[sira[k]].P->rows();
+
+  // Nearest point of one point on the trimmed face; infinite distance when none is found.
+  auto nokta = [&](const YuzKaydi& d, int64_t no, const Nokta3& p, int t, Nokta3& q, double& uzak) {
+    const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
+    q = p;
+    double u = NAN_, v = NAN_;
+    if (d.tur == GeomAbs_Plane) {
+      const Nokta3 r = p - d.O;
+      q = p - r.dot(d.Z) * d.Z;
+      u = r.dot(d.X);
+      v = r.dot(d.Y);
+    } else if (d.tur == GeomAbs_Cylinder) {
+      constexpr double IKI_PI = 2.0 * std::numbers::pi;
+      const Nokta3 r0 = p - d.O;
+      const double h = r0.dot(d.Z);
+      const Nokta3 r = r0 - h * d.Z;
+      const double rho = r.norm();
+      if (rho > 1e-12) {  // on the axis: no unique foot
+        q = d.O + h * d.Z + d.R * r / rho;
+        u = std::atan2(r.dot(d.Y), r.dot(d.X));
+        u -= IKI_PI * std::floor(u / IKI_PI);
+        v = h;
+      }
+    } else {
+      Izdusurucu& iz = izlek_izdusurucusu(d, yuz, t);
+      // A failed projection leaves uv NaN: the exact face distance below takes over.
+      try {
+        const gp_Pnt g(p[0], p[1], p[2]);
+        GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
+        pr->Perform(g);
+        if (!(pr->IsDone() && pr->NbPoints() > 0 && pr->LowerDistance() <= USTUNDE)) {
+          pr = &iz.tam;
+          pr->Perform(g);
+        }
+        if (pr->IsDone() && pr->NbPoints() > 0) {
+          pr->LowerDistanceParameters(u, v);
+          q = _xyz(pr->NearestPoint());
+        }
+      } catch (const Standard_Failure&) {
+        q = p;
+        u = v = NAN_;
+      }
+    }
+    const bool disarida = std::isnan(u) || izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(u, v)) == TopAbs_OUT;
+    if (!disarida) {
+      uzak = (q - p).norm();
+      return;
+    }
+    std::optional<Nokta3> k;
+    if (!d.kenarlar.empty()) k = en_yakin_kenar(d.kenarlar, p);
+    if (!k) k = _kirpik_yuze(no, p);
+    if (k) {
+      q = *k;
+      uzak = (q - p).norm();
     } else {
       // No nearest point: the point stays, and this face must not win the label's contest.
-      Q.row(i) = P.row(i);
-      dist[i] = SONSUZ;
+      q = p;
+      uzak = SONSUZ;
     }
-  }
-  return {std::move(Q), std::move(dist)};
+  };
+
+  parcalara(bas[J], [&](Eigen::Index ilk, Eigen::Index son, int t) {
+    size_t k = static_cast<size_t>(std::upper_bound(bas.begin(), bas.end(), ilk) - bas.begin()) - 1;
+    for (Eigen::Index i = ilk; i < son; ++i) {
+      while (i >= bas[k + 1]) ++k;
+      const size_t j = sira[k];
+      const Eigen::Index r = i - bas[k];
+      Nokta3 q;
+      nokta(*kayit[j], isler[j].no, isler[j].P->row(r).transpose(), t, q, sonuc[j].d[r]);
+      sonuc[j].Q.row(r) = q.transpose();
+    }
+  });
+  return sonuc;
 }
 
 // ---- Edges -------------------------------------------------------------------------------
@@ -393,17 +406,34 @@ GrupHaritasi _gruplar(const EtiketHaritasi& etiket) {
 }
 
 Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P) {
-  Izdusum r = geo.yuze(yuzler.at(0), P);
-  for (size_t f = 1; f < yuzler.size(); ++f) {
-    const Izdusum y = geo.yuze(yuzler[f], P);
-    for (Eigen::Index i = 0; i < P.rows(); ++i) {
-      if (y.d[i] < r.d[i]) {
-        r.Q.row(i) = y.Q.row(i);
-        r.d[i] = y.d[i];
+  const std::pair<const Etiket*, const Noktalar*> is{&yuzler, &P};
+  return std::move(_en_yakin_yuzler(geo, std::span(&is, 1)).front());
+}
+
+std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
+                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler) {
+  std::vector<YuzIsi> parcalar;
+  for (const auto& [yuzler, P] : isler) {
+    if (yuzler->empty()) throw std::out_of_range("Boş yüz etiketi.");
+    for (int64_t f : *yuzler) parcalar.push_back({f, P});
+  }
+  std::vector<Izdusum> y = geo.yuzlere(parcalar);
+  std::vector<Izdusum> sonuc;
+  sonuc.reserve(isler.size());
+  size_t j = 0;
+  for (const auto& [yuzler, P] : isler) {
+    Izdusum r = std::move(y[j++]);
+    for (size_t f = 1; f < yuzler->size(); ++f, ++j) {
+      for (Eigen::Index i = 0; i < P->rows(); ++i) {
+        if (y[j].d[i] < r.d[i]) {
+          r.Q.row(i) = y[j].Q.row(i);
+          r.d[i] = y[j].d[i];
+        }
       }
     }
+    sonuc.push_back(std::move(r));
   }
-  return r;
+  return sonuc;
 }
 
 // ---- Report ------------------------------------------------------------------------------
@@ -599,10 +629,21 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   std::vector<std::pair<int64_t, Nokta3>> hedef;
   std::unordered_map<int64_t, size_t> hedef_yeri;
 
-  // Corner targets, group by group, measured from the positions before the run.
-  for (const auto& [yuzler, dug] : _gruplar(kose_etiket)) {
-    const Noktalar P = satirlar(X0, dug);
-    Izdusum r = _en_yakin_yuz(geo, yuzler, P);
+  // Corner targets, group by group, measured from the positions before the run; the faces of
+  // all groups in one batch.
+  const GrupHaritasi kose_gruplari = _gruplar(kose_etiket);
+  std::vector<Noktalar> kose_P;
+  kose_P.reserve(kose_gruplari.size());
+  std::vector<std::pair<const Etiket*, const Noktalar*>> kose_isleri;
+  for (const auto& [yuzler, dug] : kose_gruplari) {
+    kose_P.push_back(satirlar(X0, dug));
+    kose_isleri.emplace_back(&yuzler, &kose_P.back());
+  }
+  std::vector<Izdusum> kose_yakin = _en_yakin_yuzler(geo, kose_isleri);
+  for (size_t g = 0; g < kose_gruplari.size(); ++g) {
+    const auto& [yuzler, dug] = kose_gruplari[g];
+    const Noktalar& P = kose_P[g];
+    Izdusum& r = kose_yakin[g];
     if (yuzler.size() > 1) {
       for (size_t k = 0; k < geo.kenarlar.size(); ++k) {
         if (!alt_kume(geo.kenar_yuzleri[k], yuzler)) continue;
@@ -644,6 +685,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     if (yeni) kosedekiler.emplace_back(t.v, std::vector<int64_t>{});
     kosedekiler[it->second].second.push_back(n);
   });
+  std::vector<int64_t> fazla;  // claimants that lose their vertex: the nearest face instead
   for (auto& [v, liste] : kosedekiler) {
     const Eigen::RowVector3d kp = geo.koseler.row(v);
     std::stable_sort(liste.begin(), liste.end(),
@@ -651,9 +693,19 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     for (size_t i = 1; i < liste.size(); ++i) {
       const int64_t n = liste[i];
       kose_kenari.sil(n);
-      const Izdusum r = _en_yakin_yuz(geo, kose_etiket.at(n), Noktalar(X0.row(n)));
-      hedef[hedef_yeri.at(n)].second = r.Q.row(0).transpose();
+      fazla.push_back(n);
     }
+  }
+  {
+    std::vector<Noktalar> P;
+    P.reserve(fazla.size());
+    std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+    for (int64_t n : fazla) {
+      P.emplace_back(X0.row(n));
+      isler.emplace_back(&kose_etiket.at(n), &P.back());
+    }
+    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
+    for (size_t i = 0; i < fazla.size(); ++i) hedef[hedef_yeri.at(fazla[i])].second = r[i].Q.row(0).transpose();
   }
 
   // Corner moves within the limit.
@@ -709,9 +761,19 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     const Izdusum r = geo.kenara(k, satirlar(X, ms));
     for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
   }
-  for (const auto& [etiket, ms] : yuz_gruplari) {
-    const Izdusum r = _en_yakin_yuz(geo, etiket, satirlar(X, ms));
-    for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
+  {
+    std::vector<Noktalar> P;
+    P.reserve(yuz_gruplari.size());
+    std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+    for (const auto& [etiket, ms] : yuz_gruplari) {
+      P.push_back(satirlar(X, ms));
+      isler.emplace_back(&etiket, &P.back());
+    }
+    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
+    for (size_t g = 0; g < yuz_gruplari.size(); ++g) {
+      const std::vector<int64_t>& ms = yuz_gruplari[g].second;
+      for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r[g].Q.row(static_cast<Eigen::Index>(i)));
+    }
   }
 
   // Mid-edge moves within a quarter of the edge.

@@ -86,10 +86,16 @@ struct Izdusum {
   Vektor d;
 };
 
+// One piece of a batch of face projections: the points P onto face no.
+struct YuzIsi {
+  int64_t no;
+  const Noktalar* P;
+};
+
 // Faces (from 1), CAD edges and CAD vertices (from 0) of one solid, with their adjacency.
-// One thread at a time uses an instance; yuze and kenara spread their points over the thread
-// budget (kosut) themselves, classification and projection included, with results that do not
-// depend on the number of threads.
+// One thread at a time uses an instance; yuzlere, yuze and kenara spread their points over the
+// thread budget (kosut) themselves, classification, projection and the exact distance of points
+// off the face included, with results that do not depend on the number of threads.
 class CadGeometri {
  public:
   explicit CadGeometri(const ag::Kati& kati);
@@ -112,6 +118,9 @@ class CadGeometri {
   // Nearest points of the trimmed face no. A point whose exact distance computation
   // finds no solution is returned unchanged with an infinite distance.
   Izdusum yuze(int64_t no, const Noktalar& P);
+  // yuze for each piece, entry j for isler[j], all points in one parallel loop: the same
+  // results as one yuze call per piece.
+  std::vector<Izdusum> yuzlere(std::span<const YuzIsi> isler);
   // Nearest point of the trimmed face by the exact shape distance; empty when none is found.
   std::optional<Nokta3> _kirpik_yuze(int64_t no, const Nokta3& p) const;
   // Nearest points of CAD edge k, its end points included.
@@ -127,6 +136,9 @@ EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, co
 GrupHaritasi _gruplar(const EtiketHaritasi& etiket);
 // Nearest point over the faces of a label; at equal distance the earlier face wins.
 Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P);
+// _en_yakin_yuz for each (label, points) pair, all faces of all pairs in one batch.
+std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
+                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler);
 
 // The projection report.
 using Bilgi = ag::IzdusumRaporu;

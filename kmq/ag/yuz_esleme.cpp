@@ -178,21 +178,32 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
 
 TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
                    const Vektor& aralik, int64_t aday) {
+  return YuzEsleyici(V, F, aralik).esle(dugum, sinir, V, F, Y, aday);
+}
+
+YuzEsleyici::YuzEsleyici(const Noktalar& V, const Ucgenler& F, const Vektor& aralik)
+    : o_(_ornekler(V, F, aralik)), kume_{&o_.noktalar} {
+  // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
+  // lie on the dense side: every triangle with a sample within the nearest sample's distance
+  // plus the widest spacing is a candidate too (the nearest triangle always has one there).
+  if (o_.noktalar.rows() == 0) return;
+  pay_ = 1.5 * aralik.maxCoeff();
+  agac_ = std::make_unique<Agac>(3, kume_, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  agac_->buildIndex();
+}
+
+TamVektor YuzEsleyici::esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V, const Ucgenler& F,
+                            const TamVektor& Y, int64_t aday) const {
   const Eigen::Index nb = sinir.rows();
-  Ornekler o = _ornekler(V, F, aralik);
+  const Ornekler& o = o_;
   const int64_t k = std::min<int64_t>(aday, o.noktalar.rows());
   TamVektor sonuc(nb);
   if (nb == 0 || k == 0) {
     sonuc.setZero();
     return sonuc;
   }
-  NoktaKumesi kume{&o.noktalar};
-  Agac agac(3, kume, nanoflann::KDTreeSingleIndexAdaptorParams(10));
-  agac.buildIndex();
-  // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
-  // lie on the dense side: every triangle with a sample within the nearest sample's distance
-  // plus the widest spacing is a candidate too (the nearest triangle always has one there).
-  const double pay = 1.5 * aralik.maxCoeff();
+  const Agac& agac = *agac_;
+  const double pay = pay_;
   // Neighbour buffers of one thread. A triangle is a candidate once: the round in which it was
   // last taken (a refined face has thousands of samples within the search radius, a few
   // triangles among them).

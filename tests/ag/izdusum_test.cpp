@@ -268,6 +268,43 @@ TEST(Yuze, KesinUzaklikBulunamazsaSonsuz) {
   EXPECT_EQ(e.d[0], 3.0);
 }
 
+// A batch of pieces (a general surface and a plane, several pieces on one face, an empty piece,
+// points whose foot falls outside the trimmed face) spread over the threads gives, bit for bit,
+// one yuze call per piece on one thread.
+TEST(Yuze, TopluIsTekTekYuzeyleAyni) {
+  const TopoDS_Shape s = BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(5).Shape(), kutu_at(3, -10, -10, 10, 20, 20)).Shape();
+  iz::CadGeometri geo(s);
+  int64_t kure = 0, duz = 0;
+  for (int64_t no = 1; no < static_cast<int64_t>(geo.yuzler.size()); ++no)
+    (geo._yuz(no).tur == GeomAbs_Sphere ? kure : duz) = no;
+  ASSERT_GT(kure, 0);
+  ASSERT_GT(duz, 0);
+  // Points on a spiral through the sphere's shell and beyond the cut.
+  auto sarmal = [](int n, double r0, double r1) {
+    Noktalar P(n, 3);
+    for (int i = 0; i < n; ++i) {
+      const double t = (i + 0.5) / n, z = 1.0 - 2.0 * t, r = r0 + (r1 - r0) * t, a = 2.4 * i;
+      P.row(i) << r * std::sqrt(1.0 - z * z) * std::cos(a), r * std::sqrt(1.0 - z * z) * std::sin(a), r * z;
+    }
+    return P;
+  };
+  const Noktalar A = sarmal(400, 4.5, 6.0), B = sarmal(300, 2.0, 7.0), bos(0, 3);
+  const std::vector<iz::YuzIsi> isler{{duz, &A}, {kure, &A}, {duz, &bos}, {kure, &B}, {duz, &B}};
+  const int izlek = omp_get_max_threads();
+  omp_set_num_threads(std::max(4, izlek));
+  const std::vector<iz::Izdusum> toplu = geo.yuzlere(isler);
+  omp_set_num_threads(1);
+  ASSERT_EQ(toplu.size(), isler.size());
+  for (size_t j = 0; j < isler.size(); ++j) {
+    SCOPED_TRACE(j);
+    iz::CadGeometri tek(s);
+    const iz::Izdusum r = tek.yuze(isler[j].no, *isler[j].P);
+    EXPECT_EQ(toplu[j].Q, r.Q);
+    EXPECT_EQ(toplu[j].d, r.d);
+  }
+  omp_set_num_threads(izlek);
+}
+
 // ---- Edges -------------------------------------------------------------------------------
 
 TEST(Kenara, DuzKenar) {
