@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,18 +28,45 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
   const int m = static_cast<int>(sira.size());
   std::vector<int> yer(static_cast<std::size_t>(m));
   for (int k = 0; k < m; ++k) yer[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = k;
-  // Neighbours of the k-th node in the order, in the new numbering.
-  const auto komsular = [&](int k, auto&& f) {
+  // The graph in the new numbering, read twice below: the neighbours of the k-th node in the
+  // order, those not after it first (yb[k] .. ya[k]), then those after it (ya[k] .. yb[k + 1]).
+  std::vector<int64_t> yb(static_cast<std::size_t>(m) + 1, 0);
+  for (int k = 0; k < m; ++k) {
     const int v = sira[static_cast<std::size_t>(k)];
-    for (int p = bas[static_cast<std::size_t>(v)]; p < bas[static_cast<std::size_t>(v) + 1]; ++p)
-      f(yer[static_cast<std::size_t>(komsu[static_cast<std::size_t>(p)])]);
+    yb[static_cast<std::size_t>(k) + 1] =
+        yb[static_cast<std::size_t>(k)] + bas[static_cast<std::size_t>(v) + 1] - bas[static_cast<std::size_t>(v)];
+  }
+  std::vector<int64_t> ya(static_cast<std::size_t>(m));
+  const std::unique_ptr<int[]> yk(new int[static_cast<std::size_t>(yb[static_cast<std::size_t>(m)])]);
+  kosut::dongu(
+      m, kosut::ORTA,
+      [&](int64_t k) {
+        const int v = sira[static_cast<std::size_t>(k)];
+        int* alt = yk.get() + yb[static_cast<std::size_t>(k)];
+        int* ust = yk.get() + yb[static_cast<std::size_t>(k) + 1];
+        for (int p = bas[static_cast<std::size_t>(v)]; p < bas[static_cast<std::size_t>(v) + 1]; ++p) {
+          const int i = yer[static_cast<std::size_t>(komsu[static_cast<std::size_t>(p)])];
+          if (i <= k)
+            *alt++ = i;
+          else
+            *--ust = i;
+        }
+        ya[static_cast<std::size_t>(k)] = alt - yk.get();
+      },
+      4096);
+  const auto oncekiler = [&](int k, auto&& f) {
+    for (int64_t p = yb[static_cast<std::size_t>(k)]; p < ya[static_cast<std::size_t>(k)]; ++p) f(yk[static_cast<std::size_t>(p)]);
+  };
+  const auto sonrakiler = [&](int k, auto&& f) {
+    for (int64_t p = ya[static_cast<std::size_t>(k)]; p < yb[static_cast<std::size_t>(k) + 1]; ++p)
+      f(yk[static_cast<std::size_t>(p)]);
   };
   const auto w = [&](int k) { return agirlik[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])]; };
 
   // Elimination tree (ancestors compressed on the way).
   std::vector<int> ata(static_cast<std::size_t>(m), -1), ust(static_cast<std::size_t>(m), -1);
   for (int k = 0; k < m; ++k)
-    komsular(k, [&](int i) {
+    oncekiler(k, [&](int i) {
       while (i != -1 && i < k) {
         const int sonraki = ust[static_cast<std::size_t>(i)];
         ust[static_cast<std::size_t>(i)] = k;
@@ -89,8 +117,8 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
     const int j = sonra[static_cast<std::size_t>(k)];
     const int a = ata[static_cast<std::size_t>(j)];
     if (a != -1) fark[static_cast<std::size_t>(a)] -= w(j);
-    komsular(j, [&](int i) {
-      if (i <= j || ilk[static_cast<std::size_t>(j)] <= en_ilk[static_cast<std::size_t>(i)]) return;
+    sonrakiler(j, [&](int i) {
+      if (ilk[static_cast<std::size_t>(j)] <= en_ilk[static_cast<std::size_t>(i)]) return;
       en_ilk[static_cast<std::size_t>(i)] = ilk[static_cast<std::size_t>(j)];
       const int jonceki = onceki_yaprak[static_cast<std::size_t>(i)];
       onceki_yaprak[static_cast<std::size_t>(i)] = j;
@@ -461,7 +489,7 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
   std::vector<int64_t> olay_bas(static_cast<std::size_t>(N) + 1, 0);
   for (int64_t r = 0; r < 10 * ne; ++r) ++olay_bas[static_cast<std::size_t>(t[r]) + 1];
   for (int64_t p = 0; p < N; ++p) olay_bas[static_cast<std::size_t>(p) + 1] += olay_bas[static_cast<std::size_t>(p)];
-  std::vector<int> olay(static_cast<std::size_t>(10 * ne));
+  std::unique_ptr<int[]> olay(new int[static_cast<std::size_t>(10 * ne)]);
   {
     std::vector<int64_t> yer(olay_bas.begin(), olay_bas.end() - 1);
     for (int64_t r = 0; r < 10 * ne; ++r)
@@ -514,7 +542,7 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
       4096);
   gecici.reset();
   h.nnz = 9 * (olayli + 2 * cift);
-  std::vector<int>().swap(olay);
+  olay.reset();
 
   // The restricted matrix's rows of one node share their pattern above the node's own unknowns;
   // the last row of a node and the first of the next free one do when the next one is the first
@@ -528,6 +556,9 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
   std::vector<int> uyeler;   // the free mesh nodes in order
   std::vector<int> uye_bas;  // the first member of every merged node among them
   std::vector<int64_t> agirlik;
+  uyeler.reserve(static_cast<std::size_t>(N));
+  uye_bas.reserve(static_cast<std::size_t>(N) + 1);
+  agirlik.reserve(static_cast<std::size_t>(N));
   int64_t onceki = -1;
   for (int64_t p = 0; p < N; ++p) {
     if (serbest[static_cast<std::size_t>(p)] == 0) continue;
