@@ -1,7 +1,8 @@
 // Our own estimate of the size of a sparse Cholesky factor, made before the library's analysis:
 // rows of the same pattern merged into nodes, METIS nested dissection of the node graph, and the
 // column counts of its elimination tree (no factor structure is built).
-// Threads: carpan_tahmini may be called from several threads at once (METIS keeps no state).
+// Threads: carpan_tahmini may be called from several threads at once (METIS keeps no state); one
+// AgTahmini is used by one thread at a time.
 #pragma once
 #include <cstdint>
 #include <memory>
