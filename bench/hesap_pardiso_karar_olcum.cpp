@@ -4,8 +4,8 @@
 // refinement, KMQ_AG: mesh cache file (written on the first run, read on the next),
 // KMQ_AYRISTIR=1: the factorisation too (its entries beside our count; memory of the factor),
 // KMQ_KUTUPHANE=0: our estimate alone (no library analysis), KMQ_AGDAN=1: only our estimate made
-// from the mesh, as the driver makes it, with the time of its graph step and the processor time of both steps (no matrix assembled;
-// KMQ_TEKRAR: times it is made).
+// from the mesh, as the driver makes it, with the time of its graph step and the processor time
+// of both steps (no matrix assembled; KMQ_TEKRAR: times it is made).
 // Usage: hesap_pardiso_karar_olcum part.step
 #include <chrono>
 #include <cstdio>
@@ -58,11 +58,12 @@ int main(int argc, char** argv) {
       const double cizge_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const double c1 = islemci_s();
       const pardiso::HazirTahmin h = std::move(a).bitir();
-      std::printf("  ağdan tahmin     %9.0f MB  %6.2f s  (çizge %.2f s, işlemci %.2f + %.2f s; serbest %lld, %lld düğüm, "
-                  "çarpan %lld öğe)\n",
-                  pardiso::kendi_tahmini_mb(h.tahmin, h.n), h.tahmin.sure_s, cizge_s, c1 - c0, islemci_s() - c1,
-                  static_cast<long long>(h.n),
-                  static_cast<long long>(h.tahmin.dugum), static_cast<long long>(h.tahmin.carpan_nnz));
+      std::printf(
+          "  ağdan tahmin     %9.0f MB  %6.2f s  (çizge %.2f s, işlemci %.2f + %.2f s; serbest %lld, %lld düğüm, "
+          "çarpan %lld öğe)\n",
+          pardiso::kendi_tahmini_mb(h.tahmin, h.n), h.tahmin.sure_s, cizge_s, c1 - c0, islemci_s() - c1,
+          static_cast<long long>(h.n), static_cast<long long>(h.tahmin.dugum),
+          static_cast<long long>(h.tahmin.carpan_nnz));
     }
     std::printf("  tepe bellek      %.2f GB\n", tepe_mb() / 1024.0);
     return 0;

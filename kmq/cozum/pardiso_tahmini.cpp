@@ -55,7 +55,8 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
       },
       4096);
   const auto oncekiler = [&](int k, auto&& f) {
-    for (int64_t p = yb[static_cast<std::size_t>(k)]; p < ya[static_cast<std::size_t>(k)]; ++p) f(yk[static_cast<std::size_t>(p)]);
+    for (int64_t p = yb[static_cast<std::size_t>(k)]; p < ya[static_cast<std::size_t>(k)]; ++p)
+      f(yk[static_cast<std::size_t>(p)]);
   };
   const auto sonrakiler = [&](int k, auto&& f) {
     for (int64_t p = ya[static_cast<std::size_t>(k)]; p < yb[static_cast<std::size_t>(k) + 1]; ++p)
