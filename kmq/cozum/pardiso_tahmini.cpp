@@ -2,6 +2,7 @@
 #include "kmq/cozum/pardiso_tahmini.h"
 
 #include <metis.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,29 @@ namespace kmq::pardiso {
 namespace {
 // Matchings before the ordering: the graph METIS orders has about 2^-KABALASTIRMA of the nodes.
 constexpr int KABALASTIRMA = 3;
+
+// Marks for the threads of the loops that follow, in one block made and freed here (not left
+// behind in the heap of every thread of the team): al gives a thread its own boy of them.
+class Isaretler {
+ public:
+  explicit Isaretler(int64_t boy)
+      : boy_(boy), adet_(std::max(1, omp_get_max_threads())), blok_(new int[static_cast<std::size_t>(boy * adet_)]) {}
+  // The next thread's marks, the first n of them -1; yeni_dongu before every loop.
+  int* al(int64_t n) {
+    const int64_t i = sonraki_.fetch_add(1);
+    if (i >= adet_ || n > boy_) throw std::logic_error("işaret bloğu döngünün izleklerine yetmiyor");
+    int* p = blok_.get() + i * boy_;
+    std::fill_n(p, n, -1);
+    return p;
+  }
+  void yeni_dongu() { sonraki_ = 0; }
+
+ private:
+  const int64_t boy_;
+  const int64_t adet_;
+  const std::unique_ptr<int[]> blok_;
+  std::atomic<int64_t> sonraki_{0};
+};
 }  // namespace
 
 namespace ic {
@@ -227,6 +251,7 @@ KabaCizge kabalastir(int m, const std::vector<int64_t>& agirlik, const Cizge& c,
   const idx_t* kb = c.xadj.data();
   const idx_t* ka = c.adj.data();
   std::vector<idx_t> kw(agirlik.begin(), agirlik.end());
+  Isaretler isaretler(m);
   int km = m;
   for (int duzey = 0; duzey < KABALASTIRMA && km > 1; ++duzey) {
     std::vector<int> es(static_cast<std::size_t>(km), -1);
@@ -264,9 +289,10 @@ KabaCizge kabalastir(int m, const std::vector<int64_t>& agirlik, const Cizge& c,
       oda[static_cast<std::size_t>(c) + 1] = oda[static_cast<std::size_t>(c)] + d;
     }
     std::vector<idx_t> gecici(static_cast<std::size_t>(oda[static_cast<std::size_t>(yeni)]));
+    isaretler.yeni_dongu();
     kosut::dongu_yerel(
-        yeni, en_az, [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); },
-        [&](std::vector<int>& isaret, int64_t c) {
+        yeni, en_az, [&] { return isaretler.al(yeni); },
+        [&](int* isaret, int64_t c) {
           isaret[static_cast<std::size_t>(c)] = static_cast<int>(c);
           idx_t* yaz = gecici.data() + oda[static_cast<std::size_t>(c)];
           idx_t* const bas = yaz;
@@ -502,29 +528,32 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
   // own marks.
   std::unique_ptr<int[]> gecici(new int[static_cast<std::size_t>(9 * olay_bas[static_cast<std::size_t>(N)])]);
   std::vector<int64_t> kom_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
-  kosut::dongu_yerel(
-      N, kosut::ORTA, [N] { return std::vector<int>(static_cast<std::size_t>(N), -1); },
-      [&](std::vector<int>& isaret, int64_t p) {
-        const bool bos = serbest[static_cast<std::size_t>(p)] == 0;
-        int* const bas = gecici.get() + 9 * olay_bas[static_cast<std::size_t>(p)];
-        int* yaz = bas;
-        int64_t c = 0;
-        isaret[static_cast<std::size_t>(p)] = static_cast<int>(p);
-        for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
-          const int* e = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
-          for (int b = 0; b < 10; ++b) {
-            const int u = static_cast<int>(e[b]);
-            if (isaret[static_cast<std::size_t>(u)] == p) continue;
-            isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
-            c += u > p;
-            if (!bos && serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
+  {
+    Isaretler isaretler(N);
+    kosut::dongu_yerel(
+        N, kosut::ORTA, [&] { return isaretler.al(N); },
+        [&](int* isaret, int64_t p) {
+          const bool bos = serbest[static_cast<std::size_t>(p)] == 0;
+          int* const bas = gecici.get() + 9 * olay_bas[static_cast<std::size_t>(p)];
+          int* yaz = bas;
+          int64_t c = 0;
+          isaret[static_cast<std::size_t>(p)] = static_cast<int>(p);
+          for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
+            const int* e = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
+            for (int b = 0; b < 10; ++b) {
+              const int u = static_cast<int>(e[b]);
+              if (isaret[static_cast<std::size_t>(u)] == p) continue;
+              isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
+              c += u > p;
+              if (!bos && serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
+            }
           }
-        }
-        std::sort(bas, yaz);
-        kom_bas[static_cast<std::size_t>(p) + 1] = yaz - bas;
-        cift_say[static_cast<std::size_t>(p)] = c;
-      },
-      1024);
+          std::sort(bas, yaz);
+          kom_bas[static_cast<std::size_t>(p) + 1] = yaz - bas;
+          cift_say[static_cast<std::size_t>(p)] = c;
+        },
+        1024);
+  }
   int64_t cift = 0, olayli = 0;  // node pairs above the diagonal; nodes in some element
   for (int64_t p = 0; p < N; ++p) {
     kom_bas[static_cast<std::size_t>(p) + 1] += kom_bas[static_cast<std::size_t>(p)];
