@@ -3,11 +3,14 @@
 // of the part (largest flat face fixed). KMQ_KENAR: mesh edge (mm), KMQ_INCELT=0: no local
 // refinement, KMQ_AG: mesh cache file (written on the first run, read on the next),
 // KMQ_AYRISTIR=1: the factorisation too (its entries beside our count; memory of the factor),
-// KMQ_KUTUPHANE=0: our estimate alone (no library analysis).
+// KMQ_KUTUPHANE=0: our estimate alone (no library analysis), KMQ_AGDAN=1: only our estimate made
+// from the mesh, as the driver makes it, with the time of its graph step and the processor time
+// of both steps (no matrix assembled; KMQ_TEKRAR: times it is made).
 // Usage: hesap_pardiso_karar_olcum part.step
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "kmq/ag/eleman.h"
@@ -20,6 +23,15 @@
 #include "bench/yuz_secimi.h"
 
 using namespace kmq;
+
+namespace {
+// Processor time of the whole process, all threads (s).
+double islemci_s() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -36,6 +48,26 @@ int main(int argc, char** argv) {
   if (const char* a = std::getenv("KMQ_AG")) g.ag_dosyasi = a;
   const bool ayristir = std::getenv("KMQ_AYRISTIR") && std::string(std::getenv("KMQ_AYRISTIR")) == "1";
   hesap::Model model = hesap::tek_kati_modeli(g, [](const std::string&) {});
+  if (std::getenv("KMQ_AGDAN") && std::string(std::getenv("KMQ_AGDAN")) == "1") {
+    const Maske s = sinir::sabit_sd(model.ag, g.sabitler, model.yuz_sayisi).first;
+    const int tekrar = std::getenv("KMQ_TEKRAR") ? static_cast<int>(metin::sayiya(std::getenv("KMQ_TEKRAR"))) : 1;
+    for (int i = 0; i < tekrar; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = islemci_s();
+      pardiso::AgTahmini a(model.ag.dugum.rows(), model.ag.tet10, s);
+      const double cizge_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const double c1 = islemci_s();
+      const pardiso::HazirTahmin h = std::move(a).bitir();
+      std::printf(
+          "  ağdan tahmin     %9.0f MB  %6.2f s  (çizge %.2f s, işlemci %.2f + %.2f s; serbest %lld, %lld düğüm, "
+          "çarpan %lld öğe)\n",
+          pardiso::kendi_tahmini_mb(h.tahmin, h.n), h.tahmin.sure_s, cizge_s, c1 - c0, islemci_s() - c1,
+          static_cast<long long>(h.n), static_cast<long long>(h.tahmin.dugum),
+          static_cast<long long>(h.tahmin.carpan_nnz));
+    }
+    std::printf("  tepe bellek      %.2f GB\n", tepe_mb() / 1024.0);
+    return 0;
+  }
   const malzeme::Malzeme& mz = model.malzemeler.front();
   std::unique_ptr<pardiso::Pardiso> p;
   {

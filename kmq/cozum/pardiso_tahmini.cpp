@@ -2,10 +2,13 @@
 #include "kmq/cozum/pardiso_tahmini.h"
 
 #include <metis.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,9 +20,29 @@ namespace kmq::pardiso {
 namespace {
 // Matchings before the ordering: the graph METIS orders has about 2^-KABALASTIRMA of the nodes.
 constexpr int KABALASTIRMA = 3;
-// Threads the mesh form's loops take at most: it runs beside the assembly, whose loops share
-// the same processors.
-constexpr int64_t YANINDA_IZLEK = 4;
+
+// Marks for the threads of the loops that follow, in one block made and freed here (not left
+// behind in the heap of every thread of the team): al gives a thread its own boy of them.
+class Isaretler {
+ public:
+  explicit Isaretler(int64_t boy)
+      : boy_(boy), adet_(std::max(1, omp_get_max_threads())), blok_(new int[static_cast<std::size_t>(boy * adet_)]) {}
+  // The next thread's marks, the first n of them -1; yeni_dongu before every loop.
+  int* al(int64_t n) {
+    const int64_t i = sonraki_.fetch_add(1);
+    if (i >= adet_ || n > boy_) throw std::logic_error("işaret bloğu döngünün izleklerine yetmiyor");
+    int* p = blok_.get() + i * boy_;
+    std::fill_n(p, n, -1);
+    return p;
+  }
+  void yeni_dongu() { sonraki_ = 0; }
+
+ private:
+  const int64_t boy_;
+  const int64_t adet_;
+  const std::unique_ptr<int[]> blok_;
+  std::atomic<int64_t> sonraki_{0};
+};
 }  // namespace
 
 namespace ic {
@@ -29,18 +52,46 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
   const int m = static_cast<int>(sira.size());
   std::vector<int> yer(static_cast<std::size_t>(m));
   for (int k = 0; k < m; ++k) yer[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = k;
-  // Neighbours of the k-th node in the order, in the new numbering.
-  const auto komsular = [&](int k, auto&& f) {
+  // The graph in the new numbering, read twice below: the neighbours of the k-th node in the
+  // order, those not after it first (yb[k] .. ya[k]), then those after it (ya[k] .. yb[k + 1]).
+  std::vector<int64_t> yb(static_cast<std::size_t>(m) + 1, 0);
+  for (int k = 0; k < m; ++k) {
     const int v = sira[static_cast<std::size_t>(k)];
-    for (int p = bas[static_cast<std::size_t>(v)]; p < bas[static_cast<std::size_t>(v) + 1]; ++p)
-      f(yer[static_cast<std::size_t>(komsu[static_cast<std::size_t>(p)])]);
+    yb[static_cast<std::size_t>(k) + 1] =
+        yb[static_cast<std::size_t>(k)] + bas[static_cast<std::size_t>(v) + 1] - bas[static_cast<std::size_t>(v)];
+  }
+  std::vector<int64_t> ya(static_cast<std::size_t>(m));
+  const std::unique_ptr<int[]> yk(new int[static_cast<std::size_t>(yb[static_cast<std::size_t>(m)])]);
+  kosut::dongu(
+      m, kosut::ORTA,
+      [&](int64_t k) {
+        const int v = sira[static_cast<std::size_t>(k)];
+        int* alt = yk.get() + yb[static_cast<std::size_t>(k)];
+        int* ust = yk.get() + yb[static_cast<std::size_t>(k) + 1];
+        for (int p = bas[static_cast<std::size_t>(v)]; p < bas[static_cast<std::size_t>(v) + 1]; ++p) {
+          const int i = yer[static_cast<std::size_t>(komsu[static_cast<std::size_t>(p)])];
+          if (i <= k)
+            *alt++ = i;
+          else
+            *--ust = i;
+        }
+        ya[static_cast<std::size_t>(k)] = alt - yk.get();
+      },
+      4096);
+  const auto oncekiler = [&](int k, auto&& f) {
+    for (int64_t p = yb[static_cast<std::size_t>(k)]; p < ya[static_cast<std::size_t>(k)]; ++p)
+      f(yk[static_cast<std::size_t>(p)]);
+  };
+  const auto sonrakiler = [&](int k, auto&& f) {
+    for (int64_t p = ya[static_cast<std::size_t>(k)]; p < yb[static_cast<std::size_t>(k) + 1]; ++p)
+      f(yk[static_cast<std::size_t>(p)]);
   };
   const auto w = [&](int k) { return agirlik[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])]; };
 
   // Elimination tree (ancestors compressed on the way).
   std::vector<int> ata(static_cast<std::size_t>(m), -1), ust(static_cast<std::size_t>(m), -1);
   for (int k = 0; k < m; ++k)
-    komsular(k, [&](int i) {
+    oncekiler(k, [&](int i) {
       while (i != -1 && i < k) {
         const int sonraki = ust[static_cast<std::size_t>(i)];
         ust[static_cast<std::size_t>(i)] = k;
@@ -91,8 +142,8 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
     const int j = sonra[static_cast<std::size_t>(k)];
     const int a = ata[static_cast<std::size_t>(j)];
     if (a != -1) fark[static_cast<std::size_t>(a)] -= w(j);
-    komsular(j, [&](int i) {
-      if (i <= j || ilk[static_cast<std::size_t>(j)] <= en_ilk[static_cast<std::size_t>(i)]) return;
+    sonrakiler(j, [&](int i) {
+      if (ilk[static_cast<std::size_t>(j)] <= en_ilk[static_cast<std::size_t>(i)]) return;
       en_ilk[static_cast<std::size_t>(i)] = ilk[static_cast<std::size_t>(j)];
       const int jonceki = onceki_yaprak[static_cast<std::size_t>(i)];
       onceki_yaprak[static_cast<std::size_t>(i)] = j;
@@ -184,17 +235,23 @@ Cizge cizge_kur(int m, int64_t en_az, const Ustler& ustler) {
   return c;
 }
 
-// Nested dissection and column counts of a node graph of m nodes with agirlik unknowns each.
-CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& c, int64_t en_az) {
-  // Nested dissection of the graph coarsened by matching (KABALASTIRMA times, each halving it at
-  // most), its clusters weighted by their unknowns; every cluster's nodes follow one another in
-  // the order of the fine graph.
-  std::vector<int> kume(static_cast<std::size_t>(m));
+// The node graph coarsened by matching (KABALASTIRMA times, each halving it at most), its clusters
+// weighted by their unknowns: the graph METIS orders, and every fine node's cluster.
+struct KabaCizge {
+  std::vector<idx_t> kb, ka, kw;
+  std::vector<int> kume;
+  int km = 0;
+};
+KabaCizge kabalastir(int m, const std::vector<int64_t>& agirlik, const Cizge& c, int64_t en_az) {
+  KabaCizge k;
+  std::vector<int>& kume = k.kume;
+  kume.resize(static_cast<std::size_t>(m));
   for (int g = 0; g < m; ++g) kume[static_cast<std::size_t>(g)] = g;
-  const std::vector<idx_t>& xadj = c.xadj;
-  const std::vector<idx_t>& adj = c.adj;
-  std::vector<idx_t> kb = xadj, ka = adj;
+  // The level being coarsened: the fine graph itself first (not copied), then the last coarse one.
+  const idx_t* kb = c.xadj.data();
+  const idx_t* ka = c.adj.data();
   std::vector<idx_t> kw(agirlik.begin(), agirlik.end());
+  Isaretler isaretler(m);
   int km = m;
   for (int duzey = 0; duzey < KABALASTIRMA && km > 1; ++duzey) {
     std::vector<int> es(static_cast<std::size_t>(km), -1);
@@ -203,8 +260,8 @@ CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& 
       if (es[static_cast<std::size_t>(v)] != -1) continue;
       // The free neighbour of least weight keeps the clusters even.
       int secilen = -1;
-      for (idx_t p = kb[static_cast<std::size_t>(v)]; p < kb[static_cast<std::size_t>(v) + 1]; ++p) {
-        const int u = ka[static_cast<std::size_t>(p)];
+      for (idx_t p = kb[v]; p < kb[v + 1]; ++p) {
+        const int u = ka[p];
         if (es[static_cast<std::size_t>(u)] == -1 && u != v &&
             (secilen == -1 || kw[static_cast<std::size_t>(u)] < kw[static_cast<std::size_t>(secilen)]))
           secilen = u;
@@ -221,68 +278,92 @@ CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& 
       else
         ikinci[static_cast<std::size_t>(c)] = v;
     }
-    // Coarse graph: neighbours of both members, merged, without loops (counted, then written).
+    // Coarse graph: neighbours of both members, merged in their order, without loops; written once
+    // into room for both members' lists, then packed.
     std::vector<idx_t> yb(static_cast<std::size_t>(yeni) + 1, 0), yw(static_cast<std::size_t>(yeni), 0);
-    const auto birlesik = [&](std::vector<int>& isaret, int c, auto&& f) {
-      isaret[static_cast<std::size_t>(c)] = c;
-      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]}) {
-        if (v == -1) continue;
-        for (idx_t p = kb[static_cast<std::size_t>(v)]; p < kb[static_cast<std::size_t>(v) + 1]; ++p) {
-          const int d = es[static_cast<std::size_t>(ka[static_cast<std::size_t>(p)])];
-          if (isaret[static_cast<std::size_t>(d)] == c) continue;
-          isaret[static_cast<std::size_t>(d)] = c;
-          f(d);
-        }
-      }
-    };
-    const auto isaretler = [&] { return std::vector<int>(static_cast<std::size_t>(yeni), -1); };
+    std::vector<int64_t> oda(static_cast<std::size_t>(yeni) + 1, 0);
+    for (int c = 0; c < yeni; ++c) {
+      int64_t d = 0;
+      for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
+        if (v != -1) d += kb[v + 1] - kb[v];
+      oda[static_cast<std::size_t>(c) + 1] = oda[static_cast<std::size_t>(c)] + d;
+    }
+    std::vector<idx_t> gecici(static_cast<std::size_t>(oda[static_cast<std::size_t>(yeni)]));
+    isaretler.yeni_dongu();
     kosut::dongu_yerel(
-        yeni, en_az, isaretler,
-        [&](std::vector<int>& isaret, int64_t c) {
-          idx_t k = 0;
-          birlesik(isaret, static_cast<int>(c), [&](int) { ++k; });
-          yb[static_cast<std::size_t>(c) + 1] = k;
-          for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]})
-            if (v != -1) yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
+        yeni, en_az, [&] { return isaretler.al(yeni); },
+        [&](int* isaret, int64_t c) {
+          isaret[static_cast<std::size_t>(c)] = static_cast<int>(c);
+          idx_t* yaz = gecici.data() + oda[static_cast<std::size_t>(c)];
+          idx_t* const bas = yaz;
+          for (const int v : {ilk[static_cast<std::size_t>(c)], ikinci[static_cast<std::size_t>(c)]}) {
+            if (v == -1) continue;
+            yw[static_cast<std::size_t>(c)] += kw[static_cast<std::size_t>(v)];
+            for (idx_t p = kb[v]; p < kb[v + 1]; ++p) {
+              const int d = es[static_cast<std::size_t>(ka[p])];
+              if (isaret[static_cast<std::size_t>(d)] == c) continue;
+              isaret[static_cast<std::size_t>(d)] = static_cast<int>(c);
+              *yaz++ = d;
+            }
+          }
+          yb[static_cast<std::size_t>(c) + 1] = static_cast<idx_t>(yaz - bas);
         },
-        4096);
+        256);
     for (int c = 0; c < yeni; ++c) yb[static_cast<std::size_t>(c) + 1] += yb[static_cast<std::size_t>(c)];
     std::vector<idx_t> ya(static_cast<std::size_t>(yb[static_cast<std::size_t>(yeni)]));
-    kosut::dongu_yerel(
-        yeni, en_az, isaretler,
-        [&](std::vector<int>& isaret, int64_t c) {
-          idx_t k = yb[static_cast<std::size_t>(c)];
-          birlesik(isaret, static_cast<int>(c), [&](int d) { ya[static_cast<std::size_t>(k++)] = d; });
+    kosut::dongu(
+        yeni, kosut::HAFIF,
+        [&](int64_t c) {
+          std::copy_n(gecici.begin() + oda[static_cast<std::size_t>(c)],
+                      yb[static_cast<std::size_t>(c) + 1] - yb[static_cast<std::size_t>(c)],
+                      ya.begin() + yb[static_cast<std::size_t>(c)]);
         },
         4096);
-    for (int& k : kume) k = es[static_cast<std::size_t>(k)];
-    kb = std::move(yb);
-    ka = std::move(ya);
+    std::vector<idx_t>().swap(gecici);
+    for (int& g : kume) g = es[static_cast<std::size_t>(g)];
+    k.kb = std::move(yb);
+    k.ka = std::move(ya);
+    kb = k.kb.data();
+    ka = k.ka.data();
     kw = std::move(yw);
     km = yeni;
   }
+  if (kb == c.xadj.data()) {  // no level made: METIS takes the fine graph as it is
+    k.kb = c.xadj;
+    k.ka = c.adj;
+  }
+  k.kw = std::move(kw);
+  k.km = km;
+  return k;
+}
+
+// Nested dissection of the coarse graph and the column counts of the fine one (m nodes with
+// agirlik unknowns each); every cluster's nodes follow one another in the order of the fine graph.
+CarpanTahmini sirala_say(int m, const std::vector<int64_t>& agirlik, const Cizge& c, KabaCizge&& k) {
+  const int km = k.km;
   std::vector<idx_t> perm(static_cast<std::size_t>(km)), iperm(static_cast<std::size_t>(km));
   idx_t secenek[METIS_NOPTIONS];
   METIS_SetDefaultOptions(secenek);
   secenek[METIS_OPTION_NUMBERING] = 0;
   idx_t nv = km;
-  const int sonuc = METIS_NodeND(&nv, kb.data(), ka.data(), kw.data(), secenek, perm.data(), iperm.data());
+  const int sonuc = METIS_NodeND(&nv, k.kb.data(), k.ka.data(), k.kw.data(), secenek, perm.data(), iperm.data());
   if (sonuc != METIS_OK) throw std::runtime_error("METIS sıralaması başarısız (" + std::to_string(sonuc) + ")");
-  std::vector<idx_t>().swap(kb);
-  std::vector<idx_t>().swap(ka);
+  std::vector<idx_t>().swap(k.kb);
+  std::vector<idx_t>().swap(k.ka);
+  const std::vector<int>& kume = k.kume;
   // Fine order: clusters in METIS's order (iperm: a cluster's place), nodes by their cluster's place.
   std::vector<int> sira(static_cast<std::size_t>(m));
   {
     std::vector<int> bas(static_cast<std::size_t>(km) + 1, 0);
     for (int g = 0; g < m; ++g)
       ++bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])]) + 1];
-    for (int k = 0; k < km; ++k) bas[static_cast<std::size_t>(k) + 1] += bas[static_cast<std::size_t>(k)];
+    for (int i = 0; i < km; ++i) bas[static_cast<std::size_t>(i) + 1] += bas[static_cast<std::size_t>(i)];
     for (int g = 0; g < m; ++g)
       sira[static_cast<std::size_t>(
           bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
   }
 
-  const std::vector<int64_t> sayi = ic::sutun_sayilari(xadj, adj, sira, agirlik);
+  const std::vector<int64_t> sayi = ic::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
   // Unknown by unknown: a node of w unknowns with a weighted count c gives columns c, c-1, ...
   int64_t nnz = 0;
   for (int g = 0; g < m; ++g) {
@@ -293,6 +374,10 @@ CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& 
   t.dugum = m;
   t.carpan_nnz = nnz;
   return t;
+}
+
+CarpanTahmini cizgeden(int m, const std::vector<int64_t>& agirlik, const Cizge& c, int64_t en_az) {
+  return sirala_say(m, agirlik, c, kabalastir(m, agirlik, c, en_az));
 }
 
 }  // namespace
@@ -398,16 +483,32 @@ CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const st
   });
 }
 
-HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
+struct AgTahmini::Cizgeler {
+  int m = 0;
+  std::vector<int64_t> agirlik;
+  Cizge ince;
+  KabaCizge kaba;
+};
+
+AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
   const auto t0 = std::chrono::steady_clock::now();
   const int64_t N = dugum_sayisi;
   if (N < 0 || sabit_sd.size() != 3 * N) throw std::invalid_argument("sabit serbestlik maskesi düğümlerle uyuşmuyor");
   if (3 * N >= std::numeric_limits<int>::max()) throw std::invalid_argument("ağ 32 bit dizinler için fazla büyük");
   const int64_t ne = tet10.rows();
-  const int64_t* t = tet10.data();
-  for (int64_t r = 0; r < 10 * ne; ++r)
-    if (t[r] < 0 || t[r] >= N) throw std::invalid_argument("eleman düğüm numarası ağın dışında");
-  HazirTahmin h;
+  // The elements' nodes in 32 bits: half the bytes for the neighbour search's scattered reads.
+  const std::unique_ptr<int[]> eleman(new int[static_cast<std::size_t>(10 * ne)]);
+  const int* const t = eleman.get();
+  {
+    const int64_t* t64 = tet10.data();
+    std::atomic<bool> disarida{false};
+    kosut::dongu(10 * ne, kosut::HAFIF, [&](int64_t r) {
+      if (t64[r] < 0 || t64[r] >= N) disarida.store(true, std::memory_order_relaxed);
+      eleman[static_cast<std::size_t>(r)] = static_cast<int>(t64[r]);
+    });
+    if (disarida.load()) throw std::invalid_argument("eleman düğüm numarası ağın dışında");
+  }
+  HazirTahmin& h = h_;
   std::vector<int> serbest(static_cast<std::size_t>(N));
   for (int64_t p = 0; p < N; ++p)
     serbest[static_cast<std::size_t>(p)] = !sabit_sd[3 * p] + !sabit_sd[3 * p + 1] + !sabit_sd[3 * p + 2];
@@ -415,73 +516,79 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
   std::vector<int64_t> olay_bas(static_cast<std::size_t>(N) + 1, 0);
   for (int64_t r = 0; r < 10 * ne; ++r) ++olay_bas[static_cast<std::size_t>(t[r]) + 1];
   for (int64_t p = 0; p < N; ++p) olay_bas[static_cast<std::size_t>(p) + 1] += olay_bas[static_cast<std::size_t>(p)];
-  std::vector<int> olay(static_cast<std::size_t>(10 * ne));
+  std::unique_ptr<int[]> olay(new int[static_cast<std::size_t>(10 * ne)]);
   {
     std::vector<int64_t> yer(olay_bas.begin(), olay_bas.end() - 1);
     for (int64_t r = 0; r < 10 * ne; ++r)
       olay[static_cast<std::size_t>(yer[static_cast<std::size_t>(t[r])]++)] = static_cast<int>(r / 10);
   }
-  // Neighbours above every node (sorted): all of them counted for the matrix's entries, the free
-  // ones kept, since a fixed node's unknowns leave no entry in the restricted matrix. Counted,
-  // then written, each thread with its own marks.
-  const auto isaretler = [N] { return std::vector<int>(static_cast<std::size_t>(N), -1); };
-  const auto ustleri = [&](std::vector<int>& isaret, int64_t p, auto&& f) {
-    for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
-      const int64_t* s = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
-      for (int b = 0; b < 10; ++b) {
-        const int u = static_cast<int>(s[b]);
-        if (u <= p || isaret[static_cast<std::size_t>(u)] == p) continue;
-        isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
-        f(u);
-      }
-    }
-  };
-  const int64_t en_az = std::max<int64_t>(kosut::HAFIF, N / YANINDA_IZLEK);
-  std::vector<int64_t> ust_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
-  kosut::dongu_yerel(
-      N, en_az, isaretler,
-      [&](std::vector<int>& isaret, int64_t p) {
-        int64_t k = 0, c = 0;
-        ustleri(isaret, p, [&](int u) {
-          ++c;
-          if (serbest[static_cast<std::size_t>(u)] > 0) ++k;
-        });
-        ust_bas[static_cast<std::size_t>(p) + 1] = k;
-        cift_say[static_cast<std::size_t>(p)] = c;
-      },
-      4096);
+  // The free neighbours of every free node, both directions, sorted (a fixed node's unknowns leave
+  // no entry in the restricted matrix), written at once into room for nine per element of the
+  // node, then packed; all neighbours above counted for the matrix's entries. Each thread with its
+  // own marks.
+  std::unique_ptr<int[]> gecici(new int[static_cast<std::size_t>(9 * olay_bas[static_cast<std::size_t>(N)])]);
+  std::vector<int64_t> kom_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
+  {
+    Isaretler isaretler(N);
+    kosut::dongu_yerel(
+        N, kosut::ORTA, [&] { return isaretler.al(N); },
+        [&](int* isaret, int64_t p) {
+          const bool bos = serbest[static_cast<std::size_t>(p)] == 0;
+          int* const bas = gecici.get() + 9 * olay_bas[static_cast<std::size_t>(p)];
+          int* yaz = bas;
+          int64_t c = 0;
+          isaret[static_cast<std::size_t>(p)] = static_cast<int>(p);
+          for (int64_t o = olay_bas[static_cast<std::size_t>(p)]; o < olay_bas[static_cast<std::size_t>(p) + 1]; ++o) {
+            const int* e = t + 10 * static_cast<int64_t>(olay[static_cast<std::size_t>(o)]);
+            for (int b = 0; b < 10; ++b) {
+              const int u = static_cast<int>(e[b]);
+              if (isaret[static_cast<std::size_t>(u)] == p) continue;
+              isaret[static_cast<std::size_t>(u)] = static_cast<int>(p);
+              c += u > p;
+              if (!bos && serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
+            }
+          }
+          std::sort(bas, yaz);
+          kom_bas[static_cast<std::size_t>(p) + 1] = yaz - bas;
+          cift_say[static_cast<std::size_t>(p)] = c;
+        },
+        1024);
+  }
   int64_t cift = 0, olayli = 0;  // node pairs above the diagonal; nodes in some element
   for (int64_t p = 0; p < N; ++p) {
-    ust_bas[static_cast<std::size_t>(p) + 1] += ust_bas[static_cast<std::size_t>(p)];
+    kom_bas[static_cast<std::size_t>(p) + 1] += kom_bas[static_cast<std::size_t>(p)];
     cift += cift_say[static_cast<std::size_t>(p)];
     if (olay_bas[static_cast<std::size_t>(p) + 1] > olay_bas[static_cast<std::size_t>(p)]) ++olayli;
   }
   std::vector<int64_t>().swap(cift_say);
-  std::vector<int> ust(static_cast<std::size_t>(ust_bas[static_cast<std::size_t>(N)]));
-  kosut::dongu_yerel(
-      N, en_az, isaretler,
-      [&](std::vector<int>& isaret, int64_t p) {
-        int* yaz = ust.data() + ust_bas[static_cast<std::size_t>(p)];
-        int* const bas = yaz;
-        ustleri(isaret, p, [&](int u) {
-          if (serbest[static_cast<std::size_t>(u)] > 0) *yaz++ = u;
-        });
-        std::sort(bas, yaz);
+  std::unique_ptr<int[]> kom(new int[static_cast<std::size_t>(kom_bas[static_cast<std::size_t>(N)])]);
+  kosut::dongu(
+      N, kosut::HAFIF,
+      [&](int64_t p) {
+        std::copy_n(gecici.get() + 9 * olay_bas[static_cast<std::size_t>(p)],
+                    kom_bas[static_cast<std::size_t>(p) + 1] - kom_bas[static_cast<std::size_t>(p)],
+                    kom.get() + kom_bas[static_cast<std::size_t>(p)]);
       },
       4096);
+  gecici.reset();
   h.nnz = 9 * (olayli + 2 * cift);
-  std::vector<int>().swap(olay);
+  olay.reset();
 
   // The restricted matrix's rows of one node share their pattern above the node's own unknowns;
   // the last row of a node and the first of the next free one do when the next one is the first
   // free neighbour above and the neighbours above agree beyond it.
   const auto ustler_p = [&](int64_t p) {
-    return std::pair(ust.data() + ust_bas[static_cast<std::size_t>(p)],
-                     ust.data() + ust_bas[static_cast<std::size_t>(p) + 1]);
+    const int* b0 = kom.get() + kom_bas[static_cast<std::size_t>(p)];
+    const int* b1 = kom.get() + kom_bas[static_cast<std::size_t>(p) + 1];
+    return std::pair(std::upper_bound(b0, b1, static_cast<int>(p)), b1);
   };
   std::vector<int> dugum(static_cast<std::size_t>(N), -1);
-  std::vector<int> ilk;  // first mesh node of every merged node
+  std::vector<int> uyeler;   // the free mesh nodes in order
+  std::vector<int> uye_bas;  // the first member of every merged node among them
   std::vector<int64_t> agirlik;
+  uyeler.reserve(static_cast<std::size_t>(N));
+  uye_bas.reserve(static_cast<std::size_t>(N) + 1);
+  agirlik.reserve(static_cast<std::size_t>(N));
   int64_t onceki = -1;
   for (int64_t p = 0; p < N; ++p) {
     if (serbest[static_cast<std::size_t>(p)] == 0) continue;
@@ -495,30 +602,85 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
       ayni = a1 - a0 == b1 - b0 + 1 && *a0 == p && std::equal(b0, b1, a0 + 1);
     }
     if (!ayni) {
-      ilk.push_back(static_cast<int>(p));
+      uye_bas.push_back(static_cast<int>(uyeler.size()));
       agirlik.push_back(0);
     }
-    dugum[static_cast<std::size_t>(p)] = static_cast<int>(ilk.size()) - 1;
+    uyeler.push_back(static_cast<int>(p));
+    dugum[static_cast<std::size_t>(p)] = static_cast<int>(uye_bas.size()) - 1;
     agirlik.back() += serbest[static_cast<std::size_t>(p)];
     onceki = p;
   }
-  const int m = static_cast<int>(ilk.size());
-  if (m == 0) return h;
-  const int64_t en_az_m = std::max<int64_t>(kosut::HAFIF, m / YANINDA_IZLEK);
-  const Cizge c = cizge_kur(m, en_az_m, [&](int g, auto&& f) {
-    const auto [u0, u1] = ustler_p(ilk[static_cast<std::size_t>(g)]);
-    int son = g;
-    for (const int* u = u0; u != u1; ++u) {
-      const int k = dugum[static_cast<std::size_t>(*u)];
-      if (k != son && k > g) f(k);
-      son = k;
-    }
-  });
-  std::vector<int>().swap(ust);
+  std::vector<int64_t>().swap(olay_bas);
+  const int m = static_cast<int>(uye_bas.size());
+  uye_bas.push_back(static_cast<int>(uyeler.size()));
+  c_ = std::make_unique<Cizgeler>();
+  c_->m = m;
+  sure_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (m == 0) return;
+  // Node graph: a merged node's neighbours are its members' neighbours in the merged numbering
+  // (which keeps the order of the mesh's: one member's list stays sorted), itself left out. The
+  // members' lists lie one after another, so each node's list is written over them, then packed.
+  std::vector<idx_t>& xadj = c_->ince.xadj;
+  std::vector<idx_t>& adj = c_->ince.adj;
+  xadj.assign(static_cast<std::size_t>(m) + 1, 0);
+  const auto ilk_yer = [&](int g) {
+    return kom_bas[static_cast<std::size_t>(uyeler[static_cast<std::size_t>(uye_bas[static_cast<std::size_t>(g)])])];
+  };
+  kosut::dongu(
+      m, kosut::ORTA,
+      [&](int64_t g) {
+        const int u0 = uye_bas[static_cast<std::size_t>(g)], u1 = uye_bas[static_cast<std::size_t>(g) + 1];
+        const int p1 = uyeler[static_cast<std::size_t>(u1) - 1];
+        int* const bas = kom.get() + ilk_yer(static_cast<int>(g));
+        int* const son = kom.get() + kom_bas[static_cast<std::size_t>(p1) + 1];
+        for (int* q = bas; q != son; ++q) *q = dugum[static_cast<std::size_t>(*q)];
+        if (u1 - u0 > 1) std::sort(bas, son);
+        int* yaz = bas;
+        int onceki_k = static_cast<int>(g);
+        for (const int* q = bas; q != son; ++q) {
+          if (*q != onceki_k && *q != g) *yaz++ = *q;
+          onceki_k = *q;
+        }
+        xadj[static_cast<std::size_t>(g) + 1] = static_cast<idx_t>(yaz - bas);
+      },
+      4096);
+  for (int g = 0; g < m; ++g) {
+    if (xadj[static_cast<std::size_t>(g)] > std::numeric_limits<idx_t>::max() - xadj[static_cast<std::size_t>(g) + 1])
+      throw std::runtime_error("düğüm çizgesi METIS için fazla büyük");
+    xadj[static_cast<std::size_t>(g) + 1] += xadj[static_cast<std::size_t>(g)];
+  }
+  adj.resize(static_cast<std::size_t>(xadj[static_cast<std::size_t>(m)]));
+  kosut::dongu(
+      m, kosut::HAFIF,
+      [&](int64_t g) {
+        std::copy_n(kom.get() + ilk_yer(static_cast<int>(g)),
+                    xadj[static_cast<std::size_t>(g) + 1] - xadj[static_cast<std::size_t>(g)],
+                    adj.begin() + xadj[static_cast<std::size_t>(g)]);
+      },
+      4096);
+  kom.reset();
   std::vector<int>().swap(dugum);
-  h.tahmin = cizgeden(m, agirlik, c, en_az_m);
-  h.tahmin.sure_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  c_->agirlik = std::move(agirlik);
+  c_->kaba = kabalastir(m, c_->agirlik, c_->ince, kosut::ORTA);
+  sure_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+AgTahmini::~AgTahmini() = default;
+AgTahmini::AgTahmini(AgTahmini&&) noexcept = default;
+AgTahmini& AgTahmini::operator=(AgTahmini&&) noexcept = default;
+
+HazirTahmin AgTahmini::bitir() && {
+  if (!c_) throw std::logic_error("ağdan tahmin bitirilmiş");
+  const auto t0 = std::chrono::steady_clock::now();
+  HazirTahmin h = h_;
+  const std::unique_ptr<Cizgeler> c = std::move(c_);
+  if (c->m > 0) h.tahmin = sirala_say(c->m, c->agirlik, c->ince, std::move(c->kaba));
+  h.tahmin.sure_s = sure_s_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return h;
+}
+
+HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
+  return AgTahmini(dugum_sayisi, tet10, sabit_sd).bitir();
 }
 
 }  // namespace kmq::pardiso

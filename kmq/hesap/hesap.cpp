@@ -515,31 +515,47 @@ Seyrek mesnet_satirlari(const Seyrek& K, const Maske& sabit_dugum) {
   return R;
 }
 
-// Our own PARDISO factor estimate, made from the mesh on a thread of its own while the matrices are
-// assembled (no future when it would not be asked for: PARDISO off or not oneMKL, a system
-// below the size from which it is made, or bonds that add entries beyond the mesh's pattern).
+// Our own PARDISO factor estimate, made from the mesh on a thread of its own: its node graph
+// first, with the free threads, while the caller waits, then its ordering (METIS, one thread)
+// while the matrices are assembled (no future when it would not be asked for: PARDISO off or not
+// oneMKL, a system below the size from which it is made, or bonds that add entries beyond the
+// mesh's pattern). The graph is made there too, so that its memory, still held while the
+// matrices grow, is freed in that thread's heap and not left as holes in the caller's.
 std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin_baslat(const Model& model,
                                                                       const std::vector<sinir::Sabit>& sabitler) {
   const int64_t sinir = cozucu::ayarlar().kendi_tahmin_siniri.load();
   if (cozucu::ayarlar().pardiso_kapali.load() || model.bag_katiligi.rows() > 0 || 3 * model.ag.dugum.rows() < sinir ||
       !pardiso::yukle() || !pardiso::onemkl_mi())
     return {};
+  std::promise<void> cizge_bitti;
+  std::future<void> cizge = cizge_bitti.get_future();
+  std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin;
   try {
-    return std::async(
-               std::launch::async,
-               [&model, &sabitler, sinir]() -> std::optional<pardiso::HazirTahmin> {
-                 try {
-                   const Maske sabit = sinir::sabit_sd(model.ag, sabitler, model.yuz_sayisi).first;
-                   if (3 * model.ag.dugum.rows() - sabit.count() < sinir) return std::nullopt;
-                   return pardiso::carpan_tahmini(model.ag.dugum.rows(), model.ag.tet10, sabit);
-                 } catch (const std::exception&) {
-                   return std::nullopt;  // made from the triangle instead, or the error arises again where it belongs
-                 }
-               })
-        .share();
+    tahmin = std::async(std::launch::async,
+                        [&model, &sabitler, sinir,
+                         bitti = std::move(cizge_bitti)]() mutable -> std::optional<pardiso::HazirTahmin> {
+                          std::optional<pardiso::AgTahmini> a;
+                          try {
+                            const Maske sabit = sinir::sabit_sd(model.ag, sabitler, model.yuz_sayisi).first;
+                            if (3 * model.ag.dugum.rows() - sabit.count() >= sinir)
+                              a.emplace(model.ag.dugum.rows(), model.ag.tet10, sabit);
+                          } catch (const std::exception&) {
+                            // made from K instead, or the error arises again where it belongs
+                          }
+                          bitti.set_value();  // the model is not read from here on
+                          if (!a) return std::nullopt;
+                          try {
+                            return std::move(*a).bitir();
+                          } catch (const std::exception&) {
+                            return std::nullopt;
+                          }
+                        })
+                 .share();
   } catch (const std::system_error&) {
-    return {};  // no thread to be had: made from the triangle
+    return {};  // no thread to be had: made from K
   }
+  cizge.wait();
+  return tahmin;
 }
 }  // namespace
 

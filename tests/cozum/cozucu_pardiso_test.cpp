@@ -532,8 +532,9 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
 
 // The mesh form of our estimate, and the one from K restricted on the fly, are the triangle
 // form's without the triangle: the same merged nodes and factor entries (and from the mesh the
-// matrix's size and entries), for fully and partly fixed nodes, a renumbered mesh, and one
-// element (all its rows one node). A free node in no element is an empty
+// matrix's size and entries), for fully and partly fixed nodes, a renumbered mesh, one whose
+// last nodes are one element's (their rows one node, with neighbours), and one element (all its
+// rows one node). A free node in no element is an empty
 // row, as in the triangle; a fixed one is left out.
 TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
   const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 6, 2, 3);
@@ -546,6 +547,17 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
   for (Eigen::Index i = 0; i < karisik.size(); ++i) karisik.data()[i] = yeni_no[static_cast<std::size_t>(karisik.data()[i])];
   Noktalar karisik_xyz(N, 3);
   for (Eigen::Index i = 0; i < N; ++i) karisik_xyz.row(yeni_no[static_cast<std::size_t>(i)]) = k.dugum.row(i);
+  // The first element's nodes numbered last: their rows form one node with neighbours below.
+  std::vector<int64_t> sona(static_cast<std::size_t>(N), -1);
+  int64_t sira_no = N - 10;
+  for (int j = 0; j < 10; ++j) sona[static_cast<std::size_t>(k.tet10(0, j))] = sira_no++;
+  sira_no = 0;
+  for (auto& s : sona)
+    if (s == -1) s = sira_no++;
+  Tet10 sonda = k.tet10;
+  for (Eigen::Index i = 0; i < sonda.size(); ++i) sonda.data()[i] = sona[static_cast<std::size_t>(sonda.data()[i])];
+  Noktalar sonda_xyz(N, 3);
+  for (Eigen::Index i = 0; i < N; ++i) sonda_xyz.row(sona[static_cast<std::size_t>(i)]) = k.dugum.row(i);
   const Tet10 tek = k.tet10.topRows(1);
   // Partly fixed: the x = 0 face whole, z alone on the far face, y alone on every third node.
   const auto kismi = [](const Noktalar& xyz) {
@@ -571,6 +583,7 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
       {"yüz sabit", &k.dugum, &k.tet10, test::sabit_maske(k.dugum, 0, 0.0)},
       {"kısmen sabit", &k.dugum, &k.tet10, kismi(k.dugum)},
       {"karışık numara", &karisik_xyz, &karisik, kismi(karisik_xyz)},
+      {"bir elemanın düğümleri sonda", &sonda_xyz, &sonda, test::sabit_maske(sonda_xyz, 0, 0.0)},
       {"tek serbestlik sabit", &k.dugum, &k.tet10, tek_sd},
       {"tek eleman", &k.dugum, &tek, tekin_sabiti},
   };
