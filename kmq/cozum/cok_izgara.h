@@ -78,11 +78,13 @@ class CokIzgara {
   // (under a hundredth of the geometric mean of the two diagonal blocks' norms) made aggregates
   // reach across them: dropping them took a 371 k-dof slender part from 117 to 85 iterations (to
   // 1e-8) and a 151 k-dof part from 50 to 38, with hierarchies of about the same size. With the
-  // node-block smoother and prolongation, 0.02 on the finest level gives aggregates of about 80
-  // nodes instead of 115-120 and takes a 1.64 M-dof part from 67 to 62 iterations and a 540 k-dof one
-  // from 77 to 65, for about 7 % more bytes per iteration; 0.03 took the first to 51, but its
-  // set-up held 2.26 KB per dof at its peak.
-  static constexpr double TETA_INCE = 0.02;
+  // node-block smoother and prolongation, larger values on the finest level give smaller
+  // aggregates (about 80 nodes at 0.02 instead of 115-120 at 0.01) and a larger second level. On a
+  // 1.64 M-dof part: 67, 62, 53 and 51 iterations at 0.01, 0.02, 0.025 and 0.03, the set-up's peak
+  // 1805, 1995, 2112 and 2258 bytes per dof, its second level 8.2, 14.9, about 20 and 25 M
+  // entries beside the finest level's 137 M (each iteration reads that level 7 times in single
+  // precision). On a 540 k-dof part: 77, 65, 64 and 63 iterations.
+  static constexpr double TETA_INCE = 0.025;
   static constexpr double TETA_KABA = 0.05;
 
   struct Seviye {
