@@ -1,6 +1,8 @@
 // Smoothed-aggregation algebraic multigrid: set-up of the hierarchy and the V-cycle.
 #include "kmq/cozum/cok_izgara.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -377,9 +379,10 @@ inline void blok_carp(const T* b, const double* v, double* s) {
 }
 
 // A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
-// M); yaz(i, (A x)_i) for the rows of a piece once it is summed. Pieces in parallel, each in a
+// M); yaz(i, (A x)_i) for the rows of a piece once it is summed (yaz(I, the node's three values)
+// node by node when DUGUM). Pieces in parallel, each in a
 // fixed order (the sums do not depend on the threads).
-template <bool M, class T, class Yaz>
+template <bool M, bool DUGUM = false, class T, class Yaz>
 void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
@@ -415,7 +418,10 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
           yi[1] += s[1];
           yi[2] += s[2];
         }
-        for (int i = 3 * I0; i < 3 * I1; ++i) yaz(i, y[i - 3 * I0]);
+        if constexpr (DUGUM)
+          for (int I = I0; I < I1; ++I) yaz(I, y.data() + 3 * (I - I0));
+        else
+          for (int i = 3 * I0; i < 3 * I1; ++i) yaz(i, y[i - 3 * I0]);
       },
       1);
 }
@@ -457,6 +463,36 @@ void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
       std::max<int64_t>(1, DILIM / 6));
 }
 
+// f(3 I + k, (B v)_k) for the node block B (row-major) and the node's values v.
+template <class F>
+inline void dugum_ters(const float* B, double v0, double v1, double v2, int64_t I, F&& f) {
+  for (int k = 0; k < 3; ++k)
+    f(3 * I + k, double(B[3 * k]) * v0 + double(B[3 * k + 1]) * v1 + double(B[3 * k + 2]) * v2);
+}
+
+// P = T - w D^-1 (A T) in place of C = A T, by node rows (D^-1 the node blocks' inverses bt); T's
+// columns are among C's.
+void blok_duzgunlestir(GrupSeyrek<double>& C, const GrupSeyrek<double>& T, const std::vector<float>& bt, double w) {
+  kosut::dongu(C.grup_sayisi(), 2048, [&](int64_t I) {
+    const int wc = C.bas[I + 1] - C.bas[I];
+    double* c = C.deg.data() + C.yer[I];
+    const float* B = bt.data() + 9 * I;
+    for (int q = 0; q < wc; ++q) {
+      const double v0 = c[q], v1 = c[wc + q], v2 = c[2 * wc + q];
+      for (int i = 0; i < 3; ++i)
+        c[i * wc + q] = -w * (double(B[3 * i]) * v0 + double(B[3 * i + 1]) * v1 + double(B[3 * i + 2]) * v2);
+    }
+    const int wt = T.bas[I + 1] - T.bas[I];
+    const int* ts = T.sut.data() + T.bas[I];
+    const int* cs = C.sut.data() + C.bas[I];
+    const double* tv = T.deg.data() + T.yer[I];
+    for (int q = 0; q < wt; ++q) {
+      const int k = static_cast<int>(std::lower_bound(cs, cs + wc, ts[q]) - cs);
+      for (int i = 0; i < 3; ++i) c[i * wc + k] += tv[i * wt + q];
+    }
+  });
+}
+
 }  // namespace
 
 int64_t CokIzgara::Seviye::boyut() const {
@@ -490,24 +526,28 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
       seviyeler_.push_back(std::move(s));
       break;
     }
-    // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A); the products are freed as soon as
+    // P = (I - w D^-1 A) T with w = 4/3 / rho(D^-1 A) (D the diagonal node blocks on the finest
+    // level, the diagonal above); the products are freed as soon as
     // they are used, so the set-up holds at most one of them beside P and R. All of them work on
     // the blocks of node (or aggregate) rows times aggregate columns.
     {
       const GrupBloklari Ag(s.A, bas);
       const DugumBloklari Ad{s.Ay};
       const auto ile = [&](auto&& f) { return seviye == 0 ? f(Ad) : f(Ag); };
-      {
+      if (seviye == 0) {
+        s.P = carp_grup(Ad, T);
+        blok_duzgunlestir(s.P, T, s.bters, (4.0 / 3.0) / s.rho);
+      } else {
         const double w = (4.0 / 3.0) / s.rho;
         const Vektor olcek = s.dinv * (-w);
-        s.P = ile([&](const auto& M) { return carp_grup(M, T, olcek.data(), &T); });
+        s.P = carp_grup(Ag, T, olcek.data(), &T);
       }
       T = GrupSeyrek<double>();
       s.R = devrik(s.P, kaba_bas);
       const GrupSeyrek<double> AP = ile([&](const auto& M) { return carp_grup(M, s.P); });
+      s.Pf = tek(s.P);  // P's own values are not read again: single precision beside R A P
       A = carp_grup(GrupBloklari(s.R, bas), AP);
     }
-    s.Pf = tek(s.P);
     s.Rf = tek(s.R);
     if (seviye > 0) s.Af = tek(s.A);
     B = std::move(Bc);
@@ -541,20 +581,33 @@ void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
 
 void CokIzgara::hazirla(Seviye& s) {
   const int n = static_cast<int>(s.boyut());
-  s.dinv = Vektor::Ones(n);
-  const auto kosegen = [&](const auto& M) {
+  const bool ince = !s.Ay.bas.empty();
+  if (ince) {
+    // The inverses of the diagonal node blocks, symmetric to the last bit (the V-cycle stays a
+    // symmetric operator; the storage order then does not matter).
+    const YariBlok& A = s.Ay;
+    const int nb = n / 3;
+    s.bters.assign(9 * static_cast<std::size_t>(nb), 0.0f);
+    kosut::dongu(nb, 20000, [&](int64_t I) {
+      Eigen::Matrix3d D = Eigen::Matrix3d::Identity();
+      const int k = A.bas[I];
+      if (k < A.bas[I + 1] && A.sut[k] == I) D = Eigen::Map<const Eigen::Matrix3d>(A.deg.data() + 9 * std::size_t(k));
+      Eigen::Matrix3d T = (0.5 * (D + D.transpose())).inverse();
+      if (!T.allFinite()) T.setIdentity();
+      T = 0.5 * (T + T.transpose()).eval();
+      float* t = s.bters.data() + 9 * I;
+      for (int i = 0; i < 9; ++i) t[i] = static_cast<float>(T(i));
+    });
+  } else {
+    s.dinv = Vektor::Ones(n);
     kosut::dongu(n, 20000, [&](int64_t i) {
       double d = 0.0;
-      satir_gez(M, static_cast<int>(i), [&](int c, double v) {
+      satir_gez(s.A, static_cast<int>(i), [&](int c, double v) {
         if (c == i) d = v;
       });
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     });
-  };
-  if (s.Ay.bas.empty())
-    kosegen(s.A);
-  else
-    kosegen(s.Ay);
+  }
   // Largest eigenvalue of D^-1 A by power iteration, with a margin.
   Vektor x(n);
   uint64_t tohum = 12345;
@@ -577,8 +630,13 @@ void CokIzgara::hazirla(Seviye& s) {
     if (!(nx > 0)) break;
     const double olcek = 1.0 / nx;
     double* v = y.data();
-    const double* di = s.dinv.data();
-    carp(s, x.data(), [v, di, olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
+    if (ince)
+      satirlar<false, true>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(), [&](int64_t I, const double* t) {
+        dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek, I,
+                   [v](int64_t j, double u) { v[j] = u; });
+      });
+    else
+      carp(s, x.data(), [v, di = s.dinv.data(), olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
     rho = nx = norm(y);
     x.swap(y);
   }
@@ -763,28 +821,52 @@ void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
     carp(s, x, yaz);
 }
 
+template <class H, class G>
+void CokIzgara::olcekli(const Seviye& s, const double* u, H&& h, G&& g) {
+  if (!s.bters.empty()) {
+    const float* bt = s.bters.data();
+    satirlar<false, true>(s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
+      const int64_t i = 3 * I;
+      dugum_ters(bt + 9 * I, h(i, y[0]), h(i + 1, y[1]), h(i + 2, y[2]), I, g);
+    });
+    return;
+  }
+  const double* di = s.dinv.data();
+  yumusat(s, u, [&](int64_t i, double t) { g(i, h(i, t) * di[i]); });
+}
+
 void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const {
-  const double ust = s.rho, alt = s.rho / 30.0;
+  const double ust = s.rho, alt = s.rho / ALT_ORAN;
   const double teta = 0.5 * (ust + alt), delta = 0.5 * (ust - alt);
   const double sigma = teta / delta;
   double rho_k = 1.0 / sigma;
   const int64_t n = b.size();
-  const double* di = s.dinv.data();
-  Vektor r(n), d(n), d2(n);
+  Vektor &r = s.r, &d = s.d, &d2 = s.d2;
+  r.resize(n);
+  d.resize(n);
+  d2.resize(n);
   if (sifirdan) {
     x.resize(n);
-    bloklar(n, [&](int64_t i0, int64_t i1) {
-      for (int64_t i = i0; i < i1; ++i) {
-        r[i] = b[i] * di[i];
-        d[i] = r[i] / teta;
-        x[i] = d[i];
-      }
-    });
+    const auto ilk = [&](int64_t j, double v) {
+      r[j] = v;
+      d[j] = v / teta;
+      x[j] = d[j];
+    };
+    if (!s.bters.empty())
+      kosut::dongu(n / 3, 20000, [&](int64_t I) {
+        dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I, ilk);
+      });
+    else
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) ilk(i, b[i] * s.dinv[i]);
+      });
   } else {
-    yumusat(s, x.data(), [&](int64_t i, double ax) {
-      r[i] = (b[i] - ax) * di[i];
-      d[i] = r[i] / teta;
-    });
+    olcekli(
+        s, x.data(), [&](int64_t i, double ax) { return b[i] - ax; },
+        [&](int64_t j, double v) {
+          r[j] = v;
+          d[j] = v / teta;
+        });
     bloklar(n, [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) x[i] += d[i];
     });
@@ -792,11 +874,13 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
   for (int k = 1; k < DERECE; ++k) {
     const double rho_y = 1.0 / (2.0 * sigma - rho_k);
     const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-    yumusat(s, d.data(), [&](int64_t i, double ad) {
-      r[i] -= ad * di[i];
-      d2[i] = a * d[i] + c * r[i];
-      x[i] += d2[i];
-    });
+    olcekli(
+        s, d.data(), [](int64_t, double ad) { return ad; },
+        [&](int64_t j, double v) {
+          r[j] -= v;
+          d2[j] = a * d[j] + c * r[j];
+          x[j] += d2[j];
+        });
     d.swap(d2);
     rho_k = rho_y;
   }
@@ -809,11 +893,13 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   }
   const Seviye& s = seviyeler_[l];
   duzelt(s, b, x, true);
-  Vektor r(b.size());
+  Vektor& r = s.artik;
+  r.resize(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
-  Vektor rc(s.Rf.satir());
+  Vektor& rc = s.kaba_b;
+  rc.resize(s.Rf.satir());
   satirlar(s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
-  Vektor xc;
+  Vektor& xc = s.kaba_x;
   vdongu(l + 1, rc, xc);
   satirlar(s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
   duzelt(s, b, x, false);

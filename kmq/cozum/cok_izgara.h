@@ -41,8 +41,9 @@ struct YariBlok {
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
-// prolongation, Galerkin coarse matrices, Chebyshev smoothing, SuperLU on the coarsest level (at
-// most 1000 unknowns). The finest level is held by 3 x 3 node blocks only, by halves (the set-up
+// prolongation, Galerkin coarse matrices, Chebyshev smoothing (both scaled by the inverses of the
+// diagonal node blocks on the finest level, by the diagonal above), SuperLU on the coarsest level
+// (at most 1000 unknowns). The finest level is held by 3 x 3 node blocks only, by halves (the set-up
 // reads it in that form too): its products are bound by memory bandwidth. The coarse levels, P
 // and R are held by row groups (nodes, aggregates) sharing their column lists. The whole V-cycle (smoothing,
 // residuals, restriction and prolongation) reads single-precision copies (half the traffic);
@@ -64,25 +65,39 @@ class CokIzgara {
 
  private:
   static constexpr int KABA_SINIR = 1000;
-  // Chebyshev degree. On a 1.65 M-dof part (to 1e-8): degree 4 took 71 iterations, 3 took 79 and
-  // 2 took 102; per iteration the finest level reads its matrix 2 d + 2 times in single
-  // precision, so 3 moves the fewest bytes with 2 (about a tenth fewer than 4) in fewer steps.
+  // Chebyshev degree. On a 1.65 M-dof part (to 1e-8, diagonal scaling): degree 4 took 71
+  // iterations, 3 took 79 and 2 took 102; per iteration the finest level reads its matrix 2 d + 2
+  // times in single precision, so 3 moves the fewest bytes with 2 (about a tenth fewer than 4) in
+  // fewer steps. With the node blocks (strength 0.01), on a 540 k-dof part: 99, 77 and 62 for 2,
+  // 3 and 4, about the same bytes.
   static constexpr int DERECE = 3;
+  // The smoothed interval [rho / ALT_ORAN, rho] of D^-1 A. With the node blocks (strength 0.01), on
+  // a 540 k-dof part: 80 iterations at 30, 77 at 50, 76 at 80.
+  static constexpr double ALT_ORAN = 50.0;
   // Strength of connection on the finest level and above. The weakest couplings of a TET10 mesh
   // (under a hundredth of the geometric mean of the two diagonal blocks' norms) made aggregates
   // reach across them: dropping them took a 371 k-dof slender part from 117 to 85 iterations (to
-  // 1e-8) and a 151 k-dof part from 50 to 38, with hierarchies of about the same size. Larger
-  // values on the finest level make the aggregates smaller, the set-up twice as long and each
-  // iteration dearer: no net gain.
-  static constexpr double TETA_INCE = 0.01;
+  // 1e-8) and a 151 k-dof part from 50 to 38, with hierarchies of about the same size. With the
+  // node-block smoother and prolongation, larger values on the finest level give smaller
+  // aggregates (about 80 nodes at 0.02 instead of 115-120 at 0.01) and a larger second level. On a
+  // 1.64 M-dof part: 67, 62, 53 and 51 iterations at 0.01, 0.02, 0.025 and 0.03, the set-up's peak
+  // 1805, 1995, 2112 and 2258 bytes per dof, its second level 8.2, 14.9, about 20 and 25 M
+  // entries beside the finest level's 137 M (each iteration reads that level 7 times in single
+  // precision). On a 540 k-dof part: 77, 65, 64 and 63 iterations.
+  static constexpr double TETA_INCE = 0.025;
   static constexpr double TETA_KABA = 0.05;
 
   struct Seviye {
     GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
     YariBlok Ay;                   // the finest level's matrix by halves (A stays empty there)
     GrupSeyrek<float> Af, Pf, Rf;  // single-precision A (coarse levels), P and R
+    // D^-1 of the smoother and of the prolongation: the inverses of the diagonal node blocks on
+    // the finest level (9 per node, row-major), the diagonal's inverse above.
+    std::vector<float> bters;
     Vektor dinv;
-    double rho = 1.0;
+    double rho = 1.0;  // rho(D^-1 A) with a margin
+    // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle).
+    mutable Vektor r, d, d2, artik, kaba_b, kaba_x;
     int64_t boyut() const;
   };
 
@@ -97,7 +112,10 @@ class CokIzgara {
   // The same product for the V-cycle: from the single-precision copy when there is one.
   template <class Yaz>
   static void yumusat(const Seviye& s, const double* x, Yaz&& yaz);
-  // Chebyshev smoothing of A x = b on the interval [rho/30, rho] of D^-1 A.
+  // g(i, (D^-1 h(A u))_i) from the single-precision copy, h(j, (A u)_j) applied row by row.
+  template <class H, class G>
+  static void olcekli(const Seviye& s, const double* u, H&& h, G&& g);
+  // Chebyshev smoothing of A x = b on the interval [rho / ALT_ORAN, rho] of D^-1 A.
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
 
