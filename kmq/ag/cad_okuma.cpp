@@ -88,6 +88,17 @@ using namespace ortak;
 // ================================================================ records
 
 namespace {
+
+// The candidate f() makes, none when the kernel fails on it.
+template <class F>
+std::optional<TopoDS_Solid> cekirdek_reddetmezse(F&& f) {
+  try {
+    return f();
+  } catch (const Standard_Failure&) {
+    return std::nullopt;
+  }
+}
+
 double sapma(double kosegen) {
   double b = 0.0002 * kosegen;
   return b > 0.001 ? b : 0.001;
@@ -898,11 +909,7 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
         std::vector<std::vector<int>> secenek = {{}};
         for (const int j : komsu) secenek.push_back({j});
         for (const auto& atla : secenek) {
-          std::optional<TopoDS_Solid> aday;
-          try {
-            aday = sinirdan_kur(sonuc, f, atla);
-          } catch (const Standard_Failure&) {
-          }
+          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
           if (!aday) continue;
           std::string ne = "Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
           for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";
@@ -1323,11 +1330,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
         YayYolu secilen_yol;
         int komsu = 0, calisan = 0;
         for (const YayYolu& y : yollar) {
-          std::optional<TopoDS_Solid> aday;
-          try {
-            aday = obur_yayla(sonuc, f, y);
-          } catch (const Standard_Failure&) {
-          }
+          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return obur_yayla(sonuc, f, y); });
           if (!aday) continue;
           ++calisan;
           secilen = aday;

@@ -1,7 +1,10 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -11,24 +14,21 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
-#include <ShapeFix_Edge.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
-#include <ElSLib.hxx>
 #include <Geom_CylindricalSurface.hxx>
-#include <gp_Ax2.hxx>
-#include <gp_Pln.hxx>
-#include <gp_Vec2d.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
-#include <gtest/gtest.h>
-#include <omp.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <functional>
 #include <limits>
@@ -96,24 +96,32 @@ std::pair<int, double> kapalilik(const YuzeyAgi& s) {
   return {acik, kapali};
 }
 
+// The solid's triangulation is closed and encloses its volume hacim, and the solid meshes into
+// positive elements of that volume.
+void kapali_ve_aglanir(const Kati& k, double hacim) {
+  const auto [acik, kapali] = kapalilik(yuzey_agi(k));
+  EXPECT_EQ(acik, 0);
+  EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 1.0;
+  const Ag ag = ag_kur(k, ayar);
+  EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
+  EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
+}
+
 }  // namespace
 
 TEST(AgKur, FiksturlerinAglari) {
   struct Durum {
     std::string dosya;
     double kenar;
-    double alan_siniri;   // |matched area / CAD area - 1| per face
+    double alan_siniri;  // |matched area / CAD area - 1| per face
   };
   const std::vector<Durum> durumlar = {
-      {"kutu_200x20x20.step", 2.8284, 1e-9},
-      {"bspline_kutu.step", 2.0, 1e-9},
-      {"silindir_r10_h40.step", 2.0, 0.03},
-      {"kure_r15.step", 2.5, 0.03},
-      {"koni_r10_r5_h20.step", 2.0, 0.03},
-      {"simit_R20_r5.step", 1.0, 0.03},
-      {"elipsoid_a20_b10.step", 2.0, 0.03},
-      {"levha_delikli.step", 5.0, 0.03},
-      {"mil_omuzlu.step", 3.0, 0.03},
+      {"kutu_200x20x20.step", 2.8284, 1e-9}, {"bspline_kutu.step", 2.0, 1e-9},    {"silindir_r10_h40.step", 2.0, 0.03},
+      {"kure_r15.step", 2.5, 0.03},          {"koni_r10_r5_h20.step", 2.0, 0.03}, {"simit_R20_r5.step", 1.0, 0.03},
+      {"elipsoid_a20_b10.step", 2.0, 0.03},  {"levha_delikli.step", 5.0, 0.03},   {"mil_omuzlu.step", 3.0, 0.03},
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.dosya);
@@ -317,11 +325,11 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
   struct Durum {
     const char* ad;
     Ariza ariza;
-    std::string beklenen;   // empty: a whole mesh
+    std::string beklenen;  // empty: a whole mesh
   };
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ";
   const std::vector<Durum> durumlar = {
-      {"bellek", bellek, "std::bad_alloc"},   // memory running out in the child is memory running out here
+      {"bellek", bellek, "std::bad_alloc"},  // memory running out in the child is memory running out here
       {"cikis", cikis, on + "ağlayıcı kendi kendini sonlandırdı."},
       {"abort", abort_, on + "ağlayıcı çöktü (SIGABRT)."},
       {"segv", segv, on + "ağlayıcı çöktü (SIGSEGV)."},
@@ -329,7 +337,7 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
       {"cikis:0", yalniz(0, cikis), ""},
       {"segv:0", yalniz(0, segv), ""},
       {"hata:0", yalniz(0, gmsh_hatasi), ""},
-      {"abort:1", yalniz(1, abort_), ""},   // HXT meshes: the later attempts are never made
+      {"abort:1", yalniz(1, abort_), ""},  // HXT meshes: the later attempts are never made
       // Stuck or stopped from outside: one sentence, no further attempt.
       {"asili", asili, on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
       {"hup", hup, on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},
@@ -406,24 +414,29 @@ TEST(HacimAgi, GecersizDegerlerReddedilir) {
   zarf_eksi.epsilon = -1.0;
   zarf_eksi.izdusum = false;
   const std::vector<Durum> durumlar = {
-      {"kenar -8", [&] { hacim_agi(kutu, -8.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen -8.0 mm)."},
+      {"kenar -8", [&] { hacim_agi(kutu, -8.0, eps); },
+       "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen -8.0 mm)."},
       {"kenar 0", [&] { hacim_agi(kutu, 0.0, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen 0.0 mm)."},
-      {"kenar NaN", [&] { hacim_agi(kutu, nan, eps); }, "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
+      {"kenar NaN", [&] { hacim_agi(kutu, nan, eps); },
+       "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
       {"zarf NaN", [&] { hacim_agi(kutu, 5.0, nan); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen nan)."},
       {"ag_kur kenar NaN", [&] { ag_kur(kutu, kenar_nan); },
        "Eleman kenarı sonlu ve sıfırdan büyük olmalı (verilen nan mm)."},
-      {"ag_kur aci 0", [&] { ag_kur(kutu, aci_sifir); }, "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
+      {"ag_kur aci 0", [&] { ag_kur(kutu, aci_sifir); },
+       "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
       {"ag_kur zarf -1", [&] { ag_kur(kutu, zarf_eksi); }, "Zarf sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
       {"yuzey aci 0", [&] { yuzey_agi(kutu, std::nullopt, 0.0); },
        "Yüzey açı sapması sonlu ve sıfırdan büyük olmalı (verilen 0.0)."},
-      {"yuzey sapma -1", [&] { yuzey_agi(kutu, -1.0); }, "Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
+      {"yuzey sapma -1", [&] { yuzey_agi(kutu, -1.0); },
+       "Yüzey sapması sonlu ve sıfırdan büyük olmalı (verilen -1.0)."},
   };
   for (const auto& d : durumlar) EXPECT_EQ(metin(d.f), d.beklenen) << d.ad;
 
   // A sizing field that asks for negative sizes is refused before Gmsh sees it.
   BoyutAlani alan;
   alan.P.resize(8, 3);
-  for (int q = 0; q < 8; ++q) alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
+  for (int q = 0; q < 8; ++q)
+    alan.P.row(q) << (q & 1) * 200.0 - 50, ((q >> 1) & 1) * 200.0 - 50, ((q >> 2) & 1) * 200.0 - 50;
   alan.T.resize(6, 4);
   for (int t = 0; t < 6; ++t)
     for (int j = 0; j < 4; ++j) alan.T(t, j) = KUHN[t][j];
@@ -500,7 +513,7 @@ TopoDS_Solid kaymis_silindir(double kayma) {
     if (BRepAdaptor_Surface(yuz).GetType() != GeomAbs_Cylinder) continue;
     for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
       const TopoDS_Edge kenar = TopoDS::Edge(k.Current());
-      if (BRep_Tool::IsClosed(kenar, yuz)) continue;   // the seam
+      if (BRep_Tool::IsClosed(kenar, yuz)) continue;  // the seam
       double a, b;
       Handle(Geom2d_Curve) c = Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(kenar, yuz, a, b)->Copy());
       c->Translate(gp_Vec2d(kayma, 0.0));
@@ -532,7 +545,8 @@ TopoDS_Solid cok_turlu_silindir(double tur) {
 // rim on it lies half on each side of the seam.
 TopoDS_Solid delikli_cok_turlu_silindir(double tur) {
   const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(10.0, 40.0).Shape();
-  const TopoDS_Shape delik = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6.0, 0.0, 20.0), gp_Dir(1.0, 0.0, 0.0)), 2.0, 6.0).Shape();
+  const TopoDS_Shape delik =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6.0, 0.0, 20.0), gp_Dir(1.0, 0.0, 0.0)), 2.0, 6.0).Shape();
   TopExp_Explorer e(BRepAlgoAPI_Cut(silindir, delik).Shape(), TopAbs_SOLID);
   const TopoDS_Solid sekil = TopoDS::Solid(e.Current());
   for (TopExp_Explorer k(sekil, TopAbs_EDGE); k.More(); k.Next()) {
@@ -575,11 +589,14 @@ TopoDS_Solid ortusen_kenarli_silindir() {
       const TopoDS_Vertex v = TopExp::FirstVertex(kenar);
       const Handle(Geom_Circle) cember = new Geom_Circle(c.Circle());
       const double t1 = 2.0 * pi - 0.1, t2 = pi + 0.1;
-      const TopoDS_Vertex p1 = BRepBuilderAPI_MakeVertex(cember->Value(t1)), p2 = BRepBuilderAPI_MakeVertex(cember->Value(t2));
-      const TopoDS_Edge a1 = BRepBuilderAPI_MakeEdge(cember, p1, TopoDS::Vertex(v.Oriented(TopAbs_REVERSED)), t1, 2.0 * pi);
-      const TopoDS_Edge a2 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1), a3 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1);
+      const TopoDS_Vertex p1 = BRepBuilderAPI_MakeVertex(cember->Value(t1)),
+                          p2 = BRepBuilderAPI_MakeVertex(cember->Value(t2));
+      const TopoDS_Edge a1 =
+          BRepBuilderAPI_MakeEdge(cember, p1, TopoDS::Vertex(v.Oriented(TopAbs_REVERSED)), t1, 2.0 * pi);
+      const TopoDS_Edge a2 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1),
+                        a3 = BRepBuilderAPI_MakeEdge(cember, p2, p1, t2, t1);
       const Handle(Geom2d_Line) cizgi = new Geom2d_Line(gp_Pnt2d(0.0, h), gp_Dir2d(1.0, 0.0));
-      b.UpdateEdge(a1, cizgi, cizgi, duvar, 1e-7);   // on the wall both ways, as the file has it
+      b.UpdateEdge(a1, cizgi, cizgi, duvar, 1e-7);  // on the wall both ways, as the file has it
       b.UpdateEdge(a2, cizgi, duvar, 1e-7);
       b.UpdateEdge(a3, cizgi, duvar, 1e-7);
       tepe = {a1.Reversed(), a2.Reversed(), a3, a1};
@@ -622,7 +639,8 @@ double delikli_silindir_hacmi() {
 TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
   const double r = 1.5, pi = std::numbers::pi;
   const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
-  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), r, 4.0).Shape();
+  const TopoDS_Shape silindir =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), r, 4.0).Shape();
   const TopoDS_Shape levha = BRepAlgoAPI_Cut(kutu, silindir).Shape();
   TopoDS_Face duvar, tepe;
   TopoDS_Edge cember;
@@ -641,14 +659,18 @@ TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
   const TopoDS_Vertex dikis = TopExp::FirstVertex(cember);
   double us, v;
   ElSLib::Parameters(yuzey->Cylinder(), BRep_Tool::Pnt(dikis), us, v);
-  const Handle(Geom_Circle) daire =
-      new Geom_Circle(gp_Ax2(eksen.Location().Translated(v * gp_Vec(eksen.Direction())), eksen.Direction(), eksen.XDirection()), r);
-  const TopoDS_Vertex p = BRepBuilderAPI_MakeVertex(daire->Value(us + 0.1)), q = BRepBuilderAPI_MakeVertex(daire->Value(us + pi + 0.1));
+  const Handle(Geom_Circle) daire = new Geom_Circle(
+      gp_Ax2(eksen.Location().Translated(v * gp_Vec(eksen.Direction())), eksen.Direction(), eksen.XDirection()), r);
+  const TopoDS_Vertex p = BRepBuilderAPI_MakeVertex(daire->Value(us + 0.1)),
+                      q = BRepBuilderAPI_MakeVertex(daire->Value(us + pi + 0.1));
   auto yay = [&](const TopoDS_Vertex& a, const TopoDS_Vertex& b, double t0, double t1) {
-    return TopoDS::Edge(BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)), TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), t0, t1).Edge());
+    return TopoDS::Edge(BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
+                                                TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), t0, t1)
+                            .Edge());
   };
   const TopoDS_Edge s = yay(dikis, p, us, us + 0.1), alt = yay(p, q, us + 0.1, us + pi + 0.1),
-                    alt2 = deri ? yay(p, q, us + 0.1, us + pi + 0.1) : alt, ust = yay(q, p, us + pi + 0.1, us + 2.0 * pi + 0.1);
+                    alt2 = deri ? yay(p, q, us + 0.1, us + pi + 0.1) : alt,
+                    ust = yay(q, p, us + pi + 0.1, us + 2.0 * pi + 0.1);
   BRep_Builder b;
   const Handle(Geom2d_Line) cizgi = new Geom2d_Line(gp_Pnt2d(0.0, v), gp_Dir2d(1.0, 0.0));
   const TopoDS_Face duvar_i = TopoDS::Face(duvar.Oriented(TopAbs_FORWARD));
@@ -660,7 +682,9 @@ TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
   for (TopExp_Explorer k(duvar_i, TopAbs_EDGE); k.More(); k.Next())
     if (k.Current().IsSame(cember)) yon = k.Current().Orientation();
   const bool ileri = yon == TopAbs_FORWARD;
-  auto yonlu = [](const TopoDS_Edge& e, bool f) { return TopoDS::Edge(e.Oriented(f ? TopAbs_FORWARD : TopAbs_REVERSED)); };
+  auto yonlu = [](const TopoDS_Edge& e, bool f) {
+    return TopoDS::Edge(e.Oriented(f ? TopAbs_FORWARD : TopAbs_REVERSED));
+  };
   auto yeni_yuz = [&](const TopoDS_Face& f, const TopoDS_Edge& cikan, const std::vector<TopoDS_Edge>& ekle) {
     TopLoc_Location yer;
     TopoDS_Face y;
@@ -679,16 +703,21 @@ TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
     return TopoDS::Face(y.Oriented(f.Orientation()));
   };
   // The wall: the seam and the lower rim as they were; the plate: its outer rim, the two halves.
-  const TopoDS_Face yeni_duvar = yeni_yuz(duvar, cember, {yonlu(s, true), yonlu(ileri ? alt : alt2, true), yonlu(ileri ? alt2 : alt, false), yonlu(s, false)});
+  const TopoDS_Face yeni_duvar =
+      yeni_yuz(duvar, cember,
+               {yonlu(s, true), yonlu(ileri ? alt : alt2, true), yonlu(ileri ? alt2 : alt, false), yonlu(s, false)});
   // The plate runs the circle against the wall.
   const bool tepe_ileri = (tepe.Orientation() == duvar.Orientation()) != ileri;
   const TopoDS_Face yeni_tepe = yeni_yuz(tepe, cember, {yonlu(alt, tepe_ileri), yonlu(ust, tepe_ileri)});
   TopoDS_Shell kabuk;
   b.MakeShell(kabuk);
   for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
-    if (e.Current().IsSame(duvar)) b.Add(kabuk, yeni_duvar);
-    else if (e.Current().IsSame(tepe)) b.Add(kabuk, yeni_tepe);
-    else b.Add(kabuk, e.Current());
+    if (e.Current().IsSame(duvar))
+      b.Add(kabuk, yeni_duvar);
+    else if (e.Current().IsSame(tepe))
+      b.Add(kabuk, yeni_tepe);
+    else
+      b.Add(kabuk, e.Current());
   }
   if (deri) {
     TopLoc_Location yer;
@@ -707,21 +736,26 @@ TopoDS_Solid deri_ortulu_delikli_levha(bool deri) {
   return k;
 }
 
-// The plate 10 × 2 × 10 with its through hole of radius 1.5, whose face at y = 2 runs on over the
-// hole's mouth (its hole left out), and a disc on that plane within the hole's rim, as a skin
-// (a CAD file wrote a set screw's hole so).
-TopoDS_Solid agzi_ortulu_delikli_levha() {
-  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
-  const TopoDS_Shape silindir =
-      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.5, 4.0).Shape();
-  const TopoDS_Shape levha = BRepAlgoAPI_Cut(kutu, silindir).Shape();
+// The solid bounded by the shell.
+TopoDS_Solid kabuktan(const TopoDS_Shell& kabuk) {
+  BRep_Builder b;
+  TopoDS_Solid k;
+  b.MakeSolid(k);
+  b.Add(k, kabuk);
+  return k;
+}
+
+// The solid of `levha` with its plane face at y = y0 split: its outer wire bounds a face that runs
+// on over the mouths of its holes, and its inner wires bound a skin within them, facing as the
+// face or, with ters, the other way.
+TopoDS_Solid derili(const TopoDS_Shape& levha, double y0, bool ters) {
   BRep_Builder b;
   TopoDS_Shell kabuk;
   b.MakeShell(kabuk);
   for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
     const TopoDS_Face f = TopoDS::Face(e.Current());
     const BRepAdaptor_Surface s(f);
-    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - 2.0) > 1e-9) {
+    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - y0) > 1e-9) {
       b.Add(kabuk, f);
       continue;
     }
@@ -734,13 +768,21 @@ TopoDS_Solid agzi_ortulu_delikli_levha() {
     for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
       b.Add(t.Current().IsSame(dis) ? ortu : deri, t.Current().IsSame(dis) ? t.Current() : t.Current().Reversed());
     b.Add(kabuk, ortu.Oriented(f.Orientation()));
-    b.Add(kabuk, deri.Oriented(f.Orientation()));
+    b.Add(kabuk, deri.Oriented(ters ? TopAbs::Reverse(f.Orientation()) : f.Orientation()));
   }
-  TopoDS_Solid k;
-  b.MakeSolid(k);
-  b.Add(k, kabuk);
-  return k;
+  return kabuktan(kabuk);
 }
+
+// The plate 10 × 2 × 10 with its through hole of radius 1.5, whose face at y = 2 runs on over the
+// hole's mouth (its hole left out), and a disc on that plane within the hole's rim, as a skin
+// (a CAD file wrote a set screw's hole so).
+TopoDS_Solid agzi_ortulu_delikli_levha() {
+  const TopoDS_Shape kutu = BRepPrimAPI_MakeBox(gp_Pnt(-5.0, 0.0, -5.0), 10.0, 2.0, 10.0).Shape();
+  const TopoDS_Shape silindir =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.5, 4.0).Shape();
+  return derili(BRepAlgoAPI_Cut(kutu, silindir).Shape(), 2.0, false);
+}
+
 // The face f built anew on its surface with each of its edges `eski` replaced by the edges `yeni`
 // (running from eski's first vertex to its last, in order), in place in its wire.
 TopoDS_Face kenari_degistir(const TopoDS_Face& f, const TopoDS_Edge& eski, const std::vector<TopoDS_Edge>& yeni) {
@@ -764,14 +806,6 @@ TopoDS_Face kenari_degistir(const TopoDS_Face& f, const TopoDS_Edge& eski, const
   }
   for (const auto& e : yeni) ShapeFix_Edge().FixAddPCurve(e, y, false, 1e-7);
   return TopoDS::Face(y.Oriented(f.Orientation()));
-}
-
-TopoDS_Solid kabuktan(const TopoDS_Shell& kabuk) {
-  BRep_Builder b;
-  TopoDS_Solid k;
-  b.MakeSolid(k);
-  b.Add(k, kabuk);
-  return k;
 }
 
 // The plate 10 × 2 × 10 with a half-round notch of radius 1.5 in its edge z = 5, whose wall's
@@ -828,29 +862,7 @@ TopoDS_Solid ters_derili_kademeli_delik() {
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, 1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 2.0, 2.0).Shape();
   const TopoDS_Shape delik =
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, -1.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), 1.0, 4.0).Shape();
-  const TopoDS_Shape levha = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(kutu, havsa).Shape(), delik).Shape();
-  BRep_Builder b;
-  TopoDS_Shell kabuk;
-  b.MakeShell(kabuk);
-  for (TopExp_Explorer e(levha, TopAbs_FACE); e.More(); e.Next()) {
-    const TopoDS_Face f = TopoDS::Face(e.Current());
-    const BRepAdaptor_Surface s(f);
-    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Location().Y() - 1.0) > 1e-9) {
-      b.Add(kabuk, f);
-      continue;
-    }
-    TopLoc_Location yer;
-    const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(f, yer);
-    TopoDS_Face taban, deri;
-    b.MakeFace(taban, yuzey, yer, 1e-7);
-    b.MakeFace(deri, yuzey, yer, 1e-7);
-    const TopoDS_Wire dis = BRepTools::OuterWire(TopoDS::Face(f.Oriented(TopAbs_FORWARD)));
-    for (TopExp_Explorer t(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); t.More(); t.Next())
-      b.Add(t.Current().IsSame(dis) ? taban : deri, t.Current().IsSame(dis) ? t.Current() : t.Current().Reversed());
-    b.Add(kabuk, taban.Oriented(f.Orientation()));
-    b.Add(kabuk, deri.Oriented(TopAbs::Reverse(f.Orientation())));
-  }
-  return kabuktan(kabuk);
+  return derili(BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(kutu, havsa).Shape(), delik).Shape(), 1.0, true);
 }
 // The plate 10 × 2 × 10 with a pocket x ∈ [0, 3], z ∈ [-3, 3] down to y = 1 and a through hole of
 // radius 1 round the y axis, half beneath the pocket: stored with the pocket's floor as the whole
@@ -916,8 +928,8 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     TopoDS_Solid sekil;
     double hacim;
     size_t yuz;
-    double duvar;   // the wall's area
-    double pay;     // of the read volume: the hole's edges are the kernel's fitted intersection curves
+    double duvar;  // the wall's area
+    double pay;    // of the read volume: the hole's edges are the kernel's fitted intersection curves
   };
   const double silindir = std::numbers::pi * r * r * h, duvar = 2.0 * std::numbers::pi * r * h;
   const std::vector<Durum> durumlar = {
@@ -939,7 +951,7 @@ TEST(AgKur, PeriyotKaymisYuzOnarilir) {
     const YuzeyAgi s = yuzey_agi(k[0]);
     const auto [acik, kapali] = kapalilik(s);
     EXPECT_EQ(acik, 0);
-    EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);   // chords of the rims and the wall
+    EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);  // chords of the rims and the wall
     AgAyarlari ayar;
     ayar.izdusum = false;
     ayar.kenar = 5.0;
@@ -977,16 +989,7 @@ TEST(AgKur, DeriOrtuluDelikOnarilir) {
   for (const auto& y : k[0].yuzler)
     if (y.tur == "düzlem" && std::abs(y.merkez[1] - 2.0) < 1e-9) tepe += y.alan;
   EXPECT_NEAR(tepe, 100.0 - std::numbers::pi * r * r, 1e-6);
-  const YuzeyAgi s = yuzey_agi(k[0]);
-  const auto [acik, kapali] = kapalilik(s);
-  EXPECT_EQ(acik, 0);
-  EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
-  AgAyarlari ayar;
-  ayar.izdusum = false;
-  ayar.kenar = 1.0;
-  const Ag ag = ag_kur(k[0], ayar);
-  EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
-  EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
+  kapali_ve_aglanir(k[0], hacim);
 
   // A cylinder's wall whose rim runs there and back while the lid keeps the whole circle: the
   // wall is built anew between the two circles.
@@ -1040,11 +1043,20 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
     std::vector<Alan> alanlar;
   };
   const std::vector<Durum> durumlar = {
-      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha(), 8, 200.0 - 2.25 * pi,
+      {"çentiğin alt kenarı öbür yarıda",
+       ters_yarim_centikli_levha(),
+       8,
+       200.0 - 2.25 * pi,
        {{"silindir", 1.0, 0.0, 3.0 * pi}, {"düzlem", 0.0, -1.0, 100.0 - 1.125 * pi}}},
-      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik(), 9, 200.0 - 5.0 * pi,
+      {"deliğin ağzı ters yüzlü disk",
+       ters_derili_kademeli_delik(),
+       9,
+       200.0 - 5.0 * pi,
        {{"düzlem", 1.0, 1.0, 3.0 * pi}, {"düzlem", 0.0, -1.0, 100.0 - pi}}},
-      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep(), 13, 182.0 - pi,
+      {"cebin tabanı ile deliğin tavanı üst üste",
+       ortusen_tabanli_cep(),
+       13,
+       182.0 - pi,
        {{"düzlem", 1.0, 1.0, 18.0 - 0.5 * pi}, {"düzlem", 1.0, -1.0, 0.5 * pi}}},
   };
   for (const auto& [ad, sekil, yuz, hacim, alanlar] : durumlar) {
@@ -1060,15 +1072,7 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
           toplam += y.alan;
       EXPECT_NEAR(toplam / a.alan, 1.0, 1e-9) << a.tur << " y = " << a.y;
     }
-    const auto [acik, kapali] = kapalilik(yuzey_agi(k[0]));
-    EXPECT_EQ(acik, 0);
-    EXPECT_NEAR(kapali / hacim, 1.0, 1e-3);
-    AgAyarlari ayar;
-    ayar.izdusum = false;
-    ayar.kenar = 1.0;
-    const Ag ag = ag_kur(k[0], ayar);
-    EXPECT_GT(eleman::yon_isareti(ag.dugum, ag.tet10).minCoeff(), 0);
-    EXPECT_NEAR(ag.hacim / hacim, 1.0, 2e-3);
+    kapali_ve_aglanir(k[0], hacim);
   }
 }
 
@@ -1078,7 +1082,7 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
 TEST(YuzeyAgi, CokDolananYuzReddedilir) {
   struct Durum {
     double kayma;
-    std::string hata;   // empty: triangulated
+    std::string hata;  // empty: triangulated
   };
   const std::vector<Durum> durumlar = {
       {0.0, ""},
@@ -1170,7 +1174,7 @@ TEST(AgKur, KendineDegenYuzeyler) {
     const char* ad;
     TopoDS_Shape sekil;
     double hacim;
-    double pay;   // |mesh volume / hand value - 1|: the chords of curved faces
+    double pay;  // |mesh volume / hand value - 1|: the chords of curved faces
   };
   const std::vector<Durum> durumlar = {
       {"üçe bölünmüş kabuk, aralık 0,001 mm", test::uce_bolunmus_kutu(1e-3), 8000.0, 1e-6},
