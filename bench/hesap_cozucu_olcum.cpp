@@ -29,6 +29,8 @@ namespace {
 int kos(const std::string& dosya) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  // The driver is handed the solids read here, as the command line hands them.
+  const ag::OkumaTutucu tutucu;
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   const auto [sabit, yuk] = yuzleri_sec(katilar.at(0));
   if (sabit == 0 || yuk == 0) return 3;

@@ -42,6 +42,8 @@ sinir::YuzListesi yuzler(const std::vector<ag::Kati>& katilar, const std::string
 int kos(const std::string& dosya, const std::string& sabit, const std::string& yuk) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  // The driver is handed the solids read here, as the command line hands them.
+  const ag::OkumaTutucu tutucu;
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   const size_t iki = yuk.find(':');
   sinir::Vektor3 F;

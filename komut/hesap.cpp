@@ -332,6 +332,8 @@ void hesap_satirlari_yaz(const kmq::hesap::Sonuc& r, const std::optional<kmq::de
 
 // The analysis command: options -> Girdi -> driver -> console lines.
 void hesap_komutu(const HesapSecenekleri& s) {
+  // The driver reads the file again: it is handed the solids read here.
+  std::shared_ptr<void> tutucu = okumayi_tut();
   const std::vector<kmq::ag::Kati> katilar = hesap_katilari(s);
   kati_malzemesi_denetle(s);
   const YuzCevirici cevirici{katilar, s.montajli(), s.kati};
@@ -347,6 +349,7 @@ void hesap_komutu(const HesapSecenekleri& s) {
   if (fs::is_regular_file(s.step, ec)) rapor_yolu = hesap_rapor_yolu(s);
 
   const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g);
+  tutucu.reset();
 
   if (!rapor_yolu) rapor_yolu = hesap_rapor_yolu(s);
   const int sayfa = rapor_yaz([&] { return kmq::rapor::yaz(r, *rapor_yolu, devir ? &*devir : nullptr); });

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,9 @@ std::vector<std::string> bol(std::string_view s, char ayrac);
 // The solids of a STEP file (kmq::ag::step_oku); kept in its own source file, so that the
 // command line compiles without the CAD kernel's headers.
 std::vector<kmq::ag::Kati> step_oku(const std::filesystem::path& yol);
+// While the result lives, the next reading of the same file's bytes is handed the solids read
+// before it (kmq::ag::OkumaTutucu).
+std::shared_ptr<void> okumayi_tut();
 // The motion input of a hareket command line on the solids of its STEP file (joints with
 // friction and damping merged in, gravity in mm/s²). HareketHatasi for a friction or damping
 // option on a joint that does not exist, and the joint-from-faces errors.

@@ -132,6 +132,17 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol, const AgArizasi& ariza = {});
+// While one lives, step_oku keeps what it last read, and the next reading of a file with the same
+// bytes is handed the same solids instead of reading them again (a caller that reads a file and
+// then hands its path to a step that reads it too); readings after that read afresh, so no later
+// step sees what the meshing put on the shapes. Not with an AgArizasi's reading faults.
+class OkumaTutucu {
+ public:
+  OkumaTutucu();
+  ~OkumaTutucu();
+  OkumaTutucu(const OkumaTutucu&) = delete;
+  OkumaTutucu& operator=(const OkumaTutucu&) = delete;
+};
 // The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
 // is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
 // closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its

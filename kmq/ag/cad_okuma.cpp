@@ -72,7 +72,9 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/temel/dosya.h"
@@ -110,6 +112,17 @@ double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 namespace {
 
 std::mutex step_kilidi;  // the STEP reader keeps global state
+
+// What step_oku read last, while an OkumaTutucu lives.
+struct SonOkunan {
+  std::mutex kilit;
+  int tutucu = 0;
+  std::optional<std::pair<std::string, std::vector<Kati>>> son;  // the file's bytes, its solids
+};
+SonOkunan& son_okunan() {
+  static SonOkunan s;
+  return s;
+}
 
 }  // namespace
 
@@ -1761,18 +1774,25 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
   if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
   const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
   bool dis_baslanti = false;
-  double boy_mb = 0.0;
-  {
-    std::string metin;
-    try {
-      metin = kmq::dosya::oku(yol);
-    } catch (const std::exception&) {
-      throw AgHatasi(okunamadi);
-    }
-    const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti);
-    if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
-    boy_mb = static_cast<double>(metin.size()) / 1e6;
+  std::string metin;
+  try {
+    metin = kmq::dosya::oku(yol);
+  } catch (const std::exception&) {
+    throw AgHatasi(okunamadi);
   }
+  const bool tutulur = !ariza.okuma && !ariza.okuma_suresi_s;
+  if (tutulur) {
+    SonOkunan& s = son_okunan();
+    std::lock_guard kilit(s.kilit);
+    if (s.tutucu > 0 && s.son && s.son->first == metin) {
+      std::vector<Kati> k = std::move(s.son->second);
+      s.son.reset();
+      return k;
+    }
+  }
+  const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti);
+  if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
+  const double boy_mb = static_cast<double>(metin.size()) / 1e6;
   const double sinir_s = ariza.okuma_suresi_s ? *ariza.okuma_suresi_s : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
   std::vector<Kati> k;
   {
@@ -1838,7 +1858,24 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
         "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "
         "parçaları içeren STEP dosyasını açın.");
   if (k.empty()) throw AgHatasi("STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).");
+  if (tutulur) {
+    SonOkunan& s = son_okunan();
+    std::lock_guard kilit(s.kilit);
+    if (s.tutucu > 0) s.son.emplace(std::move(metin), k);
+  }
   return k;
+}
+
+OkumaTutucu::OkumaTutucu() {
+  SonOkunan& s = son_okunan();
+  std::lock_guard kilit(s.kilit);
+  ++s.tutucu;
+}
+
+OkumaTutucu::~OkumaTutucu() {
+  SonOkunan& s = son_okunan();
+  std::lock_guard kilit(s.kilit);
+  if (--s.tutucu == 0) s.son.reset();
 }
 
 TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {

@@ -10,8 +10,9 @@ namespace kmq::cozucu {
 struct Ayarlar {
   std::atomic<bool> pardiso_kapali;  // PARDISO off; true when KMQ_PARDISO was "0" at start
   std::atomic<int> dogrudan_sinir;   // most free dofs SuperLU factorises without PARDISO
-  // From this many unknowns on, oneMKL first analyses the matrix by node blocks (a few times
-  // faster): when even that estimate clearly cannot fit, the exact analysis is skipped.
+  // From this many unknowns on, a system whose own estimate does not fit is refused before any
+  // analysis; without that estimate oneMKL first analyses the matrix by node blocks (a few times
+  // faster), and when even that estimate clearly cannot fit, the exact analysis is skipped.
   std::atomic<int> on_tahmin_siniri;
   // From this many unknowns on, oneMKL's analysis is preceded by our own factor estimate, which
   // refuses a system that clearly cannot fit without calling the library.

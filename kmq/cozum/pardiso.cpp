@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <sched.h>
 
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
 
@@ -728,8 +729,16 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
       const double bos = bos_bellek_mb();
       const double F = bos - (p ? 0.0 : ucgen_mb);
       const double pay = bellek_payi_mb(n);
+      gunluk::bilgi("PARDISO kararı", "kendi tahmin " + tam_gruplu(*E) + " MB, boş " + tam_gruplu(F) + " MB, pay " +
+                                          tam_gruplu(pay) + " MB");
       if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
-      if (*E * KENDI_TAHMIN_PAYI + pay <= F) blok = false;
+      // From the size at which the library's block analysis would come next, our estimate decides
+      // in its place at its central value: there it lay below the exact analysis (0.94 and 0.95 of
+      // it on the two real parts above a million unknowns measured), and where the block analysis
+      // refused (its figure / ON_TAHMIN_PAYI, 0.94-0.95 of our estimate) it refuses too, without the
+      // block analysis's 12 s or the exact one's 23 s that followed it when it passed by a hair.
+      if (blok && *E + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
+      blok = false;
     }
   }
   if (!p) p = yap();
@@ -739,10 +748,14 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
       // measured: only when even a quarter less would not fit is the exact analysis skipped.
       T = p->on_tahmin();
       const double F = bos_bellek_mb();
+      gunluk::bilgi("PARDISO kararı", "blok çözümleme " + tam_gruplu(T) + " MB, boş " + tam_gruplu(F) + " MB");
       if (T / ON_TAHMIN_PAYI + bellek_payi_mb(p->n()) > F) return {nullptr, bellek_nedeni(T, F), Seyrek()};
     }
+    const double F0 = bos_bellek_mb();
     T = p->cozumle();
     const double F = bos_bellek_mb();
+    gunluk::bilgi("PARDISO kararı", "çözümleme " + tam_gruplu(T) + " MB, boş " + tam_gruplu(F0) + " MB önce, " +
+                                        tam_gruplu(F) + " MB sonra");
     if (T + bellek_payi_mb(p->n()) > F) {
       p->birak();
       return {nullptr, bellek_nedeni(T, F), Seyrek()};

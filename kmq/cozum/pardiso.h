@@ -65,9 +65,9 @@ inline constexpr double KENDI_TAHMIN_BAYT = 2.975;
 inline constexpr double KENDI_TAHMIN_OLCEK = 356000.0;
 inline constexpr double KENDI_TAHMIN_US = -0.2;
 // The band around the free memory within which only the library's analysis decides (wider than
-// the estimate's spread, so a system that fits is never refused by it). Outside it
-// the system is refused without calling the library (estimate / band does not fit) or analysed
-// exactly at once (estimate x band fits).
+// the estimate's spread, so a system that fits is never refused by it). Below it the system is
+// refused without calling the library (estimate / band does not fit); from
+// ayarlar().on_tahmin_siniri unknowns on, the estimate decides the band's lower half too (see dene).
 inline constexpr double KENDI_TAHMIN_PAYI = 1.15;
 // Our estimate (MB) of what oneMKL's analysis of n unknowns will ask for.
 double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n);
@@ -191,8 +191,9 @@ struct Deneme {
 };
 // Tries the direct solver on A: analysis, memory check, factorisation. On oneMKL, from
 // ayarlar().kendi_tahmin_siniri unknowns on, our own estimate first: refused without calling the
-// library when even the estimate / KENDI_TAHMIN_PAYI does not fit; from ayarlar().on_tahmin_siniri
-// on, the block analysis and its check next, unless the estimate x KENDI_TAHMIN_PAYI fits. Raises
+// library when even the estimate / KENDI_TAHMIN_PAYI does not fit, and from
+// ayarlar().on_tahmin_siniri on when the estimate itself does not fit; the block analysis and its
+// check only from that size on and only when there is no estimate. Raises
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
 // lib: a loaded library (tests); none means yukle(). ayristirmadan_once runs once the memory
 // check has passed, just before the factorisation (the caller frees what the factor may need).

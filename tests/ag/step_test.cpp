@@ -133,6 +133,34 @@ TEST(StepOku, UcKatiSirayla) {
     for (size_t j = 0; j < 6; ++j) EXPECT_EQ(k[i].yuzler[j].merkez, k2[i].yuzler[j].merkez);
 }
 
+// While a holder lives, the next reading of the same bytes is handed the solids read before it,
+// once; a file changed in between is read afresh (never the old solids).
+TEST(StepOku, TutucuAyniBaytlariBirKezVerir) {
+  const fs::path dizin = fs::temp_directory_path() / ("kmq_tutucu_" + std::to_string(::getpid()));
+  fs::create_directories(dizin);
+  const fs::path a = dizin / "a.step";
+  fs::copy_file(fikstur("uc_kati.step"), a, fs::copy_options::overwrite_existing);
+  EXPECT_NE(step_oku(a)[0].sekil, step_oku(a)[0].sekil);  // no holder: each reading its own
+  {
+    const OkumaTutucu t;
+    const std::vector<Kati> k1 = step_oku(a);
+    const std::vector<Kati> k2 = step_oku(a);
+    ASSERT_EQ(k2.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(k2[i].sekil, k1[i].sekil);
+    EXPECT_NE(step_oku(a)[0].sekil, k1[0].sekil);  // handed once only
+    // Changed on disk between two readings: read afresh.
+    step_oku(a);
+    fs::copy_file(fikstur("kutu_200x20x20.step"), a, fs::copy_options::overwrite_existing);
+    const std::vector<Kati> k3 = step_oku(a);
+    ASSERT_EQ(k3.size(), 1u);
+    EXPECT_NEAR(k3[0].hacim, 80000.0, 1e-6);
+  }
+  fs::copy_file(fikstur("uc_kati.step"), a, fs::copy_options::overwrite_existing);
+  const std::vector<Kati> k4 = step_oku(a);
+  EXPECT_NE(step_oku(a)[0].sekil, k4[0].sekil);  // the holder gone: nothing kept
+  fs::remove_all(dizin);
+}
+
 TEST(StepOku, UcHataMesaji) {
   const std::string yok = fikstur("olmayan.step");
   EXPECT_EQ(hata_metni([&] { step_oku(yok); }), "STEP dosyası yok: " + yok);

@@ -513,10 +513,28 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
     EXPECT_TRUE(fazlar.empty());
   }
   {
+    // From the block analysis's size on, the estimate decides the band's lower half itself.
+    const uint64_t F = bayt(E + pay) - 1;
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
+    const Deneme d = dene(ind.Kf, sayan());
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
+    EXPECT_TRUE(fazlar.empty());
+  }
+  {
+    // Its upper half: the exact analysis at once, no block analysis before it.
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E + pay)); });
+    const Deneme d = dene(ind.Kf, sayan());
+    ASSERT_FALSE(bloklu.empty());
+    EXPECT_EQ(bloklu, std::vector<bool>{false});
+  }
+  cozucu::ayarlar().on_tahmin_siniri = n + 1;
+  {
+    // Below that size the whole band goes to the library's exact analysis.
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E / KENDI_TAHMIN_PAYI + pay)); });
     const Deneme d = dene(ind.Kf, sayan());
     ASSERT_FALSE(bloklu.empty());
-    EXPECT_TRUE(bloklu.front());  // the band: the library's block analysis decides
+    EXPECT_EQ(bloklu, std::vector<bool>{false});
   }
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(std::max(E * KENDI_TAHMIN_PAYI, T) + pay)); });
