@@ -819,11 +819,21 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   }
   kose_kenari.gez([&](int64_t, const Talep& t) { ++(t.v < 0 ? bilgi.cad_kenarina : bilgi.cad_kosesine); });
 
-  // Every mid-edge node onto the middle of its (moved) corners.
-  for (int i = 0; i < 6; ++i) {
-    const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
-    for (Eigen::Index e = 0; e < tet10.rows(); ++e)
-      X.row(tet10(e, 4 + i)) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+  // Every mid-edge node onto the middle of its (moved) corners, on the threads: a node of several
+  // elements from the last of them in the order (edge, element), as one loop over them would.
+  {
+    const Eigen::Index ne = tet10.rows();
+    std::vector<int64_t> son(static_cast<size_t>(X.rows()), -1);
+    for (int i = 0; i < 6; ++i)
+      for (Eigen::Index e = 0; e < ne; ++e) son[static_cast<size_t>(tet10(e, 4 + i))] = i * ne + e;
+    kosut::dongu(6 * ne, kosut::HAFIF, [&](int64_t r) {
+      const Eigen::Index e = r % ne;
+      const int i = static_cast<int>(r / ne);
+      const int64_t m = tet10(e, 4 + i);
+      if (son[static_cast<size_t>(m)] != r) return;
+      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+      X.row(m) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+    });
   }
 
   // Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
