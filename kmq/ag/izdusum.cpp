@@ -837,10 +837,12 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   }
 
   // Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
-  std::unordered_map<int64_t, std::array<int64_t, 2>> orta_uclari;
+  // The corners of each boundary mid-edge node, from the last boundary triangle that has it.
+  std::vector<std::array<int64_t, 2>> orta_uclari(static_cast<size_t>(X.rows()), {-1, -1});
   static constexpr int ORTA_UCLARI[3][3] = {{3, 0, 1}, {4, 1, 2}, {5, 2, 0}};
   for (Eigen::Index t = 0; t < sinir.rows(); ++t)
-    for (const auto& s : ORTA_UCLARI) orta_uclari[sinir(t, s[0])] = {sinir(t, s[1]), sinir(t, s[2])};
+    for (const auto& s : ORTA_UCLARI)
+      orta_uclari.at(static_cast<size_t>(sinir(t, s[0]))) = {sinir(t, s[1]), sinir(t, s[2])};
   const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
   // Groups in the order of their first node; the index maps keep the lookups logarithmic.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
@@ -853,7 +855,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     gruplar[it->second].second.push_back(p);
   };
   for (const auto& [p, etiket] : orta_etiket) {
-    const auto [a, b] = orta_uclari.at(p);
+    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
     const Talep* ta = kose_kenari.bul(a);
     const Talep* tb = kose_kenari.bul(b);
     Kume ortak;
@@ -890,7 +892,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
         }
         ParametreCiftleri& b = B.emplace_back(static_cast<Eigen::Index>(ms.size()), 4);
         for (size_t i = 0; i < ms.size(); ++i) {
-          const auto [a, c] = orta_uclari.at(ms[i]);
+          const auto [a, c] = orta_uclari[static_cast<size_t>(ms[i])];
           kose_uv(a, f, &b(static_cast<Eigen::Index>(i), 0));
           kose_uv(c, f, &b(static_cast<Eigen::Index>(i), 2));
         }
@@ -906,7 +908,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
 
   // Mid-edge moves within a quarter of the edge.
   for (const auto& [p, q] : orta_hedef) {
-    const auto [a, b] = orta_uclari.at(p);
+    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
     if ((q.transpose() - X.row(p)).norm() <= ORTA_SINIRI * (X.row(a) - X.row(b)).norm()) {
       X.row(p) = q.transpose();
       ++bilgi.kenar_ortasi;
