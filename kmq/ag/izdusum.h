@@ -93,8 +93,10 @@ struct YuzKaydi {
 using Parametreler = SatirMatris<2>;
 using ParametreCiftleri = SatirMatris<4>;
 
-// Nearest points and their distances; uv: the foot's parameters on the face's surface (NaN where
-// none was found), as the kernel's projector or the closed form gives them.
+// Nearest points and their distances; uv: the parameters of the point's foot on the face's whole
+// surface, as the kernel's projector or the closed form gives them (NaN where none was found). A
+// point whose foot falls outside the trimmed face keeps that foot's parameters, while Q lies on
+// the face's boundary.
 struct Izdusum {
   Noktalar Q;
   Vektor d;
