@@ -518,10 +518,10 @@ Maske egri_elemanlar(const Noktalar& dugum, const Tet10& tet10) {
 Vektor yon_isareti(const Noktalar& dugum, const Tet10& tet10) {
   const int64_t ne = tet10.rows();
   Vektor s(ne);
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, HAFIF, [&](int64_t e) {
     const double d = kose_determinanti(dugum.data(), tet10.data() + 10 * e);
     s[e] = d > 0.0 ? 1.0 : (d < 0.0 ? -1.0 : 0.0);
-  }
+  });
   return s;
 }
 
@@ -531,7 +531,7 @@ Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vekto
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
   Vektor r(ne);
-  for (int64_t e = 0; e < ne; ++e) r[e] = isaret[e] * kose_determinanti(xyz, t + 10 * e);
+  dongu(ne, HAFIF, [&](int64_t e) { r[e] = isaret[e] * kose_determinanti(xyz, t + 10 * e); });
   const Maske egri = egri_elemanlar(dugum, tet10);
   if (!egri.any()) return r;
   std::vector<Turev10> turev;

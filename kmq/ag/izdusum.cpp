@@ -519,7 +519,8 @@ void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& k
   const Eigen::Index ne = tet10.rows();
   if (ne == 0) return;
   const Vektor isaret = eleman::yon_isareti(X0, tet10);
-  const Vektor J0 = (6.0 * eleman::gradyanlar(X0, tet10).V).cwiseAbs();
+  // The straight-sided volumes of the elements (their corners' only, without the gradients).
+  const Vektor J0 = (6.0 * eleman::hacimler(X0, tet10, Maske::Constant(ne, false))).cwiseAbs();
   const Noktalar T = X;
 
   // The smallest Jacobian of an element depends on its own ten nodes only: after the first
