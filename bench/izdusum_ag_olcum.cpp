@@ -1,10 +1,12 @@
 // Times the snapping of a mesh onto its CAD. The straight mesh is kept in a mesh file so that
 // repeated runs snap the same mesh; the digest of the snapped nodes shows that two builds give
-// the same result bit for bit.
+// the same result bit for bit. KMQ_YEREL=0: the mid-edge nodes by the full search only (no local
+// search from their corners), for a comparison; the largest node difference of the two is printed.
 // Usage: izdusum_ag_olcum [part.step [edge [mesh file]]]
 //   defaults: the filleted shaft fixture of this build, edge 2.5, <part>_<edge>.npz in the temporary folder
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -37,11 +39,21 @@ int main(int argc, char** argv) {
               static_cast<long>(duz.tet10.rows()), static_cast<long>(duz.dugum.rows()),
               static_cast<long>(duz.sinir.rows()));
   const double zarf_mm = ag::zarf(duz.kenar, kati.kosegen()) * kati.kosegen();
+  const char* yerel = std::getenv("KMQ_YEREL");
+  const bool yerel_yok = yerel != nullptr && std::string(yerel) == "0";
+  Noktalar onceki;
   for (int tekrar = 0; tekrar < 3; ++tekrar) {
     ag::Ag a = duz;
     const auto t0 = std::chrono::steady_clock::now();
-    const izdusum::Bilgi b = izdusum::izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
+    izdusum::CadGeometri geo(kati);
+    geo.yerel = !yerel_yok && tekrar < 2;
+    const izdusum::Bilgi b = izdusum::izdusur(a.dugum, a.tet10, a.sinir, a.sinir_yuz, geo, zarf_mm,
+                                              ag::yuzey_sapmasi(kati));
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%s arama: yerel bulunan %lld", geo.yerel ? "yerel" : "tam", static_cast<long long>(geo.yerel_bulunan));
+    if (onceki.size() > 0) std::printf(", onceki kosudan en buyuk fark %.3e mm", (a.dugum - onceki).rowwise().norm().maxCoeff());
+    std::printf("\n");
+    onceki = a.dugum;
     ozet::Ozet o(ozet::Tur::MD5);
     o.ekle(a.dugum.data(), static_cast<size_t>(a.dugum.size()) * sizeof(double));
     std::printf("izdusur %.3f s (sure_s %.3f): kose %ld orta %ld kenara %ld koseye %ld atlanan %ld geri %ld, "

@@ -3,6 +3,7 @@
 
 #include <Eigen/Eigenvalues>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -517,10 +518,10 @@ Maske egri_elemanlar(const Noktalar& dugum, const Tet10& tet10) {
 Vektor yon_isareti(const Noktalar& dugum, const Tet10& tet10) {
   const int64_t ne = tet10.rows();
   Vektor s(ne);
-  for (int64_t e = 0; e < ne; ++e) {
+  dongu(ne, HAFIF, [&](int64_t e) {
     const double d = kose_determinanti(dugum.data(), tet10.data() + 10 * e);
     s[e] = d > 0.0 ? 1.0 : (d < 0.0 ? -1.0 : 0.0);
-  }
+  });
   return s;
 }
 
@@ -530,7 +531,7 @@ Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vekto
   const double* xyz = dugum.data();
   const int64_t* t = tet10.data();
   Vektor r(ne);
-  for (int64_t e = 0; e < ne; ++e) r[e] = isaret[e] * kose_determinanti(xyz, t + 10 * e);
+  dongu(ne, HAFIF, [&](int64_t e) { r[e] = isaret[e] * kose_determinanti(xyz, t + 10 * e); });
   const Maske egri = egri_elemanlar(dugum, tet10);
   if (!egri.any()) return r;
   std::vector<Turev10> turev;
@@ -558,33 +559,80 @@ Vektor en_kucuk_jakobiyen(const Noktalar& dugum, const Tet10& tet10, const Vekto
 Tet10Ag tet10_yap(const Noktalar& kose, const Tet4& tet4) {
   const int64_t nk = kose.rows();
   const int64_t ne = tet4.rows();
-  struct Cift {
-    int64_t i, j, r;
-  };
-  std::vector<Cift> ciftler(6 * ne);
-  for (int k = 0; k < 6; ++k)
-    for (int64_t e = 0; e < ne; ++e) {
-      int64_t p = tet4(e, KENARLAR[k][0]), q = tet4(e, KENARLAR[k][1]);
-      if (q < p) std::swap(p, q);
-      ciftler[k * ne + e] = {p, q, k * ne + e};
-    }
-  std::sort(ciftler.begin(), ciftler.end(),
-            [](const Cift& x, const Cift& y) { return x.i != y.i ? x.i < y.i : (x.j != y.j ? x.j < y.j : x.r < y.r); });
+  // The element edges r = k ne + e by their end nodes i < j, in the order of (i, j, r); ters[r]:
+  // the mesh edge of r, the mesh edges numbered in that order.
   std::vector<int64_t> ters(6 * ne);
   std::vector<std::pair<int64_t, int64_t>> tekil;
-  for (const Cift& c : ciftler) {
-    if (tekil.empty() || tekil.back().first != c.i || tekil.back().second != c.j) tekil.emplace_back(c.i, c.j);
-    ters[c.r] = static_cast<int64_t>(tekil.size()) - 1;
+  auto ekle = [&](int64_t i, int64_t j, int64_t r) {
+    if (tekil.empty() || tekil.back().first != i || tekil.back().second != j) tekil.emplace_back(i, j);
+    ters[r] = static_cast<int64_t>(tekil.size()) - 1;
+  };
+  if (ne > 0 && tet4.minCoeff() >= 0 && tet4.maxCoeff() < std::min<int64_t>(nk, int64_t{1} << 21)) {
+    // Bucketed by i; in a bucket the word j 2^43 + r (j of 21 bits) sorts as (j, r).
+    constexpr uint64_t ALT = (uint64_t{1} << 43) - 1;
+    std::vector<int64_t> bas(static_cast<size_t>(nk) + 1, 0);
+    auto uclar = [&](int64_t e, int k) {
+      int64_t p = tet4(e, KENARLAR[k][0]), q = tet4(e, KENARLAR[k][1]);
+      if (q < p) std::swap(p, q);
+      return std::pair{p, q};
+    };
+    for (int k = 0; k < 6; ++k)
+      for (int64_t e = 0; e < ne; ++e) ++bas[static_cast<size_t>(uclar(e, k).first) + 1];
+    for (int64_t i = 0; i < nk; ++i) bas[i + 1] += bas[i];
+    std::vector<uint64_t> w(static_cast<size_t>(6 * ne));
+    {
+      std::vector<int64_t> yer(bas.begin(), bas.end() - 1);
+      for (int k = 0; k < 6; ++k)
+        for (int64_t e = 0; e < ne; ++e) {
+          const auto [p, q] = uclar(e, k);
+          w[static_cast<size_t>(yer[p]++)] = (static_cast<uint64_t>(q) << 43) | static_cast<uint64_t>(k * ne + e);
+        }
+    }
+    // Sorted buckets and their distinct edges; then each edge's number.
+    std::vector<int64_t> ubas(static_cast<size_t>(nk) + 1, 0);
+    dongu(nk, ORTA, [&](int64_t i) {
+      std::sort(w.begin() + bas[i], w.begin() + bas[i + 1]);
+      int64_t u = 0;
+      for (int64_t k = bas[i]; k < bas[i + 1]; ++k) u += k == bas[i] || (w[k] >> 43) != (w[k - 1] >> 43);
+      ubas[i + 1] = u;
+    });
+    for (int64_t i = 0; i < nk; ++i) ubas[i + 1] += ubas[i];
+    tekil.resize(static_cast<size_t>(ubas[nk]));
+    dongu(nk, ORTA, [&](int64_t i) {
+      int64_t m = ubas[i] - 1;
+      for (int64_t k = bas[i]; k < bas[i + 1]; ++k) {
+        const int64_t j = static_cast<int64_t>(w[k] >> 43);
+        if (k == bas[i] || (w[k] >> 43) != (w[k - 1] >> 43)) tekil[static_cast<size_t>(++m)] = {i, j};
+        ters[w[k] & ALT] = m;
+      }
+    });
+  } else {
+    struct Cift {
+      int64_t i, j, r;
+    };
+    std::vector<Cift> ciftler(6 * ne);
+    for (int k = 0; k < 6; ++k)
+      for (int64_t e = 0; e < ne; ++e) {
+        int64_t p = tet4(e, KENARLAR[k][0]), q = tet4(e, KENARLAR[k][1]);
+        if (q < p) std::swap(p, q);
+        ciftler[k * ne + e] = {p, q, k * ne + e};
+      }
+    std::sort(ciftler.begin(), ciftler.end(), [](const Cift& x, const Cift& y) {
+      return x.i != y.i ? x.i < y.i : (x.j != y.j ? x.j < y.j : x.r < y.r);
+    });
+    for (const Cift& c : ciftler) ekle(c.i, c.j, c.r);
   }
   Tet10Ag ag;
   const int64_t nm = static_cast<int64_t>(tekil.size());
   ag.dugum.resize(nk + nm, 3);
   ag.dugum.topRows(nk) = kose;
-  for (int64_t m = 0; m < nm; ++m) ag.dugum.row(nk + m) = 0.5 * (kose.row(tekil[m].first) + kose.row(tekil[m].second));
+  dongu(nm, HAFIF,
+        [&](int64_t m) { ag.dugum.row(nk + m) = 0.5 * (kose.row(tekil[m].first) + kose.row(tekil[m].second)); });
   ag.tet10.resize(ne, 10);
   ag.tet10.leftCols(4) = tet4;
-  for (int k = 0; k < 6; ++k)
-    for (int64_t e = 0; e < ne; ++e) ag.tet10(e, 4 + k) = ters[k * ne + e] + nk;
+  dongu(ne, HAFIF, [&](int64_t e) {
+    for (int k = 0; k < 6; ++k) ag.tet10(e, 4 + k) = ters[k * ne + e] + nk;
+  });
   return ag;
 }
 

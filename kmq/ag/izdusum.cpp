@@ -7,6 +7,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -62,7 +63,43 @@ std::unique_ptr<Izdusurucu> izdusurucu_yap(const TopoDS_Face& yuz) {
   auto p = std::make_unique<Izdusurucu>();
   p->agac.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1, Extrema_ExtAlgo_Tree);
   p->tam.Init(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
+  p->yuzey.Load(BRep_Tool::Surface(yuz), u0, u1, v0, v1);
   return p;
+}
+
+// Local search for the foot of p between the surface points of parameters uv0 = (u_a, v_a, u_b,
+// v_b): Newton on the normal equations (the kernel's own last step of its grid search, to its
+// tolerance) from their middle, over the seam of a periodic surface from the nearer copy of b,
+// within the face's parameter box. The foot is kept only where it is the foot the full search
+// converges to: strictly inside the box (not on a seam or a degenerate edge there), at a regular
+// point, orthogonal to the surface within YEREL_DIK, and no farther from p than the start.
+bool yerel_ara(const GeomAdaptor_Surface& s, const gp_Pnt& p, const double* uv0, double& u, double& v, gp_Pnt& q) {
+  if (!(std::isfinite(uv0[0]) && std::isfinite(uv0[1]) && std::isfinite(uv0[2]) && std::isfinite(uv0[3]))) return false;
+  const double u0 = s.FirstUParameter(), u1 = s.LastUParameter(), v0 = s.FirstVParameter(), v1 = s.LastVParameter();
+  // The middle of a and the copy of b nearest to a, shifted by a period into the box.
+  auto orta = [](double a, double b, bool periyodik, double T, double alt, double ust) {
+    if (!periyodik) return 0.5 * (a + b);
+    double m = 0.5 * (a + b + T * std::round((a - b) / T));
+    if (m < alt) m += T;
+    if (m > ust) m -= T;
+    return m;
+  };
+  const double us = orta(uv0[0], uv0[2], s.IsUPeriodic(), s.IsUPeriodic() ? s.UPeriod() : 0.0, u0, u1);
+  const double vs = orta(uv0[1], uv0[3], s.IsVPeriodic(), s.IsVPeriodic() ? s.VPeriod() : 0.0, v0, v1);
+  if (!(us > u0 && us < u1 && vs > v0 && vs < v1)) return false;
+  Extrema_GenLocateExtPS ara(s);
+  ara.Perform(p, us, vs);
+  if (!ara.IsDone()) return false;
+  ara.Point().Parameter(u, v);
+  const double pu = 1e-9 * (u1 - u0), pv = 1e-9 * (v1 - v0);
+  if (!(u > u0 + pu && u < u1 - pu && v > v0 + pv && v < v1 - pv)) return false;
+  gp_Vec Su, Sv;
+  s.D1(u, v, q, Su, Sv);
+  const double lu = Su.Magnitude(), lv = Sv.Magnitude();
+  if (!(lu > 0.0 && lv > 0.0 && Su.Crossed(Sv).Magnitude() > 1e-6 * lu * lv)) return false;
+  const gp_Vec r(q, p);
+  if (!(std::abs(r.Dot(Su)) <= YEREL_DIK * lu && std::abs(r.Dot(Sv)) <= YEREL_DIK * lv)) return false;
+  return p.SquareDistance(q) <= p.SquareDistance(s.Value(us, vs));
 }
 
 // Sizes the per-thread copies of a face record for a batch started from this thread.
@@ -255,6 +292,9 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
     izleklere_hazirla(*kayit[j]);
     sonuc[j].Q.resize(isler[j].P->rows(), 3);
     sonuc[j].d.resize(isler[j].P->rows());
+    sonuc[j].uv.resize(isler[j].P->rows(), 2);
+    if (isler[j].uv0 && isler[j].uv0->rows() != isler[j].P->rows())
+      throw std::invalid_argument("Yerel aramanın başlangıç parametreleri noktalarla uyuşmuyor.");
   }
   // The kernel's faces first, face by face: their points cost most, and a piece of the loop then
   // meets few faces (each thread makes its own copy of the kernel objects of a face it meets).
@@ -267,11 +307,14 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
   std::vector<Eigen::Index> bas(J + 1, 0);
   for (size_t k = 0; k < J; ++k) bas[k + 1] = bas[k] + isler[sira[k]].P->rows();
 
-  // Nearest point of one point on the trimmed face; infinite distance when none is found.
-  auto nokta = [&](const YuzKaydi& d, int64_t no, const Nokta3& p, int t, Nokta3& q, double& uzak) {
+  // Nearest point of one point on the trimmed face; infinite distance when none is found. uv0:
+  // the local search's two surface points, or null. Returns whether the local foot was kept.
+  auto nokta = [&](const YuzKaydi& d, int64_t no, const Nokta3& p, const double* uv0, int t, Nokta3& q, double& uzak,
+                   double& u, double& v) {
     const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
     q = p;
-    double u = NAN_, v = NAN_;
+    u = NAN_;
+    v = NAN_;
     if (d.tur == GeomAbs_Plane) {
       const Nokta3 r = p - d.O;
       q = p - r.dot(d.Z) * d.Z;
@@ -294,6 +337,18 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
       // A failed projection leaves uv NaN: the exact face distance below takes over.
       try {
         const gp_Pnt g(p[0], p[1], p[2]);
+        if (uv0 != nullptr && yerel) {
+          gp_Pnt y;
+          double yu, yv;
+          if (yerel_ara(iz.yuzey, g, uv0, yu, yv, y) &&
+              izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(yu, yv)) == TopAbs_IN) {
+            q = _xyz(y);
+            u = yu;
+            v = yv;
+            uzak = (q - p).norm();
+            return true;
+          }
+        }
         GeomAPI_ProjectPointOnSurf* pr = &iz.agac;
         pr->Perform(g);
         if (!(pr->IsDone() && pr->NbPoints() > 0 && pr->LowerDistance() <= USTUNDE)) {
@@ -312,7 +367,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
     const bool disarida = std::isnan(u) || izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(u, v)) == TopAbs_OUT;
     if (!disarida) {
       uzak = (q - p).norm();
-      return;
+      return false;
     }
     std::optional<Nokta3> k;
     if (!d.kenarlar.empty()) k = en_yakin_kenar(d.kenarlar, p);
@@ -325,18 +380,29 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
       q = p;
       uzak = SONSUZ;
     }
+    return false;
   };
 
   parcalara(bas[J], [&](Eigen::Index ilk, Eigen::Index son, int t) {
     size_t k = static_cast<size_t>(std::upper_bound(bas.begin(), bas.end(), ilk) - bas.begin()) - 1;
+    int64_t yerelde = 0;
     for (Eigen::Index i = ilk; i < son; ++i) {
       while (i >= bas[k + 1]) ++k;
       const size_t j = sira[k];
       const Eigen::Index r = i - bas[k];
       Nokta3 q;
-      nokta(*kayit[j], isler[j].no, isler[j].P->row(r).transpose(), t, q, sonuc[j].d[r]);
+      double u, v;
+      double uv0[4];
+      const ParametreCiftleri* b = isler[j].uv0;
+      if (b != nullptr)
+        for (int c = 0; c < 4; ++c) uv0[c] = (*b)(r, c);
+      yerelde +=
+          nokta(*kayit[j], isler[j].no, isler[j].P->row(r).transpose(), b ? uv0 : nullptr, t, q, sonuc[j].d[r], u, v);
       sonuc[j].Q.row(r) = q.transpose();
+      sonuc[j].uv(r, 0) = u;
+      sonuc[j].uv(r, 1) = v;
     }
+    yerel_bulunan += yerelde;
   });
   return sonuc;
 }
@@ -377,7 +443,7 @@ Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
     }
   });
   Vektor d = satir_uzunluklari(Q - P);
-  return {std::move(Q), std::move(d)};
+  return {std::move(Q), std::move(d), Parametreler::Constant(m, 2, NAN_)};
 }
 
 // ---- Labels and nearest face -------------------------------------------------------------
@@ -411,13 +477,21 @@ Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P)
 }
 
 std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
-                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler) {
-  std::vector<YuzIsi> parcalar;
+                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler,
+                                      std::span<const ParametreCiftleri* const> baslangic,
+                                      std::vector<Izdusum>* parcalar) {
+  std::vector<YuzIsi> parca_isleri;
   for (const auto& [yuzler, P] : isler) {
     if (yuzler->empty()) throw std::out_of_range("Boş yüz etiketi.");
-    for (int64_t f : *yuzler) parcalar.push_back({f, P});
+    for (int64_t f : *yuzler) parca_isleri.push_back({f, P});
   }
-  std::vector<Izdusum> y = geo.yuzlere(parcalar);
+  if (!baslangic.empty()) {
+    if (baslangic.size() != parca_isleri.size())
+      throw std::invalid_argument("Yerel aramanın başlangıçları parçalarla uyuşmuyor.");
+    for (size_t j = 0; j < parca_isleri.size(); ++j) parca_isleri[j].uv0 = baslangic[j];
+  }
+  std::vector<Izdusum> y = geo.yuzlere(parca_isleri);
+  if (parcalar) *parcalar = y;
   std::vector<Izdusum> sonuc;
   sonuc.reserve(isler.size());
   size_t j = 0;
@@ -428,6 +502,7 @@ std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
         if (y[j].d[i] < r.d[i]) {
           r.Q.row(i) = y[j].Q.row(i);
           r.d[i] = y[j].d[i];
+          r.uv.row(i) = y[j].uv.row(i);
         }
       }
     }
@@ -444,7 +519,8 @@ void geri_al(Noktalar& X, const Noktalar& X0, const Tet10& tet10, const Maske& k
   const Eigen::Index ne = tet10.rows();
   if (ne == 0) return;
   const Vektor isaret = eleman::yon_isareti(X0, tet10);
-  const Vektor J0 = (6.0 * eleman::gradyanlar(X0, tet10).V).cwiseAbs();
+  // The straight-sided volumes of the elements (their corners' only, without the gradients).
+  const Vektor J0 = (6.0 * eleman::hacimler(X0, tet10, Maske::Constant(ne, false))).cwiseAbs();
   const Noktalar T = X;
 
   // The smallest Jacobian of an element depends on its own ten nodes only: after the first
@@ -639,7 +715,31 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     kose_P.push_back(satirlar(X0, dug));
     kose_isleri.emplace_back(&yuzler, &kose_P.back());
   }
-  std::vector<Izdusum> kose_yakin = _en_yakin_yuzler(geo, kose_isleri);
+  std::vector<Izdusum> kose_parcalari;
+  std::vector<Izdusum> kose_yakin = _en_yakin_yuzler(geo, kose_isleri, {}, &kose_parcalari);
+  // The corners' feet on each face of their label, before any snapping: the mid-edge nodes'
+  // local search starts between those of their two corners.
+  std::vector<int32_t> kose_grubu(static_cast<size_t>(X.rows()), -1), kose_satiri(static_cast<size_t>(X.rows()), -1);
+  std::vector<size_t> grup_parcasi(kose_gruplari.size() + 1, 0);
+  for (size_t g = 0; g < kose_gruplari.size(); ++g) {
+    const auto& [yuzler, dug] = kose_gruplari[g];
+    grup_parcasi[g + 1] = grup_parcasi[g] + yuzler.size();
+    for (size_t i = 0; i < dug.size(); ++i) {
+      kose_grubu[static_cast<size_t>(dug[i])] = static_cast<int32_t>(g);
+      kose_satiri[static_cast<size_t>(dug[i])] = static_cast<int32_t>(i);
+    }
+  }
+  auto kose_uv = [&](int64_t n, int64_t f, double* uv) {
+    uv[0] = uv[1] = NAN_;
+    const int32_t g = kose_grubu[static_cast<size_t>(n)];
+    if (g < 0) return;
+    const Etiket& yuzler = kose_gruplari[static_cast<size_t>(g)].first;
+    const auto it = std::lower_bound(yuzler.begin(), yuzler.end(), f);
+    if (it == yuzler.end() || *it != f) return;
+    const Izdusum& r = kose_parcalari[grup_parcasi[static_cast<size_t>(g)] + static_cast<size_t>(it - yuzler.begin())];
+    uv[0] = r.uv(kose_satiri[static_cast<size_t>(n)], 0);
+    uv[1] = r.uv(kose_satiri[static_cast<size_t>(n)], 1);
+  };
   for (size_t g = 0; g < kose_gruplari.size(); ++g) {
     const auto& [yuzler, dug] = kose_gruplari[g];
     const Noktalar& P = kose_P[g];
@@ -720,18 +820,30 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   }
   kose_kenari.gez([&](int64_t, const Talep& t) { ++(t.v < 0 ? bilgi.cad_kenarina : bilgi.cad_kosesine); });
 
-  // Every mid-edge node onto the middle of its (moved) corners.
-  for (int i = 0; i < 6; ++i) {
-    const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
-    for (Eigen::Index e = 0; e < tet10.rows(); ++e)
-      X.row(tet10(e, 4 + i)) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+  // Every mid-edge node onto the middle of its (moved) corners, on the threads: a node of several
+  // elements from the last of them in the order (edge, element), as one loop over them would.
+  {
+    const Eigen::Index ne = tet10.rows();
+    std::vector<int64_t> son(static_cast<size_t>(X.rows()), -1);
+    for (int i = 0; i < 6; ++i)
+      for (Eigen::Index e = 0; e < ne; ++e) son[static_cast<size_t>(tet10(e, 4 + i))] = i * ne + e;
+    kosut::dongu(6 * ne, kosut::HAFIF, [&](int64_t r) {
+      const Eigen::Index e = r % ne;
+      const int i = static_cast<int>(r / ne);
+      const int64_t m = tet10(e, 4 + i);
+      if (son[static_cast<size_t>(m)] != r) return;
+      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+      X.row(m) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+    });
   }
 
   // Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
-  std::unordered_map<int64_t, std::array<int64_t, 2>> orta_uclari;
+  // The corners of each boundary mid-edge node, from the last boundary triangle that has it.
+  std::vector<std::array<int64_t, 2>> orta_uclari(static_cast<size_t>(X.rows()), {-1, -1});
   static constexpr int ORTA_UCLARI[3][3] = {{3, 0, 1}, {4, 1, 2}, {5, 2, 0}};
   for (Eigen::Index t = 0; t < sinir.rows(); ++t)
-    for (const auto& s : ORTA_UCLARI) orta_uclari[sinir(t, s[0])] = {sinir(t, s[1]), sinir(t, s[2])};
+    for (const auto& s : ORTA_UCLARI)
+      orta_uclari.at(static_cast<size_t>(sinir(t, s[0]))) = {sinir(t, s[1]), sinir(t, s[2])};
   const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
   // Groups in the order of their first node; the index maps keep the lookups logarithmic.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
@@ -744,7 +856,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     gruplar[it->second].second.push_back(p);
   };
   for (const auto& [p, etiket] : orta_etiket) {
-    const auto [a, b] = orta_uclari.at(p);
+    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
     const Talep* ta = kose_kenari.bul(a);
     const Talep* tb = kose_kenari.bul(b);
     Kume ortak;
@@ -765,11 +877,30 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     std::vector<Noktalar> P;
     P.reserve(yuz_gruplari.size());
     std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+    std::vector<ParametreCiftleri> B;  // per piece on a kernel's surface: the corners' feet
+    std::vector<const ParametreCiftleri*> baslangic;
+    size_t adet = 0;
+    for (const auto& [etiket, ms] : yuz_gruplari)
+      for (int64_t f : etiket) adet += geo._yuz(f).izdusurucu ? 1 : 0;
+    B.reserve(adet);
     for (const auto& [etiket, ms] : yuz_gruplari) {
       P.push_back(satirlar(X, ms));
       isler.emplace_back(&etiket, &P.back());
+      for (int64_t f : etiket) {
+        if (!geo.yerel || !geo._yuz(f).izdusurucu) {
+          baslangic.push_back(nullptr);
+          continue;
+        }
+        ParametreCiftleri& b = B.emplace_back(static_cast<Eigen::Index>(ms.size()), 4);
+        for (size_t i = 0; i < ms.size(); ++i) {
+          const auto [a, c] = orta_uclari[static_cast<size_t>(ms[i])];
+          kose_uv(a, f, &b(static_cast<Eigen::Index>(i), 0));
+          kose_uv(c, f, &b(static_cast<Eigen::Index>(i), 2));
+        }
+        baslangic.push_back(&b);
+      }
     }
-    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
+    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler, baslangic);
     for (size_t g = 0; g < yuz_gruplari.size(); ++g) {
       const std::vector<int64_t>& ms = yuz_gruplari[g].second;
       for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r[g].Q.row(static_cast<Eigen::Index>(i)));
@@ -778,7 +909,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
 
   // Mid-edge moves within a quarter of the edge.
   for (const auto& [p, q] : orta_hedef) {
-    const auto [a, b] = orta_uclari.at(p);
+    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
     if ((q.transpose() - X.row(p)).norm() <= ORTA_SINIRI * (X.row(a) - X.row(b)).norm()) {
       X.row(p) = q.transpose();
       ++bilgi.kenar_ortasi;

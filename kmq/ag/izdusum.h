@@ -5,6 +5,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAbs_SurfaceType.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -13,6 +14,7 @@
 #include <gp_Vec.hxx>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,9 +60,16 @@ Nokta3 _ad(const P& v) {
 // a far local minimum, and the search over the whole grid. A point that the tree search finds on
 // the surface (within USTUNDE mm, as mesh nodes lie) keeps that foot: the nearest point is then
 // within twice that distance of it; any other point is projected by the grid search.
+// A point given two surface points near it (a mid-edge node and its two corners' feet) is first
+// searched locally, from between their parameters (yerel_ara in izdusum.cpp); the grid search
+// takes over where that foot is not certain.
 inline constexpr double USTUNDE = 1e-7;
+// The local search's foot is kept when it lies within this distance (mm) of a foot of the
+// surface: its offset along the surface, as the normal equations measure it.
+inline constexpr double YEREL_DIK = 1e-9;
 struct Izdusurucu {
   GeomAPI_ProjectPointOnSurf agac, tam;
+  GeomAdaptor_Surface yuzey;  // the surface within the face's parameter box, for the local search
 };
 
 // Cached preparation of one face for point projection.
@@ -80,16 +89,27 @@ struct YuzKaydi {
   mutable std::vector<std::unique_ptr<Izdusurucu>> izlek_izdusurucu;
 };
 
-// Nearest points and their distances.
+// Parameters (u, v) of points on a surface, and of pairs of them (u_a, v_a, u_b, v_b).
+using Parametreler = SatirMatris<2>;
+using ParametreCiftleri = SatirMatris<4>;
+
+// Nearest points and their distances; uv: the parameters of the point's foot on the face's whole
+// surface, as the kernel's projector or the closed form gives them (NaN where none was found). A
+// point whose foot falls outside the trimmed face keeps that foot's parameters, while Q lies on
+// the face's boundary.
 struct Izdusum {
   Noktalar Q;
   Vektor d;
+  Parametreler uv;
 };
 
-// One piece of a batch of face projections: the points P onto face no.
+// One piece of a batch of face projections: the points P onto face no. uv0, when given, holds per
+// point the parameters of two points of the face's surface near it (u_a, v_a, u_b, v_b; NaN: none):
+// on a face of the kernel's surfaces the search starts locally between them.
 struct YuzIsi {
   int64_t no;
   const Noktalar* P;
+  const ParametreCiftleri* uv0 = nullptr;
 };
 
 // Faces (from 1), CAD edges and CAD vertices (from 0) of one solid, with their adjacency.
@@ -112,6 +132,8 @@ class CadGeometri {
   Noktalar koseler;                                 // V x 3 points of the CAD vertices
   std::vector<Kume> kose_kenarlari;                 // CAD edges ending at each vertex (two or more)
   std::vector<Kume> kose_yuzleri;                   // union of the faces of those edges
+  bool yerel = true;                                // the local search from uv0 (false: always the full search)
+  std::atomic<int64_t> yerel_bulunan{0};            // points whose local foot was kept, over all calls
 
   // Record of face no, built and cached on first call; std::out_of_range for a bad number.
   const YuzKaydi& _yuz(int64_t no);
@@ -136,9 +158,13 @@ EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, co
 GrupHaritasi _gruplar(const EtiketHaritasi& etiket);
 // Nearest point over the faces of a label; at equal distance the earlier face wins.
 Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P);
-// _en_yakin_yuz for each (label, points) pair, all faces of all pairs in one batch.
+// _en_yakin_yuz for each (label, points) pair, all faces of all pairs in one batch. The pieces are
+// the pairs' faces in order (pair by pair, each label's faces ascending): baslangic, when not
+// empty, gives each piece's uv0 (see YuzIsi), and parcalar, when given, receives each piece's result.
 std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
-                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler);
+                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler,
+                                      std::span<const ParametreCiftleri* const> baslangic = {},
+                                      std::vector<Izdusum>* parcalar = nullptr);
 
 // The projection report.
 using Bilgi = ag::IzdusumRaporu;

@@ -3,8 +3,10 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <parallel/algorithm>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
@@ -133,41 +135,63 @@ Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10) {
   const int64_t e = tet10.rows();
   const auto& kn = KENAR_NO();
   auto kno = [&](int a, int b) { return kn[std::min(a, b)][std::max(a, b)]; };
-  TamMatris<7> satir(4 * e, 7);
-  TamMatris<3> anahtar(4 * e, 3);
-  for (int s = 0; s < 4; ++s) {
-    const auto& yk = YUZ_KOSE[s];
-    int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
-    int cols[7] = {a, b, c, kno(a, b), kno(b, c), kno(c, a), d};
-    for (int64_t i = 0; i < e; ++i) {
-      int64_t r = s * e + i;
-      for (int k = 0; k < 7; ++k) satir(r, k) = tet10(i, cols[k]);
-      std::array<int64_t, 3> kk = {satir(r, 0), satir(r, 1), satir(r, 2)};
-      std::sort(kk.begin(), kk.end());
-      anahtar(r, 0) = kk[0];
-      anahtar(r, 1) = kk[1];
-      anahtar(r, 2) = kk[2];
-    }
-  }
-  std::vector<int64_t> ilk, ters, sayi;
-  satir_tekil<3>(anahtar, ilk, ters, &sayi);
+  // Row r = s e + i is face s of element i; it lies on the boundary when no other row has its
+  // three corners. Kept rows ascending.
   std::vector<int64_t> tut;
-  for (int64_t r = 0; r < 4 * e; ++r)
-    if (sayi[ters[r]] == 1) tut.push_back(r);
+  if (e > 0 && tet10.leftCols(4).minCoeff() >= 0 && tet10.leftCols(4).maxCoeff() < (int64_t{1} << 21)) {
+    // Corner numbers of 21 bits pack a face's sorted corners into one word ordered as the triple;
+    // with the row beside it the pairs are distinct, so the parallel sort's order is the one order.
+    std::vector<std::array<uint64_t, 2>> v(static_cast<size_t>(4 * e));
+    kosut::dongu(e, kosut::HAFIF, [&](int64_t i) {
+      for (int s = 0; s < 4; ++s) {
+        const auto& yk = YUZ_KOSE[s];
+        std::array<uint64_t, 3> kk = {static_cast<uint64_t>(tet10(i, yk[0])), static_cast<uint64_t>(tet10(i, yk[1])),
+                                      static_cast<uint64_t>(tet10(i, yk[2]))};
+        std::sort(kk.begin(), kk.end());
+        v[static_cast<size_t>(s * e + i)] = {(kk[0] << 42) | (kk[1] << 21) | kk[2], static_cast<uint64_t>(s * e + i)};
+      }
+    });
+    if (v.size() >= (size_t{1} << 19))
+      __gnu_parallel::sort(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+    std::vector<char> tek(v.size(), 0);
+    for (size_t k = 0; k < v.size(); ++k)
+      if ((k == 0 || v[k - 1][0] != v[k][0]) && (k + 1 == v.size() || v[k + 1][0] != v[k][0])) tek[v[k][1]] = 1;
+    for (size_t r = 0; r < tek.size(); ++r)
+      if (tek[r]) tut.push_back(static_cast<int64_t>(r));
+  } else {
+    TamMatris<3> anahtar(4 * e, 3);
+    for (int s = 0; s < 4; ++s) {
+      const auto& yk = YUZ_KOSE[s];
+      for (int64_t i = 0; i < e; ++i) {
+        std::array<int64_t, 3> kk = {tet10(i, yk[0]), tet10(i, yk[1]), tet10(i, yk[2])};
+        std::sort(kk.begin(), kk.end());
+        anahtar.row(s * e + i) << kk[0], kk[1], kk[2];
+      }
+    }
+    std::vector<int64_t> ilk, ters, sayi;
+    satir_tekil<3>(anahtar, ilk, ters, &sayi);
+    for (int64_t r = 0; r < 4 * e; ++r)
+      if (sayi[ters[r]] == 1) tut.push_back(r);
+  }
   Sinir6 sinir(static_cast<Eigen::Index>(tut.size()), 6);
-  for (size_t k = 0; k < tut.size(); ++k) {
-    auto row = satir.row(tut[k]);
-    Nokta3 pa = dugum.row(row(0)), pb = dugum.row(row(1)), pc = dugum.row(row(2)), pd = dugum.row(row(6));
+  kosut::dongu(static_cast<int64_t>(tut.size()), kosut::HAFIF, [&](int64_t k) {
+    const int64_t i = tut[static_cast<size_t>(k)] % e;
+    const auto& yk = YUZ_KOSE[tut[static_cast<size_t>(k)] / e];
+    const int a = yk[0], b = yk[1], c = yk[2], d = yk[3];
+    const int64_t row[7] = {tet10(i, a),         tet10(i, b),         tet10(i, c), tet10(i, kno(a, b)),
+                            tet10(i, kno(b, c)), tet10(i, kno(c, a)), tet10(i, d)};
+    Nokta3 pa = dugum.row(row[0]), pb = dugum.row(row[1]), pc = dugum.row(row[2]), pd = dugum.row(row[6]);
     Nokta3 n = (pb - pa).cross(pc - pa);
     Nokta3 ic = pd - (pa + pb + pc) / 3.0;
-    const Eigen::Index i = static_cast<Eigen::Index>(k);
     if (n.dot(ic) > 0) {
       static constexpr int sira[6] = {0, 2, 1, 5, 4, 3};
-      for (int j = 0; j < 6; ++j) sinir(i, j) = row(sira[j]);
+      for (int j = 0; j < 6; ++j) sinir(k, j) = row[sira[j]];
     } else {
-      for (int j = 0; j < 6; ++j) sinir(i, j) = row(j);
+      for (int j = 0; j < 6; ++j) sinir(k, j) = row[j];
     }
-  }
+  });
   return sinir;
 }
 

@@ -16,6 +16,11 @@
 #include <gp_Pln.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
@@ -24,11 +29,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kmq/ag/ag.h"
@@ -303,6 +310,99 @@ TEST(Yuze, TopluIsTekTekYuzeyleAyni) {
     EXPECT_EQ(toplu[j].d, r.d);
   }
   omp_set_num_threads(izlek);
+}
+
+// A point between two points of a curved face (a mid-edge node between its corners' feet), searched
+// locally from between their parameters, gets the foot the full search gets, to the kernel's
+// tolerance, and both are the exact nearest point: a torus and the same torus as a rational
+// B-spline (closed form; pairs across both seams), a sphere cut by a plane (closed form inside
+// the trimmed face; pairs about the pole and across the cut's rim, whose feet fall outside it)
+// and a spheroid of revolution (the exact shape distance). Where the local foot is not certain
+// (a seam, the pole, outside the trimmed face) the full search answers.
+TEST(Yuze, YerelAramaTamAramaylaAyni) {
+  using Kesin = std::function<std::optional<Nokta3>(const Nokta3&)>;
+  const Kesin simit = [](const Nokta3& p) -> std::optional<Nokta3> {
+    const Nokta3 c = 20.0 * Nokta3(p[0], p[1], 0.0).normalized();
+    return c + 5.0 * (p - c).normalized();
+  };
+  struct Durum {
+    const char* ad;
+    TopoDS_Shape sekil;
+    Kesin kesin;  // the nearest point of the face, where a closed form gives it
+    bool kutup;   // the surface has poles at the ends of its v range
+    int64_t en_az_yerel;
+  };
+  const TopoDS_Shape tor = BRepPrimAPI_MakeTorus(20, 5).Shape();
+  const std::vector<Durum> durumlar{
+      {"simit", tor, simit, false, 1000},
+      {"B-spline simit", BRepBuilderAPI_NurbsConvert(tor, true).Shape(), simit, false, 1000},
+      {"kesik kure", BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(5).Shape(), kutu_at(3, -10, -10, 10, 20, 20)).Shape(),
+       [](const Nokta3& p) -> std::optional<Nokta3> {
+         const Nokta3 q = 5.0 * p.normalized();
+         if (q[0] < 3.0 - 1e-6) return q;
+         return std::nullopt;
+       },
+       true, 1000},
+      {"elipsoid", *kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/elipsoid_a20_b10.step").at(0).sekil, nullptr, true,
+       1100},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    iz::CadGeometri yerel(d.sekil), tam(d.sekil);
+    tam.yerel = false;
+    for (int64_t no = 1; no < static_cast<int64_t>(yerel.yuzler.size()); ++no) {
+      const TopoDS_Face& f = yerel.yuzler[static_cast<size_t>(no)];
+      const GeomAbs_SurfaceType tur = yerel._yuz(no).tur;
+      if (tur == GeomAbs_Plane || tur == GeomAbs_Cylinder) continue;
+      const Handle(Geom_Surface) S = BRep_Tool::Surface(f);
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(f, u0, u1, v0, v1);
+      // Pairs on a grid over the parameter box, a step of 1/20 or 1/4 of it apart: across the
+      // end of a periodic direction to the other side of its seam, else back from it; about the
+      // poles, pairs half a turn apart.
+      std::vector<std::array<double, 4>> ciftler;
+      constexpr int N = 24;
+      for (const double adim : {0.05, 0.25})
+        for (int i = 0; i <= N; ++i)
+          for (int j = 0; j <= N; ++j) {
+            const double ua = u0 + (u1 - u0) * i / N, va = v0 + (v1 - v0) * j / N;
+            double ub = ua + adim * (u1 - u0), vb = va + adim * (v1 - v0);
+            if (ub > u1) ub = S->IsUPeriodic() ? ub - S->UPeriod() : ua - adim * (u1 - u0);
+            if (vb > v1) vb = S->IsVPeriodic() ? vb - S->VPeriod() : va - adim * (v1 - v0);
+            ciftler.push_back({ua, va, ub, vb});
+            if (d.kutup && (j == 1 || j == N - 1)) ciftler.push_back({ua, va, ua + 0.5 * (u1 - u0), va});
+          }
+      const Eigen::Index n = static_cast<Eigen::Index>(ciftler.size());
+      Noktalar P(n, 3);
+      iz::ParametreCiftleri uv0(n, 4);
+      for (Eigen::Index k = 0; k < n; ++k) {
+        const auto& c = ciftler[static_cast<size_t>(k)];
+        P.row(k) = 0.5 * (iz::_xyz(S->Value(c[0], c[1])) + iz::_xyz(S->Value(c[2], c[3]))).transpose();
+        uv0.row(k) << c[0], c[1], c[2], c[3];
+      }
+      const int64_t once = yerel.yerel_bulunan;
+      const iz::YuzIsi ile{no, &P, &uv0}, siz{no, &P};
+      const iz::Izdusum a = std::move(yerel.yuzlere(std::span(&ile, 1)).front());
+      const iz::Izdusum b = std::move(tam.yuzlere(std::span(&siz, 1)).front());
+      const int64_t bulunan = yerel.yerel_bulunan - once;
+      EXPECT_GE(bulunan, d.en_az_yerel);
+      EXPECT_LT(bulunan, n);  // the seams, the pole and the rim: the full search
+      EXPECT_EQ(tam.yerel_bulunan, 0);
+      for (Eigen::Index k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LE((a.Q.row(k) - b.Q.row(k)).norm(), 1e-9);
+        EXPECT_LE(std::abs(a.d[k] - b.d[k]), 1e-9);
+        const Nokta3 p = P.row(k).transpose();
+        if (std::optional<Nokta3> q = d.kesin ? d.kesin(p) : std::nullopt) {
+          EXPECT_LE((a.Q.row(k).transpose() - *q).norm(), 1e-7);
+        } else {
+          BRepExtrema_DistShapeShape e(BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex(), f);
+          ASSERT_TRUE(e.IsDone());
+          EXPECT_NEAR(a.d[k], e.Value(), 1e-7);
+        }
+      }
+    }
+  }
 }
 
 // ---- Edges -------------------------------------------------------------------------------
@@ -1022,5 +1122,42 @@ TEST(IzdusurAg, IzlekSayisindanBagimsiz) {
     EXPECT_EQ(b1.cad_kenarina, bn.cad_kenarina);
     EXPECT_EQ(b1.cad_kosesine, bn.cad_kosesine);
     EXPECT_EQ(b1.geri_alinan, bn.geri_alinan);
+  }
+}
+
+// The mid-edge nodes of whole meshes searched locally from their corners' feet land where the full
+// search puts them, node by node to the kernel's tolerance, with the same report (a spheroid of
+// revolution, a torus, a shaft's torus fillet between cylinders).
+TEST(IzdusurAg, YerelAramaTamAramaylaAyni) {
+  for (const auto& [dosya, kenar, en_az] : std::vector<std::tuple<const char*, double, int64_t>>{
+           {"elipsoid_a20_b10.step", 2.0, 1800}, {"simit_R20_r5.step", 1.5, 5500}, {"mil_omuzlu.step", 4.0, 1800}}) {
+    SCOPED_TRACE(dosya);
+    const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/" + dosya).at(0);
+    ag::AgAyarlari ayar;
+    ayar.kenar = kenar;
+    ayar.izdusum = false;
+    const ag::Ag duz = ag::ag_kur(kati, ayar);
+    const double zarf_mm = ag::zarf(kenar, kati.kosegen()) * kati.kosegen();
+    auto oturt = [&](bool yerel, iz::Bilgi& b, int64_t& bulunan) {
+      Noktalar X = duz.dugum;
+      iz::CadGeometri geo(kati);
+      geo.yerel = yerel;
+      b = iz::izdusur(X, duz.tet10, duz.sinir, duz.sinir_yuz, geo, zarf_mm, ag::yuzey_sapmasi(kati));
+      bulunan = geo.yerel_bulunan;
+      return X;
+    };
+    iz::Bilgi by, bt;
+    int64_t ny = 0, nt = 0;
+    const Noktalar Xy = oturt(true, by, ny);
+    const Noktalar Xt = oturt(false, bt, nt);
+    EXPECT_GE(ny, en_az);
+    EXPECT_EQ(nt, 0);
+    EXPECT_LE((Xy - Xt).rowwise().norm().maxCoeff(), 1e-9);
+    EXPECT_EQ(by.kose, bt.kose);
+    EXPECT_EQ(by.kenar_ortasi, bt.kenar_ortasi);
+    EXPECT_EQ(by.cad_kenarina, bt.cad_kenarina);
+    EXPECT_EQ(by.cad_kosesine, bt.cad_kosesine);
+    EXPECT_EQ(by.atlanan, bt.atlanan);
+    EXPECT_EQ(by.geri_alinan, bt.geri_alinan);
   }
 }
