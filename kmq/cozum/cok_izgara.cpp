@@ -355,7 +355,7 @@ YariBlok yari(const BlokSeyrek& A) {
 
 // The smoother's single-precision copy of the halves.
 void tek_duyarlik(YariBlok& A) {
-  const auto yuvarla = [](const std::vector<double>& d, std::vector<float>& f) {
+  const auto yuvarla = [](const Dizi<double>& d, Dizi<float>& f) {
     f.resize(d.size());
     bloklar(static_cast<int64_t>(d.size()), [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);

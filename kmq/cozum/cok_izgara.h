@@ -18,9 +18,10 @@ namespace kmq::cozucu {
 template <class T>
 struct GrupSeyrek {
   std::vector<int> grup;      // group g holds the rows grup[g] .. grup[g + 1] - 1
-  std::vector<int> bas, sut;  // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  std::vector<int> bas;       // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  ortak::Dizi<int> sut;
   std::vector<int64_t> yer;   // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
-  std::vector<T> deg;
+  ortak::Dizi<T> deg;
   int sutun = 0;  // number of columns
   int grup_sayisi() const { return grup.empty() ? 0 : static_cast<int>(grup.size()) - 1; }
   int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
@@ -32,11 +33,12 @@ struct GrupSeyrek {
 // the diagonal whose row lies in a later piece than its column is kept a second time, in its row.
 struct YariBlok {
   static constexpr int PARCA = 2048;
-  std::vector<int> bas, sut;          // blocks (I, J >= I), diagonal first
-  std::vector<int> ubas, usut;        // blocks (I, J) with J before I's piece
-  std::vector<int> abas, asut, ayer;  // blocks (I, J) with J in I's piece before I: (J, I) at ayer
-  std::vector<double> deg, udeg;
-  std::vector<float> deg_f, udeg_f;
+  std::vector<int> bas, ubas, abas;  // each node's blocks in sut, usut and asut
+  ortak::Dizi<int> sut;              // blocks (I, J >= I), diagonal first
+  ortak::Dizi<int> usut;             // blocks (I, J) with J before I's piece
+  ortak::Dizi<int> asut, ayer;       // blocks (I, J) with J in I's piece before I: (J, I) at ayer
+  ortak::Dizi<double> deg, udeg;
+  ortak::Dizi<float> deg_f, udeg_f;
 };
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
