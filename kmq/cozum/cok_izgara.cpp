@@ -1,14 +1,18 @@
 // Smoothed-aggregation algebraic multigrid: set-up of the hierarchy and the V-cycle.
 #include "kmq/cozum/cok_izgara.h"
 
+#include <omp.h>
+
 #include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"
@@ -493,6 +497,184 @@ void blok_duzgunlestir(GrupSeyrek<double>& C, const GrupSeyrek<double>& T, const
   });
 }
 
+// The graph of the strong couplings between the nodes (the groups of bas): j is a neighbour of i
+// when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||) (Frobenius norms of the node blocks), each list
+// ascending.
+template <class Sol>
+std::vector<std::vector<int>> guclu_komsular(const Sol& A, const std::vector<int>& bas, double teta) {
+  const int nd = static_cast<int>(bas.size()) - 1;
+  const int n = static_cast<int>(satir_sayisi(A));
+  std::vector<int> dof_dugum(static_cast<std::size_t>(n));
+  for (int i = 0; i < nd; ++i)
+    for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
+  std::vector<double> oz(static_cast<std::size_t>(nd), 0.0);  // ||A_ii||
+  if (teta > 0.0)
+    kosut::dongu(nd, 20000, [&](int64_t i) {
+      double t = 0.0;
+      for (int d = bas[i]; d < bas[i + 1]; ++d)
+        satir_gez(A, d, [&](int c, double v) {
+          if (dof_dugum[c] == i) t += v * v;
+        });
+      oz[i] = std::sqrt(t);
+    });
+  std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
+  struct Yerel {
+    std::vector<int> isaret;
+    std::vector<double> top;
+    std::vector<int> liste;
+  };
+  kosut::dongu_yerel(
+      nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
+      [nd] {
+        return Yerel{
+            std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
+      },
+      [&](Yerel& y, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        auto& k = komsu[i];
+        y.isaret[i] = i;
+        y.liste.clear();
+        for (int d = bas[i]; d < bas[i + 1]; ++d)
+          satir_gez(A, d, [&](int c, double v) {
+            const int j = dof_dugum[c];
+            if (v != 0.0 && y.isaret[j] != i) {
+              y.isaret[j] = i;
+              y.top[j] = 0.0;
+              y.liste.push_back(j);
+            }
+            if (j != i) y.top[j] += v * v;
+          });
+        for (int j : y.liste)
+          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
+        std::sort(k.begin(), k.end());
+      },
+      512);
+  return komsu;
+}
+
+// Standard aggregation in three passes: the aggregate of each node; ks: their number.
+std::vector<int> kumele(const std::vector<std::vector<int>>& komsu, int& ks) {
+  const int nd = static_cast<int>(komsu.size());
+  std::vector<int> kume(static_cast<std::size_t>(nd), -1);
+  ks = 0;
+  // Roots are tried from the most connected node down (corner nodes of the elements before
+  // their midside nodes), whatever the numbering; among equals in ascending number (a counting
+  // sort by the number of neighbours).
+  std::size_t en_cok = 0;
+  for (const auto& k : komsu) en_cok = std::max(en_cok, k.size());
+  std::vector<int> yer(en_cok + 2, 0);
+  for (const auto& k : komsu) ++yer[en_cok - k.size() + 1];
+  for (std::size_t d = 1; d < yer.size(); ++d) yer[d] += yer[d - 1];
+  std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
+  for (int i = 0; i < nd; ++i) kok_sirasi[yer[en_cok - komsu[i].size()]++] = i;
+  for (int i : kok_sirasi) {
+    if (kume[i] >= 0) continue;
+    bool serbest = true;
+    for (int j : komsu[i])
+      if (kume[j] >= 0) {
+        serbest = false;
+        break;
+      }
+    if (!serbest) continue;
+    kume[i] = ks;
+    for (int j : komsu[i]) kume[j] = ks;
+    ++ks;
+  }
+  std::vector<int> ilk = kume;
+  for (int i = 0; i < nd; ++i) {
+    if (kume[i] >= 0) continue;
+    for (int j : komsu[i])
+      if (ilk[j] >= 0) {
+        kume[i] = ilk[j];
+        break;
+      }
+  }
+  for (int i = 0; i < nd; ++i) {
+    if (kume[i] >= 0) continue;
+    kume[i] = ks;
+    for (int j : komsu[i])
+      if (kume[j] < 0) kume[j] = ks;
+    ++ks;
+  }
+  return kume;
+}
+
+// The tentative prolongator of the aggregates (kume: each node's, ks of them) from the near-null
+// space B by local QR, by node groups; the coarse groups' offsets in kaba_bas, the coarse
+// near-null space in Bc.
+GrupSeyrek<double> gecici(const std::vector<int>& kume, int ks, const std::vector<int>& bas,
+                          const Eigen::MatrixXd& B, std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
+  const int nd = static_cast<int>(bas.size()) - 1;
+  // Members of each aggregate.
+  std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
+  for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
+  const int c = static_cast<int>(B.cols());
+  std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
+  std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
+  kosut::dongu(
+      ks, ks > 2000 ? 1 : kosut::SIRALI,
+      [&](int64_t a) {
+        int r = 0;
+        for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
+        Eigen::MatrixXd Bl(r, c);
+        int k = 0;
+        for (int i : uyeler[a])
+          for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
+        double olcek = 0.0;
+        for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
+        Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
+        std::vector<int> tutulan;
+        for (int j = 0; j < c; ++j) {
+          Eigen::VectorXd v = Bl.col(j);
+          for (int tekrar = 0; tekrar < 2; ++tekrar)
+            for (std::size_t t = 0; t < tutulan.size(); ++t) {
+              const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
+              R(static_cast<Eigen::Index>(t), j) += h;
+              v -= h * Q.col(static_cast<Eigen::Index>(t));
+            }
+          const double nv = v.norm();
+          if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
+            const auto t = static_cast<Eigen::Index>(tutulan.size());
+            Q.col(t) = v / nv;
+            R(t, j) = nv;
+            tutulan.push_back(j);
+          }
+        }
+        const auto kt = static_cast<Eigen::Index>(tutulan.size());
+        Qs[a] = Q.leftCols(kt);
+        Rs[a] = R.topRows(kt);
+      },
+      64);
+  kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
+  for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
+  const int nc = kaba_bas[ks];
+  Bc.resize(nc, c);
+  for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
+  // T by node groups: the rows of node i in aggregate a hold its rows of Q_a.
+  GrupSeyrek<double> T;
+  T.grup = bas;
+  T.sutun = nc;
+  std::vector<int64_t> say(static_cast<std::size_t>(nd));
+  for (int i = 0; i < nd; ++i) say[i] = Qs[kume[i]].cols();
+  yerlestir(T, say);
+  std::vector<int> satir_yeri(static_cast<std::size_t>(nd));
+  for (int a = 0; a < ks; ++a) {
+    int k = 0;
+    for (int i : uyeler[a]) {
+      satir_yeri[i] = k;
+      k += bas[i + 1] - bas[i];
+    }
+  }
+  kosut::dongu(nd, kosut::HAFIF, [&](int64_t i) {
+    const int a = kume[i];
+    const int w = static_cast<int>(Qs[a].cols());
+    for (int j = 0; j < w; ++j) T.sut[T.bas[i] + j] = kaba_bas[a] + j;
+    for (int d = 0; d < bas[i + 1] - bas[i]; ++d)
+      for (int j = 0; j < w; ++j) T.deg[T.yer[i] + static_cast<int64_t>(d) * w + j] = Qs[a](satir_yeri[i] + d, j);
+  });
+  return T;
+}
+
 }  // namespace
 
 int64_t CokIzgara::Seviye::boyut() const {
@@ -512,16 +694,34 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
       A0 = BlokSeyrek();
     } else
       s.A = std::move(A);
-    hazirla(s);
     const int n = static_cast<int>(s.boyut());
     if (n <= KABA_SINIR || seviye >= 15) {
+      hazirla(s);
       seviyeler_.push_back(std::move(s));
       break;
     }
+    // The aggregation's passes run on one thread: the power iteration of the smoother's set-up
+    // runs beside them (it reads the level's matrix only; both come out as they would alone).
+    std::vector<int> kume;
+    int ks = 0;
+    {
+      const std::vector<std::vector<int>> komsu =
+          seviye == 0 ? guclu_komsular(s.Ay, bas, TETA_INCE) : guclu_komsular(s.A, bas, TETA_KABA);
+      std::future<void> ayar;
+      try {
+        ayar = std::async(std::launch::async, [&s, izlek = omp_get_max_threads()] {
+          omp_set_num_threads(izlek);
+          hazirla(s);
+        });
+      } catch (const std::system_error&) {
+        hazirla(s);  // no thread to be had
+      }
+      kume = kumele(komsu, ks);
+      if (ayar.valid()) ayar.get();
+    }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
-    GrupSeyrek<double> T =
-        seviye == 0 ? gecici(s.Ay, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
+    GrupSeyrek<double> T = gecici(kume, ks, bas, B, kaba_bas, Bc);
     if (T.sutun == 0 || T.sutun >= static_cast<int>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
@@ -641,166 +841,6 @@ void CokIzgara::hazirla(Seviye& s) {
     x.swap(y);
   }
   s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
-}
-
-template <class Sol>
-GrupSeyrek<double> CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                                     std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
-  const int nd = static_cast<int>(bas.size()) - 1;
-  const int n = static_cast<int>(satir_sayisi(A));
-  std::vector<int> dof_dugum(static_cast<std::size_t>(n));
-  for (int i = 0; i < nd; ++i)
-    for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
-  // Graph of the strong couplings: j is a neighbour of i when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||)
-  // (Frobenius norms of the node blocks).
-  std::vector<double> oz(static_cast<std::size_t>(nd), 0.0);  // ||A_ii||
-  if (teta > 0.0)
-    kosut::dongu(nd, 20000, [&](int64_t i) {
-      double t = 0.0;
-      for (int d = bas[i]; d < bas[i + 1]; ++d)
-        satir_gez(A, d, [&](int c, double v) {
-          if (dof_dugum[c] == i) t += v * v;
-        });
-      oz[i] = std::sqrt(t);
-    });
-  std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
-  struct Yerel {
-    std::vector<int> isaret;
-    std::vector<double> top;
-    std::vector<int> liste;
-  };
-  kosut::dongu_yerel(
-      nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
-      [nd] {
-        return Yerel{
-            std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
-      },
-      [&](Yerel& y, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        auto& k = komsu[i];
-        y.isaret[i] = i;
-        y.liste.clear();
-        for (int d = bas[i]; d < bas[i + 1]; ++d)
-          satir_gez(A, d, [&](int c, double v) {
-            const int j = dof_dugum[c];
-            if (v != 0.0 && y.isaret[j] != i) {
-              y.isaret[j] = i;
-              y.top[j] = 0.0;
-              y.liste.push_back(j);
-            }
-            if (j != i) y.top[j] += v * v;
-          });
-        for (int j : y.liste)
-          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
-        std::sort(k.begin(), k.end());
-      },
-      512);
-  // Standard aggregation in three passes.
-  std::vector<int> kume(static_cast<std::size_t>(nd), -1);
-  int ks = 0;
-  // Roots are tried from the most connected node down (corner nodes of the elements before
-  // their midside nodes), whatever the numbering.
-  std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
-  std::iota(kok_sirasi.begin(), kok_sirasi.end(), 0);
-  std::stable_sort(kok_sirasi.begin(), kok_sirasi.end(),
-                   [&](int a, int b) { return komsu[a].size() > komsu[b].size(); });
-  for (int i : kok_sirasi) {
-    if (kume[i] >= 0) continue;
-    bool serbest = true;
-    for (int j : komsu[i])
-      if (kume[j] >= 0) {
-        serbest = false;
-        break;
-      }
-    if (!serbest) continue;
-    kume[i] = ks;
-    for (int j : komsu[i]) kume[j] = ks;
-    ++ks;
-  }
-  std::vector<int> ilk = kume;
-  for (int i = 0; i < nd; ++i) {
-    if (kume[i] >= 0) continue;
-    for (int j : komsu[i])
-      if (ilk[j] >= 0) {
-        kume[i] = ilk[j];
-        break;
-      }
-  }
-  for (int i = 0; i < nd; ++i) {
-    if (kume[i] >= 0) continue;
-    kume[i] = ks;
-    for (int j : komsu[i])
-      if (kume[j] < 0) kume[j] = ks;
-    ++ks;
-  }
-  // Members of each aggregate.
-  std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
-  for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
-  const int c = static_cast<int>(B.cols());
-  std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
-  std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
-  kosut::dongu(
-      ks, ks > 2000 ? 1 : kosut::SIRALI,
-      [&](int64_t a) {
-        int r = 0;
-        for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
-        Eigen::MatrixXd Bl(r, c);
-        int k = 0;
-        for (int i : uyeler[a])
-          for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
-        double olcek = 0.0;
-        for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
-        Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
-        std::vector<int> tutulan;
-        for (int j = 0; j < c; ++j) {
-          Eigen::VectorXd v = Bl.col(j);
-          for (int tekrar = 0; tekrar < 2; ++tekrar)
-            for (std::size_t t = 0; t < tutulan.size(); ++t) {
-              const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
-              R(static_cast<Eigen::Index>(t), j) += h;
-              v -= h * Q.col(static_cast<Eigen::Index>(t));
-            }
-          const double nv = v.norm();
-          if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
-            const auto t = static_cast<Eigen::Index>(tutulan.size());
-            Q.col(t) = v / nv;
-            R(t, j) = nv;
-            tutulan.push_back(j);
-          }
-        }
-        const auto kt = static_cast<Eigen::Index>(tutulan.size());
-        Qs[a] = Q.leftCols(kt);
-        Rs[a] = R.topRows(kt);
-      },
-      64);
-  kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
-  for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
-  const int nc = kaba_bas[ks];
-  Bc.resize(nc, c);
-  for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
-  // T by node groups: the rows of node i in aggregate a hold its rows of Q_a.
-  GrupSeyrek<double> T;
-  T.grup = bas;
-  T.sutun = nc;
-  std::vector<int64_t> say(static_cast<std::size_t>(nd));
-  for (int i = 0; i < nd; ++i) say[i] = Qs[kume[i]].cols();
-  yerlestir(T, say);
-  std::vector<int> satir_yeri(static_cast<std::size_t>(nd));
-  for (int a = 0; a < ks; ++a) {
-    int k = 0;
-    for (int i : uyeler[a]) {
-      satir_yeri[i] = k;
-      k += bas[i + 1] - bas[i];
-    }
-  }
-  for (int i = 0; i < nd; ++i) {
-    const int a = kume[i];
-    const int w = static_cast<int>(Qs[a].cols());
-    for (int j = 0; j < w; ++j) T.sut[T.bas[i] + j] = kaba_bas[a] + j;
-    for (int d = 0; d < bas[i + 1] - bas[i]; ++d)
-      for (int j = 0; j < w; ++j) T.deg[T.yer[i] + static_cast<int64_t>(d) * w + j] = Qs[a](satir_yeri[i] + d, j);
-  }
-  return T;
 }
 
 template <class Yaz>

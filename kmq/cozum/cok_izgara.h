@@ -104,10 +104,6 @@ class CokIzgara {
   };
 
   static void hazirla(Seviye& s);
-  // Aggregation of the node graph and the tentative prolongator.
-  template <class Sol>
-  static GrupSeyrek<double> gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                                   std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   static void carp(const Seviye& s, const double* x, Yaz&& yaz);
