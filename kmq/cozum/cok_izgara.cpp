@@ -1,11 +1,10 @@
 // Smoothed-aggregation algebraic multigrid: set-up of the hierarchy and the V-cycle.
 #include "kmq/cozum/cok_izgara.h"
 
-#include <omp.h>
-
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <future>
@@ -357,6 +356,109 @@ YariBlok yari(const BlokSeyrek& A) {
   return Y;
 }
 
+}  // namespace
+
+YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(satir.size() / 3);
+  YariBlok Y;
+  Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.abas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  struct Yerel {
+    std::vector<int> isaret, yer, liste;
+  };
+  const auto yap = [nb] {
+    return Yerel{
+        std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
+  };
+  // The block columns of block row I, ascending, in t.liste.
+  const auto sutunlar = [&](Yerel& t, int I) {
+    t.liste.clear();
+    for (int i = 0; i < 3; ++i)
+      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+        const int c = sutun[it.col()];
+        if (c < 0) continue;
+        const int J = c / 3;
+        if (t.isaret[J] != I) {
+          t.isaret[J] = I;
+          t.liste.push_back(J);
+        }
+      }
+    std::sort(t.liste.begin(), t.liste.end());
+  };
+  // Blocks before I's piece, in it before I, from I on.
+  const auto paylar = [](const std::vector<int>& l, int I) {
+    const int p0 = I / P * P;
+    const auto a = std::lower_bound(l.begin(), l.end(), p0), b = std::lower_bound(a, l.end(), I);
+    return std::array<int, 2>{static_cast<int>(a - l.begin()), static_cast<int>(b - l.begin())};
+  };
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I) {
+        sutunlar(t, static_cast<int>(I));
+        const auto [u, a] = paylar(t.liste, static_cast<int>(I));
+        Y.ubas[I + 1] = u;
+        Y.abas[I + 1] = a - u;
+        Y.bas[I + 1] = static_cast<int>(t.liste.size()) - a;
+      },
+      1024);
+  for (int I = 0; I < nb; ++I) {
+    Y.bas[I + 1] += Y.bas[I];
+    Y.ubas[I + 1] += Y.ubas[I];
+    Y.abas[I + 1] += Y.abas[I];
+  }
+  Y.sut.resize(static_cast<std::size_t>(Y.bas[nb]));
+  Y.deg.resize(9 * Y.sut.size());
+  Y.usut.resize(static_cast<std::size_t>(Y.ubas[nb]));
+  Y.udeg.resize(9 * Y.usut.size());
+  Y.asut.resize(static_cast<std::size_t>(Y.abas[nb]));
+  Y.ayer.resize(Y.asut.size());
+  // The blocks on and right of the diagonal summed from A's entries; the columns of the others.
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I_) {
+        const int I = static_cast<int>(I_);
+        sutunlar(t, I);
+        const auto [u, a] = paylar(t.liste, I);
+        std::copy(t.liste.begin(), t.liste.begin() + u, Y.usut.begin() + Y.ubas[I]);
+        std::copy(t.liste.begin() + u, t.liste.begin() + a, Y.asut.begin() + Y.abas[I]);
+        double* d = Y.deg.data() + 9 * static_cast<std::size_t>(Y.bas[I]);
+        std::fill(d, d + 9 * (t.liste.size() - a), 0.0);
+        for (std::size_t k = a; k < t.liste.size(); ++k) {
+          t.yer[t.liste[k]] = Y.bas[I] + static_cast<int>(k - a);
+          Y.sut[Y.bas[I] + (k - a)] = t.liste[k];
+        }
+        for (int i = 0; i < 3; ++i)
+          for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+            const int c = sutun[it.col()];
+            if (c < 3 * I) continue;
+            Y.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
+          }
+      },
+      1024);
+  // The blocks (I, J < I): where row J holds (J, I); a far one is kept as its transpose.
+  kosut::dongu(nb, kosut::HAFIF, [&](int64_t I) {
+    const auto karsi = [&](int J) {
+      const int* s0 = Y.sut.data() + Y.bas[J];
+      const int* s1 = Y.sut.data() + Y.bas[J + 1];
+      const int* r = std::lower_bound(s0, s1, static_cast<int>(I));
+      if (r == s1 || *r != I) throw std::logic_error("rijitlik matrisinin yapısı simetrik değil");
+      return static_cast<int>(r - Y.sut.data());
+    };
+    for (int q = Y.ubas[I]; q < Y.ubas[I + 1]; ++q) {
+      const double* b = Y.deg.data() + 9 * static_cast<std::size_t>(karsi(Y.usut[q]));
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = b[3 * j + i];
+    }
+    for (int q = Y.abas[I]; q < Y.abas[I + 1]; ++q) Y.ayer[q] = karsi(Y.asut[q]);
+  });
+  return Y;
+}
+
+namespace {
+
 // The smoother's single-precision copy of the halves.
 void tek_duyarlik(YariBlok& A) {
   const auto yuvarla = [](const Dizi<double>& d, Dizi<float>& f) {
@@ -682,7 +784,7 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
+CokIzgara::CokIzgara(YariBlok A0, const Eigen::MatrixXd& B0) {
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
   GrupSeyrek<double> A;
@@ -690,8 +792,7 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   for (int seviye = 0;; ++seviye) {
     Seviye s;
     if (seviye == 0) {
-      s.Ay = yari(A0);
-      A0 = BlokSeyrek();
+      s.Ay = std::move(A0);
     } else
       s.A = std::move(A);
     const int n = static_cast<int>(s.boyut());
@@ -700,24 +801,21 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
       seviyeler_.push_back(std::move(s));
       break;
     }
-    // The aggregation's passes run on one thread: the power iteration of the smoother's set-up
-    // runs beside them (it reads the level's matrix only; both come out as they would alone).
+    // The aggregation's passes run on one thread beside the power iteration of the smoother's
+    // set-up (which reads the level's matrix only; both come out as they would alone).
     std::vector<int> kume;
     int ks = 0;
     {
       const std::vector<std::vector<int>> komsu =
           seviye == 0 ? guclu_komsular(s.Ay, bas, TETA_INCE) : guclu_komsular(s.A, bas, TETA_KABA);
-      std::future<void> ayar;
+      std::future<std::vector<int>> kumeler;
       try {
-        ayar = std::async(std::launch::async, [&s, izlek = omp_get_max_threads()] {
-          omp_set_num_threads(izlek);
-          hazirla(s);
-        });
+        kumeler = std::async(std::launch::async, [&komsu, &ks] { return kumele(komsu, ks); });
       } catch (const std::system_error&) {
-        hazirla(s);  // no thread to be had
+        kume = kumele(komsu, ks);  // no thread to be had
       }
-      kume = kumele(komsu, ks);
-      if (ayar.valid()) ayar.get();
+      hazirla(s);
+      if (kumeler.valid()) kume = kumeler.get();
     }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
@@ -956,6 +1054,7 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
+YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);
   tek_duyarlik(Y);

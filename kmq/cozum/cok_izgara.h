@@ -41,6 +41,11 @@ struct YariBlok {
   ortak::Dizi<float> deg_f, udeg_f;
 };
 
+// The halves of a symmetric matrix straight from its compressed rows: rows satir[3 I + i] of A
+// (i = 0, 1, 2) as block row I, column c of A as column sutun[c] (left out where -1). Throws
+// std::logic_error when a block has no mirror.
+YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun);
+
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing (both scaled by the inverses of the
@@ -54,8 +59,8 @@ struct YariBlok {
 // the exact matrix.
 class CokIzgara {
  public:
-  // A0: the finest matrix by node blocks, taken over; B0: its near-null space (3 n x 6).
-  CokIzgara(ortak::BlokSeyrek A0, const Eigen::MatrixXd& B0);
+  // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6).
+  CokIzgara(YariBlok A0, const Eigen::MatrixXd& B0);
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
@@ -131,6 +136,8 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek = nullptr,
                              const GrupSeyrek<double>* E = nullptr);
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// The halves of A (as the finest level holds them).
+YariBlok yari(const ortak::BlokSeyrek& A);
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2).
 Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
