@@ -110,6 +110,23 @@ void yerlestir(GrupSeyrek<double>& C, const std::vector<int64_t>& say) {
   C.deg.resize(static_cast<std::size_t>(C.yer[ng]));
 }
 
+// c[i * w + yl[q]] += (a B)_iq for the r x RJ block a (row i at a + i * adim) and the RJ rows of
+// wj values of B at bv: each row's coefficients held in registers, one pass over B's columns.
+template <int RJ>
+inline void blok_satirlari(const double* a, int adim, int r, const double* bv, int wj, const int* yl, double* c,
+                           int w) {
+  for (int i = 0; i < r; ++i) {
+    double ai[RJ];
+    for (int j = 0; j < RJ; ++j) ai[j] = a[i * adim + j];
+    double* ci = c + static_cast<int64_t>(i) * w;
+    for (int q = 0; q < wj; ++q) {
+      double top = 0.0;
+      for (int j = 0; j < RJ; ++j) top += ai[j] * bv[static_cast<int64_t>(j) * wj + q];
+      ci[yl[q]] += top;
+    }
+  }
+}
+
 // C = diag(olcek) A B + E by blocks, with B's row groups the column groups of A and E grouped as
 // C (no scaling without olcek, nothing added without E). Groups in parallel, each summed on its
 // own in a fixed order (the result does not depend on the threads).
@@ -189,6 +206,8 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
             }
             return;
           }
+          if (rj == 3) return blok_satirlari<3>(a, adim, r, bv, wj, yl, c, w);
+          if (rj == 6) return blok_satirlari<6>(a, adim, r, bv, wj, yl, c, w);
           for (int q = 0; q < wj; ++q) {
             const int k = yl[q];
             for (int i = 0; i < r; ++i) {
