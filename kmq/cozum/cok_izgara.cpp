@@ -153,32 +153,38 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
     A.gez(I, [&](int J, const double*, int) { ekle(B.sut.data() + B.bas[J], B.bas[J + 1] - B.bas[J]); });
     if (E) ekle(E->sut.data() + E->bas[I], E->bas[I + 1] - E->bas[I]);
   };
+  // The columns of each group, sorted, gathered once by pieces of groups, then put in place.
+  constexpr int PAY = 64;
+  const int np = (ng + PAY - 1) / PAY;
+  std::vector<std::vector<int>> parca(static_cast<std::size_t>(np));
   kosut::dongu_yerel(
-      ng, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
-      [&](std::vector<int>& isaret, int64_t I) {
-        int64_t k = 0;
-        sutunlari(static_cast<int>(I), isaret, [&k](int) { ++k; });
-        say[I] = k;
+      np, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
+      [&](std::vector<int>& isaret, int64_t pay) {
+        std::vector<int>& l = parca[pay];
+        for (int I = static_cast<int>(pay) * PAY, I1 = std::min(ng, I + PAY); I < I1; ++I) {
+          const std::size_t k0 = l.size();
+          sutunlari(I, isaret, [&l](int c) { l.push_back(c); });
+          std::sort(l.begin() + static_cast<std::ptrdiff_t>(k0), l.end());
+          say[I] = static_cast<int64_t>(l.size() - k0);
+        }
       },
-      16);
+      1);
   yerlestir(C, say);
   std::vector<int64_t>().swap(say);
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    std::copy(parca[pay].begin(), parca[pay].end(), C.sut.begin() + C.bas[pay * PAY]);
+    std::vector<int>().swap(parca[pay]);
+  });
+  std::vector<std::vector<int>>().swap(parca);
   struct Yerel {
-    std::vector<int> isaret, konum, yerel;
+    std::vector<int> konum, yerel;
   };
   kosut::dongu_yerel(
-      ng, en_az,
-      [nc] {
-        return Yerel{
-            std::vector<int>(static_cast<std::size_t>(nc), -1), std::vector<int>(static_cast<std::size_t>(nc)), {}};
-      },
+      ng, en_az, [nc] { return Yerel{std::vector<int>(static_cast<std::size_t>(nc)), {}}; },
       [&](Yerel& t, int64_t I_) {
         const int I = static_cast<int>(I_);
-        int* cs = C.sut.data() + C.bas[I];
+        const int* cs = C.sut.data() + C.bas[I];
         const int w = C.bas[I + 1] - C.bas[I];
-        int m = 0;
-        sutunlari(I, t.isaret, [&](int c) { cs[m++] = c; });
-        std::sort(cs, cs + w);
         for (int q = 0; q < w; ++q) t.konum[cs[q]] = q;
         const int r = C.grup[I + 1] - C.grup[I];
         double* c = C.deg.data() + C.yer[I];
@@ -241,32 +247,51 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
   const int nk = static_cast<int>(kg.size()) - 1;
   std::vector<int> kgrubu(static_cast<std::size_t>(P.sutun));
   for (int a = 0; a < nk; ++a) std::fill(kgrubu.begin() + kg[a], kgrubu.begin() + kg[a + 1], a);
-  // (fine group, position in its columns) for each coarse group, in ascending fine group.
-  std::vector<int64_t> sayac(static_cast<std::size_t>(nk) + 1, 0);
-  for (int J = 0; J < ng; ++J)
-    for (int p = P.bas[J]; p < P.bas[J + 1];) {
-      const int a = kgrubu[P.sut[p]];
-      ++sayac[a + 1];
-      p += kg[a + 1] - kg[a];
-    }
-  for (int a = 0; a < nk; ++a) sayac[a + 1] += sayac[a];
-  std::vector<int> ince(static_cast<std::size_t>(sayac[nk])), konum(ince.size());
-  {
-    std::vector<int64_t> k(sayac.begin(), sayac.end() - 1);
-    for (int J = 0; J < ng; ++J)
+  // (fine group, position in its columns) for each coarse group, in ascending fine group: counted
+  // and placed by fixed pieces of fine groups in parallel, each piece's places after those of
+  // the pieces before it.
+  const int PAY = std::max(4096, (ng + 63) / 64);
+  const int np = (ng + PAY - 1) / PAY;
+  const auto gez = [&](int64_t pay, auto&& f) {
+    for (int J = static_cast<int>(pay) * PAY, J1 = std::min(ng, J + PAY); J < J1; ++J)
       for (int p = P.bas[J]; p < P.bas[J + 1];) {
         const int a = kgrubu[P.sut[p]];
-        ince[k[a]] = J;
-        konum[k[a]++] = p;
+        f(J, p, a);
         p += kg[a + 1] - kg[a];
       }
+  };
+  const int64_t en_az = P.deg.size() > 1000000 ? 1 : kosut::SIRALI;
+  std::vector<int64_t> yer(static_cast<std::size_t>(np) * nk, 0);  // piece-major
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    int64_t* y = yer.data() + pay * nk;
+    gez(pay, [y](int, int, int a) { ++y[a]; });
+  });
+  std::vector<int64_t> sayac(static_cast<std::size_t>(nk) + 1, 0);
+  for (int a = 0; a < nk; ++a) {
+    int64_t t = sayac[a];
+    for (int pay = 0; pay < np; ++pay) {
+      const int64_t k = yer[static_cast<std::size_t>(pay) * nk + a];
+      yer[static_cast<std::size_t>(pay) * nk + a] = t;
+      t += k;
+    }
+    sayac[a + 1] = t;
   }
+  std::vector<int> ince(static_cast<std::size_t>(sayac[nk])), konum(ince.size());
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    int64_t* y = yer.data() + pay * nk;
+    gez(pay, [&, y](int J, int p, int a) {
+      ince[y[a]] = J;
+      konum[y[a]++] = p;
+    });
+  });
+  std::vector<int64_t>().swap(yer);
   GrupSeyrek<double> R;
   R.sutun = static_cast<int>(P.satir());
   R.grup = kg;
   std::vector<int64_t> say(static_cast<std::size_t>(nk), 0);
-  for (int a = 0; a < nk; ++a)
+  kosut::dongu(nk, kosut::ORTA, [&](int64_t a) {
     for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) say[a] += P.grup[ince[t] + 1] - P.grup[ince[t]];
+  });
   yerlestir(R, say);
   kosut::dongu(
       nk, P.deg.size() > 1000000 ? 1 : kosut::SIRALI,
@@ -803,11 +828,11 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(YariBlok A0, const Eigen::MatrixXd& B0) {
+CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
   GrupSeyrek<double> A;
-  Eigen::MatrixXd B = B0;
+  Eigen::MatrixXd B = std::move(B0);
   for (int seviye = 0;; ++seviye) {
     Seviye s;
     if (seviye == 0) {

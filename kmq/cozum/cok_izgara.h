@@ -60,7 +60,7 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
 class CokIzgara {
  public:
   // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6).
-  CokIzgara(YariBlok A0, const Eigen::MatrixXd& B0);
+  CokIzgara(YariBlok A0, Eigen::MatrixXd B0);
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
