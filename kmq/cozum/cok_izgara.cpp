@@ -240,16 +240,21 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
   return C;
 }
 
-// The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
-// in P's row groups.
-GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
+// Where the transpose of P (grouped by P's column groups, kg: their offsets) finds its values:
+// for each coarse group a, the fine groups J holding a's columns in ascending J (ince[sayac[a]]
+// ..) and where in J's columns they begin (konum).
+struct Eslesme {
+  std::vector<int64_t> sayac;
+  std::vector<int> ince, konum;
+};
+template <class T>
+Eslesme eslesme(const GrupSeyrek<T>& P, const std::vector<int>& kg) {
   const int ng = P.grup_sayisi();
   const int nk = static_cast<int>(kg.size()) - 1;
   std::vector<int> kgrubu(static_cast<std::size_t>(P.sutun));
   for (int a = 0; a < nk; ++a) std::fill(kgrubu.begin() + kg[a], kgrubu.begin() + kg[a + 1], a);
-  // (fine group, position in its columns) for each coarse group, in ascending fine group: counted
-  // and placed by fixed pieces of fine groups in parallel, each piece's places after those of
-  // the pieces before it.
+  // Counted and placed by fixed pieces of fine groups in parallel, each piece's places after
+  // those of the pieces before it.
   const int PAY = std::max(4096, (ng + 63) / 64);
   const int np = (ng + PAY - 1) / PAY;
   const auto gez = [&](int64_t pay, auto&& f) {
@@ -260,59 +265,99 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
         p += kg[a + 1] - kg[a];
       }
   };
-  const int64_t en_az = P.deg.size() > 1000000 ? 1 : kosut::SIRALI;
+  const int64_t en_az = P.sut.size() > 300000 ? 1 : kosut::SIRALI;
   std::vector<int64_t> yer(static_cast<std::size_t>(np) * nk, 0);  // piece-major
   kosut::dongu(np, en_az, [&](int64_t pay) {
     int64_t* y = yer.data() + pay * nk;
     gez(pay, [y](int, int, int a) { ++y[a]; });
   });
-  std::vector<int64_t> sayac(static_cast<std::size_t>(nk) + 1, 0);
+  Eslesme e;
+  e.sayac.assign(static_cast<std::size_t>(nk) + 1, 0);
   for (int a = 0; a < nk; ++a) {
-    int64_t t = sayac[a];
+    int64_t t = e.sayac[a];
     for (int pay = 0; pay < np; ++pay) {
       const int64_t k = yer[static_cast<std::size_t>(pay) * nk + a];
       yer[static_cast<std::size_t>(pay) * nk + a] = t;
       t += k;
     }
-    sayac[a + 1] = t;
+    e.sayac[a + 1] = t;
   }
-  std::vector<int> ince(static_cast<std::size_t>(sayac[nk])), konum(ince.size());
+  e.ince.resize(static_cast<std::size_t>(e.sayac[nk]));
+  e.konum.resize(e.ince.size());
   kosut::dongu(np, en_az, [&](int64_t pay) {
     int64_t* y = yer.data() + pay * nk;
     gez(pay, [&, y](int J, int p, int a) {
-      ince[y[a]] = J;
-      konum[y[a]++] = p;
+      e.ince[y[a]] = J;
+      e.konum[y[a]++] = p;
     });
   });
-  std::vector<int64_t>().swap(yer);
+  return e;
+}
+
+// f(R's values of group a at column q + j, P's values of group J at the same columns) for the
+// column groups of the transpose R (each a on its own, in parallel).
+template <class TP, class TR, class F>
+void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Eslesme& e, const GrupSeyrek<TR>& R,
+                F&& f) {
+  kosut::dongu(
+      static_cast<int64_t>(kg.size()) - 1, P.sut.size() > 300000 ? 1 : kosut::SIRALI,
+      [&](int64_t a) {
+        const int w = R.bas[a + 1] - R.bas[a];
+        const int ra = kg[a + 1] - kg[a];
+        int q = 0;
+        for (int64_t t = e.sayac[a]; t < e.sayac[a + 1]; ++t) {
+          const int J = e.ince[t];
+          const int rj = P.grup[J + 1] - P.grup[J];
+          const int wj = P.bas[J + 1] - P.bas[J];
+          f(static_cast<int>(a), q, J, rj, P.yer[J] + (e.konum[t] - P.bas[J]), wj, R.yer[a], w, ra);
+          q += rj;
+        }
+      },
+      256);
+}
+
+// The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
+// in P's row groups.
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
+  const int nk = static_cast<int>(kg.size()) - 1;
+  const Eslesme e = eslesme(P, kg);
   GrupSeyrek<double> R;
   R.sutun = static_cast<int>(P.satir());
   R.grup = kg;
   std::vector<int64_t> say(static_cast<std::size_t>(nk), 0);
   kosut::dongu(nk, kosut::ORTA, [&](int64_t a) {
-    for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) say[a] += P.grup[ince[t] + 1] - P.grup[ince[t]];
+    for (int64_t t = e.sayac[a]; t < e.sayac[a + 1]; ++t) say[a] += P.grup[e.ince[t] + 1] - P.grup[e.ince[t]];
   });
   yerlestir(R, say);
-  kosut::dongu(
-      nk, P.deg.size() > 1000000 ? 1 : kosut::SIRALI,
-      [&](int64_t a) {
-        const int w = R.bas[a + 1] - R.bas[a];
-        const int ra = kg[a + 1] - kg[a];
-        int q = 0;
-        for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) {
-          const int J = ince[t];
-          const int rj = P.grup[J + 1] - P.grup[J];
-          const int wj = P.bas[J + 1] - P.bas[J];
-          const double* pv = P.deg.data() + P.yer[J] + (konum[t] - P.bas[J]);
-          for (int j = 0; j < rj; ++j) {
-            R.sut[R.bas[a] + q + j] = P.grup[J] + j;
-            for (int i = 0; i < ra; ++i) R.deg[R.yer[a] + static_cast<int64_t>(i) * w + q + j] = pv[j * wj + i];
-          }
-          q += rj;
-        }
-      },
-      256);
+  devrik_gez(P, kg, e, R, [&](int a, int q, int J, int rj, int64_t p0, int wj, int64_t r0, int w, int ra) {
+    const double* pv = P.deg.data() + p0;
+    for (int j = 0; j < rj; ++j) {
+      R.sut[R.bas[a] + q + j] = P.grup[J] + j;
+      for (int i = 0; i < ra; ++i) R.deg[r0 + static_cast<int64_t>(i) * w + q + j] = pv[j * wj + i];
+    }
+  });
   return R;
+}
+
+// P's values from its transpose R (as devrik made it) into P, whose layout (without its values)
+// is taken over.
+template <class T>
+GrupSeyrek<T> devrikten(GrupSeyrek<double>&& yapi, const GrupSeyrek<T>& R, const std::vector<int>& kg) {
+  GrupSeyrek<T> P;
+  P.grup = std::move(yapi.grup);
+  P.bas = std::move(yapi.bas);
+  P.sut = std::move(yapi.sut);
+  P.yer = std::move(yapi.yer);
+  P.sutun = yapi.sutun;
+  yapi = GrupSeyrek<double>();
+  P.deg.resize(static_cast<std::size_t>(P.yer.back()));
+  const Eslesme e = eslesme(P, kg);
+  devrik_gez(P, kg, e, R, [&](int, int q, int, int rj, int64_t p0, int wj, int64_t r0, int w, int ra) {
+    T* pv = P.deg.data() + p0;
+    for (int j = 0; j < rj; ++j)
+      for (int i = 0; i < ra; ++i) pv[j * wj + i] = R.deg[r0 + static_cast<int64_t>(i) * w + q + j];
+  });
+  return P;
 }
 
 // The compressed row form of the halves (the coarsest solver's input when there is one level).
@@ -887,10 +932,13 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
       T = GrupSeyrek<double>();
       s.R = devrik(s.P, kaba_bas);
       const GrupSeyrek<double> AP = ile([&](const auto& M) { return carp_grup(M, s.P); });
-      s.Pf = tek(s.P);  // P's own values are not read again: single precision beside R A P
+      // P's values are not read again: freed before R A P (its single-precision copy comes
+      // from R's once A P is gone; its layout is kept for it)
+      ortak::Dizi<double>().swap(s.P.deg);
       A = carp_grup(GrupBloklari(s.R, bas), AP);
     }
     s.Rf = tek(s.R);
+    s.Pf = devrikten(std::move(s.P), s.Rf, kaba_bas);
     if (seviye > 0) s.Af = tek(s.A);
     B = std::move(Bc);
     bas = std::move(kaba_bas);
@@ -1099,6 +1147,9 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
 YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
+GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
+  return cozucu::devrikten(std::move(yapi), R, kg);
+}
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);
   tek_duyarlik(Y);

@@ -136,6 +136,8 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek = nullptr,
                              const GrupSeyrek<double>* E = nullptr);
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// P's values from its transpose R into P's layout yapi (its values not read).
+GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg);
 // The halves of A (as the finest level holds them).
 YariBlok yari(const ortak::BlokSeyrek& A);
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or

@@ -109,6 +109,12 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   yapi_gecerli(R);
   EXPECT_EQ(R.grup, kg);
   EXPECT_EQ(yogun(R), Py.transpose());
+  // and P's values back from R into P's layout
+  GrupSeyrek<double> yapi = P;
+  std::fill(yapi.deg.begin(), yapi.deg.end(), 0.0);
+  const GrupSeyrek<double> Pg = ic::devrikten(std::move(yapi), R, kg);
+  EXPECT_EQ(Pg.sut, P.sut);
+  EXPECT_EQ(Pg.deg, P.deg);
 
   const GrupSeyrek<double> AP = ic::grup_carp(A, P);
   const GrupSeyrek<double> C = ic::grup_carp(R, ince, AP);
