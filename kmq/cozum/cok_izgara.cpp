@@ -951,7 +951,6 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
   // The smoother's single-precision copy, once the set-up's products are gone.
-  // The smoother's single-precision copy, once the set-up's products are gone.
   Seviye& ince = seviyeler_[0];
   if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
