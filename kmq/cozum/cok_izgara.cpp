@@ -880,9 +880,9 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
   Eigen::MatrixXd B = std::move(B0);
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0) {
+    if (seviye == 0)
       s.Ay = std::move(A0);
-    } else
+    else
       s.A = std::move(A);
     const int n = static_cast<int>(s.boyut());
     if (n <= KABA_SINIR || seviye >= 15) {
@@ -1025,7 +1025,20 @@ void CokIzgara::hazirla(Seviye& s) {
                    [v](int64_t j, double u) { v[j] = u; });
       });
     else
-      carp(s, x.data(), [v, di = s.dinv.data(), olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
+      // by row groups, on several threads from far smaller levels than a V-cycle's product
+      kosut::dongu(
+          s.A.grup_sayisi(), s.A.deg.size() > 100000 ? 1 : kosut::SIRALI,
+          [&, di = s.dinv.data()](int64_t g) {
+            const int w = s.A.bas[g + 1] - s.A.bas[g];
+            const int* c = s.A.sut.data() + s.A.bas[g];
+            const double* d = s.A.deg.data() + s.A.yer[g];
+            for (int i = s.A.grup[g]; i < s.A.grup[g + 1]; ++i, d += w) {
+              double t = 0.0;
+              for (int q = 0; q < w; ++q) t += d[q] * x[c[q]];
+              v[i] = t * olcek * di[i];
+            }
+          },
+          64);
     rho = nx = norm(y);
     x.swap(y);
   }
