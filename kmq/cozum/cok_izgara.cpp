@@ -4,11 +4,14 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"
@@ -107,6 +110,23 @@ void yerlestir(GrupSeyrek<double>& C, const std::vector<int64_t>& say) {
   C.deg.resize(static_cast<std::size_t>(C.yer[ng]));
 }
 
+// c[i * w + yl[q]] += (a B)_iq for the r x RJ block a (row i at a + i * adim) and the RJ rows of
+// wj values of B at bv: each row's coefficients held in registers, one pass over B's columns.
+template <int RJ>
+inline void blok_satirlari(const double* a, int adim, int r, const double* bv, int wj, const int* yl, double* c,
+                           int w) {
+  for (int i = 0; i < r; ++i) {
+    double ai[RJ];
+    for (int j = 0; j < RJ; ++j) ai[j] = a[i * adim + j];
+    double* ci = c + static_cast<int64_t>(i) * w;
+    for (int q = 0; q < wj; ++q) {
+      double top = 0.0;
+      for (int j = 0; j < RJ; ++j) top += ai[j] * bv[static_cast<int64_t>(j) * wj + q];
+      ci[yl[q]] += top;
+    }
+  }
+}
+
 // C = diag(olcek) A B + E by blocks, with B's row groups the column groups of A and E grouped as
 // C (no scaling without olcek, nothing added without E). Groups in parallel, each summed on its
 // own in a fixed order (the result does not depend on the threads).
@@ -133,32 +153,38 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
     A.gez(I, [&](int J, const double*, int) { ekle(B.sut.data() + B.bas[J], B.bas[J + 1] - B.bas[J]); });
     if (E) ekle(E->sut.data() + E->bas[I], E->bas[I + 1] - E->bas[I]);
   };
+  // The columns of each group, sorted, gathered once by pieces of groups, then put in place.
+  constexpr int PAY = 64;
+  const int np = (ng + PAY - 1) / PAY;
+  std::vector<std::vector<int>> parca(static_cast<std::size_t>(np));
   kosut::dongu_yerel(
-      ng, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
-      [&](std::vector<int>& isaret, int64_t I) {
-        int64_t k = 0;
-        sutunlari(static_cast<int>(I), isaret, [&k](int) { ++k; });
-        say[I] = k;
+      np, en_az, [nc] { return std::vector<int>(static_cast<std::size_t>(nc), -1); },
+      [&](std::vector<int>& isaret, int64_t pay) {
+        std::vector<int>& l = parca[pay];
+        for (int I = static_cast<int>(pay) * PAY, I1 = std::min(ng, I + PAY); I < I1; ++I) {
+          const std::size_t k0 = l.size();
+          sutunlari(I, isaret, [&l](int c) { l.push_back(c); });
+          std::sort(l.begin() + static_cast<std::ptrdiff_t>(k0), l.end());
+          say[I] = static_cast<int64_t>(l.size() - k0);
+        }
       },
-      16);
+      1);
   yerlestir(C, say);
   std::vector<int64_t>().swap(say);
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    std::copy(parca[pay].begin(), parca[pay].end(), C.sut.begin() + C.bas[pay * PAY]);
+    std::vector<int>().swap(parca[pay]);
+  });
+  std::vector<std::vector<int>>().swap(parca);
   struct Yerel {
-    std::vector<int> isaret, konum, yerel;
+    std::vector<int> konum, yerel;
   };
   kosut::dongu_yerel(
-      ng, en_az,
-      [nc] {
-        return Yerel{
-            std::vector<int>(static_cast<std::size_t>(nc), -1), std::vector<int>(static_cast<std::size_t>(nc)), {}};
-      },
+      ng, en_az, [nc] { return Yerel{std::vector<int>(static_cast<std::size_t>(nc)), {}}; },
       [&](Yerel& t, int64_t I_) {
         const int I = static_cast<int>(I_);
-        int* cs = C.sut.data() + C.bas[I];
+        const int* cs = C.sut.data() + C.bas[I];
         const int w = C.bas[I + 1] - C.bas[I];
-        int m = 0;
-        sutunlari(I, t.isaret, [&](int c) { cs[m++] = c; });
-        std::sort(cs, cs + w);
         for (int q = 0; q < w; ++q) t.konum[cs[q]] = q;
         const int r = C.grup[I + 1] - C.grup[I];
         double* c = C.deg.data() + C.yer[I];
@@ -186,6 +212,8 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
             }
             return;
           }
+          if (rj == 3) return blok_satirlari<3>(a, adim, r, bv, wj, yl, c, w);
+          if (rj == 6) return blok_satirlari<6>(a, adim, r, bv, wj, yl, c, w);
           for (int q = 0; q < wj; ++q) {
             const int k = yl[q];
             for (int i = 0; i < r; ++i) {
@@ -212,60 +240,124 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
   return C;
 }
 
-// The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
-// in P's row groups.
-GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
+// Where the transpose of P (grouped by P's column groups, kg: their offsets) finds its values:
+// for each coarse group a, the fine groups J holding a's columns in ascending J (ince[sayac[a]]
+// ..) and where in J's columns they begin (konum).
+struct Eslesme {
+  std::vector<int64_t> sayac;
+  std::vector<int> ince, konum;
+};
+template <class T>
+Eslesme eslesme(const GrupSeyrek<T>& P, const std::vector<int>& kg) {
   const int ng = P.grup_sayisi();
   const int nk = static_cast<int>(kg.size()) - 1;
   std::vector<int> kgrubu(static_cast<std::size_t>(P.sutun));
   for (int a = 0; a < nk; ++a) std::fill(kgrubu.begin() + kg[a], kgrubu.begin() + kg[a + 1], a);
-  // (fine group, position in its columns) for each coarse group, in ascending fine group.
-  std::vector<int64_t> sayac(static_cast<std::size_t>(nk) + 1, 0);
-  for (int J = 0; J < ng; ++J)
-    for (int p = P.bas[J]; p < P.bas[J + 1];) {
-      const int a = kgrubu[P.sut[p]];
-      ++sayac[a + 1];
-      p += kg[a + 1] - kg[a];
-    }
-  for (int a = 0; a < nk; ++a) sayac[a + 1] += sayac[a];
-  std::vector<int> ince(static_cast<std::size_t>(sayac[nk])), konum(ince.size());
-  {
-    std::vector<int64_t> k(sayac.begin(), sayac.end() - 1);
-    for (int J = 0; J < ng; ++J)
+  // Counted and placed by fixed pieces of fine groups in parallel, each piece's places after
+  // those of the pieces before it.
+  const int PAY = std::max(4096, (ng + 63) / 64);
+  const int np = (ng + PAY - 1) / PAY;
+  const auto gez = [&](int64_t pay, auto&& f) {
+    for (int J = static_cast<int>(pay) * PAY, J1 = std::min(ng, J + PAY); J < J1; ++J)
       for (int p = P.bas[J]; p < P.bas[J + 1];) {
         const int a = kgrubu[P.sut[p]];
-        ince[k[a]] = J;
-        konum[k[a]++] = p;
+        f(J, p, a);
         p += kg[a + 1] - kg[a];
       }
+  };
+  const int64_t en_az = P.sut.size() > 300000 ? 1 : kosut::SIRALI;
+  std::vector<int64_t> yer(static_cast<std::size_t>(np) * nk, 0);  // piece-major
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    int64_t* y = yer.data() + pay * nk;
+    gez(pay, [y](int, int, int a) { ++y[a]; });
+  });
+  Eslesme e;
+  e.sayac.assign(static_cast<std::size_t>(nk) + 1, 0);
+  for (int a = 0; a < nk; ++a) {
+    int64_t t = e.sayac[a];
+    for (int pay = 0; pay < np; ++pay) {
+      const int64_t k = yer[static_cast<std::size_t>(pay) * nk + a];
+      yer[static_cast<std::size_t>(pay) * nk + a] = t;
+      t += k;
+    }
+    e.sayac[a + 1] = t;
   }
-  GrupSeyrek<double> R;
-  R.sutun = static_cast<int>(P.satir());
-  R.grup = kg;
-  std::vector<int64_t> say(static_cast<std::size_t>(nk), 0);
-  for (int a = 0; a < nk; ++a)
-    for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) say[a] += P.grup[ince[t] + 1] - P.grup[ince[t]];
-  yerlestir(R, say);
+  e.ince.resize(static_cast<std::size_t>(e.sayac[nk]));
+  e.konum.resize(e.ince.size());
+  kosut::dongu(np, en_az, [&](int64_t pay) {
+    int64_t* y = yer.data() + pay * nk;
+    gez(pay, [&, y](int J, int p, int a) {
+      e.ince[y[a]] = J;
+      e.konum[y[a]++] = p;
+    });
+  });
+  return e;
+}
+
+// f(R's values of group a at column q + j, P's values of group J at the same columns) for the
+// column groups of the transpose R (each a on its own, in parallel).
+template <class TP, class TR, class F>
+void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Eslesme& e, const GrupSeyrek<TR>& R,
+                F&& f) {
   kosut::dongu(
-      nk, P.deg.size() > 1000000 ? 1 : kosut::SIRALI,
+      static_cast<int64_t>(kg.size()) - 1, P.sut.size() > 300000 ? 1 : kosut::SIRALI,
       [&](int64_t a) {
         const int w = R.bas[a + 1] - R.bas[a];
         const int ra = kg[a + 1] - kg[a];
         int q = 0;
-        for (int64_t t = sayac[a]; t < sayac[a + 1]; ++t) {
-          const int J = ince[t];
+        for (int64_t t = e.sayac[a]; t < e.sayac[a + 1]; ++t) {
+          const int J = e.ince[t];
           const int rj = P.grup[J + 1] - P.grup[J];
           const int wj = P.bas[J + 1] - P.bas[J];
-          const double* pv = P.deg.data() + P.yer[J] + (konum[t] - P.bas[J]);
-          for (int j = 0; j < rj; ++j) {
-            R.sut[R.bas[a] + q + j] = P.grup[J] + j;
-            for (int i = 0; i < ra; ++i) R.deg[R.yer[a] + static_cast<int64_t>(i) * w + q + j] = pv[j * wj + i];
-          }
+          f(static_cast<int>(a), q, J, rj, P.yer[J] + (e.konum[t] - P.bas[J]), wj, R.yer[a], w, ra);
           q += rj;
         }
       },
       256);
+}
+
+// The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
+// in P's row groups.
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
+  const int nk = static_cast<int>(kg.size()) - 1;
+  const Eslesme e = eslesme(P, kg);
+  GrupSeyrek<double> R;
+  R.sutun = static_cast<int>(P.satir());
+  R.grup = kg;
+  std::vector<int64_t> say(static_cast<std::size_t>(nk), 0);
+  kosut::dongu(nk, kosut::ORTA, [&](int64_t a) {
+    for (int64_t t = e.sayac[a]; t < e.sayac[a + 1]; ++t) say[a] += P.grup[e.ince[t] + 1] - P.grup[e.ince[t]];
+  });
+  yerlestir(R, say);
+  devrik_gez(P, kg, e, R, [&](int a, int q, int J, int rj, int64_t p0, int wj, int64_t r0, int w, int ra) {
+    const double* pv = P.deg.data() + p0;
+    for (int j = 0; j < rj; ++j) {
+      R.sut[R.bas[a] + q + j] = P.grup[J] + j;
+      for (int i = 0; i < ra; ++i) R.deg[r0 + static_cast<int64_t>(i) * w + q + j] = pv[j * wj + i];
+    }
+  });
   return R;
+}
+
+// P's values from its transpose R (as devrik made it) into P, whose layout (without its values)
+// is taken over.
+template <class T>
+GrupSeyrek<T> devrikten(GrupSeyrek<double>&& yapi, const GrupSeyrek<T>& R, const std::vector<int>& kg) {
+  GrupSeyrek<T> P;
+  P.grup = std::move(yapi.grup);
+  P.bas = std::move(yapi.bas);
+  P.sut = std::move(yapi.sut);
+  P.yer = std::move(yapi.yer);
+  P.sutun = yapi.sutun;
+  yapi = GrupSeyrek<double>();
+  P.deg.resize(static_cast<std::size_t>(P.yer.back()));
+  const Eslesme e = eslesme(P, kg);
+  devrik_gez(P, kg, e, R, [&](int, int q, int, int rj, int64_t p0, int wj, int64_t r0, int w, int ra) {
+    T* pv = P.deg.data() + p0;
+    for (int j = 0; j < rj; ++j)
+      for (int i = 0; i < ra; ++i) pv[j * wj + i] = R.deg[r0 + static_cast<int64_t>(i) * w + q + j];
+  });
+  return P;
 }
 
 // The compressed row form of the halves (the coarsest solver's input when there is one level).
@@ -353,9 +445,112 @@ YariBlok yari(const BlokSeyrek& A) {
   return Y;
 }
 
+}  // namespace
+
+YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+  constexpr int P = YariBlok::PARCA;
+  const int nb = static_cast<int>(satir.size() / 3);
+  YariBlok Y;
+  Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  Y.abas.assign(static_cast<std::size_t>(nb) + 1, 0);
+  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  struct Yerel {
+    std::vector<int> isaret, yer, liste;
+  };
+  const auto yap = [nb] {
+    return Yerel{
+        std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
+  };
+  // The block columns of block row I, ascending, in t.liste.
+  const auto sutunlar = [&](Yerel& t, int I) {
+    t.liste.clear();
+    for (int i = 0; i < 3; ++i)
+      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+        const int c = sutun[it.col()];
+        if (c < 0) continue;
+        const int J = c / 3;
+        if (t.isaret[J] != I) {
+          t.isaret[J] = I;
+          t.liste.push_back(J);
+        }
+      }
+    std::sort(t.liste.begin(), t.liste.end());
+  };
+  // Blocks before I's piece, in it before I, from I on.
+  const auto paylar = [](const std::vector<int>& l, int I) {
+    const int p0 = I / P * P;
+    const auto a = std::lower_bound(l.begin(), l.end(), p0), b = std::lower_bound(a, l.end(), I);
+    return std::array<int, 2>{static_cast<int>(a - l.begin()), static_cast<int>(b - l.begin())};
+  };
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I) {
+        sutunlar(t, static_cast<int>(I));
+        const auto [u, a] = paylar(t.liste, static_cast<int>(I));
+        Y.ubas[I + 1] = u;
+        Y.abas[I + 1] = a - u;
+        Y.bas[I + 1] = static_cast<int>(t.liste.size()) - a;
+      },
+      1024);
+  for (int I = 0; I < nb; ++I) {
+    Y.bas[I + 1] += Y.bas[I];
+    Y.ubas[I + 1] += Y.ubas[I];
+    Y.abas[I + 1] += Y.abas[I];
+  }
+  Y.sut.resize(static_cast<std::size_t>(Y.bas[nb]));
+  Y.deg.resize(9 * Y.sut.size());
+  Y.usut.resize(static_cast<std::size_t>(Y.ubas[nb]));
+  Y.udeg.resize(9 * Y.usut.size());
+  Y.asut.resize(static_cast<std::size_t>(Y.abas[nb]));
+  Y.ayer.resize(Y.asut.size());
+  // The blocks on and right of the diagonal summed from A's entries; the columns of the others.
+  kosut::dongu_yerel(
+      nb, en_az, yap,
+      [&](Yerel& t, int64_t I_) {
+        const int I = static_cast<int>(I_);
+        sutunlar(t, I);
+        const auto [u, a] = paylar(t.liste, I);
+        std::copy(t.liste.begin(), t.liste.begin() + u, Y.usut.begin() + Y.ubas[I]);
+        std::copy(t.liste.begin() + u, t.liste.begin() + a, Y.asut.begin() + Y.abas[I]);
+        double* d = Y.deg.data() + 9 * static_cast<std::size_t>(Y.bas[I]);
+        std::fill(d, d + 9 * (t.liste.size() - a), 0.0);
+        for (std::size_t k = a; k < t.liste.size(); ++k) {
+          t.yer[t.liste[k]] = Y.bas[I] + static_cast<int>(k - a);
+          Y.sut[Y.bas[I] + (k - a)] = t.liste[k];
+        }
+        for (int i = 0; i < 3; ++i)
+          for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
+            const int c = sutun[it.col()];
+            if (c < 3 * I) continue;
+            Y.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
+          }
+      },
+      1024);
+  // The blocks (I, J < I): where row J holds (J, I); a far one is kept as its transpose.
+  kosut::dongu(nb, kosut::HAFIF, [&](int64_t I) {
+    const auto karsi = [&](int J) {
+      const int* s0 = Y.sut.data() + Y.bas[J];
+      const int* s1 = Y.sut.data() + Y.bas[J + 1];
+      const int* r = std::lower_bound(s0, s1, static_cast<int>(I));
+      if (r == s1 || *r != I) throw std::logic_error("rijitlik matrisinin yapısı simetrik değil");
+      return static_cast<int>(r - Y.sut.data());
+    };
+    for (int q = Y.ubas[I]; q < Y.ubas[I + 1]; ++q) {
+      const double* b = Y.deg.data() + 9 * static_cast<std::size_t>(karsi(Y.usut[q]));
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Y.udeg[9 * static_cast<std::size_t>(q) + 3 * i + j] = b[3 * j + i];
+    }
+    for (int q = Y.abas[I]; q < Y.abas[I + 1]; ++q) Y.ayer[q] = karsi(Y.asut[q]);
+  });
+  return Y;
+}
+
+namespace {
+
 // The smoother's single-precision copy of the halves.
 void tek_duyarlik(YariBlok& A) {
-  const auto yuvarla = [](const std::vector<double>& d, std::vector<float>& f) {
+  const auto yuvarla = [](const Dizi<double>& d, Dizi<float>& f) {
     f.resize(d.size());
     bloklar(static_cast<int64_t>(d.size()), [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) f[i] = static_cast<float>(d[i]);
@@ -493,6 +688,184 @@ void blok_duzgunlestir(GrupSeyrek<double>& C, const GrupSeyrek<double>& T, const
   });
 }
 
+// The graph of the strong couplings between the nodes (the groups of bas): j is a neighbour of i
+// when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||) (Frobenius norms of the node blocks), each list
+// ascending.
+template <class Sol>
+std::vector<std::vector<int>> guclu_komsular(const Sol& A, const std::vector<int>& bas, double teta) {
+  const int nd = static_cast<int>(bas.size()) - 1;
+  const int n = static_cast<int>(satir_sayisi(A));
+  std::vector<int> dof_dugum(static_cast<std::size_t>(n));
+  for (int i = 0; i < nd; ++i)
+    for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
+  std::vector<double> oz(static_cast<std::size_t>(nd), 0.0);  // ||A_ii||
+  if (teta > 0.0)
+    kosut::dongu(nd, 20000, [&](int64_t i) {
+      double t = 0.0;
+      for (int d = bas[i]; d < bas[i + 1]; ++d)
+        satir_gez(A, d, [&](int c, double v) {
+          if (dof_dugum[c] == i) t += v * v;
+        });
+      oz[i] = std::sqrt(t);
+    });
+  std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
+  struct Yerel {
+    std::vector<int> isaret;
+    std::vector<double> top;
+    std::vector<int> liste;
+  };
+  kosut::dongu_yerel(
+      nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
+      [nd] {
+        return Yerel{
+            std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
+      },
+      [&](Yerel& y, int64_t i_) {
+        const int i = static_cast<int>(i_);
+        auto& k = komsu[i];
+        y.isaret[i] = i;
+        y.liste.clear();
+        for (int d = bas[i]; d < bas[i + 1]; ++d)
+          satir_gez(A, d, [&](int c, double v) {
+            const int j = dof_dugum[c];
+            if (v != 0.0 && y.isaret[j] != i) {
+              y.isaret[j] = i;
+              y.top[j] = 0.0;
+              y.liste.push_back(j);
+            }
+            if (j != i) y.top[j] += v * v;
+          });
+        for (int j : y.liste)
+          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
+        std::sort(k.begin(), k.end());
+      },
+      512);
+  return komsu;
+}
+
+// Standard aggregation in three passes: the aggregate of each node; ks: their number.
+std::vector<int> kumele(const std::vector<std::vector<int>>& komsu, int& ks) {
+  const int nd = static_cast<int>(komsu.size());
+  std::vector<int> kume(static_cast<std::size_t>(nd), -1);
+  ks = 0;
+  // Roots are tried from the most connected node down (corner nodes of the elements before
+  // their midside nodes), whatever the numbering; among equals in ascending number (a counting
+  // sort by the number of neighbours).
+  std::size_t en_cok = 0;
+  for (const auto& k : komsu) en_cok = std::max(en_cok, k.size());
+  std::vector<int> yer(en_cok + 2, 0);
+  for (const auto& k : komsu) ++yer[en_cok - k.size() + 1];
+  for (std::size_t d = 1; d < yer.size(); ++d) yer[d] += yer[d - 1];
+  std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
+  for (int i = 0; i < nd; ++i) kok_sirasi[yer[en_cok - komsu[i].size()]++] = i;
+  for (int i : kok_sirasi) {
+    if (kume[i] >= 0) continue;
+    bool serbest = true;
+    for (int j : komsu[i])
+      if (kume[j] >= 0) {
+        serbest = false;
+        break;
+      }
+    if (!serbest) continue;
+    kume[i] = ks;
+    for (int j : komsu[i]) kume[j] = ks;
+    ++ks;
+  }
+  std::vector<int> ilk = kume;
+  for (int i = 0; i < nd; ++i) {
+    if (kume[i] >= 0) continue;
+    for (int j : komsu[i])
+      if (ilk[j] >= 0) {
+        kume[i] = ilk[j];
+        break;
+      }
+  }
+  for (int i = 0; i < nd; ++i) {
+    if (kume[i] >= 0) continue;
+    kume[i] = ks;
+    for (int j : komsu[i])
+      if (kume[j] < 0) kume[j] = ks;
+    ++ks;
+  }
+  return kume;
+}
+
+// The tentative prolongator of the aggregates (kume: each node's, ks of them) from the near-null
+// space B by local QR, by node groups; the coarse groups' offsets in kaba_bas, the coarse
+// near-null space in Bc.
+GrupSeyrek<double> gecici(const std::vector<int>& kume, int ks, const std::vector<int>& bas,
+                          const Eigen::MatrixXd& B, std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
+  const int nd = static_cast<int>(bas.size()) - 1;
+  // Members of each aggregate.
+  std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
+  for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
+  const int c = static_cast<int>(B.cols());
+  std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
+  std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
+  kosut::dongu(
+      ks, ks > 2000 ? 1 : kosut::SIRALI,
+      [&](int64_t a) {
+        int r = 0;
+        for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
+        Eigen::MatrixXd Bl(r, c);
+        int k = 0;
+        for (int i : uyeler[a])
+          for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
+        double olcek = 0.0;
+        for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
+        Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
+        std::vector<int> tutulan;
+        for (int j = 0; j < c; ++j) {
+          Eigen::VectorXd v = Bl.col(j);
+          for (int tekrar = 0; tekrar < 2; ++tekrar)
+            for (std::size_t t = 0; t < tutulan.size(); ++t) {
+              const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
+              R(static_cast<Eigen::Index>(t), j) += h;
+              v -= h * Q.col(static_cast<Eigen::Index>(t));
+            }
+          const double nv = v.norm();
+          if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
+            const auto t = static_cast<Eigen::Index>(tutulan.size());
+            Q.col(t) = v / nv;
+            R(t, j) = nv;
+            tutulan.push_back(j);
+          }
+        }
+        const auto kt = static_cast<Eigen::Index>(tutulan.size());
+        Qs[a] = Q.leftCols(kt);
+        Rs[a] = R.topRows(kt);
+      },
+      64);
+  kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
+  for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
+  const int nc = kaba_bas[ks];
+  Bc.resize(nc, c);
+  for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
+  // T by node groups: the rows of node i in aggregate a hold its rows of Q_a.
+  GrupSeyrek<double> T;
+  T.grup = bas;
+  T.sutun = nc;
+  std::vector<int64_t> say(static_cast<std::size_t>(nd));
+  for (int i = 0; i < nd; ++i) say[i] = Qs[kume[i]].cols();
+  yerlestir(T, say);
+  std::vector<int> satir_yeri(static_cast<std::size_t>(nd));
+  for (int a = 0; a < ks; ++a) {
+    int k = 0;
+    for (int i : uyeler[a]) {
+      satir_yeri[i] = k;
+      k += bas[i + 1] - bas[i];
+    }
+  }
+  kosut::dongu(nd, kosut::HAFIF, [&](int64_t i) {
+    const int a = kume[i];
+    const int w = static_cast<int>(Qs[a].cols());
+    for (int j = 0; j < w; ++j) T.sut[T.bas[i] + j] = kaba_bas[a] + j;
+    for (int d = 0; d < bas[i + 1] - bas[i]; ++d)
+      for (int j = 0; j < w; ++j) T.deg[T.yer[i] + static_cast<int64_t>(d) * w + j] = Qs[a](satir_yeri[i] + d, j);
+  });
+  return T;
+}
+
 }  // namespace
 
 int64_t CokIzgara::Seviye::boyut() const {
@@ -500,28 +873,42 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
+CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
   GrupSeyrek<double> A;
-  Eigen::MatrixXd B = B0;
+  Eigen::MatrixXd B = std::move(B0);
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0) {
-      s.Ay = yari(A0);
-      A0 = BlokSeyrek();
-    } else
+    if (seviye == 0)
+      s.Ay = std::move(A0);
+    else
       s.A = std::move(A);
-    hazirla(s);
     const int n = static_cast<int>(s.boyut());
     if (n <= KABA_SINIR || seviye >= 15) {
+      hazirla(s);
       seviyeler_.push_back(std::move(s));
       break;
     }
+    // The aggregation's passes run on one thread beside the power iteration of the smoother's
+    // set-up (which reads the level's matrix only; both come out as they would alone).
+    std::vector<int> kume;
+    int ks = 0;
+    {
+      const std::vector<std::vector<int>> komsu =
+          seviye == 0 ? guclu_komsular(s.Ay, bas, TETA_INCE) : guclu_komsular(s.A, bas, TETA_KABA);
+      std::future<std::vector<int>> kumeler;
+      try {
+        kumeler = std::async(std::launch::async, [&komsu, &ks] { return kumele(komsu, ks); });
+      } catch (const std::system_error&) {
+        kume = kumele(komsu, ks);  // no thread to be had
+      }
+      hazirla(s);
+      if (kumeler.valid()) kume = kumeler.get();
+    }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
-    GrupSeyrek<double> T =
-        seviye == 0 ? gecici(s.Ay, bas, B, TETA_INCE, kaba_bas, Bc) : gecici(s.A, bas, B, TETA_KABA, kaba_bas, Bc);
+    GrupSeyrek<double> T = gecici(kume, ks, bas, B, kaba_bas, Bc);
     if (T.sutun == 0 || T.sutun >= static_cast<int>(0.9 * n)) {
       seviyeler_.push_back(std::move(s));
       break;
@@ -545,10 +932,13 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
       T = GrupSeyrek<double>();
       s.R = devrik(s.P, kaba_bas);
       const GrupSeyrek<double> AP = ile([&](const auto& M) { return carp_grup(M, s.P); });
-      s.Pf = tek(s.P);  // P's own values are not read again: single precision beside R A P
+      // P's values are not read again: freed before R A P (its single-precision copy comes
+      // from R's once A P is gone; its layout is kept for it)
+      ortak::Dizi<double>().swap(s.P.deg);
       A = carp_grup(GrupBloklari(s.R, bas), AP);
     }
     s.Rf = tek(s.R);
+    s.Pf = devrikten(std::move(s.P), s.Rf, kaba_bas);
     if (seviye > 0) s.Af = tek(s.A);
     B = std::move(Bc);
     bas = std::move(kaba_bas);
@@ -560,7 +950,6 @@ CokIzgara::CokIzgara(BlokSeyrek A0, const Eigen::MatrixXd& B0) {
   } catch (const std::runtime_error&) {
     std::throw_with_nested(CozumHatasi(TEKIL));
   }
-  // The smoother's single-precision copy, once the set-up's products are gone.
   // The smoother's single-precision copy, once the set-up's products are gone.
   Seviye& ince = seviyeler_[0];
   if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
@@ -636,171 +1025,24 @@ void CokIzgara::hazirla(Seviye& s) {
                    [v](int64_t j, double u) { v[j] = u; });
       });
     else
-      carp(s, x.data(), [v, di = s.dinv.data(), olcek](int64_t i, double t) { v[i] = t * olcek * di[i]; });
+      // by row groups, on several threads from far smaller levels than a V-cycle's product
+      kosut::dongu(
+          s.A.grup_sayisi(), s.A.deg.size() > 100000 ? 1 : kosut::SIRALI,
+          [&, di = s.dinv.data()](int64_t g) {
+            const int w = s.A.bas[g + 1] - s.A.bas[g];
+            const int* c = s.A.sut.data() + s.A.bas[g];
+            const double* d = s.A.deg.data() + s.A.yer[g];
+            for (int i = s.A.grup[g]; i < s.A.grup[g + 1]; ++i, d += w) {
+              double t = 0.0;
+              for (int q = 0; q < w; ++q) t += d[q] * x[c[q]];
+              v[i] = t * olcek * di[i];
+            }
+          },
+          64);
     rho = nx = norm(y);
     x.swap(y);
   }
   s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
-}
-
-template <class Sol>
-GrupSeyrek<double> CokIzgara::gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                                     std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
-  const int nd = static_cast<int>(bas.size()) - 1;
-  const int n = static_cast<int>(satir_sayisi(A));
-  std::vector<int> dof_dugum(static_cast<std::size_t>(n));
-  for (int i = 0; i < nd; ++i)
-    for (int d = bas[i]; d < bas[i + 1]; ++d) dof_dugum[d] = i;
-  // Graph of the strong couplings: j is a neighbour of i when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||)
-  // (Frobenius norms of the node blocks).
-  std::vector<double> oz(static_cast<std::size_t>(nd), 0.0);  // ||A_ii||
-  if (teta > 0.0)
-    kosut::dongu(nd, 20000, [&](int64_t i) {
-      double t = 0.0;
-      for (int d = bas[i]; d < bas[i + 1]; ++d)
-        satir_gez(A, d, [&](int c, double v) {
-          if (dof_dugum[c] == i) t += v * v;
-        });
-      oz[i] = std::sqrt(t);
-    });
-  std::vector<std::vector<int>> komsu(static_cast<std::size_t>(nd));
-  struct Yerel {
-    std::vector<int> isaret;
-    std::vector<double> top;
-    std::vector<int> liste;
-  };
-  kosut::dongu_yerel(
-      nd, oge_sayisi(A) > 1000000 ? 1 : kosut::SIRALI,
-      [nd] {
-        return Yerel{
-            std::vector<int>(static_cast<std::size_t>(nd), -1), std::vector<double>(static_cast<std::size_t>(nd)), {}};
-      },
-      [&](Yerel& y, int64_t i_) {
-        const int i = static_cast<int>(i_);
-        auto& k = komsu[i];
-        y.isaret[i] = i;
-        y.liste.clear();
-        for (int d = bas[i]; d < bas[i + 1]; ++d)
-          satir_gez(A, d, [&](int c, double v) {
-            const int j = dof_dugum[c];
-            if (v != 0.0 && y.isaret[j] != i) {
-              y.isaret[j] = i;
-              y.top[j] = 0.0;
-              y.liste.push_back(j);
-            }
-            if (j != i) y.top[j] += v * v;
-          });
-        for (int j : y.liste)
-          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
-        std::sort(k.begin(), k.end());
-      },
-      512);
-  // Standard aggregation in three passes.
-  std::vector<int> kume(static_cast<std::size_t>(nd), -1);
-  int ks = 0;
-  // Roots are tried from the most connected node down (corner nodes of the elements before
-  // their midside nodes), whatever the numbering.
-  std::vector<int> kok_sirasi(static_cast<std::size_t>(nd));
-  std::iota(kok_sirasi.begin(), kok_sirasi.end(), 0);
-  std::stable_sort(kok_sirasi.begin(), kok_sirasi.end(),
-                   [&](int a, int b) { return komsu[a].size() > komsu[b].size(); });
-  for (int i : kok_sirasi) {
-    if (kume[i] >= 0) continue;
-    bool serbest = true;
-    for (int j : komsu[i])
-      if (kume[j] >= 0) {
-        serbest = false;
-        break;
-      }
-    if (!serbest) continue;
-    kume[i] = ks;
-    for (int j : komsu[i]) kume[j] = ks;
-    ++ks;
-  }
-  std::vector<int> ilk = kume;
-  for (int i = 0; i < nd; ++i) {
-    if (kume[i] >= 0) continue;
-    for (int j : komsu[i])
-      if (ilk[j] >= 0) {
-        kume[i] = ilk[j];
-        break;
-      }
-  }
-  for (int i = 0; i < nd; ++i) {
-    if (kume[i] >= 0) continue;
-    kume[i] = ks;
-    for (int j : komsu[i])
-      if (kume[j] < 0) kume[j] = ks;
-    ++ks;
-  }
-  // Members of each aggregate.
-  std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));
-  for (int i = 0; i < nd; ++i) uyeler[kume[i]].push_back(i);
-  const int c = static_cast<int>(B.cols());
-  std::vector<Eigen::MatrixXd> Qs(static_cast<std::size_t>(ks));
-  std::vector<Eigen::MatrixXd> Rs(static_cast<std::size_t>(ks));
-  kosut::dongu(
-      ks, ks > 2000 ? 1 : kosut::SIRALI,
-      [&](int64_t a) {
-        int r = 0;
-        for (int i : uyeler[a]) r += bas[i + 1] - bas[i];
-        Eigen::MatrixXd Bl(r, c);
-        int k = 0;
-        for (int i : uyeler[a])
-          for (int d = bas[i]; d < bas[i + 1]; ++d) Bl.row(k++) = B.row(d);
-        double olcek = 0.0;
-        for (int j = 0; j < c; ++j) olcek = std::max(olcek, Bl.col(j).norm());
-        Eigen::MatrixXd Q(r, c), R = Eigen::MatrixXd::Zero(c, c);
-        std::vector<int> tutulan;
-        for (int j = 0; j < c; ++j) {
-          Eigen::VectorXd v = Bl.col(j);
-          for (int tekrar = 0; tekrar < 2; ++tekrar)
-            for (std::size_t t = 0; t < tutulan.size(); ++t) {
-              const double h = Q.col(static_cast<Eigen::Index>(t)).dot(v);
-              R(static_cast<Eigen::Index>(t), j) += h;
-              v -= h * Q.col(static_cast<Eigen::Index>(t));
-            }
-          const double nv = v.norm();
-          if (nv > 1e-10 * olcek && static_cast<int>(tutulan.size()) < r) {
-            const auto t = static_cast<Eigen::Index>(tutulan.size());
-            Q.col(t) = v / nv;
-            R(t, j) = nv;
-            tutulan.push_back(j);
-          }
-        }
-        const auto kt = static_cast<Eigen::Index>(tutulan.size());
-        Qs[a] = Q.leftCols(kt);
-        Rs[a] = R.topRows(kt);
-      },
-      64);
-  kaba_bas.assign(static_cast<std::size_t>(ks) + 1, 0);
-  for (int a = 0; a < ks; ++a) kaba_bas[a + 1] = kaba_bas[a] + static_cast<int>(Qs[a].cols());
-  const int nc = kaba_bas[ks];
-  Bc.resize(nc, c);
-  for (int a = 0; a < ks; ++a) Bc.middleRows(kaba_bas[a], Qs[a].cols()) = Rs[a];
-  // T by node groups: the rows of node i in aggregate a hold its rows of Q_a.
-  GrupSeyrek<double> T;
-  T.grup = bas;
-  T.sutun = nc;
-  std::vector<int64_t> say(static_cast<std::size_t>(nd));
-  for (int i = 0; i < nd; ++i) say[i] = Qs[kume[i]].cols();
-  yerlestir(T, say);
-  std::vector<int> satir_yeri(static_cast<std::size_t>(nd));
-  for (int a = 0; a < ks; ++a) {
-    int k = 0;
-    for (int i : uyeler[a]) {
-      satir_yeri[i] = k;
-      k += bas[i + 1] - bas[i];
-    }
-  }
-  for (int i = 0; i < nd; ++i) {
-    const int a = kume[i];
-    const int w = static_cast<int>(Qs[a].cols());
-    for (int j = 0; j < w; ++j) T.sut[T.bas[i] + j] = kaba_bas[a] + j;
-    for (int d = 0; d < bas[i + 1] - bas[i]; ++d)
-      for (int j = 0; j < w; ++j) T.deg[T.yer[i] + static_cast<int64_t>(d) * w + j] = Qs[a](satir_yeri[i] + d, j);
-  }
-  return T;
 }
 
 template <class Yaz>
@@ -916,6 +1158,10 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
+YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
+GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
+  return cozucu::devrikten(std::move(yapi), R, kg);
+}
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);
   tek_duyarlik(Y);

@@ -18,9 +18,10 @@ namespace kmq::cozucu {
 template <class T>
 struct GrupSeyrek {
   std::vector<int> grup;      // group g holds the rows grup[g] .. grup[g + 1] - 1
-  std::vector<int> bas, sut;  // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  std::vector<int> bas;       // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  ortak::Dizi<int> sut;
   std::vector<int64_t> yer;   // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
-  std::vector<T> deg;
+  ortak::Dizi<T> deg;
   int sutun = 0;  // number of columns
   int grup_sayisi() const { return grup.empty() ? 0 : static_cast<int>(grup.size()) - 1; }
   int64_t satir() const { return grup.empty() ? 0 : grup.back(); }
@@ -32,12 +33,18 @@ struct GrupSeyrek {
 // the diagonal whose row lies in a later piece than its column is kept a second time, in its row.
 struct YariBlok {
   static constexpr int PARCA = 2048;
-  std::vector<int> bas, sut;          // blocks (I, J >= I), diagonal first
-  std::vector<int> ubas, usut;        // blocks (I, J) with J before I's piece
-  std::vector<int> abas, asut, ayer;  // blocks (I, J) with J in I's piece before I: (J, I) at ayer
-  std::vector<double> deg, udeg;
-  std::vector<float> deg_f, udeg_f;
+  std::vector<int> bas, ubas, abas;  // each node's blocks in sut, usut and asut
+  ortak::Dizi<int> sut;              // blocks (I, J >= I), diagonal first
+  ortak::Dizi<int> usut;             // blocks (I, J) with J before I's piece
+  ortak::Dizi<int> asut, ayer;       // blocks (I, J) with J in I's piece before I: (J, I) at ayer
+  ortak::Dizi<double> deg, udeg;
+  ortak::Dizi<float> deg_f, udeg_f;
 };
+
+// The halves of a symmetric matrix straight from its compressed rows: rows satir[3 I + i] of A
+// (i = 0, 1, 2) as block row I, column c of A as column sutun[c] (left out where -1). Throws
+// std::logic_error when a block has no mirror.
+YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun);
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
@@ -52,8 +59,8 @@ struct YariBlok {
 // the exact matrix.
 class CokIzgara {
  public:
-  // A0: the finest matrix by node blocks, taken over; B0: its near-null space (3 n x 6).
-  CokIzgara(ortak::BlokSeyrek A0, const Eigen::MatrixXd& B0);
+  // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6).
+  CokIzgara(YariBlok A0, Eigen::MatrixXd B0);
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
@@ -102,10 +109,6 @@ class CokIzgara {
   };
 
   static void hazirla(Seviye& s);
-  // Aggregation of the node graph and the tentative prolongator.
-  template <class Sol>
-  static GrupSeyrek<double> gecici(const Sol& A, const std::vector<int>& bas, const Eigen::MatrixXd& B, double teta,
-                                   std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc);
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   static void carp(const Seviye& s, const double* x, Yaz&& yaz);
@@ -133,6 +136,10 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek = nullptr,
                              const GrupSeyrek<double>* E = nullptr);
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// P's values from its transpose R into P's layout yapi (its values not read).
+GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg);
+// The halves of A (as the finest level holds them).
+YariBlok yari(const ortak::BlokSeyrek& A);
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2).
 Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);

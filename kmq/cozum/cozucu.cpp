@@ -52,67 +52,6 @@ void carp_vektor(const Seyrek& A, const double* x, double* y) {
   satirlar(A, A.valuePtr(), x, [y](int64_t i, double s) { y[i] = s; });
 }
 
-// Rows satir[3 I + i] of A (i = 0, 1, 2) as the block row I, with column c of A as column
-// sutun[c] (left out where -1): the restriction and the reordering straight into node blocks.
-BlokSeyrek bloklara(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
-  const int nb = static_cast<int>(satir.size() / 3);
-  BlokSeyrek B;
-  B.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
-  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
-  struct Yerel {
-    std::vector<int> isaret, yer, liste;
-  };
-  const auto yap = [nb] {
-    return Yerel{
-        std::vector<int>(static_cast<std::size_t>(nb), -1), std::vector<int>(static_cast<std::size_t>(nb)), {}};
-  };
-  // The block columns of block row I, ascending, in t.liste.
-  const auto sutunlar = [&](Yerel& t, int I) {
-    t.liste.clear();
-    for (int i = 0; i < 3; ++i)
-      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
-        const int c = sutun[it.col()];
-        if (c < 0) continue;
-        const int J = c / 3;
-        if (t.isaret[J] != I) {
-          t.isaret[J] = I;
-          t.liste.push_back(J);
-        }
-      }
-    std::sort(t.liste.begin(), t.liste.end());
-  };
-  kosut::dongu_yerel(
-      nb, en_az, yap,
-      [&](Yerel& t, int64_t I) {
-        sutunlar(t, static_cast<int>(I));
-        B.bas[I + 1] = static_cast<int>(t.liste.size());
-      },
-      1024);
-  for (int I = 0; I < nb; ++I) B.bas[I + 1] += B.bas[I];
-  B.sut.resize(static_cast<std::size_t>(B.bas[nb]));
-  B.deg.resize(9 * static_cast<std::size_t>(B.bas[nb]));
-  kosut::dongu_yerel(
-      nb, en_az, yap,
-      [&](Yerel& t, int64_t I_) {
-        const int I = static_cast<int>(I_);
-        sutunlar(t, I);
-        double* d = B.deg.data() + 9 * static_cast<std::size_t>(B.bas[I]);
-        std::fill(d, d + 9 * t.liste.size(), 0.0);
-        for (std::size_t k = 0; k < t.liste.size(); ++k) {
-          t.yer[t.liste[k]] = B.bas[I] + static_cast<int>(k);
-          B.sut[B.bas[I] + k] = t.liste[k];
-        }
-        for (int i = 0; i < 3; ++i)
-          for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
-            const int c = sutun[it.col()];
-            if (c < 0) continue;
-            B.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
-          }
-      },
-      1024);
-  return B;
-}
-
 double nokta(const Vektor& a, const Vektor& b) {
   return blok_toplami(a.size(), [&](int64_t i0, int64_t i1) {
     double t = 0.0;
@@ -303,17 +242,18 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
       yeni[static_cast<std::size_t>(3 * sira[k] + c)] = static_cast<int>(3 * k + c);
     }
   }
-  // Node blocks straight from K (rows of the free unknowns, fixed columns left out) or from Kf.
-  BlokSeyrek Ab;
+  // The halves by node blocks straight from K (rows of the free unknowns, fixed columns left
+  // out) or from Kf.
+  YariBlok Ab;
   if (kaynak) {
     std::vector<int> satir(static_cast<std::size_t>(n_)), sutun(kaynak->yeni.size());
     for (Eigen::Index r = 0; r < n_; ++r) satir[r] = static_cast<int>(kaynak->serbest[sd_eski_[r]]);
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
     std::vector<int>().swap(yeni);
-    Ab = bloklara(kaynak->K, satir, sutun);
+    Ab = yari_blok(kaynak->K, satir, sutun);
     bosalt(kaynak->K);
   } else {
-    Ab = bloklara(*Kf, sd_eski_, yeni);
+    Ab = yari_blok(*Kf, sd_eski_, yeni);
     if (devral) bosalt(*devral);
   }
   ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));

@@ -4,10 +4,13 @@
 #include <slu_ddefs.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kmq/temel/kosut.h"
@@ -61,11 +64,42 @@ double blok_toplami(int64_t n, F&& f) {
   return t;
 }
 
+// An allocator whose resize leaves the new numbers unset: a large array filled in parallel
+// right after is first touched (its pages zeroed by the system) on the threads that fill it,
+// instead of being zeroed on one thread beforehand.
+template <class T>
+struct BosAyirici : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = BosAyirici<U>;
+  };
+  BosAyirici() = default;
+  template <class U>
+  BosAyirici(const BosAyirici<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+template <class T, class U>
+bool operator==(const BosAyirici<T>&, const BosAyirici<U>&) {
+  return true;
+}
+// A long array of numbers that resize leaves unset (every writer fills all it sizes).
+template <class T>
+using Dizi = std::vector<T, BosAyirici<T>>;
+
 // A matrix of 3 x 3 blocks (one per pair of nodes), row-major inside a block: one column
 // index per nine values.
 struct BlokSeyrek {
-  std::vector<int> bas, sut;
-  std::vector<double> deg;
+  std::vector<int> bas;
+  Dizi<int> sut;
+  Dizi<double> deg;
 };
 
 // Sparse LU by SuperLU (column ordering MMD_AT_PLUS_A); factorises at construction.

@@ -109,6 +109,12 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   yapi_gecerli(R);
   EXPECT_EQ(R.grup, kg);
   EXPECT_EQ(yogun(R), Py.transpose());
+  // and P's values back from R into P's layout
+  GrupSeyrek<double> yapi = P;
+  std::fill(yapi.deg.begin(), yapi.deg.end(), 0.0);
+  const GrupSeyrek<double> Pg = ic::devrikten(std::move(yapi), R, kg);
+  EXPECT_EQ(Pg.sut, P.sut);
+  EXPECT_EQ(Pg.deg, P.deg);
 
   const GrupSeyrek<double> AP = ic::grup_carp(A, P);
   const GrupSeyrek<double> C = ic::grup_carp(R, ince, AP);
@@ -175,6 +181,81 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
     const Vektor y = ic::yari_carp(A, x, tur);
     EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur;
   }
+}
+
+// The halves straight from a compressed-row matrix with its nodes renumbered and some fixed:
+// 4600 nodes coupled to the next, to the seventh next and to nodes 2500 away (across pieces of
+// 2048), every thirteenth node fixed. Against the halves of the node blocks gathered by hand,
+// array by array; a block without its mirror is refused.
+TEST(CokIzgara, YariBlokSatirlardanBloklardakiyleAyni) {
+  const int N = 4600;
+  std::vector<Eigen::Triplet<double>> t;
+  std::vector<std::vector<int>> komsu(N);
+  const auto bag = [&](int a, int b) {
+    komsu[a].push_back(b);
+    if (a != b) komsu[b].push_back(a);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (a == b && j < i) continue;
+        const double v = rastgele();
+        t.emplace_back(3 * a + i, 3 * b + j, v);
+        if (a != b || i != j) t.emplace_back(3 * b + j, 3 * a + i, v);
+      }
+  };
+  for (int a = 0; a < N; ++a) {
+    bag(a, a);
+    if (a + 1 < N) bag(a, a + 1);
+    if (a % 3 == 0 && a + 7 < N) bag(a, a + 7);
+    if (a % 5 == 0 && a + 2500 < N) bag(a, a + 2500);
+  }
+  Seyrek K(3 * N, 3 * N);
+  K.setFromTriplets(t.begin(), t.end());
+  // The free nodes in a shuffled order: new node I is old node eski[I].
+  std::vector<int> eski;
+  for (int a = 0; a < N; ++a)
+    if (a % 13 != 5) eski.push_back(a);
+  for (std::size_t k = eski.size() - 1; k > 0; --k)
+    std::swap(eski[k], eski[static_cast<std::size_t>((rastgele() + 0.5) * double(k + 1)) % (k + 1)]);
+  const int nb = static_cast<int>(eski.size());
+  std::vector<int> yeni(N, -1), satir(3 * nb), sutun(3 * N, -1);
+  for (int I = 0; I < nb; ++I) {
+    yeni[eski[I]] = I;
+    for (int i = 0; i < 3; ++i) {
+      satir[3 * I + i] = 3 * eski[I] + i;
+      sutun[3 * eski[I] + i] = 3 * I + i;
+    }
+  }
+  ortak::BlokSeyrek B;
+  B.bas = {0};
+  for (int I = 0; I < nb; ++I) {
+    std::vector<int> J;
+    for (int b : komsu[eski[I]])
+      if (yeni[b] >= 0) J.push_back(yeni[b]);
+    std::sort(J.begin(), J.end());
+    for (int j : J) {
+      B.sut.push_back(j);
+      for (int k = 0; k < 9; ++k) B.deg.push_back(K.coeff(3 * eski[I] + k / 3, 3 * eski[j] + k % 3));
+    }
+    B.bas.push_back(static_cast<int>(B.sut.size()));
+  }
+  const YariBlok beklenen = ic::yari(B);
+  const YariBlok Y = yari_blok(K, satir, sutun);
+  ASSERT_GT(beklenen.usut.size(), 0u);
+  ASSERT_GT(beklenen.asut.size(), 0u);
+  EXPECT_EQ(Y.bas, beklenen.bas);
+  EXPECT_EQ(Y.sut, beklenen.sut);
+  EXPECT_EQ(Y.deg, beklenen.deg);
+  EXPECT_EQ(Y.ubas, beklenen.ubas);
+  EXPECT_EQ(Y.usut, beklenen.usut);
+  EXPECT_EQ(Y.udeg, beklenen.udeg);
+  EXPECT_EQ(Y.abas, beklenen.abas);
+  EXPECT_EQ(Y.asut, beklenen.asut);
+  EXPECT_EQ(Y.ayer, beklenen.ayer);
+  // an entry left of the diagonal whose mirror is missing from the pattern
+  const int p = yeni[100] > yeni[1100] ? 100 : 1100;
+  t.emplace_back(3 * p, 3 * (1200 - p) + 2, 1.0);
+  K.setFromTriplets(t.begin(), t.end());
+  EXPECT_THROW(yari_blok(K, satir, sutun), std::logic_error);
 }
 
 }  // namespace
