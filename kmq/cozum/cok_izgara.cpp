@@ -444,12 +444,15 @@ GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   return T;
 }
 
-// Rows of A times x; yaz(i, (A x)_i), groups in parallel.
+// Rows of A times x; yaz(i, (A x)_i), groups in parallel, handed out in pieces of about
+// GRUP_PAYI values (a coarse level's few long groups then still fill every thread).
+constexpr int64_t GRUP_PAYI = 32768;
 template <class T, class Yaz>
 void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
   const int ng = A.grup_sayisi();
+  const int64_t m = static_cast<int64_t>(A.deg.size());
   kosut::dongu(
-      ng, A.deg.size() > 2000000 ? 1 : kosut::SIRALI,
+      ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI,
       [&](int64_t g) {
         const int w = A.bas[g + 1] - A.bas[g];
         const int* s = A.sut.data() + A.bas[g];
@@ -460,7 +463,7 @@ void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
           yaz(i, t);
         }
       },
-      std::max<int64_t>(1, DILIM / 6));
+      std::max<int64_t>(1, m > 0 ? ng * GRUP_PAYI / m : ng));
 }
 
 // f(3 I + k, (B v)_k) for the node block B (row-major) and the node's values v.
@@ -841,17 +844,16 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
   const double sigma = teta / delta;
   double rho_k = 1.0 / sigma;
   const int64_t n = b.size();
-  Vektor &r = s.r, &d = s.d, &d2 = s.d2;
-  r.resize(n);
-  d.resize(n);
-  d2.resize(n);
+  // The three-term form on the iterates: x_{k+1} = x_k + a (x_k - x_{k-1}) + c D^-1 (b - A x_k).
+  // Each step reads b and the two iterates at each row and writes the next over the older one
+  // (its rows are not read by the product, which reads x_k); no residual or direction is kept.
+  Vektor& y = s.d;
+  y.resize(n);
+  const auto artik = [&](int64_t i, double ax) { return b[i] - ax; };
+  bool onceki_sifir = sifirdan;  // x_{k-1} = 0
   if (sifirdan) {
     x.resize(n);
-    const auto ilk = [&](int64_t j, double v) {
-      r[j] = v;
-      d[j] = v / teta;
-      x[j] = d[j];
-    };
+    const auto ilk = [&](int64_t j, double v) { x[j] = v / teta; };
     if (!s.bters.empty())
       kosut::dongu(n / 3, 20000, [&](int64_t I) {
         dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I, ilk);
@@ -861,27 +863,18 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
         for (int64_t i = i0; i < i1; ++i) ilk(i, b[i] * s.dinv[i]);
       });
   } else {
-    olcekli(
-        s, x.data(), [&](int64_t i, double ax) { return b[i] - ax; },
-        [&](int64_t j, double v) {
-          r[j] = v;
-          d[j] = v / teta;
-        });
-    bloklar(n, [&](int64_t i0, int64_t i1) {
-      for (int64_t i = i0; i < i1; ++i) x[i] += d[i];
-    });
+    olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = x[j] + v / teta; });
+    x.swap(y);
   }
   for (int k = 1; k < DERECE; ++k) {
     const double rho_y = 1.0 / (2.0 * sigma - rho_k);
     const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-    olcekli(
-        s, d.data(), [](int64_t, double ad) { return ad; },
-        [&](int64_t j, double v) {
-          r[j] -= v;
-          d2[j] = a * d[j] + c * r[j];
-          x[j] += d2[j];
-        });
-    d.swap(d2);
+    if (onceki_sifir)
+      olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = (1.0 + a) * x[j] + c * v; });
+    else
+      olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = x[j] + a * (x[j] - y[j]) + c * v; });
+    x.swap(y);
+    onceki_sifir = false;
     rho_k = rho_y;
   }
 }

@@ -96,8 +96,9 @@ class CokIzgara {
     std::vector<float> bters;
     Vektor dinv;
     double rho = 1.0;  // rho(D^-1 A) with a margin
-    // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle).
-    mutable Vektor r, d, d2, artik, kaba_b, kaba_x;
+    // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle): the
+    // smoother's second iterate, the residual and the coarse level's right side and solution.
+    mutable Vektor d, artik, kaba_b, kaba_x;
     int64_t boyut() const;
   };
 
