@@ -3,7 +3,9 @@
 
 #include <Eigen/Dense>
 
+#include <immintrin.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -378,6 +380,78 @@ inline void blok_carp(const T* b, const double* v, double* s) {
   }
 }
 
+// The rows of a block as four doubles, the fourth zero (the third row read from one value back,
+// so that no load passes the block's end).
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const double* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_loadu_pd(b), z, 8);
+  r1 = _mm256_blend_pd(_mm256_loadu_pd(b + 3), z, 8);
+  r2 = _mm256_blend_pd(_mm256_permute4x64_pd(_mm256_loadu_pd(b + 5), _MM_SHUFFLE(0, 3, 2, 1)), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const float* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b)), z, 8);
+  r1 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b + 3)), z, 8);
+  r2 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_permute_ps(_mm_loadu_ps(b + 5), _MM_SHUFFLE(0, 3, 2, 1))), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline __m256d uc_yukle(const double* v) {
+  return _mm256_maskload_pd(v, _mm256_set_epi64x(0, -1, -1, -1));
+}
+
+// The sums of one piece of A x (rows I0 .. I1 - 1) into y (3 (I1 - I0) + 1 values, zeroed), with
+// 256-bit products: each row's three sums kept lane-wise and added across at the row's end.
+template <class T>
+__attribute__((target("avx2,fma"))) void parca_carp(const YariBlok& A, const T* deg, const T* udeg, const double* x,
+                                                    int I0, int I1, double* y) {
+  for (int I = I0; I < I1; ++I) {
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0;
+    __m256d r0, r1, r2;
+    const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
+      blok_satirlari(b, r0, r1, r2);
+      const __m256d xj = uc_yukle(x + 3 * static_cast<std::size_t>(J));
+      s0 = _mm256_fmadd_pd(r0, xj, s0);
+      s1 = _mm256_fmadd_pd(r1, xj, s1);
+      s2 = _mm256_fmadd_pd(r2, xj, s2);
+    };
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
+    int k = A.bas[I];
+    if (k < A.bas[I + 1] && A.sut[k] == I) {
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
+      ++k;
+    }
+    // blocks inside the piece: both products from one load of the block
+    const double* xi = x + 3 * static_cast<std::size_t>(I);
+    const __m256d x0 = _mm256_broadcast_sd(xi), x1 = _mm256_broadcast_sd(xi + 1), x2 = _mm256_broadcast_sd(xi + 2);
+    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+      const int J = A.sut[k];
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
+      double* yj = y + 3 * (J - I0);
+      __m256d t = _mm256_loadu_pd(yj);
+      t = _mm256_fmadd_pd(r0, x0, t);
+      t = _mm256_fmadd_pd(r1, x1, t);
+      t = _mm256_fmadd_pd(r2, x2, t);
+      _mm256_storeu_pd(yj, t);  // the fourth lane is the next row's first, written back unchanged
+    }
+    for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
+    // across: (s0, s1, s2) -> the three sums
+    const __m256d h01 = _mm256_hadd_pd(s0, s1);  // s0[0]+s0[1], s1[0]+s1[1], s0[2]+s0[3], s1[2]+s1[3]
+    const __m256d h2 = _mm256_hadd_pd(s2, s2);
+    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
+    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
+    double* yi = y + 3 * (I - I0);
+    yi[0] += _mm_cvtsd_f64(lo);
+    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    yi[2] += _mm_cvtsd_f64(l2);
+  }
+}
+
+// The 256-bit products where the processor has them (and the tests have not turned them off).
+std::atomic<bool> genis_acik{true};
+bool genis_komutlar() {
+  static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return var && genis_acik.load(std::memory_order_relaxed);
+}
+
 // A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
 // M); yaz(i, (A x)_i) for the rows of a piece once it is summed (yaz(I, the node's three values)
 // node by node when DUGUM). Pieces in parallel, each in a
@@ -387,12 +461,19 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int np = (nb + P - 1) / P;
+  const bool genis = genis_komutlar();
   kosut::dongu_yerel(
-      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P); },
+      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P + 1); },
       [&](std::vector<double>& y, int64_t p) {
         const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
-        std::fill(y.begin(), y.begin() + 3 * (I1 - I0), 0.0);
-        for (int I = I0; I < I1; ++I) {
+        std::fill(y.begin(), y.begin() + 3 * (I1 - I0) + 1, 0.0);
+        bool bitti = false;
+        if constexpr (!M)
+          if (genis) {
+            parca_carp(A, deg, udeg, x, I0, I1, y.data());
+            bitti = true;
+          }
+        for (int I = I0; I < I1 && !bitti; ++I) {
           const double* xi = x + 3 * static_cast<std::size_t>(I);
           double s[3] = {0.0, 0.0, 0.0};
           for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
@@ -909,6 +990,7 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
+void genis_komutlar(bool acik) { genis_acik.store(acik, std::memory_order_relaxed); }
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);
   tek_duyarlik(Y);

@@ -137,6 +137,8 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2).
 Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
+// The products of the halves with 256-bit instructions (where the processor has them) or without.
+void genis_komutlar(bool acik);
 }  // namespace ic
 
 }  // namespace kmq::cozucu

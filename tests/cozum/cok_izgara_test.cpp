@@ -161,20 +161,23 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   }
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
-  // single precision, double, |A| |x|
-  for (int tur = 0; tur < 3; ++tur) {
-    Vektor beklenen = Vektor::Zero(3 * nb);
-    for (int I = 0; I < nb; ++I)
-      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 3; ++j) {
-            const double a = A.deg[9 * k + 3 * i + j];
-            const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
-            beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
-          }
-    const Vektor y = ic::yari_carp(A, x, tur);
-    EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur;
-  }
+  // single precision, double, |A| |x|; with the 256-bit products and without
+  for (int genis = 0; genis < 2; ++genis)
+    for (int tur = 0; tur < 3; ++tur) {
+      Vektor beklenen = Vektor::Zero(3 * nb);
+      for (int I = 0; I < nb; ++I)
+        for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+              const double a = A.deg[9 * k + 3 * i + j];
+              const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
+              beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
+            }
+      ic::genis_komutlar(genis == 1);
+      const Vektor y = ic::yari_carp(A, x, tur);
+      ic::genis_komutlar(true);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << genis;
+    }
 }
 
 }  // namespace
