@@ -525,19 +525,52 @@ GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   return T;
 }
 
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const float* d) {
+  return _mm256_cvtps_pd(_mm_loadu_ps(d));
+}
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const double* d) { return _mm256_loadu_pd(d); }
+
+// d . v over w values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
+template <class T>
+__attribute__((target("avx2,fma"))) double genis_nokta(const T* d, const double* v, int w) {
+  __m256d a0 = _mm256_setzero_pd(), a1 = a0;
+  int q = 0;
+  for (; q + 8 <= w; q += 8) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    a1 = _mm256_fmadd_pd(dort_yukle(d + q + 4), _mm256_loadu_pd(v + q + 4), a1);
+  }
+  if (q + 4 <= w) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    q += 4;
+  }
+  a0 = _mm256_add_pd(a0, a1);
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
+  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  for (; q < w; ++q) t += static_cast<double>(d[q]) * v[q];
+  return t;
+}
+
 // Rows of A times x; yaz(i, (A x)_i), groups in parallel, handed out in pieces of about
-// GRUP_PAYI values (a coarse level's few long groups then still fill every thread).
+// GRUP_PAYI values (a coarse level's few long groups then still fill every thread). With the
+// 256-bit products a group's entries of x are gathered once for all its rows.
 constexpr int64_t GRUP_PAYI = 32768;
 template <class T, class Yaz>
 void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
   const int ng = A.grup_sayisi();
   const int64_t m = static_cast<int64_t>(A.deg.size());
-  kosut::dongu(
-      ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI,
-      [&](int64_t g) {
+  const bool genis = genis_komutlar();
+  kosut::dongu_yerel(
+      ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI, [] { return std::vector<double>(); },
+      [&](std::vector<double>& xg, int64_t g) {
         const int w = A.bas[g + 1] - A.bas[g];
         const int* s = A.sut.data() + A.bas[g];
         const T* d = A.deg.data() + A.yer[g];
+        if (genis) {
+          if (xg.size() < static_cast<std::size_t>(w)) xg.resize(static_cast<std::size_t>(w));
+          for (int q = 0; q < w; ++q) xg[q] = x[s[q]];
+          for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) yaz(i, genis_nokta(d, xg.data(), w));
+          return;
+        }
         for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) {
           double t = 0.0;
           for (int q = 0; q < w; ++q) t += static_cast<double>(d[q]) * x[s[q]];
@@ -991,6 +1024,17 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
 }
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
 void genis_komutlar(bool acik) { genis_acik.store(acik, std::memory_order_relaxed); }
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta) {
+  Vektor y(A.satir());
+  const auto yaz = [&](int64_t i, double v) { y[i] = v; };
+  if (tek_duyarlikta) {
+    GrupSeyrek<double> K = A;
+    satirlar(tek(K), x.data(), yaz);
+  } else {
+    satirlar(A, x.data(), yaz);
+  }
+  return y;
+}
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);
   tek_duyarlik(Y);

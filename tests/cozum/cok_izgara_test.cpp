@@ -180,4 +180,40 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
     }
 }
 
+// The V-cycle's grouped row products (groups of 1-6 rows, 1-36 columns: every tail of the wide
+// sums; long enough to run on several threads) against the sums written out, in double and from the
+// single-precision copy, with the 256-bit products and without.
+TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
+  std::vector<int> satir_boy, sutun_boy;
+  for (int g = 0; g < 5000; ++g) satir_boy.push_back(g % 6 + 1);
+  for (int c = 0; c < 400; ++c) sutun_boy.push_back(c % 5 + 1);
+  std::vector<std::vector<int>> secim(satir_boy.size());
+  for (std::size_t g = 0; g < secim.size(); ++g) {
+    for (std::size_t k = 0; k <= g % 12; ++k) secim[g].push_back(static_cast<int>((g + 37 * k) % 400));
+    std::sort(secim[g].begin(), secim[g].end());
+    secim[g].erase(std::unique(secim[g].begin(), secim[g].end()), secim[g].end());
+  }
+  const GrupSeyrek<double> A = grupla(ofsetler(satir_boy), ofsetler(sutun_boy), secim);
+  ASSERT_GT(A.deg.size(), 300000u);
+  Vektor x(A.sutun);
+  for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
+  GrupSeyrek<double> Af = A;
+  for (double& v : Af.deg) v = static_cast<float>(v);
+  for (int genis = 0; genis < 2; ++genis)
+    for (int tek = 0; tek < 2; ++tek) {
+      const GrupSeyrek<double>& B = tek ? Af : A;
+      Vektor beklenen = Vektor::Zero(A.satir());
+      for (int g = 0; g < B.grup_sayisi(); ++g) {
+        const int w = B.bas[g + 1] - B.bas[g];
+        for (int i = B.grup[g]; i < B.grup[g + 1]; ++i)
+          for (int q = 0; q < w; ++q)
+            beklenen[i] += B.deg[B.yer[g] + static_cast<int64_t>(i - B.grup[g]) * w + q] * x[B.sut[B.bas[g] + q]];
+      }
+      ic::genis_komutlar(genis == 1);
+      const Vektor y = ic::grup_satirlari(A, x, tek == 1);
+      ic::genis_komutlar(true);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << genis << " " << tek;
+    }
+}
+
 }  // namespace
