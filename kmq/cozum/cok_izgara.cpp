@@ -5,7 +5,6 @@
 
 #include <immintrin.h>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -443,13 +442,6 @@ __attribute__((target("avx2,fma"))) void parca_carp(const YariBlok& A, const T* 
     yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
     yi[2] += _mm_cvtsd_f64(l2);
   }
-}
-
-// The 256-bit products where the processor has them (and the tests have not turned them off).
-std::atomic<bool> genis_acik{true};
-bool genis_komutlar() {
-  static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return var && genis_acik.load(std::memory_order_relaxed);
 }
 
 // A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when

@@ -137,8 +137,8 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2).
 Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
-// The products of the halves and of grouped rows with 256-bit instructions (where the processor
-// has them) or without.
+// The solver's products (the halves, grouped rows, the deflation's sums) with 256-bit instructions
+// (where the processor has them) or without.
 void genis_komutlar(bool acik);
 // A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
 // coarse levels, P and R).

@@ -474,11 +474,6 @@ __attribute__((target("avx2,fma"))) double genis_nokta(const float* a, const dou
   return t;
 }
 
-bool genis_komutlar() {
-  static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return var;
-}
-
 // A^T x for the n x k single-precision A, the sums added block by block in block order.
 Eigen::VectorXd devrik_carp(const Eigen::MatrixXf& A, const Vektor& x) {
   const int64_t n = x.size();
