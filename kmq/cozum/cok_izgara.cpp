@@ -3,6 +3,7 @@
 
 #include <Eigen/Dense>
 
+#include <immintrin.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -573,6 +574,71 @@ inline void blok_carp(const T* b, const double* v, double* s) {
   }
 }
 
+// The rows of a block as four doubles, the fourth zero (the third row read from one value back,
+// so that no load passes the block's end).
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const double* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_loadu_pd(b), z, 8);
+  r1 = _mm256_blend_pd(_mm256_loadu_pd(b + 3), z, 8);
+  r2 = _mm256_blend_pd(_mm256_permute4x64_pd(_mm256_loadu_pd(b + 5), _MM_SHUFFLE(0, 3, 2, 1)), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const float* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b)), z, 8);
+  r1 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b + 3)), z, 8);
+  r2 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_permute_ps(_mm_loadu_ps(b + 5), _MM_SHUFFLE(0, 3, 2, 1))), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline __m256d uc_yukle(const double* v) {
+  return _mm256_maskload_pd(v, _mm256_set_epi64x(0, -1, -1, -1));
+}
+
+// The sums of one piece of A x (rows I0 .. I1 - 1) into y (3 (I1 - I0) + 1 values, zeroed), with
+// 256-bit products: each row's three sums kept lane-wise and added across at the row's end.
+template <class T>
+__attribute__((target("avx2,fma"))) void parca_carp(const YariBlok& A, const T* deg, const T* udeg, const double* x,
+                                                    int I0, int I1, double* y) {
+  for (int I = I0; I < I1; ++I) {
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0;
+    __m256d r0, r1, r2;
+    const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
+      blok_satirlari(b, r0, r1, r2);
+      const __m256d xj = uc_yukle(x + 3 * static_cast<std::size_t>(J));
+      s0 = _mm256_fmadd_pd(r0, xj, s0);
+      s1 = _mm256_fmadd_pd(r1, xj, s1);
+      s2 = _mm256_fmadd_pd(r2, xj, s2);
+    };
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
+    int k = A.bas[I];
+    if (k < A.bas[I + 1] && A.sut[k] == I) {
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
+      ++k;
+    }
+    // blocks inside the piece: both products from one load of the block
+    const double* xi = x + 3 * static_cast<std::size_t>(I);
+    const __m256d x0 = _mm256_broadcast_sd(xi), x1 = _mm256_broadcast_sd(xi + 1), x2 = _mm256_broadcast_sd(xi + 2);
+    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+      const int J = A.sut[k];
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
+      double* yj = y + 3 * (J - I0);
+      __m256d t = _mm256_loadu_pd(yj);
+      t = _mm256_fmadd_pd(r0, x0, t);
+      t = _mm256_fmadd_pd(r1, x1, t);
+      t = _mm256_fmadd_pd(r2, x2, t);
+      _mm256_storeu_pd(yj, t);  // the fourth lane is the next row's first, written back unchanged
+    }
+    for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
+    // across: (s0, s1, s2) -> the three sums
+    const __m256d h01 = _mm256_hadd_pd(s0, s1);  // s0[0]+s0[1], s1[0]+s1[1], s0[2]+s0[3], s1[2]+s1[3]
+    const __m256d h2 = _mm256_hadd_pd(s2, s2);
+    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
+    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
+    double* yi = y + 3 * (I - I0);
+    yi[0] += _mm_cvtsd_f64(lo);
+    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    yi[2] += _mm_cvtsd_f64(l2);
+  }
+}
+
 // A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
 // M); yaz(i, (A x)_i) for the rows of a piece once it is summed (yaz(I, the node's three values)
 // node by node when DUGUM). Pieces in parallel, each in a
@@ -582,12 +648,19 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int np = (nb + P - 1) / P;
+  const bool genis = genis_komutlar();
   kosut::dongu_yerel(
-      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P); },
+      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P + 1); },
       [&](std::vector<double>& y, int64_t p) {
         const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
-        std::fill(y.begin(), y.begin() + 3 * (I1 - I0), 0.0);
-        for (int I = I0; I < I1; ++I) {
+        std::fill(y.begin(), y.begin() + 3 * (I1 - I0) + 1, 0.0);
+        bool bitti = false;
+        if constexpr (!M)
+          if (genis) {
+            parca_carp(A, deg, udeg, x, I0, I1, y.data());
+            bitti = true;
+          }
+        for (int I = I0; I < I1 && !bitti; ++I) {
           const double* xi = x + 3 * static_cast<std::size_t>(I);
           double s[3] = {0.0, 0.0, 0.0};
           for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
@@ -639,23 +712,59 @@ GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   return T;
 }
 
-// Rows of A times x; yaz(i, (A x)_i), groups in parallel.
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const float* d) {
+  return _mm256_cvtps_pd(_mm_loadu_ps(d));
+}
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const double* d) { return _mm256_loadu_pd(d); }
+
+// d . v over w values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
+template <class T>
+__attribute__((target("avx2,fma"))) double genis_nokta(const T* d, const double* v, int w) {
+  __m256d a0 = _mm256_setzero_pd(), a1 = a0;
+  int q = 0;
+  for (; q + 8 <= w; q += 8) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    a1 = _mm256_fmadd_pd(dort_yukle(d + q + 4), _mm256_loadu_pd(v + q + 4), a1);
+  }
+  if (q + 4 <= w) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    q += 4;
+  }
+  a0 = _mm256_add_pd(a0, a1);
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
+  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  for (; q < w; ++q) t += static_cast<double>(d[q]) * v[q];
+  return t;
+}
+
+// Rows of A times x; yaz(i, (A x)_i), groups in parallel, handed out in pieces of about
+// GRUP_PAYI values (a coarse level's few long groups then still fill every thread). With the
+// 256-bit products a group's entries of x are gathered once for all its rows.
+constexpr int64_t GRUP_PAYI = 32768;
 template <class T, class Yaz>
 void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
   const int ng = A.grup_sayisi();
-  kosut::dongu(
-      ng, A.deg.size() > 2000000 ? 1 : kosut::SIRALI,
-      [&](int64_t g) {
+  const int64_t m = static_cast<int64_t>(A.deg.size());
+  const bool genis = genis_komutlar();
+  kosut::dongu_yerel(
+      ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI, [] { return std::vector<double>(); },
+      [&](std::vector<double>& xg, int64_t g) {
         const int w = A.bas[g + 1] - A.bas[g];
         const int* s = A.sut.data() + A.bas[g];
         const T* d = A.deg.data() + A.yer[g];
+        if (genis) {
+          if (xg.size() < static_cast<std::size_t>(w)) xg.resize(static_cast<std::size_t>(w));
+          for (int q = 0; q < w; ++q) xg[q] = x[s[q]];
+          for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) yaz(i, genis_nokta(d, xg.data(), w));
+          return;
+        }
         for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) {
           double t = 0.0;
           for (int q = 0; q < w; ++q) t += static_cast<double>(d[q]) * x[s[q]];
           yaz(i, t);
         }
       },
-      std::max<int64_t>(1, DILIM / 6));
+      std::max<int64_t>(1, m > 0 ? ng * GRUP_PAYI / m : ng));
 }
 
 // f(3 I + k, (B v)_k) for the node block B (row-major) and the node's values v.
@@ -1083,17 +1192,16 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
   const double sigma = teta / delta;
   double rho_k = 1.0 / sigma;
   const int64_t n = b.size();
-  Vektor &r = s.r, &d = s.d, &d2 = s.d2;
-  r.resize(n);
-  d.resize(n);
-  d2.resize(n);
+  // The three-term form on the iterates: x_{k+1} = x_k + a (x_k - x_{k-1}) + c D^-1 (b - A x_k).
+  // Each step reads b and the two iterates at each row and writes the next over the older one
+  // (its rows are not read by the product, which reads x_k); no residual or direction is kept.
+  Vektor& y = s.d;
+  y.resize(n);
+  const auto artik = [&](int64_t i, double ax) { return b[i] - ax; };
+  bool onceki_sifir = sifirdan;  // x_{k-1} = 0
   if (sifirdan) {
     x.resize(n);
-    const auto ilk = [&](int64_t j, double v) {
-      r[j] = v;
-      d[j] = v / teta;
-      x[j] = d[j];
-    };
+    const auto ilk = [&](int64_t j, double v) { x[j] = v / teta; };
     if (!s.bters.empty())
       kosut::dongu(n / 3, 20000, [&](int64_t I) {
         dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I, ilk);
@@ -1103,27 +1211,18 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
         for (int64_t i = i0; i < i1; ++i) ilk(i, b[i] * s.dinv[i]);
       });
   } else {
-    olcekli(
-        s, x.data(), [&](int64_t i, double ax) { return b[i] - ax; },
-        [&](int64_t j, double v) {
-          r[j] = v;
-          d[j] = v / teta;
-        });
-    bloklar(n, [&](int64_t i0, int64_t i1) {
-      for (int64_t i = i0; i < i1; ++i) x[i] += d[i];
-    });
+    olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = x[j] + v / teta; });
+    x.swap(y);
   }
   for (int k = 1; k < DERECE; ++k) {
     const double rho_y = 1.0 / (2.0 * sigma - rho_k);
     const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-    olcekli(
-        s, d.data(), [](int64_t, double ad) { return ad; },
-        [&](int64_t j, double v) {
-          r[j] -= v;
-          d2[j] = a * d[j] + c * r[j];
-          x[j] += d2[j];
-        });
-    d.swap(d2);
+    if (onceki_sifir)
+      olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = (1.0 + a) * x[j] + c * v; });
+    else
+      olcekli(s, x.data(), artik, [&](int64_t j, double v) { y[j] = x[j] + a * (x[j] - y[j]) + c * v; });
+    x.swap(y);
+    onceki_sifir = false;
     rho_k = rho_y;
   }
 }
@@ -1161,6 +1260,18 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
 YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
 GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
   return cozucu::devrikten(std::move(yapi), R, kg);
+}
+void genis_komutlar(bool acik) { genis_acik.store(acik, std::memory_order_relaxed); }
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta) {
+  Vektor y(A.satir());
+  const auto yaz = [&](int64_t i, double v) { y[i] = v; };
+  if (tek_duyarlikta) {
+    GrupSeyrek<double> K = A;
+    satirlar(tek(K), x.data(), yaz);
+  } else {
+    satirlar(A, x.data(), yaz);
+  }
+  return y;
 }
 Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   YariBlok Y = yari(A);

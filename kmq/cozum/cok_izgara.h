@@ -103,8 +103,9 @@ class CokIzgara {
     std::vector<float> bters;
     Vektor dinv;
     double rho = 1.0;  // rho(D^-1 A) with a margin
-    // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle).
-    mutable Vektor r, d, d2, artik, kaba_b, kaba_x;
+    // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle): the
+    // smoother's second iterate, the residual and the coarse level's right side and solution.
+    mutable Vektor d, artik, kaba_b, kaba_x;
     int64_t boyut() const;
   };
 
@@ -143,6 +144,12 @@ YariBlok yari(const ortak::BlokSeyrek& A);
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2).
 Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
+// The solver's products (the halves, grouped rows, the deflation's sums) with 256-bit instructions
+// (where the processor has them) or without.
+void genis_komutlar(bool acik);
+// A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
+// coarse levels, P and R).
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta);
 }  // namespace ic
 
 }  // namespace kmq::cozucu

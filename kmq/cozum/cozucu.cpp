@@ -4,6 +4,7 @@
 
 #include <omp.h>
 
+#include <immintrin.h>
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <Eigen/QR>
@@ -398,11 +399,27 @@ Daraltma::~Daraltma() = default;
 int Daraltma::boyut() const { return static_cast<int>(ic_->W.cols()); }
 
 namespace {
+// a . x over m values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
+__attribute__((target("avx2,fma"))) double genis_nokta(const float* a, const double* x, int64_t m) {
+  __m256d s0 = _mm256_setzero_pd(), s1 = s0;
+  int64_t i = 0;
+  for (; i + 8 <= m; i += 8) {
+    s0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i)), _mm256_loadu_pd(x + i), s0);
+    s1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 4)), _mm256_loadu_pd(x + i + 4), s1);
+  }
+  s0 = _mm256_add_pd(s0, s1);
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(s0), _mm256_extractf128_pd(s0, 1));
+  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  for (; i < m; ++i) t += static_cast<double>(a[i]) * x[i];
+  return t;
+}
+
 // A^T x for the n x k single-precision A, the sums added block by block in block order.
 Eigen::VectorXd devrik_carp(const Eigen::MatrixXf& A, const Vektor& x) {
   const int64_t n = x.size();
   const int k = static_cast<int>(A.cols());
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  const bool genis = genis_komutlar();
   std::vector<double> kis(static_cast<std::size_t>(nb * k));
   kosut::dongu(
       nb, 2,
@@ -411,7 +428,10 @@ Eigen::VectorXd devrik_carp(const Eigen::MatrixXf& A, const Vektor& x) {
         for (int j = 0; j < k; ++j) {
           const float* a = A.col(j).data();
           double t = 0.0;
-          for (int64_t i = i0; i < i1; ++i) t += static_cast<double>(a[i]) * x[i];
+          if (genis)
+            t = genis_nokta(a + i0, x.data() + i0, i1 - i0);
+          else
+            for (int64_t i = i0; i < i1; ++i) t += static_cast<double>(a[i]) * x[i];
           kis[static_cast<std::size_t>(b * k + j)] = t;
         }
       },

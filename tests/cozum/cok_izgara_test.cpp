@@ -167,20 +167,59 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   }
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
-  // single precision, double, |A| |x|
-  for (int tur = 0; tur < 3; ++tur) {
-    Vektor beklenen = Vektor::Zero(3 * nb);
-    for (int I = 0; I < nb; ++I)
-      for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 3; ++j) {
-            const double a = A.deg[9 * k + 3 * i + j];
-            const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
-            beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
-          }
-    const Vektor y = ic::yari_carp(A, x, tur);
-    EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur;
+  // single precision, double, |A| |x|; with the 256-bit products and without
+  for (int genis = 0; genis < 2; ++genis)
+    for (int tur = 0; tur < 3; ++tur) {
+      Vektor beklenen = Vektor::Zero(3 * nb);
+      for (int I = 0; I < nb; ++I)
+        for (int k = A.bas[I]; k < A.bas[I + 1]; ++k)
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+              const double a = A.deg[9 * k + 3 * i + j];
+              const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
+              beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
+            }
+      ic::genis_komutlar(genis == 1);
+      const Vektor y = ic::yari_carp(A, x, tur);
+      ic::genis_komutlar(true);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << genis;
+    }
+}
+
+// The V-cycle's grouped row products (groups of 1-6 rows, 1-36 columns: every tail of the wide
+// sums; long enough to run on several threads) against the sums written out, in double and from the
+// single-precision copy, with the 256-bit products and without.
+TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
+  std::vector<int> satir_boy, sutun_boy;
+  for (int g = 0; g < 5000; ++g) satir_boy.push_back(g % 6 + 1);
+  for (int c = 0; c < 400; ++c) sutun_boy.push_back(c % 5 + 1);
+  std::vector<std::vector<int>> secim(satir_boy.size());
+  for (std::size_t g = 0; g < secim.size(); ++g) {
+    for (std::size_t k = 0; k <= g % 12; ++k) secim[g].push_back(static_cast<int>((g + 37 * k) % 400));
+    std::sort(secim[g].begin(), secim[g].end());
+    secim[g].erase(std::unique(secim[g].begin(), secim[g].end()), secim[g].end());
   }
+  const GrupSeyrek<double> A = grupla(ofsetler(satir_boy), ofsetler(sutun_boy), secim);
+  ASSERT_GT(A.deg.size(), 300000u);
+  Vektor x(A.sutun);
+  for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
+  GrupSeyrek<double> Af = A;
+  for (double& v : Af.deg) v = static_cast<float>(v);
+  for (int genis = 0; genis < 2; ++genis)
+    for (int tek = 0; tek < 2; ++tek) {
+      const GrupSeyrek<double>& B = tek ? Af : A;
+      Vektor beklenen = Vektor::Zero(A.satir());
+      for (int g = 0; g < B.grup_sayisi(); ++g) {
+        const int w = B.bas[g + 1] - B.bas[g];
+        for (int i = B.grup[g]; i < B.grup[g + 1]; ++i)
+          for (int q = 0; q < w; ++q)
+            beklenen[i] += B.deg[B.yer[g] + static_cast<int64_t>(i - B.grup[g]) * w + q] * x[B.sut[B.bas[g] + q]];
+      }
+      ic::genis_komutlar(genis == 1);
+      const Vektor y = ic::grup_satirlari(A, x, tek == 1);
+      ic::genis_komutlar(true);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << genis << " " << tek;
+    }
 }
 
 // The halves straight from a compressed-row matrix with its nodes renumbered and some fixed:
