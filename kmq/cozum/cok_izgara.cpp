@@ -181,7 +181,10 @@ GrupSeyrek<double> carp_grup(const Bloklar& A, const GrupSeyrek<double>& B, cons
     std::vector<int> konum, yerel;
   };
   kosut::dongu_yerel(
-      ng, en_az, [nc] { return Yerel{std::vector<int>(static_cast<std::size_t>(nc)), {}}; },
+      ng, en_az,
+      [nc] {
+        return Yerel{std::vector<int>(static_cast<std::size_t>(nc)), {}};
+      },
       [&](Yerel& t, int64_t I_) {
         const int I = static_cast<int>(I_);
         const int* cs = C.sut.data() + C.bas[I];
@@ -298,8 +301,7 @@ Eslesme eslesme(const GrupSeyrek<T>& P, const std::vector<int>& kg) {
 // f(R's values of group a at column q + j, P's values of group J at the same columns) for the
 // column groups of the transpose R (each a on its own, in parallel).
 template <class TP, class TR, class F>
-void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Eslesme& e, const GrupSeyrek<TR>& R,
-                F&& f) {
+void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Eslesme& e, const GrupSeyrek<TR>& R, F&& f) {
   kosut::dongu(
       static_cast<int64_t>(kg.size()) - 1, P.sut.size() > 300000 ? 1 : kosut::SIRALI,
       [&](int64_t a) {
@@ -340,16 +342,24 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
   return R;
 }
 
+// A matrix of A's layout (groups, columns, value places) without values; the layout is taken
+// from A, whose values are left.
+template <class T>
+GrupSeyrek<T> yapisi(GrupSeyrek<double>& A) {
+  GrupSeyrek<T> B;
+  B.grup = std::move(A.grup);
+  B.bas = std::move(A.bas);
+  B.sut = std::move(A.sut);
+  B.yer = std::move(A.yer);
+  B.sutun = A.sutun;
+  return B;
+}
+
 // P's values from its transpose R (as devrik made it) into P, whose layout (without its values)
 // is taken over.
 template <class T>
 GrupSeyrek<T> devrikten(GrupSeyrek<double>&& yapi, const GrupSeyrek<T>& R, const std::vector<int>& kg) {
-  GrupSeyrek<T> P;
-  P.grup = std::move(yapi.grup);
-  P.bas = std::move(yapi.bas);
-  P.sut = std::move(yapi.sut);
-  P.yer = std::move(yapi.yer);
-  P.sutun = yapi.sutun;
+  GrupSeyrek<T> P = yapisi<T>(yapi);
   yapi = GrupSeyrek<double>();
   P.deg.resize(static_cast<std::size_t>(P.yer.back()));
   const Eslesme e = eslesme(P, kg);
@@ -696,12 +706,7 @@ void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Y
 
 // The single-precision copy of A; A itself is freed.
 GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
-  GrupSeyrek<float> T;
-  T.grup = std::move(A.grup);
-  T.bas = std::move(A.bas);
-  T.sut = std::move(A.sut);
-  T.yer = std::move(A.yer);
-  T.sutun = A.sutun;
+  GrupSeyrek<float> T = yapisi<float>(A);
   T.deg.resize(A.deg.size());
   const double* d = A.deg.data();
   float* f = T.deg.data();
@@ -902,8 +907,8 @@ std::vector<int> kumele(const std::vector<std::vector<int>>& komsu, int& ks) {
 // The tentative prolongator of the aggregates (kume: each node's, ks of them) from the near-null
 // space B by local QR, by node groups; the coarse groups' offsets in kaba_bas, the coarse
 // near-null space in Bc.
-GrupSeyrek<double> gecici(const std::vector<int>& kume, int ks, const std::vector<int>& bas,
-                          const Eigen::MatrixXd& B, std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
+GrupSeyrek<double> gecici(const std::vector<int>& kume, int ks, const std::vector<int>& bas, const Eigen::MatrixXd& B,
+                          std::vector<int>& kaba_bas, Eigen::MatrixXd& Bc) {
   const int nd = static_cast<int>(bas.size()) - 1;
   // Members of each aggregate.
   std::vector<std::vector<int>> uyeler(static_cast<std::size_t>(ks));

@@ -1091,6 +1091,34 @@ TEST(IzdusurAg, AgKurZarfi) {
   EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
 }
 
+namespace {
+// A fixture's straight mesh (not snapped) at edge kenar, and its snapping envelope.
+struct DuzAg {
+  ag::Kati kati;
+  ag::Ag duz;
+  double zarf_mm = 0.0;
+};
+DuzAg duz_ag(const char* dosya, double kenar) {
+  DuzAg d{ag::step_oku(std::string(KMQ_FIKSTUR) + "/" + dosya).at(0), {}, 0.0};
+  ag::AgAyarlari ayar;
+  ayar.kenar = kenar;
+  ayar.izdusum = false;
+  d.duz = ag::ag_kur(d.kati, ayar);
+  d.zarf_mm = ag::zarf(kenar, d.kati.kosegen()) * d.kati.kosegen();
+  return d;
+}
+
+// The snapping reports' counts agree.
+void raporlar_ayni(const iz::Bilgi& a, const iz::Bilgi& b) {
+  EXPECT_EQ(a.kose, b.kose);
+  EXPECT_EQ(a.kenar_ortasi, b.kenar_ortasi);
+  EXPECT_EQ(a.cad_kenarina, b.cad_kenarina);
+  EXPECT_EQ(a.cad_kosesine, b.cad_kosesine);
+  EXPECT_EQ(a.atlanan, b.atlanan);
+  EXPECT_EQ(a.geri_alinan, b.geri_alinan);
+}
+}  // namespace
+
 // The faces' projection and classification are spread over the threads: the snapped nodes and the
 // report are bit for bit those of one thread (a spheroid's general surface, a torus fillet and
 // cylinders, with faces of several hundred boundary nodes each).
@@ -1098,12 +1126,7 @@ TEST(IzdusurAg, IzlekSayisindanBagimsiz) {
   for (const auto& [dosya, kenar] : std::vector<std::pair<const char*, double>>{{"elipsoid_a20_b10.step", 2.0},
                                                                              {"mil_omuzlu.step", 3.0}}) {
     SCOPED_TRACE(dosya);
-    const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/" + dosya).at(0);
-    ag::AgAyarlari ayar;
-    ayar.kenar = kenar;
-    ayar.izdusum = false;
-    const ag::Ag duz = ag::ag_kur(kati, ayar);
-    const double zarf_mm = ag::zarf(kenar, kati.kosegen()) * kati.kosegen();
+    const auto [kati, duz, zarf_mm] = duz_ag(dosya, kenar);
     const int izlek = omp_get_max_threads();
     auto oturt = [&](int n, iz::Bilgi& b) {
       ag::Ag a = duz;
@@ -1117,11 +1140,7 @@ TEST(IzdusurAg, IzlekSayisindanBagimsiz) {
     const Noktalar Xn = oturt(std::max(4, izlek), bn);
     EXPECT_GT(b1.kose, 500);
     EXPECT_EQ(X1, Xn);
-    EXPECT_EQ(b1.kose, bn.kose);
-    EXPECT_EQ(b1.kenar_ortasi, bn.kenar_ortasi);
-    EXPECT_EQ(b1.cad_kenarina, bn.cad_kenarina);
-    EXPECT_EQ(b1.cad_kosesine, bn.cad_kosesine);
-    EXPECT_EQ(b1.geri_alinan, bn.geri_alinan);
+    raporlar_ayni(b1, bn);
   }
 }
 
@@ -1132,12 +1151,7 @@ TEST(IzdusurAg, YerelAramaTamAramaylaAyni) {
   for (const auto& [dosya, kenar, en_az] : std::vector<std::tuple<const char*, double, int64_t>>{
            {"elipsoid_a20_b10.step", 2.0, 1800}, {"simit_R20_r5.step", 1.5, 5500}, {"mil_omuzlu.step", 4.0, 1800}}) {
     SCOPED_TRACE(dosya);
-    const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/" + dosya).at(0);
-    ag::AgAyarlari ayar;
-    ayar.kenar = kenar;
-    ayar.izdusum = false;
-    const ag::Ag duz = ag::ag_kur(kati, ayar);
-    const double zarf_mm = ag::zarf(kenar, kati.kosegen()) * kati.kosegen();
+    const auto [kati, duz, zarf_mm] = duz_ag(dosya, kenar);
     auto oturt = [&](bool yerel, iz::Bilgi& b, int64_t& bulunan) {
       Noktalar X = duz.dugum;
       iz::CadGeometri geo(kati);
@@ -1153,11 +1167,6 @@ TEST(IzdusurAg, YerelAramaTamAramaylaAyni) {
     EXPECT_GE(ny, en_az);
     EXPECT_EQ(nt, 0);
     EXPECT_LE((Xy - Xt).rowwise().norm().maxCoeff(), 1e-9);
-    EXPECT_EQ(by.kose, bt.kose);
-    EXPECT_EQ(by.kenar_ortasi, bt.kenar_ortasi);
-    EXPECT_EQ(by.cad_kenarina, bt.cad_kenarina);
-    EXPECT_EQ(by.cad_kosesine, bt.cad_kosesine);
-    EXPECT_EQ(by.atlanan, bt.atlanan);
-    EXPECT_EQ(by.geri_alinan, bt.geri_alinan);
+    raporlar_ayni(by, bt);
   }
 }
