@@ -17,10 +17,10 @@ namespace kmq::cozucu {
 // The set-up's products and the V-cycle's coarse levels, prolongations and restrictions use it.
 template <class T>
 struct GrupSeyrek {
-  std::vector<int> grup;      // group g holds the rows grup[g] .. grup[g + 1] - 1
-  std::vector<int> bas;       // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
+  std::vector<int> grup;  // group g holds the rows grup[g] .. grup[g + 1] - 1
+  std::vector<int> bas;   // its columns: sut[bas[g]] .. sut[bas[g + 1] - 1], ascending
   ortak::Dizi<int> sut;
-  std::vector<int64_t> yer;   // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
+  std::vector<int64_t> yer;  // its values from deg[yer[g]], a row of bas[g + 1] - bas[g] at a time
   ortak::Dizi<T> deg;
   int sutun = 0;  // number of columns
   int grup_sayisi() const { return grup.empty() ? 0 : static_cast<int>(grup.size()) - 1; }
