@@ -1780,8 +1780,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
   } catch (const std::exception&) {
     throw AgHatasi(okunamadi);
   }
-  const bool tutulur = !ariza.okuma && !ariza.okuma_suresi_s;
-  if (tutulur) {
+  bool tutulur = false;  // a holder lives: the text is kept for the next reading
+  if (!ariza.okuma && !ariza.okuma_suresi_s) {
     SonOkunan& s = son_okunan();
     std::lock_guard kilit(s.kilit);
     if (s.tutucu > 0 && s.son && s.son->first == metin) {
@@ -1789,10 +1789,12 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
       s.son.reset();
       return k;
     }
+    tutulur = s.tutucu > 0;
   }
   const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti);
   if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
   const double boy_mb = static_cast<double>(metin.size()) / 1e6;
+  if (!tutulur) std::string().swap(metin);  // not held beside the reading child
   const double sinir_s = ariza.okuma_suresi_s ? *ariza.okuma_suresi_s : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
   std::vector<Kati> k;
   {
