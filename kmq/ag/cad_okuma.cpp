@@ -11,6 +11,7 @@
 #include <BRepCheck_Wire.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib_FindSurface.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -29,12 +30,14 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Surface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
@@ -43,15 +46,23 @@
 #include <ShapeFix_Wire.hxx>
 #include <ShapeFix_Wireframe.hxx>
 #include <Standard_Failure.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
@@ -201,6 +212,15 @@ namespace {
 // (relative): more means the healing built other geometry, not the solid mended.
 constexpr double ONARIM_TOLERANSI = 1e-6;
 constexpr double ONARIM_HACIM_ORANI = 1e-3;
+
+// What the repairs of the solid being collected changed (katilar hands them to its record).
+thread_local std::vector<std::string>* onarim_notlari = nullptr;
+
+// A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
+void onarildi(int64_t no, const std::string& ne) {
+  gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", " + ne);
+  if (onarim_notlari) onarim_notlari->push_back(ne);
+}
 
 // A solid whose faces look inwards, or some of them against their neighbours, is turned
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
@@ -924,9 +944,9 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
         for (const auto& atla : secenek) {
           const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
           if (!aday) continue;
-          std::string ne = "Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
+          std::string ne = "yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
           for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";
-          gunluk::bilgi("CAD onarımı", ne);
+          onarildi(no, ne);
           sonuc = *aday;
           ilerledi = true;
           break;
@@ -1073,9 +1093,8 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
                 karsi = karsi && n == 1;
               }
               if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
-              gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
-                                               "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) +
-                                               "'de delik oldu");
+              onarildi(no, "yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
+                               "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) + "'de delik oldu");
               sonuc = aday;
               ilerledi = true;
               break;
@@ -1306,14 +1325,44 @@ TopoDS_Solid araliksiz(const TopoDS_Solid& kati, const std::vector<gp_Pnt>& nokt
   return sonuc;
 }
 
+// Whether a wire of a face of the solid turns back on itself at a vertex at p: the edge leaving
+// it runs back along the one arriving (their tangents opposite). An arc stored against its sense
+// meets its tangent neighbours so; a sound boundary does not.
+bool geri_donuyor(const TopoDS_Solid& kati, const gp_Pnt& p) {
+  TopTools_IndexedDataMapOfShapeListOfShape kose_yuz;
+  TopExp::MapShapesAndAncestors(kati, TopAbs_VERTEX, TopAbs_FACE, kose_yuz);
+  for (int i = 1; i <= kose_yuz.Extent(); ++i) {
+    const TopoDS_Vertex& v = TopoDS::Vertex(kose_yuz.FindKey(i));
+    if (BRep_Tool::Pnt(v).Distance(p) > BRep_Tool::Tolerance(v) + ONARIM_TOLERANSI) continue;
+    TopTools_MapOfShape gorulen;
+    for (TopTools_ListIteratorOfListOfShape f(kose_yuz(i)); f.More(); f.Next()) {
+      if (!gorulen.Add(f.Value())) continue;
+      const TopoDS_Face yuz = TopoDS::Face(f.Value());
+      for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+        std::vector<TopoDS_Edge> sira;
+        for (BRepTools_WireExplorer w(TopoDS::Wire(t.Current()), yuz); w.More(); w.Next())
+          if (!BRep_Tool::Degenerated(w.Current())) sira.push_back(w.Current());
+        for (size_t j = 0; j < sira.size(); ++j) {
+          const TopoDS_Edge &gelen = sira[j], &giden = sira[(j + 1) % sira.size()];
+          if (!TopExp::LastVertex(gelen, true).IsSame(v) || !TopExp::FirstVertex(giden, true).IsSame(v)) continue;
+          const gp_Vec a = gidis(gelen, true), b = gidis(giden, false);
+          if (a.Magnitude() > 0.0 && b.Magnitude() > 0.0 && a.Dot(b) < -0.9999 * a.Magnitude() * b.Magnitude())
+            return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 // A solid with faces on periodic surfaces whose boundary does not close on the surface because
 // the arcs they share with one neighbour run round the circle the other way from the rest (a
 // slot's end drawn with its rim on the wrong half): those arcs replaced, in the face and in the
 // neighbour, by the circle's other arc between the same vertices. For each such face the one
 // path of arcs that mends it so is taken (both faces valid, closed on their surfaces, neither
-// turned inside out, every edge between two faces in opposite senses); a face with none or more
-// than one is left. Kept when no edge opens and the kernel's volume of the whole is what its
-// triangulated surfaces enclose; the solid itself otherwise.
+// turned inside out, every edge between two faces in opposite senses, no wire turning back on
+// itself at the path's ends); a face with none or more than one is left. Kept when no edge opens and the kernel's
+// volume of the whole is what its triangulated surfaces enclose; the solid itself otherwise.
 TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
@@ -1343,7 +1392,11 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
         YayYolu secilen_yol;
         int komsu = 0, calisan = 0;
         for (const YayYolu& y : yollar) {
-          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return obur_yayla(sonuc, f, y); });
+          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
+            std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, y);
+            if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
+            return a;
+          });
           if (!aday) continue;
           ++calisan;
           secilen = aday;
@@ -1355,7 +1408,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
         for (const TopoDS_Edge& e : secilen_yol.kenar)
           for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
             if (!v.IsSame(secilen_yol.a) && !v.IsSame(secilen_yol.b)) ara.push_back(BRep_Tool::Pnt(v));
-        yapilan.push_back("Katı " + tam_metni(no) + ", yüz " + tam_metni(f) + " ile yüz " + tam_metni(komsu) +
+        yapilan.push_back("yüz " + tam_metni(f) + " ile yüz " + tam_metni(komsu) +
                           " arasındaki yaylar çemberin öbür yanına alındı");
         ilerledi = true;
       }
@@ -1363,7 +1416,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
     if (yapilan.empty()) return kati;
     sonuc = araliksiz(sonuc, ara);
     if (acik_kenar_sayisi(sonuc) > acik_kenar_sayisi(kati) || !hacim_tutarli(sonuc)) return kati;
-    for (const std::string& y : yapilan) gunluk::bilgi("CAD onarımı", y);
+    for (const std::string& y : yapilan) onarildi(no, y);
     return sonuc;
   });
 }
@@ -1493,8 +1546,8 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
             if (!karsit_kenarli(aday, {a2, b2}) || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) ||
                 !hacim_tutarli(aday))
               continue;
-            gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", yüz " + tam_metni(i) + " ile yüz " +
-                                             tam_metni(j) + " üst üste bindikleri yerde birbirini götürdü");
+            onarildi(no, "yüz " + tam_metni(i) + " ile yüz " + tam_metni(j) +
+                             " üst üste bindikleri yerde birbirini götürdü");
             sonuc = aday;
             ilerledi = true;
           } catch (const Standard_Failure&) {
@@ -1505,24 +1558,223 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+// The edges of the solid that bound one face only (seams and degenerate edges aside).
+std::vector<TopoDS_Edge> serbest_kenarlar(const TopoDS_Shape& s) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  std::vector<TopoDS_Edge> serbest;
+  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
+    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
+    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
+    bool tek = true;
+    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
+      if (!y.Value().IsSame(yuzler.First())) tek = false;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) serbest.push_back(kenar);
+  }
+  return serbest;
+}
+
+// The solid with the faces of its shells and `ek` as one shell (ek turned as given).
+TopoDS_Solid ekli_kati(const TopoDS_Shape& kabuklar, const TopoDS_Face& ek) {
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer f(kabuklar, TopAbs_FACE); f.More(); f.Next()) b.Add(kabuk, f.Current());
+  b.Add(kabuk, ek);
+  kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+  TopoDS_Solid s;
+  b.MakeSolid(s);
+  b.Add(s, kabuk);
+  return s;
+}
+
+// A solid whose shell does not close (a face missing, or its faces apart): sewn, at the kernel's
+// tolerance widening tenfold up to the surface deviation; where edges stay free and they all lie
+// on one plane in closed loops, the missing planar face built within them (the loops its outer
+// rim and holes), turned so that every edge lies between two faces in opposite senses. Kept when
+// no edge is left free and the kernel's volume is positive and what the triangulated surfaces
+// enclose; the solid itself otherwise (the reading then refuses it).
+TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+    if (serbest_kenarlar(kati).empty()) return kati;
+    auto kapali = [](const TopoDS_Solid& s) {
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(s, g);
+      return serbest_kenarlar(s).empty() && g.Mass() > 0.0 && hacim_tutarli(s);
+    };
+    int yuz = 0;
+    for (TopExp_Explorer e(kati, TopAbs_FACE); e.More(); e.Next()) ++yuz;
+    Bnd_Box kutu;
+    BRepBndLib::Add(kati, kutu);
+    const double en_genis = sapma(kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent()));
+    TopoDS_Shape dikili = kati;
+    for (double tolerans = DIKIS_TOLERANSI_MM;; tolerans = std::min(10.0 * tolerans, en_genis)) {
+      try {
+        BRepBuilderAPI_Sewing dikis(tolerans);
+        for (TopExp_Explorer e(kati, TopAbs_FACE); e.More(); e.Next()) dikis.Add(e.Current());
+        dikis.Perform();
+        int dikilen = 0;
+        for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_FACE); e.More(); e.Next()) ++dikilen;
+        if (dikilen == yuz && serbest_kenarlar(dikis.SewedShape()).size() < serbest_kenarlar(dikili).size())
+          dikili = dikis.SewedShape();
+      } catch (const Standard_Failure&) {
+      }
+      if (serbest_kenarlar(dikili).empty() || tolerans >= en_genis) break;
+    }
+    if (serbest_kenarlar(dikili).empty() && TopExp_Explorer(dikili, TopAbs_SHELL).More()) {
+      BRep_Builder b;
+      TopoDS_Solid s;
+      b.MakeSolid(s);
+      for (TopExp_Explorer k(dikili, TopAbs_SHELL); k.More(); k.Next()) b.Add(s, k.Current());
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(s, g);
+      if (g.Mass() < 0.0) s.Reverse();
+      if (kapali(s)) {
+        onarildi(no, "kabuğu kapanmıyordu: yüzleri dikildi");
+        return s;
+      }
+    }
+    // The free edges in closed loops on one plane.
+    Handle(TopTools_HSequenceOfShape) kenarlar = new TopTools_HSequenceOfShape, teller;
+    BRep_Builder b;
+    TopoDS_Compound hepsi;
+    b.MakeCompound(hepsi);
+    for (const TopoDS_Edge& e : serbest_kenarlar(dikili)) {
+      kenarlar->Append(e);
+      b.Add(hepsi, e);
+    }
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(kenarlar, ONARIM_TOLERANSI, Standard_True, teller);
+    BRepLib_FindSurface duzlem(hepsi, ONARIM_TOLERANSI, Standard_True);
+    if (teller.IsNull() || teller->IsEmpty() || !duzlem.Found()) return kati;
+    for (int i = 1; i <= teller->Length(); ++i)
+      if (!BRep_Tool::IsClosed(teller->Value(i))) return kati;
+    const Handle(Geom_Surface) yuzey = duzlem.Surface();
+    TopoDS_Face yeni;
+    b.MakeFace(yeni, yuzey, duzlem.Location(), ONARIM_TOLERANSI);
+    for (int i = 1; i <= teller->Length(); ++i) b.Add(yeni, teller->Value(i));
+    ShapeFix_Face onarici(yeni);
+    onarici.SetPrecision(ONARIM_TOLERANSI);
+    onarici.Perform();
+    yeni = onarici.Face();
+    {
+      ShapeFix_Edge kenar;
+      for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+    }
+    if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty() || !sonlu(yeni)) return kati;
+    for (const TopAbs_Orientation yon : {TopAbs_FORWARD, TopAbs_REVERSED}) {
+      const TopoDS_Face ek = TopoDS::Face(yeni.Oriented(yon));
+      const TopoDS_Solid aday = ekli_kati(dikili, ek);
+      if (!karsit_kenarli(aday, {ek}) || !kapali(aday)) continue;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(aday, TopAbs_FACE, yuzler);
+      onarildi(no, "kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + tam_metni(yuzler.FindIndex(ek)) +
+                       ") sınırından yeniden kuruldu");
+      return aday;
+    }
+    return kati;
+  });
+}
+
 }  // namespace
 
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    std::vector<std::string> notlar;
+    onarim_notlari = &notlar;
+    struct Birak {
+      ~Birak() { onarim_notlari = nullptr; }
+    } birak;
     const TopoDS_Solid kati = ortusenleri_ayir(
         derileri_kaldir(
             yaylari_obur_yana_al(
-                sinirlari_kur(yuzleri_onar(yaylari_kisalt(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no), no),
+                sinirlari_kur(
+                    yuzleri_onar(yaylari_kisalt(kabugu_kapat(kabuklari_dik(TopoDS::Solid(e.Current()), no), no), no),
+                                 no),
+                    no),
                 no),
             no),
         no);
     k.push_back(kati_bilgisi(no, kati));
     if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+    k.back().onarimlar = std::move(notlar);
   }
   return k;
 }
+
+namespace {
+
+// The shape with each of `acik` (what the kernel made of a solid that does not close: a shell,
+// or shells and faces apart) put into a solid of its own in its place, its shells and its faces
+// outside them (as one more shell).
+TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& acik) {
+  if (acik.Contains(s)) {
+    BRep_Builder b;
+    TopoDS_Solid kati;
+    b.MakeSolid(kati);
+    TopTools_MapOfShape kabukta;
+    for (TopExp_Explorer k(s, TopAbs_SHELL); k.More(); k.Next()) {
+      b.Add(kati, k.Current());
+      for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) kabukta.Add(f.Current());
+    }
+    TopoDS_Shell kalan;
+    b.MakeShell(kalan);
+    bool var = false;
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+      if (!kabukta.Contains(f.Current())) b.Add(kalan, f.Current()), var = true;
+    if (var) b.Add(kati, kalan);
+    return kati;
+  }
+  if (s.ShapeType() != TopAbs_COMPOUND) return s;
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (TopoDS_Iterator i(s); i.More(); i.Next()) b.Add(c, katiya_koy(i.Value(), acik));
+  return c;
+}
+
+// The shape read, with every shell that the file gives as a solid's boundary and the kernel
+// handed back alone (it did not close) put into a solid of its own in its place: that solid is
+// then mended or refused, never dropped with the others renumbered.
+TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu) {
+  const TopoDS_Shape sekil = okuyucu.OneShape();
+  const Handle(XSControl_TransferReader) aktarim = okuyucu.WS()->TransferReader();
+  const Handle(Interface_InterfaceModel) model = okuyucu.WS()->Model();
+  if (sekil.IsNull() || aktarim.IsNull() || aktarim->TransientProcess().IsNull() || model.IsNull()) return sekil;
+  TopTools_MapOfShape acik;
+  for (int i = 1; i <= model->NbEntities(); ++i) {
+    if (!model->Value(i)->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))) continue;
+    const TopoDS_Shape s = TransferBRep::ShapeResult(aktarim->TransientProcess(), model->Value(i));
+    if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && TopExp_Explorer(s, TopAbs_FACE).More()) acik.Add(s);
+  }
+  return acik.IsEmpty() ? sekil : katiya_koy(sekil, acik);
+}
+
+// The reading's refusal of a solid that is still open once its repairs are done: a shell with
+// edges of one face only, or a face on a periodic surface whose boundary does not close on it
+// (an arc stored against its sense that the file does not tell how to mend). Empty when none.
+std::string kapanmayan_kati(const std::vector<Kati>& katilar) {
+  for (const Kati& k : katilar) {
+    if (!serbest_kenarlar(*k.sekil).empty())
+      return "Katı " + tam_metni(k.no) + " kapalı değil: yüzeyinde yalnız bir yüze ait kenarlar var (CAD dosyasında " +
+             "katının bir yüzü eksik olabilir)";
+    TopTools_IndexedMapOfShape yuzler;
+    TopExp::MapShapes(*k.sekil, TopAbs_FACE, yuzler);
+    for (int i = 1; i <= yuzler.Extent(); ++i) {
+      const TopoDS_Face yuz = TopoDS::Face(yuzler(i));
+      const BRepAdaptor_Surface s(yuz, false);
+      if ((s.IsUPeriodic() || s.IsVPeriodic()) && acik_telli(yuz))
+        return "Katı " + tam_metni(k.no) + ", yüz " + tam_metni(i) +
+               " sınırı yüzün üzerinde kapanmıyor ve dosya onu tek bir biçimde onarmaya yetmiyor (CAD dosyasında bir " +
+               "yay ters yönde yazılmış olabilir)";
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 namespace {
 
@@ -1819,7 +2071,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
                 }
                 if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
                 okuyucu.TransferRoots();
-                return okuyucu.OneShape();
+                return katilariyla(okuyucu);
               });
             });
             std::ostringstream o;
@@ -1855,6 +2107,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
       });
     });
   }
+  if (const std::string acik = cad_korumali(okunamadi, [&] { return kapanmayan_kati(k); }); !acik.empty())
+    throw AgHatasi(okunamadi + " — " + acik + ".");
   if (k.empty() && dis_baslanti)
     throw AgHatasi(
         "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "

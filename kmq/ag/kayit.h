@@ -38,6 +38,9 @@ struct Kati {
   double hacim = 0.0;
   std::array<double, 6> kutu{};  // x0, y0, z0, x1, y1, z1
   std::vector<Yuz> yuzler;       // yuzler[no - 1] is face no
+  // The reader's repairs that changed the solid as the file stored it, one sentence each
+  // naming the faces ("yüz 3 ile yüz 5 arasındaki yaylar …"); empty when read as stored.
+  std::vector<std::string> onarimlar;
 
   // Box diagonal (mm).
   double kosegen() const {

@@ -1,25 +1,27 @@
 // STEP reading, face records, face geometry query, concave radii and the geometry fingerprint,
 // on the STEP fixtures written at build time.
+#include <gtest/gtest.h>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Shell.hxx>
 #include <TopoDS.hxx>
-#include <gtest/gtest.h>
+#include <TopoDS_Shell.hxx>
 
+#include <signal.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
-#include <signal.h>
-#include <unistd.h>
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::ag;
@@ -61,7 +63,7 @@ const Yuz& tur_yuzu(const Kati& k, const std::string& tur) {
 }  // namespace
 
 TEST(StepOku, FiksturlerKapaliBicimlerle) {
-  const double e2 = std::sqrt(1.0 - 0.25);   // spheroid eccentricity, b/a = 1/2
+  const double e2 = std::sqrt(1.0 - 0.25);  // spheroid eccentricity, b/a = 1/2
   struct Durum {
     std::string dosya;
     std::multiset<std::string> tur;
@@ -72,13 +74,19 @@ TEST(StepOku, FiksturlerKapaliBicimlerle) {
       {"kutu_100x50x10.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem"}, 50000, 13000},
       {"silindir_r10_h40.step", {"silindir", "düzlem", "düzlem"}, PI * 100 * 40, 2 * PI * 10 * 40 + 2 * PI * 100},
       {"kure_r15.step", {"küre"}, 4.0 / 3 * PI * 3375, 4 * PI * 225},
-      {"koni_r10_r5_h20.step", {"koni", "düzlem", "düzlem"}, PI * 20 / 3 * (100 + 50 + 25),
+      {"koni_r10_r5_h20.step",
+       {"koni", "düzlem", "düzlem"},
+       PI * 20 / 3 * (100 + 50 + 25),
        PI * 15 * std::sqrt(25.0 + 400.0) + PI * (100 + 25)},
       {"simit_R20_r5.step", {"simit"}, 2 * PI * PI * 20 * 25, 4 * PI * PI * 20 * 5},
-      {"elipsoid_a20_b10.step", {"diğer"}, 4.0 / 3 * PI * 100 * 20,
+      {"elipsoid_a20_b10.step",
+       {"diğer"},
+       4.0 / 3 * PI * 100 * 20,
        2 * PI * 100 * (1 + 20.0 / (10 * e2) * std::asin(e2))},
-      {"levha_delikli.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "silindir"},
-       60000 - PI * 9 * 10, 2 * (6000 - 9 * PI) + 2 * (1000 + 600) + 2 * PI * 3 * 10},
+      {"levha_delikli.step",
+       {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "silindir"},
+       60000 - PI * 9 * 10,
+       2 * (6000 - 9 * PI) + 2 * (1000 + 600) + 2 * PI * 3 * 10},
       {"bspline_kutu.step", {"serbest", "serbest", "serbest", "serbest", "serbest", "serbest"}, 6000, 2200},
   };
   for (const auto& d : durumlar) {
@@ -106,9 +114,9 @@ TEST(StepOku, KutununNormalleriDisariBakar) {
   for (const auto& y : kati.yuzler) {
     ASSERT_TRUE(y.normal);
     const auto& n = *y.normal;
-    EXPECT_NEAR(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 1.0, 1e-12);   // along an axis
+    EXPECT_NEAR(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 1.0, 1e-12);  // along an axis
     double d = n[0] * (y.merkez[0] - 100) + n[1] * (y.merkez[1] - 10) + n[2] * (y.merkez[2] - 10);
-    EXPECT_GT(d, 0);   // away from the box centre
+    EXPECT_GT(d, 0);  // away from the box centre
     if (std::abs(y.merkez[2]) < 1e-9) {
       alt_var = true;
       EXPECT_EQ(n, (std::array<double, 3>{0, 0, -1}));
@@ -227,39 +235,47 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   struct Durum {
     const char* ad;
     std::string icerik;
-    std::string beklenen;   // full sentence; the path is put after okunamadi
+    std::string beklenen;  // full sentence; the path is put after okunamadi
   };
   const std::vector<Durum> durumlar = {
       {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), kati_yok},
-      {"arguman_sayisi", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"),
-       kati_yok},
+      {"arguman_sayisi",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"), kati_yok},
       {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
        " — #20 varlığı kendine başvuruyor."},
-      {"kendine_dongu", degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
+      {"kendine_dongu",
+       degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
        " — #19 varlığı kendine başvuruyor."},
-      {"kendine_yuz", degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
+      {"kendine_yuz",
+       degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
        " — #17 varlığı kendine başvuruyor."},
       // #21 -> #26 -> #27 -> ... -> #21: a loop through three records; a '#21' inside a string or
       // a comment is no reference.
       {"dolayli_dongu",
-       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));", "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
+       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));",
+                         "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
                 "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
        " — #21 varlığı kendine başvuruyor."},
-      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"), kati_yok},
+      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"),
+       kati_yok},
       {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
       {"rastgele", rastgele, ""},
       // Reading this one recurses without end inside the kernel until the stack is exhausted.
-      {"yigin_tasmasi", [] {
+      {"yigin_tasmasi",
+       [] {
          std::ifstream g(std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", std::ios::binary);
          std::stringstream ss;
          ss << g.rdbuf();
          return ss.str();
-       }(), ""},
+       }(),
+       ""},
       {"bos", "", ""},
       // The kernel's healing loops on a coordinate beyond a double: refused from the text.
-      {"sonsuz_nokta", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(-1.E+400,0.,0.));"),
+      {"sonsuz_nokta",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(-1.E+400,0.,0.));"),
        " — #23 varlığında sonlu olmayan sayı var (-1.E+400)."},
-      {"dev_nokta", degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+308,10.));"),
+      {"dev_nokta",
+       degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+308,10.));"),
        " — #25 noktasının koordinatı olağan dışı büyük (1.E+308)."},
       {"dis_baslanti", DIS_BASLANTILI, dis_baslanti},
   };
@@ -356,7 +372,8 @@ TEST(YuzGeometrisi, Turlere) {
       EXPECT_NEAR(*g.yaricap, 10.0, 1e-12);
       // extent from the axis location, along the axis' own sense
       double z0 = (*g.eksen_noktasi)[2], s = (*g.eksen)[2];
-      std::pair<double, double> beklenen = {std::min((0 - z0) * s, (40 - z0) * s), std::max((0 - z0) * s, (40 - z0) * s)};
+      std::pair<double, double> beklenen = {std::min((0 - z0) * s, (40 - z0) * s),
+                                            std::max((0 - z0) * s, (40 - z0) * s)};
       EXPECT_NEAR(g.kapsam->first, beklenen.first, 1e-9);
       EXPECT_NEAR(g.kapsam->second, beklenen.second, 1e-9);
       EXPECT_NEAR(g.nokta[0], 0, 1e-9);
@@ -397,9 +414,9 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
     auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
     if (levha.yuzler[i - 1].tur == "silindir") {
       ASSERT_TRUE(R);
-      EXPECT_NEAR(*R, 3.0, 1e-12);   // hole: concave
+      EXPECT_NEAR(*R, 3.0, 1e-12);  // hole: concave
     } else {
-      EXPECT_FALSE(R);               // plane
+      EXPECT_FALSE(R);  // plane
     }
   }
   // kenar 5: the radius 3 hole gets 0.75; a radius of exactly 2 * kenar is not refined.
@@ -408,7 +425,7 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
   EXPECT_EQ(t.begin()->first, tur_yuzu(levha, "silindir").no);
   EXPECT_DOUBLE_EQ(t.begin()->second, 0.75);
   EXPECT_TRUE(inceltme_yuzleri(levha, 1.5).empty());
-  EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);   // kenar / 16
+  EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);  // kenar / 16
 
   auto mil = step_oku(fikstur("mil_omuzlu.step"))[0];
   auto hm = _yuz_haritasi(mil);
@@ -419,20 +436,20 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
     if (tur == "simit") {
       ++simit;
       ASSERT_TRUE(R);
-      EXPECT_NEAR(*R, 2.0, 1e-9);   // inner fillet
+      EXPECT_NEAR(*R, 2.0, 1e-9);  // inner fillet
     } else {
-      EXPECT_FALSE(R) << tur;       // outer faces of the shaft and planes
+      EXPECT_FALSE(R) << tur;  // outer faces of the shaft and planes
     }
   }
   EXPECT_EQ(simit, 1);
   auto kure = step_oku(fikstur("kure_r15.step"))[0];
-  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));   // convex ball
+  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));  // convex ball
   auto simit_k = step_oku(fikstur("simit_R20_r5.step"))[0];
   EXPECT_FALSE(cukur_yaricapi(_yuz(simit_k, 1)));
   auto bs = step_oku(fikstur("bspline_kutu.step"))[0];
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));   // flat free-form
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));  // flat free-form
   auto el = step_oku(fikstur("elipsoid_a20_b10.step"))[0];
-  auto Re = cukur_yaricapi(_yuz(el, 1));   // free form: sharpest curvature, whatever the sign
+  auto Re = cukur_yaricapi(_yuz(el, 1));  // free form: sharpest curvature, whatever the sign
   ASSERT_TRUE(Re);
   EXPECT_GT(*Re, 0.0);
   EXPECT_LE(*Re, 20.0);
@@ -561,7 +578,8 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
     ASSERT_EQ(k[0].yuzler.size(), 6u);
     for (const auto& y : k[0].yuzler) {
       ASSERT_TRUE(y.normal);
-      const double d = (y.merkez[0] - 50) * (*y.normal)[0] + (y.merkez[1] - 25) * (*y.normal)[1] + (y.merkez[2] - 5) * (*y.normal)[2];
+      const double d = (y.merkez[0] - 50) * (*y.normal)[0] + (y.merkez[1] - 25) * (*y.normal)[1] +
+                       (y.merkez[2] - 5) * (*y.normal)[2];
       EXPECT_GT(d, 0) << "yüz " << y.no;
     }
     AgAyarlari ayar;
@@ -573,4 +591,149 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
   EXPECT_NEAR(ters.hacim, -50000.0, 1e-6);
   EXPECT_EQ(hata_metni([&] { ag_kur(ters); }),
             "Katı 1 ağlanamaz: hacmi -50000.000 mm³ (yüzeyi kapalı değil ya da yüzleri tutarsız yönlü).");
+}
+
+namespace {
+
+std::string metin_oku(const std::string& yol) {
+  std::ifstream g(yol, std::ios::binary);
+  std::stringstream ss;
+  ss << g.rdbuf();
+  return ss.str();
+}
+
+// The records of a STEP text by number: "#12 = CIRCLE('',#13,8.);" gives 12 -> "CIRCLE('',#13,8.)".
+std::map<long, std::string> kayitlar(const std::string& t) {
+  std::map<long, std::string> k;
+  std::istringstream g(t);
+  std::string satir, birikim;
+  while (std::getline(g, satir)) {
+    birikim += satir;
+    if (birikim.empty() || birikim.back() != ';') continue;
+    if (birikim[0] == '#') {
+      const size_t esit = birikim.find(" = ");
+      if (esit != std::string::npos)
+        k[std::stol(birikim.substr(1, esit - 1))] = birikim.substr(esit + 3, birikim.size() - esit - 4);
+    }
+    birikim.clear();
+  }
+  return k;
+}
+
+// The references of a record, in order.
+std::vector<long> basvurular(const std::string& kayit) {
+  std::vector<long> r;
+  for (size_t i = kayit.find('#'); i != std::string::npos; i = kayit.find('#', i + 1))
+    r.push_back(std::stol(kayit.substr(i + 1)));
+  return r;
+}
+
+// How a damaged file reads against the intact one's solids: as those solids (as many, each
+// volume within 1e-3), refused with one sentence, or as another shape.
+enum class Okunus { kendisi, reddedildi, baska };
+
+Okunus okunus(const fs::path& yol, const std::vector<Kati>& dogru, std::string& ne) {
+  std::vector<Kati> k;
+  try {
+    k = step_oku(yol);
+  } catch (const AgHatasi& e) {
+    ne = e.what();
+    return Okunus::reddedildi;
+  }
+  ne = std::to_string(k.size()) + " katı";
+  for (const Kati& x : k) ne += ", " + std::to_string(x.hacim);
+  if (k.size() != dogru.size()) return Okunus::baska;
+  for (size_t i = 0; i < k.size(); ++i)
+    if (!(std::abs(k[i].hacim / dogru[i].hacim - 1.0) <= 1e-3)) return Okunus::baska;
+  return Okunus::kendisi;
+}
+
+struct Sayim {
+  int kendisi = 0, reddedildi = 0, baska = 0;
+  void ekle(Okunus o) { ++(o == Okunus::kendisi ? kendisi : o == Okunus::reddedildi ? reddedildi : baska); }
+};
+
+}  // namespace
+
+// Every arc of the bracket stored the other way round (the sense of one EDGE_CURVE on a circle
+// flipped) reads as the bracket or is refused, never as another shape; the file of the
+// fixture folder is the first of them.
+TEST(StepOku, TersYayliKosebentKendisiYaDaRet) {
+  const std::string dosya = std::string(KMQ_KAYNAK) + "/ornekler/kosebent.step";
+  const std::string metin = metin_oku(dosya);
+  const std::vector<Kati> dogru = step_oku(dosya);
+  ASSERT_EQ(dogru.size(), 1u);
+  const std::map<long, std::string> k = kayitlar(metin);
+  auto cember = [&](long n) {
+    const std::string& c = k.at(n);
+    if (c.rfind("CIRCLE(", 0) == 0) return true;
+    return (c.rfind("SURFACE_CURVE(", 0) == 0 || c.rfind("SEAM_CURVE(", 0) == 0) &&
+           k.at(basvurular(c)[0]).rfind("CIRCLE(", 0) == 0;
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_ters_yay");
+  Sayim sayim;
+  int yaylar = 0;
+  for (const auto& [no, kayit] : k) {
+    if (kayit.rfind("EDGE_CURVE(", 0) != 0 || !cember(basvurular(kayit)[2])) continue;
+    ++yaylar;
+    const std::string eski = "#" + std::to_string(no) + " = " + kayit + ";";
+    std::string yeni = eski;
+    const size_t s = yeni.rfind(".T.");
+    ASSERT_NE(s, std::string::npos) << eski;
+    yeni.replace(s, 3, ".F.");
+    std::string bozuk = metin;
+    bozuk.replace(bozuk.find(eski), eski.size(), yeni);
+    const fs::path yol = klasor.yol / ("yay_" + std::to_string(no) + ".step");
+    std::ofstream(yol, std::ios::binary) << bozuk;
+    std::string ne;
+    const Okunus o = okunus(yol, dogru, ne);
+    EXPECT_NE(o, Okunus::baska) << yeni << ": " << ne;
+    sayim.ekle(o);
+    std::cout << "  " << yeni << " -> " << ne << "\n";
+  }
+  std::cout << yaylar << " yay: " << sayim.kendisi << " kendisi, " << sayim.reddedildi << " ret, " << sayim.baska
+            << " başka\n";
+  EXPECT_EQ(yaylar, 16);
+  EXPECT_EQ(sayim.baska, 0);
+}
+
+// Every face taken out of a shell of the pin-in-bore fixture: the shell is mended (both solids
+// as they are) or the file refused naming the solid, never a solid dropped and the other
+// renumbered.
+TEST(StepOku, EksikYuzluKabukOnarilirYaDaReddedilir) {
+  const std::string dosya = fikstur("pim_delik.step");
+  const std::string metin = metin_oku(dosya);
+  const std::vector<Kati> dogru = step_oku(dosya);
+  ASSERT_EQ(dogru.size(), 2u);
+  test_yardimci::GeciciKlasor klasor("kmq_eksik_yuz");
+  Sayim sayim;
+  int kabuk = 0, durum = 0;
+  for (const auto& [no, kayit] : kayitlar(metin)) {
+    if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
+    ++kabuk;
+    const std::string eski = "#" + std::to_string(no) + " = " + kayit + ";";
+    const std::vector<long> yuzler = basvurular(kayit);
+    for (size_t i = 0; i < yuzler.size(); ++i) {
+      std::string liste;
+      for (size_t j = 0; j < yuzler.size(); ++j)
+        if (j != i) liste += (liste.empty() ? "#" : ",#") + std::to_string(yuzler[j]);
+      std::string bozuk = metin;
+      bozuk.replace(bozuk.find(eski), eski.size(), "#" + std::to_string(no) + " = CLOSED_SHELL('',(" + liste + "));");
+      const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + std::to_string(i) + ".step");
+      std::ofstream(yol, std::ios::binary) << bozuk;
+      std::string ne;
+      const Okunus o = okunus(yol, dogru, ne);
+      EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı: " << ne;
+      if (o == Okunus::reddedildi) {
+        EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
+      }
+      sayim.ekle(o);
+      ++durum;
+      std::cout << "  kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı -> " << ne << "\n";
+    }
+  }
+  std::cout << durum << " durum: " << sayim.kendisi << " kendisi, " << sayim.reddedildi << " ret, " << sayim.baska
+            << " başka\n";
+  EXPECT_EQ(durum, 7);
+  EXPECT_EQ(sayim.baska, 0);
 }
