@@ -229,6 +229,10 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   for (char& c : rastgele) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
   const std::string okunamadi = "STEP dosyası okunamadı: ";
   const std::string kati_yok = "STEP dosyasında katı yok (yalnız yüzey ya da tel çizim olabilir).";
+  // The box with an edge lost: the solid is named, not dropped.
+  const std::string acik =
+      " — Katı 1 kapalı değil: yüzeyinde yalnız bir yüze ait kenarlar var (CAD dosyasında katının "
+      "bir yüzü eksik olabilir).";
   const std::string dis_baslanti =
       "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "
       "parçaları içeren STEP dosyasını açın.";
@@ -238,7 +242,7 @@ TEST(StepOku, BozukDosyalarTekCumle) {
     std::string beklenen;  // full sentence; the path is put after okunamadi
   };
   const std::vector<Durum> durumlar = {
-      {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), kati_yok},
+      {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), acik},
       {"arguman_sayisi",
        degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"), kati_yok},
       {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
@@ -257,7 +261,7 @@ TEST(StepOku, BozukDosyalarTekCumle) {
                 "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
        " — #21 varlığı kendine başvuruyor."},
       {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"),
-       kati_yok},
+       acik},
       {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
       {"rastgele", rastgele, ""},
       // Reading this one recurses without end inside the kernel until the stack is exhausted.
