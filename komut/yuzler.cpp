@@ -25,6 +25,7 @@ void yuzler_komutu(const YuzlerSecenekleri& s) {
     cikti("Katı " + std::to_string(k.no) + ": hacim " + bin_ayrac(k.hacim) + " mm³, kutu " + sayi(b[3] - b[0], 1) +
           " × " + sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) + " mm, " + std::to_string(k.yuzler.size()) +
           " yüz");
+    for (const std::string& o : k.onarimlar) cikti("  Okunurken onarıldı: " + o);
     for (const kmq::ag::Yuz& y : k.yuzler) {
       std::string satir = "  " + saga(std::to_string(y.no), 4) + "  " + sola(y.tur, 9) + " alan " +
                           saga(sayi(y.alan, 1), 12) + " mm²  merkez (" + sayi(y.merkez[0], 1) + "; " +

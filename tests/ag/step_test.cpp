@@ -636,7 +636,7 @@ std::vector<long> basvurular(const std::string& kayit) {
 // volume within 1e-3), refused with one sentence, or as another shape.
 enum class Okunus { kendisi, reddedildi, baska };
 
-Okunus okunus(const fs::path& yol, const std::vector<Kati>& dogru, std::string& ne) {
+Okunus okunus(const fs::path& yol, const std::vector<Kati>& dogru, std::string& ne, size_t* onarim = nullptr) {
   std::vector<Kati> k;
   try {
     k = step_oku(yol);
@@ -645,6 +645,10 @@ Okunus okunus(const fs::path& yol, const std::vector<Kati>& dogru, std::string& 
     return Okunus::reddedildi;
   }
   ne = std::to_string(k.size()) + " katı";
+  if (onarim) {
+    *onarim = 0;
+    for (const Kati& x : k) *onarim += x.onarimlar.size();
+  }
   for (const Kati& x : k) ne += ", " + std::to_string(x.hacim);
   if (k.size() != dogru.size()) return Okunus::baska;
   for (size_t i = 0; i < k.size(); ++i)
@@ -690,8 +694,14 @@ TEST(StepOku, TersYayliKosebentKendisiYaDaRet) {
     const fs::path yol = klasor.yol / ("yay_" + std::to_string(no) + ".step");
     std::ofstream(yol, std::ios::binary) << bozuk;
     std::string ne;
-    const Okunus o = okunus(yol, dogru, ne);
+    size_t onarim = 0;
+    const Okunus o = okunus(yol, dogru, ne, &onarim);
     EXPECT_NE(o, Okunus::baska) << yeni << ": " << ne;
+    // An open arc read back as the bracket was mended, and the record says so.
+    const std::vector<long> r = basvurular(kayit);
+    if (o == Okunus::kendisi && r[0] != r[1]) {
+      EXPECT_EQ(onarim, 1u) << yeni;
+    }
     sayim.ekle(o);
     std::cout << "  " << yeni << " -> " << ne << "\n";
   }
