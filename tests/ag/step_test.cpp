@@ -1,23 +1,24 @@
 // STEP reading, face records, face geometry query, concave radii and the geometry fingerprint,
 // on the STEP fixtures written at build time.
+#include <gtest/gtest.h>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Shell.hxx>
 #include <TopoDS.hxx>
-#include <gtest/gtest.h>
+#include <TopoDS_Shell.hxx>
 
+#include <signal.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <signal.h>
-#include <unistd.h>
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/izdusum.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
 
@@ -61,7 +62,7 @@ const Yuz& tur_yuzu(const Kati& k, const std::string& tur) {
 }  // namespace
 
 TEST(StepOku, FiksturlerKapaliBicimlerle) {
-  const double e2 = std::sqrt(1.0 - 0.25);   // spheroid eccentricity, b/a = 1/2
+  const double e2 = std::sqrt(1.0 - 0.25);  // spheroid eccentricity, b/a = 1/2
   struct Durum {
     std::string dosya;
     std::multiset<std::string> tur;
@@ -72,13 +73,19 @@ TEST(StepOku, FiksturlerKapaliBicimlerle) {
       {"kutu_100x50x10.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem"}, 50000, 13000},
       {"silindir_r10_h40.step", {"silindir", "düzlem", "düzlem"}, PI * 100 * 40, 2 * PI * 10 * 40 + 2 * PI * 100},
       {"kure_r15.step", {"küre"}, 4.0 / 3 * PI * 3375, 4 * PI * 225},
-      {"koni_r10_r5_h20.step", {"koni", "düzlem", "düzlem"}, PI * 20 / 3 * (100 + 50 + 25),
+      {"koni_r10_r5_h20.step",
+       {"koni", "düzlem", "düzlem"},
+       PI * 20 / 3 * (100 + 50 + 25),
        PI * 15 * std::sqrt(25.0 + 400.0) + PI * (100 + 25)},
       {"simit_R20_r5.step", {"simit"}, 2 * PI * PI * 20 * 25, 4 * PI * PI * 20 * 5},
-      {"elipsoid_a20_b10.step", {"diğer"}, 4.0 / 3 * PI * 100 * 20,
+      {"elipsoid_a20_b10.step",
+       {"diğer"},
+       4.0 / 3 * PI * 100 * 20,
        2 * PI * 100 * (1 + 20.0 / (10 * e2) * std::asin(e2))},
-      {"levha_delikli.step", {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "silindir"},
-       60000 - PI * 9 * 10, 2 * (6000 - 9 * PI) + 2 * (1000 + 600) + 2 * PI * 3 * 10},
+      {"levha_delikli.step",
+       {"düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "düzlem", "silindir"},
+       60000 - PI * 9 * 10,
+       2 * (6000 - 9 * PI) + 2 * (1000 + 600) + 2 * PI * 3 * 10},
       {"bspline_kutu.step", {"serbest", "serbest", "serbest", "serbest", "serbest", "serbest"}, 6000, 2200},
   };
   for (const auto& d : durumlar) {
@@ -106,9 +113,9 @@ TEST(StepOku, KutununNormalleriDisariBakar) {
   for (const auto& y : kati.yuzler) {
     ASSERT_TRUE(y.normal);
     const auto& n = *y.normal;
-    EXPECT_NEAR(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 1.0, 1e-12);   // along an axis
+    EXPECT_NEAR(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 1.0, 1e-12);  // along an axis
     double d = n[0] * (y.merkez[0] - 100) + n[1] * (y.merkez[1] - 10) + n[2] * (y.merkez[2] - 10);
-    EXPECT_GT(d, 0);   // away from the box centre
+    EXPECT_GT(d, 0);  // away from the box centre
     if (std::abs(y.merkez[2]) < 1e-9) {
       alt_var = true;
       EXPECT_EQ(n, (std::array<double, 3>{0, 0, -1}));
@@ -227,39 +234,47 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   struct Durum {
     const char* ad;
     std::string icerik;
-    std::string beklenen;   // full sentence; the path is put after okunamadi
+    std::string beklenen;  // full sentence; the path is put after okunamadi
   };
   const std::vector<Durum> durumlar = {
       {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), kati_yok},
-      {"arguman_sayisi", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"),
-       kati_yok},
+      {"arguman_sayisi",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"), kati_yok},
       {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
        " — #20 varlığı kendine başvuruyor."},
-      {"kendine_dongu", degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
+      {"kendine_dongu",
+       degistir(kutu, "#19 = EDGE_LOOP('',(#20,#55,#83,#111));", "#19 = EDGE_LOOP('',(#20,#55,#83,#19));"),
        " — #19 varlığı kendine başvuruyor."},
-      {"kendine_yuz", degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
+      {"kendine_yuz",
+       degistir(kutu, "#17 = ADVANCED_FACE('',(#18),#32,.F.);", "#17 = ADVANCED_FACE('',(#18),#17,.F.);"),
        " — #17 varlığı kendine başvuruyor."},
       // #21 -> #26 -> #27 -> ... -> #21: a loop through three records; a '#21' inside a string or
       // a comment is no reference.
       {"dolayli_dongu",
-       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));", "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
+       degistir(degistir(kutu, "#28 = CARTESIAN_POINT('',(0.,0.,0.));",
+                         "#28 = CARTESIAN_POINT('#28 /*',(0.,0.,0.)) /* #28 */;"),
                 "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
        " — #21 varlığı kendine başvuruyor."},
-      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"), kati_yok},
+      {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"),
+       kati_yok},
       {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
       {"rastgele", rastgele, ""},
       // Reading this one recurses without end inside the kernel until the stack is exhausted.
-      {"yigin_tasmasi", [] {
+      {"yigin_tasmasi",
+       [] {
          std::ifstream g(std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", std::ios::binary);
          std::stringstream ss;
          ss << g.rdbuf();
          return ss.str();
-       }(), ""},
+       }(),
+       ""},
       {"bos", "", ""},
       // The kernel's healing loops on a coordinate beyond a double: refused from the text.
-      {"sonsuz_nokta", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(-1.E+400,0.,0.));"),
+      {"sonsuz_nokta",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(-1.E+400,0.,0.));"),
        " — #23 varlığında sonlu olmayan sayı var (-1.E+400)."},
-      {"dev_nokta", degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+308,10.));"),
+      {"dev_nokta",
+       degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+308,10.));"),
        " — #25 noktasının koordinatı olağan dışı büyük (1.E+308)."},
       {"dis_baslanti", DIS_BASLANTILI, dis_baslanti},
   };
@@ -356,7 +371,8 @@ TEST(YuzGeometrisi, Turlere) {
       EXPECT_NEAR(*g.yaricap, 10.0, 1e-12);
       // extent from the axis location, along the axis' own sense
       double z0 = (*g.eksen_noktasi)[2], s = (*g.eksen)[2];
-      std::pair<double, double> beklenen = {std::min((0 - z0) * s, (40 - z0) * s), std::max((0 - z0) * s, (40 - z0) * s)};
+      std::pair<double, double> beklenen = {std::min((0 - z0) * s, (40 - z0) * s),
+                                            std::max((0 - z0) * s, (40 - z0) * s)};
       EXPECT_NEAR(g.kapsam->first, beklenen.first, 1e-9);
       EXPECT_NEAR(g.kapsam->second, beklenen.second, 1e-9);
       EXPECT_NEAR(g.nokta[0], 0, 1e-9);
@@ -397,9 +413,9 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
     auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
     if (levha.yuzler[i - 1].tur == "silindir") {
       ASSERT_TRUE(R);
-      EXPECT_NEAR(*R, 3.0, 1e-12);   // hole: concave
+      EXPECT_NEAR(*R, 3.0, 1e-12);  // hole: concave
     } else {
-      EXPECT_FALSE(R);               // plane
+      EXPECT_FALSE(R);  // plane
     }
   }
   // kenar 5: the radius 3 hole gets 0.75; a radius of exactly 2 * kenar is not refined.
@@ -408,7 +424,7 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
   EXPECT_EQ(t.begin()->first, tur_yuzu(levha, "silindir").no);
   EXPECT_DOUBLE_EQ(t.begin()->second, 0.75);
   EXPECT_TRUE(inceltme_yuzleri(levha, 1.5).empty());
-  EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);   // kenar / 16
+  EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);  // kenar / 16
 
   auto mil = step_oku(fikstur("mil_omuzlu.step"))[0];
   auto hm = _yuz_haritasi(mil);
@@ -419,20 +435,20 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
     if (tur == "simit") {
       ++simit;
       ASSERT_TRUE(R);
-      EXPECT_NEAR(*R, 2.0, 1e-9);   // inner fillet
+      EXPECT_NEAR(*R, 2.0, 1e-9);  // inner fillet
     } else {
-      EXPECT_FALSE(R) << tur;       // outer faces of the shaft and planes
+      EXPECT_FALSE(R) << tur;  // outer faces of the shaft and planes
     }
   }
   EXPECT_EQ(simit, 1);
   auto kure = step_oku(fikstur("kure_r15.step"))[0];
-  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));   // convex ball
+  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));  // convex ball
   auto simit_k = step_oku(fikstur("simit_R20_r5.step"))[0];
   EXPECT_FALSE(cukur_yaricapi(_yuz(simit_k, 1)));
   auto bs = step_oku(fikstur("bspline_kutu.step"))[0];
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));   // flat free-form
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));  // flat free-form
   auto el = step_oku(fikstur("elipsoid_a20_b10.step"))[0];
-  auto Re = cukur_yaricapi(_yuz(el, 1));   // free form: sharpest curvature, whatever the sign
+  auto Re = cukur_yaricapi(_yuz(el, 1));  // free form: sharpest curvature, whatever the sign
   ASSERT_TRUE(Re);
   EXPECT_GT(*Re, 0.0);
   EXPECT_LE(*Re, 20.0);
@@ -552,7 +568,8 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
     b.Add(s, kabuk);
     return ters ? TopoDS::Solid(s.Reversed()) : s;
   };
-  for (const auto& [ters_yuz, ters] : std::vector<std::pair<int, bool>>{{-1, true}, {-1, false}}) {
+  for (const auto& [ters_yuz, ters] :
+       std::vector<std::pair<int, bool>>{{-1, true}, {-1, false}, {0, false}, {3, false}, {5, true}}) {
     SCOPED_TRACE("yüz " + std::to_string(ters_yuz) + (ters ? ", ters" : ""));
     const TopoDS_Solid s = yap(ters_yuz, ters);
     const std::vector<Kati> k = katilar(s);
@@ -561,7 +578,8 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
     ASSERT_EQ(k[0].yuzler.size(), 6u);
     for (const auto& y : k[0].yuzler) {
       ASSERT_TRUE(y.normal);
-      const double d = (y.merkez[0] - 50) * (*y.normal)[0] + (y.merkez[1] - 25) * (*y.normal)[1] + (y.merkez[2] - 5) * (*y.normal)[2];
+      const double d = (y.merkez[0] - 50) * (*y.normal)[0] + (y.merkez[1] - 25) * (*y.normal)[1] +
+                       (y.merkez[2] - 5) * (*y.normal)[2];
       EXPECT_GT(d, 0) << "yüz " << y.no;
     }
     AgAyarlari ayar;
@@ -573,4 +591,93 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
   EXPECT_NEAR(ters.hacim, -50000.0, 1e-6);
   EXPECT_EQ(hata_metni([&] { ag_kur(ters); }),
             "Katı 1 ağlanamaz: hacmi -50000.000 mm³ (yüzeyi kapalı değil ya da yüzleri tutarsız yönlü).");
+}
+
+// A bent rod r 5 of half-cylinder and half-torus faces: read and meshed, its volume is the
+// closed form of the tube, pi r^2 (runs + bend angle x bend radius); with any one face turned
+// against the shell it is turned back when the solid is read.
+TEST(StepOku, KabugaTersYuzCevrilir) {
+  const double V = PI * 25.0 * (90.0 + PI / 2.0 * (15.0 + 10.0));
+  const Kati cubuk = step_oku(fikstur("cubuk_bukum.step"))[0];
+  ASSERT_EQ(cubuk.yuzler.size(), 12u);
+  EXPECT_NEAR(cubuk.hacim, V, 1e-6 * V);
+  std::vector<TopoDS_Face> yuzler;
+  for (TopExp_Explorer e(*cubuk.sekil, TopAbs_FACE); e.More(); e.Next()) yuzler.push_back(TopoDS::Face(e.Current()));
+  for (size_t ters = 0; ters < yuzler.size(); ++ters) {
+    SCOPED_TRACE("yüz " + std::to_string(ters + 1));
+    BRep_Builder b;
+    TopoDS_Shell kabuk;
+    b.MakeShell(kabuk);
+    for (size_t i = 0; i < yuzler.size(); ++i) b.Add(kabuk, i == ters ? yuzler[i].Reversed() : yuzler[i]);
+    TopoDS_Solid s;
+    b.MakeSolid(s);
+    b.Add(s, kabuk);
+    const std::vector<Kati> k = katilar(s);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_NEAR(k[0].hacim, V, 1e-6 * V);
+    for (size_t i = 0; i < yuzler.size(); ++i) EXPECT_NEAR(k[0].yuzler[i].alan, cubuk.yuzler[i].alan, 1e-6);
+  }
+  // The file with a face stored against its shell, meshed a few times: the mesh holds the tube.
+  const Kati ters = step_oku(fikstur("cubuk_ters_yuz.step"))[0];
+  EXPECT_NEAR(ters.hacim, V, 1e-6 * V);
+  for (int kez = 0; kez < 3; ++kez) {
+    SCOPED_TRACE("ağ " + std::to_string(kez + 1));
+    AgAyarlari ayar;
+    ayar.kenar = 2.0;
+    EXPECT_NEAR(izdusum::ag_kur(ters, ayar).hacim, V, 0.01 * V);
+  }
+}
+
+// Files whose numbers are each in range but whose shape is not a part, and values that are no
+// numbers: each refused with one sentence before any meshing, the NaN from the text at once.
+TEST(StepOku, OlaganDisiSekilTekCumle) {
+  auto oku = [](const std::string& yol) {
+    std::ifstream g(yol, std::ios::binary);
+    std::stringstream ss;
+    ss << g.rdbuf();
+    return ss.str();
+  };
+  auto degistir = [](std::string s, const std::string& eski, const std::string& yeni) {
+    const size_t i = s.find(eski);
+    EXPECT_NE(i, std::string::npos) << eski;
+    if (i != std::string::npos) s.replace(i, eski.size(), yeni);
+    return s;
+  };
+  const std::string kutu = oku(fikstur("kutu_100x50x10.step")), silindir = oku(fikstur("silindir_r10_h40.step"));
+  const std::string bozuk = "; CAD dosyası bozuk olabilir.";
+  struct Durum {
+    const char* ad;
+    std::string icerik;
+    std::string beklenen;  // after "STEP dosyası okunamadı: <yol>" when it starts with " — "
+  };
+  const std::vector<Durum> durumlar = {
+      {"nokta_1e9",
+       degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+09,10.));"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 1e+09 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      {"cember_2e9", degistir(silindir, "#25 = CIRCLE('',#26,10.);", "#25 = CIRCLE('',#26,2.E+09);"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 4e+09 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      // A direction's ratios damaged: a solid of about 1e102 mm3 from numbers of the usual size.
+      {"yon_asiri", oku(std::string(KMQ_KAYNAK) + "/tests/fixtures/yon_asiri.step"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 1e+100 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      {"nan_nokta", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(NaN,0.,0.));"),
+       " — #23 varlığında sonlu olmayan sayı var (NaN)."},
+      {"sonsuz_nokta",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,inf ,0.));"),
+       " — #23 varlığında sonlu olmayan sayı var (inf)."},
+  };
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_step_olcu_" + std::to_string(::getpid()));
+  fs::create_directories(klasor);
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const fs::path yol = klasor / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << d.icerik;
+    const std::string m = hata_metni([&] { step_oku(yol); });
+    EXPECT_EQ(m, d.beklenen.starts_with(" — ") ? "STEP dosyası okunamadı: " + yol.string() + d.beklenen : d.beklenen);
+  }
+  fs::remove_all(klasor);
+  // A sound solid's record passes the same checks.
+  EXPECT_NEAR(step_oku(fikstur("kutu_100x50x10.step"))[0].hacim, 50000.0, 1e-6);
 }
