@@ -208,6 +208,19 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
 // Face no -> matched mesh area / CAD area - 1, in face order.
 std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati);
 
+// A new mesh whose volume differs from its solid's by more than AG_HACIM_RED_SINIRI is no mesh of
+// that solid (the solid as read or the mesh is wrong): AgHatasi "Katı <n> hesaplanamaz: ağın hacmi
+// CAD hacminden %<d> farklı (…)" naming the AG_HACIM_YUZ_SAYISI faces whose mesh area departs most
+// from their CAD area (beyond AG_HACIM_YUZ_SINIRI), or saying that none does. Smaller differences
+// are the analysis's warning.
+inline constexpr double AG_HACIM_RED_SINIRI = 0.05;
+inline constexpr double AG_HACIM_YUZ_SINIRI = 0.02;
+inline constexpr size_t AG_HACIM_YUZ_SAYISI = 3;
+void ag_hacmi_denetle(const Ag& ag, const Kati& kati);
+// The summed element volumes of a new mesh of solid kati_no; an element of zero volume is the
+// mesher's failure on that solid: AgHatasi "Katı <n> ağlanamadı: ağda hacmi sıfır ya da sonlu olmayan eleman var; …".
+double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no);
+
 // A mesh from a cache file fits a solid when its stored and its elements' volume are within
 // AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,
 // and its stored fingerprint equals the solid's; a mesh without one fits when its boundary, face by

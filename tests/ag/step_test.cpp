@@ -18,6 +18,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
@@ -680,4 +681,56 @@ TEST(StepOku, OlaganDisiSekilTekCumle) {
   fs::remove_all(klasor);
   // A sound solid's record passes the same checks.
   EXPECT_NEAR(step_oku(fikstur("kutu_100x50x10.step"))[0].hacim, 50000.0, 1e-6);
+}
+
+// A new mesh whose volume departs from its solid's by more than a few per cent is refused with a
+// sentence naming the faces whose mesh area departs most; a smaller difference passes (the
+// analysis warns of it). A mesh with a flat element ends in one sentence, not a program fault.
+TEST(AgHacmi, CadHacmindenUzakAgReddedilir) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  AgAyarlari ayar;
+  ayar.kenar = 10.0;
+  const Ag ag = izdusum::ag_kur(kutu, ayar);
+  ASSERT_NEAR(ag.hacim, 50000.0, 1e-6);
+  struct Durum {
+    const char* ad;
+    double oran;        // mesh volume / CAD volume
+    double yuz3_orani;  // mesh area / CAD area of face 3
+    std::string beklenen;
+  };
+  const std::string on = "Katı 1 hesaplanamaz: ağın hacmi CAD hacminden %10,0 farklı (ağ 50.000 mm³, CAD 45.455 mm³); ";
+  const std::vector<Durum> durumlar = {
+      {"ayni", 1.0, 1.0, "(hata yok)"},
+      {"uyari", 1.03, 1.0, "(hata yok)"},
+      {"eksi_uyari", 0.97, 1.0, "(hata yok)"},
+      {"yuz_yok", 1.1, 1.0,
+       on + "hiçbir yüzün ağdaki alanı CAD alanından belirgin farklı değil: CAD dosyasındaki katının yüzleri tutarsız "
+            "yönlü olabilir."},
+      {"yuz_3", 1.1, 1.25,
+       on + "ağdaki alanı CAD alanından en çok ayrılan yüzler: yüz 3 +%25,0. CAD dosyasındaki bu yüzleri denetleyin ya "
+            "da kenar boyunu küçültün."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    Kati k = kutu;
+    k.hacim = 50000.0 / d.oran;
+    k.yuzler[2].alan /= d.yuz3_orani;
+    EXPECT_EQ(hata_metni([&] { ag_hacmi_denetle(ag, k); }), d.beklenen);
+  }
+  // One flat element among sound ones.
+  Noktalar dugum(20, 3);
+  Tet10 tet(2, 10);
+  const double kose[2][4][3] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}};
+  for (int e = 0; e < 2; ++e) {
+    for (int q = 0; q < 4; ++q) dugum.row(10 * e + q) << kose[e][q][0], kose[e][q][1], kose[e][q][2];
+    for (size_t i = 0; i < eleman::KENARLAR.size(); ++i)
+      dugum.row(10 * e + 4 + static_cast<int>(i)) =
+          0.5 * (dugum.row(10 * e + eleman::KENARLAR[i][0]) + dugum.row(10 * e + eleman::KENARLAR[i][1]));
+    for (int n = 0; n < 10; ++n) tet(e, n) = 10 * e + n;
+  }
+  EXPECT_NEAR(yeni_ag_hacmi(dugum.topRows(10), tet.topRows(1), 2), 1.0 / 6.0, 1e-12);
+  EXPECT_EQ(hata_metni([&] { yeni_ag_hacmi(dugum, tet, 2); }),
+            "Katı 2 ağlanamadı: ağda hacmi sıfır ya da sonlu olmayan eleman var; kenar boyunu değiştirip yeniden "
+            "deneyin.");
 }
