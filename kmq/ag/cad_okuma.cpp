@@ -29,10 +29,12 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Surface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <ShapeBuild_ReShape.hxx>
@@ -245,6 +247,8 @@ namespace {
 // (relative): more means the healing built other geometry, not the solid mended.
 constexpr double ONARIM_TOLERANSI = 1e-6;
 constexpr double ONARIM_HACIM_ORANI = 1e-3;
+// Faces of a group whose rays decide which side it looks to.
+constexpr int YON_OYU = 8;
 
 // A solid whose faces look inwards, or some of them against their neighbours, is turned
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
@@ -275,17 +279,54 @@ TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
+// Whether the face looks into the solid, when a ray tells: from just off a point inside the face,
+// leaving on the side its normal points to, a ray that crosses the solid's faces an odd number of
+// times started inside. Undecided when no point of the face's parameters is inside it or the ray
+// meets an edge.
+std::optional<bool> ice_bakar(const TopoDS_Face& yuz, IntCurvesFace_ShapeIntersector& kesici, double adim) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  const BRepAdaptor_Surface s(yuz, false);
+  for (int n = 0; n < 26; ++n) {
+    // The middle, then a 5 x 5 grid of the parameters.
+    const double fu = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) % 5), fv = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) / 5);
+    const gp_Pnt2d m(u0 + fu * (u1 - u0), v0 + fv * (v1 - v0));
+    if (BRepClass_FaceClassifier(yuz, m, ONARIM_TOLERANSI).State() != TopAbs_IN) continue;
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s.D1(m.X(), m.Y(), p, du, dv);
+    gp_Vec normal = du.Crossed(dv);
+    if (normal.Magnitude() < 1e-12) continue;
+    normal.Normalize();
+    if (yuz.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    // Off the normal by a fixed slant, so the ray runs along no axis and no edge of a box.
+    const gp_Vec yon = normal + gp_Vec(0.1234, 0.4567, 0.7891).Normalized() * 0.25;
+    const gp_Lin isin(p.Translated(yon.Normalized() * adim), gp_Dir(yon));
+    kesici.Perform(isin, 0.0, Precision::Infinite());
+    if (!kesici.IsDone()) continue;
+    bool kenarda = false;
+    for (int i = 1; i <= kesici.NbPnt(); ++i) kenarda = kenarda || kesici.State(i) != TopAbs_IN;
+    if (kenarda) continue;
+    return kesici.NbPnt() % 2 == 1;
+  }
+  return std::nullopt;
+}
+
 // Faces stored against their shell turned with it. Along an edge that two faces of a shell
-// share, the faces run in opposite senses; a face that runs with a neighbour is turned against it.
-// The faces of each connected part of a shell fall into two groups by these relations, and the
-// smaller group is turned (the reader's healing leaves such a face when it cannot tell which
-// side is right); a solid reversed as a whole afterwards is turned outwards. The solid itself
-// when every face agrees with its neighbours, or when the relations contradict each other.
+// share, the faces run in opposite senses; a face that runs with a neighbour is on the other side
+// of it. The faces of each connected part of a shell fall into two groups by these relations;
+// where rays from the faces (ice_bakar) find one group looking into the solid and the other out
+// of it, the one looking in is turned (the reader's healing leaves such a face when it cannot
+// tell which side is right). A solid then reversed as a whole is turned outwards. The solid
+// itself when every face agrees with its neighbours, the relations contradict each other, or the
+// rays do not tell (edges stored against their faces on an otherwise sound solid).
 TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     std::vector<std::vector<TopoDS_Face>> kabuklar;
     std::vector<std::vector<bool>> dondur;
     bool degisti = false;
+    std::optional<IntCurvesFace_ShapeIntersector> kesici;
+    double adim = 0.0;
     for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
       std::vector<TopoDS_Face> yuz;
       for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) yuz.push_back(TopoDS::Face(f.Current()));
@@ -326,7 +367,26 @@ TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
           }
         size_t birler = 0;
         for (size_t i : parca) birler += static_cast<size_t>(grup[i]);
-        const int ceviren = 2 * birler <= parca.size() ? 1 : 0;
+        if (birler == 0) continue;
+        // Votes of each group's faces, looking in (+1) or out (-1).
+        if (!kesici) {
+          kesici.emplace();
+          kesici->Load(kati, ONARIM_TOLERANSI);
+          Bnd_Box kutu;
+          BRepBndLib::Add(kati, kutu);
+          adim = 1e-6 * std::sqrt(kutu.SquareExtent());
+        }
+        int oy[2] = {0, 0}, soran[2] = {0, 0};
+        for (size_t i : parca) {
+          if (soran[grup[i]] >= YON_OYU) continue;
+          if (const std::optional<bool> ice = ice_bakar(yuz[i], *kesici, adim)) {
+            oy[grup[i]] += *ice ? 1 : -1;
+            ++soran[grup[i]];
+          }
+        }
+        int ceviren = -1;
+        if (oy[0] > 0 && oy[1] < 0) ceviren = 0;
+        if (oy[1] > 0 && oy[0] < 0) ceviren = 1;
         for (size_t i : parca)
           if (grup[i] == ceviren) {
             cevir[i] = true;
