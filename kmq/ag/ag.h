@@ -126,7 +126,8 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // Reads and transfers in a child process (surec::cocukta) on a thread with a stack of STEP_YIGINI,
 // under a time limit of STEP_SURE_TABANI_S + STEP_MB_SURESI_S per MB of the file. An entity that
 // refers to itself (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a
-// number beyond a double's range or a point coordinate above STEP_EN_BUYUK_KOORDINAT (refused from
+// number beyond a double's range, a bare NaN or Infinity, or a point coordinate above
+// STEP_EN_BUYUK_KOORDINAT (refused from
 // the text, before the kernel sees it), a fault or a failure of the CAD kernel: AgHatasi "STEP
 // dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
 // A file without solids that names external documents: AgHatasi saying that the parts are in
@@ -146,8 +147,12 @@ class OkumaTutucu {
 // The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
 // is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
 // closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
-// faces in place, its volume and every shared edge shared; one read inside out is turned outwards.
+// faces in place, its volume and every shared edge shared; one read inside out is turned outwards,
+// and so is a face stored against its shell.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
+// The record of a solid. A shape that cannot be a part though its numbers are in range (its box
+// reaching STEP_EN_BUYUK_KOORDINAT, a face area not finite or negative, a volume not finite or
+// beyond its box): AgHatasi "Katı <n> ölçülemedi: <why>; CAD dosyası bozuk olabilir.".
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
 
