@@ -127,8 +127,8 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // under a time limit of STEP_SURE_TABANI_S + STEP_MB_SURESI_S per MB of the file. An entity that
 // refers to itself (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a
 // number beyond a double's range, a bare NaN or Infinity, or a point coordinate above
-// STEP_EN_BUYUK_KOORDINAT (refused from
-// the text, before the kernel sees it), a fault or a failure of the CAD kernel: AgHatasi "STEP
+// STEP_EN_BUYUK_KOORDINAT (refused from the text, before the kernel sees it), a fault or a
+// failure of the CAD kernel: AgHatasi "STEP
 // dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
