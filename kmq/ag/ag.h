@@ -128,8 +128,8 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // refers to itself (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a
 // number beyond a double's range, a bare NaN or Infinity, or a point coordinate above
 // STEP_EN_BUYUK_KOORDINAT (refused from the text, before the kernel sees it), a fault or a
-// failure of the CAD kernel: AgHatasi "STEP
-// dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
+// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."; the limit
+// reached: "… — okuma süre sınırı aşıldı (<n> s).".
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol, const AgArizasi& ariza = {});
