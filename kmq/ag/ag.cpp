@@ -105,7 +105,7 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   ag.kenar = kenar;
   ag.sure = std::move(sure);
   ag.inceltme = hedefler;
-  ag.hacim = eleman::hacimler(ag.dugum, ag.tet10).sum();
+  ag.hacim = yeni_ag_hacmi(ag.dugum, ag.tet10, kati.no);
   ag.geometri = geometri_izi({kati});
   return ag;
 }

@@ -126,9 +126,10 @@ decltype(auto) cad_korumali(const std::string& ne, F&& f) {
 // Reads and transfers in a child process (surec::cocukta) on a thread with a stack of STEP_YIGINI,
 // under a time limit of STEP_SURE_TABANI_S + STEP_MB_SURESI_S per MB of the file. An entity that
 // refers to itself (directly or through others) or a reference chain deeper than STEP_EN_DERIN, a
-// number beyond a double's range or a point coordinate above STEP_EN_BUYUK_KOORDINAT (refused from
-// the text, before the kernel sees it), a fault or a failure of the CAD kernel: AgHatasi "STEP
-// dosyası okunamadı: <yol> — <why>."; the limit reached: "… — okuma süre sınırı aşıldı (<n> s).".
+// number beyond a double's range, a bare NaN or Infinity, or a point coordinate above
+// STEP_EN_BUYUK_KOORDINAT (refused from the text, before the kernel sees it), a fault or a
+// failure of the CAD kernel: AgHatasi "STEP dosyası okunamadı: <yol> — <why>."; the limit
+// reached: "… — okuma süre sınırı aşıldı (<n> s).".
 // A file without solids that names external documents: AgHatasi saying that the parts are in
 // other files.
 std::vector<Kati> step_oku(const std::filesystem::path& yol, const AgArizasi& ariza = {});
@@ -146,8 +147,12 @@ class OkumaTutucu {
 // The solids of a shape, numbered from 1. A solid whose outer boundary came in several open shells
 // is sewn into one (its voids kept); one with faces on periodic surfaces that the kernel finds invalid (a wire not
 // closed in the face's parameters, out of order, with gaps) is healed when the healing keeps its
-// faces in place, its volume and every shared edge shared; one read inside out is turned outwards.
+// faces in place, its volume and every shared edge shared; one read inside out is turned outwards,
+// and so is a face stored against its shell.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil);
+// The record of a solid. A shape that cannot be a part though its numbers are in range (its box
+// reaching STEP_EN_BUYUK_KOORDINAT, a face area not finite or negative, a volume not finite or
+// beyond its box): AgHatasi "Katı <n> ölçülemedi: <why>; CAD dosyası bozuk olabilir.".
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
 Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
 
@@ -207,6 +212,19 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
                    double aralik, int64_t aday = 12);
 // Face no -> matched mesh area / CAD area - 1, in face order.
 std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Kati& kati);
+
+// A new mesh whose volume differs from its solid's by more than AG_HACIM_RED_SINIRI is no mesh of
+// that solid (the solid as read or the mesh is wrong): AgHatasi "Katı <n> hesaplanamaz: ağın hacmi
+// CAD hacminden %<d> farklı (…)" naming the AG_HACIM_YUZ_SAYISI faces whose mesh area departs most
+// from their CAD area (beyond AG_HACIM_YUZ_SINIRI), or saying that none does. Smaller differences
+// are the analysis's warning.
+inline constexpr double AG_HACIM_RED_SINIRI = 0.05;
+inline constexpr double AG_HACIM_YUZ_SINIRI = 0.02;
+inline constexpr size_t AG_HACIM_YUZ_SAYISI = 3;
+void ag_hacmi_denetle(const Ag& ag, const Kati& kati);
+// The summed element volumes of a new mesh of solid kati_no; an element of zero volume is the
+// mesher's failure on that solid: AgHatasi "Katı <n> ağlanamadı: ağda hacmi sıfır ya da sonlu olmayan eleman var; …".
+double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no);
 
 // A mesh from a cache file fits a solid when its stored and its elements' volume are within
 // AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,

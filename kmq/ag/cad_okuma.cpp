@@ -30,11 +30,13 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Surface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Interface_InterfaceModel.hxx>
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -189,7 +191,50 @@ Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
   });
 }
 
+namespace {
+// Round-off a measured face area (relative to the box diagonal squared) and a volume (relative to
+// the box's) may show.
+constexpr double ALAN_GURULTUSU = 1e-9;
+constexpr double HACIM_GURULTUSU = 1e-6;
+
+Kati kati_olc(int64_t no, const TopoDS_Solid& sekil);
+
+// A measure of a damaged file, short and with a decimal comma ("3e+09", "1,5e+102").
+std::string olcu_metni(double x) {
+  std::string s = kmq::metin::g(x, 3);
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+
+// Why the measured solid cannot be a part, empty when it can: its box reaching
+// STEP_EN_BUYUK_KOORDINAT, a face area not finite or negative, a volume not finite or larger
+// than its box (a damaged file can give all of these while every number in it is in range).
+std::string olcu_sorunu(const Kati& k) {
+  double uzak = 0.0;
+  for (double v : k.kutu) uzak = std::isfinite(uzak) && std::isfinite(v) ? std::max(uzak, std::fabs(v)) : INFINITY;
+  if (!(uzak < STEP_EN_BUYUK_KOORDINAT))
+    return "kutusu olağan dışı büyük (en uzak noktası " + olcu_metni(uzak) + " mm; bir parça ±" +
+           olcu_metni(STEP_EN_BUYUK_KOORDINAT) + " mm içinde kalır)";
+  const double kosegen = k.kosegen();
+  for (const auto& y : k.yuzler)
+    if (!std::isfinite(y.alan) || y.alan < -ALAN_GURULTUSU * kosegen * kosegen)
+      return "yüz " + tam_metni(y.no) + " alanı olağan dışı (" + olcu_metni(y.alan) + " mm²)";
+  const double kutu_hacmi = (k.kutu[3] - k.kutu[0]) * (k.kutu[4] - k.kutu[1]) * (k.kutu[5] - k.kutu[2]);
+  if (!(std::fabs(k.hacim) <= (1.0 + HACIM_GURULTUSU) * kutu_hacmi + HACIM_GURULTUSU))
+    return "hacmi (" + olcu_metni(k.hacim) + " mm³) kutusuna (" + olcu_metni(kutu_hacmi) + " mm³) sığmıyor";
+  return {};
+}
+}  // namespace
+
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
+  Kati k = kati_olc(no, sekil);
+  if (const std::string sorun = olcu_sorunu(k); !sorun.empty())
+    throw AgHatasi("Katı " + tam_metni(no) + " ölçülemedi: " + sorun + "; CAD dosyası bozuk olabilir.");
+  return k;
+}
+
+namespace {
+Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     GProp_GProps g;
     BRepGProp::VolumeProperties(sekil, g);
@@ -206,12 +251,15 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
     return k;
   });
 }
+}  // namespace
 
 namespace {
 // Tolerance of the healing of invalid faces (mm), and how far healing may change the volume
 // (relative): more means the healing built other geometry, not the solid mended.
 constexpr double ONARIM_TOLERANSI = 1e-6;
 constexpr double ONARIM_HACIM_ORANI = 1e-3;
+// Faces of a group whose rays decide which side it looks to.
+constexpr int YON_OYU = 8;
 
 // What the repairs of the solid being collected changed (katilar hands them to its record).
 thread_local std::vector<std::string>* onarim_notlari = nullptr;
@@ -247,6 +295,143 @@ TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
     GProp_GProps g;
     BRepGProp::VolumeProperties(sonuc, g);
     if (g.Mass() < 0.0) sonuc.Reverse();
+    return sonuc;
+  });
+}
+
+// Whether the face looks into the solid, when a ray tells: from just off a point inside the face,
+// leaving on the side its normal points to, a ray that crosses the solid's faces an odd number of
+// times started inside. Undecided when no point of the face's parameters is inside it or the ray
+// meets an edge.
+std::optional<bool> ice_bakar(const TopoDS_Face& yuz, IntCurvesFace_ShapeIntersector& kesici, double adim) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  const BRepAdaptor_Surface s(yuz, false);
+  for (int n = 0; n < 26; ++n) {
+    // The middle, then a 5 x 5 grid of the parameters.
+    const double fu = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) % 5), fv = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) / 5);
+    const gp_Pnt2d m(u0 + fu * (u1 - u0), v0 + fv * (v1 - v0));
+    if (BRepClass_FaceClassifier(yuz, m, ONARIM_TOLERANSI).State() != TopAbs_IN) continue;
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s.D1(m.X(), m.Y(), p, du, dv);
+    gp_Vec normal = du.Crossed(dv);
+    if (normal.Magnitude() < 1e-12) continue;
+    normal.Normalize();
+    if (yuz.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    // Off the normal by a fixed slant, so the ray runs along no axis and no edge of a box.
+    const gp_Vec yon = normal + gp_Vec(0.1234, 0.4567, 0.7891).Normalized() * 0.25;
+    const gp_Lin isin(p.Translated(yon.Normalized() * adim), gp_Dir(yon));
+    kesici.Perform(isin, 0.0, Precision::Infinite());
+    if (!kesici.IsDone()) continue;
+    bool kenarda = false;
+    for (int i = 1; i <= kesici.NbPnt(); ++i) kenarda = kenarda || kesici.State(i) != TopAbs_IN;
+    if (kenarda) continue;
+    return kesici.NbPnt() % 2 == 1;
+  }
+  return std::nullopt;
+}
+
+// Faces stored against their shell turned with it. Along an edge that two faces of a shell
+// share, the faces run in opposite senses; a face that runs with a neighbour is on the other side
+// of it. The faces of each connected part of a shell fall into two groups by these relations;
+// where rays from the faces (ice_bakar) find one group looking into the solid and the other out
+// of it, the one looking in is turned (the reader's healing leaves such a face when it cannot
+// tell which side is right). A solid then reversed as a whole is turned outwards. The solid
+// itself when every face agrees with its neighbours, the relations contradict each other, or the
+// rays do not tell (edges stored against their faces on an otherwise sound solid).
+TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    std::vector<std::vector<TopoDS_Face>> kabuklar;
+    std::vector<std::vector<bool>> dondur;
+    bool degisti = false;
+    std::optional<IntCurvesFace_ShapeIntersector> kesici;
+    double adim = 0.0;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
+      std::vector<TopoDS_Face> yuz;
+      for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) yuz.push_back(TopoDS::Face(f.Current()));
+      // Each edge's uses: (face, sense within the shell).
+      TopTools_IndexedMapOfShape kenarlar;
+      std::vector<std::vector<std::pair<size_t, TopAbs_Orientation>>> kullanim;
+      for (size_t i = 0; i < yuz.size(); ++i)
+        for (TopExp_Explorer k(yuz[i], TopAbs_EDGE); k.More(); k.Next()) {
+          const TopoDS_Edge& ke = TopoDS::Edge(k.Current());
+          if (BRep_Tool::Degenerated(ke)) continue;
+          const int n = kenarlar.Add(ke);
+          if (static_cast<size_t>(n) > kullanim.size()) kullanim.resize(static_cast<size_t>(n));
+          kullanim[static_cast<size_t>(n - 1)].emplace_back(i, ke.Orientation());
+        }
+      // Neighbours: (face, true when the two run in the same sense along their edge).
+      std::vector<std::vector<std::pair<size_t, bool>>> komsu(yuz.size());
+      for (const auto& u : kullanim) {
+        if (u.size() != 2 || u[0].first == u[1].first) continue;  // seams, open and non-manifold edges
+        const bool ayni = u[0].second == u[1].second;
+        komsu[u[0].first].emplace_back(u[1].first, ayni);
+        komsu[u[1].first].emplace_back(u[0].first, ayni);
+      }
+      std::vector<int> grup(yuz.size(), -1);
+      std::vector<bool> cevir(yuz.size(), false);
+      for (size_t bas = 0; bas < yuz.size(); ++bas) {
+        if (grup[bas] >= 0) continue;
+        std::vector<size_t> parca{bas};
+        grup[bas] = 0;
+        for (size_t q = 0; q < parca.size(); ++q)
+          for (const auto& [j, ayni] : komsu[parca[q]]) {
+            const int g = grup[parca[q]] ^ (ayni ? 1 : 0);
+            if (grup[j] < 0) {
+              grup[j] = g;
+              parca.push_back(j);
+            } else if (grup[j] != g) {
+              return kati;  // no consistent sides
+            }
+          }
+        size_t birler = 0;
+        for (size_t i : parca) birler += static_cast<size_t>(grup[i]);
+        if (birler == 0) continue;
+        // Votes of each group's faces, looking in (+1) or out (-1).
+        if (!kesici) {
+          kesici.emplace();
+          kesici->Load(kati, ONARIM_TOLERANSI);
+          Bnd_Box kutu;
+          BRepBndLib::Add(kati, kutu);
+          adim = 1e-6 * std::sqrt(kutu.SquareExtent());
+        }
+        int oy[2] = {0, 0}, soran[2] = {0, 0};
+        for (size_t i : parca) {
+          if (soran[grup[i]] >= YON_OYU) continue;
+          if (const std::optional<bool> ice = ice_bakar(yuz[i], *kesici, adim)) {
+            oy[grup[i]] += *ice ? 1 : -1;
+            ++soran[grup[i]];
+          }
+        }
+        int ceviren = -1;
+        if (oy[0] > 0 && oy[1] < 0) ceviren = 0;
+        if (oy[1] > 0 && oy[0] < 0) ceviren = 1;
+        for (size_t i : parca)
+          if (grup[i] == ceviren) {
+            cevir[i] = true;
+            degisti = true;
+          }
+      }
+      kabuklar.push_back(std::move(yuz));
+      dondur.push_back(std::move(cevir));
+    }
+    if (!degisti) return kati;
+    BRep_Builder b;
+    TopoDS_Solid sonuc;
+    b.MakeSolid(sonuc);
+    for (size_t k = 0; k < kabuklar.size(); ++k) {
+      TopoDS_Shell kabuk;
+      b.MakeShell(kabuk);
+      for (size_t i = 0; i < kabuklar[k].size(); ++i)
+        b.Add(kabuk, dondur[k][i] ? kabuklar[k][i].Reversed() : kabuklar[k][i]);
+      kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+      b.Add(sonuc, kabuk);
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sonuc, g);
+    if (g.Mass() < 0.0) sonuc.Reverse();
+    gunluk::bilgi("Katı " + tam_metni(no), "kabuğuna ters yüzleri çevrildi");
     return sonuc;
   });
 }
@@ -1697,7 +1882,14 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
                 no),
             no),
         no);
-    k.push_back(kati_bilgisi(no, kati));
+    // A solid that does not close is refused after reading with that reason; its measures are
+    // not checked here, where an edge left unbounded would name them instead.
+    if (!serbest_kenarlar(kati).empty()) {
+      k.push_back(kati_olc(no, kati));
+      k.back().onarimlar = std::move(notlar);
+      continue;
+    }
+    k.push_back(kati_bilgisi(no, yuzleri_kabuga_uydur(kati, no)));
     if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
     k.back().onarimlar = std::move(notlar);
   }
@@ -1831,6 +2023,13 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
   if (is.hata) std::rethrow_exception(is.hata);
 }
 
+// NaN, Inf or Infinity in any case.
+bool sonsuz_kelime(std::string_view ad) {
+  std::string k(ad);
+  for (char& c : k) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return k == "NAN" || k == "INF" || k == "INFINITY";
+}
+
 // The references of a STEP file's instances, read from its text: each "#<n> = ..." record and
 // the "#<m>" it names, outside strings and comments. The reader and the transfer follow these
 // references recursively, so an instance that reaches itself would recurse without end.
@@ -1861,6 +2060,11 @@ std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti) {
         tur_bekleniyor = false;
       }
       if (ad.starts_with("EXTERNAL") || ad == "DOCUMENT_FILE") dis_baslanti = true;
+      // A bare NaN or Infinity where a value belongs is no keyword: the kernel's healing loops on it.
+      const size_t sonra = t.find_first_not_of(" \t\r\n", j);
+      if (simdiki >= 0 && sonsuz_kelime(ad) && (sonra == std::string_view::npos || t[sonra] != '('))
+        return "#" + tam_metni(static_cast<int64_t>(adlar[static_cast<size_t>(simdiki)])) +
+               " varlığında sonlu olmayan sayı var (" + std::string(ad) + ")";
       ifade_basi = false;
       i = j;
       continue;

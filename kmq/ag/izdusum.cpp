@@ -947,7 +947,7 @@ ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
   const Bilgi b = izdusur(a, kati, zarf_mm, ag::yuzey_sapmasi(kati));
   a.sure.koy("izdusum_s", b.sure_s);
   a.izdusum = b;
-  a.hacim = eleman::hacimler(a.dugum, a.tet10).sum();
+  a.hacim = ag::yeni_ag_hacmi(a.dugum, a.tet10, kati.no);
   return a;
 }
 

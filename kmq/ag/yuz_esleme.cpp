@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <parallel/algorithm>
+#include <string>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/temel/kosut.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
@@ -292,6 +294,37 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
     s.emplace_back(y.no, y.alan > 0 ? t / y.alan - 1.0 : 0.0);
   }
   return s;
+}
+
+double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no) {
+  try {
+    return eleman::hacimler(dugum, tet10).sum();
+  } catch (const std::invalid_argument&) {
+    throw AgHatasi("Katı " + tam_metni(kati_no) +
+                   " ağlanamadı: ağda hacmi sıfır ya da sonlu olmayan eleman var; kenar boyunu değiştirip yeniden "
+                   "deneyin.");
+  }
+}
+
+void ag_hacmi_denetle(const Ag& ag, const Kati& kati) {
+  const double d = ag.hacim / kati.hacim - 1.0;
+  if (!(kati.hacim > 0.0) || std::fabs(d) <= AG_HACIM_RED_SINIRI) return;
+  std::vector<std::pair<int64_t, double>> f = yuz_alan_farklari(ag, kati);
+  std::stable_sort(f.begin(), f.end(),
+                   [](const auto& a, const auto& b) { return std::fabs(a.second) > std::fabs(b.second); });
+  std::string yuzler;
+  for (size_t i = 0; i < f.size() && i < AG_HACIM_YUZ_SAYISI && std::fabs(f[i].second) > AG_HACIM_YUZ_SINIRI; ++i)
+    yuzler += (yuzler.empty() ? "" : ", ") + ("yüz " + tam_metni(f[i].first) + " " + kmq::metin::yuzde(f[i].second));
+  std::string m = "Katı " + tam_metni(kati.no) + " hesaplanamaz: ağın hacmi CAD hacminden %" +
+                  kmq::metin::sayi(std::fabs(d) * 100.0, 1) + " farklı (ağ " + kmq::metin::bin_ayrac(ag.hacim) +
+                  " mm³, CAD " + kmq::metin::bin_ayrac(kati.hacim) + " mm³); ";
+  if (yuzler.empty())
+    m += "hiçbir yüzün ağdaki alanı CAD alanından belirgin farklı değil: CAD dosyasındaki katının yüzleri tutarsız "
+         "yönlü olabilir.";
+  else
+    m += "ağdaki alanı CAD alanından en çok ayrılan yüzler: " + yuzler +
+         ". CAD dosyasındaki bu yüzleri denetleyin ya da kenar boyunu küçültün.";
+  throw AgHatasi(m);
 }
 
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {

@@ -418,6 +418,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
     ag_bellegi_denetle(kati, ayar);
     m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
+    ag::ag_hacmi_denetle(m.ag, kati);
     // Written only where no cache file exists; one that appeared while meshing is kept.
     if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
       t0 = Saat::now();

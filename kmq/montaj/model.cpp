@@ -180,6 +180,7 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
     ayar.ariza = ariza;
     const auto& ka = katilar[static_cast<size_t>(a - 1)];
     r.aglar[static_cast<size_t>(a - 1)] = izdusum::ag_kur(ka, ayar);
+    ag::ag_hacmi_denetle(r.aglar[static_cast<size_t>(a - 1)], ka);
     r.kenarlar[static_cast<size_t>(a - 1)] = h;
     for (int64_t k : kopyalar) {
       const auto m = tasima(ka, katilar[static_cast<size_t>(k - 1)]);

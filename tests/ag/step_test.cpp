@@ -19,6 +19,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/ag/izdusum.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
 #include "tests/test_yardimci.h"
@@ -573,7 +575,8 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
     b.Add(s, kabuk);
     return ters ? TopoDS::Solid(s.Reversed()) : s;
   };
-  for (const auto& [ters_yuz, ters] : std::vector<std::pair<int, bool>>{{-1, true}, {-1, false}}) {
+  for (const auto& [ters_yuz, ters] :
+       std::vector<std::pair<int, bool>>{{-1, true}, {-1, false}, {0, false}, {3, false}, {5, true}}) {
     SCOPED_TRACE("yüz " + std::to_string(ters_yuz) + (ters ? ", ters" : ""));
     const TopoDS_Solid s = yap(ters_yuz, ters);
     const std::vector<Kati> k = katilar(s);
@@ -750,4 +753,145 @@ TEST(StepOku, EksikYuzluKabukOnarilirYaDaReddedilir) {
             << " başka\n";
   EXPECT_EQ(durum, 7);
   EXPECT_EQ(sayim.baska, 0);
+}
+
+// A bent rod r 5 of half-cylinder and half-torus faces: read and meshed, its volume is the
+// closed form of the tube, pi r^2 (runs + bend angle x bend radius); with any one face turned
+// against the shell it is turned back when the solid is read.
+TEST(StepOku, KabugaTersYuzCevrilir) {
+  const double V = PI * 25.0 * (90.0 + PI / 2.0 * (15.0 + 10.0));
+  const Kati cubuk = step_oku(fikstur("cubuk_bukum.step"))[0];
+  ASSERT_EQ(cubuk.yuzler.size(), 12u);
+  EXPECT_NEAR(cubuk.hacim, V, 1e-6 * V);
+  std::vector<TopoDS_Face> yuzler;
+  for (TopExp_Explorer e(*cubuk.sekil, TopAbs_FACE); e.More(); e.Next()) yuzler.push_back(TopoDS::Face(e.Current()));
+  for (size_t ters = 0; ters < yuzler.size(); ++ters) {
+    SCOPED_TRACE("yüz " + std::to_string(ters + 1));
+    BRep_Builder b;
+    TopoDS_Shell kabuk;
+    b.MakeShell(kabuk);
+    for (size_t i = 0; i < yuzler.size(); ++i) b.Add(kabuk, i == ters ? yuzler[i].Reversed() : yuzler[i]);
+    TopoDS_Solid s;
+    b.MakeSolid(s);
+    b.Add(s, kabuk);
+    const std::vector<Kati> k = katilar(s);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_NEAR(k[0].hacim, V, 1e-6 * V);
+    for (size_t i = 0; i < yuzler.size(); ++i) EXPECT_NEAR(k[0].yuzler[i].alan, cubuk.yuzler[i].alan, 1e-6);
+  }
+  // The file with a face stored against its shell, meshed a few times: the mesh holds the tube.
+  const Kati ters = step_oku(fikstur("cubuk_ters_yuz.step"))[0];
+  EXPECT_NEAR(ters.hacim, V, 1e-6 * V);
+  for (int kez = 0; kez < 3; ++kez) {
+    SCOPED_TRACE("ağ " + std::to_string(kez + 1));
+    AgAyarlari ayar;
+    ayar.kenar = 2.0;
+    EXPECT_NEAR(izdusum::ag_kur(ters, ayar).hacim, V, 0.01 * V);
+  }
+}
+
+// Files whose numbers are each in range but whose shape is not a part, and values that are no
+// numbers: each refused with one sentence before any meshing, the NaN from the text at once.
+TEST(StepOku, OlaganDisiSekilTekCumle) {
+  auto oku = [](const std::string& yol) {
+    std::ifstream g(yol, std::ios::binary);
+    std::stringstream ss;
+    ss << g.rdbuf();
+    return ss.str();
+  };
+  auto degistir = [](std::string s, const std::string& eski, const std::string& yeni) {
+    const size_t i = s.find(eski);
+    EXPECT_NE(i, std::string::npos) << eski;
+    if (i != std::string::npos) s.replace(i, eski.size(), yeni);
+    return s;
+  };
+  const std::string kutu = oku(fikstur("kutu_100x50x10.step")), silindir = oku(fikstur("silindir_r10_h40.step"));
+  const std::string bozuk = "; CAD dosyası bozuk olabilir.";
+  struct Durum {
+    const char* ad;
+    std::string icerik;
+    std::string beklenen;  // after "STEP dosyası okunamadı: <yol>" when it starts with " — "
+  };
+  const std::vector<Durum> durumlar = {
+      {"nokta_1e9",
+       degistir(kutu, "#25 = CARTESIAN_POINT('',(0.,0.,10.));", "#25 = CARTESIAN_POINT('',(0.,1.E+09,10.));"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 1e+09 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      {"cember_2e9", degistir(silindir, "#25 = CIRCLE('',#26,10.);", "#25 = CIRCLE('',#26,2.E+09);"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 4e+09 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      // A direction's ratios damaged: a solid of about 1e102 mm3 from numbers of the usual size.
+      {"yon_asiri", oku(std::string(KMQ_KAYNAK) + "/tests/fixtures/yon_asiri.step"),
+       "Katı 1 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 1e+100 mm; bir parça ±1e+09 mm içinde kalır)" +
+           bozuk},
+      {"nan_nokta", degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(NaN,0.,0.));"),
+       " — #23 varlığında sonlu olmayan sayı var (NaN)."},
+      {"sonsuz_nokta",
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,inf ,0.));"),
+       " — #23 varlığında sonlu olmayan sayı var (inf)."},
+  };
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_step_olcu_" + std::to_string(::getpid()));
+  fs::create_directories(klasor);
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const fs::path yol = klasor / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << d.icerik;
+    const std::string m = hata_metni([&] { step_oku(yol); });
+    EXPECT_EQ(m, d.beklenen.starts_with(" — ") ? "STEP dosyası okunamadı: " + yol.string() + d.beklenen : d.beklenen);
+  }
+  fs::remove_all(klasor);
+  // A sound solid's record passes the same checks.
+  EXPECT_NEAR(step_oku(fikstur("kutu_100x50x10.step"))[0].hacim, 50000.0, 1e-6);
+}
+
+// A new mesh whose volume departs from its solid's by more than a few per cent is refused with a
+// sentence naming the faces whose mesh area departs most; a smaller difference passes (the
+// analysis warns of it). A mesh with a flat element ends in one sentence, not a program fault.
+TEST(AgHacmi, CadHacmindenUzakAgReddedilir) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  AgAyarlari ayar;
+  ayar.kenar = 10.0;
+  const Ag ag = izdusum::ag_kur(kutu, ayar);
+  ASSERT_NEAR(ag.hacim, 50000.0, 1e-6);
+  struct Durum {
+    const char* ad;
+    double oran;        // mesh volume / CAD volume
+    double yuz3_orani;  // mesh area / CAD area of face 3
+    std::string beklenen;
+  };
+  const std::string on = "Katı 1 hesaplanamaz: ağın hacmi CAD hacminden %10,0 farklı (ağ 50.000 mm³, CAD 45.455 mm³); ";
+  const std::vector<Durum> durumlar = {
+      {"ayni", 1.0, 1.0, "(hata yok)"},
+      {"uyari", 1.03, 1.0, "(hata yok)"},
+      {"eksi_uyari", 0.97, 1.0, "(hata yok)"},
+      {"yuz_yok", 1.1, 1.0,
+       on + "hiçbir yüzün ağdaki alanı CAD alanından belirgin farklı değil: CAD dosyasındaki katının yüzleri tutarsız "
+            "yönlü olabilir."},
+      {"yuz_3", 1.1, 1.25,
+       on + "ağdaki alanı CAD alanından en çok ayrılan yüzler: yüz 3 +%25,0. CAD dosyasındaki bu yüzleri denetleyin ya "
+            "da kenar boyunu küçültün."},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    Kati k = kutu;
+    k.hacim = 50000.0 / d.oran;
+    k.yuzler[2].alan /= d.yuz3_orani;
+    EXPECT_EQ(hata_metni([&] { ag_hacmi_denetle(ag, k); }), d.beklenen);
+  }
+  // One flat element among sound ones.
+  Noktalar dugum(20, 3);
+  Tet10 tet(2, 10);
+  const double kose[2][4][3] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}};
+  for (int e = 0; e < 2; ++e) {
+    for (int q = 0; q < 4; ++q) dugum.row(10 * e + q) << kose[e][q][0], kose[e][q][1], kose[e][q][2];
+    for (size_t i = 0; i < eleman::KENARLAR.size(); ++i)
+      dugum.row(10 * e + 4 + static_cast<int>(i)) =
+          0.5 * (dugum.row(10 * e + eleman::KENARLAR[i][0]) + dugum.row(10 * e + eleman::KENARLAR[i][1]));
+    for (int n = 0; n < 10; ++n) tet(e, n) = 10 * e + n;
+  }
+  EXPECT_NEAR(yeni_ag_hacmi(dugum.topRows(10), tet.topRows(1), 2), 1.0 / 6.0, 1e-12);
+  EXPECT_EQ(hata_metni([&] { yeni_ag_hacmi(dugum, tet, 2); }),
+            "Katı 2 ağlanamadı: ağda hacmi sıfır ya da sonlu olmayan eleman var; kenar boyunu değiştirip yeniden "
+            "deneyin.");
 }
