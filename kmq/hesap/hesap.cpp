@@ -436,6 +436,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
     ilerleme(metin + ")");
   }
+  if (!a.ince_yuzler.empty()) ilerleme(metin::ince_yuzler_metni(a.ince_yuzler));
   if (a.izdusum && !a.izdusum->geri_alindi()) {
     const double adet = static_cast<double>(a.izdusum->kose) + static_cast<double>(a.izdusum->kenar_ortasi);
     const double duzeltme = std::max(a.izdusum->en_buyuk_kose_mm, a.izdusum->en_buyuk_orta_mm);
