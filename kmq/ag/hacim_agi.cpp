@@ -113,22 +113,35 @@ void girdileri_denetle(double kenar, double epsilon, const std::optional<BoyutAl
     throw AgHatasi("Boyut alanının hedef kenarları sonlu ve sıfırdan büyük olmalı.");
 }
 
-// nurbs: the solid's surfaces and curves converted to their B-spline form (the conversion keeps the
-// order of the faces, so Gmsh's surface numbers stay the solid's face numbers).
-void modeli_yukle(const Kati& kati, bool nurbs) {
+void modeli_yukle(const Kati& kati) {
   gmsh::clear();
   gmsh::model::add("kmq");
   gmsh::vectorpair dt;
-  TopoDS_Shape sekil = *kati.sekil;
-  if (nurbs) {
-    TopoDS_Shape s = BRepBuilderAPI_NurbsConvert(sekil, true).Shape();
-    TopTools_IndexedMapOfShape a, b;
-    TopExp::MapShapes(sekil, TopAbs_FACE, a);
-    TopExp::MapShapes(s, TopAbs_FACE, b);
-    if (a.Extent() == b.Extent()) sekil = s;
-  }
-  gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&sekil), dt, true);
+  gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
+                                              dt, true);
   gmsh::model::occ::synchronize();
+}
+
+// The solid with its surfaces and curves as their exact B-splines; absent where the conversion
+// fails or does not keep the faces (their order, which the conversion keeps, is the numbering).
+// Made in the parent: the kernel's conversion in a child forked from a thread other than the
+// main one ended it with a fault.
+std::optional<Kati> nurbs_katisi(const Kati& kati) {
+  try {
+    return cad_korumali("B-spline'a çevrilemedi", [&]() -> std::optional<Kati> {
+      const TopoDS_Shape s = BRepBuilderAPI_NurbsConvert(*kati.sekil, true).Shape();
+      if (s.IsNull() || s.ShapeType() != TopAbs_SOLID) return std::nullopt;
+      TopTools_IndexedMapOfShape a, b;
+      TopExp::MapShapes(*kati.sekil, TopAbs_FACE, a);
+      TopExp::MapShapes(s, TopAbs_FACE, b);
+      if (a.Extent() != b.Extent()) return std::nullopt;
+      Kati k = kati;
+      k.sekil = std::make_shared<const TopoDS_Solid>(TopoDS::Solid(s));
+      return k;
+    });
+  } catch (const AgHatasi&) {
+    return std::nullopt;
+  }
 }
 
 // The welded facet triangles as one discrete surface, classified into smooth surfaces (their
@@ -439,7 +452,8 @@ struct Onarim {
 };
 
 // A surface that no surface algorithm meshed is meshed again at YUZEY_ORANLARI[r] times its size
-// in its r-th round (never below kenar / YUZEY_EN_INCE): a small face far below the edge gets one
+// in its r-th round (never below kenar / YUZEY_EN_INCE) where it is smaller than an element (the
+// root of its area below the edge): a small face far below the edge gets one
 // segment on each of its curves, and a boundary of chords across a curved face can cross itself
 // in the face's parameters. When those rounds fail too, every surface of the solid is meshed as
 // its exact B-spline (nurbs) and the rounds start again: Gmsh 4.8 fails on a patch of a periodic
@@ -675,10 +689,11 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
-// The injected fault is copied onto the child's own stack: the stacks of the parent's other threads
-// (the caller's, where it may live) are reused by the threads the child starts.
+// The injected fault and the healing are copied onto the child's own stack: the stacks of the
+// parent's other threads (the caller's, where they may live) are reused by the threads the child
+// starts.
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim, const AgArizasi ariza) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim onarim, const AgArizasi ariza) {
   std::string yanit;
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
@@ -704,7 +719,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     if (yuzcukler) {
       yuzcuk_modeli_yukle(*yuzcukler);
     } else {
-      modeli_yukle(kati, onarim.nurbs);
+      modeli_yukle(kati);
       varlik = varlik_boylari(kenar, sehim);
       onarim_boylari(onarim, kenar, sehim, varlik);
     }
@@ -837,6 +852,8 @@ class GmshAglayici {
       for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = inceltip_dene(ONARIM_DENEMELERI[i], o);
     }
     if (g) return *g;
+    // A face that failed in the rounds that reached it says more than a later attempt's crash.
+    if (yuzeyler_.empty() && !yuzey_hatasi_.empty()) throw AgHatasi(yuzey_hatasi_);
     if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
     throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
   }
@@ -878,8 +895,9 @@ class GmshAglayici {
   // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     const auto t0 = Saat::now();
+    const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
+        [&](int fd) { cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
         sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
@@ -889,18 +907,26 @@ class GmshAglayici {
       throw std::bad_alloc();
     if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) {
       const int64_t yuz = yuzey_no(s.veri);
-      // A face of the solid gets its next finer round; the faceted solid's surfaces are not its faces.
-      if (!yuzcukler_ && yuz >= 1 && yuz <= static_cast<int64_t>(kati_.yuzler.size())) {
+      yuzey_hatasi_ = yuzey_cumlesi(s.veri);
+      // A face of the solid gets its next round, unless the kernel finds its boundary broken (the
+      // sentence then says why); the faceted solid's surfaces are not its faces.
+      const bool kusurlu = !yuzey_hatasi_.ends_with(" üçgenlenemedi.");
+      if (!kusurlu && !yuzcukler_ && yuz >= 1 && yuz <= static_cast<int64_t>(kati_.yuzler.size())) {
         int& tur = yuzey_turu_[static_cast<int>(yuz)];
         const std::string on = "Katı " + tam_metni(kati_.no) + ", yüz " + tam_metni(yuz) + " üçgenlenemedi; ";
-        if (tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
+        // Only a face smaller than an element is meshed finer: on a larger one the asked edge
+        // already gives it many triangles, and finer rounds cost minutes.
+        const bool kucuk = std::sqrt(kati_.yuzler[static_cast<size_t>(yuz - 1)].alan) < kenar_;
+        if (kucuk && tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
           ++tur;
           yeniden_ = true;
           gunluk::bilgi(ad + " başarısız",
                         on + kmq::metin::f(1.0 / YUZEY_ORANLARI[tur - 1], 0) + " kat ince deneniyor");
           return std::nullopt;
         }
-        if (!nurbs_) {
+        if (!nurbs_ && !nurbs_kati_)
+          if (std::optional<Kati> n = nurbs_katisi(kati_)) nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+        if (!nurbs_ && nurbs_kati_) {
           nurbs_ = true;
           yuzey_turu_.clear();
           yeniden_ = true;
@@ -908,7 +934,7 @@ class GmshAglayici {
           return std::nullopt;
         }
       }
-      throw AgHatasi(yuzey_cumlesi(s.veri));
+      throw AgHatasi(yuzey_hatasi_);
     }
     std::string hata = cocuk_hatasi(s, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
@@ -980,11 +1006,13 @@ class GmshAglayici {
   const double sinir_s_;
   int sayac_ = 0;
   std::string ilk_hata_;
-  std::vector<int> yuzeyler_;      // named by the failed attempts
-  std::optional<double> kivrim_;   // smallest angle of folded facets found
-  std::map<int, int> yuzey_turu_;  // surface no algorithm meshed -> its finer rounds so far
-  bool yeniden_ = false;           // the last attempt failed on a surface now to be meshed finer
-  bool nurbs_ = false;             // the solid's surfaces meshed as B-splines
+  std::vector<int> yuzeyler_;               // named by the failed attempts
+  std::optional<double> kivrim_;            // smallest angle of folded facets found
+  std::map<int, int> yuzey_turu_;           // surface no algorithm meshed -> its finer rounds so far
+  bool yeniden_ = false;                    // the last attempt failed on a surface now to be meshed finer
+  bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
+  std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
+  std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed
   std::map<int64_t, double> ince_sonuc_;
 };
 

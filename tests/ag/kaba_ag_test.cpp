@@ -132,8 +132,9 @@ TEST(KabaAg, InceAyrintilarKabaKenarda) {
   }
 }
 
-// A face that no surface algorithm meshes at the asked size (an injected fault by size) is meshed
-// 4, then 16 times finer, then as a B-spline at the asked size, before the solid is given up; the
+// A face smaller than an element that no surface algorithm meshes at the asked size (an injected
+// fault by size) is meshed 4, then 16 times finer, then as a B-spline at the asked size, before
+// the solid is given up; a larger face goes to the B-splines at once. The
 // mesh names the faces meshed finer with their factors, and only those faces are finer.
 TEST(KabaAg, AglanamayanYuzInceltilir) {
   const std::vector<Kati> k = katilar(BRepPrimAPI_MakeBox(40, 20, 10).Shape());
@@ -156,7 +157,7 @@ TEST(KabaAg, AglanamayanYuzInceltilir) {
   };
   AgAyarlari ayar;
   ayar.izdusum = false;
-  ayar.kenar = 5.0;
+  ayar.kenar = 30.0;  // every face smaller than an element
   ayar.incelt = false;
   const Ag duz = ag_kur(k[0], ayar);
   for (const auto& d : durumlar) {
@@ -178,6 +179,20 @@ TEST(KabaAg, AglanamayanYuzInceltilir) {
       EXPECT_LT(ortalama_kenar(ag, y), 0.5 * ortalama_kenar(duz, y)) << "yüz " << y;
     }
   }
+  // At a 5 mm edge every face is larger than an element: no finer rounds, the B-splines at once.
+  ayar.kenar = 5.0;
+  ayar.ariza.yuzey_boyu = [](int64_t y, double oran, bool) { return y == 2 && oran == 1.0; };
+  try {
+    ag_kur(k[0], ayar);
+    ADD_FAILURE() << "ağlandı";
+  } catch (const AgHatasi& e) {
+    EXPECT_EQ(std::string(e.what()), "Katı 1, yüz 2 üçgenlenemedi.");
+  }
+  ayar.ariza.yuzey_boyu = [](int64_t y, double, bool nurbs) { return y == 2 && !nurbs; };
+  const Ag b = ag_kur(k[0], ayar);
+  EXPECT_TRUE(b.ince_yuzler.empty());
+  EXPECT_NEAR(b.hacim, 8000.0, 1e-6);
+
   EXPECT_EQ(metin::ince_yuzler_metni({{2, 0.25}, {17, 0.0625}}),
             "İstenen kenarla ağlanamayan yüzler daha ince ağlandı: yüz 2 (4 kat ince), yüz 17 (16 kat ince).");
   EXPECT_EQ(metin::ince_yuzler_metni({}), "");
