@@ -105,6 +105,7 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
   ag.kenar = kenar;
   ag.sure = std::move(sure);
   ag.inceltme = hedefler;
+  ag.ince_yuzler = std::move(h.ince);
   ag.hacim = yeni_ag_hacmi(ag.dugum, ag.tet10, kati.no);
   ag.geometri = geometri_izi({kati});
   return ag;

@@ -86,6 +86,9 @@ struct AgArizasi {
   // as failed. cekirdek: the kernel's triangulation in yuzey_agi (0: the whole solid's, then its
   // retries); gmsh: YUZEY_ALGORITMALARI[deneme] in hacim_agi, in the meshing child.
   std::function<bool(int64_t yuz, int deneme)> cekirdek, gmsh;
+  // Called with gmsh's, with the factor of the face's size (1: as asked, below 1: meshed finer
+  // because it failed) and whether the surfaces are meshed as B-splines; true fails the attempt.
+  std::function<bool(int64_t yuz, double oran, bool nurbs)> yuzey_boyu;
   // Run in the meshing child as attempt deneme starts (0 is HXT); it may end the child, raise or hang.
   std::function<void(int deneme)> cocuk;
   // Time limit of a meshing attempt in place of the model's (short limits for tests).
@@ -300,6 +303,9 @@ double zarf(double kenar, double kosegen);
 struct HacimAgi {
   Noktalar kose;  // corner points (mm)
   Tet4 tet;       // tetrahedra, indices into kose
+  // Faces meshed finer than asked, each with its size's factor (< 1): those the mesher could not
+  // mesh at the asked size.
+  std::map<int64_t, double> ince;
 };
 // A faceted solid (a mesh saved as STEP): at least FASET_EN_AZ_YUZ faces, FASET_ORANI of them planar
 // triangles. Its facets are far narrower than an element, and meshed one by one they give sliver
@@ -329,9 +335,12 @@ bool fasetli(const Kati& kati);
 // is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
 // thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
 // thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
-// is meshed again with the next of YUZEY_ALGORITMALARI, from fresh curves; when all failed:
-// AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face
-// numbers), not retried; where the kernel's check of the face's wires finds why, the sentence says
+// is meshed again with the next of YUZEY_ALGORITMALARI, from fresh curves; when all failed, the
+// attempt is made again with that face (and its curves) 4, then 16 times finer, then with the
+// solid's surfaces as their exact B-splines at the asked size (and those finer rounds again); the
+// faces of the attempt that gave the mesh meshed finer than asked, with their factors, are
+// HacimAgi::ince. When those fail too: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface
+// numbers are the solid's face numbers); where the kernel's check of the face's wires finds why, the sentence says
 // it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde kapanmıyor (…).".
 // AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. An attempt
 // runs under a time limit that grows with the elements the solid can be expected to get

@@ -1,6 +1,7 @@
 #include "kmq/ag/ag.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -119,6 +120,28 @@ void modeli_yukle(const Kati& kati) {
   gmsh::model::occ::importShapesNativePointer(static_cast<const void*>(&static_cast<const TopoDS_Shape&>(*kati.sekil)),
                                               dt, true);
   gmsh::model::occ::synchronize();
+}
+
+// The solid with its surfaces and curves as their exact B-splines; absent where the conversion
+// fails or does not keep the faces (their order, which the conversion keeps, is the numbering).
+// Made in the parent: the kernel's conversion in a child forked from a thread other than the
+// main one ended it with a fault.
+std::optional<Kati> nurbs_katisi(const Kati& kati) {
+  try {
+    return cad_korumali("B-spline'a çevrilemedi", [&]() -> std::optional<Kati> {
+      const TopoDS_Shape s = BRepBuilderAPI_NurbsConvert(*kati.sekil, true).Shape();
+      if (s.IsNull() || s.ShapeType() != TopAbs_SOLID) return std::nullopt;
+      TopTools_IndexedMapOfShape a, b;
+      TopExp::MapShapes(*kati.sekil, TopAbs_FACE, a);
+      TopExp::MapShapes(s, TopAbs_FACE, b);
+      if (a.Extent() != b.Extent()) return std::nullopt;
+      Kati k = kati;
+      k.sekil = std::make_shared<const TopoDS_Solid>(TopoDS::Solid(s));
+      return k;
+    });
+  } catch (const AgHatasi&) {
+    return std::nullopt;
+  }
 }
 
 // The welded facet triangles as one discrete surface, classified into smooth surfaces (their
@@ -330,10 +353,17 @@ bool yuzey_saglam(int yuzey) {
 }
 
 // Surfaces of the list whose attempt deneme failed (or that the injected fault fails).
-std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme, const AgArizasi& ariza) {
+// ince: the factors of the surfaces meshed finer than asked; nurbs: the surfaces are B-splines.
+std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme, const AgArizasi& ariza,
+                                const std::map<int, double>& ince, bool nurbs) {
   std::vector<int> b;
-  for (int t : yuzeyler)
-    if (!yuzey_saglam(t) || (ariza.gmsh && ariza.gmsh(t, deneme))) b.push_back(t);
+  for (int t : yuzeyler) {
+    const auto it = ince.find(t);
+    const double oran = it == ince.end() ? 1.0 : it->second;
+    if (!yuzey_saglam(t) || (ariza.gmsh && ariza.gmsh(t, deneme)) ||
+        (ariza.yuzey_boyu && ariza.yuzey_boyu(t, oran, nurbs)))
+      b.push_back(t);
+  }
   return b;
 }
 
@@ -349,7 +379,8 @@ struct YuzeyHatasi : AgHatasi {
 // cleared): a surface mesher that fails leaves the curves split where their segments crossed, and
 // on a boundary with two edges along one arc the next attempt on those curves split them on and
 // on (thousands of crossings, for minutes).
-void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ariza) {
+void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ariza, const std::map<int, double>& ince,
+                    bool nurbs) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
   // process: while curves and surfaces are meshed errors are only recorded.
   double hata_kipi = 2;
@@ -361,14 +392,14 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ari
   gmsh::model::getEntities(varlik, 2);
   std::vector<int> hepsi;
   for (const auto& [d, t] : varlik) hepsi.push_back(t);
-  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk), ariza);
+  std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk), ariza, ince, nurbs);
   std::sort(bozuk.begin(), bozuk.end());
   for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
     for (int t : bozuk) gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
     gmsh::model::mesh::clear();
     gmsh::model::mesh::generate(2);
     // The surfaces meshed whole before are whole again; one that is not gets the next algorithm.
-    std::vector<int> yeni = bozuk_yuzeyler(bozuk, static_cast<int>(deneme), ariza);
+    std::vector<int> yeni = bozuk_yuzeyler(bozuk, static_cast<int>(deneme), ariza, ince, nurbs);
     for (int t : hepsi)
       if (!std::binary_search(bozuk.begin(), bozuk.end(), t) && !yuzey_saglam(t)) yeni.push_back(t);
     std::sort(yeni.begin(), yeni.end());
@@ -409,12 +440,27 @@ struct SinirSorunu {
 };
 
 // Healing of an attempt: the named surfaces and their curves meshed at oran times their size,
-// and Gmsh's overlap tolerance of connected facets (degrees) set where given.
+// the surfaces of ince each at its own factor times its size (those no surface algorithm could
+// mesh at the asked size), and Gmsh's overlap tolerance of connected facets (degrees) set where
+// given.
 struct Onarim {
   std::vector<int> yuzeyler;
   double oran = 1.0;
+  std::map<int, double> ince;
+  bool nurbs = false;
   std::optional<double> ortusme_acisi;
 };
+
+// A surface that no surface algorithm meshed is meshed again at YUZEY_ORANLARI[r] times its size
+// in its r-th round (never below kenar / YUZEY_EN_INCE) where it is smaller than an element (the
+// root of its area below the edge): a small face far below the edge gets one
+// segment on each of its curves, and a boundary of chords across a curved face can cross itself
+// in the face's parameters. When those rounds fail too, every surface of the solid is meshed as
+// its exact B-spline (nurbs) and the rounds start again: Gmsh 4.8 fails on a patch of a periodic
+// surface (a torus fillet whose parameters run across the period's end) at sizes below some
+// limit, and the non-periodic form of the same surface meshes at every size.
+constexpr double YUZEY_ORANLARI[] = {0.25, 0.0625};
+constexpr double YUZEY_EN_INCE = 256.0;
 
 // Healing rounds after the attempts of HACIM_DENEMELERI failed and named surfaces: each round
 // meshes them ONARIM_ORANLARI[r] times finer (never below kenar / INCELTME_EN_INCE) and tries the
@@ -598,10 +644,16 @@ SinirSorunu sinir_sorunu(double sehim) {
 
 // The named surfaces, their curves and points at oran times their size, not below kenar / INCELTME_EN_INCE.
 void onarim_boylari(const Onarim& o, double kenar, double sehim, VarlikBoylari& varlik) {
-  if (o.yuzeyler.empty() || !(o.oran < 1.0)) return;
-  for (int y : o.yuzeyler) {
+  const bool adlanan = !o.yuzeyler.empty() && o.oran < 1.0;
+  if (!adlanan && o.ince.empty()) return;
+  const VarlikBoylari once = varlik;
+  for (int y : adlanan ? o.yuzeyler : std::vector<int>{}) {
     auto it = varlik.find({2, y});
     if (it != varlik.end()) it->second = std::max(it->second * o.oran, kenar / INCELTME_EN_INCE);
+  }
+  for (const auto& [y, oran] : o.ince) {
+    auto it = varlik.find({2, y});
+    if (it != varlik.end()) it->second = std::min(it->second, std::max(once.at({2, y}) * oran, kenar / YUZEY_EN_INCE));
   }
   gmsh::vectorpair egriler, noktalar;
   gmsh::model::getEntities(egriler, 1);
@@ -637,10 +689,11 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
-// The injected fault is copied onto the child's own stack: the stacks of the parent's other threads
-// (the caller's, where it may live) are reused by the threads the child starts.
+// The injected fault and the healing are copied onto the child's own stack: the stacks of the
+// parent's other threads (the caller's, where they may live) are reused by the threads the child
+// starts.
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim& onarim, const AgArizasi ariza) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim onarim, const AgArizasi ariza) {
   std::string yanit;
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
@@ -675,7 +728,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
     boyut_cagrisi_kur(varlik, alan, kenar);
     try {
-      yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza);
+      yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza, onarim.ince, onarim.nurbs);
     } catch (const YuzeyHatasi&) {
       // The surfaces are the classification's, not the solid's faces.
       if (!yuzcukler) throw;
@@ -782,7 +835,7 @@ class GmshAglayici {
   GmshAgi agla() {
     std::optional<GmshAgi> g;
     for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
-      g = dene(deneme, Onarim{});
+      g = inceltip_dene(deneme, Onarim{});
     // Surfaces grouped from facets are not the solid's faces: no healing rounds by face.
     for (size_t tur = 0; !g && !yuzcukler_ && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
       Onarim o;
@@ -796,12 +849,17 @@ class GmshAglayici {
                     "Katı " + tam_metni(kati_.no) + ", " + yuz_listesi(yuz_numaralari()) + " " +
                         kmq::metin::f(1.0 / o.oran, 0) + " kat ince" +
                         (o.ortusme_acisi ? ", örtüşme açısı " + kmq::metin::kayan(*o.ortusme_acisi) + "°" : ""));
-      for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = dene(ONARIM_DENEMELERI[i], o);
+      for (size_t i = 0; !g && i < std::size(ONARIM_DENEMELERI); ++i) g = inceltip_dene(ONARIM_DENEMELERI[i], o);
     }
     if (g) return *g;
+    // A face that failed in the rounds that reached it says more than a later attempt's crash.
+    if (yuzeyler_.empty() && !yuzey_hatasi_.empty()) throw AgHatasi(yuzey_hatasi_);
     if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
     throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
   }
+
+  // Faces meshed finer than asked by the attempt that gave the mesh, each with its factor.
+  const std::map<int64_t, double>& ince_yuzler() const { return ince_sonuc_; }
 
  private:
   // Gmsh's surface numbers are the solid's face numbers; one beyond them is left out.
@@ -812,11 +870,34 @@ class GmshAglayici {
     return n;
   }
 
+  // The attempt with the surfaces no algorithm could mesh so far each at its round's factor; a
+  // surface that fails again is meshed finer and the attempt repeated, YUZEY_ORANLARI rounds each.
+  std::optional<GmshAgi> inceltip_dene(int deneme, const Onarim& taban) {
+    for (;;) {
+      Onarim o = taban;
+      for (const auto& [y, tur] : yuzey_turu_) o.ince[y] = YUZEY_ORANLARI[tur - 1];
+      o.nurbs = nurbs_;
+      yeniden_ = false;
+      std::optional<GmshAgi> g = dene(deneme, o);
+      if (g) {
+        ince_sonuc_.clear();
+        for (const auto& [y, oran] : o.ince) ince_sonuc_[y] = oran;
+        if (o.oran < 1.0)
+          for (int y : o.yuzeyler)
+            if (y >= 1 && static_cast<size_t>(y) <= kati_.yuzler.size())
+              ince_sonuc_[y] = std::min(ince_sonuc_.count(y) ? ince_sonuc_[y] : 1.0, o.oran);
+        return g;
+      }
+      if (!yeniden_) return std::nullopt;
+    }
+  }
+
   // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     const auto t0 = Saat::now();
+    const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati_, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
+        [&](int fd) { cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
         sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
@@ -824,7 +905,37 @@ class GmshAglayici {
     // The out-of-memory killer ends its victim with SIGKILL.
     if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
       throw std::bad_alloc();
-    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) throw AgHatasi(yuzey_cumlesi(s.veri));
+    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) {
+      const int64_t yuz = yuzey_no(s.veri);
+      yuzey_hatasi_ = yuzey_cumlesi(s.veri);
+      // A face of the solid gets its next round, unless the kernel finds its boundary broken (the
+      // sentence then says why); the faceted solid's surfaces are not its faces.
+      const bool kusurlu = !yuzey_hatasi_.ends_with(" üçgenlenemedi.");
+      if (!kusurlu && !yuzcukler_ && yuz >= 1 && yuz <= static_cast<int64_t>(kati_.yuzler.size())) {
+        int& tur = yuzey_turu_[static_cast<int>(yuz)];
+        const std::string on = "Katı " + tam_metni(kati_.no) + ", yüz " + tam_metni(yuz) + " üçgenlenemedi; ";
+        // Only a face smaller than an element is meshed finer: on a larger one the asked edge
+        // already gives it many triangles, and finer rounds cost minutes.
+        const bool kucuk = std::sqrt(kati_.yuzler[static_cast<size_t>(yuz - 1)].alan) < kenar_;
+        if (kucuk && tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
+          ++tur;
+          yeniden_ = true;
+          gunluk::bilgi(ad + " başarısız",
+                        on + kmq::metin::f(1.0 / YUZEY_ORANLARI[tur - 1], 0) + " kat ince deneniyor");
+          return std::nullopt;
+        }
+        if (!nurbs_ && !nurbs_kati_)
+          if (std::optional<Kati> n = nurbs_katisi(kati_)) nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+        if (!nurbs_ && nurbs_kati_) {
+          nurbs_ = true;
+          yuzey_turu_.clear();
+          yeniden_ = true;
+          gunluk::bilgi(ad + " başarısız", on + "yüzeyler B-spline'a çevrilerek deneniyor");
+          return std::nullopt;
+        }
+      }
+      throw AgHatasi(yuzey_hatasi_);
+    }
     std::string hata = cocuk_hatasi(s, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
     if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
@@ -845,6 +956,13 @@ class GmshAglayici {
     gunluk::bilgi(ad + " başarısız", hata);
     if (ilk_hata_.empty()) ilk_hata_ = hata;
     return std::nullopt;
+  }
+
+  // The face of a YANIT_YUZEY answer (0: none).
+  static int64_t yuzey_no(std::string_view v) {
+    int64_t yuz = 0;
+    if (v.size() >= 1 + sizeof yuz) std::memcpy(&yuz, v.data() + 1, sizeof yuz);
+    return yuz;
   }
 
   // The sentence of a YANIT_YUZEY answer, with why the face's boundary cannot bound it where the
@@ -888,8 +1006,14 @@ class GmshAglayici {
   const double sinir_s_;
   int sayac_ = 0;
   std::string ilk_hata_;
-  std::vector<int> yuzeyler_;     // named by the failed attempts
-  std::optional<double> kivrim_;  // smallest angle of folded facets found
+  std::vector<int> yuzeyler_;               // named by the failed attempts
+  std::optional<double> kivrim_;            // smallest angle of folded facets found
+  std::map<int, int> yuzey_turu_;           // surface no algorithm meshed -> its finer rounds so far
+  bool yeniden_ = false;                    // the last attempt failed on a surface now to be meshed finer
+  bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
+  std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
+  std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed
+  std::map<int64_t, double> ince_sonuc_;
 };
 
 HacimAgi agi_derle(const GmshAgi& g) {
@@ -977,14 +1101,18 @@ HacimAgi hacim_agi(const Kati& kati, double kenar, double epsilon, const std::op
                       " düzlem üçgen yüz; yüzey ağı yüzcüklerin üzerinden yeniden kuruluyor");
   }
   GmshAgi g;
+  std::map<int64_t, double> ince;
   {
     std::lock_guard kilit(gmsh_kilidi);
     const IzlekSayisi izlek;
     gmsh_baslat();  // once in the parent: every child starts from a ready copy
-    g = GmshAglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi, ariza).agla();
+    GmshAglayici aglayici(kati, kenar, sehim, alan, yuzcukler ? &*yuzcukler : nullptr, izlek.sayi, ariza);
+    g = aglayici.agla();
+    ince = aglayici.ince_yuzler();
   }
   HacimAgi h = agi_derle(g);
   cakisan_dugumleri_birlestir(h);
+  h.ince = std::move(ince);
   return h;
 }
 

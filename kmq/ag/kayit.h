@@ -86,6 +86,9 @@ struct Ag {
   double hacim = 0.0;
   std::optional<IzdusumRaporu> izdusum;  // absent: no projection ran
   YuzHedefleri inceltme;
+  // Faces the mesher could not mesh at the asked size, meshed finer: face -> factor of their
+  // size (< 1). Not stored in the cache file.
+  std::map<int64_t, double> ince_yuzler;
   // Fingerprint (geometri_izi) of the solid the mesh was made for; empty when unknown (a mesh of an
   // older cache file or of a calculation file).
   std::string geometri;

@@ -263,13 +263,29 @@ constexpr double KUTLE_SD_BAYT = 350.0;
 // Nodes per element of a TET10 mesh (1.49 on real parts).
 constexpr double DUGUM_ELEMAN = 1.5;
 
-// Refused before any assembly when even that path cannot fit into the free memory: the same
-// out-of-memory answer as an allocation that fails (it names the mesh edge).
-void bellek_denetle(Eigen::Index dugum, bool kutle) {
+// The one rule of memory, before meshing (from the estimated mesh) and after it (from the mesh):
+// the degrees of freedom times the leanest path's bytes per dof, the mass's too when it is needed.
+double gerek_mb(double sd, bool kutle) { return sd * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0)) / 1048576.0; }
+// The share of the free memory a suggested edge is made to need at most: the estimate of the
+// nodes per element is that of bulky parts, and thin ones have up to a third more.
+constexpr double SIGAN_PAYI = 0.6;
+// The edge that fits when kenar needs gerek of bos: the need falls with the cube of the edge in
+// the bulk, with its square where the part's thinness sets the elements (a sheet one element
+// thick); the square is taken, so that the edge fits either way.
+double sigan_kenar(double kenar, double gerek, double bos) { return kenar * std::sqrt(gerek / (SIGAN_PAYI * bos)); }
+
+// Refused before any assembly when even that path cannot fit into the free memory: the
+// out-of-memory answer with the mesh's size, its need and the free memory. No edge is named: a
+// mesh this much larger than its estimate is set by the part's thin walls and curved faces
+// more than by the edge.
+void bellek_denetle(const ag::Ag& a, bool kutle) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;  // unreadable: nothing to judge by
-  const double gerek = 3.0 * static_cast<double>(dugum) * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0));
-  if (gerek / 1048576.0 > bos) throw std::bad_alloc();
+  const double sd = static_cast<double>(a.sd());
+  const double gerek = gerek_mb(sd, kutle);
+  if (!(gerek > bos)) return;
+  throw BellekHatasi("Ağ " + bin_ayrac(sd) + " serbestlik derecesi; çözüm yaklaşık " + bin_ayrac(gerek) +
+                     " MB bellek ister, boş " + bin_ayrac(bos) + " MB.");
 }
 
 // Elements of a mesh of edge kenar refined at the faces hedefler, before meshing: the volume at
@@ -296,16 +312,15 @@ AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, const ag::YuzHedefleri&
 // leanest path: its estimated need is more than 1.5 times the free memory (the estimate is rough; a
 // mesh near the limit is meshed and judged by bellek_denetle). The sentence names what sets the
 // mesh: the local refinement, which a larger --kenar does not coarsen, or the edge.
-void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
+void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool kutle) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
   const double kenar = ayar.kenar && *ayar.kenar != 0.0 ? *ayar.kenar : ag::otomatik_kenar(kati);
   if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
   const ag::YuzHedefleri hedefler = ayar.incelt ? ag::inceltme_yuzleri(kati, kenar) : ag::YuzHedefleri{};
   const AgTahmini t = ag_tahmini(kati, kenar, hedefler);
-  const double sd = DUGUM_ELEMAN * 3.0 * t.eleman;
-  const double gerek_mb = sd * COK_IZGARA_SD_BAYT / 1048576.0;
-  if (!(gerek_mb > 1.5 * bos)) return;
+  const double gerek = gerek_mb(DUGUM_ELEMAN * 3.0 * t.eleman, kutle);
+  if (!(gerek > 1.5 * bos)) return;
   if (t.inceltme > 0.5 * t.eleman) {
     double en_ince = kenar;
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
@@ -314,8 +329,7 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
                        " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
                        "--incelt-yok ile kapatın.");
   }
-  // The edge at which the volume alone would need the free memory.
-  const double sigan = kenar * std::cbrt(gerek_mb / bos);
+  const double sigan = sigan_kenar(kenar, gerek, bos);
   throw BellekHatasi("Bu kenar boyuyla (" + sayi(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
                      " eleman olur; belleğe sığan kenar en az " + sayi(sigan, 2) + " mm.");
 }
@@ -416,7 +430,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.aci = g.aci;
     ayar.incelt = g.incelt;
     ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
-    ag_bellegi_denetle(kati, ayar);
+    ag_bellegi_denetle(kati, ayar, g.frekans_adedi != 0 || kutle_isteyen(g.yukler));
     m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
     ag::ag_hacmi_denetle(m.ag, kati);
     // Written only where no cache file exists; one that appeared while meshing is kept.
@@ -437,6 +451,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     if (!a.inceltme.empty()) metin += "; " + inceltme_metni(a.inceltme);
     ilerleme(metin + ")");
   }
+  if (!a.ince_yuzler.empty()) ilerleme(metin::ince_yuzler_metni(a.ince_yuzler));
   if (a.izdusum && !a.izdusum->geri_alindi()) {
     const double adet = static_cast<double>(a.izdusum->kose) + static_cast<double>(a.izdusum->kenar_ortasi);
     const double duzeltme = std::max(a.izdusum->en_buyuk_kose_mm, a.izdusum->en_buyuk_orta_mm);
@@ -573,7 +588,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   // Elements grouped by material; one group for a single material. The solids of an assembly
   // share no nodes, so the sum over the groups is the block-diagonal matrix of the solids.
   const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
-  bellek_denetle(a.dugum.rows(), kutle_gerekli);
+  bellek_denetle(a, kutle_gerekli);
 
   const std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin = tahmin_baslat(model, sabitler);
   auto t0 = Saat::now();

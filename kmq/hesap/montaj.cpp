@@ -122,6 +122,10 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
                      " katı";
   if (!incelen.empty()) ozet += "; " + inceltme_metni(incelen);
   ilerleme(ozet + ")");
+  for (size_t k = 0; k < kati_aglari.size(); ++k)
+    if (!kati_aglari[k].ince_yuzler.empty())
+      ilerleme("Katı " + metin::tam(static_cast<int64_t>(k) + 1) + ": " +
+               metin::ince_yuzler_metni(kati_aglari[k].ince_yuzler));
   // 11. Masses of the solids (kg): the consistent mass of an element sums to rho times its volume.
   std::vector<double> kutleler;
   for (size_t k = 0; k < kati_aglari.size(); ++k)

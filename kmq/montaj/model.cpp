@@ -179,7 +179,14 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
     ayar.ek_kaynak = ek_kaynak;
     ayar.ariza = ariza;
     const auto& ka = katilar[static_cast<size_t>(a - 1)];
-    r.aglar[static_cast<size_t>(a - 1)] = izdusum::ag_kur(ka, ayar);
+    try {
+      r.aglar[static_cast<size_t>(a - 1)] = izdusum::ag_kur(ka, ayar);
+    } catch (const AgHatasi& e) {
+      // A sentence that does not name the solid (the mesher's crash) is given its number.
+      const std::string metin = e.what();
+      if (metin.starts_with("Katı ")) throw;
+      throw AgHatasi("Katı " + tam(ka.no) + ": " + metin);
+    }
     ag::ag_hacmi_denetle(r.aglar[static_cast<size_t>(a - 1)], ka);
     r.kenarlar[static_cast<size_t>(a - 1)] = h;
     for (int64_t k : kopyalar) {

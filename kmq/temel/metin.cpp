@@ -556,4 +556,15 @@ std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {
 
 std::string inceltme_metni(const std::map<int64_t, double>& inceltme) { return inceltme_metni(&inceltme); }
 
+std::string ince_yuzler_metni(const std::map<int64_t, double>& oranlar) {
+  if (oranlar.empty()) return {};
+  std::string s = "İstenen kenarla ağlanamayan yüzler daha ince ağlandı: ";
+  bool ilk = true;
+  for (const auto& [yuz, oran] : oranlar) {
+    s += (ilk ? "yüz " : ", yüz ") + tam(yuz) + " (" + sayi(1.0 / oran, 0) + " kat ince)";
+    ilk = false;
+  }
+  return s + ".";
+}
+
 }  // namespace kmq::metin

@@ -54,6 +54,9 @@ std::string yuzde(double x, int basamak = 1);
 // "3 yüzde yerel inceltme, en ince 0,38 mm".
 std::string inceltme_metni(const std::map<int64_t, double>* inceltme);
 std::string inceltme_metni(const std::map<int64_t, double>& inceltme);
+// Faces the mesher meshed finer than asked, face -> factor of their size (< 1): "İstenen kenarla
+// ağlanamayan yüzler daha ince ağlandı: yüz 203 (4 kat ince), yüz 17 (16 kat ince)."; empty for none.
+std::string ince_yuzler_metni(const std::map<int64_t, double>& oranlar);
 
 std::u32string utf32(std::string_view utf8);
 std::string utf8(std::u32string_view s);

@@ -15,6 +15,7 @@
 #include <limits>
 #include <unistd.h>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -906,6 +907,57 @@ TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
   EXPECT_FALSE(k.var("Statik çözüm…"));
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(400ULL << 20); });
   EXPECT_NO_THROW(hesapla(g, k.f()));
+}
+
+// The estimate before meshing and the check after it are one rule: a thin sheet refused at a
+// fine edge names an edge, and at that edge the sheet meshes and is solved in the same free
+// memory (with its frequencies, whose mass the rule counts); a mesh that the check refuses
+// says its size, its need and the free memory.
+TEST(HesapHesapla, OnerilenKenarBellegeSigar) {
+  const CozucuAyariGeri geri;
+  const std::string d = fikstur("sac_40x20x0.4.step");
+  Girdi g{.dosya = d,
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 40.0)}, {0.0, 0.0, -1.0})}};
+  g.incelt = false;
+  g.frekans_adedi = 2;
+  g.kenar = 0.1;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(2000ULL << 20); });
+  const std::regex kenar_kalibi("belleğe sığan kenar en az ([0-9]+),([0-9]+) mm\\.$");
+  std::smatch m;
+  std::string ek;
+  try {
+    hesapla(g, [](const std::string&) {});
+    ADD_FAILURE() << "bellek yetmedi beklenirdi";
+  } catch (const BellekHatasi& h) {
+    ek = h.ek;
+  }
+  ASSERT_TRUE(std::regex_search(ek, m, kenar_kalibi)) << ek;
+  g.kenar = std::stod(m[1].str() + "." + m[2].str());
+  Kayitci k;
+  try {
+    const Sonuc r = hesapla(g, k.f());
+    EXPECT_EQ(r.frekanslar.size(), 2u);
+  } catch (const BellekHatasi& h) {
+    ADD_FAILURE() << "önerilen kenar " << *g.kenar << " mm sığmadı: " << h.ek;
+  }
+  // Meshed, then refused in nine tenths of what the mesh needs (its estimate passes the check
+  // before meshing): the answer says how large the mesh is and what it needs.
+  g.kenar = 1.0;
+  g.frekans_adedi = 0;
+  pardiso::bos_bellek_okuyucu(nullptr);
+  const double gerek = static_cast<double>(hesapla(g, k.f()).ag.sd()) * 3300.0;
+  pardiso::bos_bellek_okuyucu([b = static_cast<uint64_t>(0.9 * gerek)] { return std::optional<uint64_t>(b); });
+  try {
+    hesapla(g, k.f());
+    ADD_FAILURE() << "bellek yetmedi beklenirdi";
+  } catch (const BellekHatasi& h) {
+    EXPECT_EQ(h.ek.rfind("Ağ ", 0), 0u) << h.ek;
+    EXPECT_TRUE(std::regex_match(h.ek, std::regex("Ağ [0-9.]+ serbestlik derecesi; çözüm yaklaşık [0-9.]+ MB bellek "
+                                                  "ister, boş [0-9.]+ MB\\.")))
+        << h.ek;
+  }
 }
 
 // A mesh that could not be solved in the free memory is refused before meshing, from the

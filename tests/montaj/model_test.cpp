@@ -6,6 +6,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -417,6 +418,26 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza); }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
+}
+
+// A small solid of an assembly gets the retries of a single part: its face that no algorithm
+// meshes at the asked size is meshed finer and named; a crash of the mesher on it that every
+// attempt meets stops the assembly with a sentence that names the solid.
+TEST(MontajAglariKur, KucukKatiDenemeleriVeAdi) {
+  const std::vector<Kati> k = {kutu(1, 0, 0, 0, 4, 2, 2), kutu(2, 4, 0, 0, 2, 2, 2)};
+  kmq::ag::AgArizasi ariza;
+  ariza.aglama_suresi_s = 60.0;
+  ariza.yuzey_boyu = [](int64_t y, double oran, bool) { return y == 2 && oran == 1.0; };
+  const auto r = m::aglari_kur(k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, ariza);
+  for (size_t i = 0; i < k.size(); ++i) {
+    EXPECT_NEAR(r.aglar[i].hacim, k[i].hacim, 1e-9) << "katı " << i + 1;
+    EXPECT_EQ(r.aglar[i].ince_yuzler, (std::map<int64_t, double>{{2, 0.25}})) << "katı " << i + 1;
+  }
+  kmq::ag::AgArizasi cokme;
+  cokme.aglama_suresi_s = 60.0;
+  cokme.cocuk = [](int) { ::raise(SIGSEGV); };
+  EXPECT_EQ(ag_hatasi([&] { m::aglari_kur(k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, cokme); }),
+            "Katı 1: Hacim ağı oluşturulamadı (Gmsh): ağlayıcı çöktü (SIGSEGV).");
 }
 
 // A solid of an assembly gets the mesher's healing as a single part does: beside a box, a
