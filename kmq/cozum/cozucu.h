@@ -109,9 +109,13 @@ class Ters {
   // multigrid's copy).
   Vektor carp(const Vektor& x, bool mutlak = false) const;
 
+  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner.
+  Vektor onkosul(const Vektor& r) const;
+
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
   bool pardiso_mu() const { return pd_ != nullptr; }
+  bool cok_izgara_mu() const { return ml_ != nullptr; }
 
  private:
   struct SuperLU;
@@ -167,8 +171,10 @@ struct OzSonuc {
   Eigen::MatrixXd kip;
   Kayit bilgi;
 };
-// Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz). M is
-// 3n x 3n, or n x n in node form standing for M kron I3 (eleman::dugum_kutlesi).
+// Natural frequencies of K phi = w^2 M phi (ascending, Hz): by shift-invert about zero with a
+// direct back end; on the multigrid path by a block method preconditioned by the V-cycle (its
+// ic_cozum counts V-cycles), shift-invert where that one does not converge. M is 3n x 3n, or
+// n x n in node form standing for M kron I3 (eleman::dugum_kutlesi).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
 // the system is reduced and factorised anew from K, sabit_sd and dugum.
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,
