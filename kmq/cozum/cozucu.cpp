@@ -335,12 +335,12 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
   if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
-    for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
+    sirala_al(x, xs);
     if (mutlak)
       ml_->mutlak_carp(xs, ys);
     else
       ml_->carp(xs, ys);
-    for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
+    sirala_ver(ys, y);
     return y;
   }
   throw std::logic_error("işleç matrisi tutmuyor");
@@ -350,10 +350,24 @@ Vektor Ters::onkosul(const Vektor& r) const {
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   Vektor rs(n_), zs(n_), z(n_);
-  for (Eigen::Index i = 0; i < n_; ++i) rs[i] = r[sd_eski_[i]];
+  sirala_al(r, rs);
   ml_->uygula(rs, zs);
-  for (Eigen::Index i = 0; i < n_; ++i) z[sd_eski_[i]] = zs[i];
+  sirala_ver(zs, z);
   return z;
+}
+
+void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
+  const int* e = sd_eski_.data();
+  bloklar(n_, [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) xs[i] = x[e[i]];
+  });
+}
+
+void Ters::sirala_ver(const Vektor& xs, Vektor& x) const {
+  const int* e = sd_eski_.data();
+  bloklar(n_, [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) x[e[i]] = xs[i];
+  });
 }
 
 Ters::~Ters() = default;
@@ -846,6 +860,17 @@ Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say, Daraltma& dr) {
 constexpr double BLOK_TOL = 1e-5;  // |A x - lam B x|_T / sqrt(lam) of each wanted pair (x B-normalised)
 constexpr int BLOK_EN_COK = 400;   // most steps before shift-invert takes over
 constexpr int BLOK_EN_AZ = 20;     // fewer free dofs per wanted pair: shift-invert alone
+// The block's vectors (X, W, P with their A and B products, and a step's new P): at most this
+// share of the free memory, else shift-invert (which holds about 2 k + 1 vectors).
+constexpr double BLOK_BELLEK_PAYI = 0.5;
+
+// Vectors of the block for k wanted pairs.
+int blok_boyu(int n, int k) { return std::min(n, k + std::max(3, (k + 1) / 2)); }
+
+bool blok_sigar(int n, int k) {
+  const double mb = 10.0 * blok_boyu(n, k) * static_cast<double>(n) * sizeof(double) / 1048576.0;
+  return mb <= BLOK_BELLEK_PAYI * pardiso::bos_bellek_mb();
+}
 
 // S^T Y for the columns of the parts of S side by side and Y's.
 Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::MatrixXd& Y) {
@@ -950,7 +975,7 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
 template <class ACarp, class BCarp, class TUygula>
 std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say) {
   using Matris = Eigen::MatrixXd;
-  const int m = std::min(n, k + std::max(3, (k + 1) / 2));
+  const int m = blok_boyu(n, k);
   // Start: V-cycles of fixed pseudo-random vectors (smooth, as the lowest modes are).
   Matris X(n, m);
   uint64_t t = 0x9e3779b97f4a7c15ULL;
@@ -988,9 +1013,15 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     Matris W(n, static_cast<Eigen::Index>(aday.size()));
     for (std::size_t c = 0; c < aday.size(); ++c) {
       const int j = aday[c];
-      const Vektor r = AX.col(j) - lam[j] * BX.col(j);
-      W.col(static_cast<Eigen::Index>(c)) = t_uygula(r);
-      const double rt = r.dot(W.col(static_cast<Eigen::Index>(c)));
+      Vektor r(n);
+      const double* ax = AX.col(j).data();
+      const double* bx = BX.col(j).data();
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
+      });
+      const Vektor z = t_uygula(r);
+      W.col(static_cast<Eigen::Index>(c)) = z;
+      const double rt = nokta(r, z);
       if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
       eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
     }
@@ -1067,7 +1098,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   const int k = std::min(adet, nf - 2);
   ArpackSonuc a;
   std::optional<ArpackSonuc> blok;
-  if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k)
+  if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
         nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
         [&](const Vektor& r) { return ters->onkosul(r); }, say);

@@ -129,6 +129,9 @@ class Ters {
   // the restricted matrix is built from it (into devral when SuperLU serves).
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
                       const Kisitli* kaynak = nullptr);
+  // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
+  void sirala_al(const Vektor& x, Vektor& xs) const;
+  void sirala_ver(const Vektor& xs, Vektor& x) const;
   Eigen::Index n_ = 0;
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
   Kayit bilgi_;
@@ -173,8 +176,9 @@ struct OzSonuc {
 };
 // Natural frequencies of K phi = w^2 M phi (ascending, Hz): by shift-invert about zero with a
 // direct back end; on the multigrid path by a block method preconditioned by the V-cycle (its
-// ic_cozum counts V-cycles), shift-invert where that one does not converge. M is 3n x 3n, or
-// n x n in node form standing for M kron I3 (eleman::dugum_kutlesi).
+// ic_cozum counts V-cycles), shift-invert where that one does not converge or its vectors
+// would take more than half the free memory. M is 3n x 3n, or n x n in node form standing for
+// M kron I3 (eleman::dugum_kutlesi).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
 // the system is reduced and factorised anew from K, sabit_sd and dugum.
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,
