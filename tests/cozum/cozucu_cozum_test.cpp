@@ -631,3 +631,27 @@ TEST(Frekans, CokIzgaraKareKesitCiftFrekanslari) {
   EXPECT_EQ(tek.degerler, c.degerler);
   EXPECT_EQ(tek.kip, c.kip);
 }
+
+// The block method takes the multigrid path's frequencies only where its vectors fit half the
+// free memory; short of it, shift-invert serves (one inner solve per Lanczos vector, about 2 k + 1
+// of them, instead of a V-cycle per vector and step), with the same frequencies.
+TEST(Frekans, CokIzgaraBlokBellegeSigmazsaKaydirmaliTers) {
+  const test::Kutu k = test::kutu(100, 10, 10, 20, 2, 2, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  ArkaSec sec(Arka::CokIzgara);
+  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+  ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+  const double n = static_cast<double>(s.hazir.serbest.size());
+  const OzSonuc blok = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  // Ten vectors of n for each of the block's 9: 1.9 times what is free.
+  const auto bos = static_cast<uint64_t>(10.0 * 9.0 * n * 8.0 / 1.9);
+  pardiso::bos_bellek_okuyucu([bos] { return std::optional<uint64_t>(bos); });
+  const OzSonuc ters = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  pardiso::bos_bellek_okuyucu(nullptr);
+  s.hazir.ters->birak();
+  EXPECT_LE(ters.bilgi.tam("ic_cozum"), 40);
+  EXPECT_GT(blok.bilgi.tam("ic_cozum"), 60);
+  ASSERT_EQ(blok.degerler.size(), 6);
+  ASSERT_EQ(ters.degerler.size(), 6);
+  EXPECT_LT(((blok.degerler - ters.degerler).array() / ters.degerler.array()).abs().maxCoeff(), 1e-7);
+}
