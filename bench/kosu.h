@@ -58,8 +58,10 @@ inline void cozum_satirlari(const kmq::hesap::Sonuc& r, double toplam) {
     if (std::holds_alternative<double>(v)) std::printf("  %-16s %8.2f s\n", a.c_str(), std::get<double>(v));
   std::printf("  cozum.kurma_s    %8.2f s\n  cozum.cozum_s    %8.2f s\n", r.cozum.kurma_s, r.cozum.cozum_s);
   std::printf("  CG yinelemesi    %lld\n", static_cast<long long>(r.cozum.yineleme));
+  // On the multigrid path the frequencies' inner solves are V-cycles of the block method.
   if (r.cozum.frekans_ic_cozum)
-    std::printf("  iç çözüm         %lld\n", static_cast<long long>(*r.cozum.frekans_ic_cozum));
+    std::printf("  iç çözüm         %lld%s\n", static_cast<long long>(*r.cozum.frekans_ic_cozum),
+                r.cozum.yontem.rfind("yinelemeli", 0) == 0 ? " (V-döngüsü)" : "");
   std::printf("  göreli artık     %.2e\n", r.cozum.goreli_artik);
   std::printf("  toplam           %8.2f s\n", toplam);
   std::printf("  tepe bellek      %.2f GB, %.0f bayt/serbestlik (sonda %.2f GB)\n", tepe / 1024.0,

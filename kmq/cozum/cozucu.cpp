@@ -17,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <optional>
 
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
@@ -334,15 +335,39 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
   if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
-    for (Eigen::Index i = 0; i < n_; ++i) xs[i] = x[sd_eski_[i]];
+    sirala_al(x, xs);
     if (mutlak)
       ml_->mutlak_carp(xs, ys);
     else
       ml_->carp(xs, ys);
-    for (Eigen::Index i = 0; i < n_; ++i) y[sd_eski_[i]] = ys[i];
+    sirala_ver(ys, y);
     return y;
   }
   throw std::logic_error("işleç matrisi tutmuyor");
+}
+
+Vektor Ters::onkosul(const Vektor& r) const {
+  if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
+  if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  Vektor rs(n_), zs(n_), z(n_);
+  sirala_al(r, rs);
+  ml_->uygula(rs, zs);
+  sirala_ver(zs, z);
+  return z;
+}
+
+void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
+  const int* e = sd_eski_.data();
+  bloklar(n_, [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) xs[i] = x[e[i]];
+  });
+}
+
+void Ters::sirala_ver(const Vektor& xs, Vektor& x) const {
+  const int* e = sd_eski_.data();
+  bloklar(n_, [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) x[e[i]] = xs[i];
+  });
 }
 
 Ters::~Ters() = default;
@@ -824,6 +849,231 @@ Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say, Daraltma& dr) {
   return x;
 }
 
+// ------------------------------------------------------------ block method (multigrid path)
+// LOBPCG (Knyazev) for the lowest eigenpairs of A x = lam B x, preconditioned by T ~ A^-1: each
+// step applies T to the block's residuals and takes the best of the span of X, those and the
+// previous step's directions P (Rayleigh-Ritz). A block of more vectors than wanted converges the
+// last wanted ones at the rate of the gap to the block's end, and close or equal pairs come out
+// together. Vectors are held by columns; the long products go in row blocks in block order, each
+// block's product coefficient by coefficient (a blocked product's splitting follows the number of
+// threads), so no result depends on the number of threads.
+constexpr double BLOK_TOL = 1e-5;  // |A x - lam B x|_T / sqrt(lam) of each wanted pair (x B-normalised)
+constexpr int BLOK_EN_COK = 400;   // most steps before shift-invert takes over
+constexpr int BLOK_EN_AZ = 20;     // fewer free dofs per wanted pair: shift-invert alone
+// The block's vectors (X, W, P with their A and B products, and a step's new P): at most this
+// share of the free memory, else shift-invert (which holds about 2 k + 1 vectors).
+constexpr double BLOK_BELLEK_PAYI = 0.5;
+
+// Vectors of the block for k wanted pairs.
+int blok_boyu(int n, int k) { return std::min(n, k + std::max(3, (k + 1) / 2)); }
+
+bool blok_sigar(int n, int k) {
+  const double mb = 10.0 * blok_boyu(n, k) * static_cast<double>(n) * sizeof(double) / 1048576.0;
+  return mb <= BLOK_BELLEK_PAYI * pardiso::bos_bellek_mb();
+}
+
+// S^T Y for the columns of the parts of S side by side and Y's.
+Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::MatrixXd& Y) {
+  const int64_t n = Y.rows();
+  Eigen::Index s = 0;
+  for (const Eigen::MatrixXd* p : S) s += p->cols();
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  std::vector<Eigen::MatrixXd> kis(static_cast<std::size_t>(nb));
+  kosut::dongu(
+      nb, 2,
+      [&](int64_t b) {
+        const int64_t i0 = b * VEKTOR_BLOGU, m = std::min(n, i0 + VEKTOR_BLOGU) - i0;
+        Eigen::MatrixXd& g = kis[static_cast<std::size_t>(b)];
+        g.resize(s, Y.cols());
+        Eigen::Index c = 0;
+        for (const Eigen::MatrixXd* p : S) {
+          g.middleRows(c, p->cols()) = p->middleRows(i0, m).transpose().lazyProduct(Y.middleRows(i0, m));
+          c += p->cols();
+        }
+      },
+      1);
+  Eigen::MatrixXd G = Eigen::MatrixXd::Zero(s, Y.cols());
+  for (const Eigen::MatrixXd& g : kis) G += g;
+  return G;
+}
+
+// The Gram matrix of the parts of S side by side against those of Y.
+Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const std::vector<const Eigen::MatrixXd*>& Y) {
+  Eigen::Index s = 0;
+  for (const Eigen::MatrixXd* p : S) s += p->cols();
+  Eigen::MatrixXd G(s, s);
+  Eigen::Index c = 0;
+  for (const Eigen::MatrixXd* y : Y) {
+    G.middleCols(c, y->cols()) = gram(S, *y);
+    c += y->cols();
+  }
+  return 0.5 * (G + G.transpose());
+}
+
+// The parts of S side by side, replaced row block by row block: the first by [S] Cx, the last
+// by [S] Cp (a new matrix of Cp's columns). P's rows of [S] then start at s - Cp.rows().
+void guncelle(Eigen::MatrixXd& X, Eigen::MatrixXd& W, Eigen::MatrixXd& P, const Eigen::MatrixXd& Cx,
+              const Eigen::MatrixXd& Cp) {
+  const int64_t n = X.rows();
+  const Eigen::Index mx = X.cols(), mw = W.cols(), mp = P.cols();
+  Eigen::MatrixXd Pn(n, Cp.cols());
+  bloklar(n, [&](int64_t i0, int64_t i1) {
+    const int64_t m = i1 - i0;
+    Eigen::MatrixXd L(m, mx + mw + mp);
+    L.leftCols(mx) = X.middleRows(i0, m);
+    L.middleCols(mx, mw) = W.middleRows(i0, m);
+    L.rightCols(mp) = P.middleRows(i0, m);
+    X.middleRows(i0, m) = L.lazyProduct(Cx);
+    Pn.middleRows(i0, m) = L.rightCols(Cp.rows()).lazyProduct(Cp);
+  });
+  P.swap(Pn);
+}
+
+// Y -= X C in row blocks.
+void cikar(Eigen::MatrixXd& Y, const Eigen::MatrixXd& X, const Eigen::MatrixXd& C) {
+  bloklar(Y.rows(),
+          [&](int64_t i0, int64_t i1) { Y.middleRows(i0, i1 - i0) -= X.middleRows(i0, i1 - i0).lazyProduct(C); });
+}
+
+template <class F>
+Eigen::MatrixXd sutunlara(F&& f, const Eigen::MatrixXd& S) {
+  Eigen::MatrixXd Y(S.rows(), S.cols());
+  for (Eigen::Index j = 0; j < S.cols(); ++j) Y.col(j) = f(Vektor(S.col(j)));
+  return Y;
+}
+
+// Rayleigh-Ritz on the span of S with Gram matrices GA = S^T A S and GB = S^T B S: the lowest q
+// Ritz values and their coefficients C (B-orthonormal). Directions that the span holds only to
+// rounding are left out (GB scaled to a unit diagonal, its eigenvalues under 1e-12 dropped);
+// false when fewer than q remain.
+bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::MatrixXd& C, Eigen::VectorXd& teta) {
+  const Eigen::Index s = GB.rows();
+  Eigen::VectorXd d(s);
+  for (Eigen::Index i = 0; i < s; ++i) {
+    if (!(GB(i, i) > 0.0) || !std::isfinite(GB(i, i))) return false;
+    d[i] = 1.0 / std::sqrt(GB(i, i));
+  }
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> b(d.asDiagonal() * GB * d.asDiagonal());
+  if (b.info() != Eigen::Success) return false;
+  const Eigen::VectorXd& sg = b.eigenvalues();
+  const double esik = 1e-12 * sg[s - 1];
+  Eigen::Index ilk = 0;
+  while (ilk < s && !(sg[ilk] > esik)) ++ilk;
+  const Eigen::Index r = s - ilk;
+  if (r < q) return false;
+  const Eigen::MatrixXd Q =
+      d.asDiagonal() * b.eigenvectors().rightCols(r) * sg.tail(r).cwiseSqrt().cwiseInverse().asDiagonal();
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> a(Q.transpose() * GA * Q);
+  if (a.info() != Eigen::Success) return false;
+  C = Q * a.eigenvectors().leftCols(q);
+  teta = a.eigenvalues().head(q);
+  return teta.allFinite() && C.allFinite();
+}
+
+// Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
+// does not converge. say counts the applications of T.
+template <class ACarp, class BCarp, class TUygula>
+std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say) {
+  using Matris = Eigen::MatrixXd;
+  const int m = blok_boyu(n, k);
+  // Start: V-cycles of fixed pseudo-random vectors (smooth, as the lowest modes are).
+  Matris X(n, m);
+  uint64_t t = 0x9e3779b97f4a7c15ULL;
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) {
+      t ^= t << 13;
+      t ^= t >> 7;
+      t ^= t << 17;
+      X(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
+    }
+  X = sutunlara(t_uygula, X);
+  say += m;
+  Matris AX = sutunlara(a_carp, X), BX = sutunlara(b_carp, X);
+  Matris C;
+  Eigen::VectorXd lam;
+  {
+    Matris W0(n, 0), P0(n, 0);
+    if (!ritz(gram({&X}, {&AX}), gram({&X}, {&BX}), m, C, lam)) return std::nullopt;
+    guncelle(X, W0, P0, C, Matris(0, 0));
+    guncelle(AX, W0, P0, C, Matris(0, 0));
+    guncelle(BX, W0, P0, C, Matris(0, 0));
+  }
+  Matris P(n, 0), AP(n, 0), BP(n, 0);
+  // The pairs whose residual is measured in a step (ascending): all at first, then those left
+  // open by the step before (the Ritz step barely moves a pair met); the end needs all the
+  // wanted ones met in one measure.
+  std::vector<int> aday(static_cast<std::size_t>(m));
+  std::iota(aday.begin(), aday.end(), 0);
+  Eigen::VectorXd eta = Eigen::VectorXd::Zero(m);
+  for (int adim = 0; adim < BLOK_EN_COK; ++adim) {
+    // Residuals and their preconditioned forms; the pairs met are left out of the step (they
+    // stay in X). A pair is met when |r|_T / sqrt(lam) (x B-normalised, so that sqrt(lam) is
+    // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
+    // directions of the residual, which hardly move the value.
+    Matris W(n, static_cast<Eigen::Index>(aday.size()));
+    for (std::size_t c = 0; c < aday.size(); ++c) {
+      const int j = aday[c];
+      Vektor r(n);
+      const double* ax = AX.col(j).data();
+      const double* bx = BX.col(j).data();
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
+      });
+      const Vektor z = t_uygula(r);
+      W.col(static_cast<Eigen::Index>(c)) = z;
+      const double rt = nokta(r, z);
+      if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
+      eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
+    }
+    say += static_cast<int64_t>(aday.size());
+    std::vector<int> etkin;
+    bool tamam = true;
+    for (int j = 0; j < m; ++j)
+      if (eta[j] > BLOK_TOL) {
+        etkin.push_back(j);
+        if (j < k) tamam = false;
+      }
+    if (tamam) {
+      // Met by measures of earlier steps: measured once more, all of them, before the end.
+      if (static_cast<int>(aday.size()) >= k && aday[static_cast<std::size_t>(k) - 1] == k - 1)
+        return ArpackSonuc{lam.head(k), X.leftCols(k)};
+      aday.resize(static_cast<std::size_t>(k));
+      std::iota(aday.begin(), aday.end(), 0);
+      for (int j : etkin) aday.push_back(j);
+      continue;
+    }
+    const int a = static_cast<int>(etkin.size());
+    // W of the pairs still open, in their order.
+    for (int c = 0, cw = 0; c < static_cast<int>(aday.size()); ++c)
+      if (eta[aday[c]] > BLOK_TOL) {
+        if (cw != c) W.col(cw) = W.col(c);
+        ++cw;
+      }
+    W.conservativeResize(Eigen::NoChange, a);
+    aday = etkin;
+    // W and P B-orthogonal to X (twice: the second pass takes what rounding left).
+    for (int gec = 0; gec < 2; ++gec) cikar(W, X, gram({&BX}, W));
+    Matris AW = sutunlara(a_carp, W), BW = sutunlara(b_carp, W);
+    if (P.cols() > 0) {
+      const Matris Y = gram({&BX}, P);
+      cikar(P, X, Y);
+      cikar(AP, AX, Y);
+      cikar(BP, BX, Y);
+    }
+    const Matris GA = gram({&X, &W, &P}, {&AX, &AW, &AP});
+    const Matris GB = gram({&X, &W, &P}, {&BX, &BW, &BP});
+    if (!ritz(GA, GB, m, C, lam)) return std::nullopt;
+    // New directions from the non-X part of the new vectors whose pairs were not met.
+    const Eigen::Index s = C.rows();
+    Matris Cp(s - m, a);
+    for (int c = 0; c < a; ++c) Cp.col(c) = C.col(etkin[c]).tail(s - m);
+    guncelle(X, W, P, C, Cp);
+    guncelle(AX, AW, AP, C, Cp);
+    guncelle(BX, BW, BP, C, Cp);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet,
@@ -847,13 +1097,22 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   const int nf = static_cast<int>(serbest.size());
   const int k = std::min(adet, nf - 2);
   ArpackSonuc a;
-  Daraltma dr;
-  try {
-    a = arpack(
-        nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say, dr); }, [&](const Vektor& x) { return Mf(x); },
-        [&](const Vektor& x) { return Mf(x); });
-  } catch (const ArpackYakinsamadi&) {
-    std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
+  std::optional<ArpackSonuc> blok;
+  if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
+    blok = blok_ozcoz(
+        nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
+        [&](const Vektor& r) { return ters->onkosul(r); }, say);
+  if (blok) {
+    a = std::move(*blok);
+  } else {
+    Daraltma dr;
+    try {
+      a = arpack(
+          nf, k, 3, [&](const Vektor& b) { return ic_coz(*ters, b, say, dr); }, [&](const Vektor& x) { return Mf(x); },
+          [&](const Vektor& x) { return Mf(x); });
+    } catch (const ArpackYakinsamadi&) {
+      std::throw_with_nested(CozumHatasi("Doğal frekans çözümü yakınsamadı."));
+    }
   }
   std::vector<int> sira(static_cast<std::size_t>(a.d.size()));
   std::iota(sira.begin(), sira.end(), 0);

@@ -109,9 +109,13 @@ class Ters {
   // multigrid's copy).
   Vektor carp(const Vektor& x, bool mutlak = false) const;
 
+  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner.
+  Vektor onkosul(const Vektor& r) const;
+
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
   bool pardiso_mu() const { return pd_ != nullptr; }
+  bool cok_izgara_mu() const { return ml_ != nullptr; }
 
  private:
   struct SuperLU;
@@ -125,6 +129,9 @@ class Ters {
   // the restricted matrix is built from it (into devral when SuperLU serves).
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
                       const Kisitli* kaynak = nullptr);
+  // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
+  void sirala_al(const Vektor& x, Vektor& xs) const;
+  void sirala_ver(const Vektor& xs, Vektor& x) const;
   Eigen::Index n_ = 0;
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
   Kayit bilgi_;
@@ -167,8 +174,11 @@ struct OzSonuc {
   Eigen::MatrixXd kip;
   Kayit bilgi;
 };
-// Natural frequencies of K phi = w^2 M phi by shift-invert about zero (ascending, Hz). M is
-// 3n x 3n, or n x n in node form standing for M kron I3 (eleman::dugum_kutlesi).
+// Natural frequencies of K phi = w^2 M phi (ascending, Hz): by shift-invert about zero with a
+// direct back end; on the multigrid path by a block method preconditioned by the V-cycle (its
+// ic_cozum counts V-cycles), shift-invert where that one does not converge or its vectors
+// would take more than half the free memory. M is 3n x 3n, or n x n in node form standing for
+// M kron I3 (eleman::dugum_kutlesi).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
 // the system is reduced and factorised anew from K, sabit_sd and dugum.
 OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,

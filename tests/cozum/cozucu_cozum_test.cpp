@@ -585,3 +585,73 @@ TEST(Frekans, CokIzgaraIcCozumleriKirisKuramaVeDogrudana) {
   const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 200.0 * 200.0) * std::sqrt(E * 400.0 / 12.0 / RHO);
   EXPECT_NEAR(f[0], f1, 0.03 * f1);
 }
+
+// A square-section cantilever has each bending frequency twice, on this mesh as close pairs. On
+// the multigrid path the block method resolves each pair, whatever the number of threads, and
+// finds all six as the direct back end does; the first pair as Euler-Bernoulli gives it (shear
+// lowers it by under 1 % at this slenderness).
+TEST(Frekans, CokIzgaraKareKesitCiftFrekanslari) {
+  const test::Kutu k = test::kutu(200, 20, 20, 40, 4, 4, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  // On the multigrid path on one thread as well (the same operator).
+  OzSonuc tek;
+  const auto frekanslar = [&](Arka a) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    if (a == Arka::CokIzgara) {
+      const int izlek = omp_get_max_threads();
+      omp_set_num_threads(1);
+      tek = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+      omp_set_num_threads(izlek);
+    }
+    s.hazir.ters->birak();
+    EXPECT_GT(o.bilgi.tam("ic_cozum"), 0);
+    return o;
+  };
+  const OzSonuc c = frekanslar(Arka::CokIzgara);
+  const OzSonuc d = frekanslar(Arka::Pardiso);
+  ASSERT_EQ(c.degerler.size(), 6);
+  ASSERT_EQ(d.degerler.size(), 6);
+  EXPECT_LT(((c.degerler - d.degerler).array() / d.degerler.array()).abs().maxCoeff(), 1e-7)
+      << c.degerler.transpose() << "\n"
+      << d.degerler.transpose();
+  // The pair lies 1e-4 apart (the mesh is not quite symmetric): resolved as the direct one does.
+  EXPECT_LT(d.degerler[1] - d.degerler[0], 1e-3 * d.degerler[0]);
+  EXPECT_NEAR(c.degerler[1] - c.degerler[0], d.degerler[1] - d.degerler[0], 1e-2 * (d.degerler[1] - d.degerler[0]));
+  const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 200.0 * 200.0) * std::sqrt(E * 400.0 / 12.0 / RHO);
+  EXPECT_NEAR(c.degerler[0], f1, 0.02 * f1);
+  // The modes of a pair span both bending planes: M-orthonormal, as all six are.
+  const Indirgenmis ind = indirge(k.K, sabit);
+  const Seyrek Mf = indirge(k.M, sabit).Kf;
+  Eigen::MatrixXd F(ind.serbest.size(), 6);
+  for (Eigen::Index i = 0; i < F.rows(); ++i) F.row(i) = c.kip.row(ind.serbest[i]);
+  EXPECT_LT((F.transpose() * (Mf * F) - Eigen::MatrixXd::Identity(6, 6)).norm(), 1e-8);
+  EXPECT_EQ(tek.degerler, c.degerler);
+  EXPECT_EQ(tek.kip, c.kip);
+}
+
+// The block method takes the multigrid path's frequencies only where its vectors fit half the
+// free memory; short of it, shift-invert serves (one inner solve per Lanczos vector, about 2 k + 1
+// of them, instead of a V-cycle per vector and step), with the same frequencies.
+TEST(Frekans, CokIzgaraBlokBellegeSigmazsaKaydirmaliTers) {
+  const test::Kutu k = test::kutu(100, 10, 10, 20, 2, 2, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  ArkaSec sec(Arka::CokIzgara);
+  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+  ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+  const double n = static_cast<double>(s.hazir.serbest.size());
+  const OzSonuc blok = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  // Ten vectors of n for each of the block's 9: 1.9 times what is free.
+  const auto bos = static_cast<uint64_t>(10.0 * 9.0 * n * 8.0 / 1.9);
+  pardiso::bos_bellek_okuyucu([bos] { return std::optional<uint64_t>(bos); });
+  const OzSonuc ters = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  pardiso::bos_bellek_okuyucu(nullptr);
+  s.hazir.ters->birak();
+  EXPECT_LE(ters.bilgi.tam("ic_cozum"), 40);
+  EXPECT_GT(blok.bilgi.tam("ic_cozum"), 60);
+  ASSERT_EQ(blok.degerler.size(), 6);
+  ASSERT_EQ(ters.degerler.size(), 6);
+  EXPECT_LT(((blok.degerler - ters.degerler).array() / ters.degerler.array()).abs().maxCoeff(), 1e-7);
+}
