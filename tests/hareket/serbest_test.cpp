@@ -315,6 +315,20 @@ TEST(HareketSerbest, DisMomentTekMafsal) {
   EXPECT_LT(*s.enerji_sapmasi, 1e-4);
   ASSERT_EQ(s.uyarilar.size(), 1u);
   EXPECT_EQ(s.uyarilar[0].rfind("Serbest hareket: 1 serbestlik", 0), 0u);
+
+  // With pin friction the moment's work goes into kinetic energy and friction work.
+  g.mafsallar[0].mu = 0.1;
+  g.mafsallar[0].yaricap = 2.0;
+  const Sonuc f = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10)});
+  ASSERT_TRUE(f.surtunme);
+  const Eigen::VectorXd thf = z_acisi(f, 0);
+  EXPECT_GT(f.surtunme->isi[10], 0.01 * M * thf[10]);
+  for (int64_t k = 0; k < f.n(); ++k)
+    EXPECT_NEAR(kup_kinetik(f, k) + f.surtunme->isi[k], M * thf[k], 1e-4 * M * thf[10]) << k;
+  ASSERT_TRUE(f.enerji_sapmasi);
+  EXPECT_LT(*f.enerji_sapmasi, 1e-3);
+  for (const auto& u : f.uyarilar) EXPECT_EQ(u.rfind("Enerji", 0), std::string::npos) << u;
 }
 
 TEST(HareketSerbest, DortKupDisMomentEnerjiDengesi) {
