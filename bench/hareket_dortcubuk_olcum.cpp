@@ -1,7 +1,8 @@
 // Times whole motion analyses of a four-bar linkage (crank 40, coupler 120, rocker 80, ground 100):
-// one driven turn at 60 rev/min in 360 and in 3600 samples, and the linkage without its motor
-// swinging under gravity for 1 s in 1000 steps. Collision check off, one BLAS thread. Prints
-// samples per second.
+// one driven turn at 60 rev/min in 360 and in 3600 samples, the linkage without its motor
+// swinging under gravity for 1 s in 1000 steps, and its crank turned by 200 N·mm for 0.25 s in
+// 900 samples (up to 3 500 rad/s: the sub-steps of fast turning bodies). Collision check off, one
+// BLAS thread. Prints samples per second.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
@@ -52,9 +53,8 @@ int main() {
     const double t0 = simdi();
     const Sonuc s = hesapla(d, sessiz, katilar);
     const double sure = simdi() - t0;
-    std::printf("surulen_%lld_adim_s %.4f  ornek_bolu_s %.0f  dongu_s %.4f  uyari %zu\n",
-                static_cast<long long>(adim), sure, static_cast<double>(s.n()) / sure, *s.sureler.al("hareket_s"),
-                s.uyarilar.size());
+    std::printf("surulen_%lld_adim_s %.4f  ornek_bolu_s %.0f  dongu_s %.4f  uyari %zu\n", static_cast<long long>(adim),
+                sure, static_cast<double>(s.n()) / sure, *s.sureler.al("hareket_s"), s.uyarilar.size());
   }
   {
     Girdi d = g;
@@ -64,7 +64,18 @@ int main() {
     const double t0 = simdi();
     const Sonuc s = hesapla(d, sessiz, katilar);
     const double sure = simdi() - t0;
-    std::printf("serbest_1000_adim_s %.4f  adim_bolu_s %.0f  dongu_s %.4f  enerji_sapmasi %.2e\n", sure,
-                1000.0 / sure, *s.sureler.al("hareket_s"), s.enerji_sapmasi.value_or(-1.0));
+    std::printf("serbest_1000_adim_s %.4f  adim_bolu_s %.0f  dongu_s %.4f  enerji_sapmasi %.2e\n", sure, 1000.0 / sure,
+                *s.sureler.al("hareket_s"), s.enerji_sapmasi.value_or(-1.0));
+  }
+  {
+    Girdi d = g;
+    d.dis_yukler = {{1, {0, 0, 0}, {0, 0, 200}}};
+    d.sure = 0.25;
+    d.adim = 900;
+    const double t0 = simdi();
+    const Sonuc s = hesapla(d, sessiz, katilar);
+    const double sure = simdi() - t0;
+    std::printf("dis_moment_900_adim_s %.4f  adim_bolu_s %.0f  enerji_sapmasi %.2e\n", sure, 900.0 / sure,
+                s.enerji_sapmasi.value_or(-1.0));
   }
 }

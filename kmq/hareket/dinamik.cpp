@@ -183,8 +183,14 @@ V3 _dexpinv(const V3& th, const V3& w) {
   return w - 0.5 * tw + X(th, tw) / 12.0;
 }
 
+double _dis_moment_gucu(const Model& model, const Eigen::VectorXd& v) {
+  double P = 0.0;
+  for (const auto& d : model.dis) P += d.M.dot(V3(v.segment<3>(6 * d.i + 3)));
+  return P;
+}
+
 double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& yaylar,
-                 const std::vector<HazirSonum>& sonum) {
+                 const std::vector<HazirSonum>& sonum, double* dis_isi) {
   const int64_t n = model.n;
   std::vector<std::pair<V3, M3>> taban;
   taban.reserve(static_cast<size_t>(n));
@@ -212,9 +218,16 @@ double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& 
 
   const Eigen::VectorXd z = Eigen::VectorXd::Zero(6 * n);
   const Asama k1 = f(z, v0, t);
-  const Asama k2 = f(z + h / 2 * k1.first, v0 + h / 2 * k1.second, t + h / 2);
-  const Asama k3 = f(z + h / 2 * k2.first, v0 + h / 2 * k2.second, t + h / 2);
-  const Asama k4 = f(z + h * k3.first, v0 + h * k3.second, t + h);
+  const Eigen::VectorXd vb = v0 + h / 2 * k1.second;
+  const Asama k2 = f(z + h / 2 * k1.first, vb, t + h / 2);
+  const Eigen::VectorXd vc = v0 + h / 2 * k2.second;
+  const Asama k3 = f(z + h / 2 * k2.first, vc, t + h / 2);
+  const Eigen::VectorXd vd = v0 + h * k3.second;
+  const Asama k4 = f(z + h * k3.first, vd, t + h);
+  if (dis_isi)
+    *dis_isi += h / 6 *
+                (_dis_moment_gucu(model, v0) + 2 * _dis_moment_gucu(model, vb) + 2 * _dis_moment_gucu(model, vc) +
+                 _dis_moment_gucu(model, vd));
   ayarla(h / 6 * (k1.first + 2 * k2.first + 2 * k3.first + k4.first),
          v0 + h / 6 * (k1.second + 2 * k2.second + 2 * k3.second + k4.second));
   const Eigen::VectorXd Phi = model.degerlendir(t + h).Phi;

@@ -68,6 +68,9 @@ inline constexpr double KONUM_TOL = 1e-9;                               // large
 inline constexpr double OLU_NOKTA = 1e-7;                               // dead point: smallest / largest singular value
 inline constexpr double MONTAJ_TOL = 0.01;                              // mm a body may move at the first position
 inline constexpr double SURTUNME_HIZ = 1e-9;                            // mm/s or rad/s without friction force
+inline constexpr double DONME_ADIMI = 0.05;      // rad a body may turn in one free-motion sub-step
+inline constexpr int64_t ALT_ADIM_EN_COK = 100;  // free-motion sub-steps per sample at most
+inline constexpr double ENERJI_TOL = 1e-3;       // energy balance, relative to its scale
 
 // Display name of a key; nullopt for an unknown key.
 std::optional<std::string_view> ad_bul(std::string_view anahtar, const Ad* bas, const Ad* son);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -249,6 +250,10 @@ class ZamanDongusu {
   // The step of one sample.
   Ornek surtunmeli_ornek();
   Ornek serbest_ornek();
+  // Free motion between two samples in sub-steps; adim(ta, tb) advances one of them.
+  void alt_adimlar(double t0, double t1, const std::function<void(double, double)>& adim);
+  double alt_adim_sonu(double t, double t1, int64_t yapilan) const;
+  void serbest_izdusum(double t, double t_ornek);
   Ornek surulen_ornek();
   void surulen_konum(double t);
   void surulen_hizlar(const Eigen::VectorXd& nu, const Ayrisim& ayr);
@@ -259,6 +264,7 @@ class ZamanDongusu {
   void tepkileri_yaz(const Ornek& o);
   void motorlari_yaz(const Ornek& o, double t);
   void govdeleri_yaz(const Ornek& o);
+  void dengeyi_izle();
   // Over the whole run.
   std::optional<surtunme::Bilgi> surtunme_ozeti();
   std::optional<double> enerji_denetle();
@@ -299,6 +305,11 @@ class ZamanDongusu {
   Gecmis motor_, motor_q_, motor_hiz_, motor_ivme_, motor_atalet_;
   Gecmis bag_genel_;  // per coupling and side: force and moment on that body
   Eigen::VectorXd KE_, enerji_;
+  double dis_isi_ = 0.0;                // work of the external moments so far (free motion without friction)
+  bool denge_denetlenir_ = false;       // free, no motor, no damping: the energy balance must hold
+  double ke_en_ = 0.0;                  // largest kinetic energy so far
+  std::optional<int64_t> denge_asimi_;  // first sample whose balance broke beyond ENERJI_TOL
+  std::vector<V3> donme_ivmesi_;        // angular accelerations of the bodies for the sub-step length
   std::vector<std::array<bool, 6>> belirli_;
   std::vector<bool> motor_belirli_;
   std::vector<double> olu_anlar_;  // dead-point times
@@ -363,6 +374,9 @@ ZamanDongusu::ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, cons
   for (auto& x : belirli_) x.fill(true);
   motor_belirli_.assign(motor_sayisi_, true);
   enerji_ = Eigen::VectorXd::Zero(n);
+  const bool sonumlu_yay = std::any_of(h.yaylar.begin(), h.yaylar.end(), [](const HazirYay& y) { return y.c != 0.0; });
+  denge_denetlenir_ = serbest && h.motorlar.empty() && h.sonum.empty() && !sonumlu_yay;
+  donme_ivmesi_.assign(static_cast<size_t>(govde_sayisi_), V3::Zero());
 
   // The friction stepper only for free motion with joint friction.
   if (serbest && !h.surtunme.empty()) {
@@ -395,6 +409,7 @@ void ZamanDongusu::ilerle() {
   tepkileri_yaz(o);
   motorlari_yaz(o, t);
   govdeleri_yaz(o);
+  if (serbest_) dengeyi_izle();
   onceki_ivme_ = std::move(o.acc);
   ++s_;
 }
@@ -408,8 +423,11 @@ ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
   try {
     if (s > 0) {
       if (fazla_ != 0 && surtunme_->belirlilik(model_.degerlendir(zaman_[s - 1]).J, true)) surtunme_cozumu_.reset();
-      auto sonuc = surtunme_->adim(zaman_[s - 1], t, surtunme_cozumu_);
-      surtunme_cozumu_ = std::move(sonuc.second);
+      surtunme_->ornek_ani = t;
+      alt_adimlar(zaman_[s - 1], t, [&](double ta, double tb) {
+        auto sonuc = surtunme_->adim(ta, tb, surtunme_cozumu_);
+        surtunme_cozumu_ = std::move(sonuc.second);
+      });
     } else {
       surtunme_cozumu_ = surtunme_->coz(t);
     }
@@ -424,23 +442,69 @@ ZamanDongusu::Ornek ZamanDongusu::surtunmeli_ornek() {
   surtunme_kip_.row(s) = kip.transpose();
   surtunme_kuvvet_.row(s) = kuv.transpose();
   surtunme_isi_[s] = surtunme_->W;
-  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t);
+  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t) - surtunme_->Wd;
   return o;
 }
 
-// Free sample: RK4 from the previous sample, projected onto the constraints, then forward dynamics.
-// A step that diverges leaves positions that are not finite, whose Jacobian no decomposition takes:
-// that ends in the sentence of a position not solved too.
+// Free motion from sample time t0 to t1. A fast turning mechanism's RK4 step would span a large
+// part of a turn and its energy run away, so the interval is cut into sub-steps in which no body
+// turns more than about DONME_ADIMI; the angular accelerations for that estimate come from the
+// previous sample, then from the change of speed over each sub-step. Once the energy balance has
+// broken (its warning names the instant) the samples are taken in one step again.
+void ZamanDongusu::alt_adimlar(double t0, double t1, const std::function<void(double, double)>& adim) {
+  if (onceki_ivme_)
+    for (int64_t i = 0; i < govde_sayisi_; ++i) donme_ivmesi_[i] = onceki_ivme_->segment<3>(6 * i + 3);
+  double ta = t0;
+  for (int64_t k = 0; ta < t1; ++k) {
+    const double tb = denge_asimi_ ? t1 : alt_adim_sonu(ta, t1, k);
+    std::vector<V3> w0;
+    for (const auto& b : model_.G) w0.push_back(b.w);
+    adim(ta, tb);
+    for (int64_t i = 0; i < govde_sayisi_; ++i) donme_ivmesi_[i] = (model_.G[i].w - w0[i]) / (tb - ta);
+    ta = tb;
+  }
+}
+
+// End of the next sub-step from t towards the sample time t1: the rest of the interval split
+// evenly into pieces in which no body turns more than DONME_ADIMI (|ω| h + |α| h² / 2), at most
+// ALT_ADIM_EN_COK sub-steps (yapilan done) per sample.
+double ZamanDongusu::alt_adim_sonu(double t, double t1, int64_t yapilan) const {
+  const double kalan = t1 - t;
+  double h = kalan;
+  for (int64_t i = 0; i < govde_sayisi_; ++i) {
+    const double w = model_.G[i].w.norm(), a = donme_ivmesi_[i].norm();
+    const double payda = w + std::sqrt(w * w + 2.0 * a * DONME_ADIMI);
+    if (payda > 0.0 && std::isfinite(payda)) h = std::min(h, 2.0 * DONME_ADIMI / payda);
+  }
+  const double parca = std::ceil(kalan / h);
+  const int64_t hak = ALT_ADIM_EN_COK - yapilan;
+  if (!(parca > 1.0) || hak <= 1) return t1;
+  return t + kalan / std::min(parca, static_cast<double>(hak));
+}
+
+// Positions and velocities of free motion onto the constraints at t (t_ornek names the sample in
+// the error).
+void ZamanDongusu::serbest_izdusum(double t, double t_ornek) {
+  const KonumSonucu konum = model_.konum(t);
+  model_.bag_kabul();
+  if (!konum.k) throw serbest_konum_hatasi(t_ornek);
+  hiz_izdusumu(model_, t);
+}
+
+// Free sample: RK4 sub-steps from the previous sample, each projected onto the constraints, then
+// forward dynamics. A step that diverges leaves positions that are not finite, whose Jacobian no
+// decomposition takes: that ends in the sentence of a position not solved too.
 ZamanDongusu::Ornek ZamanDongusu::serbest_ornek() {
   const int64_t s = s_;
   const double t = zaman_[s];
   IleriIvme ii;
   try {
-    if (s > 0) _rk4_adim(model_, zaman_[s - 1], t - zaman_[s - 1], yaylar_, sonumler_);
-    const KonumSonucu konum = model_.konum(t);
-    model_.bag_kabul();
-    if (!konum.k) throw serbest_konum_hatasi(t);
-    hiz_izdusumu(model_, t);
+    if (s > 0)
+      alt_adimlar(zaman_[s - 1], t, [&](double ta, double tb) {
+        _rk4_adim(model_, ta, tb - ta, yaylar_, sonumler_, &dis_isi_);
+        if (tb < t) serbest_izdusum(tb, t);
+      });
+    serbest_izdusum(t, t);
     ii = _ileri_ivme(model_, t, yaylar_, sonumler_);
   } catch (const CozumHatasi&) {
     throw serbest_konum_hatasi(t);
@@ -449,7 +513,7 @@ ZamanDongusu::Ornek ZamanDongusu::serbest_ornek() {
   o.acc = std::move(ii.a);
   o.lam = std::move(ii.lam);
   o.J = std::move(ii.J);
-  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t);
+  enerji_[s] = mekanik_enerji(model_, yaylar_, sonumler_, t) - dis_isi_;
   return o;
 }
 
@@ -621,6 +685,17 @@ void ZamanDongusu::govdeleri_yaz(const Ornek& o) {
   }
 }
 
+// First sample whose energy balance is off by more than ENERJI_TOL of the kinetic energy (and
+// friction work) reached by then.
+void ZamanDongusu::dengeyi_izle() {
+  const int64_t s = s_;
+  ke_en_ = std::max(ke_en_, KE_[s]);
+  if (!denge_denetlenir_ || denge_asimi_) return;
+  const double W = surtunme_ ? surtunme_isi_[s] : 0.0;
+  const double olcek = ke_en_ + W;
+  if (olcek > 1e-12 && std::fabs(enerji_[s] + W - enerji_[0]) > ENERJI_TOL * olcek) denge_asimi_ = s;
+}
+
 // ---------------------------------------------------------------- over the whole run
 
 void ZamanDongusu::bitir(const std::vector<Gevsetme>& gevset, Sonuc& sn) {
@@ -663,21 +738,25 @@ std::optional<surtunme::Bilgi> ZamanDongusu::surtunme_ozeti() {
   return surt_bilgi;
 }
 
-// Energy drift of free motion without motors, external moments or damping, with its warning.
+// Energy balance of free motion without motors or damping: kinetic energy and the potentials
+// against the work of the external moments and of joint friction. A balance broken beyond
+// ENERJI_TOL warns with the first sample where the deviation passed the tolerance of the energy
+// reached by then.
 std::optional<double> ZamanDongusu::enerji_denetle() {
   const bool yap = surtunme_ != nullptr;
   const double olcek_E = KE_.maxCoeff() + (yap ? surtunme_isi_.maxCoeff() : 0.0);
   std::optional<double> enerji_sapmasi;
   const bool dis_moment = std::any_of(girdi_.dis_yukler.begin(), girdi_.dis_yukler.end(),
                                       [](const DisYuk& y) { return y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0; });
-  const bool sonumlu_yay = std::any_of(yaylar_.begin(), yaylar_.end(), [](const HazirYay& y) { return y.c != 0.0; });
-  if (serbest_ && motorlar_.empty() && !dis_moment && sonumler_.empty() && !sonumlu_yay && olcek_E > 1e-12) {
+  if (denge_denetlenir_ && olcek_E > 1e-12) {
     enerji_sapmasi = (enerji_.array() - enerji_[0]).abs().maxCoeff() / olcek_E;
-    if (*enerji_sapmasi > 0.001)
-      uyarilar_.push_back(std::string("Enerji ") + (yap ? "dengesi tutmadı" : "korunmadı") + " (sapma " +
-                          metin::e(*enerji_sapmasi, 1) + ", en büyük kinetik " +
-                          (yap ? "enerji + sürtünme işine" : "enerjiye") +
-                          " göre): zaman adımı büyük — adım sayısını artırın.");
+    if (*enerji_sapmasi > ENERJI_TOL) {
+      const int64_t ilk = denge_asimi_.value_or(ornek_sayisi_ - 1);
+      uyarilar_.push_back(
+          std::string("Enerji ") + (yap || dis_moment ? "dengesi tutmadı" : "korunmadı") + " (sapma " +
+          metin::e(*enerji_sapmasi, 1) + ", en büyük kinetik " + (yap ? "enerji + sürtünme işine" : "enerjiye") +
+          " göre; ilk aşım t = " + metin::f(zaman_[ilk], 4) + " sn'de): zaman adımı büyük — adım sayısını artırın.");
+    }
   }
   return enerji_sapmasi;
 }

@@ -128,10 +128,13 @@ IleriIvme _ileri_ivme(const Model& model, double t, const std::vector<HazirYay>&
                       const std::vector<HazirSonum>& sonum);
 // Rate of the local rotation coordinates th (R = exp(th)·R0) for the world angular velocity w.
 V3 _dexpinv(const V3& th, const V3& w);
+// Power of the external moments, Σ M·ω over the loads, at the stacked velocities v (N·mm/s).
+double _dis_moment_gucu(const Model& model, const Eigen::VectorXd& v);
 // One classical RK4 step from t to t + h in local coordinates about the step's start pose. The
-// bodies get the integrated, unprojected state; returns the largest |Φ| at t + h.
+// bodies get the integrated, unprojected state; returns the largest |Φ| at t + h. dis_isi, when
+// given, gains the work of the external moments over the step, by the step's own quadrature.
 double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& yaylar,
-                 const std::vector<HazirSonum>& sonum);
+                 const std::vector<HazirSonum>& sonum, double* dis_isi = nullptr);
 
 // ---------------------------------------------------------------- coupling bodies
 // Per coupling the body of gear a and of gear b in which its generalized force is read.

@@ -192,6 +192,7 @@ Anlik Surtunme::_kaydet() const {
   Anlik d;
   for (const auto& b : model.G) d.govdeler.push_back({b.r, b.R, b.v, b.w});
   d.W = W;
+  d.Wd = Wd;
   d.bag_ref = model.bag_ref;
   return d;
 }
@@ -204,6 +205,7 @@ void Surtunme::_yukle(const Anlik& d) {
     model.G[b].w = d.govdeler[b].w;
   }
   W = d.W;
+  Wd = d.Wd;
   model.bag_ref = d.bag_ref;
 }
 
@@ -320,7 +322,7 @@ VectorXd Surtunme::_dagit(const std::vector<NormalVerisi>& hz, const VectorXd& x
 void Surtunme::izdusum(double t) {
   const hareket::KonumSonucu ks = model.konum(t);
   if (!ks.k)
-    throw HareketHatasi("t = " + metin::f(t, 4) +
+    throw HareketHatasi("t = " + metin::f(ornek_ani.value_or(t), 4) +
                         " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
   model.bag_kabul();
   const hareket::Degerlendirme d = model.degerlendir(t);
@@ -358,7 +360,7 @@ double Surtunme::_rk4(double t, double h) {
   };
   struct Asama {
     VectorXd dd, a;
-    double P;
+    double P, Pd;  // friction power, power of the external moments
   };
   auto f = [&](const VectorXd& dl, const VectorXd& V, double tt) {
     ayarla(dl, V);
@@ -366,7 +368,7 @@ double Surtunme::_rk4(double t, double h) {
     VectorXd dd = V;
     for (int64_t i = 0; i < n; ++i)
       dd.segment<3>(6 * i + 3) = hareket::_dexpinv(dl.segment<3>(6 * i + 3), V.segment<3>(6 * i + 3));
-    return Asama{std::move(dd), std::move(c.a), -c.Qf.dot(V)};
+    return Asama{std::move(dd), std::move(c.a), -c.Qf.dot(V), hareket::_dis_moment_gucu(model, V)};
   };
   const Asama k1 = f(VectorXd::Zero(6 * n), V0, t);
   const Asama k2 = f((h / 2) * k1.dd, V0 + (h / 2) * k1.a, t + h / 2);
@@ -374,6 +376,7 @@ double Surtunme::_rk4(double t, double h) {
   const Asama k4 = f(h * k3.dd, V0 + h * k3.a, t + h);
   ayarla((h / 6) * (k1.dd + 2 * k2.dd + 2 * k3.dd + k4.dd), V0 + (h / 6) * (k1.a + 2 * k2.a + 2 * k3.a + k4.a));
   W += (h / 6) * (k1.P + 2 * k2.P + 2 * k3.P + k4.P);
+  Wd += (h / 6) * (k1.Pd + 2 * k2.Pd + 2 * k3.Pd + k4.Pd);
   return en_buyuk_mutlak(model.degerlendir(t + h).Phi);
 }
 

@@ -82,6 +82,7 @@ struct Anlik {
   };
   std::vector<GovdeDurumu> govdeler;
   double W = 0.0;
+  double Wd = 0.0;
   std::vector<std::vector<double>> bag_ref;
 };
 
@@ -105,9 +106,11 @@ class Surtunme {
   std::vector<int64_t> i_l;
   std::vector<V3> si_l;
   std::optional<Maske> b_s;
-  double W = 0.0;  // friction work, N·mm
+  double W = 0.0;   // friction work, N·mm
+  double Wd = 0.0;  // work of the external moments, N·mm
   std::vector<Olay> olaylar;
   int64_t tasma = 0;
+  std::optional<double> ornek_ani;  // instant a failed projection names (else its own time)
 
   // Recomputes the determinacy mask; true when it changed (and on the first call).
   bool belirlilik(const Eigen::MatrixXd& J, bool fazla);

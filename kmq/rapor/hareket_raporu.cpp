@@ -485,8 +485,15 @@ Satirlar sonuc_satirlari(const Sonuc& r) {
                     (sur ? "enerji + sürtünme işine" : "enerjiye") + " göre; zaman adımının yeterliliği)";
     const size_t nokta = v.find('.');
     if (nokta != std::string::npos) v[nokta] = ',';
-    s.emplace_back(
-        sur ? "Enerji dengesi (kinetik + potansiyel + sürtünme işi)" : "Enerji korunumu (sönümsüz serbest hareket)", v);
+    // A constant external moment's work is in the balance as well.
+    const bool moment = std::any_of(g.dis_yukler.begin(), g.dis_yukler.end(), [](const hareket::DisYuk& y) {
+      return y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0;
+    });
+    const std::string ad = sur ? (moment ? "Enerji dengesi (kinetik + potansiyel + sürtünme işi + dış moment işi)"
+                                         : "Enerji dengesi (kinetik + potansiyel + sürtünme işi)")
+                               : (moment ? "Enerji dengesi (kinetik + potansiyel + dış moment işi)"
+                                         : "Enerji korunumu (sönümsüz serbest hareket)");
+    s.emplace_back(ad, v);
   }
   if (r.Jeq) {
     double alt = NAN_, ust = NAN_;

@@ -1,6 +1,7 @@
 // Free motion end to end through hesapla: the beam as a compound pendulum (period against the
 // elliptic-integral closed form, step convergence, energy), a cube on a spring, a spring whose
-// ends meet, the collision check of a run.
+// ends meet, the collision check of a run, bodies turned by an external moment (closed form, the
+// energy balance with the moment's work) and the balance warning's instant.
 // Records are built from their leading fields; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/surtunme_kayit.h"
+#include "kmq/temel/metin.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
@@ -24,7 +26,7 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 const char* MALZEME = "1.0038+AR";
-constexpr double RHO = 7.85e-9;   // t/mm³
+constexpr double RHO = 7.85e-9;  // t/mm³
 
 kmq::ag::Kati kutu(int64_t no, double x0, double y0, double z0, double dx, double dy, double dz) {
   return kmq::ag::kati_bilgisi(no, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), dx, dy, dz).Shape()));
@@ -64,7 +66,30 @@ Sonuc sarkac(const Ucluk& g_vek, double T, int64_t n) {
   g.sure = T;
   g.adim = n;
   g.carpisma = false;
-  return hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 200, 20, 20)});
+  return hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 200, 20, 20)});
+}
+
+// Angle of body b about z at every sample, unwrapped with the help of its speed about z.
+Eigen::VectorXd z_acisi(const Sonuc& s, int64_t b) {
+  Eigen::VectorXd th = Eigen::VectorXd::Zero(s.n());
+  for (int64_t k = 1; k < s.n(); ++k) {
+    const M3 dR = matris(s.R, k, b) * matris(s.R, k - 1, b).transpose();
+    const double tahmin = 0.5 * (s.w(k, 3 * b + 2) + s.w(k - 1, 3 * b + 2)) * (s.zaman[k] - s.zaman[k - 1]);
+    double d = std::atan2(dR(1, 0), dR(0, 0));
+    d += 2 * PI * std::nearbyint((tahmin - d) / (2 * PI));
+    th[k] = th[k - 1] + d;
+  }
+  return th;
+}
+
+// Kinetic energy of 10 mm steel cubes from the stored motion at sample k.
+double kup_kinetik(const Sonuc& s, int64_t k) {
+  const double m = 1000 * RHO, J = m * 200.0 / 12.0;
+  double E = 0.0;
+  for (int64_t b = 0; b < static_cast<int64_t>(s.govde_katilari.size()); ++b)
+    E += 0.5 * m * vektor(s.v, k, b).squaredNorm() + 0.5 * J * vektor(s.w, k, b).squaredNorm();
+  return E;
 }
 
 // Period of the beam released at rest: the second zero of its angular speed about y.
@@ -118,7 +143,8 @@ TEST(HareketSerbest, YayliKup) {
   g.sure = 0.06;
   g.adim = 240;
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
   const double m = 8000 * RHO, T = 2 * PI * std::sqrt(m / 1.0);
   EXPECT_NEAR(T, 0.049792, 1e-6);
   // Stretch 5 mm: the cube moves between x = 10 and x = 20 (centre) about 15.
@@ -143,8 +169,10 @@ TEST(HareketSerbest, YayUclariCakisir) {
   g.sure = 2.0;
   g.adim = 4;
   g.carpisma = false;
-  const std::string m =
-      hata([&] { hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)}); });
+  const std::string m = hata([&] {
+    hesapla(
+        g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  });
   EXPECT_EQ(m.rfind("Yay 1: iki ucu t = ", 0), 0u) << m;
   EXPECT_NE(m.find(" sn'de çakıştı (yay doğrultusu yok)."), std::string::npos) << m;
 }
@@ -157,8 +185,9 @@ TEST(HareketSerbest, CarpismaDenetimi) {
   g.motorlar = {{1, "sabit_hiz", 60.0}};
   g.adim = 8;
   std::vector<std::string> satirlar;
-  const Sonuc s = hesapla(g, [&](const std::string& x) { satirlar.push_back(x); },
-                          std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 200, 20, 20), kutu(2, -20, 0, -200, 40, 20, 40)});
+  const Sonuc s = hesapla(
+      g, [&](const std::string& x) { satirlar.push_back(x); },
+      std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 200, 20, 20), kutu(2, -20, 0, -200, 40, 20, 40)});
   ASSERT_TRUE(s.carpisma);
   EXPECT_TRUE(s.sureler.al("carpisma_s"));
   ASSERT_EQ(s.carpisma->carpismalar.size(), 1u);
@@ -190,7 +219,8 @@ TEST(HareketSerbest, EgikKizakSurtunmesi) {
     g.sure = 0.5;
     g.adim = 50;
     g.carpisma = false;
-    return hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+    return hesapla(
+        g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
   };
   {
     const Sonuc s = kos(0.2);
@@ -245,8 +275,9 @@ TEST(HareketSerbest, SurtunmeliDortCubukEnerjiDengesi) {
   g.sure = 0.2;
   g.adim = 100;
   g.carpisma = false;
-  const Sonuc s =
-      hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kup(1, A / 2), kup(2, (A + B) / 2), kup(3, (B + O) / 2)});
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {},
+      std::vector<kmq::ag::Kati>{kup(1, A / 2), kup(2, (A + B) / 2), kup(3, (B + O) / 2)});
   EXPECT_TRUE(s.serbest);
   EXPECT_EQ(s.kisit.fazla, 3);
   ASSERT_TRUE(s.surtunme);
@@ -256,4 +287,117 @@ TEST(HareketSerbest, SurtunmeliDortCubukEnerjiDengesi) {
   EXPECT_TRUE(s.r.allFinite() && s.v.allFinite() && s.a.allFinite());
   // It moved: the crank turned.
   EXPECT_GT(vektor(s.w, s.n() - 1, 0).norm(), 0.1);
+}
+
+TEST(HareketSerbest, DisMomentTekMafsal) {
+  // A 10 mm cube on a pin along its edge under a constant 200 N·mm: θ = M t² / (2 I) with
+  // I = m a² / 6 + m a² / 2 about the edge, reaching 19 rad and 3 800 rad/s in 10 ms.
+  const double M = 200, m = 1000 * RHO, I = m * 100 / 6 + m * 50;
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}}};
+  g.dis_yukler = {{1, {0, 0, 0}, {0, 0, M}}};
+  g.sure = 0.01;
+  g.adim = 10;
+  g.carpisma = false;
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10)});
+  const Eigen::VectorXd th = z_acisi(s, 0);
+  for (int64_t k = 0; k < s.n(); ++k) {
+    const double t = s.zaman[k];
+    EXPECT_NEAR(th[k], M * t * t / (2 * I), 1e-4 * M * t * t / (2 * I)) << k;
+    EXPECT_NEAR(s.w(k, 2), M * t / I, 1e-4 * M * t / I) << k;
+    EXPECT_NEAR(kup_kinetik(s, k), M * th[k], 1e-4 * M * th[k]) << k;
+  }
+  EXPECT_NEAR(th[10], 19.108, 1e-3);
+  // The moment's work is in the balance: the check runs and holds.
+  ASSERT_TRUE(s.enerji_sapmasi);
+  EXPECT_LT(*s.enerji_sapmasi, 1e-4);
+  ASSERT_EQ(s.uyarilar.size(), 1u);
+  EXPECT_EQ(s.uyarilar[0].rfind("Serbest hareket: 1 serbestlik", 0), 0u);
+
+  // With pin friction the moment's work goes into kinetic energy and friction work.
+  g.mafsallar[0].mu = 0.1;
+  g.mafsallar[0].yaricap = 2.0;
+  const Sonuc f = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10)});
+  ASSERT_TRUE(f.surtunme);
+  const Eigen::VectorXd thf = z_acisi(f, 0);
+  EXPECT_GT(f.surtunme->isi[10], 0.01 * M * thf[10]);
+  for (int64_t k = 0; k < f.n(); ++k)
+    EXPECT_NEAR(kup_kinetik(f, k) + f.surtunme->isi[k], M * thf[k], 1e-4 * M * thf[10]) << k;
+  ASSERT_TRUE(f.enerji_sapmasi);
+  EXPECT_LT(*f.enerji_sapmasi, 1e-3);
+  for (const auto& u : f.uyarilar) EXPECT_EQ(u.rfind("Enerji", 0), std::string::npos) << u;
+}
+
+TEST(HareketSerbest, DortKupDisMomentEnerjiDengesi) {
+  // A free four-bar of 10 mm cubes (crank 40, coupler 120, rocker 80, ground 100; the fourth cube
+  // the ground), its crank turned by 200 N·mm from rest: by 0.2 s it turns at 2 700 rad/s, about
+  // 0.8 rad per sample at 3 600 samples a second. The bodies' kinetic energy, taken from the stored
+  // motion, equals the moment's work M·θ throughout.
+  const double M = 200;
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}},
+                 {"doner", 2, 1, {40, 0, 0}, {0, 0, 1}},
+                 {"doner", 3, 2, {136.666667, 71.102430, 0}, {0, 0, 1}},
+                 {"doner", 3, 0, {100, 0, 0}, {0, 0, 1}}};
+  g.zemin = {4};
+  g.dis_yukler = {{1, {0, 0, 0}, {0, 0, M}}};
+  g.sure = 0.2;
+  g.adim = 720;
+  g.carpisma = false;
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {},
+      std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 40, 0, 0, 10, 10, 10),
+                                 kutu(3, 100, 50, 0, 10, 10, 10), kutu(4, 100, 0, 0, 10, 10, 10)});
+  ASSERT_EQ(s.govde_katilari, (std::vector<int64_t>{1, 2, 3}));
+  const Eigen::VectorXd th = z_acisi(s, 0);
+  const int64_t son = s.n() - 1;
+  EXPECT_GT(s.w(son, 2), 2000.0);
+  for (int64_t k = 1; k < s.n(); ++k) {
+    const double W = M * th[k];
+    EXPECT_NEAR(kup_kinetik(s, k), W, 0.01 * W) << k;
+  }
+  ASSERT_TRUE(s.enerji_sapmasi);
+  EXPECT_LT(*s.enerji_sapmasi, 1e-3);
+  for (const auto& u : s.uyarilar) EXPECT_EQ(u.rfind("Enerji", 0), std::string::npos) << u;
+}
+
+TEST(HareketSerbest, EnerjiUyarisiIlkAni) {
+  // The cube on its spring (period 0.0498 s) in samples of 8 ms: RK4 loses energy at every step.
+  // The warning names the first sample whose energy is off by more than 1e-3 of the largest
+  // kinetic energy reached by then, found here from the stored motion.
+  const double m = 8000 * RHO, k_yay = 1.0;
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"kayar", 1, 0, {10, 10, 10}, {1, 0, 0}}};
+  g.yaylar = {{1, {20, 10, 10}, 0, {60, 10, 10}, k_yay, 0.0, 35.0}};
+  g.sure = 0.2;
+  g.adim = 25;
+  g.carpisma = false;
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  auto enerji = [&](int64_t k) {
+    const double L = 60.0 - (s.r(k, 0) + 10.0);
+    return 0.5 * m * vektor(s.v, k, 0).squaredNorm() + 0.5 * k_yay * (L - 35.0) * (L - 35.0);
+  };
+  EXPECT_NEAR(enerji(0), 12.5, 1e-9);
+  std::optional<int64_t> ilk;
+  double ke_en = 0.0, sapma_en = 0.0;
+  for (int64_t k = 0; k < s.n(); ++k) {
+    const double ke = 0.5 * m * vektor(s.v, k, 0).squaredNorm();
+    ke_en = std::max(ke_en, ke);
+    sapma_en = std::max(sapma_en, std::fabs(enerji(k) - enerji(0)));
+    if (!ilk && std::fabs(enerji(k) - enerji(0)) > 1e-3 * ke_en) ilk = k;
+  }
+  ASSERT_TRUE(ilk);
+  ASSERT_TRUE(s.enerji_sapmasi);
+  EXPECT_NEAR(*s.enerji_sapmasi, sapma_en / ke_en, 1e-9);
+  EXPECT_GT(*s.enerji_sapmasi, 1e-3);
+  ASSERT_EQ(s.uyarilar.size(), 2u);
+  EXPECT_EQ(s.uyarilar[1], "Enerji korunmadı (sapma " + kmq::metin::e(*s.enerji_sapmasi, 1) +
+                               ", en büyük kinetik enerjiye göre; ilk aşım t = " + kmq::metin::f(s.zaman[*ilk], 4) +
+                               " sn'de): zaman adımı büyük — adım sayısını artırın.");
 }

@@ -10,8 +10,8 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "kmq/ag/ag.h"
@@ -25,8 +25,8 @@ using hareket_yardimci::hata;
 namespace {
 
 constexpr double PI = std::numbers::pi;
-const char* MALZEME = "1.0038+AR";   // 7850 kg/m³
-constexpr double RHO = 7.85e-9;      // t/mm³
+const char* MALZEME = "1.0038+AR";  // 7850 kg/m³
+constexpr double RHO = 7.85e-9;     // t/mm³
 
 kmq::ag::Kati kutu(int64_t no, double x0, double y0, double z0, double dx, double dy, double dz) {
   return kmq::ag::kati_bilgisi(no, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), dx, dy, dz).Shape()));
@@ -38,8 +38,8 @@ kmq::ag::Kati disk(int64_t no, double x, double r, double h) {
 }
 
 // Beam 200 x 20 x 20 on a pin at the centre of its end face (0, 10, 10).
-constexpr double KIRIS_M = 200.0 * 20 * 20 * RHO;                                    // t
-constexpr double KIRIS_I = KIRIS_M * (200.0 * 200 + 20 * 20) / 12 + KIRIS_M * 100 * 100;   // about the pin
+constexpr double KIRIS_M = 200.0 * 20 * 20 * RHO;                                         // t
+constexpr double KIRIS_I = KIRIS_M * (200.0 * 200 + 20 * 20) / 12 + KIRIS_M * 100 * 100;  // about the pin
 
 Girdi kiris(const std::string& yasa, double deger, std::optional<double> sure, Ucluk eksen) {
   Girdi g;
@@ -100,7 +100,8 @@ TEST(HareketSurucu, SikloidTorkuVeSurtunmeTorku) {
     // Cycloid 90° in 1 s, no gravity: q'' (0.25 s) = π², torque I π².
     Girdi g = kiris("sikloid", 90.0, 1.0, {0, 1, 0});
     g.adim = 8;
-    const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+    const Sonuc s = hesapla(
+        g, [](const std::string&) {}, katilar);
     EXPECT_NEAR(s.zaman[2], 0.25, 1e-15);
     EXPECT_NEAR(s.motor(2, 0), KIRIS_I * PI * PI, 1e-9);
     EXPECT_NEAR(s.motor(2, 0), 82.848, 1e-3);
@@ -113,7 +114,8 @@ TEST(HareketSurucu, SikloidTorkuVeSurtunmeTorku) {
     g.mafsallar[0].yaricap = 5.0;
     g.yercekimi = Ucluk{0, 0, -9810};
     g.adim = 12;
-    const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+    const Sonuc s = hesapla(
+        g, [](const std::string&) {}, katilar);
     const double T = 0.1 * 5 * KIRIS_M * 4 * PI * PI * 100;
     EXPECT_NEAR(T, 1.2396, 1e-4);
     for (int64_t k = 0; k < s.n(); ++k) EXPECT_NEAR(s.motor(k, 0), T, 1e-9) << k;
@@ -132,11 +134,12 @@ TEST(HareketSurucu, DisliDiskleriEsdegerAtalet) {
   g.baglar = {{"disli", 1, 2, -0.5}};
   g.adim = 20;
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
   const double Ia = PI * 20 * 20 * 10 * RHO * 20 * 20 / 2, Ib = PI * 40 * 40 * 10 * RHO * 40 * 40 / 2;
   const double Jeq = Ia + 0.25 * Ib;
   EXPECT_NEAR(Jeq, 0.098646, 1e-6);
-  const double alfa = (PI / 2) / 0.75 / 0.25;   // peak speed over the acceleration share
+  const double alfa = (PI / 2) / 0.75 / 0.25;  // peak speed over the acceleration share
   for (int64_t k = 1; k < s.n() - 1; ++k) {
     EXPECT_NEAR((*s.motor_atalet)(k, 0), Jeq, 1e-6 * Jeq) << k;
     EXPECT_NEAR((*s.Jeq)[k], Jeq, 1e-6 * Jeq) << k;
@@ -163,7 +166,8 @@ TEST(HareketSurucu, KrankBiyelKapaliBicim) {
                  {"kayar", 3, 0, {250, 0, 0}, {1, 0, 0}}};
   g.motorlar = {{1, "sabit_hiz", 60.0}};
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
   ASSERT_EQ(s.n(), 361);
 
   const double r = 50, l = 200, w = 2 * PI;
@@ -247,9 +251,12 @@ TEST(HareketSurucu, KilitlenenKizakDurur) {
   g.sure = 10.0;
   g.adim = 10;
   g.carpisma = false;
-  const double ilk = std::floor((250.0 - x0) / 10.0) + 1.0;   // first whole second beyond the reach
+  const double ilk = std::floor((250.0 - x0) / 10.0) + 1.0;  // first whole second beyond the reach
   EXPECT_EQ(ilk, 6.0);
-  EXPECT_EQ(hata([&] { hesapla(g, [](const std::string&) {}, katilar); }),
+  EXPECT_EQ(hata([&] {
+              hesapla(
+                  g, [](const std::string&) {}, katilar);
+            }),
             "t = 6.0000 sn'de konum çözülemedi: mekanizma kilitleniyor, ölü noktadan geçemiyor ya da motor yasası "
             "mafsallarla çelişiyor (mafsal ölçülerini ve motor yolunu denetleyin).");
 }
@@ -279,12 +286,18 @@ TEST(HareketSurucu, Retler) {
   }
   // Motor values that are not finite are refused before the start position.
   const double NaN = std::nan(""), INF = HUGE_VAL;
-  struct Motorlu { std::string yasa; double deger; std::optional<double> sure; double pay; std::string ileti; };
-  for (const Motorlu& d : std::vector<Motorlu>{
-           {"sabit_hiz", NaN, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (nan)."},
-           {"sabit_hiz", -INF, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (-inf)."},
-           {"sikloid", 90.0, INF, 0.25, "Motor 1: hareket süresi sonlu bir sayı olmalı (inf)."},
-           {"yamuk", 90.0, 1.0, NaN, "Motor 1: hızlanma payı sonlu bir sayı olmalı (nan)."}}) {
+  struct Motorlu {
+    std::string yasa;
+    double deger;
+    std::optional<double> sure;
+    double pay;
+    std::string ileti;
+  };
+  for (const Motorlu& d :
+       std::vector<Motorlu>{{"sabit_hiz", NaN, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (nan)."},
+                            {"sabit_hiz", -INF, std::nullopt, 0.25, "Motor 1: değeri sonlu bir sayı olmalı (-inf)."},
+                            {"sikloid", 90.0, INF, 0.25, "Motor 1: hareket süresi sonlu bir sayı olmalı (inf)."},
+                            {"yamuk", 90.0, 1.0, NaN, "Motor 1: hızlanma payı sonlu bir sayı olmalı (nan)."}}) {
     Girdi g = kiris(d.yasa, d.deger, d.sure, {0, 0, 1});
     g.motorlar[0].ivme_payi = d.pay;
     EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }), d.ileti);
@@ -300,7 +313,8 @@ TEST(HareketSurucu, SerbestHareketVeZeminUyarisi) {
   g.yercekimi = Ucluk{0, 0, -9810};
   g.sure = 0.1;
   g.adim = 10;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
   EXPECT_TRUE(s.serbest);
   ASSERT_EQ(s.uyarilar.size(), 2u);
   EXPECT_EQ(s.uyarilar[0], "Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı 2.");
@@ -331,7 +345,8 @@ TEST(HareketSurucu, OluNoktaUyarisi) {
   g.sure = 1.0;
   g.adim = 10;
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
   ASSERT_FALSE(s.uyarilar.empty());
   EXPECT_EQ(s.uyarilar.back(),
             "t ≈ 0 sn'de mekanizma ölü noktaya yakın: kuvvetler ve tork çok büyüyebilir, sonuç o anlarda duyarlıdır.");
@@ -351,7 +366,8 @@ TEST(HareketSurucu, FazlaKisitYalnizMotorlarda) {
   g.baglar = {{"disli", 1, 2, -0.5}};
   g.adim = 4;
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
   EXPECT_EQ(s.kisit.fazla, 1);
   EXPECT_TRUE(s.gevsetme.empty());
   ASSERT_EQ(s.uyarilar.size(), 2u);
@@ -376,7 +392,8 @@ TEST(HareketSurucu, DogrusalMotorKutleyiGorur) {
   g.motorlar = {{1, "sikloid", 30.0, 1.0}};
   g.adim = 8;
   g.carpisma = false;
-  const Sonuc s = hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 20, 20, 20)});
   const double m = 8000 * RHO;
   EXPECT_FALSE(s.motor_donme[0]);
   EXPECT_FALSE(s.Jeq);
@@ -391,27 +408,36 @@ TEST(HareketSurucu, DogrusalMotorKutleyiGorur) {
 // A free four-bar of 10 mm cubes, the crank under 200 N·mm: the motion runs away within a few
 // steps. Whether the step itself fails (its Jacobian no longer finite) or the projection after it,
 // plain or with joint friction, the run ends in the free-motion sentence at the sample's instant.
+// (With joint friction the sub-steps carry it through 360 samples: coarser samples there.)
 TEST(HareketSurucu, SerbestAdimIraksarsaAnlikCumle) {
   const std::vector<kmq::ag::Kati> katilar{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 10, 0, 0, 10, 10, 10),
                                            kutu(3, 20, 0, 0, 10, 10, 10)};
   Girdi g;
   g.malzeme = MALZEME;
-  g.mafsallar = {{"doner", 1, 0, {5, 5, 5}, {0, 0, 1}}, {"doner", 1, 2, {8, 5, 5}, {0, 0, 1}},
-                 {"doner", 2, 3, {20, 10, 5}, {0, 0, 1}}, {"doner", 3, 0, {25, 0, 5}, {0, 0, 1}}};
+  g.mafsallar = {{"doner", 1, 0, {5, 5, 5}, {0, 0, 1}},
+                 {"doner", 1, 2, {8, 5, 5}, {0, 0, 1}},
+                 {"doner", 2, 3, {20, 10, 5}, {0, 0, 1}},
+                 {"doner", 3, 0, {25, 0, 5}, {0, 0, 1}}};
   g.mafsallar[0].yaricap = 2.0;
   g.dis_yukler = {{1, {0, 0, 0}, {0, 0, 200}}};
   g.carpisma = false;
   g.sure = 1.0;
   const std::string SON = " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).";
-  struct Durum { int64_t adim; double mu; };
-  for (const Durum d : {Durum{360, 0.0}, Durum{3600, 0.0}, Durum{360, 0.1}, Durum{3600, 0.1}}) {
+  struct Durum {
+    int64_t adim;
+    double mu;
+  };
+  for (const Durum d : {Durum{36, 0.0}, Durum{360, 0.0}, Durum{20, 0.1}, Durum{36, 0.1}}) {
     SCOPED_TRACE(testing::Message() << d.adim << " " << d.mu);
     g.adim = d.adim;
     g.mafsallar[0].mu = d.mu;
-    const std::string m = hata([&] { hesapla(g, [](const std::string&) {}, katilar); });
+    const std::string m = hata([&] {
+      hesapla(
+          g, [](const std::string&) {}, katilar);
+    });
     ASSERT_TRUE(m.starts_with("t = ") && m.ends_with(SON)) << m;
     const std::string an = m.substr(4, m.size() - 4 - SON.size());
-    ASSERT_EQ(an.size(), 6u) << an;   // four decimals
+    ASSERT_EQ(an.size(), 6u) << an;  // four decimals
     const double t = std::stod(an);
     EXPECT_GT(t, 0.0);
     EXPECT_LE(t, 1.0);

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/temel/dosya.h"
 #include "kmq/hareket/ozet.h"
-#include "kmq/temel/metin.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/rapor_ic.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/metin.h"
 #include "tests/hareket/ornek.h"
 #include "tests/test_yardimci.h"
 
@@ -33,7 +33,6 @@ using test_yardimci::tirnak;
 namespace {
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
-
 
 std::string bosluksuz(const std::string& t) {
   std::string s;
@@ -96,7 +95,7 @@ hareket::Sonuc surtunmeli() {
   b.mu = {0.15};
   b.mu_durgun = {0.2};
   b.kip = surtunme::KipDizisi::Constant(n, 1, 1);
-  b.kip.topRows(19).setConstant(surtunme::YAPISIK);   // samples 0..18: t = 0 .. 0.25
+  b.kip.topRows(19).setConstant(surtunme::YAPISIK);  // samples 0..18: t = 0 .. 0.25
   b.kuvvet = surtunme::KuvvetDizisi::Zero(n, 1);
   b.kuvvet(30, 0) = -1234.0;
   b.isi = Eigen::VectorXd::LinSpaced(n, 0.0, 2500.0);
@@ -129,10 +128,10 @@ TEST(HareketRaporu, KirisBelgesiVeOzeti) {
   EXPECT_NE(komut("pdfinfo " + tirnak(pdf)).find("Hareket analizi raporu"), std::string::npos);
 
   const std::string t = metni(pdf);
-  EXPECT_TRUE(sirayla(t, {"— Hareket analizi raporu", "kiris.step · 1 hareketli katı ·", "1. Hesap",
-                          "2. Gövdeler", "3. Mafsallar ve motorlar", "4. Mekanizma", "başlangıç (t = 0)",
-                          "en büyük motor yükü (t = 0,0000 sn)", "5. Sonuçlar", "6. Grafikler",
-                          "7. Çarpışma denetimi", "8. Uyarılar ve varsayımlar"}))
+  EXPECT_TRUE(sirayla(
+      t, {"— Hareket analizi raporu", "kiris.step · 1 hareketli katı ·", "1. Hesap", "2. Gövdeler",
+          "3. Mafsallar ve motorlar", "4. Mekanizma", "başlangıç (t = 0)", "en büyük motor yükü (t = 0,0000 sn)",
+          "5. Sonuçlar", "6. Grafikler", "7. Çarpışma denetimi", "8. Uyarılar ve varsayımlar"}))
       << t;
   EXPECT_EQ(t.find(bosluksuz("Sürtünme (yapışma / kayma)")), std::string::npos);
   for (const char* parca :
@@ -146,9 +145,9 @@ TEST(HareketRaporu, KirisBelgesiVeOzeti) {
         "Motor milindeki eşdeğer yük ataleti", "83,943 … 83,943 kg·cm²",
         // m g + m ω² d = 6.161 + 2.479 N with the beam hanging down (t = T/4)
         "Mafsal 1 (döner): en büyük kuvvet", "8,6 N (t = 0,2500 sn; bileşenler (-0,0; 0,0; 8,6) N, katı 1'e)",
-        "Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.",
-        "Denetlenen: 0 katı çifti", "73 hesap adımı", "motor 1 torku, N·m", "motor 1 hızı, d/d",
-        "mafsal kuvveti, N (kesin bileşenler)", "Süreler: STEP 0,84 sn, hareket 2,31 sn, toplam 4,25 sn."})
+        "Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.", "Denetlenen: 0 katı çifti",
+        "73 hesap adımı", "motor 1 torku, N·m", "motor 1 hızı, d/d", "mafsal kuvveti, N (kesin bileşenler)",
+        "Süreler: STEP 0,84 sn, hareket 2,31 sn, toplam 4,25 sn."})
     EXPECT_NE(t.find(bosluksuz(parca)), std::string::npos) << parca;
   EXPECT_EQ(t.find("belirsiz:"), std::string::npos);
 
@@ -168,17 +167,17 @@ TEST(HareketRaporu, SurtunmeBolumuYedinci) {
   r.carpisma.reset();
   r.uyarilar = {"Enerji sapması büyük."};
   yaz(r, pdf);
-  EXPECT_FALSE(fs::exists(k.yol / "serbest_hareket.json"));   // no motor, no summary
+  EXPECT_FALSE(fs::exists(k.yol / "serbest_hareket.json"));  // no motor, no summary
   const std::string t = metni(pdf);
-  EXPECT_TRUE(sirayla(t, {"Hareket analizi: serbest hareket", "kök bulmayla (Brent)", "4. Mekanizma",
-                          "en büyük mafsal kuvveti (t = 0,2500 sn)", "5. Sonuçlar",
-                          "Enerji dengesi (kinetik + potansiyel + sürtünme işi)",
-                          "en büyük sapma 3,4e-04 (en büyük kinetik enerji + sürtünme işine göre",
-                          "6. Grafikler", "7. Sürtünme (yapışma / kayma)", "Mafsal 1 (döner)",
-                          "Kip değişimleri: t = 0,00000 sn mafsal 1 yapıştı; t = 0,25000 sn mafsal 1 kayıyor +1.",
-                          "sürtünme (tepki katısına, eksen yönünde)", "8. Çarpışma denetimi",
-                          "Çarpışma denetimi yapılmadı (kapatılmış).", "9. Uyarılar ve varsayımlar",
-                          "• Enerji sapması büyük.", "Varsayımlar:"}))
+  EXPECT_TRUE(sirayla(
+      t,
+      {"Hareket analizi: serbest hareket", "kök bulmayla (Brent)", "4. Mekanizma",
+       "en büyük mafsal kuvveti (t = 0,2500 sn)", "5. Sonuçlar", "Enerji dengesi (kinetik + potansiyel + sürtünme işi)",
+       "en büyük sapma 3,4e-04 (en büyük kinetik enerji + sürtünme işine göre", "6. Grafikler",
+       "7. Sürtünme (yapışma / kayma)", "Mafsal 1 (döner)",
+       "Kip değişimleri: t = 0,00000 sn mafsal 1 yapıştı; t = 0,25000 sn mafsal 1 kayıyor +1.",
+       "sürtünme (tepki katısına, eksen yönünde)", "8. Çarpışma denetimi", "Çarpışma denetimi yapılmadı (kapatılmış).",
+       "9. Uyarılar ve varsayımlar", "• Enerji sapması büyük.", "Varsayımlar:"}))
       << t;
   EXPECT_EQ(t.find(bosluksuz("Denetlenen:")), std::string::npos);
 }
@@ -283,6 +282,14 @@ TEST(HareketRaporu, SonucSatirlari) {
   EXPECT_TRUE(deger(s, "Motor milindeki eşdeğer yük ataleti").starts_with("10,000 … 30,000 kg·cm²"));
   EXPECT_EQ(deger(s, "Enerji korunumu (sönümsüz serbest hareket)"),
             "en büyük sapma 3,4e-04 (en büyük kinetik enerjiye göre; zaman adımının yeterliliği)");
+  // A constant external moment: its work is in the balance, and the row says so.
+  hareket::Girdi gm = *r.girdi;
+  gm.dis_yukler = {{1, {0, 0, 0}, {0, 0, 200}, std::nullopt}};
+  r.girdi = std::make_shared<const hareket::Girdi>(gm);
+  s = sonuc_satirlari(r);
+  EXPECT_FALSE(var(s, "Enerji korunumu (sönümsüz serbest hareket)"));
+  EXPECT_EQ(deger(s, "Enerji dengesi (kinetik + potansiyel + dış moment işi)"),
+            "en büyük sapma 3,4e-04 (en büyük kinetik enerjiye göre; zaman adımının yeterliliği)");
 }
 
 TEST(HareketRaporu, SurtunmeSatirlari) {
@@ -305,7 +312,7 @@ TEST(HareketRaporu, SurtunmeSatirlari) {
   r.surtunme->olaylar.clear();
   s = surtunme_satirlari(r);
   EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("; en büyük sürtünme 1234,000 N; sonda duruyor"), std::string::npos);
-  EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,9861 sn (%98,611)"), std::string::npos);   // 71/72
+  EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,9861 sn (%98,611)"), std::string::npos);  // 71/72
   EXPECT_EQ(deger(s, "Mekanizma"), "başından beri kıpırdamıyor (durgun sürtünme tutuyor)");
   EXPECT_EQ(deger(s, "Kip değişimi"), "0 (başlangıç kararı dahil)");
   EXPECT_EQ(kip_paragrafi(r), "");
@@ -343,10 +350,9 @@ TEST(HareketRaporu, EksenBolumleri) {
     int basamak;
   };
   const Durum durumlar[] = {
-      {0, 7.3, 0, 8, 2, 0},         {0, 1, 0, 1, 0.2, 1},      {0, 100, 0, 100, 20, 0},
-      {-3.2, 7.5, -5, 7.5, 2.5, 1}, {0, 12, 0, 12.5, 2.5, 1},  {0, 1234, 0, 1250, 250, 0},
-      {0, 0.73, 0, 0.8, 0.2, 1},    {0.6, 1.6, 0.6, 1.6, 0.2, 1}, {0, 0, -0.6, 0.6, 0.2, 1},
-      {5, 5, 2, 8, 1, 0},           {-3, -3, -5, -1, 1, 0},    {NAN_, 3, 0, 1, 0.2, 1},
+      {0, 7.3, 0, 8, 2, 0},      {0, 1, 0, 1, 0.2, 1},       {0, 100, 0, 100, 20, 0},   {-3.2, 7.5, -5, 7.5, 2.5, 1},
+      {0, 12, 0, 12.5, 2.5, 1},  {0, 1234, 0, 1250, 250, 0}, {0, 0.73, 0, 0.8, 0.2, 1}, {0.6, 1.6, 0.6, 1.6, 0.2, 1},
+      {0, 0, -0.6, 0.6, 0.2, 1}, {5, 5, 2, 8, 1, 0},         {-3, -3, -5, -1, 1, 0},    {NAN_, 3, 0, 1, 0.2, 1},
   };
   for (const Durum& d : durumlar) {
     const Bolum b = _guzel(d.lo, d.hi);
@@ -355,9 +361,9 @@ TEST(HareketRaporu, EksenBolumleri) {
     EXPECT_NEAR(b.adim, d.adim, 1e-12) << d.lo << ".." << d.hi;
     EXPECT_EQ(_basamak(b.adim), d.basamak) << d.lo << ".." << d.hi;
   }
-  EXPECT_FALSE(std::signbit(_guzel(-5, 0).ust));   // a limit at zero never prints as -0
-  const std::pair<double, int> adimlar[] = {{1, 0},     {0.2, 1},   {0.05, 2}, {2.5, 1},
-                                            {0.25, 2},  {0.025, 3}, {25, 0},   {250, 0}};
+  EXPECT_FALSE(std::signbit(_guzel(-5, 0).ust));  // a limit at zero never prints as -0
+  const std::pair<double, int> adimlar[] = {{1, 0},    {0.2, 1},   {0.05, 2}, {2.5, 1},
+                                            {0.25, 2}, {0.025, 3}, {25, 0},   {250, 0}};
   for (const auto& [a, b] : adimlar) EXPECT_EQ(_basamak(a), b) << a;
 }
 
@@ -381,7 +387,7 @@ TEST(HareketRaporu, ResimKatmanlari) {
   hareket::matris_koy(r.R, 5, 0, R);
   hareket::vektor_koy(r.r, 5, 0, hareket::V3(0, 0, 50));
   std::vector<rapor::Katman> k = katmanlar(r, y, 5);
-  ASSERT_EQ(k.size(), 3u);   // solids 2 and 3 grey, then the moving layer
+  ASSERT_EQ(k.size(), 3u);  // solids 2 and 3 grey, then the moving layer
   EXPECT_FALSE(k[0].t.has_value());
   ASSERT_TRUE(k[2].t.has_value());
   EXPECT_DOUBLE_EQ((*k[2].t)[0], 0.12);
