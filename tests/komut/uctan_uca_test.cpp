@@ -719,9 +719,10 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
 }
 
 // A console command without a session runtime folder makes its own for Qt in the temporary
-// folder; Ctrl-C or SIGTERM in the middle of the work removes it as the normal end does.
+// folder; Ctrl-C, SIGTERM or a closed terminal (SIGHUP) in the middle of the work removes it as
+// the normal end does.
 TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
-  for (const int sinyal : {SIGINT, SIGTERM}) {
+  for (const int sinyal : {SIGINT, SIGTERM, SIGHUP}) {
     GeciciKlasor k;
     const fs::path out = k.yol / "cikti", err = k.yol / "hata", tmp = k.yol / "tmp";
     fs::create_directory(tmp);
