@@ -68,6 +68,9 @@ inline constexpr double KONUM_TOL = 1e-9;                               // large
 inline constexpr double OLU_NOKTA = 1e-7;                               // dead point: smallest / largest singular value
 inline constexpr double MONTAJ_TOL = 0.01;                              // mm a body may move at the first position
 inline constexpr double SURTUNME_HIZ = 1e-9;                            // mm/s or rad/s without friction force
+inline constexpr int64_t EN_AZ_ADIM = 2;                                // time steps of a run
+inline constexpr int64_t EN_COK_ADIM = 1'000'000'000;
+inline constexpr std::pair<double, double> SURE_ARALIGI{1e-6, 1e6};  // s, analysis duration
 
 // Display name of a key; nullopt for an unknown key.
 std::optional<std::string_view> ad_bul(std::string_view anahtar, const Ad* bas, const Ad* son);
@@ -176,6 +179,11 @@ struct Girdi {
 
   bool operator==(const Girdi&) const = default;
 };
+
+// The step count within EN_AZ_ADIM .. EN_COK_ADIM (HareketHatasi otherwise).
+void adim_denetle(int64_t adim);
+// The analysis duration within SURE_ARALIGI (HareketHatasi otherwise).
+void sure_denetle(double T);
 
 // Cycloidal rise, dwell, cycloidal return, lower dwell; angles in degrees.
 // HareketHatasi when rise or return is not positive or the total exceeds 360°.

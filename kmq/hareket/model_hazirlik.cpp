@@ -31,6 +31,16 @@ struct KatiSirasi {
   }
 };
 
+// A value that is not finite would put NaN into every position of the run: refused naming where it
+// was given ("Yay 2: katılığı sonlu bir sayı olmalı (inf).").
+void sonlu_olmali(const std::string& on, const char* ad, double x) {
+  if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu bir sayı olmalı (" + metin::kayan(x) + ").");
+}
+void sonlu_olmali(const std::string& on, const char* ad, const Ucluk& v) {
+  for (double x : v)
+    if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu olmalı " + _vektor(v) + ".");
+}
+
 // Checks the joints and the ground solids against the solids of the file.
 KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
   KatiSirasi ks;
@@ -51,7 +61,13 @@ KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
       throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     const double L = v3(m.eksen).norm();
     if (!(L >= 1e-12) || !std::isfinite(L)) throw HareketHatasi(on + ": eksen sıfır.");
+    sonlu_olmali(on, "noktası", m.nokta);
+    sonlu_olmali(on, "sürtünme katsayısı", m.mu);
+    if (m.mu_durgun) sonlu_olmali(on, "durgun sürtünme katsayısı", *m.mu_durgun);
+    if (m.yaricap) sonlu_olmali(on, "pim yarıçapı", *m.yaricap);
+    sonlu_olmali(on, "sönümü", m.sonum);
   }
+  if (g.yercekimi) sonlu_olmali("Yer çekimi", "vektörü", *g.yercekimi);
   return ks;
 }
 
@@ -135,7 +151,12 @@ void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
 }
 
 void dis_yukleri_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
-  for (const auto& d : g.dis_yukler) {
+  for (size_t q = 0; q < g.dis_yukler.size(); ++q) {
+    const DisYuk& d = g.dis_yukler[q];
+    const std::string on = "Dış yük " + tam(static_cast<int64_t>(q + 1)) + " (katı " + tam(d.kati) + ")";
+    sonlu_olmali(on, "kuvveti", d.F);
+    sonlu_olmali(on, "momenti", d.M);
+    if (d.nokta) sonlu_olmali(on, "noktası", *d.nokta);
     const Indis i = ks.indis(d.kati);
     if (!i) throw HareketHatasi("Dış yük katı " + tam(d.kati) + "'e verildi, ama o katı hareketli değil.");
     h.dis.push_back(HazirDisYuk{*i, d.F, d.M, d.nokta ? *d.nokta : ucluk(h.govdeler[*i].c0)});
@@ -152,6 +173,11 @@ void yaylari_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
     const Indis i = ks.indis(y.kati_i), j = ks.indis(y.kati_j);
     if (!i && !j) throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     if (!(y.k >= 0.0) || !(y.c >= 0.0)) throw HareketHatasi(on + ": katılık ve sönüm eksi olamaz.");
+    sonlu_olmali(on, "katılığı", y.k);
+    sonlu_olmali(on, "sönümü", y.c);
+    if (y.L0) sonlu_olmali(on, "serbest boyu", *y.L0);
+    sonlu_olmali(on, "birinci noktası", y.nokta_i);
+    sonlu_olmali(on, "ikinci noktası", y.nokta_j);
     const double L = (v3(y.nokta_i) - v3(y.nokta_j)).norm();
     if (!(L >= 1e-9)) throw HareketHatasi(on + ": iki nokta çakışık (yay doğrultusu yok).");
     h.yaylar.push_back(HazirYay{i, y.nokta_i, j, y.nokta_j, y.k, y.c, y.L0 ? *y.L0 : L});
@@ -206,6 +232,11 @@ void baglari_hazirla(const Girdi& g, Hazirlik& h) {
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): mafsal " + tam(b.mafsal_a) + " " + mafsal_adi("doner") +
                           ", mafsal " + tam(b.mafsal_b) + " " + mafsal_adi(ikinci) + " olmalı.");
     if (b.tur == "kam" && !b.kam) throw HareketHatasi(on + ": kam yasası (strok, çıkış, bekleme, dönüş) gerekli.");
+    if (b.tur == "kam") {
+      for (double x : *b.kam) sonlu_olmali(on + " (" + bag_adi(b.tur) + ")", "kam yasasının değerleri", x);
+    } else {
+      sonlu_olmali(on + " (" + bag_adi(b.tur) + ")", b.tur == "kremayer" ? "bölüm yarıçapı" : "oranı", b.oran);
+    }
     if (std::find(DIS_KUVVETLI.begin(), DIS_KUVVETLI.end(), b.tur) != DIS_KUVVETLI.end() &&
         !(b.basinc >= BASINC_ARALIGI.first && b.basinc <= BASINC_ARALIGI.second))
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): basınç açısı " + metin::kayan(b.basinc) + "° — " +
