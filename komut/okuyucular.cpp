@@ -142,6 +142,10 @@ YukMetni _yuk(std::string_view metin, int adet) {
   if (static_cast<int>(degerler.size()) != adet)
     throw ArgumanHatasi(std::to_string(adet) + " değer gerekli: " + repr(metin));
   if (!hepsi_sonlu(degerler)) throw ArgumanHatasi("yük değerleri sonlu sayı olmalı: " + repr(metin));
+  for (double d : degerler)
+    if (std::fabs(d) > EN_BUYUK_YUK)
+      throw ArgumanHatasi("yük değerleri en çok " + kmq::metin::bin_ayrac(EN_BUYUK_YUK) +
+                          " (N ya da MPa) olabilir: " + repr(metin));
   return YukMetni{_yuzler(p[0]), std::move(degerler)};
 }
 

@@ -119,6 +119,9 @@ TEST(KomutOkuyucu, YuzListeleriVeYukler) {
            {"2:0,0,1e400", 3, "A:yük değerleri sonlu sayı olmalı: '2:0,0,1e400'"},
            {"2:nan,0,1", 3, "A:yük değerleri sonlu sayı olmalı: '2:nan,0,1'"},
            {"1,3:-inf", 1, "A:yük değerleri sonlu sayı olmalı: '1,3:-inf'"},
+           {"2:0,0,9223372036854775807", 3,
+            "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:0,0,9223372036854775807'"},
+           {"2:-1e10", 1, "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:-1e10'"},
        })
     EXPECT_EQ(ret([&] { om::_yuk(d.metin, d.adet); }), d.mesaj) << d.metin;
 }
