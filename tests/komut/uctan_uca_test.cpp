@@ -182,6 +182,10 @@ TEST(KomutUctanUca, KullanimHatalari) {
       {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--kuvvet", "2:x,0,0"},
        "orvik_merivo hesap: error: argument --kuvvet: biçim 'yüz[,yüz]:değer' olmalı: '2:x,0,0'",
        "usage: orvik_merivo hesap [-h]"},
+      // A load that is not finite is refused by the option reader, before the part is read.
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:nan,0,0"},
+       "orvik_merivo hesap: error: argument --kuvvet: yük değerleri sonlu sayı olmalı: '2:nan,0,0'",
+       "usage: orvik_merivo hesap [-h]"},
       {{"hesap", KUTU}, "orvik_merivo hesap: error: the following arguments are required: --malzeme",
        "usage: orvik_merivo hesap [-h]"},
       {{"hesap", KUTU, "--malzeme", "x", "--frekans", "x"},
@@ -338,7 +342,6 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"burkulma -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--burkulma", "-1"})},
       {"kati -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kati", "-1"})},
       {"yüz yok", ile({"--sabit", "9", "--kuvvet", "2:0,0,-1"})},
-      {"kuvvet nan", ile({"--sabit", "1", "--kuvvet", "2:nan,0,0"})},
       {"boş STEP", {"hesap", bos, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
       {"rastgele STEP", {"hesap", cop, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
       {"yuzler boş STEP", {"yuzler", bos}},
