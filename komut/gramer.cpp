@@ -1,11 +1,15 @@
 // The grammar of the program's command line.
 #include "komut/gramer.h"
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "kmq/temel/metin.h"
 #include "komut/konsol.h"
 #include "komut/okuyucular.h"
 
@@ -75,7 +79,7 @@ void pencere_komutunu_bildir(Ayristirici& a) {
       a.alt_komut<PencereSecenekleri>("pencere", "pencereyi açar (STEP ya da hesap dosyası verilirse onu açar)");
   p.ekle(metin_secenegi("step", &PencereSecenekleri::step, "STEP ya da hesap dosyası (.velk)"));
   p.ekle(metin_secenegi("--proje", &PencereSecenekleri::proje,
-                        "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo\\"));
+                        "fikrin klasörü (ORVIK BRELO): ihtiyaç notları, kayıt merivo/"));
   p.ekle(bayrak("--ekran-disi", &PencereSecenekleri::ekran_disi, "sınama: pencere ekran dışında"));
 }
 
@@ -164,9 +168,9 @@ void hesap_yorulma_secenekleri(Ayristirici& p) {
 // Report, idea folder and mesh file.
 void hesap_cikti_secenekleri(Ayristirici& p) {
   p.ekle(metin_secenegi("--pdf", &HesapSecenekleri::pdf,
-                        "rapor dosyası (boş = STEP'in yanına; --proje ile fikrin merivo\\'una)"));
+                        "rapor dosyası (boş = STEP'in yanına; --proje ile fikrin merivo/'una)"));
   p.ekle(metin_secenegi("--proje", &HesapSecenekleri::proje,
-                        "fikrin klasörü (ORVIK BRELO): notlar raporda, rapor merivo\\"));
+                        "fikrin klasörü (ORVIK BRELO): notlar raporda, rapor merivo/"));
   p.ekle(metin_secenegi("--ag", &HesapSecenekleri::ag,
                         "ağ dosyası (.npz): varsa okunur, yoksa yazılır — aynı ağ = aynı sonuç"));
 }
@@ -228,8 +232,15 @@ void hareket_komutunu_bildir(Ayristirici& a) {
       },
       "hareketsiz (zemine kaynaklı) katılar, ör. 4 ya da 4,5", "", "_zemin");
   p.ekle(zemin);
-  Bildirim yercekimi =
-      sayilar_secenegi("--yercekimi", &HareketSecenekleri::yercekimi, 3, "yer çekimi (m/s²; değersiz: 0,0,-9.81)");
+  Bildirim yercekimi = okuyuculu(
+      "--yercekimi", &HareketSecenekleri::yercekimi,
+      [](const std::string& m) {
+        std::vector<double> v = _sayilar(m, 3);
+        for (double x : v)
+          if (!std::isfinite(x)) throw ArgumanHatasi("yer çekimi sonlu sayı olmalı: " + kmq::metin::repr(m));
+        return v;
+      },
+      "yer çekimi (m/s²; değersiz: 0,0,-9.81)", "", "_sayilar");
   yercekimi.adet = Adet::SECIMLI;
   yercekimi.degersiz = [](Secenekler& s) {
     std::get<HareketSecenekleri>(s).yercekimi = std::vector<double>{0.0, 0.0, -9.81};

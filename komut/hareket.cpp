@@ -153,6 +153,7 @@ std::string hareket_rapor_yolu(const HareketSecenekleri& a) {
 
 void hareket_komutu(const HareketSecenekleri& a) {
   namespace hr = kmq::hareket;
+  hr::adim_denetle(a.adim);  // before the file is read
   const std::vector<kmq::ag::Kati> katilar = step_oku(a.step);
   const hr::Girdi g = hareket_girdisi(a, katilar);
   const std::string rapor = hareket_rapor_yolu(a);

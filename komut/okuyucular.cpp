@@ -42,6 +42,12 @@ std::string degistir(std::string_view s, char eski, char yeni) {
 
 bool bos_mu(std::string_view s) { return kmq::metin::strip(s).empty(); }
 
+bool hepsi_sonlu(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+bool hepsi_sonlu(const std::optional<std::vector<double>>& v) { return !v || hepsi_sonlu(*v); }
+bool sonlu(const std::optional<double>& x) { return !x || std::isfinite(*x); }
+
 }  // namespace
 
 double ondalik(std::string_view s) {
@@ -135,6 +141,11 @@ YukMetni _yuk(std::string_view metin, int adet) {
   }
   if (static_cast<int>(degerler.size()) != adet)
     throw ArgumanHatasi(std::to_string(adet) + " değer gerekli: " + repr(metin));
+  if (!hepsi_sonlu(degerler)) throw ArgumanHatasi("yük değerleri sonlu sayı olmalı: " + repr(metin));
+  for (double d : degerler)
+    if (std::fabs(d) > EN_BUYUK_YUK)
+      throw ArgumanHatasi("yük değerleri en çok " + kmq::metin::bin_ayrac(EN_BUYUK_YUK) +
+                          " (N ya da MPa) olabilir: " + repr(metin));
   return YukMetni{_yuzler(p[0]), std::move(degerler)};
 }
 
@@ -213,37 +224,40 @@ std::pair<int64_t, int64_t> tire_cifti(std::string_view s) {
 }  // namespace
 
 MafsalMetni _mafsal_metni(std::string_view s) {
-  return bicimli(s,
-                 "mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da "
-                 "'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ",
-                 [&] {
-                   MafsalMetni m;
-                   auto [tur, kalan] = ilkte_bol(s, ':');
-                   m.tur = kmq::metin::strip(tur);
-                   const size_t bolu = kalan.rfind('/');
-                   if (bolu != std::string::npos) {
-                     m.eksen = _sayilar(std::string_view(kalan).substr(bolu + 1), 3);
-                     kalan = kalan.substr(0, bolu);
-                   }
-                   std::string cift;
-                   if (kalan.find('@') != std::string::npos) {
-                     auto [c, nokta] = ilkte_bol(kalan, '@');
-                     m.nokta = _sayilar(nokta, 3);
-                     cift = c;
-                   } else {
-                     auto [c, yuzler] = ilkte_bol(kalan, ':');
-                     std::vector<std::pair<int64_t, int64_t>> v;
-                     for (const std::string& p : bol(yuzler, ',')) {
-                       const YuzSimgesi y = _yuz(p);
-                       if (!y.cift()) throw DegerHatasi("");
-                       v.emplace_back(*y.kati, y.yuz);
-                     }
-                     m.yuzler = std::move(v);
-                     cift = c;
-                   }
-                   std::tie(m.ki, m.kj) = tire_cifti(cift);
-                   return m;
-                 });
+  MafsalMetni r = bicimli(s,
+                          "mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da "
+                          "'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ",
+                          [&] {
+                            MafsalMetni m;
+                            auto [tur, kalan] = ilkte_bol(s, ':');
+                            m.tur = kmq::metin::strip(tur);
+                            const size_t bolu = kalan.rfind('/');
+                            if (bolu != std::string::npos) {
+                              m.eksen = _sayilar(std::string_view(kalan).substr(bolu + 1), 3);
+                              kalan = kalan.substr(0, bolu);
+                            }
+                            std::string cift;
+                            if (kalan.find('@') != std::string::npos) {
+                              auto [c, nokta] = ilkte_bol(kalan, '@');
+                              m.nokta = _sayilar(nokta, 3);
+                              cift = c;
+                            } else {
+                              auto [c, yuzler] = ilkte_bol(kalan, ':');
+                              std::vector<std::pair<int64_t, int64_t>> v;
+                              for (const std::string& p : bol(yuzler, ',')) {
+                                const YuzSimgesi y = _yuz(p);
+                                if (!y.cift()) throw DegerHatasi("");
+                                v.emplace_back(*y.kati, y.yuz);
+                              }
+                              m.yuzler = std::move(v);
+                              cift = c;
+                            }
+                            std::tie(m.ki, m.kj) = tire_cifti(cift);
+                            return m;
+                          });
+  if (!hepsi_sonlu(r.nokta) || !hepsi_sonlu(r.eksen))
+    throw ArgumanHatasi("mafsal noktası ve ekseni sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 MotorMetni _motor_metni(std::string_view s) {
@@ -269,38 +283,41 @@ MotorMetni _motor_metni(std::string_view s) {
 }
 
 BagMetni _bag_metni(std::string_view s) {
-  return bicimli(s,
-                 "bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' "
-                 "eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da "
-                 "'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ",
-                 [&] {
-                   const auto p = bol(s, ':');
-                   if (p.size() < 3) throw DegerHatasi("");
-                   BagMetni b;
-                   b.tur = kmq::metin::strip(p[0]);
-                   const size_t et = p[1].find('@');
-                   const std::string tasiyici = et == std::string::npos ? "" : p[1].substr(et + 1);
-                   std::tie(b.mafsal_a, b.mafsal_b) = tire_cifti(p[1].substr(0, et));
-                   if (!tasiyici.empty()) {
-                     if (b.tur != "disli") throw DegerHatasi("");
-                     b.tasiyici = tam_sayi(tasiyici);
-                   }
-                   if (b.tur == "kam" && p.size() == 3) {
-                     b.kam = _sayilar(p[2], 4);
-                   } else if (p.size() == 4 && (b.tur == "disli" || b.tur == "kremayer")) {
-                     b.oran = ondalik(p[2]);
-                     b.basinc = ondalik(p[3]);
-                   } else if (p.size() != 3) {
-                     throw DegerHatasi("");
-                   } else {
-                     b.oran = ondalik(p[2]);
-                   }
-                   return b;
-                 });
+  BagMetni r = bicimli(s,
+                       "bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' "
+                       "eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da "
+                       "'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ",
+                       [&] {
+                         const auto p = bol(s, ':');
+                         if (p.size() < 3) throw DegerHatasi("");
+                         BagMetni b;
+                         b.tur = kmq::metin::strip(p[0]);
+                         const size_t et = p[1].find('@');
+                         const std::string tasiyici = et == std::string::npos ? "" : p[1].substr(et + 1);
+                         std::tie(b.mafsal_a, b.mafsal_b) = tire_cifti(p[1].substr(0, et));
+                         if (!tasiyici.empty()) {
+                           if (b.tur != "disli") throw DegerHatasi("");
+                           b.tasiyici = tam_sayi(tasiyici);
+                         }
+                         if (b.tur == "kam" && p.size() == 3) {
+                           b.kam = _sayilar(p[2], 4);
+                         } else if (p.size() == 4 && (b.tur == "disli" || b.tur == "kremayer")) {
+                           b.oran = ondalik(p[2]);
+                           b.basinc = ondalik(p[3]);
+                         } else if (p.size() != 3) {
+                           throw DegerHatasi("");
+                         } else {
+                           b.oran = ondalik(p[2]);
+                         }
+                         return b;
+                       });
+  if (!hepsi_sonlu(r.kam) || !sonlu(r.oran) || !sonlu(r.basinc))
+    throw ArgumanHatasi("bağın oranı, açısı ve kam değerleri sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 YayMetni _yay_metni(std::string_view s) {
-  return bicimli(s, "yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ", [&] {
+  YayMetni r = bicimli(s, "yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ", [&] {
     const auto p = bol(s, ':');
     static const std::regex UCLAR("([0-9]+)@([^@]*)-([0-9]+)@([^@]*)");
     std::smatch m;
@@ -316,10 +333,13 @@ YayMetni _yay_metni(std::string_view s) {
     if (p.size() > 3) y.L0 = ondalik(p[3]);
     return y;
   });
+  if (!hepsi_sonlu(r.nokta_i) || !hepsi_sonlu(r.nokta_j) || !std::isfinite(r.k) || !std::isfinite(r.c) || !sonlu(r.L0))
+    throw ArgumanHatasi("yayın noktaları, katılığı, sönümü ve boyu sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 DisMetni _dis_metni(std::string_view s, int adet) {
-  return bicimli(s, "biçim 'katı:x,y,z[@x,y,z]' olmalı: ", [&] {
+  DisMetni r = bicimli(s, "biçim 'katı:x,y,z[@x,y,z]' olmalı: ", [&] {
     DisMetni d;
     auto [kati, vektor] = ilkte_bol(s, ':');
     d.kati = tam_sayi(kati);
@@ -331,10 +351,12 @@ DisMetni _dis_metni(std::string_view s, int adet) {
     d.vektor = _sayilar(vektor, adet);
     return d;
   });
+  if (!hepsi_sonlu(r.vektor) || !hepsi_sonlu(r.nokta)) throw ArgumanHatasi("değerler sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 SurtunmeMetni _surtunme_metni(std::string_view s) {
-  return bicimli(s, "biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ", [&] {
+  SurtunmeMetni r = bicimli(s, "biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ", [&] {
     const auto p = bol(s, ':');
     if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
     SurtunmeMetni f;
@@ -344,6 +366,9 @@ SurtunmeMetni _surtunme_metni(std::string_view s) {
     if (p.size() > 3 && !p[3].empty()) f.durgun = ondalik(p[3]);
     return f;
   });
+  if (!std::isfinite(r.deger) || !sonlu(r.yaricap) || !sonlu(r.durgun))
+    throw ArgumanHatasi("değerler sonlu sayı olmalı: " + repr(s));
+  return r;
 }
 
 std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz) {

@@ -104,6 +104,9 @@ struct SurtunmeMetni {
   std::optional<double> durgun{};
 };
 
+// Largest magnitude of a load option's values (N, N·mm or MPa); beyond it the stresses overflow.
+inline constexpr double EN_BUYUK_YUK = 1e9;
+
 // The whole-number reader of the grammar: optional sign, digits, blanks around.
 int64_t tam_sayi(std::string_view s);
 // The decimal reader of the grammar, as Python's float(): '.' as the point, optional exponent,

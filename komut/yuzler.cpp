@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "komut/komutlar.h"
 #include "komut/konsol.h"
@@ -15,6 +16,9 @@ using kmq::metin::sayi;
 void yuzler_komutu(const YuzlerSecenekleri& s) {
   const int64_t kati = s.kati;
   const std::vector<kmq::ag::Kati> katilar = step_oku(s.step);
+  const int64_t adet = static_cast<int64_t>(katilar.size());
+  if (kati < 0 || kati > adet)
+    throw kmq::AgHatasi("Katı " + kmq::metin::tam(kati) + " yok (dosyada " + kmq::metin::tam(adet) + " katı var).");
   if (katilar.size() > 1 && kati == 0)
     cikti(std::to_string(katilar.size()) +
           " katı. Montaj hesabında (--montaj) yüz katı.yüz biçiminde verilir: ör. 2.5 = katı "

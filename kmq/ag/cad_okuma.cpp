@@ -2294,8 +2294,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
         sinir_s);
     gunluk::bilgi("STEP okuma", kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s, 0) + " s)");
     if (c.sure_asildi) throw AgHatasi(okunamadi + " — okuma süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).");
-    if ((c.sinyal == SIGKILL) || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
-    if (surec::disaridan_durduruldu(c.sinyal))
+    if (c.bellek_bitti || (c.tamam() && c.veri == "B")) throw std::bad_alloc();
+    if (c.disaridan())
       throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");
     if (!c.tamam() || c.veri.empty()) throw AgHatasi(okunamadi);
     if (c.veri[0] == 'H') throw AgHatasi(c.veri.substr(1));

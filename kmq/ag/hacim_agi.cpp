@@ -775,7 +775,7 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
 std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
   if (s.sure_asildi) return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
-  if (surec::disaridan_durduruldu(s.sinyal)) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
+  if (s.disaridan()) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.sinyal != 0) return on + "çöktü (" + surec::sinyal_adi(s.sinyal) + ").";
   if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
   if (s.cikis != 0) return on + "beklenmedik biçimde sonlandı (çıkış durumu " + std::to_string(s.cikis) + ").";
@@ -902,9 +902,7 @@ class GmshAglayici {
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
-    // The out-of-memory killer ends its victim with SIGKILL.
-    if ((s.sinyal == SIGKILL && !s.sure_asildi) || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK))
-      throw std::bad_alloc();
+    if (s.bellek_bitti || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
     if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) {
       const int64_t yuz = yuzey_no(s.veri);
       yuzey_hatasi_ = yuzey_cumlesi(s.veri);
@@ -938,7 +936,7 @@ class GmshAglayici {
     }
     std::string hata = cocuk_hatasi(s, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
-    if (surec::disaridan_durduruldu(s.sinyal) || s.sure_asildi) throw AgHatasi(hata);
+    if (s.disaridan() || s.sure_asildi) throw AgHatasi(hata);
     GmshAgi g;
     if (hata.empty()) {
       std::string_view v(s.veri);

@@ -185,6 +185,19 @@ double _sure(const Girdi& g) {
   throw HareketHatasi("Analiz süresini verin (sabit hızlı doğrusal motorda süre kendiliğinden çıkmaz).");
 }
 
+void adim_denetle(int64_t adim) {
+  if (adim < EN_AZ_ADIM) throw HareketHatasi("Adım sayısı en az 2 olmalı.");
+  if (adim > EN_COK_ADIM)
+    throw HareketHatasi("Adım sayısı en çok " + metin::bin_ayrac(static_cast<double>(EN_COK_ADIM)) +
+                        " olabilir (verilen: " + tam(adim) + ").");
+}
+
+void sure_denetle(double T) {
+  if (!(T >= SURE_ARALIGI.first && T <= SURE_ARALIGI.second))
+    throw HareketHatasi("Analiz süresi " + metin::sayi(SURE_ARALIGI.first, 6) + " ile " +
+                        metin::bin_ayrac(SURE_ARALIGI.second) + " sn arasında olmalı (" + metin::kayan(T) + " sn).");
+}
+
 // ---------------------------------------------------------------- cam law
 KamYasasi kam_yasasi(double h, double cikis, double bekleme, double donus) {
   const double b1 = cikis * PI / 180.0, b2 = bekleme * PI / 180.0, b3 = donus * PI / 180.0;

@@ -71,6 +71,19 @@ inline constexpr double SURTUNME_HIZ = 1e-9;                            // mm/s 
 inline constexpr double DONME_ADIMI = 0.05;      // rad a body may turn in one free-motion sub-step
 inline constexpr int64_t ALT_ADIM_EN_COK = 100;  // free-motion sub-steps per sample at most
 inline constexpr double ENERJI_TOL = 1e-3;       // energy balance, relative to its scale
+inline constexpr int64_t EN_AZ_ADIM = 2;                                // time steps of a run
+inline constexpr int64_t EN_COK_ADIM = 1'000'000'000;
+inline constexpr std::pair<double, double> SURE_ARALIGI{1e-6, 1e6};  // s, analysis duration
+// Physical ranges of the model's numbers (magnitudes); beyond them the results overflow.
+inline constexpr double EN_BUYUK_KONUM_MM = 1e9;        // points, radii, lengths: the largest STEP coordinate
+inline constexpr double EN_BUYUK_KUVVET_N = 1e9;        // external forces
+inline constexpr double EN_BUYUK_MOMENT_NMM = 1e12;     // external moments
+inline constexpr double EN_BUYUK_YERCEKIMI_MMS2 = 1e7;  // about 1000 g
+inline constexpr double EN_BUYUK_YAY = 1e9;             // spring stiffness N/mm, damping N·s/mm
+inline constexpr double EN_BUYUK_SONUM = 1e12;          // joint damping N·s/mm or N·mm·s/rad
+inline constexpr double EN_BUYUK_MU = 2.0;              // friction coefficients
+inline constexpr double EN_BUYUK_ORAN = 1e6;            // gear and belt ratios
+inline constexpr double EN_BUYUK_MOTOR = 1e9;           // motor values: rpm, mm/s, degrees, mm
 
 // Display name of a key; nullopt for an unknown key.
 std::optional<std::string_view> ad_bul(std::string_view anahtar, const Ad* bas, const Ad* son);
@@ -179,6 +192,11 @@ struct Girdi {
 
   bool operator==(const Girdi&) const = default;
 };
+
+// The step count within EN_AZ_ADIM .. EN_COK_ADIM (HareketHatasi otherwise).
+void adim_denetle(int64_t adim);
+// The analysis duration within SURE_ARALIGI (HareketHatasi otherwise).
+void sure_denetle(double T);
 
 // Cycloidal rise, dwell, cycloidal return, lower dwell; angles in degrees.
 // HareketHatasi when rise or return is not positive or the total exceeds 360°.

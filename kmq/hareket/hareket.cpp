@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "kmq/ag/ag.h"
+#include "kmq/cozum/pardiso.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/surtunme.h"
@@ -52,6 +53,24 @@ std::vector<bool> uzunluk_satirlari(const Model& model) {
   }
   for (const auto& b : model.baglar) u.push_back(b.tur == "kam" || b.b.tur == "kayar");
   return u;
+}
+
+// Refused before the run when the time histories cannot fit in the free memory. Numbers kept per
+// sample: each body's position, rotation, velocities and accelerations (24), each joint's reaction
+// (6), each motor's record (5), each coupling's forces (15), friction (2 a joint) and energies; the
+// result, the report and the collision check hold them once more.
+void gecmis_bellegi_denetle(int64_t n_adim, const Model& model, const Hazirlik& h, const Girdi& g) {
+  const double bos = pardiso::bos_bellek_mb();
+  if (!(bos > 0.0)) return;
+  const double sayi = 24.0 * static_cast<double>(model.n) + 6.0 * static_cast<double>(h.ic.size()) +
+                      5.0 * static_cast<double>(h.motorlar.size()) + 15.0 * static_cast<double>(g.baglar.size()) +
+                      2.0 * static_cast<double>(h.surtunme.size()) + 3.0;
+  const double ornek_mb = 2.0 * sayi * 8.0 / 1048576.0;
+  const double gerek_mb = static_cast<double>(n_adim + 1) * ornek_mb;
+  if (!(gerek_mb > bos)) return;
+  throw BellekHatasi("Bu adım sayısıyla (" + metin::tam(n_adim) + ") hareketin zaman geçmişi yaklaşık " +
+                     metin::bin_ayrac(gerek_mb) + " MB ister; belleğe sığan adım sayısı en çok " +
+                     metin::bin_ayrac(std::floor(bos / ornek_mb) - 1.0) + ".");
 }
 
 // Mechanical energy of the bodies (kinetic and gravity), springs and constant external forces.
@@ -856,12 +875,14 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   Hazirlik h = _hazirla(g, katilar);
   std::vector<std::string> uyarilar = std::move(h.uyarilar);  // the set-up's join them; the loop keeps its own
   const double T = _sure(g);
+  sure_denetle(T);
   const int64_t n_adim = g.adim;
-  if (n_adim < 2) throw HareketHatasi("Adım sayısı en az 2 olmalı.");
+  adim_denetle(n_adim);
 
   // The model moves the prepared bodies; from here on they are reached through it alone.
   Model model(h.govdeler, h.ic, h.motorlar, g.yercekimi, h.dis, h.baglar);
   const Sayilar ks = model.sayilar();
+  gecmis_bellegi_denetle(n_adim, model, h, g);
   const bool serbest = serbestligi_denetle(model, ks, h, uyarilar);
   const std::vector<Gevsetme> gevset = gevsetmeleri_bul(g, h, model, ks);
   govdeleri_sifirla(model.G);

@@ -308,7 +308,13 @@ Girdi girdi_nesnesi(const json::Deger& d, const std::string& dosya) {
   if (const Deger* z = json::Okur::bul(n, "zemin"))
     for (const Deger& k : OKUR.dizi(*z, "\"zemin\"")) g.zemin.push_back(OKUR.tam(k, "\"zemin\""));
   g.sure = sayi_ya_da_bos(json::Okur::bul(n, "sure"), "\"sure\"");
-  if (const Deger* a = json::Okur::bul(n, "adim")) g.adim = OKUR.tam(*a, "\"adim\"");
+  if (const Deger* a = json::Okur::bul(n, "adim")) {
+    g.adim = OKUR.tam(*a, "\"adim\"");
+    if (g.adim < EN_AZ_ADIM || g.adim > EN_COK_ADIM)
+      throw DegerHatasi("Hareket kaydında \"adim\" " + metin::tam(EN_AZ_ADIM) + " ile " +
+                        metin::bin_ayrac(static_cast<double>(EN_COK_ADIM)) + " arasında olmalı (" + metin::tam(g.adim) +
+                        ").");
+  }
   if (const Deger* mz = json::Okur::bul(n, "malzemeler")) {
     const Nesne& m = OKUR.nesne(*mz, "\"malzemeler\"");
     if (!m.empty()) {

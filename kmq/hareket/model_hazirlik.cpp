@@ -31,6 +31,28 @@ struct KatiSirasi {
   }
 };
 
+// A value that is not finite would put NaN into every position of the run, one beyond its physical
+// range overflows the results: refused naming where it was given ("Yay 2: katılığı sonlu bir sayı
+// olmalı (inf).", "Yay 2: katılığı en çok 1.000.000.000 N/mm olabilir (1e+300).").
+void sinirda_olmali(const std::string& on, const char* ad, double x, double en_cok, const char* birim) {
+  if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu bir sayı olmalı (" + metin::kayan(x) + ").");
+  if (std::fabs(x) > en_cok)
+    throw HareketHatasi(on + ": " + ad + " en çok " + metin::bin_ayrac(en_cok) + (*birim ? " " : "") + birim +
+                        " olabilir (" + metin::kayan(x) + ").");
+}
+// "(0.0; -inf; 1e+300)": the components as given, however large.
+std::string verilen(const Ucluk& v) {
+  return "(" + metin::kayan(v[0]) + "; " + metin::kayan(v[1]) + "; " + metin::kayan(v[2]) + ")";
+}
+void sinirda_olmali(const std::string& on, const char* ad, const Ucluk& v, double en_cok, const char* birim) {
+  for (double x : v)
+    if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu olmalı " + verilen(v) + ".");
+  for (double x : v)
+    if (std::fabs(x) > en_cok)
+      throw HareketHatasi(on + ": " + ad + " bileşenleri en çok " + metin::bin_ayrac(en_cok) + " " + birim +
+                          " olabilir " + verilen(v) + ".");
+}
+
 // Checks the joints and the ground solids against the solids of the file.
 KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
   KatiSirasi ks;
@@ -51,7 +73,13 @@ KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
       throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     const double L = v3(m.eksen).norm();
     if (!(L >= 1e-12) || !std::isfinite(L)) throw HareketHatasi(on + ": eksen sıfır.");
+    sinirda_olmali(on, "noktası", m.nokta, EN_BUYUK_KONUM_MM, "mm");
+    sinirda_olmali(on, "sürtünme katsayısı", m.mu, EN_BUYUK_MU, "");
+    if (m.mu_durgun) sinirda_olmali(on, "durgun sürtünme katsayısı", *m.mu_durgun, EN_BUYUK_MU, "");
+    if (m.yaricap) sinirda_olmali(on, "pim yarıçapı", *m.yaricap, EN_BUYUK_KONUM_MM, "mm");
+    sinirda_olmali(on, "sönümü", m.sonum, EN_BUYUK_SONUM, m.tur == "doner" ? "N·mm·s/rad" : "N·s/mm");
   }
+  if (g.yercekimi) sinirda_olmali("Yer çekimi", "vektörü", *g.yercekimi, EN_BUYUK_YERCEKIMI_MMS2, "mm/s²");
   return ks;
 }
 
@@ -118,6 +146,7 @@ void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
                                 {"hareket süresi", mo.sure.value_or(0.0)},
                                 {"hızlanma payı", mo.ivme_payi}})
       if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu bir sayı olmalı (" + metin::kayan(x) + ").");
+    sinirda_olmali(on, "değeri", mo.deger, EN_BUYUK_MOTOR, "");
     if (mo.mafsal < 1 || mo.mafsal > nj)
       throw HareketHatasi(on + ": mafsal " + tam(mo.mafsal) + " yok (" + tam(nj) + " mafsal var).");
     const std::string& tur = g.mafsallar[mo.mafsal - 1].tur;
@@ -135,7 +164,12 @@ void motorlari_hazirla(const Girdi& g, Hazirlik& h) {
 }
 
 void dis_yukleri_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
-  for (const auto& d : g.dis_yukler) {
+  for (size_t q = 0; q < g.dis_yukler.size(); ++q) {
+    const DisYuk& d = g.dis_yukler[q];
+    const std::string on = "Dış yük " + tam(static_cast<int64_t>(q + 1)) + " (katı " + tam(d.kati) + ")";
+    sinirda_olmali(on, "kuvveti", d.F, EN_BUYUK_KUVVET_N, "N");
+    sinirda_olmali(on, "momenti", d.M, EN_BUYUK_MOMENT_NMM, "N·mm");
+    if (d.nokta) sinirda_olmali(on, "noktası", *d.nokta, EN_BUYUK_KONUM_MM, "mm");
     const Indis i = ks.indis(d.kati);
     if (!i) throw HareketHatasi("Dış yük katı " + tam(d.kati) + "'e verildi, ama o katı hareketli değil.");
     h.dis.push_back(HazirDisYuk{*i, d.F, d.M, d.nokta ? *d.nokta : ucluk(h.govdeler[*i].c0)});
@@ -152,6 +186,11 @@ void yaylari_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
     const Indis i = ks.indis(y.kati_i), j = ks.indis(y.kati_j);
     if (!i && !j) throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
     if (!(y.k >= 0.0) || !(y.c >= 0.0)) throw HareketHatasi(on + ": katılık ve sönüm eksi olamaz.");
+    sinirda_olmali(on, "katılığı", y.k, EN_BUYUK_YAY, "N/mm");
+    sinirda_olmali(on, "sönümü", y.c, EN_BUYUK_YAY, "N·s/mm");
+    if (y.L0) sinirda_olmali(on, "serbest boyu", *y.L0, EN_BUYUK_KONUM_MM, "mm");
+    sinirda_olmali(on, "birinci noktası", y.nokta_i, EN_BUYUK_KONUM_MM, "mm");
+    sinirda_olmali(on, "ikinci noktası", y.nokta_j, EN_BUYUK_KONUM_MM, "mm");
     const double L = (v3(y.nokta_i) - v3(y.nokta_j)).norm();
     if (!(L >= 1e-9)) throw HareketHatasi(on + ": iki nokta çakışık (yay doğrultusu yok).");
     h.yaylar.push_back(HazirYay{i, y.nokta_i, j, y.nokta_j, y.k, y.c, y.L0 ? *y.L0 : L});
@@ -206,6 +245,15 @@ void baglari_hazirla(const Girdi& g, Hazirlik& h) {
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): mafsal " + tam(b.mafsal_a) + " " + mafsal_adi("doner") +
                           ", mafsal " + tam(b.mafsal_b) + " " + mafsal_adi(ikinci) + " olmalı.");
     if (b.tur == "kam" && !b.kam) throw HareketHatasi(on + ": kam yasası (strok, çıkış, bekleme, dönüş) gerekli.");
+    if (b.tur == "kam") {
+      for (double x : *b.kam)
+        sinirda_olmali(on + " (" + bag_adi(b.tur) + ")", "kam yasasının değerleri", x, EN_BUYUK_KONUM_MM, "");
+    } else {
+      if (b.tur == "kremayer")
+        sinirda_olmali(on + " (" + bag_adi(b.tur) + ")", "bölüm yarıçapı", b.oran, EN_BUYUK_KONUM_MM, "mm");
+      else
+        sinirda_olmali(on + " (" + bag_adi(b.tur) + ")", "oranı", b.oran, EN_BUYUK_ORAN, "");
+    }
     if (std::find(DIS_KUVVETLI.begin(), DIS_KUVVETLI.end(), b.tur) != DIS_KUVVETLI.end() &&
         !(b.basinc >= BASINC_ARALIGI.first && b.basinc <= BASINC_ARALIGI.second))
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): basınç açısı " + metin::kayan(b.basinc) + "° — " +

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/cozum/malzeme.h"
@@ -29,9 +30,18 @@ constexpr double BASMA_TOLERANSI = -1e-9;   // N: below it a bolt counts as in c
 constexpr double MU_TOLERANSI = 1e-9;       // torque-table friction coefficients
 constexpr double PARALEL_TOLERANSI = 1e-9;  // mm: u axis along n, coinciding holes
 constexpr double INF = std::numeric_limits<double>::infinity();
+// Physical ranges of the input: forces and preload N, moments N·mm, bolt positions mm (the
+// largest STEP coordinate), the interface's friction coefficient.
+constexpr double EN_BUYUK_KUVVET_N = 1e9;
+constexpr double EN_BUYUK_MOMENT_NMM = 1e12;
+constexpr double EN_BUYUK_KONUM_MM = 1e9;
+constexpr std::pair<double, double> MU_ARALIGI{0.01, 1.0};  // [alt, üst)
 
 const std::string SONLU_DEGIL = "Cıvata yükleri, konumları, ön yük ve μ sonlu sayı olmalı.";
 const std::string KATSAYI = "γ_M2, γ_M3 ve k_s sıfırdan büyük olmalı.";
+const std::string ARALIK_DISI = "Cıvata kuvvetleri ve ön yük en çok " + metin::bin_ayrac(EN_BUYUK_KUVVET_N) +
+                                " N, momentleri en çok " + metin::bin_ayrac(EN_BUYUK_MOMENT_NMM) +
+                                " N·mm, konumları en çok " + metin::bin_ayrac(EN_BUYUK_KONUM_MM) + " mm olabilir.";
 const std::string NORMAL_SIFIR = "Cıvata ekseni (normal) sıfır olamaz.";
 const std::string TABLO_YOK = "Sıkma torku / ön yük tablosu (ORVIK TAVREL) bulunamadı: ön yükü elle girin.";
 
@@ -242,11 +252,19 @@ Sonuc hesapla(Baglanti& b) {
                (!b.mu || std::isfinite(*b.mu));
   for (const Cift& k : b.konumlar) sonlu = sonlu && std::isfinite(k[0]) && std::isfinite(k[1]);
   if (!sonlu) throw CivataHatasi(SONLU_DEGIL);
+  bool aralikta = std::fabs(b.F_A) <= EN_BUYUK_KUVVET_N && std::fabs(b.F_Q[0]) <= EN_BUYUK_KUVVET_N &&
+                  std::fabs(b.F_Q[1]) <= EN_BUYUK_KUVVET_N && (!b.on_yuk || *b.on_yuk <= EN_BUYUK_KUVVET_N);
+  for (double m : {b.M_t, b.M_u, b.M_v}) aralikta = aralikta && std::fabs(m) <= EN_BUYUK_MOMENT_NMM;
+  for (const Cift& k : b.konumlar)
+    aralikta = aralikta && std::fabs(k[0]) <= EN_BUYUK_KONUM_MM && std::fabs(k[1]) <= EN_BUYUK_KONUM_MM;
+  if (!aralikta) throw CivataHatasi(ARALIK_DISI);
   for (double g : {b.gamma_M2, b.gamma_M3, b.k_s})
     if (!(g > 0.0) || !std::isfinite(g)) throw CivataHatasi(KATSAYI);
   if (b.on_yuk && *b.on_yuk <= 0.0)
     throw CivataHatasi("Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
-  if (b.mu && !(*b.mu > 0.0 && *b.mu < 1.0)) throw CivataHatasi("Sürtünme katsayısı 0 ile 1 arasında olmalı.");
+  if (b.mu && !(*b.mu >= MU_ARALIGI.first && *b.mu < MU_ARALIGI.second))
+    throw CivataHatasi("Sürtünme katsayısı " + metin::sayi(MU_ARALIGI.first, 2) + " ile " +
+                       metin::sayi(MU_ARALIGI.second, 0) + " arasında olmalı.");
 
   double A_s = gerilme_alani(d, P);
   if (b.tork) {

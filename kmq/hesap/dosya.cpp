@@ -534,7 +534,7 @@ void esitle(const fs::path& p, int bayrak) {
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
   fs::path gecici = yol;
   gecici += GECICI_EK;
-  const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on SIGINT / SIGTERM while written
+  const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on an interrupt while written
   if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
   const int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) sistem_hatasi("Geçici dosya açılamadı", gecici, errno);

@@ -120,6 +120,10 @@ void girdi_denetle(const Girdi& g) {
     throw SinirHatasi("Burkulma adedi negatif olamaz (verilen: " + metin::tam(g.burkulma_adedi) + ").");
   if (g.kenar && !pozitif(*g.kenar))
     throw SinirHatasi("Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(*g.kenar) + " mm).");
+  if (g.kenar && !(*g.kenar >= EN_KUCUK_KENAR_MM && *g.kenar <= EN_BUYUK_KENAR_MM))
+    throw SinirHatasi("Kenar boyu " + metin::sayi(EN_KUCUK_KENAR_MM, 3) + " ile " +
+                      metin::bin_ayrac(EN_BUYUK_KENAR_MM) + " mm arasında olmalı (verilen: " + metin::kayan(*g.kenar) +
+                      " mm).");
   if (!pozitif(g.aci))
     throw SinirHatasi("Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: " + metin::kayan(g.aci) + " rad).");
 }

@@ -43,8 +43,13 @@ struct Model {
   Seyrek bag_katiligi;
 };
 
+// Range of a given edge length, mm: a micrometre up to the largest coordinate a STEP file may hold.
+inline constexpr double EN_KUCUK_KENAR_MM = 1e-3;
+inline constexpr double EN_BUYUK_KENAR_MM = 1e9;
+
 // Counts and option values of an input (SinirHatasi with one sentence): the frequency and
-// buckling counts not negative; the edge length, when given, and the angle finite and > 0.
+// buckling counts not negative; the edge length, when given, finite and > 0 and within
+// EN_KUCUK_KENAR_MM .. EN_BUYUK_KENAR_MM; the angle finite and > 0.
 void girdi_denetle(const Girdi& g);
 // The material values the analysis computes with, in the program's units (SinirHatasi): E, rho,
 // Re, Rm finite and > 0, -1 < nu < 0.5; a value that conversion turned into 0 is refused.

@@ -452,6 +452,9 @@ void ayar_denetle(const Ayar& ay) {
   // A cycle count or roughness that is not a number would leave every usage NaN: refused too.
   if (ay.N && !(*ay.N > 0.0)) throw YorulmaHatasi("Çevrim sayısı sıfırdan büyük olmalı.");
   if (!(ay.Rz > 0.0)) throw YorulmaHatasi("Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı.");
+  // Far rougher surfaces make the roughness factor negative, and with it the fatigue strength.
+  if (!(ay.Rz <= RZ_EN_COK_UM))
+    throw YorulmaHatasi("Yüzey pürüzlülüğü Rz en çok " + metin::sayi(RZ_EN_COK_UM, 0) + " µm olabilir.");
   if (ay.kollektif) {
     const auto& k = *ay.kollektif;
     if (k.empty()) throw YorulmaHatasi("Yük kollektifinde en az bir blok olmalı.");

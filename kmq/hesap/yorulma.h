@@ -41,6 +41,7 @@ inline constexpr double K_EGIM = 5.0;             // slope exponent of the S-N c
 inline constexpr double N_EN_AZ = 10000.0;        // fewest total cycles the method is meant for
 inline constexpr double RM_SINIRI = 1400.0;       // largest tensile strength accepted, MPa
 inline constexpr int KOLLEKTIF_EN_COK = 50;       // largest number of blocks of a load collective
+inline constexpr double RZ_EN_COK_UM = 1000.0;    // roughest surface taken; the roughness factor stays > 0
 inline constexpr double YAKINSAMA_SINIRI = 0.05;  // relative change at the hot spot that warns
 
 // Constants of one material group.

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <tuple>
 
 #include "kmq/hareket/model.h"
@@ -105,6 +106,19 @@ std::vector<int64_t> zemin_oku(std::string_view metin_) {
     bas = son + 1;
   }
   return sonuc;
+}
+
+std::optional<std::string> zemin_asimi(std::string_view metin_) {
+  std::string s(metin_);
+  std::replace(s.begin(), s.end(), ';', ' ');
+  std::replace(s.begin(), s.end(), ',', ' ');
+  std::istringstream parcalar(s);
+  for (std::string parca; parcalar >> parca;) {
+    int64_t n = 0;
+    if (std::from_chars(parca.data(), parca.data() + parca.size(), n).ec == std::errc::result_out_of_range)
+      return parca;
+  }
+  return std::nullopt;
 }
 
 HareketPaneli::~HareketPaneli() = default;

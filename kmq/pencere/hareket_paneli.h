@@ -75,8 +75,10 @@ inline constexpr std::array<std::string_view, 3> GRAFIKLER{"Motor torku / kuvvet
 std::string buyuk_basla(std::string_view ad);
 
 // Solid numbers of a ground text: ';' and blanks separate like ','; empty pieces are skipped.
-// A number too long for 64 bits saturates; the motion model's input check refuses it then.
+// A number too long for 64 bits saturates; hesapla refuses it first (zemin_asimi).
 std::vector<int64_t> zemin_oku(std::string_view metin);
+// The first number of a ground text too long for 64 bits, as typed; absent when there is none.
+std::optional<std::string> zemin_asimi(std::string_view metin);
 
 // Carrier argument of bag_ekle: from the chooser (the default), none, or a joint number.
 struct Seciciden {};

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +72,11 @@ bool HareketPaneli::hesapla(bool bekle) {
              "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz "
              "süresini verin).",
              "uyari");
+    return false;
+  }
+  // A ground solid's number is echoed as typed, not as the 64-bit bound it was read as.
+  if (const auto asan = zemin_asimi(zemin_kutu->text().toStdString())) {
+    p->ileti("Hareket", "Zemin katısı " + *asan + " yok (sayı çok büyük).", "uyari");
     return false;
   }
   durdur();

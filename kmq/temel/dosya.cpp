@@ -290,7 +290,7 @@ KesintideSilinecekKlasor::~KesintideSilinecekKlasor() {
 }
 
 void kesintide_sil() {
-  for (const int sinyal : {SIGINT, SIGTERM}) {
+  for (const int sinyal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction eski {};
     if (::sigaction(sinyal, nullptr, &eski) != 0) continue;
     if ((eski.sa_flags & SA_SIGINFO) || eski.sa_handler != SIG_DFL) continue;  // ignored or taken
@@ -299,6 +299,7 @@ void kesintide_sil() {
     sigemptyset(&yeni.sa_mask);
     sigaddset(&yeni.sa_mask, SIGINT);  // one handler at a time
     sigaddset(&yeni.sa_mask, SIGTERM);
+    sigaddset(&yeni.sa_mask, SIGHUP);
     yeni.sa_flags = SA_RESTART;
     ::sigaction(sinyal, &yeni, nullptr);
   }

@@ -66,9 +66,10 @@ class KesintideSilinecekKlasor {
   int yuva_;
 };
 
-// Installs handlers for SIGINT and SIGTERM (each only while its action is the default one) that
-// remove every file listed as being written (and every listed folder) and then end the process by the same signal with
-// its default action. Call on the main thread at start-up; calling again changes nothing.
+// Installs handlers for SIGINT, SIGTERM and SIGHUP (a closed terminal), each only while its action
+// is the default one, that remove every file listed as being written (and every listed folder) and
+// then end the process by the same signal with its default action. Call on the main thread at start-up; calling again
+// changes nothing.
 void kesintide_sil();
 
 }  // namespace kmq::dosya

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -18,8 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
+
+#include "kmq/temel/platform.h"
 
 namespace kmq::surec {
 
@@ -44,6 +49,38 @@ std::string dosya_metni(int fd, size_t sinir) {
   }
   s.resize(n);
   return s;
+}
+
+// The number after "oom_kill " in a kernel counter file; 0 when there is none.
+uint64_t oom_sayaci(const std::string& dosya) {
+  std::ifstream f(dosya);
+  for (std::string satir; std::getline(f, satir);)
+    if (satir.rfind("oom_kill ", 0) == 0) return std::strtoull(satir.c_str() + 9, nullptr, 10);
+  return 0;
+}
+
+// The kernel's out-of-memory kills so far: the whole system's and those of this process's memory
+// control group (version 2: memory.events, version 1: memory.oom_control).
+uint64_t oom_toplami() {
+  uint64_t n = oom_sayaci("/proc/vmstat");
+  std::ifstream f("/proc/self/cgroup");
+  for (std::string satir; std::getline(f, satir);) {
+    const size_t a = satir.find(':'), b = a == std::string::npos ? a : satir.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string_view tur = std::string_view(satir).substr(a + 1, b - a - 1);
+    const std::string yol = satir.substr(b + 1);
+    if (tur.empty() && satir.compare(0, a, "0") == 0) n += oom_sayaci("/sys/fs/cgroup" + yol + "/memory.events");
+    if (tur == "memory") n += oom_sayaci("/sys/fs/cgroup/memory" + yol + "/memory.oom_control");
+  }
+  return n;
+}
+
+// Resident bytes of this process.
+uint64_t yerlesik_bellek() {
+  std::ifstream f("/proc/self/statm");
+  uint64_t toplam = 0, yerlesik = 0;
+  if (!(f >> toplam >> yerlesik)) return 0;
+  return yerlesik * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // Descriptors the child keeps beside 0, 1, 2: its answer's file. Everything else of the parent's
@@ -115,9 +152,20 @@ bool disaridan_durduruldu(int sinyal) {
   return sinyal == SIGINT || sinyal == SIGTERM || sinyal == SIGHUP || sinyal == SIGQUIT;
 }
 
+bool CocukSonucu::disaridan() const {
+  return disaridan_durduruldu(sinyal) || (sinyal == SIGKILL && !sure_asildi && !bellek_bitti);
+}
+
+bool bellekten_olduruldu(int sinyal, bool sure_asildi, uint64_t oom_once, uint64_t oom_sonra, uint64_t buyume,
+                         std::optional<uint64_t> bos) {
+  if (sinyal != SIGKILL || sure_asildi) return false;
+  return oom_sonra > oom_once || (bos && static_cast<double>(buyume) >= 0.9 * static_cast<double>(*bos));
+}
+
 namespace {
-// Waits for child p, killing it once sure_siniri_s has passed; true when it was killed so.
-bool bekle(pid_t p, int& durum, std::optional<double> sure_siniri_s) {
+// Waits for child p, killing it once sure_siniri_s has passed; true when it was killed so. kaynak
+// gets the child's resource use.
+bool bekle(pid_t p, int& durum, struct rusage& kaynak, std::optional<double> sure_siniri_s) {
   bool asildi = false;
   if (sure_siniri_s) {
     using Saat = std::chrono::steady_clock;
@@ -125,7 +173,7 @@ bool bekle(pid_t p, int& durum, std::optional<double> sure_siniri_s) {
                                        std::chrono::duration<double>(std::max(0.0, *sure_siniri_s)));
     const int pfd = static_cast<int>(::syscall(SYS_pidfd_open, p, 0));
     for (;;) {
-      const pid_t w = ::waitpid(p, &durum, WNOHANG);
+      const pid_t w = ::wait4(p, &durum, WNOHANG, &kaynak);
       if (w == p || (w < 0 && errno != EINTR)) {
         if (pfd >= 0) ::close(pfd);
         if (w != p) sistem_hatasi("waitpid");
@@ -149,7 +197,7 @@ bool bekle(pid_t p, int& durum, std::optional<double> sure_siniri_s) {
     }
     if (pfd >= 0) ::close(pfd);
   }
-  while (::waitpid(p, &durum, 0) < 0)
+  while (::wait4(p, &durum, 0, &kaynak) < 0)
     if (errno != EINTR) sistem_hatasi("waitpid");
   return asildi;
 }
@@ -166,14 +214,22 @@ CocukSonucu cocukta(const std::function<void(int fd)>& is, std::optional<double>
   std::thread t([&] {
     try {
       std::fflush(nullptr);  // nothing of the parent's buffers reaches the child's output
+      // What tells afterwards whether a SIGKILL was the out-of-memory killer's.
+      const uint64_t oom_once = oom_toplami();
+      const std::optional<uint64_t> bos = platform::bos_bellek();
+      const uint64_t baslangic = yerlesik_bellek();  // the child starts with the parent's pages
       const pid_t ebeveyn = ::getpid();
       const pid_t p = ::fork();
       if (p < 0) sistem_hatasi("fork");
       if (p == 0) cocuk(yanit.fd, cikti.fd, ebeveyn, is);
       int durum = 0;
-      s.sure_asildi = bekle(p, durum, sure_siniri_s);
+      struct rusage kaynak {};
+      s.sure_asildi = bekle(p, durum, kaynak, sure_siniri_s);
       if (WIFSIGNALED(durum)) {
         s.sinyal = WTERMSIG(durum);
+        const uint64_t tepe = static_cast<uint64_t>(kaynak.ru_maxrss) * 1024;
+        s.bellek_bitti = bellekten_olduruldu(s.sinyal, s.sure_asildi, oom_once, s.sinyal == SIGKILL ? oom_toplami() : 0,
+                                             tepe > baslangic ? tepe - baslangic : 0, bos);
       } else {
         s.cikis = WEXITSTATUS(durum);
       }

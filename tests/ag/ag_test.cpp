@@ -314,6 +314,7 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
   const Ariza gmsh_hatasi = [](int) { throw AgHatasi("Hacim ağı oluşturulamadı (Gmsh): HXT 3D mesh failed"); };
   const Ariza bellek = [](int) { throw std::bad_alloc(); };
   const Ariza hup = [](int) { ::raise(SIGHUP); };
+  const Ariza kill = [](int) { ::raise(SIGKILL); };  // a user's kill, not memory running out
   const Ariza asili = [](int) {
     for (;;) ::pause();
   };
@@ -341,6 +342,7 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
       // Stuck or stopped from outside: one sentence, no further attempt.
       {"asili", asili, on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
       {"hup", hup, on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},
+      {"kill", kill, on + "ağlayıcı dışarıdan durduruldu (SIGKILL)."},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);

@@ -44,7 +44,7 @@ Girdi temel() {
 
 TEST(HareketHazirla, RetlerDenetimSirasinda) {
   const auto katilar = kupler(4);
-  const double nan = std::nan("");
+  const double nan = std::nan(""), inf = HUGE_VAL;
   struct D { std::function<void(Girdi&)> degis; std::string mesaj; };
   const std::vector<D> tablo{
       {[](Girdi& g) { g.mafsallar.clear(); }, "En az bir mafsal gerekli."},
@@ -58,6 +58,29 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
       {[](Girdi& g) { g.zemin = {2}, g.mafsallar[0].kati_i = 2; }, "Mafsal 1: iki ucu da zemin (hareketsiz katı)."},
       {[](Girdi& g) { g.mafsallar[3].eksen = {0, 0, 0}; }, "Mafsal 4: eksen sıfır."},
       {[nan](Girdi& g) { g.mafsallar[3].eksen = {nan, 0, 1}; }, "Mafsal 4: eksen sıfır."},
+      // Numbers that are not finite, refused naming where they were given (not by the constraint solver).
+      {[nan](Girdi& g) { g.mafsallar[1].nokta = {nan, 0, 0}; }, "Mafsal 2: noktası sonlu olmalı (nan; 0.0; 0.0)."},
+      {[inf](Girdi& g) { g.mafsallar[2].mu = inf; }, "Mafsal 3: sürtünme katsayısı sonlu bir sayı olmalı (inf)."},
+      {[nan](Girdi& g) { g.mafsallar[0].sonum = nan; }, "Mafsal 1: sönümü sonlu bir sayı olmalı (nan)."},
+      {[nan](Girdi& g) { g.yercekimi = Ucluk{0, 0, nan}; }, "Yer çekimi: vektörü sonlu olmalı (0.0; 0.0; nan)."},
+      {[inf](Girdi& g) { g.yercekimi = Ucluk{0, -inf, 0}; }, "Yer çekimi: vektörü sonlu olmalı (0.0; -inf; 0.0)."},
+      {[inf](Girdi& g) { g.dis_yukler = {{1, {0, 0, inf}}}; }, "Dış yük 1 (katı 1): kuvveti sonlu olmalı (0.0; 0.0; inf)."},
+      {[nan](Girdi& g) { g.dis_yukler = {{2, {}, {nan, 0, 0}}}; }, "Dış yük 1 (katı 2): momenti sonlu olmalı (nan; 0.0; 0.0)."},
+      {[inf](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, inf}}; }, "Yay 1: katılığı sonlu bir sayı olmalı (inf)."},
+      {[nan](Girdi& g) { g.yaylar = {{1, {0, 0, nan}, 0, {1, 0, 0}, 1}}; }, "Yay 1: birinci noktası sonlu olmalı (0.0; 0.0; nan)."},
+      {[inf](Girdi& g) { g.baglar = {{"disli", 1, 2, inf}}; }, "Bağ 1 (dişli): oranı sonlu bir sayı olmalı (inf)."},
+      {[nan](Girdi& g) { g.baglar = {{"kremayer", 1, 3, nan}}; }, "Bağ 1 (kremayer-pinyon): bölüm yarıçapı sonlu bir sayı olmalı (nan)."},
+      // Beyond the physical range the results overflow (300-digit torques, "—" values).
+      {[](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1e308}}; },
+       "Yay 1: katılığı en çok 1.000.000.000 N/mm olabilir (1e+308)."},
+      {[](Girdi& g) { g.dis_yukler = {{1, {0, 0, 1e308}}}; },
+       "Dış yük 1 (katı 1): kuvveti bileşenleri en çok 1.000.000.000 N olabilir (0.0; 0.0; 1e+308)."},
+      {[](Girdi& g) { g.yercekimi = Ucluk{0, 0, -9.2e21}; },
+       "Yer çekimi: vektörü bileşenleri en çok 10.000.000 mm/s² olabilir (0.0; 0.0; -9.2e+21)."},
+      {[](Girdi& g) { g.mafsallar[0].sonum = 1e308; }, "Mafsal 1: sönümü en çok 1.000.000.000.000 N·mm·s/rad olabilir (1e+308)."},
+      {[](Girdi& g) { g.mafsallar[2].mu = 3; }, "Mafsal 3: sürtünme katsayısı en çok 2 olabilir (3.0)."},
+      {[](Girdi& g) { g.motorlar[0].deger = -1e300; }, "Motor 1: değeri en çok 1.000.000.000 olabilir (-1e+300)."},
+      {[](Girdi& g) { g.baglar = {{"disli", 1, 2, 1e7}}; }, "Bağ 1 (dişli): oranı en çok 1.000.000 olabilir (10000000.0)."},
       {[](Girdi& g) { g.motorlar[0].mafsal = 5; }, "Motor 1: mafsal 5 yok (4 mafsal var)."},
       {[](Girdi& g) { g.motorlar.push_back({4, "sabit_hiz", 1.0}); },
        "Motor 2: yalnız döner, kayar, silindirik ya da eksende nokta mafsal sürülür (mafsal 4 küresel)."},

@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 #include <numbers>
 
 #include "kmq/ag/ag.h"
+#include "kmq/cozum/pardiso.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/temel/metin.h"
 #include "tests/hareket/yardimci.h"
@@ -268,6 +271,41 @@ TEST(HareketSurucu, Retler) {
     Girdi g = kiris("sabit_hiz", 60.0, std::nullopt, {0, 0, 1});
     g.adim = 1;
     EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }), "Adım sayısı en az 2 olmalı.");
+  }
+  // Step counts and durations outside their range are refused before the run: no overflow of
+  // adim + 1, no 300-digit duration.
+  for (const auto& [adim, sure, ileti] : std::vector<std::tuple<int64_t, std::optional<double>, std::string>>{
+           {std::numeric_limits<int64_t>::max(), std::nullopt,
+            "Adım sayısı en çok 1.000.000.000 olabilir (verilen: 9223372036854775807)."},
+           {1'000'000'001, std::nullopt, "Adım sayısı en çok 1.000.000.000 olabilir (verilen: 1000000001)."},
+           {10, 1e308, "Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (1e+308 sn)."},
+           {10, 1e-320, "Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (1e-320 sn)."}}) {
+    Girdi g = kiris("sabit_hiz", 60.0, std::nullopt, {0, 0, 1});
+    g.adim = adim;
+    g.sure = sure;
+    EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }), ileti);
+  }
+  {
+    // A constant-speed motor of 1e-300 rpm would take 6e301 s for a turn.
+    Girdi g = kiris("sabit_hiz", 1e-300, std::nullopt, {0, 0, 1});
+    EXPECT_EQ(hata([&] { hesapla(g, bos, katilar); }),
+              "Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (6e+301 sn).");
+  }
+  {
+    // The histories of 100 million steps do not fit in 1 GB: refused before the run, with the
+    // count that fits (one body of 24 numbers, one joint of 6, one motor of 5, 3 more, twice).
+    kmq::pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(uint64_t{1} << 30); });
+    Girdi g = kiris("sabit_hiz", 60.0, std::nullopt, {0, 0, 1});
+    g.adim = 100'000'000;
+    std::string ek;
+    try {
+      hesapla(g, bos, katilar);
+    } catch (const kmq::BellekHatasi& e) {
+      ek = e.ek;
+    }
+    kmq::pardiso::bos_bellek_okuyucu({});
+    EXPECT_EQ(ek, "Bu adım sayısıyla (100000000) hareketin zaman geçmişi yaklaşık 57.983 MB ister; belleğe sığan "
+                  "adım sayısı en çok 1.766.021.");
   }
   {
     // Duration first: an open duration with adim 1 reports the duration.

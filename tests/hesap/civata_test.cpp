@@ -352,7 +352,9 @@ TEST(Hesapla, Retler) {
   const std::string SONLU = "Cıvata yükleri, konumları, ön yük ve μ sonlu sayı olmalı.";
   const std::string GAMMA = "γ_M2, γ_M3 ve k_s sıfırdan büyük olmalı.";
   const std::string SAYI = "Kesme düzlemi ve sürtünme yüzeyi sayısı en az 1 olmalı.";
-  const std::string MU = "Sürtünme katsayısı 0 ile 1 arasında olmalı.";
+  const std::string MU = "Sürtünme katsayısı 0,01 ile 1 arasında olmalı.";
+  const std::string ARALIK = "Cıvata kuvvetleri ve ön yük en çok 1.000.000.000 N, momentleri en çok "
+                             "1.000.000.000.000 N·mm, konumları en çok 1.000.000.000 mm olabilir.";
   EXPECT_EQ(ret([](Baglanti& b) { b.konumlar.clear(); }), "En az bir cıvata konumu gerekli.");
   EXPECT_EQ(ret([](Baglanti& b) { b.kesme_duzlemi = 0; }), SAYI);
   EXPECT_EQ(ret([](Baglanti& b) { b.surtunme_yuzeyi = 0; }), SAYI);
@@ -360,6 +362,15 @@ TEST(Hesapla, Retler) {
             "Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 0.0; }), MU);
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 1.0; }), MU);
+  // Outside the physical range: no 309-digit force, no usage ratio of inf from a μ of 1e-320.
+  EXPECT_EQ(ret([](Baglanti& b) { b.mu = 1e-320; }), MU);
+  EXPECT_EQ(ret([](Baglanti& b) { b.mu = 0.009; }), MU);
+  EXPECT_EQ(ret([](Baglanti& b) { b.F_A = 1e308; }), ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.F_Q[0] = -2e9; }), ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 1e10; }), ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.M_u = 1e13; }), ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.konumlar[0][1] = 1e300; }), ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.mu = 0.01, b.F_A = 1e9, b.M_t = -1e12; }), "(hata yok)");  // the bounds themselves
   EXPECT_EQ(ret([](Baglanti& b) { b.F_A = NaN; }), SONLU);
   EXPECT_EQ(ret([](Baglanti& b) { b.M_v = INF; }), SONLU);
   EXPECT_EQ(ret([](Baglanti& b) { b.F_Q[1] = NaN; }), SONLU);

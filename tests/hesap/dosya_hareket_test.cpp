@@ -288,6 +288,11 @@ TEST(HareketKurgusu, OkumaKurallari) {
   EXPECT_THROW(girdi_nesnesi(oku(uclu), ""), std::invalid_argument);
   EXPECT_THROW(girdi_nesnesi(oku("{\"adim\": \"on\"}"), ""), std::invalid_argument);
   EXPECT_THROW(girdi_nesnesi(oku("{\"adim\": null}"), ""), std::invalid_argument);
+  // A step count outside its range is refused where it is read (adim + 1 would overflow in the run).
+  for (const char* adim : {"9223372036854775807", "1000000001", "1", "-5"})
+    EXPECT_EQ(hata<kmq::DegerHatasi>([&] { girdi_nesnesi(oku("{\"adim\": " + std::string(adim) + "}"), ""); }),
+              "Hareket kaydında \"adim\" 2 ile 1.000.000.000 arasında olmalı (" + std::string(adim) + ").");
+  EXPECT_EQ(girdi_nesnesi(oku("{\"adim\": 1000000000}"), "").adim, 1'000'000'000);
   EXPECT_THROW(girdi_nesnesi(oku("{\"mafsallar\": [3]}"), ""), std::invalid_argument);
 }
 
@@ -309,16 +314,21 @@ TEST(HareketKurgusu, BosVeTamSayiSiniri) {
   EXPECT_EQ(hata<std::invalid_argument>([] { girdi_nesnesi(oku("{\"adim\": null}"), ""); }),
             "Hareket kaydında \"adim\" beklenen türde değil.");
 
-  const auto adim = [](const std::string& d) { return girdi_nesnesi(oku("{\"adim\": " + d + "}"), "").adim; };
-  EXPECT_EQ(adim("9223372036854775807"), std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(adim("9.2233720368547748e18"), int64_t{9223372036854774784});
-  EXPECT_EQ(adim("-9.223372036854775808e18"), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(adim("\"9223372036854775807\""), std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("9223372036854775808"); }),
-            "Hareket kaydında \"adim\" tam sayıya çevrilemiyor.");
-  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("\"9223372036854775808\""); }),
-            "Hareket kaydında \"adim\" tam sayı değil: '9223372036854775808'");
-  EXPECT_EQ(hata<std::invalid_argument>([&] { adim("\"12a\""); }), "Hareket kaydında \"adim\" tam sayı değil: '12a'");
+  // A ground solid's number carries the 64-bit bound (a step count has a range of its own).
+  const auto tam = [](const std::string& d) {
+    return girdi_nesnesi(oku("{\"zemin\": [" + d + "]}"), "").zemin.at(0);
+  };
+  EXPECT_EQ(tam("9223372036854775807"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(tam("9.2233720368547748e18"), int64_t{9223372036854774784});
+  EXPECT_EQ(tam("-9.223372036854775808e18"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(tam("\"9223372036854775807\""), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(hata<std::invalid_argument>([&] { tam("9223372036854775808"); }),
+            "Hareket kaydında \"zemin\" tam sayıya çevrilemiyor.");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { tam("\"9223372036854775808\""); }),
+            "Hareket kaydında \"zemin\" tam sayı değil: '9223372036854775808'");
+  EXPECT_EQ(hata<std::invalid_argument>([&] { tam("\"12a\""); }), "Hareket kaydında \"zemin\" tam sayı değil: '12a'");
+  EXPECT_EQ(hata<std::invalid_argument>([] { girdi_nesnesi(oku("{\"adim\": \"12a\"}"), ""); }),
+            "Hareket kaydında \"adim\" tam sayı değil: '12a'");
   EXPECT_EQ(hata<std::invalid_argument>([] { girdi_nesnesi(oku("{\"sure\": \"uzun\", \"adim\": [1]}"), ""); }),
             "Hareket kaydında \"sure\" beklenen türde değil.");
   EXPECT_EQ(hata<std::invalid_argument>([&] { mafsal(", \"mu\": \"az\""); }),

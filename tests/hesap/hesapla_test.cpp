@@ -340,6 +340,10 @@ TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
       {[](Girdi& g) { g.kenar = -8.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: -8.0 mm)."},
       {[](Girdi& g) { g.kenar = 0.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: 0.0 mm)."},
       {[&](Girdi& g) { g.kenar = inf; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: inf mm)."},
+      // Outside the physical range: no mesh of 10^600 elements to estimate, no 309-digit edge printed.
+      {[](Girdi& g) { g.kenar = 1e-200; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-200 mm)."},
+      {[](Girdi& g) { g.kenar = 1e-320; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-320 mm)."},
+      {[](Girdi& g) { g.kenar = 1e308; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e+308 mm)."},
       {[](Girdi& g) { g.aci = 0.0; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: 0.0 rad)."},
       {[&](Girdi& g) { g.aci = nan; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: nan rad)."},
       {[](Girdi& g) { g.aci = -0.1; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: -0.1 rad)."},

@@ -221,6 +221,11 @@ TEST(YorulmaHesap, AyarDenetimi) {
       {[](Ayar& a) { a.Rz = 0; }, "Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı."},
       {[](Ayar& a) { a.Rz = NaN; }, "Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı."},
       {[](Ayar& a) { a.Rz = 0.5; }, ""},
+      // A roughness past any surface made a negative fatigue strength.
+      {[](Ayar& a) { a.Rz = INF; }, "Yüzey pürüzlülüğü Rz en çok 1000 µm olabilir."},
+      {[](Ayar& a) { a.Rz = 1e308; }, "Yüzey pürüzlülüğü Rz en çok 1000 µm olabilir."},
+      {[](Ayar& a) { a.Rz = 1000.5; }, "Yüzey pürüzlülüğü Rz en çok 1000 µm olabilir."},
+      {[](Ayar& a) { a.Rz = 1000; }, ""},
       {[](Ayar& a) { a.kollektif = std::vector<Blok>{}; }, "Yük kollektifinde en az bir blok olmalı."},
       {[](Ayar& a) { a.kollektif = std::vector<Blok>(51, {1, 1e5}); }, "Yük kollektifinde en çok 50 blok olabilir."},
       {[](Ayar& a) { a.kollektif = std::vector<Blok>(50, {1, 1e5}); }, ""},

@@ -115,6 +115,13 @@ TEST(KomutOkuyucu, YuzListeleriVeYukler) {
            {":0,0,1", 3, "A:yüz numaraları virgülle (montajda katı.yüz): ''"},
            {"x:0,0", 3, "A:3 değer gerekli: 'x:0,0'"},
            {"it's:1", 1, "A:yüz numaraları virgülle (montajda katı.yüz): \"it's\""},
+           // Refused here, not after meshing.
+           {"2:0,0,1e400", 3, "A:yük değerleri sonlu sayı olmalı: '2:0,0,1e400'"},
+           {"2:nan,0,1", 3, "A:yük değerleri sonlu sayı olmalı: '2:nan,0,1'"},
+           {"1,3:-inf", 1, "A:yük değerleri sonlu sayı olmalı: '1,3:-inf'"},
+           {"2:0,0,9223372036854775807", 3,
+            "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:0,0,9223372036854775807'"},
+           {"2:-1e10", 1, "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:-1e10'"},
        })
     EXPECT_EQ(ret([&] { om::_yuk(d.metin, d.adet); }), d.mesaj) << d.metin;
 }
@@ -303,6 +310,23 @@ TEST(KomutOkuyucu, HareketDegerleri) {
     std::string bas;
     std::vector<std::string> metinler;
   };
+  // Numbers that are not finite are refused by the reader, as a motor value is.
+  const std::string sonlu_mafsal = "A:mafsal noktası ve ekseni sonlu sayı olmalı: ";
+  const std::string sonlu_bag = "A:bağın oranı, açısı ve kam değerleri sonlu sayı olmalı: ";
+  const std::string sonlu_yay = "A:yayın noktaları, katılığı, sönümü ve boyu sonlu sayı olmalı: ";
+  const std::string sonlu = "A:değerler sonlu sayı olmalı: ";
+  for (const Red& r : std::vector<Red>{
+           {[](const std::string& x) { om::_mafsal_metni(x); }, sonlu_mafsal,
+            {"doner:1-0@nan,0,0", "doner:1-0@0,0,0/0,0,inf", "doner:1-0:1.2/1e400,0,1"}},
+           {[](const std::string& x) { om::_bag_metni(x); }, sonlu_bag,
+            {"disli:1-2:inf", "disli:1-2:nan", "kremayer:1-2:20:nan", "kam:1-2:20,inf,60,120"}},
+           {[](const std::string& x) { om::_yay_metni(x); }, sonlu_yay,
+            {"1@0,0,0-0@1,0,0:inf", "1@0,0,0-0@1,0,0:1:nan", "1@0,0,0-0@1,0,0:1:0:1e999", "1@nan,0,0-0@1,0,0:1"}},
+           {[](const std::string& x) { om::_dis_metni(x); }, sonlu, {"1:0,0,inf", "1:nan,0,0", "1:1,0,0@0,-inf,0"}},
+           {[](const std::string& x) { om::_surtunme_metni(x); }, sonlu, {"1:inf", "1:0.1:nan", "1:0.1:1:inf"}},
+       })
+    for (const std::string& m : r.metinler)
+      EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
   for (const Red& r : std::vector<Red>{
            {[](const std::string& x) { om::_mafsal_metni(x); }, mafsal,
             {"doner:2-1", "doner:2-1:5", "doner:2-1:1.5,", "doner:2-1@1,2", "doner:2-1@0,0,0/1,0,0,0",
@@ -474,8 +498,21 @@ TEST(KomutGramer, Hatalar) {
             "orvik_merivo civata: error: argument --konum: expected one argument"},
            {{"civata", "M12", "8.8", "--kesme", "1,2,3"},
             "orvik_merivo civata: error: argument --kesme: invalid _sayilar value: '1,2,3'"},
+           {{"hesap", "x", "--malzeme", "m", "--kuvvet", "2:0,0,1e400"},
+            hesap + "argument --kuvvet: yük değerleri sonlu sayı olmalı: '2:0,0,1e400'"},
+           {{"hesap", "x", "--malzeme", "m", "--basinc", "2:nan"},
+            hesap + "argument --basinc: yük değerleri sonlu sayı olmalı: '2:nan'"},
+           {{"hareket", "x", "--malzeme", "m", "--mafsal", "doner:1-0@0,0,0", "--yercekimi", "0,0,nan"},
+            "orvik_merivo hareket: error: argument --yercekimi: yer çekimi sonlu sayı olmalı: '0,0,nan'"},
        })
     EXPECT_EQ(hata(d.arg), d.son);
+  // The help texts name the idea's folder with this system's path separator, no stray backslash.
+  for (const char* komut : {"hesap", "pencere"}) {
+    const Ayrim r = ayir({komut, "-h"});
+    EXPECT_EQ(r.durum, 0);
+    EXPECT_EQ(r.cikti.find('\\'), std::string::npos) << r.cikti;
+    EXPECT_NE(r.cikti.find("merivo/"), std::string::npos) << r.cikti;
+  }
 
   // Help stops the parse where it stands: errors before it are reported, missing options are not.
   const Ayrim y = ayir({"hesap", "-h"});

@@ -133,9 +133,9 @@ TEST(KomutUctanUca, YuzlerUcKati) {
     size_t satir;
     std::string ilk;
   };
-  for (const Durum& d : std::vector<Durum>{{"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
-                                           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"},
-                                           {"9", 0, ""}}) {
+  for (const Durum& d : std::vector<Durum>{
+           {"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
+           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"}}) {
     const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
     EXPECT_EQ(s.durum, 0) << d.kati;
     EXPECT_EQ(s.hata, "") << d.kati;
@@ -180,8 +180,11 @@ TEST(KomutUctanUca, KullanimHatalari) {
       {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--kuvvet", "2:x,0,0"},
        "orvik_merivo hesap: error: argument --kuvvet: biçim 'yüz[,yüz]:değer' olmalı: '2:x,0,0'",
        "usage: orvik_merivo hesap [-h]"},
-      {{"hesap", KUTU},
-       "orvik_merivo hesap: error: the following arguments are required: --malzeme",
+      // A load that is not finite is refused by the option reader, before the part is read.
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:nan,0,0"},
+       "orvik_merivo hesap: error: argument --kuvvet: yük değerleri sonlu sayı olmalı: '2:nan,0,0'",
+       "usage: orvik_merivo hesap [-h]"},
+      {{"hesap", KUTU}, "orvik_merivo hesap: error: the following arguments are required: --malzeme",
        "usage: orvik_merivo hesap [-h]"},
       {{"hesap", KUTU, "--malzeme", "x", "--frekans", "x"},
        "orvik_merivo hesap: error: argument --frekans: invalid int value: 'x'",
@@ -233,6 +236,26 @@ TEST(KomutUctanUca, HataSatirlari) {
       {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0", "--surtunme", "2:0.1"},
        "HATA: Sürtünme: mafsal 2 yok (1 mafsal var).\n"},
       {{"civata", "M12", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
+      // A solid the file does not have, as hesap says it.
+      {{"yuzler", UC_KATI, "--kati", "9"}, "HATA: Katı 9 yok (dosyada 3 katı var).\n"},
+      {{"yuzler", KUTU, "--kati", "5"}, "HATA: Katı 5 yok (dosyada 1 katı var).\n"},
+      {{"yuzler", KUTU, "--kati", "-1"}, "HATA: Katı -1 yok (dosyada 1 katı var).\n"},
+      // Values outside their physical range: one sentence with the range, no crash, no 300 digits.
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--kenar", "1e-200"},
+       "HATA: Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-200 mm).\n"},
+      {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--kenar", "1e308"},
+       "HATA: Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e+308 mm).\n"},
+      {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor", "1:sabit_hiz:60",
+        "--adim", "9223372036854775807"},
+       "HATA: Adım sayısı en çok 1.000.000.000 olabilir (verilen: 9223372036854775807).\n"},
+      {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor", "1:sabit_hiz:60",
+        "--sure", "1e308"},
+       "HATA: Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (1e+308 sn).\n"},
+      {{"civata", "M12", "8.8", "--konum", "40,0", "--eksenel", "1e308"},
+       "HATA: Cıvata kuvvetleri ve ön yük en çok 1.000.000.000 N, momentleri en çok 1.000.000.000.000 N·mm, "
+       "konumları en çok 1.000.000.000 mm olabilir.\n"},
+      {{"civata", "M12", "8.8", "--konum", "40,0", "--mu", "1e-320"},
+       "HATA: Sürtünme katsayısı 0,01 ile 1 arasında olmalı.\n"},
   };
   for (const Durum& d : durumlar) {
     const Kosu s = program(d.arg);
@@ -316,7 +339,6 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"burkulma -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--burkulma", "-1"})},
       {"kati -1", ile({"--sabit", "1", "--kuvvet", "2:0,0,-1", "--kati", "-1"})},
       {"yüz yok", ile({"--sabit", "9", "--kuvvet", "2:0,0,-1"})},
-      {"kuvvet nan", ile({"--sabit", "1", "--kuvvet", "2:nan,0,0"})},
       {"boş STEP", {"hesap", bos, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
       {"rastgele STEP", {"hesap", cop, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
       {"yuzler boş STEP", {"yuzler", bos}},
@@ -738,9 +760,10 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
 }
 
 // A console command without a session runtime folder makes its own for Qt in the temporary
-// folder; Ctrl-C or SIGTERM in the middle of the work removes it as the normal end does.
+// folder; Ctrl-C, SIGTERM or a closed terminal (SIGHUP) in the middle of the work removes it as
+// the normal end does.
 TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
-  for (const int sinyal : {SIGINT, SIGTERM}) {
+  for (const int sinyal : {SIGINT, SIGTERM, SIGHUP}) {
     GeciciKlasor k;
     const fs::path out = k.yol / "cikti", err = k.yol / "hata", tmp = k.yol / "tmp";
     fs::create_directory(tmp);

@@ -10,6 +10,10 @@ TEST(HareketPaneliKurulum, ZeminAlani) {
       {"4; 5 6", {4, 5, 6}}, {"4,,4", {4, 4}}, {"", {}}, {" ;, ", {}}, {"2, 5", {2, 5}},
       {"99999999999999999999999", {std::numeric_limits<int64_t>::max()}}};
   for (const auto& [metin, beklenen] : durumlar) EXPECT_EQ(zemin_oku(metin), beklenen) << metin;
+  // The run refuses a number past 64 bits with the text typed (not 9223372036854775807).
+  EXPECT_EQ(zemin_asimi("4; 99999999999999999999999,5"), "99999999999999999999999");
+  EXPECT_EQ(zemin_asimi("4, 9223372036854775807"), std::nullopt);
+  EXPECT_EQ(zemin_asimi(""), std::nullopt);
 
   Pencere p;
   // The field admits digits, blanks, commas and semicolons only; each change marks the set-up.

@@ -405,6 +405,15 @@ TEST(HareketCalisma, Hatalar) {
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + d.ileti + "\n"), std::string::npos);
   }
 
+  // A ground solid past 64 bits: refused with the number as typed, no worker.
+  h.zemin_kutu->setText("99999999999999999999");
+  durum(*p.w).son_ileti.reset();
+  EXPECT_FALSE(h.hesapla());
+  ASSERT_TRUE(durum(*p.w).son_ileti);
+  EXPECT_EQ(durum(*p.w).son_ileti->second, "Zemin katısı 99999999999999999999 yok (sayı çok büyük).");
+  EXPECT_EQ(h.is_, nullptr);
+  h.zemin_kutu->clear();
+
   // No joint: a warning, the log kept, no worker.
   h.mafsallar.clear();
   EXPECT_FALSE(h.hesapla());

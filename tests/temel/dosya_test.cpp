@@ -93,7 +93,8 @@ TEST(Dosya, KesintideYazilanSilinir) {
     bool kesme_yok_sayilir;   // SIGINT ignored before the handlers are installed
     int biten;                // the signal that ends the child
   };
-  for (const Durum& d : {Durum{SIGINT, false, SIGINT}, Durum{SIGTERM, false, SIGTERM}, Durum{SIGINT, true, SIGTERM}}) {
+  for (const Durum& d : {Durum{SIGINT, false, SIGINT}, Durum{SIGTERM, false, SIGTERM}, Durum{SIGHUP, false, SIGHUP},
+                         Durum{SIGINT, true, SIGTERM}}) {
     const fs::path k = gecici_klasor("kesinti");
     const fs::path p = k / "kiris_agi.npz";
     dosya::atomik_yaz(p, "eski");

@@ -121,6 +121,35 @@ TEST(Surec, SureSiniriVeDisaridanDurdurma) {
   EXPECT_FALSE(surec::disaridan_durduruldu(SIGKILL));
 }
 
+// A SIGKILL is memory running out only when the kernel counted an out-of-memory kill meanwhile or
+// the child grew to nearly all the free memory; a kill from a user is a stop from outside.
+TEST(Surec, SigkillBellekMiDisaridanMi) {
+  const surec::CocukSonucu s = surec::cocukta([](int) { ::raise(SIGKILL); });
+  EXPECT_EQ(s.sinyal, SIGKILL);
+  EXPECT_FALSE(s.bellek_bitti);
+  EXPECT_TRUE(s.disaridan());
+  const uint64_t G = uint64_t{1} << 30;
+  struct Durum {
+    const char* ad;
+    int sinyal;
+    bool asildi;
+    uint64_t once, sonra, buyume;
+    std::optional<uint64_t> bos;
+    bool bellek;
+  };
+  for (const Durum& d : std::vector<Durum>{
+           {"kill", SIGKILL, false, 3, 3, 100 << 20, 8 * G, false},
+           {"çekirdek saydı", SIGKILL, false, 3, 4, 0, 8 * G, true},
+           {"belleği doldurdu", SIGKILL, false, 0, 0, 15 * G / 2, 8 * G, true},
+           {"boş bellek bilinmiyor", SIGKILL, false, 0, 0, 15 * G / 2, std::nullopt, false},
+           {"süre sınırı", SIGKILL, true, 3, 4, 15 * G / 2, 8 * G, false},
+           {"segv", SIGSEGV, false, 3, 4, 15 * G / 2, 8 * G, false},
+       }) {
+    SCOPED_TRACE(d.ad);
+    EXPECT_EQ(surec::bellekten_olduruldu(d.sinyal, d.asildi, d.once, d.sonra, d.buyume, d.bos), d.bellek);
+  }
+}
+
 TEST(Surec, SinyalAdlari) {
   EXPECT_EQ(surec::sinyal_adi(SIGSEGV), "SIGSEGV");
   EXPECT_EQ(surec::sinyal_adi(SIGKILL), "SIGKILL");
