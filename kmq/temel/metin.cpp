@@ -537,13 +537,28 @@ std::string sayi(double x, int basamak) {
   if (!std::isfinite(x)) return TIRE;
   if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
   std::string s = duz(x, basamak);
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // a rounded zero
   for (char& c : s)
     if (c == '.') c = ',';
   return s;
 }
 
+std::string sayi_gorunur(double x, int basamak) {
+  if (!std::isfinite(x) || x == 0.0) return sayi(x, basamak);
+  if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
+  const int gereken = 1 - static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  const int b = std::min(std::max(basamak, gereken), 17);
+  std::string s = sayi(x, b);
+  const size_t virgul = s.find(',');
+  while (b > basamak && s.size() > virgul + 1 + basamak && s.back() == '0') s.pop_back();
+  if (s.back() == ',') s.pop_back();
+  return s;
+}
+
 std::string yuzde(double x, int basamak) {
-  return std::string(x < 0 ? EKSI : "+") + "%" + sayi(std::fabs(100.0 * x), basamak);
+  const std::string buyukluk = sayi(std::fabs(100.0 * x), basamak);
+  const bool sifir = buyukluk.find_first_not_of("0,") == std::string::npos;
+  return std::string(x < 0 && !sifir ? EKSI : "+") + "%" + buyukluk;
 }
 
 std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {
