@@ -40,8 +40,8 @@ using pencere_yardimci::S;
 using pencere_yardimci::uygulama;
 
 fs::path klasor(const std::string& ad) {
-  const fs::path k = fs::path(KMQ_INSA) / "pencere_acilis" /
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
+  const fs::path k =
+      fs::path(KMQ_INSA) / "pencere_acilis" / ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
   fs::remove_all(k);
   fs::create_directories(k);
   return k;
@@ -122,8 +122,7 @@ struct HareketKayit {
 
 // The members of a calculation file, in order.
 std::vector<std::pair<std::string, std::string>> uyeler(const fs::path& velk) {
-  const zip::Okuyucu z =
-      zip::Okuyucu::dosyadan(velk, [](const zip::Sorun&) { throw std::runtime_error("okunamadı"); });
+  const zip::Okuyucu z = zip::Okuyucu::dosyadan(velk, [](const zip::Sorun&) { throw std::runtime_error("okunamadı"); });
   std::vector<std::pair<std::string, std::string>> v;
   for (uint64_t i = 0; i < z.adet(); ++i) v.emplace_back(z.bilgi(i).ad, z.oku(i, uint64_t{1} << 30));
   return v;
@@ -158,7 +157,8 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
   };
   // Cut and flipped copies once, the replaced values with each ofset.
   if (ofset == 0)
-    for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1}) ekle(b.substr(0, boy));
+    for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1})
+      ekle(b.substr(0, boy));
   for (int i = 1; ofset == 0 && i <= 12 * (adim == 1 ? 8 : 1); ++i) {
     std::string c = b;
     c[static_cast<size_t>(i) * n / (12 * (adim == 1 ? 8 : 1) + 1)] ^= 0x10;
@@ -174,13 +174,14 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
     int sayac = 0;
     adet = degistir(d, sayac, -1, json::Deger());
   }
-  const std::vector<json::Deger> yeniler{json::Deger(), json::Deger("x"), json::Deger(-1), json::Deger(1e308),
-                                         json::Deger(json::Dizi{}), json::Deger(json::Nesne{}), json::Deger(true),
-                                         json::Deger(0.5)};
+  const std::vector<json::Deger> yeniler{json::Deger(),      json::Deger("x"),          json::Deger(-1),
+                                         json::Deger(1e308), json::Deger(json::Dizi{}), json::Deger(json::Nesne{}),
+                                         json::Deger(true),  json::Deger(0.5)};
   const auto json_ile = [&](const json::Deger& d) {
     const std::string metin = json::yaz(d);
     std::vector<zip::Yazilacak> z;
-    for (const auto& [ad, bayt] : u) z.push_back({ad, ad == "hesap.json" ? std::string_view(metin) : std::string_view(bayt)});
+    for (const auto& [ad, bayt] : u)
+      z.push_back({ad, ad == "hesap.json" ? std::string_view(metin) : std::string_view(bayt)});
     ekle(zip::yaz(z, "Hesap dosyası"));
   };
   for (int h = 0, j = 0; h < adet; h += adim, ++j) {
@@ -190,13 +191,15 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
     json_ile(d);
   }
   // The stored result's input, which rebuilding the result reads first.
-  for (const auto& [anahtar, yeni] : std::vector<std::pair<std::string, json::Deger>>{
-           {"malzeme", json::Deger(5)}, {"kosullar", json::Deger("x")}, {"kati_no", json::Deger(99)},
-           {"frekans_adedi", json::Deger(json::Dizi{})}}) {
+  for (const auto& [anahtar, yeni] :
+       std::vector<std::pair<std::string, json::Deger>>{{"malzeme", json::Deger(5)},
+                                                        {"kosullar", json::Deger("x")},
+                                                        {"kati_no", json::Deger(99)},
+                                                        {"frekans_adedi", json::Deger(json::Dizi{})}}) {
     json::Deger d = belge;
     json::Deger* girdi = d.nesne().bul("sonuc");
     if (girdi != nullptr && girdi->nesne_mi()) girdi = girdi->nesne().bul("girdi");
-    if (girdi == nullptr || !girdi->nesne_mi()) break;   // a file without a static result
+    if (girdi == nullptr || !girdi->nesne_mi()) break;  // a file without a static result
     girdi->koy(anahtar, yeni);
     json_ile(d);
   }
@@ -243,8 +246,14 @@ struct Durum {
 };
 
 Durum durumu(AnaPencere& w) {
-  return {durum(w).yol,       durum(w).hesap_yolu,           durum(w).kosullar,     durum(w).degisti,
-          durum(w).sonuc,     S(w.malzeme_kutu()->currentText()), w.kenar_kutu()->value(), w.frekans_kutu()->value()};
+  return {durum(w).yol,
+          durum(w).hesap_yolu,
+          durum(w).kosullar,
+          durum(w).degisti,
+          durum(w).sonuc,
+          S(w.malzeme_kutu()->currentText()),
+          w.kenar_kutu()->value(),
+          w.frekans_kutu()->value()};
 }
 
 // An unsaved set-up on the part: face 1 fixed, 500 N on face 2, a material and an edge of its own.
@@ -402,4 +411,15 @@ TEST(PencereAcilis, RaporAcikDosyalarinUzerineYazilmaz) {
   EXPECT_EQ(oku(kayit.velk), velk);
   EXPECT_FALSE(fs::exists(k / "r.pdf"));
   EXPECT_GE(w->pdf_kaydet((k / "rapor.pdf").string()), 1);
+
+  // The calculation file is refused over the part as the report is, and written over itself.
+  for (const fs::path& yol : {kayit.step, k / "bag.step"}) {
+    durum(*w).son_ileti.reset();
+    EXPECT_FALSE(w->hesap_kaydet(yol.string())) << yol;
+    EXPECT_EQ(durum(*w).son_ileti, std::make_pair(std::string("Kaydedilemedi"),
+                                                  "Hesap dosyası açık parça dosyasının (STEP) üzerine yazılamaz: " +
+                                                      yol.string() + ". Başka bir ad seçin."));
+  }
+  EXPECT_EQ(oku(kayit.step), step);
+  EXPECT_TRUE(w->hesap_kaydet(kayit.velk.string()));
 }
