@@ -814,8 +814,9 @@ open(p, 'wb').write(veri + merkez + son)
       Acilan a = ac(p);
       if (d.kurarken) sonuc_kur(a, std::nullopt);
     });
-    if (!d.gunlukte.empty())
+    if (!d.gunlukte.empty()) {
       EXPECT_NE(dosya::oku(gunluk::yol()).substr(gunluk_boyu).find(d.gunlukte), std::string::npos) << d.ad;
+    }
     for (const char* ic : {"CRC", "zip", "Zip", "NPZ", "NPY", ".npz"}) EXPECT_EQ(m.find(ic), std::string::npos) << m;
     if (d.beklenen.size() > 2 && d.beklenen.substr(d.beklenen.size() - 2) == ": ")
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
