@@ -6,6 +6,7 @@
 #include <unicode/utypes.h>
 
 #include <locale.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -553,6 +554,12 @@ std::string sayi_gorunur(double x, int basamak) {
   while (b > basamak && s.size() > virgul + 1 + basamak && s.back() == '0') s.pop_back();
   if (s.back() == ',') s.pop_back();
   return s;
+}
+
+int basamak_gereken(double adim, int en_az) {
+  if (!std::isfinite(adim) || adim == 0.0) return en_az;
+  const int b = -static_cast<int>(std::floor(std::log10(std::fabs(adim)) + 1e-9));
+  return std::clamp(b, en_az, std::max(en_az, 15));
 }
 
 std::string yuzde(double x, int basamak) {

@@ -52,6 +52,9 @@ std::string sayi(double x, int basamak = 2);
 // sayi with at least basamak decimals and more where a small value needs them to show two
 // significant digits: 2.5 -> "2,50", 0.001 -> "0,001", 0.0012345 -> "0,0012".
 std::string sayi_gorunur(double x, int basamak = 2);
+// Decimals that tell apart values adim apart: at least en_az, more for a small step (its first
+// significant digit shows: 0.006 -> 3), at most 15; en_az for a step that is 0 or not finite.
+int basamak_gereken(double adim, int en_az);
 // Signed percentage of a ratio: "+%0,5", "−%2,3" (U+2212 minus sign), "+%—" for NaN; a
 // percentage that rounds to zero is "+%0,0".
 std::string yuzde(double x, int basamak = 1);
