@@ -85,6 +85,14 @@ void tabloyu_denetle() {
   for (const auto& d : SAYI) EXPECT_EQ(sayi(d.x, d.basamak), d.beklenen) << "sayi(" << d.x << ", " << d.basamak << ")";
   for (const auto& d : GORUNUR)
     EXPECT_EQ(sayi_gorunur(d.x, d.basamak), d.beklenen) << "sayi_gorunur(" << d.x << ", " << d.basamak << ")";
+  // Decimals that tell scale labels a step apart.
+  struct Adim {
+    double adim;
+    int en_az, beklenen;
+  };
+  for (const Adim& d : {Adim{60.0, 1, 1}, Adim{0.008, 1, 3}, Adim{0.01, 1, 2}, Adim{4e-7, 4, 7}, Adim{0.0, 2, 2},
+                        Adim{NaN, 1, 1}, Adim{1e-300, 1, 15}, Adim{0.5, 0, 1}})
+    EXPECT_EQ(basamak_gereken(d.adim, d.en_az), d.beklenen) << d.adim;
   for (const auto& d : YUZDE)
     EXPECT_EQ(yuzde(d.x, d.basamak), d.beklenen) << "yuzde(" << d.x << ", " << d.basamak << ")";
   EXPECT_EQ(sayi(3.14159), "3,14");  // two decimals by default
