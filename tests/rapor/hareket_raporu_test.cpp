@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/temel/dosya.h"
 #include "kmq/hareket/ozet.h"
-#include "kmq/temel/metin.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/rapor_ic.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/metin.h"
 #include "tests/hareket/ornek.h"
 #include "tests/test_yardimci.h"
 
@@ -33,7 +33,6 @@ using test_yardimci::tirnak;
 namespace {
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
-
 
 std::string bosluksuz(const std::string& t) {
   std::string s;
@@ -96,7 +95,7 @@ hareket::Sonuc surtunmeli() {
   b.mu = {0.15};
   b.mu_durgun = {0.2};
   b.kip = surtunme::KipDizisi::Constant(n, 1, 1);
-  b.kip.topRows(19).setConstant(surtunme::YAPISIK);   // samples 0..18: t = 0 .. 0.25
+  b.kip.topRows(19).setConstant(surtunme::YAPISIK);  // samples 0..18: t = 0 .. 0.25
   b.kuvvet = surtunme::KuvvetDizisi::Zero(n, 1);
   b.kuvvet(30, 0) = -1234.0;
   b.isi = Eigen::VectorXd::LinSpaced(n, 0.0, 2500.0);
@@ -129,10 +128,10 @@ TEST(HareketRaporu, KirisBelgesiVeOzeti) {
   EXPECT_NE(komut("pdfinfo " + tirnak(pdf)).find("Hareket analizi raporu"), std::string::npos);
 
   const std::string t = metni(pdf);
-  EXPECT_TRUE(sirayla(t, {"— Hareket analizi raporu", "kiris.step · 1 hareketli katı ·", "1. Hesap",
-                          "2. Gövdeler", "3. Mafsallar ve motorlar", "4. Mekanizma", "başlangıç (t = 0)",
-                          "en büyük motor yükü (t = 0,0000 sn)", "5. Sonuçlar", "6. Grafikler",
-                          "7. Çarpışma denetimi", "8. Uyarılar ve varsayımlar"}))
+  EXPECT_TRUE(sirayla(
+      t, {"— Hareket analizi raporu", "kiris.step · 1 hareketli katı ·", "1. Hesap", "2. Gövdeler",
+          "3. Mafsallar ve motorlar", "4. Mekanizma", "başlangıç (t = 0)", "en büyük motor yükü (t = 0,0000 sn)",
+          "5. Sonuçlar", "6. Grafikler", "7. Çarpışma denetimi", "8. Uyarılar ve varsayımlar"}))
       << t;
   EXPECT_EQ(t.find(bosluksuz("Sürtünme (yapışma / kayma)")), std::string::npos);
   for (const char* parca :
@@ -145,10 +144,10 @@ TEST(HareketRaporu, KirisBelgesiVeOzeti) {
         // m (200² + 20²)/12 + m·100² = 8394.27 kg·mm² = 83.943 kg·cm²
         "Motor milindeki eşdeğer yük ataleti", "83,943 … 83,943 kg·cm²",
         // m g + m ω² d = 6.161 + 2.479 N with the beam hanging down (t = T/4)
-        "Mafsal 1 (döner): en büyük kuvvet", "8,6 N (t = 0,2500 sn; bileşenler (-0,0; 0,0; 8,6) N, katı 1'e)",
-        "Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.",
-        "Denetlenen: 0 katı çifti", "73 hesap adımı", "motor 1 torku, N·m", "motor 1 hızı, d/d",
-        "mafsal kuvveti, N (kesin bileşenler)", "Süreler: STEP 0,84 sn, hareket 2,31 sn, toplam 4,25 sn."})
+        "Mafsal 1 (döner): en büyük kuvvet", "8,6 N (t = 0,2500 sn; bileşenler (0,0; 0,0; 8,6) N, katı 1'e)",
+        "Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.", "Denetlenen: 0 katı çifti",
+        "73 hesap adımı", "motor 1 torku, N·m", "motor 1 hızı, d/d", "mafsal kuvveti, N (kesin bileşenler)",
+        "Süreler: STEP 0,84 sn, hareket 2,31 sn, toplam 4,25 sn."})
     EXPECT_NE(t.find(bosluksuz(parca)), std::string::npos) << parca;
   EXPECT_EQ(t.find("belirsiz:"), std::string::npos);
 
@@ -168,17 +167,17 @@ TEST(HareketRaporu, SurtunmeBolumuYedinci) {
   r.carpisma.reset();
   r.uyarilar = {"Enerji sapması büyük."};
   yaz(r, pdf);
-  EXPECT_FALSE(fs::exists(k.yol / "serbest_hareket.json"));   // no motor, no summary
+  EXPECT_FALSE(fs::exists(k.yol / "serbest_hareket.json"));  // no motor, no summary
   const std::string t = metni(pdf);
-  EXPECT_TRUE(sirayla(t, {"Hareket analizi: serbest hareket", "kök bulmayla (Brent)", "4. Mekanizma",
-                          "en büyük mafsal kuvveti (t = 0,2500 sn)", "5. Sonuçlar",
-                          "Enerji dengesi (kinetik + potansiyel + sürtünme işi)",
-                          "en büyük sapma 3,4e-04 (en büyük kinetik enerji + sürtünme işine göre",
-                          "6. Grafikler", "7. Sürtünme (yapışma / kayma)", "Mafsal 1 (döner)",
-                          "Kip değişimleri: t = 0,00000 sn mafsal 1 yapıştı; t = 0,25000 sn mafsal 1 kayıyor +1.",
-                          "sürtünme (tepki katısına, eksen yönünde)", "8. Çarpışma denetimi",
-                          "Çarpışma denetimi yapılmadı (kapatılmış).", "9. Uyarılar ve varsayımlar",
-                          "• Enerji sapması büyük.", "Varsayımlar:"}))
+  EXPECT_TRUE(sirayla(
+      t,
+      {"Hareket analizi: serbest hareket", "kök bulmayla (Brent)", "4. Mekanizma",
+       "en büyük mafsal kuvveti (t = 0,2500 sn)", "5. Sonuçlar", "Enerji dengesi (kinetik + potansiyel + sürtünme işi)",
+       "en büyük sapma 3,4e-04 (en büyük kinetik enerji + sürtünme işine göre", "6. Grafikler",
+       "7. Sürtünme (yapışma / kayma)", "Mafsal 1 (döner)",
+       "Kip değişimleri: t = 0,00000 sn mafsal 1 yapıştı; t = 0,25000 sn mafsal 1 kayıyor +1.",
+       "sürtünme (tepki katısına, eksen yönünde)", "8. Çarpışma denetimi", "Çarpışma denetimi yapılmadı (kapatılmış).",
+       "9. Uyarılar ve varsayımlar", "• Enerji sapması büyük.", "Varsayımlar:"}))
       << t;
   EXPECT_EQ(t.find(bosluksuz("Denetlenen:")), std::string::npos);
 }
@@ -305,7 +304,7 @@ TEST(HareketRaporu, SurtunmeSatirlari) {
   r.surtunme->olaylar.clear();
   s = surtunme_satirlari(r);
   EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("; en büyük sürtünme 1234,000 N; sonda duruyor"), std::string::npos);
-  EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,9861 sn (%98,611)"), std::string::npos);   // 71/72
+  EXPECT_NE(deger(s, "Mafsal 1 (kayar)").find("yapışık 0,9861 sn (%98,611)"), std::string::npos);  // 71/72
   EXPECT_EQ(deger(s, "Mekanizma"), "başından beri kıpırdamıyor (durgun sürtünme tutuyor)");
   EXPECT_EQ(deger(s, "Kip değişimi"), "0 (başlangıç kararı dahil)");
   EXPECT_EQ(kip_paragrafi(r), "");
@@ -343,10 +342,22 @@ TEST(HareketRaporu, EksenBolumleri) {
     int basamak;
   };
   const Durum durumlar[] = {
-      {0, 7.3, 0, 8, 2, 0},         {0, 1, 0, 1, 0.2, 1},      {0, 100, 0, 100, 20, 0},
-      {-3.2, 7.5, -5, 7.5, 2.5, 1}, {0, 12, 0, 12.5, 2.5, 1},  {0, 1234, 0, 1250, 250, 0},
-      {0, 0.73, 0, 0.8, 0.2, 1},    {0.6, 1.6, 0.6, 1.6, 0.2, 1}, {0, 0, -0.6, 0.6, 0.2, 1},
-      {5, 5, 2, 8, 1, 0},           {-3, -3, -5, -1, 1, 0},    {NAN_, 3, 0, 1, 0.2, 1},
+      {0, 7.3, 0, 8, 2, 0},
+      {0, 1, 0, 1, 0.2, 1},
+      {0, 100, 0, 100, 20, 0},
+      {-3.2, 7.5, -5, 7.5, 2.5, 1},
+      {0, 12, 0, 12.5, 2.5, 1},
+      {0, 1234, 0, 1250, 250, 0},
+      {0, 0.73, 0, 0.8, 0.2, 1},
+      {0.6, 1.6, 0.6, 1.6, 0.2, 1},
+      {0, 0, -0.6, 0.6, 0.2, 1},
+      {5, 5, 2, 8, 1, 0},
+      {-3, -3, -5, -1, 1, 0},
+      {NAN_, 3, 0, 1, 0.2, 1},
+      // Zero up to round-off is zero; a constant with round-off keeps its value.
+      {-1.1e-15, 1.5e-15, -0.6, 0.6, 0.2, 1},
+      {0, 3e-10, -0.6, 0.6, 0.2, 1},
+      {1000, 1000 + 1e-9, 400, 1600, 200, 0},
   };
   for (const Durum& d : durumlar) {
     const Bolum b = _guzel(d.lo, d.hi);
@@ -355,9 +366,9 @@ TEST(HareketRaporu, EksenBolumleri) {
     EXPECT_NEAR(b.adim, d.adim, 1e-12) << d.lo << ".." << d.hi;
     EXPECT_EQ(_basamak(b.adim), d.basamak) << d.lo << ".." << d.hi;
   }
-  EXPECT_FALSE(std::signbit(_guzel(-5, 0).ust));   // a limit at zero never prints as -0
-  const std::pair<double, int> adimlar[] = {{1, 0},     {0.2, 1},   {0.05, 2}, {2.5, 1},
-                                            {0.25, 2},  {0.025, 3}, {25, 0},   {250, 0}};
+  EXPECT_FALSE(std::signbit(_guzel(-5, 0).ust));  // a limit at zero never prints as -0
+  const std::pair<double, int> adimlar[] = {{1, 0},    {0.2, 1},   {0.05, 2}, {2.5, 1},
+                                            {0.25, 2}, {0.025, 3}, {25, 0},   {250, 0}};
   for (const auto& [a, b] : adimlar) EXPECT_EQ(_basamak(a), b) << a;
 }
 
@@ -381,7 +392,7 @@ TEST(HareketRaporu, ResimKatmanlari) {
   hareket::matris_koy(r.R, 5, 0, R);
   hareket::vektor_koy(r.r, 5, 0, hareket::V3(0, 0, 50));
   std::vector<rapor::Katman> k = katmanlar(r, y, 5);
-  ASSERT_EQ(k.size(), 3u);   // solids 2 and 3 grey, then the moving layer
+  ASSERT_EQ(k.size(), 3u);  // solids 2 and 3 grey, then the moving layer
   EXPECT_FALSE(k[0].t.has_value());
   ASSERT_TRUE(k[2].t.has_value());
   EXPECT_DOUBLE_EQ((*k[2].t)[0], 0.12);
@@ -425,6 +436,44 @@ TEST(HareketRaporu, ResimVeGrafikYeri) {
   grafik(w, {0, 0.5, 1}, {{"a", {1, NAN_, 3}, std::nullopt}}, "eksen", 30);
   EXPECT_NEAR(w.y, once + 46.5 * w.mm, 1e-6);
   w.bitir();
+}
+
+// A graph of round-off reads as zero; long value labels stay right of the axis title, never over it.
+TEST(HareketRaporu, GrafikEtiketleri) {
+  GeciciKlasor k("kmq_hareket_raporu_e");
+  rapor::uygulama();
+  const fs::path pdf = k.yol / "e.pdf";
+  {
+    rapor::Yazici w(pdf);
+    w.y = 10 * w.mm;
+    grafik(w, {0, 0.5, 1}, {{"a", {1.5e-15, -2e-16, 1e-15}, std::nullopt}}, "yuvarlama", 30);
+    grafik(w, {0, 0.5, 1}, {{"b", {-987654321.0, 0.0, 5e8}, std::nullopt}}, "buyukler", 30);
+    w.bitir();
+  }
+  const std::string t = komut("pdftotext -bbox -enc UTF-8 " + tirnak(pdf) + " -");
+  // Each word: xMin and its text.
+  std::vector<std::pair<double, std::string>> kelimeler;
+  const std::regex desen("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  double baslik_sag = 0.0;
+  for (auto i = std::sregex_iterator(t.begin(), t.end(), desen); i != std::sregex_iterator(); ++i) {
+    const std::string s = (*i)[3];
+    if (s == "yuvarlama" || s == "buyukler") baslik_sag = std::max(baslik_sag, std::stod((*i)[2]));
+    kelimeler.emplace_back(std::stod((*i)[1]), s);
+  }
+  ASSERT_GT(baslik_sag, 0.0) << t;
+  int sayilar = 0;
+  for (const auto& [x, s] : kelimeler) {
+    EXPECT_EQ(s.find("0000000000"), std::string::npos) << s;
+    if (std::regex_match(s, std::regex("-?[0-9]+(,[0-9]+)?"))) {
+      EXPECT_GE(x, baslik_sag) << s;
+      ++sayilar;
+    }
+  }
+  EXPECT_GE(sayilar, 10);
+  for (const char* e : {"-0,6", "0,6", "-1000000000", "500000000"})
+    EXPECT_NE(std::find_if(kelimeler.begin(), kelimeler.end(), [&](const auto& w) { return w.second == e; }),
+              kelimeler.end())
+        << e;
 }
 
 TEST(HareketRaporu, IkinciResimAdimi) {
