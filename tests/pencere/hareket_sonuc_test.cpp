@@ -153,6 +153,12 @@ TEST(HareketGrafik, DegerEtiketleriKesilmez) {
     for (const std::string& e : d.etiketler)
       EXPECT_GE(yer.cerceve.left() - 4, fm.horizontalAdvance(QString::fromStdString(e))) << e;
   }
+  // The picture of a round-off series and of a long-labelled one, for a person to look at.
+  g.resize(420, 220);
+  g.ayarla({0.0, 0.5, 1.0}, {{"mafsal 1", {1.4e-15, -2.2e-15, 1e-15}}}, "N");
+  g.grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "grafik_yuvarlama.png").string()));
+  g.ayarla({0.0, 0.5, 1.0}, {{"mafsal 1", {-987654321.0, 0.0, 5e8}}}, "N");
+  g.grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "grafik_uzun.png").string()));
 }
 
 TEST(HareketGrafik, ZamanEkseni) {
