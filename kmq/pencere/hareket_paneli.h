@@ -216,8 +216,9 @@ class HareketPaneli : public QWidget {
   // handling events until the worker has ended and its reports are handled.
   bool hesapla(bool bekle = false);
 
-  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it.
-  void sonucu_yukle(HareketSonucu r);
+  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it;
+  // without gorunume the view keeps what it shows (a static map of the file being opened).
+  void sonucu_yukle(HareketSonucu r, bool gorunume = true);
 
   // Placements of the shown moving solids at sample s, by view index.
   std::map<int64_t, goruntu::Yerlesim> yerler(int64_t s) const;
@@ -228,8 +229,9 @@ class HareketPaneli : public QWidget {
     std::vector<std::string> olaylar;
   };
   AnRenkleri an_renkleri(int64_t s) const;
-  // Shows sample s (the slider's value when none); nothing without a result.
-  void goster(std::optional<int64_t> s = std::nullopt);
+  // Shows sample s (the slider's value when none); nothing without a result. Without gorunume only
+  // the instant's texts and the plot's cursor follow; the view is left as it is.
+  void goster(std::optional<int64_t> s = std::nullopt, bool gorunume = true);
   // Stops playback; puts moved solids back and clears motion colours when there were any.
   void yerine_koy();
   // Starts or stops playback.

@@ -164,7 +164,7 @@ std::string HareketPaneli::_ozet(const hareket::Sonuc& r) const {
   return birlestir(satirlar, "\n");
 }
 
-void HareketPaneli::sonucu_yukle(HareketSonucu r) {
+void HareketPaneli::sonucu_yukle(HareketSonucu r, bool gorunume) {
   sonuc = std::move(r);
   eski = false;
   ozet_etiket->setText(QString::fromStdString(_ozet(*sonuc)));
@@ -181,7 +181,7 @@ void HareketPaneli::sonucu_yukle(HareketSonucu r) {
       govde_kutu->addItem(QString::fromStdString("Katı " + std::to_string(k)), QVariant::fromValue<qlonglong>(k));
   }
   _govde_degisti();
-  goster(0);
+  goster(0, gorunume);
   durum_guncelle();
 }
 
@@ -247,11 +247,11 @@ HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
   return a;
 }
 
-void HareketPaneli::goster(std::optional<int64_t> s_) {
+void HareketPaneli::goster(std::optional<int64_t> s_, bool gorunume) {
   if (!sonuc) return;
   const int64_t s = s_.value_or(kaydirici->value());
   if (s < 0 || s >= sonuc->n()) return;  // no such sample: nothing to show
-  goruntu::Goruntu* v = p->gorunum();
+  goruntu::Goruntu* v = gorunume ? p->gorunum() : nullptr;
   if (v != nullptr && v->kip() != "model") {
     // Back to the solids without leaving the motion tab (the window's own model view switches tabs).
     v->model_kipi();
@@ -260,7 +260,7 @@ void HareketPaneli::goster(std::optional<int64_t> s_) {
   if (v != nullptr) v->kati_yerleri(yerler(s));
   AnRenkleri r = an_renkleri(s);
   if (v != nullptr) v->kati_renkleri(r.katilar);
-  if (r.yuzler != _yapisik_yuzler) {
+  if (gorunume && r.yuzler != _yapisik_yuzler) {
     _yapisik_yuzler = std::move(r.yuzler);
     p->renkleri_yaz();
   }

@@ -83,10 +83,10 @@ struct Kayit {
 };
 
 // The beam turned at 60 rpm about a pin with friction at its end under gravity, saved with its
-// motion set-up and result.
+// motion set-up and result (and with statik, the static result of the cantilever as well).
 struct HareketKayit {
   fs::path step, velk;
-  explicit HareketKayit(const fs::path& k) {
+  explicit HareketKayit(const fs::path& k, bool statik = false) {
     step = k / "kol.step";
     velk = k / "kol.velk";
     fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
@@ -116,7 +116,21 @@ struct HareketKayit {
     kurgu.malzeme = g.malzeme;
     kurgu.hareket = hareket::girdi_sozlugu(g);
     const hesap_dosyasi::HareketKaydi hk = hesap_dosyasi::hareket_kaydi(r);
-    hesap_dosyasi::kaydet(velk, kurgu, nullptr, &katilar, &hk);
+    std::optional<hesap::Sonuc> s;
+    if (statik) {
+      hesap::Girdi sg;
+      sg.dosya = step.string();
+      sg.malzeme = g.malzeme;
+      sg.sabitler = {sinir::Sabit({1})};
+      sg.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})};
+      sg.kenar = 10.0;
+      sg.frekans_adedi = 0;
+      s = hesap::hesapla(sg);
+      kurgu.kosullar = {sg.sabitler[0], sg.yukler[0]};
+      kurgu.kenar = 10.0;
+      kurgu.frekans_adedi = 0;
+    }
+    hesap_dosyasi::kaydet(velk, kurgu, s ? &*s : nullptr, &katilar, &hk);
   }
 };
 
@@ -348,6 +362,27 @@ TEST(PencereAcilis, DISABLED_BozukHesapDosyalariTaramasi) {
   const Sayim s = hepsini_ac(dosyalar, parca);
   std::cout << dosyalar.size() << " dosya: " << s.durdu << " açılmadı (" << s.beklenmeyen << " beklenmeyen), "
             << s.acildi << " açıldı\n";
+}
+
+// A file holding a static and a motion result opens to the static map: the motion tab's loading
+// leaves the view alone.
+TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
+  const fs::path k = klasor("statik_hareket");
+  const HareketKayit hk(k, true);
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
+  ASSERT_NE(durum(*w).sonuc, nullptr);
+  ASSERT_NE(w->hareket_paneli()->sonuc, nullptr);
+  EXPECT_EQ(w->sekmeler()->currentIndex(), 1);
+  EXPECT_EQ(w->goruntu()->kip(), "sonuc");
+  EXPECT_TRUE(w->olcek()->isVisible());
+  EXPECT_TRUE(w->goruntu()->son_yerler().empty());  // the solids are not moved to an instant
+  pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "statik_hareket.png").string());
+  // The motion tab still shows its first instant when asked.
+  w->hareket_paneli()->goster(0);
+  EXPECT_EQ(w->goruntu()->kip(), "model");
 }
 
 // A stored solid the part does not have stops the opening before the window changes.
