@@ -229,6 +229,9 @@ class HareketPaneli : public QWidget {
     std::vector<std::string> olaylar;
   };
   AnRenkleri an_renkleri(int64_t s) const;
+  // The box the shown solids take over the whole motion (x0, y0, z0, x1, y1, z1; mm): their boxes'
+  // corners at every sample. None without a result or a solid with a box.
+  std::optional<std::array<double, 6>> supurulen_kutu() const;
   // Shows sample s (the slider's value when none); nothing without a result. Without gorunume only
   // the instant's texts and the plot's cursor follow; the view is left as it is.
   void goster(std::optional<int64_t> s = std::nullopt, bool gorunume = true);

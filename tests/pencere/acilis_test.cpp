@@ -385,6 +385,39 @@ TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
   EXPECT_EQ(w->goruntu()->kip(), "model");
 }
 
+// Playback keeps the beam in view: at every instant of its turn about the pin the corners of its
+// box lie inside the view, also where it swings far below and behind where it rests.
+TEST(PencereAcilis, OynatmaKatiyiGorundeTutar) {
+  const fs::path k = klasor("oynatma");
+  const HareketKayit hk(k);
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
+  hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
+  ASSERT_NE(h.sonuc, nullptr);
+  h.oynat();
+  h.durdur();
+  const std::array<double, 6>& b = durum(*w).katilar.at(0).kutu;
+  const QWidget* g = w->goruntu();
+  const double olcek = g->devicePixelRatioF();
+  int disarida = 0;
+  for (int64_t s = 0; s < h.sonuc->n(); ++s) {
+    const goruntu::Yerlesim y = h.yerler(s).at(0);
+    for (int kose = 0; kose < 8; ++kose) {
+      const double x[3] = {b[kose & 1 ? 3 : 0], b[kose & 2 ? 4 : 1], b[kose & 4 ? 5 : 2]};
+      double p[3];
+      for (int a = 0; a < 3; ++a) p[a] = y.R[a][0] * x[0] + y.R[a][1] * x[1] + y.R[a][2] * x[2] + y.o[a];
+      const auto [u, v] = w->goruntu()->ekran_noktasi(p[0], p[1], p[2]);
+      if (u < 0 || v < 0 || u > g->width() * olcek || v > g->height() * olcek) ++disarida;
+    }
+    h.goster(s);
+  }
+  EXPECT_EQ(disarida, 0);
+  h.kaydirici->setValue(static_cast<int>(h.sonuc->n() / 4));
+  pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "oynatma.png").string());
+}
+
 // A stored solid the part does not have stops the opening before the window changes.
 TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   const fs::path k = klasor("kati");
