@@ -110,7 +110,10 @@ TEST(CivataRaporu, ElleOnYukVeYukKaynagi) {
 // A load that is zero up to round-off (an interface of an assembly result) reads as zero, without
 // a sign, as the console gives it.
 TEST(CivataRaporu, YuvarlanmisSifirIsaretsiz) {
-  civata::Baglanti b{"M12", "8,8", {{0, 0}, {80, 0}}};
+  civata::Baglanti b;
+  b.boyut = "M12";
+  b.sinif = "8,8";
+  b.konumlar = {{0, 0}, {80, 0}};
   b.F_A = -0.02;
   b.F_Q = {-0.004, 6812};
   b.on_yuk = 20000;
