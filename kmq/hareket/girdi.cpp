@@ -13,6 +13,7 @@ namespace kmq::hareket {
 namespace {
 
 constexpr double PI = std::numbers::pi;
+constexpr double YUVARLAMA_PAYI = 1e-12;  // relative size of a vector component taken as round-off
 
 std::string tam(int64_t x) { return metin::tam(x); }
 
@@ -46,10 +47,14 @@ std::string _sayi(double x, int b) {
 }
 
 std::string _vektor(const std::vector<double>& v, int b) {
+  // A component that is round-off beside the largest one is written as zero.
+  double en_buyuk = 0.0;
+  for (double x : v)
+    if (std::isfinite(x)) en_buyuk = std::max(en_buyuk, std::fabs(x));
   std::string s = "(";
   for (size_t k = 0; k < v.size(); ++k) {
     if (k) s += "; ";
-    s += _sayi(v[k], b);
+    s += _sayi(std::fabs(v[k]) <= YUVARLAMA_PAYI * en_buyuk ? 0.0 : v[k], b);
   }
   return s + ")";
 }

@@ -19,6 +19,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/hareket/kayit.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/json_okur.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
@@ -36,6 +37,20 @@ namespace {
 // ---------------------------------------------------------------- reading helpers
 
 [[noreturn]] void bozuk(const std::string& neden) { throw HesapDosyasiHatasi(BOZUK + neden); }
+
+// A damaged part of the file said in Turkish; the reader's own text goes to the day's log.
+[[noreturn]] void bozuk(const std::string& neden, const std::string& ayrinti) {
+  gunluk::yaz("Hesap dosyası okunamadı: " + ayrinti);
+  bozuk(neden);
+}
+
+// What a member of the archive holds, as the user knows it.
+std::string kisim(const std::string& uye) {
+  if (uye == "hesap.json") return "hesap bilgileri kısmı";
+  if (uye == "sonuc.npz") return "sonuç kısmı";
+  if (uye == "hareket.npz") return "hareket sonucu kısmı";
+  return uye.empty() ? std::string("arşivin bir kısmı") : "\"" + uye + "\" kısmı";
+}
 
 std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
 
@@ -647,24 +662,24 @@ namespace {
 
 // The okunamadı sentence of a damaged container or member.
 [[noreturn]] void zip_cumlesi(const zip::Sorun& s) {
-  const std::string uye = "\"" + s.uye + "\" üyesi";
+  const std::string uye = kisim(s.uye);
+  const std::string ayrinti = "\"" + s.uye + "\": " + s.neden;
   const auto bayt = [](uint64_t n) { return metin::tam(static_cast<int64_t>(std::min<uint64_t>(n, INT64_MAX))); };
   switch (s.kusur) {
     case zip::Kusur::ZipDegil:
-      bozuk("geçerli bir ZIP arşivi değil (" + s.neden + ")");
+      bozuk("geçerli bir ZIP arşivi değil", "ZIP arşivi değil: " + s.neden);
     case zip::Kusur::Dizin:
-      bozuk("arşivin içindekiler okunamadı (" + s.neden + ")");
+      bozuk("arşivin içindekiler okunamadı", "ZIP dizini: " + s.neden);
     case zip::Kusur::UyeBilgisi:
-      bozuk(uye + " okunamadı");
+      bozuk(uye + " okunamadı", ayrinti);
     case zip::Kusur::Buyuk:
       bozuk(uye + " " + bayt(s.boy) + " bayt tutuyor, okunabilecek en çok " + bayt(s.sinir) + " bayt");
     case zip::Kusur::Oran:
       bozuk(uye + " olağan dışı sıkıştırılmış (" + bayt(s.arsiv) + " baytlık dosyadan " + bayt(s.boy) +
             " bayt açılacaktı, en çok " + bayt(s.sinir) + ")");
     case zip::Kusur::Acilamadi:
-      bozuk(uye + " açılamadı: " + s.neden);
     case zip::Kusur::Okunamadi:
-      bozuk(uye + " okunamadı: " + s.neden);
+      bozuk(uye + " okunamadı", ayrinti);
   }
   bozuk(uye + " okunamadı");
 }
@@ -676,7 +691,7 @@ npz::Arsiv npz_coz(const std::string& bayt, const char* ad, const zip::ButcePtr&
   try {
     return npz::bayt_oku(bayt, npz_siniri(), butce);
   } catch (const std::runtime_error& e) {
-    bozuk(std::string("\"") + ad + "\": " + e.what());
+    bozuk(kisim(ad) + " okunamadı", std::string("\"") + ad + "\": " + e.what());
   }
 }
 
@@ -928,11 +943,11 @@ ag::YuzHedefleri inceltme_oku(const Nesne& ag_n) {
 // Runs a checked array conversion; its failure is a damaged file naming the array.
 template <class F>
 auto dizi(const npz::Arsiv& d, const char* ad, F&& f) {
-  if (!npz::var(d, ad)) bozuk(std::string("\"") + ad + "\" dizisi yok");
+  if (!npz::var(d, ad)) bozuk(kisim("sonuc.npz") + " eksik", std::string("\"") + ad + "\" dizisi yok");
   try {
     return f(npz::uye(d, ad));
   } catch (const std::runtime_error& e) {
-    bozuk(std::string("\"") + ad + "\" dizisi: " + e.what());
+    bozuk(kisim("sonuc.npz") + " okunamadı", std::string("\"") + ad + "\" dizisi: " + e.what());
   }
 }
 

@@ -329,13 +329,13 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
     double en_ince = kenar;
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
     throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(hedefler.size())) +
-                       " yüzde, en ince " + sayi(en_ince, 2) +
+                       " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
                        " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
                        "--incelt-yok ile kapatın.");
   }
   const double sigan = sigan_kenar(kenar, gerek, bos);
-  throw BellekHatasi("Bu kenar boyuyla (" + sayi(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
-                     " eleman olur; belleğe sığan kenar en az " + sayi(sigan, 2) + " mm.");
+  throw BellekHatasi("Bu kenar boyuyla (" + metin::sayi_gorunur(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
+                     " eleman olur; belleğe sığan kenar en az " + metin::sayi_gorunur(sigan, 2) + " mm.");
 }
 }  // namespace
 
@@ -366,7 +366,7 @@ void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::
   if (!(gerek_mb > 1.5 * bos)) return;
   if (t.inceltme > 0.5 * t.eleman)
     throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(incelen)) +
-                       " yüzde, en ince " + sayi(en_ince, 2) +
+                       " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
                        " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
                        "--incelt-yok ile kapatın.");
   throw std::bad_alloc();  // the assembly's out-of-memory answer (naming the solids whose thinness caps their edge)

@@ -119,15 +119,30 @@ struct AnaPencere::Acilis {
   std::vector<std::string> sonuc_notlari, hareket_notlari;
 };
 
-std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p) {
+namespace {
+
+std::optional<std::string> engel(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p,
+                                 const std::string& yazilan, bool hesap_dosyasi_da) {
   std::vector<std::pair<fs::path, std::string>> girdiler;
   if (const std::string step = p.step_yolu(); !step.empty())
     girdiler.emplace_back(step, "açık parça dosyasının (STEP)");
-  if (const auto h = p.hesap_dosyasi_yolu(); h && !h->empty()) girdiler.emplace_back(*h, "açık hesap dosyasının");
+  if (const auto h = p.hesap_dosyasi_yolu(); hesap_dosyasi_da && h && !h->empty())
+    girdiler.emplace_back(*h, "açık hesap dosyasının");
   for (const fs::path& y : yazilacaklar)
     for (const auto& [g, ne] : girdiler)
-      if (dosya::ayni_dosya(y, g)) return "Rapor " + ne + " üzerine yazılamaz: " + y.string() + ". Başka bir ad seçin.";
+      if (dosya::ayni_dosya(y, g))
+        return yazilan + " " + ne + " üzerine yazılamaz: " + y.string() + ". Başka bir ad seçin.";
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> girdi_engeli(const std::vector<fs::path>& yazilacaklar, const PencereHizmetleri& p) {
+  return engel(yazilacaklar, p, "Rapor", true);
+}
+
+std::optional<std::string> hesap_dosyasi_engeli(const fs::path& hedef, const PencereHizmetleri& p) {
+  return engel({hedef}, p, "Hesap dosyası", false);
 }
 
 std::string guvenli_oneri(const std::string& oneri, const PencereHizmetleri& p) {
@@ -388,6 +403,10 @@ hesap_dosyasi::Kurgu AnaPencere::kurgu() const {
 bool AnaPencere::hesap_kaydet(const std::string& hedef) {
   if (_hesap_suruyor()) {
     _ileti("Kaydet", "Hesap bitmeden kaydedilemez.", "uyari");
+    return false;
+  }
+  if (const auto e = hesap_dosyasi_engeli(hedef, *this)) {
+    _ileti("Kaydedilemedi", *e, "hata");
     return false;
   }
   _kayit_klasoru_ac(hedef);

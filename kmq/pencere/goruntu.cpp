@@ -4,6 +4,7 @@
 #include <AIS_DisplayMode.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <Font_FTFont.hxx>
 #include <Font_Rect.hxx>
 #include <Geom_CartesianPoint.hxx>
@@ -859,6 +860,20 @@ void Goruntu::yon(const std::string& ad) {
 void Goruntu::sigdir() {
   if (!hazir_) return;
   occ_cevir([&] { _ciz(true); });
+}
+
+void Goruntu::kutuya_sigdir(const std::array<double, 6>& kutu) {
+  if (!hazir_) return;
+  occ_cevir([&] {
+    Occ& o = *occ_;
+    _boyut();
+    Bnd_Box b;
+    b.Update(kutu[0], kutu[1], kutu[2], kutu[3], kutu[4], kutu[5]);
+    o.gorunum->FitAll(b, 0.08, false);
+    etiketleri_yerlestir();
+    o.gorunum->Redraw();
+    ++o.cizim;
+  });
 }
 
 void Goruntu::dok(const std::string& yol) {

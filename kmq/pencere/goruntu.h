@@ -171,6 +171,8 @@ class Goruntu : public QWidget {
   // One of YON_ADLARI, then fit. AnahtarHatasi for another name. Nothing without a view.
   void yon(const std::string& ad);
   void sigdir();
+  // Fits the view to the box (x0, y0, z0, x1, y1, z1; mm) with sigdir's margin. Nothing without a view.
+  void kutuya_sigdir(const std::array<double, 6>& kutu);
   // The 3D picture at the window's size into an image file (format from the ending). Nothing without a view.
   void dok(const std::string& yol);
 

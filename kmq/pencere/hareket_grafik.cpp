@@ -104,9 +104,13 @@ GrafikEkseni zaman_ekseni(double t0, double t1) {
   return e;
 }
 
-GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z) {
+GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z, const GrafikEkseni* d) {
   const double yh = fm.height();
-  const double x0 = fm.horizontalAdvance("-00000") + 8;
+  int etiket = fm.horizontalAdvance("-00000");
+  if (d != nullptr)
+    for (const std::string& e : d->etiketler)
+      etiket = std::max(etiket, fm.horizontalAdvance(QString::fromStdString(e)));
+  const double x0 = etiket + 8;
   const double y0 = 8;
   const double gen = boyut.width() - x0 - 10;
   const double H = boyut.height() - y0 - 2 * yh - 10;
@@ -148,7 +152,7 @@ void Grafik::paintEvent(QPaintEvent*) {
   const double yh = fm.height();
   const GrafikEkseni d = deger_ekseni(seriler);
   const GrafikEkseni z = zaman_ekseni(t.front(), t.back());
-  const GrafikYerlesimi yer = yerlesim(size(), fm, z);
+  const GrafikYerlesimi yer = yerlesim(size(), fm, z, &d);
   const double x0 = yer.cerceve.left(), y0 = yer.cerceve.top();
   const double gen = yer.cerceve.width(), H = yer.cerceve.height();
   const double t0 = z.alt, t1 = z.ust;

@@ -39,14 +39,16 @@ GrafikEkseni deger_ekseni(const std::vector<GrafikSerisi>& seriler);
 // multiples inside [t0, t1]; alt and ust are t0 and t1.
 GrafikEkseni zaman_ekseni(double t0, double t1);
 
-// Where the plot paints at a widget size with a font: the frame of the curves (value labels to its
-// left, time labels and axis title below it) and one box per label of the time axis z, as wide as
-// its text, centred under its tick and moved inward where it would leave the widget.
+// Where the plot paints at a widget size with a font: the frame of the curves (the value labels of
+// d to its left, never narrower than the widest of them; time labels and axis title below it) and
+// one box per label of the time axis z, as wide as its text, centred under its tick and moved
+// inward where it would leave the widget.
 struct GrafikYerlesimi {
   QRectF cerceve;
   std::vector<QRectF> zaman;
 };
-GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z);
+GrafikYerlesimi yerlesim(const QSize& boyut, const QFontMetrics& fm, const GrafikEkseni& z,
+                         const GrafikEkseni* d = nullptr);
 
 class Grafik : public QWidget {
   Q_OBJECT

@@ -218,8 +218,9 @@ class HareketPaneli : public QWidget {
   // handling events until the worker has ended and its reports are handled.
   bool hesapla(bool bekle = false);
 
-  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it.
-  void sonucu_yukle(HareketSonucu r);
+  // Makes r the tab's result and brings summary, slider, plot, transfer choice and view to it;
+  // without gorunume the view keeps what it shows (a static map of the file being opened).
+  void sonucu_yukle(HareketSonucu r, bool gorunume = true);
 
   // Placements of the shown moving solids at sample s, by view index.
   std::map<int64_t, goruntu::Yerlesim> yerler(int64_t s) const;
@@ -230,8 +231,12 @@ class HareketPaneli : public QWidget {
     std::vector<std::string> olaylar;
   };
   AnRenkleri an_renkleri(int64_t s) const;
-  // Shows sample s (the slider's value when none); nothing without a result.
-  void goster(std::optional<int64_t> s = std::nullopt);
+  // The box the shown solids take over the whole motion (x0, y0, z0, x1, y1, z1; mm): their boxes'
+  // corners at every sample. None without a result or a solid with a box.
+  std::optional<std::array<double, 6>> supurulen_kutu() const;
+  // Shows sample s (the slider's value when none); nothing without a result. Without gorunume only
+  // the instant's texts and the plot's cursor follow; the view is left as it is.
+  void goster(std::optional<int64_t> s = std::nullopt, bool gorunume = true);
   // Stops playback; puts moved solids back and clears motion colours when there were any.
   void yerine_koy();
   // Starts or stops playback.

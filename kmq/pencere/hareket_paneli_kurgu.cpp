@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "kmq/hareket/kayit.h"
+#include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/hareket_paneli.h"
 
 namespace kmq::hareket_paneli {
@@ -60,7 +61,10 @@ void HareketPaneli::kurgu_yukle(const json::Deger* d, std::shared_ptr<const hare
   }
   yercekimi_kutu->setCurrentIndex(satir);
   _listeleri_yaz();
-  if (r) sonucu_yukle(std::move(r));
+  // Opening a file: a static map the window shows stays; the solids go to the first instant only
+  // when the view shows them.
+  const goruntu::Goruntu* v = p->gorunum();
+  if (r) sonucu_yukle(std::move(r), v == nullptr || v->kip() == "model");
 }
 
 }  // namespace kmq::hareket_paneli

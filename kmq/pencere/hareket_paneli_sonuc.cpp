@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "kmq/hareket/aktarim.h"
 #include "kmq/hareket/ozet.h"
@@ -170,7 +171,7 @@ std::string HareketPaneli::_ozet(const hareket::Sonuc& r) const {
   return birlestir(satirlar, "\n");
 }
 
-void HareketPaneli::sonucu_yukle(HareketSonucu r) {
+void HareketPaneli::sonucu_yukle(HareketSonucu r, bool gorunume) {
   sonuc = std::move(r);
   eski = false;
   ozet_etiket->setText(QString::fromStdString(_ozet(*sonuc)));
@@ -187,7 +188,7 @@ void HareketPaneli::sonucu_yukle(HareketSonucu r) {
       govde_kutu->addItem(QString::fromStdString("Katı " + std::to_string(k)), QVariant::fromValue<qlonglong>(k));
   }
   _govde_degisti();
-  goster(0);
+  goster(0, gorunume);
   durum_guncelle();
 }
 
@@ -253,11 +254,49 @@ HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
   return a;
 }
 
-void HareketPaneli::goster(std::optional<int64_t> s_) {
+std::optional<std::array<double, 6>> HareketPaneli::supurulen_kutu() const {
+  if (!sonuc) return std::nullopt;
+  const std::vector<int64_t> g = gosterilen(*p);
+  std::vector<const ag::Kati*> kayit(g.size(), nullptr);
+  for (size_t i = 0; i < g.size(); ++i)
+    for (const ag::Kati& k : p->model_katilari())
+      if (k.no == g[i]) kayit[i] = &k;
+  const double sonsuz = std::numeric_limits<double>::infinity();
+  std::array<double, 6> b{sonsuz, sonsuz, sonsuz, -sonsuz, -sonsuz, -sonsuz};
+  const auto ekle = [&](const Eigen::Vector3d& x) {
+    for (int a = 0; a < 3; ++a) {
+      b[a] = std::min(b[a], x[a]);
+      b[a + 3] = std::max(b[a + 3], x[a]);
+    }
+  };
+  for (int64_t s = 0; s < sonuc->n(); ++s) {
+    const std::map<int64_t, goruntu::Yerlesim> y = yerler(s);
+    for (size_t i = 0; i < g.size(); ++i) {
+      const auto it = y.find(static_cast<int64_t>(i));
+      if (kayit[i] == nullptr || (it == y.end() && s > 0)) continue;  // a solid at rest counts once
+      const auto& k = kayit[i]->kutu;
+      Eigen::Matrix3d R = Eigen::Matrix3d::Identity();
+      Eigen::Vector3d o = Eigen::Vector3d::Zero();
+      if (it != y.end()) {
+        for (int a = 0; a < 3; ++a) {
+          for (int c = 0; c < 3; ++c) R(a, c) = it->second.R[a][c];
+          o[a] = it->second.o[a];
+        }
+      }
+      for (int kose = 0; kose < 8; ++kose)
+        ekle(R * Eigen::Vector3d(k[kose & 1 ? 3 : 0], k[kose & 2 ? 4 : 1], k[kose & 4 ? 5 : 2]) + o);
+    }
+  }
+  for (double x : b)
+    if (!std::isfinite(x)) return std::nullopt;
+  return b;
+}
+
+void HareketPaneli::goster(std::optional<int64_t> s_, bool gorunume) {
   if (!sonuc) return;
   const int64_t s = s_.value_or(kaydirici->value());
   if (s < 0 || s >= sonuc->n()) return;  // no such sample: nothing to show
-  goruntu::Goruntu* v = p->gorunum();
+  goruntu::Goruntu* v = gorunume ? p->gorunum() : nullptr;
   if (v != nullptr && v->kip() != "model") {
     // Back to the solids without leaving the motion tab (the window's own model view switches tabs).
     v->model_kipi();
@@ -266,7 +305,7 @@ void HareketPaneli::goster(std::optional<int64_t> s_) {
   if (v != nullptr) v->kati_yerleri(yerler(s));
   AnRenkleri r = an_renkleri(s);
   if (v != nullptr) v->kati_renkleri(r.katilar);
-  if (r.yuzler != _yapisik_yuzler) {
+  if (gorunume && r.yuzler != _yapisik_yuzler) {
     _yapisik_yuzler = std::move(r.yuzler);
     p->renkleri_yaz();
   }
@@ -299,6 +338,14 @@ void HareketPaneli::oynat() {
     return;
   }
   if (!sonuc) return;
+  // The moving solids stay in view: the view takes the box they sweep.
+  if (goruntu::Goruntu* v = p->gorunum()) {
+    if (v->kip() != "model") {
+      v->model_kipi();
+      p->olcegi_gizle();
+    }
+    if (const auto b = supurulen_kutu()) v->kutuya_sigdir(*b);
+  }
   oynat_dugme->setText("Durdur");
   zamanlayici->start();
 }

@@ -72,6 +72,10 @@ class PencereHizmetleri {
 std::optional<std::string> girdi_engeli(const std::vector<std::filesystem::path>& yazilacaklar,
                                         const PencereHizmetleri& p);
 
+// The same sentence for a calculation file that would be the open STEP file; the open calculation
+// file itself may be written again.
+std::optional<std::string> hesap_dosyasi_engeli(const std::filesystem::path& hedef, const PencereHizmetleri& p);
+
 // A report name to offer in a save dialog: oneri, or only its folder when oneri would be one of
 // the open files.
 std::string guvenli_oneri(const std::string& oneri, const PencereHizmetleri& p);

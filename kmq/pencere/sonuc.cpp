@@ -176,13 +176,13 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
   std::vector<std::string> s;
   const montaj::Bilgi* b = r.montaj.get();
   const std::string ayrilan = r.ayrilan_ad();
-  s.push_back("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
-              sayi(r.vm_max_mesnet_disi(), 1) + " MPa)");
+  s.push_back("En büyük eşdeğer gerilme " + metin::sayi_gorunur(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
+              metin::sayi_gorunur(r.vm_max_mesnet_disi(), 1) + " MPa)");
   std::string e = "Akmaya karşı emniyet " + sayi(r.emniyet_akma(), 2) + " (" + ayrilan + " dışında " +
                   sayi(r.emniyet_akma_disi(), 2) + ") · kopmaya karşı " + sayi(r.emniyet_kopma(), 2);
   if (b != nullptr) e += " — katı başına kendi malzemesiyle, en küçüğü";
   s.push_back(e);
-  s.push_back("En büyük yer değiştirme " + sayi(r.u_max(), 4) + " mm");
+  s.push_back("En büyük yer değiştirme " + metin::sayi_gorunur(r.u_max(), 4) + " mm");
   std::string a = "Ağ " + bin_ayrac(static_cast<double>(r.ag.tet10.rows())) + " eleman, " +
                   bin_ayrac(static_cast<double>(r.ag.sd())) + " serbestlik derecesi";
   if (b != nullptr) a += " (" + std::to_string(b->katilar.size()) + " katı)";
@@ -213,9 +213,9 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
     s.push_back("Montaj: " + b->katilar_metni() + ", " + std::to_string(degen) + " değen bağ, " + std::to_string(ic) +
                 " iç içe bağ; bağlı alan " + sayi(alan, 1) + " mm² (yapışık bağ)");
     for (const hesap::KatiOzeti& k : r.kati_ozetleri())
-      s.push_back("  Katı " + std::to_string(k.no) + " (" + k.malzeme.ad + "): σ " + sayi(k.vm_max, 1) +
-                  " MPa, dışında " + sayi(k.vm_disi, 1) + " MPa; emniyet " + sayi(k.emniyet_akma, 2) + " (dışında " +
-                  sayi(k.emniyet_akma_disi, 2) + ")");
+      s.push_back("  Katı " + std::to_string(k.no) + " (" + k.malzeme.ad + "): σ " + metin::sayi_gorunur(k.vm_max, 1) +
+                  " MPa, dışında " + metin::sayi_gorunur(k.vm_disi, 1) + " MPa; emniyet " + sayi(k.emniyet_akma, 2) +
+                  " (dışında " + sayi(k.emniyet_akma_disi, 2) + ")");
   }
   if (r.yorulma && r.yorulma->en_buyuk) {
     const yorulma::Sonuc& y = *r.yorulma;
@@ -329,6 +329,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
   }
   if (sonuc_sayfasi_->sekil_kutu()->isChecked() && kaynak.rows() == dugum.rows()) dugum = dugum + kat * kaynak;
   const double alt = 0.0;
+  basamak = metin::basamak_gereken((ust - alt) / 5.0, basamak);  // a small map's labels still differ
   const Vektor t = (deger.array() - alt) / std::max(ust - alt, 1e-300);
   goruntu_->sonuc_goster(dugum, r.ag.sinir, r.ag.sinir_yuz, rapor::renkler(t), sigdir);
   olcek_->ayarla(alt, ust, baslik, basamak, tasan);

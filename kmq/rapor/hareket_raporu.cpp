@@ -36,6 +36,8 @@ const QColor IZGARA(225, 229, 236);
 const QColor YAZI(70, 70, 70);
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double YUVARLAMA_ORANI = 1e-9;  // a graph span this small beside its values is round-off
+constexpr double BASLIK_SERIDI = 5.0;     // mm at the graph's left kept for the rotated axis title
 
 const char* const BELIRSIZ_NOTU =
     "Belirsiz bileşen: mafsallar hareketi gerekenden çok tuttuğu için (fazla kısıt) katı gövde "
@@ -142,7 +144,10 @@ Bolum _guzel(double lo, double hi, int n) {
   }
   if (hi < lo) std::swap(lo, hi);
   if (n < 1) n = 1;
-  if (hi - lo < 1e-12 * std::max({std::fabs(lo), std::fabs(hi), 1e-300})) {
+  // A span that is round-off (of the larger limit, or of one unit near zero) is drawn as none; a
+  // series that is zero up to round-off lies on zero.
+  if (hi - lo <= YUVARLAMA_ORANI * std::max({std::fabs(lo), std::fabs(hi), 1.0})) {
+    if (std::fabs(lo) <= YUVARLAMA_ORANI && std::fabs(hi) <= YUVARLAMA_ORANI) lo = hi = 0.0;
     const double pay = std::max(std::fabs(hi), 1.0) * 0.5;
     lo -= pay;
     hi += pay;
@@ -172,9 +177,9 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   const double mm = w.mm;
   const double H = yukseklik_mm * mm;
   w.yer(H + 14.0 * mm);
-  const double x0 = 20.0 * mm;
+  double x0 = 20.0 * mm;
   const double y0 = w.y + 2.0 * mm;
-  const double gen = w.en - x0 - 4.0 * mm;
+  double gen = w.en - x0 - 4.0 * mm;
 
   double lo = 0.0, hi = 0.0;
   if (!seriler.empty()) {
@@ -207,12 +212,19 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   const QPen izgara(IZGARA, 0.15 * mm);
   w.yazi_tipi(7);
   const int vb = _basamak(a.adim);
-  for (double v = a.alt; v <= a.ust + a.adim * 1e-6; v += a.adim) {
+  std::vector<std::pair<double, std::string>> etiketler;
+  for (double v = a.alt; v <= a.ust + a.adim * 1e-6; v += a.adim) etiketler.emplace_back(v, sayi(v, vb));
+  // The value labels sit between the axis title's band and the frame, however wide they are.
+  double en_genis = 0.0;
+  for (const auto& [v, e] : etiketler) en_genis = std::max(en_genis, p.fontMetrics().horizontalAdvance(q(e)) * 1.0);
+  x0 = std::max(x0, BASLIK_SERIDI * mm + en_genis + 1.5 * mm);
+  gen = w.en - x0 - 4.0 * mm;
+  for (const auto& [v, e] : etiketler) {
     const double y = Y(v);
     p.setPen(izgara);
     p.drawLine(QPointF(x0, y), QPointF(x0 + gen, y));
     p.setPen(YAZI);
-    p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter, q(sayi(v, vb)));
+    p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter, q(e));
   }
   const int tb = _basamak(st);
   for (int64_t k = static_cast<int64_t>(std::ceil(t0 / st - 1e-9)); k * st <= t1 + st * 1e-6; ++k) {

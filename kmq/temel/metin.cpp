@@ -6,6 +6,7 @@
 #include <unicode/utypes.h>
 
 #include <locale.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -537,13 +538,34 @@ std::string sayi(double x, int basamak) {
   if (!std::isfinite(x)) return TIRE;
   if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
   std::string s = duz(x, basamak);
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // a rounded zero
   for (char& c : s)
     if (c == '.') c = ',';
   return s;
 }
 
+std::string sayi_gorunur(double x, int basamak) {
+  if (!std::isfinite(x) || x == 0.0) return sayi(x, basamak);
+  if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
+  const int gereken = 1 - static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  const int b = std::min(std::max(basamak, gereken), 17);
+  std::string s = sayi(x, b);
+  const size_t virgul = s.find(',');
+  while (b > basamak && s.size() > virgul + 1 + basamak && s.back() == '0') s.pop_back();
+  if (s.back() == ',') s.pop_back();
+  return s;
+}
+
+int basamak_gereken(double adim, int en_az) {
+  if (!std::isfinite(adim) || adim == 0.0) return en_az;
+  const int b = -static_cast<int>(std::floor(std::log10(std::fabs(adim)) + 1e-9));
+  return std::clamp(b, en_az, std::max(en_az, 15));
+}
+
 std::string yuzde(double x, int basamak) {
-  return std::string(x < 0 ? EKSI : "+") + "%" + sayi(std::fabs(100.0 * x), basamak);
+  const std::string buyukluk = sayi(std::fabs(100.0 * x), basamak);
+  const bool sifir = buyukluk.find_first_not_of("0,") == std::string::npos;
+  return std::string(x < 0 && !sifir ? EKSI : "+") + "%" + buyukluk;
 }
 
 std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {

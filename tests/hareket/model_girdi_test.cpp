@@ -19,22 +19,46 @@ using namespace hareket_yardimci;
 namespace {
 
 void metinler() {
-  struct D { double x; int b; const char* beklenen; };
+  struct D {
+    double x;
+    int b;
+    const char* beklenen;
+  };
   const double inf = std::numeric_limits<double>::infinity();
-  for (const D& d : std::vector<D>{
-           {0.0, 3, "0"}, {-0.0, 3, "-0"}, {0.1, 3, "0,1"}, {12.5, 3, "12,5"}, {20.0, 3, "20"},
-           {-3.14159, 3, "-3,14"}, {123.456, 3, "123"}, {123.456, 4, "123,5"}, {1234.5678, 3, "1,23e+03"},
-           {1234.5678, 4, "1235"}, {0.00012345, 3, "0,000123"}, {0.000012345, 3, "1,23e-05"},
-           {2500.0, 3, "2,5e+03"}, {250.5, 3, "250"}, {999.6, 3, "1e+03"}, {99999.0, 3, "1e+05"},
-           {99999.5, 3, "1e+05"}, {100000.0, 3, "100000"}, {-100000.0, 3, "-100000"},
-           {123456.7, 3, "123457"}, {100000.5, 3, "100000"}, {std::nan(""), 3, "nan"}, {inf, 3, "inf"},
-           {-inf, 3, "-inf"}})
+  for (const D& d : std::vector<D>{{0.0, 3, "0"},
+                                   {-0.0, 3, "-0"},
+                                   {0.1, 3, "0,1"},
+                                   {12.5, 3, "12,5"},
+                                   {20.0, 3, "20"},
+                                   {-3.14159, 3, "-3,14"},
+                                   {123.456, 3, "123"},
+                                   {123.456, 4, "123,5"},
+                                   {1234.5678, 3, "1,23e+03"},
+                                   {1234.5678, 4, "1235"},
+                                   {0.00012345, 3, "0,000123"},
+                                   {0.000012345, 3, "1,23e-05"},
+                                   {2500.0, 3, "2,5e+03"},
+                                   {250.5, 3, "250"},
+                                   {999.6, 3, "1e+03"},
+                                   {99999.0, 3, "1e+05"},
+                                   {99999.5, 3, "1e+05"},
+                                   {100000.0, 3, "100000"},
+                                   {-100000.0, 3, "-100000"},
+                                   {123456.7, 3, "123457"},
+                                   {100000.5, 3, "100000"},
+                                   {std::nan(""), 3, "nan"},
+                                   {inf, 3, "inf"},
+                                   {-inf, 3, "-inf"}})
     EXPECT_EQ(_sayi(d.x, d.b), d.beklenen) << d.x << " / " << d.b;
   EXPECT_EQ(_vektor(Ucluk{0, 0, 1}), "(0; 0; 1)");
   EXPECT_EQ(_vektor(Ucluk{12.345678, -250.5, 1000}), "(12,35; -250,5; 1000)");
   EXPECT_EQ(_vektor(Ucluk{12.345678, -250.5, 1000}, 3), "(12,3; -250; 1e+03)");
   EXPECT_EQ(_vektor(Ucluk{0.70710678, 0, 0.70710678}, 3), "(0,707; 0; 0,707)");
   EXPECT_EQ(_vektor(std::vector<double>{1, 2}), "(1; 2)");
+  // Round-off beside the largest component is written as zero; a small vector keeps its digits.
+  EXPECT_EQ(_vektor(Ucluk{1, 1.41e-15, 0}, 3), "(1; 0; 0)");
+  EXPECT_EQ(_vektor(Ucluk{-2.2e-16, 0.70710678, -0.70710678}, 3), "(0; 0,707; -0,707)");
+  EXPECT_EQ(_vektor(Ucluk{1e-15, 2e-15, 0}, 3), "(1e-15; 2e-15; 0)");
 }
 
 }  // namespace
@@ -57,7 +81,8 @@ static void aciklamalar() {
   Mafsal m0 = m;
   m0.mu = 0.0;
   m0.sonum = 2.0;
-  EXPECT_EQ(m0.aciklama(), "döner: katı 1 – zemin, nokta (0; 0; 0) mm, eksen (0; 0; 1); yüzler 1.3, 1.4; sönüm 2 N·mm·s/rad");
+  EXPECT_EQ(m0.aciklama(),
+            "döner: katı 1 – zemin, nokta (0; 0; 0) mm, eksen (0; 0; 1); yüzler 1.3, 1.4; sönüm 2 N·mm·s/rad");
   m0.tur = "kayar";
   EXPECT_TRUE(m0.aciklama().ends_with("; sönüm 2 N·s/mm")) << m0.aciklama();
   Mafsal k{"kuresel", 2, 1, {1.5, 0, 0}};
@@ -65,7 +90,8 @@ static void aciklamalar() {
   k.mu_durgun = 0.3;
   EXPECT_EQ(k.aciklama(), "küresel: katı 2 – katı 1, nokta (1,5; 0; 0) mm; sürtünme μ 0,2 (durgun 0,3)");
 
-  EXPECT_EQ((Yay{2, {10, 0, 0}, 0, {10, 0, 100}, 5}).aciklama(), "yay katı 2 (10; 0; 0) – zemin (10; 0; 100) mm: k 5 N/mm");
+  EXPECT_EQ((Yay{2, {10, 0, 0}, 0, {10, 0, 100}, 5}).aciklama(),
+            "yay katı 2 (10; 0; 0) – zemin (10; 0; 100) mm: k 5 N/mm");
   EXPECT_EQ((Yay{2, {10, 0, 0}, 0, {10, 0, 100}, 5, 0.5, 80.0}).aciklama(),
             "yay katı 2 (10; 0; 0) – zemin (10; 0; 100) mm: k 5 N/mm, sönüm 0,5 N·s/mm, serbest boy 80 mm");
 
@@ -77,8 +103,9 @@ static void aciklamalar() {
   EXPECT_EQ(kam.aciklama(), "kam: mafsal 1 → mafsal 2, sikloid kam: 10 mm çıkış 120°, bekleme 60°, dönüş 120°");
   Bag gez{"disli", 1, 2, -0.5};
   gez.tasiyici = 3;
-  EXPECT_EQ(gez.aciklama(),
-            "dişli: mafsal 1 → mafsal 2, taşıyıcı mafsal 3 (gezegen; oran taşıyıcıya göre), oran -0,5, basınç açısı 20°");
+  EXPECT_EQ(
+      gez.aciklama(),
+      "dişli: mafsal 1 → mafsal 2, taşıyıcı mafsal 3 (gezegen; oran taşıyıcıya göre), oran -0,5, basınç açısı 20°");
 
   Motor sh{1, "sabit_hiz", 30.0};
   sh.tanitma = "M1";
@@ -117,10 +144,18 @@ TEST(HareketMetin, KayitVarsayilanlari) {
 }
 
 TEST(HareketYasasi, DonmeMi) {
-  struct D { std::optional<bool> dogrusal; const char* tur; bool donme; };
-  for (const D& d : std::vector<D>{{std::nullopt, "kayar", false}, {std::nullopt, "doner", true},
-                                   {std::nullopt, "silindirik", true}, {std::nullopt, "eksende_nokta", true},
-                                   {true, "silindirik", false}, {true, "doner", false}, {false, "kayar", true}}) {
+  struct D {
+    std::optional<bool> dogrusal;
+    const char* tur;
+    bool donme;
+  };
+  for (const D& d : std::vector<D>{{std::nullopt, "kayar", false},
+                                   {std::nullopt, "doner", true},
+                                   {std::nullopt, "silindirik", true},
+                                   {std::nullopt, "eksende_nokta", true},
+                                   {true, "silindirik", false},
+                                   {true, "doner", false},
+                                   {false, "kayar", true}}) {
     Motor m{1, "sabit_hiz", 1.0};
     m.dogrusal = d.dogrusal;
     EXPECT_EQ(m.donme_mi(d.tur), d.donme) << d.tur;
@@ -144,9 +179,16 @@ TEST(HareketYasasi, Yasalar) {
   // Trapezoid 100 mm in 2 s, share 0.25.
   const auto y = (Motor{1, "yamuk", 100.0, 2.0, 0.25}).fonksiyon(false);
   const double v = 200.0 / 3.0, a = 400.0 / 3.0;
-  struct D { double t; Uclu b; };
-  for (const D& d : std::vector<D>{{0.0, {0, 0, a}}, {0.25, {12.5 / 3.0, v / 2, a}}, {0.5, {50.0 / 3.0, v, 0}},
-                                   {1.0, {50, v, 0}}, {1.75, {100 - 12.5 / 3.0, v / 2, -a}}, {2.0, {100, 0, 0}}})
+  struct D {
+    double t;
+    Uclu b;
+  };
+  for (const D& d : std::vector<D>{{0.0, {0, 0, a}},
+                                   {0.25, {12.5 / 3.0, v / 2, a}},
+                                   {0.5, {50.0 / 3.0, v, 0}},
+                                   {1.0, {50, v, 0}},
+                                   {1.75, {100 - 12.5 / 3.0, v / 2, -a}},
+                                   {2.0, {100, 0, 0}}})
     yakin(y(d.t), d.b, 1e-12);
   // Numerical derivatives of every law agree with its rates.
   for (const auto& f : {s, y, (Motor{1, "yamuk", -30.0, 1.0, 0.5}).fonksiyon(true)}) {
@@ -158,14 +200,22 @@ TEST(HareketYasasi, Yasalar) {
 }
 
 TEST(HareketYasasi, Reddedilenler) {
-  struct D { Motor m; bool donme; const char* mesaj; };
+  struct D {
+    Motor m;
+    bool donme;
+    const char* mesaj;
+  };
   const std::string yamuk = "Yamuk hız profilinde hızlanma payı 0 ile 0,5 arasında olmalı.";
   for (const D& d : std::vector<D>{
            {{2, "hizli", 1.0}, true, "Bilinmeyen hareket yasası: 'hizli' (sabit_hiz, sikloid, yamuk)."},
-           {{2, "sikloid", 1.0}, true, "sikloid (yumuşak başla-dur) yasası için hareket süresi gerekli (motor, mafsal 2)."},
+           {{2, "sikloid", 1.0},
+            true,
+            "sikloid (yumuşak başla-dur) yasası için hareket süresi gerekli (motor, mafsal 2)."},
            {{4, "yamuk", 1.0, 0.0}, true, "yamuk hız profili yasası için hareket süresi gerekli (motor, mafsal 4)."},
            {{4, "yamuk", 1.0, -1.0}, true, "yamuk hız profili yasası için hareket süresi gerekli (motor, mafsal 4)."},
-           {{4, "yamuk", 1.0, std::nan("")}, true, "yamuk hız profili yasası için hareket süresi gerekli (motor, mafsal 4)."},
+           {{4, "yamuk", 1.0, std::nan("")},
+            true,
+            "yamuk hız profili yasası için hareket süresi gerekli (motor, mafsal 4)."},
            {{1, "yamuk", 1.0, 1.0, 0.0}, false, yamuk.c_str()},
            {{1, "yamuk", 1.0, 1.0, 0.51}, false, yamuk.c_str()},
            {{1, "yamuk", 1.0, 1.0, std::nan("")}, false, yamuk.c_str()}})
@@ -202,7 +252,10 @@ TEST(HareketYasasi, AnalizSuresi) {
 TEST(HareketKamYasasi, Tablo) {
   const auto f = kam_yasasi(10.0, 120.0, 60.0, 120.0);
   const double d = PI / 180.0;
-  struct D { double aci; Uclu b; };
+  struct D {
+    double aci;
+    Uclu b;
+  };
   for (const D& c : std::vector<D>{{0, {0, 0, 0}},
                                    {30, {10 * (0.25 - 1 / (2 * PI)), 15 / PI, 45 / PI}},
                                    {60, {5, 30 / PI, 0}},
@@ -230,8 +283,12 @@ TEST(HareketKamYasasi, Tablo) {
   EXPECT_NO_THROW(kam_yasasi(5, 90, -10, 90));
   const std::string mesaj =
       "Kam yasası: çıkış ve dönüş açıları artı, toplam (çıkış + bekleme + dönüş) en çok 360° olmalı.";
-  for (auto a : std::vector<std::array<double, 3>>{
-           {120, 60, 180.0000001}, {0, 10, 10}, {10, 10, 0}, {200, 0, 170}, {std::nan(""), 0, 10}, {10, 0, std::nan("")},
-           {10, std::nan(""), 10}})
+  for (auto a : std::vector<std::array<double, 3>>{{120, 60, 180.0000001},
+                                                   {0, 10, 10},
+                                                   {10, 10, 0},
+                                                   {200, 0, 170},
+                                                   {std::nan(""), 0, 10},
+                                                   {10, 0, std::nan("")},
+                                                   {10, std::nan(""), 10}})
     EXPECT_EQ(hata([&] { kam_yasasi(10, a[0], a[1], a[2]); }), mesaj) << a[0] << " " << a[1] << " " << a[2];
 }

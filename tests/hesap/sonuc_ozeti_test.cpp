@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/hesap/devir.h"
-#include "kmq/temel/dosya.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/temel/json.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/hesap/devir.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/json.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::sonuc_ozeti;
@@ -64,8 +64,7 @@ hesap::Sonuc elle_sonuc(const fs::path& step) {
   r.kati = ag::step_oku(step).at(0);
   r.malzeme = malzeme::bul("1.0038+AR");
   Noktalar d(10, 3);
-  d << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5, 0,
-      0.5, 0.5;
+  d << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5, 0, 0.5, 0.5;
   r.ag.dugum = d;
   r.ag.tet10 = Tet10(1, 10);
   for (int i = 0; i < 10; ++i) r.ag.tet10(0, i) = i;
@@ -112,7 +111,7 @@ TEST(SonucOzeti, DegerNesneleri) {
       {-INF, "", 2, nullptr, "—"},
       {2.5, "", 2, 2.5, "2,50"},
       {1234.5678, "MPa", 1, 1234.5678, "1234,6 MPa"},
-      {-0.001, "mm", 2, -0.001, "-0,00 mm"},
+      {-0.001, "mm", 2, -0.001, "0,00 mm"},
       {0.125, "", 2, 0.125, "0,12"},
       {3, "kg", 0, 3.0, "3 kg"},
   };
@@ -149,8 +148,18 @@ TEST(SonucOzeti, YorulmaNesnesi) {
             R"J("yakinsama": null})J");
 
   // Only an overall point; the decision exactly 1 passes.
-  yorulma::Nokta p{.dugum = 4, .yer = Nokta3(1, 2, 3), .kati = 1, .malzeme = "1.0038+AR", .grup = "celik",
-                   .Rm = 360, .s1 = -120.04, .sa = 120.04, .sm = 0, .sBK = 180.06, .j = 1.5, .a = 1.0};
+  yorulma::Nokta p{.dugum = 4,
+                   .yer = Nokta3(1, 2, 3),
+                   .kati = 1,
+                   .malzeme = "1.0038+AR",
+                   .grup = "celik",
+                   .Rm = 360,
+                   .s1 = -120.04,
+                   .sa = 120.04,
+                   .sm = 0,
+                   .sBK = 180.06,
+                   .j = 1.5,
+                   .a = 1.0};
   y->en_buyuk = p;
   json::Deger o = _yorulma(r);
   EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.0, "birim": "", "metin": "1,00", "saglaniyor": true})J");
@@ -212,9 +221,8 @@ TEST(SonucOzeti, ElleSonucBelgesi) {
   // Top level keys in their order; fixed texts.
   std::vector<std::string> anahtarlar;
   for (const auto& [a, d] : o.nesne()) anahtarlar.push_back(a);
-  EXPECT_EQ(anahtarlar, (std::vector<std::string>{"bicim", "program", "olusturma", "rapor", "step", "fikir",
-                                                  "hesap", "ag", "birimler", "malzemeler", "sonuc",
-                                                  "uyarilar", "sorumluluk"}));
+  EXPECT_EQ(anahtarlar, (std::vector<std::string>{"bicim", "program", "olusturma", "rapor", "step", "fikir", "hesap",
+                                                  "ag", "birimler", "malzemeler", "sonuc", "uyarilar", "sorumluluk"}));
   EXPECT_EQ(o["bicim"].metin(), "kmq-sonuc-1");
   EXPECT_EQ(json::yaz(o["program"]), R"({"ad": "ORVIK MERIVO", "surum": "0.1.1"})");
   EXPECT_EQ(o["rapor"]["dosya"].metin(), "kutu_hesap_raporu.pdf");
@@ -334,7 +342,7 @@ TEST(SonucOzeti, GercekSonucPythonIleOkunur) {
   const std::string metin = dosya::oku(yol);
   ASSERT_GE(metin.size(), 2u);
   EXPECT_EQ(metin.substr(metin.size() - 2), "}\n");
-  EXPECT_NE(metin.find("\"fikir\": \"Kaldırma kolu\""), std::string::npos);  // unescaped UTF-8
+  EXPECT_NE(metin.find("\"fikir\": \"Kaldırma kolu\""), std::string::npos);      // unescaped UTF-8
   EXPECT_NE(metin.find("\n \"bicim\": \"kmq-sonuc-1\",\n"), std::string::npos);  // one blank per level
 
   const fs::path betik = k.yol / "denetle.py";

@@ -40,8 +40,8 @@ using pencere_yardimci::S;
 using pencere_yardimci::uygulama;
 
 fs::path klasor(const std::string& ad) {
-  const fs::path k = fs::path(KMQ_INSA) / "pencere_acilis" /
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
+  const fs::path k =
+      fs::path(KMQ_INSA) / "pencere_acilis" / ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
   fs::remove_all(k);
   fs::create_directories(k);
   return k;
@@ -83,10 +83,10 @@ struct Kayit {
 };
 
 // The beam turned at 60 rpm about a pin with friction at its end under gravity, saved with its
-// motion set-up and result.
+// motion set-up and result (and with statik, the static result of the cantilever as well).
 struct HareketKayit {
   fs::path step, velk;
-  explicit HareketKayit(const fs::path& k) {
+  explicit HareketKayit(const fs::path& k, bool statik = false) {
     step = k / "kol.step";
     velk = k / "kol.velk";
     fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_200x20x20.step", step);
@@ -116,14 +116,27 @@ struct HareketKayit {
     kurgu.malzeme = g.malzeme;
     kurgu.hareket = hareket::girdi_sozlugu(g);
     const hesap_dosyasi::HareketKaydi hk = hesap_dosyasi::hareket_kaydi(r);
-    hesap_dosyasi::kaydet(velk, kurgu, nullptr, &katilar, &hk);
+    std::optional<hesap::Sonuc> s;
+    if (statik) {
+      hesap::Girdi sg;
+      sg.dosya = step.string();
+      sg.malzeme = g.malzeme;
+      sg.sabitler = {sinir::Sabit({1})};
+      sg.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})};
+      sg.kenar = 10.0;
+      sg.frekans_adedi = 0;
+      s = hesap::hesapla(sg);
+      kurgu.kosullar = {sg.sabitler[0], sg.yukler[0]};
+      kurgu.kenar = 10.0;
+      kurgu.frekans_adedi = 0;
+    }
+    hesap_dosyasi::kaydet(velk, kurgu, s ? &*s : nullptr, &katilar, &hk);
   }
 };
 
 // The members of a calculation file, in order.
 std::vector<std::pair<std::string, std::string>> uyeler(const fs::path& velk) {
-  const zip::Okuyucu z =
-      zip::Okuyucu::dosyadan(velk, [](const zip::Sorun&) { throw std::runtime_error("okunamadı"); });
+  const zip::Okuyucu z = zip::Okuyucu::dosyadan(velk, [](const zip::Sorun&) { throw std::runtime_error("okunamadı"); });
   std::vector<std::pair<std::string, std::string>> v;
   for (uint64_t i = 0; i < z.adet(); ++i) v.emplace_back(z.bilgi(i).ad, z.oku(i, uint64_t{1} << 30));
   return v;
@@ -158,7 +171,8 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
   };
   // Cut and flipped copies once, the replaced values with each ofset.
   if (ofset == 0)
-    for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1}) ekle(b.substr(0, boy));
+    for (size_t boy : {size_t{0}, size_t{1}, size_t{22}, size_t{100}, n / 4, n / 2, n - 100, n - 1})
+      ekle(b.substr(0, boy));
   for (int i = 1; ofset == 0 && i <= 12 * (adim == 1 ? 8 : 1); ++i) {
     std::string c = b;
     c[static_cast<size_t>(i) * n / (12 * (adim == 1 ? 8 : 1) + 1)] ^= 0x10;
@@ -174,13 +188,14 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
     int sayac = 0;
     adet = degistir(d, sayac, -1, json::Deger());
   }
-  const std::vector<json::Deger> yeniler{json::Deger(), json::Deger("x"), json::Deger(-1), json::Deger(1e308),
-                                         json::Deger(json::Dizi{}), json::Deger(json::Nesne{}), json::Deger(true),
-                                         json::Deger(0.5)};
+  const std::vector<json::Deger> yeniler{json::Deger(),      json::Deger("x"),          json::Deger(-1),
+                                         json::Deger(1e308), json::Deger(json::Dizi{}), json::Deger(json::Nesne{}),
+                                         json::Deger(true),  json::Deger(0.5)};
   const auto json_ile = [&](const json::Deger& d) {
     const std::string metin = json::yaz(d);
     std::vector<zip::Yazilacak> z;
-    for (const auto& [ad, bayt] : u) z.push_back({ad, ad == "hesap.json" ? std::string_view(metin) : std::string_view(bayt)});
+    for (const auto& [ad, bayt] : u)
+      z.push_back({ad, ad == "hesap.json" ? std::string_view(metin) : std::string_view(bayt)});
     ekle(zip::yaz(z, "Hesap dosyası"));
   };
   for (int h = 0, j = 0; h < adet; h += adim, ++j) {
@@ -190,13 +205,15 @@ std::vector<fs::path> bozuklar(const fs::path& iyi, const fs::path& k, int adim,
     json_ile(d);
   }
   // The stored result's input, which rebuilding the result reads first.
-  for (const auto& [anahtar, yeni] : std::vector<std::pair<std::string, json::Deger>>{
-           {"malzeme", json::Deger(5)}, {"kosullar", json::Deger("x")}, {"kati_no", json::Deger(99)},
-           {"frekans_adedi", json::Deger(json::Dizi{})}}) {
+  for (const auto& [anahtar, yeni] :
+       std::vector<std::pair<std::string, json::Deger>>{{"malzeme", json::Deger(5)},
+                                                        {"kosullar", json::Deger("x")},
+                                                        {"kati_no", json::Deger(99)},
+                                                        {"frekans_adedi", json::Deger(json::Dizi{})}}) {
     json::Deger d = belge;
     json::Deger* girdi = d.nesne().bul("sonuc");
     if (girdi != nullptr && girdi->nesne_mi()) girdi = girdi->nesne().bul("girdi");
-    if (girdi == nullptr || !girdi->nesne_mi()) break;   // a file without a static result
+    if (girdi == nullptr || !girdi->nesne_mi()) break;  // a file without a static result
     girdi->koy(anahtar, yeni);
     json_ile(d);
   }
@@ -243,8 +260,14 @@ struct Durum {
 };
 
 Durum durumu(AnaPencere& w) {
-  return {durum(w).yol,       durum(w).hesap_yolu,           durum(w).kosullar,     durum(w).degisti,
-          durum(w).sonuc,     S(w.malzeme_kutu()->currentText()), w.kenar_kutu()->value(), w.frekans_kutu()->value()};
+  return {durum(w).yol,
+          durum(w).hesap_yolu,
+          durum(w).kosullar,
+          durum(w).degisti,
+          durum(w).sonuc,
+          S(w.malzeme_kutu()->currentText()),
+          w.kenar_kutu()->value(),
+          w.frekans_kutu()->value()};
 }
 
 // An unsaved set-up on the part: face 1 fixed, 500 N on face 2, a material and an edge of its own.
@@ -341,6 +364,60 @@ TEST(PencereAcilis, DISABLED_BozukHesapDosyalariTaramasi) {
             << s.acildi << " açıldı\n";
 }
 
+// A file holding a static and a motion result opens to the static map: the motion tab's loading
+// leaves the view alone.
+TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
+  const fs::path k = klasor("statik_hareket");
+  const HareketKayit hk(k, true);
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
+  ASSERT_NE(durum(*w).sonuc, nullptr);
+  ASSERT_NE(w->hareket_paneli()->sonuc, nullptr);
+  EXPECT_EQ(w->sekmeler()->currentIndex(), 1);
+  EXPECT_EQ(w->goruntu()->kip(), "sonuc");
+  EXPECT_TRUE(w->olcek()->isVisible());
+  EXPECT_TRUE(w->goruntu()->son_yerler().empty());  // the solids are not moved to an instant
+  pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "statik_hareket.png").string());
+  // The motion tab still shows its first instant when asked.
+  w->hareket_paneli()->goster(0);
+  EXPECT_EQ(w->goruntu()->kip(), "model");
+}
+
+// Playback keeps the beam in view: at every instant of its turn about the pin the corners of its
+// box lie inside the view, also where it swings far below and behind where it rests.
+TEST(PencereAcilis, OynatmaKatiyiGorundeTutar) {
+  const fs::path k = klasor("oynatma");
+  const HareketKayit hk(k);
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
+  hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
+  ASSERT_NE(h.sonuc, nullptr);
+  h.oynat();
+  h.durdur();
+  const std::array<double, 6>& b = durum(*w).katilar.at(0).kutu;
+  const QWidget* g = w->goruntu();
+  const double olcek = g->devicePixelRatioF();
+  int disarida = 0;
+  for (int64_t s = 0; s < h.sonuc->n(); ++s) {
+    const goruntu::Yerlesim y = h.yerler(s).at(0);
+    for (int kose = 0; kose < 8; ++kose) {
+      const double x[3] = {b[kose & 1 ? 3 : 0], b[kose & 2 ? 4 : 1], b[kose & 4 ? 5 : 2]};
+      double p[3];
+      for (int a = 0; a < 3; ++a) p[a] = y.R[a][0] * x[0] + y.R[a][1] * x[1] + y.R[a][2] * x[2] + y.o[a];
+      const auto [u, v] = w->goruntu()->ekran_noktasi(p[0], p[1], p[2]);
+      if (u < 0 || v < 0 || u > g->width() * olcek || v > g->height() * olcek) ++disarida;
+    }
+    h.goster(s);
+  }
+  EXPECT_EQ(disarida, 0);
+  h.kaydirici->setValue(static_cast<int>(h.sonuc->n() / 4));
+  pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "oynatma.png").string());
+}
+
 // A stored solid the part does not have stops the opening before the window changes.
 TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   const fs::path k = klasor("kati");
@@ -402,4 +479,15 @@ TEST(PencereAcilis, RaporAcikDosyalarinUzerineYazilmaz) {
   EXPECT_EQ(oku(kayit.velk), velk);
   EXPECT_FALSE(fs::exists(k / "r.pdf"));
   EXPECT_GE(w->pdf_kaydet((k / "rapor.pdf").string()), 1);
+
+  // The calculation file is refused over the part as the report is, and written over itself.
+  for (const fs::path& yol : {kayit.step, k / "bag.step"}) {
+    durum(*w).son_ileti.reset();
+    EXPECT_FALSE(w->hesap_kaydet(yol.string())) << yol;
+    EXPECT_EQ(durum(*w).son_ileti, std::make_pair(std::string("Kaydedilemedi"),
+                                                  "Hesap dosyası açık parça dosyasının (STEP) üzerine yazılamaz: " +
+                                                      yol.string() + ". Başka bir ad seçin."));
+  }
+  EXPECT_EQ(oku(kayit.step), step);
+  EXPECT_TRUE(w->hesap_kaydet(kayit.velk.string()));
 }

@@ -8,18 +8,18 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt.hxx>
 
-#include <QListWidget>
 #include <QApplication>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -27,8 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -37,17 +37,17 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/pencere/yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/hareket/hareket.h"
-#include "kmq/pencere/hareket_grafik.h"
 #include "kmq/hareket/model.h"
+#include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
 #include "tests/hareket/ornek.h"
+#include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
@@ -57,10 +57,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using pencere_yardimci::uygulama;
-using pencere_yardimci::S;
-using pencere_yardimci::gunluk_metni;
 using kmq::pencere::ic::PaneliErisimi;
+using pencere_yardimci::gunluk_metni;
+using pencere_yardimci::S;
+using pencere_yardimci::uygulama;
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF_ = std::numeric_limits<double>::infinity();
@@ -125,8 +125,11 @@ TEST(HareketGrafik, DegerEkseni) {
       {{0.0, 0.0, 0.0}, -0.5, 0.5, 0.25, {"-0,50", "-0,25", "0,00", "0,25", "0,50"}},
       {{-3.2, 5.0, 17.9}, -10.0, 20.0, 10.0, {"-10", "0", "10", "20"}},
       {{NAN_, INF_, -INF_}, 0.0, 1.0, 0.25, {"0,00", "0,25", "0,50", "0,75", "1,00"}},
-      {{3.0, 7.0}, 0.0, 8.0, 2.0, {"0", "2", "4", "6", "8"}},         // all positive: from 0
+      {{3.0, 7.0}, 0.0, 8.0, 2.0, {"0", "2", "4", "6", "8"}},               // all positive: from 0
       {{-7.0, NAN_, -3.0}, -8.0, 0.0, 2.0, {"-8", "-6", "-4", "-2", "0"}},  // all negative: to 0
+      // Zero up to round-off (a joint through the centre of mass) is drawn as zero.
+      {{1.4e-15, -2.2e-15, 0.0}, -0.5, 0.5, 0.25, {"-0,50", "-0,25", "0,00", "0,25", "0,50"}},
+      {{0.0, 1.5e-14, 3e-14}, -0.5, 0.5, 0.25, {"-0,50", "-0,25", "0,00", "0,25", "0,50"}},
   };
   for (const auto& d : durumlar) {
     const GrafikEkseni e = deger_ekseni({{"a", d.y}});
@@ -135,6 +138,27 @@ TEST(HareketGrafik, DegerEkseni) {
     EXPECT_DOUBLE_EQ(e.adim, d.adim);
     EXPECT_EQ(e.etiketler, d.etiket);
   }
+}
+
+// The value labels are never cut: the frame starts to the right of the widest, whatever its length.
+TEST(HareketGrafik, DegerEtiketleriKesilmez) {
+  uygulama();
+  Grafik g;
+  const QFontMetrics fm = g.fontMetrics();
+  const GrafikEkseni z = zaman_ekseni(0.0, 1.0);
+  for (const std::vector<double>& y : std::vector<std::vector<double>>{
+           {0.0, 1.0}, {-1.25e7, 3e6}, {-0.0123, 0.004}, {2e-15, -1e-15}, {-987654321.0, 0.0}}) {
+    const GrafikEkseni d = deger_ekseni({{"a", y}});
+    const GrafikYerlesimi yer = yerlesim(QSize(420, 220), fm, z, &d);
+    for (const std::string& e : d.etiketler)
+      EXPECT_GE(yer.cerceve.left() - 4, fm.horizontalAdvance(QString::fromStdString(e))) << e;
+  }
+  // The picture of a round-off series and of a long-labelled one, for a person to look at.
+  g.resize(420, 220);
+  g.ayarla({0.0, 0.5, 1.0}, {{"mafsal 1", {1.4e-15, -2.2e-15, 1e-15}}}, "N");
+  g.grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "grafik_yuvarlama.png").string()));
+  g.ayarla({0.0, 0.5, 1.0}, {{"mafsal 1", {-987654321.0, 0.0, 5e8}}}, "N");
+  g.grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "grafik_uzun.png").string()));
 }
 
 TEST(HareketGrafik, ZamanEkseni) {
@@ -189,10 +213,10 @@ TEST(HareketGrafik, ZamanEtiketleriIcerde) {
 
 TEST(HareketGrafik, Seriler) {
   hareket::Sonuc r = bos_sonuc(2, 2, 3);
-  r.motor.col(0).setConstant(2500.0);        // N·mm, rotary
-  r.motor.col(1).setConstant(250.0);         // N, linear
+  r.motor.col(0).setConstant(2500.0);          // N·mm, rotary
+  r.motor.col(1).setConstant(250.0);           // N, linear
   r.motor_hiz.col(0).setConstant(2.0 * M_PI);  // rad/s
-  r.motor_hiz.col(1).setConstant(12.0);      // mm/s
+  r.motor_hiz.col(1).setConstant(12.0);        // mm/s
   r.motor_donme = {true, false};
   r.F.row(0) << 3.0, NAN_, 4.0, NAN_, NAN_, NAN_, INF_, 0.0, 0.0;
   r.F.row(1) << 0.0, 0.0, 0.0, NAN_, NAN_, NAN_, 0.0, 0.0, 0.0;
@@ -215,8 +239,8 @@ TEST(HareketGrafik, Seriler) {
     EXPECT_EQ(F.eksen, "N");
     ASSERT_EQ(F.seriler.size(), 3u);
     EXPECT_EQ(F.seriler[2].first, "mafsal 3");
-    EXPECT_DOUBLE_EQ(F.seriler[0].second[0], 5.0);   // (3, NaN, 4)
-    EXPECT_DOUBLE_EQ(F.seriler[1].second[0], 0.0);   // all indeterminate: a line at 0
+    EXPECT_DOUBLE_EQ(F.seriler[0].second[0], 5.0);  // (3, NaN, 4)
+    EXPECT_DOUBLE_EQ(F.seriler[1].second[0], 0.0);  // all indeterminate: a line at 0
     EXPECT_TRUE(std::isinf(F.seriler[2].second[0]));
   }
 
@@ -250,9 +274,9 @@ TEST(HareketGrafik, Cizim) {
   EXPECT_EQ(renkler(), std::make_pair(false, false));
   g.ayarla({0.0, 0.5, 1.0}, {{"motor 1", {0.0, 2.0, 1.0}}}, "N·m");
   EXPECT_TRUE(renkler().second);
-  g.ayarla({0.0, 1.0}, {}, "N");   // time values without a series: no data
+  g.ayarla({0.0, 1.0}, {}, "N");  // time values without a series: no data
   EXPECT_EQ(renkler(), std::make_pair(false, false));
-  EXPECT_EQ(g.an, 0.5);            // the cursor survives
+  EXPECT_EQ(g.an, 0.5);  // the cursor survives
 }
 
 // ---------------------------------------------------------------- summary text
@@ -325,7 +349,7 @@ TEST(HareketCalisma, SahteSurucu) {
   ASSERT_TRUE(h.hesapla());
   ASSERT_NE(h.is_, nullptr);
   QThread* ilk = h.is_;
-  EXPECT_FALSE(h.hesapla());   // one run at a time
+  EXPECT_FALSE(h.hesapla());  // one run at a time
   EXPECT_EQ(h.is_, ilk);
   EXPECT_FALSE(h.hesap_dugme->isEnabled());
   EXPECT_FALSE(h.kaydirici->isEnabled());
@@ -401,7 +425,7 @@ TEST(HareketCalisma, Hatalar) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s[0];
     EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Hesaplanamadı.");
-    EXPECT_EQ(h.sonuc, onceki);   // the shown result stays
+    EXPECT_EQ(h.sonuc, onceki);  // the shown result stays
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + d.ileti + "\n"), std::string::npos);
   }
 
@@ -435,11 +459,11 @@ TEST(HareketCalisma, Hatalar) {
 TEST(HareketOynatma, AdimVeDugme) {
   Pencere p;
   HareketPaneli& h = *p.h;
-  h.oynat();   // no result: nothing starts
+  h.oynat();  // no result: nothing starts
   EXPECT_FALSE(h.zamanlayici->isActive());
   const struct {
     int adim, bas, sonra;
-  } durumlar[] = {{360, 360, 2}, {99, 99, 0}, {99, 5, 6}};   // 361 samples: step 3; 100: step 1
+  } durumlar[] = {{360, 360, 2}, {99, 99, 0}, {99, 5, 6}};  // 361 samples: step 3; 100: step 1
   for (const auto& d : durumlar) {
     h.sonucu_yukle(paylas(hareket_ornek::kiris({}, "kiris.step", d.adim)));
     h.kaydirici->setValue(d.bas);
@@ -497,16 +521,15 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
   EXPECT_EQ(h.an_renkleri(4).olaylar, (std::vector<std::string>{"ÇARPIŞMA: katı 1 – katı 2"}));
   EXPECT_TRUE(h.an_renkleri(3).olaylar.empty());
 
-  h.kaydirici->setValue(5);   // through the slider, as playback does
-  EXPECT_EQ(S(h.an_etiket->text()),
-            "t = 0,5000 sn; motor 1: 0,616 N·m; ÇARPIŞMA: katı 1 – katı 2; mafsal 1 yapışık");
+  h.kaydirici->setValue(5);  // through the slider, as playback does
+  EXPECT_EQ(S(h.an_etiket->text()), "t = 0,5000 sn; motor 1: 0,616 N·m; ÇARPIŞMA: katı 1 – katı 2; mafsal 1 yapışık");
   EXPECT_EQ(h.yapisik_yuzler(), a.yuzler);
   EXPECT_EQ(h.grafik->an, 0.5);
   // Placements turn the beam about its fixed pin (0, 10, 10): half a turn takes the far end
   // (200, 10, 10) to (-200, 10, 10).
   for (int64_t s : {0, 3, 5}) {
     const std::map<int64_t, goruntu::Yerlesim> y = h.yerler(s);
-    ASSERT_EQ(y.size(), 1u);   // solid 2 does not move
+    ASSERT_EQ(y.size(), 1u);  // solid 2 does not move
     const goruntu::Yerlesim& e = y.at(0);
     auto tasi = [&](hareket::V3 x) {
       hareket::V3 v;
@@ -533,8 +556,7 @@ TEST(HareketRapor, Oneri) {
   durum(*p.w).proje = "/fikir";
   const std::string hesap_raporu = p.w->kayit_onerisi("pdf");
   ASSERT_TRUE(hesap_raporu.ends_with("kol_hesap_raporu.pdf")) << hesap_raporu;
-  EXPECT_EQ(p.h->pdf_onerisi(),
-            hesap_raporu.substr(0, hesap_raporu.size() - 4) + "_hareket_raporu.pdf");
+  EXPECT_EQ(p.h->pdf_onerisi(), hesap_raporu.substr(0, hesap_raporu.size() - 4) + "_hareket_raporu.pdf");
   durum(*p.w).proje.reset();
   // Without a result nothing is asked and nothing is written.
   EXPECT_EQ(p.h->pdf_kaydet("/yok/x.pdf"), 0);
@@ -560,7 +582,7 @@ TEST(HareketKiris, UctanUca) {
   m.deger = 60.0;
   h.motorlar = {m};
   PaneliErisimi::_listeleri_yaz(h);
-  h.yercekimi_kutu->setCurrentIndex(1);   // −z
+  h.yercekimi_kutu->setCurrentIndex(1);  // −z
   h.adim_kutu->setValue(72);
   w.malzeme_kutu()->setCurrentText("1.0038+AR");
   ASSERT_TRUE(h.hesapla(true));
@@ -583,7 +605,8 @@ TEST(HareketKiris, UctanUca) {
   durum(w).is_ = &bekleyen;
   EXPECT_FALSE(h.aktar());
   ASSERT_TRUE(durum(w).son_ileti);
-  EXPECT_EQ(*durum(w).son_ileti, std::make_pair(std::string("Mukavemete aktar"), std::string("Hesap bitmeden aktarılamaz.")));
+  EXPECT_EQ(*durum(w).son_ileti,
+            std::make_pair(std::string("Mukavemete aktar"), std::string("Hesap bitmeden aktarılamaz.")));
   durum(w).is_ = nullptr;
 
   w.sekmeler()->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
@@ -592,7 +615,7 @@ TEST(HareketKiris, UctanUca) {
   EXPECT_EQ(a->kati, 1);
   EXPECT_EQ(a->sabit_mafsal, 1);
   EXPECT_DOUBLE_EQ(a->an, 0.25);
-  ASSERT_EQ(a->yukler.size(), 1u);   // the inertia load only
+  ASSERT_EQ(a->yukler.size(), 1u);  // the inertia load only
   EXPECT_EQ(durum(w).kosullar.size(), a->sabitler.size() + 1);
   // The condition list shows the transferred case.
   EXPECT_EQ(static_cast<size_t>(w.kosul_liste()->count()), durum(w).kosullar.size());
@@ -707,7 +730,7 @@ TEST(HareketKiris, BlokCarpismasi) {
   TopoDS_Compound c;
   b.MakeCompound(c);
   b.Add(c, BRepPrimAPI_MakeBox(200, 20, 20).Shape());
-  b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(-150, -10, 0), gp_Pnt(-110, 30, 20)).Shape());   // in the path at half a turn
+  b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(-150, -10, 0), gp_Pnt(-110, 30, 20)).Shape());  // in the path at half a turn
   durum(w).katilar = ag::katilar(c);
   ASSERT_EQ(durum(w).katilar.size(), 2u);
   durum(w).kati_no = 0;

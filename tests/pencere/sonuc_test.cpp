@@ -1,8 +1,8 @@
 // The main window with files and results: opening STEP and calculation files, the result page
 // (display list, summary, colour map, scale, marker), the way back to the model, refusals while
 // an analysis runs, and a picture of a beam's stress map.
-#include <stdlib.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
@@ -14,10 +14,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QPlainTextEdit>
-#include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -28,19 +28,19 @@
 #include <fstream>
 #include <regex>
 
-#include "tests/pencere/yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/gunluk.h"
-#include "kmq/pencere/hareket_paneli.h"
 #include "kmq/hareket/sonuc.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/temel/json.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/json.h"
+#include "tests/pencere/yardimci.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
@@ -50,13 +50,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using pencere_yardimci::uygulama;
 using pencere_yardimci::S;
+using pencere_yardimci::uygulama;
 
 // A folder of its own per test (ctest runs the tests of this file side by side).
 fs::path klasor(const std::string& ad) {
-  const fs::path k = fs::path(KMQ_INSA) / "pencere_sonuc" /
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
+  const fs::path k =
+      fs::path(KMQ_INSA) / "pencere_sonuc" / ::testing::UnitTest::GetInstance()->current_test_info()->name() / ad;
   fs::remove_all(k);
   fs::create_directories(k);
   return k;
@@ -188,6 +188,45 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   EXPECT_TRUE(w.olcek()->isVisible());
 }
 
+// A map of a few hundredths of a MPa (or of a few millionths of a millimetre) gets the digits that
+// tell its six labels apart; the marker, a picked point and the summary show the same digits.
+TEST(PencereSonuc, KucukHaritaninBasamaklari) {
+  Kiris& k = Kiris::al();
+  Acik a(k.velk.string());
+  AnaPencere& w = *a.w;
+  auto r = std::make_shared<hesap::Sonuc>(k.r);
+  const double ks = 0.04 / r->vm_max(), ku = 2e-6 / r->u_max();
+  r->vm *= ks;
+  r->gerilme *= ks;
+  r->u *= ku;
+  PencereErisimi::_bitti(w, r);
+  struct Durum {
+    int gosterim;
+    std::array<std::string, 6> etiketler;
+    int basamak;
+    std::string ozette;
+  };
+  const Durum durumlar[] = {
+      {0, {"0,040", "0,032", "0,024", "0,016", "0,008", "0,000"}, 3, "En büyük eşdeğer gerilme 0,04 MPa ("},
+      {1,
+       {"0,0000020", "0,0000016", "0,0000012", "0,0000008", "0,0000004", "0,0000000"},
+       7,
+       "En büyük yer değiştirme 0,000002 mm"},
+  };
+  for (const Durum& d : durumlar) {
+    w.gosterim_kutu()->setCurrentIndex(d.gosterim);
+    w.sonucu_ciz();
+    EXPECT_EQ(w.olcek()->etiketler(), d.etiketler) << d.gosterim;
+    ASSERT_TRUE(durum(w)._goster);
+    EXPECT_EQ(durum(w)._goster->basamak, d.basamak);
+    EXPECT_NE(S(w.ozet_etiket()->text()).find(d.ozette), std::string::npos) << S(w.ozet_etiket()->text());
+  }
+  w.gosterim_kutu()->setCurrentIndex(0);
+  w.sonucu_ciz();
+  const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kucuk_vm.png";
+  pencere_resmi(&w, w.goruntu(), resim.string());
+}
+
 // The summary's optional lines come and go with the result's parts.
 TEST(PencereSonuc, OzetSatirlari) {
   Kiris& k = Kiris::al();
@@ -310,7 +349,8 @@ TEST(PencereSonuc, StepAc) {
   durum(w).is_ = &is;
   durum(w).son_ileti.reset();
   EXPECT_FALSE(w.step_ac(iki.string()));
-  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
+  EXPECT_EQ(durum(w).son_ileti,
+            std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
   EXPECT_FALSE(w.hesap_ac(Kiris::al().velk.string()));
   EXPECT_EQ(w.kati_kutu()->count(), 1);
   durum(w).is_ = nullptr;
@@ -398,7 +438,8 @@ TEST(PencereSonuc, HesapAc) {
   // The part has gone: a silent window opens no dialog.
   fs::remove(step);
   EXPECT_FALSE(w.hesap_ac(velk.string()));
-  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
+  EXPECT_EQ(durum(w).son_ileti,
+            std::make_pair(std::string("Hesap dosyası"), "Parça dosyası bulunamadı: " + step.string()));
 }
 
 // Output names: only the last extension goes, folder and letter case stay; an idea folder puts
@@ -449,7 +490,8 @@ TEST(PencereSonuc, IsinSinyalleri) {
   PencereErisimi::_hata(w, "Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
   EXPECT_TRUE(S(w.ilerleme_kutu()->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
-  EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
+  EXPECT_EQ(durum(w).son_ileti,
+            std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
   EXPECT_EQ(durum(w).sonuc, r);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kmq/hesap/civata.h"
-#include "kmq/temel/json.h"
 #include "kmq/rapor/civata_raporu.h"
+#include "kmq/temel/json.h"
 #include "tests/rapor/ornek.h"
 #include "tests/test_yardimci.h"
 
@@ -92,15 +92,36 @@ TEST(CivataRaporu, ElleOnYukVeYukKaynagi) {
                .nesne();
   civata::Sonuc s = civata::hesapla(b);
   const fs::path pdf = klasor() / "elle.pdf";
-  rapor::civata_yaz(s, pdf, {{"Yükün kaynağı", "montaj hesabından (a.velk)"}, {"Bağlantı merkezi", "(0,000; 0,000; 0,000) mm"}});
+  rapor::civata_yaz(
+      s, pdf, {{"Yükün kaynağı", "montaj hesabından (a.velk)"}, {"Bağlantı merkezi", "(0,000; 0,000; 0,000) mm"}});
   const std::string t = bitisik(pdf);
   EXPECT_TRUE(var(t, "2 × M12 8,8 ·"));
   EXPECT_TRUE(var(t, "20.000 N (girilen)"));
-  EXPECT_TRUE(var(t, "84,3 mm² (ORVIK TAVREL tablosu)"));   // the row still gives A_s
+  EXPECT_TRUE(var(t, "84,3 mm² (ORVIK TAVREL tablosu)"));  // the row still gives A_s
   EXPECT_TRUE(var(t, "verilmedi (kayma kanıtları yok)"));
   EXPECT_TRUE(var(t, "(α_v 0,6)"));
   EXPECT_TRUE(var(t, "montaj hesabından (a.velk)"));
   EXPECT_FALSE(var(t, "elle girildi"));
   // Per bolt: 1250 N axial, 3406 N shear, as the example row reads.
-  EXPECT_TRUE(var(t, "Cıvata 2 (u 80,0; v 0,0 mm) eksenel 1.250 N, kesme 3.406 N — kullanım oranları: çekme (F_t / F_t,Rd) 0,03"));
+  EXPECT_TRUE(var(
+      t, "Cıvata 2 (u 80,0; v 0,0 mm) eksenel 1.250 N, kesme 3.406 N — kullanım oranları: çekme (F_t / F_t,Rd) 0,03"));
+}
+
+// A load that is zero up to round-off (an interface of an assembly result) reads as zero, without
+// a sign, as the console gives it.
+TEST(CivataRaporu, YuvarlanmisSifirIsaretsiz) {
+  civata::Baglanti b;
+  b.boyut = "M12";
+  b.sinif = "8,8";
+  b.konumlar = {{0, 0}, {80, 0}};
+  b.F_A = -0.02;
+  b.F_Q = {-0.004, 6812};
+  b.on_yuk = 20000;
+  const civata::Sonuc s = civata::hesapla(b);
+  const fs::path pdf = klasor() / "sifir.pdf";
+  rapor::civata_yaz(s, pdf);
+  const std::string t = bitisik(pdf);
+  EXPECT_TRUE(var(t, "0,0 N (+ çekme)")) << t;
+  EXPECT_TRUE(var(t, "(0,0; 6812,0) N")) << t;
+  EXPECT_FALSE(var(t, "-0,0")) << t;
 }

@@ -350,9 +350,22 @@ TEST(HareketRaporu, EksenBolumleri) {
     int basamak;
   };
   const Durum durumlar[] = {
-      {0, 7.3, 0, 8, 2, 0},      {0, 1, 0, 1, 0.2, 1},       {0, 100, 0, 100, 20, 0},   {-3.2, 7.5, -5, 7.5, 2.5, 1},
-      {0, 12, 0, 12.5, 2.5, 1},  {0, 1234, 0, 1250, 250, 0}, {0, 0.73, 0, 0.8, 0.2, 1}, {0.6, 1.6, 0.6, 1.6, 0.2, 1},
-      {0, 0, -0.6, 0.6, 0.2, 1}, {5, 5, 2, 8, 1, 0},         {-3, -3, -5, -1, 1, 0},    {NAN_, 3, 0, 1, 0.2, 1},
+      {0, 7.3, 0, 8, 2, 0},
+      {0, 1, 0, 1, 0.2, 1},
+      {0, 100, 0, 100, 20, 0},
+      {-3.2, 7.5, -5, 7.5, 2.5, 1},
+      {0, 12, 0, 12.5, 2.5, 1},
+      {0, 1234, 0, 1250, 250, 0},
+      {0, 0.73, 0, 0.8, 0.2, 1},
+      {0.6, 1.6, 0.6, 1.6, 0.2, 1},
+      {0, 0, -0.6, 0.6, 0.2, 1},
+      {5, 5, 2, 8, 1, 0},
+      {-3, -3, -5, -1, 1, 0},
+      {NAN_, 3, 0, 1, 0.2, 1},
+      // Zero up to round-off is zero; a constant with round-off keeps its value.
+      {-1.1e-15, 1.5e-15, -0.6, 0.6, 0.2, 1},
+      {0, 3e-10, -0.6, 0.6, 0.2, 1},
+      {1000, 1000 + 1e-9, 400, 1600, 200, 0},
   };
   for (const Durum& d : durumlar) {
     const Bolum b = _guzel(d.lo, d.hi);
@@ -431,6 +444,44 @@ TEST(HareketRaporu, ResimVeGrafikYeri) {
   grafik(w, {0, 0.5, 1}, {{"a", {1, NAN_, 3}, std::nullopt}}, "eksen", 30);
   EXPECT_NEAR(w.y, once + 46.5 * w.mm, 1e-6);
   w.bitir();
+}
+
+// A graph of round-off reads as zero; long value labels stay right of the axis title, never over it.
+TEST(HareketRaporu, GrafikEtiketleri) {
+  GeciciKlasor k("kmq_hareket_raporu_e");
+  rapor::uygulama();
+  const fs::path pdf = k.yol / "e.pdf";
+  {
+    rapor::Yazici w(pdf);
+    w.y = 10 * w.mm;
+    grafik(w, {0, 0.5, 1}, {{"a", {1.5e-15, -2e-16, 1e-15}, std::nullopt}}, "yuvarlama", 30);
+    grafik(w, {0, 0.5, 1}, {{"b", {-987654321.0, 0.0, 5e8}, std::nullopt}}, "buyukler", 30);
+    w.bitir();
+  }
+  const std::string t = komut("pdftotext -bbox -enc UTF-8 " + tirnak(pdf) + " -");
+  // Each word: xMin and its text.
+  std::vector<std::pair<double, std::string>> kelimeler;
+  const std::regex desen("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  double baslik_sag = 0.0;
+  for (auto i = std::sregex_iterator(t.begin(), t.end(), desen); i != std::sregex_iterator(); ++i) {
+    const std::string s = (*i)[3];
+    if (s == "yuvarlama" || s == "buyukler") baslik_sag = std::max(baslik_sag, std::stod((*i)[2]));
+    kelimeler.emplace_back(std::stod((*i)[1]), s);
+  }
+  ASSERT_GT(baslik_sag, 0.0) << t;
+  int sayilar = 0;
+  for (const auto& [x, s] : kelimeler) {
+    EXPECT_EQ(s.find("0000000000"), std::string::npos) << s;
+    if (std::regex_match(s, std::regex("-?[0-9]+(,[0-9]+)?"))) {
+      EXPECT_GE(x, baslik_sag) << s;
+      ++sayilar;
+    }
+  }
+  EXPECT_GE(sayilar, 10);
+  for (const char* e : {"-0,6", "0,6", "-1000000000", "500000000"})
+    EXPECT_NE(std::find_if(kelimeler.begin(), kelimeler.end(), [&](const auto& w) { return w.second == e; }),
+              kelimeler.end())
+        << e;
 }
 
 TEST(HareketRaporu, IkinciResimAdimi) {

@@ -23,17 +23,17 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/hesap/devir.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/hesap.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/temel/metin.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/hesap/devir.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/rapor/rapor_ic.h"
-#include "kmq/cozum/sinir.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/metin.h"
 #include "tests/hesap/yardimci.h"
 #include "tests/test_yardimci.h"
-#include "kmq/hesap/yorulma.h"
 
 using namespace kmq;
 using namespace kmq::rapor;
@@ -96,7 +96,7 @@ struct Okunan {
   std::string duz;                    // pdftotext, reading order
   std::vector<std::string> yerlesim;  // pdftotext -layout, one entry per line
   int sayfa = 0;
-  std::string belge_basligi;          // document information: Title
+  std::string belge_basligi;  // document information: Title
 
   // Value of the first table row whose label starts a layout line: the rest of that line and
   // the lines that continue the value column below it.
@@ -105,8 +105,8 @@ struct Okunan {
       const std::string k = kirp(yerlesim[i]);
       if (k.rfind(etiket, 0) != 0) continue;
       std::string d = kirp(k.substr(etiket.size()));
-      const size_t sutun = harf_sutunu(
-          yerlesim[i], yerlesim[i].find_first_not_of(" \f", yerlesim[i].find(etiket) + etiket.size()));
+      const size_t sutun =
+          harf_sutunu(yerlesim[i], yerlesim[i].find_first_not_of(" \f", yerlesim[i].find(etiket) + etiket.size()));
       for (size_t j = i + 1; j < yerlesim.size(); ++j) {
         const std::string& l = yerlesim[j];
         if (sutun == std::string::npos || harf_sutunu(l, l.find_first_not_of(' ')) != sutun) break;
@@ -128,7 +128,8 @@ struct Okunan {
     static const std::regex re(R"(^[0-9]+\. [^0-9].*$)");
     std::vector<std::string> b;
     for (const auto& ham : satirlar(duz))
-      if (const std::string l = kirp(ham); std::regex_match(l, re) && l.find(" kip") == std::string::npos) b.push_back(l);
+      if (const std::string l = kirp(ham); std::regex_match(l, re) && l.find(" kip") == std::string::npos)
+        b.push_back(l);
     return b;
   }
 };
@@ -148,7 +149,8 @@ Okunan oku(const fs::path& pdf) {
 const hesap::Sonuc& konsol() {
   static const hesap::Sonuc r = [] {
     const std::string d = fikstur("kutu_200x20x20.step");
-    hesap::Girdi g{.dosya = d, .malzeme = CELIK,
+    hesap::Girdi g{.dosya = d,
+                   .malzeme = CELIK,
                    .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
                    .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, {0.0, 0.0, -1000.0})}};
     g.kenar = 5.0;
@@ -162,7 +164,8 @@ const hesap::Sonuc& konsol() {
 const hesap::Sonuc& levha() {
   static const hesap::Sonuc r = [] {
     const std::string d = fikstur("levha_delikli.step");
-    hesap::Girdi g{.dosya = d, .malzeme = CELIK,
+    hesap::Girdi g{.dosya = d,
+                   .malzeme = CELIK,
                    .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
                    .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {6000.0, 0.0, 0.0})}};
     g.kenar = 4.0;
@@ -186,8 +189,8 @@ struct SaltOkunur {
   fs::path yol;
   bool degismez = false;
   explicit SaltOkunur(const fs::path& p) : yol(p) {
-    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
     if (::geteuid() == 0) degismez = bayrak(true);
   }
   ~SaltOkunur() {
@@ -232,7 +235,9 @@ TEST(RaporMetinleri, OrnekDegerler) {
       {_yuzde(-0.242), "−%0,24"},
       {_yuzde(1.5), "+%1,50"},
       {_yuzde(0.0), "%0,00"},
-      {_yuzde(-0.001), "−%0,00"},
+      {_yuzde(-0.001), "%0,00"},
+      {_yuzde(0.004), "%0,00"},
+      {_yuzde(-0.005), "−%0,01"},
       {_yuzde(std::nan("")), "%—"},
       {_kutu_metni(k), "120,0 × 40,0 × 8,5 mm"},
       {_incelen_yuzler({}), "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)"},
@@ -242,18 +247,29 @@ TEST(RaporMetinleri, OrnekDegerler) {
       {_incelen_yuzler({{10, 0.5}, {9, 0.5}}).substr(_incelen_yuzler({{10, 0.5}, {9, 0.5}}).find("yüz 9")),
        "yüz 9 → 0,50 mm, yüz 10 → 0,50 mm"},
       {_izdusum_satiri(std::nullopt), "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 5, .kenar_ortasi = 7, .cad_kenarina = 1,
-                                         .geri_alinan = -1, .en_buyuk_kose_mm = 0.1,
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 5,
+                                         .kenar_ortasi = 7,
+                                         .cad_kenarina = 1,
+                                         .geri_alinan = -1,
+                                         .en_buyuk_kose_mm = 0.1,
                                          .en_buyuk_orta_mm = 0.2}),
        "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 1912, .kenar_ortasi = 5741, .cad_kenarina = 300,
-                                         .cad_kosesine = 88, .atlanan = 4, .geri_alinan = 3,
-                                         .en_buyuk_kose_mm = 0.0123, .en_buyuk_orta_mm = 0.0116}),
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 1912,
+                                         .kenar_ortasi = 5741,
+                                         .cad_kenarina = 300,
+                                         .cad_kosesine = 88,
+                                         .atlanan = 4,
+                                         .geri_alinan = 3,
+                                         .en_buyuk_kose_mm = 0.0123,
+                                         .en_buyuk_orta_mm = 0.0116}),
        "1.912 köşe ve 5.741 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 388 düğüm "
        "CAD kenarı / köşesi üzerinde; en büyük düzeltme 0,012 mm; 3 elemanda düzeltme geri alındı "
        "(eleman bozulmasın diye)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 10, .kenar_ortasi = 20, .cad_kenarina = 1,
-                                         .cad_kosesine = 2, .en_buyuk_kose_mm = 0.0123,
+      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 10,
+                                         .kenar_ortasi = 20,
+                                         .cad_kenarina = 1,
+                                         .cad_kosesine = 2,
+                                         .en_buyuk_kose_mm = 0.0123,
                                          .en_buyuk_orta_mm = 0.0456}),
        "10 köşe ve 20 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 3 düğüm CAD "
        "kenarı / köşesi üzerinde; en büyük düzeltme 0,046 mm"},
@@ -276,12 +292,12 @@ TEST(RaporMetinleri, ParmakIziVeMalzeme) {
   EXPECT_EQ(kayitli.first, "Ağ parmak izi");
   EXPECT_EQ(kayitli.second, a.parmak_izi() + " (ağ dosyası parca.kmqag)");
   g.ag_dosyasi.reset();
-  EXPECT_EQ(_parmak_izi_satiri(g, a).second,
-            a.parmak_izi() + " (ağ kaydedilmedi: yeniden ağlamada sonuçlar biraz değişir — en çok "
-                             "mesnet köşesi gibi tekil bölgelerdeki en büyük gerilme)");
+  EXPECT_EQ(_parmak_izi_satiri(g, a).second, a.parmak_izi() +
+                                                 " (ağ kaydedilmedi: yeniden ağlamada sonuçlar biraz değişir — en çok "
+                                                 "mesnet köşesi gibi tekil bölgelerdeki en büyük gerilme)");
 
-  malzeme::Malzeme m{.ad = "EN AW-7075 T6", .E = 71000, .nu = 0.33, .rho = 2.81e-9,
-                     .Re = 1200, .Rm = 1250.4, .hal_bagimli = true};
+  malzeme::Malzeme m{
+      .ad = "EN AW-7075 T6", .E = 71000, .nu = 0.33, .rho = 2.81e-9, .Re = 1200, .Rm = 1250.4, .hal_bagimli = true};
   const Satirlar beklenen = {
       {"Malzeme", "EN AW-7075 T6 (değerler ısıl işlem / temper hâline bağlı)"},
       {"Elastisite modülü E", "71.000 MPa"},
@@ -298,16 +314,17 @@ TEST(RaporMetinleri, ParmakIziVeMalzeme) {
 TEST(RaporMetinleri, DevirSatirlari) {
   devir::Devir d{.yol = "", .durum = "tamam"};
   d.notlar = {
-      devir::Not{.soru = "yuk", .soru_metni = "Parça ne kadar yük taşıyacak?",
-                 .metin = "yaklaşık 80 kilo", .deger = 80.0, .birim = "kilogram"},
-      devir::Not{.soru = "yuk", .soru_metni = "Yük", .metin = "12 kN", .deger = 12.0,
-                 .birim = "kilonewton"},
+      devir::Not{.soru = "yuk",
+                 .soru_metni = "Parça ne kadar yük taşıyacak?",
+                 .metin = "yaklaşık 80 kilo",
+                 .deger = 80.0,
+                 .birim = "kilogram"},
+      devir::Not{.soru = "yuk", .soru_metni = "Yük", .metin = "12 kN", .deger = 12.0, .birim = "kilonewton"},
       devir::Not{.soru = "yuk", .soru_metni = "Yük", .metin = "1,5 ton", .deger = 1.5, .birim = "ton"},
       devir::Not{.soru = "olcu", .soru_metni = "Ölçü", .metin = "200 mm kadar"},
   };
   const Satirlar beklenen = {
-      {"Parça ne kadar yük taşıyacak?",
-       "yaklaşık 80 kilo\nSayı: 80 kg → önerilen kuvvet 784,8 N (g = 9,81 m/s²)"},
+      {"Parça ne kadar yük taşıyacak?", "yaklaşık 80 kilo\nSayı: 80 kg → önerilen kuvvet 784,8 N (g = 9,81 m/s²)"},
       {"Yük", "12 kN\nSayı: 12 kN → önerilen kuvvet 12.000 N"},
       {"Yük", "1,5 ton\nSayı: 1,5 ton → önerilen kuvvet 14.715 N (g = 9,81 m/s²)"},
       {"Ölçü", "200 mm kadar"},
@@ -330,9 +347,15 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
   EXPECT_EQ(sayfa, o.sayfa);
   EXPECT_GE(sayfa, 2);
 
-  const std::vector<std::string> beklenen = {
-      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar",
-      "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Doğal frekanslar", "9. Uyarılar"};
+  const std::vector<std::string> beklenen = {"1. Hesap",
+                                             "2. Malzeme",
+                                             "3. Geometri ve ağ",
+                                             "4. Mesnetler ve yükler",
+                                             "5. Sonuçlar",
+                                             "6. Gerilme haritası",
+                                             "7. Şekil değiştirmiş görünüş",
+                                             "8. Doğal frekanslar",
+                                             "9. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_NE(o.duz.find("ORVIK MERIVO — Hesap raporu"), std::string::npos);
   EXPECT_EQ(o.belge_basligi, "ORVIK MERIVO — Hesap raporu");
@@ -390,8 +413,7 @@ TEST(HesapRaporu, KonsolRaporuBolumleriVeSayilari) {
   EXPECT_LT(sayilar(o.deger("Denge farkı |tepki + yük| / |yük|")).at(0), 1e-6);
 
   // First bending frequency of a clamped-free beam.
-  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) *
-                    std::sqrt(E * I / (7.85e-9 * A * L * L * L * L));
+  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) * std::sqrt(E * I / (7.85e-9 * A * L * L * L * L));
   const auto k1 = sayilar(o.deger("1. kip"));
   ASSERT_EQ(k1.size(), 1u);
   EXPECT_NEAR(k1[0], f1, 0.04 * f1);
@@ -417,17 +439,21 @@ TEST(HesapRaporu, DelikliLevhaRaporu) {
   EXPECT_EQ(sayfa, o.sayfa);
   EXPECT_FALSE(fs::exists(k.yol / "levha_sonuc.json"));
 
-  const std::vector<std::string> beklenen = {
-      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar",
-      "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Uyarılar"};
+  const std::vector<std::string> beklenen = {"1. Hesap",
+                                             "2. Malzeme",
+                                             "3. Geometri ve ağ",
+                                             "4. Mesnetler ve yükler",
+                                             "5. Sonuçlar",
+                                             "6. Gerilme haritası",
+                                             "7. Şekil değiştirmiş görünüş",
+                                             "8. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_EQ(o.deger("Hesap türü"), "Doğrusal elastik statik");
   // CAD volume 100 x 60 x 10 less the hole pi 3² 10.
   EXPECT_EQ(o.deger("Hacim (CAD)"), "59.717 mm³");
   // The hole r 3 is refined to r / 4.
   const std::string incelt = o.deger("Yerel inceltme");
-  EXPECT_NE(incelt.find("(delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): yüz "),
-            std::string::npos) << incelt;
+  EXPECT_NE(incelt.find("(delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): yüz "), std::string::npos) << incelt;
   EXPECT_NE(incelt.find("→ 0,75 mm"), std::string::npos) << incelt;
   // Ends of the plate, 60 x 10 mm.
   EXPECT_NE(o.duz.find("düzlem, alan 600,0 mm², merkez (0,0; 30,0; 5,0) mm"), std::string::npos);
@@ -445,8 +471,8 @@ TEST(HesapRaporu, DelikliLevhaRaporu) {
 // Conditional sections of one result in several variants: numbering without gaps.
 TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
   devir::Devir dv{.yol = "", .durum = "tamam", .kaynak = "ORVIK BRELO", .baslik = "Kaldırma aparatı"};
-  dv.notlar = {devir::Not{.soru = "yuk", .soru_metni = "Yük ne kadar?", .metin = "yaklaşık 80 kilo",
-                          .deger = 80.0, .birim = "kilogram"}};
+  dv.notlar = {devir::Not{
+      .soru = "yuk", .soru_metni = "Yük ne kadar?", .metin = "yaklaşık 80 kilo", .deger = 80.0, .birim = "kilogram"}};
   dv.uyari = "Devir dosyası daha yeni bir biçimde.";
   struct Durum {
     const char* ad;
@@ -456,14 +482,15 @@ TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
     std::vector<std::string> metinler;
   };
   const std::vector<Durum> durumlar = {
-      {"devir ve burkulmasiz", [](hesap::Sonuc& r) { r.burkulma = Vektor(); }, &dv,
+      {"devir ve burkulmasiz",
+       [](hesap::Sonuc& r) { r.burkulma = Vektor(); },
+       &dv,
        {"1. Hesap", "2. Tasarım ihtiyacı (kullanıcının notu)", "3. Malzeme", "4. Geometri ve ağ",
-        "5. Mesnetler ve yükler", "6. Sonuçlar", "7. Gerilme haritası",
-        "8. Şekil değiştirmiş görünüş", "9. Doğal frekanslar", "10. Burkulma (doğrusal)",
-        "11. Uyarılar"},
-       {"kutu_200x20x20.step — Kaldırma aparatı · katı 1", "Sayı: 80 kg → önerilen kuvvet 784,8 N",
-        "(ORVIK BRELO)", "Devir dosyası daha yeni bir biçimde.",
-        "Doğrusal elastik statik + doğal frekans + doğrusal burkulma", "Burkulma bulunamadı:"}},
+        "5. Mesnetler ve yükler", "6. Sonuçlar", "7. Gerilme haritası", "8. Şekil değiştirmiş görünüş",
+        "9. Doğal frekanslar", "10. Burkulma (doğrusal)", "11. Uyarılar"},
+       {"kutu_200x20x20.step — Kaldırma aparatı · katı 1", "Sayı: 80 kg → önerilen kuvvet 784,8 N", "(ORVIK BRELO)",
+        "Devir dosyası daha yeni bir biçimde.", "Doğrusal elastik statik + doğal frekans + doğrusal burkulma",
+        "Burkulma bulunamadı:"}},
       {"sabit parça",
        [](hesap::Sonuc& r) {
          r.u.setZero();
@@ -476,8 +503,8 @@ TEST(HesapRaporu, KosulluBolumlerSiraliNumaralanir) {
          r.sureler.koy("toplam_s", 12.25);
        },
        nullptr,
-       {"1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar",
-        "6. Gerilme haritası", "7. Uyarılar"},
+       {"1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar", "6. Gerilme haritası",
+        "7. Uyarılar"},
        {"Süreler: ağ 3,2 sn, toplam 12,2 sn."}},
   };
   for (const Durum& d : durumlar) {
@@ -507,10 +534,27 @@ hesap::Sonuc yorgun_sonuc(bool kollektif) {
   auto y = std::make_shared<yorulma::Sonuc>();
   y->ayar = ay;
   y->gruplar = {{1, "celik"}};
-  yorulma::Nokta b{.dugum = 7, .yer = Nokta3(12.5, -3.0, 40.2), .kati = 1, .malzeme = "1.0503+QT",
-                   .grup = "celik", .Rm = 650, .s1 = 250.04, .sa = 250.04, .sm = 0.0, .G = 0.1234,
-                   .ds = 2.5, .n = 1.0567, .KR = 0.8412, .KWK = 1.125, .sWK = 260.0, .M = 0.1275,
-                   .KAK = 1.0, .KBK = 1.0, .sBK = 260.0, .j = 1.5, .a = 1.4425};
+  yorulma::Nokta b{.dugum = 7,
+                   .yer = Nokta3(12.5, -3.0, 40.2),
+                   .kati = 1,
+                   .malzeme = "1.0503+QT",
+                   .grup = "celik",
+                   .Rm = 650,
+                   .s1 = 250.04,
+                   .sa = 250.04,
+                   .sm = 0.0,
+                   .G = 0.1234,
+                   .ds = 2.5,
+                   .n = 1.0567,
+                   .KR = 0.8412,
+                   .KWK = 1.125,
+                   .sWK = 260.0,
+                   .M = 0.1275,
+                   .KAK = 1.0,
+                   .KBK = 1.0,
+                   .sBK = 260.0,
+                   .j = 1.5,
+                   .a = 1.4425};
   if (kollektif) b.D = 0.0456;
   y->en_buyuk_disi = b;
   yorulma::Nokta e = b;
@@ -524,15 +568,29 @@ hesap::Sonuc yorgun_sonuc(bool kollektif) {
 }  // namespace
 
 TEST(RaporYorulma, YakinsamaMetni) {
-  const json::Nesne tek{{"yer", json::Dizi{1.0, 2.0, 3.0}}, {"h0", 2.0}, {"h1", 1.0}, {"a0", 0.85},
-                        {"a1", 0.87}, {"s0", 200.0}, {"s1", 205.0}, {"fark", 0.024},
-                        {"eleman0", int64_t{48210}}, {"eleman1", int64_t{61877}}, {"sure_s", 3.5}};
+  const json::Nesne tek{{"yer", json::Dizi{1.0, 2.0, 3.0}},
+                        {"h0", 2.0},
+                        {"h1", 1.0},
+                        {"a0", 0.85},
+                        {"a1", 0.87},
+                        {"s0", 200.0},
+                        {"s1", 205.0},
+                        {"fark", 0.024},
+                        {"eleman0", int64_t{48210}},
+                        {"eleman1", int64_t{61877}},
+                        {"sure_s", 3.5}};
   EXPECT_EQ(_yakinsama_metni(tek),
             "sıcak noktada ağ inceltildi (yerel kenar 2,00 → 1,00 mm; 48.210 → 61.877 eleman): kullanım "
             "0,85 → 0,87 (+%2,4) — ağdan bağımsız sayılır");
-  json::Nesne montaj{{"yer", json::Dizi{1.0, 2.0, 3.0}}, {"h0", 3.0}, {"h1", 1.5}, {"a0", 1.10},
-                     {"a1", 1.01}, {"fark", -0.082}, {"eleman0", int64_t{152400}},
-                     {"eleman1", int64_t{171093}}, {"kati", int64_t{2}}};
+  json::Nesne montaj{{"yer", json::Dizi{1.0, 2.0, 3.0}},
+                     {"h0", 3.0},
+                     {"h1", 1.5},
+                     {"a0", 1.10},
+                     {"a1", 1.01},
+                     {"fark", -0.082},
+                     {"eleman0", int64_t{152400}},
+                     {"eleman1", int64_t{171093}},
+                     {"kati", int64_t{2}}};
   EXPECT_EQ(_yakinsama_metni(montaj),
             "sıcak noktada katı 2 ağ inceltildi (yerel kenar 3,00 → 1,50 mm; 152.400 → 171.093 eleman): "
             "kullanım 1,10 → 1,01 (−%8,2) — AĞA BAĞLI — karar büyük değerle");
@@ -578,13 +636,19 @@ TEST(RaporYorulma, AyarVeKanitSatirlari) {
     hesap::Sonuc r = yorgun_sonuc(true);
     auto y = r.yorulma;
     y->en_buyuk_disi->a = 0.9;
-    y->yakinsama = json::Nesne{{"h0", 2.0}, {"h1", 1.0}, {"a0", 0.9}, {"a1", 1.004}, {"fark", 0.1156},
-                               {"eleman0", int64_t{1000}}, {"eleman1", int64_t{1500}}};
+    y->yakinsama = json::Nesne{{"h0", 2.0},
+                               {"h1", 1.0},
+                               {"a0", 0.9},
+                               {"a1", 1.004},
+                               {"fark", 0.1156},
+                               {"eleman0", int64_t{1000}},
+                               {"eleman1", int64_t{1500}}};
     const Satirlar a = _yorulma_ayar_satirlari(r);
     ASSERT_EQ(a.size(), 7u);
     EXPECT_EQ(a[1], Satir("Yük kollektifi (genlik oranı × çevrim)",
                           "2 blok: 1 × 1.000; 0,5 × 1.000.000 — toplam 1.001.000 çevrim"));
-    EXPECT_EQ(a[2], Satir("Hasar toplama", "Haibach'ın değiştirilmiş Miner kuralı (dayanım sınırının altında eğim 2k − 1)"));
+    EXPECT_EQ(a[2],
+              Satir("Hasar toplama", "Haibach'ın değiştirilmiş Miner kuralı (dayanım sınırının altında eğim 2k − 1)"));
     EXPECT_EQ(a[3], Satir("İzin verilen hasar toplamı D_izin", "1,00"));
     const Satirlar k = _yorulma_kanit_satirlari(r);
     ASSERT_EQ(k.size(), 16u);
@@ -605,7 +669,8 @@ TEST(HesapRaporu, YorulmaBolumu) {
   auto ay = std::make_shared<yorulma::Ayar>();
   ay->yakinsama = false;
   r.girdi.yorulma = ay;
-  hesap::yorulma_hesapla(r, [](const std::string&) {}, true, false);
+  hesap::yorulma_hesapla(
+      r, [](const std::string&) {}, true, false);
   ASSERT_TRUE(r.yorulma);
   GeciciKlasor k("kmq_rapor_yorulma");
   const fs::path pdf = k.yol / "r.pdf";
@@ -617,10 +682,10 @@ TEST(HesapRaporu, YorulmaBolumu) {
   EXPECT_EQ(b.back(), std::to_string(b.size()) + ". Uyarılar");
   const std::string duz = o.tek_satir();
   const yorulma::Nokta& n = *r.yorulma->en_buyuk_disi;
-  for (const std::string& m : {std::string("Kanıt — mesnet dışındaki en elverişsiz nokta"),
-                               std::string("sonsuz (dayanım sınırı)"), std::string("Malzeme grubu"), std::string("Çelik"),
-                               "kullanım oranı " + metin::sayi(r.yorulma->karar(), 2),
-                               std::string("Yorulma kullanım oranı (1'in üstü")})
+  for (const std::string& m :
+       {std::string("Kanıt — mesnet dışındaki en elverişsiz nokta"), std::string("sonsuz (dayanım sınırı)"),
+        std::string("Malzeme grubu"), std::string("Çelik"), "kullanım oranı " + metin::sayi(r.yorulma->karar(), 2),
+        std::string("Yorulma kullanım oranı (1'in üstü")})
     EXPECT_NE(duz.find(m), std::string::npos) << m;
   EXPECT_NE(duz.find(metin::sayi(n.s1, 1) + " MPa"), std::string::npos);
 }
@@ -629,7 +694,8 @@ TEST(HesapRaporu, YorulmaBolumu) {
 // against Euler's clamped-free column, and the buckling grid follows.
 TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
   const std::string d = fikstur("kutu_200x20x20.step");
-  hesap::Girdi g{.dosya = d, .malzeme = CELIK,
+  hesap::Girdi g{.dosya = d,
+                 .malzeme = CELIK,
                  .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
                  .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, {-1000.0, 0.0, 0.0})}};
   g.kenar = 5.0;
@@ -641,10 +707,15 @@ TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
   yaz(r, pdf, nullptr, false);
   pdfa_ve_qpdf(pdf);
   const Okunan o = oku(pdf);
-  const std::vector<std::string> beklenen = {
-      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Sonuçlar",
-      "6. Gerilme haritası", "7. Şekil değiştirmiş görünüş", "8. Burkulma (doğrusal)",
-      "9. Uyarılar"};
+  const std::vector<std::string> beklenen = {"1. Hesap",
+                                             "2. Malzeme",
+                                             "3. Geometri ve ağ",
+                                             "4. Mesnetler ve yükler",
+                                             "5. Sonuçlar",
+                                             "6. Gerilme haritası",
+                                             "7. Şekil değiştirmiş görünüş",
+                                             "8. Burkulma (doğrusal)",
+                                             "9. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_EQ(o.deger("Hesap türü"), "Doğrusal elastik statik + doğrusal burkulma");
   // pi² E I / (4 L²) over the applied 1000 N.
@@ -656,8 +727,7 @@ TEST(HesapRaporu, BurkulmaBolumuEulerYukunuVerir) {
   // Critical load = unrounded factor x 1000 N, to the newton; the factor is printed to 0,005.
   EXPECT_NEAR(satir[1], satir[0] * 1000.0, 0.005 * 1000.0 + 0.5);
   EXPECT_NE(o.tek_satir().find("kritik yük ≈ "), std::string::npos);
-  EXPECT_NE(o.tek_satir().find("1. kip — yük katsayısı " + metin::sayi((*r.burkulma)[0], 2)),
-            std::string::npos);
+  EXPECT_NE(o.tek_satir().find("1. kip — yük katsayısı " + metin::sayi((*r.burkulma)[0], 2)), std::string::npos);
   EXPECT_NE(o.tek_satir().find("Yöntem: (K + λ K_G) φ = 0"), std::string::npos);
 }
 
@@ -723,14 +793,33 @@ TEST(HesapRaporu, YazilamayanRaporEskisiniKorur) {
 
 TEST(RaporMetinleri, BagSatirlari) {
   const montaj::Bilgi b;
-  montaj::BagOzeti ic{.kole = 3, .ana = 1, .kole_yuzler = {7, 8}, .ana_yuzler = {}, .ic_ice = true,
-                      .alan_cad_mm2 = 100.0, .hacim_mm3 = 152.4, .k_N_mm3 = 1.0, .nokta = 10,
-                      .bagli_nokta = 10, .bagli_alan_mm2 = 96.0, .dikey_max_mm = std::nullopt};
-  EXPECT_EQ(_bag_satiri(b, ic),
-            (Satir{"Katı 3 – katı 1", "iç içe: katı 3 yüz 7, 8 katı 1 içinde (ortak hacim 152,4 mm³); bağlı alan 96,0 mm²"}));
-  montaj::BagOzeti degen{.kole = 2, .ana = 1, .kole_yuzler = {4}, .ana_yuzler = {9, 12}, .ic_ice = false,
-                         .alan_cad_mm2 = 314.2, .hacim_mm3 = 0.0, .k_N_mm3 = 1.0, .nokta = 10,
-                         .bagli_nokta = 9, .bagli_alan_mm2 = 310.5, .dikey_max_mm = 0.0};
+  montaj::BagOzeti ic{.kole = 3,
+                      .ana = 1,
+                      .kole_yuzler = {7, 8},
+                      .ana_yuzler = {},
+                      .ic_ice = true,
+                      .alan_cad_mm2 = 100.0,
+                      .hacim_mm3 = 152.4,
+                      .k_N_mm3 = 1.0,
+                      .nokta = 10,
+                      .bagli_nokta = 10,
+                      .bagli_alan_mm2 = 96.0,
+                      .dikey_max_mm = std::nullopt};
+  EXPECT_EQ(
+      _bag_satiri(b, ic),
+      (Satir{"Katı 3 – katı 1", "iç içe: katı 3 yüz 7, 8 katı 1 içinde (ortak hacim 152,4 mm³); bağlı alan 96,0 mm²"}));
+  montaj::BagOzeti degen{.kole = 2,
+                         .ana = 1,
+                         .kole_yuzler = {4},
+                         .ana_yuzler = {9, 12},
+                         .ic_ice = false,
+                         .alan_cad_mm2 = 314.2,
+                         .hacim_mm3 = 0.0,
+                         .k_N_mm3 = 1.0,
+                         .nokta = 10,
+                         .bagli_nokta = 9,
+                         .bagli_alan_mm2 = 310.5,
+                         .dikey_max_mm = 0.0};
   EXPECT_EQ(_bag_satiri(b, degen),
             (Satir{"Katı 2 – katı 1",
                    "değen: katı 2 yüz 4 ↔ katı 1 yüz 9, 12; bağlı alan 310,5 mm² (CAD'de değen ≈ 314,2 mm²)"}));
@@ -738,8 +827,10 @@ TEST(RaporMetinleri, BagSatirlari) {
 
 // Plate 20 x 20 x 3 with a pin 4 x 4 x 20 through it (nested), held on the plate's side.
 TEST(HesapRaporu, MontajRaporuBagBolumu) {
-  hesap::Girdi g{.dosya = fikstur("montaj_ic_ice.step"), .malzeme = CELIK,
-                 .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
+  hesap::Girdi g{.dosya = fikstur("montaj_ic_ice.step"),
+                 .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({1})},
+                 .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   g.kenar = 1.5;
   g.frekans_adedi = 0;
@@ -749,8 +840,9 @@ TEST(HesapRaporu, MontajRaporuBagBolumu) {
   yaz(r, pdf);
   const Okunan o = oku(pdf);
   const std::vector<std::string> beklenen = {
-      "1. Hesap", "2. Malzeme", "3. Geometri ve ağ", "4. Mesnetler ve yükler", "5. Katıların bağı",
-      "6. Sonuçlar", "7. Gerilme haritası", "8. Şekil değiştirmiş görünüş", "9. Uyarılar"};
+      "1. Hesap",          "2. Malzeme",  "3. Geometri ve ağ",   "4. Mesnetler ve yükler",
+      "5. Katıların bağı", "6. Sonuçlar", "7. Gerilme haritası", "8. Şekil değiştirmiş görünüş",
+      "9. Uyarılar"};
   EXPECT_EQ(o.basliklar(), beklenen);
   EXPECT_NE(o.duz.find("montaj_ic_ice.step · montaj, 2 katı · "), std::string::npos);
   // One material for both solids: the detailed table ends with the row "Katılar" / "hepsi".

@@ -18,36 +18,81 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double INF = std::numeric_limits<double>::infinity();
 
-struct BinDurum { double n; const char* beklenen; };
+struct BinDurum {
+  double n;
+  const char* beklenen;
+};
 const BinDurum BIN[] = {
-    {12345, "12.345"},   {999, "999"},     {1000, "1.000"},       {1234567, "1.234.567"},
-    {-12345, "-12.345"}, {0, "0"},         {12345.5, "12.346"},   {2.5, "2"},
-    {3.5, "4"},          {-2.5, "-2"},     {1234.5, "1.234"},      {-0.4, "0"},
+    {12345, "12.345"},   {999, "999"},
+    {1000, "1.000"},     {1234567, "1.234.567"},
+    {-12345, "-12.345"}, {0, "0"},
+    {12345.5, "12.346"}, {2.5, "2"},
+    {3.5, "4"},          {-2.5, "-2"},
+    {1234.5, "1.234"},   {-0.4, "0"},
     {-1000, "-1.000"},   {1e15, "1.000.000.000.000.000"},
 };
 
-struct SayiDurum { double x; int basamak; const char* beklenen; };
+struct SayiDurum {
+  double x;
+  int basamak;
+  const char* beklenen;
+};
 const SayiDurum SAYI[] = {
-    {3.14159, 2, "3,14"},   {12345.678, 2, "12345,68"}, {-1.5, 2, "-1,50"},
-    {5, 2, "5,00"},         {9.99, 1, "10,0"},          {2.5, 0, "2"},
-    {3.5, 0, "4"},          {0.125, 2, "0,12"},         {0.375, 2, "0,38"},
-    {2.675, 2, "2,67"},     {-0.004, 2, "-0,00"},       {-0.0, 2, "-0,00"},
-    {1e20, 2, "100000000000000000000,00"},              {10, 0, "10"},
-    {0.012345, 3, "0,012"}, {INF, 2, "—"},              {NaN, 0, "—"},
-    {-INF, 5, "—"},         {NaN, 2, "—"},
+    {3.14159, 2, "3,14"},
+    {12345.678, 2, "12345,68"},
+    {-1.5, 2, "-1,50"},
+    {5, 2, "5,00"},
+    {9.99, 1, "10,0"},
+    {2.5, 0, "2"},
+    {3.5, 0, "4"},
+    {0.125, 2, "0,12"},
+    {0.375, 2, "0,38"},
+    {2.675, 2, "2,67"},
+    {-0.004, 2, "0,00"},
+    {-0.0, 2, "0,00"},
+    {1e20, 2, "100000000000000000000,00"},
+    {10, 0, "10"},
+    {0.012345, 3, "0,012"},
+    {INF, 2, "—"},
+    {NaN, 0, "—"},
+    {-INF, 5, "—"},
+    {NaN, 2, "—"},
+    {-0.04, 1, "0,0"},
+    {-0.05001, 1, "-0,1"},
+    {-1e-300, 3, "0,000"},
 };
 
-struct YuzdeDurum { double x; int basamak; const char* beklenen; };
+// An edge or a size printed with the digits that show it.
+const SayiDurum GORUNUR[] = {
+    {2.5, 2, "2,50"},     {0.001, 2, "0,001"},    {0.0012345, 2, "0,0012"}, {0.38, 2, "0,38"}, {0.038, 2, "0,038"},
+    {0.00999, 2, "0,01"}, {1e-7, 2, "0,0000001"}, {-0.0015, 2, "-0,0015"},  {0.0, 2, "0,00"},  {1234.5, 1, "1234,5"},
+    {NaN, 2, "—"},        {0.05, 0, "0,05"},
+};
+
+struct YuzdeDurum {
+  double x;
+  int basamak;
+  const char* beklenen;
+};
 const YuzdeDurum YUZDE[] = {
-    {0.005, 1, "+%0,5"},   {-0.023, 1, "−%2,3"},   {0, 1, "+%0,0"},      {-0.0001, 1, "−%0,0"},
-    {1.5, 1, "+%150,0"},   {-0.0024, 2, "−%0,24"}, {NaN, 1, "+%—"},      {-INF, 1, "−%—"},
-    {-0.0, 1, "+%0,0"},    {-0.00001, 1, "−%0,0"},
+    {0.005, 1, "+%0,5"}, {-0.023, 1, "−%2,3"},   {0, 1, "+%0,0"},        {-0.0001, 1, "+%0,0"},
+    {1.5, 1, "+%150,0"}, {-0.0024, 2, "−%0,24"}, {NaN, 1, "+%—"},        {-INF, 1, "−%—"},
+    {-0.0, 1, "+%0,0"},  {-0.00001, 1, "+%0,0"}, {-0.00049, 1, "+%0,0"}, {-0.0005001, 1, "−%0,1"},
 };
 
 void tabloyu_denetle() {
   for (const auto& d : BIN) EXPECT_EQ(bin_ayrac(d.n), d.beklenen) << "bin_ayrac(" << d.n << ")";
-  for (const auto& d : SAYI)
-    EXPECT_EQ(sayi(d.x, d.basamak), d.beklenen) << "sayi(" << d.x << ", " << d.basamak << ")";
+  for (const auto& d : SAYI) EXPECT_EQ(sayi(d.x, d.basamak), d.beklenen) << "sayi(" << d.x << ", " << d.basamak << ")";
+  for (const auto& d : GORUNUR)
+    EXPECT_EQ(sayi_gorunur(d.x, d.basamak), d.beklenen) << "sayi_gorunur(" << d.x << ", " << d.basamak << ")";
+  // Decimals that tell scale labels a step apart.
+  struct Adim {
+    double adim;
+    int en_az, beklenen;
+  };
+  for (const Adim& d : {Adim{60.0, 1, 1}, Adim{0.008, 1, 3}, Adim{0.01, 1, 2}, Adim{4e-7, 4, 7}, Adim{0.0, 2, 2},
+                        Adim{NaN, 1, 1}, Adim{1e-300, 1, 15}, Adim{0.5, 0, 1}})
+    EXPECT_EQ(basamak_gereken(d.adim, d.en_az), d.beklenen) << d.adim;
   for (const auto& d : YUZDE)
     EXPECT_EQ(yuzde(d.x, d.basamak), d.beklenen) << "yuzde(" << d.x << ", " << d.basamak << ")";
   EXPECT_EQ(sayi(3.14159), "3,14");  // two decimals by default
