@@ -210,10 +210,10 @@ std::vector<std::pair<int64_t, double>> yuz_alan_farklari(const Ag& ag, const Ka
 
 // A mesh from a cache file fits a solid when its stored and its elements' volume are within
 // AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,
-// and its stored fingerprint equals the solid's; a mesh without one fits when its boundary, face by
-// face, covers the CAD faces: the summed area differences within AG_DOSYASI_ALAN_SINIRI of the
-// solid's area and the area-weighted face-centre offsets within AG_DOSYASI_MERKEZ_SINIRI of its box
-// diagonal (a mesh of a part of the same volume and face count but another shape fails there).
+// its boundary, face by face, covers the CAD faces (the summed area differences within
+// AG_DOSYASI_ALAN_SINIRI of the solid's area and the area-weighted face-centre offsets within
+// AG_DOSYASI_MERKEZ_SINIRI of its box diagonal: a mesh of a part of the same volume and face count
+// but another shape fails there), and a stored fingerprint, where there is one, equals the solid's.
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;

@@ -309,7 +309,6 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
       (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
     return hacim_sayi;
   const std::string yuzler = "yüzleri bu katının yüzlerine uymuyor";
-  if (!ag.geometri.empty()) return ag.geometri == geometri_izi({kati}) ? std::string() : yuzler;
   std::vector<double> alan(static_cast<size_t>(yuz_adedi), 0.0);
   std::vector<Nokta3> moment(static_cast<size_t>(yuz_adedi), Nokta3::Zero());
   for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
@@ -330,7 +329,10 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   }
   const bool uyar =
       alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam && kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
-  return uyar ? std::string() : yuzler;
+  // The stored fingerprint is a member of the file like any other: it adds to the faces' own
+  // comparison, never stands in for it.
+  if (!uyar || (!ag.geometri.empty() && ag.geometri != geometri_izi({kati}))) return yuzler;
+  return {};
 }
 
 }  // namespace kmq::ag

@@ -5,15 +5,15 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <STEPControl_Writer.hxx>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <unistd.h>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,15 +21,15 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
-#include "kmq/cozum/pardiso.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/temel/json.h"
 #include "kmq/cozum/malzeme.h"
-#include "kmq/temel/npz.h"
+#include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"
-#include "tests/hesap/yardimci.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/json.h"
+#include "kmq/temel/npz.h"
+#include "tests/hesap/yardimci.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -49,7 +49,8 @@ struct CozucuAyariGeri {
 
 Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
   const std::string d = fikstur("kutu_200x20x20.step");
-  Girdi g{.dosya = d, .malzeme = CELIK,
+  Girdi g{.dosya = d,
+          .malzeme = CELIK,
           .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
           .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 200.0)}, F)}};
   g.kenar = kenar;
@@ -119,8 +120,7 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
   EXPECT_NEAR(-uc_cokmesi(r).z(), cokme, 0.02 * cokme);
 
   // First bending frequency of a clamped-free beam: (1.8751^2 / 2 pi) sqrt(E I / (rho A L^4)).
-  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) *
-                    std::sqrt(mz.E * I / (mz.rho * A * L * L * L * L));
+  const double f1 = 1.875104 * 1.875104 / (2 * std::numbers::pi) * std::sqrt(mz.E * I / (mz.rho * A * L * L * L * L));
   EXPECT_NEAR(f1, 417.8, 0.5);
   ASSERT_EQ(r.frekanslar.size(), 2);
   EXPECT_NEAR(r.frekanslar[0], f1, 0.03 * f1);
@@ -128,8 +128,7 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
   EXPECT_EQ(r.kipler->rows(), 3 * r.ag.dugum.rows());
   for (int j = 0; j < 2; ++j) {  // largest nodal displacement of every mode is 1
     double m = 0;
-    for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i)
-      m = std::max(m, r.kipler->block(3 * i, j, 3, 1).norm());
+    for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) m = std::max(m, r.kipler->block(3 * i, j, 3, 1).norm());
     EXPECT_NEAR(m, 1.0, 1e-12);
   }
 
@@ -188,12 +187,13 @@ TEST(HesapHesapla, TepkilerYukuKarsilarUcArkada) {
     EXPECT_NEAR(r.toplam_yuk.x(), 300.0, 1e-9);
     EXPECT_NEAR(r.toplam_yuk.y(), -200.0, 1e-9);
     EXPECT_NEAR(r.toplam_yuk.z(), -1000.0, 1e-9);
-    EXPECT_LT((r.tepki + r.toplam_yuk).norm(), 1e-6 * r.toplam_yuk.norm())
-        << r.tepki.transpose();
+    EXPECT_LT((r.tepki + r.toplam_yuk).norm(), 1e-6 * r.toplam_yuk.norm()) << r.tepki.transpose();
     EXPECT_LE(r.cozum.goreli_artik, cozucu::ARTIK_SINIRI);
     const Vektor u = Eigen::Map<const Vektor>(r.u.data(), r.u.size());
-    if (!u0) u0 = u;
-    else EXPECT_LT((u - *u0).norm(), 1e-7 * u0->norm());
+    if (!u0)
+      u0 = u;
+    else
+      EXPECT_LT((u - *u0).norm(), 1e-7 * u0->norm());
   }
 }
 
@@ -211,8 +211,7 @@ TEST(HesapHesapla, EulerBurkulmasi) {
   EXPECT_TRUE(r.burkulma_kipleri.has_value());
   EXPECT_TRUE(r.sureler.al("burkulma_s").has_value());
   EXPECT_TRUE(r.cozum.burkulma_ic_cozum.has_value());
-  EXPECT_TRUE(k.var("Burkulma (doğrusal)…") ||
-              k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
+  EXPECT_TRUE(k.var("Burkulma (doğrusal)…") || k.var("Burkulma yinelemeli çözücüyle hesaplanıyor: "));
   // Factor ~170: the material yields long before the bar buckles.
   EXPECT_TRUE(r.burkulma_once_akma());
   EXPECT_TRUE(r.frekanslar.size() == 0 && !r.kipler);
@@ -243,7 +242,8 @@ TEST(HesapHesapla, CekmedeBurkulmaYok) {
 TEST(HesapHesapla, KirschDelikliLevha) {
   const std::string d = fikstur("levha_delikli.step");
   const double sigma = 10.0;  // MPa over the gross section 60 x 10
-  Girdi g{.dosya = d, .malzeme = CELIK,
+  Girdi g{.dosya = d,
+          .malzeme = CELIK,
           .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
           .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {sigma * 600.0, 0.0, 0.0})}};
   g.kenar = 4.0;
@@ -253,8 +253,7 @@ TEST(HesapHesapla, KirschDelikliLevha) {
   // The hole (r 3 < twice the edge) is refined; the mesh summary names it.
   ASSERT_FALSE(r.ag.inceltme.empty());
   EXPECT_EQ(k.metinler.at(2), "Ağ: " + bin_ayrac(double(r.ag.tet10.rows())) + " eleman, " +
-                                  bin_ayrac(double(3 * r.ag.dugum.rows())) +
-                                  " serbestlik derecesi (kenar 4,00 mm; " +
+                                  bin_ayrac(double(3 * r.ag.dugum.rows())) + " serbestlik derecesi (kenar 4,00 mm; " +
                                   inceltme_metni(r.ag.inceltme) + ")");
   double tepe = 0;
   for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) {
@@ -388,7 +387,8 @@ TEST(HesapHesapla, MalzemeDegerleriDenetlenir) {
     SCOPED_TRACE(d.son);
     malzeme::Malzeme m = celik;
     d.degistir(m);
-    EXPECT_EQ(hata_metni<SinirHatasi>([&] { malzeme_denetle(m); }), "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
+    EXPECT_EQ(hata_metni<SinirHatasi>([&] { malzeme_denetle(m); }),
+              "Malzeme '" + celik.ad + "' kullanılamıyor: " + d.son);
   }
   // The smallest positive value is a value, not a zero.
   malzeme::Malzeme kucuk = celik;
@@ -551,14 +551,24 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   const double V = 80000.0;
 
   // olcek stretches the mesh along x (its element volume follows); hacim is the stored number.
-  struct Durum { const char* ad; double olcek; double hacim; int64_t yuz; bool kabul; };
+  struct Durum {
+    const char* ad;
+    double olcek;
+    double hacim;
+    int64_t yuz;
+    bool kabul;
+  };
   const Durum durumlar[] = {
-      {"h1.npz", 1.015, 1.015 * V, 6, true},  {"h2.npz", 0.985, 0.985 * V, 6, true},
-      {"h3.npz", 1.025, 1.025 * V, 6, false}, {"h4.npz", 0.975, 0.975 * V, 6, false},
+      {"h1.npz", 1.015, 1.015 * V, 6, true},
+      {"h2.npz", 0.985, 0.985 * V, 6, true},
+      {"h3.npz", 1.025, 1.025 * V, 6, false},
+      {"h4.npz", 0.975, 0.975 * V, 6, false},
       {"y7.npz", 1.0, V, 7, false},
       // The stored number and the elements both decide.
-      {"yalan1.npz", 1.05, V, 6, false}, {"yalan2.npz", 1.0, 1.05 * V, 6, false},
-      {"yalan3.npz", 1.0, 1.2 * V, 6, false}, {"yalan4.npz", 1.0, 1e308, 6, false},
+      {"yalan1.npz", 1.05, V, 6, false},
+      {"yalan2.npz", 1.0, 1.05 * V, 6, false},
+      {"yalan3.npz", 1.0, 1.2 * V, 6, false},
+      {"yalan4.npz", 1.0, 1e308, 6, false},
   };
   for (const auto& d : durumlar) {
     ag::Ag a = asil;
@@ -597,14 +607,16 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
     }
     Girdi h = g;
     h.ag_dosyasi = eski.string();
-    EXPECT_EQ(hata_metni<AgHatasi>(h).rfind("Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): ", 0), 0u);
+    EXPECT_EQ(hata_metni<AgHatasi>(h).rfind(
+                  "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): ", 0),
+              0u);
   }
 
   // A stored projection report and refinement map are summarised in the progress texts; a
   // withdrawn projection gives no summary but a warning.
   ag::Ag a = asil;
-  a.izdusum = ag::IzdusumRaporu{.kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2,
-                                .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
+  a.izdusum = ag::IzdusumRaporu{
+      .kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2, .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
   a.inceltme = {{3, 0.38}, {4, 1.2}};
   Girdi h = g;
   h.ag_dosyasi = (klasor / "izdusum.npz").string();
@@ -613,9 +625,9 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   Sonuc r = hesapla(h, k.f());
   ASSERT_GE(k.metinler.size(), 4u);
   EXPECT_EQ(k.metinler[1], "Ağ dosyadan okunuyor: izdusum.npz");
-  EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " +
-                               bin_ayrac(double(a.sd())) + " serbestlik derecesi (kenar " +
-                               sayi(a.kenar) + " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
+  EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " + bin_ayrac(double(a.sd())) +
+                               " serbestlik derecesi (kenar " + sayi(a.kenar) +
+                               " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
   EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
   for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
 
@@ -633,7 +645,8 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
 }
 
 // A cache made for another part of the same volume and face count is refused, with or without the
-// stored fingerprint (caches of older versions hold none); the cache of the part itself is used.
+// stored fingerprint (caches of older versions hold none) and with the part's own fingerprint copied
+// into it; the cache of the part itself is used.
 // Meshed afresh, the other part gives its own cantilever deflection.
 TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   const GeciciKlasor gecici("kmq_hesap_baska_");
@@ -649,7 +662,8 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   const std::string uzun = step("uzun.step", gp_Pnt(0, 0, 0), 400, 10, 20);
   const std::string kayik = step("kayik.step", gp_Pnt(20, 0, 0), 200, 20, 20);
   auto girdi = [](const std::string& d, double L, double x0, const fs::path& ag) {
-    Girdi g{.dosya = d, .malzeme = CELIK,
+    Girdi g{.dosya = d,
+            .malzeme = CELIK,
             .sabitler = {sinir::Sabit({yuz_bul(d, 0, x0)})},
             .yukler = {sinir::Kuvvet({yuz_bul(d, 0, x0 + L)}, {0.0, 0.0, -1000.0})}};
     g.kenar = 5.0;
@@ -663,14 +677,27 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   EXPECT_EQ(a.geometri, ag::geometri_izi(ag::step_oku(kisa)));
   a.geometri.clear();
   a.kaydet(izsiz);
+  // The long bar's cache with the short bar's fingerprint and stored volume copied in: the same
+  // volume and face count, the faces of another shape.
+  const fs::path kopya = klasor / "kopya.npz";
+  hesapla(girdi(uzun, 400, 0, kopya), [](const std::string&) {});
+  ag::Ag b = ag::Ag::yukle(kopya);
+  b.geometri = ag::geometri_izi(ag::step_oku(kisa));
+  b.hacim = ag::Ag::yukle(izli).hacim;
+  b.kaydet(kopya);
 
   const std::string yabanci =
       "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
-  struct Durum { const std::string* dosya; double L, x0; const fs::path* ag; bool kabul; };
+  struct Durum {
+    const std::string* dosya;
+    double L, x0;
+    const fs::path* ag;
+    bool kabul;
+  };
   const Durum durumlar[] = {
-      {&kisa, 200, 0, &izli, true}, {&kisa, 200, 0, &izsiz, true},
-      {&uzun, 400, 0, &izli, false}, {&uzun, 400, 0, &izsiz, false},
-      {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+      {&kisa, 200, 0, &izli, true},   {&kisa, 200, 0, &izsiz, true},   {&uzun, 400, 0, &izli, false},
+      {&uzun, 400, 0, &izsiz, false}, {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+      {&kisa, 200, 0, &kopya, false},
   };
   for (const auto& d : durumlar) {
     const std::string ne = fs::path(*d.dosya).filename().string() + " + " + d.ag->filename().string();
@@ -727,17 +754,20 @@ TEST(HesapHesapla, BozukAgDosyalariTekCumle) {
   std::vector<std::pair<std::string, npz::Arsiv>> degerler;
   // Coordinates: all one value, one node far away or undefined, the buffer read in the other order.
   for (double v : {0.0, 1.0, 1e308, -1e308, inf, nan, 1e-300})
-    degerler.emplace_back("dugum=" + std::to_string(v), uye_koy("dugum", npz::kayanlar(Noktalar::Constant(a.dugum.rows(), 3, v))));
+    degerler.emplace_back("dugum=" + std::to_string(v),
+                          uye_koy("dugum", npz::kayanlar(Noktalar::Constant(a.dugum.rows(), 3, v))));
   for (double v : {1e308, 1e12, inf, nan, -1e6}) {
     Noktalar d = a.dugum;
     d(static_cast<Eigen::Index>(rastgele(static_cast<uint64_t>(d.rows()))), 1) = v;
     degerler.emplace_back("bir_dugum=" + std::to_string(v), uye_koy("dugum", npz::kayanlar(d)));
   }
   {
-    const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::ColMajor>> ters(a.dugum.data(), a.dugum.rows(), 3);
+    const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::ColMajor>> ters(a.dugum.data(),
+                                                                                           a.dugum.rows(), 3);
     degerler.emplace_back("fortran", uye_koy("dugum", npz::kayanlar(Noktalar(ters))));
     Tet10 t = a.tet10;
-    const Eigen::Map<const Eigen::Matrix<int64_t, Eigen::Dynamic, 10, Eigen::ColMajor>> tt(a.tet10.data(), a.tet10.rows(), 10);
+    const Eigen::Map<const Eigen::Matrix<int64_t, Eigen::Dynamic, 10, Eigen::ColMajor>> tt(a.tet10.data(),
+                                                                                           a.tet10.rows(), 10);
     t = tt;
     degerler.emplace_back("fortran_tet10", uye_koy("tet10", npz::tamlar(t)));
   }
@@ -865,8 +895,9 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
   EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
-  EXPECT_TRUE(y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
-                    "(kip adedini azaltın ya da 0 yapın)…"));
+  EXPECT_TRUE(
+      y.var("Burkulma yinelemeli çözücüyle hesaplanıyor: büyük modelde uzun sürebilir "
+            "(kip adedini azaltın ya da 0 yapın)…"));
   EXPECT_EQ(y.metinler.back(), "Doğal frekanslar…");
   // Both back ends agree on the physics.
   ASSERT_EQ(ry.burkulma->size(), 1);
@@ -887,8 +918,8 @@ TEST(HesapHesapla, PardisoTahminiAgdanAyniCumle) {
   for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) sabit.segment<3>(3 * i).setConstant(r.sabit_dugum[i]);
   const Seyrek K = eleman::kur(r.ag.dugum, r.ag.tet10, 210000.0, 0.3, 7.85e-9).K;
   const cozucu::Indirgenmis ind = cozucu::indirge(K, sabit);
-  const double E = pardiso::kendi_tahmini_mb(pardiso::carpan_tahmini(Seyrek(ind.Kf.triangularView<Eigen::Upper>())),
-                                             ind.Kf.rows());
+  const double E =
+      pardiso::kendi_tahmini_mb(pardiso::carpan_tahmini(Seyrek(ind.Kf.triangularView<Eigen::Upper>())), ind.Kf.rows());
   ASSERT_TRUE(r.cozum.notu.has_value());
   EXPECT_EQ(*r.cozum.notu, pardiso::bellek_nedeni(E, 1000.0));
 }
@@ -921,15 +952,18 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
     const char* bas;
     const char* icerir;
   };
-  Girdi kosebent{.dosya = fikstur("kosebent.step"), .malzeme = CELIK, .sabitler = {sinir::Sabit({1})},
+  Girdi kosebent{.dosya = fikstur("kosebent.step"),
+                 .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({1})},
                  .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
   kosebent.frekans_adedi = 0;
   kosebent.kenar = 10.0;
   const Durum durumlar[] = {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
-      {kosebent, 4, "Ağı yerel inceltme belirliyor (", "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
-                                                       "inceltmeyi --incelt-yok ile kapatın."},
+      {kosebent, 4, "Ağı yerel inceltme belirliyor (",
+       "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
+       "inceltmeyi --incelt-yok ile kapatın."},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.g.dosya);
