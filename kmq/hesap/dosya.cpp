@@ -532,6 +532,11 @@ void esitle(const fs::path& p, int bayrak) {
 // "<yol>.yaziliyor": a stale one removed (a link itself, never its target), made exclusively
 // without following links, written, synced and renamed over yol. Ours is removed on failure.
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
+  try {
+    kmq::dosya::duzenli_yer_denetle(yol);
+  } catch (const std::runtime_error& e) {
+    throw HesapDosyasiHatasi(std::string("Hesap dosyası yazılamadı: ") + e.what());
+  }
   fs::path gecici = yol;
   gecici += GECICI_EK;
   const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on SIGINT / SIGTERM while written
@@ -740,7 +745,7 @@ Acilan ac(const fs::path& yol, bool denetle) {
   if (fd < 0) acma_hatasi(yol, errno);
   struct stat bilgi_st {};
   const int st_sonuc = ::fstat(fd, &bilgi_st);
-  if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
+  if (st_sonuc != 0 || !kmq::dosya::kip_turu(bilgi_st.st_mode).empty()) {
     const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     acma_hatasi(yol, no);

@@ -122,8 +122,9 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
 // HesapDosyasiHatasi: "Parça dosyası bulunamadı: <abs>", "Hareket sonucu bu parçaya ait değil.",
-// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included); nothing is
-// written then. The archive is built in
+// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), "Hesap dosyası
+// yazılamadı: " and kmq::dosya::duzenli_yer_denetle's sentence when a folder, a device, a pipe or a
+// socket stands at yol; nothing is written then. The archive is built in
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.

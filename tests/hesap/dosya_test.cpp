@@ -18,15 +18,15 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/test_yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/dosya.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/hesap/hesap.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/npz.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq;
 using namespace kmq::hesap_dosyasi;
@@ -198,13 +198,16 @@ TEST(HesapDosyasi, KurguNesnesiVarsayilanlariyla) {
   EXPECT_FALSE(e.incelt);
   EXPECT_FALSE(e.malzemeler);
   EXPECT_FALSE(e.yorulma);
-  EXPECT_EQ(kurgu_oku(json::oku(R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "frekans_adedi": 0})")).frekans_adedi, 0);
+  EXPECT_EQ(kurgu_oku(json::oku(R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "frekans_adedi": 0})")).frekans_adedi,
+            0);
 
   for (const auto& [metin, beklenen] : std::vector<std::pair<std::string, std::string>>{
            {R"({"malzeme": "S", "kosullar": []})", std::string(BOZUK) + "\"kati_no\" anahtarı yok"},
-           {R"({"kati_no": "bir", "malzeme": "S", "kosullar": []})", std::string(BOZUK) + "\"kati_no\" tam sayıya çevrilemiyor"},
+           {R"({"kati_no": "bir", "malzeme": "S", "kosullar": []})",
+            std::string(BOZUK) + "\"kati_no\" tam sayıya çevrilemiyor"},
            {R"({"kati_no": 1, "malzeme": "S", "kosullar": {}})", std::string(BOZUK) + "\"kosullar\" bir dizi değil"},
-           {R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "yorulma": {"R": -1}})", std::string(BOZUK) + "\"Rz\" anahtarı yok"},
+           {R"({"kati_no": 1, "malzeme": "S", "kosullar": [], "yorulma": {"R": -1}})",
+            std::string(BOZUK) + "\"Rz\" anahtarı yok"},
        })
     EXPECT_EQ(hata_metni([&] { kurgu_oku(json::oku(metin)); }), beklenen) << metin;
 }
@@ -214,7 +217,8 @@ TEST(HesapDosyasi, KurguNesnesiVarsayilanlariyla) {
 TEST(HesapDosyasi, BosVeTamSayiSiniri) {
   const auto kurgu = [](const std::string& ek) {
     return kurgu_oku(json::oku(R"({"malzeme": "S", "kosullar": [{"tur": "kuvvet", "yuzler": [1], "F": [0, 0, 1], )"
-                               R"("dik": null}])" + ek + "}"));
+                               R"("dik": null}])" +
+                               ek + "}"));
   };
   const Kurgu k = kurgu(R"(, "kati_no": 1, "kenar": null, "hareket": null, "malzemeler": null)");
   EXPECT_FALSE(k.kenar);
@@ -305,10 +309,10 @@ TEST(HesapDosyasi, GercekSonucKaydedilipYenidenKurulur) {
   // NumPy reads the arrays with the stated element types and shapes.
   const fs::path npzp = k.yol / "sonuc.npz";
   yaz_(npzp, u[1].second);
-  const std::string py = komut(
-      "/usr/bin/python3 -c \"import numpy as np; d = np.load('" + npzp.string() +
-      "'); print(''.join(f'{k}{d[k].dtype.str}{d[k].shape}' for k in d.files).replace(' ', ''));"
-      " print(float(abs(d['u']).max()))\" 2>&1");
+  const std::string py =
+      komut("/usr/bin/python3 -c \"import numpy as np; d = np.load('" + npzp.string() +
+            "'); print(''.join(f'{k}{d[k].dtype.str}{d[k].shape}' for k in d.files).replace(' ', ''));"
+            " print(float(abs(d['u']).max()))\" 2>&1");
   const int64_t n = r.ag.dugum.rows();
   const std::string N = std::to_string(n);
   EXPECT_NE(py.find("dugum<f8(" + N + ",3)"), std::string::npos) << py;
@@ -374,16 +378,11 @@ TEST(HesapDosyasi, GeometriDenetleKararTablosu) {
     bool degisti, yalniz;
   };
   const std::vector<Satir> tablo = {
-      {false, true, false, AYNI, false, false, false},
-      {true, false, false, AYNI, false, false, false},
-      {true, false, false, YENIDEN, false, true, false},
-      {true, true, false, AYNI, false, false, false},
-      {true, true, false, BOZUK_STEP, false, true, false},
-      {true, true, false, YENIDEN, false, false, true},
-      {true, true, false, BASKA, false, true, false},
-      {true, true, true, AYNI, false, false, false},
-      {true, true, true, AYNI, true, true, false},
-      {true, true, true, YENIDEN, false, false, true},
+      {false, true, false, AYNI, false, false, false},     {true, false, false, AYNI, false, false, false},
+      {true, false, false, YENIDEN, false, true, false},   {true, true, false, AYNI, false, false, false},
+      {true, true, false, BOZUK_STEP, false, true, false}, {true, true, false, YENIDEN, false, false, true},
+      {true, true, false, BASKA, false, true, false},      {true, true, true, AYNI, false, false, false},
+      {true, true, true, AYNI, true, true, false},         {true, true, true, YENIDEN, false, false, true},
       {true, true, true, YENIDEN, true, true, false},
   };
   const std::string kaynak = dosya::oku(fikstur("kutu_200x20x20.step"));
@@ -426,7 +425,8 @@ TEST(HesapDosyasi, StepBulunur) {
   };
   const std::string uzak = (k.yol / "uzak" / "p.step").string();
   EXPECT_EQ(step_bul(bilgi(uzak, Deger(), "p.step"), velk), uzak);  // the full path wins
-  EXPECT_EQ(step_bul(bilgi("/yok/p.step", "alt\\q.step", "p.step"), velk), (k.yol / "proje" / "alt" / "q.step").string());
+  EXPECT_EQ(step_bul(bilgi("/yok/p.step", "alt\\q.step", "p.step"), velk),
+            (k.yol / "proje" / "alt" / "q.step").string());
   EXPECT_EQ(step_bul(bilgi("/yok/p.step", "", "p.step"), velk), (k.yol / "proje" / "p.step").string());
   // "ad" is a bare name: folders in it, with either separator, are dropped.
   EXPECT_EQ(step_bul(bilgi("/yok/p.step", Deger(), "..\\uzak\\p.step"), velk), (k.yol / "proje" / "p.step").string());
@@ -512,6 +512,19 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
   EXPECT_THROW(kaydet(velk, kurgu_of(step.string()), nullptr, &bos), fs::filesystem_error);
   EXPECT_EQ(dosya::oku(velk), eski);
   fs::remove_all(k.yol / "h.velk.yaziliyor");
+
+  // A pipe or a folder where the file goes: refused, the node stays what it was.
+  const fs::path boru = k.yol / "boru.velk", klasor = k.yol / "klasor.velk";
+  ASSERT_EQ(::mkfifo(boru.c_str(), 0600), 0);
+  fs::create_directory(klasor);
+  for (const auto& [yol, tur] : {std::pair{boru, "bir FIFO"}, std::pair{klasor, "bir klasör"}}) {
+    EXPECT_EQ(hata_metni([&] { kaydet(yol, kurgu_of(step.string()), nullptr, &bos); }),
+              "Hesap dosyası yazılamadı: " + yol.string() + " yerinde " + tur +
+                  " var, düzenli bir dosya değil: üzerine yazılmaz.");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dosya::gecici_yol(yol))));
+  }
+  EXPECT_EQ(fs::symlink_status(boru).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_directory(klasor) && fs::is_empty(klasor));
 
   // A planted link is removed, never followed: its target keeps its bytes.
   const fs::path kurban = k.yol / "kurban.txt";
@@ -618,8 +631,8 @@ TEST(HesapDosyasi, HerBozuklukBirCumle) {
   struct Durum {
     std::string ad;
     std::function<void(const fs::path&)> yap;
-    std::string beklenen;      // the message, or its beginning when it ends in ": "
-    bool kurarken = false;     // raised by the rebuild rather than by opening
+    std::string beklenen;   // the message, or its beginning when it ends in ": "
+    bool kurarken = false;  // raised by the rebuild rather than by opening
   };
   const std::string B = BOZUK;
   npz::Dizi bos_yuz = npz::tamlar(std::vector<int64_t>{});
@@ -627,43 +640,83 @@ TEST(HesapDosyasi, HerBozuklukBirCumle) {
   tasan_m << 0, 1, 2, 3, 4, 5, 6, 7, 8, 999;
   npz::Dizi tasan = npz::tamlar(tasan_m);
   const std::vector<Durum> tablo = {
-      {"ZIP değil", [&](const fs::path& p) { fs::copy_file(step, p); }, B + "geçerli bir ZIP arşivi değil (Not a zip archive)"},
-      {"hesap.json yok", [&](const fs::path& p) { zip_yaz(p, {{"baska.json", "{}", true}}); }, B + "\"hesap.json\" üyesi yok"},
-      {"JSON değil", [&](const fs::path& p) { zip_yaz(p, {{"hesap.json", "{\"bicim\": ", true}}); },
+      {"ZIP değil", [&](const fs::path& p) { fs::copy_file(step, p); },
+       B + "geçerli bir ZIP arşivi değil (Not a zip archive)"},
+      {"hesap.json yok",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"baska.json", "{}", true}});
+       },
+       B + "\"hesap.json\" üyesi yok"},
+      {"JSON değil",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", "{\"bicim\": ", true}});
+       },
        B + "\"hesap.json\" geçerli JSON değil: "},
-      {"UTF-8 değil", [&](const fs::path& p) { zip_yaz(p, {{"hesap.json", "{\"a\": \"\xff\"}", true}}); },
+      {"UTF-8 değil",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", "{\"a\": \"\xff\"}", true}});
+       },
        B + "\"hesap.json\" geçerli UTF-8 değil"},
-      {"nesne değil", [&](const fs::path& p) { zip_yaz(p, {{"hesap.json", "[1]", true}}); },
+      {"nesne değil",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", "[1]", true}});
+       },
        B + "\"hesap.json\" bir JSON nesnesi değil"},
-      {"başka biçim", [&](const fs::path& p) { zip_yaz(p, {{"hesap.json", degis("kmq-hesap-1", "kmq-hesap-2"), true}}); },
+      {"başka biçim",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("kmq-hesap-1", "kmq-hesap-2"), true}});
+       },
        "Hesap dosyası tanınmayan biçimde (kmq-hesap-2; bu sürüm kmq-hesap-1 okur)."},
-      {"biçimsiz", [&](const fs::path& p) { zip_yaz(p, {{"hesap.json", degis("\"bicim\"", "\"bicim_\""), true}}); },
+      {"biçimsiz",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("\"bicim\"", "\"bicim_\""), true}});
+       },
        "Hesap dosyası tanınmayan biçimde (None; bu sürüm kmq-hesap-1 okur)."},
-      {"derin", [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", degis("\"kosullar\": [", "\"x\": " + std::string(600, '[') + std::string(600, ']') +
-                                                                ", \"kosullar\": ["), true}});
-       }, B + "\"hesap.json\" 512 düzeyden derin iç içe yapı tutuyor"},
-      {"CRC", [&](const fs::path& p) {
+      {"derin",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json",
+                      degis("\"kosullar\": [",
+                            "\"x\": " + std::string(600, '[') + std::string(600, ']') + ", \"kosullar\": ["),
+                      true}});
+       },
+       B + "\"hesap.json\" 512 düzeyden derin iç içe yapı tutuyor"},
+      {"CRC",
+       [&](const fs::path& p) {
          std::string b = dosya::oku(iyi);
          const size_t i = b.find("dugum.npy");  // inside the stored "sonuc.npz"
          b[i] = 'D';
          yaz_(p, b);
-       }, B + "\"sonuc.npz\" üyesi okunamadı: CRC error"},
-      {"nesne dtype", [&](const fs::path& p) {
+       },
+       B + "\"sonuc.npz\" üyesi okunamadı: CRC error"},
+      {"nesne dtype",
+       [&](const fs::path& p) {
+         zip_yaz(
+             p,
+             {{"hesap.json", belge, true},
+              {"sonuc.npz",
+               npz_ham("u", npy_elle("{'descr': '|O', 'fortran_order': False, 'shape': (1,), }", std::string(8, '\0'))),
+               false}});
+       },
+       B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: desteklenmeyen veri türü '|O'."},
+      {"şekil veriden büyük",
+       [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", belge, true},
-                     {"sonuc.npz", npz_ham("u", npy_elle("{'descr': '|O', 'fortran_order': False, 'shape': (1,), }", std::string(8, '\0'))), false}});
-       }, B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: desteklenmeyen veri türü '|O'."},
-      {"şekil veriden büyük", [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", belge, true},
-                     {"sonuc.npz", npz_ham("u", npy_elle("{'descr': '<f8', 'fortran_order': False, 'shape': (11, 3), }", std::string(240, '\0'))), false}});
-       }, B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: veri boyu şekille uyuşmuyor (240 bayt, beklenen 264)."},
-      {"başlık veriden uzun", [&](const fs::path& p) {
+                     {"sonuc.npz",
+                      npz_ham("u", npy_elle("{'descr': '<f8', 'fortran_order': False, 'shape': (11, 3), }",
+                                            std::string(240, '\0'))),
+                      false}});
+       },
+       B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: veri boyu şekille uyuşmuyor (240 bayt, beklenen 264)."},
+      {"başlık veriden uzun",
+       [&](const fs::path& p) {
          std::string n = npy_elle("{'descr': '<f8', 'fortran_order': False, 'shape': (10, 3), }", "");
          n[8] = '\xff';
          n[9] = '\x7f';
          zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz_ham("u", n), false}});
-       }, B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: başlık kısa."},
-      {"10 GB üye", [&](const fs::path& p) {
+       },
+       B + "\"sonuc.npz\": NPZ üyesi 'u': NPY verisi bozuk: başlık kısa."},
+      {"10 GB üye",
+       [&](const fs::path& p) {
          const fs::path betik = k.yol / "z64.py";
          yaz_(betik, R"PY(import sys, struct, zlib
 p = sys.argv[1]
@@ -693,45 +746,68 @@ open(p, 'wb').write(veri + merkez + son)
          yaz_(k.yol / "belge.json", belge);
          int durum = 0;
          const std::string c = komut("/usr/bin/python3 '" + betik.string() + "' '" + p.string() + "' < '" +
-                                     (k.yol / "belge.json").string() + "' 2>&1", &durum);
+                                         (k.yol / "belge.json").string() + "' 2>&1",
+                                     &durum);
          ASSERT_EQ(durum, 0) << c;
-       }, B + "\"sonuc.npz\" üyesi 10737418240 bayt tutuyor, okunabilecek en çok "},
-      {"bomba: sonuç dizisi", [&](const fs::path& p) {
+       },
+       B + "\"sonuc.npz\" üyesi 10737418240 bayt tutuyor, okunabilecek en çok "},
+      {"bomba: sonuç dizisi",
+       [&](const fs::path& p) {
          // 16 MiB of zeros deflate to a few kilobytes: far beyond any real result's ratio.
          auto ar = arsiv;
          for (auto& [k2, v] : ar)
            if (k2 == "u") v = npz::kayanlar(std::vector<double>(size_t{2} << 20, 0.0));
          zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
-       }, B + "\"sonuc.npz\": NPZ üyesi 'u' olağan dışı sıkıştırılmış ("},
-      {"bomba: belge", [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", belge.substr(0, belge.size() - 1) + std::string(size_t{16} << 20, ' ') + "}", true}});
-       }, B + "\"hesap.json\" üyesi olağan dışı sıkıştırılmış ("},
-      {"eski ağ", [&](const fs::path& p) {
+       },
+       B + "\"sonuc.npz\": NPZ üyesi 'u' olağan dışı sıkıştırılmış ("},
+      {"bomba: belge",
+       [&](const fs::path& p) {
+         zip_yaz(p,
+                 {{"hesap.json", belge.substr(0, belge.size() - 1) + std::string(size_t{16} << 20, ' ') + "}", true}});
+       },
+       B + "\"hesap.json\" üyesi olağan dışı sıkıştırılmış ("},
+      {"eski ağ",
+       [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("kmq-ag-4", "kmq-ag-3"), true}, {"sonuc.npz", sonuc, false}});
-       }, "Hesap dosyasındaki ağ eski biçimde (kmq-ag-3): yeniden hesaplayın.", true},
-      {"dizin taşıyor", [&](const fs::path& p) {
+       },
+       "Hesap dosyasındaki ağ eski biçimde (kmq-ag-3): yeniden hesaplayın.", true},
+      {"dizin taşıyor",
+       [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz_degis("tet10", tasan), false}});
-       }, B + "\"tet10\" dizisi: NPZ dizisinde aralık dışı değer 999 (izinli [0, 10)).", true},
-      {"sınır yüzü boş", [&](const fs::path& p) {
+       },
+       B + "\"tet10\" dizisi: NPZ dizisinde aralık dışı değer 999 (izinli [0, 10)).", true},
+      {"sınır yüzü boş",
+       [&](const fs::path& p) {
          auto ar = arsiv;
          for (auto& [k2, v] : ar) {
            if (k2 == "sinir") v = npz::tamlar(Sinir6(0, 6));
            if (k2 == "sinir_yuz") v = bos_yuz;
          }
          zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
-       }, B + "ağın sınır üçgeni yok (\"sinir_yuz\" boş)", true},
-      {"düğüm sayısı uymuyor", [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz_degis("gecerli", npz::mantiklar(Maske::Constant(9, true))), false}});
-       }, B + "\"gecerli\" dizisinin 9 satırı var, düğüm sayısı 10", true},
-      {"gerekli anahtar yok", [&](const fs::path& p) {
+       },
+       B + "ağın sınır üçgeni yok (\"sinir_yuz\" boş)", true},
+      {"düğüm sayısı uymuyor",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge, true},
+                     {"sonuc.npz", npz_degis("gecerli", npz::mantiklar(Maske::Constant(9, true))), false}});
+       },
+       B + "\"gecerli\" dizisinin 9 satırı var, düğüm sayısı 10", true},
+      {"gerekli anahtar yok",
+       [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"kutle_kg\"", "\"kutle\""), true}, {"sonuc.npz", sonuc, false}});
-       }, B + "\"kutle_kg\" anahtarı yok", true},
-      {"yanlış tür", [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", degis("\"uyarilar\": [", "\"uyarilar\": [1, "), true}, {"sonuc.npz", sonuc, false}});
-       }, B + "uyarı bir metin değil", true},
-      {"adım nesnesi yok", [&](const fs::path& p) {
+       },
+       B + "\"kutle_kg\" anahtarı yok", true},
+      {"yanlış tür",
+       [&](const fs::path& p) {
+         zip_yaz(p,
+                 {{"hesap.json", degis("\"uyarilar\": [", "\"uyarilar\": [1, "), true}, {"sonuc.npz", sonuc, false}});
+       },
+       B + "uyarı bir metin değil", true},
+      {"adım nesnesi yok",
+       [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}});
-       }, B + "\"step\" anahtarı yok"},
+       },
+       B + "\"step\" anahtarı yok"},
   };
   for (const Durum& d : tablo) {
     const fs::path p = k.yol / "bozuk.velk";
@@ -741,7 +817,7 @@ open(p, 'wb').write(veri + merkez + son)
       Acilan a = ac(p);
       if (d.kurarken) sonuc_kur(a, std::nullopt);
     });
-    if (d.beklenen.size() > 2 && d.beklenen.substr(d.beklenen.size() - 2) == ": " )
+    if (d.beklenen.size() > 2 && d.beklenen.substr(d.beklenen.size() - 2) == ": ")
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
     else if (d.ad == "10 GB üye" || d.ad.starts_with("bomba"))
       EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << d.ad << ": " << m;
@@ -756,11 +832,11 @@ open(p, 'wb').write(veri + merkez + son)
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, sifir); }), YABANCI_AG);
   // A missing file, a folder and a pipe pass as the operating system's error, said in Turkish.
   ASSERT_EQ(::mkfifo((k.yol / "boru.velk").c_str(), 0600), 0);
-  for (const auto& [ad, cumle] : std::vector<std::pair<std::string, std::string>>{
-           {"yok.velk", "Hesap dosyası yok: "},
-           {"yok/a.velk", "Hesap dosyası yok: "},
-           {".", "Hesap dosyası yerinde bir klasör var: "},
-           {"boru.velk", "Hesap dosyası düzenli bir dosya değil: "}}) {
+  for (const auto& [ad, cumle] :
+       std::vector<std::pair<std::string, std::string>>{{"yok.velk", "Hesap dosyası yok: "},
+                                                        {"yok/a.velk", "Hesap dosyası yok: "},
+                                                        {".", "Hesap dosyası yerinde bir klasör var: "},
+                                                        {"boru.velk", "Hesap dosyası düzenli bir dosya değil: "}}) {
     const fs::path p = k.yol / ad;
     try {
       ac(p);
@@ -802,8 +878,9 @@ TEST(HesapDosyasi, YorulmaAyarlariGidipGelir) {
   a.kollektif->emplace_back(0.5, 1e6);
   a.gruplar.emplace();
   a.gruplar->insert(a.gruplar->end(), {2, "paslanmaz"});
-  a.dikisler = std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 3, .levha_yuz = 4},
-                                          kaynak::Dikis{.dikis_yuz = 5, .levha_yuz = 6, .t = 8.0, .FAT = 71.0, .ad = "alt dikiş"}};
+  a.dikisler = std::vector<kaynak::Dikis>{
+      kaynak::Dikis{.dikis_yuz = 3, .levha_yuz = 4},
+      kaynak::Dikis{.dikis_yuz = 5, .levha_yuz = 6, .t = 8.0, .FAT = 71.0, .ad = "alt dikiş"}};
   d = yorulma_sozlugu(&a);
   EXPECT_EQ(json::yaz(d, json::Ayar{.ascii = false}),
             R"({"R": -1.0, "N": 2000000.0, "Rz": 25.0, "hasar": "yuksek", "muayene": false, "yakinsama": true, )"
@@ -834,8 +911,10 @@ TEST(HesapDosyasi, YorulmaAyarlariGidipGelir) {
   for (const auto& [metin, beklenen] : std::vector<std::pair<std::string, std::string>>{
            {R"({"Rz": 25})", std::string(BOZUK) + "\"R\" anahtarı yok"},
            {R"({"R": -1, "Rz": 25, "dikisler": [{"levha": 2}]})", std::string(BOZUK) + "\"dikis\" anahtarı yok"},
-           {R"({"R": -1, "Rz": 25, "kollektif": [[1, 2, 3]]})", std::string(BOZUK) + "kollektif bloğu iki değerli değil"},
-           {R"({"R": -1, "Rz": 25, "gruplar": {"iki": "celik"}})", std::string(BOZUK) + "katı numarası tam sayıya çevrilemiyor"},
+           {R"({"R": -1, "Rz": 25, "kollektif": [[1, 2, 3]]})",
+            std::string(BOZUK) + "kollektif bloğu iki değerli değil"},
+           {R"({"R": -1, "Rz": 25, "gruplar": {"iki": "celik"}})",
+            std::string(BOZUK) + "katı numarası tam sayıya çevrilemiyor"},
        }) {
     const Deger x = json::oku(metin);
     EXPECT_EQ(hata_metni([&] { yorulma_nesnesi(&x); }), beklenen) << metin;
@@ -934,8 +1013,16 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
   }
   b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 5}, 12.5}};
   b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};
-  b->baglar = {montaj::BagOzeti{.kole = 2, .ana = 1, .kole_yuzler = {5}, .ana_yuzler = {4}, .alan_cad_mm2 = 12.5,
-                                .k_N_mm3 = 9e5, .nokta = 40, .bagli_nokta = 38, .bagli_alan_mm2 = 12.0, .dikey_max_mm = 0.01}};
+  b->baglar = {montaj::BagOzeti{.kole = 2,
+                                .ana = 1,
+                                .kole_yuzler = {5},
+                                .ana_yuzler = {4},
+                                .alan_cad_mm2 = 12.5,
+                                .k_N_mm3 = 9e5,
+                                .nokta = 40,
+                                .bagli_nokta = 38,
+                                .bagli_alan_mm2 = 12.0,
+                                .dikey_max_mm = 0.01}};
   b->kumeler = {{1, 2, 3}};
   b->bag_dugum = Maske::Constant(10 * n, false);
   b->bag_dugum[3] = true;

@@ -1,14 +1,19 @@
 // The built program run as a user runs it: standard output, standard error and exit status of
 // yuzler, hesap and the help and error paths.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,8 +39,7 @@ using test_yardimci::program;
 struct GeciciKlasor {
   fs::path yol;
   GeciciKlasor() {
-    yol = fs::temp_directory_path() /
-          ("kmq_komut_" + std::to_string(::getpid()) + "_" + std::to_string(sayac++));
+    yol = fs::temp_directory_path() / ("kmq_komut_" + std::to_string(::getpid()) + "_" + std::to_string(sayac++));
     fs::create_directories(yol);
   }
   ~GeciciKlasor() {
@@ -134,10 +138,9 @@ TEST(KomutUctanUca, YuzlerUcKati) {
     size_t satir;
     std::string ilk;
   };
-  for (const Durum& d : std::vector<Durum>{
-           {"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
-           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"},
-           {"9", 0, ""}}) {
+  for (const Durum& d : std::vector<Durum>{{"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
+                                           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"},
+                                           {"9", 0, ""}}) {
     const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
     EXPECT_EQ(s.durum, 0) << d.kati;
     EXPECT_EQ(s.hata, "") << d.kati;
@@ -154,10 +157,9 @@ TEST(KomutUctanUca, Yardim) {
   EXPECT_EQ(ust.durum, 0);
   EXPECT_EQ(ust.hata, "");
   EXPECT_EQ(ust.cikti.rfind("usage: orvik_merivo [-h]", 0), 0u) << ust.cikti;
-  for (const char* parca :
-       {"ORVIK MERIVO — mukavemet hesabı", "statik + doğal frekans hesabı, PDF rapor",
-        "STEP'teki katıları ve yüzleri numaralarıyla listeler", "show this help message and exit",
-        "{pencere,yuzler,malzemeler,hesap,mafsallar,hareket,civata}"})
+  for (const char* parca : {"ORVIK MERIVO — mukavemet hesabı", "statik + doğal frekans hesabı, PDF rapor",
+                            "STEP'teki katıları ve yüzleri numaralarıyla listeler", "show this help message and exit",
+                            "{pencere,yuzler,malzemeler,hesap,mafsallar,hareket,civata}"})
     EXPECT_NE(ust.cikti.find(parca), std::string::npos) << parca;
 
   // Help of hesap wins over its missing required options.
@@ -165,8 +167,8 @@ TEST(KomutUctanUca, Yardim) {
   EXPECT_EQ(h.durum, 0);
   EXPECT_EQ(h.hata, "");
   EXPECT_EQ(h.cikti.rfind("usage: orvik_merivo hesap [-h] --malzeme MALZEME [--kati KATI]", 0), 0u) << h.cikti;
-  for (const char* parca : {"--yorulma R[:N]", "--miner {haibach,temel}", "--hasar-izin D",
-                            "yüz:Fx,Fy,Fz (N)", "doğal frekans adedi (0 = hesaplanmaz)"})
+  for (const char* parca : {"--yorulma R[:N]", "--miner {haibach,temel}", "--hasar-izin D", "yüz:Fx,Fy,Fz (N)",
+                            "doğal frekans adedi (0 = hesaplanmaz)"})
     EXPECT_NE(h.cikti.find(parca), std::string::npos) << parca;
 }
 
@@ -183,17 +185,19 @@ TEST(KomutUctanUca, KullanimHatalari) {
       {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--kuvvet", "2:x,0,0"},
        "orvik_merivo hesap: error: argument --kuvvet: biçim 'yüz[,yüz]:değer' olmalı: '2:x,0,0'",
        "usage: orvik_merivo hesap [-h]"},
-      {{"hesap", KUTU}, "orvik_merivo hesap: error: the following arguments are required: --malzeme",
+      {{"hesap", KUTU},
+       "orvik_merivo hesap: error: the following arguments are required: --malzeme",
        "usage: orvik_merivo hesap [-h]"},
       {{"hesap", KUTU, "--malzeme", "x", "--frekans", "x"},
-       "orvik_merivo hesap: error: argument --frekans: invalid int value: 'x'", "usage: orvik_merivo hesap"},
+       "orvik_merivo hesap: error: argument --frekans: invalid int value: 'x'",
+       "usage: orvik_merivo hesap"},
       {{"xyz"},
        "orvik_merivo: error: argument komut: invalid choice: 'xyz' (choose from 'pencere', 'yuzler', "
        "'malzemeler', 'hesap', 'mafsallar', 'hareket', 'civata')",
        "usage: orvik_merivo [-h]"},
-      {{"yuzler", KUTU, "--foo"}, "orvik_merivo: error: unrecognized arguments: --foo",
-       "usage: orvik_merivo [-h]"},
-      {{"--duman=r.json"}, "orvik_merivo: error: the following arguments are required: komut",
+      {{"yuzler", KUTU, "--foo"}, "orvik_merivo: error: unrecognized arguments: --foo", "usage: orvik_merivo [-h]"},
+      {{"--duman=r.json"},
+       "orvik_merivo: error: the following arguments are required: komut",
        "usage: orvik_merivo [-h]"},
   };
   for (const Durum& d : durumlar) {
@@ -227,11 +231,9 @@ TEST(KomutUctanUca, HataSatirlari) {
        "HATA: Katı 4 yok (dosyada 3 katı var).\n"},
       {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet", "5:0,0,1"},
        "HATA: Montajda yüzü katı.yüz biçiminde verin (ör. 1.5 = katı 1'in 5. yüzü).\n"},
-      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--dik-kuvvet",
-        "1.2,2.3:10"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--dik-kuvvet", "1.2,2.3:10"},
        "HATA: Yüze dik kuvvetin yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
-      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--kati", "0", "--sabit", "1.1", "--yatak-yuku",
-        "1.2,3:0,0,1"},
+      {{"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--kati", "0", "--sabit", "1.1", "--yatak-yuku", "1.2,3:0,0,1"},
        "HATA: Yatak yükünün yüzleri aynı katıda olmalı ve katı.yüz biçiminde verilmeli.\n"},
       {{"hareket", KUTU, "--malzeme", "1.0038+AR", "--mafsal", "doner:0-1@0,0,0", "--surtunme", "2:0.1"},
        "HATA: Sürtünme: mafsal 2 yok (1 mafsal var).\n"},
@@ -249,8 +251,8 @@ TEST(KomutUctanUca, HataSatirlari) {
   EXPECT_EQ(m.hata.rfind("HATA: Malzeme yok ya da değerleri eksik: '9.9999'", 0), 0u) << m.hata;
   EXPECT_EQ(satirlar(m.hata).size(), 1u);
 
-  const Kosu dikis = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0",
-                               "--dikis", "1.5:3"});
+  const Kosu dikis =
+      program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--yorulma=0", "--dikis", "1.5:3"});
   EXPECT_EQ(dikis.durum, 2);
   EXPECT_EQ(dikis.hata,
             "HATA: katı.yüz biçimi yalnız montaj hesabında (--montaj) kullanılır; tek katıda yüz numarasını "
@@ -279,11 +281,11 @@ TEST(KomutUctanUca, PencereEkransiz) {
     for (const std::string nasil : {"pencere --ekran-disi", "pencere"}) {
       const std::string ek = nasil == "pencere" ? "KMQ_EKRAN_DISI=1 " : "";
       const std::string hata = (k.yol / "hata.txt").string();
-      const std::string durum = test_yardimci::komut(
-          "cd " + k.yol.string() + " && env DISPLAY=" + ekran + " QT_QPA_PLATFORM= WAYLAND_DISPLAY= XDG_RUNTIME_DIR= " +
-          ek + "timeout 3 " + std::string(KMQ_INSA) + "/OrvikMerivo " + nasil + " " + KUTU + " 2>" + hata +
-          "; echo $?");
-      EXPECT_EQ(durum, "124\n") << nasil << " " << ekran;   // still running when stopped
+      const std::string durum = test_yardimci::komut("cd " + k.yol.string() + " && env DISPLAY=" + ekran +
+                                                     " QT_QPA_PLATFORM= WAYLAND_DISPLAY= XDG_RUNTIME_DIR= " + ek +
+                                                     "timeout 3 " + std::string(KMQ_INSA) + "/OrvikMerivo " + nasil +
+                                                     " " + KUTU + " 2>" + hata + "; echo $?");
+      EXPECT_EQ(durum, "124\n") << nasil << " " << ekran;  // still running when stopped
       EXPECT_EQ(oku(hata).find("HATA"), std::string::npos) << nasil << " " << ekran << ": " << oku(hata);
       // Qt's offscreen platform says nothing about size hints it cannot pass on.
       EXPECT_EQ(oku(hata).find("propagateSizeHints"), std::string::npos) << nasil << " " << ekran;
@@ -304,8 +306,8 @@ TEST(KomutUctanUca, BozukGirdiler) {
       f.put(static_cast<char>(x >> 24));
     }
   }
-  const std::vector<std::string> temel = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--frekans", "0",
-                                          "--kenar", "10", "--pdf", (k.yol / "r.pdf").string()};
+  const std::vector<std::string> temel = {"hesap", KUTU,      "--malzeme", "1.0038+AR", "--frekans",
+                                          "0",     "--kenar", "10",        "--pdf",     (k.yol / "r.pdf").string()};
   const auto ile = [&](std::vector<std::string> ek) {
     std::vector<std::string> v = temel;
     v.insert(v.end(), ek.begin(), ek.end());
@@ -327,8 +329,9 @@ TEST(KomutUctanUca, BozukGirdiler) {
       {"yuzler kabuk", {"yuzler", FIKSTUR + "/kabuk.step"}},
       // The kernel's reader recurses without end on this file until its stack is exhausted.
       {"yuzler yığın taşması", {"yuzler", std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step"}},
-      {"yığın taşması", {"hesap", std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", "--malzeme",
-                         "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1"}},
+      {"yığın taşması",
+       {"hesap", std::string(KMQ_KAYNAK) + "/tests/fixtures/yigin_tasmasi.step", "--malzeme", "1.0038+AR", "--sabit",
+        "1", "--kuvvet", "2:0,0,-1"}},
   };
   for (const auto& [ad, arg] : durumlar) {
     const Kosu s = program(arg, qt_ortami(k));
@@ -351,10 +354,10 @@ TEST(KomutUctanUca, KonsoldaYalnizKendiSatirlari) {
   const std::map<std::string, std::string> ortam{
       {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}, {"QT_QPA_PLATFORM", ""}};
   const std::vector<std::vector<std::string>> kosular = {
-      {"hesap", step, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans", "0",
-       "--kenar", "10", "--pdf", (k.yol / "h.pdf").string()},
-      {"hareket", step, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor",
-       "1:sabit_hiz:60", "--adim", "12", "--pdf", (k.yol / "m.pdf").string()},
+      {"hesap", step, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans", "0", "--kenar",
+       "10", "--pdf", (k.yol / "h.pdf").string()},
+      {"hareket", step, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor", "1:sabit_hiz:60",
+       "--adim", "12", "--pdf", (k.yol / "m.pdf").string()},
       {"civata", "M12", "8.8", "--konum", "0,0", "--eksenel", "1000", "--pdf", (k.yol / "c.pdf").string()},
   };
   for (const auto& arg : kosular) {
@@ -373,9 +376,9 @@ TEST(KomutUctanUca, KonsoldaYalnizKendiSatirlari) {
 // Memory running out during an analysis ends with the out-of-memory line, not an abort.
 TEST(KomutUctanUca, BellekYetmedi) {
   if (test_yardimci::ADRES_DENETIMI) GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
-  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
-                           "--frekans", "0", "--kenar", "1", "--incelt-yok"},
-                          {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans",
+                          "0", "--kenar", "1", "--incelt-yok"},
+                         {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
   EXPECT_EQ(s.sinyal, 0);
   EXPECT_EQ(s.durum, 2);
   EXPECT_EQ(s.hata,
@@ -391,9 +394,9 @@ TEST(KomutUctanUca, KonsolKirisi) {
   GeciciKlasor k;
   const std::string ag = (k.yol / "kiris_agi.npz").string();
   const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
-  const std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1",
-                                        "--kuvvet", "2:0,0,-1000", "--frekans", "2", "--kenar", "5",
-                                        "--ag", ag, "--pdf", pdf};
+  const std::vector<std::string> arg = {
+      "hesap",     KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1000",
+      "--frekans", "2",  "--kenar",   "5",         "--ag",    ag,  "--pdf",    pdf};
   const std::map<std::string, std::string> qt = qt_ortami(k);
   const Kosu s = program(arg, qt);
   ASSERT_EQ(s.durum, 0) << s.hata;
@@ -447,9 +450,9 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
   const std::map<std::string, std::string> qt = qt_ortami(k);
   const auto kos = [&](const std::string& ad, const std::string& kuvvet, std::vector<std::string> ek) {
     const std::string pdf = (k.yol / (ad + "_hesap_raporu.pdf")).string();
-    std::vector<std::string> arg = {"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", kuvvet,
-                                    "--frekans", "0", "--kenar", "5", "--ag", ag, "--pdf", pdf,
-                                    "--yorulma=-1", "--yakinsama-yok"};
+    std::vector<std::string> arg = {"hesap",    KUTU,   "--malzeme", "1.0038+AR", "--sabit",      "1",
+                                    "--kuvvet", kuvvet, "--frekans", "0",         "--kenar",      "5",
+                                    "--ag",     ag,     "--pdf",     pdf,         "--yorulma=-1", "--yakinsama-yok"};
     arg.insert(arg.end(), ek.begin(), ek.end());
     const Kosu s = program(arg, qt);
     EXPECT_EQ(s.durum, 0) << s.hata;
@@ -458,7 +461,8 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
   };
   const auto [s1, y1] = kos("bir", "2:0,0,-1000", {});
   // The summary names the fatigue assessment among the kinds of analysis.
-  EXPECT_EQ(kmq::json::yaz(kmq::json::oku(oku(k.yol / "bir_sonuc.json"))["hesap"]["turler"]), R"(["statik", "yorulma"])");
+  EXPECT_EQ(kmq::json::yaz(kmq::json::oku(oku(k.yol / "bir_sonuc.json"))["hesap"]["turler"]),
+            R"(["statik", "yorulma"])");
   std::string satir;
   for (const auto& x : satirlar(s1.cikti))
     if (x.rfind("Yorulma (FKM", 0) == 0) satir = x;
@@ -468,8 +472,8 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
                         "karar \\1")))
       << satir;
   const std::string rapor = kmq::json::yaz(y1);
-  const std::string pdf_metni =
-      test_yardimci::komut("pdftotext -enc UTF-8 " + test_yardimci::tirnak((k.yol / "bir_hesap_raporu.pdf").string()) + " -");
+  const std::string pdf_metni = test_yardimci::komut(
+      "pdftotext -enc UTF-8 " + test_yardimci::tirnak((k.yol / "bir_hesap_raporu.pdf").string()) + " -");
   EXPECT_NE(pdf_metni.find("Yorulma (FKM yöntemine dayalı yaklaşık hesap)"), std::string::npos);
   EXPECT_NE(pdf_metni.find("Kanıt — mesnet dışındaki en elverişsiz nokta"), std::string::npos);
   ASSERT_TRUE(y1.nesne_mi()) << rapor;
@@ -503,8 +507,8 @@ TEST(KomutUctanUca, RaporYollari) {
   const fs::path proje = k.yol / "fikir";
   fs::create_directory(proje);
   const auto hesap = [&](std::vector<std::string> ek) {
-    std::vector<std::string> v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",
-                                  "--kuvvet", "2:0,0,-100", "--frekans", "0", "--kenar", "10"};
+    std::vector<std::string> v = {"hesap",    step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",
+                                  "--kuvvet", "2:0,0,-100",  "--frekans", "0",         "--kenar", "10"};
     v.insert(v.end(), ek.begin(), ek.end());
     return program(v, ortam);
   };
@@ -536,7 +540,8 @@ TEST(KomutUctanUca, RaporYollari) {
     fs::create_directory(proje2);
     const Kosu s = hesap({"--proje", proje2.string(), "--pdf", (k.yol / "ozel.pdf").string()});
     ASSERT_EQ(s.durum, 0) << s.hata;
-    EXPECT_TRUE(std::regex_match(satirlar(s.cikti).back(), rapor_satiri(k.yol / "ozel.pdf", k.yol / "ozel_sonuc.json")));
+    EXPECT_TRUE(
+        std::regex_match(satirlar(s.cikti).back(), rapor_satiri(k.yol / "ozel.pdf", k.yol / "ozel_sonuc.json")));
     EXPECT_FALSE(fs::exists(proje2 / "merivo"));
   }
   {  // a handover file that cannot be read: its reason on the handover line
@@ -581,15 +586,31 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
   }
   fs::create_directories(k.yol / "ozetli" / "r_sonuc.json");
   fs::create_directories(k.yol / "ozetli" / "m_hareket.json");
+  // Pipes and a socket where a report, a summary or the mesh cache would go (the null device is
+  // only looked at: a run that renamed over it would replace the system's node).
+  fs::create_directory(k.yol / "borulu");
+  for (const char* ad : {"r.pdf", "m.pdf", "c.pdf", "o_sonuc.json", "p_hareket.json", "ag.npz"})
+    ASSERT_EQ(::mkfifo((k.yol / "borulu" / ad).c_str(), 0600), 0) << ad;
+  const int soket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(soket, 0);
+  sockaddr_un adres{};
+  adres.sun_family = AF_UNIX;
+  const std::string soket_yolu = (k.yol / "borulu" / "s.pdf").string();
+  ASSERT_LT(soket_yolu.size(), sizeof adres.sun_path);
+  std::strcpy(adres.sun_path, soket_yolu.c_str());
+  ASSERT_EQ(::bind(soket, reinterpret_cast<const sockaddr*>(&adres), sizeof adres), 0);
+  struct stat bos_aygit {};
+  ASSERT_EQ(::stat("/dev/null", &bos_aygit), 0);
+  ASSERT_TRUE(S_ISCHR(bos_aygit.st_mode));
   const fs::path ag = k.yol / "ag.npz";
   const auto komut = [&](const std::string& ad, const std::vector<std::string>& ek) {
     std::vector<std::string> v;
     if (ad == "hesap")
-      v = {"hesap", step.string(), "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1",
-           "--frekans", "0", "--kenar", "10", "--ag", ag.string()};
+      v = {"hesap",    step.string(), "--malzeme", "1.0038+AR", "--sabit", "1",    "--kuvvet",
+           "2:0,0,-1", "--frekans",   "0",         "--kenar",   "10",      "--ag", ag.string()};
     else if (ad == "hareket")
-      v = {"hareket", step.string(), "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
-           "--motor", "1:sabit_hiz:60", "--adim", "12"};
+      v = {"hareket", step.string(),    "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+           "--motor", "1:sabit_hiz:60", "--adim",    "12"};
     else
       v = {"civata", "M12", "8.8", "--konum", "0,0", "--eksenel", "1000"};
     v.insert(v.end(), ek.begin(), ek.end());
@@ -603,7 +624,8 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
     for (const std::string& a : arg) satir += " " + test_yardimci::tirnak(a);
     const fs::path out = g.yol / "cikti", err = g.yol / "hata";
     Kosu s;
-    s.durum = std::stoi(test_yardimci::komut(satir + " </dev/null >" + out.string() + " 2>" + err.string() + "; echo $?"));
+    s.durum =
+        std::stoi(test_yardimci::komut(satir + " </dev/null >" + out.string() + " 2>" + err.string() + "; echo $?"));
     s.cikti = oku(out);
     s.hata = oku(err);
     return s;
@@ -612,23 +634,45 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
     std::string komut;
     std::vector<std::string> ek;
     std::string hata;
-    bool salt = false;   // the folder is read-only
+    bool salt = false;  // the folder is read-only
   };
   const std::string K = k.yol.string();
   std::vector<Durum> durumlar;
   for (const std::string c : {"hesap", "hareket", "civata"}) {
     const std::string r = c == "civata" ? "c.pdf" : "r.pdf";
     durumlar.push_back({c, {"--pdf", K + "/yok/" + r}, "Rapor klasörü yok: " + K + "/yok"});
-    durumlar.push_back({c, {"--pdf", K + "/dosya/" + r}, "Rapor yazılamıyor: " + K + "/dosya/" + r + " (Not a directory)"});
-    durumlar.push_back({c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (Permission denied)", true});
+    durumlar.push_back(
+        {c, {"--pdf", K + "/dosya/" + r}, "Rapor yazılamıyor: " + K + "/dosya/" + r + " (Not a directory)"});
+    durumlar.push_back(
+        {c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (Permission denied)", true});
   }
-  durumlar.push_back({"hesap", {"--pdf", K + "/ozetli/r.pdf"},
+  const std::string B = K + "/borulu/";
+  const std::string ne_yazilmaz = " (üzerine yazılmaz; başka bir ad verin).";
+  for (const auto& [c, r] : {std::pair{"hesap", "r.pdf"}, {"hareket", "m.pdf"}, {"civata", "c.pdf"}})
+    durumlar.push_back(
+        {c, {"--pdf", B + r}, "Rapor yolunda bir FIFO var, düzenli bir dosya değil: " + B + r + ne_yazilmaz});
+  durumlar.push_back({"civata",
+                      {"--pdf", B + "s.pdf"},
+                      "Rapor yolunda bir soket var, düzenli bir dosya değil: " + B + "s.pdf" + ne_yazilmaz});
+  durumlar.push_back(
+      {"hesap",
+       {"--pdf", B + "o.pdf"},
+       "Sonuç özeti yolunda bir FIFO var, düzenli bir dosya değil: " + B + "o_sonuc.json" + ne_yazilmaz});
+  durumlar.push_back(
+      {"hareket",
+       {"--pdf", B + "p.pdf"},
+       "Hareket özeti yolunda bir FIFO var, düzenli bir dosya değil: " + B + "p_hareket.json" + ne_yazilmaz});
+  durumlar.push_back({"hesap",
+                      {"--pdf", K + "/ozetli/r.pdf"},
                       "Sonuç özeti yazılamıyor: " + K + "/ozetli/r_sonuc.json (Is a directory)"});
-  durumlar.push_back({"hareket", {"--pdf", K + "/ozetli/m.pdf"},
+  durumlar.push_back({"hareket",
+                      {"--pdf", K + "/ozetli/m.pdf"},
                       "Hareket özeti yazılamıyor: " + K + "/ozetli/m_hareket.json (Is a directory)"});
   // The idea folder's save folder cannot be made.
-  durumlar.push_back({"hesap", {"--proje", K + "/salt_fikir"},
-                      "Rapor yazılamıyor: " + K + "/salt_fikir/merivo/kutu_hesap_raporu.pdf (Permission denied)", true});
+  durumlar.push_back({"hesap",
+                      {"--proje", K + "/salt_fikir"},
+                      "Rapor yazılamıyor: " + K + "/salt_fikir/merivo/kutu_hesap_raporu.pdf (Permission denied)",
+                      true});
   int atlanan = 0;
   for (const Durum& d : durumlar) {
     const std::vector<std::string> arg = komut(d.komut, d.ek);
@@ -642,6 +686,29 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
     EXPECT_EQ(s.cikti, "") << d.hata;
     EXPECT_FALSE(fs::exists(ag)) << d.hata;
   }
+  // The mesh cache's place, checked before meshing like the report's.
+  {
+    std::vector<std::string> arg = komut("hesap", {"--pdf", K + "/r.pdf"});
+    *std::find(arg.begin(), arg.end(), ag.string()) = B + "ag.npz";
+    const Kosu s = program(arg);
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.hata,
+              "HATA: Ağ dosyası yolunda bir FIFO var, düzenli bir dosya değil: " + B + "ag.npz" + ne_yazilmaz + "\n");
+    EXPECT_EQ(s.cikti, "");
+    EXPECT_FALSE(fs::exists(k.yol / "r.pdf"));
+  }
+  std::set<std::string> borulu;
+  for (const auto& e : fs::directory_iterator(k.yol / "borulu")) {
+    borulu.insert(e.path().filename().string());
+    EXPECT_EQ(e.symlink_status().type(), e.path().filename() == "s.pdf" ? fs::file_type::socket : fs::file_type::fifo)
+        << e.path();
+  }
+  EXPECT_EQ(borulu.size(), 7u);
+  ::close(soket);
+  struct stat sonra {};
+  ASSERT_EQ(::stat("/dev/null", &sonra), 0);
+  EXPECT_TRUE(S_ISCHR(sonra.st_mode));
+  EXPECT_EQ(sonra.st_rdev, bos_aygit.st_rdev);
   EXPECT_TRUE(fs::is_empty(k.yol / "salt"));
   EXPECT_TRUE(fs::is_empty(k.yol / "salt_fikir"));
   std::set<std::string> ozetli;
@@ -670,37 +737,44 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
   std::ofstream(velk) << "hesap dosyasi";
   const std::string goreli = fs::relative(step, fs::current_path()).string();
   const auto hesap = [&](const std::string& parca, const std::string& agd, const std::string& pdf) {
-    return std::vector<std::string>{"hesap", parca, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
-                                    "2:0,0,-1", "--frekans", "0", "--kenar", "10", "--ag", agd, "--pdf", pdf};
+    return std::vector<std::string>{"hesap",    parca,      "--malzeme", "1.0038+AR", "--sabit", "1",
+                                    "--kuvvet", "2:0,0,-1", "--frekans", "0",         "--kenar", "10",
+                                    "--ag",     agd,        "--pdf",     pdf};
   };
   const auto hareket = [&](const std::string& parca, const std::string& pdf) {
-    return std::vector<std::string>{"hareket", parca, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
-                                    "--motor", "1:sabit_hiz:60", "--adim", "12", "--pdf", pdf};
+    return std::vector<std::string>{
+        "hareket",        parca,    "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor",
+        "1:sabit_hiz:60", "--adim", "12",        "--pdf",     pdf};
   };
   const std::string sonek = " (girdinin üzerine yazılmaz; başka bir ad verin).";
   struct Durum {
     std::vector<std::string> arg;
-    fs::path girdi;      // must keep its bytes
+    fs::path girdi;  // must keep its bytes
     std::string hata;
   };
   const std::string uzun(300, 'a');
   const std::vector<Durum> durumlar{
-      {hesap(step.string(), ag.string(), step.string()), step, "Rapor yolu STEP parçası ile aynı dosya: " + step.string() + sonek},
+      {hesap(step.string(), ag.string(), step.string()), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + step.string() + sonek},
       {hesap(step.string(), ag.string(), K + "/alt/../kutu.step"), step,
        "Rapor yolu STEP parçası ile aynı dosya: " + K + "/alt/../kutu.step" + sonek},
       {hesap(step.string(), ag.string(), goreli), step, "Rapor yolu STEP parçası ile aynı dosya: " + goreli + sonek},
       {hesap(K + "/bag.step", ag.string(), K + "/sert.step"), step,
        "Rapor yolu STEP parçası ile aynı dosya: " + K + "/sert.step" + sonek},
-      {hesap(step.string(), ag.string(), ag.string()), ag, "Rapor yolu ağ dosyası ile aynı dosya: " + ag.string() + sonek},
+      {hesap(step.string(), ag.string(), ag.string()), ag,
+       "Rapor yolu ağ dosyası ile aynı dosya: " + ag.string() + sonek},
       {hesap(step.string(), K + "/ag", K + "/./ag.npz"), ag,
        "Rapor yolu ağ dosyası ile aynı dosya: " + K + "/./ag.npz" + sonek},
       {hesap(K + "/r_sonuc.json", K + "/yeni.npz", K + "/r.pdf"), k.yol / "r_sonuc.json",
        "Sonuç özeti yolu STEP parçası ile aynı dosya: " + K + "/r_sonuc.json" + sonek},
-      {hareket(step.string(), K + "/bag.step"), step, "Rapor yolu STEP parçası ile aynı dosya: " + K + "/bag.step" + sonek},
+      {hareket(step.string(), K + "/bag.step"), step,
+       "Rapor yolu STEP parçası ile aynı dosya: " + K + "/bag.step" + sonek},
       {hareket(K + "/m_hareket.json", K + "/m.pdf"), k.yol / "m_hareket.json",
        "Hareket özeti yolu STEP parçası ile aynı dosya: " + K + "/m_hareket.json" + sonek},
-      {{"civata", "M12", "8.8", "--velk", velk.string(), "--delik", "1.1", "--kume", "1", "--pdf", K + "/alt/../c.velk"},
-       velk, "Rapor yolu hesap dosyası ile aynı dosya: " + K + "/alt/../c.velk" + sonek},
+      {{"civata", "M12", "8.8", "--velk", velk.string(), "--delik", "1.1", "--kume", "1", "--pdf",
+        K + "/alt/../c.velk"},
+       velk,
+       "Rapor yolu hesap dosyası ile aynı dosya: " + K + "/alt/../c.velk" + sonek},
       // The mesh cache is written after meshing: a place it cannot go stops the run first.
       {hesap(step.string(), K + "/yok/ag.npz", K + "/r.pdf"), step, "Ağ dosyası klasörü yok: " + K + "/yok"},
       {hesap(step.string(), K + "/" + uzun, K + "/r.pdf"), step,
@@ -736,8 +810,8 @@ TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
       ::setenv("TMPDIR", tmp.c_str(), 1);
       ::unsetenv("XDG_RUNTIME_DIR");
       // A finer mesh than the default: the work lasts long enough to be interrupted.
-      ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1",
-              "--kuvvet", "2:0,0,-1", "--kenar", "2", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
+      ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
+              "2:0,0,-1", "--kenar", "2", "--pdf", (k.yol / "r.pdf").c_str(), nullptr);
       ::_exit(127);
     }
     // The folder is listed for removal before the first line is printed.
@@ -753,7 +827,8 @@ TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
     int w = 0;
     ASSERT_EQ(::waitpid(pid, &w, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == sinyal) << w;
-    for (const auto& e : fs::directory_iterator(tmp)) EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
+    for (const auto& e : fs::directory_iterator(tmp))
+      EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
   }
 }
 
@@ -791,9 +866,8 @@ TEST(KomutUctanUca, BeniOkuHareketOrnegi) {
 TEST(KomutUctanUca, BurkulmaSatiri) {
   GeciciKlasor k;
   const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:-1000,0,0",
-                           "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf",
-                           (k.yol / "r.pdf").string()},
-                          qt_ortami(k));
+                          "--frekans", "0", "--burkulma", "2", "--kenar", "5", "--pdf", (k.yol / "r.pdf").string()},
+                         qt_ortami(k));
   ASSERT_EQ(s.durum, 0) << s.hata;
   std::string satir;
   for (const auto& l : satirlar(s.cikti)) {
@@ -812,9 +886,23 @@ TEST(KomutUctanUca, MontajKirisi) {
   GeciciKlasor k;
   const std::string pdf = (k.yol / "kiris_hesap_raporu.pdf").string();
   const std::string ag = (k.yol / "kiris_montaj").string();
-  const std::vector<std::string> arg = {"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR",
-                                        "--montaj", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-1000", "--kenar", "4",
-                                        "--frekans", "0", "--ag", ag, "--pdf", pdf};
+  const std::vector<std::string> arg = {"hesap",
+                                        FIKSTUR + "/montaj_kiris.step",
+                                        "--malzeme",
+                                        "1.0038+AR",
+                                        "--montaj",
+                                        "--sabit",
+                                        "1.1",
+                                        "--kuvvet",
+                                        "2.2:0,0,-1000",
+                                        "--kenar",
+                                        "4",
+                                        "--frekans",
+                                        "0",
+                                        "--ag",
+                                        ag,
+                                        "--pdf",
+                                        pdf};
   const Kosu s = program(arg, qt_ortami(k));
   ASSERT_EQ(s.durum, 0) << s.hata;
   const auto l = satirlar(s.cikti);
@@ -848,15 +936,15 @@ TEST(KomutUctanUca, MontajKirisi) {
 
 TEST(KomutUctanUca, MontajHatalari) {
   // Three boxes that touch nothing, held on solid 1 only: the counts line, then solid 2 named.
-  const Kosu u = program({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
-                           "2.2:0,0,-10"});
+  const Kosu u =
+      program({"hesap", UC_KATI, "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
   EXPECT_EQ(u.durum, 2);
   EXPECT_NE(u.cikti.find("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("), std::string::npos)
       << u.cikti;
   EXPECT_EQ(u.hata.rfind("HATA: Katı 2 başka hiçbir katıya değmiyor", 0), 0u) << u.hata;
   // A material for a solid the file lacks: refused before any search.
   const Kosu m = program({"hesap", FIKSTUR + "/montaj_kiris.step", "--malzeme", "1.0038+AR", "--montaj",
-                           "--kati-malzeme", "5:1.0503+QT", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
+                          "--kati-malzeme", "5:1.0503+QT", "--sabit", "1.1", "--kuvvet", "2.2:0,0,-10"});
   EXPECT_EQ(m.durum, 2);
   EXPECT_EQ(m.hata, "HATA: Katı 5 yok (dosyada 2 katı var).\n");
   EXPECT_EQ(m.cikti.find("Değen"), std::string::npos) << m.cikti;
@@ -864,13 +952,16 @@ TEST(KomutUctanUca, MontajHatalari) {
 
 TEST(KomutUctanUca, MontajKopyaVePim) {
   GeciciKlasor k;
-  struct Durum { std::vector<std::string> arg; std::string montaj; };
+  struct Durum {
+    std::vector<std::string> arg;
+    std::string montaj;
+  };
   const std::vector<Durum> durumlar{
-      {{"hesap", FIKSTUR + "/montaj_kopya.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.5",
-        "--kuvvet", "2.6:0,0,-100", "--kenar", "3", "--frekans", "0", "--pdf", (k.yol / "kopya.pdf").string()},
+      {{"hesap", FIKSTUR + "/montaj_kopya.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.5", "--kuvvet",
+        "2.6:0,0,-100", "--kenar", "3", "--frekans", "0", "--pdf", (k.yol / "kopya.pdf").string()},
        "Montaj: 4 katı (2 ağ: aynı parçalar bir kez ağlandı), 3 değen bağ, 0 iç içe bağ; bağlı alan "},
-      {{"hesap", FIKSTUR + "/montaj_ic_ice.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1",
-        "--kuvvet", "2.5:0,0,-100", "--kenar", "1.5", "--frekans", "0", "--pdf", (k.yol / "pim.pdf").string()},
+      {{"hesap", FIKSTUR + "/montaj_ic_ice.step", "--malzeme", "1.0038+AR", "--montaj", "--sabit", "1.1", "--kuvvet",
+        "2.5:0,0,-100", "--kenar", "1.5", "--frekans", "0", "--pdf", (k.yol / "pim.pdf").string()},
        "Montaj: 2 katı, 0 değen bağ, 1 iç içe bağ; bağlı alan "},
   };
   for (const auto& d : durumlar) {
