@@ -732,6 +732,55 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   EXPECT_NEAR(cokme, 15.27, 0.01);
 }
 
+// A cache's stored edge and refinement list are printed as the mesh's: a cache of an 8 mm mesh of
+// the bar that claims a finer edge, or a refined face the bar has not, is refused; the true edge, a
+// refined face the bar has, and a coarser claim within the measured spread are used.
+TEST(HesapHesapla, AgDosyasininKenariVeInceltmesiAgaUyar) {
+  const GeciciKlasor gecici("kmq_hesap_kenar_");
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
+  g.incelt = false;
+  g.ag_dosyasi = (gecici.yol / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  ASSERT_EQ(asil.kenar, 8.0);
+  ASSERT_TRUE(asil.inceltme.empty());
+  const std::string kenar_yok =
+      "Ağ dosyası bu katıya ait değil (kayıtlı kenar boyu ağın kenarlarına uymuyor); dosyayı silip yeniden ağlayın.";
+  const std::string yuz_yok =
+      "Ağ dosyası bu katıya ait değil (yerel inceltme yüzü katıda yok); dosyayı silip yeniden ağlayın.";
+  struct Durum {
+    const char* ad;
+    double kenar;
+    ag::YuzHedefleri inceltme;
+    std::string hata;  // empty: used
+  };
+  const std::vector<Durum> tablo = {
+      {"kendi kenarı", 8.0, {}, ""},
+      {"5 mm diyor", 5.0, {}, kenar_yok},
+      {"3 mm diyor", 3.0, {}, kenar_yok},
+      {"yüz 99 inceltilmiş", 8.0, {{99, 2.0}}, yuz_yok},
+      {"yüz 7 inceltilmiş", 8.0, {{3, 2.0}, {7, 2.0}}, yuz_yok},
+      {"var olan yüz inceltilmiş", 8.0, {{3, 2.0}}, ""},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    ag::Ag a = asil;
+    a.kenar = d.kenar;
+    a.inceltme = d.inceltme;
+    Girdi h = g;
+    h.ag_dosyasi = (gecici.yol / (std::string(d.ad) + ".npz")).string();
+    a.kaydet(*h.ag_dosyasi);
+    if (d.hata.empty()) {
+      Kayitci k;
+      EXPECT_NO_THROW(hesapla(h, k.f()));
+      ASSERT_GE(k.metinler.size(), 3u);
+      EXPECT_NE(k.metinler[2].find("(kenar " + sayi(d.kenar, 2) + " mm"), std::string::npos) << k.metinler[2];
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(h), d.hata);
+    }
+  }
+}
+
 // Damaged caches of the bar (values and bytes): each is refused with the cache's own sentence or,
 // where the damage leaves a mesh of the bar, analysed; no other error escapes.
 TEST(HesapHesapla, BozukAgDosyalariTekCumle) {
