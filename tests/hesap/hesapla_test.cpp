@@ -1062,54 +1062,45 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "asil.npz").string();
   hesapla(g, [](const std::string&) {});
-  ag::Ag a = ag::Ag::yukle(*g.ag_dosyasi);
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
 
-  // Elements whose centre lies beyond x = 100 get their own copy of every node they share with
-  // the others.
-  const Eigen::Index ne = a.tet10.rows(), n0 = a.dugum.rows();
-  std::vector<int> taraf(static_cast<size_t>(n0), 0);  // bit 1: left, bit 2: right
-  std::vector<bool> sag(static_cast<size_t>(ne));
-  for (Eigen::Index e = 0; e < ne; ++e) {
-    double x = 0;
-    for (int k = 0; k < 4; ++k) x += a.dugum(a.tet10(e, k), 0) / 4;
-    sag[e] = x > 100.0;
-    for (int k = 0; k < 10; ++k) taraf[a.tet10(e, k)] |= sag[e] ? 2 : 1;
+  // The bar's mesh as two meshes of its halves side by side, not joined at x = 100: the boundary
+  // keeps the bar's faces (the mesh fits the bar as a cache must), the two cut faces are given a
+  // side face.
+  const fs::path yarim_step = klasor / "yarim.step";
+  {
+    STEPControl_Writer w;
+    ASSERT_EQ(w.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 20, 20).Shape(), STEPControl_AsIs),
+              IFSelect_RetDone);
+    ASSERT_EQ(w.Write(yarim_step.string().c_str()), IFSelect_RetDone);
   }
-  std::vector<int64_t> kopya(static_cast<size_t>(n0), -1), asli;
-  for (Eigen::Index i = 0; i < n0; ++i)
-    if (taraf[i] == 3) {
-      kopya[i] = n0 + static_cast<int64_t>(asli.size());
-      asli.push_back(i);
-    }
-  ASSERT_FALSE(asli.empty());
-  Noktalar dugum(n0 + static_cast<Eigen::Index>(asli.size()), 3);
-  dugum.topRows(n0) = a.dugum;
-  for (size_t j = 0; j < asli.size(); ++j) dugum.row(n0 + j) = a.dugum.row(asli[j]);
-  Tet10 tet = a.tet10;
-  for (Eigen::Index e = 0; e < ne; ++e)
-    if (sag[e])
-      for (int k = 0; k < 10; ++k)
-        if (kopya[tet(e, k)] >= 0) tet(e, k) = kopya[tet(e, k)];
-  // Boundary faces: the old ones keep their CAD face, the cut gets a side face.
-  std::map<std::array<int64_t, 3>, int64_t> eski;
-  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
-    std::array<int64_t, 3> u{a.sinir(i, 0), a.sinir(i, 1), a.sinir(i, 2)};
-    std::sort(u.begin(), u.end());
-    eski[u] = a.sinir_yuz[i];
-  }
+  Girdi gy = g;
+  gy.dosya = yarim_step.string();
+  gy.sabitler = {sinir::Sabit({yuz_bul(gy.dosya, 0, 0.0)})};
+  gy.yukler = {sinir::Kuvvet({yuz_bul(gy.dosya, 0, 100.0)}, {0.0, 0.0, -1000.0})};
+  gy.ag_dosyasi = (klasor / "yarim.npz").string();
+  hesapla(gy, [](const std::string&) {});
+  const ag::Ag y = ag::Ag::yukle(*gy.ag_dosyasi);
+  const Eigen::Index n = y.dugum.rows(), e = y.tet10.rows(), t = y.sinir.rows();
+  ag::Ag a = asil;
+  a.dugum.resize(2 * n, 3);
+  a.dugum << y.dugum, y.dugum.rowwise() + Eigen::RowVector3d(100.0, 0.0, 0.0);
+  a.tet10.resize(2 * e, 10);
+  a.tet10 << y.tet10, y.tet10.array() + n;
+  a.sinir.resize(2 * t, 6);
+  a.sinir << y.sinir, y.sinir.array() + n;
   const std::string d = fikstur("kutu_200x20x20.step");
+  const std::vector<ag::Kati> cubuk = ag::step_oku(d);
   const int64_t yan = yuz_bul(d, 1, 0.0);
-  a.sinir = ag::sinir_ucgenleri(dugum, tet);
-  a.sinir_yuz.resize(a.sinir.rows());
-  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
-    std::array<int64_t, 3> u;
-    for (int k = 0; k < 3; ++k) u[k] = a.sinir(i, k) >= n0 ? asli[a.sinir(i, k) - n0] : a.sinir(i, k);
-    std::sort(u.begin(), u.end());
-    const auto it = eski.find(u);
-    a.sinir_yuz[i] = it != eski.end() ? it->second : yan;
+  a.sinir_yuz.resize(2 * t);
+  for (Eigen::Index i = 0; i < 2 * t; ++i) {
+    const Nokta3 m = (a.dugum.row(a.sinir(i, 0)) + a.dugum.row(a.sinir(i, 1)) + a.dugum.row(a.sinir(i, 2))) / 3.0;
+    a.sinir_yuz[i] = yan;
+    for (const auto& f : cubuk[0].yuzler)
+      for (int k = 0; k < 3; ++k)
+        if (f.normal && std::fabs((*f.normal)[k]) > 0.5 && std::fabs(m[k] - f.merkez[k]) < 1e-6) a.sinir_yuz[i] = f.no;
   }
-  a.dugum = dugum;
-  a.tet10 = tet;
+  a.kenar = 10.0;
   g.ag_dosyasi = (klasor / "yuzen.npz").string();
   a.kaydet(*g.ag_dosyasi);
 
