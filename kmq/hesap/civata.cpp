@@ -432,13 +432,12 @@ void baglar_denetle(const std::vector<montaj::BagOzeti>& kurulan, const std::vec
 // the stresses and the displacements together cannot be told from a real result.
 void denge_denetle(const hesap::Sonuc& r, const montaj::Model& m, const Seyrek& Kp, const Vektor& uu) {
   if (!r.toplam_yuk.allFinite() || !r.tepki.allFinite()) kayit_bozuk("toplam yük ya da tepki sonlu değil");
-  std::vector<sinir::Sabit> sabitler = r.girdi.sabitler;
   Vektor f;
   Maske sabit;
   const montaj::Model::Matrisler km = m.kur();
   try {
     f = sinir::yuk_vektoru(r.ag, r.girdi.yukler, km.M, m.yuz_sayisi);
-    sabit = sinir::sabit_sd(r.ag, sabitler, m.yuz_sayisi).first;
+    sabit = sinir::sabit_sd(r.ag, r.girdi.sabitler, m.yuz_sayisi).first;
   } catch (const std::invalid_argument&) {
     kayit_bozuk("kayıtlı koşullar ağa uygulanamıyor (sonlu olmayan değer ya da ağda olmayan yüz)");
   }
