@@ -40,6 +40,21 @@ std::string saga(const std::string& s, size_t genislik) {
   return n >= genislik ? s : std::string(genislik - n, ' ') + s;
 }
 
+namespace {
+
+// The place can take the written file: no device, pipe or socket stands there (a folder is the
+// writing check's EISDIR), and a new file can be made beside it.
+void yer_denetle(const Cikti& c) {
+  std::error_code ec;
+  if (const std::string tur = kmq::dosya::duzenli_olmayan(c.yol); !tur.empty() && !fs::is_directory(c.yol, ec))
+    throw kmq::YazmaHatasi(c.ne + " yolunda " + tur + " var, düzenli bir dosya değil: " + c.yol.string() +
+                           " (üzerine yazılmaz; başka bir ad verin).");
+  if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
+    throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+}
+
+}  // namespace
+
 void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yanindakiler,
                         const std::vector<Okunan>& girdiler) {
   const fs::path klasor = rapor.parent_path();
@@ -53,9 +68,7 @@ void rapor_yeri_denetle(const fs::path& rapor, const std::vector<Cikti>& yaninda
       if (kmq::dosya::ayni_dosya(c.yol, g.yol))
         throw kmq::YazmaHatasi(c.ne + " yolu " + g.ne + " ile aynı dosya: " + c.yol.string() +
                                " (girdinin üzerine yazılmaz; başka bir ad verin).");
-  for (const Cikti& c : hepsi)
-    if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
-      throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+  for (const Cikti& c : hepsi) yer_denetle(c);
 }
 
 void yazilacak_yer_denetle(const Cikti& c) {
@@ -64,8 +77,7 @@ void yazilacak_yer_denetle(const Cikti& c) {
   const fs::path klasor = c.yol.parent_path();
   if (!klasor.empty() && !fs::exists(klasor, ec) && !ec)
     throw kmq::DosyaYokHatasi(c.ne + " klasörü yok: " + klasor.string());
-  if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
-    throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+  yer_denetle(c);
 }
 
 }  // namespace orvik_merivo

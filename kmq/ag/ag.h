@@ -231,10 +231,10 @@ double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no)
 
 // A mesh from a cache file fits a solid when its stored and its elements' volume are within
 // AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,
-// and its stored fingerprint equals the solid's; a mesh without one fits when its boundary, face by
-// face, covers the CAD faces: the summed area differences within AG_DOSYASI_ALAN_SINIRI of the
-// solid's area and the area-weighted face-centre offsets within AG_DOSYASI_MERKEZ_SINIRI of its box
-// diagonal (a mesh of a part of the same volume and face count but another shape fails there).
+// its boundary, face by face, covers the CAD faces (the summed area differences within
+// AG_DOSYASI_ALAN_SINIRI of the solid's area and the area-weighted face-centre offsets within
+// AG_DOSYASI_MERKEZ_SINIRI of its box diagonal: a mesh of a part of the same volume and face count
+// but another shape fails there), and a stored fingerprint, where there is one, equals the solid's.
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
@@ -248,8 +248,18 @@ inline constexpr int AG_DOSYASI_DUZEYI = 1;
 // its edge's middle than half the edge, boundary rows that are not the elements' free faces, a
 // nominal edge beyond ten times the mesh's size. Ag::yukle refuses a file on it.
 std::string ag_bozuklugu(const Ag& ag);
+// What a cache's stored kenar and refinement list claim is held against the mesh itself: a
+// refined face the solid has not, fewer elements than AG_DOSYASI_ELEMAN_ALT times the solid's
+// volume in regular tetrahedra of edge kenar, or the longest edges (the 99th percentile of the
+// corner edges) beyond AG_DOSYASI_KENAR_UST times kenar: a cache claiming a finer mesh than it
+// holds. Sound meshes measured (18 parts and edges, refined and not): at least 0.50 times that
+// count, the 99th percentile 1.08 to 2.00 times kenar.
+inline constexpr double AG_DOSYASI_ELEMAN_ALT = 0.3;
+inline constexpr double AG_DOSYASI_KENAR_UST = 2.5;
 // Why the mesh does not fit the solid ("hacim ya da yüz sayısı tutmuyor", "yüzleri bu katının
-// yüzlerine uymuyor"); empty when it fits.
+// yüzlerine uymuyor", "yerel inceltme yüzü katıda yok", "kayıtlı kenar boyu ağın kenarlarına
+// uymuyor");
+// empty when it fits.
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati);
 
 // ---------------------------------------------------------------- local refinement

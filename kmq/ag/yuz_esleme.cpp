@@ -327,6 +327,27 @@ void ag_hacmi_denetle(const Ag& ag, const Kati& kati) {
   throw AgHatasi(m);
 }
 
+namespace {
+
+// The stored kenar is no finer than the mesh: enough elements for it, and its longest edges
+// (the 99th percentile of the corner edges) not far beyond it.
+bool kenar_uyar(const Ag& ag, const Kati& kati) {
+  const double tet = ag.kenar * ag.kenar * ag.kenar / (6.0 * std::sqrt(2.0));
+  if (!(static_cast<double>(ag.tet10.rows()) >= AG_DOSYASI_ELEMAN_ALT * kati.hacim / tet)) return false;
+  std::vector<double> boy;
+  boy.reserve(static_cast<size_t>(6 * ag.tet10.rows()));
+  for (Eigen::Index i = 0; i < ag.tet10.rows(); ++i)
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b)
+        boy.push_back((ag.dugum.row(ag.tet10(i, a)) - ag.dugum.row(ag.tet10(i, b))).norm());
+  if (boy.empty()) return true;
+  const auto yer = boy.begin() + static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(boy.size() - 1));
+  std::nth_element(boy.begin(), yer, boy.end());
+  return *yer <= AG_DOSYASI_KENAR_UST * ag.kenar;
+}
+
+}  // namespace
+
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   const std::string hacim_sayi = "hacim ya da yüz sayısı tutmuyor";
   double V = 0.0;
@@ -342,7 +363,6 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
       (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
     return hacim_sayi;
   const std::string yuzler = "yüzleri bu katının yüzlerine uymuyor";
-  if (!ag.geometri.empty()) return ag.geometri == geometri_izi({kati}) ? std::string() : yuzler;
   std::vector<double> alan(static_cast<size_t>(yuz_adedi), 0.0);
   std::vector<Nokta3> moment(static_cast<size_t>(yuz_adedi), Nokta3::Zero());
   for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
@@ -363,7 +383,14 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   }
   const bool uyar =
       alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam && kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
-  return uyar ? std::string() : yuzler;
+  // The stored fingerprint is a member of the file like any other: it adds to the faces' own
+  // comparison, never stands in for it.
+  if (!uyar || (!ag.geometri.empty() && ag.geometri != geometri_izi({kati}))) return yuzler;
+  // What is printed of the mesh: its refined faces and its edge.
+  for (const auto& [no, h] : ag.inceltme)
+    if (no > yuz_adedi) return "yerel inceltme yüzü katıda yok";
+  if (!kenar_uyar(ag, kati)) return "kayıtlı kenar boyu ağın kenarlarına uymuyor";
+  return {};
 }
 
 }  // namespace kmq::ag

@@ -15,6 +15,8 @@
 
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/sinir.h"
+#include "kmq/hesap/dosya.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/bag.h"
 #include "kmq/montaj/kayit.h"
@@ -422,6 +424,71 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<
 
 // ---- interface load
 
+namespace {
+
+[[noreturn]] void kayit_bozuk(const std::string& neden) {
+  throw hesap_dosyasi::HesapDosyasiHatasi(hesap_dosyasi::BOZUK + neden);
+}
+
+// The bonds built again from the stored pairs are the bonds the stored summaries describe: the
+// same pairs, faces and point counts (a pair emptied, doubled or with its faces exchanged bonds
+// other points, or none).
+void baglar_denetle(const std::vector<montaj::BagOzeti>& kurulan, const std::vector<montaj::BagOzeti>& kayitli) {
+  bool ayni = kurulan.size() == kayitli.size();
+  for (size_t i = 0; ayni && i < kurulan.size(); ++i) {
+    const montaj::BagOzeti &a = kurulan[i], &b = kayitli[i];
+    ayni = a.kole == b.kole && a.ana == b.ana && a.ic_ice == b.ic_ice && a.kole_yuzler == b.kole_yuzler &&
+           a.ana_yuzler == b.ana_yuzler && a.nokta == b.nokta && a.bagli_nokta == b.bagli_nokta;
+  }
+  if (!ayni) kayit_bozuk("kayıtlı temaslardan kurulan bağlar kayıtlı bağ özetlerine uymuyor");
+}
+
+// The stored loads, reactions and displacements belong together: the loads of the stored
+// conditions sum to the stored total, the stored reactions balance it, and the displacements solve
+// the stored model (the residual of the bonded system at the free degrees of freedom small beside
+// the loads, the reactions it gives the stored ones). A file edited consistently in the modulus,
+// the stresses and the displacements together cannot be told from a real result.
+void denge_denetle(const hesap::Sonuc& r, const montaj::Model& m, const Seyrek& Kp, const Vektor& uu) {
+  if (!r.toplam_yuk.allFinite() || !r.tepki.allFinite()) kayit_bozuk("toplam yük ya da tepki sonlu değil");
+  Vektor f;
+  Maske sabit;
+  const montaj::Model::Matrisler km = m.kur();
+  try {
+    f = sinir::yuk_vektoru(r.ag, r.girdi.yukler, km.M, m.yuz_sayisi);
+    sabit = sinir::sabit_sd(r.ag, r.girdi.sabitler, m.yuz_sayisi).first;
+  } catch (const std::invalid_argument&) {
+    kayit_bozuk("kayıtlı koşullar ağa uygulanamıyor (sonlu olmayan değer ya da ağda olmayan yüz)");
+  }
+  if (!f.allFinite()) kayit_bozuk("kayıtlı yükler sonlu değil");
+  const Eigen::Index n = f.size() / 3;
+  double olcek = 0.0;
+  for (Eigen::Index i = 0; i < n; ++i) olcek += f.segment<3>(3 * i).norm();
+  if (!(olcek > 0.0)) kayit_bozuk("kayıtlı yükler sıfır");
+  const Nokta3 toplam = sinir::toplam_yuk(f);
+  if (!((toplam - r.toplam_yuk).norm() <= hesap_dosyasi::YUK_TOLERANSI * olcek))
+    kayit_bozuk("kayıtlı toplam yük kayıtlı yüklerden çıkmıyor");
+  if (!((r.tepki + r.toplam_yuk).norm() <= hesap_dosyasi::DENGE_TOLERANSI * olcek))
+    kayit_bozuk("kayıtlı tepkiler yüklerle dengede değil");
+  const Vektor artik = km.K * uu + Kp * uu - f;
+  Nokta3 tepki = Nokta3::Zero();
+  double serbest = 0.0;
+  for (Eigen::Index i = 0; i < n; ++i) {
+    bool tutulu = false;
+    for (int j = 0; j < 3; ++j)
+      if (sabit(3 * i + j)) {
+        tutulu = true;
+      } else {
+        serbest += artik(3 * i + j) * artik(3 * i + j);
+      }
+    if (tutulu) tepki += artik.segment<3>(3 * i);
+  }
+  if (!(std::sqrt(serbest) <= hesap_dosyasi::DENGE_TOLERANSI * olcek) ||
+      !((tepki - r.tepki).norm() <= hesap_dosyasi::DENGE_TOLERANSI * olcek))
+    kayit_bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri ve bağları taşımıyor");
+}
+
+}  // namespace
+
 AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume, const Vek3& merkez,
                              const Vek3& normal, const Vek3& u_ekseni) {
   if (!r.montaj) throw CivataHatasi("Ara yüz yükü montaj hesabından alınır (birden çok katılı hesap).");
@@ -449,9 +516,18 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
   const montaj::Model m(b.katilar, b.aglar, b.malzemeler);
   const montaj::BagSonucu bs = montaj::bag_kur(m, b.temaslar, b.ic_ice);
   if (bs.Kp.rows() != 3 * nd) throw CivataHatasi("Montaj sonucu ile ağ uyuşmuyor: ara yüz yükü hesaplanamadı.");
+  baglar_denetle(bs.ozetler, b.baglar);
   Vektor uu(3 * nd);
   for (Eigen::Index i = 0; i < nd; ++i)
     for (int j = 0; j < 3; ++j) uu(3 * i + j) = r.u(i, j);
+  denge_denetle(r, m, bs.Kp, uu);
+  const auto kumede = [&k](int64_t no) { return std::binary_search(k.begin(), k.end(), no); };
+  bool ara_yuz = false;
+  for (const montaj::BagOzeti& o : bs.ozetler) ara_yuz |= o.bagli_nokta > 0 && kumede(o.kole) != kumede(o.ana);
+  if (!ara_yuz)
+    throw CivataHatasi(
+        "Küme öbür katılara bağlı değil: montajda kümeden dışarı bağlı ara yüz yok, ara yüz yükü "
+        "hesaplanamadı.");
   const Vektor f = bs.Kp * uu;
 
   std::vector<char> maske(static_cast<size_t>(nd), 0);

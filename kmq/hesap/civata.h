@@ -205,6 +205,12 @@ struct AraYuzYuku {
 // Resultant that the bonds pass from the cluster solids to the others, in the frame of the holes.
 // The bond coupling is rebuilt from the stored assembly record; the axis is turned to point from
 // the other solids towards the cluster and the centre moved along it onto the bonded interface.
+// What the resultant rests on is checked first, each failure the calculation file's okunamadı
+// sentence (HesapDosyasiHatasi): the rebuilt bonds are the stored bond summaries, the stored
+// reactions and total load are finite, the stored conditions' loads sum to the total and the
+// reactions balance it, and the displacements solve the bonded model (residual and reactions within
+// hesap_dosyasi::DENGE_TOLERANSI of the loads). A cluster with no bonded interface to the other
+// solids is CivataHatasi.
 AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& kume, const Vek3& merkez,
                              const Vek3& normal, const Vek3& u_ekseni);
 

@@ -77,6 +77,13 @@ std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "
 
 constexpr json::Okur OKUR(belge_cumlesi);
 
+// A result's solid number is 0 (the whole assembly) or a solid; its edge is finite and above zero.
+void kati_ve_kenar_denetle(int64_t kati_no, const std::optional<double>& kenar) {
+  if (kati_no < 0) bozuk("\"kati_no\" sıfır ya da pozitif değil (" + metin::tam(kati_no) + ")");
+  if (kenar && !(std::isfinite(*kenar) && *kenar > 0.0))
+    bozuk("\"kenar\" sıfırdan büyük sonlu bir sayı değil (" + metin::kayan(*kenar) + ")");
+}
+
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
   const json::Dizi& a = OKUR.dizi(OKUR.gerekli(n, k), anahtar_metni(k));
   if (a.size() != 3) bozuk(anahtar_metni(k) + " üç bileşenli değil");
@@ -547,6 +554,11 @@ void esitle(const fs::path& p, int bayrak) {
 // "<yol>.yaziliyor": a stale one removed (a link itself, never its target), made exclusively
 // without following links, written, synced and renamed over yol. Ours is removed on failure.
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
+  try {
+    kmq::dosya::duzenli_yer_denetle(yol);
+  } catch (const std::runtime_error& e) {
+    throw HesapDosyasiHatasi(std::string("Hesap dosyası yazılamadı: ") + e.what());
+  }
   fs::path gecici = yol;
   gecici += GECICI_EK;
   const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on an interrupt while written
@@ -755,7 +767,7 @@ Acilan ac(const fs::path& yol, bool denetle) {
   if (fd < 0) acma_hatasi(yol, errno);
   struct stat bilgi_st {};
   const int st_sonuc = ::fstat(fd, &bilgi_st);
-  if (st_sonuc != 0 || !S_ISREG(bilgi_st.st_mode)) {
+  if (st_sonuc != 0 || !kmq::dosya::kip_turu(bilgi_st.st_mode).empty()) {
     const int no = st_sonuc != 0 ? errno : S_ISDIR(bilgi_st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     acma_hatasi(yol, no);
@@ -1084,6 +1096,9 @@ void montaj_denetle(const montaj::Bilgi& b) {
     const auto& [k, alan] = b.temaslar[i];
     const std::string ne = sira("temas çifti", i);
     d.cift(k.i, k.j, ne);
+    if (k.i > k.j) bozuk(ne + ": katılar artan sırada değil");
+    for (size_t j = 0; j < i; ++j)
+      if (b.temaslar[j].first == k) bozuk(ne + ": " + sira("temas çifti", j) + " ile aynı");
     d.yuz(k.i, k.yi, ne);
     d.yuz(k.j, k.yj, ne);
     negatif_degil(alan, ne + " alanı");
@@ -1254,6 +1269,7 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
   const Deger* incelt = g.bul("incelt");
   r.incelt = incelt != nullptr && json::dogruluk(*incelt);
   r.yorulma = yorulma_nesnesi(g.bul("yorulma"));
+  kati_ve_kenar_denetle(r.kati_no, r.kenar);
   return r;
 }
 
@@ -1334,9 +1350,17 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   satir_denetle("gecerli", r.gecerli.size(), n);
   r.sabit_dugum = dizi(d, "sabit_dugum", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
   satir_denetle("sabit_dugum", r.sabit_dugum.size(), n);
+  if (bilgi && r.girdi.kati_no != 0)
+    bozuk("montaj sonucunun \"kati_no\" 0 değil (" + metin::tam(r.girdi.kati_no) + ")");
+  if (katilar && r.girdi.kati_no > static_cast<int64_t>(katilar->size()))
+    bozuk("\"kati_no\": katı " + metin::tam(r.girdi.kati_no) + " yok (parçada " +
+          metin::tam(static_cast<int64_t>(katilar->size())) + " katı var)");
   r.toplam_yuk = uclu_oku(OKUR.gerekli(s, "toplam_yuk"), "\"toplam_yuk\"");
   r.tepki = uclu_oku(OKUR.gerekli(s, "tepki"), "\"tepki\"");
+  if (!r.toplam_yuk.allFinite()) bozuk("\"toplam_yuk\" sonlu değil");
+  if (!r.tepki.allFinite()) bozuk("\"tepki\" sonlu değil");
   r.kutle_kg = OKUR.gercek(OKUR.gerekli(s, "kutle_kg"), "\"kutle_kg\"");
+  negatif_degil(r.kutle_kg, "\"kutle_kg\"");
   const std::vector<double> f = dizi(d, "frekanslar", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
   r.frekanslar = Eigen::Map<const Vektor>(f.data(), static_cast<Eigen::Index>(f.size()));
   r.sureler = sureler_oku(OKUR.gerekli(s, "sureler"), "\"sureler\"");

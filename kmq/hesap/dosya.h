@@ -51,6 +51,8 @@ inline constexpr double HACIM_TOLERANSI = 0.02;                 // stored mesh v
 inline constexpr double POISSON_ALT = -1.0;                     // stored Poisson's ratio: open range,
 inline constexpr double POISSON_UST = 0.5;                      //   as the material table accepts it
 inline constexpr double GERILME_TOLERANSI = 1e-06;              // stored vs recomputed stresses, share of the largest
+inline constexpr double YUK_TOLERANSI = 1e-06;    // stored total load vs the stored loads' sum, share of the loads
+inline constexpr double DENGE_TOLERANSI = 1e-03;  // reactions and residual forces vs the loads, share of the loads
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
 inline constexpr const char* YUKLENEMEZ = "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
@@ -122,8 +124,9 @@ std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
 // HesapDosyasiHatasi: "Parça dosyası bulunamadı: <abs>", "Hareket sonucu bu parçaya ait değil.",
-// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included); nothing is
-// written then. The archive is built in
+// "Sonuç bu parçaya ait değil." (paths compared exactly, letter case included), "Hesap dosyası
+// yazılamadı: " and kmq::dosya::duzenli_yer_denetle's sentence when a folder, a device, a pipe or a
+// socket stands at yol; nothing is written then. The archive is built in
 // memory, written to "<yol>.yaziliyor" (a stale one removed first, created exclusively, links not
 // followed), synced and renamed over yol; on any failure the temporary file is removed and yol
 // keeps its old bytes.

@@ -360,7 +360,8 @@ Yazici::Yazici(const fs::path& yol_, const std::optional<std::string>& belge_bas
     : yol((uygulama(), yol_)),
       pdf(QString::fromStdString(dosya::gecici_yol(yol_).string())),
       gecici_(dosya::gecici_yol(yol_)) {
-  sil(gecici_);  // a file left by an earlier crash is not the new content
+  dosya::duzenli_yer_denetle(yol);  // renamed into place at the end: never over a device or a pipe
+  sil(gecici_);                     // a file left by an earlier crash is not the new content
   pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
@@ -709,6 +710,10 @@ void Yazici::bitir() {
     throw std::runtime_error("PDF dosyası yazılamadı: " + yol.string());
   }
   pdfa = duzelt(gecici_, yol.filename().string());
+  if (!dosya::duzenli_olmayan(yol).empty()) {
+    sil(gecici_);
+    dosya::duzenli_yer_denetle(yol);
+  }
   std::error_code hata;
   fs::rename(gecici_, yol, hata);
   if (hata) {

@@ -213,7 +213,28 @@ void atomik_yaz(const fs::path& yol, std::string_view icerik) {
   });
 }
 
+std::string kip_turu(unsigned kip) {
+  if (S_ISREG(kip)) return {};
+  if (S_ISDIR(kip)) return "bir klasör";
+  if (S_ISCHR(kip) || S_ISBLK(kip)) return "bir aygıt";
+  if (S_ISFIFO(kip)) return "bir FIFO";
+  if (S_ISSOCK(kip)) return "bir soket";
+  return "düzenli olmayan bir dosya";
+}
+
+std::string duzenli_olmayan(const fs::path& yol) {
+  struct stat st {};
+  if (yol.empty() || ::stat(yol.c_str(), &st) != 0) return {};
+  return kip_turu(st.st_mode);
+}
+
+void duzenli_yer_denetle(const fs::path& yol) {
+  if (const std::string tur = duzenli_olmayan(yol); !tur.empty())
+    throw std::runtime_error(yol.string() + " yerinde " + tur + " var, düzenli bir dosya değil: üzerine yazılmaz.");
+}
+
 void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& gecici)>& yazici) {
+  duzenli_yer_denetle(yol);
   const fs::path gecici = gecici_yol(yol);
   const Yaziliyor yaziliyor(gecici);
   sil(gecici);  // a file left by an earlier crash must not be taken for the new content

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kmq::dosya {
@@ -15,7 +16,8 @@ std::filesystem::path gecici_yol(const std::filesystem::path& yol);
 // Out of memory, in our code or reported by a system call (ENOMEM), is std::bad_alloc everywhere
 // below; every other failure is std::runtime_error.
 
-// Writes the bytes atomically. Throws std::runtime_error when it fails; the target stays untouched.
+// Writes the bytes atomically. Throws std::runtime_error when it fails (a yol that is not a regular
+// file, duzenli_yer_denetle, before anything is written); the target stays untouched.
 void atomik_yaz(const std::filesystem::path& yol, std::string_view icerik);
 
 // Calls yazici with the temporary path; on success syncs it, renames it into place and syncs the
@@ -32,6 +34,17 @@ std::string oku(const std::filesystem::path& yol);
 // Whether a and b name one file: the same file through links or other spellings when both
 // exist, else the same place once the folders are resolved. Never throws.
 bool ayni_dosya(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// What stands at yol when it is not a regular file, as the user reads it: "bir klasör", "bir
+// aygıt", "bir FIFO", "bir soket" or "düzenli olmayan bir dosya"; empty when yol is a regular file
+// or nothing stands there. Links are followed. Never throws. Every writer here renames its file
+// into place, which would put a regular file where a device or a pipe was: they refuse such a yol
+// first, and so do the checks of a place before long work.
+std::string duzenli_olmayan(const std::filesystem::path& yol);
+// The same for a file's stat mode (st_mode): empty for a regular file.
+std::string kip_turu(unsigned kip);
+// The writers' refusal (std::runtime_error): "<yol> yerinde <tür> var, düzenli bir dosya değil: üzerine yazılmaz."
+void duzenli_yer_denetle(const std::filesystem::path& yol);
 
 // Whether atomik_yaz could put a file at yol, asked before long work whose result goes there:
 // 0, or the errno that stops it (ENOENT: the folder does not exist, ENOTDIR: a part of the folder

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kmq/ag/ag.h"
@@ -22,6 +23,7 @@ using namespace kmq;
 using namespace kmq::hesap_dosyasi;
 namespace fs = std::filesystem;
 using json::Deger;
+using json::Nesne;
 
 namespace {
 
@@ -44,8 +46,10 @@ struct IkiBlok {
   IkiBlok() {
     fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok.step", step);
     katilar = ag::step_oku(step);
-    hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR",
-                   .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
+    hesap::Girdi g{.dosya = step.string(),
+                   .malzeme = "1.0038+AR",
+                   .sabitler = {sinir::Sabit({5})},
+                   .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
     g.kati_no = 0;
     g.kenar = 10.0;
     g.frekans_adedi = 0;
@@ -95,7 +99,7 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
   ASSERT_EQ(b.katilar[0].yuzler.size(), 6u);
   ASSERT_EQ(b.katilar[1].yuzler.size(), 6u);
 
-  using Degisiklik = std::function<void(Deger& montaj)>;
+  using Degisiklik = std::function<void(Deger & montaj)>;
   const auto temas = [](size_t yer, Deger x) -> Degisiklik {
     return [yer, x](Deger& m) { m.nesne().bul("temaslar")->dizi().at(0).dizi().at(yer) = x; };
   };
@@ -107,7 +111,8 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
   };
   const std::string B = BOZUK;
   const std::string Y = std::to_string(yi);
-  const std::string GERILME = B + "katı 2 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)";
+  const std::string GERILME =
+      B + "katı 2 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)";
   struct Durum {
     const char* ad;
     Degisiklik yap;
@@ -140,14 +145,16 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       {"ağ kenarı 0", [](Deger& m) { *m.nesne().bul("aglar")->dizi().at(0).nesne().bul("kenar") = Deger(0.0); },
        B + "katı 1 ağının \"kenar\" sıfırdan büyük sonlu bir sayı değil (0.0)"},
       {"iç içe katı 3",
-       liste("ic_ice", [](json::Dizi& d) {
-         d.push_back(json::oku(R"({"kole": 3, "ana": 1, "yuzler": [1], "alan": 1.0, "hacim": 1.0})"));
-       }),
+       liste("ic_ice",
+             [](json::Dizi& d) {
+               d.push_back(json::oku(R"({"kole": 3, "ana": 1, "yuzler": [1], "alan": 1.0, "hacim": 1.0})"));
+             }),
        B + "iç içe kaydı 1: katı 3 yok (montajda 2 katı var)"},
       {"iç içe yüz 7",
-       liste("ic_ice", [](json::Dizi& d) {
-         d.push_back(json::oku(R"({"kole": 2, "ana": 1, "yuzler": [7], "alan": 1.0, "hacim": 1.0})"));
-       }),
+       liste("ic_ice",
+             [](json::Dizi& d) {
+               d.push_back(json::oku(R"({"kole": 2, "ana": 1, "yuzler": [7], "alan": 1.0, "hacim": 1.0})"));
+             }),
        B + "iç içe kaydı 1: katı 2 yüz 7 yok (katının 6 yüzü var)"},
       {"bağ özeti yüz 99",
        [](Deger& m) { m.nesne().bul("baglar")->dizi().at(0).nesne().bul("ana_yuzler")->dizi().at(0) = Deger(99); },
@@ -190,8 +197,10 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       {"düğüm NaN", "dugum", 7, std::nan(""), B + "\"dugum\" dizisinde sonlu olmayan değer var"},
       {"yer değiştirme sonsuz", "u", 4, HUGE_VAL, B + "\"u\" dizisinde sonlu olmayan değer var"},
       {"gerilme sonsuz", "gerilme", 0, -HUGE_VAL, B + "\"gerilme\" dizisinde sonlu olmayan değer var"},
-      {"yer değiştirme 1 m", "u", 0, 1000.0, B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
-      {"gerilme 1e9 MPa", "gerilme", 0, 1e9, B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
+      {"yer değiştirme 1 m", "u", 0, 1000.0,
+       B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
+      {"gerilme 1e9 MPa", "gerilme", 0, 1e9,
+       B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
   };
   const npz::Arsiv ar = npz::bayt_oku(b.sonuc);
   for (const DiziDurumu& d : diziler) {
@@ -208,5 +217,131 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       m = e.what();
     }
     EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << m;
+  }
+}
+
+// What the bolt verdict rests on: the bonds the stored pairs give are the stored ones and reach
+// past the cluster, the stored loads, total and reactions are finite and agree, the displacements
+// carry the loads through the bonds, and the set-up's numbers are in range. Each damage ends in the
+// calculation file's sentence (the cluster with no bonded interface in the bolt check's own).
+TEST(HesapDosyasiMontaj, KararinDayandigiKayitDenetlenir) {
+  const IkiBlok& b = IkiBlok::al();
+  const Deger iyi = json::oku(b.belge);
+  const json::Dizi& temas0 = iyi["sonuc"]["montaj"]["temaslar"].dizi().at(0).dizi();
+  ASSERT_NE(temas0[1].tam(), temas0[3].tam());
+  const std::string B = BOZUK;
+  const std::string BAGLAR = B + "kayıtlı temaslardan kurulan bağlar kayıtlı bağ özetlerine uymuyor";
+  const std::string TASIMIYOR = B + "kayıtlı yer değiştirmeler kayıtlı yükleri ve bağları taşımıyor";
+  const std::string TOPLAM = B + "kayıtlı toplam yük kayıtlı yüklerden çıkmıyor";
+  const std::string UYGULANAMIYOR =
+      B + "kayıtlı koşullar ağa uygulanamıyor (sonlu olmayan değer ya da ağda olmayan yüz)";
+  const double nan = std::nan("");
+  // 123456.75 stands for a number JSON holds but a double does not: it is replaced in the text.
+  constexpr double YER_TUTUCU = 123456.75;
+
+  using Degisiklik = std::function<void(Nesne & sonuc)>;
+  auto montaj = [](std::function<void(Nesne&)> f) -> Degisiklik {
+    return [f](Nesne& s) { f(s.bul("montaj")->nesne()); };
+  };
+  auto temaslar = [&](std::function<void(json::Dizi&)> f) {
+    return montaj([f](Nesne& m) { f(m.bul("temaslar")->dizi()); });
+  };
+  auto olcekle = [](Deger& v, double c) {
+    for (Deger& x : v.dizi()) x = Deger(x.sayi() * c);
+  };
+  auto kuvvet = [](Nesne& s) -> Deger& {
+    return *s.bul("girdi")->nesne().bul("kosullar")->dizi().at(1).nesne().bul("F");
+  };
+  auto girdi = [](const char* ad, Deger x) -> Degisiklik {
+    return [ad, x](Nesne& s) { *s.bul("girdi")->nesne().bul(ad) = x; };
+  };
+  struct Durum {
+    const char* ad;
+    Degisiklik yap;
+    std::string beklenen;
+    std::string metin_yerine = "";  // replaces YER_TUTUCU in the text
+  };
+  const std::vector<Durum> tablo = {
+      {"temaslar boş", temaslar([](json::Dizi& t) { t.clear(); }), BAGLAR},
+      {"temaslar ve bağlar boş", montaj([](Nesne& m) {
+         m.bul("temaslar")->dizi().clear();
+         m.bul("baglar")->dizi().clear();
+       }),
+       TASIMIYOR},
+      {"temasın yüzleri değişmiş",
+       temaslar([](json::Dizi& t) { std::swap(t.at(0).dizi().at(1), t.at(0).dizi().at(3)); }), BAGLAR},
+      {"temasın katıları değişmiş", temaslar([](json::Dizi& t) {
+         json::Dizi& e = t.at(0).dizi();
+         std::swap(e.at(0), e.at(2));
+         std::swap(e.at(1), e.at(3));
+       }),
+       B + "temas çifti 1: katılar artan sırada değil"},
+      {"temas iki kez", temaslar([](json::Dizi& t) { t.push_back(t.at(0)); }),
+       B + "temas çifti 2: temas çifti 1 ile aynı"},
+      {"tepki NaN", [&](Nesne& s) { s.bul("tepki")->dizi().at(2) = Deger(nan); }, B + "\"tepki\" sonlu değil"},
+      {"tepki 1e400", [&](Nesne& s) { s.bul("tepki")->dizi().at(2) = Deger(YER_TUTUCU); }, B + "\"tepki\" sonlu değil",
+       "1e400"},
+      {"toplam yük -inf", [&](Nesne& s) { s.bul("toplam_yuk")->dizi().at(0) = Deger(-HUGE_VAL); },
+       B + "\"toplam_yuk\" sonlu değil"},
+      {"tepki yarım", [&](Nesne& s) { olcekle(*s.bul("tepki"), 0.5); }, B + "kayıtlı tepkiler yüklerle dengede değil"},
+      {"toplam yük iki katı", [&](Nesne& s) { olcekle(*s.bul("toplam_yuk"), 2.0); }, TOPLAM},
+      {"koşuldaki yük iki katı", [&](Nesne& s) { olcekle(kuvvet(s), 2.0); }, TOPLAM},
+      {"JSON'daki bütün yükler iki katı",
+       [&](Nesne& s) {
+         olcekle(kuvvet(s), 2.0);
+         olcekle(*s.bul("toplam_yuk"), 2.0);
+         olcekle(*s.bul("tepki"), 2.0);
+       },
+       TASIMIYOR},
+      {"yük NaN", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(nan); }, UYGULANAMIYOR},
+      {"yük 1e400", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(YER_TUTUCU); }, UYGULANAMIYOR, "1e400"},
+      // The finer mesh of a pair is its slave side.
+      {"ağ kenarı yarım", montaj([](Nesne& m) {
+         Deger& k = *m.bul("aglar")->dizi().at(1).nesne().bul("kenar");
+         k = Deger(0.5 * k.sayi());
+       }),
+       BAGLAR},
+      // Both halved: the same sides, the penalty stiffness (from the finer edge) doubled.
+      {"iki ağ kenarı yarım", montaj([](Nesne& m) {
+         for (Deger& a : m.bul("aglar")->dizi()) {
+           Deger& k = *a.nesne().bul("kenar");
+           k = Deger(0.5 * k.sayi());
+         }
+       }),
+       TASIMIYOR},
+      {"koşulun yüzü 99",
+       [&](Nesne& s) {
+         *s.bul("girdi")->nesne().bul("kosullar")->dizi().at(1).nesne().bul("yuzler") = Deger(json::Dizi{Deger(99)});
+       },
+       UYGULANAMIYOR},
+      {"kenar NaN", girdi("kenar", Deger(nan)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (nan)"},
+      {"kenar -1", girdi("kenar", Deger(-1.0)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (-1.0)"},
+      {"kenar 1e400", girdi("kenar", Deger(YER_TUTUCU)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (inf)",
+       "1e400"},
+      {"kati_no -1", girdi("kati_no", Deger(-1)), B + "\"kati_no\" sıfır ya da pozitif değil (-1)"},
+      {"kati_no 1", girdi("kati_no", Deger(1)), B + "montaj sonucunun \"kati_no\" 0 değil (1)"},
+      {"kati_no 2^63", girdi("kati_no", Deger(YER_TUTUCU)), B + "\"kati_no\" tam sayıya çevrilemiyor",
+       "9223372036854775808"},
+      {"kati_no NaN", girdi("kati_no", Deger(nan)), B + "\"kati_no\" tam sayıya çevrilemiyor"},
+  };
+  const fs::path p = b.klasor.yol / "karar.velk";
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    Deger belge = iyi;
+    d.yap(belge.nesne().bul("sonuc")->nesne());
+    std::string js = json::yaz(belge);
+    if (!d.metin_yerine.empty()) {
+      const std::string tutucu = "123456.75";
+      ASSERT_NE(js.find(tutucu), std::string::npos);
+      js.replace(js.find(tutucu), tutucu.size(), d.metin_yerine);
+    }
+    zip::yaz(p, {{"hesap.json", js, true}, {"sonuc.npz", b.sonuc, false}}, "Hesap dosyası");
+    std::string m = "hata yok";
+    try {
+      ara_yuz(p, b.katilar);
+    } catch (const std::exception& e) {
+      m = e.what();
+    }
+    EXPECT_EQ(m, d.beklenen);
   }
 }

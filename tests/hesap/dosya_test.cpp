@@ -514,6 +514,19 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
   EXPECT_EQ(dosya::oku(velk), eski);
   fs::remove_all(k.yol / "h.velk.yaziliyor");
 
+  // A pipe or a folder where the file goes: refused, the node stays what it was.
+  const fs::path boru = k.yol / "boru.velk", klasor = k.yol / "klasor.velk";
+  ASSERT_EQ(::mkfifo(boru.c_str(), 0600), 0);
+  fs::create_directory(klasor);
+  for (const auto& [yol, tur] : {std::pair{boru, "bir FIFO"}, std::pair{klasor, "bir klasör"}}) {
+    EXPECT_EQ(hata_metni([&] { kaydet(yol, kurgu_of(step.string()), nullptr, &bos); }),
+              "Hesap dosyası yazılamadı: " + yol.string() + " yerinde " + tur +
+                  " var, düzenli bir dosya değil: üzerine yazılmaz.");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dosya::gecici_yol(yol))));
+  }
+  EXPECT_EQ(fs::symlink_status(boru).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_directory(klasor) && fs::is_empty(klasor));
+
   // A planted link is removed, never followed: its target keeps its bytes.
   const fs::path kurban = k.yol / "kurban.txt";
   yaz_(kurban, "dokunulmaz");

@@ -650,7 +650,8 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
 }
 
 // A cache made for another part of the same volume and face count is refused, with or without the
-// stored fingerprint (caches of older versions hold none); the cache of the part itself is used.
+// stored fingerprint (caches of older versions hold none) and with the part's own fingerprint copied
+// into it; the cache of the part itself is used.
 // Meshed afresh, the other part gives its own cantilever deflection.
 TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   const GeciciKlasor gecici("kmq_hesap_baska_");
@@ -681,6 +682,14 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   EXPECT_EQ(a.geometri, ag::geometri_izi(ag::step_oku(kisa)));
   a.geometri.clear();
   a.kaydet(izsiz);
+  // The long bar's cache with the short bar's fingerprint and stored volume copied in: the same
+  // volume and face count, the faces of another shape.
+  const fs::path kopya = klasor / "kopya.npz";
+  hesapla(girdi(uzun, 400, 0, kopya), [](const std::string&) {});
+  ag::Ag b = ag::Ag::yukle(kopya);
+  b.geometri = ag::geometri_izi(ag::step_oku(kisa));
+  b.hacim = ag::Ag::yukle(izli).hacim;
+  b.kaydet(kopya);
 
   const std::string yabanci =
       "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
@@ -693,6 +702,7 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   const Durum durumlar[] = {
       {&kisa, 200, 0, &izli, true},   {&kisa, 200, 0, &izsiz, true},   {&uzun, 400, 0, &izli, false},
       {&uzun, 400, 0, &izsiz, false}, {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+      {&kisa, 200, 0, &kopya, false},
   };
   for (const auto& d : durumlar) {
     const std::string ne = fs::path(*d.dosya).filename().string() + " + " + d.ag->filename().string();
@@ -725,6 +735,55 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   ASSERT_GT(adet, 0);
   EXPECT_NEAR(-uc.z() / adet, cokme, 0.03 * cokme);
   EXPECT_NEAR(cokme, 15.27, 0.01);
+}
+
+// A cache's stored edge and refinement list are printed as the mesh's: a cache of an 8 mm mesh of
+// the bar that claims a finer edge, or a refined face the bar has not, is refused; the true edge, a
+// refined face the bar has, and a coarser claim within the measured spread are used.
+TEST(HesapHesapla, AgDosyasininKenariVeInceltmesiAgaUyar) {
+  const GeciciKlasor gecici("kmq_hesap_kenar_");
+  Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
+  g.incelt = false;
+  g.ag_dosyasi = (gecici.yol / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  ASSERT_EQ(asil.kenar, 8.0);
+  ASSERT_TRUE(asil.inceltme.empty());
+  const std::string kenar_yok =
+      "Ağ dosyası bu katıya ait değil (kayıtlı kenar boyu ağın kenarlarına uymuyor); dosyayı silip yeniden ağlayın.";
+  const std::string yuz_yok =
+      "Ağ dosyası bu katıya ait değil (yerel inceltme yüzü katıda yok); dosyayı silip yeniden ağlayın.";
+  struct Durum {
+    const char* ad;
+    double kenar;
+    ag::YuzHedefleri inceltme;
+    std::string hata;  // empty: used
+  };
+  const std::vector<Durum> tablo = {
+      {"kendi kenarı", 8.0, {}, ""},
+      {"5 mm diyor", 5.0, {}, kenar_yok},
+      {"3 mm diyor", 3.0, {}, kenar_yok},
+      {"yüz 99 inceltilmiş", 8.0, {{99, 2.0}}, yuz_yok},
+      {"yüz 7 inceltilmiş", 8.0, {{3, 2.0}, {7, 2.0}}, yuz_yok},
+      {"var olan yüz inceltilmiş", 8.0, {{3, 2.0}}, ""},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    ag::Ag a = asil;
+    a.kenar = d.kenar;
+    a.inceltme = d.inceltme;
+    Girdi h = g;
+    h.ag_dosyasi = (gecici.yol / (std::string(d.ad) + ".npz")).string();
+    a.kaydet(*h.ag_dosyasi);
+    if (d.hata.empty()) {
+      Kayitci k;
+      EXPECT_NO_THROW(hesapla(h, k.f()));
+      ASSERT_GE(k.metinler.size(), 3u);
+      EXPECT_NE(k.metinler[2].find("(kenar " + sayi(d.kenar, 2) + " mm"), std::string::npos) << k.metinler[2];
+    } else {
+      EXPECT_EQ(hata_metni<AgHatasi>(h), d.hata);
+    }
+  }
 }
 
 // Damaged caches of the bar (values and bytes): each is refused with the cache's own sentence or,
@@ -1062,54 +1121,45 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "asil.npz").string();
   hesapla(g, [](const std::string&) {});
-  ag::Ag a = ag::Ag::yukle(*g.ag_dosyasi);
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
 
-  // Elements whose centre lies beyond x = 100 get their own copy of every node they share with
-  // the others.
-  const Eigen::Index ne = a.tet10.rows(), n0 = a.dugum.rows();
-  std::vector<int> taraf(static_cast<size_t>(n0), 0);  // bit 1: left, bit 2: right
-  std::vector<bool> sag(static_cast<size_t>(ne));
-  for (Eigen::Index e = 0; e < ne; ++e) {
-    double x = 0;
-    for (int k = 0; k < 4; ++k) x += a.dugum(a.tet10(e, k), 0) / 4;
-    sag[e] = x > 100.0;
-    for (int k = 0; k < 10; ++k) taraf[a.tet10(e, k)] |= sag[e] ? 2 : 1;
+  // The bar's mesh as two meshes of its halves side by side, not joined at x = 100: the boundary
+  // keeps the bar's faces (the mesh fits the bar as a cache must), the two cut faces are given a
+  // side face.
+  const fs::path yarim_step = klasor / "yarim.step";
+  {
+    STEPControl_Writer w;
+    ASSERT_EQ(w.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 20, 20).Shape(), STEPControl_AsIs),
+              IFSelect_RetDone);
+    ASSERT_EQ(w.Write(yarim_step.string().c_str()), IFSelect_RetDone);
   }
-  std::vector<int64_t> kopya(static_cast<size_t>(n0), -1), asli;
-  for (Eigen::Index i = 0; i < n0; ++i)
-    if (taraf[i] == 3) {
-      kopya[i] = n0 + static_cast<int64_t>(asli.size());
-      asli.push_back(i);
-    }
-  ASSERT_FALSE(asli.empty());
-  Noktalar dugum(n0 + static_cast<Eigen::Index>(asli.size()), 3);
-  dugum.topRows(n0) = a.dugum;
-  for (size_t j = 0; j < asli.size(); ++j) dugum.row(n0 + j) = a.dugum.row(asli[j]);
-  Tet10 tet = a.tet10;
-  for (Eigen::Index e = 0; e < ne; ++e)
-    if (sag[e])
-      for (int k = 0; k < 10; ++k)
-        if (kopya[tet(e, k)] >= 0) tet(e, k) = kopya[tet(e, k)];
-  // Boundary faces: the old ones keep their CAD face, the cut gets a side face.
-  std::map<std::array<int64_t, 3>, int64_t> eski;
-  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
-    std::array<int64_t, 3> u{a.sinir(i, 0), a.sinir(i, 1), a.sinir(i, 2)};
-    std::sort(u.begin(), u.end());
-    eski[u] = a.sinir_yuz[i];
-  }
+  Girdi gy = g;
+  gy.dosya = yarim_step.string();
+  gy.sabitler = {sinir::Sabit({yuz_bul(gy.dosya, 0, 0.0)})};
+  gy.yukler = {sinir::Kuvvet({yuz_bul(gy.dosya, 0, 100.0)}, {0.0, 0.0, -1000.0})};
+  gy.ag_dosyasi = (klasor / "yarim.npz").string();
+  hesapla(gy, [](const std::string&) {});
+  const ag::Ag y = ag::Ag::yukle(*gy.ag_dosyasi);
+  const Eigen::Index n = y.dugum.rows(), e = y.tet10.rows(), t = y.sinir.rows();
+  ag::Ag a = asil;
+  a.dugum.resize(2 * n, 3);
+  a.dugum << y.dugum, y.dugum.rowwise() + Eigen::RowVector3d(100.0, 0.0, 0.0);
+  a.tet10.resize(2 * e, 10);
+  a.tet10 << y.tet10, y.tet10.array() + n;
+  a.sinir.resize(2 * t, 6);
+  a.sinir << y.sinir, y.sinir.array() + n;
   const std::string d = fikstur("kutu_200x20x20.step");
+  const std::vector<ag::Kati> cubuk = ag::step_oku(d);
   const int64_t yan = yuz_bul(d, 1, 0.0);
-  a.sinir = ag::sinir_ucgenleri(dugum, tet);
-  a.sinir_yuz.resize(a.sinir.rows());
-  for (Eigen::Index i = 0; i < a.sinir.rows(); ++i) {
-    std::array<int64_t, 3> u;
-    for (int k = 0; k < 3; ++k) u[k] = a.sinir(i, k) >= n0 ? asli[a.sinir(i, k) - n0] : a.sinir(i, k);
-    std::sort(u.begin(), u.end());
-    const auto it = eski.find(u);
-    a.sinir_yuz[i] = it != eski.end() ? it->second : yan;
+  a.sinir_yuz.resize(2 * t);
+  for (Eigen::Index i = 0; i < 2 * t; ++i) {
+    const Nokta3 m = (a.dugum.row(a.sinir(i, 0)) + a.dugum.row(a.sinir(i, 1)) + a.dugum.row(a.sinir(i, 2))) / 3.0;
+    a.sinir_yuz[i] = yan;
+    for (const auto& f : cubuk[0].yuzler)
+      for (int k = 0; k < 3; ++k)
+        if (f.normal && std::fabs((*f.normal)[k]) > 0.5 && std::fabs(m[k] - f.merkez[k]) < 1e-6) a.sinir_yuz[i] = f.no;
   }
-  a.dugum = dugum;
-  a.tet10 = tet;
+  a.kenar = 10.0;
   g.ag_dosyasi = (klasor / "yuzen.npz").string();
   a.kaydet(*g.ag_dosyasi);
 

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -608,6 +613,22 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
   }
   fs::create_directories(k.yol / "ozetli" / "r_sonuc.json");
   fs::create_directories(k.yol / "ozetli" / "m_hareket.json");
+  // Pipes and a socket where a report, a summary or the mesh cache would go (the null device is
+  // only looked at: a run that renamed over it would replace the system's node).
+  fs::create_directory(k.yol / "borulu");
+  for (const char* ad : {"r.pdf", "m.pdf", "c.pdf", "o_sonuc.json", "p_hareket.json", "ag.npz"})
+    ASSERT_EQ(::mkfifo((k.yol / "borulu" / ad).c_str(), 0600), 0) << ad;
+  const int soket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(soket, 0);
+  sockaddr_un adres{};
+  adres.sun_family = AF_UNIX;
+  const std::string soket_yolu = (k.yol / "borulu" / "s.pdf").string();
+  ASSERT_LT(soket_yolu.size(), sizeof adres.sun_path);
+  std::strcpy(adres.sun_path, soket_yolu.c_str());
+  ASSERT_EQ(::bind(soket, reinterpret_cast<const sockaddr*>(&adres), sizeof adres), 0);
+  struct stat bos_aygit {};
+  ASSERT_EQ(::stat("/dev/null", &bos_aygit), 0);
+  ASSERT_TRUE(S_ISCHR(bos_aygit.st_mode));
   const fs::path ag = k.yol / "ag.npz";
   const auto komut = [&](const std::string& ad, const std::vector<std::string>& ek) {
     std::vector<std::string> v;
@@ -652,6 +673,22 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
     durumlar.push_back(
         {c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (Permission denied)", true});
   }
+  const std::string B = K + "/borulu/";
+  const std::string ne_yazilmaz = " (üzerine yazılmaz; başka bir ad verin).";
+  for (const auto& [c, r] : {std::pair{"hesap", "r.pdf"}, {"hareket", "m.pdf"}, {"civata", "c.pdf"}})
+    durumlar.push_back(
+        {c, {"--pdf", B + r}, "Rapor yolunda bir FIFO var, düzenli bir dosya değil: " + B + r + ne_yazilmaz});
+  durumlar.push_back({"civata",
+                      {"--pdf", B + "s.pdf"},
+                      "Rapor yolunda bir soket var, düzenli bir dosya değil: " + B + "s.pdf" + ne_yazilmaz});
+  durumlar.push_back(
+      {"hesap",
+       {"--pdf", B + "o.pdf"},
+       "Sonuç özeti yolunda bir FIFO var, düzenli bir dosya değil: " + B + "o_sonuc.json" + ne_yazilmaz});
+  durumlar.push_back(
+      {"hareket",
+       {"--pdf", B + "p.pdf"},
+       "Hareket özeti yolunda bir FIFO var, düzenli bir dosya değil: " + B + "p_hareket.json" + ne_yazilmaz});
   durumlar.push_back({"hesap",
                       {"--pdf", K + "/ozetli/r.pdf"},
                       "Sonuç özeti yazılamıyor: " + K + "/ozetli/r_sonuc.json (Is a directory)"});
@@ -676,6 +713,29 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
     EXPECT_EQ(s.cikti, "") << d.hata;
     EXPECT_FALSE(fs::exists(ag)) << d.hata;
   }
+  // The mesh cache's place, checked before meshing like the report's.
+  {
+    std::vector<std::string> arg = komut("hesap", {"--pdf", K + "/r.pdf"});
+    *std::find(arg.begin(), arg.end(), ag.string()) = B + "ag.npz";
+    const Kosu s = program(arg);
+    EXPECT_EQ(s.durum, 2);
+    EXPECT_EQ(s.hata,
+              "HATA: Ağ dosyası yolunda bir FIFO var, düzenli bir dosya değil: " + B + "ag.npz" + ne_yazilmaz + "\n");
+    EXPECT_EQ(s.cikti, "");
+    EXPECT_FALSE(fs::exists(k.yol / "r.pdf"));
+  }
+  std::set<std::string> borulu;
+  for (const auto& e : fs::directory_iterator(k.yol / "borulu")) {
+    borulu.insert(e.path().filename().string());
+    EXPECT_EQ(e.symlink_status().type(), e.path().filename() == "s.pdf" ? fs::file_type::socket : fs::file_type::fifo)
+        << e.path();
+  }
+  EXPECT_EQ(borulu.size(), 7u);
+  ::close(soket);
+  struct stat sonra {};
+  ASSERT_EQ(::stat("/dev/null", &sonra), 0);
+  EXPECT_TRUE(S_ISCHR(sonra.st_mode));
+  EXPECT_EQ(sonra.st_rdev, bos_aygit.st_rdev);
   EXPECT_TRUE(fs::is_empty(k.yol / "salt"));
   EXPECT_TRUE(fs::is_empty(k.yol / "salt_fikir"));
   std::set<std::string> ozetli;

@@ -1,7 +1,9 @@
 // Atomic writing, digests and the platform layer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/ozet.h"
@@ -90,8 +93,8 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
 TEST(Dosya, KesintideYazilanSilinir) {
   struct Durum {
     int sinyal;
-    bool kesme_yok_sayilir;   // SIGINT ignored before the handlers are installed
-    int biten;                // the signal that ends the child
+    bool kesme_yok_sayilir;  // SIGINT ignored before the handlers are installed
+    int biten;               // the signal that ends the child
   };
   for (const Durum& d : {Durum{SIGINT, false, SIGINT}, Durum{SIGTERM, false, SIGTERM}, Durum{SIGHUP, false, SIGHUP},
                          Durum{SIGINT, true, SIGTERM}}) {
@@ -114,7 +117,7 @@ TEST(Dosya, KesintideYazilanSilinir) {
         for (int i = 0; i < 32; ++i) f << mb;
         f.flush();
         const char c = 1;
-        (void)!::write(boru[1], &c, 1);   // halfway: the parent may interrupt now
+        (void)!::write(boru[1], &c, 1);  // halfway: the parent may interrupt now
         for (;;) ::pause();
       });
       ::_exit(0);
@@ -123,8 +126,8 @@ TEST(Dosya, KesintideYazilanSilinir) {
     char c = 0;
     ASSERT_EQ(::read(boru[0], &c, 1), 1);
     ::close(boru[0]);
-    EXPECT_EQ(adlar(k), (std::set<std::string>{"kiris_agi.npz", "kiris_agi.npz.yaziliyor",
-                                               "kiris_agi.npz.yaziliyor.Ab3xYz"}));
+    EXPECT_EQ(adlar(k),
+              (std::set<std::string>{"kiris_agi.npz", "kiris_agi.npz.yaziliyor", "kiris_agi.npz.yaziliyor.Ab3xYz"}));
     ::kill(pid, d.sinyal);
     if (d.kesme_yok_sayilir) ::kill(pid, SIGTERM);
     int w = 0;
@@ -196,14 +199,70 @@ TEST(Dosya, YazmaEngeli) {
   for (const Durum& d : {Durum{k / "rapor.pdf", 0}, Durum{k / "yeni.pdf", 0}, Durum{"goreli_yeni.pdf", 0},
                          Durum{k / "yok" / "r.pdf", ENOENT}, Durum{k / "dosya" / "r.pdf", ENOTDIR},
                          Durum{k / "klasor", EISDIR}, Durum{k / "salt" / "r.pdf", EACCES, true}}) {
-    const int engel = d.kisitli ? cocukta(true, [&] { return dosya::yazma_engeli(d.yol); })
-                                : dosya::yazma_engeli(d.yol);
+    const int engel =
+        d.kisitli ? cocukta(true, [&] { return dosya::yazma_engeli(d.yol); }) : dosya::yazma_engeli(d.yol);
     EXPECT_EQ(engel, d.engel) << d.yol << ": " << std::strerror(engel);
   }
   EXPECT_EQ(adlar(k), once);
   EXPECT_TRUE(fs::is_empty(k / "salt"));
   EXPECT_FALSE(fs::exists("goreli_yeni.pdf"));
   EXPECT_EQ(dosya::oku(k / "rapor.pdf"), "eski");
+  fs::remove_all(k);
+}
+
+// A device, a pipe, a socket or a folder at the target is named and refused by every writer before
+// it writes; the node stays what it was. The null device is only looked at (tests run as root: a
+// writer that renamed over it would replace the system's node).
+TEST(Dosya, DuzenliOlmayanHedefeYazilmaz) {
+  const fs::path k = gecici_klasor("duzenli");
+  fs::create_directory(k / "klasor");
+  ASSERT_EQ(::mkfifo((k / "boru").c_str(), 0600), 0);
+  const int soket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(soket, 0);
+  sockaddr_un adres{};
+  adres.sun_family = AF_UNIX;
+  const std::string soket_yolu = (k / "soket").string();
+  ASSERT_LT(soket_yolu.size(), sizeof adres.sun_path);
+  std::strcpy(adres.sun_path, soket_yolu.c_str());
+  ASSERT_EQ(::bind(soket, reinterpret_cast<const sockaddr*>(&adres), sizeof adres), 0);
+  fs::create_symlink(k / "boru", k / "boruya_bag");
+  std::ofstream(k / "dosya") << "eski";
+
+  EXPECT_EQ(dosya::duzenli_olmayan("/dev/null"), "bir aygıt");
+  struct Durum {
+    const char* ad;
+    std::string tur;
+    fs::file_type sonra;
+  };
+  const std::vector<Durum> tablo = {
+      {"klasor", "bir klasör", fs::file_type::directory},
+      {"boru", "bir FIFO", fs::file_type::fifo},
+      {"soket", "bir soket", fs::file_type::socket},
+      {"boruya_bag", "bir FIFO", fs::file_type::symlink},
+      {"dosya", "", fs::file_type::regular},
+      {"yok", "", fs::file_type::regular},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    const fs::path p = k / d.ad;
+    EXPECT_EQ(dosya::duzenli_olmayan(p), d.tur);
+    std::string hata = "hata yok";
+    try {
+      dosya::atomik_yaz(p, "yeni");
+    } catch (const std::runtime_error& e) {
+      hata = e.what();
+    }
+    if (d.tur.empty()) {
+      EXPECT_EQ(hata, "hata yok");
+      EXPECT_EQ(dosya::oku(p), "yeni");
+    } else {
+      EXPECT_EQ(hata, p.string() + " yerinde " + d.tur + " var, düzenli bir dosya değil: üzerine yazılmaz.");
+    }
+    EXPECT_EQ(fs::symlink_status(p).type(), d.sonra);
+    EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+  }
+  EXPECT_EQ(fs::status(k / "boruya_bag").type(), fs::file_type::fifo);
+  ::close(soket);
   fs::remove_all(k);
 }
 
@@ -241,8 +300,10 @@ TEST(Platform, OrtamVeKlasorler) {
   EXPECT_EQ(platform::yerel_veri_klasoru(), fs::path("/tmp/yerel"));
   ::setenv("LOCALAPPDATA", "", 1);
   EXPECT_EQ(platform::yerel_veri_klasoru(), platform::ev_klasoru());
-  if (eski) ::setenv("LOCALAPPDATA", eski->c_str(), 1);
-  else ::unsetenv("LOCALAPPDATA");
+  if (eski)
+    ::setenv("LOCALAPPDATA", eski->c_str(), 1);
+  else
+    ::unsetenv("LOCALAPPDATA");
 
   EXPECT_EQ(platform::windows_surumu(), "");
   EXPECT_EQ(platform::calistirilabilir_klasoru(), fs::canonical("/proc/self/exe").parent_path());
