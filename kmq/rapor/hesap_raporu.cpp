@@ -395,10 +395,8 @@ void uyari_bolumu(Rapor& s) {
 // ---------------------------------------------------------------- texts
 
 std::string _yuzde(double x, int basamak) {
-  const std::string buyukluk = sayi(std::fabs(x), basamak);
-  const bool sifir = buyukluk.find_first_not_of("0,") == std::string::npos;  // a rounded zero has no sign
-  const char* isaret = sifir ? "" : x < 0 ? "−" : x > 0 ? "+" : "";
-  return std::string(isaret) + "%" + buyukluk;
+  const char* isaret = x < 0 ? "−" : x > 0 ? "+" : "";
+  return std::string(isaret) + "%" + sayi(std::fabs(x), basamak);
 }
 
 std::string _kutu_metni(const ag::Kati& k) {

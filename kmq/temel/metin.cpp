@@ -538,7 +538,6 @@ std::string sayi(double x, int basamak) {
   if (!std::isfinite(x)) return TIRE;
   if (basamak < 0) throw std::invalid_argument("Basamak sayısı negatif olamaz.");
   std::string s = duz(x, basamak);
-  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // a rounded zero
   for (char& c : s)
     if (c == '.') c = ',';
   return s;
@@ -563,9 +562,7 @@ int basamak_gereken(double adim, int en_az) {
 }
 
 std::string yuzde(double x, int basamak) {
-  const std::string buyukluk = sayi(std::fabs(100.0 * x), basamak);
-  const bool sifir = buyukluk.find_first_not_of("0,") == std::string::npos;
-  return std::string(x < 0 && !sifir ? EKSI : "+") + "%" + buyukluk;
+  return std::string(x < 0 ? EKSI : "+") + "%" + sayi(std::fabs(100.0 * x), basamak);
 }
 
 std::string inceltme_metni(const std::map<int64_t, double>* inceltme) {

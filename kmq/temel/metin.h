@@ -45,9 +45,8 @@ bool kelime_harfi(char32_t c);
 // A count rounded half to even, '.' between thousands ("12.345", "-1.000").
 // Throws std::invalid_argument for a value that is not finite.
 std::string bin_ayrac(double n);
-// Fixed decimals, decimal comma, no thousands separator, ASCII '-' when negative (a value that
-// rounds to zero has no sign); "—" for a value that is not finite. std::invalid_argument for a
-// negative basamak.
+// Fixed decimals, decimal comma, no thousands separator, ASCII '-' when negative;
+// "—" for a value that is not finite. std::invalid_argument for a negative basamak.
 std::string sayi(double x, int basamak = 2);
 // sayi with at least basamak decimals and more where a small value needs them to show two
 // significant digits: 2.5 -> "2,50", 0.001 -> "0,001", 0.0012345 -> "0,0012".
@@ -55,8 +54,7 @@ std::string sayi_gorunur(double x, int basamak = 2);
 // Decimals that tell apart values adim apart: at least en_az, more for a small step (its first
 // significant digit shows: 0.006 -> 3), at most 15; en_az for a step that is 0 or not finite.
 int basamak_gereken(double adim, int en_az);
-// Signed percentage of a ratio: "+%0,5", "−%2,3" (U+2212 minus sign), "+%—" for NaN; a
-// percentage that rounds to zero is "+%0,0".
+// Signed percentage of a ratio: "+%0,5", "−%2,3" (U+2212 minus sign), "+%—" for NaN.
 std::string yuzde(double x, int basamak = 1);
 // Local-refinement summary of a face -> target edge (mm) map: "yerel inceltme yok" or
 // "3 yüzde yerel inceltme, en ince 0,38 mm".

@@ -106,22 +106,3 @@ TEST(CivataRaporu, ElleOnYukVeYukKaynagi) {
   EXPECT_TRUE(var(
       t, "Cıvata 2 (u 80,0; v 0,0 mm) eksenel 1.250 N, kesme 3.406 N — kullanım oranları: çekme (F_t / F_t,Rd) 0,03"));
 }
-
-// A load that is zero up to round-off (an interface of an assembly result) reads as zero, without
-// a sign, as the console gives it.
-TEST(CivataRaporu, YuvarlanmisSifirIsaretsiz) {
-  civata::Baglanti b;
-  b.boyut = "M12";
-  b.sinif = "8,8";
-  b.konumlar = {{0, 0}, {80, 0}};
-  b.F_A = -0.02;
-  b.F_Q = {-0.004, 6812};
-  b.on_yuk = 20000;
-  const civata::Sonuc s = civata::hesapla(b);
-  const fs::path pdf = klasor() / "sifir.pdf";
-  rapor::civata_yaz(s, pdf);
-  const std::string t = bitisik(pdf);
-  EXPECT_TRUE(var(t, "0,0 N (+ çekme)")) << t;
-  EXPECT_TRUE(var(t, "(0,0; 6812,0) N")) << t;
-  EXPECT_FALSE(var(t, "-0,0")) << t;
-}
