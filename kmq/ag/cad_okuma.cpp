@@ -263,6 +263,12 @@ constexpr int YON_OYU = 8;
 
 // What the repairs of the solid being collected changed (katilar hands them to its record).
 thread_local std::vector<std::string>* onarim_notlari = nullptr;
+// Set by the arc repair when a face's arcs allow no reading or more than one.
+thread_local bool yay_belirsiz = false;
+// A solid refused for such a face; step_oku puts the file's name before it.
+struct BelirsizYay : AgHatasi {
+  using AgHatasi::AgHatasi;
+};
 
 // A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
 void onarildi(int64_t no, const std::string& ne) {
@@ -1575,10 +1581,11 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
         denenen.push_back(f);
         std::optional<TopoDS_Solid> secilen;
         YayYolu secilen_yol;
-        int komsu = 0, calisan = 0;
+        int komsu = 0, calisan = 0, kurulan = 0;
         for (const YayYolu& y : yollar) {
           const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
             std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, y);
+            if (a) ++kurulan;
             if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
             return a;
           });
@@ -1588,7 +1595,13 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
           secilen_yol = y;
           komsu = y.komsu;
         }
-        if (calisan != 1) continue;
+        if (calisan != 1) {
+          // The kernel builds a reading of this face's arcs, but not exactly one that keeps the
+          // rest of the part: the file gives no single reading. (Where it builds none, the face
+          // stays as the file has it.)
+          if (kurulan > 0) yay_belirsiz = true;
+          continue;
+        }
         sonuc = *secilen;
         for (const TopoDS_Edge& e : secilen_yol.kenar)
           for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
@@ -1863,10 +1876,15 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
 
 }  // namespace
 
+namespace {
+void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no);
+}  // namespace
+
 std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    yay_belirsiz = false;
     std::vector<std::string> notlar;
     onarim_notlari = &notlar;
     struct Birak {
@@ -1882,6 +1900,7 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
                 no),
             no),
         no);
+    if (yay_belirsiz) belirsiz_yay_denetle(kati, no);
     // A solid that does not close is refused after reading with that reason; its measures are
     // not checked here, where an edge left unbounded would name them instead.
     if (!serbest_kenarlar(kati).empty()) {
@@ -1952,18 +1971,23 @@ std::string kapanmayan_kati(const std::vector<Kati>& katilar) {
     if (!serbest_kenarlar(*k.sekil).empty())
       return "Katı " + tam_metni(k.no) + " kapalı değil: yüzeyinde yalnız bir yüze ait kenarlar var (CAD dosyasında " +
              "katının bir yüzü eksik olabilir)";
-    TopTools_IndexedMapOfShape yuzler;
-    TopExp::MapShapes(*k.sekil, TopAbs_FACE, yuzler);
-    for (int i = 1; i <= yuzler.Extent(); ++i) {
-      const TopoDS_Face yuz = TopoDS::Face(yuzler(i));
-      const BRepAdaptor_Surface s(yuz, false);
-      if ((s.IsUPeriodic() || s.IsVPeriodic()) && acik_telli(yuz))
-        return "Katı " + tam_metni(k.no) + ", yüz " + tam_metni(i) +
-               " sınırı yüzün üzerinde kapanmıyor ve dosya onu tek bir biçimde onarmaya yetmiyor (CAD dosyasında bir " +
-               "yay ters yönde yazılmış olabilir)";
-    }
   }
   return {};
+}
+
+// The first periodic face of a solid whose boundary does not close on its surface, when the arc
+// repair found no single reading for one: BelirsizYay naming it.
+void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no) {
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
+  for (int i = 1; i <= yuzler.Extent(); ++i) {
+    const TopoDS_Face yuz = TopoDS::Face(yuzler(i));
+    const BRepAdaptor_Surface s(yuz, false);
+    if ((s.IsUPeriodic() || s.IsVPeriodic()) && acik_telli(yuz))
+      throw BelirsizYay("Katı " + tam_metni(no) + ", yüz " + tam_metni(i) +
+                        " sınırı yüzün üzerinde kapanmıyor ve dosya onu tek bir biçimde onarmaya yetmiyor (CAD " +
+                        "dosyasında bir yay ters yönde yazılmış olabilir)");
+  }
 }
 
 }  // namespace
@@ -2300,16 +2324,20 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
     if (!c.tamam() || c.veri.empty()) throw AgHatasi(okunamadi);
     if (c.veri[0] == 'H') throw AgHatasi(c.veri.substr(1));
     // Measurement recurses along the shape as the transfer did.
-    buyuk_yiginda(STEP_YIGINI, [&] {
-      k = cad_korumali(okunamadi, [&] {
-        TopoDS_Shape sekil;
-        if (c.veri.size() > 1) {
-          std::istringstream g(c.veri.substr(1));
-          BinTools::Read(sekil, g);
-        }
-        return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil);
+    try {
+      buyuk_yiginda(STEP_YIGINI, [&] {
+        k = cad_korumali(okunamadi, [&] {
+          TopoDS_Shape sekil;
+          if (c.veri.size() > 1) {
+            std::istringstream g(c.veri.substr(1));
+            BinTools::Read(sekil, g);
+          }
+          return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil);
+        });
       });
-    });
+    } catch (const BelirsizYay& e) {
+      throw AgHatasi(okunamadi + " — " + e.what() + ".");
+    }
   }
   if (const std::string acik = cad_korumali(okunamadi, [&] { return kapanmayan_kati(k); }); !acik.empty())
     throw AgHatasi(okunamadi + " — " + acik + ".");

@@ -669,6 +669,18 @@ struct Sayim {
 // Every arc of the bracket stored the other way round (the sense of one EDGE_CURVE on a circle
 // flipped) reads as the bracket or is refused, never as another shape; the file of the
 // fixture folder is the first of them.
+// A real part whose cylinder face 1 does not close on its surface as stored, while no other
+// reading of its arcs can be built: the face stays as the file has it and the part is read (as it
+// meshes and is analysed).
+TEST(StepOku, OnarilamayanAmaTekOkumaliYuzKalir) {
+  const std::string dosya = std::string(KMQ_KAYNAK) + "/../shared/parts/Art1GearMotor.step";
+  if (!fs::exists(dosya)) GTEST_SKIP() << dosya << " yok";
+  const std::vector<Kati> k = step_oku(dosya);
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(k[0].yuzler.size(), 92u);
+  EXPECT_NEAR(k[0].hacim, 7462.0, 1.0);
+}
+
 TEST(StepOku, TersYayliKosebentKendisiYaDaRet) {
   const std::string dosya = std::string(KMQ_KAYNAK) + "/ornekler/kosebent.step";
   const std::string metin = metin_oku(dosya);
