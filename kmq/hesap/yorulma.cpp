@@ -451,6 +451,8 @@ void ayar_denetle(const Ayar& ay) {
     throw YorulmaHatasi("Yük oranı R (alt yük / üst yük) 1'den büyük olamaz: üst yük, hesaplanan yüktür.");
   // A cycle count or roughness that is not a number would leave every usage NaN: refused too.
   if (ay.N && !(*ay.N > 0.0)) throw YorulmaHatasi("Çevrim sayısı sıfırdan büyük olmalı.");
+  if (ay.N && !std::isfinite(*ay.N))
+    throw YorulmaHatasi("Çevrim sayısı sonlu olmalı (sınırsız çevrim için çevrim sayısı verilmez).");
   if (!(ay.Rz > 0.0)) throw YorulmaHatasi("Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı.");
   // Far rougher surfaces make the roughness factor negative, and with it the fatigue strength.
   if (!(ay.Rz <= RZ_EN_COK_UM))
@@ -465,6 +467,8 @@ void ayar_denetle(const Ayar& ay) {
         throw YorulmaHatasi("Yük kollektifinde genlik oranı ve çevrim sayısı sıfırdan büyük olmalı.");
     if (!miner_metni(ay.miner)) throw YorulmaHatasi("Bilinmeyen hasar toplama kuralı: " + ay.miner);
     if (!(ay.D_izin > 0.0)) throw YorulmaHatasi("İzin verilen hasar toplamı sıfırdan büyük olmalı.");
+    // An unbounded sum would pass every collective.
+    if (!std::isfinite(ay.D_izin)) throw YorulmaHatasi("İzin verilen hasar toplamı sonlu olmalı.");
   }
   if (!emniyet(ay.hasar, ay.muayene)) throw YorulmaHatasi("Bilinmeyen hasar sonucu: " + ay.hasar);
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +107,13 @@ TEST(HesapYorulma, YanlisAyarUyariOlur) {
       {[](yorulma::Ayar& a) { a.kollektif = std::vector<yorulma::Blok>(51, {1, 1e5}); },
        "Yük kollektifinde en çok 50 blok olabilir."},
       {[](yorulma::Ayar& a) { a.hasar = "cok"; }, "Bilinmeyen hasar sonucu: cok"},
+      {[](yorulma::Ayar& a) { a.N = std::numeric_limits<double>::infinity(); },
+       "Çevrim sayısı sonlu olmalı (sınırsız çevrim için çevrim sayısı verilmez)."},
+      {[](yorulma::Ayar& a) {
+         a.kollektif = std::vector<yorulma::Blok>{{1, 1e5}};
+         a.D_izin = std::numeric_limits<double>::infinity();
+       },
+       "İzin verilen hasar toplamı sonlu olmalı."},
   };
   for (const auto& [f, neden] : durumlar) {
     Sonuc r = kutu([](const Nokta3&) { return sx(200); });
