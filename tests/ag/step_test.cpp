@@ -767,6 +767,83 @@ TEST(StepOku, EksikYuzluKabukOnarilirYaDaReddedilir) {
   EXPECT_EQ(sayim.baska, 0);
 }
 
+// A shell of the pin-in-bore fixture split in two: the second half as a solid of its own, left
+// out of every solid, or stated as the solid's void. Each reads as the two solids the fixture
+// holds or is refused naming the solid; never another shape.
+TEST(StepOku, IkiyeBolunenKabukKendisiYaDaRet) {
+  const std::string dosya = fikstur("pim_delik.step");
+  const std::string metin = metin_oku(dosya);
+  const std::vector<Kati> dogru = step_oku(dosya);
+  ASSERT_EQ(dogru.size(), 2u);
+  const std::map<long, std::string> k = kayitlar(metin);
+  const long yeni = k.rbegin()->first + 1;
+  const auto satir = [](long no, const std::string& kayit) { return "#" + std::to_string(no) + " = " + kayit + ";"; };
+  const auto degistir = [](std::string t, const std::string& eski, const std::string& yerine) {
+    const size_t i = t.find(eski);
+    EXPECT_NE(i, std::string::npos) << eski;
+    if (i != std::string::npos) t.replace(i, eski.size(), yerine);
+    return t;
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_bolunen_kabuk");
+  Sayim sayim;
+  int kabuk = 0;
+  for (const auto& [no, kayit] : k) {
+    if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
+    ++kabuk;
+    const std::vector<long> yuzler = basvurular(kayit);
+    ASSERT_GE(yuzler.size(), 2u);
+    std::string a, b;
+    for (size_t j = 0; j < yuzler.size(); ++j) (j < yuzler.size() / 2 ? a : b) += ",#" + std::to_string(yuzler[j]);
+    long kati = 0, temsil = 0;
+    for (const auto& [n, r] : k) {
+      if (r == "MANIFOLD_SOLID_BREP('',#" + std::to_string(no) + ")") kati = n;
+    }
+    for (const auto& [n, r] : k) {
+      const std::vector<long> v = basvurular(r);
+      if (r.find("SHAPE_REPRESENTATION(") != std::string::npos && std::count(v.begin(), v.end(), kati)) temsil = n;
+    }
+    ASSERT_TRUE(kati && temsil) << kayit;
+    const std::string yarim = degistir(metin, satir(no, kayit),
+                                       satir(no, "CLOSED_SHELL('',(" + a.substr(1) + "))") + "\n" +
+                                           satir(yeni, "CLOSED_SHELL('',(" + b.substr(1) + "))"));
+    const std::string kati_ref = "#" + std::to_string(kati);
+    const std::string k_temsil = k.at(temsil);
+    // The new solid listed right after the one it came from.
+    const auto ekle_yanina = [&](std::string r) {
+      size_t i = r.find(kati_ref + ",");
+      if (i == std::string::npos) i = r.find(kati_ref + ")");
+      EXPECT_NE(i, std::string::npos) << r;
+      if (i != std::string::npos) r.insert(i + kati_ref.size(), ",#" + std::to_string(yeni + 1));
+      return r;
+    };
+    const std::vector<std::pair<std::string, std::string>> durumlar{
+        {"iki_kati", degistir(degistir(yarim, satir(temsil, k_temsil), satir(temsil, ekle_yanina(k_temsil))),
+                              satir(kati, k.at(kati)),
+                              satir(kati, k.at(kati)) + "\n" +
+                                  satir(yeni + 1, "MANIFOLD_SOLID_BREP('',#" + std::to_string(yeni) + ")"))},
+        {"sahipsiz", yarim},
+        {"bosluk",
+         degistir(yarim, satir(kati, k.at(kati)),
+                  satir(kati, "BREP_WITH_VOIDS('',#" + std::to_string(no) + ",(#" + std::to_string(yeni + 1) + "))") +
+                      "\n" + satir(yeni + 1, "ORIENTED_CLOSED_SHELL('',*,#" + std::to_string(yeni) + ",.F.)"))},
+    };
+    for (const auto& [ad, bozuk] : durumlar) {
+      const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + ad + ".step");
+      std::ofstream(yol, std::ios::binary) << bozuk;
+      std::string ne;
+      const Okunus o = okunus(yol, dogru, ne);
+      EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << " " << ad << ": " << ne;
+      if (o == Okunus::reddedildi) {
+        EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
+      }
+      sayim.ekle(o);
+      std::cout << "  kabuk " << kabuk << " " << ad << " -> " << ne << "\n";
+    }
+  }
+  EXPECT_EQ(kabuk, 2);
+  EXPECT_EQ(sayim.baska, 0);
+}
+
 // A bent rod r 5 of half-cylinder and half-torus faces: read and meshed, its volume is the
 // closed form of the tube, pi r^2 (runs + bend angle x bend radius); with any one face turned
 // against the shell it is turned back when the solid is read.
