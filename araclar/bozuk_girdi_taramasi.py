@@ -3,7 +3,8 @@
 more builds of the program; every run is sorted by how it ends and counted per kind of input.
 
   araclar/bozuk_girdi_taramasi.py --program eski=/yol/OrvikMerivo --program yeni=build/OrvikMerivo \
-      --fikstur build/tests/fikstur --velk-uret build/kmq_velk_uret [--tur step,ag,velk,secenek]
+      --fikstur build/tests/fikstur --velk-uret build/kmq_velk_uret [--tur step,ag,velk,secenek] \
+      [--bozuk KLASOR] [--sure 60] [-P 4] [--kayit sonuc.tsv]
 
 The same cases (same seed, same bytes) go to every program. Mesh-cache and calculation-file seeds
 are written once by the last program given (and kmq_velk_uret, built with `ninja kmq_velk_uret`).
@@ -451,6 +452,7 @@ def main():
     a.add_argument("--fikstur", required=True, help="build/tests/fikstur")
     a.add_argument("--velk-uret", required=True, help="build/kmq_velk_uret")
     a.add_argument("--tur", default="step,ag,velk,secenek")
+    a.add_argument("--bozuk", default="", help="bozuk STEP parçaları klasörü (olduğu gibi koşulur)")
     a.add_argument("--tohum", type=int, default=60)
     a.add_argument("--sure", type=int, default=60)
     a.add_argument("--bellek-kb", type=int, default=6000000)
@@ -486,6 +488,14 @@ def main():
             for ad, veri, komut in step_durumlari(r, tohumlar, {"kutu_200x20x20", "kosebent"}):
                 arg = ["yuzler", "p.step"] if komut == "yuzler" else ["hesap", "p.step"] + hesap + ["--kenar", "8"]
                 ekle("step", ad, {"p.step": veri}, arg)
+            # The damaged parts kept beside the project, as they are.
+            if o.bozuk and os.path.isdir(o.bozuk):
+                for ad in sorted(os.listdir(o.bozuk)):
+                    if ad.endswith((".step", ".stp")):
+                        yol = os.path.join(o.bozuk, ad)
+                        ekle("step", f"bozuk:{ad}", {"p.step": "@" + yol}, ["yuzler", "p.step"])
+                        ekle("step", f"bozuk:{ad}", {"p.step": "@" + yol},
+                             ["hesap", "p.step"] + hesap + ["--kenar", "8"])
         if "ag" in turler:
             ag_tohum = os.path.join(tohum_dizin, "ag.npz")
             shutil.copyfile(kutu, os.path.join(tohum_dizin, "kutu.step"))
