@@ -35,6 +35,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // Physical ranges of the input: forces and preload N, moments N·mm, bolt positions mm (the
 // largest STEP coordinate), the interface's friction coefficient.
 constexpr double EN_BUYUK_KUVVET_N = 1e9;
+constexpr double EN_KUCUK_ON_YUK_N = 1.0;
 constexpr double EN_BUYUK_MOMENT_NMM = 1e12;
 constexpr double EN_BUYUK_KONUM_MM = 1e9;
 constexpr std::pair<double, double> MU_ARALIGI{0.01, 1.0};    // [alt, üst)
@@ -271,6 +272,9 @@ Sonuc hesapla(Baglanti& b) {
                          metin::sayi(GAMMA_ARALIGI.second, 0) + " arasında olmalı.");
   if (b.on_yuk && *b.on_yuk <= 0.0)
     throw CivataHatasi("Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
+  // Below a newton the ratios that divide by it run to hundreds of digits or to no end.
+  if (b.on_yuk && *b.on_yuk < EN_KUCUK_ON_YUK_N)
+    throw CivataHatasi("Ön yük en az " + metin::sayi(EN_KUCUK_ON_YUK_N, 0) + " N olmalı.");
   if (b.mu && !(*b.mu >= MU_ARALIGI.first && *b.mu < MU_ARALIGI.second))
     throw CivataHatasi("Sürtünme katsayısı " + metin::sayi(MU_ARALIGI.first, 2) + " ile " +
                        metin::sayi(MU_ARALIGI.second, 0) + " arasında olmalı.");

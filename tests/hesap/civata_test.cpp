@@ -360,6 +360,9 @@ TEST(Hesapla, Retler) {
   EXPECT_EQ(ret([](Baglanti& b) { b.surtunme_yuzeyi = 0; }), SAYI);
   EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 0.0; }),
             "Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 1e-320; }), "Ön yük en az 1 N olmalı.");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 0.5; }), "Ön yük en az 1 N olmalı.");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 1.0; }), "(hata yok)");
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 0.0; }), MU);
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 1.0; }), MU);
   // Outside the physical range: no 309-digit force, no usage ratio of inf from a μ of 1e-320.
