@@ -6,8 +6,10 @@ more builds of the program; every run is sorted by how it ends and counted per k
       --fikstur build/tests/fikstur --velk-uret build/kmq_velk_uret [--tur step,ag,velk,secenek] \
       [--bozuk KLASOR] [--sure 60] [-P 4] [--kayit sonuc.tsv]
 
-The same cases (same seed, same bytes) go to every program. Mesh-cache and calculation-file seeds
-are written once by the last program given (and kmq_velk_uret, built with `ninja kmq_velk_uret`).
+The same cases (same seed, same bytes) go to every program of one run. Mesh-cache and
+calculation-file seeds are written once per run by the last program given (and kmq_velk_uret, built
+with `ninja kmq_velk_uret`); the mesher's threads make their bytes differ from run to run, so those
+cases compare programs within one run, not across runs.
 Option values are the cases of araclar/secenek_taramasi.sh. Each run works in a folder of its
 own with a time limit (SIGKILL) and an address-space limit.
 
