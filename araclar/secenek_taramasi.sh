@@ -22,7 +22,7 @@ DEGERLER=(nan inf -inf 1e400 1e-320 1e308 -1e308 -0 9223372036854775807 92233720
 durumlar() {
   local H="hesap STEP --malzeme 1.0038+AR --sabit 1 --kuvvet 2:0,0,-100 --frekans 0"
   local R="hareket STEP --malzeme 1.0038+AR --mafsal doner:1-0@0,10,10/0,1,0 --motor 1:sabit_hiz:60 --adim 20 --carpisma-yok"
-  local C="civata M12 8.8 --konum 40,0 --konum -40,0"
+  local C="civata M12 8.8 --konum 40,0 --konum=-40,0 --eksenel 1000"
   for s in "--kati	DEG" "--kenar	DEG" "--frekans	DEG" "--burkulma	DEG" "--hasar-izin	DEG" "--yuzey	DEG" \
     "--kuvvet	2:0,0,DEG" "--dik-kuvvet	2:DEG" "--basinc	2:DEG" "--yatak-yuku	2:DEG,0,0" "--yorulma	DEG" \
     "--kollektif	1:DEG" "--yorulma=-1 --dikis	1:2:DEG"; do

@@ -1,6 +1,7 @@
 // The mafsallar and hareket sub-commands: joint proposals from coaxial holes, and the motion of
 // a driven mechanism with its report.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -100,6 +101,13 @@ kmq::hareket::Girdi hareket_girdisi(const HareketSecenekleri& a, const std::vect
   }
   if (const auto y = a.yercekimi) {
     const hr::Ucluk v = uclu(*y);
+    // Typed in m/s²: a value past the bound is refused in those units, before mm/s² can overflow.
+    constexpr double EN_COK = hr::EN_BUYUK_YERCEKIMI_MMS2 / 1000.0;
+    for (double x : v)
+      if (std::isfinite(x) && std::fabs(x) > EN_COK)
+        throw kmq::HareketHatasi("Yer çekimi: bileşenleri en çok " + kmq::metin::bin_ayrac(EN_COK) +
+                                 " m/s² olabilir (" + kmq::metin::kayan(v[0]) + "; " + kmq::metin::kayan(v[1]) + "; " +
+                                 kmq::metin::kayan(v[2]) + ").");
     g.yercekimi = hr::Ucluk{v[0] * 1000.0, v[1] * 1000.0, v[2] * 1000.0};
   }
   for (const DisMetni& d : a.dis_kuvvet) {

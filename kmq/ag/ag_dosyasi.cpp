@@ -4,14 +4,17 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <parallel/algorithm>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/npz.h"
 #include "kmq/temel/ozet.h"
+#include "kmq/temel/zip.h"
 
 namespace kmq::ag {
 
@@ -104,7 +107,7 @@ std::string ag_bozuklugu(const Ag& ag) {
   auto aralikta = [n](auto m) { return m.size() == 0 || (m.minCoeff() >= 0 && m.maxCoeff() < n); };
   if (!ag.dugum.allFinite()) return "düğüm koordinatı sayı değil";
   if (!aralikta(ag.tet10) || !aralikta(ag.sinir)) return "düğüm numarası aralık dışında";
-  if (ag.sinir_yuz.size() != ag.sinir.rows()) return "sinir_yuz ile sinir boyu tutmuyor";
+  if (ag.sinir_yuz.size() != ag.sinir.rows()) return "sınır üçgenleri ile yüz numaraları sayıca tutmuyor";
   if (ag.sinir_yuz.size() > 0 && ag.sinir_yuz.minCoeff() < 1) return "yüz numarası 1'den küçük";
   if (!(std::isfinite(ag.kenar) && ag.kenar > 0.0)) return "kenar sonlu ve pozitif değil";
   if (!(std::isfinite(ag.hacim) && ag.hacim > 0.0)) return "hacim sonlu ve pozitif değil";
@@ -187,9 +190,57 @@ std::string ag_bozuklugu(const Ag& ag) {
   return {};
 }
 
+namespace {
+
+// What a member of the cache holds, as the user knows it.
+std::string kisim(std::string_view uye) {
+  static const std::pair<std::string_view, const char*> adlar[] = {{"bicim", "biçim etiketi"},
+                                                                   {"tet10", "elemanlar"},
+                                                                   {"dugum", "düğümler"},
+                                                                   {"sinir", "sınır üçgenleri"},
+                                                                   {"sinir_yuz", "yüz numaraları"},
+                                                                   {"kenar", "kenar boyu"},
+                                                                   {"hacim", "hacim"},
+                                                                   {"izdusum", "izdüşüm raporu"},
+                                                                   {"inceltme", "inceltme listesi"},
+                                                                   {"geometri", "geometri izi"},
+                                                                   {"geometri_bicimi", "geometri izi"}};
+  for (const auto& [ad, ne] : adlar)
+    if (ad == uye) return ne;
+  return "dosyanın bir kısmı";
+}
+
+// A part that cannot be read: the sentence in Turkish, the reader's own text for the day's log.
+struct KisimHatasi : std::runtime_error {
+  std::string ayrinti;
+  KisimHatasi(const std::string& neden, std::string ayrinti_)
+      : std::runtime_error(neden), ayrinti(std::move(ayrinti_)) {}
+};
+
+}  // namespace
+
 Ag Ag::yukle(const fs::path& yol) {
   const std::string son = "): " + yol.string() + " — dosyayı silip yeniden ağlayın.";
   auto bozuk = [&](const std::string& neden) { return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + son); };
+  auto kisim_bozuk = [&](const KisimHatasi& e) {
+    gunluk::yaz("Ağ dosyası okunamadı: " + yol.string() + ": " + e.ayrinti);
+    return bozuk(e.what());
+  };
+  // A file that is not there or cannot be read, then an archive that does not open, are said as
+  // such before any member is looked for.
+  std::error_code ec;
+  if (!fs::exists(yol, ec)) throw bozuk("dosya yok");
+  if (!fs::is_regular_file(yol, ec)) throw bozuk("düzenli bir dosya değil");
+  if (!std::ifstream(yol, std::ios::binary)) throw bozuk("dosya okunamıyor");
+  try {
+    zip::Okuyucu::dosyadan(yol, [](const zip::Sorun& s) {
+      if (s.kusur == zip::Kusur::ZipDegil || s.kusur == zip::Kusur::Dizin)
+        throw KisimHatasi("geçerli bir ZIP arşivi değil", "ZIP arşivi değil: " + s.neden);
+      throw KisimHatasi("dosya okunamadı", s.neden);
+    });
+  } catch (const KisimHatasi& e) {
+    throw kisim_bozuk(e);
+  }
   // Member by member, each bounded before it is inflated: the tag first (nothing else is inflated for
   // a file of another format), then the elements, whose count bounds every other member; all together
   // within okuma_siniri().
@@ -197,49 +248,66 @@ Ag Ag::yukle(const fs::path& yol) {
   uint64_t kalan = bellek;
   constexpr uint64_t BASLIK = uint64_t{1} << 16;  // an NPY header and a few values
   auto uye = [&](const char* ad, uint64_t en_cok, bool oran, bool gerekli = true) -> std::optional<npz::Dizi> {
-    std::optional<npz::Dizi> d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
-    if (!d && gerekli) throw std::runtime_error(std::string("NPZ üyesi yok: '") + ad + "'.");
+    std::optional<npz::Dizi> d;
+    try {
+      d = npz::uye_oku(yol, ad, std::min(en_cok, kalan), oran);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw KisimHatasi(kisim(ad) + " okunamadı", e.what());
+    }
+    if (!d && gerekli) throw KisimHatasi(kisim(ad) + " yok", std::string("NPZ üyesi yok: '") + ad + "'");
     if (d) {
       const uint64_t boy = 8 * static_cast<uint64_t>(d->f8.size() + d->i8.size()) + 4 * d->i4.size();
       kalan -= std::min(kalan, boy);
     }
     return d;
   };
+  // The typed reading of a member read: a wrong type or shape is that part's damage.
+  auto donustur = [](const char* ad, auto f) {
+    try {
+      return f();
+    } catch (const KisimHatasi&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw KisimHatasi(kisim(ad) + " okunamadı", std::string(ad) + ": " + e.what());
+    }
+  };
   std::string bicim;
   try {
-    bicim = npz::metin_0b(*uye("bicim", BASLIK, false));
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw bozuk(e.what());
+    bicim = donustur("bicim", [&] { return npz::metin_0b(*uye("bicim", BASLIK, false)); });
+  } catch (const KisimHatasi& e) {
+    throw kisim_bozuk(e);
   }
   if (bicim != AG_BICIMI)
     throw AgHatasi("Ağ dosyası eski ya da tanınmayan biçimde (" + bicim + "; bu sürüm " + AG_BICIMI + " okur" + son);
   Ag ag;
   try {
-    auto tet10 = npz::tam_2b(*uye("tet10", bellek, true), 10);
+    auto tet10 = donustur("tet10", [&] { return npz::tam_2b(*uye("tet10", bellek, true), 10); });
     const uint64_t e = static_cast<uint64_t>(tet10.rows());
     // At most 10 e nodes and 4 e boundary triangles; face numbers can be one constant (one-face
     // solids), so that member is bounded by the count only.
-    auto dugum = npz::kayan_2b(*uye("dugum", BASLIK + 10 * e * 3 * 8, true), 3);
-    auto sinir = npz::tam_2b(*uye("sinir", BASLIK + 4 * e * 6 * 8, true), 6);
-    auto sy = npz::tam_1b(*uye("sinir_yuz", BASLIK + 4 * e * 8, false));
+    auto dugum = donustur("dugum", [&] { return npz::kayan_2b(*uye("dugum", BASLIK + 10 * e * 3 * 8, true), 3); });
+    auto sinir = donustur("sinir", [&] { return npz::tam_2b(*uye("sinir", BASLIK + 4 * e * 6 * 8, true), 6); });
+    auto sy = donustur("sinir_yuz", [&] { return npz::tam_1b(*uye("sinir_yuz", BASLIK + 4 * e * 8, false)); });
     ag.dugum = dugum;
     ag.tet10 = tet10;
     ag.sinir = sinir;
     ag.sinir_yuz = Eigen::Map<const TamVektor>(sy.data(), static_cast<Eigen::Index>(sy.size()));
-    ag.kenar = npz::kayan_0b(*uye("kenar", BASLIK, false));
-    ag.hacim = npz::kayan_0b(*uye("hacim", BASLIK, false));
+    ag.kenar = donustur("kenar", [&] { return npz::kayan_0b(*uye("kenar", BASLIK, false)); });
+    ag.hacim = donustur("hacim", [&] { return npz::kayan_0b(*uye("hacim", BASLIK, false)); });
     // JSON texts: four bytes a character; a report or a face table far below this.
     constexpr uint64_t METIN = uint64_t{256} << 20;
     const npz::Dizi izm = *uye("izdusum", METIN, false);
     const std::optional<npz::Dizi> incm = uye("inceltme", METIN, false, false);
-    json::Deger iz = json::oku(npz::metin_0b(izm));
-    if (!iz.nesne_mi()) throw std::runtime_error("izdusum bir sözlük değil");
+    json::Deger iz = json::oku(donustur("izdusum", [&] { return npz::metin_0b(izm); }));
+    if (!iz.nesne_mi()) throw std::runtime_error("izdüşüm raporu bir sözlük değil");
     ag.izdusum = IzdusumRaporu::sozlukten(iz.nesne());
     if (incm) {
-      json::Deger inc = json::oku(npz::metin_0b(*incm));
-      if (!inc.nesne_mi()) throw std::runtime_error("inceltme bir sözlük değil");
+      json::Deger inc = json::oku(donustur("inceltme", [&] { return npz::metin_0b(*incm); }));
+      if (!inc.nesne_mi()) throw std::runtime_error("inceltme listesi bir sözlük değil");
       for (const auto& [k, v] : inc.nesne()) {
         int64_t no = 0;
         auto r = std::from_chars(k.data(), k.data() + k.size(), no);
@@ -252,11 +320,13 @@ Ag Ag::yukle(const fs::path& yol) {
       }
     }
     const std::optional<npz::Dizi> izb = uye("geometri_bicimi", BASLIK, false, false);
-    if (izb && npz::metin_0b(*izb) == GEOMETRI_IZI_BICIMI) {
-      ag.geometri = npz::metin_0b(*uye("geometri", BASLIK, false));
+    if (izb && donustur("geometri_bicimi", [&] { return npz::metin_0b(*izb); }) == GEOMETRI_IZI_BICIMI) {
+      ag.geometri = donustur("geometri", [&] { return npz::metin_0b(*uye("geometri", BASLIK, false)); });
       if (ag.geometri.size() != 20 || ag.geometri.find_first_not_of("0123456789abcdef") != std::string::npos)
         throw std::runtime_error("geometri izi 20 onaltılık rakam değil");
     }
+  } catch (const KisimHatasi& e) {
+    throw kisim_bozuk(e);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {

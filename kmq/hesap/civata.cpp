@@ -35,9 +35,11 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // Physical ranges of the input: forces and preload N, moments N·mm, bolt positions mm (the
 // largest STEP coordinate), the interface's friction coefficient.
 constexpr double EN_BUYUK_KUVVET_N = 1e9;
+constexpr double EN_KUCUK_ON_YUK_N = 1.0;
 constexpr double EN_BUYUK_MOMENT_NMM = 1e12;
 constexpr double EN_BUYUK_KONUM_MM = 1e9;
-constexpr std::pair<double, double> MU_ARALIGI{0.01, 1.0};  // [alt, üst)
+constexpr std::pair<double, double> MU_ARALIGI{0.01, 1.0};    // [alt, üst)
+constexpr std::pair<double, double> GAMMA_ARALIGI{1.0, 2.0};  // partial factors γ_M2, γ_M3: [alt, üst]
 
 const std::string SONLU_DEGIL = "Cıvata yükleri, konumları, ön yük ve μ sonlu sayı olmalı.";
 const std::string KATSAYI = "γ_M2, γ_M3 ve k_s sıfırdan büyük olmalı.";
@@ -262,8 +264,17 @@ Sonuc hesapla(Baglanti& b) {
   if (!aralikta) throw CivataHatasi(ARALIK_DISI);
   for (double g : {b.gamma_M2, b.gamma_M3, b.k_s})
     if (!(g > 0.0) || !std::isfinite(g)) throw CivataHatasi(KATSAYI);
+  // A factor far from the standard's 1.25 divides the resistances into nonsense, or makes a tiny
+  // resistance look ample.
+  for (double g : {b.gamma_M2, b.gamma_M3})
+    if (g < GAMMA_ARALIGI.first || g > GAMMA_ARALIGI.second)
+      throw CivataHatasi("γ_M2 ve γ_M3 " + metin::sayi(GAMMA_ARALIGI.first, 0) + " ile " +
+                         metin::sayi(GAMMA_ARALIGI.second, 0) + " arasında olmalı.");
   if (b.on_yuk && *b.on_yuk <= 0.0)
     throw CivataHatasi("Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
+  // Below a newton the ratios that divide by it run to hundreds of digits or to no end.
+  if (b.on_yuk && *b.on_yuk < EN_KUCUK_ON_YUK_N)
+    throw CivataHatasi("Ön yük en az " + metin::sayi(EN_KUCUK_ON_YUK_N, 0) + " N olmalı.");
   if (b.mu && !(*b.mu >= MU_ARALIGI.first && *b.mu < MU_ARALIGI.second))
     throw CivataHatasi("Sürtünme katsayısı " + metin::sayi(MU_ARALIGI.first, 2) + " ile " +
                        metin::sayi(MU_ARALIGI.second, 0) + " arasında olmalı.");

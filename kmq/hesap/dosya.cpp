@@ -54,6 +54,13 @@ std::string kisim(const std::string& uye) {
 
 std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
 
+// A stored value echoed in a sentence: only a finite one is printed.
+std::string deger_eki(double x) { return std::isfinite(x) ? " (" + metin::kayan(x) + ")" : std::string(); }
+
+// A stored array that does not hold what the result needs: the result part of the file is
+// damaged; the array's name goes to the day's log.
+[[noreturn]] void dizi_bozuk(const std::string& ayrinti) { bozuk(kisim("sonuc.npz") + " bozuk", ayrinti); }
+
 // A damaged document: the okunamadı sentence naming the key or the value. Null is absent for a key
 // looked up with Okur::dolu and a value that does not convert for one looked up with Nesne::bul.
 [[noreturn]] void belge_cumlesi(const json::Sorun& s) {
@@ -81,14 +88,20 @@ constexpr json::Okur OKUR(belge_cumlesi);
 void kati_ve_kenar_denetle(int64_t kati_no, const std::optional<double>& kenar) {
   if (kati_no < 0) bozuk("\"kati_no\" sıfır ya da pozitif değil (" + metin::tam(kati_no) + ")");
   if (kenar && !(std::isfinite(*kenar) && *kenar > 0.0))
-    bozuk("\"kenar\" sıfırdan büyük sonlu bir sayı değil (" + metin::kayan(*kenar) + ")");
+    bozuk("\"kenar\" sıfırdan büyük sonlu bir sayı değil" + deger_eki(*kenar));
+}
+
+// A real of a condition: finite, as every option reader demands.
+double sonlu_al(const Deger& d, const std::string& ne) {
+  const double x = OKUR.gercek(d, ne);
+  if (!std::isfinite(x)) bozuk(ne + " sonlu bir sayı değil");
+  return x;
 }
 
 sinir::Vektor3 vektor_al(const Nesne& n, std::string_view k) {
   const json::Dizi& a = OKUR.dizi(OKUR.gerekli(n, k), anahtar_metni(k));
   if (a.size() != 3) bozuk(anahtar_metni(k) + " üç bileşenli değil");
-  return {OKUR.gercek(a[0], anahtar_metni(k)), OKUR.gercek(a[1], anahtar_metni(k)),
-          OKUR.gercek(a[2], anahtar_metni(k))};
+  return {sonlu_al(a[0], anahtar_metni(k)), sonlu_al(a[1], anahtar_metni(k)), sonlu_al(a[2], anahtar_metni(k))};
 }
 
 // Printed form of a stored value, as Python prints it.
@@ -199,16 +212,16 @@ sinir::Kosul kosul_nesnesi(const Deger& d) {
   if (metin && t == "sabit") return sinir::Sabit(yuzler);
   if (metin && t == "kuvvet") {
     std::optional<double> dik;
-    if (const Deger* v = json::Okur::dolu(n, "dik")) dik = OKUR.gercek(*v, "\"dik\"");
+    if (const Deger* v = json::Okur::dolu(n, "dik")) dik = sonlu_al(*v, "\"dik\"");
     return sinir::Kuvvet(yuzler, vektor_al(n, "F"), dik);
   }
-  if (metin && t == "basinc") return sinir::Basinc(yuzler, OKUR.gercek(OKUR.gerekli(n, "p"), "\"p\""));
+  if (metin && t == "basinc") return sinir::Basinc(yuzler, sonlu_al(OKUR.gerekli(n, "p"), "\"p\""));
   if (metin && t == "yercekimi") return sinir::YerCekimi(vektor_al(n, "g"));
   if (metin && t == "yatak")
     return sinir::YatakYuku(yuzler, vektor_al(n, "F"), vektor_al(n, "nokta"), vektor_al(n, "eksen"));
   if (metin && t == "atalet") {
     std::optional<double> an;
-    if (const Deger* v = json::Okur::dolu(n, "an")) an = OKUR.gercek(*v, "\"an\"");
+    if (const Deger* v = json::Okur::dolu(n, "an")) an = sonlu_al(*v, "\"an\"");
     return sinir::AtaletYuku(vektor_al(n, "a0"), vektor_al(n, "alfa"), vektor_al(n, "omega"), vektor_al(n, "merkez"),
                              vektor_al(n, "g"), an);
   }
@@ -898,7 +911,7 @@ malzeme::Malzeme malzeme_oku(const Deger& d) {
 Sureler sureler_oku(const Deger& d, std::string_view ne) {
   Sureler s;
   for (const auto& [k, v] : OKUR.nesne(d, ne)) {
-    if (v.sayi_mi())
+    if (v.sayi_mi() && std::isfinite(v.sayi()) && v.sayi() >= 0.0)
       s.koy(k, v.sayi());
     else if (v.mantik_mi() && v.mantik())
       s.isaretle(k);
@@ -965,8 +978,8 @@ auto dizi(const npz::Arsiv& d, const char* ad, F&& f) {
 
 void satir_denetle(const char* ad, Eigen::Index satir, Eigen::Index beklenen) {
   if (satir != beklenen)
-    bozuk(std::string("\"") + ad + "\" dizisinin " + metin::tam(satir) + " satırı var, düğüm sayısı " +
-          metin::tam(beklenen));
+    dizi_bozuk(std::string("\"") + ad + "\" dizisinin " + metin::tam(satir) + " satırı var, düğüm sayısı " +
+               metin::tam(beklenen));
 }
 
 }  // namespace
@@ -977,9 +990,9 @@ namespace {
 std::vector<int64_t> ofset_oku(const npz::Arsiv& d, const char* ad, size_t n, int64_t son) {
   const std::vector<int64_t> o = dizi(d, ad, [](const npz::Dizi& x) { return npz::tam_1b(x); });
   if (o.size() != n + 1 || o.front() != 0 || o.back() != son)
-    bozuk(std::string("\"") + ad + "\" dizisi katılara ve birleşik ağa uymuyor");
+    dizi_bozuk(std::string("\"") + ad + "\" dizisi katılara ve birleşik ağa uymuyor");
   for (size_t i = 1; i < o.size(); ++i)
-    if (o[i] < o[i - 1]) bozuk(std::string("\"") + ad + "\" dizisi azalıyor");
+    if (o[i] < o[i - 1]) dizi_bozuk(std::string("\"") + ad + "\" dizisi azalıyor");
   return o;
 }
 
@@ -1024,12 +1037,11 @@ std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
 // ---------------------------------------------------------------- stored numbers against the model
 
 void pozitif(double x, const std::string& ne) {
-  if (!(std::isfinite(x) && x > 0.0)) bozuk(ne + " sıfırdan büyük sonlu bir sayı değil (" + metin::kayan(x) + ")");
+  if (!(std::isfinite(x) && x > 0.0)) bozuk(ne + " sıfırdan büyük sonlu bir sayı değil" + deger_eki(x));
 }
 
 void negatif_degil(double x, const std::string& ne) {
-  if (!(std::isfinite(x) && x >= 0.0))
-    bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil (" + metin::kayan(x) + ")");
+  if (!(std::isfinite(x) && x >= 0.0)) bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil" + deger_eki(x));
 }
 
 // A stored material must be one the material table can hold: E, ρ, Re, Rm finite and above zero,
@@ -1037,8 +1049,8 @@ void negatif_degil(double x, const std::string& ne) {
 void malzeme_denetle(const malzeme::Malzeme& m, const std::string& ne) {
   pozitif(m.E, ne + " \"E\"");
   if (!(m.nu > POISSON_ALT && m.nu < POISSON_UST))
-    bozuk(ne + " \"nu\" " + metin::kayan(POISSON_ALT) + " ile " + metin::kayan(POISSON_UST) + " arasında değil (" +
-          metin::kayan(m.nu) + ")");
+    bozuk(ne + " \"nu\" " + metin::kayan(POISSON_ALT) + " ile " + metin::kayan(POISSON_UST) + " arasında değil" +
+          deger_eki(m.nu));
   pozitif(m.rho, ne + " \"rho\"");
   pozitif(m.Re, ne + " \"Re\"");
   pozitif(m.Rm, ne + " \"Rm\"");
@@ -1300,10 +1312,10 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
     return npz::tam_1b(x);
   });
   if (static_cast<Eigen::Index>(yuz.size()) != a.sinir.rows())
-    bozuk("\"sinir_yuz\" dizisi \"sinir\" ile aynı boyda değil");
+    dizi_bozuk("\"sinir_yuz\" dizisi \"sinir\" ile aynı boyda değil");
   if (yuz.empty()) bozuk("ağın sınır üçgeni yok (\"sinir_yuz\" boş)");
   a.sinir_yuz = Eigen::Map<const TamVektor>(yuz.data(), static_cast<Eigen::Index>(yuz.size()));
-  if (!a.dugum.allFinite()) bozuk("\"dugum\" dizisinde sonlu olmayan değer var");
+  if (!a.dugum.allFinite()) dizi_bozuk("\"dugum\" dizisinde sonlu olmayan değer var");
   a.kenar = OKUR.gercek(OKUR.gerekli(ag_n, "kenar"), "\"kenar\"");
   pozitif(a.kenar, "ağın \"kenar\"");
   a.sure = sureler_oku(OKUR.gerekli(ag_n, "sure"), "\"sure\"");
@@ -1340,10 +1352,10 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   malzeme_denetle(r.malzeme, "malzemenin");
   r.u = dizi(d, "u", [](const npz::Dizi& x) { return Noktalar(npz::kayan_2b(x, 3)); });
   satir_denetle("u", r.u.rows(), n);
-  if (!r.u.allFinite()) bozuk("\"u\" dizisinde sonlu olmayan değer var");
+  if (!r.u.allFinite()) dizi_bozuk("\"u\" dizisinde sonlu olmayan değer var");
   r.gerilme = dizi(d, "gerilme", [](const npz::Dizi& x) { return Gerilmeler(npz::kayan_2b(x, 6)); });
   satir_denetle("gerilme", r.gerilme.rows(), n);
-  if (!r.gerilme.allFinite()) bozuk("\"gerilme\" dizisinde sonlu olmayan değer var");
+  if (!r.gerilme.allFinite()) dizi_bozuk("\"gerilme\" dizisinde sonlu olmayan değer var");
   if (bilgi) gerilme_denetle(*bilgi, r.u, r.gerilme);
   r.vm = eleman::von_mises(r.gerilme);
   r.gecerli = dizi(d, "gecerli", [](const npz::Dizi& x) { return npz::mantik_1b(x); });
@@ -1382,9 +1394,9 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   }
   // Readers take mode k beside value k.
   if (r.kipler && r.kipler->cols() != r.frekanslar.size())
-    bozuk("\"kipler\" dizisinin kip sayısı frekans sayısıyla uyuşmuyor");
+    dizi_bozuk("\"kipler\" dizisinin kip sayısı frekans sayısıyla uyuşmuyor");
   if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
-    bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
+    dizi_bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
   // Fatigue and weld again from the stored stresses: no warnings (the stored list has them), no
   // convergence check (it would mesh again); its record from the calculation is attached instead.

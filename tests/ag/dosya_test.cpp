@@ -9,6 +9,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/npz.h"
 
 using namespace kmq;
@@ -194,6 +196,47 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
     std::string m = hata_metni(q);
     EXPECT_TRUE(sonu(m, q.string() + son)) << q << ": " << m;
   }
+
+  // What the user reads names the part of the file in Turkish; the library's or the array
+  // reader's own text goes to the day's log.
+  std::string bayt;
+  {
+    std::ifstream f(p, std::ios::binary);
+    bayt.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  auto ham_yaz = [&](const std::string& ad, const std::string& b) {
+    const fs::path q = k.yol / (ad + ".npz");
+    std::ofstream(q, std::ios::binary) << b;
+    return q;
+  };
+  std::string crc = bayt;
+  crc[crc.find("tet10.npy") + 60] ^= 0x10;  // inside the stored (deflated) element array
+  struct Durum {
+    fs::path dosya;
+    std::string neden, gunlukte;
+  };
+  const std::vector<Durum> tablo = {
+      {k.yol / "zip_degil.npz", "geçerli bir ZIP arşivi değil", "Not a zip archive"},
+      {k.yol / "kisa.npz", "geçerli bir ZIP arşivi değil", "ZIP arşivi değil: "},
+      {ham_yaz("crc", crc), "elemanlar okunamadı", "'tet10'"},
+      {bozuk_yaz("dtype", [](npz::Arsiv& b) { b[1].second = npz::tamlar(Tet4::Zero(14, 4)); }), "düğümler okunamadı",
+       "dugum: NPZ dizisi"},
+      {bozuk_yaz("uye_yok", [](npz::Arsiv& b) { b.erase(b.begin() + 1); }), "düğümler yok", "NPZ üyesi yok: 'dugum'"},
+      {bozuk_yaz("bicim_yok", [](npz::Arsiv& b) { b.erase(b.begin()); }), "biçim etiketi yok",
+       "NPZ üyesi yok: 'bicim'"},
+      {k.yol / "olmayan.npz", "dosya yok", ""},
+      {k.yol, "düzenli bir dosya değil", ""},
+  };
+  for (const Durum& d : tablo) {
+    const auto once = fs::exists(gunluk::yol()) ? fs::file_size(gunluk::yol()) : 0;
+    const std::string m = hata_metni(d.dosya);
+    EXPECT_EQ(m, "Ağ dosyası okunamadı ya da bozuk (" + d.neden + "): " + d.dosya.string() + son) << d.dosya;
+    const std::string cumle = m.substr(0, m.find("): "));  // without the path
+    for (const char* ic : {"CRC", "zip", "Zip", "NPZ", "NPY", "tet10", "dugum"})
+      EXPECT_EQ(cumle.find(ic), std::string::npos) << m;
+    if (!d.gunlukte.empty())
+      EXPECT_NE(dosya::oku(gunluk::yol()).substr(once).find(d.gunlukte), std::string::npos) << d.dosya;
+  }
 }
 
 // Caches whose values cannot be a mesh: each is refused with the reason and the request to
@@ -243,6 +286,11 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
       {"orta_uzak", uye_koy(a, "dugum", npz::kayanlar(orta_uzak)), "kenar ortası düğümü kenarından uzak"},
       {"ic_yuz", uye_koy(a, "sinir", npz::tamlar(ic_yuz)), "sınır üçgenleri elemanların dış yüzleri değil"},
       {"kenar_dev", uye_koy(a, "kenar", npz::kayan(1e308)), "kenar ağın boyutlarına uymuyor"},
+      {"izdusum_sonsuz", uye_koy(a, "izdusum", npz::metin("{\"kose\": 1, \"en_buyuk_kose_mm\": 1e400}")),
+       "izdüşüm raporunda \"en_buyuk_kose_mm\" sıfır ya da pozitif sonlu bir sayı değil"},
+      {"izdusum_eksi", uye_koy(a, "izdusum", npz::metin("{\"kose\": -3}")), "izdüşüm raporunda \"kose\" sıfırdan küçük"},
+      {"sinir_yuz_boyu", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 2, 3})),
+       "sınır üçgenleri ile yüz numaraları sayıca tutmuyor"},
   };
   const std::string son = " — dosyayı silip yeniden ağlayın.";
   for (const auto& d : durumlar) {
@@ -255,9 +303,10 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
   const fs::path bomba = k.yol / "bomba.npz";
   npz::yaz(bomba, uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))));
   ASSERT_LT(fs::file_size(bomba), 200u * 1024u);
+  const auto once = fs::exists(gunluk::yol()) ? fs::file_size(gunluk::yol()) : 0;
   const std::string m = hata_metni(bomba);
-  EXPECT_NE(m.find("olağan dışı sıkıştırılmış"), std::string::npos) << m;
-  EXPECT_TRUE(sonu(m, bomba.string() + son)) << m;
+  EXPECT_EQ(m, "Ağ dosyası okunamadı ya da bozuk (düğümler okunamadı): " + bomba.string() + son);
+  EXPECT_NE(dosya::oku(gunluk::yol()).substr(once).find("olağan dışı sıkıştırılmış"), std::string::npos);
   // Of another tag: refused by its tag, the bomb beside it is not looked at.
   const fs::path eski = k.yol / "eski_bomba.npz";
   npz::yaz(eski, uye_koy(uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))), "bicim",

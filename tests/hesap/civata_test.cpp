@@ -360,6 +360,9 @@ TEST(Hesapla, Retler) {
   EXPECT_EQ(ret([](Baglanti& b) { b.surtunme_yuzeyi = 0; }), SAYI);
   EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 0.0; }),
             "Ön yük sıfırdan büyük olmalı (ön yüksüz bağlantıda boş bırakın).");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 1e-320; }), "Ön yük en az 1 N olmalı.");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 0.5; }), "Ön yük en az 1 N olmalı.");
+  EXPECT_EQ(ret([](Baglanti& b) { b.on_yuk = 1.0; }), "(hata yok)");
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 0.0; }), MU);
   EXPECT_EQ(ret([](Baglanti& b) { b.mu = 1.0; }), MU);
   // Outside the physical range: no 309-digit force, no usage ratio of inf from a μ of 1e-320.
@@ -380,6 +383,13 @@ TEST(Hesapla, Retler) {
   EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M2 = 0.0; }), GAMMA);
   EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M3 = -1.25; }), GAMMA);
   EXPECT_EQ(ret([](Baglanti& b) { b.k_s = NaN; }), GAMMA);
+  // Partial factors outside 1 … 2: no usage ratio of 300 digits, no resistance of 1e320.
+  const std::string GAMMA_ARALIK = "γ_M2 ve γ_M3 1 ile 2 arasında olmalı.";
+  EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M3 = 1e308; }), GAMMA_ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M2 = 1e-320; }), GAMMA_ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M2 = 0.99; }), GAMMA_ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M3 = 2.01; }), GAMMA_ARALIK);
+  EXPECT_EQ(ret([](Baglanti& b) { b.gamma_M2 = 1.0, b.gamma_M3 = 2.0; }), "(hata yok)");  // the bounds themselves
   EXPECT_EQ(ret([](Baglanti& b) { b.boyut = "M7"; }).rfind("Cıvata boyutu M7:", 0), 0u);
   EXPECT_EQ(ret([](Baglanti& b) { b.sinif = "A4"; }).rfind("Cıvata sınıfı A4:", 0), 0u);
 }

@@ -14,6 +14,8 @@
 #include "kmq/hesap/civata.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/npz.h"
 #include "kmq/temel/zip.h"
@@ -136,6 +138,8 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       {"E true", malzeme("E", Deger(true)), GERILME},
       {"E 70000", malzeme("E", Deger(70000.0)), GERILME},
       {"nu 0.5", malzeme("nu", Deger(0.5)), B + "katı 2 malzemesinin \"nu\" -1.0 ile 0.5 arasında değil (0.5)"},
+      {"nu sonsuz", malzeme("nu", Deger(HUGE_VAL)), B + "katı 2 malzemesinin \"nu\" -1.0 ile 0.5 arasında değil"},
+      {"E NaN", malzeme("E", Deger(std::nan(""))), B + "katı 2 malzemesinin \"E\" sıfırdan büyük sonlu bir sayı değil"},
       {"nu 0.1", malzeme("nu", Deger(0.1)), GERILME},
       {"Re 0", malzeme("Re", Deger(0.0)), B + "katı 2 malzemesinin \"Re\" sıfırdan büyük sonlu bir sayı değil (0.0)"},
       {"bir malzeme eksik", liste("malzemeler", [](json::Dizi& d) { d.pop_back(); }),
@@ -192,11 +196,13 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
     size_t oge;
     double deger;
     std::string beklenen;
+    std::string gunlukte = {};  // the array named in the day's log only
   };
   const std::vector<DiziDurumu> diziler = {
-      {"düğüm NaN", "dugum", 7, std::nan(""), B + "\"dugum\" dizisinde sonlu olmayan değer var"},
-      {"yer değiştirme sonsuz", "u", 4, HUGE_VAL, B + "\"u\" dizisinde sonlu olmayan değer var"},
-      {"gerilme sonsuz", "gerilme", 0, -HUGE_VAL, B + "\"gerilme\" dizisinde sonlu olmayan değer var"},
+      {"düğüm NaN", "dugum", 7, std::nan(""), B + "sonuç kısmı bozuk", "\"dugum\" dizisinde sonlu olmayan değer var"},
+      {"yer değiştirme sonsuz", "u", 4, HUGE_VAL, B + "sonuç kısmı bozuk", "\"u\" dizisinde sonlu olmayan değer var"},
+      {"gerilme sonsuz", "gerilme", 0, -HUGE_VAL, B + "sonuç kısmı bozuk",
+       "\"gerilme\" dizisinde sonlu olmayan değer var"},
       {"yer değiştirme 1 m", "u", 0, 1000.0,
        B + "katı 1 gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor"},
       {"gerilme 1e9 MPa", "gerilme", 0, 1e9,
@@ -210,6 +216,7 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       if (ad == d.dizi) v.f8.at(d.oge) = d.deger;
     const std::string npz_bayt = npz::bayt_yaz(a);
     zip::yaz(p, {{"hesap.json", b.belge, true}, {"sonuc.npz", npz_bayt, false}}, "Hesap dosyası");
+    const auto gunluk_boyu = fs::exists(gunluk::yol()) ? fs::file_size(gunluk::yol()) : 0;
     std::string m = "hata yok";
     try {
       ara_yuz(p, b.katilar);
@@ -217,6 +224,10 @@ TEST(HesapDosyasiMontaj, BozukKayitCumleyleReddedilir) {
       m = e.what();
     }
     EXPECT_EQ(m.substr(0, d.beklenen.size()), d.beklenen) << m;
+    if (!d.gunlukte.empty()) {
+      EXPECT_EQ(m, d.beklenen);
+      EXPECT_NE(dosya::oku(gunluk::yol()).substr(gunluk_boyu).find(d.gunlukte), std::string::npos);
+    }
   }
 }
 
@@ -293,8 +304,9 @@ TEST(HesapDosyasiMontaj, KararinDayandigiKayitDenetlenir) {
          olcekle(*s.bul("tepki"), 2.0);
        },
        TASIMIYOR},
-      {"yük NaN", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(nan); }, UYGULANAMIYOR},
-      {"yük 1e400", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(YER_TUTUCU); }, UYGULANAMIYOR, "1e400"},
+      {"yük NaN", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(nan); }, B + "\"F\" sonlu bir sayı değil"},
+      {"yük 1e400", [&](Nesne& s) { kuvvet(s).dizi().at(0) = Deger(YER_TUTUCU); }, B + "\"F\" sonlu bir sayı değil",
+       "1e400"},
       // The finer mesh of a pair is its slave side.
       {"ağ kenarı yarım", montaj([](Nesne& m) {
          Deger& k = *m.bul("aglar")->dizi().at(1).nesne().bul("kenar");
@@ -314,10 +326,9 @@ TEST(HesapDosyasiMontaj, KararinDayandigiKayitDenetlenir) {
          *s.bul("girdi")->nesne().bul("kosullar")->dizi().at(1).nesne().bul("yuzler") = Deger(json::Dizi{Deger(99)});
        },
        UYGULANAMIYOR},
-      {"kenar NaN", girdi("kenar", Deger(nan)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (nan)"},
+      {"kenar NaN", girdi("kenar", Deger(nan)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil"},
       {"kenar -1", girdi("kenar", Deger(-1.0)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (-1.0)"},
-      {"kenar 1e400", girdi("kenar", Deger(YER_TUTUCU)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil (inf)",
-       "1e400"},
+      {"kenar 1e400", girdi("kenar", Deger(YER_TUTUCU)), B + "\"kenar\" sıfırdan büyük sonlu bir sayı değil", "1e400"},
       {"kati_no -1", girdi("kati_no", Deger(-1)), B + "\"kati_no\" sıfır ya da pozitif değil (-1)"},
       {"kati_no 1", girdi("kati_no", Deger(1)), B + "montaj sonucunun \"kati_no\" 0 değil (1)"},
       {"kati_no 2^63", girdi("kati_no", Deger(YER_TUTUCU)), B + "\"kati_no\" tam sayıya çevrilemiyor",

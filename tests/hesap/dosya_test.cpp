@@ -166,6 +166,11 @@ TEST(HesapDosyasi, KosulNesneleriGidipGelir) {
       {R"({"tur": "yercekimi"})", std::string(BOZUK) + "\"g\" anahtarı yok"},
       {R"({"tur": "kuvvet", "yuzler": [1], "F": [1, 2]})", std::string(BOZUK) + "\"F\" üç bileşenli değil"},
       {R"({"tur": "basinc", "yuzler": [1], "p": "bir"})", std::string(BOZUK) + "\"p\" sayıya çevrilemiyor"},
+      {R"({"tur": "kuvvet", "yuzler": [1], "F": [1, 1e400, 3]})", std::string(BOZUK) + "\"F\" sonlu bir sayı değil"},
+      {R"({"tur": "kuvvet", "yuzler": [1], "F": [0, 0, 1], "dik": -1e400})",
+       std::string(BOZUK) + "\"dik\" sonlu bir sayı değil"},
+      {R"({"tur": "basinc", "yuzler": [1], "p": "nan"})", std::string(BOZUK) + "\"p\" sonlu bir sayı değil"},
+      {R"({"tur": "yercekimi", "g": [0, "inf", 0]})", std::string(BOZUK) + "\"g\" sonlu bir sayı değil"},
       {R"({"tur": "sabit", "yuzler": [1e300]})", std::string(BOZUK) + "yüz numarası tam sayıya çevrilemiyor"},
       {R"([1, 2])", std::string(BOZUK) + "koşul bir nesne değil"},
   };
@@ -800,7 +805,7 @@ open(p, 'wb').write(veri + merkez + son)
          zip_yaz(p, {{"hesap.json", belge, true},
                      {"sonuc.npz", npz_degis("gecerli", npz::mantiklar(Maske::Constant(9, true))), false}});
        },
-       B + "\"gecerli\" dizisinin 9 satırı var, düğüm sayısı 10", true},
+       B + "sonuç kısmı bozuk", true, "\"gecerli\" dizisinin 9 satırı var, düğüm sayısı 10"},
       {"gerekli anahtar yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"kutle_kg\"", "\"kutle\""), true}, {"sonuc.npz", sonuc, false}});
@@ -812,6 +817,18 @@ open(p, 'wb').write(veri + merkez + son)
                  {{"hesap.json", degis("\"uyarilar\": [", "\"uyarilar\": [1, "), true}, {"sonuc.npz", sonuc, false}});
        },
        B + "uyarı bir metin değil", true},
+      {"süre eksi",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("\"sureler\": {}", "\"sureler\": {\"deneme_s\": -1.0}"), true},
+                     {"sonuc.npz", sonuc, false}});
+       },
+       B + "\"sureler\" içinde \"deneme_s\" süre ya da işaret değil", true},
+      {"süre sonsuz",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("\"sureler\": {}", "\"sureler\": {\"deneme_s\": 1e400}"), true},
+                     {"sonuc.npz", sonuc, false}});
+       },
+       B + "\"sureler\" içinde \"deneme_s\" süre ya da işaret değil", true},
       {"adım nesnesi yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}});
@@ -1135,10 +1152,18 @@ TEST(HesapDosyasi, MontajKaydedilipYenidenKurulur) {
   npz::Arsiv ar = d;
   for (auto& [ad, v] : ar)
     if (ad == "tet_ofset") v = npz::tamlar(std::vector<int64_t>{0, 1, 5, 3});
-  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "\"tet_ofset\" dizisi azalıyor");
+  // The user reads which part of the file is damaged; the array's name goes to the day's log.
+  auto gunlukte = [](uintmax_t once, const std::string& metin) {
+    return dosya::oku(gunluk::yol()).substr(once).find(metin) != std::string::npos;
+  };
+  uintmax_t once = fs::exists(gunluk::yol()) ? fs::file_size(gunluk::yol()) : 0;
+  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "sonuç kısmı bozuk");
+  EXPECT_TRUE(gunlukte(once, "\"tet_ofset\" dizisi azalıyor"));
   for (auto& [ad, v] : ar)
     if (ad == "tet_ofset") v = npz::tamlar(std::vector<int64_t>{0, 1, 2, 300});
-  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "\"tet_ofset\" dizisi katılara ve birleşik ağa uymuyor");
+  once = fs::file_size(gunluk::yol());
+  EXPECT_EQ(bozuk_yaz(js, ar), std::string(BOZUK) + "sonuç kısmı bozuk");
+  EXPECT_TRUE(gunlukte(once, "\"tet_ofset\" dizisi katılara ve birleşik ağa uymuyor"));
   Deger kisa = json::oku(js);
   kisa.nesne().bul("sonuc")->nesne().bul("montaj")->nesne().bul("aglar")->dizi().pop_back();
   EXPECT_EQ(bozuk_yaz(json::yaz(kisa), d), std::string(BOZUK) + "\"aglar\" katı sayısı kadar ağ tutmuyor");

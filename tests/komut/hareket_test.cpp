@@ -143,6 +143,9 @@ TEST(KomutHareket, MafsalNumarasiYok) {
       {{"--sonum", "2:5"}, "HATA: Sönüm: mafsal 2 yok (1 mafsal var).\n"},
       // Friction options are tested before any damping option.
       {{"--sonum", "2:5", "--surtunme", "4:0.1"}, "HATA: Sürtünme: mafsal 4 yok (1 mafsal var).\n"},
+      // Gravity is typed in m/s²: past its bound it is refused in those units, as typed.
+      {{"--yercekimi=0,0,1e308"}, "HATA: Yer çekimi: bileşenleri en çok 10.000 m/s² olabilir (0.0; 0.0; 1e+308).\n"},
+      {{"--yercekimi=-10001,0,0"}, "HATA: Yer çekimi: bileşenleri en çok 10.000 m/s² olabilir (-10001.0; 0.0; 0.0).\n"},
   };
   for (const Durum& d : durumlar) {
     std::vector<std::string> arg{"hareket", KIRIS, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0"};
