@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kmq/montaj/model.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/npz.h"
@@ -67,14 +68,21 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
   auto bozuk = [&](const std::string& neden) {
     return AgHatasi("Ağ dosyası okunamadı ya da bozuk (" + neden + "): " + p.string() + " — " + sil);
   };
+  // The user reads which part is damaged; the library's words go to the day's log.
+  auto gunlukle = [&](const std::exception& e) {
+    gunluk::yaz("Montaj ağ dosyası okunamadı: " + p.string() + ": " + e.what());
+  };
   npz::Arsiv a;
   try {
     a = npz::oku(p);
   } catch (const std::exception& e) {
-    throw bozuk(e.what());
+    gunlukle(e);
+    std::error_code ec;
+    throw bozuk(fs::exists(p, ec) ? "geçerli bir ağ arşivi değil" : "dosya yok");
   }
   std::string bicim = "?";
   std::vector<ag::Ag> sonuc;
+  int64_t okunan = 0;  // the solid being read, 0 before the first
   try {
     if (npz::var(a, "bicim")) bicim = npz::metin_0b(npz::uye(a, "bicim"));
     if (bicim != MONTAJ_AG_BICIMI || npz::metin_0b(npz::uye(a, "ag_bicimi")) != ag::AG_BICIMI)
@@ -86,6 +94,7 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
       throw AgHatasi("Ağ dosyası bu montaja ait değil (" + metin::tam(adet) + " katı; STEP'te " + metin::tam(n) +
                      "): " + sil);
     for (int64_t i = 1; i <= n; ++i) {
+      okunan = i;
       const std::string k = "k" + metin::tam(i);
       ag::Ag g;
       g.dugum = npz::kayan_2b(npz::uye(a, k + "_dugum"), 3);
@@ -132,7 +141,8 @@ std::vector<ag::Ag> aglari_yukle(const fs::path& yol, const std::vector<ag::Kati
   } catch (const AgHatasi&) {
     throw;
   } catch (const std::exception& e) {
-    throw bozuk(e.what());
+    gunlukle(e);
+    throw bozuk(okunan > 0 ? "katı " + metin::tam(okunan) + " ağı okunamadı" : "montaj bilgisi okunamadı");
   }
   return sonuc;
 }

@@ -1,13 +1,13 @@
 // Assembly model: edges, copies of one part, meshing with copies, block model, record texts and
 // the assembly mesh archive.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
+#include <csignal>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
-#include <gtest/gtest.h>
-#include <csignal>
-#include <sys/mman.h>
 
 #include <atomic>
 
@@ -72,11 +72,14 @@ TEST(MontajKenar, OtomatikVerilenVeSinir) {
   const Kati pul = kutu(2, 200, 0, 0, 20, 20, 2);
   EXPECT_NEAR(m::kenarlar({blok})[0], 6.5642, 5e-5);
   const double ortak = std::pow(6 * std::sqrt(2.0) * (1e6 + 800.0) / 30000, 1.0 / 3);
-  struct Durum { std::optional<double> kenar; double blok, pul; };
+  struct Durum {
+    std::optional<double> kenar;
+    double blok, pul;
+  };
   for (const Durum d : {Durum{std::nullopt, ortak, 1.0}, Durum{0.0, ortak, 1.0}, Durum{5.0, 5.0, 1.0}}) {
     const auto k = m::kenarlar({blok, pul}, d.kenar);
     EXPECT_NEAR(k[0], d.blok, 1e-9);
-    EXPECT_NEAR(k[1], d.pul, 1e-6);   // the CAD box carries its tolerance
+    EXPECT_NEAR(k[1], d.pul, 1e-6);  // the CAD box carries its tolerance
   }
   EXPECT_TRUE(m::kenarlar({}).empty());
 }
@@ -105,7 +108,7 @@ TEST(MontajKenar, SinirMetni) {
   };
   const std::vector<Durum> durumlar = {
       {levhalar, 10.0, bas + "katı 1: 1,5 mm, katı 2: 1,5 mm, katı 3: 1,5 mm" + son},
-      {levhalar, 1.5, ""},   // given no larger than the caps: no cap acts
+      {levhalar, 1.5, ""},  // given no larger than the caps: no cap acts
       {levhalar, 1.0, ""},
       {{kutu(1, 0, 0, 0, 100, 100, 100), kutu(2, 200, 0, 0, 20, 20, 2)}, std::nullopt, bas + "katı 2: 1 mm" + son},
       {yedi, 20.0,
@@ -161,7 +164,10 @@ TEST(MontajKopya, AgiTasiVeKopyaMetni) {
   T.col(3) << 10, 0, 0;
   EXPECT_NEAR(m::agi_tasi(a, T, 1).dugum.col(0).minCoeff(), 10.0, 1e-15);
 
-  struct Durum { std::vector<int64_t> kaynak; std::string metin; };
+  struct Durum {
+    std::vector<int64_t> kaynak;
+    std::string metin;
+  };
   for (const auto& d : std::vector<Durum>{{{0, 0, 0}, ""},
                                           {{0, 0, 0, 0, 2, 3, 0, 2, 0, 0, 2}, "katı 5, 8, 11 ← 2; katı 6 ← 3"},
                                           {{0, 0, 0, 3, 2, 0, 0, 2}, "katı 4 ← 3; katı 5, 8 ← 2"}}) {
@@ -221,8 +227,8 @@ TEST(MontajModel, BagiEkleToplamaEsit) {
   for (Eigen::Index r = 0; r < n; ++r)
     for (Eigen::Index c = 0; c < n; ++c) {
       const double u = 0.5 * (x(ur) + 1.0);
-      if (r < 30 && u < 0.3) tk.emplace_back(r, c, x(ur));            // rows 30.. of K empty
-      if (r >= 10 && r < 35 && u > 0.2 && u < 0.4) tp.emplace_back(r, c, x(ur));   // rows ..9 and 35.. of Kp empty
+      if (r < 30 && u < 0.3) tk.emplace_back(r, c, x(ur));                        // rows 30.. of K empty
+      if (r >= 10 && r < 35 && u > 0.2 && u < 0.4) tp.emplace_back(r, c, x(ur));  // rows ..9 and 35.. of Kp empty
     }
   kmq::Seyrek K(n, n), Kp(n, n);
   K.setFromTriplets(tk.begin(), tk.end());
@@ -245,7 +251,7 @@ TEST(MontajBilgi, SayiMetniAgAdediDilim) {
   m::Bilgi b;
   b.katilar.resize(13);
   for (int64_t k : {0, 0, 0, 0, 2, 3, 0, 2, 0, 0, 2, 0, 0}) b.aglar.push_back(tasinmis(k));
-  b.aglar[3].sure.koy("tasindi", 0.0);   // a zero marker counts as built
+  b.aglar[3].sure.koy("tasindi", 0.0);  // a zero marker counts as built
   EXPECT_EQ(b.ag_adedi(), 9);
   EXPECT_EQ(b.katilar_metni(), "13 katı (9 ağ: aynı parçalar bir kez ağlandı)");
   m::Bilgi t;
@@ -270,7 +276,7 @@ TEST(MontajArsiv, YazOkuVeUzanti) {
     k[static_cast<size_t>(i)].hacim = 16.0;
     k[static_cast<size_t>(i)].yuzler.resize(6);
   }
-  const fs::path yol = gecici("arsiv");   // written and read as "arsiv.npz"
+  const fs::path yol = gecici("arsiv");  // written and read as "arsiv.npz"
   m::aglari_kaydet(yol, {a1, a2});
   EXPECT_TRUE(fs::exists(yol.string() + ".npz"));
   EXPECT_FALSE(fs::exists(yol));
@@ -309,37 +315,55 @@ TEST(MontajArsiv, UcMesajVeBozukDosya) {
             "Ağ dosyası montaj ağı değil ya da eski biçimde (kmq-ag-4; bu sürüm kmq-montaj-ag-1 okur): " +
                 tek.string() + " — " + sil);
   kmq::npz::yaz(gecici("bicimsiz.npz"), {{"adet", kmq::npz::kayan(1.0)}});
-  EXPECT_TRUE(ag_hatasi([&] { m::aglari_yukle(gecici("bicimsiz.npz"), k); })
-                  .starts_with("Ağ dosyası montaj ağı değil ya da eski biçimde (?;"));
+  EXPECT_TRUE(ag_hatasi([&] {
+                m::aglari_yukle(gecici("bicimsiz.npz"), k);
+              }).starts_with("Ağ dosyası montaj ağı değil ya da eski biçimde (?;"));
   // Count and match.
   std::vector<Kati> uc = k;
   uc.push_back(k[0]);
   EXPECT_EQ(ag_hatasi([&] { m::aglari_yukle(yol, uc); }),
             "Ağ dosyası bu montaja ait değil (2 katı; STEP'te 3): " + sil);
-  struct Durum { double hacim; size_t yuz; bool gecer; };
+  struct Durum {
+    double hacim;
+    size_t yuz;
+    bool gecer;
+  };
   for (const Durum d : {Durum{16.0 / 1.019, 6, true}, Durum{16.0 / 0.981, 6, true}, Durum{16.0 / 1.021, 6, false},
                         Durum{16.0 / 0.979, 6, false}, Durum{16.0, 5, false}}) {
     std::vector<Kati> b = k;
     b[1].hacim = d.hacim;
     b[1].yuzler.resize(d.yuz);
     const std::string h = ag_hatasi([&] { m::aglari_yukle(yol, b); });
-    if (d.gecer) EXPECT_EQ(h, "(hata yok)");
-    else EXPECT_EQ(h, "Ağ dosyası bu montaja ait değil (katı 2: hacim ya da yüz sayısı tutmuyor); " + sil);
+    if (d.gecer)
+      EXPECT_EQ(h, "(hata yok)");
+    else
+      EXPECT_EQ(h, "Ağ dosyası bu montaja ait değil (katı 2: hacim ya da yüz sayısı tutmuyor); " + sil);
   }
-  // Damage: bytes that are no archive, a wrong shape, a node number out of range.
+  // Damage: bytes that are no archive, a node number out of range, a wrong shape, a missing
+  // member, no file. The sentence names the damaged part in Turkish; no library or member text.
+  const auto cumle = [&](const fs::path& f, const std::string& neden) {
+    return "Ağ dosyası okunamadı ya da bozuk (" + neden + "): " + f.string() + " — " + sil;
+  };
   const fs::path bozuk = gecici("bozuk.npz");
   std::ofstream(bozuk) << "PK bozuk";
-  EXPECT_TRUE(ag_hatasi([&] { m::aglari_yukle(bozuk, k); }).ends_with(sil));
   auto arsiv = kmq::npz::oku(yol);
   for (auto& [ad, d] : arsiv)
     if (ad == "k2_tet10") d.i8[0] = 10000;
   kmq::npz::yaz(gecici("aralik.npz"), arsiv);
-  EXPECT_TRUE(ag_hatasi([&] { m::aglari_yukle(gecici("aralik.npz"), k); }).ends_with(sil));
   for (auto& [ad, d] : arsiv)
     if (ad == "k1_dugum") d = kmq::npz::kayanlar(std::vector<double>{1, 2, 3});
   kmq::npz::yaz(gecici("sekil.npz"), arsiv);
-  EXPECT_TRUE(ag_hatasi([&] { m::aglari_yukle(gecici("sekil.npz"), k); }).ends_with(sil));
-  EXPECT_THROW(m::aglari_yukle(gecici("yok.npz"), k), kmq::AgHatasi);
+  auto eksik = kmq::npz::oku(yol);
+  std::erase_if(eksik, [](const auto& u) { return u.first == "adet"; });
+  kmq::npz::yaz(gecici("eksik.npz"), eksik);
+  const std::vector<std::pair<fs::path, std::string>> durumlar{
+      {bozuk, "geçerli bir ağ arşivi değil"},
+      {gecici("aralik.npz"), "katı 2 ağı okunamadı"},
+      {gecici("sekil.npz"), "katı 1 ağı okunamadı"},
+      {gecici("eksik.npz"), "montaj bilgisi okunamadı"},
+      {gecici("yok.npz"), "dosya yok"},
+  };
+  for (const auto& [f, neden] : durumlar) EXPECT_EQ(ag_hatasi([&] { m::aglari_yukle(f, k); }), cumle(f, neden));
 }
 
 TEST(MontajArsiv, YarimKalanYazmaArsivBirakmaz) {
@@ -396,7 +420,7 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   // The volume mesher calls its hook in a child process: what it saw is kept in shared memory.
   void* bellek = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(bellek, MAP_FAILED);
-  std::atomic<int>* gmsh_ikinci = new (bellek) std::atomic<int>(0);   // attempt 1 on face 5 seen
+  std::atomic<int>* gmsh_ikinci = new (bellek) std::atomic<int>(0);  // attempt 1 on face 5 seen
   int ret = 3;
   kmq::ag::AgArizasi ariza;
   ariza.cekirdek = [&](int64_t y, int d) {
@@ -407,15 +431,20 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
     if (y == 5 && d == 1) gmsh_ikinci->store(1);
     return y == 5 && d < 1;
   };
-  const auto h = m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza);
+  const auto h = m::hazirla(
+      k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza);
   EXPECT_EQ(h.temaslar.size(), 3u);
-  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {}, true, std::nullopt, ariza);
+  const auto r = m::aglari_kur(
+      k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {}, true, std::nullopt, ariza);
   EXPECT_TRUE(cekirdek.count({5, 3}));
   EXPECT_FALSE(cekirdek.count({5, 4}));
   EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
-  ret = 9;   // the whole solid's triangulation and all eight retries
-  EXPECT_EQ(ag_hatasi([&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza); }),
+  ret = 9;  // the whole solid's triangulation and all eight retries
+  EXPECT_EQ(ag_hatasi([&] {
+              m::hazirla(
+                  k, {kmq::sinir::Sabit({1})}, 0.1, [](const std::string&) {}, ariza);
+            }),
             "Katı 1, yüz 5 üçgenlenemedi.");
   ::munmap(bellek, sizeof(std::atomic<int>));
 }
@@ -428,7 +457,8 @@ TEST(MontajAglariKur, KucukKatiDenemeleriVeAdi) {
   kmq::ag::AgArizasi ariza;
   ariza.aglama_suresi_s = 60.0;
   ariza.yuzey_boyu = [](int64_t y, double oran, bool) { return y == 2 && oran == 1.0; };
-  const auto r = m::aglari_kur(k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, ariza);
+  const auto r = m::aglari_kur(
+      k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, ariza);
   for (size_t i = 0; i < k.size(); ++i) {
     EXPECT_NEAR(r.aglar[i].hacim, k[i].hacim, 1e-9) << "katı " << i + 1;
     EXPECT_EQ(r.aglar[i].ince_yuzler, (std::map<int64_t, double>{{2, 0.25}})) << "katı " << i + 1;
@@ -436,7 +466,10 @@ TEST(MontajAglariKur, KucukKatiDenemeleriVeAdi) {
   kmq::ag::AgArizasi cokme;
   cokme.aglama_suresi_s = 60.0;
   cokme.cocuk = [](int) { ::raise(SIGSEGV); };
-  EXPECT_EQ(ag_hatasi([&] { m::aglari_kur(k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, cokme); }),
+  EXPECT_EQ(ag_hatasi([&] {
+              m::aglari_kur(
+                  k, {10.0, 10.0}, 0.1, [](const std::string&) {}, false, std::nullopt, cokme);
+            }),
             "Katı 1: Hacim ağı oluşturulamadı (Gmsh): ağlayıcı çöktü (SIGSEGV).");
 }
 
@@ -445,7 +478,8 @@ TEST(MontajAglariKur, KucukKatiDenemeleriVeAdi) {
 TEST(MontajAglariKur, OnarimMontajdaDa) {
   std::vector<Kati> k = {kutu(1, 10, -10, 0, 20, 20, 20), kmq::ag::katilar(kmq::test::ince_ceperli_silindir(3.98))[0]};
   k[1].no = 2;
-  const auto r = m::aglari_kur(k, {4.0, 4.0}, 0.1, [](const std::string&) {}, false);
+  const auto r = m::aglari_kur(
+      k, {4.0, 4.0}, 0.1, [](const std::string&) {}, false);
   EXPECT_NEAR(r.aglar[0].hacim, 8000.0, 1e-6);
   EXPECT_NEAR(r.aglar[1].hacim / (std::numbers::pi * (2000.0 - 360.0)), 1.0, 0.005);
 }
@@ -459,8 +493,8 @@ TEST(MontajAglariKur, KaynakInceltmesiGrubuBoler) {
   ek.P << 50.0, 20.0, 16.0;
   ek.h = kmq::Vektor::Constant(1, 1.5);
   std::vector<std::string> satirlar;
-  const auto r = m::aglari_kur(k, {5.0, 2.5, 2.5, 2.5}, 0.1, [&](const std::string& s) { satirlar.push_back(s); },
-                               true, ek);
+  const auto r = m::aglari_kur(
+      k, {5.0, 2.5, 2.5, 2.5}, 0.1, [&](const std::string& s) { satirlar.push_back(s); }, true, ek);
   ASSERT_EQ(satirlar.size(), 4u);
   EXPECT_EQ(satirlar[1], "Ağ kuruluyor: katı 3 (2 / 3; kenar 2,5 mm)…");
   EXPECT_EQ(satirlar[2], "Ağ kuruluyor: katı 2 (3 / 3; aynısı katı 4; kenar 2,5 mm)…");
