@@ -24,10 +24,13 @@
 #include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <functional>
@@ -1075,6 +1078,54 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
       EXPECT_NEAR(toplam / a.alan, 1.0, 1e-9) << a.tur << " y = " << a.y;
     }
     kapali_ve_aglanir(k[0], hacim);
+  }
+}
+
+// The solids of an assembly come placed (turned and moved): each broken solid above, placed in
+// a compound beside a box, gets the repair it gets alone, in the same faces, volume and
+// triangulation.
+TEST(AgKur, MontajdakiKatiAyniOnarimiAlir) {
+  const double pi = std::numbers::pi;
+  struct Durum {
+    std::string ad;
+    TopoDS_Solid sekil;
+    size_t yuz;
+    double hacim;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kayma 2π", kaymis_silindir(2.0 * pi), 3, pi * 100.0 * 40.0},
+      {"tepe yayı 3 tur", cok_turlu_silindir(3.0), 3, pi * 100.0 * 40.0},
+      {"deri örtülü delik", deri_ortulu_delikli_levha(true), 7, 200.0 - pi * 2.25 * 2.0},
+      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha(), 8, 200.0 - 2.25 * pi},
+      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik(), 9, 200.0 - 5.0 * pi},
+      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep(), 13, 182.0 - pi},
+      {"üçe bölünmüş kabuk", TopoDS::Solid(TopExp_Explorer(test::uce_bolunmus_kutu(1e-3), TopAbs_SOLID).Current()), 6,
+       8000.0},
+  };
+  gp_Trsf don, kaydir;
+  don.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  kaydir.SetTranslation(gp_Vec(100.0, -50.0, 25.0));
+  const TopLoc_Location yer(kaydir * don);
+  for (const auto& [ad, sekil, yuz, hacim] : durumlar) {
+    SCOPED_TRACE(ad);
+    BRep_Builder b;
+    TopoDS_Compound montaj;
+    b.MakeCompound(montaj);
+    b.Add(montaj, BRepPrimAPI_MakeBox(gp_Pnt(-20, 0, 0), 5, 5, 5).Shape());
+    b.Add(montaj, sekil.Moved(yer));
+    const std::vector<Kati> tek = katilar(sekil), k = katilar(montaj);
+    ASSERT_EQ(tek.size(), 1u);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_NEAR(k[0].hacim, 125.0, 1e-9);
+    EXPECT_EQ(k[1].onarimlar, tek[0].onarimlar);
+    ASSERT_EQ(k[1].yuzler.size(), yuz);
+    EXPECT_NEAR(k[1].hacim / hacim, 1.0, 1e-6);
+    double alan = 0.0, tek_alan = 0.0;
+    for (size_t i = 0; i < yuz; ++i) alan += k[1].yuzler[i].alan, tek_alan += tek[0].yuzler[i].alan;
+    EXPECT_NEAR(alan / tek_alan, 1.0, 1e-6);
+    const auto [acik, kapali] = kapalilik(yuzey_agi(k[1]));
+    EXPECT_EQ(acik, 0);
+    EXPECT_NEAR(kapali / hacim, 1.0, 2e-3);
   }
 }
 
