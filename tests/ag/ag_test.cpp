@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -158,6 +159,53 @@ TEST(AgKur, FiksturlerinAglari) {
       v += a.dot(b.cross(c)) / 6.0;
     }
     EXPECT_NEAR(v / ag.hacim, 1.0, 1e-9);
+  }
+}
+
+namespace {
+// A shaft of radius 5 and length 40 along z with n ring grooves of radius rg (a torus round the
+// axis, its tube centred on the surface), evenly spaced.
+TopoDS_Shape oluklu_mil(double rg, int n) {
+  TopoDS_Shape s = BRepPrimAPI_MakeCylinder(5.0, 40.0).Shape();
+  for (int i = 1; i <= n; ++i)
+    s = BRepAlgoAPI_Cut(
+            s, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 40.0 * i / (n + 1)), gp_Dir(0, 0, 1)), 5.0, rg).Shape())
+            .Shape();
+  return s;
+}
+}  // namespace
+
+// The estimate of the elements before meshing, against the mesh: the bulk at kenar alone for a
+// plain shaft (its closed form), and a shaft with ring grooves, whose refined grooves make the
+// whole cross-section under them fine, within the factor the estimate states (a third to once the
+// estimate; the bulk's real share is half). Counting only the grooves' graded layers gave 3.4 to
+// 18 times fewer elements than the mesh had (one groove of radius 0,5 to three of 0,2).
+TEST(AgKur, ElemanTahminiOlukluMil) {
+  const double kenar = 0.96, tet = 1.0 / (6.0 * std::sqrt(2.0));
+  struct Durum {
+    const char* ad;
+    double rg;
+    int n;
+  };
+  for (const Durum& d : {Durum{"düz mil", 0.5, 0}, Durum{"bir oluk r 0,5", 0.5, 1}, Durum{"iki oluk r 0,5", 0.5, 2}}) {
+    SCOPED_TRACE(d.ad);
+    const std::vector<Kati> k = katilar(oluklu_mil(d.rg, d.n));
+    ASSERT_EQ(k.size(), 1u);
+    const YuzHedefleri hedefler = inceltme_yuzleri(k[0], kenar);
+    EXPECT_EQ(hedefler.size(), static_cast<size_t>(d.n));
+    const ElemanTahmini t = eleman_tahmini(k[0], kenar, zarf(kenar, k[0].kosegen()) * k[0].kosegen(), hedefler);
+    if (d.n == 0) {
+      EXPECT_NEAR(t.eleman * tet * kenar * kenar * kenar / (std::numbers::pi * 25.0 * 40.0), 1.0, 1e-9);
+      EXPECT_EQ(t.inceltme, 0.0);
+    } else {
+      EXPECT_GT(t.inceltme, 0.5 * t.eleman);
+    }
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = kenar;
+    const double gercek = static_cast<double>(ag_kur(k[0], ayar).tet10.rows());
+    EXPECT_GT(gercek, t.eleman / 3.0);
+    EXPECT_LT(gercek, 1.2 * t.eleman);
   }
 }
 
