@@ -1269,7 +1269,8 @@ TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
 // where the mesher finds a segment of one surface through a facet of another (a void 0.02 mm
 // from the wall) the faces it names are meshed finer, and where it finds the facets of two faces
 // folded onto each other (a slit whose faces meet at 0.001° or 0.0002°) its overlap tolerance goes
-// below their angle.
+// below their angle. Faces a few µm apart that share no edge (a wall between two pockets, an
+// annular slit) and a fin whose faces meet at 0.0002° mesh whole too.
 TEST(AgKur, KendineDegenYuzeyler) {
   struct Durum {
     const char* ad;
@@ -1283,6 +1284,10 @@ TEST(AgKur, KendineDegenYuzeyler) {
       {"çepere 0,02 mm boşluk", test::ince_ceperli_silindir(3.98), std::numbers::pi * (2000.0 - 360.0), 0.005},
       {"0,001° yarık", test::yarikli_kutu(0.001), test::yarikli_kutu_hacmi(0.001), 1e-9},
       {"0,0002° yarık", test::yarikli_kutu(0.0002), test::yarikli_kutu_hacmi(0.0002), 1e-9},
+      {"0,003 mm duvar, 1e-6 rad", test::ince_duvarli_kutu(0.003, 1e-6), test::ince_duvarli_kutu_hacmi(0.003, 1e-6),
+       1e-9},
+      {"0,0002° bıçak kanat", test::bicak_kanatli_kutu(0.0002), test::bicak_kanatli_kutu_hacmi(0.0002), 1e-9},
+      {"0,003 mm halka yarık", test::halka_yarikli_silindir(0.003), test::halka_yarikli_silindir_hacmi(0.003), 0.015},
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
