@@ -1129,51 +1129,55 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
   }
 }
 
-// The solids of an assembly come placed (turned and moved): each broken solid above, placed in
-// a compound beside a box, gets the repair it gets alone, in the same faces, volume and
-// triangulation.
+// The solids of an assembly come placed (turned and moved), a part used twice as two placings of
+// one shape: each broken solid above, placed twice in a compound beside a box, gets the repair
+// it gets alone at both places, in the same faces, volume and triangulation.
 TEST(AgKur, MontajdakiKatiAyniOnarimiAlir) {
   const double pi = std::numbers::pi;
   struct Durum {
     std::string ad;
-    TopoDS_Solid sekil;
+    std::function<TopoDS_Solid()> yap;  // made afresh for each reading: repairs may change it
     size_t yuz;
     double hacim;
   };
   const std::vector<Durum> durumlar = {
-      {"kayma 2π", kaymis_silindir(2.0 * pi), 3, pi * 100.0 * 40.0},
-      {"tepe yayı 3 tur", cok_turlu_silindir(3.0), 3, pi * 100.0 * 40.0},
-      {"deri örtülü delik", deri_ortulu_delikli_levha(true), 7, 200.0 - pi * 2.25 * 2.0},
-      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha(), 8, 200.0 - 2.25 * pi},
-      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik(), 9, 200.0 - 5.0 * pi},
-      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep(), 13, 182.0 - pi},
-      {"üçe bölünmüş kabuk", TopoDS::Solid(TopExp_Explorer(test::uce_bolunmus_kutu(1e-3), TopAbs_SOLID).Current()), 6,
-       8000.0},
+      {"kayma 2π", [pi] { return kaymis_silindir(2.0 * pi); }, 3, pi * 100.0 * 40.0},
+      {"tepe yayı 3 tur", [] { return cok_turlu_silindir(3.0); }, 3, pi * 100.0 * 40.0},
+      {"deri örtülü delik", [] { return deri_ortulu_delikli_levha(true); }, 7, 200.0 - pi * 2.25 * 2.0},
+      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha, 8, 200.0 - 2.25 * pi},
+      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik, 9, 200.0 - 5.0 * pi},
+      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep, 13, 182.0 - pi},
+      {"üçe bölünmüş kabuk", [] { return test::uce_bolunmus_kutu(1e-3); }, 6, 8000.0},
   };
   gp_Trsf don, kaydir;
   don.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
   kaydir.SetTranslation(gp_Vec(100.0, -50.0, 25.0));
-  const TopLoc_Location yer(kaydir * don);
-  for (const auto& [ad, sekil, yuz, hacim] : durumlar) {
+  const TopLoc_Location yer(kaydir * don), yer2(kaydir.Inverted());
+  for (const auto& [ad, yap, yuz, hacim] : durumlar) {
     SCOPED_TRACE(ad);
     BRep_Builder b;
     TopoDS_Compound montaj;
     b.MakeCompound(montaj);
     b.Add(montaj, BRepPrimAPI_MakeBox(gp_Pnt(-20, 0, 0), 5, 5, 5).Shape());
+    const TopoDS_Solid sekil = yap();
     b.Add(montaj, sekil.Moved(yer));
-    const std::vector<Kati> tek = katilar(sekil), k = katilar(montaj);
+    b.Add(montaj, sekil.Moved(yer2));
+    const std::vector<Kati> k = katilar(montaj), tek = katilar(yap());
     ASSERT_EQ(tek.size(), 1u);
-    ASSERT_EQ(k.size(), 2u);
+    ASSERT_EQ(k.size(), 3u);
     EXPECT_NEAR(k[0].hacim, 125.0, 1e-9);
-    EXPECT_EQ(k[1].onarimlar, tek[0].onarimlar);
-    ASSERT_EQ(k[1].yuzler.size(), yuz);
-    EXPECT_NEAR(k[1].hacim / hacim, 1.0, 1e-6);
-    double alan = 0.0, tek_alan = 0.0;
-    for (size_t i = 0; i < yuz; ++i) alan += k[1].yuzler[i].alan, tek_alan += tek[0].yuzler[i].alan;
-    EXPECT_NEAR(alan / tek_alan, 1.0, 1e-6);
-    const auto [acik, kapali] = kapalilik(yuzey_agi(k[1]));
-    EXPECT_EQ(acik, 0);
-    EXPECT_NEAR(kapali / hacim, 1.0, 2e-3);
+    for (size_t i = 1; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(k[i].onarimlar, tek[0].onarimlar);
+      ASSERT_EQ(k[i].yuzler.size(), yuz);
+      EXPECT_NEAR(k[i].hacim / hacim, 1.0, 1e-6);
+      double alan = 0.0, tek_alan = 0.0;
+      for (size_t j = 0; j < yuz; ++j) alan += k[i].yuzler[j].alan, tek_alan += tek[0].yuzler[j].alan;
+      EXPECT_NEAR(alan / tek_alan, 1.0, 1e-6);
+      const auto [acik, kapali] = kapalilik(yuzey_agi(k[i]));
+      EXPECT_EQ(acik, 0);
+      EXPECT_NEAR(kapali / hacim, 1.0, 2e-3);
+    }
   }
 }
 
