@@ -5,12 +5,14 @@
 #include <BRepTools.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <TopoDS.hxx>
+#include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/temel/kosut.h"
@@ -274,6 +276,96 @@ double alan_boyutu(const BoyutAlani& alan, double kenar, double x, double y, dou
     v += w * deger(q);
   }
   return std::min(v, kenar);
+}
+
+// ================================================================ element estimate
+
+namespace {
+// The size of a face's surface mesh where its curvature sets it (the mesher's sagitta rule on 5 x 5
+// points of its parameters); kenar where it does not.
+double egrilik_boyu(const BRepAdaptor_Surface& s, double u0, double u1, double v0, double v1, double sehim,
+                    double kenar) {
+  double en = 0.0;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      BRepLProp_SLProps q(s, u0 + i * (u1 - u0) / 4.0, v0 + j * (v1 - v0) / 4.0, 2, 1e-7);
+      if (q.IsCurvatureDefined()) en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
+    }
+  if (!(en > 1e-12) || !std::isfinite(en)) return kenar;
+  return std::clamp(std::sqrt(8.0 * sehim / en), kenar / INCELTME_EN_INCE, kenar);
+}
+
+// The axis a face of revolution turns round, when its parameters take it once all the way round.
+std::optional<gp_Ax1> tam_tur_ekseni(const BRepAdaptor_Surface& s, double u0, double u1) {
+  if (u1 - u0 < 2.0 * M_PI * (1.0 - 1e-9)) return std::nullopt;
+  switch (s.GetType()) {
+    case GeomAbs_Cylinder:
+      return s.Cylinder().Axis();
+    case GeomAbs_Cone:
+      return s.Cone().Axis();
+    case GeomAbs_Sphere:
+      return s.Sphere().Position().Axis();
+    case GeomAbs_Torus:
+      return s.Torus().Axis();
+    case GeomAbs_SurfaceOfRevolution:
+      return s.AxeOfRevolution();
+    default:
+      return std::nullopt;
+  }
+}
+}  // namespace
+
+ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const YuzHedefleri& hedefler) {
+  ElemanTahmini t;
+  const double tet = 1.0 / (6.0 * std::sqrt(2.0));
+  for (const auto& [no, h] : hedefler) {
+    if (no < 1 || no > static_cast<int64_t>(kati.yuzler.size()) || !(h > 0.0) || h >= kenar) continue;
+    const double alan = kati.yuzler[static_cast<size_t>(no - 1)].alan;
+    t.inceltme += alan / (2.0 * INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+  }
+  t.eleman = kati.hacim / (tet * kenar * kenar * kenar) + t.inceltme;
+  if (!(kenar > 0.0) || !std::isfinite(kenar) || !(sehim > 0.0)) return t;
+  // A face the kernel fails on leaves the rings counted so far: the mesher's own steps answer for it.
+  try {
+    cad_korumali("Yüz eğriliği hesaplanamadı", [&] {
+      const TopTools_IndexedMapOfShape harita = _yuz_haritasi(kati);
+      for (int i = 1; i <= harita.Extent(); ++i) {
+        const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+        BRepAdaptor_Surface s(yuz);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+        const std::optional<gp_Ax1> eksen = tam_tur_ekseni(s, u0, u1);
+        if (!eksen) continue;
+        const auto hedef = hedefler.find(i);
+        const double egrilik = egrilik_boyu(s, u0, u1, v0, v1, sehim, kenar);
+        const double h = hedef == hedefler.end() ? egrilik : std::min(hedef->second, egrilik);
+        if (!(h > 0.0 && h < kenar)) continue;
+        // Material inside the ring: the outward normal points away from the axis.
+        BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-7);
+        if (!pr.IsNormalDefined()) continue;
+        Nokta3 n = _xyz(pr.Normal());
+        if (yuz.Orientation() == TopAbs_REVERSED) n = -n;
+        const Nokta3 A = _xyz(eksen->Location()), d = _xyz(eksen->Direction());
+        const Nokta3 P = _xyz(pr.Value());
+        const Nokta3 r = (P - A) - (P - A).dot(d) * d;
+        if (!(n.dot(r) > 0.0)) continue;
+        double a0 = std::numeric_limits<double>::infinity(), a1 = -a0;
+        for (int k = 0; k < 5; ++k)
+          for (int m = 0; m < 5; ++m) {
+            const double x = (_xyz(s.Value(u0 + k * (u1 - u0) / 4.0, v0 + m * (v1 - v0) / 4.0)) - A).dot(d);
+            a0 = std::min(a0, x), a1 = std::max(a1, x);
+          }
+        const double disk = M_PI * r.squaredNorm();
+        const double ic = std::min(disk * std::max(a1 - a0, h), kati.hacim);
+        const double e =
+            ic / (tet * h * h * h) + 2.0 * disk / (2.0 * INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+        if (hedef != hedefler.end() && hedef->second <= egrilik) t.inceltme += e;
+        t.eleman += e;
+      }
+    });
+  } catch (const AgHatasi&) {
+  }
+  return t;
 }
 
 }  // namespace kmq::ag

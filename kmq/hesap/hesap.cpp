@@ -292,24 +292,9 @@ void bellek_denetle(const ag::Ag& a, bool kutle) {
                      " MB bellek ister, boş " + bin_ayrac(bos) + " MB.");
 }
 
-// Elements of a mesh of edge kenar refined at the faces hedefler, before meshing: the volume at
-// kenar, plus for every refined face its graded layer (the target grows by INCELTME_EGIM per mm
-// from the face's target up to kenar), each element the volume of a regular tetrahedron of its
-// edge.
-struct AgTahmini {
-  double eleman = 0.0;
-  double inceltme = 0.0;  // of which the refined layers
-};
-AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, const ag::YuzHedefleri& hedefler) {
-  const double tet = 1.0 / (6.0 * std::sqrt(2.0));
-  AgTahmini t;
-  for (const auto& [no, h] : hedefler) {
-    if (no < 1 || no > static_cast<int64_t>(kati.yuzler.size()) || !(h > 0.0) || h >= kenar) continue;
-    const double alan = kati.yuzler[static_cast<size_t>(no - 1)].alan;
-    t.inceltme += alan / (2.0 * ag::INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
-  }
-  t.eleman = kati.hacim / (tet * kenar * kenar * kenar) + t.inceltme;
-  return t;
+using AgTahmini = ag::ElemanTahmini;
+AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, double sehim, const ag::YuzHedefleri& hedefler) {
+  return ag::eleman_tahmini(kati, kenar, sehim, hedefler);
 }
 
 // Refused before meshing when the mesh that the settings ask for could not be solved even on the
@@ -322,7 +307,7 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
   const double kenar = ayar.kenar && *ayar.kenar != 0.0 ? *ayar.kenar : ag::otomatik_kenar(kati);
   if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
   const ag::YuzHedefleri hedefler = ayar.incelt ? ag::inceltme_yuzleri(kati, kenar) : ag::YuzHedefleri{};
-  const AgTahmini t = ag_tahmini(kati, kenar, hedefler);
+  const AgTahmini t = ag_tahmini(kati, kenar, ag::zarf(ayar, kenar, kati.kosegen()) * kati.kosegen(), hedefler);
   const double gerek = gerek_mb(DUGUM_ELEMAN * 3.0 * t.eleman, kutle);
   if (!(gerek > 1.5 * bos)) return;
   if (t.inceltme > 0.5 * t.eleman) {
@@ -356,7 +341,8 @@ void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::
     const double kenar = kenarlar[i];
     if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
     const ag::YuzHedefleri hedefler = incelt ? ag::inceltme_yuzleri(katilar[i], kenar) : ag::YuzHedefleri{};
-    const AgTahmini k = ag_tahmini(katilar[i], kenar, hedefler);
+    const double kosegen = katilar[i].kosegen();
+    const AgTahmini k = ag_tahmini(katilar[i], kenar, ag::zarf(kenar, kosegen) * kosegen, hedefler);
     t.eleman += k.eleman;
     t.inceltme += k.inceltme;
     incelen += hedefler.size();

@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -24,10 +25,13 @@
 #include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <functional>
@@ -155,6 +159,53 @@ TEST(AgKur, FiksturlerinAglari) {
       v += a.dot(b.cross(c)) / 6.0;
     }
     EXPECT_NEAR(v / ag.hacim, 1.0, 1e-9);
+  }
+}
+
+namespace {
+// A shaft of radius 5 and length 40 along z with n ring grooves of radius rg (a torus round the
+// axis, its tube centred on the surface), evenly spaced.
+TopoDS_Shape oluklu_mil(double rg, int n) {
+  TopoDS_Shape s = BRepPrimAPI_MakeCylinder(5.0, 40.0).Shape();
+  for (int i = 1; i <= n; ++i)
+    s = BRepAlgoAPI_Cut(
+            s, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 40.0 * i / (n + 1)), gp_Dir(0, 0, 1)), 5.0, rg).Shape())
+            .Shape();
+  return s;
+}
+}  // namespace
+
+// The estimate of the elements before meshing, against the mesh: the bulk at kenar alone for a
+// plain shaft (its closed form), and a shaft with ring grooves, whose refined grooves make the
+// whole cross-section under them fine, within the factor the estimate states (a third to once the
+// estimate; the bulk's real share is half). Counting only the grooves' graded layers gave 3.4 to
+// 18 times fewer elements than the mesh had (one groove of radius 0,5 to three of 0,2).
+TEST(AgKur, ElemanTahminiOlukluMil) {
+  const double kenar = 0.96, tet = 1.0 / (6.0 * std::sqrt(2.0));
+  struct Durum {
+    const char* ad;
+    double rg;
+    int n;
+  };
+  for (const Durum& d : {Durum{"düz mil", 0.5, 0}, Durum{"bir oluk r 0,5", 0.5, 1}, Durum{"iki oluk r 0,5", 0.5, 2}}) {
+    SCOPED_TRACE(d.ad);
+    const std::vector<Kati> k = katilar(oluklu_mil(d.rg, d.n));
+    ASSERT_EQ(k.size(), 1u);
+    const YuzHedefleri hedefler = inceltme_yuzleri(k[0], kenar);
+    EXPECT_EQ(hedefler.size(), static_cast<size_t>(d.n));
+    const ElemanTahmini t = eleman_tahmini(k[0], kenar, zarf(kenar, k[0].kosegen()) * k[0].kosegen(), hedefler);
+    if (d.n == 0) {
+      EXPECT_NEAR(t.eleman * tet * kenar * kenar * kenar / (std::numbers::pi * 25.0 * 40.0), 1.0, 1e-9);
+      EXPECT_EQ(t.inceltme, 0.0);
+    } else {
+      EXPECT_GT(t.inceltme, 0.5 * t.eleman);
+    }
+    AgAyarlari ayar;
+    ayar.izdusum = false;
+    ayar.kenar = kenar;
+    const double gercek = static_cast<double>(ag_kur(k[0], ayar).tet10.rows());
+    EXPECT_GT(gercek, t.eleman / 3.0);
+    EXPECT_LT(gercek, 1.2 * t.eleman);
   }
 }
 
@@ -1078,6 +1129,58 @@ TEST(AgKur, OburYaridakiKenarVeTersDeriOnarilir) {
   }
 }
 
+// The solids of an assembly come placed (turned and moved), a part used twice as two placings of
+// one shape: each broken solid above, placed twice in a compound beside a box, gets the repair
+// it gets alone at both places, in the same faces, volume and triangulation.
+TEST(AgKur, MontajdakiKatiAyniOnarimiAlir) {
+  const double pi = std::numbers::pi;
+  struct Durum {
+    std::string ad;
+    std::function<TopoDS_Solid()> yap;  // made afresh for each reading: repairs may change it
+    size_t yuz;
+    double hacim;
+  };
+  const std::vector<Durum> durumlar = {
+      {"kayma 2π", [pi] { return kaymis_silindir(2.0 * pi); }, 3, pi * 100.0 * 40.0},
+      {"tepe yayı 3 tur", [] { return cok_turlu_silindir(3.0); }, 3, pi * 100.0 * 40.0},
+      {"deri örtülü delik", [] { return deri_ortulu_delikli_levha(true); }, 7, 200.0 - pi * 2.25 * 2.0},
+      {"çentiğin alt kenarı öbür yarıda", ters_yarim_centikli_levha, 8, 200.0 - 2.25 * pi},
+      {"deliğin ağzı ters yüzlü disk", ters_derili_kademeli_delik, 9, 200.0 - 5.0 * pi},
+      {"cebin tabanı ile deliğin tavanı üst üste", ortusen_tabanli_cep, 13, 182.0 - pi},
+      {"üçe bölünmüş kabuk", [] { return test::uce_bolunmus_kutu(1e-3); }, 6, 8000.0},
+  };
+  gp_Trsf don, kaydir;
+  don.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  kaydir.SetTranslation(gp_Vec(100.0, -50.0, 25.0));
+  const TopLoc_Location yer(kaydir * don), yer2(kaydir.Inverted());
+  for (const auto& [ad, yap, yuz, hacim] : durumlar) {
+    SCOPED_TRACE(ad);
+    BRep_Builder b;
+    TopoDS_Compound montaj;
+    b.MakeCompound(montaj);
+    b.Add(montaj, BRepPrimAPI_MakeBox(gp_Pnt(-20, 0, 0), 5, 5, 5).Shape());
+    const TopoDS_Solid sekil = yap();
+    b.Add(montaj, sekil.Moved(yer));
+    b.Add(montaj, sekil.Moved(yer2));
+    const std::vector<Kati> k = katilar(montaj), tek = katilar(yap());
+    ASSERT_EQ(tek.size(), 1u);
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_NEAR(k[0].hacim, 125.0, 1e-9);
+    for (size_t i = 1; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(k[i].onarimlar, tek[0].onarimlar);
+      ASSERT_EQ(k[i].yuzler.size(), yuz);
+      EXPECT_NEAR(k[i].hacim / hacim, 1.0, 1e-6);
+      double alan = 0.0, tek_alan = 0.0;
+      for (size_t j = 0; j < yuz; ++j) alan += k[i].yuzler[j].alan, tek_alan += tek[0].yuzler[j].alan;
+      EXPECT_NEAR(alan / tek_alan, 1.0, 1e-6);
+      const auto [acik, kapali] = kapalilik(yuzey_agi(k[i]));
+      EXPECT_EQ(acik, 0);
+      EXPECT_NEAR(kapali / hacim, 1.0, 2e-3);
+    }
+  }
+}
+
 // A periodic face whose parameters span three periods (its boundary winds round the cylinder
 // three times) is refused before any triangulation, with its sentence; the intact cylinder and
 // one whose rim lies a period away (healed when read) are triangulated.
@@ -1170,7 +1273,8 @@ TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
 // where the mesher finds a segment of one surface through a facet of another (a void 0.02 mm
 // from the wall) the faces it names are meshed finer, and where it finds the facets of two faces
 // folded onto each other (a slit whose faces meet at 0.001° or 0.0002°) its overlap tolerance goes
-// below their angle.
+// below their angle. Faces a few µm apart that share no edge (a wall between two pockets, an
+// annular slit) and a fin whose faces meet at 0.0002° mesh whole too.
 TEST(AgKur, KendineDegenYuzeyler) {
   struct Durum {
     const char* ad;
@@ -1184,6 +1288,10 @@ TEST(AgKur, KendineDegenYuzeyler) {
       {"çepere 0,02 mm boşluk", test::ince_ceperli_silindir(3.98), std::numbers::pi * (2000.0 - 360.0), 0.005},
       {"0,001° yarık", test::yarikli_kutu(0.001), test::yarikli_kutu_hacmi(0.001), 1e-9},
       {"0,0002° yarık", test::yarikli_kutu(0.0002), test::yarikli_kutu_hacmi(0.0002), 1e-9},
+      {"0,003 mm duvar, 1e-6 rad", test::ince_duvarli_kutu(0.003, 1e-6), test::ince_duvarli_kutu_hacmi(0.003, 1e-6),
+       1e-9},
+      {"0,0002° bıçak kanat", test::bicak_kanatli_kutu(0.0002), test::bicak_kanatli_kutu_hacmi(0.0002), 1e-9},
+      {"0,003 mm halka yarık", test::halka_yarikli_silindir(0.003), test::halka_yarikli_silindir_hacmi(0.003), 0.015},
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);

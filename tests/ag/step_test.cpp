@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
+#include <Message.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Controller.hxx>
+#include <TDocStd_Document.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Trsf.hxx>
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "kmq/ag/ag.h"
@@ -22,6 +32,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/metin.h"
 #include "tests/test_yardimci.h"
 
@@ -141,6 +152,91 @@ TEST(StepOku, UcKatiSirayla) {
   auto k2 = step_oku(fikstur("uc_kati.step"));
   for (int i = 0; i < 3; ++i)
     for (size_t j = 0; j < 6; ++j) EXPECT_EQ(k[i].yuzler[j].merkez, k2[i].yuzler[j].merkez);
+}
+
+namespace {
+// An assembly of box A 10 × 20 × 30 and box B 1 × 2 × 3, written by the kernel's writer with B
+// placed 50.8 along x, its length unit then turned to the inch in B's own representation context
+// (B is 1 × 2 × 3 in). With ust_inc the assembly's own context is in inches too, A placed 1 in
+// along x and B 2 in.
+std::string birimli_montaj(const fs::path& klasor, bool ust_inc) {
+  STEPControl_Controller::Init();
+  Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));  // the writer's statistics
+  Handle(TDocStd_Document) belge;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", belge);
+  const Handle(XCAFDoc_ShapeTool) st = XCAFDoc_DocumentTool::ShapeTool(belge->Main());
+  const TDF_Label ust = st->NewShape();
+  gp_Trsf a, b;
+  a.SetTranslation(gp_Vec(ust_inc ? 25.4 : 0.0, 0, 0));
+  b.SetTranslation(gp_Vec(50.8, 0, 0));
+  st->AddComponent(ust, st->AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false), TopLoc_Location(a));
+  st->AddComponent(ust, st->AddShape(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), false), TopLoc_Location(b));
+  st->UpdateAssemblies();
+  STEPCAFControl_Writer w;
+  const fs::path ham = klasor / "ham.step";
+  if (!w.Transfer(belge, STEPControl_AsIs) || w.Write(ham.string().c_str()) != IFSelect_RetDone) return {};
+  std::string m = kmq::dosya::oku(ham);
+  // The length unit of the context of the n-th representation of that kind (from 0): the first
+  // unit its context assigns, turned to the inch (its new entities numbered from ek).
+  auto inc_yap = [&m](const std::string& tur, int n, int ek) {
+    const std::regex temsil("= " + tur + "\\('',\\([^)]*\\),#(\\d+)\\);");
+    auto it = std::sregex_iterator(m.begin(), m.end(), temsil);
+    for (int i = 0; i < n && it != std::sregex_iterator(); ++i) ++it;
+    if (it == std::sregex_iterator()) return false;
+    std::smatch u;
+    if (!std::regex_search(
+            m, u, std::regex("#" + (*it)[1].str() + " = \\([^;]*GLOBAL_UNIT_ASSIGNED_CONTEXT\\s*\\(\\s*\\(#(\\d+)")))
+      return false;
+    const std::string mm = "#" + u[1].str() + " = ( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.) );";
+    const size_t i = m.find(mm);
+    if (i == std::string::npos) return false;
+    const std::string e = "#" + std::to_string(ek);
+    m.replace(i, mm.size(),
+              "#" + u[1].str() + " = ( CONVERSION_BASED_UNIT('INCH'," + e + "1) LENGTH_UNIT() NAMED_UNIT(" + e +
+                  "2) );\n" + e + "1 = LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4)," + e + "3);\n" + e +
+                  "2 = DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n" + e +
+                  "3 = ( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.) );");
+    return true;
+  };
+  if (!inc_yap("ADVANCED_BREP_SHAPE_REPRESENTATION", 1, 900)) return {};
+  if (ust_inc) {
+    if (!inc_yap("SHAPE_REPRESENTATION", 0, 910)) return {};
+    for (const auto& [mm, inc] :
+         {std::pair<std::string, std::string>{"(25.4,0.,0.)", "(1.,0.,0.)"}, {"(50.8,0.,0.)", "(2.,0.,0.)"}}) {
+      const size_t i = m.find(mm);
+      if (i == std::string::npos) return {};
+      m.replace(i, mm.size(), inc);
+    }
+  }
+  const fs::path yol = klasor / (ust_inc ? "montaj_inc.step" : "montaj_mm.step");
+  test_yardimci::yaz_(yol, m);
+  return yol.string();
+}
+}  // namespace
+
+// An assembly whose solids come in different length units (a representation context in
+// millimetres, another in inches) is read in millimetres: the volumes and places by hand.
+TEST(StepOku, BirimleriFarkliMontajMilimetreOkunur) {
+  const test_yardimci::GeciciKlasor klasor("kmq_birimli_montaj");
+  const double inc = 25.4;
+  struct Durum {
+    bool ust_inc;
+    double a_x;  // where A starts along x (mm)
+  };
+  for (const auto& [ust_inc, a_x] : {Durum{false, 0.0}, Durum{true, inc}}) {
+    SCOPED_TRACE(ust_inc ? "montaj inç" : "montaj mm");
+    const std::string yol = birimli_montaj(klasor.yol, ust_inc);
+    ASSERT_FALSE(yol.empty());
+    const std::vector<Kati> k = step_oku(yol);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_NEAR(k[0].hacim / 6000.0, 1.0, 1e-9);
+    EXPECT_NEAR(k[1].hacim / (6.0 * inc * inc * inc), 1.0, 1e-9);
+    const std::array<double, 6> a = {a_x, 0, 0, a_x + 10, 20, 30}, b = {2 * inc, 0, 0, 3 * inc, 2 * inc, 3 * inc};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(k[0].kutu[i], a[i], 1e-3) << i;
+      EXPECT_NEAR(k[1].kutu[i], b[i], 1e-3) << i;
+    }
+  }
 }
 
 // While a holder lives, the next reading of the same bytes is handed the solids read before it,

@@ -340,9 +340,12 @@ TEST(HesapHesapla, GecersizGirdiIsBaslamadanReddedilir) {
       {[](Girdi& g) { g.kenar = 0.0; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: 0.0 mm)."},
       {[&](Girdi& g) { g.kenar = inf; }, "Kenar boyu sonlu ve sıfırdan büyük olmalı (verilen: inf mm)."},
       // Outside the physical range: no mesh of 10^600 elements to estimate, no 309-digit edge printed.
-      {[](Girdi& g) { g.kenar = 1e-200; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-200 mm)."},
-      {[](Girdi& g) { g.kenar = 1e-320; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-320 mm)."},
-      {[](Girdi& g) { g.kenar = 1e308; }, "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e+308 mm)."},
+      {[](Girdi& g) { g.kenar = 1e-200; },
+       "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-200 mm)."},
+      {[](Girdi& g) { g.kenar = 1e-320; },
+       "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e-320 mm)."},
+      {[](Girdi& g) { g.kenar = 1e308; },
+       "Kenar boyu 0,001 ile 1.000.000.000 mm arasında olmalı (verilen: 1e+308 mm)."},
       {[](Girdi& g) { g.aci = 0.0; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: 0.0 rad)."},
       {[&](Girdi& g) { g.aci = nan; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: nan rad)."},
       {[](Girdi& g) { g.aci = -0.1; }, "Açı sapması sonlu ve sıfırdan büyük olmalı (verilen: -0.1 rad)."},
@@ -1048,7 +1051,7 @@ TEST(HesapHesapla, OnerilenKenarBellegeSigar) {
 // estimate of its elements: an edge far too fine for the 200 x 20 x 20 mm bar (about 10^10
 // elements at 0.05 mm) names an edge that fits; the bracket at a 10 mm edge, whose refined
 // fillets and holes then hold most of its elements, names the local refinement, which a larger
-// --kenar does not coarsen.
+// --kenar does not coarsen; so does a shaft whose refined ring grooves hold most of its elements.
 TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
   const CozucuAyariGeri geri;
   struct Durum {
@@ -1063,6 +1066,13 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
                  .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
   kosebent.frekans_adedi = 0;
   kosebent.kenar = 10.0;
+  // At its own edge (0,96 mm) the grooves' targets make the shaft's whole cross-section fine
+  // beneath them: 4,6 million elements, which the grooves' layers alone put at 0,26 million.
+  Girdi mil{.dosya = fikstur("mil_oluklu.step"),
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({2})},
+            .yukler = {sinir::Kuvvet({3}, {0.0, 0.0, -1000.0})}};
+  mil.frekans_adedi = 0;
   const Durum durumlar[] = {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
@@ -1070,6 +1080,9 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.001), 8000, "Bu kenar boyuyla (0,001 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
       {kosebent, 4, "Ağı yerel inceltme belirliyor (",
+       "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
+       "inceltmeyi --incelt-yok ile kapatın."},
+      {mil, 8000, "Ağı yerel inceltme belirliyor (3 yüzde, en ince ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın."},
   };
