@@ -211,18 +211,25 @@ def degerler_degistir(b, r, secenekler):
     return npy_yaz(baslik, bytes(v))
 
 
+def bayt_bozuklari(r, veri, etiket):
+    """Six copies with flipped bits and four cut short: (ad, bytes)."""
+    d = []
+    for i in range(6):
+        b = bytearray(veri)
+        for _ in range(r.choice([1, 4, 32])):
+            b[r.randrange(len(b))] ^= 1 << r.randrange(8)
+        d.append((f"{etiket}:bayt{i}", bytes(b)))
+    for i in range(4):
+        d.append((f"{etiket}:kes{i}", veri[:r.randrange(len(veri))]))
+    return d
+
+
 def npz_durumlari(r, npz, etiket):
     """Damaged copies of an NPZ archive's bytes: (ad, bytes)."""
     d = []
     uyeler = zip_oku(npz)
     adlar = [u[0] for u in uyeler]
-    for i in range(6):
-        b = bytearray(npz)
-        for _ in range(r.choice([1, 4, 32])):
-            b[r.randrange(len(b))] ^= 1 << r.randrange(8)
-        d.append((f"{etiket}:bayt{i}", bytes(b)))
-    for i in range(4):
-        d.append((f"{etiket}:kes{i}", npz[:r.randrange(len(npz))]))
+    d += bayt_bozuklari(r, npz, etiket)
     for ad in adlar:
         d.append((f"{etiket}:eksik={ad}", zip_yaz([u for u in uyeler if u[0] != ad])))
     d.append((f"{etiket}:cift_uye", zip_yaz(uyeler + [uyeler[0]])))
@@ -315,13 +322,7 @@ def velk_durumlari(r, velk):
     def yerine(ad, yeni):
         return zip_yaz([(a, yeni if a == ad else v, t) for a, v, t in uyeler])
 
-    for i in range(6):
-        b = bytearray(velk)
-        for _ in range(r.choice([1, 4, 32])):
-            b[r.randrange(len(b))] ^= 1 << r.randrange(8)
-        d.append((f"velk:bayt{i}", bytes(b)))
-    for i in range(4):
-        d.append((f"velk:kes{i}", velk[:r.randrange(len(velk))]))
+    d += bayt_bozuklari(r, velk, "velk")
     d.append(("velk:zip_degil", b"PK\x03\x04" + bytes(100)))
     for ad, _, _ in uyeler:
         d.append((f"velk:eksik={ad}", zip_yaz([u for u in uyeler if u[0] != ad])))
