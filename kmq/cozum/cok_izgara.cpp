@@ -2,7 +2,6 @@
 #include "kmq/cozum/cok_izgara.h"
 
 #include <Eigen/Dense>
-#include <Eigen/SparseCholesky>
 
 #include <immintrin.h>
 #include <algorithm>
@@ -1293,91 +1292,5 @@ Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
   return y;
 }
 }  // namespace ic
-
-}  // namespace kmq::cozucu
-
-namespace kmq::cozucu {
-
-struct BagliCokIzgara::Carpan {
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
-  Vektor coz(const Vektor& b) const { return ldlt.solve(b); }
-};
-
-BagliCokIzgara::BagliCokIzgara(Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun,
-                               Eigen::MatrixXd B0, const std::vector<int>& bolge, bool birak) {
-  const auto n = static_cast<Eigen::Index>(satir.size());
-  // The bonded nodes' unknowns, their block of A and their rows.
-  std::vector<int> yerel(static_cast<std::size_t>(n), -1);
-  std::vector<int> dugumler = bolge;
-  std::sort(dugumler.begin(), dugumler.end());
-  dugumler.erase(std::unique(dugumler.begin(), dugumler.end()), dugumler.end());
-  for (int i : dugumler)
-    for (int c = 0; c < 3; ++c) {
-      yerel[static_cast<std::size_t>(3 * i + c)] = static_cast<int>(sd_.size());
-      sd_.push_back(3 * i + c);
-    }
-  const auto m = static_cast<Eigen::Index>(sd_.size());
-  Eigen::SparseMatrix<double> Aii(m, m);
-  AI_.resize(m, n);
-  {
-    std::vector<Eigen::Triplet<double>> t, u;
-    for (Eigen::Index k = 0; k < m; ++k)
-      for (Seyrek::InnerIterator it(A, satir[static_cast<std::size_t>(sd_[static_cast<std::size_t>(k)])]); it; ++it) {
-        const int j = sutun[static_cast<std::size_t>(it.col())];
-        if (j < 0) continue;
-        u.emplace_back(k, j, it.value());
-        if (yerel[static_cast<std::size_t>(j)] >= 0) t.emplace_back(k, yerel[static_cast<std::size_t>(j)], it.value());
-      }
-    Aii.setFromTriplets(t.begin(), t.end());
-    AI_.setFromTriplets(u.begin(), u.end());
-  }
-  AIt_ = AI_.transpose();
-  YariBlok Ab = yari_blok(A, satir, sutun);
-  if (birak) Seyrek().swap(A);
-  lu_ = std::make_unique<Carpan>();
-  lu_->ldlt.compute(Aii);
-  if (lu_->ldlt.info() != Eigen::Success) throw CozumHatasi(TEKIL);
-  Aii = Eigen::SparseMatrix<double>();
-  ml_ = std::make_unique<CokIzgara>(std::move(Ab), std::move(B0));
-  v_.resize(n);
-  ri_.resize(m);
-}
-
-BagliCokIzgara::~BagliCokIzgara() = default;
-
-int BagliCokIzgara::seviye_sayisi() const { return ml_->seviye_sayisi(); }
-
-void BagliCokIzgara::uygula(const Vektor& b, Vektor& x) const {
-  const auto m = static_cast<Eigen::Index>(sd_.size());
-  const int* sd = sd_.data();
-  // The bonded block first, the V-cycle on what it leaves, the bonded block again.
-  for (Eigen::Index k = 0; k < m; ++k) ri_[k] = b[sd[k]];
-  const Vektor w = lu_->coz(ri_);
-  // v = b - A w (w on the bonded unknowns: their columns of A).
-  const int* bas = AIt_.outerIndexPtr();
-  const int* sut = AIt_.innerIndexPtr();
-  const double* deg = AIt_.valuePtr();
-  kosut::dongu(
-      AIt_.rows(), 20000,
-      [&](int64_t i) {
-        double t = b[i];
-        for (int p = bas[i]; p < bas[i + 1]; ++p) t -= deg[p] * w[sut[p]];
-        v_[i] = t;
-      },
-      DILIM);
-  ml_->uygula(v_, x);
-  for (Eigen::Index k = 0; k < m; ++k) x[sd[k]] += w[k];
-  kosut::dongu(m, 4096, [&](int64_t k) {
-    double t = b[sd[k]];
-    for (Seyrek::InnerIterator it(AI_, k); it; ++it) t -= it.value() * x[it.col()];
-    ri_[k] = t;
-  });
-  const Vektor w2 = lu_->coz(ri_);
-  for (Eigen::Index k = 0; k < m; ++k) x[sd[k]] += w2[k];
-}
-
-void BagliCokIzgara::carp(const Vektor& x, Vektor& y) const { ml_->carp(x, y); }
-
-void BagliCokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const { ml_->mutlak_carp(x, y); }
 
 }  // namespace kmq::cozucu

@@ -127,33 +127,6 @@ class CokIzgara {
   std::unique_ptr<ortak::SeyrekLU> kaba_;
 };
 
-// The preconditioner of a bonded system A (free unknowns node by node, some nodes tied to others
-// by stiff penalty rows): the tied motions that are rough along an interface are neither smoothed
-// (the penalty swells their nodes' diagonal blocks) nor in the coarse space, so the bonded nodes'
-// own block of A is solved exactly before and after the V-cycle of A (a symmetric multiplicative
-// correction: still a symmetric positive definite preconditioner).
-class BagliCokIzgara {
- public:
-  // A, satir, sutun as for yari_blok; B0 the near-null space; bolge: the bonded nodes (in the
-  // hierarchy's numbers). A is read, not kept: freed before the hierarchy is built when birak.
-  BagliCokIzgara(Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun, Eigen::MatrixXd B0,
-                 const std::vector<int>& bolge, bool birak);
-  ~BagliCokIzgara();
-  void uygula(const Vektor& b, Vektor& x) const;
-  void carp(const Vektor& x, Vektor& y) const;
-  void mutlak_carp(const Vektor& x, Vektor& y) const;
-  int seviye_sayisi() const;
-  int64_t bagli_sd() const { return static_cast<int64_t>(sd_.size()); }
-
- private:
-  std::unique_ptr<CokIzgara> ml_;
-  std::vector<int> sd_;  // the bonded unknowns
-  Seyrek AI_, AIt_;      // their rows of A, and its transpose (their columns)
-  struct Carpan;         // the factor of their block
-  std::unique_ptr<Carpan> lu_;
-  mutable Vektor v_, ri_;
-};
-
 namespace ic {
 // The set-up's block products, for the tests: C = diag(olcek) A B + E with A by node blocks or
 // grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by

@@ -206,7 +206,7 @@ struct Ters::SuperLU : SeyrekLU {
 
 // A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
 void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral,
-                          const Kisitli* kaynak, const std::vector<int>& bagli) {
+                          const Kisitli* kaynak) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
@@ -244,35 +244,21 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
       yeni[static_cast<std::size_t>(3 * sira[k] + c)] = static_cast<int>(3 * k + c);
     }
   }
-  // The bonded nodes in the hierarchy's order.
-  std::vector<int> bolge;
-  if (!bagli.empty()) {
-    std::vector<int> yer(sira.size());
-    for (std::size_t k = 0; k < sira.size(); ++k) yer[static_cast<std::size_t>(sira[k])] = static_cast<int>(k);
-    for (int i : bagli) bolge.push_back(yer[static_cast<std::size_t>(i)]);
-  }
-  // The halves (and with bonds the bonded block) straight from K (rows of the free unknowns,
-  // fixed columns left out) or from Kf; a matrix handed over is freed before the hierarchy.
-  const auto kur = [&](Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun, bool birak) {
-    if (!bolge.empty()) {
-      bml_ = std::make_unique<BagliCokIzgara>(A, satir, sutun, rijit_kipler(sirali), bolge, birak);
-      return;
-    }
-    YariBlok Ab = yari_blok(A, satir, sutun);
-    if (birak) bosalt(A);
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
-  };
+  // The halves by node blocks straight from K (rows of the free unknowns, fixed columns left
+  // out) or from Kf.
+  YariBlok Ab;
   if (kaynak) {
     std::vector<int> satir(static_cast<std::size_t>(n_)), sutun(kaynak->yeni.size());
     for (Eigen::Index r = 0; r < n_; ++r) satir[r] = static_cast<int>(kaynak->serbest[sd_eski_[r]]);
     for (std::size_t c = 0; c < sutun.size(); ++c) sutun[c] = kaynak->yeni[c] >= 0 ? yeni[kaynak->yeni[c]] : -1;
     std::vector<int>().swap(yeni);
-    kur(kaynak->K, satir, sutun, true);
-  } else if (devral) {
-    kur(*devral, sd_eski_, yeni, true);
+    Ab = yari_blok(kaynak->K, satir, sutun);
+    bosalt(kaynak->K);
   } else {
-    ml_ = std::make_unique<CokIzgara>(yari_blok(*Kf, sd_eski_, yeni), rijit_kipler(sirali));
+    Ab = yari_blok(*Kf, sd_eski_, yeni);
+    if (devral) bosalt(*devral);
   }
+  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 
@@ -296,18 +282,10 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf, const TahminKaynagi& tahmin, const Maske* bagli)
+           Seyrek& Kf, const TahminKaynagi& tahmin)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
-  // The free bonded nodes by their numbers among the free nodes (a node with a fixed unknown
-  // is left out).
-  std::vector<int> bs;
-  if (bagli)
-    for (Eigen::Index i = 0; i < serbest.size(); i += 3) {
-      const int64_t g = serbest[i] / 3;
-      if (g < bagli->size() && (*bagli)[g]) bs.push_back(static_cast<int>(i / 3));
-    }
   // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
   pardiso::Deneme d;
   if (!ayarlar().pardiso_kapali.load() && pardiso::yukle()) {
@@ -344,40 +322,24 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     Seyrek tam = ust + Seyrek(Seyrek(ust.triangularView<Eigen::StrictlyUpper>()).transpose());
     bosalt(ust);
     Kf.swap(tam);
-    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, nullptr, bs);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
   } else {
     const Kisitli kaynak{K, serbest, yeni};
-    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak, bs);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
   }
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
-void Ters::ml_uygula(const Vektor& r, Vektor& z) const {
-  if (bml_)
-    bml_->uygula(r, z);
-  else
-    ml_->uygula(r, z);
-}
-
-void Ters::ml_carp(const Vektor& x, Vektor& y) const {
-  if (bml_)
-    bml_->carp(x, y);
-  else
-    ml_->carp(x, y);
-}
-
 Vektor Ters::carp(const Vektor& x, bool mutlak) const {
   if (pd_) return mutlak ? pd_->mutlak_carp(x) : pd_->carp(x);
-  if (ml_ || bml_) {
+  if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
     sirala_al(x, xs);
-    if (!mutlak)
-      ml_carp(xs, ys);
-    else if (bml_)
-      bml_->mutlak_carp(xs, ys);
-    else
+    if (mutlak)
       ml_->mutlak_carp(xs, ys);
+    else
+      ml_->carp(xs, ys);
     sirala_ver(ys, y);
     return y;
   }
@@ -385,11 +347,11 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
 }
 
 Vektor Ters::onkosul(const Vektor& r) const {
-  if (!ml_ && !bml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
+  if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   Vektor rs(n_), zs(n_), z(n_);
   sirala_al(r, rs);
-  ml_uygula(rs, zs);
+  ml_->uygula(rs, zs);
   sirala_ver(zs, z);
   return z;
 }
@@ -546,7 +508,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   Vektor bs(n), r(n), z(n), p(n), q(n);
   for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
   const auto onkosul = [&] {
-    ml_uygula(r, z);
+    ml_->uygula(r, z);
     if (!ekle) return;
     const Eigen::VectorXd mu = d->E.solve(devrik_carp(d->W, r));
     const int k = static_cast<int>(d->W.cols());
@@ -605,7 +567,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
     Eigen::MatrixXd E(k, k);
     for (int j = 0; j < k; ++j) {
       z = d->W.col(j).cast<double>();
-      ml_carp(z, q);
+      ml_->carp(z, q);
       E.col(j) = devrik_carp(d->W, q);
     }
     E = 0.5 * (E + E.transpose()).eval();
@@ -626,7 +588,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   int yenileme = 0;
   double onceki = std::numeric_limits<double>::infinity();  // the last true residual
   for (int it = 1; it <= CG_EN_COK; ++it) {
-    ml_carp(p, q);
+    ml_->carp(p, q);
     const double pq = nokta(p, q);
     if (!(pq > 0.0) || !std::isfinite(pq)) break;
     const double alfa = rz / pq;
@@ -648,7 +610,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
       // The updated residual drifts from b - K x by rounding (far on thin, ill-conditioned
       // parts): the true one decides, and CG restarts from it while that still helps.
       if (topla) topla_bitir();
-      ml_carp(x, q);
+      ml_->carp(x, q);
       const double gercek = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
         double t = 0.0;
         for (int64_t i = i0; i < i1; ++i) {
@@ -772,7 +734,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
 }
 
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin, const Maske* bagli) {
+                   const TahminKaynagi& tahmin) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
   // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
@@ -783,7 +745,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, bagli);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;

@@ -47,8 +47,7 @@ Indirgenmis indirge(const Seyrek& K, const Maske& sabit_sd);
 // Six rigid-body modes of m nodes: 3m x 6 (x, y, z translations; rotations about z, x, y).
 Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 
-class CokIzgara;       // smoothed-aggregation multigrid hierarchy
-class BagliCokIzgara;  // the same with the bonded nodes' block solved exactly
+class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
 // Hands over our own factor estimate made beforehand (waiting for it when it is still being
 // made); none when it could not be made.
@@ -95,10 +94,8 @@ class Ters {
   // tahmin: our own factor estimate made beforehand (pardiso::HazirTahmin), asked for only
   // when PARDISO is tried and used only when it was made for K's size and entries: a system
   // that it refuses is refused before the triangle is built.
-  // bagli: per node of K, whether bond rows (stiff penalty couplings) tie it; the multigrid path
-  // then solves the free bonded nodes' block exactly around each V-cycle (BagliCokIzgara).
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-       Seyrek& Kf, const TahminKaynagi& tahmin = {}, const Maske* bagli = nullptr);
+       Seyrek& Kf, const TahminKaynagi& tahmin = {});
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -118,7 +115,7 @@ class Ters {
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
   bool pardiso_mu() const { return pd_ != nullptr; }
-  bool cok_izgara_mu() const { return ml_ != nullptr || bml_ != nullptr; }
+  bool cok_izgara_mu() const { return ml_ != nullptr; }
 
  private:
   struct SuperLU;
@@ -130,12 +127,8 @@ class Ters {
   };
   // devral: Kf itself, emptied by the multigrid path once it holds its own copy. With kaynak
   // the restricted matrix is built from it (into devral when SuperLU serves).
-  // bagli: the bonded nodes by their numbers among the free nodes (none: empty).
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
-                      const Kisitli* kaynak = nullptr, const std::vector<int>& bagli = {});
-  // The multigrid path's V-cycle and product, in the hierarchy's order.
-  void ml_uygula(const Vektor& r, Vektor& z) const;
-  void ml_carp(const Vektor& x, Vektor& y) const;
+                      const Kisitli* kaynak = nullptr);
   // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
   void sirala_al(const Vektor& x, Vektor& xs) const;
   void sirala_ver(const Vektor& xs, Vektor& x) const;
@@ -145,7 +138,6 @@ class Ters {
   std::unique_ptr<pardiso::Pardiso> pd_;
   std::unique_ptr<SuperLU> lu_;
   std::unique_ptr<CokIzgara> ml_;
-  std::unique_ptr<BagliCokIzgara> bml_;
   bool pd_birakildi_ = false;
 };
 
@@ -171,9 +163,8 @@ struct StatikSonuc {
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
 // of it, such as the supported rows for the reactions). The residual is checked with that copy.
-// bagli: per node, whether the bond rows in K tie it (see Ters).
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin = {}, const Maske* bagli = nullptr);
+                   const TahminKaynagi& tahmin = {});
 // The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 

@@ -629,8 +629,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   ilerleme("Statik çözüm…");
   cozucu::StatikSonuc st = cozucu::statik(
       std::move(K), f, sabit, a.dugum,
-      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(),
-      model.montaj ? &model.montaj->bag_dugum : nullptr);
+      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi());
   Birakici birakici(st.hazir.ters.get());
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
