@@ -1,7 +1,8 @@
 // Whole-assembly analyses: a cantilever split into two bonded boxes against the one-box bar and
 // the closed form (also with the ends overlapping or apart, and a pin pressed into a bore against
 // the one solid they make), copies of one part meshed once (also from the archive), a pin through a
-// plate bonded to its volume, and the errors that stop an assembly run.
+// plate bonded to its volume, a plate held by screws on the multigrid path against the direct
+// solver, and the errors that stop an assembly run.
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/cozum/cozucu.h"
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/civata.h"
 #include "kmq/ag/eleman.h"
@@ -654,4 +657,65 @@ TEST(HesapMontaj, AraYuzBileskesi) {
   EXPECT_EQ(hata({2, 1, 2}, {0, 0, 1}, {1, 0, 0}), "Küme bütün katıları içeriyor: ara yüz yok (öbür taraf boş).");
   EXPECT_EQ(hata({2}, {0, 0, 2}, {0, 0, -5}), "u ekseni cıvata eksenine (normal) paralel olamaz.");
   EXPECT_EQ(hata({2}, {0, 0, 0}, {1, 0, 0}), "Cıvata ekseni (normal) sıfır olamaz.");
+}
+
+// A plate 40 x 20 x 3 held 0.5 mm above a base block 40 x 20 x 6 by two screws (shank r 2 through
+// holes in both, head r 3.5 on the plate): only small bonded interfaces join the four solids. The
+// base is held at its bottom and the plate's end pushed down. On one mesh, the multigrid path
+// converges and gives the direct solver's answer within its tolerance.
+TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
+  GeciciKlasor k("kmq_montaj_vidali");
+  TopoDS_Shape taban = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 40, 20, 6).Shape();
+  TopoDS_Shape levha = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 6.5), 40, 20, 3).Shape();
+  std::vector<TopoDS_Shape> vidalar;
+  for (double x : {10.0, 30.0}) {
+    const TopoDS_Shape delik = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 10, -1), gp_Dir(0, 0, 1)), 2.0, 12.0).Shape();
+    taban = BRepAlgoAPI_Cut(taban, delik).Shape();
+    levha = BRepAlgoAPI_Cut(levha, delik).Shape();
+    vidalar.push_back(
+        BRepAlgoAPI_Fuse(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 10, 2.0), gp_Dir(0, 0, 1)), 2.0, 7.5).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 10, 9.5), gp_Dir(0, 0, 1)), 3.5, 2.0).Shape())
+            .Shape());
+  }
+  std::vector<TopoDS_Shape> sekiller{taban, levha};
+  sekiller.insert(sekiller.end(), vidalar.begin(), vidalar.end());
+  const fs::path yol = k.yol / "vidali.step";
+  step_yaz(yol, sekiller);
+  const auto katilar = ag::step_oku(yol.string());
+  ASSERT_EQ(katilar.size(), 4u);
+  Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_no(katilar, {20, 10, 0})})},
+          .yukler = {sinir::Kuvvet({yuz_no(katilar, {40, 10, 8})}, {0.0, 0.0, -1000.0})}};
+  g.kati_no = 0;
+  g.kenar = 4.0;
+  g.incelt = false;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (k.yol / "ag").string();  // one mesh for both paths
+  struct Geri {
+    int sinir = cozucu::ayarlar().dogrudan_sinir.load();
+    ~Geri() {
+      cozucu::ayarlar().dogrudan_sinir = sinir;
+      pardiso::bos_bellek_okuyucu({});
+    }
+  } geri;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
+  cozucu::ayarlar().dogrudan_sinir = 1 << 30;
+  const Sonuc d = hesapla(g, [](const std::string&) {});
+  cozucu::ayarlar().dogrudan_sinir = 0;
+  const Sonuc y = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(d.montaj && y.montaj);
+  EXPECT_EQ(d.montaj->baglar.size(), y.montaj->baglar.size());
+  EXPECT_GE(y.montaj->baglar.size(), 4u);  // each screw in the base and in the plate
+  EXPECT_EQ(d.cozum.yontem, cozucu::YONTEM_SUPERLU);
+  EXPECT_EQ(y.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
+  EXPECT_GT(y.cozum.yineleme, 0);
+  EXPECT_LE(y.cozum.goreli_artik, cozucu::CG_TOL);
+  RecordProperty("serbestlik", static_cast<int>(y.ag.sd()));
+  RecordProperty("yineleme", static_cast<int>(y.cozum.yineleme));
+  ASSERT_EQ(d.u.size(), y.u.size());
+  const double fark = (y.u - d.u).norm() / d.u.norm();
+  RecordProperty("goreli_fark", metin::e(fark, 2));
+  EXPECT_LT(fark, 1e-6);
+  EXPECT_NEAR(y.vm_max(), d.vm_max(), 1e-6 * d.vm_max());
+  EXPECT_NEAR(y.vm_max_mesnet_disi(), d.vm_max_mesnet_disi(), 1e-6 * d.vm_max_mesnet_disi());
 }

@@ -1,0 +1,129 @@
+// Bonded assembly against one part of its size on the multigrid path (KMQ_PARDISO=0, SuperLU
+// off): a plate held 0.5 mm above a base block by screws through holes in both (head under the
+// plate's top, shank in the holes: small bonded interfaces only), and the same shapes fused into
+// one solid. Prints for each the degrees of freedom, the solver's set-up and solve times, the CG
+// iterations and the resident peak of its child process. KMQ_KENAR: mesh edge (mm, default 2),
+// KMQ_VIDA: screws per side (default 3, so 3 x 2).
+// Usage: hesap_montaj_bag_olcum
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/kosu.h"
+#include "kmq/ag/ag.h"
+#include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/metin.h"
+
+using namespace kmq;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Base 0 <= z <= 10, plate 10.5 <= z <= 14.5, both 30 n x 40 (mm); a screw r 2 from z 4 with a
+// head r 3.5 from z 14.5 to 16.5 in each hole.
+std::vector<TopoDS_Shape> sekiller(int n) {
+  const double L = 30.0 * n;
+  TopoDS_Shape taban = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), L, 40, 10).Shape();
+  TopoDS_Shape levha = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10.5), L, 40, 4).Shape();
+  std::vector<TopoDS_Shape> vidalar;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const gp_Pnt m(15.0 + 30.0 * i, 10.0 + 20.0 * j, 0.0);
+      const TopoDS_Shape delik =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(m.X(), m.Y(), -1), gp_Dir(0, 0, 1)), 2.0, 20.0).Shape();
+      taban = BRepAlgoAPI_Cut(taban, delik).Shape();
+      levha = BRepAlgoAPI_Cut(levha, delik).Shape();
+      const TopoDS_Shape govde =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(m.X(), m.Y(), 4.0), gp_Dir(0, 0, 1)), 2.0, 10.5).Shape();
+      const TopoDS_Shape bas =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(m.X(), m.Y(), 14.5), gp_Dir(0, 0, 1)), 3.5, 2.0).Shape();
+      vidalar.push_back(BRepAlgoAPI_Fuse(govde, bas).Shape());
+    }
+  std::vector<TopoDS_Shape> s{taban, levha};
+  s.insert(s.end(), vidalar.begin(), vidalar.end());
+  return s;
+}
+
+void step_yaz(const fs::path& yol, const std::vector<TopoDS_Shape>& s) {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (const auto& x : s) b.Add(c, x);
+  STEPControl_Writer y;
+  y.Transfer(s.size() == 1 ? s[0] : TopoDS_Shape(c), STEPControl_AsIs);
+  y.Write(yol.string().c_str());
+}
+
+// Global number of the face whose centre lies at p.
+int64_t yuz_no(const std::vector<ag::Kati>& katilar, double x, double y, double z) {
+  int64_t ofset = 0;
+  for (const auto& k : katilar) {
+    for (const auto& f : k.yuzler)
+      if (std::abs(f.merkez[0] - x) < 1e-6 && std::abs(f.merkez[1] - y) < 1e-6 && std::abs(f.merkez[2] - z) < 1e-6)
+        return ofset + f.no;
+    ofset += static_cast<int64_t>(k.yuzler.size());
+  }
+  return 0;
+}
+
+int kos(const std::string& dosya, double L, double kenar) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  cozucu::ayarlar().pardiso_kapali = true;
+  cozucu::ayarlar().dogrudan_sinir = 0;
+  const ag::OkumaTutucu tutucu;
+  const auto katilar = ag::step_oku(dosya);
+  // Base held on its bottom, the plate's far end pushed down.
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({yuz_no(katilar, L / 2, 20, 0)})},
+                 .yukler = {sinir::Kuvvet({yuz_no(katilar, L, 20, 12.5)}, {0.0, 0.0, -1000.0})}};
+  g.kati_no = katilar.size() == 1 ? 1 : 0;
+  g.kenar = kenar;
+  g.frekans_adedi = 0;
+  try {
+    const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
+    std::printf("  serbestlik       %lld, katı %zu\n", static_cast<long long>(r.ag.sd()), katilar.size());
+    cozum_satirlari(r, sn());
+  } catch (const std::exception& h) {
+    std::printf("  %7.1f s  HATA: %s\n", sn(), h.what());
+    return 5;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  const int n = std::getenv("KMQ_VIDA") ? std::atoi(std::getenv("KMQ_VIDA")) : 3;
+  const double kenar = std::getenv("KMQ_KENAR") ? metin::sayiya(std::getenv("KMQ_KENAR")) : 2.0;
+  const fs::path klasor = fs::temp_directory_path() / ("kmq_bag_olcum_" + std::to_string(::getpid()));
+  fs::create_directories(klasor);
+  const auto s = sekiller(n);
+  TopoDS_Shape tek = s[0];
+  for (size_t i = 1; i < s.size(); ++i) tek = BRepAlgoAPI_Fuse(tek, s[i]).Shape();
+  step_yaz(klasor / "tek.step", {tek});
+  step_yaz(klasor / "montaj.step", s);
+  for (const char* ad : {"tek.step", "montaj.step"}) {
+    std::printf("%s (kenar %.2f mm, %d x 2 vida)\n", ad, kenar, n);
+    const CocukOlcumu c = cocukta_olc([&] { return kos((klasor / ad).string(), 30.0 * n, kenar); });
+    std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", c.sure, c.tepe_gb, c.cikis);
+  }
+  fs::remove_all(klasor);
+  return 0;
+}
