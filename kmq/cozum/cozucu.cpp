@@ -854,9 +854,9 @@ Vektor ic_coz(Ters& ters, const Vektor& b, int64_t& say, Daraltma& dr) {
 // step applies T to the block's residuals and takes the best of the span of X, those and the
 // previous step's directions P (Rayleigh-Ritz). A block of more vectors than wanted converges the
 // last wanted ones at the rate of the gap to the block's end, and close or equal pairs come out
-// together. Vectors are held by columns; the long products go in row blocks in block order, each
-// block's product coefficient by coefficient (a blocked product's splitting follows the number of
-// threads), so no result depends on the number of threads.
+// together. Vectors are held by columns; the long products go in fixed row blocks, each block's
+// product by one blocked product (its sums run over the block's rows in an order set by the sizes
+// alone) and the blocks' sums added in block order, so no result depends on the number of threads.
 constexpr double BLOK_TOL = 1e-5;  // |A x - lam B x|_T / sqrt(lam) of each wanted pair (x B-normalised)
 constexpr int BLOK_EN_COK = 400;   // most steps before shift-invert takes over
 constexpr int BLOK_EN_AZ = 20;     // fewer free dofs per wanted pair: shift-invert alone
@@ -872,6 +872,17 @@ bool blok_sigar(int n, int k) {
   return mb <= BLOK_BELLEK_PAYI * pardiso::bos_bellek_mb();
 }
 
+// Keeps Eigen's blocked products on the calling thread while it lives: Eigen splits a product
+// over threads of its own where it is not inside a parallel region, and the pieces' edges change
+// the order of some sums.
+struct TekIzlek {
+  int eski = omp_get_max_threads();
+  TekIzlek() { omp_set_num_threads(1); }
+  ~TekIzlek() { omp_set_num_threads(eski); }
+  TekIzlek(const TekIzlek&) = delete;
+  TekIzlek& operator=(const TekIzlek&) = delete;
+};
+
 // S^T Y for the columns of the parts of S side by side and Y's.
 Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::MatrixXd& Y) {
   const int64_t n = Y.rows();
@@ -883,11 +894,12 @@ Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::
       nb, 2,
       [&](int64_t b) {
         const int64_t i0 = b * VEKTOR_BLOGU, m = std::min(n, i0 + VEKTOR_BLOGU) - i0;
+        const TekIzlek tek;
         Eigen::MatrixXd& g = kis[static_cast<std::size_t>(b)];
         g.resize(s, Y.cols());
         Eigen::Index c = 0;
         for (const Eigen::MatrixXd* p : S) {
-          g.middleRows(c, p->cols()) = p->middleRows(i0, m).transpose().lazyProduct(Y.middleRows(i0, m));
+          g.middleRows(c, p->cols()).noalias() = p->middleRows(i0, m).transpose() * Y.middleRows(i0, m);
           c += p->cols();
         }
       },
@@ -917,22 +929,36 @@ void guncelle(Eigen::MatrixXd& X, Eigen::MatrixXd& W, Eigen::MatrixXd& P, const 
   const int64_t n = X.rows();
   const Eigen::Index mx = X.cols(), mw = W.cols(), mp = P.cols();
   Eigen::MatrixXd Pn(n, Cp.cols());
+  const Eigen::Index pw = Cp.rows() - mp;  // W's rows in Cp (0 or mw)
   bloklar(n, [&](int64_t i0, int64_t i1) {
     const int64_t m = i1 - i0;
-    Eigen::MatrixXd L(m, mx + mw + mp);
-    L.leftCols(mx) = X.middleRows(i0, m);
-    L.middleCols(mx, mw) = W.middleRows(i0, m);
-    L.rightCols(mp) = P.middleRows(i0, m);
-    X.middleRows(i0, m) = L.lazyProduct(Cx);
-    Pn.middleRows(i0, m) = L.rightCols(Cp.rows()).lazyProduct(Cp);
+    const TekIzlek tek;
+    auto Xb = X.middleRows(i0, m);
+    const auto Wb = W.middleRows(i0, m);
+    const auto Pb = P.middleRows(i0, m);
+    auto Pnb = Pn.middleRows(i0, m);
+    if (Cp.cols() > 0) {
+      if (pw > 0)
+        Pnb.noalias() = Wb * Cp.topRows(pw);
+      else
+        Pnb.setZero();
+      if (mp > 0) Pnb.noalias() += Pb * Cp.bottomRows(mp);
+    }
+    Eigen::MatrixXd Y(m, Cx.cols());
+    Y.noalias() = Xb * Cx.topRows(mx);
+    if (mw > 0) Y.noalias() += Wb * Cx.middleRows(mx, mw);
+    if (mp > 0) Y.noalias() += Pb * Cx.bottomRows(mp);
+    Xb = Y;
   });
   P.swap(Pn);
 }
 
 // Y -= X C in row blocks.
 void cikar(Eigen::MatrixXd& Y, const Eigen::MatrixXd& X, const Eigen::MatrixXd& C) {
-  bloklar(Y.rows(),
-          [&](int64_t i0, int64_t i1) { Y.middleRows(i0, i1 - i0) -= X.middleRows(i0, i1 - i0).lazyProduct(C); });
+  bloklar(Y.rows(), [&](int64_t i0, int64_t i1) {
+    const TekIzlek tek;
+    Y.middleRows(i0, i1 - i0).noalias() -= X.middleRows(i0, i1 - i0) * C;
+  });
 }
 
 template <class F>
@@ -947,6 +973,7 @@ Eigen::MatrixXd sutunlara(F&& f, const Eigen::MatrixXd& S) {
 // rounding are left out (GB scaled to a unit diagonal, its eigenvalues under 1e-12 dropped);
 // false when fewer than q remain.
 bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::MatrixXd& C, Eigen::VectorXd& teta) {
+  const TekIzlek tek;
   const Eigen::Index s = GB.rows();
   Eigen::VectorXd d(s);
   for (Eigen::Index i = 0; i < s; ++i) {
@@ -971,9 +998,10 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
 }
 
 // Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
-// does not converge. say counts the applications of T.
+// does not converge. say counts the applications of T, adim the steps.
 template <class ACarp, class BCarp, class TUygula>
-std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say) {
+std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say,
+                                      int64_t& adim) {
   using Matris = Eigen::MatrixXd;
   const int m = blok_boyu(n, k);
   // Start: V-cycles of fixed pseudo-random vectors (smooth, as the lowest modes are).
@@ -1005,7 +1033,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
   std::vector<int> aday(static_cast<std::size_t>(m));
   std::iota(aday.begin(), aday.end(), 0);
   Eigen::VectorXd eta = Eigen::VectorXd::Zero(m);
-  for (int adim = 0; adim < BLOK_EN_COK; ++adim) {
+  for (adim = 0; adim < BLOK_EN_COK; ++adim) {
     // Residuals and their preconditioned forms; the pairs met are left out of the step (they
     // stay in X). A pair is met when |r|_T / sqrt(lam) (x B-normalised, so that sqrt(lam) is
     // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
@@ -1035,8 +1063,10 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
       }
     if (tamam) {
       // Met by measures of earlier steps: measured once more, all of them, before the end.
-      if (static_cast<int>(aday.size()) >= k && aday[static_cast<std::size_t>(k) - 1] == k - 1)
+      if (static_cast<int>(aday.size()) >= k && aday[static_cast<std::size_t>(k) - 1] == k - 1) {
+        ++adim;
         return ArpackSonuc{lam.head(k), X.leftCols(k)};
+      }
       aday.resize(static_cast<std::size_t>(k));
       std::iota(aday.begin(), aday.end(), 0);
       for (int j : etkin) aday.push_back(j);
@@ -1092,7 +1122,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   if (M.rows() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
   if (M.cols() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
   KisitliCarpim Mf(M, serbest, 1.0, m != sabit_sd.size());
-  int64_t say = 0;
+  int64_t say = 0, adim = 0;
   const double t0 = saat();
   const int nf = static_cast<int>(serbest.size());
   const int k = std::min(adet, nf - 2);
@@ -1101,9 +1131,11 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
         nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
-        [&](const Vektor& r) { return ters->onkosul(r); }, say);
+        [&](const Vektor& r) { return ters->onkosul(r); }, say, adim);
+  std::optional<int64_t> blok_adim;
   if (blok) {
     a = std::move(*blok);
+    blok_adim = adim;
   } else {
     Daraltma dr;
     try {
@@ -1128,6 +1160,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   }
   s.bilgi.koy("ozdeger_s", saat() - t0);
   s.bilgi.koy("ic_cozum", say);
+  if (blok_adim) s.bilgi.koy("blok_adim", *blok_adim);
   return s;
 }
 

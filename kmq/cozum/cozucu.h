@@ -168,7 +168,8 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
 // The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 
-// Values (Hz or buckling factors), modes 3n x k and the record (ozdeger_s, ic_cozum).
+// Values (Hz or buckling factors), modes 3n x k and the record (ozdeger_s, ic_cozum; blok_adim:
+// the block method's steps, where it served).
 struct OzSonuc {
   Vektor degerler;
   Eigen::MatrixXd kip;

@@ -389,7 +389,10 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
     ASSERT_EQ(o.degerler.size(), 6);
     EXPECT_LT(((o.degerler - beklenen).array() / beklenen.array()).abs().maxCoeff(), 1e-7) << yontem_adi(a);
     EXPECT_EQ(o.kip.rows(), sabit.size());
-    EXPECT_EQ(o.bilgi.anahtarlar(), (std::vector<std::string>{"ozdeger_s", "ic_cozum"}));
+    if (a == Arka::CokIzgara)
+      EXPECT_EQ(o.bilgi.anahtarlar(), (std::vector<std::string>{"ozdeger_s", "ic_cozum", "blok_adim"}));
+    else
+      EXPECT_EQ(o.bilgi.anahtarlar(), (std::vector<std::string>{"ozdeger_s", "ic_cozum"}));
     EXPECT_GT(o.bilgi.tam("ic_cozum"), 0);
     for (int j = 0; j < 6; ++j) {
       Vektor phi(ind.serbest.size());
@@ -630,6 +633,45 @@ TEST(Frekans, CokIzgaraKareKesitCiftFrekanslari) {
   EXPECT_LT((F.transpose() * (Mf * F) - Eigen::MatrixXd::Identity(6, 6)).norm(), 1e-8);
   EXPECT_EQ(tek.degerler, c.degerler);
   EXPECT_EQ(tek.kip, c.kip);
+}
+
+// A hub with six equal blades: turning by one blade pitch maps the mesh onto itself, so the
+// blade-row harmonics 1 and 2 give exactly double frequencies between the single ones of
+// harmonics 0 and 3 (the lowest six: single, double, double, single). On the multigrid path the
+// block method finds every member of each pair, also when the number asked for ends inside a
+// pair, as the direct back end (SuperLU) finds them.
+TEST(Frekans, CokIzgaraKanatliDiskCiftFrekanslariEksiksiz) {
+  const test::Kutu k = test::kanatli_disk(6, 4, 3, 4, 2);
+  const Maske sabit = test::ic_yaricap_maske(k.dugum, 20.0);
+  const auto frekanslar = [&](Arka a, int adet) {
+    ArkaSec sec(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, adet, &s.hazir);
+    s.hazir.ters->birak();
+    return o;
+  };
+  const Vektor d = frekanslar(Arka::SuperLU, 7).degerler;
+  ASSERT_EQ(d.size(), 7);
+  const auto goreli = [](double a, double b) { return std::abs(a - b) / b; };
+  // The direct back end: the pairs equal to rounding, the singles apart.
+  EXPECT_LT(goreli(d[1], d[2]), 1e-9);
+  EXPECT_LT(goreli(d[3], d[4]), 1e-9);
+  EXPECT_GT(goreli(d[0], d[1]), 1e-6);
+  EXPECT_GT(goreli(d[2], d[3]), 1e-3);
+  EXPECT_GT(goreli(d[4], d[5]), 1e-3);
+  for (int adet : {6, 2, 4}) {
+    const OzSonuc c = frekanslar(Arka::CokIzgara, adet);
+    ASSERT_EQ(c.degerler.size(), adet);
+    EXPECT_TRUE(c.bilgi.var("blok_adim")) << adet;
+    for (int j = 0; j < adet; ++j) EXPECT_LT(goreli(c.degerler[j], d[j]), 1e-8) << adet << " " << j;
+    if (adet >= 3) {
+      EXPECT_LT(goreli(c.degerler[1], c.degerler[2]), 1e-9) << adet;
+    }
+    if (adet >= 5) {
+      EXPECT_LT(goreli(c.degerler[3], c.degerler[4]), 1e-9) << adet;
+    }
+  }
 }
 
 // The block method takes the multigrid path's frequencies only where its vectors fit half the
