@@ -1016,6 +1016,12 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     }
   X = sutunlara(t_uygula, X);
   say += m;
+  // A mode far below the others (a part held on a small face) leads every V-cycled vector: made
+  // orthonormal, the columns still span m directions for the first Rayleigh-Ritz step.
+  {
+    const TekIzlek tek;
+    X = Eigen::HouseholderQR<Matris>(X).householderQ() * Matris::Identity(n, m);
+  }
   Matris AX = sutunlara(a_carp, X), BX = sutunlara(b_carp, X);
   Matris C;
   Eigen::VectorXd lam;
