@@ -427,16 +427,21 @@ def sinirla(bellek_kb):
     return f
 
 
-def calistir(program, durum, kok, sure, bellek_kb):
-    no, tur, ad, dosyalar, arg = durum
-    k = tempfile.mkdtemp(prefix=f"{no}_", dir=kok)
-    for ad_, icerik in dosyalar.items():
-        yol = os.path.join(k, ad_)
+def dosyalari_yaz(k, dosyalar):
+    """A case's files into folder k: bytes or text as they are, "@path" copied from path."""
+    for ad, icerik in dosyalar.items():
+        yol = os.path.join(k, ad)
         if isinstance(icerik, str) and icerik.startswith("@"):
             shutil.copyfile(icerik[1:], yol)
         else:
             with open(yol, "wb") as f:
                 f.write(icerik if isinstance(icerik, bytes) else icerik.encode("latin-1", "replace"))
+
+
+def calistir(program, durum, kok, sure, bellek_kb):
+    no, tur, ad, dosyalar, arg = durum
+    k = tempfile.mkdtemp(prefix=f"{no}_", dir=kok)
+    dosyalari_yaz(k, dosyalar)
     ortam = dict(os.environ, LOCALAPPDATA=k, OMP_NUM_THREADS="2", KMQ_GUNLUK=os.path.join(k, "gunluk"))
     bas = time.monotonic()
     p = subprocess.run(["timeout", "-s", "KILL", str(sure), program] + arg, cwd=k, env=ortam,
@@ -533,13 +538,7 @@ def main():
             for no, tur, ad, dosyalar, arg in durumlar:
                 k = os.path.join(o.yaz, str(no))
                 os.makedirs(k, exist_ok=True)
-                for ad_, icerik in dosyalar.items():
-                    yol = os.path.join(k, ad_)
-                    if isinstance(icerik, str) and icerik.startswith("@"):
-                        shutil.copyfile(icerik[1:], yol)
-                    else:
-                        with open(yol, "wb") as f:
-                            f.write(icerik if isinstance(icerik, bytes) else icerik.encode("latin-1", "replace"))
+                dosyalari_yaz(k, dosyalar)
                 with open(os.path.join(k, "komut"), "w", encoding="utf-8") as f:
                     f.write(ad + "\n" + " ".join(arg) + "\n")
             return
