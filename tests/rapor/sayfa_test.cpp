@@ -6,9 +6,11 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -356,6 +358,15 @@ TEST(RaporPdfa, BaytFiksturleri) {
        BAS + paket(P2 + KONF) + SON + paket(P1) + SON, true, false},
   };
   GeciciKlasor k;
+  // A log of this test's own: test programs running beside it write to the shared one.
+  struct KendiGunlugu {
+    std::optional<std::string> eski;
+    explicit KendiGunlugu(const fs::path& klasor) {
+      if (const char* e = std::getenv("KMQ_GUNLUK")) eski = e;
+      setenv("KMQ_GUNLUK", klasor.c_str(), 1);
+    }
+    ~KendiGunlugu() { eski ? setenv("KMQ_GUNLUK", eski->c_str(), 1) : unsetenv("KMQ_GUNLUK"); }
+  } kendi(k.yol() / "gunluk");
   const fs::path gunluk_yolu = gunluk::yol();
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
