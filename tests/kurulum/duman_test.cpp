@@ -130,8 +130,8 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   const fs::path rapor = k.yol / "r.json";
   test_yardimci::yaz_(rapor, "eski rapor");
   const std::string cikis = test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() + " " KMQ_INSA
-                                                 "/OrvikMerivo --duman " + rapor.string() + " >cikti.txt 2>/dev/null; echo $?");
-  EXPECT_EQ(cikis, "0\n");
+                                                 "/OrvikMerivo --duman " + rapor.string() + " >cikti.txt 2>hata.txt; echo $?");
+  EXPECT_EQ(cikis, "0\n") << test_yardimci::komut("tail -c 4000 " + (k.yol / "hata.txt").string());
   // Python's json reads the report as it stands.
   EXPECT_EQ(test_yardimci::komut("python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
                                  " print(len(d[\"adimlar\"]), d[\"tamam\"], type(d[\"toplam_ms\"]).__name__)' " +
