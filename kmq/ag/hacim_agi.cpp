@@ -104,6 +104,35 @@ struct GmshAgi {
   std::vector<double> koord;
 };
 
+// True when a tetrahedron's corners span no volume against the largest one (the element check's
+// own measure) or a coordinate is not finite.
+bool yassi_elemanli(const GmshAgi& g) {
+  std::size_t enb = 0;
+  for (std::size_t t : g.dugum_no) enb = std::max(enb, t);
+  std::vector<int64_t> yer(enb + 1, -1);
+  for (std::size_t i = 0; i < g.dugum_no.size(); ++i) yer[g.dugum_no[i]] = static_cast<int64_t>(i);
+  const std::size_t m = g.tet_dugum.size() / 4;
+  std::vector<double> det(m);
+  double en = 0.0;
+  for (std::size_t e = 0; e < m; ++e) {
+    const double* p[4];
+    for (int c = 0; c < 4; ++c) {
+      const std::size_t t = g.tet_dugum[4 * e + static_cast<std::size_t>(c)];
+      if (t > enb || yer[t] < 0) return true;
+      p[c] = &g.koord[3 * static_cast<std::size_t>(yer[t])];
+    }
+    double a[3], b[3], d[3];
+    for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[0][k], d[k] = p[3][k] - p[0][k];
+    det[e] =
+        a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+    if (!std::isfinite(det[e])) return true;
+    en = std::max(en, std::abs(det[e]));
+  }
+  for (double x : det)
+    if (std::abs(x) < 1e-14 * en) return true;
+  return false;
+}
+
 void girdileri_denetle(double kenar, double epsilon, const std::optional<BoyutAlani>& alan) {
   kenar_denetle(kenar);
   zarf_denetle(epsilon);
@@ -836,6 +865,10 @@ class GmshAglayici {
     std::optional<GmshAgi> g;
     for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
       g = inceltip_dene(deneme, Onarim{});
+    if (!g && yassi_) {
+      ince_sonuc_ = yassi_ince_;
+      return *yassi_;  // the caller's volume check names the solid
+    }
     // Surfaces grouped from facets are not the solid's faces: no healing rounds by face.
     for (size_t tur = 0; !g && !yuzcukler_ && !yuzeyler_.empty() && tur < std::size(ONARIM_ORANLARI); ++tur) {
       Onarim o;
@@ -886,6 +919,16 @@ class GmshAglayici {
           for (int y : o.yuzeyler)
             if (y >= 1 && static_cast<size_t>(y) <= kati_.yuzler.size())
               ince_sonuc_[y] = std::min(ince_sonuc_.count(y) ? ince_sonuc_[y] : 1.0, o.oran);
+        // A flat element (the parallel mesher gives one now and then) is worth the next attempt;
+        // the first such mesh is kept for when no attempt gives a better one.
+        if (yassi_elemanli(*g)) {
+          gunluk::bilgi("Hacim ağı denemesi " + std::to_string(sayac_) + " başarısız", "ağda hacmi sıfır eleman var");
+          if (!yassi_) {
+            yassi_ = std::move(g);
+            yassi_ince_ = ince_sonuc_;
+          }
+          return std::nullopt;
+        }
         return g;
       }
       if (!yeniden_) return std::nullopt;
@@ -1012,6 +1055,8 @@ class GmshAglayici {
   std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
   std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed
   std::map<int64_t, double> ince_sonuc_;
+  std::optional<GmshAgi> yassi_;  // the first mesh with a flat element
+  std::map<int64_t, double> yassi_ince_;
 };
 
 HacimAgi agi_derle(const GmshAgi& g) {
