@@ -510,12 +510,12 @@ bool bozuk_yuz(const TopoDS_Face& yuz) {
   return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz, Standard_False).IsValid();
 }
 
-// Edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// The edges of the shape that bound one face only (seams and degenerate edges aside): where the
 // surface is open.
-int acik_kenar_sayisi(const TopoDS_Shape& s) {
+std::vector<TopoDS_Edge> serbest_kenarlar(const TopoDS_Shape& s) {
   TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
   TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
-  int n = 0;
+  std::vector<TopoDS_Edge> serbest;
   for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
     const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
     const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
@@ -523,10 +523,12 @@ int acik_kenar_sayisi(const TopoDS_Shape& s) {
     bool tek = true;
     for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
       if (!y.Value().IsSame(yuzler.First())) tek = false;
-    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) ++n;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) serbest.push_back(kenar);
   }
-  return n;
+  return serbest;
 }
+
+int acik_kenar_sayisi(const TopoDS_Shape& s) { return static_cast<int>(serbest_kenarlar(s).size()); }
 
 int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
   int n = 0;
@@ -1754,23 +1756,6 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
     }
     return sonuc;
   });
-}
-
-// The edges of the solid that bound one face only (seams and degenerate edges aside).
-std::vector<TopoDS_Edge> serbest_kenarlar(const TopoDS_Shape& s) {
-  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
-  std::vector<TopoDS_Edge> serbest;
-  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
-    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
-    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
-    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
-    bool tek = true;
-    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
-      if (!y.Value().IsSame(yuzler.First())) tek = false;
-    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) serbest.push_back(kenar);
-  }
-  return serbest;
 }
 
 // The solid with the faces of its shells and `ek` as one shell (ek turned as given).
