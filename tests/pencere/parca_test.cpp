@@ -7,9 +7,12 @@
 #include <QStringListModel>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +36,14 @@ QApplication& uygulama() {
   static char* argv[] = {ad, nullptr};
   static QApplication* a = new QApplication(argc, argv);
   return *a;
+}
+
+// One X connection made and closed; false when the server refused it.
+bool baglanip_kapat(const std::string& ekran) {
+  xcb_connection_t* b = xcb_connect(ekran.c_str(), nullptr);
+  const bool iyi = xcb_connection_has_error(b) == 0;
+  xcb_disconnect(b);
+  return iyi;
 }
 
 }  // namespace
@@ -177,8 +188,8 @@ std::vector<std::string> onerilen(TurkceTamamlayici& t, const std::string& yazil
 
 TEST(PencereParca, TurkceTamamlayici) {
   uygulama();
-  const std::vector<std::string> adlar{"(ana malzeme)", "1.0038+AR", "Disk", "PISTON", "Kısa", "İSTİF",
-                                       "Celik", "Çelik", "Cam"};
+  const std::vector<std::string> adlar{"(ana malzeme)", "1.0038+AR", "Disk",  "PISTON", "Kısa",
+                                       "İSTİF",         "Celik",     "Çelik", "Cam"};
   TurkceTamamlayici t(adlar);
   EXPECT_EQ(TurkceTamamlayici::ROL, 257);
   const std::vector<std::string> is{"Disk", "PISTON", "Kısa", "İSTİF"};
@@ -287,4 +298,40 @@ TEST(PencereParca, PlatformSecimi) {
     EXPECT_EQ(platform_sec(ekran_disi), ekran_disi ? "offscreen" : "");
     EXPECT_EQ(platform(), ekran_disi ? std::optional<std::string>("offscreen") : std::nullopt);
   }
+}
+
+// An X server resets when its last client leaves and refuses connections for a moment (Xvfb does
+// so by default). The display check keeps its connection open, so the connections after it (Qt's
+// own, a moment later) never meet a resetting server.
+TEST(PencereParca, EkranDenetimiSunucuyuSifirlatmaz) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb yok";
+  int boru[2];
+  ASSERT_EQ(pipe(boru), 0);
+  const pid_t sunucu = fork();
+  ASSERT_GE(sunucu, 0);
+  if (sunucu == 0) {
+    close(boru[0]);
+    const std::string fd = std::to_string(boru[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(boru[1]);
+  std::string no;
+  char c;
+  while (read(boru[0], &c, 1) == 1 && c != '\n') no += c;
+  close(boru[0]);
+  ASSERT_FALSE(no.empty()) << "Xvfb başlamadı";
+  const std::string ekran = ":" + no;
+  {
+    Ortam d("DISPLAY", ekran);
+    ASSERT_TRUE(x_ekrani_var());
+    // Each connection below would be the server's last client without the one kept open.
+    int basarisiz = 0;
+    for (int i = 0; i < 1000; ++i)
+      if (!baglanip_kapat(ekran)) ++basarisiz;
+    EXPECT_EQ(basarisiz, 0);
+  }
+  kill(sunucu, SIGTERM);
+  waitpid(sunucu, nullptr, 0);
 }
