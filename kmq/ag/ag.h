@@ -279,8 +279,10 @@ YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar);
 // fillet round a shaft, a boss's base) and are meshed finer than kenar, at their target or the
 // size their curvature asks. The volume mesher carries a boundary's sizes into the solid by
 // interpolating them across it, so the material within such a ring is meshed at its size over
-// the ring's width, graded beyond it on both sides. Real meshes have from a third of these
-// elements to about as many (half of them in the bulk).
+// the ring's width, graded beyond it on both sides. Likewise a face with refined holes is meshed
+// at the holes' size over the span of the holes, and so is the material behind it as deep as the
+// holes (at most kenar). Real meshes have from a third of these elements to about 1.2 times as
+// many (half of them in the bulk).
 struct ElemanTahmini {
   double eleman = 0.0;
   double inceltme = 0.0;  // of which those the refined faces set

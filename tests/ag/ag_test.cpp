@@ -26,6 +26,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -203,6 +204,53 @@ TEST(AgKur, ElemanTahminiOlukluMil) {
     AgAyarlari ayar;
     ayar.izdusum = false;
     ayar.kenar = kenar;
+    const double gercek = static_cast<double>(ag_kur(k[0], ayar).tet10.rows());
+    EXPECT_GT(gercek, t.eleman / 3.0);
+    EXPECT_LT(gercek, 1.2 * t.eleman);
+  }
+}
+
+namespace {
+// A plate a x a x 4 with an n x n grid of through holes of radius r, spaced a / n, one cut.
+TopoDS_Shape delikli_levha(double a, int n, double r) {
+  TopTools_ListOfShape arg, alet;
+  arg.Append(BRepPrimAPI_MakeBox(a, a, 4.0).Shape());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      alet.Append(
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt((i + 0.5) * a / n, (j + 0.5) * a / n, -1.0), gp_Dir(0, 0, 1)), r, 6.0)
+              .Shape());
+  BRepAlgoAPI_Cut kes;
+  kes.SetArguments(arg);
+  kes.SetTools(alet);
+  kes.Build();
+  return kes.Shape();
+}
+}  // namespace
+
+// The estimate of the elements before meshing, against the mesh, for plates 4 mm thick with
+// refined holes r 1 at the automatic edge (1,6 and 1,4 mm, targets 0,25): the surface mesher takes
+// the size inside a face from the sizes on its boundary, so the plate between holes is meshed at
+// the holes' size through its thickness, not graded out from each hole. Within the factor the
+// estimate states (a third to 1,2 times it). Counting the holes' graded layers alone gave 1,4
+// times fewer elements than the mesh for one hole and 6,1 times fewer for sixteen.
+TEST(AgKur, ElemanTahminiDelikliLevha) {
+  struct Durum {
+    const char* ad;
+    double a;
+    int n;
+  };
+  for (const Durum& d : {Durum{"tek delik", 60.0, 1}, Durum{"4 x 4 delik", 48.0, 4}}) {
+    SCOPED_TRACE(d.ad);
+    const std::vector<Kati> k = katilar(delikli_levha(d.a, d.n, 1.0));
+    ASSERT_EQ(k.size(), 1u);
+    const double kenar = otomatik_kenar(k[0]);
+    const YuzHedefleri hedefler = inceltme_yuzleri(k[0], kenar);
+    EXPECT_EQ(hedefler.size(), static_cast<size_t>(d.n * d.n));
+    for (const auto& [no, h] : hedefler) EXPECT_DOUBLE_EQ(h, 0.25);
+    const ElemanTahmini t = eleman_tahmini(k[0], kenar, zarf(kenar, k[0].kosegen()) * k[0].kosegen(), hedefler);
+    AgAyarlari ayar;
+    ayar.izdusum = false;
     const double gercek = static_cast<double>(ag_kur(k[0], ayar).tet10.rows());
     EXPECT_GT(gercek, t.eleman / 3.0);
     EXPECT_LT(gercek, 1.2 * t.eleman);

@@ -1073,6 +1073,14 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
             .sabitler = {sinir::Sabit({2})},
             .yukler = {sinir::Kuvvet({3}, {0.0, 0.0, -1000.0})}};
   mil.frekans_adedi = 0;
+  // At its own edge (1,37 mm) the sixteen refined holes set the size of the whole plate between
+  // them: 0,72 million elements, which the holes' layers alone put at 0,12 million, a need of
+  // 1 670 MB, under 1,5 times 2 000 MB: meshed, then refused.
+  Girdi levha{.dosya = fikstur("levha_16_delikli.step"),
+              .malzeme = CELIK,
+              .sabitler = {sinir::Sabit({1})},
+              .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+  levha.frekans_adedi = 0;
   const Durum durumlar[] = {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
@@ -1083,6 +1091,9 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın."},
       {mil, 8000, "Ağı yerel inceltme belirliyor (3 yüzde, en ince ",
+       "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
+       "inceltmeyi --incelt-yok ile kapatın."},
+      {levha, 2000, "Ağı yerel inceltme belirliyor (16 yüzde, en ince 0,25 mm): ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın."},
   };
