@@ -357,36 +357,27 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
         return std::nullopt;  // no ordering (or a row the library will refuse): its analysis decides
       }
     };
-    std::optional<std::optional<pardiso::CarpanTahmini>> yapilan;
-    const auto bir_kez = [&] {
-      if (!yapilan) yapilan = kendi();
-      return *yapilan;
-    };
-    // The path by its predicted time, where our estimate would be made anyway.
-    std::optional<YolTahmini> yol;
-    if (ozdeger >= 0 && ayarlar().yol_sureden.load() && pardiso::onemkl_mi() &&
-        n_ >= ayarlar().kendi_tahmin_siniri.load())
-      if (const std::optional<pardiso::CarpanTahmini> t = bir_kez()) {
-        yol = yol_tahmini(n_, pardiso::kendi_tahmini_mb(*t, n_), t->islem, ozdeger);
+    // The path by its predicted time, asked once our estimate has not refused the system for memory.
+    std::function<std::optional<std::string>(const pardiso::CarpanTahmini&, double)> tercih;
+    if (ozdeger >= 0 && ayarlar().yol_sureden.load())
+      tercih = [this, ozdeger](const pardiso::CarpanTahmini& t, double E) -> std::optional<std::string> {
+        const YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger);
         gunluk::bilgi("Çözüm yolu",
-                      metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" +
-                          metin::bin_ayrac(pardiso::kendi_tahmini_mb(*t, n_)) + " MB, iş " + metin::e(t->islem, 3) +
-                          ", " + std::to_string(ozdeger) + " özdeğer: doğrudan ~" + metin::f(yol->dogrudan_s, 1) +
-                          " s, ~" + metin::bin_ayrac(yol->dogrudan_mb) + " MB; yinelemeli ~" +
-                          metin::f(yol->cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(yol->cok_izgara_mb) + " MB");
-      }
-    if (yol && !yol->dogrudan()) {
-      d = pardiso::Deneme{nullptr, yol_nedeni(*yol), Seyrek()};
-    } else {
-      // The triangle holds at most K's upper half, diagonal included.
-      const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
-                               static_cast<double>(n_ + 1) * sizeof(int)) /
-                              1048576.0;
-      d = pardiso_dene([&] {
-        return pardiso::dene(
-            n_, [&] { return kisitla(K, serbest, yeni, true); }, bir_kez, nullptr, [&K] { bosalt(K); }, ucgen_mb);
-      });
-    }
+                      metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" + metin::bin_ayrac(E) +
+                          " MB, iş " + metin::e(t.islem, 3) + ", " + std::to_string(ozdeger) + " özdeğer: doğrudan ~" +
+                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB; yinelemeli ~" +
+                          metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) + " MB");
+        if (y.dogrudan()) return std::nullopt;
+        return yol_nedeni(y);
+      };
+    // The triangle holds at most K's upper half, diagonal included.
+    const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
+                             static_cast<double>(n_ + 1) * sizeof(int)) /
+                            1048576.0;
+    d = pardiso_dene([&] {
+      return pardiso::dene(
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
+    });
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
   }

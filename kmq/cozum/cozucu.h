@@ -113,9 +113,10 @@ class Ters {
   // tahmin: our own factor estimate made beforehand (pardiso::HazirTahmin), asked for only
   // when PARDISO is tried and used only when it was made for K's size and entries: a system
   // that it refuses is refused before the triangle is built.
-  // ozdeger: eigenvalues the operator will serve after the static solution; with it (0 or more)
-  // and our estimate, PARDISO is tried only where yol_tahmini does not predict the multigrid faster
-  // (ayarlar().yol_sureden); -1: not known, PARDISO wherever it fits.
+  // ozdeger: eigenvalues the operator will serve after the static solution. With it (0 or more),
+  // once our estimate has not refused PARDISO for memory, PARDISO is tried only where
+  // YolTahmini::dogrudan holds (unless ayarlar().yol_sureden is off); -1: not known, PARDISO
+  // wherever it fits.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
        Seyrek& Kf, const TahminKaynagi& tahmin = {}, int ozdeger = -1);
   ~Ters();
