@@ -2,7 +2,8 @@
 // the path was predicted), on the multigrid path (PARDISO off) and with the path chosen by its
 // predicted time, each run in a child process. Prints per run the path, the degrees of freedom,
 // the time of each step, the CG iterations and inner solves, the child's peak and bytes per dof,
-// the predicted times and memory of both paths (from the daily log) and the frequencies.
+// the largest displacement and stress, the predicted times and memory of both paths (from the
+// daily log), the reason PARDISO was not used, and the frequencies.
 // A case is file[:frequencies[:edge_mm]] (frequencies default 0, edge default automatic). One
 // solid: face 1 fixed, face 2 loaded by (0, 0, -100) N; a file named kosebent*: its x-end faces,
 // (0, 0, -10000) N; several solids: bonded, the lowest face of the first fixed, the highest of
@@ -112,7 +113,8 @@ int kos(const Durum& d, char yol) {
               static_cast<long long>(d.frekans), yol, arka, sd, s("kurma_s"), b.kurma_s, b.cozum_s, s("frekans_s"),
               static_cast<long long>(b.yineleme), toplam, static_cast<long long>(b.frekans_ic_cozum.value_or(0)),
               tepe_mb(), tepe_mb() * 1048576.0 / sd);
-  std::printf(" | %s | %s |", son_satir(log0, "Çözüm yolu: ").c_str(), b.notu.value_or("").c_str());
+  std::printf(" u_max %s mm, vm_max %s MPa | %s | %s |", hesap::sayi(r.u_max(), 6).c_str(),
+              hesap::sayi(r.vm_max(), 5).c_str(), son_satir(log0, "Çözüm yolu: ").c_str(), b.notu.value_or("").c_str());
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf(" %s", hesap::sayi(r.frekanslar[i], 2).c_str());
   std::printf("\n");
   return 0;
