@@ -699,9 +699,9 @@ void Pardiso::birak() {
 }
 
 namespace {
-// yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
-// not refused the system of n unknowns.
 using Tercih = std::function<std::optional<std::string>(const CarpanTahmini&, double)>;
+// yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
+// not refused the system of n unknowns (nor tercih, asked after the memory check).
 Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
              const std::function<std::optional<CarpanTahmini>()>& tahmin,
              const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {}) {
