@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(model.ag.tet10.rows()), static_cast<long long>(n),
               metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str(), pardiso::onemkl_mi() ? "evet" : "hayır");
   const pardiso::CarpanTahmini t = p->kendi_tahmini();
-  std::printf("  kendi tahmin     %9.0f MB  %6.2f s  (%lld düğüm, çarpan %lld öğe)\n",
+  std::printf("  kendi tahmin     %9.0f MB  %6.2f s  (%lld düğüm, çarpan %lld öğe, iş %.3g)\n",
               pardiso::kendi_tahmini_mb(t, n), t.sure_s, static_cast<long long>(t.dugum),
-              static_cast<long long>(t.carpan_nnz));
+              static_cast<long long>(t.carpan_nnz), t.islem);
   if (std::getenv("KMQ_KUTUPHANE") && std::string(std::getenv("KMQ_KUTUPHANE")) == "0") {
     std::printf("  tepe bellek      %.2f GB\n", tepe_mb() / 1024.0);
     return 0;

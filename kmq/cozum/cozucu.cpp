@@ -21,6 +21,7 @@
 
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
+#include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
@@ -199,6 +200,59 @@ std::vector<int> egri_sirasi(const Noktalar& xyz) {
 
 }  // namespace
 
+// ============================================================ choice of the path
+namespace {
+// Fitted on whole runs of two real parts, the bracket and a bonded pair of blocks (0.16 to
+// 0.67 M unknowns, static and with 6 or 10 frequencies, load 6-16 on 16 threads).
+// Direct path: the factorisation's fixed part, its work units (squared column lengths of our
+// estimate) per second and its part per unknown (the library's analysis, the triangle, our
+// estimate); a solve's part per unknown (the eigen-solver's own vector work) and the factor bytes
+// it reads per second (forward and back: twice the factor); the inner solves of shift-invert for
+// k values (21 for 6, 28 for 10).
+constexpr double DOGRUDAN_S = 0.35;
+constexpr double DOGRUDAN_ISLEM_HIZI = 2.9e12;
+constexpr double DOGRUDAN_SD_S = 7.4e-6;
+constexpr double DOGRUDAN_COZUM_SD_S = 2.0e-7;
+constexpr double DOGRUDAN_BANT = 6.0e10;
+double dogrudan_cozum(int k) { return k > 0 ? std::max(2.0 * k + 1.0, 20.0) + 4.0 : 0.0; }
+// Multigrid path: the set-up (fixed and per unknown); a V-cycle of CG (fixed and per unknown),
+// 50 of them for a static solution (33 to 38 on single parts, 113 on the bonded blocks); the
+// block eigen-solver's V-cycles for k values (203 to 257 for 6, 275 for 10), each with its share
+// of the orthogonalisation against the block, so per unknown and per value.
+constexpr double COK_IZGARA_KURMA_S = 0.4;
+constexpr double COK_IZGARA_KURMA_SD_S = 1.2e-6;
+constexpr double COK_IZGARA_V_S = 0.005;
+constexpr double COK_IZGARA_V_SD_S = 3.0e-8;
+constexpr double COK_IZGARA_STATIK_V = 50.0;
+constexpr double COK_IZGARA_BLOK_V_SD_S = 4.0e-8;
+double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
+// The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB).
+constexpr double COK_IZGARA_SD_BAYT = 2300.0;
+}  // namespace
+
+YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger) {
+  const double sd = static_cast<double>(std::max<int64_t>(n, 0));
+  const double k = std::max(ozdeger, 0);
+  const double carpan_bayt = std::max(carpan_mb, 0.0) * 1048576.0;
+  YolTahmini y;
+  y.dogrudan_s = DOGRUDAN_S + std::max(islem, 0.0) / DOGRUDAN_ISLEM_HIZI + sd * DOGRUDAN_SD_S +
+                 (1.0 + dogrudan_cozum(ozdeger)) * (sd * DOGRUDAN_COZUM_SD_S + 2.0 * carpan_bayt / DOGRUDAN_BANT);
+  y.dogrudan_mb = std::max(carpan_mb, 0.0) + pardiso::bellek_payi_mb(n);
+  y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
+                   COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
+                   cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
+  y.cok_izgara_mb = sd * COK_IZGARA_SD_BAYT / 1048576.0;
+  return y;
+}
+
+namespace {
+std::string yol_nedeni(const YolTahmini& y) {
+  const auto s = [](double x) { return metin::bin_ayrac(std::max(x, 1.0)); };
+  return "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) + " s ve ~" +
+         s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) + " MB)";
+}
+}  // namespace
+
 // ============================================================ inverse operator
 struct Ters::SuperLU : SeyrekLU {
   using SeyrekLU::SeyrekLU;
@@ -282,7 +336,7 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf, const TahminKaynagi& tahmin)
+           Seyrek& Kf, const TahminKaynagi& tahmin, int ozdeger)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
@@ -303,13 +357,26 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
         return std::nullopt;  // no ordering (or a row the library will refuse): its analysis decides
       }
     };
+    // The path by its predicted time, asked once our estimate has not refused the system for memory.
+    std::function<std::optional<std::string>(const pardiso::CarpanTahmini&, double)> tercih;
+    if (ozdeger >= 0 && ayarlar().yol_sureden.load())
+      tercih = [this, ozdeger](const pardiso::CarpanTahmini& t, double E) -> std::optional<std::string> {
+        const YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger);
+        gunluk::bilgi("Çözüm yolu",
+                      metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" + metin::bin_ayrac(E) +
+                          " MB, iş " + metin::e(t.islem, 3) + ", " + std::to_string(ozdeger) + " özdeğer: doğrudan ~" +
+                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB; yinelemeli ~" +
+                          metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) + " MB");
+        if (y.dogrudan()) return std::nullopt;
+        return yol_nedeni(y);
+      };
     // The triangle holds at most K's upper half, diagonal included.
     const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
                              static_cast<double>(n_ + 1) * sizeof(int)) /
                             1048576.0;
     d = pardiso_dene([&] {
       return pardiso::dene(
-          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb);
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
     });
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
@@ -734,7 +801,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
 }
 
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin) {
+                   const TahminKaynagi& tahmin, int ozdeger) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
   // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
@@ -745,7 +812,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, ozdeger);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;

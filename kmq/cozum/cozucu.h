@@ -49,6 +49,25 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 
 class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
+// Predicted time (s) and memory (MB) of the direct path (PARDISO) and of the multigrid path for
+// one analysis: a static solution followed by ozdeger eigenvalues (frequencies). Direct: the
+// factorisation's work (pardiso::CarpanTahmini::islem) at a measured rate, a part in proportion to
+// the unknowns, and every solve reading the factor twice; its memory is the factor and its margin.
+// Multigrid: the set-up and the V-cycles of a static solution, and the block eigen-solver's steps
+// for that many values, all in proportion to the unknowns; its memory is its bytes per unknown.
+// The direct path needs three to five times the multigrid's memory (7 to 11 KB per unknown
+// against about 2 KB on the parts measured), so it is taken only where it is predicted at least
+// DOGRUDAN_USTUNLUK times as fast: with frequencies, where one factor serves every inner solve,
+// and not for a static solution alone (its 50 V-cycles cost less than the factorisation).
+inline constexpr double DOGRUDAN_USTUNLUK = 2.0;
+struct YolTahmini {
+  double dogrudan_s = 0.0, dogrudan_mb = 0.0;
+  double cok_izgara_s = 0.0, cok_izgara_mb = 0.0;
+  bool dogrudan() const { return DOGRUDAN_USTUNLUK * dogrudan_s <= cok_izgara_s; }
+};
+// carpan_mb: our factor estimate in the library's memory (pardiso::kendi_tahmini_mb).
+YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger);
+
 // Hands over our own factor estimate made beforehand (waiting for it when it is still being
 // made); none when it could not be made.
 using TahminKaynagi = std::function<std::optional<pardiso::HazirTahmin>()>;
@@ -94,8 +113,12 @@ class Ters {
   // tahmin: our own factor estimate made beforehand (pardiso::HazirTahmin), asked for only
   // when PARDISO is tried and used only when it was made for K's size and entries: a system
   // that it refuses is refused before the triangle is built.
+  // ozdeger: eigenvalues the operator will serve after the static solution. With it (0 or more),
+  // once our estimate has not refused PARDISO for memory, PARDISO is tried only where
+  // YolTahmini::dogrudan holds (unless ayarlar().yol_sureden is off); -1: not known, PARDISO
+  // wherever it fits.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-       Seyrek& Kf, const TahminKaynagi& tahmin = {});
+       Seyrek& Kf, const TahminKaynagi& tahmin = {}, int ozdeger = -1);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -163,8 +186,9 @@ struct StatikSonuc {
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
 // of it, such as the supported rows for the reactions). The residual is checked with that copy.
+// ozdeger: as for Ters.
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin = {});
+                   const TahminKaynagi& tahmin = {}, int ozdeger = -1);
 // The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 

@@ -17,6 +17,9 @@ struct Ayarlar {
   // From this many unknowns on, oneMKL's analysis is preceded by our own factor estimate, which
   // refuses a system that clearly cannot fit without calling the library.
   std::atomic<int> kendi_tahmin_siniri;
+  // Where our own estimate is made and the eigenvalue count is known, the path is chosen by its
+  // predicted time (cozucu::yol_tahmini); false: the direct path wherever it fits.
+  std::atomic<bool> yol_sureden;
 };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;

@@ -97,7 +97,7 @@ std::string islemci_saticisi() {
 namespace kmq::cozucu {
 Ayarlar& ayarlar() {
   static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN,
-                   ON_TAHMIN_SINIRI_VARSAYILAN, KENDI_TAHMIN_SINIRI_VARSAYILAN};
+                   ON_TAHMIN_SINIRI_VARSAYILAN, KENDI_TAHMIN_SINIRI_VARSAYILAN, true};
   return a;
 }
 }  // namespace kmq::cozucu
@@ -699,11 +699,12 @@ void Pardiso::birak() {
 }
 
 namespace {
+using Tercih = std::function<std::optional<std::string>(const CarpanTahmini&, double)>;
 // yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
-// not refused the system of n unknowns.
+// not refused the system of n unknowns (nor tercih, asked after the memory check).
 Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
              const std::function<std::optional<CarpanTahmini>()>& tahmin,
-             const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0) {
+             const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {}) {
   std::unique_ptr<Pardiso> p;
   double T = 0.0;
   bool once_calisti = false;
@@ -713,16 +714,18 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
     // Our estimate first (a tenth of the library's analysis or less): the library only decides where
     // the estimate is within the band around the free memory.
     std::optional<double> E;
+    std::optional<CarpanTahmini> t;
     if (tahmin) {
-      if (const std::optional<CarpanTahmini> t = tahmin()) E = kendi_tahmini_mb(*t, n);
+      t = tahmin();
     } else {
       p = yap();
       try {
-        E = kendi_tahmini_mb(p->kendi_tahmini(), n);
+        t = p->kendi_tahmini();
       } catch (const std::runtime_error&) {
         // no ordering: the library's analysis decides alone
       }
     }
+    if (t) E = kendi_tahmini_mb(*t, n);
     if (E) {
       // The factor has to fit beside the triangle, which is not built yet when the estimate came
       // from elsewhere (the sentence names the free memory as it is).
@@ -738,6 +741,8 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
       // refused (its figure / ON_TAHMIN_PAYI, 0.94-0.95 of our estimate) it refuses too, without the
       // block analysis's 12 s or the exact one's 23 s that followed it when it passed by a hair.
       if (blok && *E + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
+      if (tercih)
+        if (std::optional<std::string> neden = tercih(*t, *E)) return {nullptr, std::move(*neden), Seyrek()};
       blok = false;
     }
   }
@@ -796,7 +801,7 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::fun
 
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
-            const std::function<void()>& ayristirmadan_once, double ucgen_mb) {
+            const std::function<void()>& ayristirmadan_once, double ucgen_mb, const Tercih& tercih) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
   return dene_(
@@ -806,7 +811,7 @@ Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
         if (p->n() != n) throw std::invalid_argument("üst üçgenin boyu bildirilen bilinmeyen sayısı değil");
         return p;
       },
-      tahmin, ayristirmadan_once, ucgen_mb);
+      tahmin, ayristirmadan_once, ucgen_mb, tercih);
 }
 
 }  // namespace kmq::pardiso

@@ -204,9 +204,12 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
 // (asked for only where it decides; absent: the library's analysis decides alone, as when the
 // ordering fails; an empty function: made from the triangle): a system that the estimate
 // refuses is refused without building the triangle. ucgen_mb: the triangle's own size, taken
-// from the free memory where our estimate decides before the triangle is there.
+// from the free memory where our estimate decides before the triangle is there. tercih: asked
+// with our estimate and its MB once the estimate has not refused the system for memory, before
+// the triangle is built; a reason it returns ends the trial with that reason.
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
-            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0);
+            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0,
+            const std::function<std::optional<std::string>(const CarpanTahmini&, double)>& tercih = {});
 
 }  // namespace kmq::pardiso

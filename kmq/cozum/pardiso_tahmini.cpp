@@ -366,13 +366,18 @@ CarpanTahmini sirala_say(int m, const std::vector<int64_t>& agirlik, const Cizge
   const std::vector<int64_t> sayi = ic::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
   // Unknown by unknown: a node of w unknowns with a weighted count c gives columns c, c-1, ...
   int64_t nnz = 0;
+  double islem = 0.0;
   for (int g = 0; g < m; ++g) {
     const int64_t w = agirlik[static_cast<std::size_t>(g)];
     nnz += w * sayi[static_cast<std::size_t>(g)] - w * (w - 1) / 2;
+    // Sum of (c - i)^2 over i < w.
+    const double c = static_cast<double>(sayi[static_cast<std::size_t>(g)]), v = static_cast<double>(w);
+    islem += v * c * c - c * v * (v - 1.0) + (v - 1.0) * v * (2.0 * v - 1.0) / 6.0;
   }
   CarpanTahmini t;
   t.dugum = m;
   t.carpan_nnz = nnz;
+  t.islem = islem;
   return t;
 }
 

@@ -15,6 +15,7 @@ namespace kmq::pardiso {
 struct CarpanTahmini {
   int64_t dugum = 0;       // nodes of the merged graph
   int64_t carpan_nnz = 0;  // entries of the lower factor with its diagonal, unknown by unknown
+  double islem = 0.0;      // sum of the squared column lengths: the factorisation's work
   double sure_s = 0.0;
 };
 

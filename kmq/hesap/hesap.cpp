@@ -613,9 +613,12 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   const Eigen::Index n = a.dugum.rows();
   Seyrek K_mesnet = mesnet_satirlari(K, sabit_dugum);
   ilerleme("Statik çözüm…");
+  // The path by its predicted time for the frequencies that follow; buckling on the multigrid
+  // path is shift-invert by inner CG solves, so with buckling the direct path wherever it fits.
+  const int ozdeger = ayar.burkulma_adedi != 0 ? -1 : adet(ayar.frekans_adedi);
   cozucu::StatikSonuc st = cozucu::statik(
       std::move(K), f, sabit, a.dugum,
-      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi());
+      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(), ozdeger);
   Birakici birakici(st.hazir.ters.get());
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);

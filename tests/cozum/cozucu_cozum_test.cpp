@@ -697,3 +697,80 @@ TEST(Frekans, CokIzgaraBlokBellegeSigmazsaKaydirmaliTers) {
   ASSERT_EQ(ters.degerler.size(), 6);
   EXPECT_LT(((blok.degerler - ters.degerler).array() / ters.degerler.array()).abs().maxCoeff(), 1e-7);
 }
+
+// The path chosen from the sizes and our factor estimate of measured whole runs (unknowns, the
+// estimate in MB, its work, frequencies). Each case's path is the one its runs favoured, both paths
+// from the same mesh cache, time of the whole run and peak (load 6-16): the direct path where it
+// was at least twice as fast, since it took three to eight times the multigrid's memory.
+TEST(YolSecimi, OlculenKosularinYolu) {
+  struct Durum {
+    const char* ad;
+    int64_t n;
+    double carpan_mb, islem;
+    int ozdeger;
+    bool dogrudan;
+  };
+  const Durum durumlar[] = {
+      // direct 6.4 s / 3.7 GB, multigrid 7.3 s / 0.7 GB
+      {"köşebent, statik", 363138, 3654.0, 8.597e12, 0, false},
+      // direct 10.8 s / 3.8 GB, multigrid 39.8 s / 1.0 GB
+      {"köşebent, 10 frekans", 363138, 3654.0, 8.597e12, 10, true},
+      // direct 8.4 s / 4.4 GB, multigrid 2.6 s / 1.0 GB
+      {"kol, statik", 539286, 3752.0, 7.450e12, 0, false},
+      // direct 5.4 s / 1.1 GB, multigrid 34.8 s / 0.4 GB
+      {"klips, 6 frekans", 160218, 863.0, 7.503e11, 6, true},
+      // bonded blocks: direct 30.5 s / 11.9 GB, multigrid 5.1 s / 1.5 GB
+      {"yapışık bloklar, statik", 640428, 13288.0, 9.459e13, 0, false},
+      // direct 19.4 s / 8.5 GB, multigrid 20.1 s / 2.0 GB
+      {"gövde, statik", 1222050, 6039.0, 1.332e13, 0, false},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const YolTahmini y = yol_tahmini(d.n, d.carpan_mb, d.islem, d.ozdeger);
+    EXPECT_EQ(y.dogrudan(), d.dogrudan) << y.dogrudan_s << " s / " << y.cok_izgara_s << " s";
+    EXPECT_GT(y.dogrudan_mb, y.cok_izgara_mb);
+  }
+}
+
+// Where our estimate is made (oneMKL, from ayarlar().kendi_tahmin_siniri unknowns on) and the
+// eigenvalue count is known, a static solution that the rule gives to the multigrid takes it,
+// with the reason; an unknown count, the rule switched off, or frequencies to follow leave
+// PARDISO. The answers agree.
+TEST(YolSecimi, TersKurallaSecer) {
+  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const test::Kutu& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  const int eski_sinir = ayarlar().dogrudan_sinir.load(), eski_tahmin = ayarlar().kendi_tahmin_siniri.load();
+  ayarlar().dogrudan_sinir = 10;
+  ayarlar().kendi_tahmin_siniri = 0;
+  struct Durum {
+    int ozdeger;
+    bool sureden;
+    const char* yontem;
+  };
+  const Durum durumlar[] = {{0, true, YONTEM_COK_IZGARA},
+                            {-1, true, YONTEM_PARDISO},
+                            {0, false, YONTEM_PARDISO},
+                            {40, true, YONTEM_PARDISO}};
+  std::vector<Vektor> u;
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(std::to_string(d.ozdeger) + (d.sureden ? " süreden" : " sığarsa"));
+    ayarlar().yol_sureden = d.sureden;
+    Seyrek K = k.K;
+    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, {}, d.ozdeger);
+    EXPECT_EQ(s.bilgi.metin("yontem"), d.yontem);
+    if (d.yontem == YONTEM_COK_IZGARA)
+      EXPECT_EQ(s.bilgi.metin("not").rfind("PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~", 0),
+                0u)
+          << s.bilgi.metin("not");
+    else
+      EXPECT_FALSE(s.bilgi.var("not"));
+    u.push_back(s.u);
+    s.hazir.ters->birak();
+  }
+  ayarlar().yol_sureden = true;
+  ayarlar().dogrudan_sinir = eski_sinir;
+  ayarlar().kendi_tahmin_siniri = eski_tahmin;
+  for (const Vektor& v : u) EXPECT_LT((v - u[1]).norm() / u[1].norm(), 1e-6);
+}

@@ -451,7 +451,8 @@ TEST(PardisoTahmini, SutunSayilariElemeyleAyni) {
 }
 
 // Dense blocks fill themselves whatever the order: the factor of disjoint dense blocks of D
-// unknowns has D (D + 1) / 2 entries each. A TET10 box: one node per mesh node (its rows merged,
+// unknowns has D (D + 1) / 2 entries each, in columns of D, D - 1, ..., 1 entries, so the sum of
+// the squared column lengths is D (D + 1) (2 D + 1) / 6. A TET10 box: one node per mesh node (its rows merged,
 // unknowns of fixed nodes left out), and our memory estimate within a factor 1.5 of oneMKL's
 // exact analysis.
 TEST(PardisoTahmini, CarpanOgeleri) {
@@ -459,17 +460,19 @@ TEST(PardisoTahmini, CarpanOgeleri) {
     const std::vector<int> bloklar{3, 1, 6, 2, 9, 5, 12};
     std::vector<Eigen::Triplet<double>> t;
     int bas = 0;
-    int64_t beklenen = 0;
+    int64_t beklenen = 0, islem = 0;
     for (int D : bloklar) {
       for (int i = 0; i < D; ++i)
         for (int j = i; j < D; ++j) t.emplace_back(bas + i, bas + j, i == j ? 10.0 : 1.0);
       bas += D;
       beklenen += int64_t{D} * (D + 1) / 2;
+      islem += int64_t{D} * (D + 1) * (2 * D + 1) / 6;
     }
     Seyrek U(bas, bas);
     U.setFromTriplets(t.begin(), t.end());
     const CarpanTahmini c = carpan_tahmini(U);
     EXPECT_EQ(c.carpan_nnz, beklenen);
+    EXPECT_EQ(c.islem, static_cast<double>(islem));
     EXPECT_EQ(c.dugum, static_cast<int64_t>(bloklar.size()));
   }
   const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
