@@ -234,8 +234,9 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
     const std::string cumle = m.substr(0, m.find("): "));  // without the path
     for (const char* ic : {"CRC", "zip", "Zip", "NPZ", "NPY", "tet10", "dugum"})
       EXPECT_EQ(cumle.find(ic), std::string::npos) << m;
-    if (!d.gunlukte.empty())
+    if (!d.gunlukte.empty()) {
       EXPECT_NE(dosya::oku(gunluk::yol()).substr(once).find(d.gunlukte), std::string::npos) << d.dosya;
+    }
   }
 }
 

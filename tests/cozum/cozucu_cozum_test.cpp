@@ -551,7 +551,9 @@ TEST(Ters, DaraltmaliCozumlerTamArtigaUlasir) {
       auto [xj, it] = ters.coz(b[j], CG_TOL, &dr);
       EXPECT_EQ(dr.boyut(), Daraltma::ADET);
       EXPECT_LE((ind.Kf * xj - b[j]).norm(), CG_TOL * b[j].norm()) << j;
-      if (j == 0) EXPECT_EQ(it, yalin);  // the gathering solve is plain PCG
+      if (j == 0) {  // the gathering solve is plain PCG
+        EXPECT_EQ(it, yalin);
+      }
       x[t].push_back(xj);
     }
     omp_set_num_threads(izlek);

@@ -439,7 +439,7 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
   }
   // The same with the body's centre off the axis, as a real part's is: the moment about the axis
   // is still determinate whatever rounding the lever arms leave in its zero coefficient row.
-  for (const V3 c : {V3(100, 10, 10), V3(-73.3, 12.7, 41.1), V3(1234.5, -0.3, 987.6)}) {
+  for (const V3& c : {V3(100, 10, 10), V3(-73.3, 12.7, 41.1), V3(1234.5, -0.3, 987.6)}) {
     std::vector<Govde> Gy{govde(1, c)};
     const HazirMafsal y1{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}}, y2{"doner", 0, std::nullopt, {0, 20, 10}, {0, 1, 0}};
     Model my(Gy, {y1, y2}, {{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}, sabit(1)}});

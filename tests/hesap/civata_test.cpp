@@ -291,7 +291,9 @@ TEST(Hesapla, KanitKumeleriVeUyarilar) {
       EXPECT_NEAR(oran(s.civatalar[0], "gerilme"), (30000.0 + 4000) / (s.A_s * 640), 1e-12);
       EXPECT_NEAR(oran(s.civatalar[0], "acilma"), 4000.0 / 30000, 1e-12);
     }
-    if (d.on_yuk && d.mu) EXPECT_NEAR(oran(s.civatalar[0], "kayma_on_yuk"), 500.0 / (0.2 * 26000), 1e-12);
+    if (d.on_yuk && d.mu) {
+      EXPECT_NEAR(oran(s.civatalar[0], "kayma_on_yuk"), 500.0 / (0.2 * 26000), 1e-12);
+    }
   }
 }
 

@@ -177,11 +177,17 @@ void esit(const Sonuc& a, const Sonuc& b) {
   EXPECT_EQ(a.uyarilar, b.uyarilar);
   EXPECT_EQ(a.sureler.ogeler(), b.sureler.ogeler());
   EXPECT_EQ(a.Jeq.has_value(), b.Jeq.has_value());
-  if (a.Jeq && b.Jeq) EXPECT_TRUE(ayni(*a.Jeq, *b.Jeq));
+  if (a.Jeq && b.Jeq) {
+    EXPECT_TRUE(ayni(*a.Jeq, *b.Jeq));
+  }
   EXPECT_EQ(a.motor_ivme.has_value(), b.motor_ivme.has_value());
-  if (a.motor_ivme && b.motor_ivme) EXPECT_TRUE(ayni(*a.motor_ivme, *b.motor_ivme));
+  if (a.motor_ivme && b.motor_ivme) {
+    EXPECT_TRUE(ayni(*a.motor_ivme, *b.motor_ivme));
+  }
   EXPECT_EQ(a.motor_atalet.has_value(), b.motor_atalet.has_value());
-  if (a.motor_atalet && b.motor_atalet) EXPECT_TRUE(ayni(*a.motor_atalet, *b.motor_atalet));
+  if (a.motor_atalet && b.motor_atalet) {
+    EXPECT_TRUE(ayni(*a.motor_atalet, *b.motor_atalet));
+  }
   EXPECT_EQ(a.serbest, b.serbest);
   EXPECT_EQ(a.enerji_sapmasi, b.enerji_sapmasi);
   EXPECT_EQ(a.carpisma, b.carpisma);

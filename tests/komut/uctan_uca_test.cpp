@@ -367,7 +367,9 @@ TEST(KomutUctanUca, BozukGirdiler) {
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
     EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
     // Nothing of the kernel's own reports reaches the console.
-    if (std::string(ad).starts_with("yuzler")) EXPECT_EQ(s.cikti, "") << ad;
+    if (std::string(ad).starts_with("yuzler")) {
+      EXPECT_EQ(s.cikti, "") << ad;
+    }
   }
 }
 

@@ -69,7 +69,7 @@ TEST(MontajIzdusum, DuzVeEgriUcgen) {
     EXPECT_NEAR(z.yan[0], d.yan, 1e-12);
   }
   struct Egri { Eigen::Vector3d P; double dn, yan; };
-  for (const Egri d : {Egri{{0.3, 0.3, 0.12}, 0.011981, 0.0}, Egri{{0.3, 0.3, 1}, 0.866368, 0.056946}}) {
+  for (const Egri& d : {Egri{{0.3, 0.3, 0.12}, 0.011981, 0.0}, Egri{{0.3, 0.3, 1}, 0.866368, 0.056946}}) {
     const auto z = m::izdusur_ucgene(d.P.transpose(), ucgen(EGRI));
     EXPECT_NEAR(z.dn[0], d.dn, 5e-7) << d.P.transpose();
     EXPECT_NEAR(z.yan[0], d.yan, 5e-7);
@@ -356,7 +356,9 @@ TEST(MontajBagKur, DegenVeIcIceAraYuzBirKez) {
     ASSERT_EQ(b.ozetler.size(), 1u);
     EXPECT_EQ(b.ozetler[0].ic_ice, d.ic_ice);
     EXPECT_NEAR(b.ozetler[0].bagli_alan_mm2, 16.0, 1e-6);
-    if (!d.temas.empty()) EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+    if (!d.temas.empty()) {
+      EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+    }
   }
 }
 

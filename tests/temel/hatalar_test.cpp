@@ -56,7 +56,9 @@ TEST(Hatalar, KullaniciIletisi) {
     } catch (const std::exception& e) {
       const std::optional<std::string> m = kmq::kullanici_iletisi(e);
       EXPECT_EQ(m.has_value(), d.kullanicinin) << e.what();
-      if (m) EXPECT_EQ(*m, e.what());
+      if (m) {
+        EXPECT_EQ(*m, e.what());
+      }
     }
   }
 }

@@ -102,6 +102,7 @@ TEST(UcuncuTaraf, LisansBetigiHerDosyayiDoldurur) {
   fs::remove_all(k);
   // A built program carries the same files beside it.
   const fs::path kurulu = fs::path(KMQ_INSA) / ucuncu_taraf::KLASOR;
-  if (fs::exists(fs::path(KMQ_INSA) / "OrvikMerivo"))
+  if (fs::exists(fs::path(KMQ_INSA) / "OrvikMerivo")) {
     for (const auto& d : ucuncu_taraf::dosyalar()) EXPECT_TRUE(fs::is_regular_file(kurulu / d)) << d;
+  }
 }
