@@ -13,14 +13,14 @@
 #include <ctime>
 #include <string>
 
+#include "bench/yerlesik.h"
+#include "bench/yuz_secimi.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
-#include "bench/yerlesik.h"
-#include "bench/yuz_secimi.h"
 
 using namespace kmq;
 
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   const std::vector<ag::Kati> katilar = ag::step_oku(argv[1]);
   const auto [sabit, yuk] = yuzleri_sec(katilar.at(0));
   if (sabit == 0 || yuk == 0) return 3;
-  hesap::Girdi g{.dosya = argv[1], .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+  hesap::Girdi g{.dosya = argv[1],
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);
   if (const char* i = std::getenv("KMQ_INCELT")) g.incelt = std::string(i) != "0";
@@ -82,9 +84,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(model.ag.tet10.rows()), static_cast<long long>(n),
               metin::bin_ayrac(pardiso::bos_bellek_mb()).c_str(), pardiso::onemkl_mi() ? "evet" : "hayır");
   const pardiso::CarpanTahmini t = p->kendi_tahmini();
-  std::printf("  kendi tahmin     %9.0f MB  %6.2f s  (%lld düğüm, çarpan %lld öğe)\n",
-              pardiso::kendi_tahmini_mb(t, n), t.sure_s, static_cast<long long>(t.dugum),
-              static_cast<long long>(t.carpan_nnz));
+  std::printf("  kendi tahmin     %9.0f MB  %6.2f s  (%lld düğüm, çarpan %lld öğe)\n", pardiso::kendi_tahmini_mb(t, n),
+              t.sure_s, static_cast<long long>(t.dugum), static_cast<long long>(t.carpan_nnz));
   if (std::getenv("KMQ_KUTUPHANE") && std::string(std::getenv("KMQ_KUTUPHANE")) == "0") {
     std::printf("  tepe bellek      %.2f GB\n", tepe_mb() / 1024.0);
     return 0;
