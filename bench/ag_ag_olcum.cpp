@@ -19,11 +19,11 @@ namespace {
 // Smallest dihedral angle (degrees) of the corner tetrahedra.
 double en_kucuk_dihedral(const Noktalar& p, const Tet4& t) {
   double en = 180.0;
-  const int karsi[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};   // edges 01 02 03 12 13 23
+  const int karsi[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};  // edges 01 02 03 12 13 23
   for (Eigen::Index e = 0; e < t.rows(); ++e) {
     Nokta3 x[4];
     for (int i = 0; i < 4; ++i) x[i] = p.row(t(e, i));
-    Nokta3 n[4];   // outward normal of the face opposite corner i
+    Nokta3 n[4];  // outward normal of the face opposite corner i
     for (int i = 0; i < 4; ++i) {
       const Nokta3 &a = x[(i + 1) % 4], &b = x[(i + 2) % 4], &c = x[(i + 3) % 4];
       Nokta3 m = (b - a).cross(c - a);
@@ -41,9 +41,10 @@ double en_kucuk_dihedral(const Noktalar& p, const Tet4& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path yol = argc > 1 ? std::filesystem::path(argv[1])
-                                       : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "kosebent.step";
-  const int tekrar = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;   // best of this many runs
+  std::filesystem::path yol = argc > 1
+                                  ? std::filesystem::path(argv[1])
+                                  : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "kosebent.step";
+  const int tekrar = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;  // best of this many runs
   Kati kati = step_oku(yol)[0];
   aglayiciyi_baslat();
   std::printf("kosebent: hacim %.1f mm3, %zu yuz; en iyi %d kosu\n", kati.hacim, kati.yuzler.size(), tekrar);
@@ -74,10 +75,10 @@ int main(int argc, char** argv) {
       }
     }
     Tet4 kose_tet = ag.tet10.leftCols(4);
-    std::printf("%6.2f %10ld %8.3f %12.0f %9.2f | %10ld %8.3f %12.0f %9.2f %10.5f\n", kenar,
-                static_cast<long>(h.tet.rows()), s, static_cast<double>(h.tet.rows()) / s, en_kucuk_dihedral(h.kose, h.tet),
-                static_cast<long>(ag.tet10.rows()), s2, static_cast<double>(ag.tet10.rows()) / s2,
-                en_kucuk_dihedral(ag.dugum, kose_tet), ag.hacim / kati.hacim - 1.0);
+    std::printf(
+        "%6.2f %10ld %8.3f %12.0f %9.2f | %10ld %8.3f %12.0f %9.2f %10.5f\n", kenar, static_cast<long>(h.tet.rows()), s,
+        static_cast<double>(h.tet.rows()) / s, en_kucuk_dihedral(h.kose, h.tet), static_cast<long>(ag.tet10.rows()), s2,
+        static_cast<double>(ag.tet10.rows()) / s2, en_kucuk_dihedral(ag.dugum, kose_tet), ag.hacim / kati.hacim - 1.0);
   }
   return 0;
 }

@@ -3,13 +3,13 @@
 // Usage: ag_faset_olcum [steps around]   (default 192: 2 688 triangles)
 #include <STEPControl_Writer.hxx>
 
-#include <chrono>
-#include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <filesystem>
+#include <utility>
 #include <variant>
 
 #include <unistd.h>
@@ -39,7 +39,8 @@ std::pair<double, long> dihedral(const Noktalar& p, const Tet10& t) {
       n[i] = m.normalized();
     }
     double e_en = 180.0;
-    for (const auto& k : karsi) e_en = std::min(e_en, std::acos(std::clamp(-n[k[0]].dot(n[k[1]]), -1.0, 1.0)) * 180.0 / M_PI);
+    for (const auto& k : karsi)
+      e_en = std::min(e_en, std::acos(std::clamp(-n[k[0]].dot(n[k[1]]), -1.0, 1.0)) * 180.0 / M_PI);
     en = std::min(en, e_en);
     if (e_en < 5.0) ++ince;
   }
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   fs::remove(yol);
   const double oku = std::chrono::duration<double>(Saat::now() - t0).count();
   aglayiciyi_baslat();
-  std::printf("faset kasnak: %d ucgen, %zu yuz, okuma %.2f s\n", test::faset_kasnak_ucgenleri(m), kati.yuzler.size(), oku);
+  std::printf("faset kasnak: %d ucgen, %zu yuz, okuma %.2f s\n", test::faset_kasnak_ucgenleri(m), kati.yuzler.size(),
+              oku);
   auto t1 = Saat::now();
   Ag ag = izdusum::ag_kur(kati, {});
   const double hepsi = std::chrono::duration<double>(Saat::now() - t1).count();

@@ -1,11 +1,11 @@
 // Writes and reads the mesh cache file of the bracket fixture meshed at one edge length (straight
 // sided, no projection); prints the best of several runs and the file size.
 // Usage: ag_kayit_olcum [kosebent.step [edge [runs]]]   (defaults: the fixture of this build, 1.5, 3)
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "kmq/ag/ag.h"
 #include "kmq/temel/platform.h"

@@ -23,11 +23,11 @@
 #include <variant>
 #include <vector>
 
+#include "bench/yerlesik.h"
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/temel/platform.h"
-#include "bench/yerlesik.h"
 
 using namespace kmq;
 using namespace kmq::ag;
@@ -45,7 +45,6 @@ double yerlesik_mb() {
   f >> sayfa >> yer;
   return static_cast<double>(yer) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
-
 
 // Samples the resident size every few milliseconds, so that a stage's peak can be read afterwards.
 class Ornekleyici {
@@ -110,7 +109,8 @@ std::pair<double, int64_t> dihedral(const Noktalar& p, const Tet10& t) {
 int parca_olc(const fs::path& yol) {
   Ornekleyici o;
   const std::optional<uint64_t> bos = platform::bos_bellek();
-  std::printf("== %s (bos bellek %.1f GB)\n", yol.filename().c_str(), bos ? static_cast<double>(*bos) / (1u << 30) : 0.0);
+  std::printf("== %s (bos bellek %.1f GB)\n", yol.filename().c_str(),
+              bos ? static_cast<double>(*bos) / (1u << 30) : 0.0);
   try {
     const double b0 = o.simdi();
     Kati kati = step_oku(yol)[0];
@@ -148,12 +148,13 @@ int parca_olc(const fs::path& yol) {
                 tepe_mb());
     double en_ince = ag.kenar;
     for (const auto& [y, h] : ag.inceltme) en_ince = std::min(en_ince, h);
-    std::printf("  eleman %ld, dugum %ld, SD %ld, inceltilen yuz %zu (en ince %.3f mm)\n"
-                "  en kucuk dihedral %.2f (izdusumden once %.2f), 5 dereceden kucuk %ld eleman (once %ld), "
-                "hacim farki %.5f\n",
-                static_cast<long>(ag.tet10.rows()), static_cast<long>(ag.dugum.rows()),
-                static_cast<long>(3 * ag.dugum.rows()), ag.inceltme.size(), en_ince, en, en_duz, static_cast<long>(kucuk),
-                static_cast<long>(kucuk_duz), ag.hacim / kati.hacim - 1.0);
+    std::printf(
+        "  eleman %ld, dugum %ld, SD %ld, inceltilen yuz %zu (en ince %.3f mm)\n"
+        "  en kucuk dihedral %.2f (izdusumden once %.2f), 5 dereceden kucuk %ld eleman (once %ld), "
+        "hacim farki %.5f\n",
+        static_cast<long>(ag.tet10.rows()), static_cast<long>(ag.dugum.rows()), static_cast<long>(3 * ag.dugum.rows()),
+        ag.inceltme.size(), en_ince, en, en_duz, static_cast<long>(kucuk), static_cast<long>(kucuk_duz),
+        ag.hacim / kati.hacim - 1.0);
     std::printf("  parmak izi %s (izdusumden once %s)\n", ag.parmak_izi().c_str(), iz_once.c_str());
     std::fflush(stdout);
     return 0;

@@ -46,10 +46,14 @@ hareket::Sonuc krank(ag::Kati diger, int64_t n) {
 
 int main() {
   const int64_t n = 3600;
-  const auto uzak = krank(ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(500, 0, 0), 50, 50, 50).Shape())), n);
-  const auto pim = krank(ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(
-                             gp_Ax2(gp_Pnt(100 * std::cos(0.7), 100 * std::sin(0.7), 0), gp_Dir(0, 0, 1)), 5.0, 20.0)
-                             .Shape())), n);
+  const auto uzak =
+      krank(ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(500, 0, 0), 50, 50, 50).Shape())), n);
+  const auto pim = krank(
+      ag::kati_bilgisi(
+          2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(
+                               gp_Ax2(gp_Pnt(100 * std::cos(0.7), 100 * std::sin(0.7), 0), gp_Dir(0, 0, 1)), 5.0, 20.0)
+                               .Shape())),
+      n);
   const carpisma::Bilgi a = carpisma::denetle(uzak);
   const carpisma::Bilgi b = carpisma::denetle(pim);
   const double kutu_adim = a.sure_s / n;

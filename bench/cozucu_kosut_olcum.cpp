@@ -5,6 +5,7 @@
 // in a process of its own so that peak memory is its own; a table compares them at the end.
 // Usage: cozucu_kosut_olcum [bracket.step [edge]] | [nx ny nz]  (structured block cells)
 // KMQ_OLCUM_SADECE="12" runs only the configurations numbered there (1 oneMKL, 2 MUMPS, 3 off).
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,23 +15,19 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include "tests/cozum/cozucu_model.h"
-#include "kmq/ag/ag.h"
-#include "kmq/cozum/cozucu.h"
-#include "kmq/ag/eleman.h"
-#include "kmq/cozum/pardiso.h"
 #include "bench/yerlesik.h"
+#include "kmq/ag/ag.h"
+#include "kmq/ag/eleman.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/cozum/pardiso.h"
+#include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
 
 namespace {
 
-double saat() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
+double saat() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // The bracket is meshed once, by the parent, and handed to every configuration in a file, so
 // that all of them solve the same model (the mesher is not deterministic).
@@ -44,8 +41,7 @@ void ag_yaz(const std::string& step, double kenar, const std::string& dosya) {
   o.write(reinterpret_cast<const char*>(&n), 8);
   o.write(reinterpret_cast<const char*>(&m), 8);
   o.write(reinterpret_cast<const char*>(t.dugum.data()), static_cast<std::streamsize>(sizeof(double) * 3 * n));
-  o.write(reinterpret_cast<const char*>(t.tet10.data()),
-          static_cast<std::streamsize>(sizeof(t.tet10(0, 0)) * 10 * m));
+  o.write(reinterpret_cast<const char*>(t.tet10.data()), static_cast<std::streamsize>(sizeof(t.tet10(0, 0)) * 10 * m));
 }
 
 test::Kutu kosebent(const std::string& dosya) {
@@ -71,8 +67,8 @@ int olc(int nx, int ny, int nz) {
   const Vektor f = test::uc_yuku(k.dugum, 0, x1, 2, -10000.0);
   const double model_mb = tepe_mb();
   std::printf("  model: %lld düğüm, %lld serbestlik, kurma %.2f s, bellek %.0f MB\n",
-              static_cast<long long>(k.dugum.rows()), static_cast<long long>(3 * k.dugum.rows()),
-              saat() - t0, tepe_mb());
+              static_cast<long long>(k.dugum.rows()), static_cast<long long>(3 * k.dugum.rows()), saat() - t0,
+              tepe_mb());
   std::fflush(stdout);
   if (std::getenv("KMQ_OLCUM_EVRELER")) {  // the library's phases alone, on the reduced matrix
     const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
@@ -91,13 +87,13 @@ int olc(int nx, int ny, int nz) {
   std::printf("  yöntem: %s\n", s.bilgi.metin("yontem").c_str());
   if (s.hazir.ters->pardiso_mu()) {
     const pardiso::Kayit b = pardiso::bilgi();
-    std::printf("  kitaplık: %s, katman %s, %lld iş parçacığı\n", b.metin("surum").c_str(),
-                b.metin("katman").c_str(), static_cast<long long>(b.tam("is_parcacigi")));
+    std::printf("  kitaplık: %s, katman %s, %lld iş parçacığı\n", b.metin("surum").c_str(), b.metin("katman").c_str(),
+                static_cast<long long>(b.tam("is_parcacigi")));
   }
   if (s.bilgi.var("not")) std::printf("  not: %s\n", s.bilgi.metin("not").c_str());
   std::printf("  statik: %.2f s (kurma %.2f s, çözüm %.2f s, yineleme %lld, artık %.1e)\n", statik_s,
-              s.bilgi.sayi("kurma_s"), s.bilgi.sayi("cozum_s"),
-              static_cast<long long>(s.bilgi.tam("yineleme")), s.bilgi.sayi("goreli_artik"));
+              s.bilgi.sayi("kurma_s"), s.bilgi.sayi("cozum_s"), static_cast<long long>(s.bilgi.tam("yineleme")),
+              s.bilgi.sayi("goreli_artik"));
   std::fflush(stdout);
   double frekans_s = 0.0;
   Vektor fr;
@@ -113,14 +109,13 @@ int olc(int nx, int ny, int nz) {
   const bool pardiso_ile = s.hazir.ters->pardiso_mu();
   s.hazir.ters->birak();
   const double tepe = tepe_mb();
-  std::printf("  tepe bellek: model %.0f MB, statikten sonra %.0f MB, sonunda %.0f MB\n", model_mb,
-              statik_mb, tepe);
+  std::printf("  tepe bellek: model %.0f MB, statikten sonra %.0f MB, sonunda %.0f MB\n", model_mb, statik_mb, tepe);
   // One line for the parent's table: method, static s, frequency s, peak MB, |u|max, f1..f10.
   if (const char* ozet = std::getenv("KMQ_OLCUM_OZET")) {
     std::ofstream o(ozet);
     o.precision(17);
-    o << (pardiso_ile ? (pardiso::onemkl_mi() ? "oneMKL" : "MUMPS") : "yok") << ' '
-      << statik_s << ' ' << frekans_s << ' ' << tepe << ' ' << s.u.cwiseAbs().maxCoeff();
+    o << (pardiso_ile ? (pardiso::onemkl_mi() ? "oneMKL" : "MUMPS") : "yok") << ' ' << statik_s << ' ' << frekans_s
+      << ' ' << tepe << ' ' << s.u.cwiseAbs().maxCoeff();
     for (Eigen::Index i = 0; i < fr.size(); ++i) o << ' ' << fr[i];
     o << '\n';
   }
@@ -135,7 +130,9 @@ int main(int argc, char** argv) {
   double kenar = 2.5;
   std::string arg;
   if (argc >= 4) {
-    nx = std::atoi(argv[1]); ny = std::atoi(argv[2]); nz = std::atoi(argv[3]);
+    nx = std::atoi(argv[1]);
+    ny = std::atoi(argv[2]);
+    nz = std::atoi(argv[3]);
     arg = " " + std::to_string(nx) + " " + std::to_string(ny) + " " + std::to_string(nz);
   } else {
     step = argc >= 2 ? argv[1] : KMQ_KOSEBENT;
@@ -158,9 +155,8 @@ int main(int argc, char** argv) {
     const char* ad;
     const char* ortam;
   };
-  const Yapilandirma yap[] = {{"PARDISO (oneMKL)", ""},
-                              {"PARDISO (MUMPS katmanı)", "KMQ_MKL_SISTEM=0 "},
-                              {"KMQ_PARDISO=0", "KMQ_PARDISO=0 "}};
+  const Yapilandirma yap[] = {
+      {"PARDISO (oneMKL)", ""}, {"PARDISO (MUMPS katmanı)", "KMQ_MKL_SISTEM=0 "}, {"KMQ_PARDISO=0", "KMQ_PARDISO=0 "}};
   const std::string ozet = "/tmp/kmq_cozucu_olcum_" + std::to_string(::getpid());
   std::string ag_ortami;
   if (!step.empty()) {
@@ -184,20 +180,27 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::remove(ozet.c_str());
     const int r = std::system(("KMQ_OLCUM_COCUK=1 KMQ_OLCUM_OZET='" + ozet + "' " + ag_ortami + y.ortam + "'" +
-                               std::string(yol) + "'" + boyut).c_str());
-    if (r != 0) { hata = 1; continue; }
+                               std::string(yol) + "'" + boyut)
+                                  .c_str());
+    if (r != 0) {
+      hata = 1;
+      continue;
+    }
     std::ifstream g(ozet);
     Satir s;
     s.ad = y.ad;
     g >> s.kitaplik >> s.statik >> s.frekans >> s.tepe >> s.umax;
     for (double x; g >> x;) s.f.push_back(x);
-    if (g.bad() || s.kitaplik.empty()) { hata = 1; continue; }
+    if (g.bad() || s.kitaplik.empty()) {
+      hata = 1;
+      continue;
+    }
     satirlar.push_back(s);
   }
   std::remove(ozet.c_str());
   std::remove((ozet + ".ag").c_str());
-  std::printf("\n%-26s %-8s %9s %9s %9s %9s %11s %11s\n", "yapılandırma", "kitaplık", "statik s",
-              "frekans s", "toplam s", "tepe MB", "|Δu|/|u|", "max|Δf|/f");
+  std::printf("\n%-26s %-8s %9s %9s %9s %9s %11s %11s\n", "yapılandırma", "kitaplık", "statik s", "frekans s",
+              "toplam s", "tepe MB", "|Δu|/|u|", "max|Δf|/f");
   for (const Satir& s : satirlar) {
     double du = 0, df = 0;
     if (!satirlar.empty()) {
@@ -206,8 +209,8 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < std::min(s.f.size(), r.f.size()); ++i)
         df = std::max(df, std::abs(s.f[i] - r.f[i]) / r.f[i]);
     }
-    std::printf("%-26s %-8s %9.2f %9.2f %9.2f %9.0f %11.1e %11.1e\n", s.ad.c_str(), s.kitaplik.c_str(),
-                s.statik, s.frekans, s.statik + s.frekans, s.tepe, du, df);
+    std::printf("%-26s %-8s %9.2f %9.2f %9.2f %9.0f %11.1e %11.1e\n", s.ad.c_str(), s.kitaplik.c_str(), s.statik,
+                s.frekans, s.statik + s.frekans, s.tepe, du, df);
   }
   return hata;
 }

@@ -31,7 +31,7 @@ double simdi() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int nx = 26, ny = 26, nz = 25;   // 6 * 26 * 26 * 25 = 101 400 tetrahedra
+  int nx = 26, ny = 26, nz = 25;  // 6 * 26 * 26 * 25 = 101 400 tetrahedra
   if (argc == 4) {
     nx = std::stoi(argv[1]);
     ny = std::stoi(argv[2]);

@@ -52,7 +52,8 @@ int main() {
   t0 = simdi();
   const auto o = gevsetme_onerisi(ic, G, mot, {0});
   const double t_gev = simdi() - t0;
-  std::printf("degerlendir_s %.3e\nen_kucuk_kareler_21x18_s %.3e\ntur_360_adim_s %.3e\nsayilar_s %.3e\n"
-              "gevsetme_s %.3e\nfazla %lld oneri %zu iz %g\n",
-              t_deg, t_ekk, t_tur, t_say, t_gev, static_cast<long long>(s.fazla), o.size(), iz);
+  std::printf(
+      "degerlendir_s %.3e\nen_kucuk_kareler_21x18_s %.3e\ntur_360_adim_s %.3e\nsayilar_s %.3e\n"
+      "gevsetme_s %.3e\nfazla %lld oneri %zu iz %g\n",
+      t_deg, t_ekk, t_tur, t_say, t_gev, static_cast<long long>(s.fazla), o.size(), iz);
 }

@@ -11,19 +11,16 @@
 #include <string>
 #include <variant>
 
+#include "bench/yerlesik.h"
 #include "kmq/ag/ag.h"
+#include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
 #include "tests/uc_yuzler.h"
-#include "kmq/cozum/pardiso.h"
-#include "bench/yerlesik.h"
 
 using namespace kmq;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   const std::string dosya = argc >= 2 ? argv[1] : KMQ_KOSEBENT;
@@ -31,7 +28,8 @@ int main(int argc, char** argv) {
   const auto gecen = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   const auto [sol, sag] = x_uc_yuzleri(katilar.at(0));
-  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -10000.0})}};
   g.kenar = argc >= 3 ? metin::sayiya(argv[2]) : 2.5;
@@ -50,16 +48,17 @@ int main(int argc, char** argv) {
   adim("bitti");
   std::printf("\n");
   for (const auto& [k, v] : r.sureler.ogeler())
-    std::printf("%-22s %s\n", k.c_str(), std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
+    std::printf("%-22s %s\n", k.c_str(),
+                std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
   std::printf("%-22s %s\n", "hesapla_s", metin::f(toplam, 3).c_str());
   for (const auto& [k, d] : r.cozum.sozluk())
     std::printf("cozum.%-16s %s\n", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 3).c_str());
   if (const auto b = pardiso::bilgi(); b.var("surum"))
     std::printf("kitaplık: %s (%s, %lld iş parçacığı)\n", b.metin("surum").c_str(), b.metin("katman").c_str(),
                 static_cast<long long>(b.tam("is_parcacigi")));
-  std::printf("düğüm %lld, serbestlik %lld, vm_max %s MPa, u_max %s mm\n",
-              static_cast<long long>(r.ag.dugum.rows()), static_cast<long long>(3 * r.ag.dugum.rows()),
-              hesap::sayi(r.vm_max()).c_str(), hesap::sayi(r.u_max(), 4).c_str());
+  std::printf("düğüm %lld, serbestlik %lld, vm_max %s MPa, u_max %s mm\n", static_cast<long long>(r.ag.dugum.rows()),
+              static_cast<long long>(3 * r.ag.dugum.rows()), hesap::sayi(r.vm_max()).c_str(),
+              hesap::sayi(r.u_max(), 4).c_str());
   std::printf("frekanslar (Hz):");
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf(" %s", hesap::sayi(r.frekanslar[i], 2).c_str());
   std::printf("\ntepe bellek: %.0f MB\n", yerlesik_mb().second);

@@ -32,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/yerlesik.h"
 #include "kmq/ag/kayit.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"
@@ -39,7 +40,6 @@
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
-#include "bench/yerlesik.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;
@@ -61,10 +61,7 @@ constexpr int CCX_BASAMAK = 13;
 // The same system solved twice: a displacement or first frequency further apart means a wrong input.
 constexpr double UYUM_SINIRI = 1e-4;
 
-double saat() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
+double saat() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Padded to w code points, on the left or on the right.
 std::string sag(const std::string& s, size_t w) {
@@ -84,7 +81,9 @@ std::vector<std::string> parcala(const std::string& satir) {
 }
 
 hesap::Girdi girdi(const std::string& step, bool incelt, const fs::path& ag) {
-  hesap::Girdi g{.dosya = step, .malzeme = MALZEME, .sabitler = {sinir::Sabit({SABIT_YUZ})},
+  hesap::Girdi g{.dosya = step,
+                 .malzeme = MALZEME,
+                 .sabitler = {sinir::Sabit({SABIT_YUZ})},
                  .yukler = {sinir::Kuvvet({YUK_YUZU}, {0.0, 0.0, KUVVET_Z})}};
   g.kenar = KENAR;
   g.frekans_adedi = FREKANS_ADEDI;
@@ -158,21 +157,22 @@ int ag_cocugu(const std::string& step, bool incelt, const fs::path& ag, const fs
     const auto [sabit, sabit_dugum] = sinir::sabit_sd(a, g.sabitler, m.yuz_sayisi);
     const Vektor f = sinir::yuk_vektoru(a, g.yukler, Seyrek(), m.yuz_sayisi);
     const int64_t donen = calculix_yaz(a, m.malzemeler.front(), sabit, f, *inp);
-    std::printf("  CalculiX girdisi: %lld sabit serbestlik, %lld yüklü serbestlik (toplam Fz %s N), "
-                "%lld eleman çevrildi\n",
-                static_cast<long long>(sabit.count()), static_cast<long long>((f.array() != 0.0).count()),
-                metin::f(sinir::toplam_yuk(f)[2], 6).c_str(), static_cast<long long>(donen));
+    std::printf(
+        "  CalculiX girdisi: %lld sabit serbestlik, %lld yüklü serbestlik (toplam Fz %s N), "
+        "%lld eleman çevrildi\n",
+        static_cast<long long>(sabit.count()), static_cast<long long>((f.array() != 0.0).count()),
+        metin::f(sinir::toplam_yuk(f)[2], 6).c_str(), static_cast<long long>(donen));
   }
   std::ofstream o(ozet);
   o << metin::kayan(ag_s) << ' ' << metin::kayan(tepe_mb() / 1024.0) << ' ' << m.ag.tet10.rows() << ' '
-    << m.ag.dugum.rows() << '\n' << metin::inceltme_metni(m.ag.inceltme) << '\n';
+    << m.ag.dugum.rows() << '\n'
+    << metin::inceltme_metni(m.ag.inceltme) << '\n';
   return o ? 0 : 1;
 }
 
 // The hesap command on the cached mesh: analysis, then the report with its summary. Hands back
 // one line: library, model s, matrix s, static s, frequency s, report s, run s, peak GB, u_max, f.
-int cozum_cocugu(const std::string& step, bool incelt, const fs::path& ag, const fs::path& pdf,
-                 const fs::path& ozet) {
+int cozum_cocugu(const std::string& step, bool incelt, const fs::path& ag, const fs::path& pdf, const fs::path& ozet) {
   const double t0 = saat();
   double model_s = -1.0;
   try {
@@ -313,7 +313,10 @@ std::optional<Satir> calculix_kos(const fs::path& ccx, const fs::path& klasor) {
       std::printf("  ccx: %s\n", metin::strip(s).c_str());
   std::printf("  %7.1f s  %5.2f GB tepe, çıkış %d\n", d.sure_s, d.tepe_gb, d.kod);
   if (d.kod != 0) return std::nullopt;
-  Satir r{.ad = "4 CalculiX 2.20 (SPOOLES)", .kitaplik = "SPOOLES", .cozum_s = d.sure_s, .tepe = d.tepe_gb,
+  Satir r{.ad = "4 CalculiX 2.20 (SPOOLES)",
+          .kitaplik = "SPOOLES",
+          .cozum_s = d.sure_s,
+          .tepe = d.tepe_gb,
           .calculix = true};
   // "displacements (vx,vy,vz) for set NALL ..." then "node ux uy uz"; "E I G E N V A L U E
   // O U T P U T" then "mode eigenvalue rad/time cycles/time imaginary". Headings inside a section
@@ -322,8 +325,16 @@ std::optional<Satir> calculix_kos(const fs::path& ccx, const fs::path& klasor) {
   int64_t okunan = 0;
   double u2 = 0.0;
   for (const std::string& s : satirlar(klasor / (std::string(CCX_IS) + ".dat"))) {
-    if (s.find("displacements (vx,vy,vz)") != std::string::npos) { bolum = yer_degistirme; okunan = 0; continue; }
-    if (s.find("E I G E N V A L U E   O U T P U T") != std::string::npos) { bolum = ozdeger; okunan = 0; continue; }
+    if (s.find("displacements (vx,vy,vz)") != std::string::npos) {
+      bolum = yer_degistirme;
+      okunan = 0;
+      continue;
+    }
+    if (s.find("E I G E N V A L U E   O U T P U T") != std::string::npos) {
+      bolum = ozdeger;
+      okunan = 0;
+      continue;
+    }
     const std::vector<std::string> p = parcala(s);
     if (bolum == hicbiri || p.empty()) continue;
     std::vector<double> x;
@@ -366,8 +377,7 @@ std::string sayi_ya_da_cizgi(double x, int basamak) { return std::isfinite(x) ? 
 void tablo_yaz(const Vaka& v) {
   std::printf("\n(%s) --kenar %s, %s (%s): %s eleman, %s serbestlik; ağlama %s s (tepe %s GB)\n", v.ad,
               metin::g(KENAR).c_str(), v.incelt ? "yerel inceltme açık" : "yerel inceltme kapalı (--incelt-yok)",
-              v.inceltme.c_str(),
-              metin::bin_ayrac(static_cast<double>(v.eleman)).c_str(),
+              v.inceltme.c_str(), metin::bin_ayrac(static_cast<double>(v.eleman)).c_str(),
               metin::bin_ayrac(3.0 * static_cast<double>(v.dugum)).c_str(), metin::f(v.ag_s, 2).c_str(),
               metin::f(v.ag_tepe, 2).c_str());
   std::printf("%s%s%s%s%s%s%s%s%s%s%s%s\n", sol("yapılandırma", 27).c_str(), sag("ağ s", 7).c_str(),
@@ -386,8 +396,9 @@ void tablo_yaz(const Vaka& v) {
                 sag(metin::g(s.u_max, 7), 12).c_str(), sag(metin::f(s.f.front(), 3), 11).c_str(),
                 sag(metin::f(s.f.back(), 3), 11).c_str());
   }
-  std::printf("(ağ s: bu vakanın tek ağlaması, STEP okuma ve CAD'e oturtma dahil; bütün s: ağlama + çocuğun "
-              "ağ dosyasını okuduktan sonraki işi; CalculiX: ccx'in duvar saati, aynı ağ verilerek)\n");
+  std::printf(
+      "(ağ s: bu vakanın tek ağlaması, STEP okuma ve CAD'e oturtma dahil; bütün s: ağlama + çocuğun "
+      "ağ dosyasını okuduktan sonraki işi; CalculiX: ccx'in duvar saati, aynı ağ verilerek)\n");
 }
 
 double bagil(double a, double b) { return std::abs(a - b) / std::abs(b); }
@@ -402,8 +413,9 @@ void karsilastir(const Vaka& v) {
   std::printf("%s%s%s%s\n", sol("u_max mm", 10).c_str(), sag(metin::g(ccx->u_max, 7), 16).c_str(),
               sag(metin::g(biz->u_max, 10), 16).c_str(), sag(metin::e(bagil(ccx->u_max, biz->u_max), 1), 12).c_str());
   for (size_t i = 0; i < ccx->f.size() && i < biz->f.size(); ++i)
-    std::printf("%s%s%s%s\n", sol("f" + std::to_string(i + 1) + " Hz", 10).c_str(), sag(metin::f(ccx->f[i], 4), 16).c_str(),
-                sag(metin::f(biz->f[i], 6), 16).c_str(), sag(metin::e(bagil(ccx->f[i], biz->f[i]), 1), 12).c_str());
+    std::printf("%s%s%s%s\n", sol("f" + std::to_string(i + 1) + " Hz", 10).c_str(),
+                sag(metin::f(ccx->f[i], 4), 16).c_str(), sag(metin::f(biz->f[i], 6), 16).c_str(),
+                sag(metin::e(bagil(ccx->f[i], biz->f[i]), 1), 12).c_str());
   for (const Satir& s : v.satirlar) {
     if (s.calculix) continue;
     // u_max reads stiffness, loads and supports; f1 the mass too. CalculiX's higher modes end at its
@@ -415,16 +427,19 @@ void karsilastir(const Vaka& v) {
                 metin::e(d1, 1).c_str(), std::max(du, d1) <= UYUM_SINIRI ? "aynı sistem, 1e-4 içinde" : "1e-4 aşıldı",
                 static_cast<long long>(FREKANS_ADEDI), metin::e(ust, 1).c_str());
   }
-  std::printf("(CalculiX 2.20 özdeğer aramasını girdiden değişmeyen ARPACK toleransı 1e-2 ile bitirir: f2-f%lld "
-              "koşudan koşuya değişir, yalnız gösterilir)\n", static_cast<long long>(FREKANS_ADEDI));
+  std::printf(
+      "(CalculiX 2.20 özdeğer aramasını girdiden değişmeyen ARPACK toleransı 1e-2 ile bitirir: f2-f%lld "
+      "koşudan koşuya değişir, yalnız gösterilir)\n",
+      static_cast<long long>(FREKANS_ADEDI));
   const double butun = v.ag_s + biz->cozum_s - biz->model_s;
-  std::printf("süre oranı CalculiX / bizim (%s): statik + %lld frekans %s / %s s = %s; matris + statik + frekans "
-              "%s / %s s = %s; bütün çalışma %s / %s s = %s\n",
-              biz->ad.c_str(), static_cast<long long>(FREKANS_ADEDI), metin::f(ccx->cozum_s, 1).c_str(),
-              metin::f(biz->st_fr(), 2).c_str(), metin::f(ccx->cozum_s / biz->st_fr(), 2).c_str(),
-              metin::f(ccx->cozum_s, 1).c_str(), metin::f(biz->matris_s + biz->st_fr(), 2).c_str(),
-              metin::f(ccx->cozum_s / (biz->matris_s + biz->st_fr()), 2).c_str(), metin::f(ccx->cozum_s, 1).c_str(),
-              metin::f(butun, 2).c_str(), metin::f(ccx->cozum_s / butun, 2).c_str());
+  std::printf(
+      "süre oranı CalculiX / bizim (%s): statik + %lld frekans %s / %s s = %s; matris + statik + frekans "
+      "%s / %s s = %s; bütün çalışma %s / %s s = %s\n",
+      biz->ad.c_str(), static_cast<long long>(FREKANS_ADEDI), metin::f(ccx->cozum_s, 1).c_str(),
+      metin::f(biz->st_fr(), 2).c_str(), metin::f(ccx->cozum_s / biz->st_fr(), 2).c_str(),
+      metin::f(ccx->cozum_s, 1).c_str(), metin::f(biz->matris_s + biz->st_fr(), 2).c_str(),
+      metin::f(ccx->cozum_s / (biz->matris_s + biz->st_fr()), 2).c_str(), metin::f(ccx->cozum_s, 1).c_str(),
+      metin::f(butun, 2).c_str(), metin::f(ccx->cozum_s / butun, 2).c_str());
   std::printf("bellek oranı CalculiX / bizim: %s / %s GB = %s\n", metin::f(ccx->tepe, 2).c_str(),
               metin::f(biz->tepe, 2).c_str(), metin::f(ccx->tepe / biz->tepe, 2).c_str());
 }
@@ -464,8 +479,8 @@ int main(int argc, char** argv) {
     const fs::path inp = ccx_klasoru / (std::string(CCX_IS) + ".inp");
     if (calculix) fs::create_directories(ccx_klasoru);
     std::printf("\n== (%s) %s: ağ\n", v.ad, v.incelt ? "yerel inceltme açık" : "yerel inceltme kapalı");
-    const Durum d = calistir({ben, "--ag", step, v.incelt ? "1" : "0", ag.string(), ozet.string(),
-                              calculix ? inp.string() : ""}, {});
+    const Durum d = calistir(
+        {ben, "--ag", step, v.incelt ? "1" : "0", ag.string(), ozet.string(), calculix ? inp.string() : ""}, {});
     const std::vector<std::string> a = ilk_satir(ozet);
     if (d.kod != 0 || a.size() != 4) {
       std::printf("  ağ kurulamadı (çıkış %d)\n", d.kod);
@@ -483,8 +498,8 @@ int main(int argc, char** argv) {
       const fs::path pdf = klasor / ("kosebent_" + std::string(v.ad) + "_" + y.ad[0] + "_hesap_raporu.pdf");
       std::vector<std::string> ortam;
       if (*y.ortam) ortam.push_back(y.ortam);
-      const Durum c = calistir({ben, "--coz", step, v.incelt ? "1" : "0", ag.string(), pdf.string(), ozet.string()},
-                               ortam);
+      const Durum c =
+          calistir({ben, "--coz", step, v.incelt ? "1" : "0", ag.string(), pdf.string(), ozet.string()}, ortam);
       const std::vector<std::string> p = ilk_satir(ozet);
       if (c.kod != 0 || p.size() != 9 + FREKANS_ADEDI) {
         std::printf("  çözülemedi (çıkış %d)\n", c.kod);
@@ -492,14 +507,17 @@ int main(int argc, char** argv) {
         continue;
       }
       Satir s{.ad = y.ad, .kitaplik = p[0]};
-      double* alanlar[] = {&s.model_s, &s.matris_s, &s.statik_s, &s.frekans_s, &s.rapor_s, &s.cozum_s, &s.tepe, &s.u_max};
+      double* alanlar[] = {&s.model_s, &s.matris_s, &s.statik_s, &s.frekans_s,
+                           &s.rapor_s, &s.cozum_s,  &s.tepe,     &s.u_max};
       for (size_t i = 0; i < std::size(alanlar); ++i) *alanlar[i] = metin::sayiya(p[1 + i]);
       for (size_t i = 9; i < p.size(); ++i) s.f.push_back(metin::sayiya(p[i]));
       v.satirlar.push_back(std::move(s));
     }
     if (calculix) {
-      if (std::optional<Satir> s = calculix_kos(*ccx, ccx_klasoru)) v.satirlar.push_back(std::move(*s));
-      else hata = 1;
+      if (std::optional<Satir> s = calculix_kos(*ccx, ccx_klasoru))
+        v.satirlar.push_back(std::move(*s));
+      else
+        hata = 1;
     }
   }
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/kosu.h"
+#include "bench/yuz_secimi.h"
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
-#include "bench/kosu.h"
-#include "bench/yuz_secimi.h"
 
 using namespace kmq;
 
@@ -34,7 +34,9 @@ int kos(const std::string& dosya) {
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   const auto [sabit, yuk] = yuzleri_sec(katilar.at(0));
   if (sabit == 0 || yuk == 0) return 3;
-  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   g.frekans_adedi = 6;
   if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);

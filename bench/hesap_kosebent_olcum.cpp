@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   const std::vector<ag::Kati> katilar = ag::step_oku(dosya);
   // Clamp the face with the smallest x centre (an end), pull down on the largest.
   const auto [sol, sag] = x_uc_yuzleri(katilar.at(0));
-  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR",
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -5000.0})}};
   if (argc > 2) g.kenar = metin::sayiya(argv[2]);
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   hesap::Sonuc r = hesap::hesapla(g, [](const std::string& m) { std::printf("  %s\n", m.c_str()); });
   const double toplam = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (const auto& [k, v] : r.sureler.ogeler())
-    std::printf("%-14s %s\n", k.c_str(), std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
+    std::printf("%-14s %s\n", k.c_str(),
+                std::holds_alternative<double>(v) ? metin::f(std::get<double>(v), 3).c_str() : "true");
   std::printf("%-14s %s (uyarılar ve sonuç dahil)\n", "duvar_s", metin::f(toplam, 3).c_str());
   for (const auto& [k, d] : r.cozum.sozluk())
     std::printf("cozum.%-18s %s\n", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 3).c_str());
@@ -47,13 +49,14 @@ int main(int argc, char** argv) {
                 static_cast<long long>(KG.nonZeros()));
   }
   std::printf("vm_max %s MPa, u_max %s mm, f1 %s Hz\n", hesap::sayi(r.vm_max()).c_str(),
-              hesap::sayi(r.u_max(), 4).c_str(),
-              hesap::sayi(r.frekanslar.size() ? r.frekanslar[0] : 0.0, 1).c_str());
+              hesap::sayi(r.u_max(), 4).c_str(), hesap::sayi(r.frekanslar.size() ? r.frekanslar[0] : 0.0, 1).c_str());
   // Full precision, to compare two builds on one mesh cache file.
   std::printf("kesin vm_max %.17g u_max %.17g tepki_z %.17g kutle_kg %.17g\n", r.vm_max(), r.u_max(), r.tepki[2],
               r.kutle_kg);
-  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) std::printf("kesin f%ld %.17g\n", long(i + 1), r.frekanslar[i]);
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i)
+    std::printf("kesin f%ld %.17g\n", long(i + 1), r.frekanslar[i]);
   if (r.burkulma)
-    for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) std::printf("kesin b%ld %.17g\n", long(i + 1), (*r.burkulma)[i]);
+    for (Eigen::Index i = 0; i < r.burkulma->size(); ++i)
+      std::printf("kesin b%ld %.17g\n", long(i + 1), (*r.burkulma)[i]);
   return 0;
 }

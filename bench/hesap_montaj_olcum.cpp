@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/kosu.h"
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/metin.h"
-#include "bench/kosu.h"
 
 using namespace kmq;
 
@@ -52,7 +52,9 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
     const size_t a = k.find(','), b = k.find(',', a + 1);
     F = {metin::sayiya(k.substr(0, a)), metin::sayiya(k.substr(a + 1, b - a - 1)), metin::sayiya(k.substr(b + 1))};
   }
-  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit(yuzler(katilar, sabit))},
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit(yuzler(katilar, sabit))},
                  .yukler = {sinir::Kuvvet(yuzler(katilar, yuk.substr(0, iki)), F)}};
   g.kati_no = 0;
   g.frekans_adedi = 6;

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include "bench/kosu.h"
+#include "bench/yuz_secimi.h"
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
-#include "bench/kosu.h"
-#include "bench/yuz_secimi.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;
@@ -36,10 +36,12 @@ int parca_kos(const std::string& dosya) {
   std::printf("  %zu katı, katı 1: %zu yüz; sabit yüz %lld, yük yüzü %lld\n", katilar.size(), k.yuzler.size(),
               static_cast<long long>(sabit), static_cast<long long>(yuk));
   if (sabit == 0 || yuk == 0) return 3;
-  hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+  hesap::Girdi g{.dosya = dosya,
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   g.frekans_adedi = 0;
-  if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);   // default: automatic
+  if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);  // default: automatic
   if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));
   if (const char* i = std::getenv("KMQ_INCELT")) g.incelt = std::string(i) != "0";
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
@@ -54,7 +56,8 @@ int parca_kos(const std::string& dosya) {
     for (const auto& [a, d] : r.cozum.sozluk())
       std::printf("  cozum.%-14s %s\n", a.c_str(), d.metin_mi() ? d.metin().c_str() : metin::f(d.sayi(), 2).c_str());
     for (const auto& [a, v] : r.sureler.ogeler())
-      if (std::holds_alternative<double>(v)) std::printf("  %-16s %s\n", a.c_str(), metin::f(std::get<double>(v), 2).c_str());
+      if (std::holds_alternative<double>(v))
+        std::printf("  %-16s %s\n", a.c_str(), metin::f(std::get<double>(v), 2).c_str());
     const auto [simdi, tepe] = yerlesik_mb();
     std::printf("  sonda %.2f GB, tepe %.2f GB\n", simdi / 1024.0, tepe / 1024.0);
     std::printf("  u_max %s mm, vm_max %s MPa\n", hesap::sayi(r.u_max(), 4).c_str(), hesap::sayi(r.vm_max()).c_str());

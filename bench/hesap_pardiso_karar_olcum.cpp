@@ -13,14 +13,14 @@
 #include <ctime>
 #include <string>
 
+#include "bench/yerlesik.h"
+#include "bench/yuz_secimi.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"
-#include "bench/yerlesik.h"
-#include "bench/yuz_secimi.h"
 
 using namespace kmq;
 
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   const std::vector<ag::Kati> katilar = ag::step_oku(argv[1]);
   const auto [sabit, yuk] = yuzleri_sec(katilar.at(0));
   if (sabit == 0 || yuk == 0) return 3;
-  hesap::Girdi g{.dosya = argv[1], .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+  hesap::Girdi g{.dosya = argv[1],
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);
   if (const char* i = std::getenv("KMQ_INCELT")) g.incelt = std::string(i) != "0";

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   const fs::path yol = argc > 1 ? fs::path(argv[1])
                                 : platform::calistirilabilir_klasoru() / ".." / "tests" / "fikstur" / "mil_omuzlu.step";
   const double kenar = argc > 2 ? std::stod(argv[2]) : 2.5;
-  const fs::path ag_yolu = argc > 3 ? fs::path(argv[3])
-                                    : fs::temp_directory_path() / (yol.stem().string() + "_" + std::to_string(kenar) + ".npz");
+  const fs::path ag_yolu =
+      argc > 3 ? fs::path(argv[3])
+               : fs::temp_directory_path() / (yol.stem().string() + "_" + std::to_string(kenar) + ".npz");
   const ag::Kati kati = ag::step_oku(yol).at(0);
   ag::Ag duz;
   if (fs::exists(ag_yolu)) {
@@ -47,20 +48,22 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     izdusum::CadGeometri geo(kati);
     geo.yerel = !yerel_yok && tekrar < 2;
-    const izdusum::Bilgi b = izdusum::izdusur(a.dugum, a.tet10, a.sinir, a.sinir_yuz, geo, zarf_mm,
-                                              ag::yuzey_sapmasi(kati));
+    const izdusum::Bilgi b =
+        izdusum::izdusur(a.dugum, a.tet10, a.sinir, a.sinir_yuz, geo, zarf_mm, ag::yuzey_sapmasi(kati));
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%s arama: yerel bulunan %lld", geo.yerel ? "yerel" : "tam", static_cast<long long>(geo.yerel_bulunan));
-    if (onceki.size() > 0) std::printf(", onceki kosudan en buyuk fark %.3e mm", (a.dugum - onceki).rowwise().norm().maxCoeff());
+    if (onceki.size() > 0)
+      std::printf(", onceki kosudan en buyuk fark %.3e mm", (a.dugum - onceki).rowwise().norm().maxCoeff());
     std::printf("\n");
     onceki = a.dugum;
     ozet::Ozet o(ozet::Tur::MD5);
     o.ekle(a.dugum.data(), static_cast<size_t>(a.dugum.size()) * sizeof(double));
-    std::printf("izdusur %.3f s (sure_s %.3f): kose %ld orta %ld kenara %ld koseye %ld atlanan %ld geri %ld, "
-                "dugum md5 %s\n",
-                s, b.sure_s, static_cast<long>(b.kose), static_cast<long>(b.kenar_ortasi),
-                static_cast<long>(b.cad_kenarina), static_cast<long>(b.cad_kosesine), static_cast<long>(b.atlanan),
-                static_cast<long>(b.geri_alinan), o.hex().c_str());
+    std::printf(
+        "izdusur %.3f s (sure_s %.3f): kose %ld orta %ld kenara %ld koseye %ld atlanan %ld geri %ld, "
+        "dugum md5 %s\n",
+        s, b.sure_s, static_cast<long>(b.kose), static_cast<long>(b.kenar_ortasi), static_cast<long>(b.cad_kenarina),
+        static_cast<long>(b.cad_kosesine), static_cast<long>(b.atlanan), static_cast<long>(b.geri_alinan),
+        o.hex().c_str());
   }
   return 0;
 }

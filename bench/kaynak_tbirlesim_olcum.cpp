@@ -7,8 +7,8 @@
 #include <string>
 
 #include "kmq/ag/ag.h"
-#include "kmq/hesap/hesap.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"
 
@@ -29,8 +29,8 @@ int main() {
   constexpr int TEKRAR = 20;
   int64_t nokta = 0;
   for (int i = 0; i < TEKRAR; ++i) nokta += kaynak::dikis_ucu(&k, d[0]).noktalar.rows();
-  std::printf("toe search (thickness from CAD, second pass): %.2f ms per seam, %ld points\n",
-              1e3 * gecen(t0) / TEKRAR, static_cast<long>(nokta / TEKRAR));
+  std::printf("toe search (thickness from CAD, second pass): %.2f ms per seam, %ld points\n", 1e3 * gecen(t0) / TEKRAR,
+              static_cast<long>(nokta / TEKRAR));
 
   t0 = Saat::now();
   const auto ek = kaynak::inceltme_kaynagi(&k, d);
@@ -48,7 +48,9 @@ int main() {
 
   // The analysis under sigma_x = 100 MPa with both seams, then the same with the convergence check.
   for (bool yakinsama : {false, true}) {
-    hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({7})},
+    hesap::Girdi g{.dosya = dosya,
+                   .malzeme = "1.0038+AR",
+                   .sabitler = {sinir::Sabit({7})},
                    .yukler = {sinir::Kuvvet({1}, {-48000, 0, 0}), sinir::Kuvvet({2}, {-552000, 0, 0}),
                               sinir::Kuvvet({8}, {552000, 0, 0}), sinir::Kuvvet({10}, {60000, 0, 0}),
                               sinir::Kuvvet({12}, {48000, 0, 0})}};

@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "kmq/hesap/hesap.h"
 #include "bench/yerlesik.h"
+#include "kmq/hesap/hesap.h"
 
 // The child's wall time (s), its resident peak (GB) and its exit code (minus the signal).
 struct CocukOlcumu {

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) k.push_back(yerlestir(static_cast<int64_t>(k.size() + 1), pul, xs[i], ys[i]));
 
   auto t0 = std::chrono::steady_clock::now();
-  const auto h = montaj::hazirla(k, {sinir::Sabit({1})}, 0.1, [](const std::string& s) { std::printf("%s\n", s.c_str()); });
+  const auto h =
+      montaj::hazirla(k, {sinir::Sabit({1})}, 0.1, [](const std::string& s) { std::printf("%s\n", s.c_str()); });
   std::printf("temas araması: %.2f s\n", sure(t0));
 
   t0 = std::chrono::steady_clock::now();

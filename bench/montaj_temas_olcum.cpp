@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     std::printf("  %6.2f s  %s\n", sure(t0), s.c_str());
     std::fflush(stdout);
   });
-  std::printf("iç içe: %.2f s, %zu çift, %zu uyarı; tepe %.0f MB\n", sure(t0), ic.kayitlar.size(),
-              ic.uyarilar.size(), tepe_mb());
+  std::printf("iç içe: %.2f s, %zu çift, %zu uyarı; tepe %.0f MB\n", sure(t0), ic.kayitlar.size(), ic.uyarilar.size(),
+              tepe_mb());
   if (argc < 3) return 0;
   std::ofstream o(argv[2]);
   for (const auto& [a, alan] : temaslar)

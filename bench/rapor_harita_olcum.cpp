@@ -33,8 +33,8 @@ int main() {
       w.bitir();
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%8ld boundary triangles: %6.2f s, %8.1f kB\n", static_cast<long>(r.ag.sinir.rows()),
-                s, fs::file_size(pdf) / 1024.0);
+    std::printf("%8ld boundary triangles: %6.2f s, %8.1f kB\n", static_cast<long>(r.ag.sinir.rows()), s,
+                fs::file_size(pdf) / 1024.0);
   }
   fs::remove_all(klasor);
 }

@@ -18,9 +18,7 @@ namespace {
 // Tube Ri..Ro, length L, nr x nt x nz cells, six tetrahedra per cell. Faces: 1 bore, 2 outside,
 // 3 and 4 the ends.
 ag::Ag boru(double Ri, double Ro, double L, int nr, int nt, int nz) {
-  auto no = [&](int i, int j, int k) -> int64_t {
-    return (static_cast<int64_t>(i) * nt + j % nt) * (nz + 1) + k;
-  };
+  auto no = [&](int i, int j, int k) -> int64_t { return (static_cast<int64_t>(i) * nt + j % nt) * (nz + 1) + k; };
   Noktalar kose(static_cast<int64_t>(nr + 1) * nt * (nz + 1), 3);
   for (int i = 0; i <= nr; ++i)
     for (int j = 0; j < nt; ++j)
@@ -35,12 +33,9 @@ ag::Ag boru(double Ri, double Ro, double L, int nr, int nt, int nz) {
       for (int k = 0; k < nz; ++k)
         for (const auto& kt : ag::KUHN) {
           std::array<int64_t, 4> c;
-          for (int a = 0; a < 4; ++a)
-            c[a] = no(i + (kt[a] & 1), j + ((kt[a] >> 1) & 1), k + ((kt[a] >> 2) & 1));
+          for (int a = 0; a < 4; ++a) c[a] = no(i + (kt[a] & 1), j + ((kt[a] >> 1) & 1), k + ((kt[a] >> 2) & 1));
           const Nokta3 x0 = kose.row(c[0]);
-          if ((Nokta3(kose.row(c[1])) - x0)
-                  .cross(Nokta3(kose.row(c[2])) - x0)
-                  .dot(Nokta3(kose.row(c[3])) - x0) < 0)
+          if ((Nokta3(kose.row(c[1])) - x0).cross(Nokta3(kose.row(c[2])) - x0).dot(Nokta3(kose.row(c[3])) - x0) < 0)
             std::swap(c[1], c[2]);
           for (int a = 0; a < 4; ++a) tet(e, a) = c[a];
           ++e;
@@ -76,15 +71,9 @@ int main() {
   Seyrek M(ag.sd(), ag.sd());
   M.setIdentity();
   using namespace kmq::sinir;
-  std::printf("sabit_sd             %.3f s\n", sure([&] {
-                sabit_sd(ag, {Sabit({3}), Sabit({4})}, 4);
-              }));
-  std::printf("Basinc, bütün yüzler %.3f s\n", sure([&] {
-                yuk_vektoru(ag, {Basinc({1, 2, 3, 4}, 1.0)}, M, 4);
-              }));
-  std::printf("Kuvvet, bütün yüzler %.3f s\n", sure([&] {
-                yuk_vektoru(ag, {Kuvvet({1, 2, 3, 4}, {1, 2, 3})}, M, 4);
-              }));
+  std::printf("sabit_sd             %.3f s\n", sure([&] { sabit_sd(ag, {Sabit({3}), Sabit({4})}, 4); }));
+  std::printf("Basinc, bütün yüzler %.3f s\n", sure([&] { yuk_vektoru(ag, {Basinc({1, 2, 3, 4}, 1.0)}, M, 4); }));
+  std::printf("Kuvvet, bütün yüzler %.3f s\n", sure([&] { yuk_vektoru(ag, {Kuvvet({1, 2, 3, 4}, {1, 2, 3})}, M, 4); }));
   std::printf("YatakYuku, delik    %.3f s\n", sure([&] {
                 yuk_vektoru(ag, {YatakYuku({1}, {1000, 0, 50}, {0, 0, 0}, {0, 0, 1})}, M, 4);
               }));

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "tests/hareket/yardimci.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/surtunme.h"
+#include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
 using kmq::surtunme::Cozum;
@@ -42,8 +42,8 @@ int main() {
     std::vector<Govde> G{Govde(1, m, V3::Zero(), M3::Identity() * (m * 400.0 / 6.0))};
     Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}}}, {}, Ucluk{0, 0, -9810.0}};
     const std::vector<HazirYay> yay{{0, {0, 0, 0}, std::nullopt, {-11, 0, 0}, 1.0, 0.0, 10.0}};
-    Surtunme s(model, {HazirSurtunme{0, "kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, 0.1, 0.0, 0.1}}, yay, {},
-               {0}, {V3::Zero()});
+    Surtunme s(model, {HazirSurtunme{0, "kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, 0.1, 0.0, 0.1}}, yay, {}, {0},
+               {V3::Zero()});
     const double t = kos(s, model, 0.25, 501);
     std::printf("yay-kup: 500 adim, %zu olay: %.1f ms (%.3f ms/adim)\n", s.olaylar.size(), 1e3 * t, t / 500 * 1e3);
   }

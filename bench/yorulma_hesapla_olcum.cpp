@@ -36,7 +36,7 @@ int main() {
     const auto t0 = std::chrono::steady_clock::now();
     const yorulma::Sonuc y = yorulma::hesapla(r, a);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%s: %.3f s, deciding usage %.4f\n", kollektif ? "collective (4 blocks, Haibach)" : "constant amplitude",
-                s, y.karar());
+    std::printf("%s: %.3f s, deciding usage %.4f\n",
+                kollektif ? "collective (4 blocks, Haibach)" : "constant amplitude", s, y.karar());
   }
 }

@@ -18,8 +18,8 @@ inline std::pair<int64_t, int64_t> yuzleri_sec(const kmq::ag::Kati& k) {
   double en = -1.0;
   for (const auto& y : k.yuzler) {
     if (!y.normal || y.no == sabit->no) continue;
-    const double d = std::hypot(y.merkez[0] - sabit->merkez[0], y.merkez[1] - sabit->merkez[1],
-                                y.merkez[2] - sabit->merkez[2]);
+    const double d =
+        std::hypot(y.merkez[0] - sabit->merkez[0], y.merkez[1] - sabit->merkez[1], y.merkez[2] - sabit->merkez[2]);
     if (d > en) en = d, yuk = &y;
   }
   return {sabit->no, yuk ? yuk->no : 0};

@@ -100,8 +100,8 @@ inline std::string oku(const std::filesystem::path& yol) {
 #ifdef KMQ_INSA
 // One run of the built program.
 struct Kosu {
-  int durum = -1;        // exit status; -1 when ended by a signal
-  int sinyal = 0;        // the signal that ended it, or 0
+  int durum = -1;  // exit status; -1 when ended by a signal
+  int sinyal = 0;  // the signal that ended it, or 0
   std::string cikti, hata;
 };
 

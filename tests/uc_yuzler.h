@@ -12,8 +12,14 @@ inline std::pair<int64_t, int64_t> x_uc_yuzleri(const kmq::ag::Kati& k) {
   double xmin = 1e300, xmax = -1e300;
   for (const auto& y : k.yuzler) {
     if (!y.normal) continue;
-    if (y.merkez[0] < xmin) { xmin = y.merkez[0]; sol = y.no; }
-    if (y.merkez[0] > xmax) { xmax = y.merkez[0]; sag = y.no; }
+    if (y.merkez[0] < xmin) {
+      xmin = y.merkez[0];
+      sol = y.no;
+    }
+    if (y.merkez[0] > xmax) {
+      xmax = y.merkez[0];
+      sag = y.no;
+    }
   }
   return {sol, sag};
 }

@@ -1,3 +1,4 @@
+// Meshing one solid: triangulation, refinement field, volume mesh, TET10 and face matching.
 #include "kmq/ag/ag.h"
 
 #include <GeomAbs_SurfaceType.hxx>

@@ -1,3 +1,4 @@
+// The solids' geometry fingerprint, the mesh's print, and the mesh file: written, checked, loaded.
 #include "kmq/ag/ag.h"
 
 #include <algorithm>

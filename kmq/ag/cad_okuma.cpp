@@ -1,3 +1,4 @@
+// STEP reading in a timed child: solids and their face records, repair passes, text check, signal guard.
 #include "kmq/ag/ag.h"
 
 #include <BRepAdaptor_Curve.hxx>

@@ -1,3 +1,4 @@
+// Volume meshing with Gmsh in a timed child process: sizes, options, repairs and the tetrahedra.
 #include "kmq/ag/ag.h"
 
 #include <BRepAdaptor_Surface.hxx>

@@ -1,3 +1,4 @@
+// Local refinement: the faces to refine, the size field, and the element-count estimate.
 #include "kmq/ag/ag.h"
 
 #include <BRepAdaptor_Curve.hxx>

@@ -1,3 +1,4 @@
+// Surface triangulation of a solid, with retries of the faces the kernel left empty.
 #include "kmq/ag/ag.h"
 
 #include <BRepBuilderAPI_Copy.hxx>

@@ -1,3 +1,4 @@
+// Boundary triangles matched to their CAD faces (sampling, point-triangle distance); volume and area checks.
 #include "kmq/ag/ag.h"
 
 #include <Eigen/Geometry>

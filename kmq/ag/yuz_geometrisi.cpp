@@ -1,3 +1,4 @@
+// Geometry of one numbered face: kind, centre, axis, radius, extent.
 #include "kmq/ag/yuz_geometrisi.h"
 
 #include <BRepAdaptor_Surface.hxx>

@@ -129,7 +129,7 @@ struct Yay {
   Ucluk nokta_j{};
   double k = 0.0;
   double c = 0.0;
-  std::optional<double> L0;
+  std::optional<double> L0{};
 
   std::string aciklama() const;
   bool operator==(const Yay&) const = default;

@@ -89,23 +89,23 @@ double alfa_v(std::string_view sinif_anahtari);
 
 // One bolt group. Lengths mm, forces N, moments N·mm.
 struct Baglanti {
-  std::string boyut;             // "M12", "m12", "12", ...
-  std::string sinif;             // "8.8", "8,8", ...
-  std::vector<Cift> konumlar;    // (u, v) per bolt, bolt numbers from 1
-  double F_A = 0.0;              // along n, positive = tension in the bolts
-  Cift F_Q{0.0, 0.0};            // (u, v)
-  double M_t = 0.0;              // about n
-  double M_u = 0.0;              // about u
-  double M_v = 0.0;              // about v
-  bool kesme_disli = true;       // shear plane through the thread (A_s), else the shank
-  int64_t kesme_duzlemi = 1;     // n_s
-  std::optional<double> on_yuk;  // preload F_V per bolt, N
-  std::optional<double> mu;      // friction coefficient of the interface
-  int64_t surtunme_yuzeyi = 1;   // n_y
+  std::string boyut;               // "M12", "m12", "12", ...
+  std::string sinif;               // "8.8", "8,8", ...
+  std::vector<Cift> konumlar;      // (u, v) per bolt, bolt numbers from 1
+  double F_A = 0.0;                // along n, positive = tension in the bolts
+  Cift F_Q{0.0, 0.0};              // (u, v)
+  double M_t = 0.0;                // about n
+  double M_u = 0.0;                // about u
+  double M_v = 0.0;                // about v
+  bool kesme_disli = true;         // shear plane through the thread (A_s), else the shank
+  int64_t kesme_duzlemi = 1;       // n_s
+  std::optional<double> on_yuk{};  // preload F_V per bolt, N
+  std::optional<double> mu{};      // friction coefficient of the interface
+  int64_t surtunme_yuzeyi = 1;     // n_y
   double gamma_M2 = 1.25;
   double gamma_M3 = 1.25;
   double k_s = 1.0;
-  std::optional<json::Nesne> tork;  // a row of the tightening-torque table
+  std::optional<json::Nesne> tork{};  // a row of the tightening-torque table
 };
 
 // Ordered proof key -> usage ratio (insertion order is proof order).

@@ -93,7 +93,7 @@ std::string kopya_metni(const std::vector<ag::Ag>& aglar) {
 json::Nesne BagOzeti::sozluk() const {
   auto liste = [](const std::vector<int64_t>& v) {
     json::Dizi d;
-    for (int64_t x : v) d.push_back(json::Deger(x));
+    for (int64_t x : v) d.emplace_back(x);
     return json::Deger(std::move(d));
   };
   json::Nesne n;

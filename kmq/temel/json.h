@@ -135,7 +135,7 @@ inline Nesne::iterator Nesne::begin() { return ogeler_.begin(); }
 inline Nesne::iterator Nesne::end() { return ogeler_.end(); }
 
 struct Ayar {
-  std::optional<int> girinti;    // indent; absent: one line
+  std::optional<int> girinti{};  // indent; absent: one line
   bool ascii = true;             // ensure_ascii
   std::string oge_ayrac = ", ";  // item separator (", " or "," with an indent)
   std::string anahtar_ayrac = ": ";

@@ -24,8 +24,8 @@ namespace {
 Ag kucuk_ag() {
   Ag ag;
   ag.dugum.resize(14, 3);
-  ag.dugum << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5,
-      0, 0.5, 0.5, 1, 1, 1, 1, 0.5, 0.5, 0.5, 1, 0.5, 0.5, 0.5, 1;
+  ag.dugum << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5, 0, 0.5,
+      0.5, 1, 1, 1, 1, 0.5, 0.5, 0.5, 1, 0.5, 0.5, 0.5, 1;
   ag.tet10.resize(2, 10);
   ag.tet10 << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 10, 5, 9, 8, 11, 12, 13;
   ag.sinir = sinir_ucgenleri(ag.dugum, ag.tet10);
@@ -34,8 +34,8 @@ Ag kucuk_ag() {
   ag.kenar = 2.5;
   ag.hacim = 1.0 / 3.0;
   ag.sure.koy("yuzey_s", 0.1);
-  ag.izdusum = IzdusumRaporu{.kose = 12, .kenar_ortasi = 30, .geri_alinan = -1, .en_buyuk_kose_mm = 0.25,
-                             .sure_s = 0.5};
+  ag.izdusum =
+      IzdusumRaporu{.kose = 12, .kenar_ortasi = 30, .geri_alinan = -1, .en_buyuk_kose_mm = 0.25, .sure_s = 0.5};
   ag.inceltme = {{7, 0.75}, {12, 0.3125}};
   return ag;
 }
@@ -165,20 +165,26 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
   };
   std::vector<fs::path> dosyalar = {
       k.yol / "olmayan.npz",
-      bozuk_yaz("indis", [](npz::Arsiv& b) {   // node index out of range
-        Tet10 t = kucuk_ag().tet10;
-        t(1, 0) = 14;
-        b[2].second = npz::tamlar(t);
-      }),
-      bozuk_yaz("eksi", [](npz::Arsiv& b) {
-        Sinir6 s = kucuk_ag().sinir;
-        s(0, 0) = -1;
-        b[3].second = npz::tamlar(s);
-      }),
-      bozuk_yaz("sekil", [](npz::Arsiv& b) {   // tet10 with 4 columns
-        b[2].second = npz::tamlar(Tet4::Zero(2, 4));
-      }),
-      bozuk_yaz("boy", [](npz::Arsiv& b) { b[4].second = npz::tamlar(std::vector<int64_t>{1, 2}); }),
+      bozuk_yaz("indis",
+                [](npz::Arsiv& b) {  // node index out of range
+                  Tet10 t = kucuk_ag().tet10;
+                  t(1, 0) = 14;
+                  b[2].second = npz::tamlar(t);
+                }),
+      bozuk_yaz("eksi",
+                [](npz::Arsiv& b) {
+                  Sinir6 s = kucuk_ag().sinir;
+                  s(0, 0) = -1;
+                  b[3].second = npz::tamlar(s);
+                }),
+      bozuk_yaz("sekil",
+                [](npz::Arsiv& b) {  // tet10 with 4 columns
+                  b[2].second = npz::tamlar(Tet4::Zero(2, 4));
+                }),
+      bozuk_yaz("boy",
+                [](npz::Arsiv& b) {
+                  b[4].second = npz::tamlar(std::vector<int64_t>{1, 2});
+                }),
       bozuk_yaz("json", [](npz::Arsiv& b) { b[7].second = npz::metin("{bozuk"); }),
       bozuk_yaz("uye", [](npz::Arsiv& b) { b.erase(b.begin() + 1); }),
       bozuk_yaz("bicimsiz", [](npz::Arsiv& b) { b.erase(b.begin()); }),
@@ -234,8 +240,9 @@ TEST(AgDosyasi, OkunamayanDosyaAgHatasi) {
     const std::string cumle = m.substr(0, m.find("): "));  // without the path
     for (const char* ic : {"CRC", "zip", "Zip", "NPZ", "NPY", "tet10", "dugum"})
       EXPECT_EQ(cumle.find(ic), std::string::npos) << m;
-    if (!d.gunlukte.empty())
+    if (!d.gunlukte.empty()) {
       EXPECT_NE(dosya::oku(gunluk::yol()).substr(once).find(d.gunlukte), std::string::npos) << d.dosya;
+    }
   }
 }
 
@@ -257,12 +264,12 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
   tekrar(1, 9) = tekrar(1, 0);
   Sinir6 sinir_tekrar = kucuk_ag().sinir;
   sinir_tekrar(2, 5) = sinir_tekrar(2, 1);
-  Noktalar cok_dugum = Noktalar::Zero(21, 3);   // two elements cannot use 21 nodes
+  Noktalar cok_dugum = Noktalar::Zero(21, 3);  // two elements cannot use 21 nodes
   cok_dugum.topRows(14) = kucuk_ag().dugum;
   Noktalar orta_uzak = kucuk_ag().dugum;
-  orta_uzak(12, 1) = 1e6;   // the middle of edge 2-10
+  orta_uzak(12, 1) = 1e6;  // the middle of edge 2-10
   Sinir6 ic_yuz = kucuk_ag().sinir;
-  ic_yuz.row(0) << 1, 2, 3, 5, 9, 8;   // the face the two elements share
+  ic_yuz.row(0) << 1, 2, 3, 5, 9, 8;  // the face the two elements share
   struct Durum {
     const char* ad;
     npz::Arsiv arsiv;
@@ -276,19 +283,22 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
       {"inceltme_nan", uye_koy(a, "inceltme", npz::metin("{\"7\": NaN}")), "inceltme hedefi sonlu ve pozitif değil"},
       {"inceltme_sifir", uye_koy(a, "inceltme", npz::metin("{\"7\": 0.0}")), "inceltme hedefi sonlu ve pozitif değil"},
       {"inceltme_yuz0", uye_koy(a, "inceltme", npz::metin("{\"0\": 0.5}")), "inceltme yüz numarası 1'den küçük"},
-      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3, 4, 5, 6})), "yüz numarası 1'den küçük"},
+      {"sinir_yuz0", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 0, 3, 4, 5, 6})),
+       "yüz numarası 1'den küçük"},
       {"tekrar_dugum", uye_koy(a, "tet10", npz::tamlar(tekrar)), "aynı düğümü iki kez kullanan eleman var"},
       {"tekrar_sinir", uye_koy(a, "sinir", npz::tamlar(sinir_tekrar)), "aynı düğümü iki kez kullanan eleman var"},
       {"cok_dugum", uye_koy(a, "dugum", npz::kayanlar(cok_dugum)),
        "düğüm ya da sınır üçgeni sayısı eleman sayısına uymuyor"},
       {"duz", uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(14, 3))), "hacmi sıfır ya da tanımsız eleman var"},
-      {"dev", uye_koy(a, "dugum", npz::kayanlar(Noktalar::Constant(14, 3, 1e308))), "hacmi sıfır ya da tanımsız eleman var"},
+      {"dev", uye_koy(a, "dugum", npz::kayanlar(Noktalar::Constant(14, 3, 1e308))),
+       "hacmi sıfır ya da tanımsız eleman var"},
       {"orta_uzak", uye_koy(a, "dugum", npz::kayanlar(orta_uzak)), "kenar ortası düğümü kenarından uzak"},
       {"ic_yuz", uye_koy(a, "sinir", npz::tamlar(ic_yuz)), "sınır üçgenleri elemanların dış yüzleri değil"},
       {"kenar_dev", uye_koy(a, "kenar", npz::kayan(1e308)), "kenar ağın boyutlarına uymuyor"},
       {"izdusum_sonsuz", uye_koy(a, "izdusum", npz::metin("{\"kose\": 1, \"en_buyuk_kose_mm\": 1e400}")),
        "izdüşüm raporunda \"en_buyuk_kose_mm\" sıfır ya da pozitif sonlu bir sayı değil"},
-      {"izdusum_eksi", uye_koy(a, "izdusum", npz::metin("{\"kose\": -3}")), "izdüşüm raporunda \"kose\" sıfırdan küçük"},
+      {"izdusum_eksi", uye_koy(a, "izdusum", npz::metin("{\"kose\": -3}")),
+       "izdüşüm raporunda \"kose\" sıfırdan küçük"},
       {"sinir_yuz_boyu", uye_koy(a, "sinir_yuz", npz::tamlar(std::vector<int64_t>{1, 2, 3})),
        "sınır üçgenleri ile yüz numaraları sayıca tutmuyor"},
   };
@@ -311,8 +321,8 @@ TEST(AgDosyasi, GecersizDegerlerVeBomba) {
   const fs::path eski = k.yol / "eski_bomba.npz";
   npz::yaz(eski, uye_koy(uye_koy(a, "dugum", npz::kayanlar(Noktalar::Zero(int64_t{700000}, 3))), "bicim",
                          npz::metin("kmq-ag-3")));
-  EXPECT_EQ(hata_metni(eski), "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " +
-                                  eski.string() + son);
+  EXPECT_EQ(hata_metni(eski),
+            "Ağ dosyası eski ya da tanınmayan biçimde (kmq-ag-3; bu sürüm kmq-ag-4 okur): " + eski.string() + son);
 }
 
 // A solid of one face gives one constant face number for every boundary triangle: that member
@@ -325,7 +335,9 @@ TEST(AgDosyasi, TekYuzluKatininSabitYuzNumaralari) {
   auto no = [&](int64_t i, int64_t j, int64_t l) { return (l * (n[1] + 1) + j) * (n[0] + 1) + i; };
   Noktalar kose((n[0] + 1) * (n[1] + 1) * (n[2] + 1), 3);
   uint64_t x = 3;
-  auto rastgele = [&] { return static_cast<double>((x = x * 6364136223846793005u + 1442695040888963407u) >> 40) / 16777216.0; };
+  auto rastgele = [&] {
+    return static_cast<double>((x = x * 6364136223846793005u + 1442695040888963407u) >> 40) / 16777216.0;
+  };
   for (int64_t l = 0; l <= n[2]; ++l)
     for (int64_t j = 0; j <= n[1]; ++j)
       for (int64_t i = 0; i <= n[0]; ++i)

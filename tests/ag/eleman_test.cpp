@@ -64,8 +64,7 @@ double toplam(const Seyrek& S) {
 // u = A x at every node, as a degree-of-freedom vector.
 Vektor dogrusal(const Noktalar& dugum, const Eigen::Matrix3d& A, const Nokta3& c = Nokta3::Zero()) {
   Vektor u(3 * dugum.rows());
-  for (Eigen::Index p = 0; p < dugum.rows(); ++p)
-    u.segment<3>(3 * p) = A * dugum.row(p).transpose() + c;
+  for (Eigen::Index p = 0; p < dugum.rows(); ++p) u.segment<3>(3 * p) = A * dugum.row(p).transpose() + c;
   return u;
 }
 
@@ -85,7 +84,6 @@ double monom(const Kural& k, const std::array<int, 4>& us) {
   return s;
 }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- quadrature ----------------
@@ -97,10 +95,8 @@ TEST(Kural, JacobiTablosu) {
   };
   const double r15 = std::sqrt(15.0);
   const Satir tablo[] = {
-      {2.0, {0.07299402407315, 0.3470037660384, 0.7050022098885},
-       {0.1571363610649, 0.1462462692599, 0.02995070300858}},
-      {1.0, {0.08858795951270, 0.4094668644407, 0.7876594617608},
-       {0.2009319137390, 0.2292411063596, 0.06982697990145}},
+      {2.0, {0.07299402407315, 0.3470037660384, 0.7050022098885}, {0.1571363610649, 0.1462462692599, 0.02995070300858}},
+      {1.0, {0.08858795951270, 0.4094668644407, 0.7876594617608}, {0.2009319137390, 0.2292411063596, 0.06982697990145}},
       {0.0, {(5 - r15) / 10, 0.5, (5 + r15) / 10}, {5.0 / 18, 4.0 / 9, 5.0 / 18}},
   };
   for (const auto& s : tablo) {
@@ -156,9 +152,8 @@ TEST(Kural, DortyuzluKurali) {
     std::array<int, 4> us;
     double deger;
   };
-  const Ornek ornekler[] = {{{0, 5, 0, 0}, 1.0 / 336},   {{5, 0, 0, 0}, 1.0 / 336},
-                            {{0, 0, 0, 5}, 1.0 / 336},   {{2, 1, 1, 1}, 1.0 / 20160},
-                            {{1, 1, 1, 1}, 1.0 / 5040},  {{0, 2, 3, 0}, 2.0 * 6 / 40320},
+  const Ornek ornekler[] = {{{0, 5, 0, 0}, 1.0 / 336},   {{5, 0, 0, 0}, 1.0 / 336},  {{0, 0, 0, 5}, 1.0 / 336},
+                            {{2, 1, 1, 1}, 1.0 / 20160}, {{1, 1, 1, 1}, 1.0 / 5040}, {{0, 2, 3, 0}, 2.0 * 6 / 40320},
                             {{0, 0, 0, 0}, 1.0 / 6}};
   for (const auto& o : ornekler) EXPECT_NEAR(monom(*k, o.us), o.deger, 1e-16);
   // Degree 6 is beyond the rule.
@@ -179,7 +174,7 @@ TEST(Kural, UcgenKurali) {
     us[j] = 5;
     EXPECT_NEAR(monom(*k, us), 1.0 / 42, 1e-16);
   }
-  EXPECT_NEAR(monom(*k, {2, 1, 2, 0}), 2.0 * 2 / 5040, 1e-16);   // 2!1!2!/7!
+  EXPECT_NEAR(monom(*k, {2, 1, 2, 0}), 2.0 * 2 / 5040, 1e-16);  // 2!1!2!/7!
 }
 
 TEST(Kural, GaussVeDugumNoktalari) {
@@ -319,8 +314,8 @@ TEST(Sekil, SifirHacimliEleman) {
     double h, olcek;
     bool reddedilir;
   };
-  const Durum durumlar[] = {{0.0, 1.0, true},      {0.0, 1e-6, true},      {0.99e-14, 1.0, true},
-                            {0.99e-14, 1e5, true}, {1e-14, 1.0, false},    {1e-10, 1e-6, false}};
+  const Durum durumlar[] = {{0.0, 1.0, true},      {0.0, 1e-6, true},   {0.99e-14, 1.0, true},
+                            {0.99e-14, 1e5, true}, {1e-14, 1.0, false}, {1e-10, 1e-6, false}};
   for (const auto& d : durumlar) {
     Noktalar k(8, 3);
     k << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 5, 0, 6, 5, 0, 5, 6, 0, 5, 5, d.h;
@@ -367,7 +362,7 @@ TEST(Sekil, EgriElemanTestiVeEnKucukJakobiyen) {
     EXPECT_EQ(egri_elemanlar(ag.dugum, ag.tet10)[0], d.egri) << d.kayma;
   }
   // Pushing node 4 towards the opposite edge lowers the smallest detJ below 6V, then folds.
-  const Nokta3 hedef(0, 0.5, 0.5);   // midpoint of the opposite edge 2-3
+  const Nokta3 hedef(0, 0.5, 0.5);  // midpoint of the opposite edge 2-3
   double onceki = 1.0;
   for (double s : {0.1, 0.3, 0.6, 1.0, 1.5}) {
     auto ag = ref;
@@ -421,7 +416,7 @@ TEST(Ag, OrtakYuzKullanilmayanVeCiftNoktalar) {
   EXPECT_FALSE(egri_elemanlar(ag.dugum, ag.tet10).any());
 
   Tet4 t2(2, 4);
-  t2 << 0, 1, 2, 3, 6, 1, 2, 3;   // the same place, different corner numbers
+  t2 << 0, 1, 2, 3, 6, 1, 2, 3;  // the same place, different corner numbers
   EXPECT_EQ(tet10_yap(k, t2).dugum.rows(), 7 + 9);
 }
 
@@ -445,8 +440,7 @@ TEST(Ag, Hacimler) {
   }
   // A straight element marked curved keeps its volume.
   const auto e = egik();
-  EXPECT_NEAR(hacimler(e.dugum, e.tet10, Maske::Constant(1, true))[0],
-              hacimler(e.dugum, e.tet10)[0], 1e-13);
+  EXPECT_NEAR(hacimler(e.dugum, e.tet10, Maske::Constant(1, true))[0], hacimler(e.dugum, e.tet10)[0], 1e-13);
 }
 
 // --------------------------------------------------------------------- stiffness ------------
@@ -544,7 +538,7 @@ TEST(Katilik, TersYonluElemanAyniKatilik) {
 }
 
 TEST(Katilik, ParcaBoyundanBagimsiz) {
-  auto ag = kutu(3, 2, 2);   // 72 elements, not a multiple of 7
+  auto ag = kutu(3, 2, 2);  // 72 elements, not a multiple of 7
   buk(ag, 3 * 4 * 3 + 1, 0.01);
   Vektor u = Vektor::Zero(3 * ag.dugum.rows());
   for (Eigen::Index i = 0; i < u.size(); ++i) u[i] = std::sin(0.7 * i);
@@ -560,7 +554,7 @@ TEST(Katilik, ParcaBoyundanBagimsiz) {
 
 TEST(Katilik, OrtakYuzVeKullanilmayanDugum) {
   Noktalar k(6, 3);
-  k << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 7, 7, 7;   // node 5 unused
+  k << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 7, 7, 7;  // node 5 unused
   Tet4 t(2, 4);
   t << 0, 1, 2, 3, 4, 3, 2, 1;
   const auto ag = tet10_yap(k, t);
@@ -587,12 +581,11 @@ TEST(Katilik, OrtakYuzVeKullanilmayanDugum) {
 // ----------------------------------------------------------------------- mass ---------------
 
 TEST(Kutle, ReferansTablosu) {
-  const int tablo[10][10] = {
-      {6, 1, 1, 1, -4, -6, -4, -4, -6, -6},     {1, 6, 1, 1, -4, -4, -6, -6, -4, -6},
-      {1, 1, 6, 1, -6, -4, -4, -6, -6, -4},     {1, 1, 1, 6, -6, -6, -6, -4, -4, -4},
-      {-4, -4, -6, -6, 32, 16, 16, 16, 16, 8},  {-6, -4, -4, -6, 16, 32, 16, 8, 16, 16},
-      {-4, -6, -4, -6, 16, 16, 32, 16, 8, 16},  {-4, -6, -6, -4, 16, 8, 16, 32, 16, 16},
-      {-6, -4, -6, -4, 16, 16, 8, 16, 32, 16},  {-6, -6, -4, -4, 8, 16, 16, 16, 16, 32}};
+  const int tablo[10][10] = {{6, 1, 1, 1, -4, -6, -4, -4, -6, -6},    {1, 6, 1, 1, -4, -4, -6, -6, -4, -6},
+                             {1, 1, 6, 1, -6, -4, -4, -6, -6, -4},    {1, 1, 1, 6, -6, -6, -6, -4, -4, -4},
+                             {-4, -4, -6, -6, 32, 16, 16, 16, 16, 8}, {-6, -4, -4, -6, 16, 32, 16, 8, 16, 16},
+                             {-4, -6, -4, -6, 16, 16, 32, 16, 8, 16}, {-4, -6, -6, -4, 16, 8, 16, 32, 16, 16},
+                             {-6, -4, -6, -4, 16, 16, 8, 16, 32, 16}, {-6, -6, -4, -4, 8, 16, 16, 16, 16, 32}};
   const Matris10& R = kutle_referansi();
   EXPECT_EQ(&R, &kutle_referansi());
   for (int a = 0; a < 10; ++a) {
@@ -625,8 +618,7 @@ TEST(Kutle, KutleToplami) {
     // M = Ms kron I3: no coupling between directions.
     const Eigen::MatrixXd M = yogun(s.M);
     for (int i = 0; i < 3 * 27; i += 7)
-      for (int j = 0; j < M.cols(); ++j)
-        EXPECT_EQ(M(i, j), i % 3 != j % 3 ? 0.0 : M(i - i % 3, j - j % 3));
+      for (int j = 0; j < M.cols(); ++j) EXPECT_EQ(M(i, j), i % 3 != j % 3 ? 0.0 : M(i - i % 3, j - j % 3));
   }
   // One straight element: Ms = rho V R; marking it curved gives the same matrix.
   const auto e = egik();
@@ -656,8 +648,7 @@ TEST(Geometrik, OzelliklerVeDuzgunGerilme) {
   const double olcu = G1.cwiseAbs().maxCoeff();
   EXPECT_LT((G2 - 2.5 * G1).cwiseAbs().maxCoeff(), 1e-12 * olcu);
   EXPECT_LT((G1 - G1.transpose()).cwiseAbs().maxCoeff(), 1e-13 * olcu);
-  EXPECT_LT((G1 * dogrusal(ag.dugum, Eigen::Matrix3d::Zero(), Nokta3(1, -2, 3))).cwiseAbs().maxCoeff(),
-            1e-12 * olcu);
+  EXPECT_LT((G1 * dogrusal(ag.dugum, Eigen::Matrix3d::Zero(), Nokta3(1, -2, 3))).cwiseAbs().maxCoeff(), 1e-12 * olcu);
 
   // Uniform stress from u = A x: v^T K_G v = V sum_i b_i^T sigma b_i for v = B x.
   Eigen::Matrix3d A, B;
@@ -681,9 +672,12 @@ TEST(Gerilme, VonMises) {
     double vm;
   };
   const double k3 = 100 * std::sqrt(3.0);
-  const Durum durumlar[] = {{{100, 0, 0, 0, 0, 0}, 100},       {{0, 0, 0, 100, 0, 0}, k3},
-                            {{0, 0, 0, 0, 0, 100}, k3},        {{-37, -37, -37, 0, 0, 0}, 0},
-                            {{250, 250, 250, 0, 0, 0}, 0},     {{100, -100, 0, 0, 0, 0}, k3},
+  const Durum durumlar[] = {{{100, 0, 0, 0, 0, 0}, 100},
+                            {{0, 0, 0, 100, 0, 0}, k3},
+                            {{0, 0, 0, 0, 0, 100}, k3},
+                            {{-37, -37, -37, 0, 0, 0}, 0},
+                            {{250, 250, 250, 0, 0, 0}, 0},
+                            {{100, -100, 0, 0, 0, 0}, k3},
                             {{10, 20, 30, 1, 2, 3}, std::sqrt(300.0 + 42)}};
   Gerilmeler s(std::size(durumlar), 6);
   for (size_t i = 0; i < std::size(durumlar); ++i)
@@ -698,7 +692,7 @@ TEST(Gerilme, VonMises) {
 TEST(Gerilme, YamaTestiVeRijitHareket) {
   auto ag = kutu(2, 2, 2, 2.0, 1.0, 1.5);
   const int64_t nk = 27;
-  Noktalar ek(1, 3);   // one node that no element uses
+  Noktalar ek(1, 3);  // one node that no element uses
   ek << 9, 9, 9;
   Noktalar dugum(ag.dugum.rows() + 1, 3);
   dugum << ag.dugum, ek;
@@ -747,7 +741,7 @@ TEST(Gerilme, KoseOrtalamasiVeKenarOrtasi) {
   for (int p : {1, 2, 3}) EXPECT_LT((r.s.row(p) - 0.5 * (a.s.row(p) + b.s.row(p))).cwiseAbs().maxCoeff(), 1e-12);
   EXPECT_LT((r.s.row(0) - a.s.row(0)).cwiseAbs().maxCoeff(), 1e-12);
   EXPECT_LT((r.s.row(4) - b.s.row(4)).cwiseAbs().maxCoeff(), 1e-12);
-  EXPECT_GT((a.s.row(1) - b.s.row(1)).cwiseAbs().maxCoeff(), 1e-6);   // the mean is not trivial
+  EXPECT_GT((a.s.row(1) - b.s.row(1)).cwiseAbs().maxCoeff(), 1e-6);  // the mean is not trivial
   for (int e = 0; e < 2; ++e)
     for (int i = 0; i < 6; ++i) {
       const int64_t m = ag.tet10(e, 4 + i);
@@ -794,7 +788,7 @@ TEST(Ucgen, TekDortyuzlununDortSinirSatiri) {
     for (int q = 0; q < 9; ++q)
       EXPECT_LT((Eigen::Map<const Nokta3>(n.nr.data() + 27 * r + 3 * q) - (b - a).cross(c - a)).norm(), 1e-14);
   }
-  EXPECT_LT(kapali.norm(), 1e-15);   // a closed surface
+  EXPECT_LT(kapali.norm(), 1e-15);  // a closed surface
   EXPECT_EQ(&n.W(), &ucgen_kurali()->W);
   EXPECT_EQ(n.N.rows(), 9);
   EXPECT_EQ(n.N, ucgen_noktalari(ag.dugum, s.topRows(1)).N);
@@ -825,9 +819,9 @@ TEST(Ucgen, TersSiraEgriVeBosSinir) {
 
 TEST(Ucgen, BozukUcgenSifirAlanVeSifirNormal) {
   Noktalar d(6, 3);
-  d << 0, 0, 0, 1, 1, 1, 2, 2, 2, 0.5, 0.5, 0.5, 1.5, 1.5, 1.5, 1, 1, 1;   // on one line
+  d << 0, 0, 0, 1, 1, 1, 2, 2, 2, 0.5, 0.5, 0.5, 1.5, 1.5, 1.5, 1, 1, 1;  // on one line
   Sinir6 s(2, 6);
-  s << 0, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0;   // collinear; all nodes coincident
+  s << 0, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0;  // collinear; all nodes coincident
   const auto u = ucgen_alanlari(d, s);
   for (int r = 0; r < 2; ++r) {
     EXPECT_EQ(u.alan[r], 0.0);

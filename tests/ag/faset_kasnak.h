@@ -21,8 +21,8 @@
 namespace kmq::test {
 
 // Profile (r, z) in mm, counter-clockwise: bore r 8, rim r 30, width 20, a groove 5 deep at z 10.
-inline constexpr std::array<std::array<double, 2>, 7> KASNAK_PROFILI = {{
-    {8, 0}, {30, 0}, {30, 6}, {25, 10}, {30, 14}, {30, 20}, {8, 20}}};
+inline constexpr std::array<std::array<double, 2>, 7> KASNAK_PROFILI = {
+    {{8, 0}, {30, 0}, {30, 6}, {25, 10}, {30, 14}, {30, 20}, {8, 20}}};
 
 // Triangles of the pulley turned in m steps: two for each profile edge and step.
 inline int faset_kasnak_ucgenleri(int m) { return static_cast<int>(2 * KASNAK_PROFILI.size()) * m; }
@@ -60,7 +60,7 @@ inline TopoDS_Solid faset_kasnak(int m) {
   dikis.Perform();
   TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL);
   TopoDS_Solid kati = BRepBuilderAPI_MakeSolid(TopoDS::Shell(e.Current())).Solid();
-  BRepLib::OrientClosedSolid(kati);   // sewing keeps the first face's side, which may look inwards
+  BRepLib::OrientClosedSolid(kati);  // sewing keeps the first face's side, which may look inwards
   return kati;
 }
 

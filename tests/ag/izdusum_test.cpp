@@ -5,25 +5,25 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-#include <gp_Pln.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
-#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_Surface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <bit>
@@ -43,8 +43,8 @@
 #include "kmq/ag/izdusum.h"
 
 namespace iz = kmq::izdusum;
-using kmq::Noktalar;
 using kmq::Nokta3;
+using kmq::Noktalar;
 using kmq::Sinir6;
 using kmq::TamVektor;
 using kmq::Tet10;
@@ -121,7 +121,8 @@ TEST(CadGeometri, KutununKomsulugu) {
     EXPECT_EQ(geo.kose_kenarlari[static_cast<size_t>(v)].size(), 3u);
     EXPECT_EQ(geo.kose_yuzleri[static_cast<size_t>(v)].size(), 3u);
     // Each face of the vertex contains it.
-    for (int64_t f : geo.kose_yuzleri[static_cast<size_t>(v)]) EXPECT_LT(geo.yuze(f, Noktalar(p.transpose())).d[0], 1e-12);
+    for (int64_t f : geo.kose_yuzleri[static_cast<size_t>(v)])
+      EXPECT_LT(geo.yuze(f, Noktalar(p.transpose())).d[0], 1e-12);
   }
   EXPECT_EQ(koseler.size(), 8u);
   // An edge lies on both of its faces: its midpoint is at distance zero from each.
@@ -449,7 +450,8 @@ TEST(Kenara, DaireVeYay) {
   int64_t yay = -1;
   for (size_t i = 0; i < yarim.kenarlar.size(); ++i) {
     const BRepAdaptor_Curve& c = *yarim.kenarlar[i];
-    if (c.GetType() == GeomAbs_Circle && std::abs(c.Value(c.FirstParameter()).Z()) < 1e-12) yay = static_cast<int64_t>(i);
+    if (c.GetType() == GeomAbs_Circle && std::abs(c.Value(c.FirstParameter()).Z()) < 1e-12)
+      yay = static_cast<int64_t>(i);
   }
   ASSERT_GE(yay, 0);
   const iz::Izdusum s = yarim.kenara(yay, nokta({{5 * std::cos(-PI / 4), 5 * std::sin(-PI / 4), 0}, {0, 3, 0}}));
@@ -564,17 +566,15 @@ TEST(GeriAl, TekElemanAsamalari) {
   // Corner 3 moves from (0, 0, 1) to (0, 0, z); det = z, J0 = 1. Stage ends: table.
   struct Durum {
     const char* ad;
-    double z;              // snapped height of corner 3
-    bool orta_bukuk;       // mid-edge node 0-1 pulled to x = 0.2 (inverts the corner 0)
-    int64_t geri_alinan;   // expected count
-    double son_z;          // expected final height of corner 3
+    double z;             // snapped height of corner 3
+    bool orta_bukuk;      // mid-edge node 0-1 pulled to x = 0.2 (inverts the corner 0)
+    int64_t geri_alinan;  // expected count
+    double son_z;         // expected final height of corner 3
   };
   const Durum durumlar[] = {
-      {"saglam", 0.5, false, 0, 0.5},
-      {"esik_tam", 0.1, false, 0, 0.1},
-      {"asama1", 1.1, true, 1, 1.1},
-      {"asama2_yarim", -0.5, false, 6, 0.25},   // 1 - 1.5 s >= 0.1 first at s = 0.5
-      {"asama2_sifir", -3.0, false, 8, 1.0},    // only s = 0 helps
+      {"saglam", 0.5, false, 0, 0.5},         {"esik_tam", 0.1, false, 0, 0.1}, {"asama1", 1.1, true, 1, 1.1},
+      {"asama2_yarim", -0.5, false, 6, 0.25},  // 1 - 1.5 s >= 0.1 first at s = 0.5
+      {"asama2_sifir", -3.0, false, 8, 1.0},   // only s = 0 helps
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
@@ -675,8 +675,8 @@ TEST(GeriAl, IkiElemanAsama3VeTamGeriAlma) {
     const Noktalar X0 = a.X;
     Noktalar X = X0;
     for (int j = 0; j < 3; ++j) X(j, 2) += 2.0;
-    X(3, 2) = 2.0;   // A flat
-    X(4, 2) = 0.5;   // B fine while 0, 1, 2 are at z = 2
+    X(3, 2) = 2.0;  // A flat
+    X(4, 2) = 0.5;  // B fine while 0, 1, 2 are at z = 2
     ortalari_duzle(X, a.tet10);
     X(orta(a.tet10, 1, 0, 3), 2) += 0.01;  // some CAD curvature on B
     iz::Bilgi b;
@@ -769,7 +769,7 @@ TEST(Izdusur, KoseSiniri) {
 TEST(Izdusur, RaporAnahtarlari) {
   const KoseDurumu r = kose_yarismasi({0.1, 0, 0}, {0, 0, 0.2});
   const kmq::json::Nesne n = r.bilgi.sozluk();
-  const char* anahtarlar[] = {"kose", "kenar_ortasi", "cad_kenarina", "cad_kosesine", "atlanan",
+  const char* anahtarlar[] = {"kose",        "kenar_ortasi",     "cad_kenarina",     "cad_kosesine", "atlanan",
                               "geri_alinan", "en_buyuk_kose_mm", "en_buyuk_orta_mm", "sure_s"};
   ASSERT_EQ(n.size(), 9u);
   for (size_t i = 0; i < 9; ++i) {
@@ -795,7 +795,8 @@ struct TekEleman {
   Tet10 tet10;
 };
 
-TekEleman tek_eleman(const TopoDS_Shape& sekil, const Noktalar& kose, const std::vector<Ucgen>& ucgenler, double zarf_mm) {
+TekEleman tek_eleman(const TopoDS_Shape& sekil, const Noktalar& kose, const std::vector<Ucgen>& ucgenler,
+                     double zarf_mm) {
   iz::CadGeometri geo(sekil);
   ElAg a = el_ag(kose, {{0, 1, 2, 3}});
   Sinir6 sinir(static_cast<Eigen::Index>(ucgenler.size()), 6);
@@ -828,20 +829,50 @@ TEST(Izdusur, KenarVeKoseSecimi) {
   const std::vector<Ucgen> yz = {{0, 1, 2, Y0}, {0, 1, 3, Z0}};
   const Durum durumlar[] = {
       // One face only: onto that face, although the edge y = z = 0 is within reach.
-      {"tek yuz", kutu(10, 10, 10), nokta({{5, 0.1, 0.05}, {7, 0, 3}, {4, 0, 4}, {5, 3, 4}}), {{0, 1, 2, Y0}}, 0.1,
-       {{5, 0, 0.05}}, 0, 0},
+      {"tek yuz",
+       kutu(10, 10, 10),
+       nokta({{5, 0.1, 0.05}, {7, 0, 3}, {4, 0, 4}, {5, 3, 4}}),
+       {{0, 1, 2, Y0}},
+       0.1,
+       {{5, 0, 0.05}},
+       0,
+       0},
       // Two faces: onto their common edge (node 1 lies on it already).
-      {"iki yuz kenar", kutu(10, 10, 10), nokta({{5, 0.1, 0.1}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}), yz, 0.1,
-       {{5, 0, 0}}, 2, 0},
+      {"iki yuz kenar",
+       kutu(10, 10, 10),
+       nokta({{5, 0.1, 0.1}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}),
+       yz,
+       0.1,
+       {{5, 0, 0}},
+       2,
+       0},
       // The vertex within reach wins over the nearer edge.
-      {"kose kenari yener", kutu(10, 10, 10), nokta({{0.25, 0.01, 0.01}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}), yz, 0.1,
-       {{0, 0, 0}}, 1, 1},
+      {"kose kenari yener",
+       kutu(10, 10, 10),
+       nokta({{0.25, 0.01, 0.01}, {7, 0, 0}, {4, 0, 4}, {1, 1, 0}}),
+       yz,
+       0.1,
+       {{0, 0, 0}},
+       1,
+       1},
       // Three faces, two edges at exactly 0.25 mm, the vertex out of reach: the lower edge index.
-      {"esit kenarlar", kutu(10, 10, 10), nokta({{0.25, 0, 0.25}, {7, 0, 0}, {0, 0, 7}, {0, 7, 0}}),
-       {{0, 1, 2, Y0}, {0, 1, 3, Z0}, {0, 2, 3, X0_}}, 0.1, {}, 4, 0},
+      {"esit kenarlar",
+       kutu(10, 10, 10),
+       nokta({{0.25, 0, 0.25}, {7, 0, 0}, {0, 0, 7}, {0, 7, 0}}),
+       {{0, 1, 2, Y0}, {0, 1, 3, Z0}, {0, 2, 3, X0_}},
+       0.1,
+       {},
+       4,
+       0},
       // Two vertices within reach (a 4 mm wide box, reach 3 mm): the higher vertex index.
-      {"iki kose", kutu(4, 10, 10), nokta({{2, 0.1, 0.1}, {2, 0, 7}, {3.5, 0, 3}, {1, 5, 0}}),
-       {{0, 1, 2, {2, 0, 5}}, {0, 1, 3, {2, 5, 0}}}, 1.0, {}, 0, 1},
+      {"iki kose",
+       kutu(4, 10, 10),
+       nokta({{2, 0.1, 0.1}, {2, 0, 7}, {3.5, 0, 3}, {1, 5, 0}}),
+       {{0, 1, 2, {2, 0, 5}}, {0, 1, 3, {2, 5, 0}}},
+       1.0,
+       {},
+       0,
+       1},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
@@ -856,7 +887,10 @@ TEST(Izdusur, KenarVeKoseSecimi) {
       // The edge of faces x = 0, y = 0 is the z axis, that of y = 0, z = 0 the x axis.
       const iz::Kume xy = iz::Kume{yuz_no(geo, 0, 5, 5), yuz_no(geo, 5, 0, 5)};
       const iz::Kume yz_ = iz::Kume{yuz_no(geo, 5, 0, 5), yuz_no(geo, 5, 5, 0)};
-      auto sirali = [](iz::Kume k) { std::sort(k.begin(), k.end()); return k; };
+      auto sirali = [](iz::Kume k) {
+        std::sort(k.begin(), k.end());
+        return k;
+      };
       size_t kz = 99, kx = 99;
       for (size_t k = 0; k < geo.kenar_yuzleri.size(); ++k) {
         if (geo.kenar_yuzleri[k] == sirali(xy)) kz = k;
@@ -895,9 +929,14 @@ TEST(Izdusur, KenarOrtasiHedefi) {
   const Durum durumlar[] = {
       {"tam ceyrek", nokta({{3, -4, 5}, {3, 4, 5}, {5, 0, 9}, {0, 0, 7}}), {{0, 1, 2, YAN}}, {5, 0, 5}},
       {"ceyrekten uzun", nokta({{0, -5, 5}, {0, 5, 5}, {5, 0, 9}, {-2, 0, 7}}), {{0, 1, 2, YAN}}, {0, 0, 5}},
-      {"cad kenari", nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}), {{0, 1, 2, YAN}, {0, 1, 3, TABAN}}, {5, 0, 0}},
-      {"tek yuz", nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}),
-       {{0, 1, 3, TABAN}, {0, 2, 3, YAN}, {1, 2, 3, YAN}}, {4, 0, 0}},
+      {"cad kenari",
+       nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}),
+       {{0, 1, 2, YAN}, {0, 1, 3, TABAN}},
+       {5, 0, 0}},
+      {"tek yuz",
+       nokta({{4, -3, 0}, {4, 3, 0}, {5, 0, 6}, {0, 0, 0}}),
+       {{0, 1, 3, TABAN}, {0, 2, 3, YAN}, {1, 2, 3, YAN}},
+       {4, 0, 0}},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
@@ -927,13 +966,13 @@ namespace {
 namespace ag = kmq::ag;
 
 struct Daire {
-  double cx, cy, z, R;   // circle about an axis parallel to z
+  double cx, cy, z, R;  // circle about an axis parallel to z
 };
 
 struct Parca {
   const char* dosya;
   double kenar;
-  std::vector<Daire> daireler;   // circular CAD edges
+  std::vector<Daire> daireler;  // circular CAD edges
 };
 
 struct Aglanmis {
@@ -1032,9 +1071,9 @@ TEST(IzdusurAg, EgriParcalar) {
     EXPECT_LT(std::abs(egri - V), 1e-3 * V) << egri << " " << V;
     EXPECT_LT(3.0 * std::abs(egri - V), std::abs(duz - V)) << egri << " " << duz << " " << V;
     std::printf("%s: %ld eleman, kose %ld orta %ld kenara %ld koseye %ld geri %ld, hacim hatasi egri %.2e duz %.2e\n",
-                p.dosya, static_cast<long>(s.ag.tet10.rows()), static_cast<long>(b.kose), static_cast<long>(b.kenar_ortasi),
-                static_cast<long>(b.cad_kenarina), static_cast<long>(b.cad_kosesine), static_cast<long>(b.geri_alinan),
-                (egri - V) / V, (duz - V) / V);
+                p.dosya, static_cast<long>(s.ag.tet10.rows()), static_cast<long>(b.kose),
+                static_cast<long>(b.kenar_ortasi), static_cast<long>(b.cad_kenarina), static_cast<long>(b.cad_kosesine),
+                static_cast<long>(b.geri_alinan), (egri - V) / V, (duz - V) / V);
   }
 }
 
@@ -1123,8 +1162,8 @@ void raporlar_ayni(const iz::Bilgi& a, const iz::Bilgi& b) {
 // report are bit for bit those of one thread (a spheroid's general surface, a torus fillet and
 // cylinders, with faces of several hundred boundary nodes each).
 TEST(IzdusurAg, IzlekSayisindanBagimsiz) {
-  for (const auto& [dosya, kenar] : std::vector<std::pair<const char*, double>>{{"elipsoid_a20_b10.step", 2.0},
-                                                                             {"mil_omuzlu.step", 3.0}}) {
+  for (const auto& [dosya, kenar] :
+       std::vector<std::pair<const char*, double>>{{"elipsoid_a20_b10.step", 2.0}, {"mil_omuzlu.step", 3.0}}) {
     SCOPED_TRACE(dosya);
     const auto [kati, duz, zarf_mm] = duz_ag(dosya, kenar);
     const int izlek = omp_get_max_threads();

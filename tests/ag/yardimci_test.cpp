@@ -1,8 +1,8 @@
 // Pure helpers of the meshing module: distances, samples, boundary triangles, refinement field,
 // background grid, envelope and automatic edge.
+#include <gtest/gtest.h>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
-#include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
 
@@ -34,19 +34,22 @@ Kati kutulu_kati(std::array<double, 6> kutu) {
 }  // namespace
 
 TEST(NoktaUcgen, UzaklikTablosu) {
-  struct Durum { std::array<double, 3> p; double beklenen; };
+  struct Durum {
+    std::array<double, 3> p;
+    double beklenen;
+  };
   const Durum durumlar[] = {
-      {{0.25, 0.25, 2}, 2.0},          // face region
-      {{0.25, 0.25, 0}, 0.0},          // inside
-      {{-1, -1, 0}, std::sqrt(2.0)},   // vertex a
-      {{2, 0, 0}, 1.0},                // vertex b
-      {{0, 3, 0}, 2.0},                // vertex c
-      {{0.5, -1, 0}, 1.0},             // edge ab
-      {{-1, 0.5, 0}, 1.0},             // edge ac
-      {{1, 1, 0}, std::sqrt(2.0) / 2}, // edge bc
-      {{2, 2, 3}, std::sqrt(13.5)},    // edge bc, out of plane
-      {{1, 0, 0}, 0.0},                // on a corner
-      {{0.5, 0, 0}, 0.0},              // on an edge
+      {{0.25, 0.25, 2}, 2.0},           // face region
+      {{0.25, 0.25, 0}, 0.0},           // inside
+      {{-1, -1, 0}, std::sqrt(2.0)},    // vertex a
+      {{2, 0, 0}, 1.0},                 // vertex b
+      {{0, 3, 0}, 2.0},                 // vertex c
+      {{0.5, -1, 0}, 1.0},              // edge ab
+      {{-1, 0.5, 0}, 1.0},              // edge ac
+      {{1, 1, 0}, std::sqrt(2.0) / 2},  // edge bc
+      {{2, 2, 3}, std::sqrt(13.5)},     // edge bc, out of plane
+      {{1, 0, 0}, 0.0},                 // on a corner
+      {{0.5, 0, 0}, 0.0},               // on an edge
   };
   const int n = static_cast<int>(std::size(durumlar));
   Noktalar p(n, 3), a(n, 3), b(n, 3), c(n, 3);
@@ -57,7 +60,7 @@ TEST(NoktaUcgen, UzaklikTablosu) {
     c.row(i) << 0, 1, 0;
   }
   Vektor d = _nokta_ucgen_uzakligi(p, a, b, c);
-  Vektor d_ters = _nokta_ucgen_uzakligi(p, a, c, b);   // other orientation
+  Vektor d_ters = _nokta_ucgen_uzakligi(p, a, c, b);  // other orientation
   for (int i = 0; i < n; ++i) {
     EXPECT_NEAR(d(i), durumlar[i].beklenen, 1e-12) << "durum " << i;
     EXPECT_NEAR(d_ters(i), durumlar[i].beklenen, 1e-12) << "durum " << i;
@@ -123,14 +126,14 @@ TEST(Ornekler, KenarDurumlari) {
   ar << 1.0, 2.0;
   Ornekler o4 = _ornekler(V4, F4, ar);
   EXPECT_EQ((o4.ait.array() == 0).count(), 21);
-  EXPECT_EQ((o4.ait.array() == 1).count(), 1 + 3 * 3);   // ns = 3, nt = 2
+  EXPECT_EQ((o4.ait.array() == 1).count(), 1 + 3 * 3);  // ns = 3, nt = 2
 }
 
 TEST(SinirUcgenleri, TekVeIkiDortyuzlu) {
   Noktalar d = satirlar({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   Noktalar tam(10, 3);
   tam.topRows(4) = d;
-  for (int i = 4; i < 10; ++i) tam.row(i) << 9, 9, 9;   // mid nodes are not used by the test
+  for (int i = 4; i < 10; ++i) tam.row(i) << 9, 9, 9;  // mid nodes are not used by the test
   Tet10 t(1, 10);
   t << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9;
   Sinir6 s = sinir_ucgenleri(tam, t);
@@ -153,7 +156,7 @@ TEST(SinirUcgenleri, TekVeIkiDortyuzlu) {
   d2.topRows(10) = tam;
   d2.row(10) << 1, 1, 1;
   Tet10 iki(2, 10);
-  iki << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 2, 4, 9, 5, 6, 8, 7;   // mids are only labels here
+  iki << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 2, 4, 9, 5, 6, 8, 7;  // mids are only labels here
   Sinir6 s2 = sinir_ucgenleri(d2, iki);
   ASSERT_EQ(s2.rows(), 6);
   for (int r = 0; r < 6; ++r) {
@@ -173,7 +176,7 @@ TEST(Sabitler, KenarNoVeKosegen) {
   Kati k = kutulu_kati({0, 0, 0, 3, 4, 12});
   EXPECT_DOUBLE_EQ(k.kosegen(), 13.0);
   EXPECT_DOUBLE_EQ(yuzey_sapmasi(kutulu_kati({0, 0, 0, 0, 0, 0})), 0.001);
-  EXPECT_DOUBLE_EQ(yuzey_sapmasi(kutulu_kati({0, 0, 0, 3, 4, 0})), 0.001);   // 5 mm
+  EXPECT_DOUBLE_EQ(yuzey_sapmasi(kutulu_kati({0, 0, 0, 3, 4, 0})), 0.001);    // 5 mm
   EXPECT_DOUBLE_EQ(yuzey_sapmasi(kutulu_kati({0, 0, 0, 600, 800, 0})), 0.2);  // 1000 mm
   Ag ag;
   ag.dugum.resize(10, 3);
@@ -198,16 +201,16 @@ TEST(OtomatikKenar, IslenmisDegerler) {
   };
   EXPECT_NEAR(otomatik_kenar(kati(100, 100, 100)), 6.5642, 1e-4);
   EXPECT_NEAR(otomatik_kenar(kati(200, 20, 20)), 2.0 * std::sqrt(2.0), 1e-9);
-  EXPECT_NEAR(otomatik_kenar(kati(200, 100, 2)), 1.0, 1e-6);   // capped by the thickness (box has OCC's gap)
+  EXPECT_NEAR(otomatik_kenar(kati(200, 100, 2)), 1.0, 1e-6);  // capped by the thickness (box has OCC's gap)
 }
 
 TEST(Inceltme, MerkezeVeIzgara) {
   Nokta3 P(1, 0, 0), ic(-1, 0, 0);
   EXPECT_FALSE(merkeze(P, std::nullopt, Nokta3(0, 0, 0)));
-  EXPECT_TRUE(merkeze(P, ic, Nokta3(0, 0, 0)));              // hole: normal towards the axis
-  EXPECT_FALSE(merkeze(P, Nokta3(1, 0, 0), Nokta3(0, 0, 0)));   // shaft
+  EXPECT_TRUE(merkeze(P, ic, Nokta3(0, 0, 0)));                // hole: normal towards the axis
+  EXPECT_FALSE(merkeze(P, Nokta3(1, 0, 0), Nokta3(0, 0, 0)));  // shaft
   EXPECT_FALSE(merkeze(P, ic, P));
-  EXPECT_FALSE(merkeze(P, ic, Nokta3(1, 5, 3)));              // in the tangent plane
+  EXPECT_FALSE(merkeze(P, ic, Nokta3(1, 5, 3)));  // in the tangent plane
 
   KupIndisleri k1 = kup_indisleri({1, 1, 1});
   EXPECT_EQ(k1.i.size(), 1);
@@ -285,7 +288,7 @@ TEST(BoyutAlani, IslenmisOrnek) {
   EXPECT_DOUBLE_EQ(a->P(1, 2) - a->P(0, 2), 0.6875);
   EXPECT_DOUBLE_EQ(a->P(0, 0), -11.0);
   EXPECT_DOUBLE_EQ(a->P(35936, 0), 11.0);
-  const int64_t r = (5 * 33 + 7) * 33 + 9;   // grid point (5, 7, 9)
+  const int64_t r = (5 * 33 + 7) * 33 + 9;  // grid point (5, 7, 9)
   EXPECT_DOUBLE_EQ(a->P(r, 0), -11 + 5 * 0.6875);
   EXPECT_DOUBLE_EQ(a->P(r, 1), -11 + 7 * 0.6875);
   EXPECT_DOUBLE_EQ(a->P(r, 2), -11 + 9 * 0.6875);

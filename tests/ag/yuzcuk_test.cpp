@@ -58,7 +58,7 @@ TEST(Yuzcukler, KasnakYuzcuklerinUzerindenAglanir) {
   const Kati kati = kati_bilgisi(1, test::faset_kasnak(ADIM));
   ASSERT_EQ(static_cast<int>(kati.yuzler.size()), test::faset_kasnak_ucgenleri(ADIM));
   const double hacim = test::faset_kasnak_hacmi(ADIM);
-  EXPECT_NEAR(kati.hacim, hacim, 1e-9 * hacim);   // the fixture is the polyhedron of the closed form
+  EXPECT_NEAR(kati.hacim, hacim, 1e-9 * hacim);  // the fixture is the polyhedron of the closed form
 
   const Ag ag = izdusum::ag_kur(kati);
   EXPECT_EQ(ag_bozuklugu(ag), "");
@@ -68,8 +68,9 @@ TEST(Yuzcukler, KasnakYuzcuklerinUzerindenAglanir) {
   for (Eigen::Index e = 0; e < ag.tet10.rows(); ++e)
     for (int i = 0; i < 6; ++i) {
       const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
-      orta = std::max(orta, (ag.dugum.row(ag.tet10(e, 4 + i)) - 0.5 * (ag.dugum.row(ag.tet10(e, a)) +
-                                                                        ag.dugum.row(ag.tet10(e, b)))).norm());
+      orta = std::max(
+          orta, (ag.dugum.row(ag.tet10(e, 4 + i)) - 0.5 * (ag.dugum.row(ag.tet10(e, a)) + ag.dugum.row(ag.tet10(e, b))))
+                    .norm());
     }
   EXPECT_LT(orta, 1e-9);
   EXPECT_NEAR(ag.hacim, hacim, 1e-3 * hacim);

@@ -1,13 +1,13 @@
 // Static, frequency and buckling solutions on small TET10 beams, with every back end.
 #include <gtest/gtest.h>
 
+#include <omp.h>
 #include <Eigen/Dense>
 #include <cmath>
-#include <omp.h>
 
-#include "tests/cozum/cozucu_model.h"
-#include "kmq/cozum/cozucu.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/cozum/cozucu.h"
+#include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
 using namespace kmq::cozucu;
@@ -78,7 +78,10 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
   double uc = 0;
   int say = 0;
   for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
-    if (k.dugum(i, 0) > 100.0 - 1e-9) { uc += u[0][3 * i + 2]; ++say; }
+    if (k.dugum(i, 0) > 100.0 - 1e-9) {
+      uc += u[0][3 * i + 2];
+      ++say;
+    }
   EXPECT_NEAR(-uc / say, kuram, 0.03 * kuram);
 }
 
@@ -103,7 +106,10 @@ TEST(Statik, DevredilenKatilikBirakilirSonucAyni) {
     const Vektor r = k.K * dev.u - f;
     double rf = 0.0, ff = 0.0;
     for (Eigen::Index i = 0; i < f.size(); ++i)
-      if (!sabit[i]) { rf += r[i] * r[i]; ff += f[i] * f[i]; }
+      if (!sabit[i]) {
+        rf += r[i] * r[i];
+        ff += f[i] * f[i];
+      }
     const double goreli = std::sqrt(rf / ff);
     EXPECT_LE(dev.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
     if (a == Arka::CokIzgara) {
@@ -135,8 +141,8 @@ TEST(Statik, BilgiKaydiAnahtarlari) {
   {
     ArkaSec sec(Arka::Pardiso);
     StatikSonuc s = statik(k.K, f, sabit, k.dugum);
-    EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "yontem", "bellek_MB", "kurma_s", "cozum_s",
-                                       "yineleme", "goreli_artik"}));
+    EXPECT_EQ(s.bilgi.anahtarlar(),
+              (L{"serbest_sd", "yontem", "bellek_MB", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
     EXPECT_TRUE(std::holds_alternative<int64_t>(*s.bilgi.al("bellek_MB")));
     EXPECT_EQ(s.bilgi.tam("serbest_sd"), sabit.size() - sabit.count());
     // The operator's own record is not extended.
@@ -154,7 +160,8 @@ TEST(Statik, BilgiKaydiAnahtarlari) {
     pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1ULL << 20); });
     StatikSonuc s = statik(k.K, f, sabit, k.dugum);
     pardiso::bos_bellek_okuyucu(nullptr);
-    EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "not", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
+    EXPECT_EQ(s.bilgi.anahtarlar(),
+              (L{"serbest_sd", "not", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
     EXPECT_EQ(s.bilgi.metin("not").rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_SUPERLU);
   }
@@ -172,7 +179,9 @@ TEST(Statik, SifirYukVeSabitSatirlar) {
     const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, 5.0);
     StatikSonuc s2 = statik(k.K, f, sabit, k.dugum);
     for (Eigen::Index i = 0; i < sabit.size(); ++i)
-      if (sabit[i]) { ASSERT_EQ(s2.u[i], 0.0); }
+      if (sabit[i]) {
+        ASSERT_EQ(s2.u[i], 0.0);
+      }
     s.hazir.ters->birak();
     s2.hazir.ters->birak();
   }
@@ -228,8 +237,7 @@ TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
         ArkaSec sec(a);
         try {
           StatikSonuc s = statik(k.K, *yuk, *m, k.dugum);
-          ADD_FAILURE() << yontem_adi(a) << ": çözüm kabul edildi, artık "
-                        << s.bilgi.sayi("goreli_artik");
+          ADD_FAILURE() << yontem_adi(a) << ": çözüm kabul edildi, artık " << s.bilgi.sayi("goreli_artik");
         } catch (const CozumHatasi& h) {
           EXPECT_TRUE(sonu_mesnet(h.what())) << h.what();
         }
@@ -246,8 +254,9 @@ TEST(Statik, NanYukArtikMesajindaNan) {
     statik(k.K, f, sabit, k.dugum);
     ADD_FAILURE();
   } catch (const CozumHatasi& h) {
-    EXPECT_STREQ(h.what(), "Statik çözüm doğrulanamadı (göreli artık nan): model yeterince "
-                           "tutulmamış olabilir (mesnetleri denetleyin).");
+    EXPECT_STREQ(h.what(),
+                 "Statik çözüm doğrulanamadı (göreli artık nan): model yeterince "
+                 "tutulmamış olabilir (mesnetleri denetleyin).");
   }
 }
 
@@ -303,7 +312,10 @@ TEST(Statik, InceLevhaYuvarlamaArtigi) {
     double w = 0.0;
     int say = 0;
     for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
-      if (k.dugum(i, 0) > 200.0 - 1e-9) { w -= s.u[3 * i + 2]; ++say; }
+      if (k.dugum(i, 0) > 200.0 - 1e-9) {
+        w -= s.u[3 * i + 2];
+        ++say;
+      }
     w /= say;
     EXPECT_GT(w, (1.0 - NU * NU) * w_kiris);
     EXPECT_LT(w, w_kiris);
@@ -399,7 +411,9 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
       for (Eigen::Index i = 0; i < phi.size(); ++i) phi[i] = o.kip(ind.serbest[i], j);
       EXPECT_NEAR(phi.dot(Mf * phi), 1.0, 1e-8);  // M-orthonormal
       for (Eigen::Index i = 0; i < sabit.size(); ++i)
-        if (sabit[i]) { ASSERT_EQ(o.kip(i, j), 0.0); }
+        if (sabit[i]) {
+          ASSERT_EQ(o.kip(i, j), 0.0);
+        }
     }
     // The same prepared system again: an independent count.
     OzSonuc o2 = dogal_frekans(k.K, k.M, sabit, k.dugum, 2, &s.hazir);
@@ -551,7 +565,9 @@ TEST(Ters, DaraltmaliCozumlerTamArtigaUlasir) {
       auto [xj, it] = ters.coz(b[j], CG_TOL, &dr);
       EXPECT_EQ(dr.boyut(), Daraltma::ADET);
       EXPECT_LE((ind.Kf * xj - b[j]).norm(), CG_TOL * b[j].norm()) << j;
-      if (j == 0) EXPECT_EQ(it, yalin);  // the gathering solve is plain PCG
+      if (j == 0) {  // the gathering solve is plain PCG
+        EXPECT_EQ(it, yalin);
+      }
       x[t].push_back(xj);
     }
     omp_set_num_threads(izlek);

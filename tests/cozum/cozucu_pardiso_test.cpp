@@ -24,9 +24,9 @@ namespace {
 std::vector<int> fazlar;
 std::vector<bool> bloklu;  // per analysis: on node blocks
 PardisoFn gercek = nullptr;
-void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
-                   const int* n, const double* a, const int* ia, const int* ja, int* perm,
-                   const int* nrhs, int* iparm, const int* msglvl, double* b, double* x, int* error) {
+void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase, const int* n,
+                   const double* a, const int* ia, const int* ja, int* perm, const int* nrhs, int* iparm,
+                   const int* msglvl, double* b, double* x, int* error) {
   fazlar.push_back(*phase);
   if (*phase == 11) bloklu.push_back(iparm[36] != 0);
   gercek(pt, maxfct, mnum, mtype, phase, n, a, ia, ja, perm, nrhs, iparm, msglvl, b, x, error);
@@ -50,9 +50,9 @@ int say(int faz) { return static_cast<int>(std::count(fazlar.begin(), fazlar.end
 
 // The library with one phase answered by an error code of our choice (the others are real).
 int yanlis_faz = 0, yanlis_kod = 0;
-void yanlis_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase,
-                    const int* n, const double* a, const int* ia, const int* ja, int* perm,
-                    const int* nrhs, int* iparm, const int* msglvl, double* b, double* x, int* error) {
+void yanlis_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase, const int* n,
+                    const double* a, const int* ia, const int* ja, int* perm, const int* nrhs, int* iparm,
+                    const int* msglvl, double* b, double* x, int* error) {
   fazlar.push_back(*phase);
   if (*phase == yanlis_faz) {
     *error = yanlis_kod;
@@ -82,9 +82,18 @@ Seyrek spd(int m, double kayma = 0.1) {
       for (int i = 0; i < m; ++i) {
         const int r = no(i, j, k);
         t.emplace_back(r, r, 6.0 + kayma);
-        if (i + 1 < m) { t.emplace_back(r, no(i + 1, j, k), -1.0); t.emplace_back(no(i + 1, j, k), r, -1.0); }
-        if (j + 1 < m) { t.emplace_back(r, no(i, j + 1, k), -1.0); t.emplace_back(no(i, j + 1, k), r, -1.0); }
-        if (k + 1 < m) { t.emplace_back(r, no(i, j, k + 1), -1.0); t.emplace_back(no(i, j, k + 1), r, -1.0); }
+        if (i + 1 < m) {
+          t.emplace_back(r, no(i + 1, j, k), -1.0);
+          t.emplace_back(no(i + 1, j, k), r, -1.0);
+        }
+        if (j + 1 < m) {
+          t.emplace_back(r, no(i, j + 1, k), -1.0);
+          t.emplace_back(no(i, j + 1, k), r, -1.0);
+        }
+        if (k + 1 < m) {
+          t.emplace_back(r, no(i, j, k + 1), -1.0);
+          t.emplace_back(no(i, j, k + 1), r, -1.0);
+        }
       }
   Seyrek A(n, n);
   A.setFromTriplets(t.begin(), t.end());
@@ -184,8 +193,7 @@ TEST(Pardiso, PozitifBelirliOlmayanMatrisDenedeEksi4VeBirakilir) {
     dene(A, lib);
     ADD_FAILURE() << "hata beklendi";
   } catch (const PardisoHatasi& h) {
-    EXPECT_STREQ(h.what(),
-                 "PARDISO hata -4: sıfır ya da eksi pivot (matris pozitif belirli değil) (faz 22)");
+    EXPECT_STREQ(h.what(), "PARDISO hata -4: sıfır ya da eksi pivot (matris pozitif belirli değil) (faz 22)");
   }
   EXPECT_EQ(fazlar, (std::vector<int>{11, 22, -1}));
 }
@@ -302,7 +310,7 @@ TEST(Pardiso, BellekYetmediKoduSigmiyorDemektir) {
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden.rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u) << d.neden;
     EXPECT_TRUE(d.neden.ends_with(", boş 8.192 MB)")) << d.neden;
-    EXPECT_EQ(fazlar.back(), -1);   // released
+    EXPECT_EQ(fazlar.back(), -1);  // released
   }
   EXPECT_THROW(dene(A, yanlis(22, -3)), PardisoHatasi);
   EXPECT_EQ(fazlar.back(), -1);
@@ -355,8 +363,7 @@ TEST(Pardiso, AyristirmadanOnceVeUcgenGeriVerilir) {
 }
 
 TEST(Pardiso, MetinKurallari) {
-  EXPECT_EQ(bellek_nedeni(12345.6, 8000.2),
-            "PARDISO kullanılmadı: bellek yetmiyor (gereken ~12.346 MB, boş 8.000 MB)");
+  EXPECT_EQ(bellek_nedeni(12345.6, 8000.2), "PARDISO kullanılmadı: bellek yetmiyor (gereken ~12.346 MB, boş 8.000 MB)");
   EXPECT_EQ(bellek_nedeni(512.0, 1234567.5),
             "PARDISO kullanılmadı: bellek yetmiyor (gereken ~512 MB, boş 1.234.568 MB)");
   EXPECT_EQ(bellek_nedeni(2.5, 3.5), "PARDISO kullanılmadı: bellek yetmiyor (gereken ~2 MB, boş 4 MB)");
@@ -364,9 +371,11 @@ TEST(Pardiso, MetinKurallari) {
   EXPECT_EQ(hata_metni(-11), "geçici dosyaya okuma / yazma hatası");
   EXPECT_EQ(hata_metni(-12), "bilinmeyen");
   EXPECT_EQ(hata_metni(3), "bilinmeyen");
-  struct { std::optional<std::string> deger; bool kapali; } tablo[] = {
-      {"0", true}, {"1", false}, {"00", false}, {" 0", false}, {"false", false}, {"", false},
-      {std::nullopt, false}};
+  struct {
+    std::optional<std::string> deger;
+    bool kapali;
+  } tablo[] = {{"0", true},      {"1", false}, {"00", false},        {" 0", false},
+               {"false", false}, {"", false},  {std::nullopt, false}};
   for (const auto& s : tablo) EXPECT_EQ(kapali_mi(s.deger), s.kapali) << s.deger.value_or("<yok>");
 }
 
@@ -382,7 +391,7 @@ TEST(Pardiso, OneMklVeMumpsAyniCozum) {
   const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 20, 2, 2);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   Vektor b = Vektor::LinSpaced(ind.Kf.rows(), -1.0, 2.0);
-  Pardiso program(ind.Kf);   // the loaded oneMKL
+  Pardiso program(ind.Kf);  // the loaded oneMKL
   program.ayristir();
   const Vektor x = program.coz(b);
   std::vector<std::pair<const char*, const Kutuphane*>> digerleri{{"MUMPS", &*mumps}};
@@ -401,8 +410,12 @@ TEST(Pardiso, AmdYoluKarari) {
     std::optional<std::string> ayar;
     bool beklenen;
   } durumlar[] = {
-      {"AuthenticAMD", std::nullopt, true}, {"AuthenticAMD", "1", true}, {"AuthenticAMD", "0", false},
-      {"GenuineIntel", std::nullopt, false}, {"GenuineIntel", "1", false}, {"HygonGenuine", std::nullopt, false},
+      {"AuthenticAMD", std::nullopt, true},
+      {"AuthenticAMD", "1", true},
+      {"AuthenticAMD", "0", false},
+      {"GenuineIntel", std::nullopt, false},
+      {"GenuineIntel", "1", false},
+      {"HygonGenuine", std::nullopt, false},
       {"", std::nullopt, false},
   };
   for (const auto& d : durumlar)
@@ -565,7 +578,8 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
   std::iota(yeni_no.begin(), yeni_no.end(), 0);
   std::shuffle(yeni_no.begin(), yeni_no.end(), std::mt19937(7));
   Tet10 karisik = k.tet10;
-  for (Eigen::Index i = 0; i < karisik.size(); ++i) karisik.data()[i] = yeni_no[static_cast<std::size_t>(karisik.data()[i])];
+  for (Eigen::Index i = 0; i < karisik.size(); ++i)
+    karisik.data()[i] = yeni_no[static_cast<std::size_t>(karisik.data()[i])];
   Noktalar karisik_xyz(N, 3);
   for (Eigen::Index i = 0; i < N; ++i) karisik_xyz.row(yeni_no[static_cast<std::size_t>(i)]) = k.dugum.row(i);
   // The first element's nodes numbered last: their rows form one node with neighbours below.
@@ -620,7 +634,8 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
     EXPECT_EQ(a.tahmin.carpan_nnz, u.carpan_nnz);
     // And from K itself, restricted on the fly.
     std::vector<int> yeni(static_cast<std::size_t>(K.rows()), -1);
-    for (Eigen::Index i = 0; i < ind.serbest.size(); ++i) yeni[static_cast<std::size_t>(ind.serbest[i])] = static_cast<int>(i);
+    for (Eigen::Index i = 0; i < ind.serbest.size(); ++i)
+      yeni[static_cast<std::size_t>(ind.serbest[i])] = static_cast<int>(i);
     const CarpanTahmini k2 = carpan_tahmini(K, ind.serbest, yeni);
     EXPECT_EQ(k2.dugum, u.dugum);
     EXPECT_EQ(k2.carpan_nnz, u.carpan_nnz);
@@ -662,7 +677,8 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   {
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
-    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+    const Deneme d = dene(
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
@@ -674,7 +690,8 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     const double U = 100.0;
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay + U) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
-    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), {}, U);
+    const Deneme d = dene(
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), {}, U);
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
@@ -682,7 +699,8 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   }
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
-    const Deneme d = dene(n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+    const Deneme d = dene(
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
     ASSERT_TRUE(d.nesne) << d.neden;
     EXPECT_EQ(kurulan, 1);
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
@@ -708,7 +726,8 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     EXPECT_NE(s.bilgi.metin("not").find(metin::bin_ayrac(Eb)), std::string::npos) << s.bilgi.metin("not");
     buyuk.nnz += 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
-    const cozucu::StatikSonuc b = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] { return std::optional<HazirTahmin>(buyuk); });
+    const cozucu::StatikSonuc b =
+        cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] { return std::optional<HazirTahmin>(buyuk); });
     EXPECT_EQ(b.bilgi.metin("yontem"), cozucu::YONTEM_PARDISO);
   }
   bos_bellek_okuyucu({});

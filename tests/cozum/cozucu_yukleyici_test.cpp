@@ -2,18 +2,18 @@
 // so every scenario runs in a child process of its own (death-test style).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
 
-#include "tests/cozum/cozucu_model.h"
-#include "kmq/cozum/cozucu.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
+#include "tests/cozum/cozucu_model.h"
 
 namespace fs = std::filesystem;
 using namespace kmq;
@@ -22,12 +22,12 @@ using namespace kmq::pardiso;
 namespace {
 
 // In the child: report a failed check on stderr and end with code 1.
-#define KONTROL(kosul)                                                             \
-  do {                                                                             \
-    if (!(kosul)) {                                                                \
+#define KONTROL(kosul)                                                           \
+  do {                                                                           \
+    if (!(kosul)) {                                                              \
       std::cerr << "KONTROL başarısız: " #kosul " (satır " << __LINE__ << ")\n"; \
-      std::_Exit(1);                                                               \
-    }                                                                              \
+      std::_Exit(1);                                                             \
+    }                                                                            \
   } while (0)
 
 class Yukleyici : public ::testing::Test {
@@ -64,8 +64,10 @@ class Yukleyici : public ::testing::Test {
 };
 
 void ortam(const char* ad, const char* deger) {
-  if (deger) ::setenv(ad, deger, 1);
-  else ::unsetenv(ad);
+  if (deger)
+    ::setenv(ad, deger, 1);
+  else
+    ::unsetenv(ad);
 }
 
 // The whole run was started with the system's oneMKL left out.
@@ -106,7 +108,8 @@ TEST_F(Yukleyici, GercekOneMklKatmanimizaTercihEdilir) {
         KONTROL(lib != nullptr);
         const Kayit b = bilgi();
         KONTROL(b.metin("surum") ==
-                "Intel(R) oneAPI Math Kernel Library Version 2099.9 (sahte, testler i\xEF\xBF\xBD" "in)");
+                "Intel(R) oneAPI Math Kernel Library Version 2099.9 (sahte, testler i\xEF\xBF\xBD"
+                "in)");
         KONTROL(b.metin("klasor") == k.string());
         KONTROL(b.metin("katman") == "SEQUENTIAL");
         KONTROL(b.tam("is_parcacigi") == 7);
@@ -133,8 +136,8 @@ TEST_F(Yukleyici, GercekOneMklKatmanimizaTercihEdilir) {
 // TBB wins when both layers are there; a relative folder is made absolute (against the
 // folder the program started in).
 TEST_F(Yukleyici, TbbKatmaniVeGoreliKlasor) {
-  const fs::path k = klasor("tbb", {"libmkl_core.so.2", "libmkl_sequential.so.2",
-                                     "libmkl_tbb_thread.so.2", "libtbb.so.12"});
+  const fs::path k =
+      klasor("tbb", {"libmkl_core.so.2", "libmkl_sequential.so.2", "libmkl_tbb_thread.so.2", "libtbb.so.12"});
   const fs::path goreli = fs::relative(k, fs::current_path());
   ASSERT_TRUE(goreli.is_relative());
   ortam("KMQ_MKL_KLASORU", goreli.c_str());
@@ -158,8 +161,9 @@ TEST_F(Yukleyici, GnuKatmaniOnceGelir) {
     const char* katman;
   };
   const Durum durumlar[] = {
-      {"hepsi", {"libmkl_core.so", "libmkl_gnu_thread.so", "libmkl_tbb_thread.so", "libtbb.so.12",
-                 "libmkl_sequential.so"}, "GNU"},
+      {"hepsi",
+       {"libmkl_core.so", "libmkl_gnu_thread.so", "libmkl_tbb_thread.so", "libtbb.so.12", "libmkl_sequential.so"},
+       "GNU"},
       {"gnu", {"libmkl_core.so", "libmkl_gnu_thread.so.2"}, "GNU"},
       {"tbb_sira", {"libmkl_core.so", "libmkl_tbb_thread.so", "libtbb.so.12", "libmkl_sequential.so"}, "TBB"},
   };
@@ -226,8 +230,7 @@ TEST_F(Yukleyici, SistemOneMkl) {
 // else OMP_NUM_THREADS; an empty value counts as unset.
 TEST_F(Yukleyici, KullanicininIzlekSayisiGecerli) {
   const fs::path sistem = ic::sistem_klasoru();
-  if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") ||
-                  sistemsiz()))
+  if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") || sistemsiz()))
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   const int cekirdek = fiziksel_cekirdek();
   if (!cocuk_ && cekirdek < 3) GTEST_SKIP() << "en az üç fiziksel çekirdek gerekli";
@@ -378,7 +381,10 @@ TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
   ASSERT_GT(a.size(), 13u);
   const std::size_t n = a.size() - 13;  // displacements, then 10 frequencies and 3 factors
   double fark = 0.0, boy = 0.0;
-  for (std::size_t i = 0; i < n; ++i) { fark += (a[i] - b[i]) * (a[i] - b[i]); boy += b[i] * b[i]; }
+  for (std::size_t i = 0; i < n; ++i) {
+    fark += (a[i] - b[i]) * (a[i] - b[i]);
+    boy += b[i] * b[i];
+  }
   EXPECT_LE(std::sqrt(fark / boy), 1e-6);
   for (std::size_t i = n; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-6 * std::abs(b[i])) << i - n;
 }

@@ -29,8 +29,7 @@ std::string hata_metni(const std::function<void()>& f) {
 // Missing file, then a file without a contract name, then a good file: each call tries
 // again until one succeeds; after that the table stays as built.
 TEST(QuorelKaynagi, DosyaGelinceTabloKurulurVeKalir) {
-  const fs::path kok =
-      fs::temp_directory_path() / ("kmq_quorel_kaynagi_" + std::to_string(::getpid()));
+  const fs::path kok = fs::temp_directory_path() / ("kmq_quorel_kaynagi_" + std::to_string(::getpid()));
   fs::remove_all(kok);
   ::setenv("OQ_QUOREL", kok.c_str(), 1);
   const fs::path dosya = kok / "ortak" / "malzeme_ozellikleri.json";
@@ -43,8 +42,7 @@ TEST(QuorelKaynagi, DosyaGelinceTabloKurulurVeKalir) {
 
   fs::create_directories(dosya.parent_path());
   std::ofstream(dosya) << R"({"DUZELTME": {}})";
-  EXPECT_EQ(hata_metni([] { malzeme::ara(""); }),
-            "QUOREL malzeme tablosunda sözleşme adı yok: HAL_BAGIMLI");
+  EXPECT_EQ(hata_metni([] { malzeme::ara(""); }), "QUOREL malzeme tablosunda sözleşme adı yok: HAL_BAGIMLI");
 
   std::ofstream(dosya) << R"({
     "HAL_BAGIMLI": {"1.4301": "Hangi halde alındığına bağlı."},

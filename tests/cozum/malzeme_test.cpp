@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "kmq/temel/json.h"
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/malzeme_ozellikleri.h"
+#include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
-#include "kmq/cozum/malzeme_ozellikleri.h"
 
 namespace fs = std::filesystem;
 namespace mo = malzeme_ozellikleri;
@@ -132,28 +132,31 @@ TEST(MalzemeOzellikleri, VeriOzellikleri) {
     if (s.SIGYLD && s.SIGXT && *s.SIGYLD == *s.SIGXT) esit.insert(ad);
   EXPECT_EQ(esit, (std::set<std::string>{"ABS", "PA66", "PETG", "PLA", "PET"}));
   // Rows with identical values under different names.
-  for (auto [a, b] : std::vector<std::pair<std::string, std::string>>{
-           {"A2", "A4"}, {"1.0045+AR", "1.0553+AR"}, {"1.0503+QT", "1.1191+QT"},
-           {"1.6773+QT", "1.6580+QT"}, {"1.4404+AT", "1.4401+AT"}, {"1.4034+QT", "1.4116+QT"}})
+  for (auto [a, b] : std::vector<std::pair<std::string, std::string>>{{"A2", "A4"},
+                                                                      {"1.0045+AR", "1.0553+AR"},
+                                                                      {"1.0503+QT", "1.1191+QT"},
+                                                                      {"1.6773+QT", "1.6580+QT"},
+                                                                      {"1.4404+AT", "1.4401+AT"},
+                                                                      {"1.4034+QT", "1.4116+QT"}})
     EXPECT_EQ(satir(a), satir(b)) << a << " " << b;
 }
 
 TEST(MalzemeOzellikleri, EksikSatirlar) {
   const std::vector<std::string> beklenen = {
-      "N35", "Silikon", "Tanımsız", "2.1060-F", "0.6025", "PMMA", "3.3206-T6", "3.3547-H111",
-      "EN AC-46200-F", "1.4034+QT", "1.4116+QT", "CuZn40Al1-O", "2.0265-O", "2.0375-O",
-      "2.0321-O", "2.0380-O", "2.1030-O", "2.0966-O", "2.0065-O", "2.1247-O", "PE 1000", "POM",
-      "PEEK", "SBR", "PUR", "FKM", "3.3206-T5", "3.3206-O", "ZAMAK 3", "Cam", "WC-Co G10",
-      "WC-Co G20", "Kurşun", "Ahşap", "Karton", "Seramik elyaf levha", "PVC-P", "NBR",
-      "PUR köpük", "MDF", "Alümina", "EPDM"};
+      "N35",       "Silikon",     "Tanımsız",      "2.1060-F",  "0.6025",    "PMMA",
+      "3.3206-T6", "3.3547-H111", "EN AC-46200-F", "1.4034+QT", "1.4116+QT", "CuZn40Al1-O",
+      "2.0265-O",  "2.0375-O",    "2.0321-O",      "2.0380-O",  "2.1030-O",  "2.0966-O",
+      "2.0065-O",  "2.1247-O",    "PE 1000",       "POM",       "PEEK",      "SBR",
+      "PUR",       "FKM",         "3.3206-T5",     "3.3206-O",  "ZAMAK 3",   "Cam",
+      "WC-Co G10", "WC-Co G20",   "Kurşun",        "Ahşap",     "Karton",    "Seramik elyaf levha",
+      "PVC-P",     "NBR",         "PUR köpük",     "MDF",       "Alümina",   "EPDM"};
   std::vector<std::string> eksik;
   for (const auto& [ad, s] : mo::DUZELTME())
     if (!(s.DENS && s.EX && s.NUXY && s.SIGYLD && s.SIGXT)) eksik.push_back(ad);
   EXPECT_EQ(eksik, beklenen);
   std::vector<std::string> hal;
   for (const auto& [k, n] : mo::HAL_BAGIMLI()) hal.push_back(k);
-  EXPECT_EQ(hal, (std::vector<std::string>{"1.4301", "1.4307", "3.3547", "EN AC-46200-F",
-                                           "1.0501+N", "1.0503+QT"}));
+  EXPECT_EQ(hal, (std::vector<std::string>{"1.4301", "1.4307", "3.3547", "EN AC-46200-F", "1.0501+N", "1.0503+QT"}));
 }
 
 // ---------------------------------------------------------------- records, lookup, search
@@ -213,11 +216,11 @@ TEST(Malzeme, BulBirimDonusumu) {
 TEST(Malzeme, BulBilinmeyenAd) {
   const std::string ek = " (malzemeler: 'orvik_merivo malzemeler')";
   const std::vector<std::pair<std::string, std::string>> durumlar = {
-      {"1.0038+ar", "'1.0038+ar'"},          // exact, case-sensitive
-      {"1.4034+QT", "'1.4034+QT'"},          // a row without strengths
-      {"Kurşun", "'Kurşun'"},                // incomplete row with Turkish letters
+      {"1.0038+ar", "'1.0038+ar'"},  // exact, case-sensitive
+      {"1.4034+QT", "'1.4034+QT'"},  // a row without strengths
+      {"Kurşun", "'Kurşun'"},        // incomplete row with Turkish letters
       {"yok", "'yok'"},
-      {"it's", "\"it's\""},                  // double quotes around a single quote
+      {"it's", "\"it's\""},  // double quotes around a single quote
       {"a'b\"c", "'a\\'b\"c'"},
   };
   for (const auto& [ad, tirnakli] : durumlar) {
@@ -242,8 +245,7 @@ TEST(Malzeme, AraTurkceKatlama) {
       {"SAF DEMİR", {"Saf demir"}},
       {"zzz", {}},
   };
-  for (const auto& [metin, beklenen] : durumlar)
-    EXPECT_EQ(adlar(kmq::malzeme::ara(metin)), beklenen) << metin;
+  for (const auto& [metin, beklenen] : durumlar) EXPECT_EQ(adlar(kmq::malzeme::ara(metin)), beklenen) << metin;
   EXPECT_EQ(kmq::malzeme::ara().size(), 115u);
   EXPECT_EQ(adlar(kmq::malzeme::ara("")), adlar(kmq::malzeme::tablo().kayitlar()));
 }
@@ -268,9 +270,8 @@ namespace {
 class QuorelKlasoru : public ::testing::Test {
  protected:
   void SetUp() override {
-    kok_ = fs::temp_directory_path() /
-           ("kmq_malzeme_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    kok_ = fs::temp_directory_path() / ("kmq_malzeme_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(kok_);
     fs::create_directories(kok_);
     if (const char* v = std::getenv("OQ_QUOREL")) eski_ = v;
@@ -300,9 +301,9 @@ std::string gomulu_json() {
   using kmq::json::Nesne;
   Nesne duzeltme, hal;
   const std::pair<const char*, std::optional<double> mo::Satir::*> alanlar[] = {
-      {"DENS", &mo::Satir::DENS}, {"EX", &mo::Satir::EX},     {"NUXY", &mo::Satir::NUXY},
+      {"DENS", &mo::Satir::DENS}, {"EX", &mo::Satir::EX},         {"NUXY", &mo::Satir::NUXY},
       {"GXY", &mo::Satir::GXY},   {"SIGYLD", &mo::Satir::SIGYLD}, {"SIGXT", &mo::Satir::SIGXT},
-      {"KX", &mo::Satir::KX},     {"C", &mo::Satir::C},       {"ALPX", &mo::Satir::ALPX}};
+      {"KX", &mo::Satir::KX},     {"C", &mo::Satir::C},           {"ALPX", &mo::Satir::ALPX}};
   for (const auto& [ad, s] : mo::DUZELTME()) {
     Nesne satir;
     for (const auto& [alan, uye] : alanlar)
@@ -310,8 +311,7 @@ std::string gomulu_json() {
     duzeltme.emplace_back(ad, Deger(std::move(satir)));
   }
   for (const auto& [k, n] : mo::HAL_BAGIMLI()) hal.emplace_back(k, Deger(n));
-  return kmq::json::yaz(Deger(Nesne{{"DUZELTME", Deger(std::move(duzeltme))},
-                                    {"HAL_BAGIMLI", Deger(std::move(hal))}}),
+  return kmq::json::yaz(Deger(Nesne{{"DUZELTME", Deger(std::move(duzeltme))}, {"HAL_BAGIMLI", Deger(std::move(hal))}}),
                         kmq::json::Ayar{.girinti = 1});
 }
 
@@ -351,8 +351,7 @@ TEST_F(QuorelKlasoru, Klasor) {
   EXPECT_EQ(kmq::malzeme::quorel_yolu(), kok_ / "q");
   fs::current_path(cwd);
   ::setenv("OQ_QUOREL", "", 1);  // empty: beside the program's folder
-  EXPECT_EQ(kmq::malzeme::quorel_yolu(),
-            kmq::platform::calistirilabilir_klasoru().parent_path() / "orvik_quorel");
+  EXPECT_EQ(kmq::malzeme::quorel_yolu(), kmq::platform::calistirilabilir_klasoru().parent_path() / "orvik_quorel");
 }
 
 TEST_F(QuorelKlasoru, SozlesmeAdlari) {
@@ -382,9 +381,13 @@ TEST_F(QuorelKlasoru, FazlaAlanlarVeEksikSatirlar) {
                   "DENS": 2700}}})");
   const kmq::malzeme::Tablo t = kmq::malzeme::ic::tablo_kur(yukle());
   ASSERT_EQ(t.size(), 2u);
-  EXPECT_EQ(t.kayitlar()[0], (Malzeme{.ad = "X+N", .E = 2.1e11 * 1e-6, .nu = 0.3,
-                                      .rho = 7850 * 1e-12, .Re = 235e6 * 1e-6,
-                                      .Rm = 4e8 * 1e-6, .hal_bagimli = true}));
+  EXPECT_EQ(t.kayitlar()[0], (Malzeme{.ad = "X+N",
+                                      .E = 2.1e11 * 1e-6,
+                                      .nu = 0.3,
+                                      .rho = 7850 * 1e-12,
+                                      .Re = 235e6 * 1e-6,
+                                      .Rm = 4e8 * 1e-6,
+                                      .hal_bagimli = true}));
   EXPECT_EQ(t.kayitlar()[1].ad, "Y");
   EXPECT_EQ(t.kayitlar()[1].E, 70000.0);
   EXPECT_FALSE(t.kayitlar()[1].hal_bagimli);
@@ -438,8 +441,7 @@ TEST_F(QuorelKlasoru, GecersizDosyaReddedilir) {
       {tam("NUXY", "-1"), "'M' satırında 'NUXY' -1 ile 0,5 arasında olmalı."},
       {R"({"DUZELTME": {"": {}}, "HAL_BAGIMLI": {}})", "adı boş"},
       {R"({"DUZELTME": {}, "HAL_BAGIMLI": []})", "'HAL_BAGIMLI' bir nesne olmalı."},
-      {R"({"DUZELTME": {}, "HAL_BAGIMLI": {"1.4301": 1}})",
-       "'HAL_BAGIMLI' içinde '1.4301' notu bir metin olmalı."},
+      {R"({"DUZELTME": {}, "HAL_BAGIMLI": {"1.4301": 1}})", "'HAL_BAGIMLI' içinde '1.4301' notu bir metin olmalı."},
   };
   for (const auto& [icerik, parca] : durumlar) {
     yaz(icerik);
@@ -459,7 +461,7 @@ TEST_F(QuorelKlasoru, GecersizDosyaReddedilir) {
 TEST_F(QuorelKlasoru, OkunmayanAlanlarVeEksikSatirlarDenetlenmez) {
   struct Durum {
     std::string icerik;
-    size_t kayit;   // records built
+    size_t kayit;  // records built
   };
   const std::vector<Durum> durumlar = {
       {tam("GXY", "null"), 1},
@@ -468,7 +470,7 @@ TEST_F(QuorelKlasoru, OkunmayanAlanlarVeEksikSatirlarDenetlenmez) {
       {tam("ALPX", "-1e300"), 1},
       {tam("NUXY", "0.4999999999999999"), 1},
       {tam("NUXY", "-0.9999999999999999"), 1},
-      {tam("EX", "1e-317"), 1},        // 1e-323 MPa: subnormal, above zero
+      {tam("EX", "1e-317"), 1},  // 1e-323 MPa: subnormal, above zero
       {tam("DENS", "1e-311"), 1},
       {tek(R"({"EX": "2.1e11"})"), 0},
       {tek(R"({"DENS": true, "EX": NaN, "NUXY": 7, "SIGYLD": -1})"), 0},

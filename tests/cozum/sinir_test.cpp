@@ -45,13 +45,11 @@ std::string mesaj(F&& f) {
 
 TEST(SinirMetin, SayiMetni) {
   const std::vector<std::pair<double, const char*>> tablo = {
-      {1000, "1000"},         {123456, "123456"},       {999999.5, "1e+06"},
-      {1000000, "1e+06"},     {1234567, "1,23457e+06"}, {0.0001, "0,0001"},
-      {0.00001, "1e-05"},     {1.0 / 3.0, "0,333333"},  {0.1 + 0.2, "0,3"},
-      {-9.81, "-9,81"},       {1e100, "1e+100"},        {0.0, "0"},
-      {100000.5, "100000"},   {100001.5, "100002"},     {HUGE_VAL, "inf"},
-      {-HUGE_VAL, "-inf"},    {std::nan(""), "nan"},    {-std::nan(""), "nan"},
-      {1.5e-300, "1,5e-300"},
+      {1000, "1000"},           {123456, "123456"},     {999999.5, "1e+06"},    {1000000, "1e+06"},
+      {1234567, "1,23457e+06"}, {0.0001, "0,0001"},     {0.00001, "1e-05"},     {1.0 / 3.0, "0,333333"},
+      {0.1 + 0.2, "0,3"},       {-9.81, "-9,81"},       {1e100, "1e+100"},      {0.0, "0"},
+      {100000.5, "100000"},     {100001.5, "100002"},   {HUGE_VAL, "inf"},      {-HUGE_VAL, "-inf"},
+      {std::nan(""), "nan"},    {-std::nan(""), "nan"}, {1.5e-300, "1,5e-300"},
   };
   for (const auto& [x, beklenen] : tablo) EXPECT_EQ(ic::sayi(x), beklenen) << x;
   EXPECT_EQ(ic::vektor({}), "()");
@@ -61,11 +59,8 @@ TEST(SinirMetin, SayiMetni) {
 }
 
 TEST(SinirMetin, Aciklamalar) {
-  const YuzMetni katilar = [](const YuzListesi&) {
-    return std::string("katı 1 yüz 5; katı 2 yüz 1");
-  };
-  const AtaletYuku atalet({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3}, {0, 0, -9810},
-                          0.25);
+  const YuzMetni katilar = [](const YuzListesi&) { return std::string("katı 1 yüz 5; katı 2 yüz 1"); };
+  const AtaletYuku atalet({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3}, {0, 0, -9810}, 0.25);
   const AtaletYuku atalet_yalin({500, 0, -250}, {0, 0, 2.5}, {0, 0, 3.14159265}, {1, 2, 3});
   const std::vector<std::pair<Kosul, std::string>> tablo = {
       {Sabit({1, 3}), "Sabit (ankastre) — yüz 1, 3"},
@@ -87,8 +82,7 @@ TEST(SinirMetin, Aciklamalar) {
       {atalet_yalin,
        "Atalet (hareketten): ivme (0,5; 0; -0,25) m/s², açısal ivme (0; 0; 2,5) rad/s², "
        "açısal hız (0; 0; 3,1416) rad/s"},
-      {AtaletYuku({0, 0, 12345.6789}, {0, 0, 12.34567}, {0, 0, 0.123456}, {0, 0, 0},
-                  {0, 0, -123.456789}, 0.0),
+      {AtaletYuku({0, 0, 12345.6789}, {0, 0, 12.34567}, {0, 0, 0.123456}, {0, 0, 0}, {0, 0, -123.456789}, 0.0),
        "Atalet (hareketten, t = 0 sn): ivme (0; 0; 12,3457) m/s², açısal ivme (0; 0; 12,346) "
        "rad/s², açısal hız (0; 0; 0,1235) rad/s; yer çekimi (0; 0; -0,1235) m/s²"},
       {AtaletYuku({0, 0, 12.3456789}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1.23456789),
@@ -115,8 +109,7 @@ TEST(SinirKayit, DegerEsitligiVeOzet) {
   EXPECT_EQ(Kosul(YerCekimi()), Kosul(YerCekimi({0, 0, -9810})));
   EXPECT_EQ(h(AtaletYuku({1, 2, 3}, {0, 0, 1}, {0, 0, 2}, {0, 0, 0})),
             h(AtaletYuku({1, 2, 3}, {0, 0, 1}, {0, 0, 2}, {0, 0, 0}, {0, 0, 0}, std::nullopt)));
-  std::unordered_set<Kosul> kume{Sabit({1, 3}), Sabit({1, 3}), Basinc({1, 3}, 0.5),
-                                 Basinc({1, 3}, 0.25), YerCekimi()};
+  std::unordered_set<Kosul> kume{Sabit({1, 3}), Sabit({1, 3}), Basinc({1, 3}, 0.5), Basinc({1, 3}, 0.25), YerCekimi()};
   EXPECT_EQ(kume.size(), 4u);
   // A changed record is a new value; the old one keeps its fields.
   Kosul k = Basinc({2}, 1.0);
@@ -131,12 +124,11 @@ TEST(SinirKayit, DegerEsitligiVeOzet) {
 TEST(SinirKayit, TemsilPythonKayanMetni) {
   // Python's repr of the float inside the record's text.
   const std::pair<double, const char*> durumlar[] = {
-      {0.1, "0.1"},   {2.5, "2.5"},   {100000.0, "100000.0"}, {1e15, "1000000000000000.0"},
+      {0.1, "0.1"},     {2.5, "2.5"},   {100000.0, "100000.0"}, {1e15, "1000000000000000.0"},
       {1e-4, "0.0001"}, {-0.0, "-0.0"}, {1e16, "1e+16"}};
   for (const auto& [p, beklenen] : durumlar)
     EXPECT_EQ(temsil(Basinc({1}, p)), std::string("Basinc(yuzler=(1,), p=") + beklenen + ")") << beklenen;
-  EXPECT_EQ(temsil(Kuvvet({2, 3}, {100000.0, -0.0, 2.5})),
-            "Kuvvet(yuzler=(2, 3), F=(100000.0, -0.0, 2.5), dik=None)");
+  EXPECT_EQ(temsil(Kuvvet({2, 3}, {100000.0, -0.0, 2.5})), "Kuvvet(yuzler=(2, 3), F=(100000.0, -0.0, 2.5), dik=None)");
 }
 
 // ------------------------------------------------------------------ meshes built by hand
@@ -149,8 +141,7 @@ int64_t indis(int i, int j, int k, int n1, int n2, bool periyodik) {
 // Structured grid (n0 x n1 x n2 cells) mapped by konum, each cell split into six positive
 // tetrahedra. Boundary face numbers: 1/2 at i = 0/n0, 3/4 at j = 0/n1 (none when j wraps
 // around), 5/6 at k = 0/n2.
-Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
-              const std::function<Nokta3(int, int, int)>& konum) {
+Ag izgara_agi(int n0, int n1, int n2, bool periyodik, const std::function<Nokta3(int, int, int)>& konum) {
   const int m1 = periyodik ? n1 : n1 + 1;
   const int64_t nn = static_cast<int64_t>(n0 + 1) * m1 * (n2 + 1);
   Noktalar kose(nn, 3);
@@ -173,8 +164,7 @@ Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
             const int q = kt[a];
             c[a] = indis(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1), n1, n2, periyodik);
           }
-          const Nokta3 x0 = kose.row(c[0]), x1 = kose.row(c[1]), x2 = kose.row(c[2]),
-                       x3 = kose.row(c[3]);
+          const Nokta3 x0 = kose.row(c[0]), x1 = kose.row(c[1]), x2 = kose.row(c[2]), x3 = kose.row(c[3]);
           if ((x1 - x0).cross(x2 - x0).dot(x3 - x0) < 0) std::swap(c[1], c[2]);
           for (int a = 0; a < 4; ++a) tet(e, a) = c[a];
           ++e;
@@ -211,9 +201,8 @@ Ag izgara_agi(int n0, int n1, int n2, bool periyodik,
 }
 
 Ag kutu_agi(double Lx, double Ly, double Lz, int nx, int ny, int nz) {
-  return izgara_agi(nx, ny, nz, false, [=](int i, int j, int k) {
-    return Nokta3(Lx * i / nx, Ly * j / ny, Lz * k / nz);
-  });
+  return izgara_agi(nx, ny, nz, false,
+                    [=](int i, int j, int k) { return Nokta3(Lx * i / nx, Ly * j / ny, Lz * k / nz); });
 }
 
 // Tube about the z axis: face 1 the inner wall (radius Ri, bent onto the circle), 2 the outer
@@ -342,8 +331,8 @@ TEST(SinirKuvvet, DuzUcgendeKoselerSifirOrtaDugumlerUcteBir) {
 
 TEST(SinirKuvvet, YuzlereAlanlariOranindaPaylasilir) {
   // Two separate faces: 100 mm² and 300 mm².
-  const Ag ag = ucgenler_agi({{Nokta3(0, 0, 0), Nokta3(20, 0, 0), Nokta3(0, 10, 0)},
-                              {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
+  const Ag ag = ucgenler_agi(
+      {{Nokta3(0, 0, 0), Nokta3(20, 0, 0), Nokta3(0, 10, 0)}, {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
   const Vektor f = yuk_vektoru(ag, {Kuvvet({1, 2}, {0, 0, -1000})}, bos_kutle(ag), 2);
   EXPECT_NEAR(dugum_toplami(f, {0, 1, 2, 3, 4, 5})[2], -250.0, 1e-10);
   EXPECT_NEAR(dugum_toplami(f, {6, 7, 8, 9, 10, 11})[2], -750.0, 1e-10);
@@ -355,8 +344,7 @@ TEST(SinirKuvvet, YuzlereAlanlariOranindaPaylasilir) {
   const Vektor p2 = yuk_vektoru(ag, {Basinc({2, 2}, 0.5)}, bos_kutle(ag), 2);
   EXPECT_NEAR(toplam_yuk(p1)[0], -150, 1e-10);
   EXPECT_LT((p2 - p1).norm(), 1e-10);
-  const Vektor f3 = yuk_vektoru(ag, {Kuvvet({1, 2}, {0, 0, -1000}), Kuvvet({1, 2}, {0, 0, -1000})},
-                                bos_kutle(ag), 2);
+  const Vektor f3 = yuk_vektoru(ag, {Kuvvet({1, 2}, {0, 0, -1000}), Kuvvet({1, 2}, {0, 0, -1000})}, bos_kutle(ag), 2);
   EXPECT_LT((f3 - 2 * f).norm(), 1e-10);
 }
 
@@ -431,8 +419,8 @@ TEST(SinirYuk, BosYuzListesiVeYuklerYok) {
 
 TEST(SinirYuk, SifirAlanVeSonluOlmayanDegerYukVektoruneGirmez) {
   // Face 1: a degenerate triangle (collinear corners, zero area); face 2: a sound one.
-  const Ag ag = ucgenler_agi({{Nokta3(0, 0, 0), Nokta3(10, 0, 0), Nokta3(20, 0, 0)},
-                              {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
+  const Ag ag = ucgenler_agi(
+      {{Nokta3(0, 0, 0), Nokta3(10, 0, 0), Nokta3(20, 0, 0)}, {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
   Seyrek M(ag.sd(), ag.sd());
   M.setIdentity();
   const double nan = std::nan("");
@@ -466,7 +454,9 @@ TEST(SinirYuk, SifirAlanVeSonluOlmayanDegerYukVektoruneGirmez) {
   };
   for (const auto& [yuk, beklenen] : tablo) {
     Vektor f;
-    EXPECT_EQ(mesaj([&] { f = yuk_vektoru(ag, {Kuvvet({2}, {1, 2, 3}), yuk}, M, 2); }),
+    EXPECT_EQ(mesaj([&] {
+                f = yuk_vektoru(ag, {Kuvvet({2}, {1, 2, 3}), yuk}, M, 2);
+              }),
               beklenen.empty() ? "(hata yok)" : beklenen)
         << temsil(yuk);
     if (beklenen.empty()) {
@@ -489,26 +479,23 @@ TEST(SinirYerCekimi, KutleCarpiG) {
   EXPECT_NEAR(t[2], -9810 * m, 1e-12 * 9810 * m);
   // An inertia load at rest with the same gravity is the same vector.
   const Vektor fg = yuk_vektoru(ag, {YerCekimi()}, M, 6);
-  const Vektor fa =
-      yuk_vektoru(ag, {AtaletYuku({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 4, 5}, G_STANDART)}, M, 6);
+  const Vektor fa = yuk_vektoru(ag, {AtaletYuku({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 4, 5}, G_STANDART)}, M, 6);
   EXPECT_LT((fa - fg).norm(), 1e-15 * fg.norm() + 1e-300);
   // Rigid-body d'Alembert load: total -m (a0 + alfa x r + omega x (omega x r)) + m g, with r from
   // the reference point to the centre of mass.
   const Nokta3 a0(100, -50, 20), alfa(1, -2, 3), w(0.5, 1.5, -2), c(1, 2, 3), g(0, -9810, 0);
   const Nokta3 r = Nokta3(Lx / 2, Ly / 2, Lz / 2) - c;
   const Nokta3 beklenen = m * (g - (a0 + alfa.cross(r) + w.cross(w.cross(r))));
-  const Nokta3 ta = toplam_yuk(
-      yuk_vektoru(ag,
-                  {AtaletYuku({a0[0], a0[1], a0[2]}, {alfa[0], alfa[1], alfa[2]},
-                              {w[0], w[1], w[2]}, {c[0], c[1], c[2]}, {g[0], g[1], g[2]})},
-                  M, 6));
+  const Nokta3 ta = toplam_yuk(yuk_vektoru(ag,
+                                           {AtaletYuku({a0[0], a0[1], a0[2]}, {alfa[0], alfa[1], alfa[2]},
+                                                       {w[0], w[1], w[2]}, {c[0], c[1], c[2]}, {g[0], g[1], g[2]})},
+                                           M, 6));
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(ta[k], beklenen[k], 1e-12 * beklenen.norm());
 }
 
 // ------------------------------------------------------------------ bearing loads
 
-const std::string KAPSAMIYOR =
-    "Yatak yükü dağıtılamadı: yüz eksen çevresinde yükün baktığı yarıyı kapsamıyor.";
+const std::string KAPSAMIYOR = "Yatak yükü dağıtılamadı: yüz eksen çevresinde yükün baktığı yarıyı kapsamıyor.";
 
 TEST(SinirYatak, TamSilindirdePaylarKuvveteToplanir) {
   const Ag ag = boru_agi(10, 16, 20, 0.0, 2 * PI, 32, 4);
@@ -536,8 +523,7 @@ TEST(SinirYatak, KosinusDagilimi) {
   // On a fine, nearly circular hole the share of a mid-face ring follows cos(phi).
   const int nt = 96;
   const Ag ag = boru_agi(10, 12, 2, 0.0, 2 * PI, nt, 1);
-  const Vektor f =
-      yuk_vektoru(ag, {YatakYuku({1}, {1000, 0, 0}, {0, 0, 0}, {0, 0, 1})}, bos_kutle(ag), 6);
+  const Vektor f = yuk_vektoru(ag, {YatakYuku({1}, {1000, 0, 0}, {0, 0, 0}, {0, 0, 1})}, bos_kutle(ag), 6);
   // Radial force summed per angular position of the inner wall's nodes.
   std::map<int64_t, double> halka;
   for (Eigen::Index i = 0; i < ag.dugum.rows(); ++i) {
@@ -571,28 +557,19 @@ TEST(SinirYatak, YarimSilindir) {
 
   // Only some of the loaded half (load at 45 degrees): the component along the load is exact.
   const double s = std::sqrt(0.5);
-  const Nokta3 t45 = toplam_yuk(
-      yuk_vektoru(ag, {YatakYuku({1}, {300 * s, 300 * s, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6));
+  const Nokta3 t45 = toplam_yuk(yuk_vektoru(ag, {YatakYuku({1}, {300 * s, 300 * s, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6));
   EXPECT_NEAR(t45.dot(Nokta3(s, s, 0)), 300, 1e-9);
   EXPECT_GT(std::abs(t45.dot(Nokta3(-s, s, 0))), 1.0);
 
   // Turned away from the load: refused; a purely axial load is still spread.
-  EXPECT_EQ(mesaj([&] {
-              yuk_vektoru(ag, {YatakYuku({1}, {-500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6);
-            }),
-            KAPSAMIYOR);
+  EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {YatakYuku({1}, {-500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6); }), KAPSAMIYOR);
   // The same on the shaft side of the wall, and for the whole surface of the half tube.
-  EXPECT_EQ(mesaj([&] {
-              yuk_vektoru(ag, {YatakYuku({2}, {-500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6);
-            }),
-            KAPSAMIYOR);
+  EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {YatakYuku({2}, {-500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6); }), KAPSAMIYOR);
   EXPECT_EQ(mesaj([&] {
               ic::yatak_payi(ag, YatakYuku({1}, {-500, 0, 7}, {0, 0, 0}, {0, 0, 1}), ag.sinir);
             }),
             KAPSAMIYOR);
-  EXPECT_NEAR(
-      toplam_yuk(yuk_vektoru(ag, {YatakYuku({2}, {500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6))[0],
-      500, 1e-9);
+  EXPECT_NEAR(toplam_yuk(yuk_vektoru(ag, {YatakYuku({2}, {500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6))[0], 500, 1e-9);
   const Vektor fz = yuk_vektoru(ag, {YatakYuku({1}, {0, 0, 70}, {0, 0, 0}, {0, 0, 1})}, M, 6);
   EXPECT_NEAR(toplam_yuk(fz)[2], 70, 1e-10);
   EXPECT_FALSE(yuk_vektoru(ag, {YatakYuku({1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6).any());
@@ -650,8 +627,7 @@ TEST(SinirKurucu, DikKuvvet) {
       {{1, 2}, "Yüz 2 ile yüz 1 aynı yöne bakmıyor: yüze dik kuvveti her yön için ayrı verin."},
       {{1, 7, 5}, "Yüz 5 ile yüz 1 aynı yöne bakmıyor: yüze dik kuvveti her yön için ayrı verin."},
   };
-  for (const auto& [yuzler, beklenen] : hatalar)
-    EXPECT_EQ(mesaj([&] { dik_kuvvet(k, yuzler, 100); }), beklenen);
+  for (const auto& [yuzler, beklenen] : hatalar) EXPECT_EQ(mesaj([&] { dik_kuvvet(k, yuzler, 100); }), beklenen);
 
   const Kuvvet k1 = dik_kuvvet(k, {1, 7, 1}, 100);
   EXPECT_EQ(k1.yuzler(), (YuzListesi{1, 7, 1}));
@@ -688,16 +664,14 @@ TEST(SinirKurucu, YatakYukuYuzDenetimleri) {
       {{4}, "Yüz 4 silindir değil (koni): yatak yükü delik ya da mil yüzüne verilir."},
       {{6}, "Yüz 6 silindir değil (küre): yatak yükü delik ya da mil yüzüne verilir."},
   };
-  for (const auto& [yuzler, beklenen] : hatalar)
-    EXPECT_EQ(mesaj([&] { yatak_yuku(k, yuzler, {1, 0, 0}); }), beklenen);
+  for (const auto& [yuzler, beklenen] : hatalar) EXPECT_EQ(mesaj([&] { yatak_yuku(k, yuzler, {1, 0, 0}); }), beklenen);
 }
 
 // Box with a blind hole along z at (x, y) = (20, 15) and a through hole along x at (y, z) = (15,
 // 45).
 Kati delikli_kati() {
   TopoDS_Shape s = BRepPrimAPI_MakeBox(60, 30, 60).Shape();
-  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)),
-      x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
+  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)), x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(z_ekseni, 4, 35).Shape()).Shape();
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(x_ekseni, 5, 70).Shape()).Shape();
   TopExp_Explorer ex(s, TopAbs_SOLID);
@@ -705,8 +679,7 @@ Kati delikli_kati() {
 }
 
 double eksene_uzaklik(const Vektor3& nokta, const Vektor3& eksen, const Nokta3& p) {
-  const Nokta3 c(nokta[0], nokta[1], nokta[2]),
-      e = Nokta3(eksen[0], eksen[1], eksen[2]).normalized();
+  const Nokta3 c(nokta[0], nokta[1], nokta[2]), e = Nokta3(eksen[0], eksen[1], eksen[2]).normalized();
   const Nokta3 d = p - c;
   return (d - d.dot(e) * e).norm();
 }
@@ -733,8 +706,8 @@ TEST(SinirKurucu, YatakYukuIlkYuzunEkseniniAlir) {
 }
 
 TEST(SinirAlan, UcgenAlanlariSecimle) {
-  const Ag ag = ucgenler_agi({{Nokta3(0, 0, 0), Nokta3(20, 0, 0), Nokta3(0, 10, 0)},
-                              {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
+  const Ag ag = ucgenler_agi(
+      {{Nokta3(0, 0, 0), Nokta3(20, 0, 0), Nokta3(0, 10, 0)}, {Nokta3(0, 0, 5), Nokta3(0, 30, 5), Nokta3(0, 0, 25)}});
   const auto [alan, normal] = ucgen_alanlari(ag);
   ASSERT_EQ(alan.size(), 2);
   EXPECT_NEAR(alan[0], 100, 1e-10);

@@ -23,12 +23,27 @@ Eigen::VectorXd adimlar_001(int n) {
 
 TEST(CarpismaKayit, SayiTablosu) {
   const double inf = std::numeric_limits<double>::infinity();
-  const struct { double x; const char* metin; } durumlar[] = {
-      {0.0, "0"},           {0.03, "0,03"},        {0.1, "0,1"},          {1.0, "1"},
-      {12.5, "12,5"},       {392.6990816987241, "393"}, {999.7, "1e+03"}, {1234.5, "1,23e+03"},
-      {99999.5, "1e+05"},   {100000.0, "100000"},  {123456.7, "123457"},  {0.0001234, "0,000123"},
-      {0.00001234, "1,23e-05"}, {-1.5, "-1,5"},    {inf, "inf"},          {-inf, "-inf"},
-      {std::nan(""), "nan"}, {2.5e5 + 0.5, "250000"}};
+  const struct {
+    double x;
+    const char* metin;
+  } durumlar[] = {{0.0, "0"},
+                  {0.03, "0,03"},
+                  {0.1, "0,1"},
+                  {1.0, "1"},
+                  {12.5, "12,5"},
+                  {392.6990816987241, "393"},
+                  {999.7, "1e+03"},
+                  {1234.5, "1,23e+03"},
+                  {99999.5, "1e+05"},
+                  {100000.0, "100000"},
+                  {123456.7, "123457"},
+                  {0.0001234, "0,000123"},
+                  {0.00001234, "1,23e-05"},
+                  {-1.5, "-1,5"},
+                  {inf, "inf"},
+                  {-inf, "-inf"},
+                  {std::nan(""), "nan"},
+                  {2.5e5 + 0.5, "250000"}};
   for (const auto& d : durumlar) EXPECT_EQ(_sayi(d.x), d.metin) << d.x;
   EXPECT_EQ(_sayi(1234.5, 5), "1234,5");
 }
@@ -69,9 +84,10 @@ TEST(CarpismaKayit, SaklamaBicimi) {
 
   // Numbers are converted (a float step is cut as int() does, an integer volume becomes a float);
   // other keys are ignored.
-  const auto okunan = Carpisma::nesne(kmq::json::oku(
-      "{\"ek\": \"x\", \"kati_a\": 3.0, \"kati_b\": 9, \"adimlar\": [1, 2.7], \"hacim\": 5, "
-      "\"adim_en_buyuk\": 1}").nesne());
+  const auto okunan = Carpisma::nesne(
+      kmq::json::oku("{\"ek\": \"x\", \"kati_a\": 3.0, \"kati_b\": 9, \"adimlar\": [1, 2.7], \"hacim\": 5, "
+                     "\"adim_en_buyuk\": 1}")
+          .nesne());
   EXPECT_EQ(okunan, (Carpisma{3, 9, {1, 2}, 5.0, 1}));
 
   for (const char* eksik : {"kati_a", "kati_b", "adimlar", "hacim", "adim_en_buyuk"}) {

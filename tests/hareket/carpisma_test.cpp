@@ -4,8 +4,8 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <GProp_GProps.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
@@ -42,8 +42,8 @@ kmq::ag::Kati silindir(int64_t no, double x, double derece) {
 // `hareket` gives body b's rotation R and the rotation's centre shift at step k (the point x of
 // the solid then lies at R (x - c) + c + shift, c the body's reference point).
 using Hareket = std::function<std::pair<M3, V3>(int64_t b, int64_t k)>;
-Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std::vector<int64_t> zemin,
-            int64_t n, const Hareket& hareket = {}) {
+Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std::vector<int64_t> zemin, int64_t n,
+            const Hareket& hareket = {}) {
   Sonuc s;
   s.katilar = std::move(katilar);
   s.govde_katilari = std::move(govde);
@@ -55,7 +55,7 @@ Sonuc sonuc(std::vector<kmq::ag::Kati> katilar, std::vector<int64_t> govde, std:
   for (int64_t b = 0; b < m; ++b) {
     kmq::hareket::Kutle k;
     k.kati = s.govde_katilari[b];
-    k.c = V3(1.0 + b, -2.0, 3.0);   // any reference point: the placement is relative to it
+    k.c = V3(1.0 + b, -2.0, 3.0);  // any reference point: the placement is relative to it
     s.kutleler.push_back(k);
     for (int64_t i = 0; i < n; ++i) {
       const auto [R, kayma] = hareket ? hareket(b, i) : std::pair<M3, V3>{M3::Identity(), V3::Zero()};
@@ -80,7 +80,7 @@ TEST(Carpisma, IkiKup) {
   const Bilgi b = denetle(s);
   EXPECT_EQ(b.cift, 1);
   EXPECT_EQ(b.adim, 21);
-  EXPECT_EQ(b.boolean, 16);   // steps 5 .. 20: touching boxes go on, touching faces are no collision
+  EXPECT_EQ(b.boolean, 16);  // steps 5 .. 20: touching boxes go on, touching faces are no collision
   EXPECT_GT(b.sure_s, 0.0);
   ASSERT_EQ(b.carpismalar.size(), 1u);
   const Carpisma& c = b.carpismalar[0];
@@ -99,31 +99,34 @@ TEST(Carpisma, IkiKup) {
 // A crank (160 x 20 x 20 mm) turns about z in steps of 5° past a fixed pin (Ø10 x 20 mm) at 100 mm
 // and 40°: it touches the pin at 35° and 45° and holds it wholly at 40°.
 TEST(Carpisma, KrankVePim) {
-  auto pim = kmq::ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(
-      gp_Ax2(gp_Pnt(100 * std::cos(40 * std::numbers::pi / 180), 100 * std::sin(40 * std::numbers::pi / 180), 0),
-             gp_Dir(0, 0, 1)), 5.0, 20.0).Shape()));
-  const V3 c(1.0, -2.0, 3.0);   // the helper's reference point of body 0
+  auto pim = kmq::ag::kati_bilgisi(
+      2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(100 * std::cos(40 * std::numbers::pi / 180),
+                                                              100 * std::sin(40 * std::numbers::pi / 180), 0),
+                                                       gp_Dir(0, 0, 1)),
+                                                5.0, 20.0)
+                           .Shape()));
+  const V3 c(1.0, -2.0, 3.0);  // the helper's reference point of body 0
   const Sonuc s = sonuc({kutu(1, -10, -10, 0, 160, 20, 20), pim}, {1}, {2}, 72, [&](int64_t, int64_t k) {
     const M3 R = Eigen::AngleAxisd(5.0 * k * std::numbers::pi / 180, V3::UnitZ()).toRotationMatrix();
-    return std::pair<M3, V3>{R, R * c - c};   // about the origin
+    return std::pair<M3, V3>{R, R * c - c};  // about the origin
   });
   const Bilgi b = denetle(s);
   ASSERT_EQ(b.carpismalar.size(), 1u);
   EXPECT_EQ(b.carpismalar[0].adimlar, (std::vector<int64_t>{7, 8, 9}));
   EXPECT_NEAR(b.carpismalar[0].hacim, std::numbers::pi * 25.0 * 20.0, 1e-6);
   EXPECT_EQ(b.carpismalar[0].adim_en_buyuk, 8);
-  EXPECT_LT(b.boolean, 72 / 4);   // the boxes keep the Boolean away from most steps
+  EXPECT_LT(b.boolean, 72 / 4);  // the boxes keep the Boolean away from most steps
 }
 
 // Moving 3 and 7 (and 5, which has no solid), ground 9 and 2: 3 overlaps 9 and 2, 7 overlaps 2.
 // Pairs are keyed with the moving solid first and listed by key, not by the order found.
 TEST(Carpisma, CiftSirasi) {
-  const Sonuc s = sonuc({kutu(3, 0, 0, 0, 10, 10, 10), kutu(7, -8, 25, 0, 10, 10, 10),
-                         kutu(9, 8, 0, 0, 10, 10, 10), kutu(2, -8, 0, 0, 10, 30, 10)},
+  const Sonuc s = sonuc({kutu(3, 0, 0, 0, 10, 10, 10), kutu(7, -8, 25, 0, 10, 10, 10), kutu(9, 8, 0, 0, 10, 10, 10),
+                         kutu(2, -8, 0, 0, 10, 30, 10)},
                         {3, 7, 5}, {9, 2, 4}, 1);
   const Bilgi b = denetle(s);
-  EXPECT_EQ(b.cift, 5);      // (3,7) (3,9) (3,2) (7,9) (7,2); ground x ground is never formed
-  EXPECT_EQ(b.boolean, 3);   // the boxes of (3,7) and (7,9) are apart
+  EXPECT_EQ(b.cift, 5);     // (3,7) (3,9) (3,2) (7,9) (7,2); ground x ground is never formed
+  EXPECT_EQ(b.boolean, 3);  // the boxes of (3,7) and (7,9) are apart
   ASSERT_EQ(b.carpismalar.size(), 3u);
   const std::pair<int64_t, int64_t> anahtarlar[] = {{3, 2}, {3, 9}, {7, 2}};
   const double hacimler[] = {200.0, 200.0, 500.0};
@@ -137,7 +140,10 @@ TEST(Carpisma, CiftSirasi) {
 
 // The threshold is max(0.001 mm³, 1e-6 x the smaller volume), exceeded strictly.
 TEST(Carpisma, HacimEsigi) {
-  const struct { double dx, dy, dz, kenar, ortak; bool carpisma; } durumlar[] = {
+  const struct {
+    double dx, dy, dz, kenar, ortak;
+    bool carpisma;
+  } durumlar[] = {
       // 10 x 10 x 5 (500 mm³) against a 100 mm cube: the floor 0.001 holds
       {10, 10, 5, 100, 0.0007, false},
       {10, 10, 5, 100, 0.002, true},
@@ -148,9 +154,9 @@ TEST(Carpisma, HacimEsigi) {
   for (const auto& d : durumlar) {
     // Solid 1 reaches into the ground cube through its dx x dz face.
     const double derinlik = d.ortak / (d.dx * d.dz);
-    const Sonuc s = sonuc({kutu(1, 0, d.kenar - derinlik, 0, d.dx, d.dy, d.dz),
-                           kutu(2, -50, 0, -50, d.kenar, d.kenar, d.kenar)},
-                          {1}, {2}, 1);
+    const Sonuc s =
+        sonuc({kutu(1, 0, d.kenar - derinlik, 0, d.dx, d.dy, d.dz), kutu(2, -50, 0, -50, d.kenar, d.kenar, d.kenar)},
+              {1}, {2}, 1);
     const Bilgi b = denetle(s);
     EXPECT_EQ(b.boolean, 1);
     ASSERT_EQ(b.carpismalar.size(), d.carpisma ? 1u : 0u) << d.dy << " " << d.ortak;
@@ -162,7 +168,10 @@ TEST(Carpisma, HacimEsigi) {
 
 // "Çarpışma denetimi: adım k / n" before the work of about every tenth step.
 TEST(Carpisma, Ilerleme) {
-  const struct { int64_t n; std::vector<int64_t> adimlar; } durumlar[] = {
+  const struct {
+    int64_t n;
+    std::vector<int64_t> adimlar;
+  } durumlar[] = {
       {5, {1, 2, 3, 4, 5}},
       {360, {1, 37, 73, 109, 145, 181, 217, 253, 289, 325}},
       {361, {1, 37, 73, 109, 145, 181, 217, 253, 289, 325, 361}},
@@ -173,13 +182,13 @@ TEST(Carpisma, Ilerleme) {
     std::vector<std::string> metinler;
     const Bilgi b = denetle(s, [&](const std::string& t) { metinler.push_back(t); });
     std::vector<std::string> beklenen;
-    for (int64_t k : d.adimlar) beklenen.push_back("Çarpışma denetimi: adım " + std::to_string(k) + " / " +
-                                                   std::to_string(d.n));
+    for (int64_t k : d.adimlar)
+      beklenen.push_back("Çarpışma denetimi: adım " + std::to_string(k) + " / " + std::to_string(d.n));
     EXPECT_EQ(metinler, beklenen);
     EXPECT_EQ(b.adim, d.n);
     EXPECT_EQ(b.boolean, 0);
     EXPECT_TRUE(b.carpismalar.empty());
-    EXPECT_GT(b.sure_s, 0.0);   // the solids were triangulated and measured
+    EXPECT_GT(b.sure_s, 0.0);  // the solids were triangulated and measured
   }
 }
 
@@ -189,7 +198,7 @@ TEST(Carpisma, CiftYok) {
   bos.no = 1;
   for (const auto& zemin : {std::vector<int64_t>{}, std::vector<int64_t>{2}}) {
     Sonuc s = sonuc({bos}, {1}, zemin, 4);
-    if (!zemin.empty()) s.govde_katilari.clear();   // ground only
+    if (!zemin.empty()) s.govde_katilari.clear();  // ground only
     s.katilar.push_back(kutu(2, 0, 0, 0, 1, 1, 1));
     int metin = 0;
     const Bilgi b = denetle(s, [&](const std::string&) { ++metin; });
@@ -204,7 +213,7 @@ TEST(Carpisma, CiftYok) {
 TEST(Carpisma, SilindirDikisi) {
   const double R = 50.0, d = 2 * R - 0.02;
   const double mercek = 100.0 * (2 * R * R * std::acos(d / (2 * R)) - d / 2 * std::sqrt(4 * R * R - d * d));
-  for (int hangisi = 0; hangisi < 3; ++hangisi)   // seam of solid 1, of solid 2, of both turned
+  for (int hangisi = 0; hangisi < 3; ++hangisi)  // seam of solid 1, of solid 2, of both turned
     for (double derece = hangisi == 0 ? 0.0 : 0.5; derece <= 4.0; derece += 0.5) {
       const double a = hangisi == 1 ? 0.0 : derece, c = hangisi == 0 ? 0.0 : derece;
       const Sonuc s = sonuc({silindir(1, 0.0, a), silindir(2, d, c)}, {1}, {2}, 1);
@@ -218,7 +227,7 @@ TEST(Carpisma, SilindirDikisi) {
 TEST(Carpisma, YerlesikOlcek) {
   const kmq::ag::Kati k = kutu(1, 0, 0, 0, 20, 20, 20);
   const M3 Q = Eigen::AngleAxisd(0.5, V3(1, 2, 3).normalized()).toRotationMatrix();
-  const V3 c0(10, 10, 10), r(100, -50, 7);   // c0: the cube's centre
+  const V3 c0(10, 10, 10), r(100, -50, 7);  // c0: the cube's centre
   const TopoDS_Shape y = _yerlesik(*k.sekil, (1.0 + 1e-12) * Q, c0, r);
   EXPECT_NEAR(_hacim(y), 8000.0, 1e-9 * 8000.0);
   GProp_GProps g;

@@ -31,7 +31,11 @@ HazirBag oran(const HazirMafsal& a, const HazirMafsal& b, double p) {
 }  // namespace
 
 TEST(HareketBag, Sarilmamis) {
-  struct D { double q; std::optional<double> ref; double b; };
+  struct D {
+    double q;
+    std::optional<double> ref;
+    double b;
+  };
   for (const D& d : std::vector<D>{{0.1, std::nullopt, 0.1},
                                    {-3.1, 3.1, -3.1 + 2 * PI},
                                    {0.5, 20.0, 0.5 + 6 * PI},
@@ -66,7 +70,8 @@ TEST(HareketBag, OlculerOrnekler) {
 
 TEST(HareketBag, DisliKremayerKamSatirlari) {
   std::vector<Govde> G{govde(1, V3(0, 0, 0)), govde(2, V3(50, 0, 0))};
-  const HazirMafsal a{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, b{"doner", 1, std::nullopt, {50, 0, 0}, {0, 0, 1}};
+  const HazirMafsal a{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
+      b{"doner", 1, std::nullopt, {50, 0, 0}, {0, 0, 1}};
   Model m(G, {}, {}, std::nullopt, {}, {oran(a, b, -0.5)});
   EXPECT_EQ(m.bag_satiri(), (std::vector<Aralik>{{0, 1}}));
   G[0].R = exp_so3(V3(0, 0, 1.0));
@@ -180,8 +185,8 @@ TEST(HareketBag, TuretilerSonluFarklarla) {
 TEST(HareketBag, TasiyiciTanimi) {
   // Sun (joint 1) and carrier (joint 2) on the ground, planet (joint 3) on the carrier.
   Girdi g;
-  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}}, {"doner", 2, 0, {0, 0, 0}}, {"doner", 3, 2, {15, 0, 0}},
-                 {"kayar", 4, 0, {0, 0, 0}}};
+  g.mafsallar = {
+      {"doner", 1, 0, {0, 0, 0}}, {"doner", 2, 0, {0, 0, 0}}, {"doner", 3, 2, {15, 0, 0}}, {"kayar", 4, 0, {0, 0, 0}}};
   std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
                               {"doner", 1, std::nullopt, {0, 0, 0}, {0, 0, 5}},
                               {"doner", 2, 1, {15, 0, 0}, {0, 0, 1}},
@@ -195,7 +200,7 @@ TEST(HareketBag, TasiyiciTanimi) {
   ic2[2].z = {0, 0, -1};
   EXPECT_EQ(_tasiyici_tanimi(1, b, g, ic2).sb, -1.0);
   ic2 = ic;
-  ic2[2] = {"doner", 1, 2, {15, 0, 0}, {0, 0, 1}};   // carrier on the i side
+  ic2[2] = {"doner", 1, 2, {15, 0, 0}, {0, 0, 1}};  // carrier on the i side
   t = _tasiyici_tanimi(1, b, g, ic2);
   EXPECT_EQ(t.sb, -1.0);
   EXPECT_EQ(t.kb, 0.0);
@@ -203,18 +208,27 @@ TEST(HareketBag, TasiyiciTanimi) {
   ic2[2].z = {std::sin(1e-3), 0, std::cos(1e-3)};
   EXPECT_NO_THROW(_tasiyici_tanimi(1, b, g, ic2));
   const std::string on = "Bağ 2 (gezegen dişli)";
-  struct D { std::function<void(Bag&, std::vector<HazirMafsal>&)> degis; std::string mesaj; };
+  struct D {
+    std::function<void(Bag&, std::vector<HazirMafsal>&)> degis;
+    std::string mesaj;
+  };
   for (const D& d : std::vector<D>{
-           {[](Bag& x, auto&) { x.tur = "kayis"; }, on + ": taşıyıcı yalnız dişli bağında verilir."},
-           {[](Bag& x, auto&) { x.tasiyici = 5; }, on + ": taşıyıcı mafsal 5 yok (4 mafsal var)."},
-           {[](Bag& x, auto&) { x.tasiyici = -1; }, on + ": taşıyıcı mafsal -1 yok (4 mafsal var)."},
-           {[](Bag& x, auto&) { x.tasiyici = 3; }, on + ": taşıyıcı mafsal dişlilerin mafsallarından biri olamaz."},
-           {[](Bag& x, auto&) { x.tasiyici = 4; }, on + ": taşıyıcı mafsal 4 döner olmalı."},
-           {[](Bag&, auto& i) { i[2].z = {std::sin(2e-3), 0, std::cos(2e-3)}; },
+           {[](Bag&x, auto&) { x.tur = "kayis"; }, on + ": taşıyıcı yalnız dişli bağında verilir."},
+           {[](Bag&x, auto&) { x.tasiyici = 5; }, on + ": taşıyıcı mafsal 5 yok (4 mafsal var)."},
+           {[](Bag&x, auto&) { x.tasiyici = -1; }, on + ": taşıyıcı mafsal -1 yok (4 mafsal var)."},
+           {[](Bag&x, auto&) { x.tasiyici = 3; }, on + ": taşıyıcı mafsal dişlilerin mafsallarından biri olamaz."},
+           {[](Bag&x, auto&) { x.tasiyici = 4; }, on + ": taşıyıcı mafsal 4 döner olmalı."},
+           {[](Bag&, auto&i) {
+              i[2].z = {std::sin(2e-3), 0, std::cos(2e-3)};
+            },
             on + ": mafsal 3 ekseni taşıyıcı ekseniyle paralel değil (gezegen dişlide bütün eksenler paralel)."},
-           {[](Bag&, auto& i) { i[2].z = {std::nan(""), 0, 1}; },
+           {[](Bag&, auto&i) {
+              i[2].z = {std::nan(""), 0, 1};
+            },
             on + ": mafsal 3 ekseni taşıyıcı ekseniyle paralel değil (gezegen dişlide bütün eksenler paralel)."},
-           {[](Bag&, auto& i) { i[0] = {"doner", 1, std::nullopt, {0, 0, 0}, {0, 0, 1}}; },
+           {[](Bag&, auto&i) {
+              i[0] = {"doner", 1, std::nullopt, {0, 0, 0}, {0, 0, 1}};
+            },
             on + ": mafsal 1 ne taşıyıcıya ne de taşıyıcının bağlı olduğu gövdeye bağlı (taşıyıcı mafsal 2)."}}) {
     Bag x = b;
     auto i = ic;
@@ -246,7 +260,7 @@ TEST(HareketBag, GezegenDisliHizlari) {
   EXPECT_NEAR(satir[11], -3.0, 1e-15);
   EXPECT_NEAR(satir.norm(), std::sqrt(14.0), 1e-14);
   for (int k = 1; k <= 72; ++k) {
-    const double t = k / 72.0 * 2.0;   // two turns of the sun
+    const double t = k / 72.0 * 2.0;  // two turns of the sun
     ASSERT_TRUE(m.konum(t).k.has_value()) << t;
     m.bag_kabul();
     const Degerlendirme d = m.degerlendir(t);

@@ -79,7 +79,12 @@ TEST(HareketDisli, GezegenBagGovdeleri) {
 // ---------------------------------------------------------------- mesh and tooth force
 TEST(HareketDisli, DisliTemasi) {
   const V3 z(0, 0, 1), Ca(0, 0, 0), Cb(90, 0, 0);
-  struct Durum { double rho; double ra, rb; V3 P; bool ic_b; };
+  struct Durum {
+    double rho;
+    double ra, rb;
+    V3 P;
+    bool ic_b;
+  };
   for (const Durum& d : {Durum{-1.0, 45, 45, {45, 0, 0}, false}, Durum{-2.0, 60, 30, {60, 0, 0}, false},
                          Durum{2.0, 180, 90, {180, 0, 0}, false}, Durum{0.5, 90, 180, {-90, 0, 0}, true}}) {
     const auto t = _disli_temasi(Ca, z, Cb, z, d.rho);
@@ -171,8 +176,7 @@ TEST(HareketDisli, SabitEksenliDisliVeKremayer) {
 
 TEST(HareketDisli, YalnizUyariVerilenBaglar) {
   // Joint 4 joins two moving bodies: couplings on it carry no tooth force to the bearings.
-  std::vector<Govde> G{govde(1, V3(0, 0, 0)), govde(2, V3(100, 0, 0)), govde(3, V3(0, 50, 0)),
-                       govde(4, V3(0, 90, 0))};
+  std::vector<Govde> G{govde(1, V3(0, 0, 0)), govde(2, V3(100, 0, 0)), govde(3, V3(0, 50, 0)), govde(4, V3(0, 90, 0))};
   const std::vector<HazirMafsal> ic{{"doner", 0, yok(), {0, 0, 0}, {0, 0, 1}},
                                     {"doner", 1, yok(), {100, 0, 0}, {0, 0, 1}},
                                     {"kayar", 2, yok(), {0, 50, 0}, {1, 0, 0}},
@@ -238,9 +242,9 @@ TEST(HareketDisli, GezegenDisKuvveti) {
   EXPECT_TRUE(yakin(vektor(D, 1, 0), Fb1));
   for (int s = 0; s < 2; ++s) {
     const V3 Fb = s ? Fb1 : Fb0;
-    EXPECT_TRUE(yakin(vektor(F, s, 0), Fb));    // sun's joint
-    EXPECT_TRUE(yakin(vektor(F, s, 2), -Fb));   // planet's pin, on the planet
-    EXPECT_TRUE(yakin(vektor(F, s, 1), -Fb));   // carrier's joint
+    EXPECT_TRUE(yakin(vektor(F, s, 0), Fb));   // sun's joint
+    EXPECT_TRUE(yakin(vektor(F, s, 2), -Fb));  // planet's pin, on the planet
+    EXPECT_TRUE(yakin(vektor(F, s, 1), -Fb));  // carrier's joint
   }
   EXPECT_EQ(M, Gecmis::Zero(2, 12));
 
@@ -249,8 +253,9 @@ TEST(HareketDisli, GezegenDisKuvveti) {
   Gecmis F2 = Gecmis::Zero(2, 12);
   uyarilar.clear();
   const Gecmis D2 = _dis_kuvvetleri(g, ic, _bag_govdeleri(g, ic), bg, h.r, h.R, G, F2, M, uyarilar);
-  EXPECT_EQ(uyarilar, (std::vector<std::string>{
-                          "Bağ 1 (dişli): eksenler arası uzaklıktan bölüm yarıçapı bulunamadı; diş kuvveti verilmedi."}));
+  EXPECT_EQ(uyarilar,
+            (std::vector<std::string>{
+                "Bağ 1 (dişli): eksenler arası uzaklıktan bölüm yarıçapı bulunamadı; diş kuvveti verilmedi."}));
   EXPECT_EQ(F2, Gecmis::Zero(2, 12));
   EXPECT_EQ(D2, Gecmis::Zero(2, 3));
 

@@ -40,7 +40,7 @@ void izdus(Model& m, double t) {
 }
 
 // Beam 200 x 20 x 20 mm of steel (0.628 kg) lying along x from the origin; pivot at (0, 10, 10).
-constexpr double KIRIS_M = 200.0 * 20 * 20 * 7.85e-9;   // t
+constexpr double KIRIS_M = 200.0 * 20 * 20 * 7.85e-9;  // t
 Govde kiris(int64_t no = 1) {
   const M3 J = KIRIS_M / 12.0 * V3(20 * 20 + 20 * 20, 200 * 200 + 20 * 20, 200 * 200 + 20 * 20).asDiagonal();
   return Govde(no, KIRIS_M, V3(100, 10, 10), J);
@@ -70,7 +70,10 @@ Eigen::VectorXd ters_dinamik(Model& m, double t, const std::vector<HazirSurtunme
 // ---------------------------------------------------------------- applied forces
 TEST(HareketDinamik, MasseVeJiroskopikMoment) {
   const M3 J0 = V3(1, 2, 3).asDiagonal();
-  struct Durum { V3 w; V3 beklenen; };
+  struct Durum {
+    V3 w;
+    V3 beklenen;
+  };
   // Spin about a principal axis gives no moment; otherwise −ω × (J ω), square to ω.
   for (const Durum& d : {Durum{{0, 0, 4}, {0, 0, 0}}, Durum{{1, 1, 0}, {0, 0, -1}}, Durum{{0, 2, 1}, {-2, 0, 0}}}) {
     std::vector<Govde> G{Govde(1, 2.0, V3::Zero(), J0)};
@@ -157,7 +160,7 @@ TEST(HareketDinamik, UclariCakisanYay) {
                                      {std::nullopt, {30, 0, 0}, 0, {10, 0, 0}, 1.0, 0.0, 10.0}};
   Model m(G, {}, {});
   EXPECT_NO_THROW(_kuvvetler(m, yaylar, {}, 0.05));
-  G[0].r = V3(20, 0, 0);   // the second spring's body point now lies on its ground point
+  G[0].r = V3(20, 0, 0);  // the second spring's body point now lies on its ground point
   EXPECT_EQ(hata([&] { _kuvvetler(m, yaylar, {}, 0.05); }),
             "Yay 2: iki ucu t = 0.0500 sn'de çakıştı (yay doğrultusu yok).");
 }
@@ -216,9 +219,9 @@ TEST(HareketDinamik, IkiGovdeArasiSurtunme) {
   lam = en_kucuk_kareler(C.topRows(3), V3(0, 4, 0));
   std::vector<std::array<bool, 6>> hepsi(1);
   hepsi[0].fill(true);
-  const Eigen::VectorXd Q = _surtunme(m, d.J, lam, {{0, "kayar", 0, 1, {10, 5, 0}, {1, 0, 0}, 0.5, 0.0, 0.5}}, hepsi,
-                                      {0}, {V3(10, 5, 0)});
-  const V3 f(-2, 0, 0);   // −μ·|N| along the relative slide of body 0
+  const Eigen::VectorXd Q =
+      _surtunme(m, d.J, lam, {{0, "kayar", 0, 1, {10, 5, 0}, {1, 0, 0}, 0.5, 0.0, 0.5}}, hepsi, {0}, {V3(10, 5, 0)});
+  const V3 f(-2, 0, 0);  // −μ·|N| along the relative slide of body 0
   Eigen::VectorXd beklenen(12);
   beklenen << f, V3(10, 5, 0).cross(f), -f, -V3(-20, -15, 0).cross(f);
   EXPECT_LT((Q - beklenen).norm(), 1e-12) << Q.transpose();
@@ -303,7 +306,10 @@ TEST(HareketDinamik, SerbestDonenDisk) {
 TEST(HareketDinamik, SarkacYariPeriyodu) {
   const double g = 9810, IO = KIRIS_M * (200.0 * 200 + 20 * 20) / 12 + KIRIS_M * 100 * 100;
   const double yari0 = 2 * std::sqrt(IO / (KIRIS_M * g * 100));
-  struct Durum { double aci; double beklenen; };
+  struct Durum {
+    double aci;
+    double beklenen;
+  };
   // Released horizontal (0.43285 s) and 10° from hanging (half of 0.73483 s).
   for (const Durum& d : {Durum{PI / 2, 0.43285}, Durum{PI / 18, 0.73483 / 2}}) {
     const double yari = yari0 * std::comp_ellint_1(std::sin(d.aci / 2));

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "kmq/ag/ag.h"
+#include "kmq/cozum/malzeme.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"
-#include "kmq/cozum/malzeme.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
@@ -25,7 +25,8 @@ const char* MALZEME = "1.0038+AR";
 std::vector<kmq::ag::Kati> kupler(int n) {
   std::vector<kmq::ag::Kati> k;
   for (int i = 1; i <= n; ++i)
-    k.push_back(kmq::ag::kati_bilgisi(i, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(20.0 * (i - 1), 0, 0), 10, 10, 10).Shape())));
+    k.push_back(
+        kmq::ag::kati_bilgisi(i, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(20.0 * (i - 1), 0, 0), 10, 10, 10).Shape())));
   return k;
 }
 
@@ -45,10 +46,16 @@ Girdi temel() {
 TEST(HareketHazirla, RetlerDenetimSirasinda) {
   const auto katilar = kupler(4);
   const double nan = std::nan(""), inf = HUGE_VAL;
-  struct D { std::function<void(Girdi&)> degis; std::string mesaj; };
+  struct D {
+    std::function<void(Girdi&)> degis;
+    std::string mesaj;
+  };
   const std::vector<D> tablo{
       {[](Girdi& g) { g.mafsallar.clear(); }, "En az bir mafsal gerekli."},
-      {[](Girdi& g) { g.zemin = {2, 5}; }, "Zemin katısı 5 yok (dosyada 4 katı var)."},
+      {[](Girdi& g) {
+         g.zemin = {2, 5};
+       },
+       "Zemin katısı 5 yok (dosyada 4 katı var)."},
       {[](Girdi& g) { g.zemin = {0}; }, "Zemin katısı 0 yok (dosyada 4 katı var)."},
       {[](Girdi& g) { g.mafsallar[1].tur = "menteşe"; }, "Mafsal 2: bilinmeyen tür 'menteşe'."},
       {[](Girdi& g) { g.mafsallar[1].kati_j = 5; }, "Mafsal 2: katı 5 yok (dosyada 4 katı var; 0 = zemin)."},
@@ -56,33 +63,78 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
        "Mafsal 2: katı -1 yok (dosyada 4 katı var; 0 = zemin)."},
       {[](Girdi& g) { g.mafsallar[1].kati_i = 0, g.mafsallar[1].kati_j = 0; }, "Mafsal 2: iki ucu aynı katı."},
       {[](Girdi& g) { g.zemin = {2}, g.mafsallar[0].kati_i = 2; }, "Mafsal 1: iki ucu da zemin (hareketsiz katı)."},
-      {[](Girdi& g) { g.mafsallar[3].eksen = {0, 0, 0}; }, "Mafsal 4: eksen sıfır."},
-      {[nan](Girdi& g) { g.mafsallar[3].eksen = {nan, 0, 1}; }, "Mafsal 4: eksen sıfır."},
+      {[](Girdi& g) {
+         g.mafsallar[3].eksen = {0, 0, 0};
+       },
+       "Mafsal 4: eksen sıfır."},
+      {[nan](Girdi& g) {
+         g.mafsallar[3].eksen = {nan, 0, 1};
+       },
+       "Mafsal 4: eksen sıfır."},
       // Numbers that are not finite, refused naming where they were given (not by the constraint solver).
-      {[nan](Girdi& g) { g.mafsallar[1].nokta = {nan, 0, 0}; }, "Mafsal 2: noktası sonlu olmalı (nan; 0.0; 0.0)."},
+      {[nan](Girdi& g) {
+         g.mafsallar[1].nokta = {nan, 0, 0};
+       },
+       "Mafsal 2: noktası sonlu olmalı (nan; 0.0; 0.0)."},
       {[inf](Girdi& g) { g.mafsallar[2].mu = inf; }, "Mafsal 3: sürtünme katsayısı sonlu bir sayı olmalı (inf)."},
       {[nan](Girdi& g) { g.mafsallar[0].sonum = nan; }, "Mafsal 1: sönümü sonlu bir sayı olmalı (nan)."},
-      {[nan](Girdi& g) { g.yercekimi = Ucluk{0, 0, nan}; }, "Yer çekimi: vektörü sonlu olmalı (0.0; 0.0; nan)."},
-      {[inf](Girdi& g) { g.yercekimi = Ucluk{0, -inf, 0}; }, "Yer çekimi: vektörü sonlu olmalı (0.0; -inf; 0.0)."},
-      {[inf](Girdi& g) { g.dis_yukler = {{1, {0, 0, inf}}}; }, "Dış yük 1 (katı 1): kuvveti sonlu olmalı (0.0; 0.0; inf)."},
-      {[nan](Girdi& g) { g.dis_yukler = {{2, {}, {nan, 0, 0}}}; }, "Dış yük 1 (katı 2): momenti sonlu olmalı (nan; 0.0; 0.0)."},
-      {[inf](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, inf}}; }, "Yay 1: katılığı sonlu bir sayı olmalı (inf)."},
-      {[nan](Girdi& g) { g.yaylar = {{1, {0, 0, nan}, 0, {1, 0, 0}, 1}}; }, "Yay 1: birinci noktası sonlu olmalı (0.0; 0.0; nan)."},
-      {[inf](Girdi& g) { g.baglar = {{"disli", 1, 2, inf}}; }, "Bağ 1 (dişli): oranı sonlu bir sayı olmalı (inf)."},
-      {[nan](Girdi& g) { g.baglar = {{"kremayer", 1, 3, nan}}; }, "Bağ 1 (kremayer-pinyon): bölüm yarıçapı sonlu bir sayı olmalı (nan)."},
+      {[nan](Girdi& g) {
+         g.yercekimi = Ucluk{0, 0, nan};
+       },
+       "Yer çekimi: vektörü sonlu olmalı (0.0; 0.0; nan)."},
+      {[inf](Girdi& g) {
+         g.yercekimi = Ucluk{0, -inf, 0};
+       },
+       "Yer çekimi: vektörü sonlu olmalı (0.0; -inf; 0.0)."},
+      {[inf](Girdi& g) {
+         g.dis_yukler = {{1, {0, 0, inf}}};
+       },
+       "Dış yük 1 (katı 1): kuvveti sonlu olmalı (0.0; 0.0; inf)."},
+      {[nan](Girdi& g) {
+         g.dis_yukler = {{2, {}, {nan, 0, 0}}};
+       },
+       "Dış yük 1 (katı 2): momenti sonlu olmalı (nan; 0.0; 0.0)."},
+      {[inf](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, inf}};
+       },
+       "Yay 1: katılığı sonlu bir sayı olmalı (inf)."},
+      {[nan](Girdi& g) {
+         g.yaylar = {{1, {0, 0, nan}, 0, {1, 0, 0}, 1}};
+       },
+       "Yay 1: birinci noktası sonlu olmalı (0.0; 0.0; nan)."},
+      {[inf](Girdi& g) {
+         g.baglar = {{"disli", 1, 2, inf}};
+       },
+       "Bağ 1 (dişli): oranı sonlu bir sayı olmalı (inf)."},
+      {[nan](Girdi& g) {
+         g.baglar = {{"kremayer", 1, 3, nan}};
+       },
+       "Bağ 1 (kremayer-pinyon): bölüm yarıçapı sonlu bir sayı olmalı (nan)."},
       // Beyond the physical range the results overflow (300-digit torques, "—" values).
-      {[](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1e308}}; },
+      {[](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1e308}};
+       },
        "Yay 1: katılığı en çok 1.000.000.000 N/mm olabilir (1e+308)."},
-      {[](Girdi& g) { g.dis_yukler = {{1, {0, 0, 1e308}}}; },
+      {[](Girdi& g) {
+         g.dis_yukler = {{1, {0, 0, 1e308}}};
+       },
        "Dış yük 1 (katı 1): kuvveti bileşenleri en çok 1.000.000.000 N olabilir (0.0; 0.0; 1e+308)."},
-      {[](Girdi& g) { g.yercekimi = Ucluk{0, 0, -9.2e21}; },
+      {[](Girdi& g) {
+         g.yercekimi = Ucluk{0, 0, -9.2e21};
+       },
        "Yer çekimi: vektörü bileşenleri en çok 10.000.000 mm/s² olabilir (0.0; 0.0; -9.2e+21)."},
-      {[](Girdi& g) { g.mafsallar[0].sonum = 1e308; }, "Mafsal 1: sönümü en çok 1.000.000.000.000 N·mm·s/rad olabilir (1e+308)."},
+      {[](Girdi& g) { g.mafsallar[0].sonum = 1e308; },
+       "Mafsal 1: sönümü en çok 1.000.000.000.000 N·mm·s/rad olabilir (1e+308)."},
       {[](Girdi& g) { g.mafsallar[2].mu = 3; }, "Mafsal 3: sürtünme katsayısı en çok 2 olabilir (3.0)."},
       {[](Girdi& g) { g.motorlar[0].deger = -1e300; }, "Motor 1: değeri en çok 1.000.000.000 olabilir (-1e+300)."},
-      {[](Girdi& g) { g.baglar = {{"disli", 1, 2, 1e7}}; }, "Bağ 1 (dişli): oranı en çok 1.000.000 olabilir (10000000.0)."},
+      {[](Girdi& g) {
+         g.baglar = {{"disli", 1, 2, 1e7}};
+       },
+       "Bağ 1 (dişli): oranı en çok 1.000.000 olabilir (10000000.0)."},
       {[](Girdi& g) { g.motorlar[0].mafsal = 5; }, "Motor 1: mafsal 5 yok (4 mafsal var)."},
-      {[](Girdi& g) { g.motorlar.push_back({4, "sabit_hiz", 1.0}); },
+      {[](Girdi& g) {
+         g.motorlar.push_back({4, "sabit_hiz", 1.0});
+       },
        "Motor 2: yalnız döner, kayar, silindirik ya da eksende nokta mafsal sürülür (mafsal 4 küresel)."},
       {[](Girdi& g) { g.motorlar[0] = {3, "sabit_hiz", 1.0, std::nullopt, 0.25, false}; },
        "Motor 1: kayar mafsal yalnız doğrusal sürülür."},
@@ -94,14 +146,30 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
          g.yaylar = {{7, {0, 0, 0}, 0, {1, 0, 0}, 1}};
        },
        "Motor 1: mafsal 9 yok (4 mafsal var)."},
-      {[](Girdi& g) { g.dis_yukler = {{0, {1, 0, 0}}}; }, "Dış yük katı 0'e verildi, ama o katı hareketli değil."},
+      {[](Girdi& g) {
+         g.dis_yukler = {{0, {1, 0, 0}}};
+       },
+       "Dış yük katı 0'e verildi, ama o katı hareketli değil."},
       {[](Girdi& g) { g.dis_yukler = {{5}}; }, "Dış yük katı 5'e verildi, ama o katı hareketli değil."},
-      {[](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 7, {1, 0, 0}, 1}}; },
+      {[](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 7, {1, 0, 0}, 1}};
+       },
        "Yay 1: katı 7 yok (dosyada 4 katı var; 0 = zemin)."},
-      {[](Girdi& g) { g.yaylar = {{0, {0, 0, 0}, 0, {1, 0, 0}, 1}}; }, "Yay 1: iki ucu da zemin (hareketsiz katı)."},
-      {[](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, -1}}; }, "Yay 1: katılık ve sönüm eksi olamaz."},
-      {[nan](Girdi& g) { g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1, nan}}; }, "Yay 1: katılık ve sönüm eksi olamaz."},
-      {[](Girdi& g) { g.yaylar = {{1, {5, 5, 5}, 0, {5, 5, 5}, 1, 0, 3.0}}; },
+      {[](Girdi& g) {
+         g.yaylar = {{0, {0, 0, 0}, 0, {1, 0, 0}, 1}};
+       },
+       "Yay 1: iki ucu da zemin (hareketsiz katı)."},
+      {[](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, -1}};
+       },
+       "Yay 1: katılık ve sönüm eksi olamaz."},
+      {[nan](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1, nan}};
+       },
+       "Yay 1: katılık ve sönüm eksi olamaz."},
+      {[](Girdi& g) {
+         g.yaylar = {{1, {5, 5, 5}, 0, {5, 5, 5}, 1, 0, 3.0}};
+       },
        "Yay 1: iki nokta çakışık (yay doğrultusu yok)."},
       {[](Girdi& g) { g.mafsallar[0].mu = 0.1; },
        "Mafsal 1: döner mafsalda sürtünme için pim yarıçapı gerekli (mafsalı silindir yüz seçerek kurun ya da "
@@ -110,21 +178,46 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
        "Mafsal 3: sürtünme katsayısı eksi olamaz, durgun katsayı (μs 0,15) kinetikten (μ 0,2) küçük olamaz."},
       {[](Girdi& g) { g.mafsallar[2].mu = -0.1; },
        "Mafsal 3: sürtünme katsayısı eksi olamaz, durgun katsayı (μs 0) kinetikten (μ -0,1) küçük olamaz."},
-      {[](Girdi& g) { g.baglar = {{"zincir", 1, 2}}; }, "Bağ 1: bilinmeyen tür 'zincir' (disli, kayis, kremayer, kam)."},
-      {[](Girdi& g) { g.baglar = {{"disli", 1, 9}}; }, "Bağ 1: mafsal 9 yok (4 mafsal var)."},
-      {[](Girdi& g) { g.baglar = {{"disli", 1, 3}}; }, "Bağ 1 (dişli): mafsal 1 döner, mafsal 3 döner olmalı."},
-      {[](Girdi& g) { g.baglar = {{"kremayer", 3, 1}}; },
+      {[](Girdi& g) {
+         g.baglar = {{"zincir", 1, 2}};
+       },
+       "Bağ 1: bilinmeyen tür 'zincir' (disli, kayis, kremayer, kam)."},
+      {[](Girdi& g) {
+         g.baglar = {{"disli", 1, 9}};
+       },
+       "Bağ 1: mafsal 9 yok (4 mafsal var)."},
+      {[](Girdi& g) {
+         g.baglar = {{"disli", 1, 3}};
+       },
+       "Bağ 1 (dişli): mafsal 1 döner, mafsal 3 döner olmalı."},
+      {[](Girdi& g) {
+         g.baglar = {{"kremayer", 3, 1}};
+       },
        "Bağ 1 (kremayer-pinyon): mafsal 3 döner, mafsal 1 kayar olmalı."},
-      {[](Girdi& g) { g.baglar = {{"kam", 1, 3}}; }, "Bağ 1: kam yasası (strok, çıkış, bekleme, dönüş) gerekli."},
-      {[](Girdi& g) { g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, 9.9}}; },
+      {[](Girdi& g) {
+         g.baglar = {{"kam", 1, 3}};
+       },
+       "Bağ 1: kam yasası (strok, çıkış, bekleme, dönüş) gerekli."},
+      {[](Girdi& g) {
+         g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, 9.9}};
+       },
        "Bağ 1 (dişli): basınç açısı 9.9° — 10° ile 35° arasında olmalı (yaygın 20°; eski dişlilerde 14,5°)."},
-      {[](Girdi& g) { g.baglar = {{"kremayer", 1, 3, 5.0, std::nullopt, 35.1}}; },
-       "Bağ 1 (kremayer-pinyon): basınç açısı 35.1° — 10° ile 35° arasında olmalı (yaygın 20°; eski dişlilerde 14,5°)."},
-      {[nan](Girdi& g) { g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, nan}}; },
+      {[](Girdi& g) {
+         g.baglar = {{"kremayer", 1, 3, 5.0, std::nullopt, 35.1}};
+       },
+       "Bağ 1 (kremayer-pinyon): basınç açısı 35.1° — 10° ile 35° arasında olmalı (yaygın 20°; eski dişlilerde "
+       "14,5°)."},
+      {[nan](Girdi& g) {
+         g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, nan}};
+       },
        "Bağ 1 (dişli): basınç açısı nan° — 10° ile 35° arasında olmalı (yaygın 20°; eski dişlilerde 14,5°)."},
-      {[](Girdi& g) { g.baglar = {{"kam", 1, 3, 1.0, std::array<double, 4>{10, 0, 10, 10}}}; },
+      {[](Girdi& g) {
+         g.baglar = {{"kam", 1, 3, 1.0, std::array<double, 4>{10, 0, 10, 10}}};
+       },
        "Kam yasası: çıkış ve dönüş açıları artı, toplam (çıkış + bekleme + dönüş) en çok 360° olmalı."},
-      {[](Girdi& g) { g.baglar = {{"kayis", 1, 2, 1.0, std::nullopt, 20.0, 3}}; },
+      {[](Girdi& g) {
+         g.baglar = {{"kayis", 1, 2, 1.0, std::nullopt, 20.0, 3}};
+       },
        "Bağ 1 (gezegen dişli): taşıyıcı yalnız dişli bağında verilir."},
   };
   for (size_t k = 0; k < tablo.size(); ++k) {
@@ -143,7 +236,8 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
   // Accepted edges.
   g = temel();
   g.mafsallar[3].eksen = {0, 0, 1e-12};
-  g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, 10.0}, {"kremayer", 1, 3, 2.0, std::nullopt, 35.0},
+  g.baglar = {{"disli", 1, 2, -1.0, std::nullopt, 10.0},
+              {"kremayer", 1, 3, 2.0, std::nullopt, 35.0},
               {"kayis", 1, 2, 1.0, std::nullopt, 50.0}};
   g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 0, 0}};
   EXPECT_NO_THROW(_hazirla(g, katilar));
@@ -158,7 +252,8 @@ TEST(HareketHazirla, DortKatiOrnegi) {
   const Hazirlik h = _hazirla(g, katilar);
   EXPECT_EQ(h.hareketli, (std::vector<int64_t>{1, 3}));
   EXPECT_EQ(h.zemin, (std::vector<int64_t>{2, 4}));
-  EXPECT_EQ(h.uyarilar, (std::vector<std::string>{"Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı 4."}));
+  EXPECT_EQ(h.uyarilar,
+            (std::vector<std::string>{"Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı 4."}));
   ASSERT_EQ(h.ic.size(), 2u);
   EXPECT_EQ(h.ic[0], (HazirMafsal{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}));
   EXPECT_EQ(h.ic[1], (HazirMafsal{"kuresel", 1, std::nullopt, {40, 0, 0}, {0, 0, 1}}));
@@ -177,14 +272,14 @@ TEST(HareketHazirla, HazirGirdiler) {
   const auto katilar = kupler(5);
   Girdi g;
   g.malzeme = MALZEME;
-  g.mafsallar = {{"doner", 0, 3, {1, 2, 3}, {0, 0, 2}},          // sides exchanged
+  g.mafsallar = {{"doner", 0, 3, {1, 2, 3}, {0, 0, 2}},  // sides exchanged
                  {"silindirik", 5, 2, {0, 0, 0}, {0, 0, 5}},
                  {"kayar", 2, 0, {0, 0, 0}, {0, 3, 0}},
                  {"kuresel", 3, 5, {0, 0, 0}}};
   g.mafsallar[0].mu = 0.1, g.mafsallar[0].yaricap = 5.0, g.mafsallar[0].sonum = 2.0;
-  g.mafsallar[1].sonum = 1.0;                                         // warning
-  g.mafsallar[2].mu = 0.2;                                            // no radius needed
-  g.mafsallar[3].mu = -1.0, g.mafsallar[3].sonum = 3.0;               // two warnings
+  g.mafsallar[1].sonum = 1.0;                            // warning
+  g.mafsallar[2].mu = 0.2;                               // no radius needed
+  g.mafsallar[3].mu = -1.0, g.mafsallar[3].sonum = 3.0;  // two warnings
   g.motorlar = {{1, "sabit_hiz", 30.0}, {2, "sabit_hiz", 5.0, std::nullopt, 0.25, true}, {2, "sabit_hiz", 5.0}};
   g.dis_yukler = {{5, {0, 0, -100}}, {2, {1, 0, 0}, {0, 0, 0}, Ucluk{7, 7, 7}}};
   g.yaylar = {{1, {0, 0, 0}, 2, {30, 40, 0}, 5}, {2, {0, 0, 0}, 4, {30, 40, 0}, 5, 0, 20.0}};
@@ -226,11 +321,12 @@ TEST(HareketHazirla, HazirGirdiler) {
   ASSERT_EQ(h.sonum.size(), 1u);
   EXPECT_EQ(h.sonum[0].c, 2.0);
   EXPECT_EQ(h.sonum[0].i, 1);
-  EXPECT_EQ(h.uyarilar, (std::vector<std::string>{
-                            "Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı 1, 4.",
-                            "Mafsal 2: sönüm yalnız döner ve kayar mafsalda hesaplanır.",
-                            "Mafsal 4: sürtünme yalnız döner ve kayar mafsalda hesaplanır (küresel mafsalda yok sayıldı).",
-                            "Mafsal 4: sönüm yalnız döner ve kayar mafsalda hesaplanır."}));
+  EXPECT_EQ(h.uyarilar,
+            (std::vector<std::string>{
+                "Hiçbir mafsala bağlı olmayan katılar hareketsiz (zemin) sayıldı: katı 1, 4.",
+                "Mafsal 2: sönüm yalnız döner ve kayar mafsalda hesaplanır.",
+                "Mafsal 4: sürtünme yalnız döner ve kayar mafsalda hesaplanır (küresel mafsalda yok sayıldı).",
+                "Mafsal 4: sönüm yalnız döner ve kayar mafsalda hesaplanır."}));
   // Couplings carry copies of the prepared joints.
   ASSERT_EQ(h.baglar.size(), 2u);
   EXPECT_EQ(h.baglar[0].tur, "oran");

@@ -129,7 +129,9 @@ TEST(HareketDonme, Fonksiyonlar) {
   for (int k = 1; k < 40; ++k) seri += (terim = terim * capraz(w) / k);
   EXPECT_LT((exp_so3(w) - seri).norm(), 1e-14);
 
-  struct D { V3 z, x, y; };
+  struct D {
+    V3 z, x, y;
+  };
   for (const D& d : std::vector<D>{{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
                                    {{0, 0, 5}, {0, 1, 0}, {-1, 0, 0}},
                                    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
@@ -151,10 +153,10 @@ TEST(HareketDonme, Fonksiyonlar) {
 
 TEST(HareketDonme, TekilDegerCekirdegi) {
   Eigen::MatrixXd A(3, 2);
-  A << 1, 1, 1, 1, 0, 0;   // rank 1
+  A << 1, 1, 1, 1, 0, 0;  // rank 1
   EXPECT_EQ(rank(A), 1);
   const Eigen::VectorXd x = en_kucuk_kareler(A, Eigen::Vector3d(2, 2, 0));
-  EXPECT_NEAR(x[0], 1.0, 1e-14);   // minimum norm among x0 + x1 = 2
+  EXPECT_NEAR(x[0], 1.0, 1e-14);  // minimum norm among x0 + x1 = 2
   EXPECT_NEAR(x[1], 1.0, 1e-14);
   const Eigen::MatrixXd N = sifir_uzayi(A.transpose());
   ASSERT_EQ(N.cols(), 2);
@@ -221,7 +223,8 @@ TEST(HareketKisit, IlkellerVeSatirlar) {
   }
   std::vector<Govde> H{govde(1, V3(1, 2, 3)), govde(2, V3(4, 5, 6))};
   Model k(H, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"kuresel", 1, 0, {1, 0, 0}, {0, 0, 1}}},
-          {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, sabit(1.0)}}, std::nullopt, {{1, {1, 0, 0}, {0, 0, 0}, {4, 5, 6}}});
+          {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, sabit(1.0)}}, std::nullopt,
+          {{1, {1, 0, 0}, {0, 0, 0}, {4, 5, 6}}});
   EXPECT_EQ(k.mafsal_satiri, (std::vector<Aralik>{{0, 5}, {5, 8}}));
   EXPECT_EQ(k.motor_satiri, (std::vector<Aralik>{{8, 9}}));
   EXPECT_EQ(k._satir(), 9);
@@ -236,10 +239,19 @@ TEST(HareketKisit, TuretilerSonluFarklarla) {
   const HareketYasasi sik_yol = (Motor{1, "sikloid", 30.0, 2.0}).fonksiyon(false);
   const double t = 0.7;
   // Every joint type and both motor kinds, between two bodies and to the ground.
-  struct D { std::string tur; bool zemin; std::string motor; };
-  for (const D& d : std::vector<D>{{"sabit", false, ""}, {"doner", true, ""}, {"kayar", false, "kayar"},
-                                   {"silindirik", false, "doner"}, {"kuresel", false, ""},
-                                   {"eksende_nokta", true, ""}, {"kayar", true, "kayar"}, {"doner", false, "doner"}}) {
+  struct D {
+    std::string tur;
+    bool zemin;
+    std::string motor;
+  };
+  for (const D& d : std::vector<D>{{"sabit", false, ""},
+                                   {"doner", true, ""},
+                                   {"kayar", false, "kayar"},
+                                   {"silindirik", false, "doner"},
+                                   {"kuresel", false, ""},
+                                   {"eksende_nokta", true, ""},
+                                   {"kayar", true, "kayar"},
+                                   {"doner", false, "doner"}}) {
     for (int deneme = 0; deneme < 3; ++deneme) {
       std::vector<Govde> G{govde(1, rastgele(r, 50)), govde(2, rastgele(r, 50))};
       const Indis j = d.zemin ? Indis{} : Indis{1};
@@ -319,11 +331,12 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   const V3 once = H[0].r;
   const KonumSonucu kn = nan.konum(0.0);
   EXPECT_FALSE(kn.k.has_value());
-  EXPECT_TRUE(std::isnan(kn.artik())) << kn.artik();   // the residual printed is NaN, never 0
+  EXPECT_TRUE(std::isnan(kn.artik())) << kn.artik();  // the residual printed is NaN, never 0
   EXPECT_EQ(H[0].r, once);
   // Redundant but consistent rows: two revolute joints on one shaft pull a displaced body back.
   std::vector<Govde> R2{govde(1, V3(0, 0, 50))};
-  Model r2(R2, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}}}, {});
+  Model r2(R2, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}}},
+           {});
   R2[0].r += V3(0.3, -0.2, 0.1);
   R2[0].R = exp_so3(V3(0.01, -0.02, 0.5));
   const KonumSonucu k2 = r2.konum(0.0);
@@ -333,7 +346,9 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   // Contradictory: a point held at the origin and driven 5 mm along x: no convergence in 40 steps.
   std::vector<Govde> C{govde(1, V3(0, 0, 0))};
   Model c(C, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}},
-          {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, [](double) { return Uclu{5, 0, 0}; }}});
+          {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}, [](double) {
+              return Uclu{5, 0, 0};
+            }}});
   const KonumSonucu kc = c.konum(0.0);
   EXPECT_FALSE(kc.k.has_value());
   EXPECT_EQ(kc.artik(), kc.Phi.cwiseAbs().maxCoeff());
@@ -356,14 +371,16 @@ Eigen::VectorXd coz(Model& m, double t) {
 }  // namespace
 
 TEST(HareketKonum, KranBiyelMekanizmasi) {
-  const double r = 50, L = 200, w = 2 * PI;   // 60 rev/min
+  const double r = 50, L = 200, w = 2 * PI;  // 60 rev/min
   std::vector<Govde> G{govde(1, V3(25, 0, 0)), govde(2, V3(150, 0, 0)), govde(3, V3(250, 0, 0))};
   const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
                                     {"doner", 0, 1, {50, 0, 0}, {0, 0, 1}},
                                     {"doner", 1, 2, {250, 0, 0}, {0, 0, 1}},
                                     {"kayar", 2, std::nullopt, {250, 0, 0}, {1, 0, 0}}};
   Model m(G, ic, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, (Motor{1, "sabit_hiz", 60.0}).fonksiyon(true)}});
-  struct D { double aci, x, v, a; };
+  struct D {
+    double aci, x, v, a;
+  };
   const std::vector<D> tablo{{30, -8.267381, -191.357219, -1964.0775},
                              {90, -56.350833, -314.159265, 509.6642},
                              {150, -94.869922, -122.802047, 1454.8538}};
@@ -425,7 +442,8 @@ TEST(HareketKonum, DortCubuk) {
 // ---------------------------------------------------------------- counts and determinacy
 TEST(HareketSayim, SayilarVeBelirlilik) {
   std::vector<Govde> G{govde(1, V3(0, 0, 50))};
-  const HazirMafsal d1{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, d2{"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}};
+  const HazirMafsal d1{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}},
+      d2{"doner", 0, std::nullopt, {0, 0, 100}, {0, 0, 1}};
   EXPECT_EQ(Model(G, {d1}, {}).sayilar(), (Sayilar{1, 6, 5, 5, 0, 1}));
   EXPECT_EQ(Model(G, {d1}, {{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, sabit(1)}}).sayilar(),
             (Sayilar{1, 6, 6, 6, 0, 0}));
@@ -434,14 +452,15 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
   const Eigen::MatrixXd J = m.degerlendir(0).J;
   const auto b = _belirlilik(J, m.mafsal_satiri, m, {0, 0}, {m._s(0, d1.P), m._s(0, d2.P)});
   for (const auto& s : b) {
-    EXPECT_FALSE(s[2]);   // axial force
-    EXPECT_TRUE(s[5]);    // moment about the axis
+    EXPECT_FALSE(s[2]);  // axial force
+    EXPECT_TRUE(s[5]);   // moment about the axis
   }
   // The same with the body's centre off the axis, as a real part's is: the moment about the axis
   // is still determinate whatever rounding the lever arms leave in its zero coefficient row.
-  for (const V3 c : {V3(100, 10, 10), V3(-73.3, 12.7, 41.1), V3(1234.5, -0.3, 987.6)}) {
+  for (const V3& c : {V3(100, 10, 10), V3(-73.3, 12.7, 41.1), V3(1234.5, -0.3, 987.6)}) {
     std::vector<Govde> Gy{govde(1, c)};
-    const HazirMafsal y1{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}}, y2{"doner", 0, std::nullopt, {0, 20, 10}, {0, 1, 0}};
+    const HazirMafsal y1{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}},
+        y2{"doner", 0, std::nullopt, {0, 20, 10}, {0, 1, 0}};
     Model my(Gy, {y1, y2}, {{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}, sabit(1)}});
     const std::array<V3, 2> s_yerel{my._s(0, y1.P), my._s(0, y2.P)};
     // Turned about the axis as the motor turns it, the body's centre moving with it.
@@ -461,7 +480,8 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
   EXPECT_LT((C.topLeftCorner(3, 3) + M3::Identity()).norm(), 1e-14);
   EXPECT_LT(C.bottomLeftCorner(3, 3).norm(), 1e-14);
   // Spherical joints: moment rows are zero and always determinate.
-  Model k(G, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}}, {});
+  Model k(G, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}},
+          {});
   for (const auto& s : _belirlilik(k.degerlendir(0).J, k.mafsal_satiri, k, {0, 0}, {V3(0, 0, -50), V3(0, 0, -50)}))
     EXPECT_TRUE(s[3] && s[4] && s[5] && !s[0]);
   // Without redundancy every component is determinate.

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "kmq/ag/ag.h"
-#include "kmq/hareket/hareket.h"
 #include "kmq/hareket/aktarim.h"
+#include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"
 #include "kmq/temel/hatalar.h"
 
@@ -61,7 +61,7 @@ struct Pim {
     matris_koy(s.R, 0, 0, exp_so3(V3(0, 0, std::numbers::pi / 2)));
     s.F = s.M = Gecmis::Zero(1, 9);
     vektor_koy(s.F, 0, 0, V3(0, 30, 0));
-    vektor_koy(s.F, 0, 1, V3(10, 0, 0));   // acts on solid 1: the pin feels the opposite
+    vektor_koy(s.F, 0, 1, V3(10, 0, 0));  // acts on solid 1: the pin feels the opposite
     vektor_koy(s.F, 0, 2, V3(0, 0, 2));
     s.tepki_katisi = {2, 1, 2};
     s.belirli.assign(3, std::array<bool, 6>{true, true, true, true, true, true});
@@ -89,7 +89,8 @@ TEST(HareketAktarim, KirisUcYuzundenDoner) {
   g.adim = 72;
   g.yercekimi = Ucluk{0, 0, -9810};
   g.carpisma = false;
-  const Sonuc r = hesapla(g, [](const std::string&) {}, katilar);
+  const Sonuc r = hesapla(
+      g, [](const std::string&) {}, katilar);
   const Aktarim a = statik_aktar(r, 1, 18);
   const double w = 2 * std::numbers::pi, kg = 80000 * 7.85e-9 * 1000;
   EXPECT_EQ(a.kati, 1);
@@ -103,13 +104,13 @@ TEST(HareketAktarim, KirisUcYuzundenDoner) {
   const auto yakin = [](const std::array<double, 3>& v, V3 b, double tol) {
     return (V3(v[0], v[1], v[2]) - b).norm() < tol;
   };
-  EXPECT_TRUE(yakin(y.a0(), V3(-w * w * 100, 0, 0), 1e-3)) << y.a0()[0];   // -3947.84
+  EXPECT_TRUE(yakin(y.a0(), V3(-w * w * 100, 0, 0), 1e-3)) << y.a0()[0];  // -3947.84
   EXPECT_TRUE(yakin(y.omega(), V3(0, w, 0), 1e-6));
   EXPECT_TRUE(yakin(y.alfa(), V3::Zero(), 1e-6));
   EXPECT_TRUE(yakin(y.g(), V3(9810, 0, 0), 1e-6));
   EXPECT_TRUE(yakin(y.merkez(), V3(100, 10, 10), 1e-6));
   EXPECT_NEAR(*y.an(), 0.25, 1e-12);
-  EXPECT_NEAR(a.beklenen_tepki.x(), kg * (-w * w * 100 - 9810) / 1000, 1e-6);   // -8.640 N
+  EXPECT_NEAR(a.beklenen_tepki.x(), kg * (-w * w * 100 - 9810) / 1000, 1e-6);  // -8.640 N
   EXPECT_NEAR(a.beklenen_tepki.y(), 0, 1e-9);
   EXPECT_NEAR(a.beklenen_tepki.z(), 0, 1e-9);
   // The motor joint is the fixed one: no warning.
@@ -143,7 +144,7 @@ TEST(HareketAktarim, SabitMafsalSecimi) {
     p.g->motorlar = {m};
     const Aktarim a = statik_aktar(p.s, 2, 0);
     EXPECT_EQ(a.sabit_mafsal, 2);
-    EXPECT_NEAR(a.beklenen_tepki.y(), 10, 1e-12);   // Rᵀ (-10, 0, 0)
+    EXPECT_NEAR(a.beklenen_tepki.y(), 10, 1e-12);  // Rᵀ (-10, 0, 0)
   }
   {  // Neither motor nor ground among the joints with faces: the largest force, ties to the first.
     Pim p;
@@ -176,17 +177,19 @@ TEST(HareketAktarim, Uyarilar) {
   d.kati = 2;
   p.g->dis_yukler = {d, d};
   vektor_koy(p.s.M, 0, 1, V3(0, 0, 50));
-  vektor_koy(p.s.F, 0, 2, V3(NAN_, NAN_, NAN_));   // all indeterminate: no force, no warning
+  vektor_koy(p.s.F, 0, 2, V3(NAN_, NAN_, NAN_));  // all indeterminate: no force, no warning
   p.s.belirli[2][4] = false;
   const Aktarim a = statik_aktar(p.s, 2, 0, 1);
   EXPECT_EQ(a.sabit_mafsal, 1);
   ASSERT_EQ(a.uyarilar.size(), 5u);
-  EXPECT_EQ(a.uyarilar[0], "Mafsal 2'in momenti ((0; 0; 50) N·mm) aktarılmadı (yalnız kuvvet aktarılır); "
-                           "denge farkını sabit mafsal tutar.");
+  EXPECT_EQ(a.uyarilar[0],
+            "Mafsal 2'in momenti ((0; 0; 50) N·mm) aktarılmadı (yalnız kuvvet aktarılır); "
+            "denge farkını sabit mafsal tutar.");
   EXPECT_EQ(a.uyarilar[1], "Mafsal 2'deki motor torku aktarılmadı: motorlu mafsalı sabit seçin.");
   EXPECT_EQ(a.uyarilar[2].rfind("Katının dişli / kremayer / kam bağı var: ", 0), 0u);
-  EXPECT_EQ(a.uyarilar[3], "Katıya verilen dış yük statiğe aktarılmadı (nokta yükü türü yok); denge farkını "
-                           "sabit mafsal tutar.");
+  EXPECT_EQ(a.uyarilar[3],
+            "Katıya verilen dış yük statiğe aktarılmadı (nokta yükü türü yok); denge farkını "
+            "sabit mafsal tutar.");
   EXPECT_EQ(a.uyarilar[4], "Fazla kısıt yüzünden belirsiz tepki bileşenleri sıfır aktarıldı (karar 3).");
   // Without gravity the inertia load still closes the list with g = 0.
   const auto& y = std::get<AtaletYuku>(a.yukler.back());
@@ -195,8 +198,7 @@ TEST(HareketAktarim, Uyarilar) {
 
 TEST(HareketAktarim, Retler) {
   Pim p;
-  EXPECT_EQ(hata([&] { statik_aktar(p.s, 1, 0); }),
-            "Katı 1 hareketli değil (zemin); statiğe aktarılacak hareket yok.");
+  EXPECT_EQ(hata([&] { statik_aktar(p.s, 1, 0); }), "Katı 1 hareketli değil (zemin); statiğe aktarılacak hareket yok.");
   EXPECT_EQ(hata([&] { statik_aktar(p.s, 2, 0, 0); }), "Mafsal 0 katı 2'e bağlı değil.");
   EXPECT_EQ(hata([&] { statik_aktar(p.s, 2, 0, 4); }), "Mafsal 4 katı 2'e bağlı değil.");
   EXPECT_EQ(hata([&] { statik_aktar(p.s, 2, 0, 3); }), "Mafsal 3 yüzle tanımlanmamış: sabitlenecek yüz yok.");

@@ -5,8 +5,8 @@
 #include <limits>
 #include <numbers>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/hareket/sonuc.h"
+#include "kmq/temel/hatalar.h"
 
 using namespace kmq::hareket;
 
@@ -42,7 +42,11 @@ Sonuc sonuc(int64_t n, double T, std::vector<Motor> motorlar, std::vector<bool> 
 }  // namespace
 
 TEST(HareketOzeti, CevrimTablosu) {
-  struct Durum { const char* ad; Sonuc s; const char* beklenen; };
+  struct Durum {
+    const char* ad;
+    Sonuc s;
+    const char* beklenen;
+  };
   Sonuc serbest = sonuc(5, 2.0, {motor("sabit_hiz", 60)});
   serbest.serbest = true;
   const Durum durumlar[] = {
@@ -54,11 +58,9 @@ TEST(HareketOzeti, CevrimTablosu) {
       {"2,1 tur", sonuc(5, 2.1, {motor("sabit_hiz", 60)}), "diger"},
       {"hız sıfır", sonuc(5, 2.0, {motor("sabit_hiz", 0)}), "diger"},
       {"kayar sabit hız", sonuc(5, 2.0, {motor("sabit_hiz", 60)}, {false}), "diger"},
-      {"sabit hız + sikloid", sonuc(5, 2.0, {motor("sabit_hiz", 60), motor("sikloid", 90, 1.0)}),
-       "diger"},
+      {"sabit hız + sikloid", sonuc(5, 2.0, {motor("sabit_hiz", 60), motor("sikloid", 90, 1.0)}), "diger"},
       {"sikloid süre = T", sonuc(5, 2.0, {motor("sikloid", 90, 2.0)}), "noktadan_noktaya"},
-      {"yamuk + sikloid kısa", sonuc(5, 2.0, {motor("yamuk", 90, 1.0), motor("sikloid", 9, 0.5)}),
-       "noktadan_noktaya"},
+      {"yamuk + sikloid kısa", sonuc(5, 2.0, {motor("yamuk", 90, 1.0), motor("sikloid", 9, 0.5)}), "noktadan_noktaya"},
       {"sikloid süresiz", sonuc(5, 2.0, {motor("sikloid", 90)}), "diger"},
       {"sikloid süre 0", sonuc(5, 2.0, {motor("sikloid", 90, 0.0)}), "diger"},
       {"sikloid süre T'yi aşar", sonuc(5, 2.0, {motor("sikloid", 90, 2.0 + 1e-9)}), "diger"},
@@ -93,7 +95,7 @@ TEST(HareketOzeti, ZamanOrtalamalari) {
   Eigen::VectorXd y = (2 * std::numbers::pi * p.zaman).array().sin() + 1.0;
   std::tie(rms, ort) = p.zaman_ortalamasi(y);
   EXPECT_NEAR(ort, 1.0, 1e-14);
-  EXPECT_NEAR(rms, std::sqrt(1.5), 1e-14);   // mean of (1 + sin)² = 1 + 1/2
+  EXPECT_NEAR(rms, std::sqrt(1.5), 1e-14);  // mean of (1 + sin)² = 1 + 1/2
   std::tie(rms, ort) = p.zaman_ortalamasi(y.array() - 1.0);
   EXPECT_NEAR(rms, 1 / std::sqrt(2.0), 1e-14);
   EXPECT_NEAR(ort, 0.0, 1e-14);
@@ -117,15 +119,14 @@ TEST(HareketOzeti, MotorOzeti) {
   const MotorOzeti a = s.motor_ozeti(0);
   EXPECT_DOUBLE_EQ(a.tepe, 4000);
   EXPECT_DOUBLE_EQ(a.tepe_an, 0.25);
-  EXPECT_DOUBLE_EQ(a.tepe_guc, 6.0);   // 2000 N·mm × 3 rad/s
+  EXPECT_DOUBLE_EQ(a.tepe_guc, 6.0);  // 2000 N·mm × 3 rad/s
   EXPECT_DOUBLE_EQ(a.hiz_en_buyuk, 3.0);
   // Trapezoids with h = 0.25 over T = 1.
   EXPECT_NEAR(a.ortalama, 0.25 * (500 - 4000 + 2000 + 4000 + 0), 1e-9);
   EXPECT_NEAR(a.rms, std::sqrt(0.25 * (0.5e6 + 16e6 + 4e6 + 16e6 + 0)), 1e-9);
 
-  const MotorOzeti b = s.motor_ozeti(1);   // indeterminate load
-  EXPECT_TRUE(std::isnan(b.tepe) && std::isnan(b.rms) && std::isnan(b.ortalama) &&
-              std::isnan(b.tepe_guc));
+  const MotorOzeti b = s.motor_ozeti(1);  // indeterminate load
+  EXPECT_TRUE(std::isnan(b.tepe) && std::isnan(b.rms) && std::isnan(b.ortalama) && std::isnan(b.tepe_guc));
   EXPECT_EQ(b.tepe_an, 0.0);
   EXPECT_EQ(b.hiz_en_buyuk, 2.0);
   EXPECT_THROW(s.motor_ozeti(2), kmq::HareketHatasi);
@@ -148,7 +149,7 @@ TEST(HareketOzeti, MafsalOzeti) {
   EXPECT_EQ(a.F_an.x(), 3.0);
   EXPECT_EQ(a.F_an.y(), 4.0);
   EXPECT_TRUE(std::isnan(a.F_an.z()));
-  EXPECT_DOUBLE_EQ(a.M_en_buyuk, 2.0);   // largest over all steps, not at the force peak
+  EXPECT_DOUBLE_EQ(a.M_en_buyuk, 2.0);  // largest over all steps, not at the force peak
   // Joint 2 carries nothing.
   const MafsalOzeti b = s.mafsal_ozeti(1);
   EXPECT_EQ(b.F_en_buyuk, 0.0);

@@ -15,8 +15,8 @@
 
 #include <cmath>
 
-#include "kmq/hareket/model.h"
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/hareket/model.h"
 #include "tests/hareket/yardimci.h"
 
 using namespace kmq::hareket;
@@ -87,9 +87,12 @@ TEST(HareketYuzdenMafsal, PimVeDelik) {
 
 TEST(HareketYuzdenMafsal, UstUsteLevhalarVeDigerleri) {
   // Plates 10 and 8 thick on top of each other, aligned holes r 5.
-  const TopoDS_Shape l1 = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 0), 40, 40, 10).Shape(), silindir(20, -1, 5, 12));
-  const TopoDS_Shape l2 = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 10), 40, 40, 8).Shape(), silindir(20, 9, 5, 12));
-  const std::vector<Kati> katilar{kati(1, l1), kati(2, l2), kati(3, BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 100), 6).Shape())};
+  const TopoDS_Shape l1 =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 0), 40, 40, 10).Shape(), silindir(20, -1, 5, 12));
+  const TopoDS_Shape l2 =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, -20, 10), 40, 40, 8).Shape(), silindir(20, 9, 5, 12));
+  const std::vector<Kati> katilar{kati(1, l1), kati(2, l2),
+                                  kati(3, BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 100), 6).Shape())};
   const YuzCifti d1{1, silindir_yuzu(katilar[0], 5)}, d2{2, silindir_yuzu(katilar[1], 5)};
   const Mafsal m = mafsal_yuzden(katilar, "doner", 1, 2, {d1, d2});
   yakin(m.nokta, {20, 0, 10}, 1e-6);
@@ -111,9 +114,19 @@ TEST(HareketYuzdenMafsal, UstUsteLevhalarVeDigerleri) {
   yakin(k.nokta, {0, 0, 100}, 1e-9);
   EXPECT_NEAR(std::fabs(k.eksen[2]), 1.0, 1e-12);
 
-  struct D { std::string tur; int64_t i, j; std::vector<YuzCifti> yuzler; std::optional<Ucluk> eksen; std::string mesaj; };
+  struct D {
+    std::string tur;
+    int64_t i, j;
+    std::vector<YuzCifti> yuzler;
+    std::optional<Ucluk> eksen;
+    std::string mesaj;
+  };
   for (const D& d : std::vector<D>{
-           {"menteşe", 1, 2, {d1}, std::nullopt,
+           {"menteşe",
+            1,
+            2,
+            {d1},
+            std::nullopt,
             "Bilinmeyen mafsal türü: 'menteşe' (sabit, doner, kayar, silindirik, kuresel, eksende_nokta)."},
            {"doner", 1, 2, {}, std::nullopt, "Mafsal için en az bir yüz seçin."},
            {"doner", 1, 2, {d1, {4, 1}}, std::nullopt, "Katı 4 yok (dosyada 3 katı var)."},
@@ -122,7 +135,8 @@ TEST(HareketYuzdenMafsal, UstUsteLevhalarVeDigerleri) {
            {"doner", 1, 2, {{1, 0}}, std::nullopt, "Katı 1'in 0. yüzü yok (7 yüz var)."},
            {"doner", 1, 2, {{1, 8}}, std::nullopt, "Katı 1'in 8. yüzü yok (7 yüz var)."},
            {"kayar", 1, 0, duzlem, std::nullopt,
-            "Kayar mafsalın ekseni seçilen yüzlerden çıkmadı: bir silindir (delik / mil) yüzü seçin ya da ekseni verin."},
+            "Kayar mafsalın ekseni seçilen yüzlerden çıkmadı: bir silindir (delik / mil) yüzü seçin ya da ekseni "
+            "verin."},
            {"eksende_nokta", 1, 0, duzlem, std::nullopt,
             "Eksende nokta mafsalın ekseni seçilen yüzlerden çıkmadı: bir silindir (delik / mil) yüzü seçin ya da "
             "ekseni verin."},
@@ -133,7 +147,10 @@ TEST(HareketYuzdenMafsal, UstUsteLevhalarVeDigerleri) {
 
 TEST(HareketYuzdenMafsal, Oneriler) {
   // Bore r_delik over z 10..30 on solid 1, pin r_pim on solid 2 at x = kayma over z0 .. z0 + 40.
-  struct D { double r_delik, r_pim, kayma, z0; bool onerilir; };
+  struct D {
+    double r_delik, r_pim, kayma, z0;
+    bool onerilir;
+  };
   for (const D& d : std::vector<D>{{10.0, 9.9, 0, 0, true},
                                    {0.108, 0.100, 0, 0, true},
                                    {10.6, 10.0, 0, 0, false},
@@ -156,10 +173,11 @@ TEST(HareketYuzdenMafsal, Oneriler) {
   // A pin whose axis points the other way, a second pin on another line, a cone, and one solid.
   const std::vector<Kati> katilar{
       kati(1, BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 10), 100, 40, 20).Shape(),
-                                              silindir(0, 0, 10, 40)).Shape(),
-                              silindir(50, 0, 5, 40)).Shape()),
-      kati(2, silindir(0, 40, 9.9, 40, gp_Dir(0, 0, -1))),
-      kati(3, silindir(50, 0, 4.9, 40))};
+                                              silindir(0, 0, 10, 40))
+                                  .Shape(),
+                              silindir(50, 0, 5, 40))
+                  .Shape()),
+      kati(2, silindir(0, 40, 9.9, 40, gp_Dir(0, 0, -1))), kati(3, silindir(50, 0, 4.9, 40))};
   const std::vector<Mafsal> o = mafsal_onerileri(katilar);
   ASSERT_EQ(o.size(), 2u);
   EXPECT_EQ(std::make_pair(o[0].kati_i, o[0].kati_j), std::make_pair(int64_t{1}, int64_t{2}));

@@ -16,13 +16,12 @@ namespace hareket_ornek {
 using namespace kmq::hareket;
 
 inline constexpr double PI = std::numbers::pi;
-inline constexpr double KG = 0.628;                  // kg
-inline constexpr double W = 2.0 * PI;                // rad/s
-inline constexpr double MGD = KG * 9.81 * 100.0;     // N·mm
+inline constexpr double KG = 0.628;               // kg
+inline constexpr double W = 2.0 * PI;             // rad/s
+inline constexpr double MGD = KG * 9.81 * 100.0;  // N·mm
 
 // katilar: the solids of the model (read from the STEP box by the caller; may be empty).
-inline Sonuc kiris(const std::vector<kmq::ag::Kati>& katilar, const std::string& step = "kiris.step",
-                   int adim = 72) {
+inline Sonuc kiris(const std::vector<kmq::ag::Kati>& katilar, const std::string& step = "kiris.step", int adim = 72) {
   auto g = std::make_shared<Girdi>();
   g->dosya = step;
   g->malzeme = "1.0038+AR";
@@ -45,7 +44,7 @@ inline Sonuc kiris(const std::vector<kmq::ag::Kati>& katilar, const std::string&
   r.girdi = g;
   r.katilar = katilar;
   r.govde_katilari = {1};
-  const double mt = KG / 1000.0;   // t
+  const double mt = KG / 1000.0;  // t
   Kutle k;
   k.kati = 1;
   k.kg = KG;
@@ -70,7 +69,7 @@ inline Sonuc kiris(const std::vector<kmq::ag::Kati>& katilar, const std::string&
     const double th = W * r.zaman[s];
     const double c = std::cos(th), sn = std::sin(th);
     M3 R;
-    R << c, 0, sn, 0, 1, 0, -sn, 0, c;   // about +y: x -> (cos, 0, -sin)
+    R << c, 0, sn, 0, 1, 0, -sn, 0, c;  // about +y: x -> (cos, 0, -sin)
     matris_koy(r.R, s, 0, R);
     vektor_koy(r.r, s, 0, V3(100 * c, 10, 10 - 100 * sn));
     // F = m (a - g): centripetal acceleration towards the pin, gravity -z (N).

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kmq/hareket/hareket_ic.h"
-#include "kmq/temel/dosya.h"
 #include "kmq/hareket/ozet.h"
+#include "kmq/temel/dosya.h"
 #include "kmq/temel/json.h"
 #include "tests/hareket/ornek.h"
 #include "tests/test_yardimci.h"
@@ -87,8 +87,7 @@ TEST(HareketOzeti, KirisDosyasi) {
                                                      "yercekimi", "adim", "zaman", "motorlar", "uyarilar"}));
   EXPECT_EQ(o["bicim"].metin(), "kmq-hareket-1");
   EXPECT_EQ(anahtarlar(o["program"]), (std::vector<std::string>{"ad", "surum"}));
-  EXPECT_TRUE(std::regex_match(o["olusturma"].metin(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")));
+  EXPECT_TRUE(std::regex_match(o["olusturma"].metin(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")));
   EXPECT_EQ(anahtarlar(o["birimler"]),
             (std::vector<std::string>{"zaman", "aci", "aci_hizi", "aci_ivmesi", "tork", "atalet", "uzunluk", "hiz",
                                       "ivme", "kuvvet", "kutle", "guc", "yercekimi"}));
@@ -105,13 +104,12 @@ TEST(HareketOzeti, KirisDosyasi) {
   EXPECT_TRUE(o["adim"].tam_mi());
   EXPECT_EQ(o["adim"].tam(), 72);
   ASSERT_EQ(o["zaman"].dizi().size(), 73u);
-  EXPECT_EQ(o["zaman"].dizi()[1].sayi(), 0.01388889);   // 1/72 to 7 digits
+  EXPECT_EQ(o["zaman"].dizi()[1].sayi(), 0.01388889);  // 1/72 to 7 digits
 
   ASSERT_EQ(o["motorlar"].dizi().size(), 1u);
   const Deger& m = o["motorlar"].dizi()[0];
-  EXPECT_EQ(anahtarlar(m), (std::vector<std::string>{"no", "tur", "mafsal", "mafsal_adi", "yasa", "aciklama",
-                                                     "tanitma", "kesin", "konum", "hiz", "ivme", "tork", "atalet",
-                                                     "ozet"}));
+  EXPECT_EQ(anahtarlar(m), (std::vector<std::string>{"no", "tur", "mafsal", "mafsal_adi", "yasa", "aciklama", "tanitma",
+                                                     "kesin", "konum", "hiz", "ivme", "tork", "atalet", "ozet"}));
   EXPECT_EQ(m["no"].tam(), 1);
   EXPECT_EQ(m["tur"].metin(), "doner");
   EXPECT_EQ(m["mafsal_adi"].metin(), "döner");
@@ -148,7 +146,7 @@ TEST(HareketOzeti, EksikDosyalarVeGirdiBayraklari) {
   EXPECT_TRUE(o["rapor"].bos_mu());
   EXPECT_TRUE(o["yercekimi"].bos_mu());
   EXPECT_FALSE(o["surtunme"].mantik());
-  EXPECT_TRUE(o["sonum"].mantik());   // the spring's damping alone
+  EXPECT_TRUE(o["sonum"].mantik());  // the spring's damping alone
   EXPECT_EQ(o["uyarilar"].dizi(), (json::Dizi{"Bir uyarı."}));
 
   g->dosya.clear();
@@ -185,9 +183,15 @@ TEST(HareketOzeti, YolKurali) {
 
 TEST(HareketOzeti, SayiKurali) {
   const std::pair<double, const char*> durumlar[] = {
-      {1.0 / 3.0, "0.3333333"},         {2.0 / 3.0, "0.6666667"},   {0.000123456789, "0.0001234568"},
-      {1.23456789e20, "1.234568e+20"},  {360.0, "360.0"},            {-0.0, "-0.0"},
-      {0.00001, "1e-05"},               {12345678901234567.0, "1.234568e+16"}, {NAN_, "null"},
+      {1.0 / 3.0, "0.3333333"},
+      {2.0 / 3.0, "0.6666667"},
+      {0.000123456789, "0.0001234568"},
+      {1.23456789e20, "1.234568e+20"},
+      {360.0, "360.0"},
+      {-0.0, "-0.0"},
+      {0.00001, "1e-05"},
+      {12345678901234567.0, "1.234568e+16"},
+      {NAN_, "null"},
       {-std::numeric_limits<double>::infinity(), "null"},
   };
   for (const auto& [x, metin] : durumlar) EXPECT_EQ(yazi(_s(x)), metin) << x;

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "kmq/hareket/hareket_ic.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hareket/surtunme.h"
+#include "kmq/temel/hatalar.h"
 #include "tests/hareket/yardimci.h"
 
 namespace {
 
 using namespace kmq::hareket;
+using kmq::hareket::ic::SurtunmeErisimi;
 using kmq::surtunme::Cozum;
 using kmq::surtunme::HizSatiri;
-using kmq::hareket::ic::SurtunmeErisimi;
 using kmq::surtunme::Surtunme;
 
 constexpr double PI = std::numbers::pi;
-constexpr double YER = 9810.0;   // mm/s²
-constexpr double M_KUP = 6.28e-5;   // 20 mm steel cube, t
+constexpr double YER = 9810.0;     // mm/s²
+constexpr double M_KUP = 6.28e-5;  // 20 mm steel cube, t
 
 Govde kup(const V3& c) { return Govde(1, M_KUP, c, M3::Identity() * (M_KUP * 400.0 / 6.0)); }
 
@@ -88,7 +88,7 @@ Kosu kos(Surtunme& s, Model& model, double son, int64_t n) {
 // ---------------------------------------------------------------- cube on a 30° slide
 struct EgikKup {
   std::vector<Govde> G{kup(V3::Zero())};
-  V3 u{std::cos(PI / 6), 0.0, -std::sin(PI / 6)};   // downhill
+  V3 u{std::cos(PI / 6), 0.0, -std::sin(PI / 6)};  // downhill
   Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {u.x(), u.y(), u.z()}}}, {}, Ucluk{0, 0, -YER}};
   Surtunme s;
   explicit EgikKup(double mu)
@@ -98,11 +98,11 @@ struct EgikKup {
 TEST(SurtunmeEgik, StaticFrictionHoldsTheCubeAtMuPointSix) {
   EgikKup e(0.6);
   const Kosu k = kos(e.s, e.model, 0.5, 11);
-  const double tutma = M_KUP * YER * 0.5;   // m g sin 30° = 0.30803 N
+  const double tutma = M_KUP * YER * 0.5;  // m g sin 30° = 0.30803 N
   EXPECT_NEAR(tutma, 0.30803, 1e-5);
   for (int64_t i = 0; i < 11; ++i) {
     EXPECT_EQ(k.kip(i, 0), kmq::surtunme::YAPISIK) << i;
-    EXPECT_NEAR(k.kuv(i, 0), -tutma, 1e-9) << i;   // along the axis: uphill
+    EXPECT_NEAR(k.kuv(i, 0), -tutma, 1e-9) << i;  // along the axis: uphill
     EXPECT_NEAR(k.cozumler[i].util[0], std::tan(PI / 6) / 0.6, 1e-9);
   }
   EXPECT_LT((e.G[0].r).norm(), 1e-9);
@@ -163,7 +163,7 @@ TEST(SurtunmeYay, TheSpringCubeLosesAmplitudeEachHalfSwingAndSticks) {
   EXPECT_NEAR(dusum, 0.12321, 1e-5);
   ASSERT_EQ(s.olaylar.size(), 9u);
   for (int q = 0; q < 8; ++q) {
-    EXPECT_NEAR(s.olaylar[q].t, q * yarim, 1e-7) << q;   // RK4 phase error ~3e-9 per half swing
+    EXPECT_NEAR(s.olaylar[q].t, q * yarim, 1e-7) << q;  // RK4 phase error ~3e-9 per half swing
     EXPECT_EQ(s.olaylar[q].kip, q % 2 == 0 ? "kayıyor \u22121" : "kayıyor +1") << q;
   }
   EXPECT_EQ(s.olaylar[8].kip, "yapıştı");
@@ -171,11 +171,11 @@ TEST(SurtunmeYay, TheSpringCubeLosesAmplitudeEachHalfSwingAndSticks) {
   EXPECT_NEAR(s.olaylar[8].t, 0.19917, 1e-5);
   const double kalan = 1.0 - 8 * dusum;
   EXPECT_NEAR(kalan, 0.01429, 1e-5);
-  EXPECT_NEAR(G[0].r.x() + 1.0, kalan, 1e-7);   // stretch = x + 1
+  EXPECT_NEAR(G[0].r.x() + 1.0, kalan, 1e-7);  // stretch = x + 1
   EXPECT_NEAR(k.isi[500], 0.5 * (1.0 - kalan * kalan), 1e-7);
   EXPECT_NEAR(k.isi[500], 0.49990, 1e-5);
   EXPECT_EQ(k.kip(500, 0), kmq::surtunme::YAPISIK);
-  EXPECT_NEAR(k.kuv(500, 0), kalan, 1e-7);   // holds the spring's pull toward -x
+  EXPECT_NEAR(k.kuv(500, 0), kalan, 1e-7);  // holds the spring's pull toward -x
   EXPECT_EQ(s.tasma, 0);
 
   std::vector<std::string> uyarilar;
@@ -225,20 +225,20 @@ struct Dagitim {
 };
 
 TEST(SurtunmePaylasim, LinearProgramFallbacks) {
-  {   // capacity 0 that no sharing brings to zero: the input comes back unchanged
+  {  // capacity 0 that no sharing brings to zero: the input comes back unchanged
     Dagitim d(0, 1);
     const Eigen::Vector4d x(0.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, 0, 0, 1);
     EXPECT_EQ(SurtunmeErisimi::_dagit(d.s, d.hz, x, Zr, {0, 1}, 0, 2), Eigen::VectorXd(x));
   }
-  {   // pass 1 shares (2, 0) into (1, 1) and so drives λ1, both capacities, to 0: pass 2 fails
+  {  // pass 1 shares (2, 0) into (1, 1) and so drives λ1, both capacities, to 0: pass 2 fails
     Dagitim d(1, 1);
     const Eigen::Vector4d x(0.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, -1, -1, 1);
     const Eigen::VectorXd y = SurtunmeErisimi::_dagit(d.s, d.hz, x, Zr, {0, 1}, 0, 2);
     EXPECT_TRUE(y.isApprox(Eigen::Vector4d(0, 0, 1, 1), 1e-9)) << y.transpose();
   }
-  {   // capacities 3 and 1, load 2: utilisation 0.5 each
+  {  // capacities 3 and 1, load 2: utilisation 0.5 each
     Dagitim d(0, 1);
     const Eigen::Vector4d x(3.0, 1.0, 2.0, 0.0);
     const Eigen::Vector4d Zr(0, 0, 1, -1);
@@ -268,7 +268,12 @@ TEST(SurtunmeBrent, FindsRootsWithinTolerance) {
                                         1e-14, 4 * 2.220446049250313e-16);
   EXPECT_NEAR(x, 0.7390851332151607, 1e-13);
   int say = 0;
-  const double y = kmq::surtunme::brent([&](double t) { ++say; return t * t * t - 2.0; }, 0.0, 2.0, -2.0, 6.0, 1e-12, 0.0);
+  const double y = kmq::surtunme::brent(
+      [&](double t) {
+        ++say;
+        return t * t * t - 2.0;
+      },
+      0.0, 2.0, -2.0, 6.0, 1e-12, 0.0);
   EXPECT_NEAR(y, std::cbrt(2.0), 1e-11);
   EXPECT_LT(say, 40);
 }
@@ -282,7 +287,7 @@ TEST(SurtunmeIzdusum, StuckJointGetsZeroSpeedAndAFailedPositionNamesTheTime) {
   G[0].r = V3(0.0, 0.001, 0.0);
   s.izdusum(0.0);
   EXPECT_NEAR(G[0].r.y(), 0.0, 1e-9);
-  EXPECT_TRUE(G[0].v.isApprox(V3(3, 0, 0), 1e-12));   // sliding: only the joint's rows
+  EXPECT_TRUE(G[0].v.isApprox(V3(3, 0, 0), 1e-12));  // sliding: only the joint's rows
   s.yap[0] = true;
   s.izdusum(0.0);
   EXPECT_LT(G[0].v.norm(), 1e-12);
@@ -314,25 +319,26 @@ TEST(SurtunmeOzet, RestTestAndWarnings) {
   };
   const HazirMotor mot{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}, hareket_yardimci::sabit(1.0)};
   const std::vector<Durum> durumlar{
-      {{0, 2, 2e-14}, 1.0, 0.0, false, 1.234},       // kinetic energy ratio 1e-14: at rest
-      {{0, 2, 3e-14}, 1e-9, 1e-12, false, 1.234},    // speeds at noise level
-      {{0, 2, 3e-14}, 2e-9, 0.0, false, {}},         // still moving
-      {{0, 2, 0.0}, 0.0, 0.0, true, {}},             // a motor: never at rest
+      {{0, 2, 2e-14}, 1.0, 0.0, false, 1.234},     // kinetic energy ratio 1e-14: at rest
+      {{0, 2, 3e-14}, 1e-9, 1e-12, false, 1.234},  // speeds at noise level
+      {{0, 2, 3e-14}, 2e-9, 0.0, false, {}},       // still moving
+      {{0, 2, 0.0}, 0.0, 0.0, true, {}},           // a motor: never at rest
   };
   for (const auto& d : durumlar) {
     v(2, 1) = d.v_son;
     w(2, 2) = d.w_son;
     std::vector<std::string> u;
-    const auto b = _surtunme_bilgisi(s, kip, kuv, isi, d.KE, v, w, d.motor ? std::vector<HazirMotor>{mot}
-                                                                        : std::vector<HazirMotor>{}, u);
+    const auto b = _surtunme_bilgisi(s, kip, kuv, isi, d.KE, v, w,
+                                     d.motor ? std::vector<HazirMotor>{mot} : std::vector<HazirMotor>{}, u);
     EXPECT_EQ(b.durma, d.durma);
     EXPECT_EQ(b.mafsallar, std::vector<int64_t>{3});
     EXPECT_EQ(b.mu_durgun, std::vector<double>{0.15});
     EXPECT_EQ(b.tasma, 3);
     EXPECT_EQ(b.olaylar, s.olaylar);
     ASSERT_GE(u.size(), 1u);
-    EXPECT_EQ(u[0], "Sürtünme: 3 hesap adımında 50'den çok yapışma / kayma geçişi oldu; o adımlar kararsız bitirildi — "
-                    "adım sayısını artırın.");
+    EXPECT_EQ(u[0],
+              "Sürtünme: 3 hesap adımında 50'den çok yapışma / kayma geçişi oldu; o adımlar kararsız bitirildi — "
+              "adım sayısını artırın.");
     if (d.durma) {
       ASSERT_EQ(u.size(), 2u);
       EXPECT_EQ(u[1], "Sürtünme: mekanizma t = 1,23 sn'de durdu — durgun sürtünme yüklere karşı tutuyor.");
@@ -372,8 +378,8 @@ TEST(SurtunmeDoner, PinFrictionTorqueHoldsOrSlowsTheWheel) {
     } else {
       EXPECT_EQ(k.kip(10, 0), 1);
       EXPECT_NEAR(k.kuv(10, 0), -10.0, 1e-9);
-      EXPECT_NEAR(G[0].w.z(), 20.0 * 0.1, 1e-9);   // α = (30 − 10) / 1
-      EXPECT_NEAR(k.isi[10], 10.0 * 0.5 * 20.0 * 0.01, 1e-9);   // torque × angle
+      EXPECT_NEAR(G[0].w.z(), 20.0 * 0.1, 1e-9);               // α = (30 − 10) / 1
+      EXPECT_NEAR(k.isi[10], 10.0 * 0.5 * 20.0 * 0.01, 1e-9);  // torque × angle
     }
   }
 }
@@ -392,7 +398,7 @@ TEST(SurtunmeAdim, StandingJointStartsSlidingAtTheStepEndAndStopsAtTheLocatedIns
   EXPECT_EQ(s.olaylar[0], (kmq::surtunme::Olay{0.01, 1, "kayıyor +1"}));
   EXPECT_EQ(s.olcek[0], 10.0);
   const double fren = 0.1 * M_KUP * YER;
-  EXPECT_NEAR(c1.Qf[0], -fren, 1e-12);   // the returned solution already carries the new mode
+  EXPECT_NEAR(c1.Qf[0], -fren, 1e-12);  // the returned solution already carries the new mode
   EXPECT_EQ(s.W, 0.0);
 
   auto [a2, c2] = s.adim(0.01, 0.05, c1);
@@ -402,7 +408,7 @@ TEST(SurtunmeAdim, StandingJointStartsSlidingAtTheStepEndAndStopsAtTheLocatedIns
   EXPECT_NEAR(s.olaylar[1].t, 0.01 + dur, 1e-12);
   EXPECT_NEAR(G[0].r.x(), 0.1 + 100.0 / (2.0 * a), 1e-10);
   EXPECT_LT(G[0].v.norm(), 1e-12);
-  EXPECT_NEAR(s.W, 0.5 * M_KUP * 100.0, 1e-12);   // all kinetic energy
+  EXPECT_NEAR(s.W, 0.5 * M_KUP * 100.0, 1e-12);  // all kinetic energy
   EXPECT_EQ(c2.S, std::vector<int64_t>{0});
   EXPECT_EQ(c2.util[0], 0.0);
 }
@@ -414,13 +420,13 @@ TEST(SurtunmeBelirlilik, RedundantBearingsMaskTheIndeterminateForceComponents) {
   const std::vector<HazirMafsal> ic{{"doner", 0, std::nullopt, {0, 0, -50}, {0, 0, 1}},
                                     {"doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}}};
   Model model{G, ic, {}};
-  Surtunme s(model, {HazirSurtunme{1, "doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}, 0.1, 5.0, 0.1}}, {}, {},
-             {0, 0}, {model._s(0, {0, 0, -50}), model._s(0, {0, 0, 50})});
+  Surtunme s(model, {HazirSurtunme{1, "doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}, 0.1, 5.0, 0.1}}, {}, {}, {0, 0},
+             {model._s(0, {0, 0, -50}), model._s(0, {0, 0, 50})});
   const Eigen::MatrixXd J = model.degerlendir(0.0).J;
   ASSERT_GT(model.sayilar().fazla, 0);
   EXPECT_TRUE(s.belirlilik(J, true));
   EXPECT_FALSE(s.belirlilik(J, true));
-  EXPECT_FALSE((*s.b_s)[1][2]);   // axial force of the second pin
+  EXPECT_FALSE((*s.b_s)[1][2]);  // axial force of the second pin
   const auto hz = SurtunmeErisimi::_hazir(s, J);
   EXPECT_TRUE(hz[0].C.row(2).isZero());
   EXPECT_TRUE(s.belirlilik(J, false));
@@ -444,7 +450,7 @@ TEST(SurtunmeKarar, WithoutAFreeDirectionAStuckJointStandsFree) {
   ASSERT_EQ(s.olaylar.size(), 1u);
   EXPECT_EQ(s.olaylar[0], (kmq::surtunme::Olay{0.5, 1, "duruyor"}));
   s.karar(0.6);
-  EXPECT_EQ(s.olaylar.size(), 1u);   // unchanged mode, no event
+  EXPECT_EQ(s.olaylar.size(), 1u);  // unchanged mode, no event
 }
 
 // ---------------------------------------------------------------- too many mode changes in one step

@@ -29,20 +29,21 @@ TEST(SurtunmeHesapla, SpringCubeSticksAfterEightHalfSwings) {
   g.adim = 500;
   g.carpisma = false;
   const kmq::ag::Kati kup = kmq::ag::kati_bilgisi(1, TopoDS::Solid(BRepPrimAPI_MakeBox(20, 20, 20).Shape()));
-  const Sonuc s = hesapla(g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kup});
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, std::vector<kmq::ag::Kati>{kup});
 
   const double m = 6.28e-5, yarim = std::numbers::pi * std::sqrt(m / 1.0), dusum = 2 * 0.1 * m * 9810 / 1.0;
   ASSERT_NEAR(s.kutleler[0].kg, 1000 * m, 1e-9);
   ASSERT_TRUE(s.surtunme);
   const auto& b = *s.surtunme;
-  EXPECT_EQ(b.mu_durgun, std::vector<double>{0.1});   // μs defaults to μ
+  EXPECT_EQ(b.mu_durgun, std::vector<double>{0.1});  // μs defaults to μ
   ASSERT_EQ(b.olaylar.size(), 9u);
   for (int q = 0; q < 8; ++q) EXPECT_NEAR(b.olaylar[q].t, q * yarim, 1e-7) << q;
   EXPECT_EQ(b.olaylar[8].kip, "yapıştı");
   ASSERT_TRUE(b.durma);
   EXPECT_NEAR(*b.durma, 8 * yarim, 1e-7);
   EXPECT_NEAR(*b.durma, 0.19917, 1e-5);
-  const double kalan = 1.0 - 8 * dusum;   // 0.01429 mm
+  const double kalan = 1.0 - 8 * dusum;  // 0.01429 mm
   EXPECT_NEAR(s.r(500, 0) - 10.0 + 1.0, kalan, 1e-7);
   EXPECT_NEAR(b.isi[500], 0.5 * (1.0 - kalan * kalan), 1e-7);
   EXPECT_NEAR(b.isi[500], 0.49990, 1e-5);

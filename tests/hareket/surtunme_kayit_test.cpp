@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "kmq/hareket/surtunme_kayit.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/npz.h"
-#include "kmq/hareket/surtunme_kayit.h"
 
 namespace {
 
@@ -38,9 +38,10 @@ Bilgi ornek() {
 }
 
 npz::Arsiv diziler(const Bilgi& b) {
-  return {{"surtunme_kip", i1(b.kip.rows(), b.kip.cols(), std::vector<int8_t>(b.kip.data(), b.kip.data() + b.kip.size()))},
-          {"surtunme_kuvvet", npz::kayanlar(b.kuvvet)},
-          {"surtunme_isi", npz::kayanlar(std::vector<double>(b.isi.data(), b.isi.data() + b.isi.size()))}};
+  return {
+      {"surtunme_kip", i1(b.kip.rows(), b.kip.cols(), std::vector<int8_t>(b.kip.data(), b.kip.data() + b.kip.size()))},
+      {"surtunme_kuvvet", npz::kayanlar(b.kuvvet)},
+      {"surtunme_isi", npz::kayanlar(std::vector<double>(b.isi.data(), b.isi.data() + b.isi.size()))}};
 }
 
 TEST(SurtunmeKayit, MetaWritesTheSixKeysAndKurReadsThemBack) {

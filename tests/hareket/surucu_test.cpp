@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <tuple>
 #include <numbers>
+#include <tuple>
 
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/pardiso.h"
@@ -304,8 +304,9 @@ TEST(HareketSurucu, Retler) {
       ek = e.ek;
     }
     kmq::pardiso::bos_bellek_okuyucu({});
-    EXPECT_EQ(ek, "Bu adım sayısıyla (100000000) hareketin zaman geçmişi yaklaşık 57.983 MB ister; belleğe sığan "
-                  "adım sayısı en çok 1.766.021.");
+    EXPECT_EQ(ek,
+              "Bu adım sayısıyla (100000000) hareketin zaman geçmişi yaklaşık 57.983 MB ister; belleğe sığan "
+              "adım sayısı en çok 1.766.021.");
   }
   {
     // Duration first: an open duration with adim 1 reports the duration.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/hareket/model.h"
+#include "kmq/temel/hatalar.h"
 
 namespace hareket_yardimci {
 
@@ -22,7 +22,9 @@ inline constexpr double PI = std::numbers::pi;
 inline Govde govde(int64_t k, const V3& c) { return Govde(k, 1.0, c, M3::Identity()); }
 
 // Angle w t at constant speed w.
-inline HareketYasasi sabit(double w) { return [w](double t) { return Uclu{w * t, w, 0.0}; }; }
+inline HareketYasasi sabit(double w) {
+  return [w](double t) { return Uclu{w * t, w, 0.0}; };
+}
 
 // Moves every body along its velocity for a time h (constant linear and angular velocity).
 inline void ilerlet(std::vector<Govde>& G, double h) {

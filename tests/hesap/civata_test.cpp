@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -37,8 +37,7 @@ std::string hata_metni(const std::function<void()>& f) {
   return "(hata yok)";
 }
 
-const std::string BOYUT_LISTESI =
-    "M3, M4, M5, M6, M8, M10, M12, M14, M16, M18, M20, M22, M24, M27, M30, M33, M36";
+const std::string BOYUT_LISTESI = "M3, M4, M5, M6, M8, M10, M12, M14, M16, M18, M20, M22, M24, M27, M30, M33, M36";
 
 Baglanti dort_civata(const std::string& boyut) {
   Baglanti b;
@@ -89,7 +88,9 @@ TEST(Boyut, KabulEdilenYazimlar) {
 
 TEST(Boyut, Reddedilenler) {
   const std::string B = ": yalnız iri diş metrik M3 … M36 (" + BOYUT_LISTESI + ").";
-  struct Durum { std::string girdi, beklenen; };
+  struct Durum {
+    std::string girdi, beklenen;
+  };
   for (const Durum& d : std::vector<Durum>{
            {"M12.5", "Cıvata boyutu M12.5" + B},
            {"M7", "Cıvata boyutu M7" + B},
@@ -108,9 +109,8 @@ TEST(Boyut, Reddedilenler) {
 
 TEST(Boyut, GerilmeAlaniElHesabi) {
   // Published three-decimal values; M12 by hand: d2 = 10.863375, d3 = 9.852925.
-  const double beklenen[] = {5.031,   8.779,   14.183,  20.123,  36.608,  57.989,
-                             84.266,  115.439, 156.668, 192.472, 244.794, 303.399,
-                             352.503, 459.406, 560.586, 693.553, 816.721};
+  const double beklenen[] = {5.031,   8.779,   14.183,  20.123,  36.608,  57.989,  84.266,  115.439, 156.668,
+                             192.472, 244.794, 303.399, 352.503, 459.406, 560.586, 693.553, 816.721};
   for (size_t i = 0; i < HATVE.size(); ++i)
     EXPECT_NEAR(gerilme_alani(HATVE[i].first, HATVE[i].second), beklenen[i], 5e-4) << HATVE[i].first;
   const double o = (10.863375 + 9.852925) / 2.0;
@@ -160,7 +160,7 @@ TEST(Baglanti, Varsayilanlar) {
 
 TEST(Dagit, ElHesabiOrnekleri) {
   Baglanti b{"M12", "8.8", {{-40, 0}, {40, 0}}};
-  b.M_v = 1e6;   // I_v = 3200 mm²: ∓1e6·(∓40)/3200 = ±12500 N
+  b.M_v = 1e6;  // I_v = 3200 mm²: ∓1e6·(∓40)/3200 = ±12500 N
   Dagilim d = dagit(b);
   EXPECT_NEAR(d.A[0], 12500.0, 1e-9);
   EXPECT_EQ(d.A[1], 0.0);
@@ -172,7 +172,7 @@ TEST(Dagit, ElHesabiOrnekleri) {
             "varsayımıyla yaklaşık.");
 
   Baglanti t = dort_civata("M12");
-  t.M_t = 1e6;   // J = 20000 mm²
+  t.M_t = 1e6;  // J = 20000 mm²
   d = dagit(t);
   EXPECT_NEAR(d.Q[0][0], -2500.0, 1e-9);
   EXPECT_NEAR(d.Q[0][1], 2500.0, 1e-9);
@@ -202,7 +202,11 @@ TEST(Dagit, ElHesabiOrnekleri) {
 }
 
 TEST(Dagit, TasinamayanYukler) {
-  struct Durum { std::vector<Cift> konum; double Mt, Mu, Mv; std::string ileti; };
+  struct Durum {
+    std::vector<Cift> konum;
+    double Mt, Mu, Mv;
+    std::string ileti;
+  };
   const std::string T = "Burulma tek noktadaki cıvata(lar)la taşınamaz: cıvatalar ayrı noktalarda olmalı.";
   const std::string U = "u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).";
   const std::string V = "v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).";
@@ -239,7 +243,7 @@ TEST(Hesapla, M20DirencleriElHesabi) {
   s = hesapla(b);
   EXPECT_NEAR(s.F_v_Rd / 1000, 120.64, 0.005);
   EXPECT_NEAR(s.A_kesme, std::numbers::pi * 100.0, 1e-9);
-  EXPECT_NEAR(s.F_t_Rd / 1000, 141.00, 0.005);   // still on A_s
+  EXPECT_NEAR(s.F_t_Rd / 1000, 141.00, 0.005);  // still on A_s
   // The class alone decides alpha_v, also in the shank.
   b.sinif = "10.9";
   s = hesapla(b);
@@ -269,7 +273,11 @@ TEST(Hesapla, KomutOrnegiElHesabi) {
 }
 
 TEST(Hesapla, KanitKumeleriVeUyarilar) {
-  struct Durum { std::optional<double> mu, on_yuk; std::vector<std::string> anahtar; std::string uyari; };
+  struct Durum {
+    std::optional<double> mu, on_yuk;
+    std::vector<std::string> anahtar;
+    std::string uyari;
+  };
   const std::string W2 = "Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.";
   const std::string W4 = "Ezilme (levha kalınlığı, kenar uzaklığı), zımbalama ve kaldıraç etkisi denetlenmedi.";
   for (const Durum& d : std::vector<Durum>{
@@ -291,7 +299,9 @@ TEST(Hesapla, KanitKumeleriVeUyarilar) {
       EXPECT_NEAR(oran(s.civatalar[0], "gerilme"), (30000.0 + 4000) / (s.A_s * 640), 1e-12);
       EXPECT_NEAR(oran(s.civatalar[0], "acilma"), 4000.0 / 30000, 1e-12);
     }
-    if (d.on_yuk && d.mu) EXPECT_NEAR(oran(s.civatalar[0], "kayma_on_yuk"), 500.0 / (0.2 * 26000), 1e-12);
+    if (d.on_yuk && d.mu) {
+      EXPECT_NEAR(oran(s.civatalar[0], "kayma_on_yuk"), 500.0 / (0.2 * 26000), 1e-12);
+    }
   }
 }
 
@@ -328,10 +338,11 @@ TEST(Hesapla, KararMetni) {
   EXPECT_EQ(s.uyarilar.back().rfind("Ezilme", 0), 0u);
   b.F_Q = {Fv * 1.004, 0};
   s = hesapla(b);
-  EXPECT_EQ(s.uyarilar.back(),
-            "CIVATA BAĞLANTISI: cıvata 1, kesme (F_v / n_s F_v,Rd) kullanım oranı 1,00 > 1 — bağlantı bu yükü taşımaz.");
+  EXPECT_EQ(
+      s.uyarilar.back(),
+      "CIVATA BAĞLANTISI: cıvata 1, kesme (F_v / n_s F_v,Rd) kullanım oranı 1,00 > 1 — bağlantı bu yükü taşımaz.");
   Baglanti c{"M12", "8.8", {{-40, 0}, {40, 0}}};
-  c.F_A = 60000;   // 30000 N per bolt, preload 20000: the joint opens
+  c.F_A = 60000;  // 30000 N per bolt, preload 20000: the joint opens
   c.on_yuk = 20000;
   c.mu = 0.2;
   c.F_Q = {100, 0};
@@ -353,8 +364,9 @@ TEST(Hesapla, Retler) {
   const std::string GAMMA = "γ_M2, γ_M3 ve k_s sıfırdan büyük olmalı.";
   const std::string SAYI = "Kesme düzlemi ve sürtünme yüzeyi sayısı en az 1 olmalı.";
   const std::string MU = "Sürtünme katsayısı 0,01 ile 1 arasında olmalı.";
-  const std::string ARALIK = "Cıvata kuvvetleri ve ön yük en çok 1.000.000.000 N, momentleri en çok "
-                             "1.000.000.000.000 N·mm, konumları en çok 1.000.000.000 mm olabilir.";
+  const std::string ARALIK =
+      "Cıvata kuvvetleri ve ön yük en çok 1.000.000.000 N, momentleri en çok "
+      "1.000.000.000.000 N·mm, konumları en çok 1.000.000.000 mm olabilir.";
   EXPECT_EQ(ret([](Baglanti& b) { b.konumlar.clear(); }), "En az bir cıvata konumu gerekli.");
   EXPECT_EQ(ret([](Baglanti& b) { b.kesme_duzlemi = 0; }), SAYI);
   EXPECT_EQ(ret([](Baglanti& b) { b.surtunme_yuzeyi = 0; }), SAYI);
@@ -421,9 +433,13 @@ TEST(Cerceve, DuzlemKonumlari) {
   auto k = duzlem_konumlari({{1, 2, 3}, {0, 0, 7}}, {0, 0, 0}, {0, 0, 2}, {1, 0, 5});
   EXPECT_EQ(k[0], (Cift{1, 2}));
   EXPECT_EQ(k[1], (Cift{0, 0}));
-  EXPECT_EQ(hata_metni([] { duzlem_konumlari({{1, 2, 3}}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}); }),
+  EXPECT_EQ(hata_metni([] {
+              duzlem_konumlari({{1, 2, 3}}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0});
+            }),
             "Cıvata ekseni (normal) sıfır olamaz.");
-  EXPECT_EQ(hata_metni([] { duzlem_konumlari({{1, 2, 3}}, {0, 0, 0}, {0, 0, 1}, {0, 0, -3}); }),
+  EXPECT_EQ(hata_metni([] {
+              duzlem_konumlari({{1, 2, 3}}, {0, 0, 0}, {0, 0, 1}, {0, 0, -3});
+            }),
             "u ekseni cıvata eksenine (normal) paralel olamaz.");
 }
 
@@ -431,8 +447,8 @@ TEST(Cerceve, SahteDeliklerle) {
   // Faces: (solid, face) → axis and point; faces without an entry are no cylinders.
   std::map<std::pair<int64_t, int64_t>, DelikEkseni> delikler{
       {{1, 1}, {{0, 0, 1}, {0, 0, 0}}},
-      {{1, 2}, {{0, 0, -1}, {10, 0, 5}}},     // opposite sense, deeper
-      {{2, 1}, {{1, 0, 0}, {0, 0, 0}}},       // axis along x
+      {{1, 2}, {{0, 0, -1}, {10, 0, 5}}},  // opposite sense, deeper
+      {{2, 1}, {{1, 0, 0}, {0, 0, 0}}},    // axis along x
       {{2, 2}, {{0, 0, 1}, {0, 4, 0}}},
   };
   std::vector<kmq::ag::Kati> katilar(2);
@@ -465,7 +481,9 @@ TEST(Cerceve, SahteDeliklerle) {
 
   EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {{1, 1}, {2, 0}}, oku); }), "Yüz yok: katı 2, yüz 0.");
   EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {{3, 1}}, oku); }), "Yüz yok: katı 3, yüz 1.");
-  EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {{1, 3}}, oku); }),
+  EXPECT_EQ(hata_metni([&] {
+              ic::delik_cercevesi(katilar, {{1, 3}}, oku);
+            }),
             "Delik (silindir) yüzlerini seçin: her cıvata için bir delik.");
   EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {}, oku); }),
             "Delik (silindir) yüzlerini seçin: her cıvata için bir delik.");
@@ -484,7 +502,9 @@ TEST(Cerceve, CadDeligi) {
 
 TEST(AraYuz, TekKatiVeKaynakSatirlari) {
   kmq::hesap::Sonuc r;
-  EXPECT_EQ(hata_metni([&] { ara_yuz_bileskesi(r, {1}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}); }),
+  EXPECT_EQ(hata_metni([&] {
+              ara_yuz_bileskesi(r, {1}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+            }),
             "Ara yüz yükü montaj hesabından alınır (birden çok katılı hesap).");
   AraYuzYuku y;
   y.normal = {0, 0, 1};
@@ -496,17 +516,19 @@ TEST(AraYuz, TekKatiVeKaynakSatirlari) {
             "montaj hesabından (a.velk): bir yandaki katıların (3, 2) öbürlerine bağlarla aktardığı kuvvet "
             "ve moment (ara yüz bileşkesi)");
   EXPECT_EQ(s[1].second, "(0,000; 0,000; 1,000) / (1,000; 0,000; 0,000) — n öbür taraftan kümeye doğru");
-  EXPECT_EQ(s[2], (std::pair<std::string, std::string>{"Bağlantı merkezi", "(12,500; -3,000; 40,250) mm (ara yüz düzleminde)"}));
+  EXPECT_EQ(s[2], (std::pair<std::string, std::string>{"Bağlantı merkezi",
+                                                       "(12,500; -3,000; 40,250) mm (ara yüz düzleminde)"}));
 }
 
 TEST(TorkTablosu, OkumaVeOnbellek) {
-  const std::string iyi = "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [" + satir("M12", "8.8", 0.1200000000005, "alti_kose") +
-                          ", " + satir("M12", "8.8", 0.12, "alti_kose", 1.0) + ", " + satir("M12", "8.8", 0.08, "imbus") + "]}";
+  const std::string iyi =
+      "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [" + satir("M12", "8.8", 0.1200000000005, "alti_kose") + ", " +
+      satir("M12", "8.8", 0.12, "alti_kose", 1.0) + ", " + satir("M12", "8.8", 0.08, "imbus") + "]}";
   fs::path p = gecici_dosya("iyi.json", iyi);
   const kmq::json::Nesne* t = tork_tablosu(p.string());
   ASSERT_TRUE(t);
   const kmq::json::Nesne& r = tork_satiri("m12", "8,8", 0.12, "alti_kose", t);
-  EXPECT_EQ(r.bul("FM_N")->sayi(), 40000.0);   // the first of two equal rows
+  EXPECT_EQ(r.bul("FM_N")->sayi(), 40000.0);  // the first of two equal rows
   EXPECT_EQ(&tork_satiri("12", "8.8", 0.12, "alti_kose", t), &r);
   EXPECT_EQ(&tork_satiri(" M12 ", "8.8", 0.12, "alti_kose", t), &r);
   // Removed after the first read: still served from the cache.
@@ -516,10 +538,15 @@ TEST(TorkTablosu, OkumaVeOnbellek) {
   EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "8.8", 0.121, "alti_kose", t); }),
             "Tabloda yok: M12 8.8, μ 0.121, altı köşe baş (μ: 0.08, 0.12, 0.12; sınıflar 8.8 / 10.9 / 12.9; "
             "imbus M18 / M22 / M27 / M33 / M39 yok).");
-  EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "8.8", 0.12, "ALTI_KOSE", t); }).rfind("Tabloda yok: M12 8.8, μ 0.12, ALTI_KOSE (", 0), 0u);
+  EXPECT_EQ(hata_metni([&] {
+              tork_satiri("M12", "8.8", 0.12, "ALTI_KOSE", t);
+            }).rfind("Tabloda yok: M12 8.8, μ 0.12, ALTI_KOSE (", 0),
+            0u);
   EXPECT_EQ(hata_metni([&] { tork_satiri("M40", "8.8", 0.12, "alti_kose", t); }).rfind("Cıvata boyutu M40:", 0), 0u);
 
-  const std::string BOS = "Tabloda yok: M12 9.8, μ 0.12, altı köşe baş (μ: ; sınıflar 8.8 / 10.9 / 12.9; imbus M18 / M22 / M27 / M33 / M39 yok).";
+  const std::string BOS =
+      "Tabloda yok: M12 9.8, μ 0.12, altı köşe baş (μ: ; sınıflar 8.8 / 10.9 / 12.9; imbus M18 / M22 / M27 / M33 / M39 "
+      "yok).";
   fs::path bos = gecici_dosya("bos.json", "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": []}");
   EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "9.8", 0.12, "alti_kose", tork_tablosu(bos.string())); }), BOS);
 }
@@ -527,15 +554,18 @@ TEST(TorkTablosu, OkumaVeOnbellek) {
 // Incomplete rows are skipped one by one; the good rows of the same table stay usable.
 TEST(TorkTablosu, EksikSatirAtlanir) {
   const std::string t_metni = "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}, 7, " +
-                              satir("M12", "8.8", 0.12, "imbus", -5.0) + ", " + satir("M12", "8.8", 0.12, "imbus", 2.0) +
-                              ", " + satir("M16", "8.8", 0.12, "alti_kose") + "]}";
+                              satir("M12", "8.8", 0.12, "imbus", -5.0) + ", " +
+                              satir("M12", "8.8", 0.12, "imbus", 2.0) + ", " + satir("M16", "8.8", 0.12, "alti_kose") +
+                              "]}";
   const kmq::json::Nesne* t = tork_tablosu(gecici_dosya("eksik.json", t_metni).string());
   ASSERT_TRUE(t);
   EXPECT_EQ(tork_satiri("M12", "8.8", 0.12, "imbus", t).bul("FM_N")->sayi(), 2.0);
   EXPECT_TRUE(tork_satiri("M16", "8.8", 0.12, "alti_kose", t).bul("MA_Nm"));
-  const std::string y = "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [" + satir("M12", "8.8", 0.12, "imbus", -5.0) + "]}";
-  EXPECT_EQ(hata_metni([&] { tork_satiri("M12", "8.8", 0.12, "imbus", tork_tablosu(gecici_dosya("yalniz.json", y).string())); })
-                .rfind("Tabloda yok: M12 8.8, μ 0.12, ", 0),
+  const std::string y =
+      "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [" + satir("M12", "8.8", 0.12, "imbus", -5.0) + "]}";
+  EXPECT_EQ(hata_metni([&] {
+              tork_satiri("M12", "8.8", 0.12, "imbus", tork_tablosu(gecici_dosya("yalniz.json", y).string()));
+            }).rfind("Tabloda yok: M12 8.8, μ 0.12, ", 0),
             0u);
 }
 

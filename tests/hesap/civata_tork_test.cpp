@@ -19,7 +19,9 @@ const std::string TABLO = std::string(KMQ_INSA) + "/veri/civata_tork.json";
 TEST(TorkUretici, YayimlanmisDegerler) {
   // VDI 2230 sheet 1, table A1 (hexagon head, medium hole, nu 0.9, mu_G = mu_K = 0.12):
   // M12 x 1.25, 8.8: F_M,Tab 48.0 kN, M_A 90 N·m; M12, 8.8: 43.1 kN.
-  struct Durum { double d, P, Rp, DKm, FM_kN, MA_Nm, MA_tol; };
+  struct Durum {
+    double d, P, Rp, DKm, FM_kN, MA_Nm, MA_tol;
+  };
   for (const Durum& c : {Durum{12, 1.25, 640, (16.63 + 13.5) / 2, 48.0, 90.0, 0.5},
                          Durum{12, 1.75, 640, (16.63 + 13.5) / 2, 43.1, 83.6, 0.05}}) {
     tork_uret::Sonuc s = tork_uret::hesapla(c.d, c.P, c.Rp, 0.12, c.DKm);
@@ -38,11 +40,13 @@ TEST(TorkUretici, YayimlanmisSikmaTorklari) {
   // VDI 2230 table A1, 8.8, mu_G = mu_K = 0.12, hexagon head: M_A in N·m as published (rounded).
   const json::Nesne* t = civata::tork_tablosu(TABLO);
   ASSERT_TRUE(t);
-  struct Durum { const char* boyut; double MA; };
+  struct Durum {
+    const char* boyut;
+    double MA;
+  };
   for (const Durum& d : {Durum{"M6", 10.1}, Durum{"M8", 24.6}, Durum{"M10", 48.0}, Durum{"M12", 84.0},
                          Durum{"M14", 133.0}, Durum{"M16", 206.0}})
-    EXPECT_NEAR(civata::tork_satiri(d.boyut, "8.8", 0.12, "alti_kose", t).bul("MA_Nm")->sayi(), d.MA,
-                0.01 * d.MA)
+    EXPECT_NEAR(civata::tork_satiri(d.boyut, "8.8", 0.12, "alti_kose", t).bul("MA_Nm")->sayi(), d.MA, 0.01 * d.MA)
         << d.boyut;
 }
 

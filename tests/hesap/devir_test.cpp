@@ -99,13 +99,13 @@ TEST(DevirOku, BozukDosyalarNedenleriyle) {
   GeciciKlasor k("bozuk");
   struct Durum {
     std::string icerik;
-    std::optional<std::string> hata;   // absent: any reason, but one is given
+    std::optional<std::string> hata;  // absent: any reason, but one is given
   };
   const std::vector<Durum> durumlar = {
-      {"", std::nullopt},                                         // empty file: parser
-      {"{\"bicim\": 1, \"cevaplar\": [", std::nullopt},             // cut off
-      {"{\"bicim\": 1} x", std::nullopt},                           // stray character
-      {"{\"bicim\": 1, \"kaynak\": \"\xFE\xFF\"}", std::nullopt},   // not UTF-8
+      {"", std::nullopt},                                              // empty file: parser
+      {"{\"bicim\": 1, \"cevaplar\": [", std::nullopt},                // cut off
+      {"{\"bicim\": 1} x", std::nullopt},                              // stray character
+      {"{\"bicim\": 1, \"kaynak\": \"\xFE\xFF\"}", std::nullopt},      // not UTF-8
       {"{\"bicim\": 1, \"kaynak\": \"\xED\xA0\x80\"}", std::nullopt},  // encoded surrogate
       {"[1, 2]", "üst düzey JSON nesnesi değil"},
       {"{\"kaynak\": \"x\"}", BICIM_HATASI + "None"},
@@ -141,9 +141,9 @@ TEST(DevirOku, BozukDosyalarNedenleriyle) {
 
 TEST(DevirOku, HataMetniDosyaIcerigiTasimaz) {
   GeciciKlasor k("gizli");
-  for (const std::string icerik : {"{\"bicim\": 1, \"parola\": GIZLI_DEGER}",
-                                   "{\"bicim\": 1, \"parola\": \"GIZLI_DEGER\" \"x\"}",
-                                   "GIZLI_DEGER", "{\"parola\": \"GIZLI_DEGER\xFF\"}"}) {
+  for (const std::string icerik :
+       {"{\"bicim\": 1, \"parola\": GIZLI_DEGER}", "{\"bicim\": 1, \"parola\": \"GIZLI_DEGER\" \"x\"}", "GIZLI_DEGER",
+        "{\"parola\": \"GIZLI_DEGER\xFF\"}"}) {
     Devir r = dosyadan(k, icerik);
     ASSERT_EQ(r.durum, "bozuk");
     EXPECT_EQ(r.hata->find("GIZLI"), std::string::npos) << *r.hata;
@@ -188,8 +188,8 @@ TEST(DevirOku, NaNVeTekrarlananAnahtarlar) {
   const char* nedenler[] = {"nan", "inf", "inf", "-inf"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FALSE(r.notlar[i].deger);
-    EXPECT_EQ(r.notlar[i].sayi_uyarisi, std::string("Sayı kullanılmadı: değer geçerli bir pozitif sayı değil (") +
-                                            nedenler[i] + ").");
+    EXPECT_EQ(r.notlar[i].sayi_uyarisi,
+              std::string("Sayı kullanılmadı: değer geçerli bir pozitif sayı değil (") + nedenler[i] + ").");
   }
   EXPECT_EQ(r.notlar[4].soru, "yuk");
   EXPECT_EQ(r.notlar[4].deger, 12.0);
@@ -199,7 +199,9 @@ TEST(DevirOku, NaNVeTekrarlananAnahtarlar) {
 
 TEST(DevirOku, IyiDosyaNotlarVeYukOnerisi) {
   GeciciKlasor k("iyi");
-  yaz(devir_yolu(k.yol), "\xEF\xBB\xBF" R"({
+  yaz(devir_yolu(k.yol),
+      "\xEF\xBB\xBF"
+      R"({
     "bicim": 1, "kaynak": "ORVIK BRELO 0.0.3", "tarih": "2026-11-17T10:00:00+03:00",
     "fikir": {"kimlik": " f-17 ", "baslik": "Kaldırma kolu"},
     "butce": 5000, "kim": {"ad": "Ayşe"},
@@ -276,7 +278,7 @@ TEST(DevirOku, UzunMetinKesilir) {
 
 TEST(DevirSeviye2, SayiVeBirimNedenleri) {
   struct Durum {
-    std::string uyeler;        // members after "soru"
+    std::string uyeler;  // members after "soru"
     std::optional<double> deger;
     std::optional<std::string> birim, neden, metin;
   };
@@ -291,8 +293,8 @@ TEST(DevirSeviye2, SayiVeBirimNedenleri) {
       {R"("metin": "t", "deger": 80, "birim": "  ")", std::nullopt, std::nullopt, BIRIMSIZ, "t"},
       {R"("metin": "t", "deger": 80, "birim": " adet")", std::nullopt, std::nullopt,
        "Sayı kullanılmadı: « adet» yük birimi değil (N, kN, kg ya da t olmalı).", "t"},
-      {R"("metin": "t", "deger": 80, "birim": 5)", std::nullopt, std::nullopt,
-       "Sayı kullanılmadı: birim metin değil.", "t"},
+      {R"("metin": "t", "deger": 80, "birim": 5)", std::nullopt, std::nullopt, "Sayı kullanılmadı: birim metin değil.",
+       "t"},
       {R"("metin": "t", "deger": -5, "birim": "kg")", std::nullopt, std::nullopt, gecersiz("-5"), "t"},
       {R"("metin": "t", "deger": 0, "birim": "kg")", std::nullopt, std::nullopt, gecersiz("0"), "t"},
       {R"("metin": "t", "deger": 0.0, "birim": "kg")", std::nullopt, std::nullopt, gecersiz("0.0"), "t"},
@@ -302,14 +304,13 @@ TEST(DevirSeviye2, SayiVeBirimNedenleri) {
        "Sayı kullanılmadı: «xx» yük birimi değil (N, kN, kg ya da t olmalı).", "t"},
       {R"("metin": "t", "birim": "kg")", std::nullopt, std::nullopt, std::nullopt, "t"},
       // The force limit, masses through their weight.
-      {R"("metin": "t", "deger": 1e9, "birim": "N")", std::nullopt, std::nullopt,
-       "Sayı kullanılmadı: yük çok büyük.", "t"},
-      {R"("metin": "t", "deger": 1e6, "birim": "kN")", std::nullopt, std::nullopt,
-       "Sayı kullanılmadı: yük çok büyük.", "t"},
+      {R"("metin": "t", "deger": 1e9, "birim": "N")", std::nullopt, std::nullopt, "Sayı kullanılmadı: yük çok büyük.",
+       "t"},
+      {R"("metin": "t", "deger": 1e6, "birim": "kN")", std::nullopt, std::nullopt, "Sayı kullanılmadı: yük çok büyük.",
+       "t"},
       {R"("metin": "t", "deger": 101936800, "birim": "kg")", std::nullopt, std::nullopt,
        "Sayı kullanılmadı: yük çok büyük.", "t"},
-      {R"("metin": "t", "deger": 999999999.9999999, "birim": "N")", 999999999.9999999, "newton",
-       std::nullopt, "t"},
+      {R"("metin": "t", "deger": 999999999.9999999, "birim": "N")", 999999999.9999999, "newton", std::nullopt, "t"},
       {R"("metin": "t", "deger": 101936799, "birim": "kg")", 101936799.0, "kilogram", std::nullopt, "t"},
       {R"("metin": "t", "deger": 100000000000000000000000, "birim": "N")", std::nullopt, std::nullopt,
        "Sayı kullanılmadı: yük çok büyük.", "t"},
@@ -340,14 +341,32 @@ TEST(DevirSeviye2, SayiVeBirimNedenleri) {
 }
 
 TEST(DevirSeviye2, BirimYazimlari) {
-  const std::vector<std::pair<json::Deger, std::optional<std::string>>> durumlar = {
-      {"N", "newton"}, {"n", "newton"}, {" Newton ", "newton"}, {"kN", "kilonewton"},
-      {"KN", "kilonewton"}, {"kilonewton", "kilonewton"}, {"kg", "kilogram"}, {"KG", "kilogram"},
-      {"Kilogram", "kilogram"}, {"KİLO", "kilogram"}, {"KILO", "kilogram"}, {"kgm", "kilogram"},
-      {"t", "ton"}, {"Ton", "ton"}, {"TONNE", "ton"}, {"tne", "ton"},
-      {"g", std::nullopt}, {"lb", std::nullopt}, {"kgf", std::nullopt}, {"daN", std::nullopt},
-      {"k", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt}, {5, std::nullopt},
-      {nullptr, std::nullopt}, {true, std::nullopt}};
+  const std::vector<std::pair<json::Deger, std::optional<std::string>>> durumlar = {{"N", "newton"},
+                                                                                    {"n", "newton"},
+                                                                                    {" Newton ", "newton"},
+                                                                                    {"kN", "kilonewton"},
+                                                                                    {"KN", "kilonewton"},
+                                                                                    {"kilonewton", "kilonewton"},
+                                                                                    {"kg", "kilogram"},
+                                                                                    {"KG", "kilogram"},
+                                                                                    {"Kilogram", "kilogram"},
+                                                                                    {"KİLO", "kilogram"},
+                                                                                    {"KILO", "kilogram"},
+                                                                                    {"kgm", "kilogram"},
+                                                                                    {"t", "ton"},
+                                                                                    {"Ton", "ton"},
+                                                                                    {"TONNE", "ton"},
+                                                                                    {"tne", "ton"},
+                                                                                    {"g", std::nullopt},
+                                                                                    {"lb", std::nullopt},
+                                                                                    {"kgf", std::nullopt},
+                                                                                    {"daN", std::nullopt},
+                                                                                    {"k", std::nullopt},
+                                                                                    {"", std::nullopt},
+                                                                                    {"  ", std::nullopt},
+                                                                                    {5, std::nullopt},
+                                                                                    {nullptr, std::nullopt},
+                                                                                    {true, std::nullopt}};
   for (const auto& [yazim, anahtar] : durumlar) {
     SCOPED_TRACE(json::yaz(yazim));
     EXPECT_EQ(yuk_birimi(yazim), anahtar);
@@ -355,11 +374,22 @@ TEST(DevirSeviye2, BirimYazimlari) {
 }
 
 TEST(DevirMetin, SayiMetni) {
-  const std::vector<std::pair<double, std::string>> durumlar = {
-      {784.8, "784,8"}, {784.8000000000001, "784,8"}, {12000, "12.000"}, {9.81, "9,81"},
-      {0.25, "0,25"}, {12.5, "12,5"}, {3.0, "3"}, {1234567.8915, "1.234.567,891"},
-      {999.9996, "1.000"}, {0.0004, "0"}, {1000000000.0, "1.000.000.000"}, {-1234.5, "-1.234,5"},
-      {1000, "1.000"}, {0.0625, "0,062"}, {100, "100"}, {19620, "19.620"}};
+  const std::vector<std::pair<double, std::string>> durumlar = {{784.8, "784,8"},
+                                                                {784.8000000000001, "784,8"},
+                                                                {12000, "12.000"},
+                                                                {9.81, "9,81"},
+                                                                {0.25, "0,25"},
+                                                                {12.5, "12,5"},
+                                                                {3.0, "3"},
+                                                                {1234567.8915, "1.234.567,891"},
+                                                                {999.9996, "1.000"},
+                                                                {0.0004, "0"},
+                                                                {1000000000.0, "1.000.000.000"},
+                                                                {-1234.5, "-1.234,5"},
+                                                                {1000, "1.000"},
+                                                                {0.0625, "0,062"},
+                                                                {100, "100"},
+                                                                {19620, "19.620"}};
   for (const auto& [x, s] : durumlar) EXPECT_EQ(sayi_metni(x), s) << x;
 }
 
@@ -373,16 +403,16 @@ TEST(DevirMetin, TarihMetni) {
       {"2026-11-17T10", "17.11.2026 10:00"},
       {"20261117T1005", "17.11.2026 10:05"},
       {"20261117", "17.11.2026 00:00"},
-      {"2026-W47-2", "17.11.2026 00:00"},     // ISO week 47 of 2026, Tuesday
+      {"2026-W47-2", "17.11.2026 00:00"},  // ISO week 47 of 2026, Tuesday
       {"2026W472", "17.11.2026 00:00"},
-      {"2026-W01", "29.12.2025 00:00"},       // week 1 starts in the year before
-      {"2020-W53-5", "01.01.2021 00:00"},     // 2020 has 53 weeks
+      {"2026-W01", "29.12.2025 00:00"},    // week 1 starts in the year before
+      {"2020-W53-5", "01.01.2021 00:00"},  // 2020 has 53 weeks
       {"2024-02-29", "29.02.2024 00:00"},
       {"17.11.2026", "17.11.2026"},
       {"2026-02-30", "2026-02-30"},
       {"2023-02-29", "2023-02-29"},
       {"2026-11", "2026-11"},
-      {"2025-W53", "2025-W53"},               // 2025 has 52 weeks
+      {"2025-W53", "2025-W53"},  // 2025 has 52 weeks
       {"2026-11-17T25:00", "2026-11-17T25:00"},
       {"2026-11-17X10:00", "2026-11-17X10:00"},
       {"2026-11-17T", "2026-11-17T"},
@@ -445,8 +475,8 @@ TEST(DevirYol, CiktiYollariVeGovde) {
   EXPECT_EQ(cikti_yollari(p, "/baska/yer/kiris.STP").first, velk);
   EXPECT_EQ(cikti_yollari("/fikir/", "kiris.step").second.string(), "/fikir/merivo/kiris_hesap_raporu.pdf");
   const std::vector<std::pair<std::string, std::string>> govdeler = {
-      {"/a/kiris", "kiris"}, {"/a/a.b.STEP", "a.b"}, {"/a/kiris.", "kiris"}, {".step", ".step"},
-      {"..step", "..step"}, {"/a.b/kiris", "kiris"}, {"x.step", "x"}};
+      {"/a/kiris", "kiris"}, {"/a/a.b.STEP", "a.b"},  {"/a/kiris.", "kiris"}, {".step", ".step"},
+      {"..step", "..step"},  {"/a.b/kiris", "kiris"}, {"x.step", "x"}};
   for (const auto& [y, g] : govdeler) EXPECT_EQ(govde(y), g) << y;
   EXPECT_EQ(devir_yolu("/fikir/"), fs::path("/fikir/devir/merivo.json"));
   EXPECT_EQ(kayit_klasoru("/fikir"), fs::path("/fikir/merivo"));
@@ -465,7 +495,7 @@ TEST(DevirYol, StepKlasoruVeProjeBul) {
   EXPECT_EQ(step_klasoru(p), p / "merivo");
   EXPECT_TRUE(_step_var(p / "merivo"));
   yaz(p / "kembra" / ".step", "");
-  fs::create_directories(p / "kembra" / "alt" );
+  fs::create_directories(p / "kembra" / "alt");
   yaz(p / "kembra" / "alt" / "x.step", "");
   EXPECT_FALSE(_step_var(p / "kembra"));
   yaz(p / "kembra" / "kiris.Step", "");

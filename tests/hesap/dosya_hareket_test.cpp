@@ -12,8 +12,8 @@
 #include "kmq/hareket/kayit.h"
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/ozet.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/temel/hatalar.h"
 #include "tests/test_yardimci.h"
 
 using namespace kmq::hareket;
@@ -126,7 +126,8 @@ Sonuc kiris_sonucu() {
   g.adim = 12;
   g.yercekimi = Ucluk{0, 0, -9810};
   g.carpisma = false;
-  Sonuc r = hesapla(g, [](const std::string&) {}, katilar);
+  Sonuc r = hesapla(
+      g, [](const std::string&) {}, katilar);
   kmq::carpisma::Bilgi c;
   c.cift = 3;
   c.adim = 13;
@@ -177,11 +178,17 @@ void esit(const Sonuc& a, const Sonuc& b) {
   EXPECT_EQ(a.uyarilar, b.uyarilar);
   EXPECT_EQ(a.sureler.ogeler(), b.sureler.ogeler());
   EXPECT_EQ(a.Jeq.has_value(), b.Jeq.has_value());
-  if (a.Jeq && b.Jeq) EXPECT_TRUE(ayni(*a.Jeq, *b.Jeq));
+  if (a.Jeq && b.Jeq) {
+    EXPECT_TRUE(ayni(*a.Jeq, *b.Jeq));
+  }
   EXPECT_EQ(a.motor_ivme.has_value(), b.motor_ivme.has_value());
-  if (a.motor_ivme && b.motor_ivme) EXPECT_TRUE(ayni(*a.motor_ivme, *b.motor_ivme));
+  if (a.motor_ivme && b.motor_ivme) {
+    EXPECT_TRUE(ayni(*a.motor_ivme, *b.motor_ivme));
+  }
   EXPECT_EQ(a.motor_atalet.has_value(), b.motor_atalet.has_value());
-  if (a.motor_atalet && b.motor_atalet) EXPECT_TRUE(ayni(*a.motor_atalet, *b.motor_atalet));
+  if (a.motor_atalet && b.motor_atalet) {
+    EXPECT_TRUE(ayni(*a.motor_atalet, *b.motor_atalet));
+  }
   EXPECT_EQ(a.serbest, b.serbest);
   EXPECT_EQ(a.enerji_sapmasi, b.enerji_sapmasi);
   EXPECT_EQ(a.carpisma, b.carpisma);
@@ -208,9 +215,9 @@ npz::Dizi* dizi(npz::Arsiv& a, const std::string& ad) {
 TEST(HareketKurgusu, YazipOkumak) {
   const Girdi g = dolu_girdi();
   const Nesne n = girdi_sozlugu(g);
-  EXPECT_EQ(anahtarlar(n), (std::vector<std::string>{"malzeme", "malzemeler", "mafsallar", "motorlar", "zemin",
-                                                      "sure", "adim", "yercekimi", "dis_yukler", "baglar",
-                                                      "yaylar", "carpisma"}));
+  EXPECT_EQ(anahtarlar(n),
+            (std::vector<std::string>{"malzeme", "malzemeler", "mafsallar", "motorlar", "zemin", "sure", "adim",
+                                      "yercekimi", "dis_yukler", "baglar", "yaylar", "carpisma"}));
   EXPECT_EQ(json::yaz(*n.bul("malzemeler")), "{\"3\": \"1.4301\"}");
   EXPECT_EQ(anahtarlar(n.bul("mafsallar")->dizi()[0].nesne()),
             (std::vector<std::string>{"tur", "kati_i", "kati_j", "nokta", "eksen", "yuzler", "ad", "mu", "yaricap",
@@ -257,9 +264,8 @@ TEST(HareketKurgusu, OkumaKurallari) {
 
   // Carrier: 0, null or absent give none; 4 gives joint 4. Cam law null or absent: none.
   const auto bag = [](const std::string& ek) {
-    return girdi_nesnesi(oku("{\"baglar\": [{\"tur\": \"disli\", \"mafsal_a\": 1, \"mafsal_b\": 2, \"oran\": 2" +
-                             ek + "}]}"),
-                         "")
+    return girdi_nesnesi(
+               oku("{\"baglar\": [{\"tur\": \"disli\", \"mafsal_a\": 1, \"mafsal_b\": 2, \"oran\": 2" + ek + "}]}"), "")
         .baglar[0];
   };
   EXPECT_FALSE(bag("").tasiyici);
@@ -272,15 +278,14 @@ TEST(HareketKurgusu, OkumaKurallari) {
   // Refusals: a required key, a face pair of three, a number where a list belongs.
   const std::string eksensiz =
       "{\"mafsallar\": [{\"tur\": \"doner\", \"kati_i\": 1, \"kati_j\": 0, \"nokta\": [0, 0, 0]}]}";
-  EXPECT_NE(hata<kmq::AnahtarHatasi>([&] { girdi_nesnesi(oku(eksensiz), ""); }).find("\"eksen\""),
+  EXPECT_NE(hata<kmq::AnahtarHatasi>([&] { girdi_nesnesi(oku(eksensiz), ""); }).find("\"eksen\""), std::string::npos);
+  EXPECT_NE(hata<kmq::AnahtarHatasi>([] {
+              girdi_nesnesi(oku("{\"baglar\": [{\"tur\": \"kayis\", \"mafsal_a\": 1, \"mafsal_b\": 2}]}"), "");
+            }).find("\"oran\""),
             std::string::npos);
-  EXPECT_NE(hata<kmq::AnahtarHatasi>(
-                [] { girdi_nesnesi(oku("{\"baglar\": [{\"tur\": \"kayis\", \"mafsal_a\": 1, \"mafsal_b\": 2}]}"), ""); })
-                .find("\"oran\""),
-            std::string::npos);
-  EXPECT_NE(hata<kmq::AnahtarHatasi>(
-                [] { girdi_nesnesi(oku("{\"dis_yukler\": [{\"kati\": 1, \"M\": [0, 0, 0]}]}"), ""); })
-                .find("\"F\""),
+  EXPECT_NE(hata<kmq::AnahtarHatasi>([] {
+              girdi_nesnesi(oku("{\"dis_yukler\": [{\"kati\": 1, \"M\": [0, 0, 0]}]}"), "");
+            }).find("\"F\""),
             std::string::npos);
   const std::string uclu =
       "{\"mafsallar\": [{\"tur\": \"doner\", \"kati_i\": 1, \"kati_j\": 0, \"nokta\": [0, 0, 0], \"eksen\": [0, 0, "
@@ -301,7 +306,8 @@ TEST(HareketKurgusu, OkumaKurallari) {
 TEST(HareketKurgusu, BosVeTamSayiSiniri) {
   const auto mafsal = [](const std::string& ek) {
     return girdi_nesnesi(oku("{\"mafsallar\": [{\"tur\": \"doner\", \"kati_i\": 1, \"kati_j\": 0, \"nokta\": [0, 0, "
-                             "0], \"eksen\": [0, 0, 1]" + ek + "}]}"),
+                             "0], \"eksen\": [0, 0, 1]" +
+                             ek + "}]}"),
                          "")
         .mafsallar[0];
   };
@@ -315,9 +321,7 @@ TEST(HareketKurgusu, BosVeTamSayiSiniri) {
             "Hareket kaydında \"adim\" beklenen türde değil.");
 
   // A ground solid's number carries the 64-bit bound (a step count has a range of its own).
-  const auto tam = [](const std::string& d) {
-    return girdi_nesnesi(oku("{\"zemin\": [" + d + "]}"), "").zemin.at(0);
-  };
+  const auto tam = [](const std::string& d) { return girdi_nesnesi(oku("{\"zemin\": [" + d + "]}"), "").zemin.at(0); };
   EXPECT_EQ(tam("9223372036854775807"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(tam("9.2233720368547748e18"), int64_t{9223372036854774784});
   EXPECT_EQ(tam("-9.223372036854775808e18"), std::numeric_limits<int64_t>::min());
@@ -345,9 +349,9 @@ TEST(HareketSonucKaydi, DosyayaYazipKurmak) {
                                       "serbest", "enerji_sapmasi", "carpisma", "surtunme"}));
   std::vector<std::string> adlar;
   for (const auto& [ad, d] : diziler) adlar.push_back(ad);
-  EXPECT_EQ(adlar, (std::vector<std::string>{"zaman", "r", "R", "v", "w", "a", "alfa", "F", "M", "motor",
-                                             "motor_q", "motor_hiz", "surtunme_kip", "surtunme_kuvvet",
-                                             "surtunme_isi", "Jeq", "motor_ivme", "motor_atalet"}));
+  EXPECT_EQ(adlar, (std::vector<std::string>{"zaman", "r", "R", "v", "w", "a", "alfa", "F", "M", "motor", "motor_q",
+                                             "motor_hiz", "surtunme_kip", "surtunme_kuvvet", "surtunme_isi", "Jeq",
+                                             "motor_ivme", "motor_atalet"}));
   EXPECT_EQ(dizi(diziler, "R")->sekil, (std::vector<int64_t>{13, 1, 3, 3}));
   EXPECT_EQ(dizi(diziler, "F")->sekil, (std::vector<int64_t>{13, 1, 3}));
   EXPECT_EQ(dizi(diziler, "surtunme_kip")->dtype(), "|i1");
@@ -412,45 +416,64 @@ TEST(HareketSonucKaydi, EskiVeBozukKayitlar) {
   struct Durum {
     const char* ad;
     std::function<void(Nesne&, npz::Arsiv&)> boz;
-    bool anahtar;   // missing-key error (else value error)
+    bool anahtar;  // missing-key error (else value error)
   };
   const std::vector<Durum> durumlar{
-      {"kütlesiz", [](Nesne& m, npz::Arsiv&) {
+      {"kütlesiz",
+       [](Nesne& m, npz::Arsiv&) {
          Nesne y;
          for (const auto& [k, d] : m)
            if (k != "kutleler") y.koy(k, d);
          m = y;
-       }, true},
+       },
+       true},
       {"zamansız", [](Nesne&, npz::Arsiv& d) { d.erase(d.begin()); }, true},
-      {"sürtünme dizisiz", [](Nesne&, npz::Arsiv& d) {
-         std::erase_if(d, [](const auto& p) { return p.first == "surtunme_isi"; });
-       }, true},
-      {"F bir satır eksik", [](Nesne&, npz::Arsiv& d) {
+      {"sürtünme dizisiz",
+       [](Nesne&, npz::Arsiv& d) { std::erase_if(d, [](const auto& p) { return p.first == "surtunme_isi"; }); }, true},
+      {"F bir satır eksik",
+       [](Nesne&, npz::Arsiv& d) {
          npz::Dizi* f = dizi(d, "F");
          f->sekil[0] -= 1;
          f->f8.resize(f->f8.size() - 3);
-       }, false},
-      {"R (n, 1, 9)", [](Nesne&, npz::Arsiv& d) { dizi(d, "R")->sekil = {13, 1, 9}; }, false},
-      {"motor tamsayı", [](Nesne&, npz::Arsiv& d) {
+       },
+       false},
+      {"R (n, 1, 9)",
+       [](Nesne&, npz::Arsiv& d) {
+         dizi(d, "R")->sekil = {13, 1, 9};
+       },
+       false},
+      {"motor tamsayı",
+       [](Nesne&, npz::Arsiv& d) {
          npz::Dizi* m = dizi(d, "motor");
          m->tur = npz::Tur::I8;
          m->i8.assign(m->f8.size(), 0);
          m->f8.clear();
-       }, false},
-      {"Jeq kısa", [](Nesne&, npz::Arsiv& d) {
+       },
+       false},
+      {"Jeq kısa",
+       [](Nesne&, npz::Arsiv& d) {
          npz::Dizi* j = dizi(d, "Jeq");
          j->sekil = {12};
          j->f8.pop_back();
-       }, false},
-      {"sürtünme iki sütun", [](Nesne& m, npz::Arsiv&) {
+       },
+       false},
+      {"sürtünme iki sütun",
+       [](Nesne& m, npz::Arsiv&) {
          Nesne s = m.bul("surtunme")->nesne();
          s.koy("mafsallar", Dizi{1, 2});
          m.koy("surtunme", s);
-       }, false},
-      {"iki gövde", [](Nesne& m, npz::Arsiv&) { m.koy("govde_katilari", Dizi{1, 2}); }, false},
-      {"belirli iki satır", [](Nesne& m, npz::Arsiv&) {
+       },
+       false},
+      {"iki gövde",
+       [](Nesne& m, npz::Arsiv&) {
+         m.koy("govde_katilari", Dizi{1, 2});
+       },
+       false},
+      {"belirli iki satır",
+       [](Nesne& m, npz::Arsiv&) {
          m.koy("belirli", Dizi{Dizi{1, 1, 1, 1, 1, 1}, Dizi{1, 1, 1, 1, 1, 1}});
-       }, false},
+       },
+       false},
       {"kisit metin", [](Nesne& m, npz::Arsiv&) { m.koy("kisit", "x"); }, false},
   };
   for (const Durum& d : durumlar) {
@@ -480,7 +503,7 @@ TEST(HareketSonucKaydi, HerBozuklukUcTurdenBiri) {
 
   // Values in pre-order; the i-th of a copy is found by the same walk.
   std::function<void(Deger&, const std::function<void(Deger&)>&)> gez = [&](Deger& d,
-                                                                              const std::function<void(Deger&)>& f) {
+                                                                            const std::function<void(Deger&)>& f) {
     f(d);
     if (d.nesne_mi())
       for (auto& [k, v] : d.nesne()) gez(v, f);
@@ -492,10 +515,18 @@ TEST(HareketSonucKaydi, HerBozuklukUcTurdenBiri) {
     Deger k = kok;
     gez(k, [&](Deger&) { ++adet; });
   }
-  const std::vector<Deger> yerine{Deger(),          Deger(true),         Deger("x"),
-                                  Deger(int64_t{-1}), Deger(int64_t{0}), Deger(int64_t{1} << 62),
-                                  Deger(1e308),     Deger(-0.5),         Deger(Dizi{}),
-                                  Deger(Nesne{}),   Deger(Dizi{Dizi{}}), Deger(Dizi{Deger(int64_t{99})})};
+  const std::vector<Deger> yerine{Deger(),
+                                  Deger(true),
+                                  Deger("x"),
+                                  Deger(int64_t{-1}),
+                                  Deger(int64_t{0}),
+                                  Deger(int64_t{1} << 62),
+                                  Deger(1e308),
+                                  Deger(-0.5),
+                                  Deger(Dizi{}),
+                                  Deger(Nesne{}),
+                                  Deger(Dizi{Dizi{}}),
+                                  Deger(Dizi{Deger(int64_t{99})})};
   struct Durum {
     Deger meta;
     npz::Arsiv diziler;
@@ -533,7 +564,7 @@ TEST(HareketSonucKaydi, HerBozuklukUcTurdenBiri) {
         }
       }
     };
-    ++s;   // the root itself
+    ++s;  // the root itself
     sil(m);
     if (silindi) durumlar.push_back({std::move(m), diziler0});
   }
@@ -543,13 +574,13 @@ TEST(HareketSonucKaydi, HerBozuklukUcTurdenBiri) {
       f(d[a].second);
       durumlar.push_back({kok, std::move(d)});
     };
-    boz([](npz::Dizi& d) {   // one row more
+    boz([](npz::Dizi& d) {  // one row more
       const int64_t satir = d.boyut() / std::max<int64_t>(d.sekil.empty() ? 1 : d.sekil[0], 1);
       if (!d.sekil.empty()) d.sekil[0] += 1;
       d.f8.resize(d.f8.size() + static_cast<size_t>(satir));
       d.i1.resize(d.i1.size() + static_cast<size_t>(satir));
     });
-    boz([](npz::Dizi& d) {   // another element type
+    boz([](npz::Dizi& d) {  // another element type
       d.i8.assign(static_cast<size_t>(d.boyut()), 1);
       d.f8.clear();
       d.i1.clear();

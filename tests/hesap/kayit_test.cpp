@@ -49,8 +49,8 @@ Sonuc tek_eleman(double a = 10.0) {
   // CAD areas equal to the mesh areas: every difference 0.
   for (const auto& [no, fark] : ag::yuz_alan_farklari(r.ag, k)) k.yuzler[no - 1].alan = fark + 1.0;
   r.kati = k;
-  r.malzeme = malzeme::Malzeme{.ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9,
-                               .Re = 235, .Rm = 360, .hal_bagimli = false};
+  r.malzeme = malzeme::Malzeme{
+      .ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9, .Re = 235, .Rm = 360, .hal_bagimli = false};
   const Eigen::Index n = r.ag.dugum.rows();
   r.u = Noktalar::Zero(n, 3);
   r.gerilme = Gerilmeler::Zero(n, 6);
@@ -114,7 +114,7 @@ TEST(HesapKayit, EnBuyuklerVeDugumleri) {
 
 TEST(HesapKayit, MesnetDisiVeTekillik) {
   struct Durum {
-    double tepe, disi;   // stress at support node 0 and at outside node 1
+    double tepe, disi;  // stress at support node 0 and at outside node 1
     bool tekil;
   };
   const Durum durumlar[] = {{130, 100, false}, {130.001, 100, true}, {50, 100, false}};
@@ -145,10 +145,15 @@ TEST(HesapKayit, EmniyetBurkulmaVeDenge) {
   EXPECT_EQ(r.emniyet_akma(), INF);
   EXPECT_EQ(r.emniyet_kopma(), INF);
 
-  struct Durum { std::optional<std::vector<double>> burk; bool once_akma; };
+  struct Durum {
+    std::optional<std::vector<double>> burk;
+    bool once_akma;
+  };
   // yield safety outside = 235 / 47 = 5
-  const Durum durumlar[] = {{std::nullopt, false}, {std::vector<double>{}, false},
-                            {std::vector<double>{5.0}, false}, {std::vector<double>{5.5, 9}, true},
+  const Durum durumlar[] = {{std::nullopt, false},
+                            {std::vector<double>{}, false},
+                            {std::vector<double>{5.0}, false},
+                            {std::vector<double>{5.5, 9}, true},
                             {std::vector<double>{4.9}, false}};
   for (const auto& d : durumlar) {
     Sonuc s = tek_eleman();
@@ -253,7 +258,7 @@ TEST(HesapUyari, YuzAlaniHacimVeIzdusum) {
 
   r.ag.hacim = r.kati->hacim * 1.0099;
   r.ag.izdusum = ag::IzdusumRaporu{};
-  r.kati->yuzler[0].alan = 0.0;  // a face without CAD area counts as 0 difference
+  r.kati->yuzler[0].alan = 0.0;      // a face without CAD area counts as 0 difference
   r.kati->yuzler[2].alan = asil[2];  // face 3 right again
   EXPECT_TRUE(uyarilar(r).empty()) << uyarilar(r)[0];
 }
@@ -302,8 +307,9 @@ TEST(HesapUyari, BurkulmaKurallari) {
       {{1.0, 2.0}, {"Burkulma yük katsayısı 1,00 (3" + alti}},
       {{3.0}, {}},
       {{0.85}, {"BURKULUR: en küçük burkulma yük katsayısı 0,85 < 1 — parça uygulanan yükte burkulur."}},
-      {{7.5}, {"Burkulmadan önce akma: yük 7,50 katına çıkmadan, 5,00 katında malzeme akar — bu "
-               "yükte burkulma belirleyici değil."}},
+      {{7.5},
+       {"Burkulmadan önce akma: yük 7,50 katına çıkmadan, 5,00 katında malzeme akar — bu "
+        "yükte burkulma belirleyici değil."}},
   };
   for (const auto& d : durumlar) {
     Sonuc r = tek_eleman();
@@ -319,8 +325,9 @@ TEST(HesapUyari, BurkulmaKurallari) {
   ASSERT_EQ(u.size(), 3u);
   EXPECT_EQ(u[0].rfind("En büyük eşdeğer gerilme", 0), 0u);
   EXPECT_EQ(u[1].rfind("BURKULUR: ", 0), 0u);
-  EXPECT_EQ(u[2], "Burkulmadan önce akma: yük 0,85 katına çıkmadan, 0,50 katında malzeme akar — "
-                  "bu yükte burkulma belirleyici değil.");
+  EXPECT_EQ(u[2],
+            "Burkulmadan önce akma: yük 0,85 katına çıkmadan, 0,50 katında malzeme akar — "
+            "bu yükte burkulma belirleyici değil.");
   // No buckling analysis: no buckling text.
   r.burkulma.reset();
   EXPECT_EQ(_burkulma_uyarilari(r).size(), 0u);
@@ -337,8 +344,9 @@ TEST(HesapKayit, MontajSeridiKatiOzetleriVeEmniyetler) {
   k2.no = 2;
   b->katilar = {k1, k2};
   b->aglar = {t.ag, t.ag};
-  b->malzemeler = {t.malzeme, malzeme::Malzeme{.ad = "Al", .E = 70000, .nu = 0.33, .rho = 2.7e-9, .Re = 100,
-                                               .Rm = 150, .hal_bagimli = false}};
+  b->malzemeler = {
+      t.malzeme,
+      malzeme::Malzeme{.ad = "Al", .E = 70000, .nu = 0.33, .rho = 2.7e-9, .Re = 100, .Rm = 150, .hal_bagimli = false}};
   b->kutleler = {1.5, 0.5};
   b->dugum_ofset = {0, 10, 20};
   b->bag_dugum = Maske::Constant(20, false);
@@ -372,7 +380,7 @@ TEST(HesapKayit, MontajSeridiKatiOzetleriVeEmniyetler) {
   EXPECT_EQ(o[1].kutle_kg, 0.5);
   EXPECT_EQ(o[1].vm_disi, 25.0);
   EXPECT_EQ(o[1].u_max, 2.0);
-  EXPECT_NEAR(r.emniyet_akma(), 2.0, 1e-15);   // the smallest over the solids: 2.0 and 2.5
+  EXPECT_NEAR(r.emniyet_akma(), 2.0, 1e-15);  // the smallest over the solids: 2.0 and 2.5
   EXPECT_NEAR(r.emniyet_kopma(), 360.0 / 117.5, 1e-15);
   EXPECT_NEAR(r.emniyet_akma_disi(), 4.0, 1e-15);
   EXPECT_EQ(r.vm_max_mesnet_disi(), 25.0);

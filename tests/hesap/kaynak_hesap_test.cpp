@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "tests/hesap/yardimci.h"
-#include "kmq/temel/dosya.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/temel/json.h"
 #include "kmq/hesap/kaynak.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/hatalar.h"
+#include "kmq/temel/json.h"
+#include "tests/hesap/yardimci.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ const std::string CELIK = "1.0038+AR";
 
 // Forces of sigma_x = 100 MPa on t_birlesim.step: weld faces 1 and 12 (n_x = -+1/sqrt2, 678.8 mm²:
 // 100 * 8 * 60 N), the upright's faces 2 and 8 (5520 mm²), the free end 10 (600 mm²); end 7 clamped.
-const char* const YUKLER[] = {"--kuvvet", "1:-48000,0,0", "--kuvvet", "2:-552000,0,0", "--kuvvet", "8:552000,0,0",
-                              "--kuvvet", "10:60000,0,0", "--kuvvet", "12:48000,0,0"};
+const char* const YUKLER[] = {"--kuvvet",     "1:-48000,0,0", "--kuvvet",     "2:-552000,0,0", "--kuvvet",
+                              "8:552000,0,0", "--kuvvet",     "10:60000,0,0", "--kuvvet",      "12:48000,0,0"};
 
 std::vector<std::string> satirlar(const std::string& s) {
   std::vector<std::string> v;
@@ -39,16 +39,14 @@ std::vector<std::string> satirlar(const std::string& s) {
 TEST(KaynakHesap, TekKatiKomutRaporVeOzet) {
   GeciciKlasor k("kmq_kaynak_komut");
   const std::string pdf = (k.yol / "t.pdf").string();
-  std::string arg = std::string(KMQ_INSA) + "/OrvikMerivo hesap " + fikstur("t_birlesim.step") + " --malzeme " +
-                    CELIK + " --sabit 7 --kenar 10 --frekans 0 --yorulma=-1:2000000 --dikis 1:3 --yakinsama-yok";
+  std::string arg = std::string(KMQ_INSA) + "/OrvikMerivo hesap " + fikstur("t_birlesim.step") + " --malzeme " + CELIK +
+                    " --sabit 7 --kenar 10 --frekans 0 --yorulma=-1:2000000 --dikis 1:3 --yakinsama-yok";
   for (const char* a : YUKLER) arg += std::string(" ") + a;
   int durum = -1;
   const std::string cikti = komut("QT_QPA_PLATFORM=offscreen " + arg + " --pdf " + pdf + " 2>&1", &durum);
   ASSERT_EQ(durum, 0) << cikti;
   const std::vector<std::string> s = satirlar(cikti);
-  const auto yer = [&](const std::string& metin) {
-    return std::find(s.begin(), s.end(), metin) - s.begin();
-  };
+  const auto yer = [&](const std::string& metin) { return std::find(s.begin(), s.end(), metin) - s.begin(); };
   EXPECT_LT(yer("Ağ kuruluyor…"), yer("Kaynak dikişi ucunda ağ inceltiliyor (1 dikiş)…"));
   EXPECT_LT(yer("Kaynak dikişi ucunda ağ inceltiliyor (1 dikiş)…"), static_cast<long>(s.size()));
   // sigma_hs = 1.67 * 100 - 0.67 * 100; range 200; usage 1.5 * 200 / 100.
@@ -89,7 +87,9 @@ TEST(KaynakHesap, AyriKaynakKatisiBagliMontajda) {
   // Solid 1 (faces 1..11): plate, upright, right weld; solid 2 (faces 12..16): the left weld.
   // The weld's face against the upright (13) and the upright's whole left face (11) carry their own
   // tractions, so the bond transmits nothing and sigma_x = 100 everywhere.
-  hesap::Girdi g{.dosya = fikstur("t_birlesim_montaj.step"), .malzeme = CELIK, .sabitler = {sinir::Sabit({10})},
+  hesap::Girdi g{.dosya = fikstur("t_birlesim_montaj.step"),
+                 .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({10})},
                  .yukler = {sinir::Kuvvet({1}, {48000, 0, 0}), sinir::Kuvvet({3}, {552000, 0, 0}),
                             sinir::Kuvvet({6}, {60000, 0, 0}), sinir::Kuvvet({11}, {-600000, 0, 0}),
                             sinir::Kuvvet({13}, {48000, 0, 0}), sinir::Kuvvet({14}, {-48000, 0, 0})}};
@@ -128,7 +128,9 @@ TEST(KaynakHesap, AyriKaynakKatisiBagliMontajda) {
 TEST(KaynakHesap, KurulamayanDikis) {
   GeciciKlasor k("kmq_kaynak_ret");
   // Box 200 x 20 x 20 as a cantilever: faces 1 (x = 0) and 2 (x = 200) share no edge.
-  hesap::Girdi g{.dosya = fikstur("kutu_200x20x20.step"), .malzeme = CELIK, .sabitler = {sinir::Sabit({1})},
+  hesap::Girdi g{.dosya = fikstur("kutu_200x20x20.step"),
+                 .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({1})},
                  .yukler = {sinir::Kuvvet({2}, {0, 0, -2000})}};
   g.kenar = 5;
   g.frekans_adedi = 0;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/kaynak_ic.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/temel/hatalar.h"
 #include "tests/hesap/yorulma_ornek.h"
 
 namespace {
@@ -85,13 +85,13 @@ TEST(KaynakKural, AsalGerilmeKurali) {
   const double r2 = std::sqrt(2.0);
   for (const Durum& d : std::vector<Durum>{
            {100, 0, 50, 50 + 50 * r2, true},
-           {0, 100, 30, 50 - std::hypot(50.0, 30.0), true},       // -8.31
-           {-100, 0, 40, -50 - std::hypot(50.0, 40.0), true},     // -114.03
+           {0, 100, 30, 50 - std::hypot(50.0, 30.0), true},    // -8.31
+           {-100, 0, 40, -50 - std::hypot(50.0, 40.0), true},  // -114.03
            {0, 0, 80, 80, true},
            {0, 0, -80, 80, true},
            {-100, 0, 0, -100, false},
-           {100, 0, 0, 100, false},                                // uniaxial across the toe
-           {0, 100, 0, 0, false},                                  // uniaxial along the toe
+           {100, 0, 0, 100, false},  // uniaxial across the toe
+           {0, 100, 0, 0, false},    // uniaxial along the toe
        }) {
     const auto [s, a] = kaynak::asal_kural(d.sdd, d.see, d.sde);
     EXPECT_NEAR(s, d.shs, 1e-9) << d.sdd << " " << d.see << " " << d.sde;
@@ -133,15 +133,15 @@ kaynak::Uc levha_ucu(int n = 5, double y0 = 2.0, double y1 = 18.0) {
 
 TEST(KaynakKural, LevhadaSicakNokta) {
   // sigma across the toe 100 - 2x: 92 at 0.4 t, 80 at 1.0 t, 1.67 * 92 - 0.67 * 80 = 100.04.
-  const hesap::Sonuc r = yorulma_ornek::kutu([](const Nokta3& p) { return yorulma_ornek::sx(100 - 2 * p.x()); },
-                                             6, 4, 2, 30, 20, 10);
+  const hesap::Sonuc r =
+      yorulma_ornek::kutu([](const Nokta3& p) { return yorulma_ornek::sx(100 - 2 * p.x()); }, 6, 4, 2, 30, 20, 10);
   const kaynak::LevhaGorunumu rl(r.ag.dugum, r.ag.tet10, r.gerilme);
   const kaynak::Uc uc = levha_ucu();
   const kaynak::SicakNokta sn = kaynak::sicak_nokta(rl, uc);
   for (Eigen::Index i = 0; i < 5; ++i) {
     EXPECT_NEAR(sn.s04[i], 92.0, 1e-9);
     EXPECT_NEAR(sn.s10[i], 80.0, 1e-9);
-    EXPECT_NEAR(sn.s_hs[i], 100.04, 1e-9);   // not 5/3 and -2/3 (100.0)
+    EXPECT_NEAR(sn.s_hs[i], 100.04, 1e-9);  // not 5/3 and -2/3 (100.0)
     EXPECT_FALSE(sn.asal[i]);
   }
 
@@ -160,8 +160,8 @@ TEST(KaynakKural, LevhadaSicakNokta) {
                                                   "yükte istenen çevrim sayısına dayanmaz."});
 
   // A plate shorter than 1.0 t beyond the toe: s04 read, s10 and the hot spot not.
-  const hesap::Sonuc kisa = yorulma_ornek::kutu([](const Nokta3& p) { return yorulma_ornek::sx(100 - 2 * p.x()); },
-                                                4, 4, 2, 8, 20, 10);
+  const hesap::Sonuc kisa =
+      yorulma_ornek::kutu([](const Nokta3& p) { return yorulma_ornek::sx(100 - 2 * p.x()); }, 4, 4, 2, 8, 20, 10);
   const kaynak::SicakNokta sk =
       kaynak::sicak_nokta(kaynak::LevhaGorunumu(kisa.ag.dugum, kisa.ag.tet10, kisa.gerilme), uc);
   EXPECT_NEAR(sk.s04[0], 92.0, 1e-9);
@@ -212,7 +212,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     return s;
   };
   const Dikis d79{.dikis_yuz = 7, .levha_yuz = 9};
-  yorulma::Ayar ay;   // R -1, N unlimited, j 1.5: a = 3 shs / 58.48
+  yorulma::Ayar ay;  // R -1, N unlimited, j 1.5: a = 3 shs / 58.48
   const double bir = kaynak::dayanim(100, std::nullopt) / 3.0;
   struct Durum {
     Dikis d;
@@ -224,22 +224,37 @@ TEST(KaynakKural, UyarilarVeKarar) {
   };
   const std::string V = "KAYNAK DİKİŞİ yüz 7 / 9: kullanım oranı 1,00 > 1 — dikiş bu yükte sınırsız çevrime dayanmaz.";
   for (const Durum& c : std::vector<Durum>{
-           {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .t = 12.0}, 10.04, 0.5 * bir, 0, 1.0,
+           {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .t = 12.0},
+            10.04,
+            0.5 * bir,
+            0,
+            1.0,
             {"Dikiş yüz 7 / 9: girilen levha kalınlığı 12 mm, CAD'de 10,0 mm."}},
            {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .t = 10.5}, 10.0, 0.5 * bir, 0, 1.0, {}},
            {d79, 10.04, 0.5 * bir, 0, 1.0, {}},
            {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .t = 12.0}, std::nullopt, 0.5 * bir, 0, 1.0, {}},
-           {d79, 10.0, 0.5 * bir, 20, 9.0,
+           {d79,
+            10.0,
+            0.5 * bir,
+            20,
+            9.0,
             {"Dikiş yüz 7 / 9: sıcak nokta okunamadı (okuma noktaları parçanın dışında; levha uçtan 1 t'den kısa "
              "olabilir)."}},
-           {d79, 10.0, 1.004 * bir, 3, 2.5,
-            {"Dikiş yüz 7 / 9: 3 noktada sıcak nokta okunamadı.", V}},
-           {d79, 10.0, 0.5 * bir, 0, 4.1,
+           {d79, 10.0, 1.004 * bir, 3, 2.5, {"Dikiş yüz 7 / 9: 3 noktada sıcak nokta okunamadı.", V}},
+           {d79,
+            10.0,
+            0.5 * bir,
+            0,
+            4.1,
             {"Dikiş yüz 7 / 9: okuma noktalarında ağ kaba (eleman kenarı 4,1 mm > 0,4 t); sıcak nokta gerilmesi "
              "düşük çıkabilir."}},
            {d79, 10.0, 0.5 * bir, 0, 3.9, {}},
            {d79, 10.0, 0.5 * bir, 0, std::nullopt, {}},
-           {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .ad = "alt.1"}, 10.0, 1.004 * bir, 0, 1.0,
+           {Dikis{.dikis_yuz = 7, .levha_yuz = 9, .ad = "alt.1"},
+            10.0,
+            1.004 * bir,
+            0,
+            1.0,
             {"KAYNAK DİKİŞİ alt,1: kullanım oranı 1,00 > 1 — dikiş bu yükte sınırsız çevrime dayanmaz."}},
        }) {
     kaynak::Uc u = uc;
@@ -248,7 +263,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     const std::string etiket = c.d.ad.empty() ? kaynak::dikis_adi(c.d) : c.d.ad;
     kaynak::degerlendir(ks, c.d, u, etiket, okuma(c.shs, c.nan_adedi), c.yk, ay);
     EXPECT_EQ(ks.uyarilar, c.uyarilar) << c.shs << " " << c.nan_adedi;
-    ASSERT_EQ(ks.dikisler.size(), 1u);   // every seam is kept, readable or not
+    ASSERT_EQ(ks.dikisler.size(), 1u);  // every seam is kept, readable or not
   }
   {  // a usage of exactly 1 passes: j 1.25, 2 x 40 MPa against FAT 100 at 2e6 cycles
     yorulma::Ayar tam = ay;
@@ -268,7 +283,7 @@ TEST(KaynakKural, UyarilarVeKarar) {
     ASSERT_EQ(ks.uyarilar.size(), 1u);
     EXPECT_NE(ks.uyarilar[0].find("dikiş bu yükte istenen çevrim sayısına dayanmaz."), std::string::npos);
     yorulma::Ayar k = ay;
-    k.N = 2e6;   // not used under a collective: the resistance stays at 1e7
+    k.N = 2e6;  // not used under a collective: the resistance stays at 1e7
     k.kollektif = std::vector<yorulma::Blok>{{1.0, 2e6}, {0.5, 1e7}};
     k.miner = "temel";
     k.D_izin = 0.5;
@@ -283,10 +298,9 @@ TEST(KaynakKural, UyarilarVeKarar) {
     EXPECT_NEAR((*s.D)[5], D, 1e-9 * D);
     EXPECT_NEAR(s.a[5], std::cbrt(D / 0.5), 1e-9);
     EXPECT_TRUE(std::isnan(s.a[0]) && std::isnan((*s.D)[1]));
-    EXPECT_EQ(kk.uyarilar.back(),
-              "KAYNAK DİKİŞİ yüz 7 / 9: kullanım oranı " +
-                  metin::f(std::cbrt(D / 0.5), 2).replace(1, 1, ",") +
-                  " > 1 — dikiş bu yükte yük kollektifine dayanmaz.");
+    EXPECT_EQ(kk.uyarilar.back(), "KAYNAK DİKİŞİ yüz 7 / 9: kullanım oranı " +
+                                      metin::f(std::cbrt(D / 0.5), 2).replace(1, 1, ",") +
+                                      " > 1 — dikiş bu yükte yük kollektifine dayanmaz.");
   }
   {  // R = 1: no range, no usage, no verdict
     yorulma::Ayar r1 = ay;

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/hesap/yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/json.h"
 #include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/hesap_raporu.h"
 #include "kmq/rapor/rapor_ic.h"
-#include "kmq/hesap/sonuc_ozeti.h"
-#include "kmq/hesap/yorulma.h"
+#include "kmq/temel/json.h"
+#include "tests/hesap/yardimci.h"
 
 namespace {
 
@@ -125,15 +125,14 @@ TEST(KaynakRapor, OzetNesnesi) {
   kaynak::DikisSonuc d = dikis(1.004);
   d.dikis.FAT = 90;
   json::Nesne o = sonuc_ozeti::_dikis(d);
-  EXPECT_EQ(json::yaz(o),
-            R"J({"yontem": "IIW s\u0131cak nokta y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap", )J"
-            R"J("dikis_yuz": 7, "levha_yuz": 9, )J"
-            R"J("kalinlik": {"deger": 8.0, "birim": "mm", "metin": "8,00 mm"}, "FAT": 90.0, )J"
-            R"J("kullanim_orani": {"deger": 1.004, "birim": "", "metin": "1,00"}, "saglaniyor": false, )J"
-            R"J("yer_mm": [12.34, -5.05, 10.0], )J"
-            R"J("sicak_nokta_gerilmesi": {"deger": -120.05, "birim": "MPa", "metin": "-120,0 MPa"}, )J"
-            R"J("gerilme_araligi": {"deger": 240.1, "birim": "MPa", "metin": "240,1 MPa"}, )J"
-            R"J("dayanim": {"deger": 58.48, "birim": "MPa", "metin": "58,5 MPa"}})J");
+  EXPECT_EQ(json::yaz(o), R"J({"yontem": "IIW s\u0131cak nokta y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap", )J"
+                          R"J("dikis_yuz": 7, "levha_yuz": 9, )J"
+                          R"J("kalinlik": {"deger": 8.0, "birim": "mm", "metin": "8,00 mm"}, "FAT": 90.0, )J"
+                          R"J("kullanim_orani": {"deger": 1.004, "birim": "", "metin": "1,00"}, "saglaniyor": false, )J"
+                          R"J("yer_mm": [12.34, -5.05, 10.0], )J"
+                          R"J("sicak_nokta_gerilmesi": {"deger": -120.05, "birim": "MPa", "metin": "-120,0 MPa"}, )J"
+                          R"J("gerilme_araligi": {"deger": 240.1, "birim": "MPa", "metin": "240,1 MPa"}, )J"
+                          R"J("dayanim": {"deger": 58.48, "birim": "MPa", "metin": "58,5 MPa"}})J");
   d.D = Eigen::Vector3d(0.0, 0.0456, 0.0);
   o = sonuc_ozeti::_dikis(d);
   EXPECT_EQ(json::yaz(*o.bul("hasar_toplami")), R"J({"deger": 0.0456, "birim": "", "metin": "0,046"})J");

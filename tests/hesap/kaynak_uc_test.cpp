@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "tests/hesap/yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/kayit.h"
-#include "kmq/hesap/yorulma.h"
 #include "kmq/hesap/kaynak.h"
+#include "kmq/hesap/yorulma.h"
+#include "kmq/temel/hatalar.h"
+#include "tests/hesap/yardimci.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(KaynakUc, TekKatidaDikisUcu) {
   const kaynak::Uc g = kaynak::dikis_ucu(&k, Dikis{.dikis_yuz = 1, .levha_yuz = 3, .t = 12.0});
   EXPECT_EQ(g.t, 12.0);
   EXPECT_NEAR(*g.t_cad, 10.0, 1e-6);
-  EXPECT_EQ(g.noktalar.rows(), 11);   // ceil(60 / 6) + 1
+  EXPECT_EQ(g.noktalar.rows(), 11);  // ceil(60 / 6) + 1
   const kaynak::Uc a = kaynak::dikis_ucu(&k, Dikis{.dikis_yuz = 1, .levha_yuz = 3}, 20.0);
   EXPECT_EQ(a.noktalar.rows(), 4);
   EXPECT_NEAR(a.t, 10.0, 1e-6);
@@ -102,7 +102,8 @@ TEST(KaynakUc, IkinciDikisinFatSinifi) {
   r.kati = tek().at(0);
   yorulma::Ayar ay;
   for (double FAT : {0.0, -90.0, std::nan("")}) {
-    ay.dikisler = std::vector<Dikis>{Dikis{.dikis_yuz = 1, .levha_yuz = 3}, Dikis{.dikis_yuz = 12, .levha_yuz = 11, .FAT = FAT}};
+    ay.dikisler =
+        std::vector<Dikis>{Dikis{.dikis_yuz = 1, .levha_yuz = 3}, Dikis{.dikis_yuz = 12, .levha_yuz = 11, .FAT = FAT}};
     EXPECT_EQ(hata([&] { kaynak::hesapla(r, ay); }), "FAT sınıfı sıfırdan büyük olmalı.");
   }
   ay.dikisler->pop_back();
@@ -125,7 +126,8 @@ TEST(KaynakUc, LevhaYuzuSeritKadarDar) {
   }
   ASSERT_GT(dikis, 0);
   ASSERT_GT(levha, 0);
-  const std::string m = hata([&] { kaynak::dikis_ucu(&k[0], Dikis{.dikis_yuz = dikis, .levha_yuz = levha, .t = 10.0}); });
+  const std::string m =
+      hata([&] { kaynak::dikis_ucu(&k[0], Dikis{.dikis_yuz = dikis, .levha_yuz = levha, .t = 10.0}); });
   const std::string bas = "Dikiş ucunun yanında levha yüzü " + std::to_string(levha) + " bulunamadı (nokta [192.0, ";
   EXPECT_EQ(m.rfind(bas, 0), 0u) << m;
   EXPECT_TRUE(m.ends_with(", 10.0]).")) << m;
@@ -151,8 +153,8 @@ TEST(KaynakUc, AyriKaynakKatisi) {
   // Solid 1: plate, upright and right weld (11 faces); solid 2: the left weld (5 faces).
   const std::vector<ag::Kati> m = ag::step_oku(fikstur("t_birlesim_montaj.step"));
   ASSERT_EQ(m.size(), 2u);
-  ASSERT_NEAR(m[0].yuzler[8].merkez[0], 100.0, 1e-6);   // 1.9: plate top x 0..200
-  ASSERT_NEAR(m[1].yuzler[2].merkez[0], 196.0, 1e-6);   // 2.3: weld face
+  ASSERT_NEAR(m[0].yuzler[8].merkez[0], 100.0, 1e-6);  // 1.9: plate top x 0..200
+  ASSERT_NEAR(m[1].yuzler[2].merkez[0], 196.0, 1e-6);  // 2.3: weld face
   const Dikis d{.dikis_yuz = 14, .levha_yuz = 9};
   const kaynak::Uc u = kaynak::dikis_ucu(nullptr, d, std::nullopt, &m);
   EXPECT_NEAR(u.uzunluk, 60.0, 1e-9);

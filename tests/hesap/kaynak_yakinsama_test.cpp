@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/hesap/yardimci.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/kayit.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/temel/ozet.h"
-#include "kmq/hesap/yorulma.h"
+#include "tests/hesap/yardimci.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(KaynakYakinsama, HedefAnahtarVeUyarilar) {
   EXPECT_DOUBLE_EQ(hesap::yakinsama_hedefi(1.2, 6.0), 0.6);
-  EXPECT_DOUBLE_EQ(hesap::yakinsama_hedefi(0.08, 3.2), 0.05);   // kenar0 / 64 wins over h0 / 2
+  EXPECT_DOUBLE_EQ(hesap::yakinsama_hedefi(0.08, 3.2), 0.05);  // kenar0 / 64 wins over h0 / 2
   const std::string k = hesap::yakinsama_anahtari(2, Nokta3(12.5, -3.25, 0.0), 0.6, true);
   EXPECT_EQ(k, "montaj|2|[12.5, -3.25, 0.0]|0.6|kmq-incelt-1|True|bolge-1");
   EXPECT_EQ(ozet::sha1(k).substr(0, 8), "9a473d58");
@@ -43,11 +43,13 @@ TEST(KaynakYakinsama, HedefAnahtarVeUyarilar) {
 // Plate 100 x 60 x 10 with a hole d 6 in the middle: clamped at x = 0 (face 1), pulled at x = 100
 // (face 6) with 18 kN, so the gross stress is 30 MPa.
 hesap::Girdi delikli_levha() {
-  hesap::Girdi g{.dosya = fikstur("levha_delikli.step"), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({1})},
+  hesap::Girdi g{.dosya = fikstur("levha_delikli.step"),
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({1})},
                  .yukler = {sinir::Kuvvet({6}, {18000, 0, 0})}};
   g.kenar = 5;
   g.frekans_adedi = 0;
-  auto ay = std::make_shared<yorulma::Ayar>();   // R -1, the convergence check on
+  auto ay = std::make_shared<yorulma::Ayar>();  // R -1, the convergence check on
   g.yorulma = ay;
   return g;
 }
@@ -85,11 +87,11 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
   const json::Dizi& p = y.bul("yer")->dizi();
   const double h1 = hesap::yakinsama_hedefi(y.bul("h0")->sayi(), r.ag.kenar);
   const fs::path ince =
-      k.yol / ("levha_yakinsama_" +
-               ozet::sha1(hesap::yakinsama_anahtari(std::nullopt, Nokta3(p[0].sayi(), p[1].sayi(), p[2].sayi()), h1,
-                                                    true))
-                   .substr(0, 12) +
-               ".npz");
+      k.yol /
+      ("levha_yakinsama_" +
+       ozet::sha1(hesap::yakinsama_anahtari(std::nullopt, Nokta3(p[0].sayi(), p[1].sayi(), p[2].sayi()), h1, true))
+           .substr(0, 12) +
+       ".npz");
   ASSERT_TRUE(fs::is_regular_file(ince));
   const auto zaman = fs::last_write_time(ince);
 
@@ -105,10 +107,12 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
     const json::Deger* e = y2.bul(a);
     ASSERT_TRUE(e) << a;
     if (a == "sure_s") continue;
-    if (d.tam_mi()) EXPECT_EQ(e->tam(), d.tam()) << a;
+    if (d.tam_mi())
+      EXPECT_EQ(e->tam(), d.tam()) << a;
     else if (d.dizi_mi())
       for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(e->dizi()[i].sayi(), d.dizi()[i].sayi(), 1e-9) << a;
-    else EXPECT_NEAR(e->sayi(), d.sayi(), 1e-9 * std::max(1.0, std::abs(d.sayi()))) << a;
+    else
+      EXPECT_NEAR(e->sayi(), d.sayi(), 1e-9 * std::max(1.0, std::abs(d.sayi()))) << a;
   }
   EXPECT_NEAR(r2.yorulma->karar(), r.yorulma->karar(), 1e-9);
 }
@@ -116,7 +120,9 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
 TEST(KaynakYakinsama, MontajdaYalnizSicakNoktaninKatisi) {
   // Two bonded boxes 100 x 20 x 20 as a cantilever: clamped at x = 0 (face 1), loaded at x = 200 (face 8).
   GeciciKlasor k("kmq_yakinsama_montaj");
-  hesap::Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({1})},
+  hesap::Girdi g{.dosya = fikstur("montaj_kiris.step"),
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({1})},
                  .yukler = {sinir::Kuvvet({8}, {0, 0, -1500})}};
   g.kati_no = 0;
   g.kenar = 5;
@@ -164,8 +170,10 @@ TEST(KaynakYakinsama, OnbelleksizGeciciKlasorSilinir) {
   fs::remove(kopya);
   EXPECT_ANY_THROW(hesap::yakinsama_denetle(r2, [](const std::string&) {}));
   EXPECT_TRUE(yakinsama_klasorleri(k.yol).empty());
-  if (eski) ::setenv("TMPDIR", eski_deger.c_str(), 1);
-  else ::unsetenv("TMPDIR");
+  if (eski)
+    ::setenv("TMPDIR", eski_deger.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Two analyses at once on two threads give the numbers they give one after the other.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/hesap.h"
@@ -34,11 +34,15 @@ TEST(HesapKosut, IkiIsParcacigindaAyniSonuc) {
   // A bent bar with frequencies, and a compressed one with buckling factors and frequencies;
   // each reads its mesh from a file so that both runs see the same mesh.
   Girdi g[2];
-  g[0] = Girdi{.dosya = d, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sol})},
+  g[0] = Girdi{.dosya = d,
+               .malzeme = "1.0038+AR",
+               .sabitler = {sinir::Sabit({sol})},
                .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -1000.0})}};
   g[0].kenar = 6.0;
   g[0].frekans_adedi = 4;
-  g[1] = Girdi{.dosya = d, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sol})},
+  g[1] = Girdi{.dosya = d,
+               .malzeme = "1.0038+AR",
+               .sabitler = {sinir::Sabit({sol})},
                .yukler = {sinir::Kuvvet({sag}, {-1000.0, 0.0, 0.0})}};
   g[1].kenar = 7.0;
   g[1].frekans_adedi = 3;

@@ -17,16 +17,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/civata.h"
-#include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/temel/metin.h"
-#include "kmq/montaj/model.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/montaj/model.h"
+#include "kmq/temel/metin.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -96,8 +96,10 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
     ~Geri() { pardiso::bos_bellek_okuyucu({}); }
   } geri;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(4ULL << 20); });
-  Girdi g{.dosya = fikstur("levhalar_3mm.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({18}, {0.0, 0.0, -100.0})}};
+  Girdi g{.dosya = fikstur("levhalar_3mm.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})},
+          .yukler = {sinir::Kuvvet({18}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   g.frekans_adedi = 0;
   g.incelt = false;
@@ -125,8 +127,10 @@ TEST(HesapMontaj, BellekYetmezseKenarSiniriAdlanir) {
 // Fatigue of an assembly whose second solid is aluminium: steel is assessed, the aluminium
 // solid is named in the warning and its nodes carry no usage.
 TEST(HesapMontaj, YorulmaYalnizKapsamdakiKatida) {
-  Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
+  Girdi g{.dosya = fikstur("montaj_kiris.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})},
+          .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
   g.kati_no = 0;
   g.kenar = 5.0;
   g.frekans_adedi = 0;
@@ -156,8 +160,10 @@ TEST(HesapMontaj, YorulmaYalnizKapsamdakiKatida) {
 
 // Two boxes 100 x 20 x 20 bonded at x = 100, clamped at x = 0 (1.1), 1000 N down at x = 200 (2.2).
 TEST(HesapMontaj, BolunmusKonsol) {
-  Girdi g{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
+  Girdi g{.dosya = fikstur("montaj_kiris.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})},
+          .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -1000.0})}};
   g.kati_no = 0;
   g.kenar = 4.0;
   g.frekans_adedi = 0;
@@ -180,8 +186,10 @@ TEST(HesapMontaj, BolunmusKonsol) {
 
   // Closed form with shear: P L^3 / (3 E I) + P L / (k G A), E = 210000, nu = 0.3, k = 5/6.
   const double tek_kutu = [&] {
-    Girdi t{.dosya = fikstur("kutu_200x20x20.step"), .malzeme = CELIK,
-            .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+    Girdi t{.dosya = fikstur("kutu_200x20x20.step"),
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({1})},
+            .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
     t.kenar = 4.0;
     t.frekans_adedi = 0;
     return -uc_cokmesi(hesapla(t, [](const std::string&) {})).z();
@@ -237,7 +245,8 @@ TEST(HesapMontaj, BindirmeVeAralikBirKezBaglanir) {
     const fs::path yol = k.yol / ad;
     step_yaz(yol, sekiller);
     const auto katilar = ag::step_oku(yol.string());
-    Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+    Girdi g{.dosya = yol.string(),
+            .malzeme = CELIK,
             .sabitler = {sinir::Sabit({yuz_no(katilar, {0, 10, 10})})},
             .yukler = {sinir::Kuvvet({yuz_no(katilar, {200, 10, 10})}, {0.0, 0.0, -1000.0})}};
     g.kati_no = katilar.size() == 1 ? 1 : 0;
@@ -252,14 +261,17 @@ TEST(HesapMontaj, BindirmeVeAralikBirKezBaglanir) {
   // Closed form with shear (E 210000, nu 0.3, k 5/6): 0.9524 + 0.0030 mm.
   EXPECT_NEAR(tek_cokme, 0.955, 0.02 * 0.955);
 
-  struct Durum { double aralik; int degen, ic_ice; };   // aralik < 0: overlap (mm)
+  struct Durum {
+    double aralik;
+    int degen, ic_ice;
+  };  // aralik < 0: overlap (mm)
   const std::vector<Durum> durumlar{{0.04, 1, 0}, {-0.01, 1, 1}, {-0.04, 1, 1}, {-0.1, 0, 1}, {-1.0, 0, 1}};
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.aralik);
     const double x0 = 100.0 + d.aralik;
-    const Sonuc r = konsol({BRepPrimAPI_MakeBox(100, 20, 20).Shape(),
-                            BRepPrimAPI_MakeBox(gp_Pnt(x0, 0, 0), 200 - x0, 20, 20).Shape()},
-                           "iki_" + std::to_string(d.aralik) + ".step");
+    const Sonuc r = konsol(
+        {BRepPrimAPI_MakeBox(100, 20, 20).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(x0, 0, 0), 200 - x0, 20, 20).Shape()},
+        "iki_" + std::to_string(d.aralik) + ".step");
     ASSERT_TRUE(r.montaj);
     EXPECT_EQ(static_cast<int>(r.montaj->temaslar.size()), d.degen);
     EXPECT_EQ(static_cast<int>(r.montaj->ic_ice.size()), d.ic_ice);
@@ -270,7 +282,7 @@ TEST(HesapMontaj, BindirmeVeAralikBirKezBaglanir) {
     RecordProperty("vm_" + std::to_string(d.aralik), metin::f(vm, 2));
     EXPECT_NEAR(cokme, tek_cokme, 0.02 * tek_cokme);
     EXPECT_NEAR(vm, tek_vm, 0.03 * tek_vm);
-    EXPECT_LT(r.vm_max(), 1.1 * tek.vm_max());   // no peak at the bond
+    EXPECT_LT(r.vm_max(), 1.1 * tek.vm_max());  // no peak at the bond
   }
 }
 
@@ -284,7 +296,8 @@ TEST(HesapMontaj, UcCubukIkiMalzeme) {
                  BRepPrimAPI_MakeBox(gp_Pnt(200, 0, 0), 100, 20, 20).Shape()});
   const auto katilar = ag::step_oku(yol.string());
   const std::string AL = "3.4365-T6";
-  Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+  Girdi g{.dosya = yol.string(),
+          .malzeme = CELIK,
           .sabitler = {sinir::Sabit({yuz_no(katilar, {0, 10, 10})})},
           .yukler = {sinir::Kuvvet({yuz_no(katilar, {300, 10, 10})}, {10000.0, 0.0, 0.0})}};
   g.kati_no = 0;
@@ -314,15 +327,17 @@ TEST(HesapMontaj, UcCubukIkiMalzeme) {
 // over the pin's area in it, and the assembly bends as the block and the pin made one solid.
 TEST(HesapMontaj, DelikteSikiPim) {
   GeciciKlasor k("kmq_montaj_sikipim");
-  const TopoDS_Shape blok = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 20).Shape(),
-                                            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 4, 22).Shape())
-                                .Shape();
+  const TopoDS_Shape blok =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 20).Shape(),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 4, 22).Shape())
+          .Shape();
   const TopoDS_Shape pim = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 4.04, 40).Shape();
   auto hesap = [&](const std::vector<TopoDS_Shape>& sekiller, const std::string& ad) {
     const fs::path yol = k.yol / ad;
     step_yaz(yol, sekiller);
     const auto katilar = ag::step_oku(yol.string());
-    Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+    Girdi g{.dosya = yol.string(),
+            .malzeme = CELIK,
             .sabitler = {sinir::Sabit({yuz_no(katilar, {-15, 0, 10})})},
             .yukler = {sinir::Kuvvet({yuz_no(katilar, {0, 0, 40})}, {100.0, 0.0, 0.0})}};
     g.kati_no = katilar.size() == 1 ? 1 : 0;
@@ -347,7 +362,7 @@ TEST(HesapMontaj, DelikteSikiPim) {
   EXPECT_EQ(r.montaj->temaslar.size(), 1u);
   EXPECT_EQ(r.montaj->ic_ice.size(), 1u);
   EXPECT_EQ(r.montaj->baglar.size(), 1u);
-  const double yanal = 2 * M_PI * 4.02 * 20;   // the bore's or the pin's side, whichever is tied
+  const double yanal = 2 * M_PI * 4.02 * 20;  // the bore's or the pin's side, whichever is tied
   EXPECT_NEAR(bagli_alan(r), yanal, 0.02 * yanal);
   const double u_tek = tepe(tek).x(), u = tepe(r).x();
   RecordProperty("tek_mm", metin::f(u_tek, 6));
@@ -358,8 +373,10 @@ TEST(HesapMontaj, DelikteSikiPim) {
 TEST(HesapMontaj, KopyalarVeArsiv) {
   GeciciKlasor k("kmq_montaj_kopya");
   // Plate held at its bottom (1.5), a load on the top of the first cube (2.6 = global 12).
-  Girdi g{.dosya = fikstur("montaj_kopya.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
+  Girdi g{.dosya = fikstur("montaj_kopya.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})},
+          .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   g.kenar = 3.0;
   g.frekans_adedi = 0;
@@ -382,7 +399,7 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   EXPECT_TRUE(r2.sureler.isaretli("ag_dosyasi"));
   EXPECT_EQ(r2.sureler.al("ag_adedi"), 2.0);
   EXPECT_EQ(r2.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
-  EXPECT_LT((r2.u - r1.u).norm(), 1e-9 * r1.u.norm());   // the same meshes, the same answer
+  EXPECT_LT((r2.u - r1.u).norm(), 1e-9 * r1.u.norm());  // the same meshes, the same answer
 
   // A damaged archive stops the run with the mesh error.
   std::ofstream(k.yol / "kopya.npz", std::ios::trunc) << "bozuk";
@@ -396,8 +413,10 @@ TEST(HesapMontaj, BellekYetmezseBaglanmadanReddedilir) {
   struct Geri {
     ~Geri() { pardiso::bos_bellek_okuyucu({}); }
   } geri;
-  Girdi g{.dosya = fikstur("montaj_kopya.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
+  Girdi g{.dosya = fikstur("montaj_kopya.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})},
+          .yukler = {sinir::Kuvvet({12}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   g.kenar = 3.0;
   g.frekans_adedi = 0;
@@ -429,7 +448,9 @@ TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
   };
   const std::string uc_uca = step("uc_uca.step", gp_Pnt(100, 0, 0)), yan_yana = step("yan_yana.step", gp_Pnt(0, 20, 0));
   auto girdi = [&](const std::string& d) {
-    Girdi g{.dosya = d, .malzeme = CELIK, .sabitler = {sinir::Sabit({1})},
+    Girdi g{.dosya = d,
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({1})},
             .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -100.0})}};
     g.kati_no = 0;
     g.kenar = 10.0;
@@ -448,8 +469,10 @@ TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
 
 TEST(HesapMontaj, LevhadanGecenPim) {
   // Plate held on its side x = -10 (1.1); the pin's bottom (2.5 = global 11) pulled down.
-  Girdi g{.dosya = fikstur("montaj_ic_ice.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
+  Girdi g{.dosya = fikstur("montaj_ic_ice.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})},
+          .yukler = {sinir::Kuvvet({11}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   g.kenar = 1.5;
   g.frekans_adedi = 0;
@@ -467,16 +490,20 @@ TEST(HesapMontaj, LevhadanGecenPim) {
 
 TEST(HesapMontaj, DurduranHatalar) {
   // Three separate boxes held on solid 1 only: the counts line, then solid 2 named.
-  Girdi g{.dosya = fikstur("uc_kati.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})}};
+  Girdi g{.dosya = fikstur("uc_kati.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})},
+          .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})}};
   g.kati_no = 0;
   Kayitci k;
   EXPECT_TRUE(hata_metni<MontajHatasi>(g, &k).starts_with("Katı 2 başka hiçbir katıya değmiyor"));
   EXPECT_TRUE(k.var("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("));
 
   // A per-solid material for a solid the file lacks: refused before any search.
-  Girdi m{.dosya = fikstur("montaj_kiris.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({1})}, .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -100.0})}};
+  Girdi m{.dosya = fikstur("montaj_kiris.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({1})},
+          .yukler = {sinir::Kuvvet({8}, {0.0, 0.0, -100.0})}};
   m.kati_no = 0;
   m.malzemeler = std::map<int64_t, std::string>{{7, CELIK}, {5, CELIK}};
   Kayitci km;
@@ -507,15 +534,16 @@ Sonuc iki_elemanli(std::vector<montaj::BagOzeti> baglar) {
   a.hacim = 1000.0 / 6;
   ag::Kati k;
   k.hacim = a.hacim;
-  for (int i = 1; i <= 4; ++i) k.yuzler.push_back(ag::Yuz{.no = i, .tur = "düzlem", .alan = 1.0, .merkez = {}, .normal = {}});
+  for (int i = 1; i <= 4; ++i)
+    k.yuzler.push_back(ag::Yuz{.no = i, .tur = "düzlem", .alan = 1.0, .merkez = {}, .normal = {}});
   for (const auto& [no, fark] : ag::yuz_alan_farklari(a, k)) k.yuzler[no - 1].alan = fark + 1.0;
   auto b = std::make_shared<montaj::Bilgi>();
   b->katilar = {k, k};
   b->katilar[0].no = 1;
   b->katilar[1].no = 2;
   b->aglar = {a, a};
-  const malzeme::Malzeme mz{.ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9, .Re = 235, .Rm = 360,
-                            .hal_bagimli = false};
+  const malzeme::Malzeme mz{
+      .ad = "Çelik", .E = 210000, .nu = 0.3, .rho = 7.85e-9, .Re = 235, .Rm = 360, .hal_bagimli = false};
   b->malzemeler = {mz, mz};
   b->kutleler = {1.0, 1.0};
   b->dugum_ofset = {0, 10, 20};
@@ -555,7 +583,10 @@ TEST(HesapMontaj, MontajUyarilari) {
       "Montaj: katılar değdikleri yüzlerde yapışık bağlı kabul edildi (kaynaklı ya da yapıştırılmış gibi); "
       "ayrılma, kayma, sürtünme ve cıvata ön yükü hesaba girmez. Gerçek temasta yük yolu farklı olabilir.";
   EXPECT_EQ(uyarilar(iki_elemanli({})), (std::vector<std::string>{"Hazırlık uyarısı.", NOT_}));
-  struct Durum { montaj::BagOzeti bag; std::string metin; };
+  struct Durum {
+    montaj::BagOzeti bag;
+    std::string metin;
+  };
   const std::vector<Durum> durumlar{
       {bag(false, 1000.0, 800.0), ""},
       {bag(false, 1000.0, 799.9),
@@ -576,8 +607,9 @@ TEST(HesapMontaj, MontajUyarilari) {
   r.montaj->bag_dugum.head(10).setConstant(true);
   const auto u = uyarilar(r);
   ASSERT_EQ(u.size(), 4u);
-  EXPECT_EQ(u[2], "En büyük eşdeğer gerilme akma dayanımını aşıyor (katı 2): doğrusal elastik hesap bu bölgede "
-                  "geçerli değil.");
+  EXPECT_EQ(u[2],
+            "En büyük eşdeğer gerilme akma dayanımını aşıyor (katı 2): doğrusal elastik hesap bu bölgede "
+            "geçerli değil.");
   EXPECT_TRUE(u[3].starts_with("Katı 1: bağ çevresi dışında düğüm kalmadı (ince, bağlı parça)")) << u[3];
 }
 
@@ -611,8 +643,10 @@ TEST(HesapMontaj, SonucOzetiMontajBicimi) {
 // top (z = 40) by (1000, 0, 5000) N and held by the bond only: the bond passes exactly that load, and
 // about the interface centre (0, 0, 20) the moment is (0, 20 mm * 1000 N, 0).
 TEST(HesapMontaj, AraYuzBileskesi) {
-  Girdi g{.dosya = fikstur("iki_blok.step"), .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({5})}, .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
+  Girdi g{.dosya = fikstur("iki_blok.step"),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({5})},
+          .yukler = {sinir::Kuvvet({12}, {1000.0, 0.0, 5000.0})}};
   g.kati_no = 0;
   g.kenar = 10.0;
   g.frekans_adedi = 0;
@@ -683,7 +717,8 @@ TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   step_yaz(yol, sekiller);
   const auto katilar = ag::step_oku(yol.string());
   ASSERT_EQ(katilar.size(), 4u);
-  Girdi g{.dosya = yol.string(), .malzeme = CELIK,
+  Girdi g{.dosya = yol.string(),
+          .malzeme = CELIK,
           .sabitler = {sinir::Sabit({yuz_no(katilar, {20, 10, 0})})},
           .yukler = {sinir::Kuvvet({yuz_no(katilar, {40, 10, 8})}, {0.0, 0.0, -1000.0})}};
   g.kati_no = 0;

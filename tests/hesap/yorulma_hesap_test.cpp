@@ -23,8 +23,8 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double INF = std::numeric_limits<double>::infinity();
 using yorulma_ornek::Alan;
-using yorulma_ornek::Satir;
 using yorulma_ornek::kutu;
+using yorulma_ornek::Satir;
 using yorulma_ornek::sonuc;
 using yorulma_ornek::sx;
 
@@ -92,13 +92,13 @@ TEST(YorulmaIcGerilme, KoseKenarOrtasiDisVeKademeliAg) {
   };
   const hesap::Sonuc r = kutu(dogrusal);
   Noktalar p(4, 3);
-  p.row(0) = r.ag.dugum.row(r.ag.tet10(3, 0));                                               // a corner
+  p.row(0) = r.ag.dugum.row(r.ag.tet10(3, 0));                                             // a corner
   p.row(1) = 0.5 * (r.ag.dugum.row(r.ag.tet10(5, 0)) + r.ag.dugum.row(r.ag.tet10(5, 3)));  // edge middle
-  p.row(2) << 7.3, 4.1, 2.2;                                                                 // inside
-  p.row(3) << 25.0, 5.0, 5.0;                                                                // outside
+  p.row(2) << 7.3, 4.1, 2.2;                                                               // inside
+  p.row(3) << 25.0, 5.0, 5.0;                                                              // outside
   const Gerilmeler s = _ic_gerilme(r, p);
   EXPECT_LT((s.row(0) - r.gerilme.row(r.ag.tet10(3, 0))).norm(), 1e-9);
-  EXPECT_LT((s.row(1) - r.gerilme.row(r.ag.tet10(5, 7))).norm(), 1e-9);   // its mid-edge node
+  EXPECT_LT((s.row(1) - r.gerilme.row(r.ag.tet10(5, 7))).norm(), 1e-9);  // its mid-edge node
   EXPECT_LT((s.row(2) - dogrusal(Nokta3(7.3, 4.1, 2.2))).norm(), 1e-9);
   EXPECT_TRUE(s.row(3).array().isNaN().all());
   EXPECT_EQ(_ic_gerilme(r, Noktalar(0, 3)).rows(), 0);
@@ -109,7 +109,8 @@ TEST(YorulmaIcGerilme, KoseKenarOrtasiDisVeKademeliAg) {
   for (int i = 0; i < 20; ++i) {
     const Nokta3 o(0.5 * i, 0.5, 101.0);
     const int64_t b = static_cast<int64_t>(k.size());
-    for (const Nokta3& d : {Nokta3(0, 0, 0), Nokta3(0.4, 0, 0), Nokta3(0, 0.4, 0), Nokta3(0, 0, 0.4)}) k.push_back(o + d);
+    for (const Nokta3& d : {Nokta3(0, 0, 0), Nokta3(0.4, 0, 0), Nokta3(0, 0.4, 0), Nokta3(0, 0, 0.4)})
+      k.push_back(o + d);
     t.push_back({b, b + 1, b + 2, b + 3});
   }
   Noktalar kose(static_cast<Eigen::Index>(k.size()), 3);
@@ -146,7 +147,9 @@ TEST(YorulmaHesap, DuzgunCekmeElHesabi) {
     std::string uyari;  // the usage warning; empty: none
   };
   const std::vector<Durum> durumlar{
-      {200, {}, 1.30219,
+      {200,
+       {},
+       1.30219,
        "YORULMA: kullanım oranı 1,30 > 1 (mesnet dışında) — parça bu yükte sınırsız çevrime dayanmaz."},
       {200, [](Ayar& a) { a.R = 0; }, 0.72272, ""},
       {-200, [](Ayar& a) { a.R = 0; }, 0.57947, ""},
@@ -168,7 +171,7 @@ TEST(YorulmaHesap, DuzgunCekmeElHesabi) {
         EXPECT_TRUE(std::isnan(y.kullanim[i])) << i;
       }
     }
-    EXPECT_EQ(y.en_buyuk->dugum, yz.dugumler[0]);   // equal usages: the lowest node
+    EXPECT_EQ(y.en_buyuk->dugum, yz.dugumler[0]);  // equal usages: the lowest node
     EXPECT_EQ(y.en_buyuk->G, 0.0);
     EXPECT_NEAR(y.karar(), d.a, 5e-6);
     if (d.uyari.empty()) {
@@ -227,21 +230,60 @@ TEST(YorulmaHesap, AyarDenetimi) {
       {[](Ayar& a) { a.Rz = 1000.5; }, "Yüzey pürüzlülüğü Rz en çok 1000 µm olabilir."},
       {[](Ayar& a) { a.Rz = 1000; }, ""},
       {[](Ayar& a) { a.kollektif = std::vector<Blok>{}; }, "Yük kollektifinde en az bir blok olmalı."},
-      {[](Ayar& a) { a.kollektif = std::vector<Blok>(51, {1, 1e5}); }, "Yük kollektifinde en çok 50 blok olabilir."},
-      {[](Ayar& a) { a.kollektif = std::vector<Blok>(50, {1, 1e5}); }, ""},
-      {[&](Ayar& a) { a.kollektif = std::vector<Blok>{{1, 0}}; }, BLOK},
-      {[&](Ayar& a) { a.kollektif = std::vector<Blok>{{1, 10}, {0, 1000}}; }, BLOK},
-      {[&](Ayar& a) { a.kollektif = std::vector<Blok>{{INF, 10}}; }, BLOK},
-      {[&](Ayar& a) { a.kollektif = std::vector<Blok>{{NaN, 10}}; }, BLOK},
-      {[&](Ayar& a) { a.kollektif = iki; a.miner = "palmgren"; }, "Bilinmeyen hasar toplama kuralı: palmgren"},
+      {[](Ayar& a) {
+         a.kollektif = std::vector<Blok>(51, {1, 1e5});
+       },
+       "Yük kollektifinde en çok 50 blok olabilir."},
+      {[](Ayar& a) {
+         a.kollektif = std::vector<Blok>(50, {1, 1e5});
+       },
+       ""},
+      {[&](Ayar& a) {
+         a.kollektif = std::vector<Blok>{{1, 0}};
+       },
+       BLOK},
+      {[&](Ayar& a) {
+         a.kollektif = std::vector<Blok>{{1, 10}, {0, 1000}};
+       },
+       BLOK},
+      {[&](Ayar& a) {
+         a.kollektif = std::vector<Blok>{{INF, 10}};
+       },
+       BLOK},
+      {[&](Ayar& a) {
+         a.kollektif = std::vector<Blok>{{NaN, 10}};
+       },
+       BLOK},
+      {[&](Ayar& a) {
+         a.kollektif = iki;
+         a.miner = "palmgren";
+       },
+       "Bilinmeyen hasar toplama kuralı: palmgren"},
       {[](Ayar& a) { a.miner = "palmgren"; }, ""},
-      {[&](Ayar& a) { a.kollektif = iki; a.D_izin = 0; }, "İzin verilen hasar toplamı sıfırdan büyük olmalı."},
-      {[&](Ayar& a) { a.kollektif = iki; a.D_izin = NaN; }, "İzin verilen hasar toplamı sıfırdan büyük olmalı."},
+      {[&](Ayar& a) {
+         a.kollektif = iki;
+         a.D_izin = 0;
+       },
+       "İzin verilen hasar toplamı sıfırdan büyük olmalı."},
+      {[&](Ayar& a) {
+         a.kollektif = iki;
+         a.D_izin = NaN;
+       },
+       "İzin verilen hasar toplamı sıfırdan büyük olmalı."},
       {[](Ayar& a) { a.D_izin = 0; }, ""},
       {[](Ayar& a) { a.hasar = "yüksek"; }, "Bilinmeyen hasar sonucu: yüksek"},
-      {[](Ayar& a) { a.gruplar = std::map<int64_t, std::string>{{1, "dokum"}}; }, "Bilinmeyen malzeme grubu: dokum"},
-      {[](Ayar& a) { a.gruplar = std::map<int64_t, std::string>{{2, "dokum"}}; }, ""},
-      {[](Ayar& a) { a.gruplar = std::map<int64_t, std::string>{{1, ""}}; }, ""},
+      {[](Ayar& a) {
+         a.gruplar = std::map<int64_t, std::string>{{1, "dokum"}};
+       },
+       "Bilinmeyen malzeme grubu: dokum"},
+      {[](Ayar& a) {
+         a.gruplar = std::map<int64_t, std::string>{{2, "dokum"}};
+       },
+       ""},
+      {[](Ayar& a) {
+         a.gruplar = std::map<int64_t, std::string>{{1, ""}};
+       },
+       ""},
   };
   for (size_t i = 0; i < durumlar.size(); ++i) EXPECT_EQ(hata(r, ayar(durumlar[i].f)), durumlar[i].hata) << i;
   // R = 1: no amplitude, every usage 0.
@@ -269,8 +311,9 @@ TEST(YorulmaHesap, KapsamDisiMalzemeVeKullaniciGrubu) {
 
 TEST(YorulmaHesap, AzCevrimUyarisi) {
   const hesap::Sonuc r = kutu([](const Nokta3&) { return sx(50); });
-  const std::string az = "Çevrim sayısı 9.999: yöntem yaklaşık 10.000 çevrimden başlar; daha az çevrimde "
-                         "sonuç güvenilmez (düşük çevrimli yorulma).";
+  const std::string az =
+      "Çevrim sayısı 9.999: yöntem yaklaşık 10.000 çevrimden başlar; daha az çevrimde "
+      "sonuç güvenilmez (düşük çevrimli yorulma).";
   EXPECT_EQ(hesapla(r, ayar([](Ayar& a) { a.N = 9999; })).uyarilar, std::vector<std::string>{az});
   EXPECT_TRUE(hesapla(r, ayar([](Ayar& a) { a.N = 10000; })).uyarilar.empty());
   const auto kol = hesapla(r, ayar([](Ayar& a) { a.kollektif = std::vector<Blok>{{1, 9000}, {0.5, 999}}; }));
@@ -280,7 +323,7 @@ TEST(YorulmaHesap, AzCevrimUyarisi) {
 
 TEST(YorulmaHesap, KollektifSabitGenlikKullanimindan) {
   const hesap::Sonuc r = kutu([](const Nokta3&) { return sx(200); });
-  const double x = 1.5 * 200 / (0.45 * 600 * 0.85326); // constant-amplitude usage at G = 0
+  const double x = 1.5 * 200 / (0.45 * 600 * 0.85326);  // constant-amplitude usage at G = 0
   struct Durum {
     std::string miner;
     double D_izin;
@@ -289,10 +332,10 @@ TEST(YorulmaHesap, KollektifSabitGenlikKullanimindan) {
   for (const Durum& d : std::vector<Durum>{{"temel", 1.0, std::pow(0.4125, 0.2) * x, 0.4125 * std::pow(x, 5)},
                                            {"temel", 0.5, std::pow(0.825, 0.2) * x, 0.4125 * std::pow(x, 5)}}) {
     const Sonuc y = hesapla(r, ayar([&](Ayar& a) {
-      a.kollektif = std::vector<Blok>{{1, 1e5}, {0.5, 1e7}};
-      a.miner = d.miner;
-      a.D_izin = d.D_izin;
-    }));
+                              a.kollektif = std::vector<Blok>{{1, 1e5}, {0.5, 1e7}};
+                              a.miner = d.miner;
+                              a.D_izin = d.D_izin;
+                            }));
     const Nokta& b = *y.en_buyuk_disi;
     EXPECT_NEAR(b.a, d.a, 2e-5 * d.a);
     ASSERT_TRUE(b.D);
@@ -302,16 +345,18 @@ TEST(YorulmaHesap, KollektifSabitGenlikKullanimindan) {
     ASSERT_EQ(y.uyarilar.size(), 2u);
     EXPECT_EQ(y.uyarilar[0], "YORULMA: kullanım oranı " + std::string(d.D_izin == 1.0 ? "1,09" : "1,25") +
                                  " > 1 (mesnet dışında) — parça bu yükte yük kollektifine dayanmaz.");
-    EXPECT_EQ(y.uyarilar[1], "Yük kollektifi: hasar temel Miner kuralı (her yerde eğim k; en güvenli yan) ile "
-                             "toplandı, izin verilen hasar toplamı " + std::string(d.D_izin == 1.0 ? "1" : "0,5") +
-                             ". Deneyim 1'den küçük bir izin değeri önerebilir (değer kaynak kitapta; burada "
-                             "seçilmedi). Sonuç yaklaşık.");
+    EXPECT_EQ(y.uyarilar[1],
+              "Yük kollektifi: hasar temel Miner kuralı (her yerde eğim k; en güvenli yan) ile "
+              "toplandı, izin verilen hasar toplamı " +
+                  std::string(d.D_izin == 1.0 ? "1" : "0,5") +
+                  ". Deneyim 1'den küçük bir izin değeri önerebilir (değer kaynak kitapta; burada "
+                  "seçilmedi). Sonuç yaklaşık.");
   }
   // Zero amplitude under a collective: usage 0, infinite life factor and strength.
   const Sonuc z = hesapla(r, ayar([](Ayar& a) {
-    a.R = 1.0;
-    a.kollektif = std::vector<Blok>{{1, 1e5}};
-  }));
+                            a.R = 1.0;
+                            a.kollektif = std::vector<Blok>{{1, 1e5}};
+                          }));
   EXPECT_EQ(z.en_buyuk->a, 0.0);
   EXPECT_TRUE(std::isinf(z.en_buyuk->KBK));
   EXPECT_TRUE(std::isinf(z.en_buyuk->sBK));
@@ -371,12 +416,12 @@ TEST(YorulmaGosterim, KenarOrtalariVeHesaplanmayanlar) {
   Vektor k = Vektor::Constant(m.dugum.rows(), NaN);
   k[m.tet10(0, 0)] = 0.8;
   k[m.tet10(0, 1)] = 0.4;
-  k[m.tet10(0, 4)] = 5.0;   // mid-edge (0, 1): overwritten
+  k[m.tet10(0, 4)] = 5.0;  // mid-edge (0, 1): overwritten
   const Vektor g = gosterim_degeri(k, m.tet10);
   ASSERT_EQ(g.size(), m.dugum.rows());
   EXPECT_DOUBLE_EQ(g[m.tet10(0, 4)], 0.6);
-  EXPECT_DOUBLE_EQ(g[m.tet10(0, 6)], 0.4);   // (0, 2): 0.8 and a corner not computed
-  EXPECT_DOUBLE_EQ(g[m.tet10(0, 9)], 0.0);   // (2, 3)
+  EXPECT_DOUBLE_EQ(g[m.tet10(0, 6)], 0.4);  // (0, 2): 0.8 and a corner not computed
+  EXPECT_DOUBLE_EQ(g[m.tet10(0, 9)], 0.0);  // (2, 3)
   EXPECT_EQ(g[m.tet10(0, 2)], 0.0);
   EXPECT_TRUE(std::isnan(k[m.tet10(0, 2)]));
 

@@ -30,8 +30,7 @@ TEST(YorulmaGrup, MalzemeAdiVeDayanimdanGrup) {
       "hesabın kapsamında değil";
   const std::string DOKME =
       ": dökme demir / alüminyum — katsayıları FKM 7. baskı kitabından işlenecek (şimdilik yalnız çelik)";
-  const std::string DIGER =
-      ": bu malzemede yorulma hesabı yapılamaz (yöntem çelik, dökme demir ve alüminyum içindir)";
+  const std::string DIGER = ": bu malzemede yorulma hesabı yapılamaz (yöntem çelik, dökme demir ve alüminyum içindir)";
   const std::string SINIR = ": çekme dayanımı 1.400 MPa, yöntemin sınırı (1.400 MPa) üstünde";
   const std::vector<Durum> durumlar{
       {"1.0503+QT", 650, "celik", ""},
@@ -60,7 +59,7 @@ TEST(YorulmaGrup, MalzemeAdiVeDayanimdanGrup) {
       {"1.0503 (C45)", 650, std::nullopt, DIGER},
       {"1.05031", 650, std::nullopt, DIGER},
       {"1.050", 650, std::nullopt, DIGER},
-      {"1.٠٥٠٣", 650, std::nullopt, DIGER},   // Arabic-Indic digits are no material number
+      {"1.٠٥٠٣", 650, std::nullopt, DIGER},  // Arabic-Indic digits are no material number
   };
   for (const Durum& d : durumlar) {
     const GrupSecimi s = grup_bul(d.ad, d.Rm);
@@ -76,9 +75,9 @@ TEST(YorulmaGrup, MalzemeAdiVeDayanimdanGrup) {
 
 TEST(YorulmaKatsayi, DestekSayisiPuruzlulukOrtalamaOmur) {
   // n_sigma at Rm 600 in every branch; the branches join at G = 0.1 and G = 1.
-  const std::vector<std::pair<double, double>> destek{
-      {0.05, 1.02997}, {0.1, 1.05995}, {0.5, 1.13405}, {1.0, 1.18957}, {2.0, 1.22544},
-      {100.0, 1.59948}, {200.0, 1.59948}, {1e9, 1.59948}};
+  const std::vector<std::pair<double, double>> destek{{0.05, 1.02997},  {0.1, 1.05995}, {0.5, 1.13405},
+                                                      {1.0, 1.18957},   {2.0, 1.22544}, {100.0, 1.59948},
+                                                      {200.0, 1.59948}, {1e9, 1.59948}};
   for (const auto& [G, n] : destek) EXPECT_NEAR(destek_sayisi(G, 600, CELIK), n, 5e-6) << G;
   EXPECT_EQ(destek_sayisi(0.0, 600, CELIK), 1.0);
   EXPECT_EQ(destek_sayisi(-3.0, 600, CELIK), 1.0);
@@ -91,12 +90,19 @@ TEST(YorulmaKatsayi, DestekSayisiPuruzlulukOrtalamaOmur) {
   EXPECT_DOUBLE_EQ(puruzluluk(63, 200, CELIK), 1.0);  // Rm = RmN / 2
 
   const double M = 0.11;
-  struct Ort { double sa, sm, K; };
-  const std::vector<Ort> ortalama{
-      {0.0, 50.0, 1.0}, {100, 0, 1.0}, {100, -100, 1 / (1 - M)}, {100, -300, 1 / (1 - M)},
-      {100, 100, 0.90090}, {100, 300, 0.84138}, {100, 500, 0.84138}, {100, -50, 1 / (1 - 0.055)},
-      // region III between R = 0 and 0.5: sm = 2 sa gives R = 1/3
-      {100, 200, (3 + M) / ((1 + M) * (3 + 2 * M))}};
+  struct Ort {
+    double sa, sm, K;
+  };
+  const std::vector<Ort> ortalama{{0.0, 50.0, 1.0},
+                                  {100, 0, 1.0},
+                                  {100, -100, 1 / (1 - M)},
+                                  {100, -300, 1 / (1 - M)},
+                                  {100, 100, 0.90090},
+                                  {100, 300, 0.84138},
+                                  {100, 500, 0.84138},
+                                  {100, -50, 1 / (1 - 0.055)},
+                                  // region III between R = 0 and 0.5: sm = 2 sa gives R = 1/3
+                                  {100, 200, (3 + M) / ((1 + M) * (3 + 2 * M))}};
   for (const Ort& o : ortalama) EXPECT_NEAR(ortalama_katsayisi(o.sa, o.sm, M), o.K, 5e-6) << o.sa << " " << o.sm;
   EXPECT_NEAR(ortalama_katsayisi(100, 300 - 1e-9, M), ortalama_katsayisi(100, 300 + 1e-9, M), 1e-9);
 
@@ -163,12 +169,13 @@ TEST(YorulmaMetin, KollektifOndalikBinlik) {
   EXPECT_EQ(kollektif_metni({{1, 2}, {0.5, 1e6}}), "1 × 2; 0,5 × 1.000.000");
   EXPECT_EQ(kollektif_metni({}), "");
   const std::vector<std::pair<double, std::string>> ondalik{
-      {0.5, "0,5"}, {1, "1"}, {10, "10"}, {1234.5, "1234,5"}, {0.123456, "0,1235"},
-      {0.00004, "0"}, {0.00015, "0,0001"}, {0.00025, "0,0003"}, {-2.25, "-2,25"}};
+      {0.5, "0,5"},         {1, "1"},       {10, "10"},          {1234.5, "1234,5"},
+      {0.123456, "0,1235"}, {0.00004, "0"}, {0.00015, "0,0001"}, {0.00025, "0,0003"},
+      {-2.25, "-2,25"}};
   for (const auto& [x, t] : ondalik) EXPECT_EQ(_ondalik(x), t) << x;
-  const std::vector<std::pair<double, std::string>> binlik{
-      {1e6, "1.000.000"}, {2500.5, "2.500"}, {999.5, "1.000"}, {0.5, "0"}, {1.5, "2"},
-      {9999, "9.999"}, {-1234, "-1.234"}, {123, "123"}, {1400.4, "1.400"}};
+  const std::vector<std::pair<double, std::string>> binlik{{1e6, "1.000.000"}, {2500.5, "2.500"}, {999.5, "1.000"},
+                                                           {0.5, "0"},         {1.5, "2"},        {9999, "9.999"},
+                                                           {-1234, "-1.234"},  {123, "123"},      {1400.4, "1.400"}};
   for (const auto& [x, t] : binlik) EXPECT_EQ(_binlik(x), t) << x;
 }
 
@@ -176,9 +183,16 @@ TEST(YorulmaKayit, AyarEmniyetVeToplamCevrim) {
   const Ayar bos;
   EXPECT_EQ(bos.j(), 1.5);
   EXPECT_FALSE(bos.toplam_cevrim());
-  struct Durum { std::string hasar; bool muayene; double j; };
-  for (const Durum& d : std::vector<Durum>{{"yuksek", true, 1.35}, {"orta", false, 1.4}, {"orta", true, 1.25},
-                                          {"dusuk", false, 1.3}, {"dusuk", true, 1.2}}) {
+  struct Durum {
+    std::string hasar;
+    bool muayene;
+    double j;
+  };
+  for (const Durum& d : std::vector<Durum>{{"yuksek", true, 1.35},
+                                           {"orta", false, 1.4},
+                                           {"orta", true, 1.25},
+                                           {"dusuk", false, 1.3},
+                                           {"dusuk", true, 1.2}}) {
     Ayar a;
     a.hasar = d.hasar;
     a.muayene = d.muayene;

@@ -17,7 +17,7 @@ using Alan = std::function<Satir(const Nokta3&)>;
 
 // A static result on the given corner mesh with the stress field evaluated at every node.
 inline hesap::Sonuc sonuc(const Noktalar& kose, const Tet4& tet, const Alan& alan, const std::string& ad = "1.0503+QT",
-                   double Rm = 600.0) {
+                          double Rm = 600.0) {
   const eleman::Tet10Ag t = eleman::tet10_yap(kose, tet);
   hesap::Sonuc r;
   r.ag.dugum = t.dugum;
@@ -39,7 +39,7 @@ inline hesap::Sonuc sonuc(const Noktalar& kose, const Tet4& tet, const Alan& ala
 
 // Box [0, a] x [y0, y0 + b] x [0, c] of Kuhn tetrahedra.
 inline hesap::Sonuc kutu(const Alan& alan, int nx = 4, int ny = 2, int nz = 2, double a = 20, double b = 10,
-                  double c = 10, double y0 = 0.0, const std::string& ad = "1.0503+QT") {
+                         double c = 10, double y0 = 0.0, const std::string& ad = "1.0503+QT") {
   test::KoseAgi k = test::kuhn_kutusu(nx, ny, nz, a, b, c, true);
   k.kose.col(1).array() += y0;
   return sonuc(k.kose, k.tet, alan, ad);

@@ -3,12 +3,12 @@
 // against the constant-amplitude usage).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "kmq/ag/ag.h"
@@ -67,9 +67,11 @@ TEST(HesapYorulma, YorulmaAdimiUyariyaCevirir) {
     bool sonuc_var;
     std::vector<std::string> uyarilar;
   };
-  const std::string YUK = "YORULMA: kullanım oranı 1,30 > 1 (mesnet dışında) — parça bu yükte sınırsız çevrime dayanmaz.";
-  const std::string AL = "Yorulma hesabı yapılamadı: Yorulma hesabı yapılamadı. 3.4365-T6: dökme demir / alüminyum "
-                         "— katsayıları FKM 7. baskı kitabından işlenecek (şimdilik yalnız çelik)";
+  const std::string YUK =
+      "YORULMA: kullanım oranı 1,30 > 1 (mesnet dışında) — parça bu yükte sınırsız çevrime dayanmaz.";
+  const std::string AL =
+      "Yorulma hesabı yapılamadı: Yorulma hesabı yapılamadı. 3.4365-T6: dökme demir / alüminyum "
+      "— katsayıları FKM 7. baskı kitabından işlenecek (şimdilik yalnız çelik)";
   const std::vector<Durum> durumlar{
       {"1.0503+QT", false, true, true, true, {"önceki", YUK}},
       {"1.0503+QT", false, false, true, true, {"önceki"}},
@@ -88,7 +90,7 @@ TEST(HesapYorulma, YorulmaAdimiUyariyaCevirir) {
     EXPECT_EQ(bool(r.yorulma), d.sonuc_var) << d.malzeme;
     EXPECT_EQ(r.uyarilar, d.uyarilar) << d.malzeme;
     if (r.yorulma) {
-      EXPECT_EQ(r.yorulma->ayar, r.girdi.yorulma);   // the input's own record
+      EXPECT_EQ(r.yorulma->ayar, r.girdi.yorulma);  // the input's own record
       EXPECT_FALSE(r.yorulma->yakinsama);
       EXPECT_FALSE(r.yorulma->kaynak);
       EXPECT_NEAR(r.yorulma->karar(), 1.30219, 5e-6);
@@ -104,7 +106,9 @@ TEST(HesapYorulma, YanlisAyarUyariOlur) {
       {[](yorulma::Ayar& a) { a.R = 1.0001; },
        "Yük oranı R (alt yük / üst yük) 1'den büyük olamaz: üst yük, hesaplanan yüktür."},
       {[](yorulma::Ayar& a) { a.Rz = 0; }, "Yüzey pürüzlülüğü Rz sıfırdan büyük olmalı."},
-      {[](yorulma::Ayar& a) { a.kollektif = std::vector<yorulma::Blok>(51, {1, 1e5}); },
+      {[](yorulma::Ayar& a) {
+         a.kollektif = std::vector<yorulma::Blok>(51, {1, 1e5});
+       },
        "Yük kollektifinde en çok 50 blok olabilir."},
       {[](yorulma::Ayar& a) { a.hasar = "cok"; }, "Bilinmeyen hasar sonucu: cok"},
       {[](yorulma::Ayar& a) { a.N = std::numeric_limits<double>::infinity(); },
@@ -134,7 +138,9 @@ TEST(HesapYorulma, KonsolKirisindeDogrusalVeKollektif) {
   } sil{ag};
   const int64_t sabit = yuz_x(0.0), uc = yuz_x(200.0);
   const auto calistir = [&](double F, std::shared_ptr<yorulma::Ayar> a, Kayitci* k = nullptr) {
-    Girdi g{.dosya = KUTU, .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({sabit})},
+    Girdi g{.dosya = KUTU,
+            .malzeme = "1.0038+AR",
+            .sabitler = {sinir::Sabit({sabit})},
             .yukler = {sinir::Kuvvet({uc}, {0.0, 0.0, -F})}};
     g.kenar = 5.0;
     g.frekans_adedi = 0;

@@ -37,7 +37,7 @@ TEST(AgCocugu, KonsoldaTekHataSatiri) {
   const std::string kutu = std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step";
   struct Durum {
     const char* test;
-    std::string hata;   // empty: the run succeeds
+    std::string hata;  // empty: the run succeeds
   };
   const std::string on = "HATA: Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
   const std::vector<Durum> durumlar = {
@@ -53,7 +53,8 @@ TEST(AgCocugu, KonsoldaTekHataSatiri) {
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.test);
     const bool nohup = std::string(d.test) == "hup" && d.hata.empty();
-    struct sigaction eski {}, yeni {};
+    struct sigaction eski {
+    }, yeni{};
     yeni.sa_handler = nohup ? SIG_IGN : SIG_DFL;
     ::sigaction(SIGHUP, &yeni, &eski);
     const fs::path gunluk = kok / d.test;

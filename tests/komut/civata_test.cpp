@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/hesap/dosya.h"
-#include "kmq/montaj/kayit.h"
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/montaj/kayit.h"
 #include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +49,9 @@ std::vector<std::string> satirlar(const std::string& s) {
   return v;
 }
 
-const std::vector<std::string> DORT_CIVATA{"--konum", "50,50", "--konum", "50,-50", "--konum=-50,50",
-                                           "--konum=-50,-50", "--eksenel", "40000", "--kesme", "20000,0",
-                                           "--burulma", "2000", "--mu", "0.3"};
+const std::vector<std::string> DORT_CIVATA{"--konum",         "50,50",     "--konum", "50,-50",  "--konum=-50,50",
+                                           "--konum=-50,-50", "--eksenel", "40000",   "--kesme", "20000,0",
+                                           "--burulma",       "2000",      "--mu",    "0.3"};
 
 std::vector<std::string> arg(std::vector<std::string> bas, const std::vector<std::string>& son) {
   bas.insert(bas.end(), son.begin(), son.end());
@@ -70,8 +70,9 @@ TEST(CivataKomutu, DortCivataM20VeM12) {
   EXPECT_NE(s[0].find("): A_s 244,8 mm², f_ub 800 / f_yb 640 MPa; F_t,Rd 141,00 kN, F_v,Rd 94,00 kN (dişli kesit), "
                       "F_p,C 137,08 kN"),
             std::string::npos);
-  EXPECT_EQ(s[2], "Cıvata 2 (50,0; -50,0): eksenel 10.000 N, kesme 11.180 N — en büyük kullanım 0,36 "
-                  "(kayma, ön yüklü (F_v / F_s,Rd))");
+  EXPECT_EQ(s[2],
+            "Cıvata 2 (50,0; -50,0): eksenel 10.000 N, kesme 11.180 N — en büyük kullanım 0,36 "
+            "(kayma, ön yüklü (F_v / F_s,Rd))");
   EXPECT_EQ(s[5], "Karar: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 0,36 — sağlanıyor (≤ 1)");
   EXPECT_EQ(s[6], "UYARI: Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.");
 
@@ -82,15 +83,20 @@ TEST(CivataKomutu, DortCivataM20VeM12) {
   EXPECT_NE(s[0].find("(gövde)"), std::string::npos);
   // Shank: F_s,Rd does not depend on it, so the ratio stays that of the thread case.
   EXPECT_EQ(s[5], "Karar: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 1,19 — SAĞLANMIYOR (> 1)");
-  EXPECT_EQ(s.back(), "UYARI: CIVATA BAĞLANTISI: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 1,19 > 1 — "
-                      "bağlantı bu yükü taşımaz.");
+  EXPECT_EQ(s.back(),
+            "UYARI: CIVATA BAĞLANTISI: cıvata 2, kayma, ön yüklü (F_v / F_s,Rd) kullanım oranı 1,19 > 1 — "
+            "bağlantı bu yükü taşımaz.");
 }
 
 TEST(CivataKomutu, HatalarStandartHataAkisina) {
-  struct Durum { std::vector<std::string> arg; std::string hata; };
+  struct Durum {
+    std::vector<std::string> arg;
+    std::string hata;
+  };
   for (const Durum& d : std::vector<Durum>{
            {{"civata", "M20", "8.8"}, "HATA: En az bir cıvata konumu gerekli.\n"},
-           {{"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.1x"}, "HATA: Sürtünme katsayısı okunamadı: '0.1x'\n"},
+           {{"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.1x"},
+            "HATA: Sürtünme katsayısı okunamadı: '0.1x'\n"},
            {{"civata", "M12", "8.8", "--velk", "a.velk"},
             "HATA: Ara yüz yükü için üçü birlikte verilir: --velk (montaj hesap dosyası), --delik (cıvata "
             "delikleri, katı.yüz), --kume (dışarıdan tutulan taraf, katı numaraları).\n"},
@@ -143,7 +149,8 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
   ASSERT_GT(ust, 0);
   ASSERT_EQ(delik[0].size() + delik[1].size(), 4u);
 
-  kmq::hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR",
+  kmq::hesap::Girdi g{.dosya = step.string(),
+                      .malzeme = "1.0038+AR",
                       .sabitler = {kmq::sinir::Sabit({alt})},
                       .yukler = {kmq::sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
   g.kati_no = 0;
@@ -210,8 +217,9 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
   Kosu k = calistir({"civata", "M12", "8.8", "--velk", bos.string(), "--delik", liste, "--kume", "2"});
   EXPECT_EQ(k.durum, 2);
   EXPECT_EQ(k.cikti, "");
-  EXPECT_EQ(k.hata, "HATA: Hesap dosyasında montaj sonucu yok: ara yüz yükü birden çok katılı hesaptan alınır "
-                    "(önce hesaplayıp kaydedin).\n");
+  EXPECT_EQ(k.hata,
+            "HATA: Hesap dosyasında montaj sonucu yok: ara yüz yükü birden çok katılı hesaptan alınır "
+            "(önce hesaplayıp kaydedin).\n");
   fs::remove(step);
   k = calistir({"civata", "M12", "8.8", "--velk", velk.string(), "--delik", liste, "--kume", "2"});
   EXPECT_EQ(k.durum, 2);
@@ -220,9 +228,9 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
 }
 
 TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
-  const fs::path pdf = klasor() / "rapor";   // no extension: written exactly there
-  Kosu k = calistir({"civata", "M12", "8.8", "--konum=-40,0", "--konum", "40,0", "--eksenel", "10000", "--tork",
-                     "0,12", "--pdf", pdf.string()});
+  const fs::path pdf = klasor() / "rapor";  // no extension: written exactly there
+  Kosu k = calistir({"civata", "M12", "8.8", "--konum=-40,0", "--konum", "40,0", "--eksenel", "10000", "--tork", "0,12",
+                     "--pdf", pdf.string()});
   ASSERT_EQ(k.durum, 0) << k.hata;
   auto s = satirlar(k.cikti);
   EXPECT_EQ(s[0], "Ön yük tablodan (ORVIK TAVREL, μ 0.12, altı köşe baş): F_M 43.110 N, sıkma torku M_A 83,6 N·m");
@@ -234,21 +242,24 @@ TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
 
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12:imbus"});
   ASSERT_EQ(k.durum, 0) << k.hata;
-  EXPECT_EQ(satirlar(k.cikti)[0].rfind("Ön yük tablodan (ORVIK TAVREL, μ 0.12, imbus (silindirik başlı)): F_M ", 0), 0u);
+  EXPECT_EQ(satirlar(k.cikti)[0].rfind("Ön yük tablodan (ORVIK TAVREL, μ 0.12, imbus (silindirik başlı)): F_M ", 0),
+            0u);
 
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12:torx"});
   EXPECT_EQ(k.durum, 2);
   EXPECT_EQ(k.cikti, "");
-  EXPECT_EQ(k.hata, "HATA: Tabloda yok: M12 8.8, μ 0.12, torx (μ: 0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24; sınıflar "
-                    "8.8 / 10.9 / 12.9; imbus M18 / M22 / M27 / M33 / M39 yok).\n");
+  EXPECT_EQ(k.hata,
+            "HATA: Tabloda yok: M12 8.8, μ 0.12, torx (μ: 0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24; sınıflar "
+            "8.8 / 10.9 / 12.9; imbus M18 / M22 / M27 / M33 / M39 yok).\n");
 
   fs::path bozuk = klasor() / "bozuk.json";
   std::ofstream(bozuk) << "{\"bicim\": \"tavrel-tork-1\", \"satirlar\": [{\"boyut\": \"M12\"}]}";
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12"}, {"KMQ_TORK_TABLOSU=" + bozuk.string()});
   EXPECT_EQ(k.durum, 2);
   // A table whose only row is incomplete: the row is skipped, the table stays.
-  EXPECT_EQ(k.hata, "HATA: Tabloda yok: M12 8.8, μ 0.12, altı köşe baş (μ: ; sınıflar 8.8 / 10.9 / 12.9; imbus M18 / "
-                    "M22 / M27 / M33 / M39 yok).\n");
+  EXPECT_EQ(k.hata,
+            "HATA: Tabloda yok: M12 8.8, μ 0.12, altı köşe baş (μ: ; sınıflar 8.8 / 10.9 / 12.9; imbus M18 / "
+            "M22 / M27 / M33 / M39 yok).\n");
   std::ofstream(bozuk) << "{\"bicim\": \"tavrel-tork-2\", \"satirlar\": []}";
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12"}, {"KMQ_TORK_TABLOSU=" + bozuk.string()});
   EXPECT_EQ(k.durum, 2);
@@ -257,6 +268,6 @@ TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
   // An entered preload stays beside the table.
   k = calistir({"civata", "M12", "8.8", "--konum", "0,0", "--tork", "0.12", "--on-yuk", "20000", "--eksenel", "2000"});
   ASSERT_EQ(k.durum, 0) << k.hata;
-  EXPECT_NE(k.cikti.find("kullanım oranı 0,41"), std::string::npos) << k.cikti;   // 22000 / (84.267·640)
+  EXPECT_NE(k.cikti.find("kullanım oranı 0,41"), std::string::npos) << k.cikti;  // 22000 / (84.267·640)
   fs::remove_all(klasor());
 }

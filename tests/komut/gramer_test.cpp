@@ -75,8 +75,7 @@ TEST(KomutOkuyucu, YuzVeSayilar) {
   EXPECT_EQ(om::_sayilar("1e3,0", 2), (std::vector<double>{1000, 0}));
   EXPECT_EQ(om::_sayilar("5"), (std::vector<double>{5}));
   EXPECT_EQ(ret([] { om::_sayilar("1,2", 3); }), "D:1,2");
-  for (const char* kotu : {"1,,2", "1;2", "9,81x", ""})
-    EXPECT_THROW(om::_sayilar(kotu, 2), om::DegerHatasi) << kotu;
+  for (const char* kotu : {"1,,2", "1;2", "9,81x", ""}) EXPECT_THROW(om::_sayilar(kotu, 2), om::DegerHatasi) << kotu;
 }
 
 TEST(KomutOkuyucu, YuzListeleriVeYukler) {
@@ -133,13 +132,13 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
     std::optional<double> N;
   };
   for (const Durum& d : std::vector<Durum>{{"-1", -1, std::nullopt},
-                                          {"0:2e6", 0, 2e6},
-                                          {"0.1:sonsuz", 0.1, std::nullopt},
-                                          {"0.1:SONSUZ", 0.1, std::nullopt},
-                                          {"0.1:", 0.1, std::nullopt},
-                                          {"0.1: ", 0.1, std::nullopt},
-                                          {"-0,5:1000", -0.5, 1000},
-                                          {"2:3:x", 2, 3}}) {
+                                           {"0:2e6", 0, 2e6},
+                                           {"0.1:sonsuz", 0.1, std::nullopt},
+                                           {"0.1:SONSUZ", 0.1, std::nullopt},
+                                           {"0.1:", 0.1, std::nullopt},
+                                           {"0.1: ", 0.1, std::nullopt},
+                                           {"-0,5:1000", -0.5, 1000},
+                                           {"2:3:x", 2, 3}}) {
     const om::YorulmaCifti c = om::_yorulma_ayari(d.metin);
     EXPECT_EQ(c.R, d.R) << d.metin;
     EXPECT_EQ(c.N, d.N) << d.metin;
@@ -152,9 +151,9 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
   EXPECT_EQ(om::_kollektif("1:1000; 0.6:1e5,"), (om::Kollektif{{1, 1000}, {0.6, 100000}}));
   EXPECT_EQ(om::_kollektif("0:1,-1:2"), (om::Kollektif{{0, 1}, {-1, 2}}));
   for (const char* kotu : {"1", "1:2:3", "0,6:1000"})
-    EXPECT_EQ(ret([&] { om::_kollektif(kotu); }),
-              std::string("A:yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): ") +
-                  kotu);
+    EXPECT_EQ(
+        ret([&] { om::_kollektif(kotu); }),
+        std::string("A:yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): ") + kotu);
   EXPECT_EQ(ret([] { om::_kollektif(" ,; "); }), "A:yük kollektifinde en az bir blok olmalı");
 
   struct Dikis {
@@ -179,9 +178,9 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
     EXPECT_EQ(d.FAT, x.FAT) << x.metin;
   }
   for (const char* kotu : {"1", "1:2:3:4:5", "a:2", "1:2:x"})
-    EXPECT_EQ(ret([&] { om::_dikis(kotu); }),
-              std::string("A:dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): ") +
-                  kotu);
+    EXPECT_EQ(
+        ret([&] { om::_dikis(kotu); }),
+        std::string("A:dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): ") + kotu);
 }
 
 TEST(KomutOkuyucu, TekVeGenelYuzler) {
@@ -299,9 +298,13 @@ TEST(KomutOkuyucu, HareketDegerleri) {
     EXPECT_EQ(om::_surtunme_metni("2:0.1:5").yaricap, 5.0);
   }
 
-  const std::string mafsal = "A:mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da 'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ";
+  const std::string mafsal =
+      "A:mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da 'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde "
+      "olmalı: ";
   const std::string motor = "A:motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ";
-  const std::string bag = "A:bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da 'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ";
+  const std::string bag =
+      "A:bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' eklenebilir; gezegen dişlide "
+      "'disli:a-b@taşıyıcı:oran') ya da 'kam:a-b:strok,çıkış,bekleme,dönüş' biçiminde olmalı: ";
   const std::string yay = "A:yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ";
   const std::string dis = "A:biçim 'katı:x,y,z[@x,y,z]' olmalı: ";
   const std::string surtunme = "A:biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ";
@@ -316,36 +319,41 @@ TEST(KomutOkuyucu, HareketDegerleri) {
   const std::string sonlu_yay = "A:yayın noktaları, katılığı, sönümü ve boyu sonlu sayı olmalı: ";
   const std::string sonlu = "A:değerler sonlu sayı olmalı: ";
   for (const Red& r : std::vector<Red>{
-           {[](const std::string& x) { om::_mafsal_metni(x); }, sonlu_mafsal,
+           {[](const std::string& x) { om::_mafsal_metni(x); },
+            sonlu_mafsal,
             {"doner:1-0@nan,0,0", "doner:1-0@0,0,0/0,0,inf", "doner:1-0:1.2/1e400,0,1"}},
-           {[](const std::string& x) { om::_bag_metni(x); }, sonlu_bag,
+           {[](const std::string& x) { om::_bag_metni(x); },
+            sonlu_bag,
             {"disli:1-2:inf", "disli:1-2:nan", "kremayer:1-2:20:nan", "kam:1-2:20,inf,60,120"}},
-           {[](const std::string& x) { om::_yay_metni(x); }, sonlu_yay,
+           {[](const std::string& x) { om::_yay_metni(x); },
+            sonlu_yay,
             {"1@0,0,0-0@1,0,0:inf", "1@0,0,0-0@1,0,0:1:nan", "1@0,0,0-0@1,0,0:1:0:1e999", "1@nan,0,0-0@1,0,0:1"}},
            {[](const std::string& x) { om::_dis_metni(x); }, sonlu, {"1:0,0,inf", "1:nan,0,0", "1:1,0,0@0,-inf,0"}},
            {[](const std::string& x) { om::_surtunme_metni(x); }, sonlu, {"1:inf", "1:0.1:nan", "1:0.1:1:inf"}},
        })
-    for (const std::string& m : r.metinler)
-      EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
+    for (const std::string& m : r.metinler) EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
   for (const Red& r : std::vector<Red>{
-           {[](const std::string& x) { om::_mafsal_metni(x); }, mafsal,
+           {[](const std::string& x) { om::_mafsal_metni(x); },
+            mafsal,
             {"doner:2-1", "doner:2-1:5", "doner:2-1:1.5,", "doner:2-1@1,2", "doner:2-1@0,0,0/1,0,0,0",
              "doner:2-1-0:1.5", "doner:-2-1@0,0,0", "doner:2-1@0,0,0:x", "doner"}},
-           {[](const std::string& x) { om::_motor_metni(x); }, motor,
+           {[](const std::string& x) { om::_motor_metni(x); },
+            motor,
             {"1:yamuk", "1:yamuk::0.2", "x:yamuk:1", "1:yamuk:1,5", "1:yamuk:1:dogrusal:2"}},
-           {[](const std::string& x) { om::_bag_metni(x); }, bag,
-            {"kayis:1-2:2:20", "kam:1-2:20,120,60", "kam:1-2:20,120,60,120,5", "kam:1-2:1,2,3,4:5",
-             "kayis:1-3@2:1", "disli:1-2", "disli:1-2:1:2:3", "disli:1:-0.5", "Disli:1-2:3:20",
-             "Disli:1-3@2:1"}},
-           {[](const std::string& x) { om::_yay_metni(x); }, yay,
+           {[](const std::string& x) { om::_bag_metni(x); },
+            bag,
+            {"kayis:1-2:2:20", "kam:1-2:20,120,60", "kam:1-2:20,120,60,120,5", "kam:1-2:1,2,3,4:5", "kayis:1-3@2:1",
+             "disli:1-2", "disli:1-2:1:2:3", "disli:1:-0.5", "Disli:1-2:3:20", "Disli:1-3@2:1"}},
+           {[](const std::string& x) { om::_yay_metni(x); },
+            yay,
             {"1@0,0,0-0@-100,0,0", "1@0,0,0-0@-100,0,0::90", "+1@0,0,0-0@1,0,0:1", "1 @0,0,0-0@1,0,0:1",
              "1@0,0,0-0,1,0,0:1", "1@0,0-0@1,0,0:1"}},
            {[](const std::string& x) { om::_dis_metni(x); }, dis, {"3", "3:1,0,0@", "3:1,0", "x:1,0,0"}},
-           {[](const std::string& x) { om::_surtunme_metni(x); }, surtunme,
+           {[](const std::string& x) { om::_surtunme_metni(x); },
+            surtunme,
             {"2:0.1:1:0.2:5", "2", "2:0.1: ", "2:0,1", "x:0.1"}},
        })
-    for (const std::string& m : r.metinler)
-      EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
+    for (const std::string& m : r.metinler) EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
 }
 
 TEST(KomutGramer, HesapVarsayilanlariVeDegerler) {
@@ -372,9 +380,9 @@ TEST(KomutGramer, HesapVarsayilanlariVeDegerler) {
   EXPECT_EQ(a.yuzey, 25.0);
   EXPECT_THROW(r.a.al<om::HareketSecenekleri>(), std::bad_variant_access);
 
-  const Ayrim b = ayir({"hesap", "--mal", "1.0038+AR", "--sabit", "1", "--kenar", "2.5", "x.step", "--sabit",
-                        "3,4", "--dik-kuvvet", "6:1000", "--yorulma", "-1", "--kati", "-2", "--frekans=0",
-                        "--miner", "temel", "--kollektif=1:1e3"});
+  const Ayrim b = ayir({"hesap",  "--mal",   "1.0038+AR",   "--sabit",      "1",      "--kenar",          "2.5",
+                        "x.step", "--sabit", "3,4",         "--dik-kuvvet", "6:1000", "--yorulma",        "-1",
+                        "--kati", "-2",      "--frekans=0", "--miner",      "temel",  "--kollektif=1:1e3"});
   ASSERT_EQ(b.durum, -1) << b.hata_son;
   const om::HesapSecenekleri& bs = b.a.al<om::HesapSecenekleri>();
   EXPECT_EQ(bs.malzeme, "1.0038+AR");
@@ -451,8 +459,8 @@ TEST(KomutGramer, DigerAltKomutlar) {
   for (const auto* yok : {&cs.tork, &cs.velk, &cs.pdf}) EXPECT_FALSE(*yok);
   EXPECT_FALSE(cs.delik);
   EXPECT_FALSE(cs.kume);
-  const om::CivataSecenekleri cd =
-      ayir({"civata", "M12", "8.8", "--delik", "1.3,2.4", "--kume", "2", "--kesme", "5,6"}).a.al<om::CivataSecenekleri>();
+  const om::CivataSecenekleri cd = ayir({"civata", "M12", "8.8", "--delik", "1.3,2.4", "--kume", "2", "--kesme", "5,6"})
+                                       .a.al<om::CivataSecenekleri>();
   EXPECT_EQ(cd.delik, (om::YuzSimgeleri{cift(1, 3), cift(2, 4)}));
   EXPECT_EQ(cd.kume, (std::vector<int64_t>{2}));
   EXPECT_EQ(cd.kesme, (std::vector<double>{5, 6}));
@@ -467,14 +475,17 @@ TEST(KomutGramer, Hatalar) {
   for (const Durum& d : std::vector<Durum>{
            {{"hesap", "x.step"}, hesap + "the following arguments are required: --malzeme"},
            {{"hesap"}, hesap + "the following arguments are required: step, --malzeme"},
-           {{"hesap", "x", "--malzeme", "m", "--kuvvet", "2:0,0"}, hesap + "argument --kuvvet: 3 değer gerekli: '2:0,0'"},
+           {{"hesap", "x", "--malzeme", "m", "--kuvvet", "2:0,0"},
+            hesap + "argument --kuvvet: 3 değer gerekli: '2:0,0'"},
            {{"hesap", "x", "--malzeme", "m", "--frekans", "x"}, hesap + "argument --frekans: invalid int value: 'x'"},
            {{"hesap", "x", "--malzeme", "m", "--kenar", "2,5"}, hesap + "argument --kenar: invalid float value: '2,5'"},
            {{"hesap", "x", "--malzeme", "m", "--miner", "foo"},
             hesap + "argument --miner: invalid choice: 'foo' (choose from 'haibach', 'temel')"},
-           {{"hesap", "x", "--malzeme", "m", "--yorulma", "-1:1e6"}, hesap + "argument --yorulma: expected one argument"},
+           {{"hesap", "x", "--malzeme", "m", "--yorulma", "-1:1e6"},
+            hesap + "argument --yorulma: expected one argument"},
            {{"hesap", "x", "--malzeme"}, hesap + "argument --malzeme: expected one argument"},
-           {{"hesap", "x", "--ka", "1", "--malzeme", "m"}, hesap + "ambiguous option: --ka could match --kati, --kati-malzeme"},
+           {{"hesap", "x", "--ka", "1", "--malzeme", "m"},
+            hesap + "ambiguous option: --ka could match --kati, --kati-malzeme"},
            {{"hesap", "x", "--malzeme", "m", "--montaj=1"}, hesap + "argument --montaj: ignored explicit argument '1'"},
            {{"hesap", "x", "--malzeme", "m", "--kollektif", ",;"},
             hesap + "argument --kollektif: yük kollektifinde en az bir blok olmalı"},
@@ -535,16 +546,16 @@ TEST(KomutGramer, PencereKurali) {
     bool pencere;
   };
   for (const Durum& d : std::vector<Durum>{{{}, true},
-                                          {{"parca.STEP"}, true},
-                                          {{"/a/b/parca.Stp"}, true},
-                                          {{"hesap.VELK"}, true},
-                                          {{"parca.iges"}, false},
-                                          {{".step"}, false},
-                                          {{"a.step", "b.step"}, false},
-                                          {{"--proje", "klasor"}, true},
-                                          {{"--proje=klasor"}, true},
-                                          {{"--projeler"}, false},
-                                          {{"yuzler", "--proje"}, false}})
+                                           {{"parca.STEP"}, true},
+                                           {{"/a/b/parca.Stp"}, true},
+                                           {{"hesap.VELK"}, true},
+                                           {{"parca.iges"}, false},
+                                           {{".step"}, false},
+                                           {{"a.step", "b.step"}, false},
+                                           {{"--proje", "klasor"}, true},
+                                           {{"--proje=klasor"}, true},
+                                           {{"--projeler"}, false},
+                                           {{"yuzler", "--proje"}, false}})
     EXPECT_EQ(om::pencere_kurali(d.arg), d.pencere) << (d.arg.empty() ? "" : d.arg[0]);
 
   // main leaves the caller's list as it was and passes the grammar's status on.

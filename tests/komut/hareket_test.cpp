@@ -10,8 +10,8 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/model.h"
 #include "kmq/temel/hatalar.h"
-#include "komut/orvik_merivo.h"
 #include "komut/konsol.h"
+#include "komut/orvik_merivo.h"
 #include "tests/test_yardimci.h"
 
 namespace om = orvik_merivo;
@@ -50,8 +50,9 @@ TEST(KomutHareket, MafsallarPimDelikte) {
   int durum = -1;
   const std::string c = program({"mafsallar", PIM}, &durum);
   EXPECT_EQ(durum, 0);
-  const std::string bas = "2 katı. Eş eksenli deliklerden döner mafsal önerileri (yarıçap farkı ≤ %5, eksen "
-                          "boyunca değen); her birini denetleyin — cıvatalı bağlantıda da öneri çıkar:\n";
+  const std::string bas =
+      "2 katı. Eş eksenli deliklerden döner mafsal önerileri (yarıçap farkı ≤ %5, eksen "
+      "boyunca değen); her birini denetleyin — cıvatalı bağlantıda da öneri çıkar:\n";
   ASSERT_EQ(c.substr(0, bas.size()), bas);
   EXPECT_TRUE(c.ends_with("\nZemine bağlı mafsal (katı_j = 0), kayar ve öbür türler elle verilir.\n")) << c;
   // One proposal line; its option value, pasted into hareket, rebuilds the proposed joint.
@@ -77,20 +78,48 @@ TEST(KomutHareket, MafsallarPimDelikte) {
 }
 
 TEST(KomutHareket, GirdiSeceneklerden) {
-  const hr::Girdi g = girdi({"--mafsal", "doner:1-0@0,10,10/0,1,0", "--mafsal", "kuresel:1-0@200,10,10",
-                             "--mafsal", "doner:1-0@0,0,0/0,0,0", "--motor", "1:sabit_hiz:60",
-                             "--dis-moment", "1:0,0,500@10,0,0", "--dis-kuvvet", "1:-200,0,0@250,0,35",
-                             "--dis-kuvvet", "1:0,5,0", "--surtunme", "1:0.1:5", "--surtunme",
-                             "1:0.2::0.3", "--surtunme", "2:0.05", "--sonum", "1:5:7", "--kati-malzeme",
-                             "1:1.0503+QT", "--kati-malzeme", "1:1.4301", "--yercekimi=0,-9.81,0",
-                             "--zemin", "4,5", "--adim", "72", "--carpisma-yok", "--bag",
-                             "disli:1-3@2:-1", "--yay", "1@0,0,0-0@-100,0,0:10"});
+  const hr::Girdi g = girdi({"--mafsal",
+                             "doner:1-0@0,10,10/0,1,0",
+                             "--mafsal",
+                             "kuresel:1-0@200,10,10",
+                             "--mafsal",
+                             "doner:1-0@0,0,0/0,0,0",
+                             "--motor",
+                             "1:sabit_hiz:60",
+                             "--dis-moment",
+                             "1:0,0,500@10,0,0",
+                             "--dis-kuvvet",
+                             "1:-200,0,0@250,0,35",
+                             "--dis-kuvvet",
+                             "1:0,5,0",
+                             "--surtunme",
+                             "1:0.1:5",
+                             "--surtunme",
+                             "1:0.2::0.3",
+                             "--surtunme",
+                             "2:0.05",
+                             "--sonum",
+                             "1:5:7",
+                             "--kati-malzeme",
+                             "1:1.0503+QT",
+                             "--kati-malzeme",
+                             "1:1.4301",
+                             "--yercekimi=0,-9.81,0",
+                             "--zemin",
+                             "4,5",
+                             "--adim",
+                             "72",
+                             "--carpisma-yok",
+                             "--bag",
+                             "disli:1-3@2:-1",
+                             "--yay",
+                             "1@0,0,0-0@-100,0,0:10"});
   EXPECT_EQ(g.dosya, KIRIS);
   EXPECT_EQ(g.malzeme, "1.0038+AR");
   ASSERT_EQ(g.mafsallar.size(), 3u);
   EXPECT_EQ(g.mafsallar[0].eksen, (hr::Ucluk{0, 1, 0}));
-  EXPECT_EQ(g.mafsallar[1].eksen, (hr::Ucluk{0, 0, 1}));   // no axis given
-  EXPECT_EQ(g.mafsallar[2].eksen, (hr::Ucluk{0, 0, 0}));   // passed on for the input check
+  EXPECT_EQ(g.mafsallar[1].eksen, (hr::Ucluk{0, 0, 1}));  // no axis given
+  EXPECT_EQ(g.mafsallar[2].eksen, (hr::Ucluk{0, 0, 0}));  // passed on for the input check
   // Later friction option decides μ and the static coefficient; the earlier radius stays.
   EXPECT_EQ(g.mafsallar[0].mu, 0.2);
   EXPECT_EQ(g.mafsallar[0].yaricap, 5.0);
@@ -136,7 +165,10 @@ TEST(KomutHareket, GirdiSeceneklerden) {
 }
 
 TEST(KomutHareket, MafsalNumarasiYok) {
-  struct Durum { std::vector<std::string> ek; std::string ileti; };
+  struct Durum {
+    std::vector<std::string> ek;
+    std::string ileti;
+  };
   const std::vector<Durum> durumlar{
       {{"--surtunme", "3:0.1"}, "HATA: Sürtünme: mafsal 3 yok (1 mafsal var).\n"},
       {{"--surtunme", "0:0.1"}, "HATA: Sürtünme: mafsal 0 yok (1 mafsal var).\n"},
@@ -176,9 +208,9 @@ TEST(KomutHareket, KirisDonuyor) {
   // Joint force peak when the beam hangs down (t = 0.25 s): m (g + ω² d) = 6.163 + 2.479 = 8.6 N.
   test_yardimci::GeciciKlasor k("kmq_komut_hareket");
   std::filesystem::copy_file(KIRIS, k.yol / "kiris.step");
-  const std::vector<std::string> arg{"hareket",  "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
-                                     "doner:1-0@0,10,10/0,1,0", "--motor", "1:sabit_hiz:60", "--adim", "72",
-                                     "--yercekimi"};
+  const std::vector<std::string> arg{
+      "hareket", "kiris.step",     "--malzeme", "1.0038+AR", "--mafsal",   "doner:1-0@0,10,10/0,1,0",
+      "--motor", "1:sabit_hiz:60", "--adim",    "72",        "--yercekimi"};
   int durum = -1;
   const std::string c = program(arg, &durum, k.yol.string(), "", false);
   EXPECT_EQ(durum, 0);
@@ -214,10 +246,10 @@ TEST(KomutHareket, BelirsizVeMotorsuz) {
   int durum = -1;
   // Two coaxial pins hold the beam twice over: every reaction component but the moment about the
   // axis is indeterminate.
-  const std::string c = program({"hareket", "kiris.step", "--malzeme", "1.0038+AR", "--mafsal",
-                                 "doner:1-0@0,0,10/0,1,0", "--mafsal", "doner:1-0@0,20,10/0,1,0", "--motor",
-                                 "1:sabit_hiz:60", "--adim", "12", "--pdf", "iki.pdf"},
-                                &durum, k.yol.string(), "", false);
+  const std::string c =
+      program({"hareket", "kiris.step", "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,0,10/0,1,0", "--mafsal",
+               "doner:1-0@0,20,10/0,1,0", "--motor", "1:sabit_hiz:60", "--adim", "12", "--pdf", "iki.pdf"},
+              &durum, k.yol.string(), "", false);
   EXPECT_EQ(durum, 0);
   for (const char* satir : {"\nMafsal 1 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, Mz\n",
                             "\nMafsal 2 (döner): en büyük kuvvet 0,0 N (t = 0,0000 sn); belirsiz: Fx, Fy, Fz, Mx, Mz\n",
@@ -242,9 +274,8 @@ TEST(KomutHareket, BelirsizVeMotorsuz) {
 TEST(KomutHareket, SonluOlmayanMotorDegeri) {
   for (const std::string m : {"1:sabit_hiz:nan", "1:sabit_hiz:1e400", "1:sikloid:90:inf", "1:yamuk:90:1:nan"}) {
     int durum = -1;
-    const std::string c = program({"hareket", KIRIS, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
-                                   "--motor", m},
-                                  &durum);
+    const std::string c = program(
+        {"hareket", KIRIS, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0", "--motor", m}, &durum);
     EXPECT_TRUE(c.ends_with("argument --motor: motor değeri, süresi ve hızlanma payı sonlu sayı olmalı: '" + m + "'\n"))
         << c;
     EXPECT_EQ(durum, 2);

@@ -25,17 +25,14 @@ TEST(MalzemeKomutu, Satirlar) {
     std::string arama, beklenen;
   };
   const std::vector<Durum> durumlar = {
-      {"1.0038+AR",
-       "1.0038+AR          E 210.000 MPa  ν 0,30  Re   235  Rm   400 MPa  7.850 kg/m³\n"},
+      {"1.0038+AR", "1.0038+AR          E 210.000 MPa  ν 0,30  Re   235  Rm   400 MPa  7.850 kg/m³\n"},
       {"1.43",
        "1.4301+AT          E 200.000 MPa  ν 0,30  Re   210  Rm   520 MPa  7.900 kg/m³  (hâle bağlı)\n"
        "1.4307+AT          E 200.000 MPa  ν 0,30  Re   200  Rm   500 MPa  7.900 kg/m³  (hâle bağlı)\n"
        "1.4305+AT          E 200.000 MPa  ν 0,30  Re   190  Rm   500 MPa  7.900 kg/m³\n"
        "1.4310+C1300       E 179.000 MPa  ν 0,30  Re   965  Rm  1300 MPa  7.900 kg/m³\n"},
-      {"İGUMİD",
-       "IGUMID GLW         E   5.500 MPa  ν 0,35  Re    90  Rm   110 MPa  1.350 kg/m³\n"},
-      {"saf",
-       "Saf demir          E 210.000 MPa  ν 0,29  Re   120  Rm   250 MPa  7.860 kg/m³\n"},
+      {"İGUMİD", "IGUMID GLW         E   5.500 MPa  ν 0,35  Re    90  Rm   110 MPa  1.350 kg/m³\n"},
+      {"saf", "Saf demir          E 210.000 MPa  ν 0,29  Re   120  Rm   250 MPa  7.860 kg/m³\n"},
       {"zzz", ""},
   };
   for (const auto& d : durumlar) {

@@ -138,9 +138,8 @@ TEST(KomutUctanUca, YuzlerUcKati) {
     size_t satir;
     std::string ilk;
   };
-  for (const Durum& d : std::vector<Durum>{
-           {"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
-           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"}}) {
+  for (const Durum& d : std::vector<Durum>{{"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
+                                           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"}}) {
     const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
     EXPECT_EQ(s.durum, 0) << d.kati;
     EXPECT_EQ(s.hata, "") << d.kati;
@@ -189,7 +188,8 @@ TEST(KomutUctanUca, KullanimHatalari) {
       {{"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:nan,0,0"},
        "orvik_merivo hesap: error: argument --kuvvet: yük değerleri sonlu sayı olmalı: '2:nan,0,0'",
        "usage: orvik_merivo hesap [-h]"},
-      {{"hesap", KUTU}, "orvik_merivo hesap: error: the following arguments are required: --malzeme",
+      {{"hesap", KUTU},
+       "orvik_merivo hesap: error: the following arguments are required: --malzeme",
        "usage: orvik_merivo hesap [-h]"},
       {{"hesap", KUTU, "--malzeme", "x", "--frekans", "x"},
        "orvik_merivo hesap: error: argument --frekans: invalid int value: 'x'",
@@ -367,7 +367,9 @@ TEST(KomutUctanUca, BozukGirdiler) {
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
     EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
     // Nothing of the kernel's own reports reaches the console.
-    if (std::string(ad).starts_with("yuzler")) EXPECT_EQ(s.cikti, "") << ad;
+    if (std::string(ad).starts_with("yuzler")) {
+      EXPECT_EQ(s.cikti, "") << ad;
+    }
   }
 }
 

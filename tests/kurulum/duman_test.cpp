@@ -114,10 +114,11 @@ TEST(DumanRapor, BirBoslukGirintiHamUtf8NaNSonSatirSonuYok) {
 TEST(DumanProgram, EksikKlasordekiRaporYolu) {
   test_yardimci::GeciciKlasor k("duman_eksik");
   int durum = 0;
-  const std::string cikti = test_yardimci::komut(
-      "cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() + " QT_QPA_PLATFORM=offscreen " KMQ_INSA
-      "/OrvikMerivo --duman " + (k.yol / "yok" / "r.json").string() + " >/dev/null 2>hata.txt; echo $?",
-      &durum);
+  const std::string cikti =
+      test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() +
+                               " QT_QPA_PLATFORM=offscreen " KMQ_INSA "/OrvikMerivo --duman " +
+                               (k.yol / "yok" / "r.json").string() + " >/dev/null 2>hata.txt; echo $?",
+                           &durum);
   EXPECT_EQ(cikti, "1\n");
   EXPECT_FALSE(fs::exists(k.yol / "yok"));
   std::ifstream f(k.yol / "hata.txt");
@@ -129,8 +130,9 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   test_yardimci::GeciciKlasor k("duman_tam");
   const fs::path rapor = k.yol / "r.json";
   test_yardimci::yaz_(rapor, "eski rapor");
-  const std::string cikis = test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() + " " KMQ_INSA
-                                                 "/OrvikMerivo --duman " + rapor.string() + " >cikti.txt 2>hata.txt; echo $?");
+  const std::string cikis =
+      test_yardimci::komut("cd " + k.yol.string() + " && TMPDIR=" + k.yol.string() +
+                           " " KMQ_INSA "/OrvikMerivo --duman " + rapor.string() + " >cikti.txt 2>hata.txt; echo $?");
   EXPECT_EQ(cikis, "0\n") << test_yardimci::komut("tail -c 4000 " + (k.yol / "hata.txt").string());
   // Python's json reads the report as it stands.
   EXPECT_EQ(test_yardimci::komut("python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
@@ -142,8 +144,8 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   ASSERT_FALSE(metin.empty());
   EXPECT_NE(metin.back(), '\n');
   const json::Nesne d = json::oku(metin).nesne();
-  EXPECT_EQ(anahtarlar(d), (std::vector<std::string>{"adimlar", "derleyici", "exe", "ice_aktarma_ms",
-                                                      "baslangictan_ms", "toplam_ms", "tamam"}));
+  EXPECT_EQ(anahtarlar(d), (std::vector<std::string>{"adimlar", "derleyici", "exe", "ice_aktarma_ms", "baslangictan_ms",
+                                                     "toplam_ms", "tamam"}));
   const std::vector<std::string> beklenen = {
       "Türkçe Qt çevirisi",
       "QUOREL malzeme tablosu (programa gömülü)",
@@ -186,7 +188,8 @@ TEST(DumanProgram, RaporVeCalismaKlasoru) {
   for (const auto& e : fs::directory_iterator(k.yol))
     if (e.is_directory() && e.path().filename().string().starts_with("om_duman_")) klasorler.push_back(e.path());
   ASSERT_EQ(klasorler.size(), 1u);
-  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf", "kiris.velk", "pencere.png"})
+  for (const char* ad : {"kiris.step", "delikli_levha.step", "rapor.pdf", "rapor_sonuc.json", "hareket.pdf",
+                         "kiris.velk", "pencere.png"})
     EXPECT_TRUE(fs::exists(klasorler[0] / ad)) << ad;
   // Standard output holds the program's own lines only, those of the yüzler step: nothing of the
   // CAD kernel's STEP writer.

@@ -19,8 +19,8 @@ TEST(Yerlesim, KuruluYalnizcaBinVeShareIle) {
   test_yardimci::GeciciKlasor k("kmq_yerlesim");
   struct Durum {
     const char* ad;
-    const char* exe;         // the executable's folder below k
-    const char* olusan;      // made below k before the call ("" none; ending in "/": a folder)
+    const char* exe;     // the executable's folder below k
+    const char* olusan;  // made below k before the call ("" none; ending in "/": a folder)
     bool kurulu;
   };
   const std::vector<Durum> durumlar = {

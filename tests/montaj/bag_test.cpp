@@ -29,10 +29,10 @@ kmq::SatirMatris<18> ucgen(const std::array<Eigen::Vector3d, 6>& d) {
   return X;
 }
 
-const std::array<Eigen::Vector3d, 6> DUZ = {Eigen::Vector3d(0, 0, 0), {1, 0, 0}, {0, 1, 0},
-                                            {0.5, 0, 0},              {0.5, 0.5, 0}, {0, 0.5, 0}};
-const std::array<Eigen::Vector3d, 6> EGRI = {Eigen::Vector3d(0, 0, 0), {1, 0, 0},     {0, 1, 0},
-                                             {0.5, 0, 0.1},            {0.5, 0.5, 0.1}, {0, 0.5, 0.1}};
+const std::array<Eigen::Vector3d, 6> DUZ = {
+    Eigen::Vector3d(0, 0, 0), {1, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
+const std::array<Eigen::Vector3d, 6> EGRI = {Eigen::Vector3d(0, 0, 0), {1, 0, 0},    {0, 1, 0}, {0.5, 0, 0.1},
+                                             {0.5, 0.5, 0.1},          {0, 0.5, 0.1}};
 
 kmq::malzeme::Malzeme celik() {
   kmq::malzeme::Malzeme c;
@@ -55,7 +55,11 @@ std::vector<kmq::ag::Kati> alti_yuzlu(int n) {
 }  // namespace
 
 TEST(MontajIzdusum, DuzVeEgriUcgen) {
-  struct Durum { Eigen::Vector3d P; m::Satir6 N; double dn, yan; };
+  struct Durum {
+    Eigen::Vector3d P;
+    m::Satir6 N;
+    double dn, yan;
+  };
   const std::vector<Durum> duz{
       {{0.25, 0.25, 2}, satir({0, -0.125, -0.125, 0.5, 0.25, 0.5}), 2.0, 0.0},
       {{1, 1, 0}, satir({0, 0, 0, 0, 1, 0}), 0.0, std::sqrt(0.5)},
@@ -68,8 +72,11 @@ TEST(MontajIzdusum, DuzVeEgriUcgen) {
     EXPECT_NEAR(z.dn[0], d.dn, 1e-12);
     EXPECT_NEAR(z.yan[0], d.yan, 1e-12);
   }
-  struct Egri { Eigen::Vector3d P; double dn, yan; };
-  for (const Egri d : {Egri{{0.3, 0.3, 0.12}, 0.011981, 0.0}, Egri{{0.3, 0.3, 1}, 0.866368, 0.056946}}) {
+  struct Egri {
+    Eigen::Vector3d P;
+    double dn, yan;
+  };
+  for (const Egri& d : {Egri{{0.3, 0.3, 0.12}, 0.011981, 0.0}, Egri{{0.3, 0.3, 1}, 0.866368, 0.056946}}) {
     const auto z = m::izdusur_ucgene(d.P.transpose(), ucgen(EGRI));
     EXPECT_NEAR(z.dn[0], d.dn, 5e-7) << d.P.transpose();
     EXPECT_NEAR(z.yan[0], d.yan, 5e-7);
@@ -82,9 +89,11 @@ TEST(MontajIzdusum, DuzVeEgriUcgen) {
 }
 
 TEST(MontajIzdusum, KirpmaVeSekilFonksiyonlari) {
-  struct Durum { double r, s, r2, s2; };
-  for (const Durum d : {Durum{0.7, 0.3, 0.7, 0.3}, Durum{0.8, 0.4, 2.0 / 3, 1.0 / 3}, Durum{-0.5, 1.5, 0, 1},
-                        Durum{1.2, -0.1, 1, 0}}) {
+  struct Durum {
+    double r, s, r2, s2;
+  };
+  for (const Durum d :
+       {Durum{0.7, 0.3, 0.7, 0.3}, Durum{0.8, 0.4, 2.0 / 3, 1.0 / 3}, Durum{-0.5, 1.5, 0, 1}, Durum{1.2, -0.1, 1, 0}}) {
     const auto [r, s] = m::_kis(Vektor::Constant(1, d.r), Vektor::Constant(1, d.s));
     EXPECT_NEAR(r[0], d.r2, 1e-15);
     EXPECT_NEAR(s[0], d.s2, 1e-15);
@@ -121,9 +130,12 @@ TEST(MontajAltNokta, KuralMomentleriVeSira) {
 }
 
 TEST(MontajAltNokta, Tet10VeKoleNoktalari) {
-  struct Durum { std::array<double, 4> lam; int bir; };
-  for (const Durum d : {Durum{{1, 0, 0, 0}, 0}, Durum{{0.5, 0.5, 0, 0}, 4}, Durum{{0, 0.5, 0.5, 0}, 5},
-                        Durum{{0.5, 0, 0.5, 0}, 6}}) {
+  struct Durum {
+    std::array<double, 4> lam;
+    int bir;
+  };
+  for (const Durum d :
+       {Durum{{1, 0, 0, 0}, 0}, Durum{{0.5, 0.5, 0, 0}, 4}, Durum{{0, 0.5, 0.5, 0}, 5}, Durum{{0.5, 0, 0.5, 0}, 6}}) {
     m::Lambda l(1, 4);
     l << d.lam[0], d.lam[1], d.lam[2], d.lam[3];
     const auto N = m::tet10_N(l);
@@ -153,13 +165,13 @@ TEST(MontajAltNokta, Tet10VeKoleNoktalari) {
 }
 
 TEST(MontajNoktaBul, MerkezKoseDisariVeYassiEleman) {
-  const auto g = kmq::test::yapili_kutu(0, 2, 2, 2, 1, 1, 1);   // 6 elements of a 2 mm cell
+  const auto g = kmq::test::yapili_kutu(0, 2, 2, 2, 1, 1, 1);  // 6 elements of a 2 mm cell
   Noktalar P(4, 3);
   Eigen::Vector3d c = Eigen::Vector3d::Zero();
   for (int i = 0; i < 4; ++i) c += g.dugum.row(g.tet10(3, i)).transpose();
   P.row(0) = (c / 4).transpose();
   P.row(1) = g.dugum.row(g.tet10(2, 1));
-  P.row(2) << 3, 1, 1;          // 1 mm outside
+  P.row(2) << 3, 1, 1;           // 1 mm outside
   P.row(3) << 1.0, 1.0, 2.0009;  // just above the top, within the allowance
   const auto r = m::tet_bul(g.dugum, g.tet10, P);
   EXPECT_EQ(r.eleman[0], 3);
@@ -219,7 +231,7 @@ TEST(MontajBagSatirlari, KatilikYogunCarpimla) {
       }
       w[p] = 1.0 + x(ur);
     }
-    D(0, 3) = D(0, 1);   // one node twice in a row
+    D(0, 3) = D(0, 1);  // one node twice in a row
     b.ekle(D, N, w);
     const Eigen::Index g0 = G.rows();
     G.conservativeResize(g0 + satir, n);
@@ -257,7 +269,7 @@ TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   const int64_t n = model.dugum_ofset.back();
   ASSERT_EQ(b.ozetler.size(), 1u);
   const auto& o = b.ozetler[0];
-  EXPECT_EQ(o.kole, 2);   // the finer mesh
+  EXPECT_EQ(o.kole, 2);  // the finer mesh
   EXPECT_EQ(o.ana, 1);
   EXPECT_EQ(o.kole_yuzler, (std::vector<int64_t>{1}));
   EXPECT_EQ(o.ana_yuzler, (std::vector<int64_t>{2}));
@@ -279,7 +291,7 @@ TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   Vektor F = Vektor::Zero(3 * n);
   const auto& ag = model.ag;
   for (Eigen::Index t = 0; t < ag.sinir.rows(); ++t) {
-    if (ag.sinir_yuz[t] != 8) continue;   // face 2 of solid 2
+    if (ag.sinir_yuz[t] != 8) continue;  // face 2 of solid 2
     const Eigen::Vector3d p0 = ag.dugum.row(ag.sinir(t, 0)), p1 = ag.dugum.row(ag.sinir(t, 1)),
                           p2 = ag.dugum.row(ag.sinir(t, 2));
     const double A = 0.5 * (p1 - p0).cross(p2 - p0).norm();
@@ -296,7 +308,8 @@ TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   for (int k = 0; k < K.outerSize(); ++k)
     for (Eigen::SparseMatrix<double>::InnerIterator it(K, k); it; ++it)
       if (yer[static_cast<size_t>(it.row())] >= 0 && yer[static_cast<size_t>(it.col())] >= 0)
-        u.emplace_back(static_cast<int>(yer[static_cast<size_t>(it.row())]), static_cast<int>(yer[static_cast<size_t>(it.col())]), it.value());
+        u.emplace_back(static_cast<int>(yer[static_cast<size_t>(it.row())]),
+                       static_cast<int>(yer[static_cast<size_t>(it.col())]), it.value());
   Eigen::SparseMatrix<double> Kr(static_cast<Eigen::Index>(serbest.size()), static_cast<Eigen::Index>(serbest.size()));
   Kr.setFromTriplets(u.begin(), u.end());
   Vektor Fr(static_cast<Eigen::Index>(serbest.size()));
@@ -347,7 +360,11 @@ TEST(MontajBagKur, DegenVeIcIceAraYuzBirKez) {
   const m::Temaslar temas{{{1, 2, 2, 1}, 16.0}};
   const m::IcIceKaydi ic1{1, 2, {2}, 16.0, 0.32}, ic2{2, 1, {1}, 16.0, 0.32};
   const auto yalniz_degen = m::bag_kur(model, temas, {});
-  struct Durum { m::Temaslar temas; std::vector<m::IcIceKaydi> ic; bool ic_ice; };
+  struct Durum {
+    m::Temaslar temas;
+    std::vector<m::IcIceKaydi> ic;
+    bool ic_ice;
+  };
   const std::vector<Durum> durumlar{
       {temas, {}, false}, {{}, {ic1}, true}, {{}, {ic2}, true}, {temas, {ic1}, false}, {temas, {ic2}, false}};
   for (const auto& d : durumlar) {
@@ -356,7 +373,9 @@ TEST(MontajBagKur, DegenVeIcIceAraYuzBirKez) {
     ASSERT_EQ(b.ozetler.size(), 1u);
     EXPECT_EQ(b.ozetler[0].ic_ice, d.ic_ice);
     EXPECT_NEAR(b.ozetler[0].bagli_alan_mm2, 16.0, 1e-6);
-    if (!d.temas.empty()) EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+    if (!d.temas.empty()) {
+      EXPECT_EQ((b.Kp - yalniz_degen.Kp).norm(), 0.0);
+    }
   }
 }
 
@@ -372,9 +391,13 @@ TEST(MontajBagKur, BellekUstSiniri) {
   const m::IcIceKaydi ic1{1, 2, {2}, 16.0, 0.32}, ic2{2, 1, {1}, 16.0, 0.32};
   const double degen = 18 * 27 * (12 * 32 + m::BAG_NOKTA_BAYT);
   const double ic_1 = 8 * 27 * (16 * 32 + m::BAG_NOKTA_BAYT), ic_2 = 18 * 27 * (16 * 32 + m::BAG_NOKTA_BAYT);
-  struct Durum { m::Temaslar temas; std::vector<m::IcIceKaydi> ic; double bayt; };
-  const std::vector<Durum> durumlar{{temas, {}, degen}, {{}, {ic1}, ic_1}, {{}, {ic2}, ic_2},
-                                    {temas, {ic1}, degen + ic_1}, {{}, {}, 0.0}};
+  struct Durum {
+    m::Temaslar temas;
+    std::vector<m::IcIceKaydi> ic;
+    double bayt;
+  };
+  const std::vector<Durum> durumlar{
+      {temas, {}, degen}, {{}, {ic1}, ic_1}, {{}, {ic2}, ic_2}, {temas, {ic1}, degen + ic_1}, {{}, {}, 0.0}};
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.bayt);
     const double b = m::bag_bellegi(model, d.temas, d.ic);

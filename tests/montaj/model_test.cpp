@@ -214,7 +214,9 @@ TEST(MontajModel, OfsetlerBloklarVeKutleler) {
   // Uniform strain 1e-3 along x in solid 2: sigma_x = E (1 - nu) / ((1 + nu)(1 - 2 nu)) * 1e-3.
   const double sx = 70000.0 * 0.7 / (1.3 * 0.4) * 1e-3;
   for (int64_t i = n1; i < n; ++i)
-    if (g.gecerli[i]) EXPECT_NEAR(g.s(i, 0), sx, 1e-6 * sx);
+    if (g.gecerli[i]) {
+      EXPECT_NEAR(g.s(i, 0), sx, 1e-6 * sx);
+    }
 }
 
 // K + Kp merged row by row equals Eigen's sum entry for entry: rows of K alone, of Kp alone, of

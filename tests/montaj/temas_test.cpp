@@ -1,6 +1,7 @@
 // Assembly contact search: face numbers, sampling, touching faces on real CAD boxes, nested
 // solids (against the search done point by point with the CAD kernel's classifier), clusters,
 // the support check and the pre-mesh pipeline.
+#include <gtest/gtest.h>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
@@ -20,11 +21,10 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
-#include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <numbers>
+#include <set>
 
 #include "kmq/montaj/temas.h"
 
@@ -150,7 +150,9 @@ std::string hata_metni(F&& f) {
 TEST(MontajYuzNumarasi, OfsetlerGenelYerelVeHatalar) {
   const auto k = yuz_sayili({4, 0, 3});
   EXPECT_EQ(m::yuz_ofsetleri(k), (std::vector<int64_t>{0, 4, 4, 7}));
-  struct Durum { int64_t genel, kati, yuz; };
+  struct Durum {
+    int64_t genel, kati, yuz;
+  };
   for (const Durum d : {Durum{1, 1, 1}, Durum{4, 1, 4}, Durum{5, 3, 1}, Durum{7, 3, 3}}) {
     EXPECT_EQ(m::yerel_yuz(k, d.genel), std::make_pair(d.kati, d.yuz)) << d.genel;
     EXPECT_EQ(m::genel_yuz(k, d.kati, d.yuz), d.genel);
@@ -165,8 +167,11 @@ TEST(MontajYuzNumarasi, OfsetlerGenelYerelVeHatalar) {
 }
 
 TEST(MontajYuzNumarasi, YuzMetni) {
-  const auto k = yuz_sayili({6, 2, 3});   // solid 3 starts at 9
-  struct Durum { std::vector<int64_t> yuzler; std::string metin; };
+  const auto k = yuz_sayili({6, 2, 3});  // solid 3 starts at 9
+  struct Durum {
+    std::vector<int64_t> yuzler;
+    std::string metin;
+  };
   for (const auto& d : std::vector<Durum>{{{5, 6, 10}, "katı 1 yüz 5, 6; katı 3 yüz 2"},
                                           {{10, 1}, "katı 3 yüz 2; katı 1 yüz 1"},
                                           {{5, 5}, "katı 1 yüz 5, 5"},
@@ -222,20 +227,25 @@ TEST(MontajOrnekleme, KutuOrtusmesiVeYuzeUzaklik) {
   EXPECT_NEAR(nb.alan.sum(), 1.0, 1e-15);
   Noktalar P(4, 3), nP(4, 3);
   P << 0.5, 0.5, 0.03, 0.2, 0.7, 0.01, 0.5, 0.5, 0.2, 0.5, 0.5, 0.03;
-  nP << 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 1;   // the last one faces the same way
+  nP << 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 1;  // the last one faces the same way
   const auto en = m::_yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95);
   EXPECT_NEAR(en[0], 0.03, 1e-12);
   EXPECT_NEAR(en[1], 0.01, 1e-12);
-  EXPECT_TRUE(std::isinf(en[2]));   // outside every grown box
-  EXPECT_TRUE(std::isinf(en[3]));   // not facing
+  EXPECT_TRUE(std::isinf(en[2]));  // outside every grown box
+  EXPECT_TRUE(std::isinf(en[3]));  // not facing
   const auto parcali = m::_yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95, 1);
   EXPECT_EQ(parcali, en);
 }
 
 TEST(MontajDegenYuzler, KutularArasiAralikVeAci) {
-  struct Durum { const char* ad; double aralik; double aci_derece; bool temas; };
-  for (const Durum d : {Durum{"0,04 mm", 0.04, 0.0, true}, Durum{"0,06 mm", 0.06, 0.0, false},
-                        Durum{"20 derece", 0.0, 20.0, false}}) {
+  struct Durum {
+    const char* ad;
+    double aralik;
+    double aci_derece;
+    bool temas;
+  };
+  for (const Durum d :
+       {Durum{"0,04 mm", 0.04, 0.0, true}, Durum{"0,06 mm", 0.06, 0.0, false}, Durum{"20 derece", 0.0, 20.0, false}}) {
     // Block 1: 40 x 40 x 10; block 2: 20 x 20 x 10 above its top, wholly over it.
     auto k1 = kutu(1, 0, 0, 0, 40, 40, 10);
     TopoDS_Shape s2 = BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10 + d.aralik), 20, 20, 10).Shape();
@@ -253,7 +263,7 @@ TEST(MontajDegenYuzler, KutularArasiAralikVeAci) {
     }
     ASSERT_EQ(t.size(), 1u) << d.ad;
     EXPECT_EQ(t[0].first, (m::TemasAnahtari{1, 6, 2, 5}));
-    EXPECT_NEAR(t[0].second, 400.0, 1e-9);   // the smaller face's triangulated area
+    EXPECT_NEAR(t[0].second, 400.0, 1e-9);  // the smaller face's triangulated area
   }
 }
 
@@ -282,15 +292,19 @@ TEST(MontajIcIce, PimLevhadan) {
 // the search done point by point with the CAD kernel's classifier, the progress of each nested
 // pair, and the solids left as they were.
 TEST(MontajIcIce, EgriYuzlerTanimdakiGibi) {
-  const TopoDS_Shape levha = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 4).Shape(),
-                                             z_silindir(0, 0, -1, 4.8, 6)).Shape();
+  const TopoDS_Shape levha =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -15, 0), 30, 30, 4).Shape(), z_silindir(0, 0, -1, 4.8, 6))
+          .Shape();
   const TopoDS_Shape blok = BRepPrimAPI_MakeBox(gp_Pnt(-10, -10, -10), 20, 20, 14).Shape();
   std::vector<kmq::ag::Kati> k{
-      kati(1, levha), kati(2, z_silindir(0, 0, -5, 5, 20)),
-      kati(3, blok, 100), kati(4, BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 6).Shape(), 100),
+      kati(1, levha),
+      kati(2, z_silindir(0, 0, -5, 5, 20)),
+      kati(3, blok, 100),
+      kati(4, BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 6).Shape(), 100),
       kati(5, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 1, 0)), 6, 2).Shape(), 200),
       kati(6, blok, 200),
-      kati(7, blok, 300), kati(8, BRepBuilderAPI_NurbsConvert(z_silindir(0, 0, 0, 3, 12), true).Shape(), 300)};
+      kati(7, blok, 300),
+      kati(8, BRepBuilderAPI_NurbsConvert(z_silindir(0, 0, 0, 3, 12), true).Shape(), 300)};
   const auto y = m::yuzey_aglari(k);
   std::vector<std::vector<double>> once;
   for (const auto& kk : k) once.push_back(kenar_durumu(kk));
@@ -314,12 +328,17 @@ TEST(MontajIcIce, EgriYuzlerTanimdakiGibi) {
     ciftler.insert(s.substr(0, d));
   }
   EXPECT_EQ(ciftler, (std::set<std::string>{"İç içe katılar: katı 1 ile katı 2", "İç içe katılar: katı 3 ile katı 4",
-                                             "İç içe katılar: katı 5 ile katı 6", "İç içe katılar: katı 7 ile katı 8"}));
+                                            "İç içe katılar: katı 5 ile katı 6", "İç içe katılar: katı 7 ile katı 8"}));
 }
 
 TEST(MontajKume, KumelerVeMesnetDenetimi) {
   using T = m::Temaslar;
-  struct Durum { int64_t n; T temas; std::vector<m::IcIceKaydi> ic; m::Kumeler beklenen; };
+  struct Durum {
+    int64_t n;
+    T temas;
+    std::vector<m::IcIceKaydi> ic;
+    m::Kumeler beklenen;
+  };
   const std::vector<Durum> durumlar{
       {3, {}, {}, {{1}, {2}, {3}}},
       {3, {{{2, 1, 3, 1}, 1.0}, {{1, 1, 2, 2}, 1.0}}, {}, {{1, 2, 3}}},
@@ -332,11 +351,15 @@ TEST(MontajKume, KumelerVeMesnetDenetimi) {
   const auto k = yuz_sayili({6, 6, 6, 6, 6});
   using kmq::sinir::Sabit;
   // Support on solid 2 holds cluster [1, 2]; solid 3 alone has none.
-  EXPECT_EQ(hata_metni([&] { m::mesnet_denetle(k, {{1, 2}, {3}}, {Sabit({8})}); }),
+  EXPECT_EQ(hata_metni([&] {
+              m::mesnet_denetle(k, {{1, 2}, {3}}, {Sabit({8})});
+            }),
             "Katı 3 başka hiçbir katıya değmiyor (değen ya da iç içe yüzü yok) ve mesnedi yok: hesap yapılamaz. "
             "Katının konumunu denetleyin (değen yüzler arasındaki aralık en çok 0,05 mm olmalı) ya da bu katıya da "
             "mesnet verin.");
-  EXPECT_EQ(hata_metni([&] { m::mesnet_denetle(k, {{1}, {2, 5}}, {Sabit({1})}); }),
+  EXPECT_EQ(hata_metni([&] {
+              m::mesnet_denetle(k, {{1}, {2, 5}}, {Sabit({1})});
+            }),
             "Katı 2, 5 birbirine bağlı ama mesnetli katılara bağlı değil ve mesnedi yok: hesap yapılamaz. "
             "Katıların değdiğini denetleyin ya da bu kümeye mesnet verin.");
   EXPECT_NO_THROW(m::mesnet_denetle(k, {{1}, {2, 5}}, {Sabit({1}), Sabit({30})}));
@@ -344,7 +367,10 @@ TEST(MontajKume, KumelerVeMesnetDenetimi) {
 }
 
 TEST(MontajKume, SayiMetni) {
-  struct Durum { double x; const char* metin; };
+  struct Durum {
+    double x;
+    const char* metin;
+  };
   for (const Durum d : {Durum{0.05, "0,05"}, Durum{2.0, "2"}, Durum{1e-06, "1e-06"}, Durum{1.5, "1,5"},
                         Durum{1234567.0, "1,23457e+06"}})
     EXPECT_EQ(m::_sayi(d.x), d.metin);
@@ -355,9 +381,8 @@ TEST(MontajHazirla, UcKatiYalnizBirinciTutulu) {
   const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/uc_kati.step");
   ASSERT_EQ(k.size(), 3u);
   std::vector<std::string> satirlar;
-  const std::string h = hata_metni([&] {
-    m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [&](const std::string& s) { satirlar.push_back(s); });
-  });
+  const std::string h = hata_metni(
+      [&] { m::hazirla(k, {kmq::sinir::Sabit({1})}, 0.1, [&](const std::string& s) { satirlar.push_back(s); }); });
   ASSERT_EQ(satirlar.size(), 1u);
   EXPECT_TRUE(satirlar[0].starts_with("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme (")) << satirlar[0];
   EXPECT_TRUE(satirlar[0].ends_with(" sn)"));

@@ -32,19 +32,19 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/test_yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/pencere/civata_penceresi.h"
+#include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hesap/hesap.h"
-#include "kmq/temel/json.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
-#include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/temel/json.h"
+#include "tests/test_yardimci.h"
 
 using namespace kmq;
-using kmq::pencere::ic::durum;
 using kmq::pencere::ic::CivataErisimi;
+using kmq::pencere::ic::durum;
 using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::civata_penceresi;
 using kmq::pencere::AnaPencere;
@@ -153,8 +153,8 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
 
   EXPECT_EQ(S(d.windowTitle()), "Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)");
   EXPECT_EQ(d.size(), QSize(560, 820));
-  EXPECT_EQ(ogeler(d.boyut), (std::vector<std::string>{"M3", "M4", "M5", "M6", "M8", "M10", "M12", "M14", "M16",
-                                                        "M18", "M20", "M22", "M24", "M27", "M30", "M33", "M36"}));
+  EXPECT_EQ(ogeler(d.boyut), (std::vector<std::string>{"M3", "M4", "M5", "M6", "M8", "M10", "M12", "M14", "M16", "M18",
+                                                       "M20", "M22", "M24", "M27", "M30", "M33", "M36"}));
   EXPECT_EQ(S(d.boyut->currentText()), "M12");
   EXPECT_EQ(ogeler(d.sinif), (std::vector<std::string>{"4.6", "5.6", "8.8", "10.9", "12.9"}));
   EXPECT_EQ(S(d.sinif->currentText()), "8.8");
@@ -351,7 +351,8 @@ TEST(CivataPenceresi, SonucMetni) {
   // Empty table: the check's message, nothing changes.
   d.sonuc_metni->setPlainText("önceki");
   dugme(&d, "Hesapla")->click();
-  EXPECT_EQ(k.ileti(), std::make_pair(std::string("Cıvata bağlantısı"), std::string("En az bir cıvata konumu gerekli.")));
+  EXPECT_EQ(k.ileti(),
+            std::make_pair(std::string("Cıvata bağlantısı"), std::string("En az bir cıvata konumu gerekli.")));
   EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "önceki");
   EXPECT_FALSE(d.sonuc.has_value());
 
@@ -377,7 +378,8 @@ TEST(CivataPenceresi, SonucMetni) {
     double F_A;
     std::string eksenel;
   };
-  for (const Durum& c : {Durum{1, 2.5, "eksenel 2 N"}, Durum{2, 7.0, "eksenel 4 N"}, Durum{1, 12345, "eksenel 12.345 N"}}) {
+  for (const Durum& c :
+       {Durum{1, 2.5, "eksenel 2 N"}, Durum{2, 7.0, "eksenel 4 N"}, Durum{1, 12345, "eksenel 12.345 N"}}) {
     d.konum_tablo->setRowCount(0);
     for (int i = 0; i < c.civata; ++i) d.konum_ekle(10.0 * i, 0);
     d.F_A->setValue(c.F_A);
@@ -514,8 +516,9 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
 
   // A changed box turns the source into "entered by hand"; set back exactly, the rows return.
   d.M_u->setValue(-2.001);
-  EXPECT_EQ(d.yuk_kaynagi(), (Satirlar{{"Yükün kaynağı", "elle girildi (montaj sonucundan alınan değerler sonra "
-                                                          "değiştirildi)"}}));
+  EXPECT_EQ(d.yuk_kaynagi(), (Satirlar{{"Yükün kaynağı",
+                                        "elle girildi (montaj sonucundan alınan değerler sonra "
+                                        "değiştirildi)"}}));
   d.konum_ekle(1, 1);
   d.kume->setText("1");
   EXPECT_EQ(d.yuk_kaynagi()->size(), 1u);  // positions and the solid list play no part
@@ -592,7 +595,9 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_EQ(d.cerceve->merkez, montajda->merkez);
   durum(*k.w).kati_no = 0;
 
-  hesap::Girdi g{.dosya = step.string(), .malzeme = "1.0038+AR", .sabitler = {sinir::Sabit({alt})},
+  hesap::Girdi g{.dosya = step.string(),
+                 .malzeme = "1.0038+AR",
+                 .sabitler = {sinir::Sabit({alt})},
                  .yukler = {sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
   g.kati_no = 0;
   g.kenar = 20.0;
@@ -602,12 +607,12 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   d.kume->setText("2");
   ASSERT_TRUE(d.montajdan_al()) << k.ileti().second;
   const Yukler y = CivataErisimi::_yuk_degerleri(d);
-  EXPECT_NEAR(y[0], 5000.0, 1.0);                       // tension along the axis towards block 2
-  EXPECT_NEAR(std::hypot(y[1], y[2]), 1000.0, 1.0);     // the shear force
-  EXPECT_NEAR(std::abs(y[3]), 0.0, 0.01);               // no torsion
-  EXPECT_NEAR(std::hypot(y[4], y[5]), 20.0, 0.05);      // 20 N·m of bending
-  EXPECT_NEAR(d.cerceve->normal[2], 1.0, 1e-9);         // from block 1 towards block 2
-  EXPECT_NEAR(d.cerceve->merkez[2], 20.0, 1e-6);        // on the interface
+  EXPECT_NEAR(y[0], 5000.0, 1.0);                    // tension along the axis towards block 2
+  EXPECT_NEAR(std::hypot(y[1], y[2]), 1000.0, 1.0);  // the shear force
+  EXPECT_NEAR(std::abs(y[3]), 0.0, 0.01);            // no torsion
+  EXPECT_NEAR(std::hypot(y[4], y[5]), 20.0, 0.05);   // 20 N·m of bending
+  EXPECT_NEAR(d.cerceve->normal[2], 1.0, 1e-9);      // from block 1 towards block 2
+  EXPECT_NEAR(d.cerceve->merkez[2], 20.0, 1e-6);     // on the interface
   const std::optional<Satirlar> kaynak = d.yuk_kaynagi();
   ASSERT_TRUE(kaynak.has_value());
   EXPECT_EQ(kaynak->front().second.rfind("montaj hesabından (iki_blok_delikli.step): bir yandaki katıların (2) ", 0),

@@ -18,16 +18,16 @@
 #include <string>
 
 #include "kmq/hesap/devir.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/temel/gunluk.h"
 #include "tests/pencere/ornek.h"
 #include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
-using kmq::pencere::ic::durum;
 using kmq::pencere::AnaPencere;
+using kmq::pencere::ic::durum;
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,9 +96,9 @@ TEST(PencereDevir, BozukDosyaVeAcikStep) {
   w.statusBar()->showMessage("önceki");
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
   EXPECT_EQ(durum(w).devir->durum, "bozuk");
-  EXPECT_EQ(S(w.devir_etiket()->text()),
-            gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " +
-                gunluk::yol().string()));
+  EXPECT_EQ(
+      S(w.devir_etiket()->text()),
+      gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " + gunluk::yol().string()));
   EXPECT_TRUE(w.devir_oneri_dugme()->isHidden());
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "önceki");
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü: " + k.yol.string() + "; BRELO devir dosyası okunamadı ("),
@@ -126,8 +126,11 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
   const std::string beklenen =
       "Fikir: <b>Kol &lt;A&amp;B&gt; &quot;x&quot; &#x27;y&#x27;</b><br><br>"
       "<b>Boyutlar?</b><br>200 x 40 mm<br>kalınlık 8<br><br>"
-      "<b>Yük</b><br>yaklaşık<br>" + gri(*neden) + "<br><br>"
-      "<b>Yük</b><br>yaklaşık 80 kilo<br><span style=\"color:#18365c;\">Öneri: kuvvet 784,8 N (80 kg × 9,81 m/s²)</span>"
+      "<b>Yük</b><br>yaklaşık<br>" +
+      gri(*neden) +
+      "<br><br>"
+      "<b>Yük</b><br>yaklaşık 80 kilo<br><span style=\"color:#18365c;\">Öneri: kuvvet 784,8 N (80 kg × 9,81 "
+      "m/s²)</span>"
       "<br><br>" +
       gri("Notlar hesaba kendiliğinden girmez: yükü «Mesnet ve yükler»de yüz ve yön seçerek verin (önerilen "
           "büyüklüğü «Kuvvet kutusuna al» yazar).<br>ORVIK BRELO 0.0.3 · 17.11.2026 10:00");

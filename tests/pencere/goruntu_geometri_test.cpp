@@ -82,9 +82,9 @@ TEST(GoruntuGeometri, YuzKenarlari) {
     bool cizilir;
   };
   const Durum durumlar[] = {
-      {90, 3, 5, false, 0, true}, {90, 3, 5, true, 0, true}, {90, 3, 5, false, 1, true},
-      {90, 3, 5, true, 2, true},  {90, 3, 3, false, 0, false}, {10, 3, 5, false, 0, false},
-      {30, 3, 5, false, 0, true}, {0, 3, 5, false, 0, false},  {19.5, 3, 5, false, 0, false},
+      {90, 3, 5, false, 0, true},  {90, 3, 5, true, 0, true},   {90, 3, 5, false, 1, true},
+      {90, 3, 5, true, 2, true},   {90, 3, 3, false, 0, false}, {10, 3, 5, false, 0, false},
+      {30, 3, 5, false, 0, true},  {0, 3, 5, false, 0, false},  {19.5, 3, 5, false, 0, false},
       {20.5, 3, 5, true, 1, true},
   };
   for (const auto& d : durumlar) {
@@ -190,8 +190,8 @@ TEST(GoruntuGeometri, IsinKesisimiKenarlarVeOzelDurumlar) {
     bool vurur;
   };
   const Durum durumlar[] = {
-      {0.5, -0.5e-9, true}, {0.5, -2e-9, false}, {-0.5e-9, 0.5, true}, {-2e-9, 0.5, false},
-      {0.5, 0.5 + 0.5e-9, true}, {0.5, 0.5 + 2e-9, false}, {0.0, 0.0, true}, {1.0, 0.0, true},
+      {0.5, -0.5e-9, true},      {0.5, -2e-9, false},      {-0.5e-9, 0.5, true}, {-2e-9, 0.5, false},
+      {0.5, 0.5 + 0.5e-9, true}, {0.5, 0.5 + 2e-9, false}, {0.0, 0.0, true},     {1.0, 0.0, true},
   };
   for (const auto& d : durumlar) {
     const Eigen::Vector3d o(d.u, d.v, 3.0);
@@ -262,15 +262,14 @@ TEST(GoruntuGeometri, EtiketKutusu) {
     double x, y, W;
     bool sola, asagi;
   } durumlar[] = {
-      {100, 240, 640, false, false},  // room on the right and above
-      {440, 240, 640, false, false},  // exactly fits on the right
-      {441, 240, 640, true, false},   // one pixel short on the right: to the left
-      {630, 5, 640, true, true},      // top right corner: left and below
-      {320, 20, 640, false, false},   // exactly fits above
-      {320, 19, 640, false, true},
-      {150, 240, 300, false, false},  // fits on neither side, a tie: right
-      {120, 240, 300, false, false},  // neither side, more room on the right
-      {180, 240, 300, true, false},   // neither side, more room on the left
+      {100, 240, 640, false, false},                                 // room on the right and above
+      {440, 240, 640, false, false},                                 // exactly fits on the right
+      {441, 240, 640, true, false},                                  // one pixel short on the right: to the left
+      {630, 5, 640, true, true},                                     // top right corner: left and below
+      {320, 20, 640, false, false},                                  // exactly fits above
+      {320, 19, 640, false, true},   {150, 240, 300, false, false},  // fits on neither side, a tie: right
+      {120, 240, 300, false, false},                                 // neither side, more room on the right
+      {180, 240, 300, true, false},                                  // neither side, more room on the left
   };
   for (const auto& d : durumlar) {
     const EtiketKutusu k = etiket_kutusu(d.x, d.y, 200, 20, d.W, 480);

@@ -1,9 +1,9 @@
 // The 3D view as a real widget under an X server (Xvfb): life cycle, colours, picking, pictures.
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Bnd_Box.hxx>
-#include <BRepBndLib.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 
-#include "tests/pencere/yardimci.h"
 #include "kmq/pencere/goruntu_occ.h"
 #include "kmq/temel/hatalar.h"
+#include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
@@ -227,9 +227,13 @@ TEST(GoruntuPencere, YuzNumaralariVeRenkler) {
     int64_t no;
     std::optional<std::pair<int64_t, int64_t>> yer;
   };
-  const Durum durumlar[] = {{6, std::pair<int64_t, int64_t>{0, 6}}, {7, std::pair<int64_t, int64_t>{2, 1}},
-                            {12, std::pair<int64_t, int64_t>{2, 6}}, {1, std::pair<int64_t, int64_t>{0, 1}},
-                            {0, std::nullopt}, {13, std::nullopt}, {-1, std::nullopt}};
+  const Durum durumlar[] = {{6, std::pair<int64_t, int64_t>{0, 6}},
+                            {7, std::pair<int64_t, int64_t>{2, 1}},
+                            {12, std::pair<int64_t, int64_t>{2, 6}},
+                            {1, std::pair<int64_t, int64_t>{0, 1}},
+                            {0, std::nullopt},
+                            {13, std::nullopt},
+                            {-1, std::nullopt}};
   for (const auto& d : durumlar) EXPECT_EQ(g._yer(d.no), d.yer) << d.no;
 
   Occ& o = g.occ();
@@ -790,8 +794,8 @@ TEST(GoruntuPencere, EkranDisiPencereResmi) {
   w.resize(500, 400);
   w.move(-6000, -6000);
   g->model_goster(kutu(0, 0, 0, 10, 10, 10));
-  g->yuz_renkleri({{1, RENK_SECILI}, {2, RENK_SECILI}, {3, RENK_SECILI}, {4, RENK_SECILI}, {5, RENK_SECILI},
-                   {6, RENK_SECILI}});
+  g->yuz_renkleri(
+      {{1, RENK_SECILI}, {2, RENK_SECILI}, {3, RENK_SECILI}, {4, RENK_SECILI}, {5, RENK_SECILI}, {6, RENK_SECILI}});
   w.show();
   QTRY_VERIFY_WITH_TIMEOUT(g->hazir(), 10000);
   const std::string yol = (gecici_klasor() / "ekran_disi_pencere.png").string();

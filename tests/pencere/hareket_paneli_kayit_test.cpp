@@ -80,4 +80,3 @@ TEST(HareketPaneliKayit, KayitGidisDonus) {
   EXPECT_EQ(h.mafsal_liste->count(), 2);
   EXPECT_EQ(h.bag_liste->count(), 1);
 }
-

@@ -7,8 +7,8 @@ using kmq::pencere::ic::PaneliErisimi;
 
 TEST(HareketPaneliKurulum, ZeminAlani) {
   const std::vector<std::pair<std::string, std::vector<int64_t>>> durumlar{
-      {"4; 5 6", {4, 5, 6}}, {"4,,4", {4, 4}}, {"", {}}, {" ;, ", {}}, {"2, 5", {2, 5}},
-      {"99999999999999999999999", {std::numeric_limits<int64_t>::max()}}};
+      {"4; 5 6", {4, 5, 6}}, {"4,,4", {4, 4}}, {"", {}},
+      {" ;, ", {}},          {"2, 5", {2, 5}}, {"99999999999999999999999", {std::numeric_limits<int64_t>::max()}}};
   for (const auto& [metin, beklenen] : durumlar) EXPECT_EQ(zemin_oku(metin), beklenen) << metin;
   // The run refuses a number past 64 bits with the text typed (not 9223372036854775807).
   EXPECT_EQ(zemin_asimi("4; 99999999999999999999999,5"), "99999999999999999999999");
@@ -51,7 +51,13 @@ TEST(HareketPaneliKurulum, BaslangicVeBagSatirlari) {
   EXPECT_EQ(h.girdi().yercekimi, std::nullopt);
 
   // Rows per coupling type: (ratio, pressure angle, carrier, cam), label, suffix, ratio value.
-  struct Satir { int tur; std::array<bool, 4> gorunur; const char* etiket; const char* sonek; double oran; };
+  struct Satir {
+    int tur;
+    std::array<bool, 4> gorunur;
+    const char* etiket;
+    const char* sonek;
+    double oran;
+  };
   const std::vector<Satir> satirlar{{0, {true, true, true, false}, "Oran θ_b / θ_a", "", -0.5},
                                     {2, {true, true, false, false}, "Bölüm yarıçapı", " mm", 20.0},
                                     {0, {true, true, true, false}, "Oran θ_b / θ_a", "", 20.0},
@@ -163,8 +169,8 @@ TEST(HareketPaneliKurulum, SecicilerVeMafsalSilme) {
   EXPECT_EQ(ogeler(h.bag_a).size(), 4u);
   EXPECT_EQ(h.bag_a->currentData().toLongLong(), 1);
   EXPECT_EQ(h.bag_b->currentData().toLongLong(), 2);
-  EXPECT_EQ(ogeler(h.bag_tasiyici),
-            (std::vector<std::pair<std::string, qlonglong>>{{"yok (sabit eksenli dişli)", -1}, {"Mafsal 2 (döner)", 2}}));
+  EXPECT_EQ(ogeler(h.bag_tasiyici), (std::vector<std::pair<std::string, qlonglong>>{{"yok (sabit eksenli dişli)", -1},
+                                                                                    {"Mafsal 2 (döner)", 2}}));
   // A prismatic driven joint: linear units, no linear-drive box.
   h.motor_mafsal->setCurrentIndex(1);
   EXPECT_EQ(S(h.deger_kutu->suffix()), " mm/s");
@@ -206,7 +212,8 @@ TEST(HareketPaneliKurulum, Baglar) {
   p.model({kutu(1, 10, 10, 10)});
   QTest::mouseClick(h.bag_dugme, Qt::LeftButton);
   EXPECT_EQ(p.baslik(), "Bağ");
-  EXPECT_EQ(p.ileti(), "Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun.");
+  EXPECT_EQ(p.ileti(),
+            "Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun.");
   // Joints 1..4: döner, döner, kayar, döner.
   h.mafsallar = {mafsal("doner"), mafsal("doner"), mafsal("kayar"), mafsal("doner")};
   PaneliErisimi::_listeleri_yaz(h);
@@ -218,16 +225,34 @@ TEST(HareketPaneliKurulum, Baglar) {
     std::optional<std::array<double, 4>> kam;
     double basinc;
     Tasiyici tasiyici;
-    std::string ileti;   // empty: accepted
+    std::string ileti;  // empty: accepted
   };
   const std::string kam_iletisi =
       "Kam yasası: çıkış ve dönüş açıları artı, toplam (çıkış + bekleme + dönüş) en çok 360° olmalı.";
   const std::vector<Durum> durumlar{
-      {"disli", 1, 1, -0.5, {}, 20, std::nullopt,
+      {"disli",
+       1,
+       1,
+       -0.5,
+       {},
+       20,
+       std::nullopt,
        "Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun."},
-      {"disli", 1, 3, -0.5, {}, 20, std::nullopt,
+      {"disli",
+       1,
+       3,
+       -0.5,
+       {},
+       20,
+       std::nullopt,
        "Dişli: sürücü mafsal döner, sürülen mafsal döner olmalı (seçilenler: döner, kayar)."},
-      {"kremayer", 3, 1, 20, {}, 20, std::nullopt,
+      {"kremayer",
+       3,
+       1,
+       20,
+       {},
+       20,
+       std::nullopt,
        "Kremayer-pinyon: sürücü mafsal döner, sürülen mafsal kayar olmalı (seçilenler: kayar, döner)."},
       {"kam", 1, 3, 1, std::array<double, 4>{10, 200, 60, 120}, 20, std::nullopt, kam_iletisi},
       {"kam", 1, 3, 1, std::array<double, 4>{10, 0, 60, 120}, 20, std::nullopt, kam_iletisi},
@@ -274,7 +299,7 @@ TEST(HareketPaneliKurulum, YayDisYukMotor) {
   Pencere p;
   HareketPaneli& h = *p.h;
   p.model({yuzlu(1, 6), yuzlu(2, 6)}, true);
-  durum(*p.w).secili = {2, 9};   // (1, 2), (2, 3)
+  durum(*p.w).secili = {2, 9};  // (1, 2), (2, 3)
   QTest::mouseClick(h.dis_dugme, Qt::LeftButton);
   EXPECT_EQ(p.baslik(), "Dış yük");
   const auto y = h.yay_ekle();
@@ -352,8 +377,8 @@ TEST(HareketPaneliKurulum, DegisimVeDurumlar) {
   EXPECT_FALSE(h.hesap_dugme->isEnabled());
   h.sure_oto->setChecked(false);
   EXPECT_TRUE(h.sure_kutu->isEnabled());
-  const std::string bayat = "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" +
-                            PaneliErisimi::_ozet(h, *r);
+  const std::string bayat =
+      "Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + PaneliErisimi::_ozet(h, *r);
   EXPECT_TRUE(h.eski);
   EXPECT_EQ(S(h.ozet_etiket->text()), bayat);
   h.ozet_etiket->setText("x");

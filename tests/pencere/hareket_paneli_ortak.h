@@ -30,12 +30,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "tests/pencere/yardimci.h"
 #include "kmq/ag/ag.h"
 #include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "tests/pencere/yardimci.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
@@ -47,8 +47,8 @@ namespace fs = std::filesystem;
 
 namespace hareketpaneli_ortak {
 
-using pencere_yardimci::uygulama;
 using pencere_yardimci::S;
+using pencere_yardimci::uygulama;
 
 // A silent, off-screen main window with its motion tab.
 struct Pencere {
@@ -76,7 +76,9 @@ inline ag::Kati kati(int64_t no, const TopoDS_Shape& s) {
   return ag::kati_bilgisi(no, TopoDS::Solid(e.Current()));
 }
 
-inline ag::Kati kutu(int64_t no, double a, double b, double c) { return kati(no, BRepPrimAPI_MakeBox(a, b, c).Shape()); }
+inline ag::Kati kutu(int64_t no, double a, double b, double c) {
+  return kati(no, BRepPrimAPI_MakeBox(a, b, c).Shape());
+}
 
 inline TopoDS_Shape silindir(double z, double r, double h) {
   return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), r, h).Shape();

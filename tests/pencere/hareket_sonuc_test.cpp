@@ -197,7 +197,9 @@ TEST(HareketGrafik, ZamanEtiketleriIcerde) {
       EXPECT_GE(k.width(), fm.horizontalAdvance(QString::fromStdString(z.etiketler[i]))) << ne;
       EXPECT_GE(k.top(), y.cerceve.bottom()) << ne;
       EXPECT_LE(k.bottom(), boyut.height()) << ne;
-      if (i > 0) EXPECT_LE(y.zaman[i - 1].right(), k.left()) << ne;
+      if (i > 0) {
+        EXPECT_LE(y.zaman[i - 1].right(), k.left()) << ne;
+      }
       const double tik = y.cerceve.left() + (z.degerler[i] - z.alt) / (z.ust - z.alt) * y.cerceve.width();
       const double yari = k.width() / 2;
       if (tik + yari > d.genislik) {
@@ -537,7 +539,9 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
       return v;
     };
     EXPECT_LT((tasi({0, 10, 10}) - hareket::V3(0, 10, 10)).norm(), 1e-9);
-    if (s == 5) EXPECT_LT((tasi({200, 10, 10}) - hareket::V3(-200, 10, 10)).norm(), 1e-9);
+    if (s == 5) {
+      EXPECT_LT((tasi({200, 10, 10}) - hareket::V3(-200, 10, 10)).norm(), 1e-9);
+    }
   }
   h.yerine_koy();
   EXPECT_TRUE(h.yapisik_yuzler().empty());

@@ -26,14 +26,14 @@
 
 #include <filesystem>
 
-#include "tests/pencere/ornek.h"
-#include "tests/pencere/yardimci.h"
 #include "kmq/ag/ag.h"
-#include "kmq/temel/hatalar.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/temel/hatalar.h"
+#include "tests/pencere/ornek.h"
+#include "tests/pencere/yardimci.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
@@ -43,8 +43,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using pencere_yardimci::uygulama;
 using pencere_yardimci::S;
+using pencere_yardimci::uygulama;
 
 using pencere_yardimci::Pencere;
 
@@ -247,15 +247,30 @@ TEST(PencereKurulum, YukGirisi) {
     std::string baslik, metin;
   };
   const std::vector<Durum> retler{
-      {{2}, [&] { w.kuvvet_ekle({0, 0, 0}); }, "Kuvvet", "Kuvvet bileşenlerinin en az biri sıfırdan farklı olmalı."},
+      {{2},
+       [&] {
+         w.kuvvet_ekle({0, 0, 0});
+       },
+       "Kuvvet",
+       "Kuvvet bileşenlerinin en az biri sıfırdan farklı olmalı."},
       {{2}, [&] { w.dik_kuvvet_ekle(0); }, "Kuvvet", "Kuvvet sıfırdan farklı olmalı."},
       {{8, 2},
        [&] { w.dik_kuvvet_ekle(100); },
        "Kuvvet",
        "Yüze dik kuvvetin yüzleri aynı katıda olmalı (seçilenler: katı 1, 2). Her katıya ayrı kuvvet verin."},
       {{2}, [&] { w.basinc_ekle(0); }, "Basınç", "Basınç sıfırdan farklı olmalı."},
-      {{2}, [&] { w.yatak_yuku_ekle({0, 0, 0}); }, "Yatak yükü", "Kuvvet sıfır: Fx, Fy, Fz kutularına değer girin."},
-      {{8, 2}, [&] { w.yatak_yuku_ekle({0, 0, 1}); }, "Yatak yükü", "Yatak yükünün yüzleri aynı katıda olmalı."},
+      {{2},
+       [&] {
+         w.yatak_yuku_ekle({0, 0, 0});
+       },
+       "Yatak yükü",
+       "Kuvvet sıfır: Fx, Fy, Fz kutularına değer girin."},
+      {{8, 2},
+       [&] {
+         w.yatak_yuku_ekle({0, 0, 1});
+       },
+       "Yatak yükü",
+       "Yatak yükünün yüzleri aynı katıda olmalı."},
   };
   for (const Durum& d : retler) {
     durum(w).son_ileti.reset();
@@ -466,8 +481,8 @@ TEST(PencereKurulum, KaynakDikisleri) {
   yukle(w, iki_kutu());
   // Seams as a calculation file brings them.
   yorulma::Ayar a;
-  a.dikisler = std::vector<kaynak::Dikis>{{6, 7, std::nullopt, 100.0, ""}, {7, 4, 8.0, 90.0, ""},
-                                          {40, 41, std::nullopt, 100.0, ""}};
+  a.dikisler = std::vector<kaynak::Dikis>{
+      {6, 7, std::nullopt, 100.0, ""}, {7, 4, 8.0, 90.0, ""}, {40, 41, std::nullopt, 100.0, ""}};
   w.yorulma_ayarini_yaz(a);
   EXPECT_EQ(satirlar(w.dikis_liste()),
             (std::vector<std::string>{"dikiş katı 1 yüz 6 → levha katı 2 yüz 1; FAT 100; t CAD'den",
@@ -658,7 +673,7 @@ TEST(PencereKurulum, KaynakDikisiEkle) {
   w.dikis_fat()->setCurrentIndex(1);
   EXPECT_TRUE(w.dikis_ekle());
   EXPECT_EQ(satirlar(w.dikis_liste()), (std::vector<std::string>{"dikiş yüzü 1 → levha yüzü 3; FAT 100; t CAD'den",
-                                                               "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
+                                                                 "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
   EXPECT_EQ(S(w.dikis_liste()->item(1)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 8,0 mm");
   EXPECT_TRUE(durum(w).degisti);
   EXPECT_EQ(durum(w).dikisler[1], (kaynak::Dikis{1, 3, 8.0, 90.0, ""}));

@@ -40,20 +40,20 @@
 #include <system_error>
 #include <thread>
 
-#include "tests/pencere/ornek.h"
-#include "tests/pencere/yardimci.h"
+#include "kmq/cozum/cozucu_ayar.h"
+#include "kmq/cozum/pardiso.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/goruntu_occ.h"
-#include "kmq/cozum/cozucu_ayar.h"
-#include "kmq/temel/destek.h"
-#include "kmq/temel/gunluk.h"
 #include "kmq/pencere/hareket_paneli.h"
-#include "kmq/temel/hatalar.h"
-#include "kmq/hesap/hesap.h"
-#include "kmq/cozum/pardiso.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/sayfa.h"
+#include "kmq/temel/destek.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/hatalar.h"
+#include "tests/pencere/ornek.h"
+#include "tests/pencere/yardimci.h"
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
@@ -63,9 +63,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using pencere_yardimci::uygulama;
-using pencere_yardimci::S;
 using pencere_yardimci::gunluk_metni;
+using pencere_yardimci::S;
+using pencere_yardimci::uygulama;
 
 size_t say(const std::string& metin, const std::string& parca) {
   size_t n = 0;
@@ -93,15 +93,16 @@ void tekerlek(QWidget* w, int dy) {
   QWidget* hedef = w->childAt(orta);
   if (hedef == nullptr) hedef = w;
   const QPointF yer = hedef->mapFrom(w, QPointF(orta));
-  QWheelEvent e(yer, hedef->mapToGlobal(yer), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(yer, hedef->mapToGlobal(yer), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
   QSpontaneKeyEvent::setSpontaneous(&e);
   QApplication::instance()->notify(hedef, &e);
 }
 
 // What a wheel step could change on a control.
 std::string deger(const QWidget* k) {
-  if (const auto* c = qobject_cast<const QComboBox*>(k)) return std::to_string(c->currentIndex()) + " " + S(c->currentText());
+  if (const auto* c = qobject_cast<const QComboBox*>(k))
+    return std::to_string(c->currentIndex()) + " " + S(c->currentText());
   if (const auto* c = qobject_cast<const QAbstractSpinBox*>(k)) return S(c->text());
   if (const auto* c = qobject_cast<const QSlider*>(k)) return std::to_string(c->value());
   return {};
@@ -363,7 +364,8 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
   for (QComboBox* k : {PencereErisimi::_kati_kutulari(w).at(1), PencereErisimi::_kati_kutulari(w).at(2)})
     EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
   EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
-                          [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }), 2);
+                          [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }),
+            2);
 
   w.setFocus();
   for (QWidget* k : denetimler) {
@@ -571,7 +573,7 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
   if (pardiso::yukle() != nullptr) {
     w.hakkinda();
     const std::string beklenen = pardiso::onemkl_mi() ? "Çözücü: doğrudan çözücü PARDISO (Intel oneMKL)."
-                                                       : "Çözücü: doğrudan çözücü PARDISO (MUMPS katmanı).";
+                                                      : "Çözücü: doğrudan çözücü PARDISO (MUMPS katmanı).";
     EXPECT_NE(durum(w).son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
   }
 }
@@ -663,8 +665,9 @@ TEST(PencerePencere, YakalanmayanHata) {
 // The hook called on another thread logs there and shows its box later on the GUI thread.
 TEST(PencerePencere, BaskaIsParcacigindaHata) {
   uygulama().setProperty("_sessiz", false);
-  const std::string kayit = "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  deneme\n"
-                            "logic_error: iş parçacığında\n";
+  const std::string kayit =
+      "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  deneme\n"
+      "logic_error: iş parçacığında\n";
   const size_t once = say(gunluk_metni(), kayit);
   std::thread t([] { _hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
   t.join();
@@ -735,8 +738,8 @@ TEST(PencereIs, SinyalSirasi) {
     il("Ağ kuruluyor…");
     return hesap::Sonuc{};
   });
-  EXPECT_EQ(basarili, (std::vector<std::string>{"ilerleme:STEP okunuyor: a.step", "ilerleme:Ağ kuruluyor…",
-                                                "bitti", "finished"}));
+  EXPECT_EQ(basarili, (std::vector<std::string>{"ilerleme:STEP okunuyor: a.step", "ilerleme:Ağ kuruluyor…", "bitti",
+                                                "finished"}));
 
   const auto at = [](auto hata) {
     return [hata](const hesap::Girdi&, const Ilerleme& il) -> hesap::Sonuc {
@@ -958,7 +961,7 @@ TEST(PencerePencere, Resimler) {
     double X, Y, Z;
     oc.gorunum->Convert(W / 2, H / 2, X, Y, Z);
     w.goruntu()->isaret("en_buyuk", Eigen::Vector3d(X, Y, Z), "En büyük (mesnet ve bağ dışı) 250,0 MPa · katı 2",
-                      RENK_EN_BUYUK);
+                        RENK_EN_BUYUK);
   }
   const fs::path montaj = resim_klasoru() / "montaj_sonuc.png";
   pencere_resmi(&w, w.goruntu(), montaj.string());

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "kmq/pencere/hareket_paneli.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
 #include "tests/pencere/ornek.h"
@@ -23,9 +23,9 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
-using kmq::pencere::ic::durum;
 using kmq::pencere::AnaPencere;
 using kmq::pencere::HesapIsi;
+using kmq::pencere::ic::durum;
 namespace fs = std::filesystem;
 
 namespace {
@@ -128,7 +128,7 @@ TEST(PencereSoru, KapatirkenSorulur) {
   test_yardimci::GeciciKlasor k("pencere_soru_kapat");
   const struct {
     std::string cevap;
-    std::string secilen;   // what the save dialog returns
+    std::string secilen;  // what the save dialog returns
     bool kapanir;
     bool yazilir;
   } durumlar[] = {

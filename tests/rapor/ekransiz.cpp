@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "kmq/temel/dosya.h"
 #include "kmq/rapor/sayfa.h"
+#include "kmq/temel/dosya.h"
 #include "tests/rapor/ornek.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +44,7 @@ TEST(RaporEkransiz, RaporEkransizPlatformdaYazilir) {
   EXPECT_EQ(durum, 0);
   const std::string yazilar = rapor_ornek::komut("pdffonts " + rapor_ornek::tirnak(pdf));
   EXPECT_NE(yazilar.find("LiberationSans"), std::string::npos) << yazilar;
-  const std::string metin =
-      rapor_ornek::komut("pdftotext -enc UTF-8 " + rapor_ornek::tirnak(pdf) + " -");
+  const std::string metin = rapor_ornek::komut("pdftotext -enc UTF-8 " + rapor_ornek::tirnak(pdf) + " -");
   EXPECT_NE(metin.find("ığüşöç İ"), std::string::npos) << metin;
   EXPECT_NE(metin.find("Sayfa 1"), std::string::npos) << metin;
   fs::remove_all(klasor);

@@ -17,8 +17,7 @@ namespace rapor_ornek {
 
 // Surface triangles of the box [0,a]x[0,b]x[0,c] on a grid of nx x ny x nz cells, outward order.
 // Columns 3..5 repeat the corners (the pictures read only the corners).
-inline void kutu_agi(double a, double b, double c, int nx, int ny, int nz, kmq::Noktalar& dugum,
-                     kmq::Sinir6& sinir) {
+inline void kutu_agi(double a, double b, double c, int nx, int ny, int nz, kmq::Noktalar& dugum, kmq::Sinir6& sinir) {
   std::map<std::tuple<int, int, int>, int64_t> no;
   std::vector<kmq::Nokta3> noktalar;
   auto dugum_no = [&](int i, int j, int k) {
@@ -31,8 +30,10 @@ inline void kutu_agi(double a, double b, double c, int nx, int ny, int nz, kmq::
   auto ekle = [&](int64_t p, int64_t q, int64_t r) {
     const kmq::Nokta3 n = (noktalar[q] - noktalar[p]).cross(noktalar[r] - noktalar[p]);
     const kmq::Nokta3 orta = (noktalar[p] + noktalar[q] + noktalar[r]) / 3.0;
-    if (n.dot(orta - merkez) > 0) ucgen.push_back({p, q, r});
-    else ucgen.push_back({p, r, q});
+    if (n.dot(orta - merkez) > 0)
+      ucgen.push_back({p, q, r});
+    else
+      ucgen.push_back({p, r, q});
   };
   const int N[3] = {nx, ny, nz};
   for (int eksen = 0; eksen < 3; ++eksen) {
@@ -61,8 +62,7 @@ inline void kutu_agi(double a, double b, double c, int nx, int ny, int nz, kmq::
 
 // A cantilever-like result on the box: held at x = 0, stress falling along x, tip bending in z.
 // vm_uc: stress at the held end (a singular peak when it is well above the rest).
-inline kmq::hesap::Sonuc kiris(double a = 200, double b = 60, double c = 20, double u_uc = 0.5,
-                               double vm_uc = 120.0) {
+inline kmq::hesap::Sonuc kiris(double a = 200, double b = 60, double c = 20, double u_uc = 0.5, double vm_uc = 120.0) {
   kmq::hesap::Sonuc r;
   kmq::ag::Kati k;
   k.no = 1;

@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,18 +17,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
-#include "kmq/temel/dosya.h"
-#include "kmq/temel/gunluk.h"
-#include "kmq/temel/kimlik.h"
+#include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/rapor_ic.h"
 #include "kmq/rapor/sayfa.h"
-#include "kmq/hesap/yorulma.h"
+#include "kmq/temel/dosya.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/kimlik.h"
 #include "tests/rapor/ornek.h"
 
 using namespace kmq;
@@ -75,10 +75,9 @@ TEST(RaporRenk, DuraklarVeAraDegerler) {
     int r, g, b;
   };
   const Durum durumlar[] = {
-      {-0.5, 0, 0, 255},  {0, 0, 0, 255},     {0.125, 0, 100, 255}, {0.25, 0, 200, 255},
-      {0.375, 0, 200, 127}, {0.5, 0, 200, 0}, {0.625, 127, 210, 0}, {0.75, 255, 220, 0},
-      {0.875, 242, 110, 0}, {1, 230, 0, 0},   {1.5, 230, 0, 0},     {INF, 230, 0, 0},
-      {-INF, 0, 0, 255},    {NaN, 230, 0, 0},
+      {-0.5, 0, 0, 255}, {0, 0, 0, 255},       {0.125, 0, 100, 255}, {0.25, 0, 200, 255},  {0.375, 0, 200, 127},
+      {0.5, 0, 200, 0},  {0.625, 127, 210, 0}, {0.75, 255, 220, 0},  {0.875, 242, 110, 0}, {1, 230, 0, 0},
+      {1.5, 230, 0, 0},  {INF, 230, 0, 0},     {-INF, 0, 0, 255},    {NaN, 230, 0, 0},
   };
   Vektor t(std::size(durumlar));
   for (size_t i = 0; i < std::size(durumlar); ++i) t[static_cast<Eigen::Index>(i)] = durumlar[i].t;
@@ -110,8 +109,7 @@ TEST(RaporRenk, OlcekEtiketleri) {
       {NaN, 1, true, {"≥ —", "—", "—", "—", "—", "—"}},
       {1e-12, 0, false, {"0", "0", "0", "0", "0", "0"}},
   };
-  for (const Durum& d : durumlar)
-    EXPECT_EQ(olcek_etiketleri(d.tepe, d.basamak, d.tasan), d.etiket) << d.tepe;
+  for (const Durum& d : durumlar) EXPECT_EQ(olcek_etiketleri(d.tepe, d.basamak, d.tasan), d.etiket) << d.tepe;
 }
 
 // ---------------------------------------------------------------- projection and views
@@ -120,10 +118,8 @@ TEST(RaporIzdusum, GozunEkranEksenleri) {
   Noktalar p(4, 3);
   p << 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0;
   const Izdusum iz = izdusum(p);
-  const double beklenen[4][3] = {{0.70711, -0.40825, 0.57735},
-                                 {0.70711, 0.40825, -0.57735},
-                                 {0, 0.81650, 0.57735},
-                                 {0, 0, 0}};
+  const double beklenen[4][3] = {
+      {0.70711, -0.40825, 0.57735}, {0.70711, 0.40825, -0.57735}, {0, 0.81650, 0.57735}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(iz.x[i], beklenen[i][0], 1e-5) << i;
     EXPECT_NEAR(iz.y[i], beklenen[i][1], 1e-5) << i;
@@ -182,14 +178,14 @@ TEST(RaporIzdusum, GorunurUcgenlerUzaktanYakina) {
   // Two triangles facing the eye at different depths, one reversed copy (facing away) and one
   // seen edge-on; the far triangle comes first.
   Noktalar d(9, 3);
-  d << 0, 0, 0, 1, 0, 0, 0, 0, 1,       // plane y = 0, normal towards -y: faces GOZ
-      0, -5, 0, 1, -5, 0, 0, -5, 1,     // the same, 5 mm nearer the viewer
-      0, 0, 0, 0, 0, 1, 1, -1, 0;       // normal (1, 1, 0): edge-on to GOZ
+  d << 0, 0, 0, 1, 0, 0, 0, 0, 1,    // plane y = 0, normal towards -y: faces GOZ
+      0, -5, 0, 1, -5, 0, 0, -5, 1,  // the same, 5 mm nearer the viewer
+      0, 0, 0, 0, 0, 1, 1, -1, 0;    // normal (1, 1, 0): edge-on to GOZ
   UcgenTablosu s(4, 3);
-  s << 3, 4, 5,   // near
-      0, 1, 2,    // far
-      0, 2, 1,    // reversed: faces away
-      6, 7, 8;    // edge-on
+  s << 3, 4, 5,  // near
+      0, 1, 2,   // far
+      0, 2, 1,   // reversed: faces away
+      6, 7, 8;   // edge-on
   const GorunurUcgenler g = ucgenler(d, s);
   ASSERT_EQ(g.kose.rows(), 2);
   EXPECT_EQ(g.kose.row(0), (TamMatris<3>(1, 3) << 0, 1, 2).finished());
@@ -216,7 +212,7 @@ TEST(RaporIzdusum, KosegenVeKatMetni) {
   EXPECT_NEAR(kosegen(r), std::sqrt(200.0 * 200 + 60 * 60 + 20 * 20), 1e-9);
   hesap::Sonuc montaj_sonucu = r;
   montaj_sonucu.kati.reset();
-  EXPECT_THROW(kosegen(montaj_sonucu), std::runtime_error);   // neither a solid nor an assembly
+  EXPECT_THROW(kosegen(montaj_sonucu), std::runtime_error);  // neither a solid nor an assembly
   // An assembly: the box around all solids' boxes.
   auto b = std::make_shared<montaj::Bilgi>();
   b->katilar.resize(2);
@@ -225,8 +221,8 @@ TEST(RaporIzdusum, KosegenVeKatMetni) {
   montaj_sonucu.montaj = b;
   EXPECT_NEAR(kosegen(montaj_sonucu), std::sqrt(6.0), 1e-12);
 
-  const std::pair<double, const char*> katlar[] = {
-      {3.14159, "3,14"}, {9.999, "10,00"}, {10, "10"}, {250.4, "250"}, {INF, "—"}, {NaN, "—"}};
+  const std::pair<double, const char*> katlar[] = {{3.14159, "3,14"}, {9.999, "10,00"}, {10, "10"},
+                                                   {250.4, "250"},    {INF, "—"},       {NaN, "—"}};
   for (const auto& [kat, metin] : katlar) EXPECT_EQ(kat_metni(kat), metin) << kat;
 }
 
@@ -275,8 +271,7 @@ TEST(RaporHarita, YorulmaOlcegi) {
   };
   const Durum durumlar[] = {
       {1.2, 1.0, 1.0, false, ilk},
-      {2.0, 1.0, 1.0, true,
-       ilk + " Ölçek mesnet dışındaki en büyüğe göre; tekil tepe (2,00) kırmızı görünür."},
+      {2.0, 1.0, 1.0, true, ilk + " Ölçek mesnet dışındaki en büyüğe göre; tekil tepe (2,00) kırmızı görünür."},
       {5.0, std::nullopt, 5.0, false, ilk},
       {0.0, std::nullopt, 1e-12, false, ilk},
   };
@@ -332,8 +327,8 @@ std::string paket(const std::string& ic) { return PAKET_BASI + ic + PAKET_SONU; 
 TEST(RaporPdfa, BaytFiksturleri) {
   struct Durum {
     const char* ad;
-    std::string once;       // whole file
-    std::string sonra;      // whole file expected afterwards
+    std::string once;   // whole file
+    std::string sonra;  // whole file expected afterwards
     bool sonuc;
     bool gunluk;
   };
@@ -341,12 +336,11 @@ TEST(RaporPdfa, BaytFiksturleri) {
   const std::string cift = "<?xpacket begin='' id='x'?>" + P1 + KONF + "<?xpacket end=\"w\"?>";
   const Durum durumlar[] = {
       {"Qt 6.4 paketi", BAS + paket(P1 + KONF) + SON, BAS + paket(P2 + KONF) + SON, true, false},
-      {"Trapped ile", BAS + paket(TR + P1 + KONF) + SON,
-       BAS + paket(bosluk(TR) + P2 + KONF) + SON, true, false},
+      {"Trapped ile", BAS + paket(TR + P1 + KONF) + SON, BAS + paket(bosluk(TR) + P2 + KONF) + SON, true, false},
       {"Trapped iki kez", BAS + paket(TR + P1 + KONF + TR) + SON,
        BAS + paket(TR + bosluk(P1) + bosluk(KONF) + TR) + SON, false, true},
-      {"part=1 iki kez", BAS + paket(P1 + KONF + P1) + SON,
-       BAS + paket(bosluk(P1) + bosluk(KONF) + bosluk(P1)) + SON, false, true},
+      {"part=1 iki kez", BAS + paket(P1 + KONF + P1) + SON, BAS + paket(bosluk(P1) + bosluk(KONF) + bosluk(P1)) + SON,
+       false, true},
       {"paket yok", BAS + P1 + KONF + SON, BAS + P1 + KONF + SON, false, true},
       {"ikinci kez", BAS + paket(bosluk(TR) + P2 + KONF) + SON,
        BAS + paket(bosluk(TR) + bosluk(P2) + bosluk(KONF)) + SON, false, true},
@@ -354,8 +348,8 @@ TEST(RaporPdfa, BaytFiksturleri) {
       {"çift tırnaklı w", BAS + cift + SON, BAS + cift + SON, false, true},
       // The first packet header pairs with the first writable trailer after it; a second
       // packet further on is left alone.
-      {"iki paket", BAS + paket(P1 + KONF) + SON + paket(P1) + SON,
-       BAS + paket(P2 + KONF) + SON + paket(P1) + SON, true, false},
+      {"iki paket", BAS + paket(P1 + KONF) + SON + paket(P1) + SON, BAS + paket(P2 + KONF) + SON + paket(P1) + SON,
+       true, false},
   };
   GeciciKlasor k;
   // A log of this test's own: test programs running beside it write to the shared one.
@@ -433,12 +427,9 @@ TEST_F(RaporYazici, BelgeBasligi) {
     EXPECT_EQ(w.pdfa, std::optional<bool>(true));
   }
   const std::string bilgi = komut("pdfinfo " + tirnak(yol("baslik.pdf")));
-  EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"),
-            std::string::npos)
-      << bilgi;
+  EXPECT_NE(bilgi.find("Title:           ORVIK MERIVO — Cıvata bağlantısı raporu"), std::string::npos) << bilgi;
   // The XMP packet carries the same title, and the fix-up still finds its form.
-  EXPECT_NE(dosya::oku(yol("baslik.pdf")).find("Cıvata bağlantısı raporu</rdf:li>"),
-            std::string::npos);
+  EXPECT_NE(dosya::oku(yol("baslik.pdf")).find("Cıvata bağlantısı raporu</rdf:li>"), std::string::npos);
 }
 
 TEST_F(RaporYazici, SayfaSonuKurali) {
@@ -494,8 +485,8 @@ TEST_F(RaporYazici, GirisArdindakiBloklaKalir) {
   const std::string GIRIS = "Katı başına (σ: en büyük eşdeğer gerilme; parantez içinde mesnet dışında):";
   const std::string BASLIK = "6. Sonuçlar başlığı";
   // A first row of eight lines: taller than the 12 mm a heading keeps below it.
-  const std::vector<std::pair<std::string, std::string>> TABLO{
-      {"İlk satır\n2\n3\n4\n5\n6\n7\n8", "değer"}, {"İkinci satır", "değer"}};
+  const std::vector<std::pair<std::string, std::string>> TABLO{{"İlk satır\n2\n3\n4\n5\n6\n7\n8", "değer"},
+                                                               {"İkinci satır", "değer"}};
   struct Durum {
     const char* ad;
     bool baslik, giris;
@@ -545,8 +536,8 @@ TEST_F(RaporYazici, GirisArdindakiBloklaKalir) {
     }
     w.bitir();
     auto sayfa_metni = [&](int s) {
-      return komut("pdftotext -enc UTF-8 -f " + std::to_string(s) + " -l " + std::to_string(s) + " " +
-                   tirnak(pdf) + " -");
+      return komut("pdftotext -enc UTF-8 -f " + std::to_string(s) + " -l " + std::to_string(s) + " " + tirnak(pdf) +
+                   " -");
     };
     const std::string bir = sayfa_metni(1);
     const std::string yeri = sayfa_metni(beklenen);
@@ -777,15 +768,14 @@ TEST_F(RaporYazici, OrnekBelge) {
   EXPECT_NE(yazilar.find("Liberation"), std::string::npos) << yazilar;
 
   const std::string metin = komut("pdftotext -enc UTF-8 " + tirnak(pdf) + " -");
-  for (const char* parca : {"ı", "ş", "ğ", "İ", "Işık", "İstanbul", "Iğdır", "kaybolmaz", "ğüz",
-                            "ığüşöç", "Satır 45 etiketi", "Kip 3 — 845,0 Hz", "ön-sağ-üst", "MPa",
-                            "kullanım", "Eşdeğer (von Mises) gerilme",
-                            "Resimden sonra siyah yazı."})
+  for (const char* parca : {"ı", "ş", "ğ", "İ", "Işık", "İstanbul", "Iğdır", "kaybolmaz", "ğüz", "ığüşöç",
+                            "Satır 45 etiketi", "Kip 3 — 845,0 Hz", "ön-sağ-üst", "MPa", "kullanım",
+                            "Eşdeğer (von Mises) gerilme", "Resimden sonra siyah yazı."})
     EXPECT_NE(metin.find(parca), std::string::npos) << parca;
   // One footer per page, numbered in order.
   for (int s = 1; s <= sayfa; ++s) {
-    const std::string sayfa_metni = komut("pdftotext -enc UTF-8 -f " + std::to_string(s) +
-                                             " -l " + std::to_string(s) + " " + tirnak(pdf) + " -");
+    const std::string sayfa_metni =
+        komut("pdftotext -enc UTF-8 -f " + std::to_string(s) + " -l " + std::to_string(s) + " " + tirnak(pdf) + " -");
     EXPECT_NE(sayfa_metni.find("ORVIK MERIVO 0.1.1"), std::string::npos) << s;
     EXPECT_NE(sayfa_metni.find("Sayfa " + std::to_string(s)), std::string::npos) << s;
   }

@@ -15,8 +15,10 @@ struct KokOrtami {
     ::setenv(destek::KOK_ORTAM, "https://destek.ornek/form/", 1);
   }
   ~KokOrtami() {
-    if (eski) ::setenv(destek::KOK_ORTAM, eski->c_str(), 1);
-    else ::unsetenv(destek::KOK_ORTAM);
+    if (eski)
+      ::setenv(destek::KOK_ORTAM, eski->c_str(), 1);
+    else
+      ::unsetenv(destek::KOK_ORTAM);
   }
 };
 }  // namespace

@@ -26,13 +26,17 @@ class Ortam {
       const char* e = std::getenv(ad);
       eski_[ad] = e ? std::optional<std::string>(e) : std::nullopt;
     }
-    if (deger) ::setenv(ad, deger, 1);
-    else ::unsetenv(ad);
+    if (deger)
+      ::setenv(ad, deger, 1);
+    else
+      ::unsetenv(ad);
   }
   ~Ortam() {
     for (const auto& [ad, d] : eski_) {
-      if (d) ::setenv(ad.c_str(), d->c_str(), 1);
-      else ::unsetenv(ad.c_str());
+      if (d)
+        ::setenv(ad.c_str(), d->c_str(), 1);
+      else
+        ::unsetenv(ad.c_str());
     }
   }
 
@@ -113,9 +117,17 @@ TEST(Gunluk, SatirBicimi) {
   gunluk::hata("Hesap", AgHatasi("Ağ kurulamadı."), "parça.step");
   gunluk::hata("Hesap", std::runtime_error(""));
   const auto s = satirlar(k / bugun());
-  const std::vector<std::string> beklenen = {
-      "Hesap bitti", "", "", "  girintili", "Traceback:", "  satır 2", "  satır 3", "STEP açıldı: parça.step",
-      "Başladı", "HATA Hesap: AgHatasi: Ağ kurulamadı. (parça.step)", "HATA Hesap: runtime_error:"};
+  const std::vector<std::string> beklenen = {"Hesap bitti",
+                                             "",
+                                             "",
+                                             "  girintili",
+                                             "Traceback:",
+                                             "  satır 2",
+                                             "  satır 3",
+                                             "STEP açıldı: parça.step",
+                                             "Başladı",
+                                             "HATA Hesap: AgHatasi: Ağ kurulamadı. (parça.step)",
+                                             "HATA Hesap: runtime_error:"};
   ASSERT_EQ(s.size(), beklenen.size());
   const std::vector<bool> zamanli = {true, true, true, true, true, false, false, true, true, true, true};
   for (size_t i = 0; i < s.size(); ++i) {

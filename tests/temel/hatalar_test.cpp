@@ -35,8 +35,8 @@ TEST(Hatalar, KullaniciIletisi) {
       {std::make_exception_ptr(kmq::DegerHatasi("Hareket kaydında \"adim\" tam sayıya çevrilemiyor.")), true},
       {std::make_exception_ptr(kmq::TurHatasi("Hareket kaydında \"mu\" beklenen türde değil.")), true},
       // A file the system cannot open, told in Turkish whatever the reason.
-      {std::make_exception_ptr(kmq::DosyaAcmaHatasi("Hesap dosyası okunamıyor (izin yok): /kok/a.velk",
-                                                   "/kok/a.velk", std::make_error_code(std::errc::permission_denied))),
+      {std::make_exception_ptr(kmq::DosyaAcmaHatasi("Hesap dosyası okunamıyor (izin yok): /kok/a.velk", "/kok/a.velk",
+                                                    std::make_error_code(std::errc::permission_denied))),
        true},
       // Not the user's: the library's inner errors, other operating-system errors, the standard
       // kinds themselves (a failed vector::at is no missing key), and memory.
@@ -56,7 +56,9 @@ TEST(Hatalar, KullaniciIletisi) {
     } catch (const std::exception& e) {
       const std::optional<std::string> m = kmq::kullanici_iletisi(e);
       EXPECT_EQ(m.has_value(), d.kullanicinin) << e.what();
-      if (m) EXPECT_EQ(*m, e.what());
+      if (m) {
+        EXPECT_EQ(*m, e.what());
+      }
     }
   }
 }

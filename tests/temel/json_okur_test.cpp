@@ -50,7 +50,7 @@ TEST(JsonOkur, Donusumler) {
       // The largest double below 2^63 fits; -2^63 as a real fits; 2^63 and beyond do not.
       {"9.2233720368547748e18", Beklenen::Tam, int64_t{9223372036854774784}},
       {"-9.223372036854775808e18", Beklenen::Tam, EN_KUCUK},
-      {"9223372036854775808", Beklenen::Tam, Kusur::Cevrilemez},   // read as the real 2^63
+      {"9223372036854775808", Beklenen::Tam, Kusur::Cevrilemez},  // read as the real 2^63
       {"9.223372036854775808e18", Beklenen::Tam, Kusur::Cevrilemez},
       {"-9.223372036854777e18", Beklenen::Tam, Kusur::Cevrilemez},
       {"1e300", Beklenen::Tam, Kusur::Cevrilemez},
@@ -91,12 +91,26 @@ TEST(JsonOkur, Donusumler) {
     Sonuc bulunan;
     try {
       switch (d.olarak) {
-        case Beklenen::Tam: bulunan = OKUR.tam(v, "x"); break;
-        case Beklenen::Gercek: bulunan = OKUR.gercek(v, "x"); break;
-        case Beklenen::Sayi: bulunan = OKUR.sayi(v, "x"); break;
-        case Beklenen::Metin: bulunan = OKUR.metin(v, "x"); break;
-        case Beklenen::Nesne: OKUR.nesne(v, "x"); bulunan = std::string("nesne"); break;
-        case Beklenen::Dizi: OKUR.dizi(v, "x"); bulunan = std::string("dizi"); break;
+        case Beklenen::Tam:
+          bulunan = OKUR.tam(v, "x");
+          break;
+        case Beklenen::Gercek:
+          bulunan = OKUR.gercek(v, "x");
+          break;
+        case Beklenen::Sayi:
+          bulunan = OKUR.sayi(v, "x");
+          break;
+        case Beklenen::Metin:
+          bulunan = OKUR.metin(v, "x");
+          break;
+        case Beklenen::Nesne:
+          OKUR.nesne(v, "x");
+          bulunan = std::string("nesne");
+          break;
+        case Beklenen::Dizi:
+          OKUR.dizi(v, "x");
+          bulunan = std::string("dizi");
+          break;
       }
     } catch (const Yakalanan& y) {
       EXPECT_EQ(y.beklenen, d.olarak) << d.json;

@@ -118,8 +118,8 @@ TEST(Json, OkuPythonLoadsKurallari) {
   ASSERT_EQ(d.nesne().size(), 2u);
   EXPECT_EQ(d.nesne()[0].first, "a");
   EXPECT_EQ(d["a"].tam(), 3);
-  for (const char* kotu : {"", "[1,]", "{\"a\" 1}", "[1] x", "nan", "-NaN", "01", "1.", ".5", "'a'",
-                           "\"a\tb\"", "\"\\x\"", "{a: 1}", "[", "\"abc", "\xEF\xBB\xBF{}", "+1", "tru"})
+  for (const char* kotu : {"", "[1,]", "{\"a\" 1}", "[1] x", "nan", "-NaN", "01", "1.", ".5", "'a'", "\"a\tb\"",
+                           "\"\\x\"", "{a: 1}", "[", "\"abc", "\xEF\xBB\xBF{}", "+1", "tru"})
     EXPECT_THROW(json::oku(kotu), std::invalid_argument) << kotu;
   const std::string tam = json::yaz(ornek());
   for (size_t n = 0; n < tam.size(); ++n) EXPECT_THROW(json::oku(tam.substr(0, n)), std::invalid_argument) << n;
@@ -143,8 +143,8 @@ TEST(Json, KoyVeEsitlik) {
 TEST(Json, MetindeGecersizUtf8Reddedilir) {
   struct Durum {
     const char* ad;
-    std::string metin;   // JSON text
-    size_t konum;        // offset of the bad sequence; npos: well-formed
+    std::string metin;  // JSON text
+    size_t konum;       // offset of the bad sequence; npos: well-formed
   };
   const size_t IYI = std::string::npos;
   const Durum DURUMLAR[] = {
@@ -265,7 +265,8 @@ TEST(Json, TekrarlananAnahtarlarPythonDictGibi) {
 TEST(Json, BuyukNesneAnahtarlari) {
   const int N = 100000;
   std::string t = "{";
-  for (int i = 0; i < N; ++i) t += (i ? ", \"" : "\"") + std::to_string(7919LL * i % 1000003) + "\": " + std::to_string(i);
+  for (int i = 0; i < N; ++i)
+    t += (i ? ", \"" : "\"") + std::to_string(7919LL * i % 1000003) + "\": " + std::to_string(i);
   t += "}";
   const Deger d = json::oku(t);
   ASSERT_EQ(d.nesne().size(), static_cast<size_t>(N));

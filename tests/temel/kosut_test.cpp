@@ -27,9 +27,14 @@ struct Bicim {
 
 // Lengths around the thread count and the piece size, static and dynamic hand-out.
 const Bicim BICIMLER[] = {
-    {"bos", 0, 1, 0},          {"tek", 1, 1, 0},          {"kucuk", 7, 1, 0},
-    {"statik", 100003, 1, 0},  {"dinamik", 100003, 1, 64}, {"dilim_buyuk", 1000, 1, 4096},
-    {"sirali", 50000, kosut::SIRALI, 0}, {"esik_alti", 3999, 2000, 0},
+    {"bos", 0, 1, 0},
+    {"tek", 1, 1, 0},
+    {"kucuk", 7, 1, 0},
+    {"statik", 100003, 1, 0},
+    {"dinamik", 100003, 1, 64},
+    {"dilim_buyuk", 1000, 1, 4096},
+    {"sirali", 50000, kosut::SIRALI, 0},
+    {"esik_alti", 3999, 2000, 0},
 };
 
 }  // namespace
@@ -37,7 +42,8 @@ const Bicim BICIMLER[] = {
 TEST(Kosut, HerOgeBirKezIslenir) {
   for (const Bicim& b : BICIMLER) {
     std::vector<std::atomic<int>> say(static_cast<size_t>(b.n));
-    kosut::dongu(b.n, b.en_az, [&](int64_t i) { say[static_cast<size_t>(i)]++; }, b.dilim);
+    kosut::dongu(
+        b.n, b.en_az, [&](int64_t i) { say[static_cast<size_t>(i)]++; }, b.dilim);
     for (int64_t i = 0; i < b.n; ++i) ASSERT_EQ(say[static_cast<size_t>(i)].load(), 1) << b.ad << " " << i;
 
     // Thread-local scratch: made once per taking thread, never shared by two threads at once.
@@ -50,7 +56,7 @@ TEST(Kosut, HerOgeBirKezIslenir) {
           return std::vector<int64_t>(4, 0);
         },
         [&](std::vector<int64_t>& t, int64_t i) {
-          t[0] = i;   // a shared scratch would be overwritten by another thread here
+          t[0] = i;  // a shared scratch would be overwritten by another thread here
           t[1] = 2 * i;
           toplam[static_cast<size_t>(i)] = t[1] - t[0];
         },
@@ -68,9 +74,12 @@ TEST(Kosut, KucukDongudeIzlekAcilmaz) {
   for (const Bicim& b : BICIMLER) {
     if (b.en_az != kosut::SIRALI && b.n >= 2 * b.en_az) continue;
     std::atomic<bool> baska{false};
-    kosut::dongu(b.n, b.en_az, [&](int64_t) {
-      if (std::this_thread::get_id() != cagiran) baska = true;
-    }, b.dilim);
+    kosut::dongu(
+        b.n, b.en_az,
+        [&](int64_t) {
+          if (std::this_thread::get_id() != cagiran) baska = true;
+        },
+        b.dilim);
     EXPECT_FALSE(baska.load()) << b.ad;
   }
 }
@@ -80,15 +89,15 @@ TEST(Kosut, KucukDongudeIzlekAcilmaz) {
 TEST(Kosut, HataVeBellekYetmezligiCagiranaUlasir) {
   struct Hata {
     const char* ad;
-    int kind;   // 0: runtime_error, 1: bad_alloc, 2: from the scratch maker
+    int kind;  // 0: runtime_error, 1: bad_alloc, 2: from the scratch maker
   };
   const Hata HATALAR[] = {{"hata", 0}, {"bellek", 1}, {"yerel_yapim", 2}};
   const std::thread::id cagiran = std::this_thread::get_id();
-  std::atomic<int> iscide{0};   // throws that happened on a worker thread
+  std::atomic<int> iscide{0};  // throws that happened on a worker thread
   for (const Hata& h : HATALAR)
     for (const Bicim& b : BICIMLER) {
       if (b.n < 2) continue;
-      const int64_t atan = b.n / 2 + 1;   // an item in the middle, on a worker when parallel
+      const int64_t atan = b.n / 2 + 1;  // an item in the middle, on a worker when parallel
       auto at = [&](int64_t i) {
         if (i != atan) return;
         if (std::this_thread::get_id() != cagiran) ++iscide;
@@ -101,8 +110,11 @@ TEST(Kosut, HataVeBellekYetmezligiCagiranaUlasir) {
         return 0;
       };
       try {
-        if (h.kind == 2) kosut::dongu_yerel(b.n, b.en_az, yap, [](int&, int64_t) {}, b.dilim);
-        else kosut::dongu(b.n, b.en_az, at, b.dilim);
+        if (h.kind == 2)
+          kosut::dongu_yerel(
+              b.n, b.en_az, yap, [](int&, int64_t) {}, b.dilim);
+        else
+          kosut::dongu(b.n, b.en_az, at, b.dilim);
         ADD_FAILURE() << h.ad << " " << b.ad << ": no exception";
       } catch (const std::bad_alloc&) {
         EXPECT_NE(h.kind, 0) << h.ad << " " << b.ad;
@@ -112,13 +124,16 @@ TEST(Kosut, HataVeBellekYetmezligiCagiranaUlasir) {
       }
     }
   if (omp_get_max_threads() > 1) {
-    EXPECT_GT(iscide.load(), 0);   // the cases above did reach the worker threads
+    EXPECT_GT(iscide.load(), 0);  // the cases above did reach the worker threads
   }
 }
 
 TEST(Kosut, HataSonrasiYeniDonguCalisir) {
   // A loop that failed gives its threads back: the next loop still runs in parallel.
-  EXPECT_THROW(kosut::dongu(1 << 20, 1, [](int64_t i) { if (i % 1000 == 7) throw std::bad_alloc(); }),
+  EXPECT_THROW(kosut::dongu(1 << 20, 1,
+                            [](int64_t i) {
+                              if (i % 1000 == 7) throw std::bad_alloc();
+                            }),
                std::bad_alloc);
   std::set<std::thread::id> izlekler;
   std::mutex kilit;
@@ -136,13 +151,17 @@ TEST(Kosut, EszamanliDongulerIzlekButcesiniPaylasir) {
   const int enb = omp_get_max_threads();
   std::atomic<int> calisan{0}, en_cok{0};
   auto dongu = [&] {
-    kosut::dongu(2000, 1, [&](int64_t) {
-      const int c = ++calisan;
-      int e = en_cok.load();
-      while (c > e && !en_cok.compare_exchange_weak(e, c)) {}
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-      --calisan;
-    }, 1);
+    kosut::dongu(
+        2000, 1,
+        [&](int64_t) {
+          const int c = ++calisan;
+          int e = en_cok.load();
+          while (c > e && !en_cok.compare_exchange_weak(e, c)) {
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+          --calisan;
+        },
+        1);
   };
   std::vector<std::thread> t;
   for (int i = 0; i < 4; ++i) t.emplace_back(dongu);

@@ -40,13 +40,16 @@ TEST(Metin, KayanPythonReprIleAyni) {
 
 TEST(Metin, YuvarlaYarimdaCifte) {
   // round(x, n) of CPython: decided on the exact binary value, ties to even.
-  const struct { double x; int n; double beklenen; } tablo[] = {
-      {2.675, 2, 2.67},   // 2.67499999... in binary
-      {0.125, 2, 0.12},   // exact tie -> even
-      {0.375, 2, 0.38},   // exact tie -> even
-      {2.5, 0, 2.0},      {0.5, 0, 0.0},     {1.5, 0, 2.0},   {-2.5, 0, -2.0},
-      {1.005, 2, 1.0},    {1250.0, -2, 1200.0}, {1350.0, -2, 1400.0},
-      {50.0, -2, 0.0},    {51.0, -2, 100.0}, {123.456, -1, 120.0},
+  const struct {
+    double x;
+    int n;
+    double beklenen;
+  } tablo[] = {
+      {2.675, 2, 2.67},  // 2.67499999... in binary
+      {0.125, 2, 0.12},  // exact tie -> even
+      {0.375, 2, 0.38},  // exact tie -> even
+      {2.5, 0, 2.0},        {0.5, 0, 0.0},        {1.5, 0, 2.0},   {-2.5, 0, -2.0},   {1.005, 2, 1.0},
+      {1250.0, -2, 1200.0}, {1350.0, -2, 1400.0}, {50.0, -2, 0.0}, {51.0, -2, 100.0}, {123.456, -1, 120.0},
   };
   for (const auto& t : tablo) EXPECT_EQ(metin::yuvarla(t.x, t.n), t.beklenen) << t.x << " " << t.n;
   EXPECT_TRUE(std::signbit(metin::yuvarla(-0.4)));
@@ -66,9 +69,12 @@ TEST(Metin, YuzdeBicimleri) {
   EXPECT_EQ(metin::e(12345.678, 3), "1.235e+04");
   EXPECT_EQ(metin::e(0.0, 3), "0.000e+00");
   EXPECT_EQ(metin::e(-1e-300, 3), "-1.000e-300");
-  const std::pair<double, const char*> g6[] = {{0.0001234, "0.0001234"}, {123456789.0, "1.23457e+08"},
-                                               {100000.0, "100000"},     {1e6, "1e+06"},
-                                               {1e-5, "1e-05"},          {0.0, "0"},
+  const std::pair<double, const char*> g6[] = {{0.0001234, "0.0001234"},
+                                               {123456789.0, "1.23457e+08"},
+                                               {100000.0, "100000"},
+                                               {1e6, "1e+06"},
+                                               {1e-5, "1e-05"},
+                                               {0.0, "0"},
                                                {-1.5, "-1.5"}};
   for (const auto& [x, b] : g6) EXPECT_EQ(metin::g(x), b);
   EXPECT_EQ(metin::g(1234.5, 3), "1.23e+03");
@@ -79,8 +85,8 @@ TEST(Metin, YuzdeBicimleri) {
   EXPECT_EQ(metin::f(std::nan(""), 2), "nan");
   EXPECT_EQ(metin::g(-HUGE_VAL), "-inf");
   // "%+.1f": the sign is always written.
-  const std::pair<double, const char*> arti[] = {{2.5, "+2.5"},   {-4.1, "-4.1"}, {0.0, "+0.0"},
-                                                 {-0.0, "-0.0"},  {0.05, "+0.1"}, {std::nan(""), "+nan"},
+  const std::pair<double, const char*> arti[] = {{2.5, "+2.5"},      {-4.1, "-4.1"},     {0.0, "+0.0"},
+                                                 {-0.0, "-0.0"},     {0.05, "+0.1"},     {std::nan(""), "+nan"},
                                                  {HUGE_VAL, "+inf"}, {-HUGE_VAL, "-inf"}};
   for (const auto& [x, b] : arti) EXPECT_EQ(metin::f(x, 1, true), b) << b;
 }
@@ -97,8 +103,8 @@ TEST(Metin, TurkceYerelAyarBicimiDegistirmez) {
 }
 
 TEST(Metin, Sayiya) {
-  const std::pair<const char*, double> tablo[] = {{"2.5", 2.5},   {" -1e-3\n", -1e-3}, {"+.5", 0.5},
-                                                  {"5.", 5.0},    {"1_000.5", 1000.5}, {"1e400", HUGE_VAL},
+  const std::pair<const char*, double> tablo[] = {{"2.5", 2.5},      {" -1e-3\n", -1e-3},    {"+.5", 0.5},
+                                                  {"5.", 5.0},       {"1_000.5", 1000.5},    {"1e400", HUGE_VAL},
                                                   {"-1e-400", -0.0}, {"Infinity", HUGE_VAL}, {"-inf", -HUGE_VAL}};
   for (const auto& [s, b] : tablo) EXPECT_EQ(metin::sayiya(s), b) << s;
   EXPECT_TRUE(std::signbit(metin::sayiya("-1e-400")));

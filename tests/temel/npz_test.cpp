@@ -100,9 +100,14 @@ TEST(Npz, ArsivUyeAdlariVeGidisDonus) {
   npz::Dizi bos2b;
   bos2b.sekil = {0, 3};
   const npz::Arsiv a = {
-      {"dugum", npz::kayanlar(nokta)},  {"tet10", npz::tamlar(tet)},   {"kenar", npz::kayan(2.5)},
-      {"surum", npz::metin("0.1.1 İş")}, {"adlar", npz::metinler({"a", "", "ğüşıöç"})},
-      {"i4", i4},                        {"bos", bos2b},                {"bos1", npz::tamlar(std::vector<int64_t>{})},
+      {"dugum", npz::kayanlar(nokta)},
+      {"tet10", npz::tamlar(tet)},
+      {"kenar", npz::kayan(2.5)},
+      {"surum", npz::metin("0.1.1 İş")},
+      {"adlar", npz::metinler({"a", "", "ğüşıöç"})},
+      {"i4", i4},
+      {"bos", bos2b},
+      {"bos1", npz::tamlar(std::vector<int64_t>{})},
   };
   for (bool sik : {true, false}) {
     const fs::path p = k / (sik ? "a.npz" : "b.npz");
@@ -181,7 +186,7 @@ TEST(Npz, YeniTurlerBellekteVeNumpyIle) {
   if (python.empty()) GTEST_SKIP() << "python3 ile numpy yok";
   const fs::path k = gecici_klasor("yeni");
   Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> m(6, 2);
-  m << 0.1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1.0 / 3.0;   // 2 x 3 x 2
+  m << 0.1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1.0 / 3.0;  // 2 x 3 x 2
   Maske b(3);
   b << true, false, true;
   npz::Dizi i1;
@@ -200,11 +205,12 @@ TEST(Npz, YeniTurlerBellekteVeNumpyIle) {
   EXPECT_THROW(npz::bayt_oku(bayt.substr(0, bayt.size() / 2)), std::runtime_error);
 
   std::ofstream(k / "a.npz", std::ios::binary) << bayt;
-  std::ofstream(k / "oku.py") << "import numpy as np, sys\n"
-                                 "z = np.load(sys.argv[1])\n"
-                                 "print(z['k'].dtype, z['k'].shape, z['k'][1, 2, 1] == np.float32(1 / 3), z['k'][0, 1, 0])\n"
-                                 "print(z['b'].dtype, z['b'].tolist())\n"
-                                 "print(z['i'].dtype, z['i'].tolist())\n";
+  std::ofstream(k / "oku.py")
+      << "import numpy as np, sys\n"
+         "z = np.load(sys.argv[1])\n"
+         "print(z['k'].dtype, z['k'].shape, z['k'][1, 2, 1] == np.float32(1 / 3), z['k'][0, 1, 0])\n"
+         "print(z['b'].dtype, z['b'].tolist())\n"
+         "print(z['i'].dtype, z['i'].tolist())\n";
   const std::string komut = python + " " + (k / "oku.py").string() + " " + (k / "a.npz").string() + " > " +
                             (k / "cikti.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(komut.c_str()), 0) << dosya::oku(k / "cikti.txt");
@@ -226,8 +232,8 @@ TEST(Npz, YeniTurlerBellekteVeNumpyIle) {
 
 TEST(Npz, FortranSirasiOkunur) {
   // A transposed array saved by NumPy: shape (2, 3) stored column by column.
-  const std::string b = baslikli("{'descr': '<i4', 'fortran_order': True, 'shape': (2, 3), }",
-                                 bayt<int32_t>({1, 4, 2, 5, 3, 6}));
+  const std::string b =
+      baslikli("{'descr': '<i4', 'fortran_order': True, 'shape': (2, 3), }", bayt<int32_t>({1, 4, 2, 5, 3, 6}));
   const npz::Dizi d = npz::npy_coz(b);
   EXPECT_EQ(d.i4, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 }
@@ -330,7 +336,7 @@ TEST(Npz, SikistirmaBombasiVeBoyutSiniri) {
   const fs::path p = k / "bomba.npz";
   const std::vector<double> sifirlar(size_t{2} << 20, 0.0);
   npz::yaz(p, {{"bicim", npz::metin("kmq-ag-4")}, {"sifir", npz::kayanlar(sifirlar)}});
-  ASSERT_LT(fs::file_size(p), 200u * 1024u);   // 16 MiB of zeros in a few kilobytes
+  ASSERT_LT(fs::file_size(p), 200u * 1024u);  // 16 MiB of zeros in a few kilobytes
   const uint64_t GiB = uint64_t{1} << 30;
   try {
     npz::uye_oku(p, "sifir", GiB, true);
@@ -350,7 +356,8 @@ TEST(Npz, SikistirmaBombasiVeBoyutSiniri) {
     npz::uye_oku(p, "sifir", GiB);
     ADD_FAILURE() << "hata bekleniyordu";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' olağan dışı sıkıştırılmış ("), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("NPZ üyesi 'sifir' olağan dışı sıkıştırılmış ("), std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(npz::metin_0b(*npz::uye_oku(p, "bicim", 1 << 16, true)), "kmq-ag-4");
   // A constant array beside real data (a one-face solid's face numbers beside its coordinates)
@@ -389,7 +396,8 @@ TEST(Npz, VarsayilanSikistirmaDuzeyi) {
   const unsigned bayraklar = static_cast<unsigned char>(s[6]) | (static_cast<unsigned char>(s[7]) << 8);
   EXPECT_EQ(bayraklar & 0x6u, 0u);
   const uint32_t sikisik = static_cast<unsigned char>(s[18]) | (static_cast<unsigned char>(s[19]) << 8) |
-                           (static_cast<unsigned char>(s[20]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(s[21])) << 24);
+                           (static_cast<unsigned char>(s[20]) << 16) |
+                           (static_cast<uint32_t>(static_cast<unsigned char>(s[21])) << 24);
   if (std::system("/usr/bin/python3 -c 'import zlib' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 yok";
   std::ofstream(k / "ham.npy", std::ios::binary) << npz::npy(d);
   // Raw deflate with libzip's memory level (9); level 9 is printed as well to show that the
@@ -399,8 +407,8 @@ TEST(Npz, VarsayilanSikistirmaDuzeyi) {
                                  "for d in (6, 9):\n"
                                  "    c = zlib.compressobj(d, zlib.DEFLATED, -15, 9)\n"
                                  "    print(len(c.compress(b) + c.flush()))\n";
-  const std::string komut = "/usr/bin/python3 " + (k / "boy.py").string() + " " + (k / "ham.npy").string() + " > " +
-                            (k / "boy.txt").string();
+  const std::string komut =
+      "/usr/bin/python3 " + (k / "boy.py").string() + " " + (k / "ham.npy").string() + " > " + (k / "boy.txt").string();
   ASSERT_EQ(std::system(komut.c_str()), 0);
   std::istringstream boylar(dosya::oku(k / "boy.txt"));
   unsigned long alti = 0, dokuz = 0;
@@ -434,7 +442,7 @@ TEST(Npz, OldurulenYazmaEskiDosyayiBozmaz) {
       ::_exit(0);
     }
     x = x * 1664525u + 1013904223u;
-    ::usleep((x >> 8) % 150000);   // 0 to 150 ms: before, during or after the write
+    ::usleep((x >> 8) % 150000);  // 0 to 150 ms: before, during or after the write
     ::kill(cocuk, SIGKILL);
     int durum = 0;
     ::waitpid(cocuk, &durum, 0);

@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -29,7 +29,7 @@ int64_t toplam() {
 }
 
 TEST(Surec, CocuguNasilBiterse) {
-  const int64_t beklenen = toplam();   // the parent's own team exists before the fork
+  const int64_t beklenen = toplam();  // the parent's own team exists before the fork
   struct Durum {
     const char* ad;
     std::function<void(int)> is;
@@ -68,7 +68,7 @@ TEST(Surec, CocuguNasilBiterse) {
     EXPECT_EQ(s.veri, d.veri);
     EXPECT_EQ(s.cikti, d.cikti);
   }
-  EXPECT_EQ(toplam(), beklenen);   // the parent's team still works
+  EXPECT_EQ(toplam(), beklenen);  // the parent's team still works
 }
 
 // A large answer (more than a pipe holds) arrives whole; several children at once each get their own.
@@ -83,7 +83,8 @@ TEST(Surec, BuyukYanitVeKosutCocuklar) {
                  }).veri;
     });
   for (auto& x : t) x.join();
-  for (size_t i = 0; i < sonuc.size(); ++i) EXPECT_EQ(sonuc[i], std::string(size_t{3} << 20, static_cast<char>('a' + i)));
+  for (size_t i = 0; i < sonuc.size(); ++i)
+    EXPECT_EQ(sonuc[i], std::string(size_t{3} << 20, static_cast<char>('a' + i)));
 }
 
 // A child still running at its limit is killed and reported so; one that ends before it is not.
@@ -100,15 +101,30 @@ TEST(Surec, SureSiniriVeDisaridanDurdurma) {
   };
   auto yaz = [](int fd) { surec::hepsini_yaz(fd, "sağ", 4); };
   const std::vector<Durum> durumlar = {
-      {"asılı", [](int) { for (;;) ::pause(); }, 0.3, false, true, SIGKILL, ""},
+      {"asılı",
+       [](int) {
+         for (;;) ::pause();
+       },
+       0.3, false, true, SIGKILL, ""},
       {"sınırdan önce", yaz, 30.0, false, false, 0, "sağ"},
       {"sınırsız", yaz, std::nullopt, false, false, 0, "sağ"},
-      {"hup", [&](int fd) { ::raise(SIGHUP); yaz(fd); }, 30.0, false, false, SIGHUP, ""},
-      {"nohup", [&](int fd) { ::raise(SIGHUP); yaz(fd); }, 30.0, true, false, 0, "sağ"},
+      {"hup",
+       [&](int fd) {
+         ::raise(SIGHUP);
+         yaz(fd);
+       },
+       30.0, false, false, SIGHUP, ""},
+      {"nohup",
+       [&](int fd) {
+         ::raise(SIGHUP);
+         yaz(fd);
+       },
+       30.0, true, false, 0, "sağ"},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
-    struct sigaction eski {}, yeni {};
+    struct sigaction eski {
+    }, yeni{};
     yeni.sa_handler = d.hup_yok_sayilir ? SIG_IGN : SIG_DFL;
     ::sigaction(SIGHUP, &yeni, &eski);
     const surec::CocukSonucu s = surec::cocukta(d.is, d.sinir);

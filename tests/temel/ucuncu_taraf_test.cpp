@@ -34,9 +34,9 @@ TEST(UcuncuTaraf, Dosyalar) {
   // The components the build really links.
   std::string adlar;
   for (const auto& b : ucuncu_taraf::BILESENLER) adlar += std::string(b.ad) + "\n";
-  for (const char* a : {"Qt 6.4", "Open CASCADE Technology 7.6", "Gmsh 4.8", "MUMPS", "SuperLU", "ARPACK",
-                        "OpenBLAS", "Clp", "ICU", "Eigen", "libzip", "OpenSSL", "fmt", "nanoflann", "Boost",
-                        "Liberation", "FreeImage"})
+  for (const char* a :
+       {"Qt 6.4", "Open CASCADE Technology 7.6", "Gmsh 4.8", "MUMPS", "SuperLU", "ARPACK", "OpenBLAS", "Clp", "ICU",
+        "Eigen", "libzip", "OpenSSL", "fmt", "nanoflann", "Boost", "Liberation", "FreeImage"})
     EXPECT_NE(adlar.find(a), std::string::npos) << a;
   EXPECT_EQ(ucuncu_taraf::BILESENLER[2].kullanim, "hacim ağı");
 }
@@ -46,8 +46,7 @@ TEST(UcuncuTaraf, HakkindaMetni) {
   const std::string m = ucuncu_taraf::metin("");
   EXPECT_EQ(satir_sayisi(m), n + 2);
   EXPECT_EQ(m.back(), '\n');
-  EXPECT_EQ(m.substr(0, m.find('\n')),
-            "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):");
+  EXPECT_EQ(m.substr(0, m.find('\n')), "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):");
   EXPECT_NE(m.find("\n• Qt 6.4.2 — GNU LGPL 3.0\n"), std::string::npos);
   EXPECT_EQ(son_satir(ucuncu_taraf::metin("Benioku")), "Benioku");
 
@@ -102,6 +101,7 @@ TEST(UcuncuTaraf, LisansBetigiHerDosyayiDoldurur) {
   fs::remove_all(k);
   // A built program carries the same files beside it.
   const fs::path kurulu = fs::path(KMQ_INSA) / ucuncu_taraf::KLASOR;
-  if (fs::exists(fs::path(KMQ_INSA) / "OrvikMerivo"))
+  if (fs::exists(fs::path(KMQ_INSA) / "OrvikMerivo")) {
     for (const auto& d : ucuncu_taraf::dosyalar()) EXPECT_TRUE(fs::is_regular_file(kurulu / d)) << d;
+  }
 }

@@ -109,12 +109,12 @@ TEST(Zip, YazipOkumak) {
   ASSERT_EQ(z.adet(), 3u);
   EXPECT_EQ(z.bilgi(0).ad, "ağ.json");
   EXPECT_EQ(z.bilgi(1).ad, "veri.bin");
-  EXPECT_EQ(z.bilgi(1).sikisik, veri.size());   // stored
+  EXPECT_EQ(z.bilgi(1).sikisik, veri.size());  // stored
   EXPECT_EQ(z.oku("ağ.json", 1000), json);
   EXPECT_EQ(z.oku(1, veri.size()), veri);
   EXPECT_EQ(z.oku("bos", 0), "");
   EXPECT_EQ(z.bul("veri.bin"), 1u);
-  EXPECT_FALSE(z.bul("VERI.bin"));   // names match exactly
+  EXPECT_FALSE(z.bul("VERI.bin"));  // names match exactly
   EXPECT_FALSE(z.oku("yok", 10));
   // Deflated: a long run of one letter shrinks.
   const std::string sik = zip::yaz({{"veri.bin", veri, true}}, "Deneme");
@@ -170,8 +170,9 @@ TEST(Zip, NpzToplamBoyuTasmaz) {
     kmq::npz::bayt_oku(a, uint64_t{1} << 30);
     ADD_FAILURE() << "read";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "NPZ dosyası açıldığında 9223372036854775807 bayt tutuyor, okunabilecek en çok 1073741824 bayt: (bellek)");
+    EXPECT_EQ(
+        std::string(e.what()),
+        "NPZ dosyası açıldığında 9223372036854775807 bayt tutuyor, okunabilecek en çok 1073741824 bayt: (bellek)");
   }
 }
 
@@ -191,7 +192,9 @@ TEST(Zip, SikistirmaOraniArsivBasina) {
   };
   const std::vector<Durum> tablo = {
       {"16 MiB sıfır tek başına", {{"sifir.npy", sifir, true}}, true},
-      {"16 MiB sıfır iki küçük üyeden sonra", {{"a", "abc", true}, {"b", bir_mib, true}, {"sifir.npy", sifir, true}}, true},
+      {"16 MiB sıfır iki küçük üyeden sonra",
+       {{"a", "abc", true}, {"b", bir_mib, true}, {"sifir.npy", sifir, true}},
+       true},
       {"1 MiB sıfır (pay içinde)", {{"sifir.npy", bir_mib, true}}, false},
       {"sabit dizi gerçek verinin yanında", {{"xyz.npy", rastgele, true}, {"yuz.npy", iki_mib, true}}, false},
       {"saklanmış üye", {{"veri", rastgele, false}}, false},
@@ -234,9 +237,10 @@ TEST(Zip, SikistirmaOraniArsivBasina) {
     kmq::npz::bayt_oku(okunan, std::nullopt, zd.butce());
     ADD_FAILURE() << "read";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("NPZ üyesi 'sifir' olağan dışı sıkıştırılmış (" + std::to_string(dis.size()) +
-                                          " baytlık arşivden ", 0),
-              0u)
+    EXPECT_EQ(
+        std::string(e.what()).rfind(
+            "NPZ üyesi 'sifir' olağan dışı sıkıştırılmış (" + std::to_string(dis.size()) + " baytlık arşivden ", 0),
+        0u)
         << e.what();
   }
 }
