@@ -765,10 +765,8 @@ TEST(YolSecimi, TersKurallaSecer) {
     bool sureden;
     const char* yontem;
   };
-  const Durum durumlar[] = {{0, true, YONTEM_COK_IZGARA},
-                            {-1, true, YONTEM_PARDISO},
-                            {0, false, YONTEM_PARDISO},
-                            {40, true, YONTEM_PARDISO}};
+  const Durum durumlar[] = {
+      {0, true, YONTEM_COK_IZGARA}, {-1, true, YONTEM_PARDISO}, {0, false, YONTEM_PARDISO}, {40, true, YONTEM_PARDISO}};
   std::vector<Vektor> u;
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(std::to_string(d.ozdeger) + (d.sureden ? " süreden" : " sığarsa"));
