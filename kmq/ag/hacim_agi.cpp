@@ -35,6 +35,24 @@ namespace kmq::ag {
 
 using namespace ortak;
 
+// 0.09 is the worst of a good mesh of a 0.4 mm sheet at a 1 mm edge, 0.002 that of the shared parts'
+// default meshes; a sliver of four nearly coplanar corners, 4e-13, left the stiffness matrix
+// indefinite.
+bool ortak::yassi_dortyuzlu(const std::array<const double*, 4>& p) {
+  double a[3], b[3], d[3];
+  for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[0][k], d[k] = p[3][k] - p[0][k];
+  const double det =
+      a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+  double kenar2 = 0.0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      double l2 = 0.0;
+      for (int k = 0; k < 3; ++k) l2 += (p[i][k] - p[j][k]) * (p[i][k] - p[j][k]);
+      kenar2 = std::max(kenar2, l2);
+    }
+  return !(std::abs(det) >= 1e-6 * kenar2 * std::sqrt(kenar2));
+}
+
 // ================================================================ volume mesher (Gmsh)
 
 namespace {
@@ -106,7 +124,7 @@ struct GmshAgi {
 };
 
 // True when a tetrahedron's corners span no volume against the largest one (the element check's
-// own measure) or a coordinate is not finite.
+// own measure) or against its own longest edge (a sliver), or a coordinate is not finite.
 bool yassi_elemanli(const GmshAgi& g) {
   std::size_t enb = 0;
   for (std::size_t t : g.dugum_no) enb = std::max(enb, t);
@@ -128,6 +146,7 @@ bool yassi_elemanli(const GmshAgi& g) {
         a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
     if (!std::isfinite(det[e])) return true;
     en = std::max(en, std::abs(det[e]));
+    if (ortak::yassi_dortyuzlu({p[0], p[1], p[2], p[3]})) return true;
   }
   for (double x : det)
     if (std::abs(x) < 1e-14 * en) return true;
@@ -923,7 +942,8 @@ class GmshAglayici {
         // A flat element (the parallel mesher gives one now and then) is worth the next attempt;
         // the first such mesh is kept for when no attempt gives a better one.
         if (yassi_elemanli(*g)) {
-          gunluk::bilgi("Hacim ağı denemesi " + std::to_string(sayac_) + " başarısız", "ağda hacmi sıfır eleman var");
+          gunluk::bilgi("Hacim ağı denemesi " + std::to_string(sayac_) + " başarısız",
+                        "ağda hacmi sıfır ya da yassı eleman var");
           if (!yassi_) {
             yassi_ = std::move(g);
             yassi_ince_ = ince_sonuc_;

@@ -16,13 +16,16 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/temel/metin.h"
 
@@ -196,4 +199,38 @@ TEST(KabaAg, AglanamayanYuzInceltilir) {
   EXPECT_EQ(metin::ince_yuzler_metni({{2, 0.25}, {17, 0.0625}}),
             "İstenen kenarla ağlanamayan yüzler daha ince ağlandı: yüz 2 (4 kat ince), yüz 17 (16 kat ince).");
   EXPECT_EQ(metin::ince_yuzler_metni({}), "");
+}
+
+// A mesh attempt with a sliver is worth the next one: four nearly coplanar corners left the
+// stiffness matrix of a thin sheet indefinite, though their volume against the largest element's
+// passed the element check. The shape decides, not the size.
+TEST(KabaAg, YassiDortyuzluBiciminden) {
+  struct Durum {
+    const char* ad;
+    std::array<std::array<double, 3>, 4> p;
+    double olcek;
+    bool yassi;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Durum durumlar[] = {
+      {"düzgün",
+       {{{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}, {0.5, std::sqrt(3.0) / 6, std::sqrt(2.0 / 3.0)}}},
+       1.0,
+       false},
+      {"düzgün, inceltmede küçük",
+       {{{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}, {0.5, std::sqrt(3.0) / 6, std::sqrt(2.0 / 3.0)}}},
+       1e-4,
+       false},
+      {"ince levhada basık (0,035)", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.1}}}, 1.0, false},
+      {"neredeyse düzlemsel", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1e-12}}}, 1.0, true},
+      {"neredeyse düzlemsel, büyük", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1e-12}}}, 1e3, true},
+      {"iki köşe üst üste", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}}}, 1.0, true},
+      {"sayı olmayan köşe", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 1}}}, 1.0, true},
+  };
+  for (const Durum& d : durumlar) {
+    std::array<std::array<double, 3>, 4> q = d.p;
+    for (auto& k : q)
+      for (double& x : k) x *= d.olcek;
+    EXPECT_EQ(ortak::yassi_dortyuzlu({q[0].data(), q[1].data(), q[2].data(), q[3].data()}), d.yassi) << d.ad;
+  }
 }
