@@ -127,7 +127,7 @@ std::function<void(int deneme)> ortamdaki_cocuk_arizasi();
 #endif
 
 // True when a tetrahedron is a sliver: the determinant of its corners (six times its volume) is
-// below 1e-6 times the cube of its longest edge (0.71 for the regular one). Its size does not
+// below 1e-9 times the cube of its longest edge (0.71 for the regular one). Its size does not
 // count, only its shape.
 bool yassi_dortyuzlu(const std::array<const double*, 4>& p);
 

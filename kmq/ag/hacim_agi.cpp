@@ -36,8 +36,8 @@ namespace kmq::ag {
 using namespace ortak;
 
 // 0.09 is the worst of a good mesh of a 0.4 mm sheet at a 1 mm edge, 0.002 that of the shared parts'
-// default meshes; a sliver of four nearly coplanar corners, 4e-13, left the stiffness matrix
-// indefinite.
+// default meshes; elements inside a knife-edge fin are as flat as its angle (3.5e-6 rad at 0.0002°); a sliver of four
+// nearly coplanar corners, 4e-13, left the stiffness matrix indefinite.
 bool ortak::yassi_dortyuzlu(const std::array<const double*, 4>& p) {
   double a[3], b[3], d[3];
   for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[0][k], d[k] = p[3][k] - p[0][k];
@@ -50,7 +50,7 @@ bool ortak::yassi_dortyuzlu(const std::array<const double*, 4>& p) {
       for (int k = 0; k < 3; ++k) l2 += (p[i][k] - p[j][k]) * (p[i][k] - p[j][k]);
       kenar2 = std::max(kenar2, l2);
     }
-  return !(std::abs(det) >= 1e-6 * kenar2 * std::sqrt(kenar2));
+  return !(std::abs(det) >= 1e-9 * kenar2 * std::sqrt(kenar2));
 }
 
 // ================================================================ volume mesher (Gmsh)

@@ -222,6 +222,7 @@ TEST(KabaAg, YassiDortyuzluBiciminden) {
        1e-4,
        false},
       {"ince levhada basık (0,035)", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.1}}}, 1.0, false},
+      {"0,0002° bıçak kanatta", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 3.5e-6}}}, 1.0, false},
       {"neredeyse düzlemsel", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1e-12}}}, 1.0, true},
       {"neredeyse düzlemsel, büyük", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1e-12}}}, 1e3, true},
       {"iki köşe üst üste", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}}}, 1.0, true},
