@@ -126,6 +126,9 @@ inline void zarf_denetle(double epsilon) {
 std::function<void(int deneme)> ortamdaki_cocuk_arizasi();
 #endif
 
+// Determinant of a tetrahedron's corner edges from p[0] (six times its signed volume).
+double kose_det(const std::array<const double*, 4>& p);
+
 // True when a tetrahedron is a sliver: the determinant of its corners (six times its volume) is
 // below 1e-9 times the cube of its longest edge (0.71 for the regular one). Its size does not
 // count, only its shape.

@@ -38,11 +38,14 @@ using namespace ortak;
 // 0.09 is the worst of a good mesh of a 0.4 mm sheet at a 1 mm edge, 0.002 that of the shared parts'
 // default meshes; elements inside a knife-edge fin are as flat as its angle (3.5e-6 rad at 0.0002°); a sliver of four
 // nearly coplanar corners, 4e-13, left the stiffness matrix indefinite.
-bool ortak::yassi_dortyuzlu(const std::array<const double*, 4>& p) {
+double ortak::kose_det(const std::array<const double*, 4>& p) {
   double a[3], b[3], d[3];
   for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[0][k], d[k] = p[3][k] - p[0][k];
-  const double det =
-      a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+  return a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+}
+
+bool ortak::yassi_dortyuzlu(const std::array<const double*, 4>& p) {
+  const double det = kose_det(p);
   double kenar2 = 0.0;
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) {
@@ -134,19 +137,16 @@ bool yassi_elemanli(const GmshAgi& g) {
   std::vector<double> det(m);
   double en = 0.0;
   for (std::size_t e = 0; e < m; ++e) {
-    const double* p[4];
+    std::array<const double*, 4> p;
     for (int c = 0; c < 4; ++c) {
       const std::size_t t = g.tet_dugum[4 * e + static_cast<std::size_t>(c)];
       if (t > enb || yer[t] < 0) return true;
-      p[c] = &g.koord[3 * static_cast<std::size_t>(yer[t])];
+      p[static_cast<std::size_t>(c)] = &g.koord[3 * static_cast<std::size_t>(yer[t])];
     }
-    double a[3], b[3], d[3];
-    for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[0][k], d[k] = p[3][k] - p[0][k];
-    det[e] =
-        a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+    det[e] = kose_det(p);
     if (!std::isfinite(det[e])) return true;
     en = std::max(en, std::abs(det[e]));
-    if (ortak::yassi_dortyuzlu({p[0], p[1], p[2], p[3]})) return true;
+    if (yassi_dortyuzlu(p)) return true;
   }
   for (double x : det)
     if (std::abs(x) < 1e-14 * en) return true;

@@ -226,8 +226,9 @@ constexpr double COK_IZGARA_V_SD_S = 3.0e-8;
 constexpr double COK_IZGARA_STATIK_V = 50.0;
 constexpr double COK_IZGARA_BLOK_V_SD_S = 4.0e-8;
 double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
-// The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB).
-constexpr double COK_IZGARA_SD_BAYT = 2300.0;
+// The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB): what the paths are
+// compared by; the memory check before the solution keeps its own, larger budget with margin.
+constexpr double COK_IZGARA_TEPE_SD_BAYT = 2300.0;
 }  // namespace
 
 YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger) {
@@ -241,7 +242,7 @@ YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger) {
   y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
                    COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
                    cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
-  y.cok_izgara_mb = sd * COK_IZGARA_SD_BAYT / 1048576.0;
+  y.cok_izgara_mb = sd * COK_IZGARA_TEPE_SD_BAYT / 1048576.0;
   return y;
 }
 
