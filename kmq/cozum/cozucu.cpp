@@ -748,15 +748,17 @@ class KisitliCarpim {
       : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero((dugum ? 3 : 1) * A.cols())), dugum_(dugum) {}
   Vektor operator()(const Vektor& x) {
     const Eigen::Index m = serbest_.size();
-    for (Eigen::Index i = 0; i < m; ++i) tam_[serbest_[i]] = x[i];
+    const int64_t* satir = serbest_.data();
+    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
+    double* tk = tam_.data();
+    const double* xv = x.data();
+    kosut::dongu(m, en_az, [&](int64_t i) { tk[satir[i]] = xv[i]; });
     Vektor y(m);
     const int* bas = A_.outerIndexPtr();
     const int* son = A_.innerNonZeroPtr();
     const int* sut = A_.innerIndexPtr();
     const double* d = A_.valuePtr();
     const double* t = tam_.data();
-    const int64_t* satir = serbest_.data();
-    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
     if (dugum_) {
       kosut::dongu(m, en_az, [&](int64_t i) {
         const int64_t r = satir[i] / 3;
@@ -951,11 +953,15 @@ struct TekIzlek {
   TekIzlek& operator=(const TekIzlek&) = delete;
 };
 
+// Columns of a block held in a buffer of the block's full width: a step uses as many as are open.
+using Sutunlar = Eigen::Ref<const Eigen::MatrixXd>;
+using SutunlarY = Eigen::Ref<Eigen::MatrixXd>;
+
 // S^T Y for the columns of the parts of S side by side and Y's.
-Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::MatrixXd& Y) {
+Eigen::MatrixXd gram(const std::vector<Sutunlar>& S, const Sutunlar& Y) {
   const int64_t n = Y.rows();
   Eigen::Index s = 0;
-  for (const Eigen::MatrixXd* p : S) s += p->cols();
+  for (const Sutunlar& p : S) s += p.cols();
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
   std::vector<Eigen::MatrixXd> kis(static_cast<std::size_t>(nb));
   kosut::dongu(
@@ -966,9 +972,9 @@ Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::
         Eigen::MatrixXd& g = kis[static_cast<std::size_t>(b)];
         g.resize(s, Y.cols());
         Eigen::Index c = 0;
-        for (const Eigen::MatrixXd* p : S) {
-          g.middleRows(c, p->cols()).noalias() = p->middleRows(i0, m).transpose() * Y.middleRows(i0, m);
-          c += p->cols();
+        for (const Sutunlar& p : S) {
+          g.middleRows(c, p.cols()).noalias() = p.middleRows(i0, m).transpose() * Y.middleRows(i0, m);
+          c += p.cols();
         }
       },
       1);
@@ -978,33 +984,34 @@ Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const Eigen::
 }
 
 // The Gram matrix of the parts of S side by side against those of Y.
-Eigen::MatrixXd gram(const std::vector<const Eigen::MatrixXd*>& S, const std::vector<const Eigen::MatrixXd*>& Y) {
+Eigen::MatrixXd gram_kare(const std::vector<Sutunlar>& S, const std::vector<Sutunlar>& Y) {
   Eigen::Index s = 0;
-  for (const Eigen::MatrixXd* p : S) s += p->cols();
+  for (const Sutunlar& p : S) s += p.cols();
   Eigen::MatrixXd G(s, s);
   Eigen::Index c = 0;
-  for (const Eigen::MatrixXd* y : Y) {
-    G.middleCols(c, y->cols()) = gram(S, *y);
-    c += y->cols();
+  for (const Sutunlar& y : Y) {
+    G.middleCols(c, y.cols()) = gram(S, y);
+    c += y.cols();
   }
   return 0.5 * (G + G.transpose());
 }
 
-// The parts of S side by side, replaced row block by row block: the first by [S] Cx, the last
-// by [S] Cp (a new matrix of Cp's columns). P's rows of [S] then start at s - Cp.rows().
-void guncelle(Eigen::MatrixXd& X, Eigen::MatrixXd& W, Eigen::MatrixXd& P, const Eigen::MatrixXd& Cx,
-              const Eigen::MatrixXd& Cp) {
+// The parts of S = [X W P] side by side, replaced row block by row block: X by S Cx, W by the
+// new directions S Cp (Cp has W's columns; P's rows of S start at s - Cp.rows()). The caller
+// then takes W's columns as the next P. Each row block is read whole before it is written, so
+// no buffer of the block's size is made.
+void guncelle(SutunlarY X, SutunlarY W, const Sutunlar& P, const Eigen::MatrixXd& Cx, const Eigen::MatrixXd& Cp) {
   const int64_t n = X.rows();
   const Eigen::Index mx = X.cols(), mw = W.cols(), mp = P.cols();
-  Eigen::MatrixXd Pn(n, Cp.cols());
+  if (Cp.cols() != mw) throw std::logic_error("blok yöntemi: yeni yönlerin sayısı uyuşmuyor");
   const Eigen::Index pw = Cp.rows() - mp;  // W's rows in Cp (0 or mw)
   bloklar(n, [&](int64_t i0, int64_t i1) {
     const int64_t m = i1 - i0;
     const TekIzlek tek;
     auto Xb = X.middleRows(i0, m);
-    const auto Wb = W.middleRows(i0, m);
+    auto Wb = W.middleRows(i0, m);
     const auto Pb = P.middleRows(i0, m);
-    auto Pnb = Pn.middleRows(i0, m);
+    Eigen::MatrixXd Pnb(m, Cp.cols());
     if (Cp.cols() > 0) {
       if (pw > 0)
         Pnb.noalias() = Wb * Cp.topRows(pw);
@@ -1017,12 +1024,12 @@ void guncelle(Eigen::MatrixXd& X, Eigen::MatrixXd& W, Eigen::MatrixXd& P, const 
     if (mw > 0) Y.noalias() += Wb * Cx.middleRows(mx, mw);
     if (mp > 0) Y.noalias() += Pb * Cx.bottomRows(mp);
     Xb = Y;
+    Wb = Pnb;
   });
-  P.swap(Pn);
 }
 
 // Y -= X C in row blocks.
-void cikar(Eigen::MatrixXd& Y, const Eigen::MatrixXd& X, const Eigen::MatrixXd& C) {
+void cikar(SutunlarY Y, const Sutunlar& X, const Eigen::MatrixXd& C) {
   bloklar(Y.rows(), [&](int64_t i0, int64_t i1) {
     const TekIzlek tek;
     Y.middleRows(i0, i1 - i0).noalias() -= X.middleRows(i0, i1 - i0) * C;
@@ -1030,9 +1037,14 @@ void cikar(Eigen::MatrixXd& Y, const Eigen::MatrixXd& X, const Eigen::MatrixXd& 
 }
 
 template <class F>
+void sutunlara(F&& f, const Sutunlar& S, SutunlarY Y) {
+  for (Eigen::Index j = 0; j < S.cols(); ++j) Y.col(j) = f(Vektor(S.col(j)));
+}
+
+template <class F>
 Eigen::MatrixXd sutunlara(F&& f, const Eigen::MatrixXd& S) {
   Eigen::MatrixXd Y(S.rows(), S.cols());
-  for (Eigen::Index j = 0; j < S.cols(); ++j) Y.col(j) = f(Vektor(S.col(j)));
+  sutunlara(f, S, Y);
   return Y;
 }
 
@@ -1095,12 +1107,17 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
   Eigen::VectorXd lam;
   {
     Matris W0(n, 0), P0(n, 0);
-    if (!ritz(gram({&X}, {&AX}), gram({&X}, {&BX}), m, C, lam)) return std::nullopt;
+    if (!ritz(gram_kare({X}, {AX}), gram_kare({X}, {BX}), m, C, lam)) return std::nullopt;
     guncelle(X, W0, P0, C, Matris(0, 0));
     guncelle(AX, W0, P0, C, Matris(0, 0));
     guncelle(BX, W0, P0, C, Matris(0, 0));
   }
-  Matris P(n, 0), AP(n, 0), BP(n, 0);
+  // The new directions W and the previous ones P, with their products, in buffers of the block's
+  // width made once: a step takes the first columns it needs (fresh pages of this size cost
+  // more than the products on them). After a step the new P lies in W's buffer: the two swap.
+  Matris Wt(n, m), AWt(n, m), BWt(n, m), Pt(n, m), APt(n, m), BPt(n, m);
+  Eigen::Index pc = 0;  // P's columns
+  const auto sol = [n](Matris& t, Eigen::Index c) { return Eigen::Map<Matris>(t.data(), n, c); };
   // The pairs whose residual is measured in a step (ascending): all at first, then those left
   // open by the step before (the Ritz step barely moves a pair met); the end needs all the
   // wanted ones met in one measure.
@@ -1112,7 +1129,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     // stay in X). A pair is met when |r|_T / sqrt(lam) (x B-normalised, so that sqrt(lam) is
     // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
     // directions of the residual, which hardly move the value.
-    Matris W(n, static_cast<Eigen::Index>(aday.size()));
+    auto Wa = sol(Wt, static_cast<Eigen::Index>(aday.size()));
     for (std::size_t c = 0; c < aday.size(); ++c) {
       const int j = aday[c];
       Vektor r(n);
@@ -1122,7 +1139,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
         for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
       });
       const Vektor z = t_uygula(r);
-      W.col(static_cast<Eigen::Index>(c)) = z;
+      Wa.col(static_cast<Eigen::Index>(c)) = z;
       const double rt = nokta(r, z);
       if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
       eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
@@ -1150,22 +1167,24 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     // W of the pairs still open, in their order.
     for (int c = 0, cw = 0; c < static_cast<int>(aday.size()); ++c)
       if (eta[aday[c]] > BLOK_TOL) {
-        if (cw != c) W.col(cw) = W.col(c);
+        if (cw != c) Wa.col(cw) = Wa.col(c);
         ++cw;
       }
-    W.conservativeResize(Eigen::NoChange, a);
     aday = etkin;
+    auto W = sol(Wt, a), AW = sol(AWt, a), BW = sol(BWt, a);
+    auto P = sol(Pt, pc), AP = sol(APt, pc), BP = sol(BPt, pc);
     // W and P B-orthogonal to X (twice: the second pass takes what rounding left).
-    for (int gec = 0; gec < 2; ++gec) cikar(W, X, gram({&BX}, W));
-    Matris AW = sutunlara(a_carp, W), BW = sutunlara(b_carp, W);
-    if (P.cols() > 0) {
-      const Matris Y = gram({&BX}, P);
+    for (int gec = 0; gec < 2; ++gec) cikar(W, X, gram({BX}, W));
+    sutunlara(a_carp, W, AW);
+    sutunlara(b_carp, W, BW);
+    if (pc > 0) {
+      const Matris Y = gram({BX}, P);
       cikar(P, X, Y);
       cikar(AP, AX, Y);
       cikar(BP, BX, Y);
     }
-    const Matris GA = gram({&X, &W, &P}, {&AX, &AW, &AP});
-    const Matris GB = gram({&X, &W, &P}, {&BX, &BW, &BP});
+    const Matris GA = gram_kare({X, W, P}, {AX, AW, AP});
+    const Matris GB = gram_kare({X, W, P}, {BX, BW, BP});
     if (!ritz(GA, GB, m, C, lam)) return std::nullopt;
     // New directions from the non-X part of the new vectors whose pairs were not met.
     const Eigen::Index s = C.rows();
@@ -1174,6 +1193,10 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     guncelle(X, W, P, C, Cp);
     guncelle(AX, AW, AP, C, Cp);
     guncelle(BX, BW, BP, C, Cp);
+    Wt.swap(Pt);
+    AWt.swap(APt);
+    BWt.swap(BPt);
+    pc = a;
   }
   return std::nullopt;
 }
