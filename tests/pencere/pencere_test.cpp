@@ -667,6 +667,27 @@ TEST(PencerePencere, YakalanmayanHata) {
   uygulama().setProperty("_sessiz", true);
 }
 
+// An error in an operation that a page's control starts is caught by the window, logged under
+// that operation's name, and the event loop goes on: the set-up page's solid choice naming a solid
+// the model does not have, the result page's display of a result without its model.
+TEST(PencerePencere, SayfadanYakalanmayanHata) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  const std::string bas = "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  ";
+  const std::string kati = bas + "_kati_degisti\nout_of_range: ";
+  const std::string ciz = bas + "sonucu_ciz\nruntime_error: Sonucun katısı yok: model köşegeni hesaplanamıyor.\n";
+  const size_t kati_once = say(gunluk_metni(), kati), ciz_once = say(gunluk_metni(), ciz);
+  hazirlik(w).kati_kutu->addItem("Katı 2", QVariant::fromValue<qlonglong>(2));
+  EXPECT_EQ(say(gunluk_metni(), kati), kati_once + 1);
+  durum(w).sonuc = std::make_shared<const hesap::Sonuc>();
+  sonuc_sayfasi(w).gosterim_kutu->addItem("Eşdeğer gerilme (von Mises), MPa");
+  EXPECT_EQ(say(gunluk_metni(), ciz), ciz_once + 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  bool dondu = false;
+  QTimer::singleShot(0, [&] { dondu = true; });
+  QTRY_VERIFY(dondu);
+}
+
 // The hook called on another thread logs there and shows its box later on the GUI thread.
 TEST(PencerePencere, BaskaIsParcacigindaHata) {
   uygulama().setProperty("_sessiz", false);
