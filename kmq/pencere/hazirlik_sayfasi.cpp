@@ -2,6 +2,8 @@
 // controls (material choosers and the per-solid table, the load spectrum, fatigue settings, the
 // options the calculation file keeps, what the window writes and reads). Its signals go to the
 // window's set-up and file operations (hazirlik.cpp, dosyalar.cpp). GUI thread only.
+#include "kmq/pencere/hazirlik_sayfasi.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -21,7 +23,6 @@
 
 #include "kmq/cozum/malzeme.h"
 #include "kmq/montaj/kayit.h"
-#include "kmq/pencere/hazirlik_sayfasi.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/hatalar.h"
