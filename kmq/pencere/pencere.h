@@ -254,7 +254,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
   ::kmq::civata_penceresi::CivataPenceresi* civata_ac();
 
-  // ---- set-up operations that building the window reaches
+  // ---- the whole assembly chosen; the load spectrum's blocks (a new block marks the set-up changed
+  // unless degisti is false)
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
   void kollektif_blok_ekle(double p, double n, bool degisti = true);
   std::vector<std::pair<double, double>> kollektif_bloklari() const;
