@@ -61,8 +61,6 @@ const std::array<OlcekMetni, 2> OLCEK_METNI{{
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string rapor_metni(const std::string& tur, const std::string& deger, const std::string& iz) {
   return "Hata raporu (en içteki yer en altta):\n" + iz + "\n" + tur + ": " + deger;
 }

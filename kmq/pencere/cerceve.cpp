@@ -5,12 +5,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,8 +37,6 @@ namespace fs = std::filesystem;
 namespace kmq::pencere {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string son_bilesen(const std::string& yol) { return fs::path(yol).filename().string(); }
 
@@ -118,7 +114,6 @@ AnaPencere::AnaPencere(bool ekran_disi)
   const int sag = std::max(420, sayfa);
   bol->setSizes({1300 - sag, sag});
 
-  _malzeme_degisti(hazirlik_->malzeme_kutu()->currentText());
   setCentralWidget(bol);
   _menuler();
   statusBar()->showMessage("STEP dosyası açın (Dosya ▸ STEP aç…).");
@@ -303,12 +298,14 @@ void AnaPencere::_baslik_yaz() {
 }
 
 QWidget* AnaPencere::_hazirlik() {
-  hazirlik_ = new KurulumSayfasi(*this);
+  hazirlik_ = new HazirlikSayfasi();
+  hazirlik_bagla();
   return hazirlik_;
 }
 
 QWidget* AnaPencere::_sonuc_sayfasi() {
-  sonuc_sayfasi_ = new SonucSayfasi(*this);
+  sonuc_sayfasi_ = new SonucSayfasi();
+  sonuc_sayfasi_bagla();
   return sonuc_sayfasi_;
 }
 
@@ -329,60 +326,5 @@ QTabWidget* AnaPencere::sekmeler() const { return sekmeler_; }
 QAction* AnaPencere::destek_eylemi() const { return destek_eylemi_; }
 ::kmq::civata_penceresi::CivataPenceresi* AnaPencere::civata_penceresi() const { return civata_penceresi_; }
 QMessageBox* AnaPencere::_destek_kutusu() const { return destek_kutusu_; }
-QPushButton* AnaPencere::kaydet_dugme() const { return hazirlik_->kaydet_dugme(); }
-QLabel* AnaPencere::dosya_etiket() const { return hazirlik_->dosya_etiket(); }
-QComboBox* AnaPencere::kati_kutu() const { return hazirlik_->kati_kutu(); }
-QGroupBox* AnaPencere::devir_kutu() const { return hazirlik_->devir_kutu(); }
-QLabel* AnaPencere::devir_etiket() const { return hazirlik_->devir_etiket(); }
-QPushButton* AnaPencere::devir_oneri_dugme() const { return hazirlik_->devir_oneri_dugme(); }
-QLabel* AnaPencere::secim_etiket() const { return hazirlik_->secim_etiket(); }
-QLabel* AnaPencere::renk_etiket() const { return hazirlik_->renk_etiket(); }
-QPushButton* AnaPencere::sabit_dugme() const { return hazirlik_->sabit_dugme(); }
-QComboBox* AnaPencere::yon_kutu() const { return hazirlik_->yon_kutu(); }
-const std::vector<QDoubleSpinBox*>& AnaPencere::F() const { return hazirlik_->F(); }
-QDoubleSpinBox* AnaPencere::F_dik() const { return hazirlik_->F_dik(); }
-QLabel* AnaPencere::F_dik_not() const { return hazirlik_->F_dik_not(); }
-QPushButton* AnaPencere::kuvvet_dugme() const { return hazirlik_->kuvvet_dugme(); }
-QPushButton* AnaPencere::yatak_dugme() const { return hazirlik_->yatak_dugme(); }
-QDoubleSpinBox* AnaPencere::p_kutu() const { return hazirlik_->p_kutu(); }
-QPushButton* AnaPencere::basinc_dugme() const { return hazirlik_->basinc_dugme(); }
-QCheckBox* AnaPencere::yercekimi_kutu() const { return hazirlik_->yercekimi_kutu(); }
-QListWidget* AnaPencere::kosul_liste() const { return hazirlik_->kosul_liste(); }
-QPushButton* AnaPencere::sil_dugme() const { return hazirlik_->sil_dugme(); }
-QComboBox* AnaPencere::malzeme_kutu() const { return hazirlik_->malzeme_kutu(); }
-QLabel* AnaPencere::malzeme_etiket() const { return hazirlik_->malzeme_etiket(); }
-QLabel* AnaPencere::tablo_etiket() const { return hazirlik_->tablo_etiket(); }
-QTableWidget* AnaPencere::malzeme_tablo() const { return hazirlik_->malzeme_tablo(); }
-QCheckBox* AnaPencere::kenar_oto() const { return hazirlik_->kenar_oto(); }
-QDoubleSpinBox* AnaPencere::kenar_kutu() const { return hazirlik_->kenar_kutu(); }
-QCheckBox* AnaPencere::incelt_kutu() const { return hazirlik_->incelt_kutu(); }
-QSpinBox* AnaPencere::frekans_kutu() const { return hazirlik_->frekans_kutu(); }
-QSpinBox* AnaPencere::burkulma_kutu() const { return hazirlik_->burkulma_kutu(); }
-QGroupBox* AnaPencere::yorulma_kutu() const { return hazirlik_->yorulma_kutu(); }
-QFormLayout* AnaPencere::_yorulma_form() const { return hazirlik_->yorulma_form(); }
-QDoubleSpinBox* AnaPencere::yorulma_R() const { return hazirlik_->yorulma_R(); }
-QCheckBox* AnaPencere::yorulma_sonsuz() const { return hazirlik_->yorulma_sonsuz(); }
-QDoubleSpinBox* AnaPencere::yorulma_N() const { return hazirlik_->yorulma_N(); }
-QHBoxLayout* AnaPencere::_cevrim_satiri() const { return hazirlik_->cevrim_satiri(); }
-QComboBox* AnaPencere::yorulma_genlik() const { return hazirlik_->yorulma_genlik(); }
-QWidget* AnaPencere::kollektif_kutu() const { return hazirlik_->kollektif_kutu(); }
-QTableWidget* AnaPencere::kollektif_tablo() const { return hazirlik_->kollektif_tablo(); }
-QListWidget* AnaPencere::dikis_liste() const { return hazirlik_->dikis_liste(); }
-QComboBox* AnaPencere::dikis_fat() const { return hazirlik_->dikis_fat(); }
-QDoubleSpinBox* AnaPencere::dikis_t() const { return hazirlik_->dikis_t(); }
-QComboBox* AnaPencere::yorulma_yuzey() const { return hazirlik_->yorulma_yuzey(); }
-QComboBox* AnaPencere::yorulma_hasar() const { return hazirlik_->yorulma_hasar(); }
-QPushButton* AnaPencere::hesap_dugme() const { return hazirlik_->hesap_dugme(); }
-QPlainTextEdit* AnaPencere::ilerleme_kutu() const { return hazirlik_->ilerleme_kutu(); }
-const std::map<int64_t, QComboBox*>& AnaPencere::_kati_kutulari() const { return hazirlik_->kati_kutulari(); }
-QLabel* AnaPencere::ozet_etiket() const { return sonuc_sayfasi_->ozet_etiket(); }
-QComboBox* AnaPencere::gosterim_kutu() const { return sonuc_sayfasi_->gosterim_kutu(); }
-QCheckBox* AnaPencere::sekil_kutu() const { return sonuc_sayfasi_->sekil_kutu(); }
-QCheckBox* AnaPencere::olcek_kutu() const { return sonuc_sayfasi_->olcek_kutu(); }
-QCheckBox* AnaPencere::en_buyuk_kutu() const { return sonuc_sayfasi_->en_buyuk_kutu(); }
-QPushButton* AnaPencere::model_dugme() const { return sonuc_sayfasi_->model_dugme(); }
-QPushButton* AnaPencere::sonuc_dugme() const { return sonuc_sayfasi_->sonuc_dugme(); }
-QPushButton* AnaPencere::pdf_dugme() const { return sonuc_sayfasi_->pdf_dugme(); }
-QLabel* AnaPencere::nokta_etiket() const { return sonuc_sayfasi_->nokta_etiket(); }
 
 }  // namespace kmq::pencere

@@ -25,6 +25,7 @@
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/civata_raporu.h"
 #include "kmq/temel/metin.h"
 
@@ -32,9 +33,9 @@ namespace fs = std::filesystem;
 
 namespace kmq::civata_penceresi {
 
-namespace {
+using pencere::Q;
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
 std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr const char* BASLIK = "Cıvata bağlantısı";

@@ -28,7 +28,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
 
-namespace kmq::pencere::ic {
+namespace kmq::pencere {
 struct CivataErisimi;
 }
 
@@ -111,9 +111,9 @@ class CivataPenceresi : public QDialog {
   int pdf_kaydet(const std::string& yol);
 
  private:
-  friend struct ::kmq::pencere::ic::CivataErisimi;
+  friend struct ::kmq::pencere::CivataErisimi;
   Bileske bileske_;
-  // The six load boxes' values (tests: ic::CivataErisimi, pencere_ic.h).
+  // The six load boxes' values (tests: CivataErisimi, pencere_ic.h).
   Yukler _yuk_degerleri() const;
   // Message box of the main window under the dialog's title.
   void uyar(const std::string& metin);

@@ -45,8 +45,6 @@ namespace kmq::pencere {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 using metin::bin_ayrac;
 using metin::sayi;
 using metin::yuzde;

@@ -33,14 +33,15 @@
 #include "kmq/hareket/model.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/hareket_grafik.h"
+#include "kmq/pencere/pencere_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hareket_paneli {
 
-namespace {
+using pencere::Q;
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
 std::string S(const QString& s) { return s.toStdString(); }
 
 std::string ad(std::string_view tur) { return std::string(hareket::ad_bul(hareket::MAFSAL_ADLARI, tur).value_or(tur)); }

@@ -40,7 +40,7 @@ class QSpinBox;
 class QThread;
 class QTimer;
 
-namespace kmq::pencere::ic {
+namespace kmq::pencere {
 struct PaneliErisimi;
 }
 
@@ -258,9 +258,9 @@ class HareketPaneli : public QWidget {
   std::string pdf_onerisi() const;
 
  private:
-  friend struct ::kmq::pencere::ic::PaneliErisimi;
+  friend struct ::kmq::pencere::PaneliErisimi;
 
-  // ---- state and controls of its own (tests: ic::PaneliErisimi, pencere_ic.h)
+  // ---- state and controls of its own (tests: PaneliErisimi, pencere_ic.h)
   std::map<int64_t, goruntu::Renk> _yapisik_yuzler;
   QLabel* _bag_oran_etiket = nullptr;
   QHBoxLayout* _bag_kam_satir = nullptr;

@@ -1,11 +1,11 @@
 // Main window program: start, analysis worker, mesh cache names, the main window with its
 // set-up and result pages, colour scale, message box, menus, about box. AnaPencere is defined in
-// cerceve.cpp (frame, menus, message box, title, its controls by name), kurulum.cpp (set-up
-// operations), sonuc.cpp (result page and operations) and dosyalar.cpp (opening, saving, runs);
-// its pages are KurulumSayfasi (kurulum_sayfasi.cpp) and SonucSayfasi (sonuc.cpp), declared in
-// pencere_ic.h. The motion tab sees the window only as HareketPenceresi (hareket_arayuzu.h), the
-// bolt dialog only as PencereHizmetleri (pencere_hizmetleri.h). Its state (PencereDurumu) is a
-// private base.
+// cerceve.cpp (frame, menus, message box, title, its controls by name), hazirlik.cpp (set-up
+// operations), sonuc.cpp (result operations) and dosyalar.cpp (opening, saving, runs); its pages
+// are HazirlikSayfasi (hazirlik_sayfasi.h) and SonucSayfasi (sonuc_sayfasi.h), which it hears
+// through their signals; the pages see nothing of the window. The motion tab sees the window only
+// as HareketPenceresi (hareket_arayuzu.h), the bolt dialog only as PencereHizmetleri
+// (pencere_hizmetleri.h). Its state (PencereDurumu) is a private base.
 //
 // Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
 // only through its queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
@@ -47,20 +47,8 @@
 
 class QAction;
 class QApplication;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFormLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QListWidget;
 class QMessageBox;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QTableWidget;
 
 namespace kmq::hareket_paneli {
 class HareketPaneli;
@@ -204,7 +192,7 @@ struct Gosterim {
 };
 
 // The window's state: model, chosen solid and faces, set-up, result, run and file. AnaPencere
-// holds it as a private base; tests reach it through ic::durum (pencere_ic.h).
+// holds it as a private base; tests reach it through PencereErisimi (pencere_ic.h).
 struct PencereDurumu {
   explicit PencereDurumu(bool sessiz_) : sessiz(sessiz_) {}
 
@@ -238,83 +226,27 @@ struct PencereDurumu {
   std::optional<devir::Devir> devir;
 };
 
-class AnaPencere;
-class KurulumSayfasi;
+class HazirlikSayfasi;
 class SonucSayfasi;
-namespace ic {
 struct PencereErisimi;
-}
 
 class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereDurumu {
   Q_OBJECT
-  friend struct ic::PencereErisimi;
+  friend struct PencereErisimi;
 
  public:
   static constexpr int HAREKET_SEKMESI = 2;
   explicit AnaPencere(bool ekran_disi = false);
   ~AnaPencere() override;
 
-  // ---- the window's controls, by the names tests and the smoke check use; the frame holds the
-  // view, the colour scale, the tabs, the motion panel and the dialogs, the set-up and result
-  // pages their own controls (pencere_ic.h)
+  // ---- the frame's controls, by the names tests and the smoke check use (the pages' controls:
+  // PencereErisimi, pencere_ic.h)
   goruntu::Goruntu* goruntu() const;
   RenkOlcegi* olcek() const;
   QTabWidget* sekmeler() const;
   ::kmq::hareket_paneli::HareketPaneli* hareket_paneli() const;
   QAction* destek_eylemi() const;
   ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi() const;
-  QPushButton* kaydet_dugme() const;
-  QLabel* dosya_etiket() const;
-  QComboBox* kati_kutu() const;
-  QGroupBox* devir_kutu() const;
-  QLabel* devir_etiket() const;
-  QPushButton* devir_oneri_dugme() const;
-  QLabel* secim_etiket() const;
-  QLabel* renk_etiket() const;
-  QPushButton* sabit_dugme() const;
-  QComboBox* yon_kutu() const;
-  const std::vector<QDoubleSpinBox*>& F() const;
-  QDoubleSpinBox* F_dik() const;
-  QLabel* F_dik_not() const;
-  QPushButton* kuvvet_dugme() const;
-  QPushButton* yatak_dugme() const;
-  QDoubleSpinBox* p_kutu() const;
-  QPushButton* basinc_dugme() const;
-  QCheckBox* yercekimi_kutu() const;
-  QListWidget* kosul_liste() const;
-  QPushButton* sil_dugme() const;
-  QComboBox* malzeme_kutu() const;
-  QLabel* malzeme_etiket() const;
-  QLabel* tablo_etiket() const;
-  QTableWidget* malzeme_tablo() const;
-  QCheckBox* kenar_oto() const;
-  QDoubleSpinBox* kenar_kutu() const;
-  QCheckBox* incelt_kutu() const;
-  QSpinBox* frekans_kutu() const;
-  QSpinBox* burkulma_kutu() const;
-  QGroupBox* yorulma_kutu() const;
-  QDoubleSpinBox* yorulma_R() const;
-  QCheckBox* yorulma_sonsuz() const;
-  QDoubleSpinBox* yorulma_N() const;
-  QComboBox* yorulma_genlik() const;
-  QWidget* kollektif_kutu() const;
-  QTableWidget* kollektif_tablo() const;
-  QListWidget* dikis_liste() const;
-  QComboBox* dikis_fat() const;
-  QDoubleSpinBox* dikis_t() const;
-  QComboBox* yorulma_yuzey() const;
-  QComboBox* yorulma_hasar() const;
-  QPushButton* hesap_dugme() const;
-  QPlainTextEdit* ilerleme_kutu() const;
-  QLabel* ozet_etiket() const;
-  QComboBox* gosterim_kutu() const;
-  QCheckBox* sekil_kutu() const;
-  QCheckBox* olcek_kutu() const;
-  QCheckBox* en_buyuk_kutu() const;
-  QPushButton* model_dugme() const;
-  QPushButton* sonuc_dugme() const;
-  QPushButton* pdf_dugme() const;
-  QLabel* nokta_etiket() const;
 
   // ---- the shell's own operations
   void hakkinda();
@@ -322,7 +254,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   // The one bolted-connection dialog, made on the first call; shown modeless and raised unless silent.
   ::kmq::civata_penceresi::CivataPenceresi* civata_ac();
 
-  // ---- set-up operations that building the window reaches
+  // ---- the whole assembly chosen; the load spectrum's blocks (a new block marks the set-up changed
+  // unless degisti is false)
   bool montaj_kipi() const { return kati_no == 0 && !katilar.empty(); }
   void kollektif_blok_ekle(double p, double n, bool degisti = true);
   std::vector<std::pair<double, double>> kollektif_bloklari() const;
@@ -381,19 +314,12 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  friend class KurulumSayfasi;
-  friend class SonucSayfasi;
-
-  // ---- steps that the window's files and its tests (ic::PencereErisimi, pencere_ic.h) reach
+  // ---- steps that the window's files and its tests (PencereErisimi, pencere_ic.h) reach
   QMessageBox* _destek_kutusu() const;
-  QFormLayout* _yorulma_form() const;
-  QHBoxLayout* _cevrim_satiri() const;
-  const std::map<int64_t, QComboBox*>& _kati_kutulari() const;
   // The message box: kind "hata", "uyari", anything else an information box.
   void _ileti(const std::string& baslik, const std::string& metin, const std::string& tur = "bilgi");
   bool _var() const { return kati.has_value() || montaj_kipi(); }
   void _baslik_yaz();
-  void _kollektif_blok_sil();
   std::pair<std::string, ag::Yuz> _yuz_bilgisi(int64_t no) const;
   sinir::YuzMetni _yuz_metni_islevi() const;
   int64_t _toplam_yuz() const;
@@ -413,7 +339,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
 
   // ---- the pages and the frame's controls
-  KurulumSayfasi* hazirlik_ = nullptr;
+  HazirlikSayfasi* hazirlik_ = nullptr;
   SonucSayfasi* sonuc_sayfasi_ = nullptr;
   goruntu::Goruntu* goruntu_ = nullptr;
   RenkOlcegi* olcek_ = nullptr;
@@ -423,14 +349,13 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   ::kmq::civata_penceresi::CivataPenceresi* civata_penceresi_ = nullptr;
   QMessageBox* destek_kutusu_ = nullptr;
   // The window's file dialogs, unsaved-changes question and address opener: the desktop's
-  // (pencere_ic.h) unless a test hands this window others (ic::PencereErisimi).
+  // (pencere_ic.h) unless a test hands this window others (PencereErisimi).
   Diyalog acma_diyalogu;
   Diyalog kayit_diyalogu;
   Soru kaydet_sorusu;
   std::function<bool(const QUrl&)> adres_acici;
 
   // ---- the window's own steps
-  void _malzeme_degisti(const QString& ad);
   void _durum_guncelle();
   void _degisiklik();
   void _eskidi();
@@ -448,9 +373,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _dikis_listesi();
   void _yercekimi(bool acik);
   void _kosul_secildi(int i);
-  // The condition row the user selected; -1 for none.
-  int _secili_kosul() const;
-  void _tablo_secimi();
   void _devir_yaz();
   void pdf_kaydet_sor();
   bool hesap_kaydet_sor(bool farkli = false);
@@ -481,7 +403,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   bool statik_hesap_suruyor() const override { return is_ != nullptr; }
   void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
 
-  // The set-up page (KurulumSayfasi) and the result page (SonucSayfasi), built in this order.
+  // The set-up page (HazirlikSayfasi) and the result page (SonucSayfasi), built in this order,
+  // their signals bound to the window's operations.
   QWidget* _hazirlik();
   // step_ac's two halves: reading (none after its box) and showing the solids read.
   std::optional<std::vector<ag::Kati>> _step_oku(const std::string& yol);
@@ -504,6 +427,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void hareketi_yukle(const hesap_dosyasi::Acilan& a, Acilis& h, std::vector<std::string>& notlar);
   void acilisi_bitir(const std::string& dosya, const hesap_dosyasi::Acilan& a, const std::vector<std::string>& notlar);
   QWidget* _sonuc_sayfasi();
+  void hazirlik_bagla();
+  void sonuc_sayfasi_bagla();
   void _menuler();
 };
 

@@ -1,19 +1,10 @@
-// Main window, result page: the page itself (its controls, what the window tells it) and the
-// window's result operations: the summary, colour maps, picked values and the way back to the
-// model view. Everything here runs on the GUI thread.
+// Main window, the result operations (the page itself: sonuc_sayfasi.cpp): the summary, colour
+// maps, picked values and the way back to the model view. Everything here runs on the GUI thread.
 #include "kmq/pencere/pencere.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -35,128 +26,19 @@ namespace kmq::pencere {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 using metin::bin_ayrac;
 using metin::sayi;
 using metin::yuzde;
 
-// Item data of the display combo: kind and mode index (-1: none).
-QVariant gosterim_verisi(const char* tur, int i = -1) { return QVariantList{QString(tur), i}; }
-
 }  // namespace
 
-// ---------------------------------------------------------------- the page
+// ---------------------------------------------------------------- the page's signals
 
-SonucSayfasi::SonucSayfasi(AnaPencere& p) {
-  auto* sutun = new QVBoxLayout(this);
-  auto* grup = new QGroupBox("Sonuç");
-  auto* gl = new QVBoxLayout(grup);
-  const auto ciz = [&p] { koru("sonucu_ciz", [&] { p.sonucu_ciz(); }); };
-  ozet_etiket_ = new QLabel("Hesap yok");
-  ozet_etiket_->setWordWrap(true);
-  ozet_etiket_->setTextFormat(Qt::PlainText);
-  ozet_etiket_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  gl->addWidget(ozet_etiket_);
-  gosterim_kutu_ = new QComboBox();
-  connect(gosterim_kutu_, &QComboBox::currentIndexChanged, this, [ciz](int) { ciz(); });
-  gl->addWidget(gosterim_kutu_);
-  sekil_kutu_ = new QCheckBox("Şekil değiştirmiş göster (büyütülmüş)");
-  sekil_kutu_->setChecked(true);
-  connect(sekil_kutu_, &QCheckBox::toggled, this, [ciz](bool) { ciz(); });
-  gl->addWidget(sekil_kutu_);
-  olcek_kutu_ = new QCheckBox(OLCEK_METNI[0].metin);
-  olcek_kutu_->setToolTip(OLCEK_METNI[0].ipucu);
-  connect(olcek_kutu_, &QCheckBox::toggled, this, [ciz](bool) { ciz(); });
-  gl->addWidget(olcek_kutu_);
-  en_buyuk_kutu_ = new QCheckBox("En büyük değerin yerini işaretle");
-  en_buyuk_kutu_->setChecked(true);
-  connect(en_buyuk_kutu_, &QCheckBox::toggled, this, [ciz](bool) { ciz(); });
-  gl->addWidget(en_buyuk_kutu_);
-  auto* satir = new QHBoxLayout();
-  model_dugme_ = new QPushButton("Modele dön");
-  connect(model_dugme_, &QPushButton::clicked, this, [&p] { koru("model_kipi", [&] { p.model_kipi(); }); });
-  sonuc_dugme_ = new QPushButton("Sonucu göster");
-  connect(sonuc_dugme_, &QPushButton::clicked, this, ciz);
-  satir->addWidget(model_dugme_);
-  satir->addWidget(sonuc_dugme_);
-  gl->addLayout(satir);
-  pdf_dugme_ = new QPushButton("PDF hesap raporu kaydet…");
-  connect(pdf_dugme_, &QPushButton::clicked, this, [&p] { koru("pdf_kaydet_sor", [&] { p.pdf_kaydet_sor(); }); });
-  gl->addWidget(pdf_dugme_);
-  sutun->addWidget(grup);
-  auto* nokta = new QGroupBox("Nokta değeri");
-  auto* nl = new QVBoxLayout(nokta);
-  nokta_etiket_ = new QLabel(BOS_NOKTA);
-  nokta_etiket_->setWordWrap(false);
-  nokta_etiket_->setTextFormat(Qt::PlainText);
-  nokta_etiket_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  nl->addWidget(nokta_etiket_);
-  sutun->addWidget(nokta);
-  sutun->addStretch(1);
-}
-
-void SonucSayfasi::hesap_yok() {
-  ozet_etiket_->setText("Hesap yok");
-  nokta_etiket_->setText(BOS_NOKTA);
-  gosterim_kutu_->clear();
-}
-
-void SonucSayfasi::eskidi(const std::string& ozet) {
-  ozet_etiket_->setText(Q("Koşullar değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + ozet));
-}
-
-void SonucSayfasi::durum_guncelle(bool var, bool sonuc_var) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{gosterim_kutu_, sekil_kutu_, pdf_dugme_, sonuc_dugme_, en_buyuk_kutu_})
-    w->setEnabled(sonuc_var);
-  const QVariant d = gosterim_kutu_->currentData();
-  const bool vm = !d.isValid() || d.toList().value(0).toString() == "vm";
-  olcek_kutu_->setEnabled(sonuc_var && vm);
-  model_dugme_->setEnabled(var);
-}
-
-void SonucSayfasi::sonucu_kur(const hesap::Sonuc& s) {
-  olcek_kutu_->blockSignals(true);
-  olcek_kutu_->setChecked(s.tekil_mesnet());
-  const OlcekMetni& om = OLCEK_METNI[s.montaj != nullptr ? 1 : 0];
-  olcek_kutu_->setText(om.metin);
-  olcek_kutu_->setToolTip(om.ipucu);
-  olcek_kutu_->blockSignals(false);
-  nokta_etiket_->setText(BOS_NOKTA);
-
-  gosterim_kutu_->blockSignals(true);
-  gosterim_kutu_->clear();
-  gosterim_kutu_->addItem("Eşdeğer gerilme (von Mises), MPa", gosterim_verisi("vm"));
-  gosterim_kutu_->addItem("Toplam yer değiştirme, mm", gosterim_verisi("u"));
-  for (Eigen::Index i = 0; i < s.frekanslar.size(); ++i)
-    gosterim_kutu_->addItem(Q("Titreşim kipi " + std::to_string(i + 1) + " — " + sayi(s.frekanslar[i], 1) + " Hz"),
-                            gosterim_verisi("kip", static_cast<int>(i)));
-  if (s.burkulma)
-    for (Eigen::Index i = 0; i < s.burkulma->size(); ++i)
-      gosterim_kutu_->addItem(
-          Q("Burkulma kipi " + std::to_string(i + 1) + " — yük katsayısı " + sayi((*s.burkulma)[i])),
-          gosterim_verisi("burk", static_cast<int>(i)));
-  if (s.yorulma && s.yorulma->en_buyuk)
-    gosterim_kutu_->addItem("Yorulma kullanım oranı (yaklaşık)", gosterim_verisi("yor"));
-  gosterim_kutu_->setCurrentIndex(0);
-  gosterim_kutu_->blockSignals(false);
-}
-
-void SonucSayfasi::ozet_yaz(const std::string& ozet) { ozet_etiket_->setText(Q(ozet)); }
-
-std::pair<QString, int> SonucSayfasi::gosterim() const {
-  QString tur = "vm";
-  int i = -1;
-  const QVariant v = gosterim_kutu_->currentData();
-  if (v.isValid()) {
-    const QVariantList l = v.toList();
-    if (l.size() == 2) {
-      tur = l[0].toString();
-      i = l[1].toInt();
-    }
-  }
-  return {tur, i};
+void AnaPencere::sonuc_sayfasi_bagla() {
+  connect(sonuc_sayfasi_, &SonucSayfasi::ciz_istendi, this, [this] { koru("sonucu_ciz", [&] { sonucu_ciz(); }); });
+  connect(sonuc_sayfasi_, &SonucSayfasi::model_istendi, this, [this] { koru("model_kipi", [&] { model_kipi(); }); });
+  connect(sonuc_sayfasi_, &SonucSayfasi::pdf_istendi, this,
+          [this] { koru("pdf_kaydet_sor", [&] { pdf_kaydet_sor(); }); });
 }
 
 // ---------------------------------------------------------------- the window's result operations
@@ -304,7 +186,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
       deger = r.vm;
       baslik = "Eşdeğer gerilme, MPa";
       birim = "MPa";
-      tasan = sonuc_sayfasi_->olcek_kutu()->isChecked() && r.vm_max_mesnet_disi_dugum().has_value();
+      tasan = sonuc_sayfasi_->olcek_disi() && r.vm_max_mesnet_disi_dugum().has_value();
       ust = tasan ? r.vm_max_mesnet_disi() : r.vm_max();
       tepe = tasan ? *r.vm_max_mesnet_disi_dugum() : r.vm_max_dugum();
       if (tasan) baslik += disi;
@@ -312,7 +194,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
       deger = yorulma::gosterim_degeri(r);
       baslik = "Yorulma kullanım oranı";
       basamak = 2;
-      tasan = sonuc_sayfasi_->olcek_kutu()->isChecked() && r.yorulma->en_buyuk_disi.has_value();
+      tasan = sonuc_sayfasi_->olcek_disi() && r.yorulma->en_buyuk_disi.has_value();
       const yorulma::Nokta& p = tasan ? *r.yorulma->en_buyuk_disi : *r.yorulma->en_buyuk;
       ust = p.a;
       tepe = p.dugum;
@@ -327,14 +209,14 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
     }
     kat = SEKIL_ORANI * kosegen / std::max(r.u_max(), 1e-300);
   }
-  if (sonuc_sayfasi_->sekil_kutu()->isChecked() && kaynak.rows() == dugum.rows()) dugum = dugum + kat * kaynak;
+  if (sonuc_sayfasi_->sekil() && kaynak.rows() == dugum.rows()) dugum = dugum + kat * kaynak;
   const double alt = 0.0;
   basamak = metin::basamak_gereken((ust - alt) / 5.0, basamak);  // a small map's labels still differ
   const Vektor t = (deger.array() - alt) / std::max(ust - alt, 1e-300);
   goruntu_->sonuc_goster(dugum, r.ag.sinir, r.ag.sinir_yuz, rapor::renkler(t), sigdir);
   olcek_->ayarla(alt, ust, baslik, basamak, tasan);
   _goster = Gosterim{deger, dugum, basamak, birim};
-  if (sonuc_sayfasi_->en_buyuk_kutu()->isChecked() && tepe >= 0 && tepe < dugum.rows()) {
+  if (sonuc_sayfasi_->en_buyuk() && tepe >= 0 && tepe < dugum.rows()) {
     std::string m;
     if (kip_turu) {
       m = "En büyük genlik";
@@ -349,9 +231,8 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
   if (_tik) _tik_yaz();
   sekmeler_->setCurrentIndex(1);
   _durum_guncelle();
-  std::string d = sonuc_sayfasi_->gosterim_kutu()->currentText().toStdString();
-  if (sonuc_sayfasi_->sekil_kutu()->isChecked() && !kip_turu)
-    d += " · şekil değişimi " + rapor::kat_metni(kat) + " kat büyütülmüş";
+  std::string d = sonuc_sayfasi_->gosterim_adi();
+  if (sonuc_sayfasi_->sekil() && !kip_turu) d += " · şekil değişimi " + rapor::kat_metni(kat) + " kat büyütülmüş";
   statusBar()->showMessage(Q(d));
 }
 
@@ -361,7 +242,7 @@ std::optional<double> AnaPencere::nokta_oku(int x, int y) {
   if (!n) {
     _tik.reset();
     goruntu_->isaretleri_sil(std::string("nokta"));
-    sonuc_sayfasi_->nokta_etiket()->setText(BOS_NOKTA);
+    sonuc_sayfasi_->nokta_yaz(BOS_NOKTA);
     return std::nullopt;
   }
   _tik = std::make_pair(n->dugumler, std::array<double, 3>{n->agirlik[0], n->agirlik[1], n->agirlik[2]});
@@ -390,8 +271,8 @@ double AnaPencere::_tik_yaz() {
   goruntu_->isaret("nokta", p, metin, RENK_NOKTA);
   const std::string kati_on = sonuc->montaj ? "Katı " + std::to_string(_dugum_katisi(dugumler[0])) + " · " : "";
   const std::string koord = sayi(p0[0], 1) + "; " + sayi(p0[1], 1) + "; " + sayi(p0[2], 1);
-  const std::string gosterilen = sonuc_sayfasi_->gosterim_kutu()->currentText().toStdString();
-  sonuc_sayfasi_->nokta_etiket()->setText(Q(kati_on + "Nokta (" + koord + ") mm\n" + gosterilen + ": " + metin));
+  const std::string gosterilen = sonuc_sayfasi_->gosterim_adi();
+  sonuc_sayfasi_->nokta_yaz(kati_on + "Nokta (" + koord + ") mm\n" + gosterilen + ": " + metin);
   statusBar()->showMessage(Q(kati_on + "Nokta (" + koord + ") mm: " + metin));
   return d;
 }

@@ -31,6 +31,7 @@
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::hazirlik;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -265,9 +266,9 @@ Durum durumu(AnaPencere& w) {
           durum(w).kosullar,
           durum(w).degisti,
           durum(w).sonuc,
-          S(w.malzeme_kutu()->currentText()),
-          w.kenar_kutu()->value(),
-          w.frekans_kutu()->value()};
+          S(hazirlik(w).malzeme_kutu->currentText()),
+          hazirlik(w).kenar_kutu->value(),
+          hazirlik(w).frekans_kutu->value()};
 }
 
 // An unsaved set-up on the part: face 1 fixed, 500 N on face 2, a material and an edge of its own.
@@ -277,10 +278,10 @@ void kur(AnaPencere& w, const fs::path& step) {
   w.sabitle();
   w.yuz_sec({2});
   w.kuvvet_ekle({0.0, 0.0, -500.0});
-  w.malzeme_kutu()->setCurrentText("1.0503");
-  w.kenar_oto()->setChecked(false);
-  w.kenar_kutu()->setValue(7.5);
-  w.frekans_kutu()->setValue(4);
+  hazirlik(w).malzeme_kutu->setCurrentText("1.0503");
+  hazirlik(w).kenar_oto->setChecked(false);
+  hazirlik(w).kenar_kutu->setValue(7.5);
+  hazirlik(w).frekans_kutu->setValue(4);
   ASSERT_TRUE(durum(w).degisti);
 }
 

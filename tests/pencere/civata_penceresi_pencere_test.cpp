@@ -43,9 +43,9 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
-using kmq::pencere::ic::CivataErisimi;
+using kmq::pencere::CivataErisimi;
+using kmq::pencere::PencereErisimi;
 using kmq::pencere::ic::durum;
-using kmq::pencere::ic::PencereErisimi;
 using namespace kmq::civata_penceresi;
 using kmq::pencere::AnaPencere;
 namespace fs = std::filesystem;

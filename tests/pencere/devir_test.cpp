@@ -28,6 +28,7 @@
 using namespace kmq;
 using kmq::pencere::AnaPencere;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::hazirlik;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +59,7 @@ TEST(PencereDevir, KlasorBulunamaz) {
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü bulunamadı: " + yok.string()), std::string::npos);
   EXPECT_FALSE(durum(w).proje);
   EXPECT_FALSE(durum(w).devir);
-  EXPECT_TRUE(w.devir_kutu()->isHidden());
+  EXPECT_TRUE(hazirlik(w).devir_kutu->isHidden());
   EXPECT_FALSE(w.devir_onerisini_al());
 }
 
@@ -77,9 +78,9 @@ TEST(PencereDevir, GoreliKlasorDevirDosyasiYok) {
   EXPECT_EQ(durum(w).proje, mutlak);
   ASSERT_TRUE(durum(w).devir);
   EXPECT_EQ(durum(w).devir->durum, "yok");
-  EXPECT_FALSE(w.devir_kutu()->isHidden());
-  EXPECT_TRUE(w.devir_oneri_dugme()->isHidden());
-  EXPECT_EQ(S(w.devir_etiket()->text()), gri("BRELO'dan not gelmedi (fikrin klasöründe devir dosyası yok)."));
+  EXPECT_FALSE(hazirlik(w).devir_kutu->isHidden());
+  EXPECT_TRUE(hazirlik(w).devir_oneri_dugme->isHidden());
+  EXPECT_EQ(S(hazirlik(w).devir_etiket->text()), gri("BRELO'dan not gelmedi (fikrin klasöründe devir dosyası yok)."));
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Fikrin klasörü: " + mutlak + ". STEP dosyası açın (Dosya ▸ STEP aç…).");
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü: " + mutlak + "; BRELO devir dosyası yok\n"), std::string::npos);
@@ -97,9 +98,9 @@ TEST(PencereDevir, BozukDosyaVeAcikStep) {
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
   EXPECT_EQ(durum(w).devir->durum, "bozuk");
   EXPECT_EQ(
-      S(w.devir_etiket()->text()),
+      S(hazirlik(w).devir_etiket->text()),
       gri("BRELO'ın devir dosyası okunamadı; notlar gösterilemiyor. Ayrıntı günlükte: " + gunluk::yol().string()));
-  EXPECT_TRUE(w.devir_oneri_dugme()->isHidden());
+  EXPECT_TRUE(hazirlik(w).devir_oneri_dugme->isHidden());
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "önceki");
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü: " + k.yol.string() + "; BRELO devir dosyası okunamadı ("),
             std::string::npos);
@@ -134,8 +135,8 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
       "<br><br>" +
       gri("Notlar hesaba kendiliğinden girmez: yükü «Mesnet ve yükler»de yüz ve yön seçerek verin (önerilen "
           "büyüklüğü «Kuvvet kutusuna al» yazar).<br>ORVIK BRELO 0.0.3 · 17.11.2026 10:00");
-  EXPECT_EQ(S(w.devir_etiket()->text()), beklenen);
-  EXPECT_FALSE(w.devir_oneri_dugme()->isHidden());
+  EXPECT_EQ(S(hazirlik(w).devir_etiket->text()), beklenen);
+  EXPECT_FALSE(hazirlik(w).devir_oneri_dugme->isHidden());
   EXPECT_NE(S(w.windowTitle()).find(" · Kol <A&B> \"x\" 'y'"), std::string::npos) << S(w.windowTitle());
   EXPECT_NE(gunluk_metni().find("Fikrin klasörü: " + k.yol.string() + "; BRELO devir dosyası biçim 1, 3 not\n"),
             std::string::npos);
@@ -148,13 +149,13 @@ TEST(PencereDevir, NotlarVeYukOnerisi) {
 
   ASSERT_TRUE(w.step_ac(std::string(KMQ_FIKSTUR) + "/kutu_100x50x10.step"));
   const size_t kosul = durum(w).kosullar.size();
-  w.yon_kutu()->setCurrentIndex(0);
+  hazirlik(w).yon_kutu->setCurrentIndex(0);
   const std::optional<double> F = w.devir_onerisini_al();
   ASSERT_TRUE(F);
   EXPECT_DOUBLE_EQ(*F, 784.8);
-  EXPECT_EQ(w.yon_kutu()->currentIndex(), 1);
-  EXPECT_DOUBLE_EQ(w.F_dik()->value(), 784.8);
-  EXPECT_FALSE(w.F_dik()->isHidden());
+  EXPECT_EQ(hazirlik(w).yon_kutu->currentIndex(), 1);
+  EXPECT_DOUBLE_EQ(hazirlik(w).F_dik->value(), 784.8);
+  EXPECT_FALSE(hazirlik(w).F_dik->isHidden());
   EXPECT_EQ(durum(w).kosullar.size(), kosul);
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Öneri: kuvvet 784,8 N (80 kg × 9,81 m/s²) — «Yüze dik» F kutusuna yazıldı. Yüzü seçip işareti "
@@ -169,10 +170,10 @@ TEST(PencereDevir, YeniBicimNotYok) {
   devir_yaz(k.yol, R"({"bicim": 2, "kaynak": "ORVIK BRELO 0.1", "cevaplar": []})");
   ASSERT_TRUE(w.proje_ac(k.yol.string()));
   ASSERT_TRUE(durum(w).devir->uyari);
-  EXPECT_EQ(S(w.devir_etiket()->text()),
+  EXPECT_EQ(S(hazirlik(w).devir_etiket->text()),
             "<span style=\"color:#a03c00;\">Daha yeni bir BRELO dosyası (biçim 2; bu sürüm biçim 1&#x27;i tanıyor): "
             "okunabilen notlar gösterildi. ORVIK MERIVO&#x27;u güncelleyin.</span><br><br>" +
                 gri("Bu fikirde MERIVO'u ilgilendiren cevap yok."));
-  EXPECT_TRUE(w.devir_oneri_dugme()->isHidden());
+  EXPECT_TRUE(hazirlik(w).devir_oneri_dugme->isHidden());
   EXPECT_FALSE(w.devir_onerisini_al());
 }

@@ -3,7 +3,7 @@
 #include "tests/pencere/hareket_paneli_ortak.h"
 
 using namespace hareketpaneli_ortak;
-using kmq::pencere::ic::PaneliErisimi;
+using kmq::pencere::PaneliErisimi;
 
 TEST(HareketPaneliKayit, KurguYukleme) {
   Pencere p;

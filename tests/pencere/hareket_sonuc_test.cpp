@@ -52,12 +52,14 @@
 
 using namespace kmq;
 using kmq::pencere::ic::durum;
+using kmq::pencere::ic::hazirlik;
+using kmq::pencere::ic::sonuc_sayfasi;
 using namespace kmq::hareket_paneli;
 namespace fs = std::filesystem;
 
 namespace {
 
-using kmq::pencere::ic::PaneliErisimi;
+using kmq::pencere::PaneliErisimi;
 using pencere_yardimci::gunluk_metni;
 using pencere_yardimci::S;
 using pencere_yardimci::uygulama;
@@ -588,7 +590,7 @@ TEST(HareketKiris, UctanUca) {
   PaneliErisimi::_listeleri_yaz(h);
   h.yercekimi_kutu->setCurrentIndex(1);  // −z
   h.adim_kutu->setValue(72);
-  w.malzeme_kutu()->setCurrentText("1.0038+AR");
+  hazirlik(w).malzeme_kutu->setCurrentText("1.0038+AR");
   ASSERT_TRUE(h.hesapla(true));
   ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   const std::string ozet = S(h.ozet_etiket->text());
@@ -622,11 +624,11 @@ TEST(HareketKiris, UctanUca) {
   ASSERT_EQ(a->yukler.size(), 1u);  // the inertia load only
   EXPECT_EQ(durum(w).kosullar.size(), a->sabitler.size() + 1);
   // The condition list shows the transferred case.
-  EXPECT_EQ(static_cast<size_t>(w.kosul_liste()->count()), durum(w).kosullar.size());
+  EXPECT_EQ(static_cast<size_t>(hazirlik(w).kosul_liste->count()), durum(w).kosullar.size());
   ASSERT_TRUE(durum(w).aktarim);
   EXPECT_EQ(durum(w).aktarim->adim, 18);
   EXPECT_EQ(w.sekmeler()->currentIndex(), 0);
-  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(hazirlik(w).malzeme_kutu->currentText()), "1.0038+AR");
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Katı 1, t = 0,2500 sn: mafsal 1 sabit, 0 yatak yükü + atalet yükü. \"Hesapla\"ya basın.");
   EXPECT_NE(gunluk_metni().find("  Hareketten statiğe aktarım: katı 1, t = 0,2500 sn, sabit mafsal 1, 1 yük"),
@@ -639,7 +641,7 @@ TEST(HareketKiris, UctanUca) {
   ASSERT_TRUE(durum(w).sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   EXPECT_NEAR(durum(w).sonuc->tepki.norm(), 8.640, 0.01 * 8.640);
   {
-    const std::string ozet_s = S(w.ozet_etiket()->text());
+    const std::string ozet_s = S(sonuc_sayfasi(w).ozet_etiket->text());
     std::smatch v;
     ASSERT_TRUE(std::regex_search(ozet_s, v,
                                   std::regex(R"(Hareketten aktarım \(t = 0,2500 sn\): sabit mafsal 1 tepkisi hesapta )"

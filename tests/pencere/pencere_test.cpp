@@ -56,8 +56,10 @@
 #include "tests/pencere/yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::PencereErisimi;
 using kmq::pencere::ic::durum;
-using kmq::pencere::ic::PencereErisimi;
+using kmq::pencere::ic::hazirlik;
+using kmq::pencere::ic::sonuc_sayfasi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -145,53 +147,56 @@ TEST(PencerePencere, BaslangicDurumu) {
   EXPECT_FALSE(simge.pixmap(32, 32).isNull());
 
   // Set-up page.
-  EXPECT_EQ(S(w.dosya_etiket()->text()), "—");
-  EXPECT_EQ(w.kati_kutu()->count(), 0);
-  EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
-  EXPECT_TRUE(w.renk_etiket()->text().isEmpty());
-  EXPECT_FALSE(w.devir_kutu()->isVisible());
-  EXPECT_EQ(w.yon_kutu()->currentIndex(), 0);
-  for (QDoubleSpinBox* f : w.F()) EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(S(w.F()[1]->text()), "Fy 0,0");
-  EXPECT_FALSE(w.F_dik()->isVisible());
-  EXPECT_FALSE(w.F_dik_not()->isVisible());
-  EXPECT_EQ(S(w.p_kutu()->text()), "0,000 MPa");
-  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
-  EXPECT_EQ(S(w.malzeme_etiket()->text()), "E 210.000 MPa · ν 0,30 · 7.850 kg/m³ · akma Re 235 MPa · çekme Rm 400 MPa");
-  EXPECT_FALSE(w.malzeme_tablo()->isVisible());
-  EXPECT_FALSE(w.tablo_etiket()->isVisible());
-  EXPECT_TRUE(w.kenar_oto()->isChecked());
-  EXPECT_FALSE(w.kenar_kutu()->isEnabled());
-  EXPECT_EQ(S(w.kenar_kutu()->text()), "5,00 mm");
-  EXPECT_EQ(w.frekans_kutu()->value(), 6);
-  EXPECT_EQ(S(w.burkulma_kutu()->text()), "hesaplanmaz");
-  EXPECT_FALSE(w.yorulma_kutu()->isChecked());
-  EXPECT_FALSE(w.yorulma_R()->isEnabled());  // inside the unticked group
-  EXPECT_EQ(S(w.yorulma_N()->text()), "1.000.000");
-  EXPECT_EQ(S(w.yorulma_yuzey()->currentText()), "İşlenmiş (tornalama, frezeleme) (Rz 25 µm)");
-  EXPECT_EQ(S(w.yorulma_hasar()->itemText(2)), "Düşük");
-  EXPECT_EQ(S(w.dikis_t()->text()), "CAD'den");
-  EXPECT_EQ(S(w.dikis_fat()->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
-  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
-  EXPECT_FALSE(PencereErisimi::_yorulma_form(w)->isRowVisible(w.kollektif_kutu()));
+  EXPECT_EQ(S(hazirlik(w).dosya_etiket->text()), "—");
+  EXPECT_EQ(hazirlik(w).kati_kutu->count(), 0);
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "Seçim yok");
+  EXPECT_TRUE(hazirlik(w).renk_etiket->text().isEmpty());
+  EXPECT_FALSE(hazirlik(w).devir_kutu->isVisible());
+  EXPECT_EQ(hazirlik(w).yon_kutu->currentIndex(), 0);
+  for (QDoubleSpinBox* f : hazirlik(w).F) EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(S(hazirlik(w).F[1]->text()), "Fy 0,0");
+  EXPECT_FALSE(hazirlik(w).F_dik->isVisible());
+  EXPECT_FALSE(hazirlik(w).F_dik_not->isVisible());
+  EXPECT_EQ(S(hazirlik(w).p_kutu->text()), "0,000 MPa");
+  EXPECT_EQ(S(hazirlik(w).malzeme_kutu->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(hazirlik(w).malzeme_etiket->text()),
+            "E 210.000 MPa · ν 0,30 · 7.850 kg/m³ · akma Re 235 MPa · çekme Rm 400 MPa");
+  EXPECT_FALSE(hazirlik(w).malzeme_tablo->isVisible());
+  EXPECT_FALSE(hazirlik(w).tablo_etiket->isVisible());
+  EXPECT_TRUE(hazirlik(w).kenar_oto->isChecked());
+  EXPECT_FALSE(hazirlik(w).kenar_kutu->isEnabled());
+  EXPECT_EQ(S(hazirlik(w).kenar_kutu->text()), "5,00 mm");
+  EXPECT_EQ(hazirlik(w).frekans_kutu->value(), 6);
+  EXPECT_EQ(S(hazirlik(w).burkulma_kutu->text()), "hesaplanmaz");
+  EXPECT_FALSE(hazirlik(w).yorulma_kutu->isChecked());
+  EXPECT_FALSE(hazirlik(w).yorulma_R->isEnabled());  // inside the unticked group
+  EXPECT_EQ(S(hazirlik(w).yorulma_N->text()), "1.000.000");
+  EXPECT_EQ(S(hazirlik(w).yorulma_yuzey->currentText()), "İşlenmiş (tornalama, frezeleme) (Rz 25 µm)");
+  EXPECT_EQ(S(hazirlik(w).yorulma_hasar->itemText(2)), "Düşük");
+  EXPECT_EQ(S(hazirlik(w).dikis_t->text()), "CAD'den");
+  EXPECT_EQ(S(hazirlik(w).dikis_fat->itemData(1, Qt::ToolTipRole).toString()), "yük taşıyan iç köşe dikişinin ucu");
+  EXPECT_TRUE(hazirlik(w).yorulma_form->isRowVisible(hazirlik(w).cevrim_satiri));
+  EXPECT_FALSE(hazirlik(w).yorulma_form->isRowVisible(hazirlik(w).kollektif_kutu));
   using B = std::vector<std::pair<double, double>>;
   EXPECT_EQ(w.kollektif_bloklari(), (B{{1.0, 1000.0}, {0.6, 100000.0}, {0.3, 10000000.0}}));
 
   // Result page.
-  EXPECT_EQ(S(w.ozet_etiket()->text()), "Hesap yok");
-  EXPECT_EQ(S(w.nokta_etiket()->text()), BOS_NOKTA);
-  EXPECT_TRUE(w.sekil_kutu()->isChecked());
-  EXPECT_FALSE(w.olcek_kutu()->isChecked());
-  EXPECT_TRUE(w.en_buyuk_kutu()->isChecked());
+  EXPECT_EQ(S(sonuc_sayfasi(w).ozet_etiket->text()), "Hesap yok");
+  EXPECT_EQ(S(sonuc_sayfasi(w).nokta_etiket->text()), BOS_NOKTA);
+  EXPECT_TRUE(sonuc_sayfasi(w).sekil_kutu->isChecked());
+  EXPECT_FALSE(sonuc_sayfasi(w).olcek_kutu->isChecked());
+  EXPECT_TRUE(sonuc_sayfasi(w).en_buyuk_kutu->isChecked());
 
   // Enabled states for nothing loaded, no job, no result.
   for (QWidget* d : std::initializer_list<QWidget*>{
-           w.sabit_dugme(), w.kuvvet_dugme(), w.basinc_dugme(), w.yatak_dugme(), w.yercekimi_kutu(), w.sil_dugme(),
-           w.hesap_dugme(), w.gosterim_kutu(), w.sekil_kutu(), w.pdf_dugme(), w.sonuc_dugme(), w.en_buyuk_kutu(),
-           w.olcek_kutu(), w.model_dugme(), w.kaydet_dugme(), w.kati_kutu()})
+           hazirlik(w).sabit_dugme, hazirlik(w).kuvvet_dugme, hazirlik(w).basinc_dugme, hazirlik(w).yatak_dugme,
+           hazirlik(w).yercekimi_kutu, hazirlik(w).sil_dugme, hazirlik(w).hesap_dugme, sonuc_sayfasi(w).gosterim_kutu,
+           sonuc_sayfasi(w).sekil_kutu, sonuc_sayfasi(w).pdf_dugme, sonuc_sayfasi(w).sonuc_dugme,
+           sonuc_sayfasi(w).en_buyuk_kutu, sonuc_sayfasi(w).olcek_kutu, sonuc_sayfasi(w).model_dugme,
+           hazirlik(w).kaydet_dugme, hazirlik(w).kati_kutu})
     EXPECT_FALSE(d->isEnabled()) << S(d->metaObject()->className());
-  EXPECT_TRUE(w.malzeme_tablo()->isEnabled());
-  EXPECT_EQ(S(w.hesap_dugme()->text()), "Hesapla");
+  EXPECT_TRUE(hazirlik(w).malzeme_tablo->isEnabled());
+  EXPECT_EQ(S(hazirlik(w).hesap_dugme->text()), "Hesapla");
 
   // Changing tabs asks nothing of the empty motion panel; widening the window widens the view only.
   w.sekmeler()->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
@@ -208,15 +213,15 @@ TEST(PencerePencere, BaslangicDurumu) {
 TEST(PencerePencere, YorulmaVeKollektif) {
   Pencere p;
   AnaPencere& w = *p.w;
-  w.yorulma_kutu()->setChecked(true);
-  EXPECT_TRUE(w.yorulma_R()->isEnabled());
-  w.yorulma_sonsuz()->setChecked(false);
-  EXPECT_TRUE(w.yorulma_N()->isEnabled());
-  w.yorulma_genlik()->setCurrentIndex(1);
-  EXPECT_FALSE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
-  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(w.kollektif_kutu()));
-  w.yorulma_genlik()->setCurrentIndex(0);
-  EXPECT_TRUE(PencereErisimi::_yorulma_form(w)->isRowVisible(PencereErisimi::_cevrim_satiri(w)));
+  hazirlik(w).yorulma_kutu->setChecked(true);
+  EXPECT_TRUE(hazirlik(w).yorulma_R->isEnabled());
+  hazirlik(w).yorulma_sonsuz->setChecked(false);
+  EXPECT_TRUE(hazirlik(w).yorulma_N->isEnabled());
+  hazirlik(w).yorulma_genlik->setCurrentIndex(1);
+  EXPECT_FALSE(hazirlik(w).yorulma_form->isRowVisible(hazirlik(w).cevrim_satiri));
+  EXPECT_TRUE(hazirlik(w).yorulma_form->isRowVisible(hazirlik(w).kollektif_kutu));
+  hazirlik(w).yorulma_genlik->setCurrentIndex(0);
+  EXPECT_TRUE(hazirlik(w).yorulma_form->isRowVisible(hazirlik(w).cevrim_satiri));
   EXPECT_FALSE(durum(w).degisti);
 
   w.kollektif_blok_ekle(0.12345, 2500.6);
@@ -225,29 +230,29 @@ TEST(PencerePencere, YorulmaVeKollektif) {
   ASSERT_EQ(b.size(), 5u);
   EXPECT_EQ(b[3], std::make_pair(0.123, 2501.0));
   EXPECT_EQ(b[4], std::make_pair(0.001, 1.0));
-  while (w.kollektif_tablo()->rowCount() < 60) {
-    const int n = w.kollektif_tablo()->rowCount();
+  while (hazirlik(w).kollektif_tablo->rowCount() < 60) {
+    const int n = hazirlik(w).kollektif_tablo->rowCount();
     w.kollektif_blok_ekle(0.5, 1e6);
-    if (w.kollektif_tablo()->rowCount() == n) break;
+    if (hazirlik(w).kollektif_tablo->rowCount() == n) break;
   }
-  EXPECT_EQ(w.kollektif_tablo()->rowCount(), 50);
-  while (w.kollektif_tablo()->rowCount() > 1) PencereErisimi::_kollektif_blok_sil(w);
+  EXPECT_EQ(hazirlik(w).kollektif_tablo->rowCount(), 50);
+  while (hazirlik(w).kollektif_tablo->rowCount() > 1) PencereErisimi::_kollektif_blok_sil(w);
   PencereErisimi::_kollektif_blok_sil(w);
   EXPECT_EQ(w.kollektif_bloklari(), (std::vector<std::pair<double, double>>{{1.0, 1000.0}}));
 
-  w.yon_kutu()->setCurrentIndex(1);
-  for (QDoubleSpinBox* f : w.F()) EXPECT_FALSE(f->isVisible());
-  EXPECT_TRUE(w.F_dik()->isVisible());
-  EXPECT_TRUE(w.F_dik_not()->isVisible());
+  hazirlik(w).yon_kutu->setCurrentIndex(1);
+  for (QDoubleSpinBox* f : hazirlik(w).F) EXPECT_FALSE(f->isVisible());
+  EXPECT_TRUE(hazirlik(w).F_dik->isVisible());
+  EXPECT_TRUE(hazirlik(w).F_dik_not->isVisible());
 
   // A material whose values depend on its condition says so (table row of 1.4301+AT).
-  w.malzeme_kutu()->setCurrentText("1.4301+AT");
-  EXPECT_EQ(S(w.malzeme_etiket()->text()),
+  hazirlik(w).malzeme_kutu->setCurrentText("1.4301+AT");
+  EXPECT_EQ(S(hazirlik(w).malzeme_etiket->text()),
             "E 200.000 MPa · ν 0,30 · 7.900 kg/m³ · akma Re 210 MPa · çekme Rm 520 MPa · değerler ısıl işlem / "
             "temper hâline bağlı");
   // An unknown material name: the prompt, nothing marked.
-  w.malzeme_kutu()->setCurrentText("yok böyle");
-  EXPECT_EQ(S(w.malzeme_etiket()->text()), "Listeden bir malzeme seçin.");
+  hazirlik(w).malzeme_kutu->setCurrentText("yok böyle");
+  EXPECT_EQ(S(hazirlik(w).malzeme_etiket->text()), "Listeden bir malzeme seçin.");
   EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1");
 }
@@ -260,15 +265,15 @@ TEST(PencerePencere, BaslikYaz) {
   durum(w).yol = "/parcalar/<i>Mil.step";
   PencereErisimi::_baslik_yaz(w);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — <i>Mil.step");
-  EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step");
-  EXPECT_EQ(w.dosya_etiket()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(S(hazirlik(w).dosya_etiket->text()), "<i>Mil.step");
+  EXPECT_EQ(hazirlik(w).dosya_etiket->textFormat(), Qt::PlainText);
   durum(w).hesap_yolu = "/hesaplar/mil.velk";
   durum(w).proje = "/fikir";
   durum(w).devir = devir::Devir{.yol = "/fikir/devir.json", .durum = "tamam", .baslik = "Hafif mil"};
   durum(w).degisti = true;
   PencereErisimi::_baslik_yaz(w);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — mil.velk · Hafif mil *");
-  EXPECT_EQ(S(w.dosya_etiket()->text()), "<i>Mil.step\nHesap: mil.velk");
+  EXPECT_EQ(S(hazirlik(w).dosya_etiket->text()), "<i>Mil.step\nHesap: mil.velk");
   durum(w).devir->durum = "bozuk";
   durum(w).degisti = false;
   PencereErisimi::_baslik_yaz(w);
@@ -282,17 +287,17 @@ TEST(PencerePencere, MalzemeTamamlama) {
   w.activateWindow();
   // No window manager under Xvfb: activation can lag on a loaded machine.
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
-  QLineEdit* e = w.malzeme_kutu()->lineEdit();
+  QLineEdit* e = hazirlik(w).malzeme_kutu->lineEdit();
   e->setFocus();
   e->clear();
   QTest::keyClicks(e, "0038");
-  QAbstractItemView* popup = w.malzeme_kutu()->completer()->popup();
+  QAbstractItemView* popup = hazirlik(w).malzeme_kutu->completer()->popup();
   QTRY_VERIFY(popup->isVisible());
   ASSERT_GE(popup->model()->rowCount(), 1);
   EXPECT_EQ(S(popup->model()->index(0, 0).data().toString()), "1.0038+AR");
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Return);
-  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), "1.0038+AR");
+  EXPECT_EQ(S(hazirlik(w).malzeme_kutu->currentText()), "1.0038+AR");
 }
 
 // Wheel steps over the set-up page scroll it, also where the pointer reaches the material box;
@@ -306,29 +311,29 @@ TEST(PencerePencere, TekerlekMalzemeyiDegistirmez) {
   QScrollBar* cubuk = kaydir->verticalScrollBar();
   QApplication::processEvents();
   ASSERT_GT(cubuk->maximum(), 0);
-  kaydir->ensureWidgetVisible(w.malzeme_kutu());
+  kaydir->ensureWidgetVisible(hazirlik(w).malzeme_kutu);
   QApplication::processEvents();
   // Scroll toward the end that has room left.
   const int adim = cubuk->value() < cubuk->maximum() ? -120 : 120;
   const int once = cubuk->value();
-  const int sira = w.malzeme_kutu()->currentIndex();
-  tekerlek(w.malzeme_kutu(), adim);
-  tekerlek(w.malzeme_kutu(), adim);
-  EXPECT_EQ(S(w.malzeme_kutu()->currentText()), VARSAYILAN_MALZEME);
-  EXPECT_EQ(w.malzeme_kutu()->currentIndex(), sira);
-  EXPECT_FALSE(w.malzeme_kutu()->hasFocus());
+  const int sira = hazirlik(w).malzeme_kutu->currentIndex();
+  tekerlek(hazirlik(w).malzeme_kutu, adim);
+  tekerlek(hazirlik(w).malzeme_kutu, adim);
+  EXPECT_EQ(S(hazirlik(w).malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
+  EXPECT_EQ(hazirlik(w).malzeme_kutu->currentIndex(), sira);
+  EXPECT_FALSE(hazirlik(w).malzeme_kutu->hasFocus());
   EXPECT_NE(cubuk->value(), once);
   EXPECT_FALSE(durum(w).degisti);
 
   // Focused, the box takes the wheel and the page stays.
-  kaydir->ensureWidgetVisible(w.malzeme_kutu());
+  kaydir->ensureWidgetVisible(hazirlik(w).malzeme_kutu);
   QApplication::processEvents();
-  w.malzeme_kutu()->setFocus();
-  ASSERT_TRUE(w.malzeme_kutu()->hasFocus());
+  hazirlik(w).malzeme_kutu->setFocus();
+  ASSERT_TRUE(hazirlik(w).malzeme_kutu->hasFocus());
   const int yer = cubuk->value();
-  tekerlek(w.malzeme_kutu(), sira + 1 < w.malzeme_kutu()->count() ? -120 : 120);
-  EXPECT_NE(w.malzeme_kutu()->currentIndex(), sira);
-  EXPECT_NE(S(w.malzeme_kutu()->currentText()), VARSAYILAN_MALZEME);
+  tekerlek(hazirlik(w).malzeme_kutu, sira + 1 < hazirlik(w).malzeme_kutu->count() ? -120 : 120);
+  EXPECT_NE(hazirlik(w).malzeme_kutu->currentIndex(), sira);
+  EXPECT_NE(S(hazirlik(w).malzeme_kutu->currentText()), VARSAYILAN_MALZEME);
   EXPECT_EQ(cubuk->value(), yer);
 }
 
@@ -360,8 +365,8 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
   for (int i = 0; i < w.sekmeler()->count(); ++i) topla(w.sekmeler()->widget(i));
   topla(d->konum_tablo);
   ASSERT_GE(denetimler.size(), 60u);
-  ASSERT_EQ(PencereErisimi::_kati_kutulari(w).size(), 2u);
-  for (QComboBox* k : {PencereErisimi::_kati_kutulari(w).at(1), PencereErisimi::_kati_kutulari(w).at(2)})
+  ASSERT_EQ(hazirlik(w).kati_kutulari.size(), 2u);
+  for (QComboBox* k : {hazirlik(w).kati_kutulari.at(1), hazirlik(w).kati_kutulari.at(2)})
     EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
   EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
                           [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }),
@@ -474,34 +479,34 @@ TEST(PencerePencere, HesapSecimiDegistirmez) {
   w.yuz_sec({});
   ASSERT_TRUE(durum(w).secili.empty());
   // A coarse mesh and no modes: the run is short.
-  w.kenar_oto()->setChecked(false);
-  w.kenar_kutu()->setValue(25.0);
-  w.frekans_kutu()->setValue(0);
-  w.yercekimi_kutu()->setFocus(Qt::TabFocusReason);
-  w.yercekimi_kutu()->click();
-  w.yercekimi_kutu()->click();
-  ASSERT_TRUE(w.yercekimi_kutu()->hasFocus());
+  hazirlik(w).kenar_oto->setChecked(false);
+  hazirlik(w).kenar_kutu->setValue(25.0);
+  hazirlik(w).frekans_kutu->setValue(0);
+  hazirlik(w).yercekimi_kutu->setFocus(Qt::TabFocusReason);
+  hazirlik(w).yercekimi_kutu->click();
+  hazirlik(w).yercekimi_kutu->click();
+  ASSERT_TRUE(hazirlik(w).yercekimi_kutu->hasFocus());
   const std::vector<sinir::Kosul> kosullar = durum(w).kosullar;
   ASSERT_EQ(kosullar.size(), 2u);
-  const std::string secim = S(w.secim_etiket()->text());
+  const std::string secim = S(hazirlik(w).secim_etiket->text());
   ASSERT_TRUE(w.hesapla(false));
   QApplication::processEvents();
-  EXPECT_FALSE(w.yercekimi_kutu()->isEnabled());
+  EXPECT_FALSE(hazirlik(w).yercekimi_kutu->isEnabled());
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(w.kosul_liste()->selectedItems().size(), 0);
+  EXPECT_EQ(hazirlik(w).kosul_liste->selectedItems().size(), 0);
   QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
   QApplication::processEvents();
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(S(w.secim_etiket()->text()), secim);
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), secim);
   EXPECT_EQ(durum(w).kosullar, kosullar);
-  EXPECT_FALSE(w.sil_dugme()->isEnabled());
+  EXPECT_FALSE(hazirlik(w).sil_dugme->isEnabled());
   // A load added now goes nowhere: no face is chosen.
   w.kuvvet_ekle({0.0, 0.0, -50.0});
   EXPECT_EQ(durum(w).kosullar, kosullar);
   // The user's own pick in the list still selects its faces.
-  w.kosul_liste()->setCurrentRow(1);
+  hazirlik(w).kosul_liste->setCurrentRow(1);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{2}));
-  EXPECT_TRUE(w.sil_dugme()->isEnabled());
+  EXPECT_TRUE(hazirlik(w).sil_dugme->isEnabled());
 }
 
 TEST(PencerePencere, SessizIleti) {
@@ -584,7 +589,7 @@ TEST(PencerePencere, DestekTalebi) {
     Pencere p(false);
     AnaPencere& w = *p.w;
     QUrl acilan;
-    ic::PencereErisimi::adres_acici(w) = [&](const QUrl& u) {
+    PencereErisimi::adres_acici(w) = [&](const QUrl& u) {
       acilan = u;
       return false;
     };
@@ -606,7 +611,7 @@ TEST(PencerePencere, DestekTalebi) {
     QTRY_COMPARE(PencereErisimi::_destek_kutusu(w), nullptr);
 
     // An opener that works: nothing shown, the last message unchanged.
-    ic::PencereErisimi::adres_acici(w) = [](const QUrl&) { return true; };
+    PencereErisimi::adres_acici(w) = [](const QUrl&) { return true; };
     const size_t acildi = say(gunluk_metni(), "Destek talebi açıldı");
     EXPECT_TRUE(w.destek_talebi());
     EXPECT_EQ(durum(w).son_ileti->second, m);
@@ -617,7 +622,7 @@ TEST(PencerePencere, DestekTalebi) {
     // Silent: the opener is still asked; no box.
     Pencere p;
     int cagri = 0;
-    ic::PencereErisimi::adres_acici(*p.w) = [&](const QUrl&) {
+    PencereErisimi::adres_acici(*p.w) = [&](const QUrl&) {
       ++cagri;
       return false;
     };
@@ -632,7 +637,7 @@ TEST(PencerePencere, DestekTalebi) {
 // and the event loop goes on.
 TEST(PencerePencere, YakalanmayanHata) {
   Pencere p;
-  ic::PencereErisimi::adres_acici(*p.w) = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
+  PencereErisimi::adres_acici(*p.w) = [](const QUrl&) -> bool { throw std::runtime_error("deneme hatası"); };
   // Other tests write to the same log at the same time: count this entry only.
   const std::string kayit =
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  menü Destek talebi\n"
@@ -660,6 +665,27 @@ TEST(PencerePencere, YakalanmayanHata) {
   _hata_kancasi("runtime_error", "", "  deneme");
   EXPECT_TRUE(goruldu);
   uygulama().setProperty("_sessiz", true);
+}
+
+// An error in an operation that a page's control starts is caught by the window, logged under
+// that operation's name, and the event loop goes on: the set-up page's solid choice naming a solid
+// the model does not have, the result page's display of a result without its model.
+TEST(PencerePencere, SayfadanYakalanmayanHata) {
+  Pencere p;
+  AnaPencere& w = *p.w;
+  const std::string bas = "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  ";
+  const std::string kati = bas + "_kati_degisti\nout_of_range: ";
+  const std::string ciz = bas + "sonucu_ciz\nruntime_error: Sonucun katısı yok: model köşegeni hesaplanamıyor.\n";
+  const size_t kati_once = say(gunluk_metni(), kati), ciz_once = say(gunluk_metni(), ciz);
+  hazirlik(w).kati_kutu->addItem("Katı 2", QVariant::fromValue<qlonglong>(2));
+  EXPECT_EQ(say(gunluk_metni(), kati), kati_once + 1);
+  durum(w).sonuc = std::make_shared<const hesap::Sonuc>();
+  sonuc_sayfasi(w).gosterim_kutu->addItem("Eşdeğer gerilme (von Mises), MPa");
+  EXPECT_EQ(say(gunluk_metni(), ciz), ciz_once + 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  bool dondu = false;
+  QTimer::singleShot(0, [&] { dondu = true; });
+  QTRY_VERIFY(dondu);
 }
 
 // The hook called on another thread logs there and shows its box later on the GUI thread.
@@ -912,14 +938,14 @@ TEST(PencerePencere, Resimler) {
   EXPECT_FALSE(fs::exists(kutu.string() + ".3b.png"));
 
   // The set-up page's lower half with the fatigue group ticked and a load collective.
-  w.yorulma_kutu()->setChecked(true);
-  w.yorulma_genlik()->setCurrentIndex(1);
+  hazirlik(w).yorulma_kutu->setChecked(true);
+  hazirlik(w).yorulma_genlik->setCurrentIndex(1);
   auto* kaydir = qobject_cast<QScrollArea*>(w.sekmeler()->widget(0));
   QApplication::processEvents();
   kaydir->verticalScrollBar()->setValue(kaydir->verticalScrollBar()->maximum());
   const fs::path yorulma = resim_klasoru() / "yorulma.png";
   pencere_resmi(&w, w.goruntu(), yorulma.string());
-  EXPECT_TRUE(w.kollektif_tablo()->isVisible());
+  EXPECT_TRUE(hazirlik(w).kollektif_tablo->isVisible());
 
   Katlanmis k(100, 8);
   const double ust = 250.0;

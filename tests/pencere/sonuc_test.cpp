@@ -43,8 +43,10 @@
 #include "tests/pencere/yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::PencereErisimi;
 using kmq::pencere::ic::durum;
-using kmq::pencere::ic::PencereErisimi;
+using kmq::pencere::ic::hazirlik;
+using kmq::pencere::ic::sonuc_sayfasi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -114,9 +116,9 @@ void kiris_kurgusu(AnaPencere& w, int frekans) {
   w.sabitle();
   w.yuz_sec({2});
   w.kuvvet_ekle({0.0, 0.0, -1000.0});
-  w.kenar_oto()->setChecked(false);
-  w.kenar_kutu()->setValue(5.0);
-  w.frekans_kutu()->setValue(frekans);
+  hazirlik(w).kenar_oto->setChecked(false);
+  hazirlik(w).kenar_kutu->setValue(5.0);
+  hazirlik(w).frekans_kutu->setValue(frekans);
 }
 
 double ozet_sayisi(const std::string& ozet, const std::string& desen) {
@@ -145,16 +147,16 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   EXPECT_EQ(w.sekmeler()->currentIndex(), 1);
 
   // Display list: stress, displacement and the one mode, stress current.
-  ASSERT_EQ(w.gosterim_kutu()->count(), 3);
-  EXPECT_EQ(S(w.gosterim_kutu()->itemText(0)), "Eşdeğer gerilme (von Mises), MPa");
-  EXPECT_EQ(S(w.gosterim_kutu()->itemText(1)), "Toplam yer değiştirme, mm");
-  EXPECT_TRUE(S(w.gosterim_kutu()->itemText(2)).starts_with("Titreşim kipi 1 — "));
-  EXPECT_EQ(w.gosterim_kutu()->currentIndex(), 0);
-  EXPECT_EQ(S(w.nokta_etiket()->text()), BOS_NOKTA);
+  ASSERT_EQ(sonuc_sayfasi(w).gosterim_kutu->count(), 3);
+  EXPECT_EQ(S(sonuc_sayfasi(w).gosterim_kutu->itemText(0)), "Eşdeğer gerilme (von Mises), MPa");
+  EXPECT_EQ(S(sonuc_sayfasi(w).gosterim_kutu->itemText(1)), "Toplam yer değiştirme, mm");
+  EXPECT_TRUE(S(sonuc_sayfasi(w).gosterim_kutu->itemText(2)).starts_with("Titreşim kipi 1 — "));
+  EXPECT_EQ(sonuc_sayfasi(w).gosterim_kutu->currentIndex(), 0);
+  EXPECT_EQ(S(sonuc_sayfasi(w).nokta_etiket->text()), BOS_NOKTA);
 
   // Summary against the cantilever with shear: PL^3/3EI + PL/(kGA) = 0.9598 mm; first bending
   // frequency 417.8 Hz; three degrees of freedom per node.
-  const std::string ozet = S(w.ozet_etiket()->text());
+  const std::string ozet = S(sonuc_sayfasi(w).ozet_etiket->text());
   EXPECT_NEAR(ozet_sayisi(ozet, "En büyük yer değiştirme ([0-9.,]+) mm"), 0.9598, 0.02 * 0.9598);
   EXPECT_NEAR(ozet_sayisi(ozet, "Doğal frekanslar: ([0-9.,]+) Hz"), 417.8, 0.03 * 417.8);
   EXPECT_EQ(ozet_sayisi(ozet, "eleman, ([0-9.]+) serbestlik derecesi"), 3.0 * durum(w).sonuc->ag.dugum.rows());
@@ -176,7 +178,7 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   EXPECT_GE(fs::file_size(resim), 20000u);
 
   // Displacement map: 4 decimals, top at u_max; then back to the model.
-  w.gosterim_kutu()->setCurrentIndex(1);
+  sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(1);
   EXPECT_EQ(w.olcek()->baslik, "Yer değiştirme, mm");
   EXPECT_DOUBLE_EQ(w.olcek()->ust, durum(w).sonuc->u_max());
   w.model_kipi();
@@ -214,14 +216,15 @@ TEST(PencereSonuc, KucukHaritaninBasamaklari) {
        "En büyük yer değiştirme 0,000002 mm"},
   };
   for (const Durum& d : durumlar) {
-    w.gosterim_kutu()->setCurrentIndex(d.gosterim);
+    sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(d.gosterim);
     w.sonucu_ciz();
     EXPECT_EQ(w.olcek()->etiketler(), d.etiketler) << d.gosterim;
     ASSERT_TRUE(durum(w)._goster);
     EXPECT_EQ(durum(w)._goster->basamak, d.basamak);
-    EXPECT_NE(S(w.ozet_etiket()->text()).find(d.ozette), std::string::npos) << S(w.ozet_etiket()->text());
+    EXPECT_NE(S(sonuc_sayfasi(w).ozet_etiket->text()).find(d.ozette), std::string::npos)
+        << S(sonuc_sayfasi(w).ozet_etiket->text());
   }
-  w.gosterim_kutu()->setCurrentIndex(0);
+  sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(0);
   w.sonucu_ciz();
   const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kucuk_vm.png";
   pencere_resmi(&w, w.goruntu(), resim.string());
@@ -317,13 +320,13 @@ TEST(PencereSonuc, StepAc) {
   Acik a;
   AnaPencere& w = *a.w;
   ASSERT_TRUE(w.step_ac(iki.string()));
-  ASSERT_EQ(w.kati_kutu()->count(), 3);
-  EXPECT_EQ(S(w.kati_kutu()->itemText(0)), "Bütün katılar (montaj): 2 katı, 12 yüz");
-  EXPECT_EQ(S(w.kati_kutu()->itemText(1)), "Katı 1: 100,0 × 50,0 × 10,0 mm, 6 yüz");
-  EXPECT_EQ(S(w.kati_kutu()->itemText(2)), "Katı 2: 20,0 × 20,0 × 40,0 mm, 6 yüz");
-  EXPECT_EQ(w.kati_kutu()->itemData(0).toLongLong(), 0);
-  EXPECT_EQ(w.kati_kutu()->itemData(2).toLongLong(), 2);
-  EXPECT_TRUE(w.kati_kutu()->isEnabled());
+  ASSERT_EQ(hazirlik(w).kati_kutu->count(), 3);
+  EXPECT_EQ(S(hazirlik(w).kati_kutu->itemText(0)), "Bütün katılar (montaj): 2 katı, 12 yüz");
+  EXPECT_EQ(S(hazirlik(w).kati_kutu->itemText(1)), "Katı 1: 100,0 × 50,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(S(hazirlik(w).kati_kutu->itemText(2)), "Katı 2: 20,0 × 20,0 × 40,0 mm, 6 yüz");
+  EXPECT_EQ(hazirlik(w).kati_kutu->itemData(0).toLongLong(), 0);
+  EXPECT_EQ(hazirlik(w).kati_kutu->itemData(2).toLongLong(), 2);
+  EXPECT_TRUE(hazirlik(w).kati_kutu->isEnabled());
   EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — iki.step");
 
@@ -336,13 +339,13 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_EQ(durum(w).son_ileti->first, "STEP açılamadı");
   EXPECT_EQ(durum(w).son_ileti->second, "STEP dosyası yok: " + yok.string());
   EXPECT_EQ(durum(w).yol, iki.string());
-  EXPECT_EQ(w.kati_kutu()->count(), 3);
+  EXPECT_EQ(hazirlik(w).kati_kutu->count(), 3);
 
   ASSERT_TRUE(w.step_ac((fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step").string()));
   EXPECT_FALSE(durum(w).aktarim);
-  EXPECT_EQ(w.kati_kutu()->count(), 1);
-  EXPECT_EQ(w.kati_kutu()->itemData(0).toLongLong(), 1);
-  EXPECT_FALSE(w.kati_kutu()->isEnabled());
+  EXPECT_EQ(hazirlik(w).kati_kutu->count(), 1);
+  EXPECT_EQ(hazirlik(w).kati_kutu->itemData(0).toLongLong(), 1);
+  EXPECT_FALSE(hazirlik(w).kati_kutu->isEnabled());
 
   // While an analysis runs no other file is opened.
   HesapIsi is(hesap::Girdi{}, nullptr);
@@ -352,7 +355,7 @@ TEST(PencereSonuc, StepAc) {
   EXPECT_EQ(durum(w).son_ileti,
             std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden başka dosya açılamaz.")));
   EXPECT_FALSE(w.hesap_ac(Kiris::al().velk.string()));
-  EXPECT_EQ(w.kati_kutu()->count(), 1);
+  EXPECT_EQ(hazirlik(w).kati_kutu->count(), 1);
   durum(w).is_ = nullptr;
 }
 
@@ -394,15 +397,15 @@ TEST(PencereSonuc, HesapAc) {
 
   Acik a;
   AnaPencere& w = *a.w;
-  w.kenar_oto()->setChecked(false);
+  hazirlik(w).kenar_oto->setChecked(false);
   ASSERT_TRUE(w.hesap_ac(velk.string()));
   ASSERT_TRUE(durum(w).son_ileti);
   EXPECT_EQ(durum(w).son_ileti->first, "Hesap dosyası");
   EXPECT_EQ(durum(w).son_ileti->second, "1 koşulun yüzü parçada yok; atlandı.");
   ASSERT_EQ(durum(w).kosullar.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<sinir::YerCekimi>(durum(w).kosullar[0]));
-  EXPECT_TRUE(w.yercekimi_kutu()->isChecked());
-  EXPECT_TRUE(w.kenar_oto()->isChecked());
+  EXPECT_TRUE(hazirlik(w).yercekimi_kutu->isChecked());
+  EXPECT_TRUE(hazirlik(w).kenar_oto->isChecked());
   EXPECT_EQ(durum(w).sonuc, nullptr);
   EXPECT_EQ(durum(w).hesap_yolu, velk.string());
   EXPECT_FALSE(durum(w).degisti);
@@ -482,13 +485,13 @@ TEST(PencereSonuc, IsinSinyalleri) {
   auto r = std::make_shared<hesap::Sonuc>(k.r);
   r->sureler.koy("toplam_s", 37.2);
   PencereErisimi::_bitti(w, r);
-  EXPECT_EQ(S(w.ilerleme_kutu()->toPlainText()), "    3 sn  Bitti (37 sn).");
+  EXPECT_EQ(S(hazirlik(w).ilerleme_kutu->toPlainText()), "    3 sn  Bitti (37 sn).");
   EXPECT_EQ(durum(w).sonuc, r);
   EXPECT_EQ(w.sekmeler()->currentIndex(), 1);
   EXPECT_EQ(w.goruntu()->kip(), "sonuc");
 
   PencereErisimi::_hata(w, "Ağ kurulamadı.\nAyrıntı: kenar çok küçük");
-  EXPECT_TRUE(S(w.ilerleme_kutu()->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
+  EXPECT_TRUE(S(hazirlik(w).ilerleme_kutu->toPlainText()).ends_with(" sn  HATA: Ağ kurulamadı."));
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "HATA: Ağ kurulamadı.");
   EXPECT_EQ(durum(w).son_ileti,
             std::make_pair(std::string("Hesap yapılamadı"), std::string("Ağ kurulamadı.\nAyrıntı: kenar çok küçük")));
@@ -504,13 +507,13 @@ TEST(PencereSonuc, PenceredenHesap) {
   kiris_kurgusu(w, 1);
   ASSERT_TRUE(w.hesapla(false));
   EXPECT_FALSE(w.hesapla(false));
-  EXPECT_EQ(S(w.hesap_dugme()->text()), "Hesaplanıyor…");
+  EXPECT_EQ(S(hazirlik(w).hesap_dugme->text()), "Hesaplanıyor…");
   QTRY_VERIFY_WITH_TIMEOUT(durum(w).is_ == nullptr, 120000);
   ASSERT_NE(durum(w).sonuc, nullptr);
-  EXPECT_EQ(S(w.hesap_dugme()->text()), "Hesapla");
+  EXPECT_EQ(S(hazirlik(w).hesap_dugme->text()), "Hesapla");
   EXPECT_TRUE(durum(w).degisti);
   EXPECT_NEAR(durum(w).sonuc->u_max(), 0.9598, 0.02 * 0.9598);
-  EXPECT_TRUE(S(w.ilerleme_kutu()->toPlainText()).find(" sn  Bitti (") != std::string::npos);
+  EXPECT_TRUE(S(hazirlik(w).ilerleme_kutu->toPlainText()).find(" sn  Bitti (") != std::string::npos);
   std::ifstream f(gunluk::yol());
   const std::string g((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(g.find("Hesap: kiris.step katı 1, 1.0038+AR, kenar 5.0, frekans 1, boş bellek "), std::string::npos);
@@ -536,7 +539,7 @@ TEST(PencereSonuc, KaydetVeYenidenAc) {
     EXPECT_EQ(durum(w).son_ileti, std::make_pair(std::string("Kaydet"), std::string("Hesap bitmeden kaydedilemez.")));
     EXPECT_FALSE(fs::exists(velk));
     durum(w).is_ = nullptr;
-    w.kenar_kutu()->setValue(4.0);  // a change after the run, saved with the old result
+    hazirlik(w).kenar_kutu->setValue(4.0);  // a change after the run, saved with the old result
     ASSERT_TRUE(w.hesap_kaydet(velk.string()));
     EXPECT_EQ(S(w.statusBar()->currentMessage()), "Kaydedildi: " + velk.string());
     EXPECT_FALSE(durum(w).degisti);
@@ -552,9 +555,9 @@ TEST(PencereSonuc, KaydetVeYenidenAc) {
   EXPECT_EQ(S(w.windowTitle()), "ORVIK MERIVO 0.1.1 — kiris.velk");
   EXPECT_DOUBLE_EQ(durum(w).sonuc->u_max(), k.r.u_max());
   // The edge saved differs from the result's: the result is shown as outdated, yet unchanged.
-  EXPECT_TRUE(S(w.ozet_etiket()->text()).starts_with("Koşullar değişti"));
+  EXPECT_TRUE(S(sonuc_sayfasi(w).ozet_etiket->text()).starts_with("Koşullar değişti"));
   EXPECT_FALSE(durum(w).degisti);
-  EXPECT_DOUBLE_EQ(w.kenar_kutu()->value(), 4.0);
+  EXPECT_DOUBLE_EQ(hazirlik(w).kenar_kutu->value(), 4.0);
 }
 
 // The report from the window: the page count in the status text is the PDF's own, the summary
@@ -593,29 +596,30 @@ TEST(PencereSonuc, NoktaDegeri) {
   Acik a(k.velk.string());
   AnaPencere& w = *a.w;
   EXPECT_FALSE(w.nokta_oku(0, 0).has_value());  // background
-  w.sekil_kutu()->setChecked(false);
-  w.gosterim_kutu()->setCurrentIndex(1);
+  sonuc_sayfasi(w).sekil_kutu->setChecked(false);
+  sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(1);
   // The tip's top corner region: the node of largest displacement, as drawn.
   const Eigen::RowVector3d uc = durum(w).sonuc->ag.dugum.row(durum(w).sonuc->u_max_dugum());
   auto [x, y] = w.goruntu()->ekran_noktasi(uc[0] - 1.0, std::clamp(uc[1], 1.0, 19.0), std::clamp(uc[2], 1.0, 19.0));
   const std::optional<double> u = w.nokta_oku(x, y);
   ASSERT_TRUE(u.has_value());
   EXPECT_NEAR(*u, durum(w).sonuc->u_max(), 0.01 * durum(w).sonuc->u_max());
-  EXPECT_TRUE(S(w.nokta_etiket()->text()).starts_with("Nokta ("));
-  EXPECT_TRUE(S(w.nokta_etiket()->text()).find(") mm\nToplam yer değiştirme, mm: ") != std::string::npos);
-  EXPECT_TRUE(S(w.nokta_etiket()->text()).ends_with(" mm"));
+  EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).starts_with("Nokta ("));
+  EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).find(") mm\nToplam yer değiştirme, mm: ") != std::string::npos);
+  EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).ends_with(" mm"));
   const auto adlar = w.goruntu()->isaret_adlari();
   EXPECT_NE(std::find(adlar.begin(), adlar.end(), "nokta"), adlar.end());
-  w.gosterim_kutu()->setCurrentIndex(0);
+  sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(0);
   EXPECT_TRUE(durum(w)._tik.has_value());
-  EXPECT_TRUE(S(w.nokta_etiket()->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") != std::string::npos);
-  EXPECT_TRUE(S(w.nokta_etiket()->text()).ends_with(" MPa"));
+  EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") !=
+              std::string::npos);
+  EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).ends_with(" MPa"));
   const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_nokta.png";
   pencere_resmi(&w, w.goruntu(), resim.string());
   EXPECT_GE(fs::file_size(resim), 20000u);
   EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
   EXPECT_FALSE(durum(w)._tik.has_value());
-  EXPECT_EQ(S(w.nokta_etiket()->text()), BOS_NOKTA);
+  EXPECT_EQ(S(sonuc_sayfasi(w).nokta_etiket->text()), BOS_NOKTA);
 }
 
 // A volume mesher that ends its process (exit, abort, a fault) ends only its child: the window
@@ -631,7 +635,7 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
   Acik a(k.step.string());
   AnaPencere& w = *a.w;
   kiris_kurgusu(w, 0);
-  const std::string malzeme = S(w.malzeme_kutu()->currentText());
+  const std::string malzeme = S(hazirlik(w).malzeme_kutu->currentText());
   const auto kosullar = durum(w).kosullar;
   ASSERT_EQ(kosullar.size(), 2u);
   const struct {
@@ -650,9 +654,9 @@ TEST(PencereSonuc, AglayiciCokerseKurguKalir) {
     EXPECT_EQ(durum(w).son_ileti->second, std::string("Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ") + d.neden);
     EXPECT_EQ(durum(w).sonuc, nullptr);
     EXPECT_TRUE(durum(w).degisti);
-    EXPECT_EQ(S(w.malzeme_kutu()->currentText()), malzeme);
+    EXPECT_EQ(S(hazirlik(w).malzeme_kutu->currentText()), malzeme);
     EXPECT_EQ(durum(w).kosullar, kosullar);
-    EXPECT_EQ(S(w.hesap_dugme()->text()), "Hesapla");
+    EXPECT_EQ(S(hazirlik(w).hesap_dugme->text()), "Hesapla");
   }
   ASSERT_TRUE(w.hesapla(true));
   if (once)

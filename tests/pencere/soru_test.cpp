@@ -143,12 +143,12 @@ TEST(PencereSoru, KapatirkenSorulur) {
     const fs::path hedef = k.yol / (std::to_string(++no) + d.secilen);
     int soruldu = 0;
     auto w = yeni_pencere(false);
-    pencere::ic::PencereErisimi::kaydet_sorusu(*w) = [&](QWidget*) {
+    pencere::PencereErisimi::kaydet_sorusu(*w) = [&](QWidget*) {
       ++soruldu;
       return d.cevap;
     };
-    pencere::ic::PencereErisimi::kayit_diyalogu(*w) = [&](QWidget*, const std::string&, const std::string&,
-                                                          const std::string&) {
+    pencere::PencereErisimi::kayit_diyalogu(*w) = [&](QWidget*, const std::string&, const std::string&,
+                                                      const std::string&) {
       return d.secilen.empty() ? std::string() : hedef.string();
     };
     ASSERT_TRUE(w->step_ac(kutu()));

@@ -36,8 +36,10 @@
 #include "tests/pencere/yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::PencereErisimi;
 using kmq::pencere::ic::durum;
-using kmq::pencere::ic::PencereErisimi;
+using kmq::pencere::ic::hazirlik;
+using kmq::pencere::ic::sonuc_sayfasi;
 using namespace kmq::pencere;
 namespace fs = std::filesystem;
 
@@ -75,12 +77,12 @@ void yukle(AnaPencere& w, std::vector<ag::Kati> k) {
   durum(w).katilar = std::move(k);
   durum(w).yol = fikstur();
   {
-    QSignalBlocker b(w.kati_kutu());
-    w.kati_kutu()->clear();
-    if (durum(w).katilar.size() > 1) w.kati_kutu()->addItem("Bütün katılar", QVariant::fromValue<qlonglong>(0));
+    QSignalBlocker b(hazirlik(w).kati_kutu);
+    hazirlik(w).kati_kutu->clear();
+    if (durum(w).katilar.size() > 1) hazirlik(w).kati_kutu->addItem("Bütün katılar", QVariant::fromValue<qlonglong>(0));
     for (const ag::Kati& a : durum(w).katilar)
-      w.kati_kutu()->addItem(QString("Katı %1").arg(a.no), QVariant::fromValue<qlonglong>(a.no));
-    w.kati_kutu()->setCurrentIndex(0);
+      hazirlik(w).kati_kutu->addItem(QString("Katı %1").arg(a.no), QVariant::fromValue<qlonglong>(a.no));
+    hazirlik(w).kati_kutu->setCurrentIndex(0);
   }
   PencereErisimi::_kati_degisti(w, 0);
   durum(w).degisti = false;
@@ -95,7 +97,7 @@ std::vector<std::string> satirlar(QListWidget* l) {
 
 }  // namespace
 
-TEST(PencereKurulum, YuzNumaralari) {
+TEST(PencereHazirlik, YuzNumaralari) {
   Pencere p;
   AnaPencere& w = *p.w;
   durum(w).katilar = sayili({10, 12, 8});
@@ -128,30 +130,30 @@ TEST(PencereKurulum, YuzNumaralari) {
   EXPECT_FALSE(PencereErisimi::_var(w));
 }
 
-TEST(PencereKurulum, IkiKutudaSecim) {
+TEST(PencereHazirlik, IkiKutudaSecim) {
   Pencere p;
   AnaPencere& w = *p.w;
   // Nothing loaded: a pick changes nothing.
   PencereErisimi::_yuz_tiklandi(w, 3, false);
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "Seçim yok");
 
   yukle(w, iki_kutu());
   EXPECT_EQ(S(w.statusBar()->currentMessage()),
             "Montaj: 2 katı, 12 yüz; değen yüzler hesapta yapışık bağlanır. Mesnet yüzüne tıklayın.");
-  ASSERT_EQ(w.malzeme_tablo()->rowCount(), 2);
-  EXPECT_EQ(S(w.malzeme_tablo()->item(0, 0)->text()), "1  (100 × 50 × 10 mm)");
-  EXPECT_EQ(S(w.malzeme_tablo()->item(1, 0)->text()), "2  (20 × 20 × 40 mm)");
-  EXPECT_TRUE(w.malzeme_tablo()->isVisible());
-  EXPECT_EQ(S(PencereErisimi::_kati_kutulari(w).at(2)->currentText()), ANA_MALZEME);
-  EXPECT_TRUE(S(w.renk_etiket()->text()).ends_with("Yüz numarası katı katı: \"katı 2 yüz 5\"."));
+  ASSERT_EQ(hazirlik(w).malzeme_tablo->rowCount(), 2);
+  EXPECT_EQ(S(hazirlik(w).malzeme_tablo->item(0, 0)->text()), "1  (100 × 50 × 10 mm)");
+  EXPECT_EQ(S(hazirlik(w).malzeme_tablo->item(1, 0)->text()), "2  (20 × 20 × 40 mm)");
+  EXPECT_TRUE(hazirlik(w).malzeme_tablo->isVisible());
+  EXPECT_EQ(S(hazirlik(w).kati_kutulari.at(2)->currentText()), ANA_MALZEME);
+  EXPECT_TRUE(S(hazirlik(w).renk_etiket->text()).ends_with("Yüz numarası katı katı: \"katı 2 yüz 5\"."));
 
   PencereErisimi::_yuz_tiklandi(w, 8, false);
-  EXPECT_EQ(S(w.secim_etiket()->text()), "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
-  EXPECT_TRUE(w.sabit_dugme()->isEnabled());
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
+  EXPECT_TRUE(hazirlik(w).sabit_dugme->isEnabled());
 
   w.yuz_sec({3, 5, 8});
-  EXPECT_EQ(S(w.secim_etiket()->text()),
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()),
             "katı 1 yüz 3 (düzlem, 1000,0 mm², dış normal −y); katı 1 yüz 5 (düzlem, 5000,0 mm², dış normal −z); "
             "katı 2 yüz 2 (düzlem, 800,0 mm², dış normal +x)");
   PencereErisimi::_yuz_tiklandi(w, 5, true);
@@ -165,7 +167,7 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
   EXPECT_FALSE(durum(w)._vurgu);
   auto satir = [&] {
-    const auto r = w.malzeme_tablo()->selectionModel()->selectedRows();
+    const auto r = hazirlik(w).malzeme_tablo->selectionModel()->selectedRows();
     return r.size() == 1 ? r[0].row() : -static_cast<int>(r.size()) - 1;
   };
   EXPECT_EQ(satir(), 1);
@@ -178,12 +180,12 @@ TEST(PencereKurulum, IkiKutudaSecim) {
   EXPECT_EQ(satir(), 1);
   PencereErisimi::_yuz_tiklandi(w, 0, false);
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "Seçim yok");
   EXPECT_EQ(satir(), -1);
-  EXPECT_FALSE(w.sabit_dugme()->isEnabled());
+  EXPECT_FALSE(hazirlik(w).sabit_dugme->isEnabled());
 }
 
-TEST(PencereKurulum, KosulListesi) {
+TEST(PencereHazirlik, KosulListesi) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
@@ -195,37 +197,37 @@ TEST(PencereKurulum, KosulListesi) {
 
   w.yuz_sec({1, 7});
   w.sabitle();
-  w.yercekimi_kutu()->setChecked(true);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
   w.yuz_sec({6});
   w.basinc_ekle(-0.5);
-  EXPECT_EQ(satirlar(w.kosul_liste()),
+  EXPECT_EQ(satirlar(hazirlik(w).kosul_liste),
             (std::vector<std::string>{"Sabit (ankastre) — katı 1 yüz 1; katı 2 yüz 1", "Yer çekimi (0; 0; -9,81) m/s²",
                                       "Basınç -0,5 MPa — katı 1 yüz 6"}));
-  EXPECT_EQ(w.kosul_liste()->currentRow(), -1);
+  EXPECT_EQ(hazirlik(w).kosul_liste->currentRow(), -1);
   EXPECT_TRUE(durum(w).secili.empty());
-  EXPECT_EQ(S(w.secim_etiket()->text()), "Seçim yok");
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "Seçim yok");
   EXPECT_TRUE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), baslik + " *");
-  EXPECT_FALSE(w.sil_dugme()->isEnabled());
+  EXPECT_FALSE(hazirlik(w).sil_dugme->isEnabled());
 
   // Ticking again moves gravity to the end; only one gravity record stays.
-  w.yercekimi_kutu()->setChecked(false);
-  w.yercekimi_kutu()->setChecked(true);
-  EXPECT_EQ(satirlar(w.kosul_liste()).back(), "Yer çekimi (0; 0; -9,81) m/s²");
+  hazirlik(w).yercekimi_kutu->setChecked(false);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
+  EXPECT_EQ(satirlar(hazirlik(w).kosul_liste).back(), "Yer çekimi (0; 0; -9,81) m/s²");
   EXPECT_EQ(durum(w).kosullar.size(), 3u);
 
   // Picking a row selects its faces in stored order; the gravity row selects none.
-  w.kosul_liste()->setCurrentRow(0);
+  hazirlik(w).kosul_liste->setCurrentRow(0);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{1, 7}));
-  EXPECT_TRUE(w.sil_dugme()->isEnabled());
+  EXPECT_TRUE(hazirlik(w).sil_dugme->isEnabled());
   w.kosul_sil();
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{1, 7}));  // kept after the delete
   EXPECT_EQ(durum(w).kosullar.size(), 2u);
-  w.kosul_liste()->setCurrentRow(1);
+  hazirlik(w).kosul_liste->setCurrentRow(1);
   EXPECT_TRUE(durum(w).secili.empty());
   w.kosul_sil();
-  EXPECT_FALSE(w.yercekimi_kutu()->isChecked());
-  EXPECT_EQ(satirlar(w.kosul_liste()), (std::vector<std::string>{"Basınç -0,5 MPa — katı 1 yüz 6"}));
+  EXPECT_FALSE(hazirlik(w).yercekimi_kutu->isChecked());
+  EXPECT_EQ(satirlar(hazirlik(w).kosul_liste), (std::vector<std::string>{"Basınç -0,5 MPa — katı 1 yüz 6"}));
   w.kosul_sil();  // no current row
   EXPECT_EQ(durum(w).kosullar.size(), 1u);
 
@@ -234,10 +236,10 @@ TEST(PencereKurulum, KosulListesi) {
   w.sabitle();
   w.yuz_sec({2});
   w.sabitle();
-  EXPECT_EQ(satirlar(w.kosul_liste())[1], satirlar(w.kosul_liste())[2]);
+  EXPECT_EQ(satirlar(hazirlik(w).kosul_liste)[1], satirlar(hazirlik(w).kosul_liste)[2]);
 }
 
-TEST(PencereKurulum, YukGirisi) {
+TEST(PencereHazirlik, YukGirisi) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
@@ -304,11 +306,11 @@ TEST(PencereKurulum, YukGirisi) {
 
   // −500 N normal to the +x face pulls it outward: F = +500 x; in the assembly the record keeps
   // the global face number. On solid 2's +x face (global 8) +200 N pushes inward: −200 x.
-  w.yon_kutu()->setCurrentIndex(1);
-  w.F_dik()->setValue(-500);
+  hazirlik(w).yon_kutu->setCurrentIndex(1);
+  hazirlik(w).F_dik->setValue(-500);
   w.yuz_sec({2});
   PencereErisimi::_kuvvet_dugmesi(w);
-  w.F_dik()->setValue(200);
+  hazirlik(w).F_dik->setValue(200);
   w.yuz_sec({8});
   PencereErisimi::_kuvvet_dugmesi(w);
   ASSERT_EQ(durum(w).kosullar.size(), 2u);
@@ -322,11 +324,11 @@ TEST(PencereKurulum, YukGirisi) {
   EXPECT_NEAR(k2.F()[0], -200.0, 1e-9);
 
   // Components span solids; the hidden Fx, Fy, Fz boxes keep their values.
-  w.yon_kutu()->setCurrentIndex(0);
-  EXPECT_TRUE(w.F()[0]->isVisibleTo(&w));
-  EXPECT_FALSE(w.F_dik()->isVisibleTo(&w));
-  EXPECT_EQ(w.F_dik()->value(), 200.0);
-  w.F()[2]->setValue(-1000);
+  hazirlik(w).yon_kutu->setCurrentIndex(0);
+  EXPECT_TRUE(hazirlik(w).F[0]->isVisibleTo(&w));
+  EXPECT_FALSE(hazirlik(w).F_dik->isVisibleTo(&w));
+  EXPECT_EQ(hazirlik(w).F_dik->value(), 200.0);
+  hazirlik(w).F[2]->setValue(-1000);
   w.yuz_sec({2, 8});
   PencereErisimi::_kuvvet_dugmesi(w);
   const auto& k3 = std::get<sinir::Kuvvet>(durum(w).kosullar[2]);
@@ -335,29 +337,29 @@ TEST(PencereKurulum, YukGirisi) {
   EXPECT_EQ(k3.F()[2], -1000.0);
 }
 
-TEST(PencereKurulum, OnDenetimVeGirdi) {
+TEST(PencereHazirlik, OnDenetimVeGirdi) {
   Pencere p;
   AnaPencere& w = *p.w;
   EXPECT_EQ(PencereErisimi::_on_denetim(w), "Önce STEP dosyası açın.");
   yukle(w, iki_kutu());
-  w.yercekimi_kutu()->setChecked(true);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
   EXPECT_EQ(PencereErisimi::_on_denetim(w),
             "En az bir yüzü sabitleyin (mesnet): yüze tıklayıp \"Seçili yüzleri sabitle\".");
-  w.yercekimi_kutu()->setChecked(false);
+  hazirlik(w).yercekimi_kutu->setChecked(false);
   w.yuz_sec({1});
   w.sabitle();
   EXPECT_EQ(PencereErisimi::_on_denetim(w), "Yük yok: kuvvet, basınç ya da kendi ağırlığı ekleyin.");
-  w.yercekimi_kutu()->setChecked(true);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
   EXPECT_EQ(PencereErisimi::_on_denetim(w), std::nullopt);
-  w.malzeme_kutu()->setCurrentText("1.0038+AR ");
+  hazirlik(w).malzeme_kutu->setCurrentText("1.0038+AR ");
   EXPECT_EQ(PencereErisimi::_on_denetim(w), "Malzeme listede yok: listeden seçin.");
-  w.malzeme_kutu()->setCurrentText("1.0038+AR");
+  hazirlik(w).malzeme_kutu->setCurrentText("1.0038+AR");
   w.kati_malzemesi_ata(1, "1.4301+AT");
   w.kati_malzemesi_ata(2, "yok böyle");
   EXPECT_EQ(PencereErisimi::_on_denetim(w), "Katı 2: malzeme \"yok böyle\" listede yok: tablodan listeden seçin.");
   w.kati_malzemesi_ata(2, std::nullopt);
-  EXPECT_EQ(S(PencereErisimi::_kati_kutulari(w).at(2)->currentText()), ANA_MALZEME);
-  PencereErisimi::_kati_kutulari(w).at(1)->setCurrentText("  1.4301+AT  ");
+  EXPECT_EQ(S(hazirlik(w).kati_kutulari.at(2)->currentText()), ANA_MALZEME);
+  hazirlik(w).kati_kutulari.at(1)->setCurrentText("  1.4301+AT  ");
   EXPECT_EQ(w.kati_malzemeleri(), (std::map<int64_t, std::string>{{1, "1.4301+AT"}}));
   EXPECT_EQ(PencereErisimi::_on_denetim(w), std::nullopt);
 
@@ -375,10 +377,10 @@ TEST(PencereKurulum, OnDenetimVeGirdi) {
   EXPECT_FALSE(g.yorulma);
   EXPECT_EQ(g.frekans_adedi, 6);
 
-  PencereErisimi::_kati_kutulari(w).at(1)->setCurrentText(ANA_MALZEME);
-  w.kenar_oto()->setChecked(false);
-  w.kenar_kutu()->setValue(2.5);
-  w.incelt_kutu()->setChecked(false);
+  hazirlik(w).kati_kutulari.at(1)->setCurrentText(ANA_MALZEME);
+  hazirlik(w).kenar_oto->setChecked(false);
+  hazirlik(w).kenar_kutu->setValue(2.5);
+  hazirlik(w).incelt_kutu->setChecked(false);
   const hesap::Girdi h = w.girdi();
   EXPECT_FALSE(h.malzemeler);
   EXPECT_EQ(h.kenar, 2.5);
@@ -386,12 +388,12 @@ TEST(PencereKurulum, OnDenetimVeGirdi) {
   EXPECT_EQ(h.ag_dosyasi, ag_dosyasi(fikstur(), 0, 2.5, false).string());
 }
 
-TEST(PencereKurulum, DegisiklikVeEskime) {
+TEST(PencereHazirlik, DegisiklikVeEskime) {
   Pencere p;
   AnaPencere& w = *p.w;
   const std::string bos = S(w.windowTitle());
-  w.yercekimi_kutu()->setChecked(true);
-  w.frekans_kutu()->setValue(3);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
+  hazirlik(w).frekans_kutu->setValue(3);
   EXPECT_FALSE(durum(w).degisti);
   EXPECT_EQ(S(w.windowTitle()), bos);
 
@@ -399,21 +401,21 @@ TEST(PencereKurulum, DegisiklikVeEskime) {
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step");
   // Building the table does not count; a solid's material box does.
   EXPECT_FALSE(durum(w).degisti);
-  PencereErisimi::_kati_kutulari(w).at(2)->setCurrentText("1.4301+AT");
+  hazirlik(w).kati_kutulari.at(2)->setCurrentText("1.4301+AT");
   EXPECT_TRUE(durum(w).degisti);
-  w.frekans_kutu()->setValue(4);
+  hazirlik(w).frekans_kutu->setValue(4);
   EXPECT_EQ(S(w.windowTitle()), bos + " — kutu_100x50x10.step *");
   // A name not in the table leaves the flag alone.
   durum(w).degisti = false;
-  w.malzeme_kutu()->setCurrentText("yok böyle");
+  hazirlik(w).malzeme_kutu->setCurrentText("yok böyle");
   EXPECT_FALSE(durum(w).degisti);
 }
 
-TEST(PencereKurulum, KollektifVeYorulmaAyari) {
+TEST(PencereHazirlik, KollektifVeYorulmaAyari) {
   Pencere p;
   AnaPencere& w = *p.w;
   EXPECT_FALSE(w.yorulma_ayari());
-  w.yorulma_kutu()->setChecked(true);
+  hazirlik(w).yorulma_kutu->setChecked(true);
   auto a = w.yorulma_ayari();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->R, -1.0);
@@ -424,10 +426,10 @@ TEST(PencereKurulum, KollektifVeYorulmaAyari) {
   EXPECT_TRUE(a->yakinsama);
   EXPECT_FALSE(a->kollektif);
   EXPECT_FALSE(a->dikisler);
-  w.yorulma_sonsuz()->setChecked(false);
-  w.yorulma_N()->setValue(2000000);
+  hazirlik(w).yorulma_sonsuz->setChecked(false);
+  hazirlik(w).yorulma_N->setValue(2000000);
   EXPECT_EQ(w.yorulma_ayari()->N, 2000000.0);
-  w.yorulma_genlik()->setCurrentIndex(1);
+  hazirlik(w).yorulma_genlik->setCurrentIndex(1);
   a = w.yorulma_ayari();
   EXPECT_FALSE(a->N);
   EXPECT_EQ(a->kollektif, (std::vector<yorulma::Blok>{{1.0, 1000.0}, {0.6, 100000.0}, {0.3, 10000000.0}}));
@@ -441,13 +443,13 @@ TEST(PencereKurulum, KollektifVeYorulmaAyari) {
   for (int i = 0; i < 58; ++i) b.kollektif->emplace_back(0.5, 100.0 + i);
   b.miner = "temel";
   b.D_izin = 0.3;
-  const int yuzey = w.yorulma_yuzey()->count();
+  const int yuzey = hazirlik(w).yorulma_yuzey->count();
   w.yorulma_ayarini_yaz(b);
-  EXPECT_EQ(w.yorulma_yuzey()->count(), yuzey + 1);
-  EXPECT_EQ(S(w.yorulma_yuzey()->currentText()), "Rz 12,5 µm");
-  EXPECT_EQ(w.yorulma_hasar()->currentIndex(), 0);
-  EXPECT_FALSE(w.yorulma_sonsuz()->isChecked());
-  ASSERT_EQ(w.kollektif_tablo()->rowCount(), 50);
+  EXPECT_EQ(hazirlik(w).yorulma_yuzey->count(), yuzey + 1);
+  EXPECT_EQ(S(hazirlik(w).yorulma_yuzey->currentText()), "Rz 12,5 µm");
+  EXPECT_EQ(hazirlik(w).yorulma_hasar->currentIndex(), 0);
+  EXPECT_FALSE(hazirlik(w).yorulma_sonsuz->isChecked());
+  ASSERT_EQ(hazirlik(w).kollektif_tablo->rowCount(), 50);
   const auto bl = w.kollektif_bloklari();
   EXPECT_EQ(bl[0], (yorulma::Blok{0.001, 2501.0}));
   EXPECT_EQ(bl[1], (yorulma::Blok{0.123, 1.0}));
@@ -457,25 +459,25 @@ TEST(PencereKurulum, KollektifVeYorulmaAyari) {
   EXPECT_EQ(a->D_izin, 0.3);
   EXPECT_EQ(a->Rz, 12.5);
   w.yorulma_ayarini_yaz(b);
-  EXPECT_EQ(w.yorulma_yuzey()->count(), yuzey + 1);
+  EXPECT_EQ(hazirlik(w).yorulma_yuzey->count(), yuzey + 1);
   // The 50-block limit: "Blok ekle" adds nothing and marks nothing.
   durum(w).degisti = false;
   w.kollektif_blok_ekle(0.5, 1e6);
-  EXPECT_EQ(w.kollektif_tablo()->rowCount(), 50);
+  EXPECT_EQ(hazirlik(w).kollektif_tablo->rowCount(), 50);
 
   // Constant amplitude with N 500 reads back the box's minimum 1000.
   yorulma::Ayar c;
   c.N = 500;
   w.yorulma_ayarini_yaz(c);
   EXPECT_EQ(w.yorulma_ayari()->N, 1000.0);
-  EXPECT_EQ(w.kollektif_tablo()->rowCount(), 50);  // kept by a constant-amplitude record
+  EXPECT_EQ(hazirlik(w).kollektif_tablo->rowCount(), 50);  // kept by a constant-amplitude record
   // None only unticks the box.
   w.yorulma_ayarini_yaz(std::nullopt);
-  EXPECT_FALSE(w.yorulma_kutu()->isChecked());
-  EXPECT_EQ(w.yorulma_N()->value(), 1000.0);
+  EXPECT_FALSE(hazirlik(w).yorulma_kutu->isChecked());
+  EXPECT_EQ(hazirlik(w).yorulma_N->value(), 1000.0);
 }
 
-TEST(PencereKurulum, KaynakDikisleri) {
+TEST(PencereHazirlik, KaynakDikisleri) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
@@ -484,20 +486,20 @@ TEST(PencereKurulum, KaynakDikisleri) {
   a.dikisler = std::vector<kaynak::Dikis>{
       {6, 7, std::nullopt, 100.0, ""}, {7, 4, 8.0, 90.0, ""}, {40, 41, std::nullopt, 100.0, ""}};
   w.yorulma_ayarini_yaz(a);
-  EXPECT_EQ(satirlar(w.dikis_liste()),
+  EXPECT_EQ(satirlar(hazirlik(w).dikis_liste),
             (std::vector<std::string>{"dikiş katı 1 yüz 6 → levha katı 2 yüz 1; FAT 100; t CAD'den",
                                       "dikiş katı 2 yüz 1 → levha katı 1 yüz 4; FAT 90; t 8,0 mm",
                                       "dikiş yüzü 40 → levha yüzü 41; FAT 100; t CAD'den"}));
   EXPECT_EQ(w.yorulma_ayari()->dikisler->size(), 3u);
-  w.dikis_liste()->setCurrentRow(-1);
+  hazirlik(w).dikis_liste->setCurrentRow(-1);
   PencereErisimi::_dikis_sil(w);
   EXPECT_EQ(durum(w).dikisler.size(), 3u);
   durum(w).degisti = false;
-  w.dikis_liste()->setCurrentRow(0);
+  hazirlik(w).dikis_liste->setCurrentRow(0);
   PencereErisimi::_dikis_sil(w);
   EXPECT_EQ(durum(w).dikisler.size(), 2u);
   EXPECT_EQ(durum(w).dikisler[0].levha_yuz, 4);
-  EXPECT_EQ(w.dikis_liste()->count(), 2);
+  EXPECT_EQ(hazirlik(w).dikis_liste->count(), 2);
   EXPECT_TRUE(durum(w).degisti);
 
   // Adding needs exactly two picked faces.
@@ -516,29 +518,30 @@ TEST(PencereKurulum, KaynakDikisleri) {
   EXPECT_FALSE(durum(w).degisti);
 
   // A single solid lists the plain form; a solid change empties the seams.
-  w.kati_kutu()->setCurrentIndex(1);
+  hazirlik(w).kati_kutu->setCurrentIndex(1);
   EXPECT_TRUE(durum(w).dikisler.empty());
-  EXPECT_EQ(w.dikis_liste()->count(), 0);
+  EXPECT_EQ(hazirlik(w).dikis_liste->count(), 0);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{12, 7, std::nullopt, 100.0, ""}}});
-  EXPECT_EQ(satirlar(w.dikis_liste()), (std::vector<std::string>{"dikiş yüzü 12 → levha yüzü 7; FAT 100; t CAD'den"}));
+  EXPECT_EQ(satirlar(hazirlik(w).dikis_liste),
+            (std::vector<std::string>{"dikiş yüzü 12 → levha yüzü 7; FAT 100; t CAD'den"}));
 }
 
-TEST(PencereKurulum, KatiDegisimi) {
+TEST(PencereHazirlik, KatiDegisimi) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
   w.yuz_sec({1});
   w.sabitle();
-  w.yercekimi_kutu()->setChecked(true);
+  hazirlik(w).yercekimi_kutu->setChecked(true);
   w.yuz_sec({8});
   PencereErisimi::_tablo_satiri(w, 1);
   EXPECT_EQ(durum(w)._vurgu, 2);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{6, 7}}});
   w.sekmeler()->setCurrentIndex(1);
-  w.ozet_etiket()->setText("eski");
-  w.gosterim_kutu()->addItem("u");
+  sonuc_sayfasi(w).ozet_etiket->setText("eski");
+  sonuc_sayfasi(w).gosterim_kutu->addItem("u");
 
-  w.kati_kutu()->setCurrentIndex(2);  // solid 2 alone
+  hazirlik(w).kati_kutu->setCurrentIndex(2);  // solid 2 alone
   EXPECT_EQ(durum(w).kati_no, 2);
   ASSERT_TRUE(durum(w).kati);
   EXPECT_EQ(durum(w).kati->no, 2);
@@ -547,34 +550,34 @@ TEST(PencereKurulum, KatiDegisimi) {
   EXPECT_TRUE(durum(w).kosullar.empty());
   EXPECT_TRUE(durum(w).dikisler.empty());
   EXPECT_FALSE(durum(w)._vurgu);
-  EXPECT_FALSE(w.yercekimi_kutu()->isChecked());
-  EXPECT_EQ(w.kosul_liste()->count(), 0);
-  EXPECT_FALSE(w.malzeme_tablo()->isVisible());
-  EXPECT_TRUE(PencereErisimi::_kati_kutulari(w).empty());
-  EXPECT_EQ(S(w.malzeme_kutu()->toolTip()), "");
+  EXPECT_FALSE(hazirlik(w).yercekimi_kutu->isChecked());
+  EXPECT_EQ(hazirlik(w).kosul_liste->count(), 0);
+  EXPECT_FALSE(hazirlik(w).malzeme_tablo->isVisible());
+  EXPECT_TRUE(hazirlik(w).kati_kutulari.empty());
+  EXPECT_EQ(S(hazirlik(w).malzeme_kutu->toolTip()), "");
   EXPECT_EQ(w.sekmeler()->currentIndex(), 0);
   EXPECT_FALSE(w.olcek()->isVisible());
-  EXPECT_EQ(S(w.ozet_etiket()->text()), "Hesap yok");
-  EXPECT_EQ(S(w.nokta_etiket()->text()), BOS_NOKTA);
-  EXPECT_EQ(w.gosterim_kutu()->count(), 0);
+  EXPECT_EQ(S(sonuc_sayfasi(w).ozet_etiket->text()), "Hesap yok");
+  EXPECT_EQ(S(sonuc_sayfasi(w).nokta_etiket->text()), BOS_NOKTA);
+  EXPECT_EQ(sonuc_sayfasi(w).gosterim_kutu->count(), 0);
   EXPECT_EQ(S(w.statusBar()->currentMessage()), "Katı 2: 6 yüz. Mesnet yüzüne tıklayın.");
-  EXPECT_EQ(S(w.renk_etiket()->text()), "Renkler: yeşil mesnet · turuncu yük · mavi seçili");
+  EXPECT_EQ(S(hazirlik(w).renk_etiket->text()), "Renkler: yeşil mesnet · turuncu yük · mavi seçili");
   EXPECT_TRUE(durum(w).degisti);
   // Single solid: its own face numbers, a plain face text.
   PencereErisimi::_yuz_tiklandi(w, 2, false);
-  EXPECT_EQ(S(w.secim_etiket()->text()), "yüz 2 (düzlem, 800,0 mm², dış normal +x)");
+  EXPECT_EQ(S(hazirlik(w).secim_etiket->text()), "yüz 2 (düzlem, 800,0 mm², dış normal +x)");
   w.yuz_sec({2});
   w.sabitle();
-  EXPECT_EQ(satirlar(w.kosul_liste()), (std::vector<std::string>{"Sabit (ankastre) — yüz 2"}));
+  EXPECT_EQ(satirlar(hazirlik(w).kosul_liste), (std::vector<std::string>{"Sabit (ankastre) — yüz 2"}));
   w.kati_malzemesi_ata(2, "1.4301+AT");
   EXPECT_TRUE(w.kati_malzemeleri().empty());
   // An item without data changes nothing.
-  w.kati_kutu()->addItem("boş");
+  hazirlik(w).kati_kutu->addItem("boş");
   PencereErisimi::_kati_degisti(w, 3);
   EXPECT_EQ(durum(w).kosullar.size(), 1u);
 }
 
-TEST(PencereKurulum, RenklerVeResim) {
+TEST(PencereHazirlik, RenklerVeResim) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
@@ -590,7 +593,7 @@ TEST(PencereKurulum, RenklerVeResim) {
   QApplication::processEvents();
   const fs::path k = fs::path(KMQ_INSA) / "pencere_resimleri";
   fs::create_directories(k);
-  const fs::path dok = k / "kurulum_dok.png";
+  const fs::path dok = k / "hazirlik_dok.png";
   w.goruntu()->dok(dok.string());
   QImage resim(QString::fromStdString(dok.string()));
   ASSERT_FALSE(resim.isNull());
@@ -625,11 +628,11 @@ TEST(PencereKurulum, RenklerVeResim) {
   EXPECT_GT(vurgu.red(), 100);
 
   w.yuz_sec({2, 8});
-  pencere_resmi(&w, w.goruntu(), (k / "kurulum.png").string());
-  EXPECT_GE(fs::file_size(k / "kurulum.png"), 20000u);
+  pencere_resmi(&w, w.goruntu(), (k / "hazirlik.png").string());
+  EXPECT_GE(fs::file_size(k / "hazirlik.png"), 20000u);
 }
 
-TEST(PencereKurulum, BagYuzleriVeVurgu) {
+TEST(PencereHazirlik, BagYuzleriVeVurgu) {
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, iki_kutu());
@@ -659,38 +662,39 @@ TEST(PencereKurulum, BagYuzleriVeVurgu) {
   EXPECT_TRUE(PencereErisimi::_bag_yuzleri(w).empty());
 }
 
-TEST(PencereKurulum, KaynakDikisiEkle) {
+TEST(PencereHazirlik, KaynakDikisiEkle) {
   // T-joint: face 1 the left weld face, face 3 the plate top beside it; toe 60 mm, plate 10 mm.
   Pencere p;
   AnaPencere& w = *p.w;
   yukle(w, ag::step_oku(std::string(KMQ_FIKSTUR) + "/t_birlesim.step"));
   durum(w).yol = std::string(KMQ_FIKSTUR) + "/t_birlesim.step";
-  w.yorulma_kutu()->setChecked(true);
+  hazirlik(w).yorulma_kutu->setChecked(true);
   const std::string dikissiz = *w.girdi().ag_dosyasi;
   w.yuz_sec({1, 3});
   EXPECT_TRUE(w.dikis_ekle());
-  w.dikis_t()->setValue(8.0);
-  w.dikis_fat()->setCurrentIndex(1);
+  hazirlik(w).dikis_t->setValue(8.0);
+  hazirlik(w).dikis_fat->setCurrentIndex(1);
   EXPECT_TRUE(w.dikis_ekle());
-  EXPECT_EQ(satirlar(w.dikis_liste()), (std::vector<std::string>{"dikiş yüzü 1 → levha yüzü 3; FAT 100; t CAD'den",
-                                                                 "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
-  EXPECT_EQ(S(w.dikis_liste()->item(1)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 8,0 mm");
+  EXPECT_EQ(satirlar(hazirlik(w).dikis_liste),
+            (std::vector<std::string>{"dikiş yüzü 1 → levha yüzü 3; FAT 100; t CAD'den",
+                                      "dikiş yüzü 1 → levha yüzü 3; FAT 90; t 8,0 mm"}));
+  EXPECT_EQ(S(hazirlik(w).dikis_liste->item(1)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 8,0 mm");
   EXPECT_TRUE(durum(w).degisti);
   EXPECT_EQ(durum(w).dikisler[1], (kaynak::Dikis{1, 3, 8.0, 90.0, ""}));
   // The previous row lost its tooltip in the rewrite; a first seam alone shows the CAD thickness.
-  EXPECT_EQ(S(w.dikis_liste()->item(0)->toolTip()), "");
-  w.dikis_liste()->setCurrentRow(1);
+  EXPECT_EQ(S(hazirlik(w).dikis_liste->item(0)->toolTip()), "");
+  hazirlik(w).dikis_liste->setCurrentRow(1);
   PencereErisimi::_dikis_sil(w);
-  w.dikis_liste()->setCurrentRow(0);
+  hazirlik(w).dikis_liste->setCurrentRow(0);
   PencereErisimi::_dikis_sil(w);
-  w.dikis_t()->setValue(0.0);
-  w.dikis_fat()->setCurrentIndex(0);
+  hazirlik(w).dikis_t->setValue(0.0);
+  hazirlik(w).dikis_fat->setCurrentIndex(0);
   EXPECT_TRUE(w.dikis_ekle(1, 3));
-  EXPECT_EQ(S(w.dikis_liste()->item(0)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 10,0 mm (CAD'den)");
+  EXPECT_EQ(S(hazirlik(w).dikis_liste->item(0)->toolTip()), "Dikiş ucu 60,0 mm; levha kalınlığı 10,0 mm (CAD'den)");
   // Seams key their own mesh only while the fatigue box is ticked.
   EXPECT_NE(*w.girdi().ag_dosyasi, dikissiz);
   EXPECT_EQ(w.girdi().yorulma->dikisler->size(), 1u);
-  w.yorulma_kutu()->setChecked(false);
+  hazirlik(w).yorulma_kutu->setChecked(false);
   EXPECT_EQ(*w.girdi().ag_dosyasi, dikissiz);
   EXPECT_FALSE(w.girdi().yorulma);
 }

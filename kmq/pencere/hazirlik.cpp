@@ -1,21 +1,13 @@
-// Main window, the set-up operations (the page itself: kurulum_sayfasi.cpp): solid choice and
-// face texts, materials per solid, face picking, face colours, condition list, load entry,
-// analysis input and pre-check, weld seams, fatigue settings, the idea folder's handover, the
-// state of the set-up (changed, stale result) and the instant the motion tab hands over.
+// Main window, the set-up operations (the page itself: hazirlik_sayfasi.cpp): the page's signals
+// bound, solid choice and face texts, materials per solid, face picking, face colours, condition
+// list, load entry, analysis input and pre-check, weld seams, fatigue settings, the idea folder's
+// handover, the state of the set-up (changed, stale result) and the instant the motion tab hands
+// over.
 // Everything here runs on the GUI thread.
 #include "kmq/pencere/pencere.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,8 +31,6 @@ namespace fs = std::filesystem;
 namespace kmq::pencere {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string tam(int64_t n) { return std::to_string(n); }
 
@@ -105,6 +95,36 @@ std::string gri(const std::string& t) { return "<span style=\"color:#666;\">" + 
 
 }  // namespace
 
+// ---------------------------------------------------------------- the page's signals
+
+void AnaPencere::hazirlik_bagla() {
+  HazirlikSayfasi* h = hazirlik_;
+  // Each signal runs its operation inside koru, under the name an error report gives it.
+  const auto bagla = [this, h](auto sinyal, const std::string& yer, auto islev) {
+    connect(h, sinyal, this, [yer, islev](auto... a) { koru(yer, [&] { islev(a...); }); });
+  };
+  bagla(&HazirlikSayfasi::step_ac_istendi, "düğme STEP aç…", [this] { step_ac_sor(); });
+  bagla(&HazirlikSayfasi::hesap_ac_istendi, "düğme Hesap aç…", [this] { hesap_ac_sor(); });
+  bagla(&HazirlikSayfasi::kaydet_istendi, "düğme Kaydet", [this] { hesap_kaydet_sor(); });
+  bagla(&HazirlikSayfasi::kati_secildi, "_kati_degisti", [this](int i) { _kati_degisti(i); });
+  bagla(&HazirlikSayfasi::devir_onerisi_istendi, "devir_onerisini_al", [this] { devir_onerisini_al(); });
+  bagla(&HazirlikSayfasi::sabitle_istendi, "sabitle", [this] { sabitle(); });
+  bagla(&HazirlikSayfasi::kuvvet_istendi, "_kuvvet_dugmesi", [this] { _kuvvet_dugmesi(); });
+  bagla(&HazirlikSayfasi::yatak_yuku_istendi, "yatak_yuku_ekle", [this] { yatak_yuku_ekle(hazirlik_->kuvvet()); });
+  bagla(&HazirlikSayfasi::basinc_istendi, "basinc_ekle", [this] { basinc_ekle(hazirlik_->basinc()); });
+  bagla(&HazirlikSayfasi::yercekimi_degisti, "_yercekimi", [this](bool a) { _yercekimi(a); });
+  bagla(&HazirlikSayfasi::kosul_secildi, "_kosul_secildi", [this](int i) { _kosul_secildi(i); });
+  bagla(&HazirlikSayfasi::kosul_sil_istendi, "kosul_sil", [this] { kosul_sil(); });
+  bagla(&HazirlikSayfasi::malzeme_degisti, "_malzeme_degisti", [this] { _eskidi(); });
+  bagla(&HazirlikSayfasi::kati_malzemesi_degisti, "_eskidi", [this] { _eskidi(); });
+  bagla(&HazirlikSayfasi::tablo_secildi, "_tablo_secimi", [this](int r) { _tablo_satiri(r); });
+  bagla(&HazirlikSayfasi::tablo_satiri_tiklandi, "_tablo_satiri", [this](int r) { _tablo_satiri(r); });
+  bagla(&HazirlikSayfasi::dikis_ekle_istendi, "dikis_ekle", [this] { dikis_ekle(); });
+  bagla(&HazirlikSayfasi::dikis_sil_istendi, "_dikis_sil", [this] { _dikis_sil(); });
+  bagla(&HazirlikSayfasi::hesap_istendi, "hesapla", [this] { hesapla(); });
+  bagla(&HazirlikSayfasi::degisti, "_degisiklik", [this] { _degisiklik(); });
+}
+
 // ---------------------------------------------------------------- solid choice and face texts
 
 std::pair<std::string, ag::Yuz> AnaPencere::_yuz_bilgisi(int64_t no) const {
@@ -131,21 +151,10 @@ double AnaPencere::_kosegen(const hesap::Sonuc& r) const { return rapor::kosegen
 
 void AnaPencere::_malzeme_tablosu_kur() { hazirlik_->malzeme_tablosunu_kur(katilar, montaj_kipi()); }
 
-void AnaPencere::_malzeme_degisti(const QString& ad) {
-  if (hazirlik_->malzeme_bilgisi_yaz(ad)) _eskidi();
-}
-
 std::map<int64_t, std::string> AnaPencere::kati_malzemeleri() const { return hazirlik_->kati_malzemeleri(); }
 
 void AnaPencere::kati_malzemesi_ata(int64_t no, const std::optional<std::string>& ad) {
   hazirlik_->kati_malzemesi_ata(no, ad);
-}
-
-void AnaPencere::_tablo_secimi() {
-  int en_kucuk = -1;
-  for (const QModelIndex& i : hazirlik_->malzeme_tablo()->selectionModel()->selectedRows())
-    if (en_kucuk < 0 || i.row() < en_kucuk) en_kucuk = i.row();
-  _tablo_satiri(en_kucuk);
 }
 
 void AnaPencere::_tablo_satiri(int r) {
@@ -172,12 +181,8 @@ void AnaPencere::yuz_sec(const std::vector<int64_t>& numaralar, bool ekle) {
   }
   if (montaj_kipi()) {
     _vurgu.reset();
-    hazirlik_->malzeme_tablo()->blockSignals(true);
-    if (!secili.empty())
-      hazirlik_->malzeme_tablo()->selectRow(static_cast<int>(montaj::yerel_yuz(katilar, secili.back()).first - 1));
-    else
-      hazirlik_->malzeme_tablo()->clearSelection();
-    hazirlik_->malzeme_tablo()->blockSignals(false);
+    hazirlik_->kati_satirini_sec(
+        secili.empty() ? -1 : static_cast<int>(montaj::yerel_yuz(katilar, secili.back()).first - 1));
   }
   _secim_yaz();
   _renkleri_yaz();
@@ -186,12 +191,12 @@ void AnaPencere::yuz_sec(const std::vector<int64_t>& numaralar, bool ekle) {
 
 void AnaPencere::_secim_yaz() {
   if (secili.empty()) {
-    hazirlik_->secim_etiket()->setText("Seçim yok");
+    hazirlik_->secim_yaz("Seçim yok");
     return;
   }
   std::string s;
   for (size_t i = 0; i < secili.size(); ++i) s += (i ? "; " : "") + _yuz_aciklamasi(secili[i]);
-  hazirlik_->secim_etiket()->setText(Q(s));
+  hazirlik_->secim_yaz(s);
 }
 
 std::string AnaPencere::_yuz_aciklamasi(int64_t no) const {
@@ -236,7 +241,7 @@ void AnaPencere::_renk_etiketi_yaz() {
   if (montaj_kipi())
     s += " · mor bağa katılan yüz (hesaptan sonra; yüzün yalnız öbür katıya değen kısmı yapışık bağlıdır, "
          "ör. levhada pulun oturduğu halka). Yüz numarası katı katı: \"katı 2 yüz 5\".";
-  hazirlik_->renk_etiket()->setText(Q(s));
+  hazirlik_->renk_yaz(s);
 }
 
 // ---------------------------------------------------------------- condition list
@@ -265,13 +270,8 @@ void AnaPencere::_yercekimi(bool acik) {
   _eskidi();
 }
 
-int AnaPencere::_secili_kosul() const {
-  const QList<QListWidgetItem*> s = hazirlik_->kosul_liste()->selectedItems();
-  return s.isEmpty() ? -1 : hazirlik_->kosul_liste()->row(s.front());
-}
-
 void AnaPencere::kosul_sil() {
-  const int i = _secili_kosul();
+  const int i = hazirlik_->secili_kosul();
   if (i < 0 || i >= static_cast<int>(kosullar.size())) return;
   const bool yercekimi = std::holds_alternative<sinir::YerCekimi>(kosullar[i]);
   kosullar.erase(kosullar.begin() + i);
@@ -294,22 +294,20 @@ void AnaPencere::_kosul_secildi(int i) {
 }
 
 void AnaPencere::_liste_yaz() {
-  hazirlik_->kosul_liste()->blockSignals(true);
-  hazirlik_->kosul_liste()->clear();
   const sinir::YuzMetni ad = _yuz_metni_islevi();
-  for (const sinir::Kosul& k : kosullar) hazirlik_->kosul_liste()->addItem(Q(sinir::aciklama(k, ad)));
-  hazirlik_->kosul_liste()->setCurrentRow(-1);
-  hazirlik_->kosul_liste()->blockSignals(false);
+  std::vector<std::string> satirlar;
+  for (const sinir::Kosul& k : kosullar) satirlar.push_back(sinir::aciklama(k, ad));
+  hazirlik_->kosullari_yaz(satirlar);
   _durum_guncelle();
 }
 
 // ---------------------------------------------------------------- load entry
 
 void AnaPencere::_kuvvet_dugmesi() {
-  if (hazirlik_->yon_kutu()->currentIndex() == 1)
-    dik_kuvvet_ekle(hazirlik_->F_dik()->value());
+  if (hazirlik_->yuze_dik())
+    dik_kuvvet_ekle(hazirlik_->dik_kuvvet());
   else
-    kuvvet_ekle({hazirlik_->F()[0]->value(), hazirlik_->F()[1]->value(), hazirlik_->F()[2]->value()});
+    kuvvet_ekle(hazirlik_->kuvvet());
 }
 
 void AnaPencere::kuvvet_ekle(const std::array<double, 3>& F_) {
@@ -425,13 +423,13 @@ hesap::Girdi AnaPencere::girdi() const {
       g.yukler.push_back(k);
   }
   g.kati_no = kati_no;
-  if (!hazirlik_->kenar_oto()->isChecked()) g.kenar = hazirlik_->kenar_kutu()->value();
-  g.frekans_adedi = hazirlik_->frekans_kutu()->value();
-  const std::string ek = hazirlik_->yorulma_kutu()->isChecked() ? kaynak::ag_anahtari(&dikisler) : std::string();
-  g.ag_dosyasi = ag_dosyasi(g.dosya, kati_no, g.kenar, hazirlik_->incelt_kutu()->isChecked(), ek).string();
+  if (const auto kenar = hazirlik_->kenar()) g.kenar = *kenar;
+  g.frekans_adedi = hazirlik_->frekans_adedi();
+  const std::string ek = hazirlik_->yorulma_acik() ? kaynak::ag_anahtari(&dikisler) : std::string();
+  g.ag_dosyasi = ag_dosyasi(g.dosya, kati_no, g.kenar, hazirlik_->incelt(), ek).string();
   if (auto m = kati_malzemeleri(); !m.empty()) g.malzemeler = std::move(m);
-  g.burkulma_adedi = hazirlik_->burkulma_kutu()->value();
-  g.incelt = hazirlik_->incelt_kutu()->isChecked();
+  g.burkulma_adedi = hazirlik_->burkulma_adedi();
+  g.incelt = hazirlik_->incelt();
   if (auto a = yorulma_ayari()) g.yorulma = std::make_shared<const yorulma::Ayar>(std::move(*a));
   return g;
 }
@@ -453,8 +451,8 @@ bool AnaPencere::dikis_ekle(std::optional<int64_t> dikis_yuz, std::optional<int6
   kaynak::Dikis d;
   d.dikis_yuz = *dikis_yuz;
   d.levha_yuz = *levha_yuz;
-  if (hazirlik_->dikis_t()->value() != 0.0) d.t = hazirlik_->dikis_t()->value();
-  d.FAT = hazirlik_->dikis_fat()->currentData().toDouble();
+  if (const auto t = hazirlik_->dikis_kalinligi()) d.t = *t;
+  d.FAT = hazirlik_->dikis_fat();
   kaynak::Uc uc;
   try {
     uc = montaj_kipi() ? kaynak::dikis_ucu(nullptr, d, std::nullopt, &katilar)
@@ -465,16 +463,14 @@ bool AnaPencere::dikis_ekle(std::optional<int64_t> dikis_yuz, std::optional<int6
   }
   dikisler.push_back(d);
   _dikis_listesi();
-  hazirlik_->dikis_liste()
-      ->item(hazirlik_->dikis_liste()->count() - 1)
-      ->setToolTip(Q("Dikiş ucu " + metin::sayi(uc.uzunluk, 1) + " mm; levha kalınlığı " + metin::sayi(uc.t, 1) +
-                     " mm" + (d.t ? "" : " (CAD'den)")));
+  hazirlik_->son_dikis_ipucu("Dikiş ucu " + metin::sayi(uc.uzunluk, 1) + " mm; levha kalınlığı " +
+                             metin::sayi(uc.t, 1) + " mm" + (d.t ? "" : " (CAD'den)"));
   _degisiklik();
   return true;
 }
 
 void AnaPencere::_dikis_sil() {
-  const int i = hazirlik_->dikis_liste()->currentRow();
+  const int i = hazirlik_->secili_dikis();
   if (i < 0 || i >= static_cast<int>(dikisler.size())) return;
   dikisler.erase(dikisler.begin() + i);
   _dikis_listesi();
@@ -482,7 +478,7 @@ void AnaPencere::_dikis_sil() {
 }
 
 void AnaPencere::_dikis_listesi() {
-  hazirlik_->dikis_liste()->clear();
+  std::vector<std::string> satirlar;
   for (const kaynak::Dikis& d : dikisler) {
     std::string yuzler = "dikiş yüzü " + tam(d.dikis_yuz) + " → levha yüzü " + tam(d.levha_yuz);
     if (montaj_kipi()) {
@@ -493,9 +489,10 @@ void AnaPencere::_dikis_listesi() {
       } catch (const MontajHatasi&) {
       }
     }
-    hazirlik_->dikis_liste()->addItem(Q(yuzler + "; FAT " + metin::sayi(d.FAT, 0) + "; t " +
-                                        (d.t ? metin::sayi(*d.t, 1) + " mm" : std::string("CAD'den"))));
+    satirlar.push_back(yuzler + "; FAT " + metin::sayi(d.FAT, 0) + "; t " +
+                       (d.t ? metin::sayi(*d.t, 1) + " mm" : std::string("CAD'den")));
   }
+  hazirlik_->dikisleri_yaz(satirlar);
 }
 
 // ---------------------------------------------------------------- fatigue settings
@@ -513,8 +510,6 @@ void AnaPencere::kollektif_blok_ekle(double p, double n, bool degisti_) {
   hazirlik_->kollektif_blok_ekle(p, n, degisti_);
 }
 
-void AnaPencere::_kollektif_blok_sil() { hazirlik_->_kollektif_blok_sil(); }
-
 std::vector<std::pair<double, double>> AnaPencere::kollektif_bloklari() const {
   return hazirlik_->kollektif_bloklari();
 }
@@ -522,9 +517,9 @@ std::vector<std::pair<double, double>> AnaPencere::kollektif_bloklari() const {
 // ---------------------------------------------------------------- switching the chosen solid
 
 void AnaPencere::_kati_degisti(int i) {
-  const QVariant veri = hazirlik_->kati_kutu()->itemData(i);
-  if (!veri.isValid()) return;
-  kati_no = veri.toLongLong();
+  const std::optional<int64_t> no = hazirlik_->kati_numarasi(i);
+  if (!no) return;
+  kati_no = *no;
   kati.reset();
   if (kati_no != 0) kati = katilar.at(kati_no - 1);
   secili = {};
@@ -560,18 +555,9 @@ void AnaPencere::_kati_degisti(int i) {
 
 void AnaPencere::_durum_guncelle() {
   const bool var = _var(), calisiyor = is_ != nullptr, secim = !secili.empty();
-  const KurulumSayfasi& h = *hazirlik_;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{h.sabit_dugme(), h.kuvvet_dugme(), h.basinc_dugme(), h.yatak_dugme()})
-    w->setEnabled(var && secim && !calisiyor);
-  h.yercekimi_kutu()->setEnabled(var && !calisiyor);
-  h.sil_dugme()->setEnabled(_secili_kosul() >= 0 && !calisiyor);
-  h.hesap_dugme()->setEnabled(var && !calisiyor);
-  h.hesap_dugme()->setText(calisiyor ? "Hesaplanıyor…" : "Hesapla");
+  // The pages lie on separate tabs: neither's enabling moves the focus into the other.
+  hazirlik_->durum_guncelle(var, secim, calisiyor, katilar.size() > 1);
   sonuc_sayfasi_->durum_guncelle(var, sonuc != nullptr && !calisiyor);
-  h.kaydet_dugme()->setEnabled(var && !calisiyor);
-  h.malzeme_tablo()->setEnabled(!calisiyor);
-  h.kati_kutu()->setEnabled(katilar.size() > 1 && !calisiyor);
   if (hareket_paneli_ != nullptr) hareket_paneli_->durum_guncelle();
 }
 
@@ -595,12 +581,9 @@ std::map<int64_t, std::string> AnaPencere::kati_malzeme_metinleri() const {
 }
 
 void AnaPencere::ani_al(int64_t no, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) {
-  const int i = hazirlik_->kati_kutu()->findData(QVariant::fromValue<qlonglong>(no));
-  if (i == hazirlik_->kati_kutu()->currentIndex())
-    _kati_degisti(i);
-  else
-    hazirlik_->kati_kutu()->setCurrentIndex(i);
-  if (malzeme) hazirlik_->malzeme_kutu()->setCurrentText(Q(*malzeme));
+  const int i = hazirlik_->kati_sirasi(no);
+  if (!hazirlik_->kati_sirasini_sec(i)) _kati_degisti(i);
+  if (malzeme) hazirlik_->ana_malzeme_yaz(*malzeme);
   std::vector<sinir::Kosul> k(a.sabitler.begin(), a.sabitler.end());
   k.insert(k.end(), a.yukler.begin(), a.yukler.end());
   kosullar = std::move(k);
@@ -640,9 +623,9 @@ bool AnaPencere::proje_ac(const std::string& klasor) {
 }
 
 void AnaPencere::_devir_yaz() {
-  hazirlik_->devir_oneri_dugme()->setVisible(proje && devir && devir->okundu() && devir->yuk_onerisi() != nullptr);
+  const bool oneri = proje && devir && devir->okundu() && devir->yuk_onerisi() != nullptr;
   if (!proje || !devir) {
-    hazirlik_->devir_kutu()->hide();
+    hazirlik_->devir_yaz(std::nullopt, oneri);
     return;
   }
   const devir::Devir& d = *devir;
@@ -675,21 +658,19 @@ void AnaPencere::_devir_yaz() {
   }
   std::string t;
   for (size_t i = 0; i < p.size(); ++i) t += (i ? "<br><br>" : "") + p[i];
-  hazirlik_->devir_etiket()->setText(Q(t));
-  hazirlik_->devir_kutu()->show();
+  hazirlik_->devir_yaz(t, oneri);
 }
 
 std::optional<double> AnaPencere::devir_onerisini_al() {
   if (!devir || !devir->okundu()) return std::nullopt;
   const devir::Not* n = devir->yuk_onerisi();
   if (n == nullptr) return std::nullopt;
-  hazirlik_->yon_kutu()->setCurrentIndex(1);
-  hazirlik_->F_dik()->setValue(*n->kuvvet_N());
+  const double F = hazirlik_->dik_kuvvet_yaz(*n->kuvvet_N());
   statusBar()->showMessage(
       Q(n->oneri_metni().value_or("") +
         " — «Yüze dik» F kutusuna yazıldı. Yüzü seçip işareti denetleyin, sonra «Kuvvet ekle»ye basın "
         "(bileşenlerle vermek için yönü değiştirin)."));
-  return hazirlik_->F_dik()->value();
+  return F;
 }
 
 }  // namespace kmq::pencere
