@@ -73,19 +73,10 @@ std::vector<gp_Pnt> kenar_noktalari(const TopoDS_Edge& e) {
   return p;
 }
 
-// The solid with face `bozuk` (an index of its faces) built anew on its own surface, bounded by the
-// edges that it and the faces `atla` (dropped) leave with one face only, or empty when those edges
-// do not state one boundary: an edge of theirs that two other faces hold, free edges that meet
-// other than in closed loops, two that lie on each other (a rim there and back), or one away from
-// the surface. The new face takes the broken one's place, turned so that the shell is oriented
-// throughout, and must come out valid, its boundary closed on it, every edge of it between two faces.
-std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, const std::vector<int>& atla) {
-  const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(kati, true, false).Shape());
-  TopTools_IndexedMapOfShape yuzler;
-  TopExp::MapShapes(kopya, TopAbs_FACE, yuzler);
-  TopTools_MapOfShape cikan;
-  cikan.Add(yuzler(bozuk));
-  for (const int i : atla) cikan.Add(yuzler(i));
+// The edges that the faces `cikan` leave with one face only (each forward), the boundary a face
+// built in their place must have; absent when one of their edges has two other faces.
+std::optional<std::vector<TopoDS_Edge>> birakilan_kenarlar(const TopoDS_Shape& kopya,
+                                                           const TopTools_MapOfShape& cikan) {
   TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
   TopExp::MapShapesAndAncestors(kopya, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
   std::vector<TopoDS_Edge> serbest;
@@ -100,16 +91,13 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
       if (disari.Extent() > 1) return std::nullopt;
       if (disari.Extent() == 1) serbest.push_back(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)));
     }
-  if (serbest.empty()) return std::nullopt;
-  // On the surface, and no two on each other.
-  Bnd_Box kutu;
-  for (const auto& e : serbest) BRepBndLib::Add(e, kutu);
-  const double sinir = SERBEST_KENAR_SAPMASI * std::sqrt(kutu.SquareExtent());
-  const TopoDS_Face& eski = TopoDS::Face(yuzler(bozuk));
-  TopLoc_Location yer;
-  const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(eski, yer);
-  const Handle(Geom_Surface) yerinde =
-      yer.IsIdentity() ? yuzey : Handle(Geom_Surface)::DownCast(yuzey->Transformed(yer.Transformation()));
+  return serbest;
+}
+
+// The farthest of the free edges' points from the surface, absent when one lies beyond `sinir`
+// or two of the edges lie on each other.
+std::optional<double> yuzeyde_ayri(const std::vector<TopoDS_Edge>& serbest, const Handle(Geom_Surface) & yerinde,
+                                   double sinir) {
   double sapma_en = 0.0;
   std::vector<std::vector<gp_Pnt>> noktalar;
   for (const auto& e : serbest) {
@@ -134,6 +122,12 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
       }
       if (ustunde) return std::nullopt;
     }
+  return sapma_en;
+}
+
+// The free edges walked into closed wires; absent when they do not make closed loops (a vertex
+// meeting other than two ends).
+std::optional<std::vector<TopoDS_Wire>> kapali_teller(const std::vector<TopoDS_Edge>& serbest) {
   // Closed loops: every vertex meets two ends.
   TopTools_IndexedDataMapOfShapeListOfShape uc;
   for (const auto& e : serbest) {
@@ -148,8 +142,7 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
   for (int i = 1; i <= uc.Extent(); ++i)
     if (uc(i).Extent() != 2) return std::nullopt;
   BRep_Builder b;
-  TopoDS_Face yeni;
-  b.MakeFace(yeni, yuzey, yer, BRep_Tool::Tolerance(eski));
+  std::vector<TopoDS_Wire> teller;
   TopTools_MapOfShape kullanilan;
   for (const auto& ilk : serbest) {
     if (kullanilan.Contains(ilk)) continue;
@@ -173,20 +166,17 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
       v = ileri ? c : a;
     }
     tel.Closed(Standard_True);
-    b.Add(yeni, tel);
+    teller.push_back(tel);
   }
-  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
-  ShapeFix_Face onarici(yeni);
-  onarici.SetContext(baglam);
-  onarici.SetPrecision(ONARIM_TOLERANSI);
-  onarici.SetMaxTolerance(std::max(sinir, 2.0 * sapma_en));
-  onarici.Perform();
-  yeni = onarici.Face();
-  {
-    ShapeFix_Edge kenar;
-    for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
-  }
-  if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) return std::nullopt;
+  return teller;
+}
+
+// The new face in the broken one's place (the faces `cikan` dropped), turned as the broken one
+// was, else the other way: the first whose edges each lie between it and one other face that runs
+// them the other way, and whose volume is what its triangulated surfaces enclose.
+std::optional<TopoDS_Solid> yerine_koy(const TopoDS_Solid& kopya, const TopoDS_Face& eski, const TopoDS_Face& yeni,
+                                       const TopTools_MapOfShape& cikan, const Handle(ShapeBuild_ReShape) & baglam) {
+  BRep_Builder b;
   for (const TopAbs_Orientation yon : {eski.Orientation(), TopAbs::Reverse(eski.Orientation())}) {
     TopoDS_Solid aday;
     b.MakeSolid(aday);
@@ -233,6 +223,53 @@ std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, co
     return aday;
   }
   return std::nullopt;
+}
+
+// The solid with face `bozuk` (an index of its faces) built anew on its own surface, bounded by the
+// edges that it and the faces `atla` (dropped) leave with one face only, or empty when those edges
+// do not state one boundary: an edge of theirs that two other faces hold, free edges that meet
+// other than in closed loops, two that lie on each other (a rim there and back), or one away from
+// the surface. The new face takes the broken one's place, turned so that the shell is oriented
+// throughout, and must come out valid, its boundary closed on it, every edge of it between two faces.
+std::optional<TopoDS_Solid> sinirdan_kur(const TopoDS_Solid& kati, int bozuk, const std::vector<int>& atla) {
+  const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(kati, true, false).Shape());
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kopya, TopAbs_FACE, yuzler);
+  TopTools_MapOfShape cikan;
+  cikan.Add(yuzler(bozuk));
+  for (const int i : atla) cikan.Add(yuzler(i));
+  const std::optional<std::vector<TopoDS_Edge>> serbest = birakilan_kenarlar(kopya, cikan);
+  if (!serbest || serbest->empty()) return std::nullopt;
+  // On the surface, and no two on each other.
+  Bnd_Box kutu;
+  for (const auto& e : *serbest) BRepBndLib::Add(e, kutu);
+  const double sinir = SERBEST_KENAR_SAPMASI * std::sqrt(kutu.SquareExtent());
+  const TopoDS_Face& eski = TopoDS::Face(yuzler(bozuk));
+  TopLoc_Location yer;
+  const Handle(Geom_Surface) yuzey = BRep_Tool::Surface(eski, yer);
+  const Handle(Geom_Surface) yerinde =
+      yer.IsIdentity() ? yuzey : Handle(Geom_Surface)::DownCast(yuzey->Transformed(yer.Transformation()));
+  const std::optional<double> sapma_en = yuzeyde_ayri(*serbest, yerinde, sinir);
+  if (!sapma_en) return std::nullopt;
+  const std::optional<std::vector<TopoDS_Wire>> teller = kapali_teller(*serbest);
+  if (!teller) return std::nullopt;
+  BRep_Builder b;
+  TopoDS_Face yeni;
+  b.MakeFace(yeni, yuzey, yer, BRep_Tool::Tolerance(eski));
+  for (const TopoDS_Wire& tel : *teller) b.Add(yeni, tel);
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  ShapeFix_Face onarici(yeni);
+  onarici.SetContext(baglam);
+  onarici.SetPrecision(ONARIM_TOLERANSI);
+  onarici.SetMaxTolerance(std::max(sinir, 2.0 * *sapma_en));
+  onarici.Perform();
+  yeni = onarici.Face();
+  {
+    ShapeFix_Edge kenar;
+    for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+  }
+  if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty()) return std::nullopt;
+  return yerine_koy(kopya, eski, yeni, cikan, baglam);
 }
 
 // Two faces on one plane or one cylinder (the same axis and radius, to the tolerance).
