@@ -70,9 +70,9 @@ bool acik_telli(const TopoDS_Face& yuz);
 // Every edge of the faces between two faces of the shape, which run it in opposite senses.
 bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzler);
 
-// The passes on arcs (yay_onarimi.cpp) and on faces (yuz_onarimi.cpp), each with its check: the
-// check finds the fault the pass mends, the pass hands back the mended solid or the solid itself.
-// Both raise AgHatasi "Katı <n> ölçülemedi — …" for a failure of the CAD kernel outside what they try.
+// The passes on arcs (yay_onarimi.cpp) and on faces (yuz_onarimi.cpp), each after its check (the
+// table of passes is in kati_onarimi.cpp). A failure of the CAD kernel outside what they try
+// leaves a check as Standard_Failure and a pass as AgHatasi "Katı <n> ölçülemedi — …".
 bool dolanan_yuzlu(const TopoDS_Solid& kati);
 TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no);
 bool sinirsiz_yuzlu(const TopoDS_Solid& kati);

@@ -643,8 +643,9 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
   });
 }
 
-// A repair pass: its check finds on the solid the fault the pass mends (the pass runs only then),
-// and the pass hands back the mended solid or the solid itself.
+// A repair pass: its check tells whether the solid shows what the pass mends (where it does not,
+// the pass would hand back the solid itself, so it is not run), and the pass hands back the
+// mended solid or the solid itself.
 struct OnarimGecisi {
   bool (*gerekir)(const TopoDS_Solid& kati);
   TopoDS_Solid (*onar)(const TopoDS_Solid& kati, int64_t no);
