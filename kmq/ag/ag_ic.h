@@ -1,6 +1,6 @@
-// Inner steps shared by the mesher's files (cad_okuma.cpp, ucgenleme.cpp, yuz_esleme.cpp,
+// Inner steps shared by the mesher's files (the STEP reader's, ucgenleme.cpp, yuz_esleme.cpp,
 // inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's
-// contract.
+// contract. The STEP reader's own are in cad_ic.h.
 #pragma once
 #include <algorithm>
 #include <array>

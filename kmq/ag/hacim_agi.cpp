@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cocuk_yaniti_ic.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/surec.h"
@@ -711,31 +712,6 @@ void onarim_boylari(const Onarim& o, double kenar, double sehim, VarlikBoylari& 
   nokta_boylari(noktalar, kenar, varlik);
 }
 
-// Answers of the meshing child: the first byte says which.
-// YANIT_SINIR: a failure whose messages named surfaces: their tags, the angle found (< 0: none),
-// then the sentence.
-constexpr char YANIT_AG = 'T', YANIT_YUZEY = 'Y', YANIT_BELLEK = 'B', YANIT_HATA = 'G', YANIT_SINIR = 'S';
-
-template <class T>
-void vektor_yaz(std::string& s, const std::vector<T>& v) {
-  const uint64_t n = v.size();
-  s.append(reinterpret_cast<const char*>(&n), sizeof n);
-  s.append(reinterpret_cast<const char*>(v.data()), sizeof(T) * v.size());
-}
-
-template <class T>
-bool vektor_oku(std::string_view& s, std::vector<T>& v) {
-  uint64_t n = 0;
-  if (s.size() < sizeof n) return false;
-  std::memcpy(&n, s.data(), sizeof n);
-  s.remove_prefix(sizeof n);
-  if (n > s.size() / sizeof(T)) return false;
-  v.resize(n);
-  std::memcpy(v.data(), s.data(), sizeof(T) * n);
-  s.remove_prefix(sizeof(T) * n);
-  return true;
-}
-
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 // The injected fault and the healing are copied onto the child's own stack: the stacks of the
@@ -743,19 +719,15 @@ bool vektor_oku(std::string_view& s, std::vector<T>& v) {
 // starts.
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
                   const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim onarim, const AgArizasi ariza) {
-  std::string yanit;
+  std::string yanit;  // see YanitTuru
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
     const SinirSorunu s = sinir_sorunu(sehim);
     if (s.yuzeyler.empty()) {
-      yanit = std::string(1, YANIT_HATA) + metin;
+      yanit = YanitYazici(YanitTuru::HATA).alan(metin).bayt();
       return;
     }
-    yanit = std::string(1, YANIT_SINIR);
-    vektor_yaz(yanit, s.yuzeyler);
-    const double aci = s.kivrim ? *s.kivrim : -1.0;
-    yanit.append(reinterpret_cast<const char*>(&aci), sizeof aci);
-    yanit += metin;
+    yanit = YanitYazici(YanitTuru::SINIR).alan(s.yuzeyler).sayi(s.kivrim ? *s.kivrim : -1.0).alan(metin).bayt();
   };
   try {
     // Errors are logged (and read back on a failure) only from verbosity 1 up.
@@ -785,20 +757,15 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     }
     hacmi_agla();
     const GmshAgi g = agi_oku();
-    yanit = std::string(1, YANIT_AG);
-    vektor_yaz(yanit, g.dugum_no);
-    vektor_yaz(yanit, g.koord);
-    vektor_yaz(yanit, g.tet_dugum);
+    yanit = YanitYazici(YanitTuru::AG).alan(g.dugum_no).alan(g.koord).alan(g.tet_dugum).bayt();
   } catch (const YuzeyHatasi& e) {
-    yanit = std::string(1, YANIT_YUZEY);
-    yanit.append(reinterpret_cast<const char*>(&e.yuz), sizeof e.yuz);
-    yanit += e.what();
+    yanit = YanitYazici(YanitTuru::YUZEY).sayi(e.yuz).alan(e.what()).bayt();
   } catch (const std::bad_alloc&) {
-    yanit = std::string(1, YANIT_BELLEK);
+    yanit = YanitYazici(YanitTuru::BELLEK).bayt();
   } catch (const Standard_Failure& e) {
-    yanit = std::string(1, YANIT_HATA) + cad_hatasi("Hacim ağı oluşturulamadı", e).what();
+    yanit = YanitYazici(YanitTuru::HATA).alan(cad_hatasi("Hacim ağı oluşturulamadı", e).what()).bayt();
   } catch (const AgHatasi& e) {
-    yanit = std::string(1, YANIT_HATA) + e.what();
+    yanit = YanitYazici(YanitTuru::HATA).alan(e.what()).bayt();
   } catch (const GmshHatasi& e) {
     hata_yaniti(std::string("Hacim ağı oluşturulamadı (Gmsh): ") + e.what());
   } catch (...) {
@@ -820,8 +787,11 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
   }
 }
 
-// Why an attempt failed, as the user's sentence; empty when the child answered with a mesh.
-std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
+constexpr const char* BOZUK_YANIT = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+
+// Why an attempt failed, as the user's sentence; empty when the child answered with a mesh. y: its
+// answer read.
+std::string cocuk_hatasi(const surec::CocukSonucu& s, const std::optional<Yanit>& y, double sinir_s) {
   const std::string on = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcı ";
   if (s.sure_asildi) return on + "takıldı, ağlama süre sınırı aşıldı (" + kmq::metin::f(sinir_s, 0) + " s).";
   if (s.disaridan()) return on + "dışarıdan durduruldu (" + surec::sinyal_adi(s.sinyal) + ").";
@@ -829,8 +799,10 @@ std::string cocuk_hatasi(const surec::CocukSonucu& s, double sinir_s) {
   if (s.cikis == surec::KENDI_CIKISI) return on + "kendi kendini sonlandırdı.";
   if (s.cikis != 0) return on + "beklenmedik biçimde sonlandı (çıkış durumu " + std::to_string(s.cikis) + ").";
   if (s.veri.empty()) return on + "yanıt vermedi.";
-  if (s.veri[0] != YANIT_AG) return s.veri.substr(1);
-  return {};
+  if (y && y->tur == YanitTuru::AG) return {};
+  if (y && y->tur == YanitTuru::HATA && y->alanlar.size() == 1) return std::string(y->alanlar[0]);
+  if (y && y->tur == YanitTuru::SINIR && y->alanlar.size() == 3) return std::string(y->alanlar[2]);
+  return BOZUK_YANIT;
 }
 
 // Time limit of one meshing attempt: AGLAMA_SURE_TABANI_S and AGLAMA_ELEMAN_SURESI_S for each
@@ -966,10 +938,15 @@ class GmshAglayici {
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
-    if (s.bellek_bitti || (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_BELLEK)) throw std::bad_alloc();
-    if (s.tamam() && !s.veri.empty() && s.veri[0] == YANIT_YUZEY) {
-      const int64_t yuz = yuzey_no(s.veri);
-      yuzey_hatasi_ = yuzey_cumlesi(s.veri);
+    const std::optional<Yanit> y = s.tamam() ? yanit_oku(s.veri) : std::nullopt;
+    if (s.bellek_bitti || (y && y->tur == YanitTuru::BELLEK)) throw std::bad_alloc();
+    if (y && y->tur == YanitTuru::YUZEY) {
+      int64_t yuz = 0;
+      if (y->alanlar.size() != 2 || !sayi_oku(y->alanlar[0], yuz)) {
+        yuzey_hatasi_ = BOZUK_YANIT;
+        throw AgHatasi(yuzey_hatasi_);
+      }
+      yuzey_hatasi_ = yuzey_cumlesi(yuz, y->alanlar[1]);
       // A face of the solid gets its next round, unless the kernel finds its boundary broken (the
       // sentence then says why); the faceted solid's surfaces are not its faces.
       const bool kusurlu = !yuzey_hatasi_.ends_with(" üçgenlenemedi.");
@@ -998,44 +975,31 @@ class GmshAglayici {
       }
       throw AgHatasi(yuzey_hatasi_);
     }
-    std::string hata = cocuk_hatasi(s, sinir_s_);
+    std::string hata = cocuk_hatasi(s, y, sinir_s_);
     // Stopped from outside (Ctrl-C reaches the whole process group) or stuck: no further attempt.
     if (s.disaridan() || s.sure_asildi) throw AgHatasi(hata);
     GmshAgi g;
     if (hata.empty()) {
-      std::string_view v(s.veri);
-      v.remove_prefix(1);
-      if (!vektor_oku(v, g.dugum_no) || !vektor_oku(v, g.koord) || !vektor_oku(v, g.tet_dugum) || !v.empty() ||
+      const std::vector<std::string_view>& a = y->alanlar;
+      if (a.size() != 3 || !alan_oku(a[0], g.dugum_no) || !alan_oku(a[1], g.koord) || !alan_oku(a[2], g.tet_dugum) ||
           g.koord.size() != 3 * g.dugum_no.size() || g.tet_dugum.size() % 4 != 0)
-        hata = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
+        hata = BOZUK_YANIT;
       else if (g.tet_dugum.empty())
         hata = "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir).";
       else
         return g;
-    } else if (s.tamam() && s.veri[0] == YANIT_SINIR) {
-      hata = sinir_yanitini_oku(std::string_view(s.veri).substr(1));
+    } else if (y && y->tur == YanitTuru::SINIR) {
+      hata = sinir_yanitini_oku(*y);
     }
     gunluk::bilgi(ad + " başarısız", hata);
     if (ilk_hata_.empty()) ilk_hata_ = hata;
     return std::nullopt;
   }
 
-  // The face of a YANIT_YUZEY answer (0: none).
-  static int64_t yuzey_no(std::string_view v) {
-    int64_t yuz = 0;
-    if (v.size() >= 1 + sizeof yuz) std::memcpy(&yuz, v.data() + 1, sizeof yuz);
-    return yuz;
-  }
-
-  // The sentence of a YANIT_YUZEY answer, with why the face's boundary cannot bound it where the
-  // kernel's check of its wires says so.
-  std::string yuzey_cumlesi(std::string_view v) const {
-    int64_t yuz = 0;
-    v.remove_prefix(1);
-    if (v.size() < sizeof yuz) return "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
-    std::memcpy(&yuz, v.data(), sizeof yuz);
-    v.remove_prefix(sizeof yuz);
-    std::string metin(v);
+  // The sentence of a YanitTuru::YUZEY answer on face yuz, with why the face's boundary cannot
+  // bound it where the kernel's check of its wires says so.
+  std::string yuzey_cumlesi(int64_t yuz, std::string_view cumle) const {
+    std::string metin(cumle);
     if (yuz < 1 || yuz > static_cast<int64_t>(kati_.yuzler.size()) || !metin.ends_with(".")) return metin;
     std::string neden;
     try {
@@ -1046,17 +1010,16 @@ class GmshAglayici {
     return metin;
   }
 
-  // The surfaces and the angle of a YANIT_SINIR answer kept; its sentence returned.
-  std::string sinir_yanitini_oku(std::string_view v) {
+  // The surfaces and the angle of a YanitTuru::SINIR answer kept; its sentence returned.
+  std::string sinir_yanitini_oku(const Yanit& yanit) {
     std::vector<int> y;
     double aci = -1.0;
-    if (!vektor_oku(v, y) || v.size() < sizeof aci) return "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
-    std::memcpy(&aci, v.data(), sizeof aci);
-    v.remove_prefix(sizeof aci);
+    if (yanit.alanlar.size() != 3 || !alan_oku(yanit.alanlar[0], y) || !sayi_oku(yanit.alanlar[1], aci))
+      return BOZUK_YANIT;
     yuzeyler_.insert(yuzeyler_.end(), y.begin(), y.end());
     tekille(yuzeyler_);
     if (std::isfinite(aci) && aci >= 0.0 && (!kivrim_ || aci < *kivrim_)) kivrim_ = aci;
-    return std::string(v);
+    return std::string(yanit.alanlar[2]);
   }
 
   const Kati& kati_;

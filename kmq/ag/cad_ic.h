@@ -1,0 +1,90 @@
+// Inner steps shared by the STEP reader's files (kati_bilgisi.cpp, kati_onarimi.cpp,
+// yay_onarimi.cpp, yuz_onarimi.cpp, cad_korumasi.cpp, cad_okuma.cpp); not part of the module's
+// contract.
+#pragma once
+#include <Standard_Failure.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag_ic.h"
+
+namespace kmq::ag::ortak {
+
+// ---------------------------------------------------------------- records
+// max(0.001, 0.0002 * kosegen) mm: the surface deviation of a box diagonal.
+double sapma(double kosegen);
+// The record of a solid, its measures not checked.
+Kati kati_olc(int64_t no, const TopoDS_Solid& sekil);
+
+// ---------------------------------------------------------------- guard
+// Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
+// rethrown here.
+void buyuk_yiginda(size_t yigin, const std::function<void()>& f);
+
+// ---------------------------------------------------------------- repairs
+// Tolerance of the healing of invalid faces (mm).
+inline constexpr double ONARIM_TOLERANSI = 1e-6;
+
+// What the repairs of the solid being collected changed (katilar hands them to its record).
+extern thread_local std::vector<std::string>* onarim_notlari;
+// Set by the arc repair when a face's arcs allow no reading or more than one.
+extern thread_local bool yay_belirsiz;
+// A solid refused for such a face; step_oku puts the file's name before it.
+struct BelirsizYay : AgHatasi {
+  using AgHatasi::AgHatasi;
+};
+// A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
+void onarildi(int64_t no, const std::string& ne);
+
+// The candidate f() makes, none when the kernel fails on it.
+template <class F>
+std::optional<TopoDS_Solid> cekirdek_reddetmezse(F&& f) {
+  try {
+    return f();
+  } catch (const Standard_Failure&) {
+    return std::nullopt;
+  }
+}
+
+// The edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// surface is open.
+std::vector<TopoDS_Edge> serbest_kenarlar(const TopoDS_Shape& s);
+int acik_kenar_sayisi(const TopoDS_Shape& s);
+// A repaired solid is kept only when the kernel's volume is real, fits in its box and lies within
+// 1 % of what its triangulated surfaces enclose.
+bool hacim_tutarli(const TopoDS_Shape& aday);
+// Whether the face's wires bound a finite region of its surface: a face whose wires run against
+// its sense holds everything outside them (it is turned inside out).
+bool sonlu(const TopoDS_Face& yuz);
+// A wire of the face that does not close on its surface (the kernel's check of its wires).
+bool acik_telli(const TopoDS_Face& yuz);
+// Every edge of the faces between two faces of the shape, which run it in opposite senses.
+bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzler);
+
+// The passes on arcs (yay_onarimi.cpp) and on faces (yuz_onarimi.cpp), each after its check (the
+// table of passes is in kati_onarimi.cpp). A failure of the CAD kernel outside what they try
+// leaves a check as Standard_Failure and a pass as AgHatasi "Katı <n> ölçülemedi — …".
+bool dolanan_yuzlu(const TopoDS_Solid& kati);
+TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no);
+bool sinirsiz_yuzlu(const TopoDS_Solid& kati);
+TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no);
+bool kapanmayan_periyodik_yuzlu(const TopoDS_Solid& kati);
+TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no);
+bool deri_adayli(const TopoDS_Solid& kati);
+TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no);
+bool ortusen_adayli(const TopoDS_Solid& kati);
+TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no);
+// The first periodic face of a solid whose boundary does not close on its surface, when the arc
+// repair found no single reading for one: BelirsizYay naming it.
+void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no);
+
+}  // namespace kmq::ag::ortak

@@ -1,0 +1,702 @@
+// The repair passes of a solid read, in the order they run, and the checks they share.
+#include "kmq/ag/ag.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Wire.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib_FindSurface.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Surface.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_FixSmallFace.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeFix_Wireframe.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Lin.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kmq/ag/cad_ic.h"
+#include "kmq/temel/gunluk.h"
+
+namespace kmq::ag {
+
+using namespace ortak;
+
+namespace ortak {
+
+// What the repairs of the solid being collected changed (katilar hands them to its record).
+thread_local std::vector<std::string>* onarim_notlari = nullptr;
+
+// Set by the arc repair when a face's arcs allow no reading or more than one.
+thread_local bool yay_belirsiz = false;
+
+// A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
+void onarildi(int64_t no, const std::string& ne) {
+  gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", " + ne);
+  if (onarim_notlari) onarim_notlari->push_back(ne);
+}
+
+// The edges of the shape that bound one face only (seams and degenerate edges aside): where the
+// surface is open.
+std::vector<TopoDS_Edge> serbest_kenarlar(const TopoDS_Shape& s) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  std::vector<TopoDS_Edge> serbest;
+  for (int i = 1; i <= kenar_yuz.Extent(); ++i) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(kenar_yuz.FindKey(i));
+    const TopTools_ListOfShape& yuzler = kenar_yuz.FindFromIndex(i);
+    if (BRep_Tool::Degenerated(kenar) || yuzler.IsEmpty()) continue;
+    bool tek = true;
+    for (TopTools_ListIteratorOfListOfShape y(yuzler); y.More(); y.Next())
+      if (!y.Value().IsSame(yuzler.First())) tek = false;
+    if (tek && !BRep_Tool::IsClosed(kenar, TopoDS::Face(yuzler.First()))) serbest.push_back(kenar);
+  }
+  return serbest;
+}
+
+int acik_kenar_sayisi(const TopoDS_Shape& s) { return static_cast<int>(serbest_kenarlar(s).size()); }
+
+// Volume enclosed by a triangulation of a copy of the solid (deflection d): what its surfaces
+// enclose, whatever the kernel's integral of its faces says. NaN where a face has no triangles.
+double ucgen_hacmi(const TopoDS_Shape& kati, double d) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  BRepMesh_IncrementalMesh(kopya, d, false, 0.5, true);
+  double v = 0.0;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    TopLoc_Location yer;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(yuz, yer);
+    if (t.IsNull()) return std::numeric_limits<double>::quiet_NaN();
+    const gp_Trsf trf = yer.Transformation();
+    const bool ters = yuz.Orientation() == TopAbs_REVERSED;
+    for (int i = 1; i <= t->NbTriangles(); ++i) {
+      int a, b, c;
+      t->Triangle(i).Get(a, b, c);
+      if (ters) std::swap(b, c);
+      const gp_XYZ p = t->Node(a).Transformed(trf).XYZ(), q = t->Node(b).Transformed(trf).XYZ(),
+                   r = t->Node(c).Transformed(trf).XYZ();
+      v += p.Dot(q.Crossed(r)) / 6.0;
+    }
+  }
+  return v;
+}
+
+// A repaired solid is kept only when the kernel's volume is real, fits in its box and lies within
+// 1 % of what its triangulated surfaces enclose.
+bool hacim_tutarli(const TopoDS_Shape& aday) {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(aday, g);
+  Bnd_Box kutu;
+  BRepBndLib::Add(aday, kutu);
+  if (kutu.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  kutu.Get(x0, y0, z0, x1, y1, z1);
+  const double hacim = g.Mass(), ucgen = ucgen_hacmi(aday, sapma(std::sqrt(kutu.SquareExtent())));
+  return hacim != 0.0 && std::abs(hacim) <= (x1 - x0) * (y1 - y0) * (z1 - z0) &&
+         std::abs(ucgen - hacim) <= 0.01 * std::abs(hacim);
+}
+
+// Whether the face's wires bound a finite region of its surface: a face whose wires run against
+// its sense holds everything outside them (it is turned inside out).
+bool sonlu(const TopoDS_Face& yuz) {
+  BRepTopAdaptor_FClass2d s(yuz, ONARIM_TOLERANSI);
+  return s.PerformInfinitePoint() != TopAbs_IN;
+}
+
+// A wire of the face that does not close on its surface (the kernel's check of its wires).
+bool acik_telli(const TopoDS_Face& yuz) {
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+    BRepCheck_Wire denetim(TopoDS::Wire(t.Current()));
+    denetim.InContext(yuz);
+    for (BRepCheck_ListIteratorOfListOfStatus d(denetim.StatusOnShape(yuz)); d.More(); d.Next())
+      if (d.Value() == BRepCheck_NotClosed) return true;
+  }
+  return false;
+}
+
+// Every edge of the faces between two faces of the shape, which run it in opposite senses.
+bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzler) {
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  for (const TopoDS_Face& yuz : yuzler)
+    for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(k.Current());
+      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, yuz)) continue;
+      if (!kenar_yuz.Contains(e)) return false;
+      TopTools_MapOfShape gorulen;
+      int ileri = 0, geri = 0;
+      for (TopTools_ListIteratorOfListOfShape i(kenar_yuz.FindFromKey(e)); i.More(); i.Next()) {
+        if (!gorulen.Add(i.Value())) continue;
+        for (TopExp_Explorer j(i.Value(), TopAbs_EDGE); j.More(); j.Next())
+          if (j.Current().IsSame(e)) ++(j.Current().Orientation() == TopAbs_FORWARD ? ileri : geri);
+      }
+      if (ileri != 1 || geri != 1) return false;
+    }
+  return true;
+}
+
+}  // namespace ortak
+
+namespace {
+
+// How far healing may change the volume (relative): more means the healing built other geometry,
+// not the solid mended.
+constexpr double ONARIM_HACIM_ORANI = 1e-3;
+// Faces of a group whose rays decide which side it looks to.
+constexpr int YON_OYU = 8;
+
+// A solid whose faces look inwards, or some of them against their neighbours, is turned
+// outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
+// healing keeps its faces, then reversed when its volume is negative.
+TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    auto yuz_sayisi = [](const TopoDS_Shape& s) {
+      TopTools_IndexedMapOfShape h;
+      TopExp::MapShapes(s, TopAbs_FACE, h);
+      return h.Extent();
+    };
+    TopoDS_Solid sonuc = kati;
+    ShapeFix_Shape onarici(BRepBuilderAPI_Copy(kati, true, false).Shape());
+    onarici.Perform();
+    // Healing may hand back the shell alone.
+    TopExp_Explorer e(onarici.Shape(), TopAbs_SOLID), k(onarici.Shape(), TopAbs_SHELL);
+    if (e.More() && yuz_sayisi(e.Current()) == yuz_sayisi(kati)) {
+      sonuc = TopoDS::Solid(e.Current());
+    } else if (!e.More() && k.More() && yuz_sayisi(onarici.Shape()) == yuz_sayisi(kati)) {
+      BRep_Builder b;
+      b.MakeSolid(sonuc);
+      for (; k.More(); k.Next()) b.Add(sonuc, k.Current());
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sonuc, g);
+    if (g.Mass() < 0.0) sonuc.Reverse();
+    return sonuc;
+  });
+}
+
+// Whether the face looks into the solid, when a ray tells: from just off a point inside the face,
+// leaving on the side its normal points to, a ray that crosses the solid's faces an odd number of
+// times started inside. Undecided when no point of the face's parameters is inside it or the ray
+// meets an edge.
+std::optional<bool> ice_bakar(const TopoDS_Face& yuz, IntCurvesFace_ShapeIntersector& kesici, double adim) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  const BRepAdaptor_Surface s(yuz, false);
+  for (int n = 0; n < 26; ++n) {
+    // The middle, then a 5 x 5 grid of the parameters.
+    const double fu = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) % 5), fv = n == 0 ? 0.5 : 0.1 + 0.2 * ((n - 1) / 5);
+    const gp_Pnt2d m(u0 + fu * (u1 - u0), v0 + fv * (v1 - v0));
+    if (BRepClass_FaceClassifier(yuz, m, ONARIM_TOLERANSI).State() != TopAbs_IN) continue;
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s.D1(m.X(), m.Y(), p, du, dv);
+    gp_Vec normal = du.Crossed(dv);
+    if (normal.Magnitude() < 1e-12) continue;
+    normal.Normalize();
+    if (yuz.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    // Off the normal by a fixed slant, so the ray runs along no axis and no edge of a box.
+    const gp_Vec yon = normal + gp_Vec(0.1234, 0.4567, 0.7891).Normalized() * 0.25;
+    const gp_Lin isin(p.Translated(yon.Normalized() * adim), gp_Dir(yon));
+    kesici.Perform(isin, 0.0, Precision::Infinite());
+    if (!kesici.IsDone()) continue;
+    bool kenarda = false;
+    for (int i = 1; i <= kesici.NbPnt(); ++i) kenarda = kenarda || kesici.State(i) != TopAbs_IN;
+    if (kenarda) continue;
+    return kesici.NbPnt() % 2 == 1;
+  }
+  return std::nullopt;
+}
+
+// Faces stored against their shell turned with it. Along an edge that two faces of a shell
+// share, the faces run in opposite senses; a face that runs with a neighbour is on the other side
+// of it. The faces of each connected part of a shell fall into two groups by these relations;
+// where rays from the faces (ice_bakar) find one group looking into the solid and the other out
+// of it, the one looking in is turned (the reader's healing leaves such a face when it cannot
+// tell which side is right). A solid then reversed as a whole is turned outwards. The solid
+// itself when every face agrees with its neighbours, the relations contradict each other, or the
+// rays do not tell (edges stored against their faces on an otherwise sound solid).
+TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    std::vector<std::vector<TopoDS_Face>> kabuklar;
+    std::vector<std::vector<bool>> dondur;
+    bool degisti = false;
+    std::optional<IntCurvesFace_ShapeIntersector> kesici;
+    double adim = 0.0;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
+      std::vector<TopoDS_Face> yuz;
+      for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) yuz.push_back(TopoDS::Face(f.Current()));
+      // Each edge's uses: (face, sense within the shell).
+      TopTools_IndexedMapOfShape kenarlar;
+      std::vector<std::vector<std::pair<size_t, TopAbs_Orientation>>> kullanim;
+      for (size_t i = 0; i < yuz.size(); ++i)
+        for (TopExp_Explorer k(yuz[i], TopAbs_EDGE); k.More(); k.Next()) {
+          const TopoDS_Edge& ke = TopoDS::Edge(k.Current());
+          if (BRep_Tool::Degenerated(ke)) continue;
+          const int n = kenarlar.Add(ke);
+          if (static_cast<size_t>(n) > kullanim.size()) kullanim.resize(static_cast<size_t>(n));
+          kullanim[static_cast<size_t>(n - 1)].emplace_back(i, ke.Orientation());
+        }
+      // Neighbours: (face, true when the two run in the same sense along their edge).
+      std::vector<std::vector<std::pair<size_t, bool>>> komsu(yuz.size());
+      for (const auto& u : kullanim) {
+        if (u.size() != 2 || u[0].first == u[1].first) continue;  // seams, open and non-manifold edges
+        const bool ayni = u[0].second == u[1].second;
+        komsu[u[0].first].emplace_back(u[1].first, ayni);
+        komsu[u[1].first].emplace_back(u[0].first, ayni);
+      }
+      std::vector<int> grup(yuz.size(), -1);
+      std::vector<bool> cevir(yuz.size(), false);
+      for (size_t bas = 0; bas < yuz.size(); ++bas) {
+        if (grup[bas] >= 0) continue;
+        std::vector<size_t> parca{bas};
+        grup[bas] = 0;
+        for (size_t q = 0; q < parca.size(); ++q)
+          for (const auto& [j, ayni] : komsu[parca[q]]) {
+            const int g = grup[parca[q]] ^ (ayni ? 1 : 0);
+            if (grup[j] < 0) {
+              grup[j] = g;
+              parca.push_back(j);
+            } else if (grup[j] != g) {
+              return kati;  // no consistent sides
+            }
+          }
+        size_t birler = 0;
+        for (size_t i : parca) birler += static_cast<size_t>(grup[i]);
+        if (birler == 0) continue;
+        // Votes of each group's faces, looking in (+1) or out (-1).
+        if (!kesici) {
+          kesici.emplace();
+          kesici->Load(kati, ONARIM_TOLERANSI);
+          Bnd_Box kutu;
+          BRepBndLib::Add(kati, kutu);
+          adim = 1e-6 * std::sqrt(kutu.SquareExtent());
+        }
+        int oy[2] = {0, 0}, soran[2] = {0, 0};
+        for (size_t i : parca) {
+          if (soran[grup[i]] >= YON_OYU) continue;
+          if (const std::optional<bool> ice = ice_bakar(yuz[i], *kesici, adim)) {
+            oy[grup[i]] += *ice ? 1 : -1;
+            ++soran[grup[i]];
+          }
+        }
+        int ceviren = -1;
+        if (oy[0] > 0 && oy[1] < 0) ceviren = 0;
+        if (oy[1] > 0 && oy[0] < 0) ceviren = 1;
+        for (size_t i : parca)
+          if (grup[i] == ceviren) {
+            cevir[i] = true;
+            degisti = true;
+          }
+      }
+      kabuklar.push_back(std::move(yuz));
+      dondur.push_back(std::move(cevir));
+    }
+    if (!degisti) return kati;
+    BRep_Builder b;
+    TopoDS_Solid sonuc;
+    b.MakeSolid(sonuc);
+    for (size_t k = 0; k < kabuklar.size(); ++k) {
+      TopoDS_Shell kabuk;
+      b.MakeShell(kabuk);
+      for (size_t i = 0; i < kabuklar[k].size(); ++i)
+        b.Add(kabuk, dondur[k][i] ? kabuklar[k][i].Reversed() : kabuklar[k][i]);
+      kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+      b.Add(sonuc, kabuk);
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(sonuc, g);
+    if (g.Mass() < 0.0) sonuc.Reverse();
+    gunluk::bilgi("Katı " + tam_metni(no), "kabuğuna ters yüzleri çevrildi");
+    return sonuc;
+  });
+}
+
+// A solid whose outer boundary came in several shells: those pieces sewn into one. A piece is
+// every shell but the voids (closed shells that look inwards, whose own volume is negative); the
+// kernel leaves a piece open, or closed where it is whole on its own, and its edges apart from
+// the next piece's by up to the tolerance the file was written at. Sewing starts at the kernel's
+// default tolerance and widens tenfold up to the surface deviation (a gap the triangulation could
+// not show anyway), until the pieces are one shell; the fewest shells found otherwise. The solid
+// itself when there is nothing to sew, sewing joins nothing, or it changes the faces.
+bool kabuklu(const TopoDS_Solid& kati) {
+  int kabuklar = 0;
+  for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More() && kabuklar < 2; e.Next()) ++kabuklar;
+  return kabuklar >= 2;
+}
+TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    std::vector<TopoDS_Shape> parca, bosluk;
+    for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
+      bool ice_bakar = false;
+      if (BRep_Tool::IsClosed(e.Current())) {
+        BRep_Builder b;
+        TopoDS_Solid tek;
+        b.MakeSolid(tek);
+        b.Add(tek, e.Current());
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(tek, g);
+        ice_bakar = g.Mass() < 0.0;
+      }
+      (ice_bakar ? bosluk : parca).push_back(e.Current());
+    }
+    if (parca.size() < 2) return kati;
+    int yuz = 0;
+    for (const auto& k : parca)
+      for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) ++yuz;
+    Bnd_Box kutu;
+    BRepBndLib::Add(kati, kutu);
+    const double kosegen = kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent());
+    const double en_genis = sapma(kosegen);
+    TopoDS_Solid sonuc = kati;
+    size_t en_az = parca.size();
+    for (double tolerans = DIKIS_TOLERANSI_MM;; tolerans = std::min(10.0 * tolerans, en_genis)) {
+      BRepBuilderAPI_Sewing dikis(tolerans);
+      for (const auto& k : parca)
+        for (TopExp_Explorer e(k, TopAbs_FACE); e.More(); e.Next()) dikis.Add(e.Current());
+      dikis.Perform();
+      BRep_Builder b;
+      TopoDS_Solid s;
+      b.MakeSolid(s);
+      int dikilen = 0;
+      size_t kabuk = 0;
+      for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_SHELL); e.More(); e.Next(), ++kabuk) {
+        for (TopExp_Explorer f(e.Current(), TopAbs_FACE); f.More(); f.Next()) ++dikilen;
+        b.Add(s, e.Current());
+      }
+      if (dikilen == yuz && kabuk > 0 && kabuk < en_az) {
+        for (const auto& k : bosluk) b.Add(s, k);
+        sonuc = s;
+        en_az = kabuk;
+      }
+      if (en_az == 1 || tolerans >= en_genis) break;
+    }
+    return sonuc;
+  });
+}
+
+// A face on a periodic surface that the kernel finds invalid in its topology and parameters (the
+// geometric checks, and faces on other surfaces, are left out: they cost seconds on large parts).
+bool bozuk_yuz(const TopoDS_Face& yuz) {
+  const BRepAdaptor_Surface s(yuz, false);
+  return (s.IsUPeriodic() || s.IsVPeriodic()) && !BRepCheck_Analyzer(yuz, Standard_False).IsValid();
+}
+
+int bozuk_yuz_sayisi(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) n += bozuk_yuz(TopoDS::Face(e.Current())) ? 1 : 0;
+  return n;
+}
+
+// Healings of a solid with faces the kernel finds invalid, gentlest first: the wires of those
+// faces alone (edges reordered and joined, edge curves rebuilt, a curve a period away from its
+// neighbours on a periodic face brought back); then the gaps of the wireframe closed too; last,
+// small edges and small faces as well, and the whole shape.
+struct KatiOnarimi {
+  bool bosluk;  // ShapeFix_Wireframe: wire gaps
+  bool hepsi;   // small edges, small faces, ShapeFix_Shape
+};
+constexpr KatiOnarimi KATI_ONARIMLARI[] = {{false, false}, {true, false}, {true, true}};
+
+TopoDS_Shape onarimla(const TopoDS_Solid& kati, const KatiOnarimi& o) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  // One context for all wires: an edge rebuilt in one face is rebuilt in its neighbour too.
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  for (TopExp_Explorer e(kopya, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face yuz = TopoDS::Face(e.Current());
+    if (!bozuk_yuz(yuz)) continue;
+    for (TopExp_Explorer t(yuz, TopAbs_WIRE); t.More(); t.Next()) {
+      const TopoDS_Wire tel = TopoDS::Wire(t.Current());
+      Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire(tel, yuz, ONARIM_TOLERANSI);
+      onarici->SetContext(baglam);
+      onarici->ModifyTopologyMode() = Standard_True;
+      onarici->ClosedWireMode() = Standard_True;
+      bool degisti = onarici->FixReorder();
+      degisti = onarici->FixConnected() || degisti;
+      degisti = onarici->FixEdgeCurves() || degisti;
+      degisti = onarici->FixDegenerated() || degisti;
+      degisti = onarici->FixSelfIntersection() || degisti;
+      degisti = onarici->FixLacking(Standard_True) || degisti;
+      if (degisti) baglam->Replace(tel, onarici->Wire());
+    }
+  }
+  TopoDS_Shape sonuc = baglam->Apply(kopya);
+  if (o.bosluk) {
+    Handle(ShapeFix_Wireframe) cerceve = new ShapeFix_Wireframe(sonuc);
+    cerceve->SetPrecision(ONARIM_TOLERANSI);
+    cerceve->ModeDropSmallEdges() = Standard_True;
+    cerceve->FixWireGaps();
+    if (o.hepsi) cerceve->FixSmallEdges();
+    sonuc = cerceve->Shape();
+  }
+  if (o.hepsi) {
+    Handle(ShapeFix_FixSmallFace) kucuk = new ShapeFix_FixSmallFace;
+    kucuk->Init(sonuc);
+    kucuk->SetPrecision(ONARIM_TOLERANSI);
+    kucuk->Perform();
+    ShapeFix_Shape onarici(kucuk->FixShape());
+    onarici.Perform();
+    sonuc = onarici.Shape();
+  }
+  // Healing may hand back the shells alone.
+  if (!TopExp_Explorer(sonuc, TopAbs_SOLID).More()) {
+    BRep_Builder b;
+    TopoDS_Solid yeni;
+    b.MakeSolid(yeni);
+    for (TopExp_Explorer k(sonuc, TopAbs_SHELL); k.More(); k.Next()) b.Add(yeni, k.Current());
+    sonuc = yeni;
+  }
+  return sonuc;
+}
+
+// A solid with faces on periodic surfaces that the kernel finds invalid (neither its
+// triangulation nor Gmsh's surface mesher can cope with them) healed: the healing that leaves
+// the fewest invalid faces, when it leaves fewer, keeps every face in its place, the volume, and
+// every edge shared by the faces that shared it (a healed face whose edges no longer meet its
+// neighbours' would open the surface). The solid itself otherwise.
+bool bozuk_yuzlu(const TopoDS_Solid& kati) {
+  try {
+    for (TopExp_Explorer e(kati, TopAbs_FACE); e.More(); e.Next())
+      if (bozuk_yuz(TopoDS::Face(e.Current()))) return true;
+  } catch (const Standard_Failure&) {
+  }
+  return false;
+}
+TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+    TopoDS_Solid sonuc = kati;
+    int en_az = 0;
+    try {
+      en_az = bozuk_yuz_sayisi(kati);
+    } catch (const Standard_Failure&) {
+      return sonuc;
+    }
+    if (en_az == 0) return sonuc;
+    TopTools_IndexedMapOfShape ilk;
+    TopExp::MapShapes(kati, TopAbs_FACE, ilk);
+    GProp_GProps g0;
+    BRepGProp::VolumeProperties(kati, g0);
+    const double hacim = std::abs(g0.Mass());
+    const int acik = acik_kenar_sayisi(kati);
+    for (const KatiOnarimi& o : KATI_ONARIMLARI) {
+      // A failure of the kernel while healing: that healing is not taken.
+      TopoDS_Solid aday;
+      int n = 0;
+      try {
+        const TopoDS_Shape s = onarimla(kati, o);
+        TopExp_Explorer e(s, TopAbs_SOLID);
+        if (!e.More()) continue;
+        aday = TopoDS::Solid(e.Current());
+        e.Next();
+        TopTools_IndexedMapOfShape yeni;
+        TopExp::MapShapes(aday, TopAbs_FACE, yeni);
+        GProp_GProps g;
+        BRepGProp::VolumeProperties(aday, g);
+        if (e.More() || yeni.Extent() != ilk.Extent() || !(g.Mass() > 0.0) ||
+            !(std::abs(g.Mass() - hacim) <= ONARIM_HACIM_ORANI * hacim) || acik_kenar_sayisi(aday) > acik)
+          continue;
+        n = bozuk_yuz_sayisi(aday);
+      } catch (const Standard_Failure&) {
+        continue;
+      }
+      if (n < en_az) en_az = n, sonuc = aday;
+      if (n == 0) break;
+    }
+    return sonuc;
+  });
+}
+
+// The solid with the faces of its shells and `ek` as one shell (ek turned as given).
+TopoDS_Solid ekli_kati(const TopoDS_Shape& kabuklar, const TopoDS_Face& ek) {
+  BRep_Builder b;
+  TopoDS_Shell kabuk;
+  b.MakeShell(kabuk);
+  for (TopExp_Explorer f(kabuklar, TopAbs_FACE); f.More(); f.Next()) b.Add(kabuk, f.Current());
+  b.Add(kabuk, ek);
+  kabuk.Closed(BRep_Tool::IsClosed(kabuk));
+  TopoDS_Solid s;
+  b.MakeSolid(s);
+  b.Add(s, kabuk);
+  return s;
+}
+
+// A solid whose shell does not close (a face missing, or its faces apart): sewn, at the kernel's
+// tolerance widening tenfold up to the surface deviation; where edges stay free and they all lie
+// on one plane in closed loops, the missing planar face built within them (the loops its outer
+// rim and holes), turned so that every edge lies between two faces in opposite senses. Kept when
+// no edge is left free and the kernel's volume is positive and what the triangulated surfaces
+// enclose; the solid itself otherwise (the reading then refuses it).
+bool acik_kabuklu(const TopoDS_Solid& kati) { return !serbest_kenarlar(kati).empty(); }
+TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+    auto kapali = [](const TopoDS_Solid& s) {
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(s, g);
+      return serbest_kenarlar(s).empty() && g.Mass() > 0.0 && hacim_tutarli(s);
+    };
+    int yuz = 0;
+    for (TopExp_Explorer e(kati, TopAbs_FACE); e.More(); e.Next()) ++yuz;
+    Bnd_Box kutu;
+    BRepBndLib::Add(kati, kutu);
+    const double en_genis = sapma(kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent()));
+    TopoDS_Shape dikili = kati;
+    for (double tolerans = DIKIS_TOLERANSI_MM;; tolerans = std::min(10.0 * tolerans, en_genis)) {
+      try {
+        BRepBuilderAPI_Sewing dikis(tolerans);
+        for (TopExp_Explorer e(kati, TopAbs_FACE); e.More(); e.Next()) dikis.Add(e.Current());
+        dikis.Perform();
+        int dikilen = 0;
+        for (TopExp_Explorer e(dikis.SewedShape(), TopAbs_FACE); e.More(); e.Next()) ++dikilen;
+        if (dikilen == yuz && serbest_kenarlar(dikis.SewedShape()).size() < serbest_kenarlar(dikili).size())
+          dikili = dikis.SewedShape();
+      } catch (const Standard_Failure&) {
+      }
+      if (serbest_kenarlar(dikili).empty() || tolerans >= en_genis) break;
+    }
+    if (serbest_kenarlar(dikili).empty() && TopExp_Explorer(dikili, TopAbs_SHELL).More()) {
+      BRep_Builder b;
+      TopoDS_Solid s;
+      b.MakeSolid(s);
+      for (TopExp_Explorer k(dikili, TopAbs_SHELL); k.More(); k.Next()) b.Add(s, k.Current());
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(s, g);
+      if (g.Mass() < 0.0) s.Reverse();
+      if (kapali(s)) {
+        onarildi(no, "kabuğu kapanmıyordu: yüzleri dikildi");
+        return s;
+      }
+    }
+    // The free edges in closed loops on one plane.
+    Handle(TopTools_HSequenceOfShape) kenarlar = new TopTools_HSequenceOfShape, teller;
+    BRep_Builder b;
+    TopoDS_Compound hepsi;
+    b.MakeCompound(hepsi);
+    for (const TopoDS_Edge& e : serbest_kenarlar(dikili)) {
+      kenarlar->Append(e);
+      b.Add(hepsi, e);
+    }
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(kenarlar, ONARIM_TOLERANSI, Standard_True, teller);
+    BRepLib_FindSurface duzlem(hepsi, ONARIM_TOLERANSI, Standard_True);
+    if (teller.IsNull() || teller->IsEmpty() || !duzlem.Found()) return kati;
+    for (int i = 1; i <= teller->Length(); ++i)
+      if (!BRep_Tool::IsClosed(teller->Value(i))) return kati;
+    const Handle(Geom_Surface) yuzey = duzlem.Surface();
+    TopoDS_Face yeni;
+    b.MakeFace(yeni, yuzey, duzlem.Location(), ONARIM_TOLERANSI);
+    for (int i = 1; i <= teller->Length(); ++i) b.Add(yeni, teller->Value(i));
+    ShapeFix_Face onarici(yeni);
+    onarici.SetPrecision(ONARIM_TOLERANSI);
+    onarici.Perform();
+    yeni = onarici.Face();
+    {
+      ShapeFix_Edge kenar;
+      for (TopExp_Explorer k(yeni, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
+    }
+    if (!BRepCheck_Analyzer(yeni).IsValid() || !sinir_kusuru(yeni).empty() || !sonlu(yeni)) return kati;
+    for (const TopAbs_Orientation yon : {TopAbs_FORWARD, TopAbs_REVERSED}) {
+      const TopoDS_Face ek = TopoDS::Face(yeni.Oriented(yon));
+      const TopoDS_Solid aday = ekli_kati(dikili, ek);
+      if (!karsit_kenarli(aday, {ek}) || !kapali(aday)) continue;
+      TopTools_IndexedMapOfShape yuzler;
+      TopExp::MapShapes(aday, TopAbs_FACE, yuzler);
+      onarildi(no, "kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + tam_metni(yuzler.FindIndex(ek)) +
+                       ") sınırından yeniden kuruldu");
+      return aday;
+    }
+    return kati;
+  });
+}
+
+// A repair pass: its check tells whether the solid shows what the pass mends (where it does not,
+// the pass would hand back the solid itself, so it is not run), and the pass hands back the
+// mended solid or the solid itself.
+struct OnarimGecisi {
+  bool (*gerekir)(const TopoDS_Solid& kati);
+  TopoDS_Solid (*onar)(const TopoDS_Solid& kati, int64_t no);
+};
+// In the order they run, each on what the passes before it left.
+constexpr OnarimGecisi ONARIM_GECISLERI[] = {
+    {kabuklu, kabuklari_dik},                            // outer boundary in several shells
+    {acik_kabuklu, kabugu_kapat},                        // a shell that does not close
+    {dolanan_yuzlu, yaylari_kisalt},                     // rims that wind round their surface
+    {bozuk_yuzlu, yuzleri_onar},                         // invalid faces on periodic surfaces
+    {sinirsiz_yuzlu, sinirlari_kur},                     // a face's boundary broken
+    {kapanmayan_periyodik_yuzlu, yaylari_obur_yana_al},  // arcs on the circle's other half
+    {deri_adayli, derileri_kaldir},                      // a skin lying on another face
+    {ortusen_adayli, ortusenleri_ayir},                  // opposite faces overlapping on one plane
+};
+
+// The solid after every pass whose check finds its fault.
+TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no) {
+  TopoDS_Solid sonuc = kati;
+  for (const OnarimGecisi& g : ONARIM_GECISLERI)
+    if (cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return g.gerekir(sonuc); }))
+      sonuc = g.onar(sonuc, no);
+  return sonuc;
+}
+
+}  // namespace
+
+std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
+  std::vector<Kati> k;
+  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
+    const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    yay_belirsiz = false;
+    std::vector<std::string> notlar;
+    onarim_notlari = &notlar;
+    struct Birak {
+      ~Birak() { onarim_notlari = nullptr; }
+    } birak;
+    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), no);
+    if (yay_belirsiz) belirsiz_yay_denetle(kati, no);
+    // A solid that does not close is refused after reading with that reason; its measures are
+    // not checked here, where an edge left unbounded would name them instead.
+    if (!serbest_kenarlar(kati).empty()) {
+      k.push_back(kati_olc(no, kati));
+      k.back().onarimlar = std::move(notlar);
+      continue;
+    }
+    k.push_back(kati_bilgisi(no, yuzleri_kabuga_uydur(kati, no)));
+    if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+    k.back().onarimlar = std::move(notlar);
+  }
+  return k;
+}
+
+}  // namespace kmq::ag
