@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   std::printf("faset kasnak: %d ucgen, %zu yuz, okuma %.2f s\n", test::faset_kasnak_ucgenleri(m), kati.yuzler.size(),
               oku);
   auto t1 = Saat::now();
-  Ag ag = izdusum::ag_kur(kati, {});
+  Ag ag = izdusum::oturtulmus_ag(kati, {});
   const double hepsi = std::chrono::duration<double>(Saat::now() - t1).count();
   for (const auto& [ad, s] : ag.sure.ogeler())
     if (std::holds_alternative<double>(s)) std::printf("  %-12s %8.3f s\n", ad.c_str(), std::get<double>(s));

@@ -121,7 +121,7 @@ int parca_olc(const fs::path& yol) {
                 static_cast<long>(serbest), kati.kutu[3] - kati.kutu[0], kati.kutu[4] - kati.kutu[1],
                 kati.kutu[5] - kati.kutu[2], otomatik_kenar(kati));
     std::printf("  %-12s %8.2f s %8.0f MB\n", "okuma", b1 - b0, o.tepe(b0, b1));
-    // izdusum::ag_kur in two steps, to see the element quality before the projection too.
+    // izdusum::oturtulmus_ag in two steps, to see the element quality before the projection too.
     const AgAyarlari ayar;
     Ag ag = ag::ag_kur(kati, ayar);
     const double ba = o.simdi();

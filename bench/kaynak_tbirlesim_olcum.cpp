@@ -41,7 +41,7 @@ int main() {
     ayar.kenar = 10.0;
     if (serit) ayar.ek_kaynak = ek;
     t0 = Saat::now();
-    const ag::Ag a = izdusum::ag_kur(k, ayar);
+    const ag::Ag a = izdusum::oturtulmus_ag(k, ayar);
     std::printf("mesh %s strip: %.2f s, %ld elements (eslesme_s %.2f)\n", serit ? "with" : "without", gecen(t0),
                 static_cast<long>(a.tet10.rows()), a.sure.al("eslesme_s").value_or(0.0));
   }

@@ -389,7 +389,7 @@ struct AgAyarlari {
   std::optional<double> kenar;  // absent or 0: otomatik_kenar
   double aci = 0.1;
   std::optional<double> epsilon;  // absent or 0: zarf(kenar, kosegen)
-  bool izdusum = true;            // read by izdusum::ag_kur: snap the new mesh onto the CAD
+  bool izdusum = true;            // read by izdusum::oturtulmus_ag: snap the new mesh onto the CAD
   bool incelt = true;
   std::optional<Kaynak> ek_kaynak;
   AgArizasi ariza;  // none in normal use
@@ -397,7 +397,7 @@ struct AgAyarlari {
 // Envelope of a mesh made with these settings: epsilon, or zarf(kenar, kosegen).
 double zarf(const AgAyarlari& ayar, double kenar, double kosegen);
 // Surface, refinement targets and sizing field, volume mesh, TET10, boundary triangles and their
-// CAD faces, volume: the straight-sided mesh (izdusum::ag_kur snaps it onto the CAD). Timings in
+// CAD faces, volume: the straight-sided mesh (izdusum::oturtulmus_ag snaps it onto the CAD). Timings in
 // sure: "yuzey_s", ["inceltme_s"], "hacim_s", "eslesme_s"; izdusum stays absent. An edge or
 // envelope (after their defaults) or an angle that is not finite and > 0 raises AgHatasi.
 // Built with KMQ_TEST_KANCALARI (tests only), a fault of the meshing child named in the

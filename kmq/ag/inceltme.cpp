@@ -330,162 +330,202 @@ std::optional<gp_Ax1> tam_tur_ekseni(const BRepAdaptor_Surface& s, double u0, do
       return std::nullopt;
   }
 }
+
+// Volume of a regular tetrahedron of unit edge.
+const double TET = 1.0 / (6.0 * std::sqrt(2.0));
+
+// Faces of revolution that turn all the way round: the ring of material inside one is meshed at
+// the face's size (its target or its curvature's, the finer) across the span it covers along its
+// axis, and its surface is graded out to kenar.
+void halka_terimleri(const Kati& kati, const TopTools_IndexedMapOfShape& harita, double kenar, double sehim,
+                     const YuzHedefleri& hedefler, ElemanTahmini& t) {
+  const int yuz_sayisi = harita.Extent();
+  for (int i = 1; i <= yuz_sayisi; ++i) {
+    const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+    BRepAdaptor_Surface s(yuz);
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    const std::optional<gp_Ax1> eksen = tam_tur_ekseni(s, u0, u1);
+    if (!eksen) continue;
+    const auto hedef = hedefler.find(i);
+    const double egrilik = egrilik_boyu(s, u0, u1, v0, v1, sehim, kenar);
+    const double h = hedef == hedefler.end() ? egrilik : std::min(hedef->second, egrilik);
+    if (!(h > 0.0 && h < kenar)) continue;
+    // Material inside the ring: the outward normal points away from the axis.
+    BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-7);
+    if (!pr.IsNormalDefined()) continue;
+    Nokta3 n = _xyz(pr.Normal());
+    if (yuz.Orientation() == TopAbs_REVERSED) n = -n;
+    const Nokta3 A = _xyz(eksen->Location()), d = _xyz(eksen->Direction());
+    const Nokta3 P = _xyz(pr.Value());
+    const Nokta3 r = (P - A) - (P - A).dot(d) * d;
+    if (!(n.dot(r) > 0.0)) continue;
+    double a0 = std::numeric_limits<double>::infinity(), a1 = -a0;
+    for (int k = 0; k < 5; ++k)
+      for (int m = 0; m < 5; ++m) {
+        const double x = (_xyz(s.Value(u0 + k * (u1 - u0) / 4.0, v0 + m * (v1 - v0) / 4.0)) - A).dot(d);
+        a0 = std::min(a0, x), a1 = std::max(a1, x);
+      }
+    const double disk = M_PI * r.squaredNorm();
+    const double ic = std::min(disk * std::max(a1 - a0, h), kati.hacim);
+    const double e =
+        ic / (TET * h * h * h) + 2.0 * disk / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+    if (hedef != hedefler.end() && hedef->second <= egrilik) t.inceltme += e;
+    t.eleman += e;
+  }
+}
+
+// Step of the background grid the sizing field is read off: it grows with the refined region (the
+// refined faces' boxes grown by their graded reach, within the solid's box grown by kenar). None
+// when no refined face has a box.
+std::optional<double> arka_plan_adimi(const Kati& kati, const TopTools_IndexedMapOfShape& harita, double kenar,
+                                      const YuzHedefleri& hedefler) {
+  const int yuz_sayisi = harita.Extent();
+  double en_ince = kenar;
+  Bnd_Box kutu;
+  for (const auto& [no, h] : hedefler) {
+    if (no < 1 || no > yuz_sayisi || !(h > 0.0) || h >= kenar) continue;
+    en_ince = std::min(en_ince, h);
+    Bnd_Box b;
+    BRepBndLib::Add(harita.FindKey(static_cast<int>(no)), b);
+    if (b.IsVoid()) continue;
+    b.Enlarge((kenar - h) / INCELTME_EGIM);
+    kutu.Add(b);
+  }
+  if (kutu.IsVoid()) return std::nullopt;
+  double hacim = 1.0;
+  double lo[3], hi[3];
+  kutu.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  for (int d = 0; d < 3; ++d)
+    hacim *= std::max(std::min(hi[d], kati.kutu[3 + d] + kenar) - std::max(lo[d], kati.kutu[d] - kenar), 0.0);
+  return std::max(en_ince, std::cbrt(hacim / static_cast<double>(ARKA_PLAN_KUP)));
+}
+
+// The inner wires of face i bounded by refined faces (holes): their centres in the face's
+// parameters, and the sums of their sizes (target grown by half a grid step) and depths.
+struct Delikler {
+  std::vector<std::array<double, 2>> merkez;
+  double boy_top = 0.0, derinlik_top = 0.0;
+};
+Delikler delikler(const Kati& kati, const TopoDS_Face& yuz, int i, const TopTools_IndexedMapOfShape& harita,
+                  const TopTools_IndexedDataMapOfShapeListOfShape& kenar_yuz, const YuzHedefleri& hedefler,
+                  double kenar, double adim) {
+  Delikler d;
+  const TopoDS_Wire dis = BRepTools::OuterWire(yuz);
+  for (TopoDS_Iterator w(yuz); w.More(); w.Next()) {
+    if (w.Value().ShapeType() != TopAbs_WIRE || w.Value().IsSame(dis)) continue;
+    double uzunluk = 0.0, delik_alan = 0.0, h = kenar;
+    TopTools_MapOfShape sayilan;
+    for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(k) || !kenar_yuz.Contains(k)) continue;
+      uzunluk += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(k));
+      for (TopTools_ListIteratorOfListOfShape y(kenar_yuz.FindFromKey(k)); y.More(); y.Next()) {
+        const int j = harita.FindIndex(y.Value());
+        const auto hj = hedefler.find(j);
+        if (j < 1 || j == i || hj == hedefler.end() || !sayilan.Add(y.Value())) continue;
+        h = std::min(h, hj->second);
+        delik_alan += kati.yuzler[static_cast<size_t>(j - 1)].alan;
+      }
+    }
+    if (!(h < kenar) || !(uzunluk > 0.0)) continue;
+    double a0, a1, b0, b1;
+    BRepTools::UVBounds(yuz, TopoDS::Wire(w.Value()), a0, a1, b0, b1);
+    d.merkez.push_back({0.5 * (a0 + a1), 0.5 * (b0 + b1)});
+    d.boy_top += h + 0.5 * INCELTME_EGIM * adim;
+    d.derinlik_top += delik_alan / uzunluk;
+  }
+  return d;
+}
+
+// Area and perimeter of the convex hull of the points (sorted in place).
+std::pair<double, double> disbukey_zarf(std::vector<std::array<double, 2>>& merkez) {
+  std::sort(merkez.begin(), merkez.end());
+  std::vector<std::array<double, 2>> z(2 * merkez.size());
+  auto sol = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+  };
+  size_t q = 0;
+  for (size_t p = 0; p < merkez.size(); ++p) {
+    while (q >= 2 && sol(z[q - 2], z[q - 1], merkez[p]) <= 0.0) --q;
+    z[q++] = merkez[p];
+  }
+  for (size_t p = merkez.size() - 1, alt = q + 1; p-- > 0;) {
+    while (q >= alt && sol(z[q - 2], z[q - 1], merkez[p]) <= 0.0) --q;
+    z[q++] = merkez[p];
+  }
+  double kapsam = 0.0, cevre = 0.0;
+  for (size_t p = 0; p + 1 < q; ++p) {
+    kapsam += 0.5 * (z[p][0] * z[p + 1][1] - z[p + 1][0] * z[p][1]);
+    cevre += std::hypot(z[p + 1][0] - z[p][0], z[p + 1][1] - z[p][1]);
+  }
+  return {std::abs(kapsam), cevre};
+}
+
+// Faces that carry refined holes. The sizing field is read off a background grid whose step
+// grows with the refined region: on a hole the mesher meets the target grown by half a step.
+// The surface mesher takes a face's size inside from the sizes on its boundary, so the span
+// of the holes is meshed at the holes' size, not graded out from each: on a plane with three
+// holes or more their hull grown by half their spacing, else a disk of the graded reach round
+// each. The volume mesher carries that size into the material behind, as deep as the holes
+// (half their length for each of the two faces a through hole joins) and at most kenar, with
+// elements VOLUM_BOY_ORANI times the surface's edge.
+void delik_terimleri(const Kati& kati, const TopTools_IndexedMapOfShape& harita, double kenar,
+                     const YuzHedefleri& hedefler, ElemanTahmini& t) {
+  const std::optional<double> adim = arka_plan_adimi(kati, harita, kenar, hedefler);
+  if (!adim) return;
+  const int yuz_sayisi = harita.Extent();
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(*kati.sekil, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  double tasinan = 0.0, ek = 0.0;  // volume and elements of the faces' spans
+  for (int i = 1; i <= yuz_sayisi; ++i) {
+    if (hedefler.count(i) || static_cast<size_t>(i) > kati.yuzler.size()) continue;
+    const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
+    BRepAdaptor_Surface s(yuz);
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    if (tam_tur_ekseni(s, u0, u1)) continue;
+    Delikler d = delikler(kati, yuz, i, harita, kenar_yuz, hedefler, kenar, *adim);
+    if (d.merkez.empty()) continue;
+    const double m = static_cast<double>(d.merkez.size());
+    const double h = d.boy_top / m, derinlik = std::min(0.5 * d.derinlik_top / m, kenar);
+    if (!(h < kenar)) continue;
+    const double erim = (kenar - h) / INCELTME_EGIM;
+    // A plane's parameters are lengths: the hull is taken there (a row of holes has none).
+    double alan = m * M_PI * erim * erim;
+    if (s.GetType() == GeomAbs_Plane && d.merkez.size() >= 3) {
+      const auto [kapsam, cevre] = disbukey_zarf(d.merkez);
+      if (kapsam > 0.0) alan = kapsam + 0.5 * cevre * std::sqrt(kapsam / m);
+    }
+    alan = std::min(alan, kati.yuzler[static_cast<size_t>(i - 1)].alan);
+    const double v = alan * derinlik, b = VOLUM_BOY_ORANI * h;
+    tasinan += v;
+    ek += v * (1.0 / (TET * b * b * b) - 1.0 / (TET * kenar * kenar * kenar));
+  }
+  // Two faces' spans may take the same material: never more than the solid.
+  if (tasinan > kati.hacim) ek *= kati.hacim / tasinan;
+  if (ek > 0.0) {
+    t.inceltme += ek;
+    t.eleman += ek;
+  }
+}
 }  // namespace
 
 ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const YuzHedefleri& hedefler) {
   ElemanTahmini t;
-  const double tet = 1.0 / (6.0 * std::sqrt(2.0));
   for (const auto& [no, h] : hedefler) {
     if (no < 1 || no > static_cast<int64_t>(kati.yuzler.size()) || !(h > 0.0) || h >= kenar) continue;
     const double alan = kati.yuzler[static_cast<size_t>(no - 1)].alan;
-    t.inceltme += alan / (2.0 * INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+    t.inceltme += alan / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
   }
-  t.eleman = kati.hacim / (tet * kenar * kenar * kenar) + t.inceltme;
+  t.eleman = kati.hacim / (TET * kenar * kenar * kenar) + t.inceltme;
   if (!(kenar > 0.0) || !std::isfinite(kenar) || !(sehim > 0.0)) return t;
   // A face the kernel fails on leaves the terms counted so far: the mesher's own steps answer for it.
   try {
     cad_korumali("Yüz eğriliği hesaplanamadı", [&] {
       const TopTools_IndexedMapOfShape harita = _yuz_haritasi(kati);
-      const int yuz_sayisi = harita.Extent();
-      for (int i = 1; i <= yuz_sayisi; ++i) {
-        const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-        BRepAdaptor_Surface s(yuz);
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-        const std::optional<gp_Ax1> eksen = tam_tur_ekseni(s, u0, u1);
-        if (!eksen) continue;
-        const auto hedef = hedefler.find(i);
-        const double egrilik = egrilik_boyu(s, u0, u1, v0, v1, sehim, kenar);
-        const double h = hedef == hedefler.end() ? egrilik : std::min(hedef->second, egrilik);
-        if (!(h > 0.0 && h < kenar)) continue;
-        // Material inside the ring: the outward normal points away from the axis.
-        BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-7);
-        if (!pr.IsNormalDefined()) continue;
-        Nokta3 n = _xyz(pr.Normal());
-        if (yuz.Orientation() == TopAbs_REVERSED) n = -n;
-        const Nokta3 A = _xyz(eksen->Location()), d = _xyz(eksen->Direction());
-        const Nokta3 P = _xyz(pr.Value());
-        const Nokta3 r = (P - A) - (P - A).dot(d) * d;
-        if (!(n.dot(r) > 0.0)) continue;
-        double a0 = std::numeric_limits<double>::infinity(), a1 = -a0;
-        for (int k = 0; k < 5; ++k)
-          for (int m = 0; m < 5; ++m) {
-            const double x = (_xyz(s.Value(u0 + k * (u1 - u0) / 4.0, v0 + m * (v1 - v0) / 4.0)) - A).dot(d);
-            a0 = std::min(a0, x), a1 = std::max(a1, x);
-          }
-        const double disk = M_PI * r.squaredNorm();
-        const double ic = std::min(disk * std::max(a1 - a0, h), kati.hacim);
-        const double e =
-            ic / (tet * h * h * h) + 2.0 * disk / (2.0 * INCELTME_EGIM * tet) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
-        if (hedef != hedefler.end() && hedef->second <= egrilik) t.inceltme += e;
-        t.eleman += e;
-      }
-      // Faces that carry refined holes. The sizing field is read off a background grid whose step
-      // grows with the refined region: on a hole the mesher meets the target grown by half a step.
-      // The surface mesher takes a face's size inside from the sizes on its boundary, so the span
-      // of the holes is meshed at the holes' size, not graded out from each: on a plane with three
-      // holes or more their hull grown by half their spacing, else a disk of the graded reach round
-      // each. The volume mesher carries that size into the material behind, as deep as the holes
-      // (half their length for each of the two faces a through hole joins) and at most kenar, with
-      // elements VOLUM_BOY_ORANI times the surface's edge.
-      double en_ince = kenar;
-      Bnd_Box kutu;
-      for (const auto& [no, h] : hedefler) {
-        if (no < 1 || no > yuz_sayisi || !(h > 0.0) || h >= kenar) continue;
-        en_ince = std::min(en_ince, h);
-        Bnd_Box b;
-        BRepBndLib::Add(harita.FindKey(static_cast<int>(no)), b);
-        if (b.IsVoid()) continue;
-        b.Enlarge((kenar - h) / INCELTME_EGIM);
-        kutu.Add(b);
-      }
-      if (kutu.IsVoid()) return;
-      double hacim = 1.0;
-      {
-        double lo[3], hi[3];
-        kutu.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
-        for (int d = 0; d < 3; ++d)
-          hacim *= std::max(std::min(hi[d], kati.kutu[3 + d] + kenar) - std::max(lo[d], kati.kutu[d] - kenar), 0.0);
-      }
-      const double adim = std::max(en_ince, std::cbrt(hacim / static_cast<double>(ARKA_PLAN_KUP)));
-      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-      TopExp::MapShapesAndAncestors(*kati.sekil, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
-      double tasinan = 0.0, ek = 0.0;  // volume and elements of the faces' spans
-      for (int i = 1; i <= yuz_sayisi; ++i) {
-        if (hedefler.count(i) || static_cast<size_t>(i) > kati.yuzler.size()) continue;
-        const TopoDS_Face yuz = TopoDS::Face(harita.FindKey(i));
-        BRepAdaptor_Surface s(yuz);
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(yuz, u0, u1, v0, v1);
-        if (tam_tur_ekseni(s, u0, u1)) continue;
-        const TopoDS_Wire dis = BRepTools::OuterWire(yuz);
-        std::vector<std::array<double, 2>> merkez;
-        double boy_top = 0.0, derinlik_top = 0.0;
-        for (TopoDS_Iterator w(yuz); w.More(); w.Next()) {
-          if (w.Value().ShapeType() != TopAbs_WIRE || w.Value().IsSame(dis)) continue;
-          double uzunluk = 0.0, delik_alan = 0.0, h = kenar;
-          TopTools_MapOfShape sayilan;
-          for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) {
-            const TopoDS_Edge& k = TopoDS::Edge(e.Current());
-            if (BRep_Tool::Degenerated(k) || !kenar_yuz.Contains(k)) continue;
-            uzunluk += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(k));
-            for (TopTools_ListIteratorOfListOfShape y(kenar_yuz.FindFromKey(k)); y.More(); y.Next()) {
-              const int j = harita.FindIndex(y.Value());
-              const auto hj = hedefler.find(j);
-              if (j < 1 || j == i || hj == hedefler.end() || !sayilan.Add(y.Value())) continue;
-              h = std::min(h, hj->second);
-              delik_alan += kati.yuzler[static_cast<size_t>(j - 1)].alan;
-            }
-          }
-          if (!(h < kenar) || !(uzunluk > 0.0)) continue;
-          double a0, a1, b0, b1;
-          BRepTools::UVBounds(yuz, TopoDS::Wire(w.Value()), a0, a1, b0, b1);
-          merkez.push_back({0.5 * (a0 + a1), 0.5 * (b0 + b1)});
-          boy_top += h + 0.5 * INCELTME_EGIM * adim;
-          derinlik_top += delik_alan / uzunluk;
-        }
-        if (merkez.empty()) continue;
-        const double m = static_cast<double>(merkez.size());
-        const double h = boy_top / m, derinlik = std::min(0.5 * derinlik_top / m, kenar);
-        if (!(h < kenar)) continue;
-        const double erim = (kenar - h) / INCELTME_EGIM;
-        // A plane's parameters are lengths: the hull is taken there (a row of holes has none).
-        double alan = m * M_PI * erim * erim;
-        if (s.GetType() == GeomAbs_Plane && merkez.size() >= 3) {
-          std::sort(merkez.begin(), merkez.end());
-          std::vector<std::array<double, 2>> z(2 * merkez.size());
-          auto sol = [](const std::array<double, 2>& o, const std::array<double, 2>& a,
-                        const std::array<double, 2>& b) {
-            return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-          };
-          size_t q = 0;
-          for (size_t p = 0; p < merkez.size(); ++p) {
-            while (q >= 2 && sol(z[q - 2], z[q - 1], merkez[p]) <= 0.0) --q;
-            z[q++] = merkez[p];
-          }
-          for (size_t p = merkez.size() - 1, alt = q + 1; p-- > 0;) {
-            while (q >= alt && sol(z[q - 2], z[q - 1], merkez[p]) <= 0.0) --q;
-            z[q++] = merkez[p];
-          }
-          double kapsam = 0.0, cevre = 0.0;
-          for (size_t p = 0; p + 1 < q; ++p) {
-            kapsam += 0.5 * (z[p][0] * z[p + 1][1] - z[p + 1][0] * z[p][1]);
-            cevre += std::hypot(z[p + 1][0] - z[p][0], z[p + 1][1] - z[p][1]);
-          }
-          kapsam = std::abs(kapsam);
-          if (kapsam > 0.0) alan = kapsam + 0.5 * cevre * std::sqrt(kapsam / m);
-        }
-        alan = std::min(alan, kati.yuzler[static_cast<size_t>(i - 1)].alan);
-        const double v = alan * derinlik, b = VOLUM_BOY_ORANI * h;
-        tasinan += v;
-        ek += v * (1.0 / (tet * b * b * b) - 1.0 / (tet * kenar * kenar * kenar));
-      }
-      // Two faces' spans may take the same material: never more than the solid.
-      if (tasinan > kati.hacim) ek *= kati.hacim / tasinan;
-      if (ek > 0.0) {
-        t.inceltme += ek;
-        t.eleman += ek;
-      }
+      halka_terimleri(kati, harita, kenar, sehim, hedefler, t);
+      delik_terimleri(kati, harita, kenar, hedefler, t);
     });
   } catch (const AgHatasi&) {
   }

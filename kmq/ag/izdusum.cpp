@@ -34,6 +34,7 @@
 #include <unordered_map>
 
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/izdusum_ic.h"
 #include "kmq/ag/kenarlar.h"
 #include "kmq/temel/kosut.h"
 
@@ -688,72 +689,70 @@ size_t ortak_sayisi(const Kume& a, const Etiket& b) {
   return n;
 }
 
-}  // namespace
+// The corners' targets and claims, and the corners' feet on each face of their label before any
+// snapping: the mid-edge nodes' local search starts between those of their two corners.
+struct Koseler {
+  GrupHaritasi gruplar;                            // corner nodes grouped by equal label
+  std::vector<Izdusum> parcalar;                   // each group's result on each face of its label
+  std::vector<size_t> grup_parcasi;                // first piece of each group
+  std::vector<int32_t> grup, satir;                // per node: its group and its row there (-1: none)
+  Talepler talep;                                  // claims on CAD edges and vertices
+  std::vector<std::pair<int64_t, Nokta3>> hedef;   // (node, target) in the order of the groups
+  std::unordered_map<int64_t, size_t> hedef_yeri;  // node -> its entry in hedef
 
-Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz, CadGeometri& geo,
-              double zarf_mm, double sapma_mm) {
-  const auto t_bas = std::chrono::steady_clock::now();
-  Bilgi bilgi;
-  const Noktalar X0 = X;
-  const double yapisma = YAPISMA * zarf_mm;
-  const double kose_siniri = 3.0 * zarf_mm + 2.0 * sapma_mm;
-  static constexpr int KOSE_SUTUNLARI[] = {0, 1, 2};
-  static constexpr int ORTA_SUTUNLARI[] = {3, 4, 5};
-  const EtiketHaritasi kose_etiket = _etiketler(KOSE_SUTUNLARI, sinir, sinir_yuz);
-
-  Talepler kose_kenari;
-  std::vector<std::pair<int64_t, Nokta3>> hedef;
-  std::unordered_map<int64_t, size_t> hedef_yeri;
-
-  // Corner targets, group by group, measured from the positions before the run; the faces of
-  // all groups in one batch.
-  const GrupHaritasi kose_gruplari = _gruplar(kose_etiket);
-  std::vector<Noktalar> kose_P;
-  kose_P.reserve(kose_gruplari.size());
-  std::vector<std::pair<const Etiket*, const Noktalar*>> kose_isleri;
-  for (const auto& [yuzler, dug] : kose_gruplari) {
-    kose_P.push_back(satirlar(X0, dug));
-    kose_isleri.emplace_back(&yuzler, &kose_P.back());
-  }
-  std::vector<Izdusum> kose_parcalari;
-  std::vector<Izdusum> kose_yakin = _en_yakin_yuzler(geo, kose_isleri, {}, &kose_parcalari);
-  // The corners' feet on each face of their label, before any snapping: the mid-edge nodes'
-  // local search starts between those of their two corners.
-  std::vector<int32_t> kose_grubu(static_cast<size_t>(X.rows()), -1), kose_satiri(static_cast<size_t>(X.rows()), -1);
-  std::vector<size_t> grup_parcasi(kose_gruplari.size() + 1, 0);
-  for (size_t g = 0; g < kose_gruplari.size(); ++g) {
-    const auto& [yuzler, dug] = kose_gruplari[g];
-    grup_parcasi[g + 1] = grup_parcasi[g] + yuzler.size();
-    for (size_t i = 0; i < dug.size(); ++i) {
-      kose_grubu[static_cast<size_t>(dug[i])] = static_cast<int32_t>(g);
-      kose_satiri[static_cast<size_t>(dug[i])] = static_cast<int32_t>(i);
-    }
-  }
-  auto kose_uv = [&](int64_t n, int64_t f, double* uv) {
+  // Parameters of corner n's foot on face f; NaN where n is no corner of f's groups.
+  void uv(int64_t n, int64_t f, double* uv) const {
     uv[0] = uv[1] = NAN_;
-    const int32_t g = kose_grubu[static_cast<size_t>(n)];
+    const int32_t g = grup[static_cast<size_t>(n)];
     if (g < 0) return;
-    const Etiket& yuzler = kose_gruplari[static_cast<size_t>(g)].first;
+    const Etiket& yuzler = gruplar[static_cast<size_t>(g)].first;
     const auto it = std::lower_bound(yuzler.begin(), yuzler.end(), f);
     if (it == yuzler.end() || *it != f) return;
-    const Izdusum& r = kose_parcalari[grup_parcasi[static_cast<size_t>(g)] + static_cast<size_t>(it - yuzler.begin())];
-    uv[0] = r.uv(kose_satiri[static_cast<size_t>(n)], 0);
-    uv[1] = r.uv(kose_satiri[static_cast<size_t>(n)], 1);
-  };
-  for (size_t g = 0; g < kose_gruplari.size(); ++g) {
-    const auto& [yuzler, dug] = kose_gruplari[g];
+    const Izdusum& r = parcalar[grup_parcasi[static_cast<size_t>(g)] + static_cast<size_t>(it - yuzler.begin())];
+    uv[0] = r.uv(satir[static_cast<size_t>(n)], 0);
+    uv[1] = r.uv(satir[static_cast<size_t>(n)], 1);
+  }
+};
+
+// Corner targets, group by group, measured from the positions before the run; the faces of all
+// groups in one batch. A corner of a group of several faces within yapisma of a CAD edge of those
+// faces, or of a CAD vertex of two of them, claims it and targets it.
+Koseler kose_hedefleri(const Noktalar& X0, const EtiketHaritasi& etiket, CadGeometri& geo, double yapisma) {
+  Koseler k;
+  k.gruplar = _gruplar(etiket);
+  std::vector<Noktalar> kose_P;
+  kose_P.reserve(k.gruplar.size());
+  std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+  for (const auto& [yuzler, dug] : k.gruplar) {
+    kose_P.push_back(satirlar(X0, dug));
+    isler.emplace_back(&yuzler, &kose_P.back());
+  }
+  std::vector<Izdusum> yakin = _en_yakin_yuzler(geo, isler, {}, &k.parcalar);
+  k.grup.assign(static_cast<size_t>(X0.rows()), -1);
+  k.satir.assign(static_cast<size_t>(X0.rows()), -1);
+  k.grup_parcasi.assign(k.gruplar.size() + 1, 0);
+  for (size_t g = 0; g < k.gruplar.size(); ++g) {
+    const auto& [yuzler, dug] = k.gruplar[g];
+    k.grup_parcasi[g + 1] = k.grup_parcasi[g] + yuzler.size();
+    for (size_t i = 0; i < dug.size(); ++i) {
+      k.grup[static_cast<size_t>(dug[i])] = static_cast<int32_t>(g);
+      k.satir[static_cast<size_t>(dug[i])] = static_cast<int32_t>(i);
+    }
+  }
+  for (size_t g = 0; g < k.gruplar.size(); ++g) {
+    const auto& [yuzler, dug] = k.gruplar[g];
     const Noktalar& P = kose_P[g];
-    Izdusum& r = kose_yakin[g];
+    Izdusum& r = yakin[g];
     if (yuzler.size() > 1) {
-      for (size_t k = 0; k < geo.kenarlar.size(); ++k) {
-        if (!alt_kume(geo.kenar_yuzleri[k], yuzler)) continue;
-        const Izdusum rk = geo.kenara(static_cast<int64_t>(k), P);
+      for (size_t e = 0; e < geo.kenarlar.size(); ++e) {
+        if (!alt_kume(geo.kenar_yuzleri[e], yuzler)) continue;
+        const Izdusum rk = geo.kenara(static_cast<int64_t>(e), P);
         for (size_t i = 0; i < dug.size(); ++i) {
           const Eigen::Index ii = static_cast<Eigen::Index>(i);
           if (!(rk.d[ii] <= yapisma)) continue;
-          const Talep* t = kose_kenari.bul(dug[i]);
+          const Talep* t = k.talep.bul(dug[i]);
           if (t == nullptr || rk.d[ii] < t->d) {
-            kose_kenari.koy(dug[i], Talep{{static_cast<int64_t>(k)}, rk.d[ii], -1});
+            k.talep.koy(dug[i], Talep{{static_cast<int64_t>(e)}, rk.d[ii], -1});
             r.Q.row(ii) = rk.Q.row(ii);
           }
         }
@@ -764,86 +763,138 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
           const Eigen::Index ii = static_cast<Eigen::Index>(i);
           const double dv = (P.row(ii) - geo.koseler.row(v)).norm();
           if (dv <= yapisma) {
-            kose_kenari.koy(dug[i], Talep{geo.kose_kenarlari[static_cast<size_t>(v)], dv, v});
+            k.talep.koy(dug[i], Talep{geo.kose_kenarlari[static_cast<size_t>(v)], dv, v});
             r.Q.row(ii) = geo.koseler.row(v);
           }
         }
       }
     }
     for (size_t i = 0; i < dug.size(); ++i) {
-      hedef_yeri[dug[i]] = hedef.size();
-      hedef.emplace_back(dug[i], r.Q.row(static_cast<Eigen::Index>(i)).transpose());
+      k.hedef_yeri[dug[i]] = k.hedef.size();
+      k.hedef.emplace_back(dug[i], r.Q.row(static_cast<Eigen::Index>(i)).transpose());
     }
   }
+  return k;
+}
 
-  // One node per CAD vertex: the claimant nearest to it before the run keeps it.
+// One node per CAD vertex: the claimant nearest to it before the run keeps it; the others target
+// the nearest face of their label instead.
+void kose_paylari(Koseler& k, const Noktalar& X0, const EtiketHaritasi& etiket, CadGeometri& geo) {
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kosedekiler;
   std::map<int64_t, size_t> kose_yeri;
-  kose_kenari.gez([&](int64_t n, const Talep& t) {
+  k.talep.gez([&](int64_t n, const Talep& t) {
     if (t.v < 0) return;
     auto [it, yeni] = kose_yeri.emplace(t.v, kosedekiler.size());
     if (yeni) kosedekiler.emplace_back(t.v, std::vector<int64_t>{});
     kosedekiler[it->second].second.push_back(n);
   });
-  std::vector<int64_t> fazla;  // claimants that lose their vertex: the nearest face instead
+  std::vector<int64_t> fazla;  // claimants that lose their vertex
   for (auto& [v, liste] : kosedekiler) {
     const Eigen::RowVector3d kp = geo.koseler.row(v);
     std::stable_sort(liste.begin(), liste.end(),
                      [&](int64_t a, int64_t b) { return (X0.row(a) - kp).norm() < (X0.row(b) - kp).norm(); });
     for (size_t i = 1; i < liste.size(); ++i) {
       const int64_t n = liste[i];
-      kose_kenari.sil(n);
+      k.talep.sil(n);
       fazla.push_back(n);
     }
   }
-  {
-    std::vector<Noktalar> P;
-    P.reserve(fazla.size());
-    std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
-    for (int64_t n : fazla) {
-      P.emplace_back(X0.row(n));
-      isler.emplace_back(&kose_etiket.at(n), &P.back());
-    }
-    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
-    for (size_t i = 0; i < fazla.size(); ++i) hedef[hedef_yeri.at(fazla[i])].second = r[i].Q.row(0).transpose();
+  std::vector<Noktalar> P;
+  P.reserve(fazla.size());
+  std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+  for (int64_t n : fazla) {
+    P.emplace_back(X0.row(n));
+    isler.emplace_back(&etiket.at(n), &P.back());
   }
+  const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
+  for (size_t i = 0; i < fazla.size(); ++i) k.hedef[k.hedef_yeri.at(fazla[i])].second = r[i].Q.row(0).transpose();
+}
 
-  // Corner moves within the limit.
-  for (const auto& [n, q] : hedef) {
-    if ((q.transpose() - X0.row(n)).norm() <= kose_siniri) {
+// Corner moves within siniri; a corner left in place gives up its claim.
+void koseleri_tasi(Noktalar& X, const Noktalar& X0, Koseler& k, double siniri, Bilgi& bilgi) {
+  for (const auto& [n, q] : k.hedef) {
+    if ((q.transpose() - X0.row(n)).norm() <= siniri) {
       X.row(n) = q.transpose();
       ++bilgi.kose;
     } else {
       ++bilgi.atlanan;
-      kose_kenari.sil(n);
+      k.talep.sil(n);
     }
   }
-  kose_kenari.gez([&](int64_t, const Talep& t) { ++(t.v < 0 ? bilgi.cad_kenarina : bilgi.cad_kosesine); });
+  k.talep.gez([&](int64_t, const Talep& t) { ++(t.v < 0 ? bilgi.cad_kenarina : bilgi.cad_kosesine); });
+}
 
-  // Every mid-edge node onto the middle of its (moved) corners, on the threads: a node of several
-  // elements from the last of them in the order (edge, element), as one loop over them would.
-  {
-    const Eigen::Index ne = tet10.rows();
-    std::vector<int64_t> son(static_cast<size_t>(X.rows()), -1);
-    for (int i = 0; i < 6; ++i)
-      for (Eigen::Index e = 0; e < ne; ++e) son[static_cast<size_t>(tet10(e, 4 + i))] = i * ne + e;
-    kosut::dongu(6 * ne, kosut::HAFIF, [&](int64_t r) {
-      const Eigen::Index e = r % ne;
-      const int i = static_cast<int>(r / ne);
-      const int64_t m = tet10(e, 4 + i);
-      if (son[static_cast<size_t>(m)] != r) return;
-      const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
-      X.row(m) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
-    });
-  }
+// Every mid-edge node onto the middle of its (moved) corners, on the threads: a node of several
+// elements from the last of them in the order (edge, element), as one loop over them would.
+void ortalari_ortala(Noktalar& X, const Tet10& tet10) {
+  const Eigen::Index ne = tet10.rows();
+  std::vector<int64_t> son(static_cast<size_t>(X.rows()), -1);
+  for (int i = 0; i < 6; ++i)
+    for (Eigen::Index e = 0; e < ne; ++e) son[static_cast<size_t>(tet10(e, 4 + i))] = i * ne + e;
+  kosut::dongu(6 * ne, kosut::HAFIF, [&](int64_t r) {
+    const Eigen::Index e = r % ne;
+    const int i = static_cast<int>(r / ne);
+    const int64_t m = tet10(e, 4 + i);
+    if (son[static_cast<size_t>(m)] != r) return;
+    const auto [a, b] = eleman::KENARLAR[static_cast<size_t>(i)];
+    X.row(m) = 0.5 * (X.row(tet10(e, a)) + X.row(tet10(e, b)));
+  });
+}
 
-  // Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
-  // The corners of each boundary mid-edge node, from the last boundary triangle that has it.
-  std::vector<std::array<int64_t, 2>> orta_uclari(static_cast<size_t>(X.rows()), {-1, -1});
+// The corners of each boundary mid-edge node, from the last boundary triangle that has it
+// ({-1, -1} for other nodes).
+using OrtaUclari = std::vector<std::array<int64_t, 2>>;
+OrtaUclari orta_uclari(const Sinir6& sinir, Eigen::Index dugum_sayisi) {
+  OrtaUclari u(static_cast<size_t>(dugum_sayisi), {-1, -1});
   static constexpr int ORTA_UCLARI[3][3] = {{3, 0, 1}, {4, 1, 2}, {5, 2, 0}};
   for (Eigen::Index t = 0; t < sinir.rows(); ++t)
-    for (const auto& s : ORTA_UCLARI)
-      orta_uclari.at(static_cast<size_t>(sinir(t, s[0]))) = {sinir(t, s[1]), sinir(t, s[2])};
+    for (const auto& s : ORTA_UCLARI) u.at(static_cast<size_t>(sinir(t, s[0]))) = {sinir(t, s[1]), sinir(t, s[2])};
+  return u;
+}
+
+using Hedefler = std::vector<std::pair<int64_t, Nokta3>>;
+
+// Targets of the mid-edge nodes grouped by label, all faces in one batch; on a face of the
+// kernel's surfaces each node's search starts between its corners' feet.
+void yuz_orta_hedefleri(const Noktalar& X, const std::vector<std::pair<Etiket, std::vector<int64_t>>>& gruplar,
+                        const OrtaUclari& uclar, const Koseler& k, CadGeometri& geo, Hedefler& hedef) {
+  std::vector<Noktalar> P;
+  P.reserve(gruplar.size());
+  std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
+  std::vector<ParametreCiftleri> B;  // per piece on a kernel's surface: the corners' feet
+  std::vector<const ParametreCiftleri*> baslangic;
+  size_t adet = 0;
+  for (const auto& [etiket, ms] : gruplar)
+    for (int64_t f : etiket) adet += geo._yuz(f).izdusurucu ? 1 : 0;
+  B.reserve(adet);
+  for (const auto& [etiket, ms] : gruplar) {
+    P.push_back(satirlar(X, ms));
+    isler.emplace_back(&etiket, &P.back());
+    for (int64_t f : etiket) {
+      if (!geo.yerel || !geo._yuz(f).izdusurucu) {
+        baslangic.push_back(nullptr);
+        continue;
+      }
+      ParametreCiftleri& b = B.emplace_back(static_cast<Eigen::Index>(ms.size()), 4);
+      for (size_t i = 0; i < ms.size(); ++i) {
+        const auto [a, c] = uclar[static_cast<size_t>(ms[i])];
+        k.uv(a, f, &b(static_cast<Eigen::Index>(i), 0));
+        k.uv(c, f, &b(static_cast<Eigen::Index>(i), 2));
+      }
+      baslangic.push_back(&b);
+    }
+  }
+  const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler, baslangic);
+  for (size_t g = 0; g < gruplar.size(); ++g) {
+    const std::vector<int64_t>& ms = gruplar[g].second;
+    for (size_t i = 0; i < ms.size(); ++i) hedef.emplace_back(ms[i], r[g].Q.row(static_cast<Eigen::Index>(i)));
+  }
+}
+
+// Boundary mid-edge targets: on a common CAD edge of both corners, else the nearest face.
+Hedefler orta_hedefleri(const Noktalar& X, const Sinir6& sinir, const TamVektor& sinir_yuz, const OrtaUclari& uclar,
+                        Koseler& k, CadGeometri& geo) {
+  static constexpr int ORTA_SUTUNLARI[] = {3, 4, 5};
   const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
   // Groups in the order of their first node; the index maps keep the lookups logarithmic.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
@@ -856,9 +907,9 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     gruplar[it->second].second.push_back(p);
   };
   for (const auto& [p, etiket] : orta_etiket) {
-    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
-    const Talep* ta = kose_kenari.bul(a);
-    const Talep* tb = kose_kenari.bul(b);
+    const auto [a, b] = uclar[static_cast<size_t>(p)];
+    const Talep* ta = k.talep.bul(a);
+    const Talep* tb = k.talep.bul(b);
     Kume ortak;
     if (ta && tb)
       std::set_intersection(ta->kenarlar.begin(), ta->kenarlar.end(), tb->kenarlar.begin(), tb->kenarlar.end(),
@@ -868,60 +919,51 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
     else
       ekle(yuz_gruplari, yuz_yeri, etiket, p);
   }
-  std::vector<std::pair<int64_t, Nokta3>> orta_hedef;
-  for (const auto& [k, ms] : kenar_gruplari) {
-    const Izdusum r = geo.kenara(k, satirlar(X, ms));
-    for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
+  Hedefler hedef;
+  for (const auto& [e, ms] : kenar_gruplari) {
+    const Izdusum r = geo.kenara(e, satirlar(X, ms));
+    for (size_t i = 0; i < ms.size(); ++i) hedef.emplace_back(ms[i], r.Q.row(static_cast<Eigen::Index>(i)));
   }
-  {
-    std::vector<Noktalar> P;
-    P.reserve(yuz_gruplari.size());
-    std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
-    std::vector<ParametreCiftleri> B;  // per piece on a kernel's surface: the corners' feet
-    std::vector<const ParametreCiftleri*> baslangic;
-    size_t adet = 0;
-    for (const auto& [etiket, ms] : yuz_gruplari)
-      for (int64_t f : etiket) adet += geo._yuz(f).izdusurucu ? 1 : 0;
-    B.reserve(adet);
-    for (const auto& [etiket, ms] : yuz_gruplari) {
-      P.push_back(satirlar(X, ms));
-      isler.emplace_back(&etiket, &P.back());
-      for (int64_t f : etiket) {
-        if (!geo.yerel || !geo._yuz(f).izdusurucu) {
-          baslangic.push_back(nullptr);
-          continue;
-        }
-        ParametreCiftleri& b = B.emplace_back(static_cast<Eigen::Index>(ms.size()), 4);
-        for (size_t i = 0; i < ms.size(); ++i) {
-          const auto [a, c] = orta_uclari[static_cast<size_t>(ms[i])];
-          kose_uv(a, f, &b(static_cast<Eigen::Index>(i), 0));
-          kose_uv(c, f, &b(static_cast<Eigen::Index>(i), 2));
-        }
-        baslangic.push_back(&b);
-      }
-    }
-    const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler, baslangic);
-    for (size_t g = 0; g < yuz_gruplari.size(); ++g) {
-      const std::vector<int64_t>& ms = yuz_gruplari[g].second;
-      for (size_t i = 0; i < ms.size(); ++i) orta_hedef.emplace_back(ms[i], r[g].Q.row(static_cast<Eigen::Index>(i)));
-    }
-  }
+  yuz_orta_hedefleri(X, yuz_gruplari, uclar, k, geo, hedef);
+  return hedef;
+}
 
-  // Mid-edge moves within a quarter of the edge.
-  for (const auto& [p, q] : orta_hedef) {
-    const auto [a, b] = orta_uclari[static_cast<size_t>(p)];
+// Mid-edge moves within a quarter of the edge.
+void ortalari_tasi(Noktalar& X, const Hedefler& hedef, const OrtaUclari& uclar, Bilgi& bilgi) {
+  for (const auto& [p, q] : hedef) {
+    const auto [a, b] = uclar[static_cast<size_t>(p)];
     if ((q.transpose() - X.row(p)).norm() <= ORTA_SINIRI * (X.row(a) - X.row(b)).norm()) {
       X.row(p) = q.transpose();
       ++bilgi.kenar_ortasi;
     }
   }
+}
+
+}  // namespace
+
+Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVektor& sinir_yuz, CadGeometri& geo,
+              double zarf_mm, double sapma_mm) {
+  const auto t_bas = std::chrono::steady_clock::now();
+  Bilgi bilgi;
+  const Noktalar X0 = X;
+  static constexpr int KOSE_SUTUNLARI[] = {0, 1, 2};
+  const EtiketHaritasi kose_etiket = _etiketler(KOSE_SUTUNLARI, sinir, sinir_yuz);
+
+  Koseler k = kose_hedefleri(X0, kose_etiket, geo, YAPISMA * zarf_mm);
+  kose_paylari(k, X0, kose_etiket, geo);
+  koseleri_tasi(X, X0, k, 3.0 * zarf_mm + 2.0 * sapma_mm, bilgi);
+
+  ortalari_ortala(X, tet10);
+  const OrtaUclari uclar = orta_uclari(sinir, X.rows());
+  const Hedefler orta_hedef = orta_hedefleri(X, sinir, sinir_yuz, uclar, k, geo);
+  ortalari_tasi(X, orta_hedef, uclar, bilgi);
 
   // Repair.
   Maske kose_tasindi = Maske::Constant(X.rows(), false);
-  for (const auto& [n, q] : hedef) kose_tasindi[n] = true;
+  for (const auto& [n, q] : k.hedef) kose_tasindi[n] = true;
   geri_al(X, X0, tet10, kose_tasindi, bilgi);
 
-  for (const auto& [n, q] : hedef)
+  for (const auto& [n, q] : k.hedef)
     bilgi.en_buyuk_kose_mm = std::max(bilgi.en_buyuk_kose_mm, (X.row(n) - X0.row(n)).norm());
   for (const auto& [p, q] : orta_hedef)
     bilgi.en_buyuk_orta_mm = std::max(bilgi.en_buyuk_orta_mm, (X.row(p) - X0.row(p)).norm());
@@ -940,7 +982,7 @@ Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm)
   return b;
 }
 
-ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
+ag::Ag oturtulmus_ag(const ag::Kati& kati, const ag::AgAyarlari& ayar) {
   ag::Ag a = ag::ag_kur(kati, ayar);
   if (!ayar.izdusum || ag::fasetli(kati)) return a;
   const double zarf_mm = ag::zarf(ayar, a.kenar, kati.kosegen()) * kati.kosegen();

@@ -41,20 +41,6 @@ inline constexpr std::array<double, 7> GERI_ADIMLARI{0.95, 0.9, 0.8, 0.7, 0.5, 0
 using Kume = std::vector<int64_t>;
 // Face label of a boundary node: ascending distinct CAD face numbers.
 using Etiket = std::vector<int64_t>;
-// Node -> label, nodes ascending.
-using EtiketHaritasi = std::map<int64_t, Etiket>;
-// Label -> ascending nodes, labels in the order of their lowest node.
-using GrupHaritasi = std::vector<std::pair<Etiket, std::vector<int64_t>>>;
-
-// Coordinates of an OpenCascade point, direction or vector.
-template <class P>
-Nokta3 _xyz(const P& p) {
-  return Nokta3(p.X(), p.Y(), p.Z());
-}
-template <class P>
-Nokta3 _ad(const P& v) {
-  return Nokta3(v.X(), v.Y(), v.Z());
-}
 
 // The kernel's projectors on one face's surface: the tree search, fast but now and then caught in
 // a far local minimum, and the search over the whole grid. A point that the tree search finds on
@@ -143,28 +129,14 @@ class CadGeometri {
   // yuze for each piece, entry j for isler[j], all points in one parallel loop: the same
   // results as one yuze call per piece.
   std::vector<Izdusum> yuzlere(std::span<const YuzIsi> isler);
-  // Nearest point of the trimmed face by the exact shape distance; empty when none is found.
-  std::optional<Nokta3> _kirpik_yuze(int64_t no, const Nokta3& p) const;
   // Nearest points of CAD edge k, its end points included.
   Izdusum kenara(int64_t k, const Noktalar& P) const;
 
  private:
   void kur();
+  // Nearest point of the trimmed face by the exact shape distance; empty when none is found.
+  std::optional<Nokta3> _kirpik_yuze(int64_t no, const Nokta3& p) const;
 };
-
-// Labels of the nodes found in the given columns of the boundary triangles.
-EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, const TamVektor& sinir_yuz);
-// Nodes grouped by equal label.
-GrupHaritasi _gruplar(const EtiketHaritasi& etiket);
-// Nearest point over the faces of a label; at equal distance the earlier face wins.
-Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P);
-// _en_yakin_yuz for each (label, points) pair, all faces of all pairs in one batch. The pieces are
-// the pairs' faces in order (pair by pair, each label's faces ascending): baslangic, when not
-// empty, gives each piece's uv0 (see YuzIsi), and parcalar, when given, receives each piece's result.
-std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
-                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler,
-                                      std::span<const ParametreCiftleri* const> baslangic = {},
-                                      std::vector<Izdusum>* parcalar = nullptr);
 
 // The projection report.
 using Bilgi = ag::IzdusumRaporu;
@@ -183,12 +155,12 @@ Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Ta
 // failure outside those queries raises AgHatasi "Ağ CAD'e oturtulamadı — CAD çekirdeği hata verdi (...)".
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm = 0.0);
 
-// Meshes a solid with ag::ag_kur and, when ayar.izdusum is set, snaps the new mesh onto the
-// CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation, keeps the
-// report in ag.izdusum, its time as "izdusum_s", and the volume of the snapped mesh. A faceted
-// solid (ag::fasetli) is not snapped: its mesh already lies on the facets, and a mid-edge node
-// drawn to the facet its triangle was matched to (facets narrower than an element) moved along
-// the surface by most of a quarter edge.
-ag::Ag ag_kur(const ag::Kati& kati, const ag::AgAyarlari& ayar = {});
+// The snapped mesh of a solid: meshed with ag::ag_kur and, when ayar.izdusum is set, snapped
+// onto the CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation; the
+// report is kept in ag.izdusum, its time as "izdusum_s", and the volume is the snapped mesh's. A
+// faceted solid (ag::fasetli) is not snapped: its mesh already lies on the facets, and a mid-edge
+// node drawn to the facet its triangle was matched to (facets narrower than an element) moved
+// along the surface by most of a quarter edge.
+ag::Ag oturtulmus_ag(const ag::Kati& kati, const ag::AgAyarlari& ayar = {});
 
 }  // namespace kmq::izdusum

@@ -1,5 +1,5 @@
 // What the motion module's files share beyond its contracts (girdi.h, model.h, hareket.h, sonuc.h,
-// kayit.h, ozet.h, aktarim.h, surtunme.h, carpisma.h), and what its tests and benchmarks reach:
+// saklama.h, ozet.h, aktarim.h, surtunme.h, carpisma.h), and what its tests and benchmarks reach:
 // small helpers of the model's files, the preparation and determinacy steps, the motion forces and
 // time integration, the duration rule, the friction record, the summary's number rules and the
 // collision check's helpers. The header includes no CAD-kernel header.
@@ -191,19 +191,22 @@ surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme:
 
 }  // namespace kmq::hareket
 
-namespace kmq::hareket::ic {
+namespace kmq::surtunme {
 
 // Tests' way into the friction stepper's steps (each call forwards to the step of the same name).
-struct SurtunmeErisimi {
-  static std::vector<surtunme::NormalVerisi> _hazir(const surtunme::Surtunme& s, const Eigen::MatrixXd& J) {
-    return s._hazir(J);
-  }
-  static Eigen::VectorXd _dagit(const surtunme::Surtunme& s, const std::vector<surtunme::NormalVerisi>& hz,
-                                const Eigen::VectorXd& x, const Eigen::MatrixXd& Zr, const std::vector<int64_t>& S,
-                                int64_t n6, int64_t mJ) {
+struct Surtunme::Erisimi {
+  static std::vector<NormalVerisi> _hazir(const Surtunme& s, const Eigen::MatrixXd& J) { return s._hazir(J); }
+  static Eigen::VectorXd _dagit(const Surtunme& s, const std::vector<NormalVerisi>& hz, const Eigen::VectorXd& x,
+                                const Eigen::MatrixXd& Zr, const std::vector<int64_t>& S, int64_t n6, int64_t mJ) {
     return s._dagit(hz, x, Zr, S, n6, mJ);
   }
 };
+
+}  // namespace kmq::surtunme
+
+namespace kmq::hareket::ic {
+
+using SurtunmeErisimi = surtunme::Surtunme::Erisimi;
 
 }  // namespace kmq::hareket::ic
 

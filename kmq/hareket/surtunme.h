@@ -17,10 +17,6 @@
 #include "kmq/hareket/sonuc.h"
 #include "kmq/hareket/surtunme_kayit.h"
 
-namespace kmq::hareket::ic {
-struct SurtunmeErisimi;
-}
-
 namespace kmq::surtunme {
 
 // Relative-speed tolerance, as a fraction of the joint's speed scale.
@@ -126,9 +122,10 @@ class Surtunme {
   // Mode row and friction row of the instant whose solution is c.
   std::pair<KipSatiri, Eigen::VectorXd> kayit(const Cozum& c) const;
 
- private:
-  friend struct ::kmq::hareket::ic::SurtunmeErisimi;
+  // The tests' way into the private steps (hareket_ic.h).
+  struct Erisimi;
 
+ private:
   // Needs the mask of a belirlilik call first (std::logic_error otherwise).
   std::vector<NormalVerisi> _hazir(const Eigen::MatrixXd& J) const;
   // Shares the stuck multipliers along the free directions Zr so that the largest utilisation is smallest.

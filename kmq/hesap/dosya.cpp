@@ -17,7 +17,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/hareket/kayit.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/json_okur.h"

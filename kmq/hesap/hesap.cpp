@@ -421,7 +421,7 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ayar.incelt = g.incelt;
     ayar.ek_kaynak = kaynak_inceltmesi(g, &kati, nullptr, ilerleme);
     ag_bellegi_denetle(kati, ayar, g.frekans_adedi != 0 || kutle_isteyen(g.yukler));
-    m.ag = izdusum::ag_kur(kati, ayar);  // meshed and snapped onto the CAD
+    m.ag = izdusum::oturtulmus_ag(kati, ayar);  // meshed and snapped onto the CAD
     ag::ag_hacmi_denetle(m.ag, kati);
     // Written only where no cache file exists; one that appeared while meshing is kept.
     if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
@@ -938,11 +938,11 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
       ayar.ek_kaynak = std::move(ek);
       if (mb) {
         std::vector<ag::Ag> aglar = mb->aglar;
-        aglar[static_cast<size_t>(k - 1)] = izdusum::ag_kur(mb->katilar[static_cast<size_t>(k - 1)], ayar);
+        aglar[static_cast<size_t>(k - 1)] = izdusum::oturtulmus_ag(mb->katilar[static_cast<size_t>(k - 1)], ayar);
         montaj::aglari_kaydet(yol, aglar);
       } else {
         if (!r.kati) throw std::invalid_argument("Yakınsama denetimi için katı yok.");
-        izdusum::ag_kur(*r.kati, ayar).kaydet(yol);
+        izdusum::oturtulmus_ag(*r.kati, ayar).kaydet(yol);
       }
     }
     // 6. Re-run on the refined mesh without eigenvalues and fatigue.

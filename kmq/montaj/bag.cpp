@@ -8,6 +8,7 @@
 #include <set>
 
 #include "kmq/ag/kenarlar.h"
+#include "kmq/montaj/montaj_ic.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/nokta_agaci.h"
 

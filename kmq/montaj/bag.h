@@ -14,12 +14,6 @@ namespace kmq::montaj {
 using Satir6 = SatirMatris<6>;
 
 // ---------------------------------------------------------------- six-node triangle
-struct UcgenN {
-  Satir6 N, dr, ds;  // m x 6, nodes [a, b, c, ab, bc, ca]
-};
-UcgenN _ucgen_N(const Vektor& r, const Vektor& s);
-// r, s each into [0, 1]; where r + s > 1 both divided by r + s.
-std::pair<Vektor, Vektor> _kis(const Vektor& r, const Vektor& s);
 struct Izdusum6 {
   Satir6 N;
   Vektor dn;   // normal gap, mm
@@ -33,13 +27,6 @@ struct AltNoktalar {
   Vektor r, s, w;  // 3 n^2 points, weights sum 1/2
 };
 AltNoktalar alt_noktalar(int64_t n = N_ALT);
-
-struct KoleNoktalari {
-  Noktalar x;  // nt*q x 3
-  Vektor dA;   // nt*q area shares, mm²
-};
-KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
-                              const Satir6& dsq, const Vektor& Wq);
 
 using Lambda = SatirMatris<4>;
 SatirMatris<10> tet10_N(const Lambda& lam);

@@ -12,6 +12,7 @@
 
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/montaj/montaj_ic.h"
 #include "kmq/temel/kosut.h"
 
 namespace kmq::montaj {
@@ -65,12 +66,14 @@ std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::option
 
 // ================================================================ copies
 
+namespace {
 Tasima _matris(const gp_Trsf& trsf) {
   Tasima m;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) m(i - 1, j - 1) = trsf.Value(i, j);
   return m;
 }
+}  // namespace
 
 std::optional<Tasima> tasima(const ag::Kati& ka, const ag::Kati& kb) {
   const gp_Trsf Ta = ka.sekil->Location().Transformation();
@@ -180,7 +183,7 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
     ayar.ariza = ariza;
     const auto& ka = katilar[static_cast<size_t>(a - 1)];
     try {
-      r.aglar[static_cast<size_t>(a - 1)] = izdusum::ag_kur(ka, ayar);
+      r.aglar[static_cast<size_t>(a - 1)] = izdusum::oturtulmus_ag(ka, ayar);
     } catch (const AgHatasi& e) {
       // A sentence that does not name the solid (the mesher's crash) is given its number.
       const std::string metin = e.what();

@@ -33,7 +33,6 @@ std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::option
                                int64_t hedef = ag::HEDEF_ELEMAN);
 
 using Tasima = Eigen::Matrix<double, 3, 4, Eigen::RowMajor>;  // [R | t]
-Tasima _matris(const gp_Trsf& trsf);
 // Motion carrying solid ka onto kb; absent when it is not rigid (mirror, scale).
 std::optional<Tasima> tasima(const ag::Kati& ka, const ag::Kati& kb);
 
@@ -50,7 +49,7 @@ struct AglarSonucu {
   std::vector<ag::Ag> aglar;
   std::vector<double> kenarlar;  // the edges used (a group's smallest)
 };
-// Meshes every group once (ag_kur with snapping) and moves the mesh onto the copies. ariza: a
+// Meshes every group once (izdusum::oturtulmus_ag) and moves the mesh onto the copies. ariza: a
 // test's injected fault (ag::AgAyarlari::ariza), none by default.
 AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar_, double aci = 0.1,
                        const Ilerleme& ilerleme = {}, bool incelt = true,

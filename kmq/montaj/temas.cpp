@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "kmq/montaj/kati_ici.h"
+#include "kmq/montaj/montaj_ic.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 

@@ -1,5 +1,6 @@
-// Assembly contact search before meshing: global face numbers, surface sampling and distance,
-// touching faces, nested solids, clusters with the support check, and the pre-mesh pipeline.
+// Assembly contact search before meshing: global face numbers (the sampling and distance steps
+// in montaj_ic.h), touching faces, nested solids, clusters with the support check, and the
+// pre-mesh pipeline.
 //
 // Threads: every function is pure (no state between calls) and may run on any thread; the
 // OpenCascade calls of the nested-solid search only read the shapes passed in, from several
@@ -18,27 +19,6 @@
 #include "kmq/temel/tipler.h"
 
 namespace kmq::montaj {
-
-// ---------------------------------------------------------------- sampling and distance
-struct UcgenNormalleri {
-  Noktalar n;   // unit normals (zero for a degenerate triangle)
-  Vektor alan;  // mm²
-};
-UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F);
-// Boxes (x0, y0, z0, x1, y1, z1) overlap with a gap of at most pay.
-bool _kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6>& b, double pay);
-
-struct AgirlikliOrnek {
-  Noktalar noktalar;
-  TamVektor ait;   // row of F of each sample
-  Vektor agirlik;  // area share (mm²); a triangle's shares add up to its area
-};
-// Fan of samples from the apex opposite each triangle's shortest edge. aralik > 0.
-AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_ = 400);
-// Least distance of each point to a triangle of face b that faces it and whose box grown by
-// tol holds it; +inf when none qualifies. The result does not depend on parca.
-Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
-                     double tol, double cos_sinir, int64_t parca = 4000000);
 
 // ---------------------------------------------------------------- touching faces
 // One surface triangulation per solid; errors of the triangulation pass through. ariza: a test's
@@ -66,8 +46,6 @@ Kumeler kumeler(int64_t n, const Temaslar& temaslar, const std::vector<IcIceKayd
 // MontajHatasi for the first cluster without a fixed support.
 void mesnet_denetle(const std::vector<ag::Kati>& katilar, const Kumeler& kumeler_,
                     const std::vector<sinir::Sabit>& sabitler);
-// Six significant digits, "g" style, decimal comma: 0.05 -> "0,05".
-std::string _sayi(double x);
 
 // ---------------------------------------------------------------- pre-mesh pipeline
 struct Hazirlik {

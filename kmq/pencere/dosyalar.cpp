@@ -21,7 +21,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/cozum/pardiso.h"
-#include "kmq/hareket/kayit.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kmq/hareket/kayit.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/hareket_paneli.h"
 

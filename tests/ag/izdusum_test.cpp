@@ -41,6 +41,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/izdusum_ic.h"
 
 namespace iz = kmq::izdusum;
 using kmq::Nokta3;
@@ -1081,7 +1082,7 @@ TEST(IzdusurAg, AgKurRaporuVeHacim) {
   const ag::Kati kati = ag::step_oku(std::string(KMQ_FIKSTUR) + "/silindir_r10_h40.step").at(0);
   ag::AgAyarlari ayar;
   ayar.kenar = 5.0;
-  const ag::Ag a = iz::ag_kur(kati, ayar);
+  const ag::Ag a = iz::oturtulmus_ag(kati, ayar);
   ASSERT_TRUE(a.izdusum.has_value());
   EXPECT_GT(a.izdusum->kose, 0);
   ASSERT_FALSE(a.sure.ogeler().empty());
@@ -1091,7 +1092,7 @@ TEST(IzdusurAg, AgKurRaporuVeHacim) {
   EXPECT_LT(std::abs(a.hacim - kati.hacim), 1e-3 * kati.hacim);
   // Without projection: empty report, no "izdusum_s", the straight mesh's volume.
   ayar.izdusum = false;
-  const ag::Ag d = iz::ag_kur(kati, ayar);
+  const ag::Ag d = iz::oturtulmus_ag(kati, ayar);
   EXPECT_FALSE(d.izdusum.has_value());
   EXPECT_FALSE(d.sure.al("izdusum_s").has_value());
   EXPECT_LT(d.hacim, kati.hacim * (1 - 1e-3));
@@ -1123,7 +1124,7 @@ TEST(IzdusurAg, AgKurZarfi) {
   ag::AgAyarlari ayar;
   ayar.kenar = 5.0;
   ayar.epsilon = 0.002;
-  const ag::Ag a = iz::ag_kur(kati, ayar);
+  const ag::Ag a = iz::oturtulmus_ag(kati, ayar);
   ASSERT_TRUE(a.izdusum.has_value());
   EXPECT_GT(a.izdusum->kose, 0);
   EXPECT_DOUBLE_EQ(a.hacim, kmq::eleman::hacimler(a.dugum, a.tet10).sum());

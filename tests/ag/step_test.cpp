@@ -971,7 +971,7 @@ TEST(StepOku, KabugaTersYuzCevrilir) {
     SCOPED_TRACE("ağ " + std::to_string(kez + 1));
     AgAyarlari ayar;
     ayar.kenar = 2.0;
-    EXPECT_NEAR(izdusum::ag_kur(ters, ayar).hacim, V, 0.01 * V);
+    EXPECT_NEAR(izdusum::oturtulmus_ag(ters, ayar).hacim, V, 0.01 * V);
   }
 }
 
@@ -1036,7 +1036,7 @@ TEST(AgHacmi, CadHacmindenUzakAgReddedilir) {
   const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
   AgAyarlari ayar;
   ayar.kenar = 10.0;
-  const Ag ag = izdusum::ag_kur(kutu, ayar);
+  const Ag ag = izdusum::oturtulmus_ag(kutu, ayar);
   ASSERT_NEAR(ag.hacim, 50000.0, 1e-6);
   struct Durum {
     const char* ad;

@@ -60,7 +60,7 @@ TEST(Yuzcukler, KasnakYuzcuklerinUzerindenAglanir) {
   const double hacim = test::faset_kasnak_hacmi(ADIM);
   EXPECT_NEAR(kati.hacim, hacim, 1e-9 * hacim);  // the fixture is the polyhedron of the closed form
 
-  const Ag ag = izdusum::ag_kur(kati);
+  const Ag ag = izdusum::oturtulmus_ag(kati);
   EXPECT_EQ(ag_bozuklugu(ag), "");
   // Not snapped (its mid-edge nodes were drawn up to 0.76 mm along the surface): straight-sided.
   EXPECT_FALSE(ag.izdusum.has_value());

@@ -34,7 +34,7 @@ Parca parca(const char* dosya, double kenar) {
   Parca p{katilar.front(), {}, {}, 0.0};
   ag::AgAyarlari ayar;
   ayar.kenar = kenar;
-  p.ag = izdusum::ag_kur(p.kati, ayar);
+  p.ag = izdusum::oturtulmus_ag(p.kati, ayar);
   const auto km = eleman::kur(p.ag.dugum, p.ag.tet10, 210000.0, 0.3, RHO);
   p.M = km.M;
   p.agin_hacmi = km.V.sum();

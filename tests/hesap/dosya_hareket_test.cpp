@@ -9,9 +9,9 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/hareket.h"
-#include "kmq/hareket/kayit.h"
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/ozet.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/temel/hatalar.h"
 #include "tests/test_yardimci.h"

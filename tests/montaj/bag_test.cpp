@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "kmq/montaj/bag.h"
+#include "kmq/montaj/montaj_ic.h"
 #include "tests/montaj/yapili_ag.h"
 
 namespace m = kmq::montaj;

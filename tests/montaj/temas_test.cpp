@@ -26,6 +26,7 @@
 #include <numbers>
 #include <set>
 
+#include "kmq/montaj/montaj_ic.h"
 #include "kmq/montaj/temas.h"
 
 namespace m = kmq::montaj;

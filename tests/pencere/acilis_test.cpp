@@ -19,7 +19,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hareket/hareket.h"
-#include "kmq/hareket/kayit.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"

@@ -1,5 +1,5 @@
 // Stored forms of a motion input and of a motion result.
-#include "kmq/hareket/kayit.h"
+#include "kmq/hareket/saklama.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -19,7 +19,7 @@ using json::Nesne;
 // ---------------------------------------------------------------- reading helpers
 // The three kinds of a failed rebuild: a missing key, a value that does not convert, a value of
 // the wrong kind. Null counts as a value (of the wrong kind where a number or a list belongs).
-[[noreturn]] void kayit_cumlesi(const json::Sorun& s) {
+[[noreturn]] void saklama_cumlesi(const json::Sorun& s) {
   const std::string ne(s.ne);
   switch (s.kusur) {
     case json::Kusur::AnahtarYok:
@@ -35,7 +35,7 @@ using json::Nesne;
   throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
 }
 
-constexpr json::Okur OKUR(kayit_cumlesi);
+constexpr json::Okur OKUR(saklama_cumlesi);
 
 [[noreturn]] void tur_hatasi(const std::string& ne) {
   throw TurHatasi("Hareket kaydında " + ne + " beklenen türde değil.");
