@@ -1,6 +1,8 @@
 // Bolted connections: sizes, classes, the bolt group check, the hole frame and the torque table.
 #include "kmq/hesap/civata.h"
 
+#include "kmq/hesap/civata_ic.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -375,8 +377,6 @@ std::vector<Cift> duzlem_konumlari(const std::vector<Vek3>& noktalar, const Vek3
   return k;
 }
 
-namespace ic {
-
 Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler,
                         const DelikOkuyucu& oku) {
   Cerceve c;
@@ -422,10 +422,8 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<
   return c;
 }
 
-}  // namespace ic
-
 Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler) {
-  return ic::delik_cercevesi(katilar, yuzler, [](const ag::Kati& k, int64_t y) {
+  return delik_cercevesi(katilar, yuzler, [](const ag::Kati& k, int64_t y) {
     const ag::YuzGeometrisi g = ag::yuz_geometrisi(k, y);
     std::optional<DelikEkseni> e;
     if (g.eksen && g.yaricap) e = DelikEkseni{*g.eksen, g.nokta};
@@ -633,7 +631,6 @@ std::string tork_tablosu_yolu() {
   return (platform::program_yerlesimi().veri / std::string(TORK_PAKETTE[0]) / std::string(TORK_PAKETTE[1])).string();
 }
 
-namespace ic {
 const json::Nesne* tablo_mu(const json::Deger& d) {
   if (!d.nesne_mi()) return nullptr;
   const json::Deger* b = d.bul("bicim");
@@ -642,7 +639,6 @@ const json::Nesne* tablo_mu(const json::Deger& d) {
   if (!s || !s->dizi_mi()) return nullptr;
   return &d.nesne();
 }
-}  // namespace ic
 
 const json::Nesne* tork_tablosu(std::string_view yol) {
   std::string y(yol);
@@ -658,7 +654,7 @@ const json::Nesne* tork_tablosu(std::string_view yol) {
       ss << f.rdbuf();
       if (!f.bad()) {
         auto d = std::make_shared<json::Deger>(json::oku(ss.str()));
-        if (ic::tablo_mu(*d)) tablo = std::move(d);
+        if (tablo_mu(*d)) tablo = std::move(d);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -232,12 +232,4 @@ const json::Nesne* tork_tablosu(std::string_view yol = "");
 const json::Nesne& tork_satiri(std::string_view boyut, std::string_view sinif, double mu,
                                std::string_view bas = "alti_kose", const json::Nesne* tablo = nullptr);
 
-namespace ic {
-// The frame with a caller's reader of hole axes (the public form reads the CAD faces).
-Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<std::pair<int64_t, int64_t>>& yuzler,
-                        const DelikOkuyucu& oku);
-// A parsed table value accepted as a torque table (object, tag, rows complete), else nullptr.
-const json::Nesne* tablo_mu(const json::Deger& d);
-}  // namespace ic
-
 }  // namespace kmq::civata

@@ -15,6 +15,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/civata.h"
+#include "kmq/hesap/civata_ic.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
@@ -461,7 +462,7 @@ TEST(Cerceve, SahteDeliklerle) {
     if (it == delikler.end()) return std::nullopt;
     return it->second;
   };
-  Cerceve c = ic::delik_cercevesi(katilar, {{1, 3}, {1, 1}, {1, 2}}, oku);
+  Cerceve c = delik_cercevesi(katilar, {{1, 3}, {1, 1}, {1, 2}}, oku);
   EXPECT_EQ(c.atlanan, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}}));
   EXPECT_EQ(c.normal, (Vek3{0, 0, 1}));
   EXPECT_EQ(c.noktalar[1], (Vek3{10, 0, 0}));
@@ -470,22 +471,22 @@ TEST(Cerceve, SahteDeliklerle) {
   EXPECT_EQ(c.konumlar, (std::vector<Cift>{{-5, 0}, {5, 0}}));
 
   // One hole: u the world x axis, or y when the hole runs along x.
-  c = ic::delik_cercevesi(katilar, {{1, 1}}, oku);
+  c = delik_cercevesi(katilar, {{1, 1}}, oku);
   EXPECT_EQ(c.u, (Vek3{1, 0, 0}));
   EXPECT_EQ(c.konumlar, (std::vector<Cift>{{0, 0}}));
-  c = ic::delik_cercevesi(katilar, {{2, 1}}, oku);
+  c = delik_cercevesi(katilar, {{2, 1}}, oku);
   EXPECT_EQ(c.u, (Vek3{0, 1, 0}));
   // The same face twice: u falls back to x although a third hole lies elsewhere.
-  c = ic::delik_cercevesi(katilar, {{1, 1}, {1, 1}, {2, 2}}, oku);
+  c = delik_cercevesi(katilar, {{1, 1}, {1, 1}, {2, 2}}, oku);
   EXPECT_EQ(c.u, (Vek3{1, 0, 0}));
 
-  EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {{1, 1}, {2, 0}}, oku); }), "Yüz yok: katı 2, yüz 0.");
-  EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {{3, 1}}, oku); }), "Yüz yok: katı 3, yüz 1.");
+  EXPECT_EQ(hata_metni([&] { delik_cercevesi(katilar, {{1, 1}, {2, 0}}, oku); }), "Yüz yok: katı 2, yüz 0.");
+  EXPECT_EQ(hata_metni([&] { delik_cercevesi(katilar, {{3, 1}}, oku); }), "Yüz yok: katı 3, yüz 1.");
   EXPECT_EQ(hata_metni([&] {
-              ic::delik_cercevesi(katilar, {{1, 3}}, oku);
+              delik_cercevesi(katilar, {{1, 3}}, oku);
             }),
             "Delik (silindir) yüzlerini seçin: her cıvata için bir delik.");
-  EXPECT_EQ(hata_metni([&] { ic::delik_cercevesi(katilar, {}, oku); }),
+  EXPECT_EQ(hata_metni([&] { delik_cercevesi(katilar, {}, oku); }),
             "Delik (silindir) yüzlerini seçin: her cıvata için bir delik.");
 }
 
