@@ -375,25 +375,15 @@ Kurgu kurgu_oku(const Deger& d) {
 
 // ---------------------------------------------------------------- writing
 
+static_assert(BLOK == ozet::DOSYA_BLOGU);
+
 std::string sha1(const fs::path& yol) {
-  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fs::filesystem_error("Dosya açılamadı", yol, std::error_code(errno, std::generic_category()));
-  struct Kapat {
-    int fd;
-    ~Kapat() { ::close(fd); }
-  } kapat{fd};
-  ozet::Ozet o(ozet::Tur::SHA1);
-  std::vector<char> tampon(BLOK);
-  for (;;) {
-    const ssize_t r = ::read(fd, tampon.data(), tampon.size());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw fs::filesystem_error("Dosya okunamadı", yol, std::error_code(errno, std::generic_category()));
-    }
-    if (r == 0) break;
-    o.ekle(tampon.data(), static_cast<size_t>(r));
+  try {
+    return ozet::dosya_ozeti(ozet::Tur::SHA1, yol);
+  } catch (const ozet::DosyaOkunamadi& e) {
+    throw fs::filesystem_error(e.acilamadi() ? "Dosya açılamadı" : "Dosya okunamadı", yol,
+                               std::error_code(e.hata_no(), std::generic_category()));
   }
-  return o.hex();
 }
 
 std::optional<std::string> _goreli(const fs::path& hedef, const fs::path& hesap_yolu) {
@@ -548,67 +538,38 @@ Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   return s;
 }
 
-[[noreturn]] void sistem_hatasi(const char* ne, const fs::path& p, int no) {
-  if (no == ENOMEM) throw std::bad_alloc();
-  throw fs::filesystem_error(ne, p, std::error_code(no, std::generic_category()));
-}
-
-void esitle(const fs::path& p, int bayrak) {
-  const int fd = ::open(p.c_str(), bayrak | O_RDONLY | O_CLOEXEC);
-  if (fd < 0) sistem_hatasi("Hesap dosyası eşitlenemedi", p, errno);
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    const int no = errno;
-    ::close(fd);
-    sistem_hatasi("Hesap dosyası eşitlenemedi", p, no);
+// The calculation file's sentence for a failed step of the atomic write.
+const char* adim_cumlesi(kmq::dosya::YazmaHatasi::Adim adim) {
+  using Adim = kmq::dosya::YazmaHatasi::Adim;
+  switch (adim) {
+    case Adim::EskiSilinemedi:
+      return "Eski geçici dosya silinemedi";
+    case Adim::Acilamadi:
+      return "Geçici dosya açılamadı";
+    case Adim::Yazilamadi:
+      return "Hesap dosyası yazılamadı";
+    case Adim::Kapatilamadi:
+      return "Hesap dosyası kapatılamadı";
+    case Adim::Esitlenemedi:
+      return "Hesap dosyası eşitlenemedi";
+    case Adim::YerineKonamadi:
+      return "Hesap dosyası yerine konamadı";
   }
-  ::close(fd);
+  return "Hesap dosyası yazılamadı";
 }
 
-// "<yol>.yaziliyor": a stale one removed (a link itself, never its target), made exclusively
-// without following links, written, synced and renamed over yol. Ours is removed on failure.
+// The bytes through the atomic write; a failed system call is a filesystem_error with its errno.
 void yerine_yaz(const fs::path& yol, const std::string& bayt) {
   try {
     kmq::dosya::duzenli_yer_denetle(yol);
   } catch (const std::runtime_error& e) {
     throw HesapDosyasiHatasi(std::string("Hesap dosyası yazılamadı: ") + e.what());
   }
-  fs::path gecici = yol;
-  gecici += GECICI_EK;
-  const kmq::dosya::Yaziliyor yaziliyor(gecici);  // removed on an interrupt while written
-  if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) sistem_hatasi("Eski geçici dosya silinemedi", gecici, errno);
-  const int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) sistem_hatasi("Geçici dosya açılamadı", gecici, errno);
   try {
-    const char* p = bayt.data();
-    size_t kalan = bayt.size();
-    while (kalan > 0) {
-      const ssize_t n = ::write(fd, p, kalan);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        sistem_hatasi("Hesap dosyası yazılamadı", gecici, errno);
-      }
-      p += n;
-      kalan -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) sistem_hatasi("Hesap dosyası yazılamadı", gecici, errno);
-    const int c = ::close(fd);
-    if (c != 0) {
-      const int no = errno;
-      ::unlink(gecici.c_str());
-      sistem_hatasi("Hesap dosyası kapatılamadı", gecici, no);
-    }
-  } catch (...) {
-    ::close(fd);
-    ::unlink(gecici.c_str());
-    throw;
+    kmq::dosya::atomik_yaz(yol, bayt);
+  } catch (const kmq::dosya::YazmaHatasi& e) {
+    throw fs::filesystem_error(adim_cumlesi(e.adim()), e.yol(), std::error_code(e.hata_no(), std::generic_category()));
   }
-  if (::rename(gecici.c_str(), yol.c_str()) != 0) {
-    const int no = errno;
-    ::unlink(gecici.c_str());
-    sistem_hatasi("Hesap dosyası yerine konamadı", yol, no);
-  }
-  fs::path klasor = yol.parent_path();
-  esitle(klasor.empty() ? fs::path(".") : klasor, O_DIRECTORY);
 }
 
 }  // namespace

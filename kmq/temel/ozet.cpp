@@ -1,9 +1,11 @@
 // Message digests over OpenSSL EVP.
 #include "kmq/temel/ozet.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -71,17 +73,28 @@ std::string md5(std::string_view s) { return tek(Tur::MD5, s); }
 std::string sha1(std::string_view s) { return tek(Tur::SHA1, s); }
 std::string sha256(std::string_view s) { return tek(Tur::SHA256, s); }
 
+DosyaOkunamadi::DosyaOkunamadi(const std::filesystem::path& yol, int hata_no, bool acilamadi)
+    : std::runtime_error("Dosya okunamadı: " + yol.string()), hata_no_(hata_no), acilamadi_(acilamadi) {}
+
 std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
-  std::ifstream f(yol, std::ios::binary);
-  if (!f) throw std::runtime_error("Dosya okunamadı: " + yol.string());
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw DosyaOkunamadi(yol, errno, true);
+  // Closed on every path, std::bad_alloc of the block included.
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
   Ozet o(tur);
-  std::vector<char> t(1 << 16);
-  while (f) {
-    f.read(t.data(), static_cast<std::streamsize>(t.size()));
-    auto n = f.gcount();
-    if (n > 0) o.ekle(t.data(), static_cast<size_t>(n));
+  std::vector<char> t(DOSYA_BLOGU);
+  for (;;) {
+    const ssize_t n = ::read(fd, t.data(), t.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw DosyaOkunamadi(yol, errno, false);
+    }
+    if (n == 0) break;
+    o.ekle(t.data(), static_cast<size_t>(n));
   }
-  if (f.bad()) throw std::runtime_error("Dosya okunamadı: " + yol.string());
   return o.hex();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,22 @@ class Ozet {
 std::string md5(std::string_view s);
 std::string sha1(std::string_view s);
 std::string sha256(std::string_view s);
-// Digest of a whole file; an unreadable file is std::runtime_error "Dosya okunamadı: <path>".
+// A file the digest could not read: what() is "Dosya okunamadı: <path>", hata_no() the errno,
+// acilamadi() whether the file did not open at all.
+class DosyaOkunamadi : public std::runtime_error {
+ public:
+  DosyaOkunamadi(const std::filesystem::path& yol, int hata_no, bool acilamadi);
+  int hata_no() const { return hata_no_; }
+  bool acilamadi() const { return acilamadi_; }
+
+ private:
+  int hata_no_;
+  bool acilamadi_;
+};
+
+inline constexpr size_t DOSYA_BLOGU = size_t{1} << 20;  // file read block (1 MiB)
+
+// Digest of a whole file, read in blocks of DOSYA_BLOGU; an unreadable file is DosyaOkunamadi.
 std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol);
 std::string sha256_dosya(const std::filesystem::path& yol);
 

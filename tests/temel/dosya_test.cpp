@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "kmq/temel/dosya.h"
@@ -84,6 +85,46 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
   // A folder that does not exist.
   EXPECT_THROW(dosya::atomik_yaz(k / "yok" / "a.txt", "x"), std::runtime_error);
   EXPECT_THROW(dosya::oku(k / "yok.txt"), std::runtime_error);
+  fs::remove_all(k);
+}
+
+// A failed step of the writers names the step, the path and the errno; the target keeps its bytes.
+TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
+  const fs::path k = gecici_klasor("yazma_hatasi");
+  const fs::path p = k / "a.velk";
+  const fs::path g = dosya::gecici_yol(p);
+  const auto bekle = [](const std::function<void()>& yaz, dosya::YazmaHatasi::Adim adim, const fs::path& yol, int no,
+                        const std::string& cumle) {
+    try {
+      yaz();
+      ADD_FAILURE() << cumle;
+    } catch (const dosya::YazmaHatasi& e) {
+      EXPECT_EQ(e.adim(), adim);
+      EXPECT_EQ(e.yol(), yol);
+      EXPECT_EQ(e.hata_no(), no);
+      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + std::strerror(no));
+    }
+  };
+  dosya::atomik_yaz(p, "eski");
+  // A temporary file that cannot be removed (a folder with content) is not written through.
+  fs::create_directories(g / "icerik");
+  bekle([&] { dosya::atomik_yaz(p, "yeni"); }, dosya::YazmaHatasi::Adim::EskiSilinemedi, g, EISDIR,
+        "Eski geçici dosya silinemedi");
+  EXPECT_EQ(dosya::oku(p), "eski");
+  fs::remove_all(g);
+  // A folder that takes the target's place while the file is written: the rename fails, the
+  // temporary file goes.
+  bekle(
+      [&] {
+        dosya::atomik_yaz(p, [&](const fs::path& gecici) {
+          std::ofstream(gecici) << "yeni";
+          fs::remove(p);
+          fs::create_directories(p / "icerik");
+        });
+      },
+      dosya::YazmaHatasi::Adim::YerineKonamadi, p, EISDIR, "Dosya yerine konamadı");
+  EXPECT_TRUE(fs::is_directory(p / "icerik"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(g)));
   fs::remove_all(k);
 }
 
@@ -285,6 +326,18 @@ TEST(Ozet, BilinenVektorler) {
   dosya::atomik_yaz(k / "a", std::string(1000000, 'a'));
   EXPECT_EQ(ozet::sha256_dosya(k / "a"), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
   EXPECT_THROW(ozet::sha256_dosya(k / "yok"), std::runtime_error);
+  // A file that does not open and one that opens but does not read keep their errno apart.
+  for (const auto& [yol, no, acilamadi] :
+       {std::tuple{k / "yok", ENOENT, true}, std::tuple{k / "a" / "b", ENOTDIR, true}, std::tuple{k, EISDIR, false}}) {
+    try {
+      ozet::dosya_ozeti(ozet::Tur::SHA1, yol);
+      ADD_FAILURE() << yol;
+    } catch (const ozet::DosyaOkunamadi& e) {
+      EXPECT_EQ(std::string(e.what()), "Dosya okunamadı: " + yol.string());
+      EXPECT_EQ(e.hata_no(), no) << yol;
+      EXPECT_EQ(e.acilamadi(), acilamadi) << yol;
+    }
+  }
   fs::remove_all(k);
 }
 
