@@ -10,7 +10,7 @@
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 #include "kmq/temel/zip.h"
 
 namespace kmq::hesap_dosyasi {
@@ -21,12 +21,12 @@ using json::Nesne;
 
 // ---------------------------------------------------------------- writing
 
-static_assert(BLOK == ozet::DOSYA_BLOGU);
+static_assert(BLOK == saglama::DOSYA_BLOGU);
 
 std::string sha1(const fs::path& yol) {
   try {
-    return ozet::dosya_ozeti(ozet::Tur::SHA1, yol);
-  } catch (const ozet::DosyaOkunamadi& e) {
+    return saglama::dosya_saglamasi(saglama::Tur::SHA1, yol);
+  } catch (const saglama::DosyaOkunamadi& e) {
     throw fs::filesystem_error(e.acilamadi() ? "Dosya açılamadı" : "Dosya okunamadı", yol,
                                std::error_code(e.hata_no(), std::generic_category()));
   }

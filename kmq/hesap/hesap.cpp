@@ -32,7 +32,7 @@
 #include "kmq/montaj/model.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
 namespace kmq::hesap {
 
@@ -886,7 +886,7 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
            " ağ inceltilip (yerel kenar " + sayi(h0) + " → " + sayi(h1) + " mm) yeniden çözülüyor…");
   // 3. Cache key.
   const std::string anahtar =
-      ozet::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
+      saglama::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
   // 4. Mesh file path.
   std::optional<GeciciKlasor> gecici;
   fs::path yol;

@@ -1,5 +1,5 @@
 // Message digests over OpenSSL EVP.
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace kmq::ozet {
+namespace kmq::saglama {
 
-struct Ozet::Ic {
+struct Saglama::Ic {
   EVP_MD_CTX* ctx = nullptr;
   bool bitti = false;
   ~Ic() { EVP_MD_CTX_free(ctx); }
@@ -32,20 +32,20 @@ const EVP_MD* algoritma(Tur t) {
 }
 }  // namespace
 
-Ozet::Ozet(Tur tur) : ic_(std::make_unique<Ic>()) {
+Saglama::Saglama(Tur tur) : ic_(std::make_unique<Ic>()) {
   ic_->ctx = EVP_MD_CTX_new();
   if (!ic_->ctx) throw std::bad_alloc();  // OpenSSL's only reason for no context
   if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1) throw std::runtime_error("Özet başlatılamadı.");
 }
 
-Ozet::~Ozet() = default;
+Saglama::~Saglama() = default;
 
-void Ozet::ekle(const void* veri, size_t boyut) {
+void Saglama::ekle(const void* veri, size_t boyut) {
   if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
   if (boyut && EVP_DigestUpdate(ic_->ctx, veri, boyut) != 1) throw std::runtime_error("Özet hesaplanamadı.");
 }
 
-std::string Ozet::hex() {
+std::string Saglama::hex() {
   if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
@@ -63,7 +63,7 @@ std::string Ozet::hex() {
 
 namespace {
 std::string tek(Tur t, std::string_view s) {
-  Ozet o(t);
+  Saglama o(t);
   o.ekle(s);
   return o.hex();
 }
@@ -76,7 +76,7 @@ std::string sha256(std::string_view s) { return tek(Tur::SHA256, s); }
 DosyaOkunamadi::DosyaOkunamadi(const std::filesystem::path& yol, int hata_no, bool acilamadi)
     : std::runtime_error("Dosya okunamadı: " + yol.string()), hata_no_(hata_no), acilamadi_(acilamadi) {}
 
-std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
+std::string dosya_saglamasi(Tur tur, const std::filesystem::path& yol) {
   const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw DosyaOkunamadi(yol, errno, true);
   // Closed on every path, std::bad_alloc of the block included.
@@ -84,7 +84,7 @@ std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
     int fd;
     ~Kapat() { ::close(fd); }
   } kapat{fd};
-  Ozet o(tur);
+  Saglama o(tur);
   std::vector<char> t(DOSYA_BLOGU);
   for (;;) {
     const ssize_t n = ::read(fd, t.data(), t.size());
@@ -98,6 +98,6 @@ std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
   return o.hex();
 }
 
-std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_ozeti(Tur::SHA256, yol); }
+std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_saglamasi(Tur::SHA256, yol); }
 
-}  // namespace kmq::ozet
+}  // namespace kmq::saglama

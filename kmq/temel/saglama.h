@@ -1,4 +1,4 @@
-// MD5, SHA-1 and SHA-256 digests (lower-case hex). OpenSSL failing to allocate a context is
+// Digests (sağlama): MD5, SHA-1 and SHA-256 in lower-case hex. OpenSSL failing to allocate a context is
 // std::bad_alloc; its other failures are std::runtime_error.
 #pragma once
 #include <filesystem>
@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-namespace kmq::ozet {
+namespace kmq::saglama {
 
 enum class Tur { MD5, SHA1, SHA256 };
 
-class Ozet {
+class Saglama {
  public:
-  explicit Ozet(Tur tur);
-  ~Ozet();
-  Ozet(const Ozet&) = delete;
-  Ozet& operator=(const Ozet&) = delete;
+  explicit Saglama(Tur tur);
+  ~Saglama();
+  Saglama(const Saglama&) = delete;
+  Saglama& operator=(const Saglama&) = delete;
   void ekle(const void* veri, size_t boyut);
   void ekle(std::string_view s) { ekle(s.data(), s.size()); }
   std::string hex();  // finishes the digest
@@ -45,7 +45,7 @@ class DosyaOkunamadi : public std::runtime_error {
 inline constexpr size_t DOSYA_BLOGU = size_t{1} << 20;  // file read block (1 MiB)
 
 // Digest of a whole file, read in blocks of DOSYA_BLOGU; an unreadable file is DosyaOkunamadi.
-std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol);
+std::string dosya_saglamasi(Tur tur, const std::filesystem::path& yol);
 std::string sha256_dosya(const std::filesystem::path& yol);
 
-}  // namespace kmq::ozet
+}  // namespace kmq::saglama
