@@ -12,8 +12,8 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/izdusum.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/temel/platform.h"
+#include "kmq/temel/saglama.h"
 
 using namespace kmq;
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       std::printf(", onceki kosudan en buyuk fark %.3e mm", (a.dugum - onceki).rowwise().norm().maxCoeff());
     std::printf("\n");
     onceki = a.dugum;
-    ozet::Ozet o(ozet::Tur::MD5);
+    saglama::Saglama o(saglama::Tur::MD5);
     o.ekle(a.dugum.data(), static_cast<size_t>(a.dugum.size()) * sizeof(double));
     std::printf(
         "izdusur %.3f s (sure_s %.3f): kose %ld orta %ld kenara %ld koseye %ld atlanan %ld geri %ld, "

@@ -12,11 +12,6 @@
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"
 
-namespace {
-using Saat = std::chrono::steady_clock;
-double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
-}  // namespace
-
 int main() {
   using namespace kmq;
   const std::string dosya = KMQ_T_BIRLESIM;

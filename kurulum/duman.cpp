@@ -49,8 +49,8 @@
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/temel/platform.h"
+#include "kmq/temel/saglama.h"
 #include "kmq/temel/ucuncu_taraf.h"
 #include "komut/orvik_merivo.h"
 
@@ -468,7 +468,7 @@ json::Deger ozet_denetimi(const Durum& durum) {
   const fs::path yol = durum.gecici / "rapor.pdf";
   const fs::path oz = kmq::sonuc_ozeti::ozet_yolu(yol);
   const json::Deger d = json::oku(dosya_oku(oz));
-  const std::string ozet_hex = kmq::ozet::sha256_dosya(yol);
+  const std::string ozet_hex = kmq::saglama::sha256_dosya(yol);
   const json::Deger* bicim = d.nesne_mi() ? d.nesne().bul("bicim") : nullptr;
   const bool bicim_iyi = bicim != nullptr && bicim->metin_mi() && bicim->metin() == kmq::sonuc_ozeti::BICIM;
   if (!bicim_iyi || json::yaz(d).find(ozet_hex) == std::string::npos)

@@ -14,7 +14,7 @@
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/npz.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 #include "kmq/temel/zip.h"
 
 namespace kmq::ag {
@@ -67,11 +67,13 @@ std::string geometri_metni(const std::vector<Kati>& katilar) {
   return s;
 }
 
-std::string geometri_izi(const std::vector<Kati>& katilar) { return ozet::sha1(geometri_metni(katilar)).substr(0, 20); }
+std::string geometri_izi(const std::vector<Kati>& katilar) {
+  return saglama::sha1(geometri_metni(katilar)).substr(0, 20);
+}
 // ================================================================ mesh print and cache file
 
 std::string Ag::parmak_izi() const {
-  ozet::Ozet md5(ozet::Tur::MD5);
+  saglama::Saglama md5(saglama::Tur::MD5);
   std::vector<double> d(static_cast<size_t>(dugum.size()));
   for (Eigen::Index i = 0; i < dugum.size(); ++i) d[i] = std::nearbyint(dugum.data()[i] * 1e9) / 1e9;
   md5.ekle(d.data(), d.size() * sizeof(double));

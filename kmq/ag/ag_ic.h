@@ -21,9 +21,6 @@
 
 namespace kmq::ag::ortak {
 
-using Saat = std::chrono::steady_clock;
-inline double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
-
 inline std::string tam_metni(int64_t x) { return metin::tam(x); }
 
 // Nearest integer (ties to even) as plain decimal digits; "0" also for a negative zero.

@@ -141,6 +141,18 @@ class AtaletYuku {
 using Kosul = std::variant<Sabit, Kuvvet, Basinc, YerCekimi, YatakYuku, AtaletYuku>;
 using Yuk = Kosul;
 
+// The face list of a support or load record; nullptr for gravity and inertia loads, which name none.
+inline const YuzListesi* yuz_listesi(const Kosul& kayit) {
+  return std::visit(
+      [](const auto& k) -> const YuzListesi* {
+        if constexpr (requires { k.yuzler(); })
+          return &k.yuzler();
+        else
+          return nullptr;
+      },
+      kayit);
+}
+
 // One-line Turkish description of any record.
 std::string aciklama(const Kosul& kayit, const YuzMetni& yuz_metni = {});
 // Readable debug form: kind name and field values.

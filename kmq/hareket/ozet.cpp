@@ -11,7 +11,7 @@
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
 namespace kmq::hareket_ozeti {
 
@@ -195,14 +195,15 @@ Deger ozet(const hareket::Sonuc& r, const std::optional<fs::path>& pdf, const st
 
   const bool step_var = dosya_var(g.dosya);
   Nesne step{{"dosya", g.dosya.empty() ? Deger() : Deger(dosya_adi(g.dosya))},
-             {"sha1", step_var ? Deger(ozet::dosya_ozeti(ozet::Tur::SHA1, g.dosya)) : Deger()}};
+             {"sha1", step_var ? Deger(saglama::dosya_saglamasi(saglama::Tur::SHA1, g.dosya)) : Deger()}};
 
   Deger belge_adi;
   if (belge && !belge->empty()) belge_adi = dosya_adi(belge->string());
 
   Deger rapor;
   if (pdf && dosya_var(pdf->string()))
-    rapor = Nesne{{"dosya", dosya_adi(pdf->string())}, {"sha256", ozet::dosya_ozeti(ozet::Tur::SHA256, *pdf)}};
+    rapor =
+        Nesne{{"dosya", dosya_adi(pdf->string())}, {"sha256", saglama::dosya_saglamasi(saglama::Tur::SHA256, *pdf)}};
 
   bool surtunme = false, sonum = false;
   for (const hareket::Mafsal& m : g.mafsallar) {

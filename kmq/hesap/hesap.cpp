@@ -32,7 +32,7 @@
 #include "kmq/montaj/model.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
 namespace kmq::hesap {
 
@@ -40,26 +40,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Saat = std::chrono::steady_clock;
-
-double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
-
 void konsola_yaz(const std::string& metin) {
   std::fwrite(metin.data(), 1, metin.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-// The face list of a support or load record; gravity and inertia loads name none.
-const sinir::YuzListesi* yuzleri(const sinir::Kosul& k) {
-  return std::visit(
-      [](const auto& kayit) -> const sinir::YuzListesi* {
-        if constexpr (requires { kayit.yuzler(); })
-          return &kayit.yuzler();
-        else
-          return nullptr;
-      },
-      k);
 }
 
 // A requested mode count for the solver, kept where the solver's own arithmetic on it
@@ -152,7 +136,7 @@ void yuz_numaralari_denetle(const Girdi& g, int64_t yuz_sayisi) {
   };
   for (const auto& s : g.sabitler) denetle(s.yuzler());
   for (const auto& y : g.yukler)
-    if (const auto* l = yuzleri(y)) denetle(*l);
+    if (const auto* l = sinir::yuz_listesi(y)) denetle(*l);
 }
 
 // True when a load needs the mass matrix (gravity, inertia).
@@ -749,7 +733,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
     for (const auto& s : r.girdi.sabitler)
       for (int64_t y : s.yuzler()) yuzler.insert(y);
     for (const auto& y : r.girdi.yukler)
-      if (const auto* l = yuzleri(y))
+      if (const auto* l = sinir::yuz_listesi(y))
         for (int64_t no : *l) yuzler.insert(no);
     if (!yuzler.empty()) {
       std::string liste;
@@ -902,7 +886,7 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
            " ağ inceltilip (yerel kenar " + sayi(h0) + " → " + sayi(h1) + " mm) yeniden çözülüyor…");
   // 3. Cache key.
   const std::string anahtar =
-      ozet::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
+      saglama::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
   // 4. Mesh file path.
   std::optional<GeciciKlasor> gecici;
   fs::path yol;

@@ -16,25 +16,6 @@
 
 namespace kmq::hesap {
 
-namespace {
-
-using Saat = std::chrono::steady_clock;
-double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
-
-// The face list of a support or load record; gravity and inertia loads name none.
-const sinir::YuzListesi* yuz_listesi(const sinir::Kosul& k) {
-  return std::visit(
-      [](const auto& kayit) -> const sinir::YuzListesi* {
-        if constexpr (requires { kayit.yuzler(); })
-          return &kayit.yuzler();
-        else
-          return nullptr;
-      },
-      k);
-}
-
-}  // namespace
-
 MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
                                 const Ilerleme& ilerleme) {
   const auto n = static_cast<int64_t>(katilar.size());
@@ -56,7 +37,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   for (const auto& s : g.sabitler)
     for (int64_t y : s.yuzler()) montaj::yerel_yuz(katilar, y);
   for (const auto& y : g.yukler)
-    if (const auto* l = yuz_listesi(y))
+    if (const auto* l = sinir::yuz_listesi(y))
       for (int64_t no : *l) montaj::yerel_yuz(katilar, no);
   // 4. Edges; meshes that could not be solved are refused before the contact search.
   std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
@@ -170,7 +151,7 @@ std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
   for (const auto& s : r.girdi.sabitler)
     for (int64_t y : s.yuzler()) yuzler.insert(y);
   for (const auto& y : r.girdi.yukler)
-    if (const auto* l = yuz_listesi(y))
+    if (const auto* l = sinir::yuz_listesi(y))
       for (int64_t no : *l) yuzler.insert(no);
   std::string liste;
   for (int64_t g : yuzler) {

@@ -19,7 +19,7 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
 namespace kmq::sonuc_ozeti {
 
@@ -280,8 +280,8 @@ fs::path ozet_yolu(const fs::path& pdf) {
   return fs::path(govde + EK);
 }
 
-std::string sha256(const fs::path& yol) { return ozet::dosya_ozeti(ozet::Tur::SHA256, yol); }
-std::string sha1(const fs::path& yol) { return ozet::dosya_ozeti(ozet::Tur::SHA1, yol); }
+std::string sha256(const fs::path& yol) { return saglama::dosya_saglamasi(saglama::Tur::SHA256, yol); }
+std::string sha1(const fs::path& yol) { return saglama::dosya_saglamasi(saglama::Tur::SHA1, yol); }
 
 // ---------------------------------------------------------------- document
 

@@ -41,8 +41,8 @@
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kimlik.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/temel/platform.h"
+#include "kmq/temel/saglama.h"
 
 namespace fs = std::filesystem;
 
@@ -288,7 +288,7 @@ std::string ag_anahtari(const fs::path& step, int64_t kati_no, std::optional<dou
 fs::path ag_dosyasi(const fs::path& step, int64_t kati_no, std::optional<double> kenar, bool incelt,
                     std::string_view ek) {
   const std::string anahtar = ag_anahtari(step, kati_no, kenar, incelt, ek);
-  return ag_onbellegi() / (ozet::sha1(anahtar).substr(0, 20) + ".npz");
+  return ag_onbellegi() / (saglama::sha1(anahtar).substr(0, 20) + ".npz");
 }
 
 // ---------------------------------------------------------------- direction names

@@ -29,10 +29,35 @@ fs::path gecici_yol(const fs::path& yol) {
 
 namespace {
 
+using Adim = YazmaHatasi::Adim;
+
+const char* adim_cumlesi(Adim adim) {
+  switch (adim) {
+    case Adim::EskiSilinemedi:
+      return "Eski geçici dosya silinemedi";
+    case Adim::Acilamadi:
+      return "Dosya açılamadı";
+    case Adim::Yazilamadi:
+      return "Dosya yazılamadı";
+    case Adim::Kapatilamadi:
+      return "Dosya kapatılamadı";
+    case Adim::Esitlenemedi:
+      return "Dosya eşitlenemedi";
+    case Adim::YerineKonamadi:
+      return "Dosya yerine konamadı";
+  }
+  return "Dosya yazılamadı";
+}
+
 // A system call that ran out of memory reports it as memory, not as a file fault.
-[[noreturn]] void hata_at(const std::string& ne, const fs::path& yol, int no) {
+[[noreturn]] void hata_at(Adim adim, const fs::path& yol, int no) {
   if (no == ENOMEM) throw std::bad_alloc();
-  throw std::runtime_error(ne + " " + yol.string() + ": " + std::strerror(no));
+  throw YazmaHatasi(adim, yol, no);
+}
+
+[[noreturn]] void okuma_hatasi(const fs::path& yol, int no) {
+  if (no == ENOMEM) throw std::bad_alloc();
+  throw std::runtime_error("Dosya okunamadı " + yol.string() + ": " + std::strerror(no));
 }
 
 void sil(const fs::path& p) {
@@ -43,11 +68,11 @@ void sil(const fs::path& p) {
 // fsync of a file or folder; file systems that cannot sync (EINVAL, EROFS) are let be.
 void esitle(const fs::path& p, bool klasor) {
   int fd = ::open(p.c_str(), (klasor ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) hata_at("Dosya eşitlenemedi", p, errno);
+  if (fd < 0) hata_at(Adim::Esitlenemedi, p, errno);
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
     int no = errno;
     ::close(fd);
-    hata_at("Dosya eşitlenemedi", p, no);
+    hata_at(Adim::Esitlenemedi, p, no);
   }
   ::close(fd);
 }
@@ -176,21 +201,29 @@ void yerine_koy(const fs::path& gecici, const fs::path& yol) {
     sil(gecici);
     throw;
   }
-  std::error_code ec;
-  fs::rename(gecici, yol, ec);
-  if (ec) {
+  if (::rename(gecici.c_str(), yol.c_str()) != 0) {
+    const int no = errno;
     sil(gecici);
-    throw std::runtime_error("Dosya yerine konamadı " + yol.string() + ": " + ec.message());
+    hata_at(Adim::YerineKonamadi, yol, no);
   }
   esitle(klasoru(yol), true);  // and the new name is on disk too
 }
 
 }  // namespace
 
+YazmaHatasi::YazmaHatasi(Adim adim, const fs::path& yol, int hata_no)
+    : std::runtime_error(std::string(adim_cumlesi(adim)) + " " + yol.string() + ": " + std::strerror(hata_no)),
+      adim_(adim),
+      yol_(yol),
+      hata_no_(hata_no) {}
+
 void atomik_yaz(const fs::path& yol, std::string_view icerik) {
   atomik_yaz(yol, [&](const fs::path& gecici) {
-    int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) hata_at("Dosya açılamadı", gecici, errno);
+    // Whatever still stands at gecici (a link, a folder the common path could not remove) stops
+    // the write: the new file is made exclusively, links not followed.
+    if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) hata_at(Adim::EskiSilinemedi, gecici, errno);
+    int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) hata_at(Adim::Acilamadi, gecici, errno);
     const char* p = icerik.data();
     size_t kalan = icerik.size();
     while (kalan > 0) {
@@ -199,7 +232,7 @@ void atomik_yaz(const fs::path& yol, std::string_view icerik) {
         if (errno == EINTR) continue;
         int no = errno;
         ::close(fd);
-        hata_at("Dosya yazılamadı", gecici, no);
+        hata_at(Adim::Yazilamadi, gecici, no);
       }
       p += n;
       kalan -= static_cast<size_t>(n);
@@ -207,9 +240,9 @@ void atomik_yaz(const fs::path& yol, std::string_view icerik) {
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
       int no = errno;
       ::close(fd);
-      hata_at("Dosya yazılamadı", gecici, no);
+      hata_at(Adim::Yazilamadi, gecici, no);
     }
-    if (::close(fd) != 0) hata_at("Dosya kapatılamadı", gecici, errno);
+    if (::close(fd) != 0) hata_at(Adim::Kapatilamadi, gecici, errno);
   });
 }
 
@@ -252,7 +285,7 @@ void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& ge
 
 std::string oku(const fs::path& yol) {
   const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) hata_at("Dosya okunamadı", yol, errno);
+  if (fd < 0) okuma_hatasi(yol, errno);
   // Closed on every path, std::bad_alloc from the growing text included.
   struct Kapat {
     int fd;
@@ -264,7 +297,7 @@ std::string oku(const fs::path& yol) {
     ssize_t n = ::read(fd, tampon, sizeof tampon);
     if (n < 0) {
       if (errno == EINTR) continue;
-      hata_at("Dosya okunamadı", yol, errno);
+      okuma_hatasi(yol, errno);
     }
     if (n == 0) break;
     s.append(tampon, static_cast<size_t>(n));

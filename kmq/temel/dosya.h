@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,34 @@ std::filesystem::path gecici_yol(const std::filesystem::path& yol);
 // Out of memory, in our code or reported by a system call (ENOMEM), is std::bad_alloc everywhere
 // below; every other failure is std::runtime_error.
 
+// A system call of the writers that failed: what() says the step, the path and the reason ("Dosya
+// açılamadı <path>: <reason>"), yol() is that path and hata_no() the errno.
+class YazmaHatasi : public std::runtime_error {
+ public:
+  enum class Adim {
+    EskiSilinemedi,  // a temporary file left by an earlier writer stays
+    Acilamadi,       // the temporary file cannot be made
+    Yazilamadi,      // writing or syncing its bytes
+    Kapatilamadi,
+    Esitlenemedi,  // syncing the file or its folder
+    YerineKonamadi,
+  };
+  YazmaHatasi(Adim adim, const std::filesystem::path& yol, int hata_no);
+  Adim adim() const { return adim_; }
+  const std::filesystem::path& yol() const { return yol_; }
+  int hata_no() const { return hata_no_; }
+
+ private:
+  Adim adim_;
+  std::filesystem::path yol_;
+  int hata_no_;
+};
+
 // Writes the bytes atomically. Throws std::runtime_error when it fails (a yol that is not a regular
-// file, duzenli_yer_denetle, before anything is written); the target stays untouched.
+// file, duzenli_yer_denetle, before anything is written), YazmaHatasi for a failing system call;
+// the target stays untouched. A temporary file left by an earlier writer is removed (a link
+// itself, never its target) and one that cannot be removed is an error; the temporary file is
+// made exclusively and without following links.
 void atomik_yaz(const std::filesystem::path& yol, std::string_view icerik);
 
 // Calls yazici with the temporary path; on success syncs it, renames it into place and syncs the

@@ -46,8 +46,6 @@ class IzlekPayi {
 
 }  // namespace
 
-namespace ic {
-
 struct Ekip {
   Ekip(int64_t n_, int64_t dilim_) : n(n_), dilim(dilim_) {}
   const int64_t n;
@@ -72,7 +70,7 @@ struct Ekip {
   }
 };
 
-void calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim&), void* baglam) {
+void ekiple_calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim&), void* baglam) {
   IzlekPayi pay(n, en_az);
   const int k = pay.sayi();
   if (k < 2) {
@@ -95,8 +93,6 @@ void calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim
   }
   if (ekip.hata) std::rethrow_exception(ekip.hata);
 }
-
-}  // namespace ic
 
 bool Dagitim::al(int64_t& bas, int64_t& son) {
   if (ekip_ && ekip_->durdu.load(std::memory_order_relaxed)) return false;

@@ -25,9 +25,8 @@ inline constexpr int64_t AGIR = 256;
 // en_az that keeps a loop on the calling thread whatever its length.
 inline constexpr int64_t SIRALI = INT64_MAX;
 
-namespace ic {
+// The threads of one running loop.
 struct Ekip;
-}
 
 // Hands out the items of one loop to one thread.
 class Dagitim {
@@ -36,17 +35,16 @@ class Dagitim {
   bool al(int64_t& bas, int64_t& son);
 
  private:
-  friend struct ic::Ekip;
-  ic::Ekip* ekip_ = nullptr;  // nullptr: on the calling thread alone
-  int64_t bas_ = 0;           // range not yet handed out: the whole loop, or this thread's share
+  friend struct Ekip;
+  Ekip* ekip_ = nullptr;  // nullptr: on the calling thread alone
+  int64_t bas_ = 0;       // range not yet handed out: the whole loop, or this thread's share
   int64_t son_ = 0;
 };
 
-namespace ic {
-// Runs is(baglam, dagitim) on each thread of a team for a loop of n items (dilim > 0: pieces of
-// dilim handed out on demand; 0: one contiguous range per thread).
-void calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim&), void* baglam);
-}  // namespace ic
+// The engine of dongu and dongu_yerel: runs is(baglam, dagitim) on each thread of a team for a
+// loop of n items (dilim > 0: pieces of dilim handed out on demand; 0: one contiguous range per
+// thread).
+void ekiple_calistir(int64_t n, int64_t en_az, int64_t dilim, void (*is)(void*, Dagitim&), void* baglam);
 
 // f(i) for i = 0 .. n-1. dilim > 0 hands the items out on demand in pieces of dilim (for bodies
 // of uneven cost); 0 gives each thread one contiguous share.
@@ -59,7 +57,7 @@ void dongu(int64_t n, int64_t en_az, F&& f, int64_t dilim = 0) {
     while (d.al(bas, son))
       for (int64_t i = bas; i < son; ++i) g(i);
   };
-  ic::calistir(n, en_az, dilim, is, const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+  ekiple_calistir(n, en_az, dilim, is, const_cast<void*>(static_cast<const void*>(std::addressof(f))));
 }
 
 // f(yerel, i) for i = 0 .. n-1, where yerel = yap() is made once on each thread that takes part
@@ -80,7 +78,7 @@ void dongu_yerel(int64_t n, int64_t en_az, Yap&& yap, F&& f, int64_t dilim = 0) 
       for (int64_t i = bas; i < son; ++i) c.f(yerel, i);
     } while (d.al(bas, son));
   };
-  ic::calistir(n, en_az, dilim, is, &baglam);
+  ekiple_calistir(n, en_az, dilim, is, &baglam);
 }
 
 }  // namespace kmq::kosut

@@ -1,5 +1,6 @@
 // Linux layer for the operating-system facilities the program uses.
 #include "kmq/temel/platform.h"
+#include "kmq/temel/platform_ic.h"
 
 #include "kmq/temel/kimlik.h"
 

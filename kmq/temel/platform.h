@@ -41,11 +41,6 @@ struct Yerlesim {
 };
 Yerlesim program_yerlesimi();
 
-namespace ic {
-// The layout for an executable in folder exe (program_yerlesimi() on the running one).
-Yerlesim yerlesim(const std::filesystem::path& exe);
-}  // namespace ic
-
 // Opens a shared library by absolute path; nullptr when it cannot be opened
 // or the path is not absolute. hata receives dlerror() text when given.
 void* kutuphane_ac(const std::filesystem::path& mutlak_yol, std::string* hata = nullptr);

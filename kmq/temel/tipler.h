@@ -2,6 +2,7 @@
 #pragma once
 #include <Eigen/Core>
 #include <Eigen/SparseCore>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +32,10 @@ using Nokta3 = Eigen::Vector3d;
 
 // Progress callback: receives one text per step.
 using Ilerleme = std::function<void(const std::string&)>;
+
+// The clock the timings are taken on, and the seconds since t0 as Sureler holds them.
+using Saat = std::chrono::steady_clock;
+inline double gecen(Saat::time_point t0) { return std::chrono::duration<double>(Saat::now() - t0).count(); }
 
 // Insertion-ordered map of timings in seconds (keys end in "_s") and of markers that are not
 // times ("ag_dosyasi": the mesh was read from its cache file), written as JSON true.

@@ -515,7 +515,14 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
   // A ".yaziliyor" that cannot be removed (a folder with content): the save fails unchanged.
   fs::create_directories(k.yol / "h.velk.yaziliyor" / "x");
   yaz_(velk, eski);
-  EXPECT_THROW(kaydet(velk, kurgu_of(step.string()), nullptr, &bos), fs::filesystem_error);
+  try {
+    kaydet(velk, kurgu_of(step.string()), nullptr, &bos);
+    ADD_FAILURE() << "yazıldı";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_EQ(e.code(), std::errc::is_a_directory);
+    EXPECT_EQ(e.path1(), k.yol / "h.velk.yaziliyor");
+    EXPECT_NE(std::string(e.what()).find("Eski geçici dosya silinemedi"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(dosya::oku(velk), eski);
   fs::remove_all(k.yol / "h.velk.yaziliyor");
 

@@ -10,7 +10,7 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 #include "tests/hesap/yardimci.h"
 
 namespace {
@@ -25,7 +25,7 @@ TEST(KaynakYakinsama, HedefAnahtarVeUyarilar) {
   EXPECT_DOUBLE_EQ(hesap::yakinsama_hedefi(0.08, 3.2), 0.05);  // kenar0 / 64 wins over h0 / 2
   const std::string k = hesap::yakinsama_anahtari(2, Nokta3(12.5, -3.25, 0.0), 0.6, true);
   EXPECT_EQ(k, "montaj|2|[12.5, -3.25, 0.0]|0.6|kmq-incelt-1|True|bolge-1");
-  EXPECT_EQ(ozet::sha1(k).substr(0, 8), "9a473d58");
+  EXPECT_EQ(saglama::sha1(k).substr(0, 8), "9a473d58");
   EXPECT_EQ(hesap::yakinsama_anahtari(std::nullopt, Nokta3(1e-5, 2.0000004, -0.0000004), 2.0 / 3.0, false),
             "[1e-05, 2.0, -0.0]|0.666667|kmq-incelt-1|False|bolge-1");
 
@@ -89,7 +89,7 @@ TEST(KaynakYakinsama, DelikliLevhaOnbellekle) {
   const fs::path ince =
       k.yol /
       ("levha_yakinsama_" +
-       ozet::sha1(hesap::yakinsama_anahtari(std::nullopt, Nokta3(p[0].sayi(), p[1].sayi(), p[2].sayi()), h1, true))
+       saglama::sha1(hesap::yakinsama_anahtari(std::nullopt, Nokta3(p[0].sayi(), p[1].sayi(), p[2].sayi()), h1, true))
            .substr(0, 12) +
        ".npz");
   ASSERT_TRUE(fs::is_regular_file(ince));
@@ -145,7 +145,7 @@ TEST(KaynakYakinsama, MontajdaYalnizSicakNoktaninKatisi) {
   EXPECT_EQ(anahtarlar[11], "kati");
   // The archive of all solid meshes with only that solid remeshed, beside the cache.
   const double h1 = hesap::yakinsama_hedefi(b.ds, r.montaj->aglar[static_cast<size_t>(kati - 1)].kenar);
-  const std::string ad = ozet::sha1(hesap::yakinsama_anahtari(kati, b.yer, h1, true)).substr(0, 12);
+  const std::string ad = saglama::sha1(hesap::yakinsama_anahtari(kati, b.yer, h1, true)).substr(0, 12);
   EXPECT_TRUE(fs::is_regular_file(k.yol / ("kiris_yakinsama_" + ad + ".npz")));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/temel/platform.h"
+#include "kmq/temel/platform_ic.h"
 #include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;

@@ -14,11 +14,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "kmq/temel/dosya.h"
-#include "kmq/temel/ozet.h"
 #include "kmq/temel/platform.h"
+#include "kmq/temel/saglama.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;
@@ -84,6 +85,46 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
   // A folder that does not exist.
   EXPECT_THROW(dosya::atomik_yaz(k / "yok" / "a.txt", "x"), std::runtime_error);
   EXPECT_THROW(dosya::oku(k / "yok.txt"), std::runtime_error);
+  fs::remove_all(k);
+}
+
+// A failed step of the writers names the step, the path and the errno; the target keeps its bytes.
+TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
+  const fs::path k = gecici_klasor("yazma_hatasi");
+  const fs::path p = k / "a.velk";
+  const fs::path g = dosya::gecici_yol(p);
+  const auto bekle = [](const std::function<void()>& yaz, dosya::YazmaHatasi::Adim adim, const fs::path& yol, int no,
+                        const std::string& cumle) {
+    try {
+      yaz();
+      ADD_FAILURE() << cumle;
+    } catch (const dosya::YazmaHatasi& e) {
+      EXPECT_EQ(e.adim(), adim);
+      EXPECT_EQ(e.yol(), yol);
+      EXPECT_EQ(e.hata_no(), no);
+      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + std::strerror(no));
+    }
+  };
+  dosya::atomik_yaz(p, "eski");
+  // A temporary file that cannot be removed (a folder with content) is not written through.
+  fs::create_directories(g / "icerik");
+  bekle([&] { dosya::atomik_yaz(p, "yeni"); }, dosya::YazmaHatasi::Adim::EskiSilinemedi, g, EISDIR,
+        "Eski geçici dosya silinemedi");
+  EXPECT_EQ(dosya::oku(p), "eski");
+  fs::remove_all(g);
+  // A folder that takes the target's place while the file is written: the rename fails, the
+  // temporary file goes.
+  bekle(
+      [&] {
+        dosya::atomik_yaz(p, [&](const fs::path& gecici) {
+          std::ofstream(gecici) << "yeni";
+          fs::remove(p);
+          fs::create_directories(p / "icerik");
+        });
+      },
+      dosya::YazmaHatasi::Adim::YerineKonamadi, p, EISDIR, "Dosya yerine konamadı");
+  EXPECT_TRUE(fs::is_directory(p / "icerik"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(g)));
   fs::remove_all(k);
 }
 
@@ -266,25 +307,37 @@ TEST(Dosya, DuzenliOlmayanHedefeYazilmaz) {
   fs::remove_all(k);
 }
 
-TEST(Ozet, BilinenVektorler) {
+TEST(Saglama, BilinenVektorler) {
   // RFC 1321, FIPS 180 test vectors.
-  EXPECT_EQ(ozet::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(ozet::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-  EXPECT_EQ(ozet::sha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
-  EXPECT_EQ(ozet::sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(ozet::sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(ozet::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+  EXPECT_EQ(saglama::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(saglama::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(saglama::sha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(saglama::sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(saglama::sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(saglama::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   // One million 'a' fed in chunks, and through a file.
-  ozet::Ozet o(ozet::Tur::SHA256);
+  saglama::Saglama o(saglama::Tur::SHA256);
   const std::string bin(1000, 'a');
   for (int i = 0; i < 1000; ++i) o.ekle(bin);
   EXPECT_EQ(o.hex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
   EXPECT_THROW(o.hex(), std::logic_error);
-  const fs::path k = gecici_klasor("ozet");
+  const fs::path k = gecici_klasor("saglama");
   dosya::atomik_yaz(k / "a", std::string(1000000, 'a'));
-  EXPECT_EQ(ozet::sha256_dosya(k / "a"), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-  EXPECT_THROW(ozet::sha256_dosya(k / "yok"), std::runtime_error);
+  EXPECT_EQ(saglama::sha256_dosya(k / "a"), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  EXPECT_THROW(saglama::sha256_dosya(k / "yok"), std::runtime_error);
+  // A file that does not open and one that opens but does not read keep their errno apart.
+  for (const auto& [yol, no, acilamadi] :
+       {std::tuple{k / "yok", ENOENT, true}, std::tuple{k / "a" / "b", ENOTDIR, true}, std::tuple{k, EISDIR, false}}) {
+    try {
+      saglama::dosya_saglamasi(saglama::Tur::SHA1, yol);
+      ADD_FAILURE() << yol;
+    } catch (const saglama::DosyaOkunamadi& e) {
+      EXPECT_EQ(std::string(e.what()), "Dosya okunamadı: " + yol.string());
+      EXPECT_EQ(e.hata_no(), no) << yol;
+      EXPECT_EQ(e.acilamadi(), acilamadi) << yol;
+    }
+  }
   fs::remove_all(k);
 }
 

@@ -1,16 +1,18 @@
 // Message digests over OpenSSL EVP.
-#include "kmq/temel/ozet.h"
+#include "kmq/temel/saglama.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
-namespace kmq::ozet {
+namespace kmq::saglama {
 
-struct Ozet::Ic {
+struct Saglama::Ic {
   EVP_MD_CTX* ctx = nullptr;
   bool bitti = false;
   ~Ic() { EVP_MD_CTX_free(ctx); }
@@ -30,20 +32,20 @@ const EVP_MD* algoritma(Tur t) {
 }
 }  // namespace
 
-Ozet::Ozet(Tur tur) : ic_(std::make_unique<Ic>()) {
+Saglama::Saglama(Tur tur) : ic_(std::make_unique<Ic>()) {
   ic_->ctx = EVP_MD_CTX_new();
   if (!ic_->ctx) throw std::bad_alloc();  // OpenSSL's only reason for no context
   if (EVP_DigestInit_ex(ic_->ctx, algoritma(tur), nullptr) != 1) throw std::runtime_error("Özet başlatılamadı.");
 }
 
-Ozet::~Ozet() = default;
+Saglama::~Saglama() = default;
 
-void Ozet::ekle(const void* veri, size_t boyut) {
+void Saglama::ekle(const void* veri, size_t boyut) {
   if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
   if (boyut && EVP_DigestUpdate(ic_->ctx, veri, boyut) != 1) throw std::runtime_error("Özet hesaplanamadı.");
 }
 
-std::string Ozet::hex() {
+std::string Saglama::hex() {
   if (ic_->bitti) throw std::logic_error("Özet bitmiş.");
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
@@ -61,7 +63,7 @@ std::string Ozet::hex() {
 
 namespace {
 std::string tek(Tur t, std::string_view s) {
-  Ozet o(t);
+  Saglama o(t);
   o.ekle(s);
   return o.hex();
 }
@@ -71,20 +73,31 @@ std::string md5(std::string_view s) { return tek(Tur::MD5, s); }
 std::string sha1(std::string_view s) { return tek(Tur::SHA1, s); }
 std::string sha256(std::string_view s) { return tek(Tur::SHA256, s); }
 
-std::string dosya_ozeti(Tur tur, const std::filesystem::path& yol) {
-  std::ifstream f(yol, std::ios::binary);
-  if (!f) throw std::runtime_error("Dosya okunamadı: " + yol.string());
-  Ozet o(tur);
-  std::vector<char> t(1 << 16);
-  while (f) {
-    f.read(t.data(), static_cast<std::streamsize>(t.size()));
-    auto n = f.gcount();
-    if (n > 0) o.ekle(t.data(), static_cast<size_t>(n));
+DosyaOkunamadi::DosyaOkunamadi(const std::filesystem::path& yol, int hata_no, bool acilamadi)
+    : std::runtime_error("Dosya okunamadı: " + yol.string()), hata_no_(hata_no), acilamadi_(acilamadi) {}
+
+std::string dosya_saglamasi(Tur tur, const std::filesystem::path& yol) {
+  const int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw DosyaOkunamadi(yol, errno, true);
+  // Closed on every path, std::bad_alloc of the block included.
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
+  Saglama o(tur);
+  std::vector<char> t(DOSYA_BLOGU);
+  for (;;) {
+    const ssize_t n = ::read(fd, t.data(), t.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw DosyaOkunamadi(yol, errno, false);
+    }
+    if (n == 0) break;
+    o.ekle(t.data(), static_cast<size_t>(n));
   }
-  if (f.bad()) throw std::runtime_error("Dosya okunamadı: " + yol.string());
   return o.hex();
 }
 
-std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_ozeti(Tur::SHA256, yol); }
+std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_saglamasi(Tur::SHA256, yol); }
 
-}  // namespace kmq::ozet
+}  // namespace kmq::saglama

@@ -1,0 +1,235 @@
+// Calculation file: the sentences of a damaged file and the checks of stored numbers against the
+// model they describe.
+#include <cmath>
+#include <stdexcept>
+
+#include "kmq/ag/eleman.h"
+#include "kmq/hesap/dosya_ic.h"
+#include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
+
+namespace kmq::hesap_dosyasi {
+
+using json::Deger;
+using json::Nesne;
+
+// ---------------------------------------------------------------- sentences of a damaged file
+
+[[noreturn]] void bozuk(const std::string& neden) { throw HesapDosyasiHatasi(BOZUK + neden); }
+
+// A damaged part of the file said in Turkish; the reader's own text goes to the day's log.
+[[noreturn]] void bozuk(const std::string& neden, const std::string& ayrinti) {
+  gunluk::yaz("Hesap dosyası okunamadı: " + ayrinti);
+  bozuk(neden);
+}
+
+// What a member of the archive holds, as the user knows it.
+std::string kisim(const std::string& uye) {
+  if (uye == "hesap.json") return "hesap bilgileri kısmı";
+  if (uye == "sonuc.npz") return "sonuç kısmı";
+  if (uye == "hareket.npz") return "hareket sonucu kısmı";
+  return uye.empty() ? std::string("arşivin bir kısmı") : "\"" + uye + "\" kısmı";
+}
+
+std::string anahtar_metni(std::string_view k) { return "\"" + std::string(k) + "\""; }
+
+// A stored value echoed in a sentence: only a finite one is printed.
+std::string deger_eki(double x) { return std::isfinite(x) ? " (" + metin::kayan(x) + ")" : std::string(); }
+
+// A stored array that does not hold what the result needs: the result part of the file is
+// damaged; the array's name goes to the day's log.
+[[noreturn]] void dizi_bozuk(const std::string& ayrinti) { bozuk(kisim("sonuc.npz") + " bozuk", ayrinti); }
+
+// A damaged document: the okunamadı sentence naming the key or the value. Null is absent for a key
+// looked up with Okur::dolu and a value that does not convert for one looked up with Nesne::bul.
+[[noreturn]] void belge_cumlesi(const json::Sorun& s) {
+  if (s.kusur == json::Kusur::AnahtarYok) bozuk(anahtar_metni(s.ne) + " anahtarı yok");
+  const std::string ne(s.ne);
+  switch (s.beklenen) {
+    case json::Beklenen::Nesne:
+      bozuk(ne + " bir nesne değil");
+    case json::Beklenen::Dizi:
+      bozuk(ne + " bir dizi değil");
+    case json::Beklenen::Metin:
+      bozuk(ne + " bir metin değil");
+    case json::Beklenen::Tam:
+      bozuk(ne + " tam sayıya çevrilemiyor");
+    case json::Beklenen::Gercek:
+    case json::Beklenen::Sayi:
+      break;
+  }
+  bozuk(ne + " sayıya çevrilemiyor");
+}
+
+// Printed form of a stored value, as Python prints it.
+std::string basili(const Deger* d) {
+  if (d == nullptr || d->bos_mu()) return "None";
+  if (d->metin_mi()) return metin::repr(d->metin());
+  if (d->mantik_mi()) return d->mantik() ? "True" : "False";
+  return json::yaz(*d);
+}
+
+// Text form of a stored tag (str() in Python).
+std::string metin_bicimi(const Deger* d) {
+  if (d == nullptr || d->bos_mu()) return "None";
+  if (d->metin_mi()) return d->metin();
+  return basili(d);
+}
+
+// A result's solid number is 0 (the whole assembly) or a solid; its edge is finite and above zero.
+void kati_ve_kenar_denetle(int64_t kati_no, const std::optional<double>& kenar) {
+  if (kati_no < 0) bozuk("\"kati_no\" sıfır ya da pozitif değil (" + metin::tam(kati_no) + ")");
+  if (kenar && !(std::isfinite(*kenar) && *kenar > 0.0))
+    bozuk("\"kenar\" sıfırdan büyük sonlu bir sayı değil" + deger_eki(*kenar));
+}
+
+// ---------------------------------------------------------------- stored numbers against the model
+
+void pozitif(double x, const std::string& ne) {
+  if (!(std::isfinite(x) && x > 0.0)) bozuk(ne + " sıfırdan büyük sonlu bir sayı değil" + deger_eki(x));
+}
+
+void negatif_degil(double x, const std::string& ne) {
+  if (!(std::isfinite(x) && x >= 0.0)) bozuk(ne + " sıfır ya da pozitif sonlu bir sayı değil" + deger_eki(x));
+}
+
+// A stored material must be one the material table can hold: E, ρ, Re, Rm finite and above zero,
+// ν in (POISSON_ALT, POISSON_UST).
+void malzeme_denetle(const malzeme::Malzeme& m, const std::string& ne) {
+  pozitif(m.E, ne + " \"E\"");
+  if (!(m.nu > POISSON_ALT && m.nu < POISSON_UST))
+    bozuk(ne + " \"nu\" " + metin::kayan(POISSON_ALT) + " ile " + metin::kayan(POISSON_UST) + " arasında değil" +
+          deger_eki(m.nu));
+  pozitif(m.rho, ne + " \"rho\"");
+  pozitif(m.Re, ne + " \"Re\"");
+  pozitif(m.Rm, ne + " \"Rm\"");
+}
+
+namespace {
+
+// Solid and face numbers of the stored assembly record against the solids it was made on.
+class MontajDenetimi {
+ public:
+  explicit MontajDenetimi(const std::vector<ag::Kati>& katilar) : katilar_(katilar) {}
+
+  // A solid from 1 to the number of solids.
+  void kati(int64_t no, const std::string& ne) const {
+    const auto n = static_cast<int64_t>(katilar_.size());
+    if (no < 1 || no > n) bozuk(ne + ": katı " + metin::tam(no) + " yok (montajda " + metin::tam(n) + " katı var)");
+  }
+  // Two different solids.
+  void cift(int64_t a, int64_t b, const std::string& ne) const {
+    kati(a, ne);
+    kati(b, ne);
+    if (a == b) bozuk(ne + ": katı " + metin::tam(a) + " kendisiyle eşlenmiş");
+  }
+  // A face of solid no (already checked).
+  void yuz(int64_t no, int64_t yuz, const std::string& ne) const {
+    const auto f = static_cast<int64_t>(katilar_[static_cast<size_t>(no - 1)].yuzler.size());
+    if (yuz < 1 || yuz > f)
+      bozuk(ne + ": katı " + metin::tam(no) + " yüz " + metin::tam(yuz) + " yok (katının " + metin::tam(f) +
+            " yüzü var)");
+  }
+  void yuzler(int64_t no, const std::vector<int64_t>& y, const std::string& ne) const {
+    for (int64_t x : y) yuz(no, x, ne);
+  }
+
+ private:
+  const std::vector<ag::Kati>& katilar_;
+};
+
+}  // namespace
+
+// Every number of the record that indexes a solid or a face, or scales the bond, fits the solids;
+// counts agree with the number of solids; the clusters split the solids.
+void montaj_denetle(const montaj::Bilgi& b) {
+  const MontajDenetimi d(b.katilar);
+  const size_t n = b.katilar.size();
+  const auto sira = [](const char* ne, size_t i) {
+    return std::string(ne) + " " + metin::tam(static_cast<int64_t>(i + 1));
+  };
+  for (size_t i = 0; i < n; ++i)
+    pozitif(b.aglar[i].kenar, "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " ağının \"kenar\"");
+  if (b.malzemeler.size() != n) bozuk("\"malzemeler\" katı sayısı kadar malzeme tutmuyor");
+  for (size_t i = 0; i < n; ++i)
+    malzeme_denetle(b.malzemeler[i], "katı " + metin::tam(static_cast<int64_t>(i + 1)) + " malzemesinin");
+  if (b.kenarlar.size() != n) bozuk("\"kenarlar\" katı sayısı kadar kenar tutmuyor");
+  for (size_t i = 0; i < n; ++i) pozitif(b.kenarlar[i], sira("\"kenarlar\" öğesi", i));
+  if (b.kutleler.size() != n) bozuk("\"kutleler\" katı sayısı kadar kütle tutmuyor");
+  for (size_t i = 0; i < n; ++i) negatif_degil(b.kutleler[i], sira("\"kutleler\" öğesi", i));
+  for (size_t i = 0; i < b.temaslar.size(); ++i) {
+    const auto& [k, alan] = b.temaslar[i];
+    const std::string ne = sira("temas çifti", i);
+    d.cift(k.i, k.j, ne);
+    if (k.i > k.j) bozuk(ne + ": katılar artan sırada değil");
+    for (size_t j = 0; j < i; ++j)
+      if (b.temaslar[j].first == k) bozuk(ne + ": " + sira("temas çifti", j) + " ile aynı");
+    d.yuz(k.i, k.yi, ne);
+    d.yuz(k.j, k.yj, ne);
+    negatif_degil(alan, ne + " alanı");
+  }
+  for (size_t i = 0; i < b.ic_ice.size(); ++i) {
+    const montaj::IcIceKaydi& r = b.ic_ice[i];
+    const std::string ne = sira("iç içe kaydı", i);
+    d.cift(r.kole, r.ana, ne);
+    d.yuzler(r.kole, r.yuzler, ne);
+    negatif_degil(r.alan, ne + " alanı");
+    negatif_degil(r.hacim, ne + " hacmi");
+  }
+  for (size_t i = 0; i < b.baglar.size(); ++i) {
+    const montaj::BagOzeti& o = b.baglar[i];
+    const std::string ne = sira("bağ özeti", i);
+    d.cift(o.kole, o.ana, ne);
+    d.yuzler(o.kole, o.kole_yuzler, ne);
+    d.yuzler(o.ana, o.ana_yuzler, ne);
+    negatif_degil(o.alan_cad_mm2, ne + " \"alan_cad_mm2\"");
+    negatif_degil(o.hacim_mm3, ne + " \"hacim_mm3\"");
+    negatif_degil(o.k_N_mm3, ne + " \"k_N_mm3\"");
+    negatif_degil(o.bagli_alan_mm2, ne + " \"bagli_alan_mm2\"");
+    if (o.dikey_max_mm) negatif_degil(*o.dikey_max_mm, ne + " \"dikey_max_mm\"");
+    if (o.nokta < 0 || o.bagli_nokta < 0 || o.bagli_nokta > o.nokta)
+      bozuk(ne + ": bağlı nokta sayısı 0 ile nokta sayısı arasında değil");
+  }
+  std::vector<char> gorulen(n, 0);
+  size_t toplam = 0;
+  for (size_t i = 0; i < b.kumeler.size(); ++i) {
+    const std::string ne = sira("küme", i);
+    if (b.kumeler[i].empty()) bozuk(ne + " boş");
+    for (int64_t no : b.kumeler[i]) {
+      d.kati(no, ne);
+      if (gorulen[static_cast<size_t>(no - 1)]++) bozuk(ne + ": katı " + metin::tam(no) + " iki kez kümelenmiş");
+      ++toplam;
+    }
+  }
+  if (toplam != n) bozuk("\"kumeler\" her katıyı bir kez tutmuyor");
+}
+
+// The stored stresses of each solid follow from its stored displacements with its stored modulus
+// and Poisson's ratio. A material that does not fit them (a modulus of 1 where the solid was
+// computed with 210 000) would scale every bond force by the same mistake.
+void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler& s) {
+  for (size_t i = 0; i < b.aglar.size(); ++i) {
+    const ag::Ag& a = b.aglar[i];
+    const Eigen::Index o = b.dugum_ofset[i], nd = a.dugum.rows();
+    if (nd == 0) continue;
+    const std::string ne = "katı " + metin::tam(static_cast<int64_t>(i + 1));
+    Vektor ui(3 * nd);
+    for (Eigen::Index k = 0; k < nd; ++k)
+      for (int j = 0; j < 3; ++j) ui(3 * k + j) = u(o + k, j);
+    eleman::DugumGerilmesi g;
+    try {
+      g = eleman::dugum_gerilmesi(a.dugum, a.tet10, ui, b.malzemeler[i].E, b.malzemeler[i].nu);
+    } catch (const std::invalid_argument& e) {
+      bozuk(ne + " ağı: " + e.what());
+    } catch (const TekilMatrisHatasi& e) {
+      bozuk(ne + " ağı: " + e.what());
+    }
+    const auto kayitli = s.middleRows(o, nd);
+    const double olcek = kayitli.cwiseAbs().maxCoeff();
+    const double fark = (g.s - kayitli).cwiseAbs().maxCoeff();
+    if (!(fark <= GERILME_TOLERANSI * olcek))
+      bozuk(ne + " gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)");
+  }
+}
+
+}  // namespace kmq::hesap_dosyasi

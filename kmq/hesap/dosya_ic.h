@@ -1,0 +1,59 @@
+// What the sources of the calculation file share: the sentences of a damaged file, the checked
+// JSON reader, the checks of stored numbers and small conversions; not part of the contract.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kmq/hesap/dosya.h"
+#include "kmq/temel/json_okur.h"
+
+namespace kmq::hesap_dosyasi {
+
+// ---------------------------------------------------------------- sentences of a damaged file
+// The okunamadı sentence ending in neden; with ayrinti the reader's own text goes to the day's log.
+[[noreturn]] void bozuk(const std::string& neden);
+[[noreturn]] void bozuk(const std::string& neden, const std::string& ayrinti);
+// What a member of the archive holds, as the user knows it.
+std::string kisim(const std::string& uye);
+// A key as the sentences quote it.
+std::string anahtar_metni(std::string_view k);
+// A stored value echoed in a sentence: " (<x>)" for a finite x, else empty.
+std::string deger_eki(double x);
+// A stored array that does not hold what the result needs; ayrinti goes to the day's log.
+[[noreturn]] void dizi_bozuk(const std::string& ayrinti);
+// A damaged document: the okunamadı sentence naming the key or the value.
+[[noreturn]] void belge_cumlesi(const json::Sorun& s);
+// The reader of every stored object: its refusals are belge_cumlesi.
+inline constexpr json::Okur OKUR(belge_cumlesi);
+// Printed form of a stored value, as Python prints it; "None" for a missing or null one.
+std::string basili(const json::Deger* d);
+// Text form of a stored tag (str() in Python).
+std::string metin_bicimi(const json::Deger* d);
+
+// ---------------------------------------------------------------- stored numbers against the model
+// A result's solid number is 0 (the whole assembly) or a solid; its edge is finite and above zero.
+void kati_ve_kenar_denetle(int64_t kati_no, const std::optional<double>& kenar);
+void pozitif(double x, const std::string& ne);
+void negatif_degil(double x, const std::string& ne);
+// E, ρ, Re, Rm finite and above zero, ν in (POISSON_ALT, POISSON_UST).
+void malzeme_denetle(const malzeme::Malzeme& m, const std::string& ne);
+// Solid and face numbers, counts and clusters of an assembly record against its solids.
+void montaj_denetle(const montaj::Bilgi& b);
+// The stored stresses of each solid follow from its stored displacements and material.
+void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler& s);
+
+// ---------------------------------------------------------------- conversions
+json::Dizi sayilar(const std::vector<int64_t>& v);
+json::Dizi sayilar(const sinir::Vektor3& v);
+json::Dizi sayilar(const Nokta3& v);
+// The supports, then the loads of an input.
+std::vector<sinir::Kosul> girdi_kosullari(const hesap::Girdi& g);
+// Absolute, normalised.
+std::filesystem::path mutlak(const std::filesystem::path& p);
+bool duzenli_dosya(const std::filesystem::path& p);
+
+}  // namespace kmq::hesap_dosyasi
