@@ -49,17 +49,6 @@ using metin::bin_ayrac;
 using metin::sayi;
 using metin::yuzde;
 
-// Face numbers named by a condition; empty for gravity and inertia loads.
-std::vector<int64_t> kosul_yuzleri(const sinir::Kosul& k) {
-  return std::visit(
-      [](const auto& x) -> std::vector<int64_t> {
-        if constexpr (requires { x.yuzler(); })
-          return std::vector<int64_t>(x.yuzler().begin(), x.yuzler().end());
-        else
-          return {};
-      },
-      k);
-}
 
 constexpr const char* STEP_SUZGECI = "STEP dosyaları (*.step *.stp *.STEP *.STP)";
 std::string klasoru(const std::string& yol) { return fs::path(yol).parent_path().string(); }
@@ -541,8 +530,8 @@ size_t AnaPencere::kosullari_yukle(const hesap_dosyasi::Kurgu& k) {
   kosullar.clear();
   bool yercekimi = false;
   for (const sinir::Kosul& c : k.kosullar) {
-    const auto y = kosul_yuzleri(c);
-    if (std::all_of(y.begin(), y.end(), [n](int64_t f) { return f >= 1 && f <= n; })) {
+    const sinir::YuzListesi* y = sinir::yuz_listesi(c);
+    if (!y || std::all_of(y->begin(), y->end(), [n](int64_t f) { return f >= 1 && f <= n; })) {
       kosullar.push_back(c);
       yercekimi = yercekimi || std::holds_alternative<sinir::YerCekimi>(c);
     }

@@ -35,17 +35,6 @@ namespace {
 std::string tam(int64_t n) { return std::to_string(n); }
 
 // Faces of a condition record; none for gravity and inertia loads.
-const sinir::YuzListesi* kosul_yuzleri(const sinir::Kosul& k) {
-  return std::visit(
-      [](const auto& r) -> const sinir::YuzListesi* {
-        if constexpr (requires { r.yuzler(); })
-          return &r.yuzler();
-        else
-          return nullptr;
-      },
-      k);
-}
-
 bool destek_mi(const sinir::Kosul& k) { return std::holds_alternative<sinir::Sabit>(k); }
 
 // The material lookup of the pre-check: false for the three refusals of the table.
@@ -228,7 +217,7 @@ void AnaPencere::_renkleri_yaz() {
   }
   for (int64_t f : _bag_yuzleri()) renk[f] = goruntu::RENK_BAG;
   for (const sinir::Kosul& k : kosullar)
-    if (const sinir::YuzListesi* y = kosul_yuzleri(k))
+    if (const sinir::YuzListesi* y = sinir::yuz_listesi(k))
       for (int64_t f : *y) renk[f] = destek_mi(k) ? goruntu::RENK_MESNET : goruntu::RENK_YUK;
   for (int64_t f : secili) renk[f] = goruntu::RENK_SECILI;
   if (hareket_paneli_ != nullptr)
@@ -285,7 +274,7 @@ void AnaPencere::kosul_sil() {
 
 void AnaPencere::_kosul_secildi(int i) {
   if (i >= 0 && i < static_cast<int>(kosullar.size())) {
-    const sinir::YuzListesi* y = kosul_yuzleri(kosullar[i]);
+    const sinir::YuzListesi* y = sinir::yuz_listesi(kosullar[i]);
     secili = y != nullptr ? *y : std::vector<int64_t>{};
     _secim_yaz();
     _renkleri_yaz();
