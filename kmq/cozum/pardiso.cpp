@@ -96,8 +96,12 @@ std::string islemci_saticisi() {
 
 namespace kmq::cozucu {
 Ayarlar& ayarlar() {
-  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN,
-                   ON_TAHMIN_SINIRI_VARSAYILAN, KENDI_TAHMIN_SINIRI_VARSAYILAN, true};
+  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")),
+                   DOGRUDAN_SINIR_VARSAYILAN,
+                   ON_TAHMIN_SINIRI_VARSAYILAN,
+                   KENDI_TAHMIN_SINIRI_VARSAYILAN,
+                   true,
+                   Cekirdek::genis};
   return a;
 }
 }  // namespace kmq::cozucu

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cok_izgara_ic.h"
 
 using namespace kmq;
 using namespace kmq::cozucu;
@@ -168,7 +169,7 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   // single precision, double, |A| |x|; with the 256-bit products and without
-  for (int genis = 0; genis < 2; ++genis)
+  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
     for (int tur = 0; tur < 3; ++tur) {
       Vektor beklenen = Vektor::Zero(3 * nb);
       for (int I = 0; I < nb; ++I)
@@ -179,10 +180,8 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
               const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
               beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
             }
-      ic::genis_komutlar(genis == 1);
-      const Vektor y = ic::yari_carp(A, x, tur);
-      ic::genis_komutlar(true);
-      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << genis;
+      const Vektor y = ic::yari_carp(A, x, tur, c);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << static_cast<int>(c);
     }
 }
 
@@ -205,7 +204,7 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   GrupSeyrek<double> Af = A;
   for (double& v : Af.deg) v = static_cast<float>(v);
-  for (int genis = 0; genis < 2; ++genis)
+  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
     for (int tek = 0; tek < 2; ++tek) {
       const GrupSeyrek<double>& B = tek ? Af : A;
       Vektor beklenen = Vektor::Zero(A.satir());
@@ -215,10 +214,8 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
           for (int q = 0; q < w; ++q)
             beklenen[i] += B.deg[B.yer[g] + static_cast<int64_t>(i - B.grup[g]) * w + q] * x[B.sut[B.bas[g] + q]];
       }
-      ic::genis_komutlar(genis == 1);
-      const Vektor y = ic::grup_satirlari(A, x, tek == 1);
-      ic::genis_komutlar(true);
-      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << genis << " " << tek;
+      const Vektor y = ic::grup_satirlari(A, x, tek == 1, c);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << static_cast<int>(c) << " " << tek;
     }
 }
 
