@@ -320,6 +320,8 @@ void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Esles
       256);
 }
 
+}  // namespace
+
 // The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
 // in P's row groups.
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
@@ -342,6 +344,8 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
   });
   return R;
 }
+
+namespace {
 
 // A matrix of A's layout (groups, columns, value places) without values; the layout is taken
 // from A, whose values are left.
@@ -397,6 +401,8 @@ Seyrek satirlara(const GrupSeyrek<double>& A) {
   S.setFromTriplets(t.begin(), t.end());
   return S;
 }
+
+}  // namespace
 
 // A by halves: each block (I, J > I) kept once and read for (J, I) as its transpose (the stiffness
 // matrix's node blocks mirror each other exactly); the diagonal blocks as they are.
@@ -456,8 +462,6 @@ YariBlok yari(const BlokSeyrek& A) {
   });
   return Y;
 }
-
-}  // namespace
 
 YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
   constexpr int P = YariBlok::PARCA;
@@ -1105,7 +1109,6 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   duzelt(s, b, x, false);
 }
 
-namespace ic {
 GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,
                              const GrupSeyrek<double>* E) {
   const YariBlok Y = yari(A);
@@ -1115,10 +1118,8 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek, const GrupSeyrek<double>* E) {
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
-GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
-YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
 GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
-  return cozucu::devrikten(std::move(yapi), R, kg);
+  return devrikten<double>(std::move(yapi), R, kg);
 }
 Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c) {
   c = cekirdek::etkin(c);
@@ -1146,6 +1147,5 @@ Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur, Cekirdek c) {
     satirlar<true>(c, Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
   return y;
 }
-}  // namespace ic
 
 }  // namespace kmq::cozucu

@@ -1,5 +1,5 @@
-// The multigrid's set-up products and row products one at a time, for its tests; not part of
-// the module's contract.
+// The multigrid's set-up steps and row products one at a time, for its tests; not part of the
+// module's contract.
 #pragma once
 #include <vector>
 
@@ -8,8 +8,7 @@
 
 namespace kmq::cozucu {
 
-namespace ic {
-// The set-up's block products, for the tests: C = diag(olcek) A B + E with A by node blocks or
+// The set-up's steps, for the tests: the block products C = diag(olcek) A B + E with A by node blocks or
 // grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by
 // P's column groups kg.
 GrupSeyrek<double> grup_carp(const ortak::BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
@@ -28,6 +27,5 @@ Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur, Cekirdek 
 // A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
 // coarse levels, P and R), on the kernel c.
 Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c);
-}  // namespace ic
 
 }  // namespace kmq::cozucu

@@ -1,5 +1,6 @@
 // Factor size from METIS nested dissection and elimination-tree column counts.
 #include "kmq/cozum/pardiso_tahmini.h"
+#include "kmq/cozum/pardiso_tahmini_ic.h"
 
 #include <metis.h>
 #include <omp.h>
@@ -44,8 +45,6 @@ class Isaretler {
   std::atomic<int64_t> sonraki_{0};
 };
 }  // namespace
-
-namespace ic {
 
 std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vector<int>& komsu,
                                     const std::vector<int>& sira, const std::vector<int64_t>& agirlik) {
@@ -170,8 +169,6 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
     sayi[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = fark[static_cast<std::size_t>(k)];
   return sayi;
 }
-
-}  // namespace ic
 
 namespace {
 // Node graph, both directions, sorted, from each node's neighbours above it (ustler(g, f): f(h)
@@ -363,7 +360,7 @@ CarpanTahmini sirala_say(int m, const std::vector<int64_t>& agirlik, const Cizge
           bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
   }
 
-  const std::vector<int64_t> sayi = ic::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
+  const std::vector<int64_t> sayi = pardiso::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
   // Unknown by unknown: a node of w unknowns with a weighted count c gives columns c, c-1, ...
   int64_t nnz = 0;
   double islem = 0.0;

@@ -102,23 +102,23 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   const Yogun Py = yogun(P);
   const Yogun D = Eigen::Map<const Eigen::VectorXd>(olcek.data(), 3 * nb).asDiagonal();
 
-  const GrupSeyrek<double> S = ic::grup_carp(A, P, olcek.data(), &T);
+  const GrupSeyrek<double> S = grup_carp(A, P, olcek.data(), &T);
   yapi_gecerli(S);
   EXPECT_LT((yogun(S) - (D * Ay * Py + yogun(T))).norm(), 1e-13);
 
-  const GrupSeyrek<double> R = ic::devrik(P, kg);
+  const GrupSeyrek<double> R = devrik(P, kg);
   yapi_gecerli(R);
   EXPECT_EQ(R.grup, kg);
   EXPECT_EQ(yogun(R), Py.transpose());
   // and P's values back from R into P's layout
   GrupSeyrek<double> yapi = P;
   std::fill(yapi.deg.begin(), yapi.deg.end(), 0.0);
-  const GrupSeyrek<double> Pg = ic::devrikten(std::move(yapi), R, kg);
+  const GrupSeyrek<double> Pg = devrikten(std::move(yapi), R, kg);
   EXPECT_EQ(Pg.sut, P.sut);
   EXPECT_EQ(Pg.deg, P.deg);
 
-  const GrupSeyrek<double> AP = ic::grup_carp(A, P);
-  const GrupSeyrek<double> C = ic::grup_carp(R, ince, AP);
+  const GrupSeyrek<double> AP = grup_carp(A, P);
+  const GrupSeyrek<double> C = grup_carp(R, ince, AP);
   yapi_gecerli(C);
   EXPECT_EQ(C.grup, kg);
   const Yogun Cy = Py.transpose() * Ay * Py;
@@ -126,7 +126,7 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
 
   // A coarse level: groups of uneven size on both sides.
   const GrupSeyrek<double> P2 = grupla(kg, kg2, {{0}, {0, 1}, {1}, {0, 1}});
-  const GrupSeyrek<double> CP = ic::grup_carp(C, kg, P2);
+  const GrupSeyrek<double> CP = grup_carp(C, kg, P2);
   yapi_gecerli(CP);
   const Yogun CPy = Cy * yogun(P2);
   EXPECT_LT((yogun(CP) - CPy).norm(), 1e-13 * CPy.norm());
@@ -180,7 +180,7 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
               const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
               beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
             }
-      const Vektor y = ic::yari_carp(A, x, tur, c);
+      const Vektor y = yari_carp(A, x, tur, c);
       EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << static_cast<int>(c);
     }
 }
@@ -214,7 +214,7 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
           for (int q = 0; q < w; ++q)
             beklenen[i] += B.deg[B.yer[g] + static_cast<int64_t>(i - B.grup[g]) * w + q] * x[B.sut[B.bas[g] + q]];
       }
-      const Vektor y = ic::grup_satirlari(A, x, tek == 1, c);
+      const Vektor y = grup_satirlari(A, x, tek == 1, c);
       EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << static_cast<int>(c) << " " << tek;
     }
 }
@@ -274,7 +274,7 @@ TEST(CokIzgara, YariBlokSatirlardanBloklardakiyleAyni) {
     }
     B.bas.push_back(static_cast<int>(B.sut.size()));
   }
-  const YariBlok beklenen = ic::yari(B);
+  const YariBlok beklenen = yari(B);
   const YariBlok Y = yari_blok(K, satir, sutun);
   ASSERT_GT(beklenen.usut.size(), 0u);
   ASSERT_GT(beklenen.asut.size(), 0u);
