@@ -305,7 +305,7 @@ bool pardiso_yerinde(const kmq::pardiso::Kayit& k) {
   const fs::path exe = fs::path(exe_yolu()).parent_path();
   yerler.push_back(exe);
   yerler.push_back(exe / "mkl");
-  yerler.push_back(kmq::pardiso::ic::sistem_klasoru());
+  yerler.push_back(kmq::pardiso::sistem_klasoru());
   // Our layer of the installed program: only its installed copy.
   if (const auto y = kmq::platform::program_yerlesimi(); y.kurulu) yerler.push_back(y.kitaplik);
   bool yerinde = false;

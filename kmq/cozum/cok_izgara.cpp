@@ -1,9 +1,9 @@
 // Smoothed-aggregation algebraic multigrid: set-up of the hierarchy and the V-cycle.
 #include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cok_izgara_ic.h"
 
 #include <Eigen/Dense>
 
-#include <immintrin.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "kmq/cozum/cekirdek.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"
 
@@ -319,6 +320,8 @@ void devrik_gez(const GrupSeyrek<TP>& P, const std::vector<int>& kg, const Esles
       256);
 }
 
+}  // namespace
+
 // The transpose of P, grouped by P's column groups (kg: their offsets); its columns then come
 // in P's row groups.
 GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) {
@@ -341,6 +344,8 @@ GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& k
   });
   return R;
 }
+
+namespace {
 
 // A matrix of A's layout (groups, columns, value places) without values; the layout is taken
 // from A, whose values are left.
@@ -396,6 +401,8 @@ Seyrek satirlara(const GrupSeyrek<double>& A) {
   S.setFromTriplets(t.begin(), t.end());
   return S;
 }
+
+}  // namespace
 
 // A by halves: each block (I, J > I) kept once and read for (J, I) as its transpose (the stiffness
 // matrix's node blocks mirror each other exactly); the diagonal blocks as they are.
@@ -455,8 +462,6 @@ YariBlok yari(const BlokSeyrek& A) {
   });
   return Y;
 }
-
-}  // namespace
 
 YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
   constexpr int P = YariBlok::PARCA;
@@ -571,131 +576,21 @@ void tek_duyarlik(YariBlok& A) {
   yuvarla(A.udeg, A.udeg_f);
 }
 
-// s += b v for a 3 x 3 block b (or its transpose), |b| |v| when M.
-template <bool M, bool DEVRIK, class T>
-inline void blok_carp(const T* b, const double* v, double* s) {
-  for (int i = 0; i < 3; ++i) {
-    const double b0 = double(b[DEVRIK ? i : 3 * i]), b1 = double(b[DEVRIK ? 3 + i : 3 * i + 1]),
-                 b2 = double(b[DEVRIK ? 6 + i : 3 * i + 2]);
-    if constexpr (M)
-      s[i] += std::abs(b0 * v[0]) + std::abs(b1 * v[1]) + std::abs(b2 * v[2]);
-    else
-      s[i] += b0 * v[0] + b1 * v[1] + b2 * v[2];
-  }
-}
-
-// The rows of a block as four doubles, the fourth zero (the third row read from one value back,
-// so that no load passes the block's end).
-__attribute__((target("avx2,fma"))) inline void blok_satirlari(const double* b, __m256d& r0, __m256d& r1, __m256d& r2) {
-  const __m256d z = _mm256_setzero_pd();
-  r0 = _mm256_blend_pd(_mm256_loadu_pd(b), z, 8);
-  r1 = _mm256_blend_pd(_mm256_loadu_pd(b + 3), z, 8);
-  r2 = _mm256_blend_pd(_mm256_permute4x64_pd(_mm256_loadu_pd(b + 5), _MM_SHUFFLE(0, 3, 2, 1)), z, 8);
-}
-__attribute__((target("avx2,fma"))) inline void blok_satirlari(const float* b, __m256d& r0, __m256d& r1, __m256d& r2) {
-  const __m256d z = _mm256_setzero_pd();
-  r0 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b)), z, 8);
-  r1 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b + 3)), z, 8);
-  r2 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_permute_ps(_mm_loadu_ps(b + 5), _MM_SHUFFLE(0, 3, 2, 1))), z, 8);
-}
-__attribute__((target("avx2,fma"))) inline __m256d uc_yukle(const double* v) {
-  return _mm256_maskload_pd(v, _mm256_set_epi64x(0, -1, -1, -1));
-}
-
-// The sums of one piece of A x (rows I0 .. I1 - 1) into y (3 (I1 - I0) + 1 values, zeroed), with
-// 256-bit products: each row's three sums kept lane-wise and added across at the row's end.
-template <class T>
-__attribute__((target("avx2,fma"))) void parca_carp(const YariBlok& A, const T* deg, const T* udeg, const double* x,
-                                                    int I0, int I1, double* y) {
-  for (int I = I0; I < I1; ++I) {
-    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0;
-    __m256d r0, r1, r2;
-    const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
-      blok_satirlari(b, r0, r1, r2);
-      const __m256d xj = uc_yukle(x + 3 * static_cast<std::size_t>(J));
-      s0 = _mm256_fmadd_pd(r0, xj, s0);
-      s1 = _mm256_fmadd_pd(r1, xj, s1);
-      s2 = _mm256_fmadd_pd(r2, xj, s2);
-    };
-    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
-    int k = A.bas[I];
-    if (k < A.bas[I + 1] && A.sut[k] == I) {
-      dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
-      ++k;
-    }
-    // blocks inside the piece: both products from one load of the block
-    const double* xi = x + 3 * static_cast<std::size_t>(I);
-    const __m256d x0 = _mm256_broadcast_sd(xi), x1 = _mm256_broadcast_sd(xi + 1), x2 = _mm256_broadcast_sd(xi + 2);
-    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
-      const int J = A.sut[k];
-      dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
-      double* yj = y + 3 * (J - I0);
-      __m256d t = _mm256_loadu_pd(yj);
-      t = _mm256_fmadd_pd(r0, x0, t);
-      t = _mm256_fmadd_pd(r1, x1, t);
-      t = _mm256_fmadd_pd(r2, x2, t);
-      _mm256_storeu_pd(yj, t);  // the fourth lane is the next row's first, written back unchanged
-    }
-    for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
-    // across: (s0, s1, s2) -> the three sums
-    const __m256d h01 = _mm256_hadd_pd(s0, s1);  // s0[0]+s0[1], s1[0]+s1[1], s0[2]+s0[3], s1[2]+s1[3]
-    const __m256d h2 = _mm256_hadd_pd(s2, s2);
-    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
-    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
-    double* yi = y + 3 * (I - I0);
-    yi[0] += _mm_cvtsd_f64(lo);
-    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
-    yi[2] += _mm_cvtsd_f64(l2);
-  }
-}
-
 // A x from the halves (values deg, udeg: the double or the single-precision ones; |A| |x| when
 // M); yaz(i, (A x)_i) for the rows of a piece once it is summed (yaz(I, the node's three values)
 // node by node when DUGUM). Pieces in parallel, each in a
 // fixed order (the sums do not depend on the threads).
 template <bool M, bool DUGUM = false, class T, class Yaz>
-void satirlar(const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
+void satirlar(Cekirdek c, const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int np = (nb + P - 1) / P;
-  const bool genis = genis_komutlar();
   kosut::dongu_yerel(
       np, A.sut.size() > 200000 ? 1 : kosut::SIRALI, [] { return std::vector<double>(3 * P + 1); },
       [&](std::vector<double>& y, int64_t p) {
         const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
         std::fill(y.begin(), y.begin() + 3 * (I1 - I0) + 1, 0.0);
-        bool bitti = false;
-        if constexpr (!M)
-          if (genis) {
-            parca_carp(A, deg, udeg, x, I0, I1, y.data());
-            bitti = true;
-          }
-        for (int I = I0; I < I1 && !bitti; ++I) {
-          const double* xi = x + 3 * static_cast<std::size_t>(I);
-          double s[3] = {0.0, 0.0, 0.0};
-          for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
-            blok_carp<M, false>(udeg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.usut[k]), s);
-          int k = A.bas[I];
-          if (k < A.bas[I + 1] && A.sut[k] == I) {
-            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), xi, s);
-            ++k;
-          }
-          // blocks inside the piece: both products from one load of the block
-          for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
-            const T* bt = deg + 9 * static_cast<std::size_t>(k);
-            const double b[9] = {double(bt[0]), double(bt[1]), double(bt[2]), double(bt[3]), double(bt[4]),
-                                 double(bt[5]), double(bt[6]), double(bt[7]), double(bt[8])};
-            const int J = A.sut[k];
-            blok_carp<M, false>(b, x + 3 * static_cast<std::size_t>(J), s);
-            blok_carp<M, true>(b, xi, y.data() + 3 * (J - I0));
-          }
-          for (; k < A.bas[I + 1]; ++k)
-            blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.sut[k]), s);
-          double* yi = y.data() + 3 * (I - I0);
-          yi[0] += s[0];
-          yi[1] += s[1];
-          yi[2] += s[2];
-        }
+        cekirdek::parca_carp<M>(c, A, deg, udeg, x, I0, I1, y.data());
         if constexpr (DUGUM)
           for (int I = I0; I < I1; ++I) yaz(I, y.data() + 3 * (I - I0));
         else
@@ -717,57 +612,19 @@ GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   return T;
 }
 
-__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const float* d) {
-  return _mm256_cvtps_pd(_mm_loadu_ps(d));
-}
-__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const double* d) { return _mm256_loadu_pd(d); }
-
-// d . v over w values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
-template <class T>
-__attribute__((target("avx2,fma"))) double genis_nokta(const T* d, const double* v, int w) {
-  __m256d a0 = _mm256_setzero_pd(), a1 = a0;
-  int q = 0;
-  for (; q + 8 <= w; q += 8) {
-    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
-    a1 = _mm256_fmadd_pd(dort_yukle(d + q + 4), _mm256_loadu_pd(v + q + 4), a1);
-  }
-  if (q + 4 <= w) {
-    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
-    q += 4;
-  }
-  a0 = _mm256_add_pd(a0, a1);
-  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
-  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
-  for (; q < w; ++q) t += static_cast<double>(d[q]) * v[q];
-  return t;
-}
-
 // Rows of A times x; yaz(i, (A x)_i), groups in parallel, handed out in pieces of about
-// GRUP_PAYI values (a coarse level's few long groups then still fill every thread). With the
-// 256-bit products a group's entries of x are gathered once for all its rows.
+// GRUP_PAYI values (a coarse level's few long groups then still fill every thread).
 constexpr int64_t GRUP_PAYI = 32768;
 template <class T, class Yaz>
-void satirlar(const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
+void satirlar(Cekirdek c, const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
   const int ng = A.grup_sayisi();
   const int64_t m = static_cast<int64_t>(A.deg.size());
-  const bool genis = genis_komutlar();
   kosut::dongu_yerel(
       ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI, [] { return std::vector<double>(); },
       [&](std::vector<double>& xg, int64_t g) {
         const int w = A.bas[g + 1] - A.bas[g];
-        const int* s = A.sut.data() + A.bas[g];
-        const T* d = A.deg.data() + A.yer[g];
-        if (genis) {
-          if (xg.size() < static_cast<std::size_t>(w)) xg.resize(static_cast<std::size_t>(w));
-          for (int q = 0; q < w; ++q) xg[q] = x[s[q]];
-          for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) yaz(i, genis_nokta(d, xg.data(), w));
-          return;
-        }
-        for (int i = A.grup[g]; i < A.grup[g + 1]; ++i, d += w) {
-          double t = 0.0;
-          for (int q = 0; q < w; ++q) t += static_cast<double>(d[q]) * x[s[q]];
-          yaz(i, t);
-        }
+        cekirdek::grup_satirlari(c, A.deg.data() + A.yer[g], A.sut.data() + A.bas[g], w, A.grup[g], A.grup[g + 1], x,
+                                 xg, yaz);
       },
       std::max<int64_t>(1, m > 0 ? ng * GRUP_PAYI / m : ng));
 }
@@ -987,7 +844,7 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0) {
+CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c) : cekirdek_(cekirdek::etkin(c)) {
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
   GrupSeyrek<double> A;
@@ -1079,10 +936,10 @@ void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
   const YariBlok& A = seviyeler_[0].Ay;
   y.resize(x.size());
   double* v = y.data();
-  satirlar<true>(A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
+  satirlar<true>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
-void CokIzgara::hazirla(Seviye& s) {
+void CokIzgara::hazirla(Seviye& s) const {
   const int n = static_cast<int>(s.boyut());
   const bool ince = !s.Ay.bas.empty();
   if (ince) {
@@ -1134,10 +991,11 @@ void CokIzgara::hazirla(Seviye& s) {
     const double olcek = 1.0 / nx;
     double* v = y.data();
     if (ince)
-      satirlar<false, true>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(), [&](int64_t I, const double* t) {
-        dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek, I,
-                   [v](int64_t j, double u) { v[j] = u; });
-      });
+      satirlar<false, true>(cekirdek_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
+                            [&](int64_t I, const double* t) {
+                              dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek, I,
+                                         [v](int64_t j, double u) { v[j] = u; });
+                            });
     else
       // by row groups, on several threads from far smaller levels than a V-cycle's product
       kosut::dongu(
@@ -1160,28 +1018,28 @@ void CokIzgara::hazirla(Seviye& s) {
 }
 
 template <class Yaz>
-void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) {
+void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) const {
   if (!s.Ay.bas.empty())
-    satirlar<false>(s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
+    satirlar<false>(cekirdek_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
   else
-    satirlar(s.A, x, yaz);
+    satirlar(cekirdek_, s.A, x, yaz);
 }
 
 template <class Yaz>
-void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) {
+void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) const {
   if (!s.Ay.deg_f.empty())
-    satirlar<false>(s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
+    satirlar<false>(cekirdek_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
   else if (!s.Af.grup.empty())
-    satirlar(s.Af, x, yaz);
+    satirlar(cekirdek_, s.Af, x, yaz);
   else
     carp(s, x, yaz);
 }
 
 template <class H, class G>
-void CokIzgara::olcekli(const Seviye& s, const double* u, H&& h, G&& g) {
+void CokIzgara::olcekli(const Seviye& s, const double* u, H&& h, G&& g) const {
   if (!s.bters.empty()) {
     const float* bt = s.bters.data();
-    satirlar<false, true>(s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
+    satirlar<false, true>(cekirdek_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
       const int64_t i = 3 * I;
       dugum_ters(bt + 9 * I, h(i, y[0]), h(i + 1, y[1]), h(i + 2, y[2]), I, g);
     });
@@ -1244,14 +1102,13 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
   Vektor& rc = s.kaba_b;
   rc.resize(s.Rf.satir());
-  satirlar(s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
+  satirlar(cekirdek_, s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
   Vektor& xc = s.kaba_x;
   vdongu(l + 1, rc, xc);
-  satirlar(s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
+  satirlar(cekirdek_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
   duzelt(s, b, x, false);
 }
 
-namespace ic {
 GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,
                              const GrupSeyrek<double>* E) {
   const YariBlok Y = yari(A);
@@ -1261,36 +1118,34 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
                              const GrupSeyrek<double>& B, const double* olcek, const GrupSeyrek<double>* E) {
   return carp_grup(GrupBloklari(A, sutun_grup), B, olcek, E);
 }
-GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg) { return cozucu::devrik(P, kg); }
-YariBlok yari(const BlokSeyrek& A) { return cozucu::yari(A); }
 GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
-  return cozucu::devrikten(std::move(yapi), R, kg);
+  return devrikten<double>(std::move(yapi), R, kg);
 }
-void genis_komutlar(bool acik) { genis_acik.store(acik, std::memory_order_relaxed); }
-Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta) {
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c) {
+  c = cekirdek::etkin(c);
   Vektor y(A.satir());
   const auto yaz = [&](int64_t i, double v) { y[i] = v; };
   if (tek_duyarlikta) {
     GrupSeyrek<double> K = A;
-    satirlar(tek(K), x.data(), yaz);
+    satirlar(c, tek(K), x.data(), yaz);
   } else {
-    satirlar(A, x.data(), yaz);
+    satirlar(c, A, x.data(), yaz);
   }
   return y;
 }
-Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur) {
+Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur, Cekirdek c) {
+  c = cekirdek::etkin(c);
   YariBlok Y = yari(A);
   tek_duyarlik(Y);
   Vektor y(x.size());
   const auto yaz = [&](int64_t i, double v) { y[i] = v; };
   if (tur == 0)
-    satirlar<false>(Y, Y.deg_f.data(), Y.udeg_f.data(), x.data(), yaz);
+    satirlar<false>(c, Y, Y.deg_f.data(), Y.udeg_f.data(), x.data(), yaz);
   else if (tur == 1)
-    satirlar<false>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
+    satirlar<false>(c, Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
   else
-    satirlar<true>(Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
+    satirlar<true>(c, Y, Y.deg.data(), Y.udeg.data(), x.data(), yaz);
   return y;
 }
-}  // namespace ic
 
 }  // namespace kmq::cozucu

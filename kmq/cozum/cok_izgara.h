@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/cozucu_ic.h"
 #include "kmq/temel/tipler.h"
 
@@ -59,8 +60,9 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
 // the exact matrix.
 class CokIzgara {
  public:
-  // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6).
-  CokIzgara(YariBlok A0, Eigen::MatrixXd B0);
+  // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6); c: the kernel
+  // of every product (the portable one where the processor lacks the 256-bit one).
+  CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c);
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
@@ -69,6 +71,8 @@ class CokIzgara {
   // y = |K| |x| with the same (the scale of the product's rounding).
   void mutlak_carp(const Vektor& x, Vektor& y) const;
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
+  // The kernel the products run on.
+  Cekirdek cekirdek() const { return cekirdek_; }
 
  private:
   static constexpr int KABA_SINIR = 1000;
@@ -109,47 +113,23 @@ class CokIzgara {
     int64_t boyut() const;
   };
 
-  static void hazirla(Seviye& s);
+  void hazirla(Seviye& s) const;
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
-  static void carp(const Seviye& s, const double* x, Yaz&& yaz);
+  void carp(const Seviye& s, const double* x, Yaz&& yaz) const;
   // The same product for the V-cycle: from the single-precision copy when there is one.
   template <class Yaz>
-  static void yumusat(const Seviye& s, const double* x, Yaz&& yaz);
+  void yumusat(const Seviye& s, const double* x, Yaz&& yaz) const;
   // g(i, (D^-1 h(A u))_i) from the single-precision copy, h(j, (A u)_j) applied row by row.
   template <class H, class G>
-  static void olcekli(const Seviye& s, const double* u, H&& h, G&& g);
+  void olcekli(const Seviye& s, const double* u, H&& h, G&& g) const;
   // Chebyshev smoothing of A x = b on the interval [rho / ALT_ORAN, rho] of D^-1 A.
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
 
+  Cekirdek cekirdek_;
   std::vector<Seviye> seviyeler_;
   std::unique_ptr<ortak::SeyrekLU> kaba_;
 };
-
-namespace ic {
-// The set-up's block products, for the tests: C = diag(olcek) A B + E with A by node blocks or
-// grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by
-// P's column groups kg.
-GrupSeyrek<double> grup_carp(const ortak::BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
-                             const GrupSeyrek<double>* E = nullptr);
-GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
-                             const GrupSeyrek<double>& B, const double* olcek = nullptr,
-                             const GrupSeyrek<double>* E = nullptr);
-GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
-// P's values from its transpose R into P's layout yapi (its values not read).
-GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg);
-// The halves of A (as the finest level holds them).
-YariBlok yari(const ortak::BlokSeyrek& A);
-// A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
-// |A| |x| (2).
-Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur);
-// The solver's products (the halves, grouped rows, the deflation's sums) with 256-bit instructions
-// (where the processor has them) or without.
-void genis_komutlar(bool acik);
-// A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
-// coarse levels, P and R).
-Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta);
-}  // namespace ic
 
 }  // namespace kmq::cozucu

@@ -4,7 +4,6 @@
 
 #include <omp.h>
 
-#include <immintrin.h>
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <Eigen/QR>
@@ -19,6 +18,7 @@
 #include <numeric>
 #include <optional>
 
+#include "kmq/cozum/cekirdek.h"
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
 #include "kmq/temel/gunluk.h"
@@ -313,7 +313,7 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     Ab = yari_blok(*Kf, sd_eski_, yeni);
     if (devral) bosalt(*devral);
   }
-  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali));
+  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load());
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 
@@ -485,6 +485,17 @@ struct Daraltma::Ic {
   // In use: the Ritz vectors W and the factor of W^T K W.
   Eigen::MatrixXf W;
   Eigen::LLT<Eigen::MatrixXd> E;
+
+  // Gathering: an empty window for n unknowns.
+  void ac(Eigen::Index n);
+  // v_j = z_j / sqrt(rz_j) joins the window, coupled to the previous vector by t; a full window
+  // keeps the span of its own and its leading block's lowest Ritz vectors.
+  void pencereye(const Vektor& z, double rz_j, double t);
+  // The window's lowest Ritz vectors become W (half the window at most, for short solves), with
+  // W^T K W from K's products by ml; z and q are work vectors.
+  void topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q);
+  // In use: z += W (W^T K W)^-1 W^T r.
+  void duzelt(Cekirdek c, const Vektor& r, Vektor& z) const;
 };
 
 Daraltma::Daraltma() : ic_(std::make_unique<Ic>()) {}
@@ -492,40 +503,19 @@ Daraltma::~Daraltma() = default;
 int Daraltma::boyut() const { return static_cast<int>(ic_->W.cols()); }
 
 namespace {
-// a . x over m values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
-__attribute__((target("avx2,fma"))) double genis_nokta(const float* a, const double* x, int64_t m) {
-  __m256d s0 = _mm256_setzero_pd(), s1 = s0;
-  int64_t i = 0;
-  for (; i + 8 <= m; i += 8) {
-    s0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i)), _mm256_loadu_pd(x + i), s0);
-    s1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 4)), _mm256_loadu_pd(x + i + 4), s1);
-  }
-  s0 = _mm256_add_pd(s0, s1);
-  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(s0), _mm256_extractf128_pd(s0, 1));
-  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
-  for (; i < m; ++i) t += static_cast<double>(a[i]) * x[i];
-  return t;
-}
-
 // A^T x for the n x k single-precision A, the sums added block by block in block order.
-Eigen::VectorXd devrik_carp(const Eigen::MatrixXf& A, const Vektor& x) {
+Eigen::VectorXd devrik_carp(Cekirdek c, const Eigen::MatrixXf& A, const Vektor& x) {
   const int64_t n = x.size();
   const int k = static_cast<int>(A.cols());
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
-  const bool genis = genis_komutlar();
   std::vector<double> kis(static_cast<std::size_t>(nb * k));
   kosut::dongu(
       nb, 2,
       [&](int64_t b) {
         const int64_t i0 = b * VEKTOR_BLOGU, i1 = std::min(n, i0 + VEKTOR_BLOGU);
         for (int j = 0; j < k; ++j) {
-          const float* a = A.col(j).data();
-          double t = 0.0;
-          if (genis)
-            t = genis_nokta(a + i0, x.data() + i0, i1 - i0);
-          else
-            for (int64_t i = i0; i < i1; ++i) t += static_cast<double>(a[i]) * x[i];
-          kis[static_cast<std::size_t>(b * k + j)] = t;
+          kis[static_cast<std::size_t>(b * k + j)] =
+              cekirdek::sutun_nokta(c, A.col(j).data() + i0, x.data() + i0, i1 - i0);
         }
       },
       1);
@@ -559,6 +549,75 @@ Eigen::MatrixXd en_kucukler(const Eigen::MatrixXd& H, int k) {
 }
 }  // namespace
 
+void Daraltma::Ic::ac(Eigen::Index n) {
+  V.resize(n, pencere);
+  H = Eigen::MatrixXd::Zero(pencere, pencere);
+  c = 0;
+}
+
+void Daraltma::Ic::pencereye(const Vektor& z, double rz_j, double t) {
+  if (c == pencere) {
+    const int m = c, k = adet;
+    Eigen::MatrixXd Y(m, 2 * k);
+    Y.leftCols(k) = en_kucukler(H, k);
+    Y.rightCols(k).setZero();
+    Y.block(0, k, m - 1, k) = en_kucukler(H.topLeftCorner(m - 1, m - 1), k);
+    const Eigen::MatrixXd Q =
+        Eigen::HouseholderQR<Eigen::MatrixXd>(Y).householderQ() * Eigen::MatrixXd::Identity(m, 2 * k);
+    sag_carp(V, m, Q);
+    const Eigen::MatrixXd Hq = Q.transpose() * H * Q;
+    H.setZero();
+    H.topLeftCorner(2 * k, 2 * k) = Hq;
+    son = Q.row(m - 1).transpose();
+    c = 2 * k;
+  }
+  const int j = c;
+  const float s = static_cast<float>(1.0 / std::sqrt(rz_j));
+  float* v = V.col(j).data();
+  bloklar(z.size(), [&](int64_t i0, int64_t i1) {
+    for (int64_t i = i0; i < i1; ++i) v[i] = s * static_cast<float>(z[i]);
+  });
+  if (j > 0) {
+    H.col(j).head(j) = t * son;
+    H.row(j).head(j) = H.col(j).head(j).transpose();
+  }
+  son = Eigen::VectorXd::Unit(j + 1, j);
+  c = j + 1;
+}
+
+void Daraltma::Ic::topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q) {
+  toplandi = true;
+  const int k = std::min(adet, c / 2);
+  if (k > 0) {
+    sag_carp(V, c, en_kucukler(H.topLeftCorner(c, c), k));
+    W = V.leftCols(k);
+  }
+  V = Eigen::MatrixXf();
+  H = Eigen::MatrixXd();
+  if (k == 0) return;
+  // W^T K W from the stored (rounded) W, so that the correction is exact on its span.
+  Eigen::MatrixXd WKW(k, k);
+  for (int j = 0; j < k; ++j) {
+    z = W.col(j).cast<double>();
+    ml.carp(z, q);
+    WKW.col(j) = devrik_carp(ml.cekirdek(), W, q);
+  }
+  WKW = 0.5 * (WKW + WKW.transpose()).eval();
+  E.compute(WKW);
+  if (E.info() != Eigen::Success) W = Eigen::MatrixXf();
+}
+
+void Daraltma::Ic::duzelt(Cekirdek ck, const Vektor& r, Vektor& z) const {
+  const Eigen::VectorXd mu = E.solve(devrik_carp(ck, W, r));
+  const int k = static_cast<int>(W.cols());
+  bloklar(z.size(), [&](int64_t i0, int64_t i1) {
+    for (int j = 0; j < k; ++j) {
+      const float* w = W.col(j).data();
+      for (int64_t i = i0; i < i1; ++i) z[i] += mu[j] * w[i];
+    }
+  });
+}
+
 std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   if (pd_) return {pd_->coz(b), 0};
@@ -577,81 +636,18 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
   const auto onkosul = [&] {
     ml_->uygula(r, z);
-    if (!ekle) return;
-    const Eigen::VectorXd mu = d->E.solve(devrik_carp(d->W, r));
-    const int k = static_cast<int>(d->W.cols());
-    bloklar(n, [&](int64_t i0, int64_t i1) {
-      for (int j = 0; j < k; ++j) {
-        const float* w = d->W.col(j).data();
-        for (int64_t i = i0; i < i1; ++i) z[i] += mu[j] * w[i];
-      }
-    });
+    if (ekle) d->duzelt(ml_->cekirdek(), r, z);
   };
-  // Gathering: v_j = z_j / sqrt(rz_j) joins the window, coupled to the previous vector by t;
-  // a full window keeps the span of its own and its leading block's lowest Ritz vectors.
-  const auto pencereye = [&](double rz_j, double t) {
-    if (d->c == d->pencere) {
-      const int m = d->c, k = d->adet;
-      Eigen::MatrixXd Y(m, 2 * k);
-      Y.leftCols(k) = en_kucukler(d->H, k);
-      Y.rightCols(k).setZero();
-      Y.block(0, k, m - 1, k) = en_kucukler(d->H.topLeftCorner(m - 1, m - 1), k);
-      const Eigen::MatrixXd Q =
-          Eigen::HouseholderQR<Eigen::MatrixXd>(Y).householderQ() * Eigen::MatrixXd::Identity(m, 2 * k);
-      sag_carp(d->V, m, Q);
-      const Eigen::MatrixXd Hq = Q.transpose() * d->H * Q;
-      d->H.setZero();
-      d->H.topLeftCorner(2 * k, 2 * k) = Hq;
-      d->son = Q.row(m - 1).transpose();
-      d->c = 2 * k;
-    }
-    const int c = d->c;
-    const float s = static_cast<float>(1.0 / std::sqrt(rz_j));
-    float* v = d->V.col(c).data();
-    bloklar(n, [&](int64_t i0, int64_t i1) {
-      for (int64_t i = i0; i < i1; ++i) v[i] = s * static_cast<float>(z[i]);
-    });
-    if (c > 0) {
-      d->H.col(c).head(c) = t * d->son;
-      d->H.row(c).head(c) = d->H.col(c).head(c).transpose();
-    }
-    d->son = Eigen::VectorXd::Unit(c + 1, c);
-    d->c = c + 1;
-  };
-  // The window's lowest Ritz vectors become W (half the window at most, for short solves).
   const auto topla_bitir = [&] {
     topla = false;
-    d->toplandi = true;
-    const int c = d->c;
-    const int k = std::min(d->adet, c / 2);
-    if (k > 0) {
-      sag_carp(d->V, c, en_kucukler(d->H.topLeftCorner(c, c), k));
-      d->W = d->V.leftCols(k);
-    }
-    d->V = Eigen::MatrixXf();
-    d->H = Eigen::MatrixXd();
-    if (k == 0) return;
-    // W^T K W from the stored (rounded) W, so that the correction is exact on its span.
-    Eigen::MatrixXd E(k, k);
-    for (int j = 0; j < k; ++j) {
-      z = d->W.col(j).cast<double>();
-      ml_->carp(z, q);
-      E.col(j) = devrik_carp(d->W, q);
-    }
-    E = 0.5 * (E + E.transpose()).eval();
-    d->E.compute(E);
-    if (d->E.info() != Eigen::Success) d->W = Eigen::MatrixXf();
+    d->topla_bitir(*ml_, z, q);
   };
-  if (topla) {
-    d->V.resize(n, d->pencere);
-    d->H = Eigen::MatrixXd::Zero(d->pencere, d->pencere);
-    d->c = 0;
-  }
+  if (topla) d->ac(n);
   r = bs;
   onkosul();
   p = z;
   double rz = nokta(r, z);
-  if (topla) pencereye(rz, 0.0);
+  if (topla) d->pencereye(z, rz, 0.0);
   double alfa_onceki = 0.0, beta_onceki = 0.0;
   int yenileme = 0;
   double onceki = std::numeric_limits<double>::infinity();  // the last true residual
@@ -704,7 +700,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
     const double rz_y = nokta(r, z);
     if (!std::isfinite(rz_y) || rz == 0.0) break;
     const double beta = rz_y / rz;
-    if (topla) pencereye(rz_y, -std::sqrt(beta) / alfa);
+    if (topla) d->pencereye(z, rz_y, -std::sqrt(beta) / alfa);
     bloklar(n, [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) p[i] = z[i] + beta * p[i];
     });

@@ -7,6 +7,10 @@
 
 namespace kmq::cozucu {
 
+// The multigrid path's inner products: 256-bit instructions (AVX2 with fused multiply-adds,
+// where the processor has them; the portable ones elsewhere) or the portable ones alone.
+enum class Cekirdek { genis, tasinir };
+
 struct Ayarlar {
   std::atomic<bool> pardiso_kapali;  // PARDISO off; true when KMQ_PARDISO was "0" at start
   std::atomic<int> dogrudan_sinir;   // most free dofs SuperLU factorises without PARDISO
@@ -20,6 +24,7 @@ struct Ayarlar {
   // Where our own estimate is made and the eigenvalue count is known, the path is chosen by its
   // predicted time (cozucu::yol_tahmini); false: the direct path wherever it fits.
   std::atomic<bool> yol_sureden;
+  std::atomic<Cekirdek> cekirdek;  // the products of a multigrid hierarchy built from now on
 };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;

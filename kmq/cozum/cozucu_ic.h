@@ -4,7 +4,6 @@
 #include <slu_ddefs.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,14 +40,6 @@ void satirlar(const Seyrek& A, const T* deg, const double* x, Yaz&& yaz) {
         yaz(i, s);
       },
       DILIM);
-}
-
-// The 256-bit products (AVX2 with fused multiply-adds) where the processor has them; the tests
-// turn them off to check the portable path beside them.
-inline std::atomic<bool> genis_acik{true};
-inline bool genis_komutlar() {
-  static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return var && genis_acik.load(std::memory_order_relaxed);
 }
 
 // Element-wise loops over long vectors in fixed blocks, in parallel. A sum adds the blocks'

@@ -1,5 +1,6 @@
 // Materials: record table from the shared material table, lookup and search.
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/malzeme_ic.h"
 
 #include <atomic>
 #include <cmath>
@@ -170,8 +171,6 @@ fs::path quorel_yolu() {
   return klasor;
 }
 
-namespace ic {
-
 Kaynak gomulu_kaynak() {
   return Kaynak{std::string(GOMULU_BIRIM), malzeme_ozellikleri::DUZELTME(), malzeme_ozellikleri::HAL_BAGIMLI()};
 }
@@ -239,16 +238,14 @@ Tablo tablo_kur(const Kaynak& k) {
   return t;
 }
 
-}  // namespace ic
-
 const Kaynak& kaynak() {
   static Bellek<Kaynak> bellek;
   return bellek.al([] {
 #ifndef KMQ_GOMULU_MALZEME_YOK
-    const Kaynak gomulu = ic::gomulu_kaynak();
-    return ic::kaynak_sec(&gomulu);
+    const Kaynak gomulu = malzeme::gomulu_kaynak();
+    return malzeme::kaynak_sec(&gomulu);
 #else
-    return ic::kaynak_sec(nullptr);
+    return malzeme::kaynak_sec(nullptr);
 #endif
   });
 }
@@ -260,7 +257,7 @@ bool hal(std::string_view ad, const std::set<std::string, std::less<>>& hal_list
 
 const Tablo& tablo() {
   static Bellek<Tablo> bellek;
-  return bellek.al([] { return ic::tablo_kur(kaynak()); });
+  return bellek.al([] { return malzeme::tablo_kur(kaynak()); });
 }
 
 Malzeme bul(std::string_view ad) {

@@ -93,19 +93,4 @@ std::string katla(std::string_view metin);
 // Records whose folded name contains the folded text, in table order.
 std::vector<Malzeme> ara(std::string_view metin = "");
 
-// Steps of kaynak() and tablo() without memoisation.
-namespace ic {
-// The built-in source when gomulu is given, else the shared file; then the contract check.
-Kaynak kaynak_sec(const Kaynak* gomulu);
-// The built-in table as a source.
-Kaynak gomulu_kaynak();
-// Reads and checks a shared table file (JSON): in a row holding all of ALANLAR those five must be
-// numbers, finite and above zero in analysis units (-1 < NUXY < 0.5); rows lacking one of them
-// and fields never read are not examined. Throws DosyaYokHatasi or YuklemeHatasi;
-// std::bad_alloc passes unchanged.
-Kaynak json_kaynak(const std::filesystem::path& yol);
-// Records of the complete rows of a source.
-Tablo tablo_kur(const Kaynak& k);
-}  // namespace ic
-
 }  // namespace kmq::malzeme

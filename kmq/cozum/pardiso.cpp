@@ -1,5 +1,6 @@
 // PARDISO library loading (oneMKL, else our layer over MUMPS) and one factorisation.
 #include "kmq/cozum/pardiso.h"
+#include "kmq/cozum/pardiso_ic.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,8 +97,12 @@ std::string islemci_saticisi() {
 
 namespace kmq::cozucu {
 Ayarlar& ayarlar() {
-  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")), DOGRUDAN_SINIR_VARSAYILAN,
-                   ON_TAHMIN_SINIRI_VARSAYILAN, KENDI_TAHMIN_SINIRI_VARSAYILAN, true};
+  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")),
+                   DOGRUDAN_SINIR_VARSAYILAN,
+                   ON_TAHMIN_SINIRI_VARSAYILAN,
+                   KENDI_TAHMIN_SINIRI_VARSAYILAN,
+                   true,
+                   Cekirdek::genis};
   return a;
 }
 }  // namespace kmq::cozucu
@@ -192,7 +197,7 @@ std::vector<fs::path> adaylar() {
     r.push_back(exe);
     r.push_back(exe / "mkl");
   }
-  if (platform::ortam("KMQ_MKL_SISTEM").value_or("") != "0") r.push_back(ic::sistem_klasoru());
+  if (platform::ortam("KMQ_MKL_SISTEM").value_or("") != "0") r.push_back(pardiso::sistem_klasoru());
   return r;
 }
 
@@ -287,7 +292,7 @@ std::optional<Kutuphane> mkl_dene() {
   if (!on_secim_.secim) return std::nullopt;
   const MklSecimi& s = *on_secim_.secim;
   std::string hata;
-  auto k = ic::ac(s.rt, hata);
+  auto k = pardiso::ac(s.rt, hata);
   if (!k) {
     neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
     return std::nullopt;
@@ -313,7 +318,7 @@ std::optional<Kutuphane> katman_dene() {
     std::error_code ec;
     if (!fs::exists(yol, ec)) continue;
     std::string hata;
-    auto k = ic::ac(yol, hata);
+    auto k = pardiso::ac(yol, hata);
     if (!k) {
       neden_ = "kitaplık açılamadı (" + yol.parent_path().string() + ": " + hata + ")";
       return std::nullopt;
@@ -329,7 +334,6 @@ std::mutex bellek_kilidi;
 
 }  // namespace
 
-namespace ic {
 std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
   void* t = platform::kutuphane_ac(yol, &hata);
   if (!t) {
@@ -353,7 +357,6 @@ std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
 }
 
 fs::path sistem_klasoru() { return fs::path(KMQ_SISTEM_KITAPLIK_KLASORU); }
-}  // namespace ic
 
 const Kutuphane* yukle() {
   if (kapali()) return nullptr;

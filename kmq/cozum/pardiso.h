@@ -89,13 +89,8 @@ struct Kutuphane {
   SurumFn surum = nullptr;
 };
 
-namespace ic {
-// Opens the library at an absolute path without touching the process's loader state (tests
-// compare two libraries in one process); the failure text in hata.
-std::optional<Kutuphane> ac(const std::filesystem::path& yol, std::string& hata);
 // The system library folder searched for oneMKL.
 std::filesystem::path sistem_klasoru();
-}  // namespace ic
 
 // Searches and opens the library once per process (the real oneMKL first, else our
 // PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in

@@ -1,5 +1,6 @@
 // Factor size from METIS nested dissection and elimination-tree column counts.
 #include "kmq/cozum/pardiso_tahmini.h"
+#include "kmq/cozum/pardiso_tahmini_ic.h"
 
 #include <metis.h>
 #include <omp.h>
@@ -44,8 +45,6 @@ class Isaretler {
   std::atomic<int64_t> sonraki_{0};
 };
 }  // namespace
-
-namespace ic {
 
 std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vector<int>& komsu,
                                     const std::vector<int>& sira, const std::vector<int64_t>& agirlik) {
@@ -170,8 +169,6 @@ std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vect
     sayi[static_cast<std::size_t>(sira[static_cast<std::size_t>(k)])] = fark[static_cast<std::size_t>(k)];
   return sayi;
 }
-
-}  // namespace ic
 
 namespace {
 // Node graph, both directions, sorted, from each node's neighbours above it (ustler(g, f): f(h)
@@ -363,7 +360,7 @@ CarpanTahmini sirala_say(int m, const std::vector<int64_t>& agirlik, const Cizge
           bas[static_cast<std::size_t>(iperm[static_cast<std::size_t>(kume[static_cast<std::size_t>(g)])])]++)] = g;
   }
 
-  const std::vector<int64_t> sayi = ic::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
+  const std::vector<int64_t> sayi = pardiso::sutun_sayilari(c.xadj, c.adj, sira, agirlik);
   // Unknown by unknown: a node of w unknowns with a weighted count c gives columns c, c-1, ...
   int64_t nnz = 0;
   double islem = 0.0;
@@ -495,30 +492,37 @@ struct AgTahmini::Cizgeler {
   KabaCizge kaba;
 };
 
-AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const int64_t N = dugum_sayisi;
-  if (N < 0 || sabit_sd.size() != 3 * N) throw std::invalid_argument("sabit serbestlik maskesi düğümlerle uyuşmuyor");
-  if (3 * N >= std::numeric_limits<int>::max()) throw std::invalid_argument("ağ 32 bit dizinler için fazla büyük");
+namespace {
+
+// The elements' nodes in 32 bits: half the bytes for the neighbour search's scattered reads.
+std::unique_ptr<int[]> eleman_dugumleri(int64_t N, const Tet10& tet10) {
   const int64_t ne = tet10.rows();
-  // The elements' nodes in 32 bits: half the bytes for the neighbour search's scattered reads.
-  const std::unique_ptr<int[]> eleman(new int[static_cast<std::size_t>(10 * ne)]);
-  const int* const t = eleman.get();
-  {
-    const int64_t* t64 = tet10.data();
-    std::atomic<bool> disarida{false};
-    kosut::dongu(10 * ne, kosut::HAFIF, [&](int64_t r) {
-      if (t64[r] < 0 || t64[r] >= N) disarida.store(true, std::memory_order_relaxed);
-      eleman[static_cast<std::size_t>(r)] = static_cast<int>(t64[r]);
-    });
-    if (disarida.load()) throw std::invalid_argument("eleman düğüm numarası ağın dışında");
-  }
-  HazirTahmin& h = h_;
-  std::vector<int> serbest(static_cast<std::size_t>(N));
-  for (int64_t p = 0; p < N; ++p)
-    serbest[static_cast<std::size_t>(p)] = !sabit_sd[3 * p] + !sabit_sd[3 * p + 1] + !sabit_sd[3 * p + 2];
+  std::unique_ptr<int[]> eleman(new int[static_cast<std::size_t>(10 * ne)]);
+  const int64_t* t64 = tet10.data();
+  std::atomic<bool> disarida{false};
+  kosut::dongu(10 * ne, kosut::HAFIF, [&](int64_t r) {
+    if (t64[r] < 0 || t64[r] >= N) disarida.store(true, std::memory_order_relaxed);
+    eleman[static_cast<std::size_t>(r)] = static_cast<int>(t64[r]);
+  });
+  if (disarida.load()) throw std::invalid_argument("eleman düğüm numarası ağın dışında");
+  return eleman;
+}
+
+// The mesh nodes' neighbourhoods: the elements of every node (olay_bas: where its list begins,
+// the lists themselves gone once used) and the free neighbours of every free node.
+struct Komsuluk {
+  std::vector<int64_t> olay_bas;
+  std::vector<int64_t> kom_bas;  // node p's neighbours: kom[kom_bas[p]] .. kom[kom_bas[p + 1] - 1]
+  std::unique_ptr<int[]> kom;
+  int64_t nnz = 0;  // entries of the matrix over all unknowns
+};
+
+Komsuluk komsuluk(int64_t N, int64_t ne, const int* t, const std::vector<int>& serbest) {
+  Komsuluk k;
+  std::vector<int64_t>& olay_bas = k.olay_bas;
+  std::vector<int64_t>& kom_bas = k.kom_bas;
   // Elements of every node.
-  std::vector<int64_t> olay_bas(static_cast<std::size_t>(N) + 1, 0);
+  olay_bas.assign(static_cast<std::size_t>(N) + 1, 0);
   for (int64_t r = 0; r < 10 * ne; ++r) ++olay_bas[static_cast<std::size_t>(t[r]) + 1];
   for (int64_t p = 0; p < N; ++p) olay_bas[static_cast<std::size_t>(p) + 1] += olay_bas[static_cast<std::size_t>(p)];
   std::unique_ptr<int[]> olay(new int[static_cast<std::size_t>(10 * ne)]);
@@ -532,7 +536,8 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
   // node, then packed; all neighbours above counted for the matrix's entries. Each thread with its
   // own marks.
   std::unique_ptr<int[]> gecici(new int[static_cast<std::size_t>(9 * olay_bas[static_cast<std::size_t>(N)])]);
-  std::vector<int64_t> kom_bas(static_cast<std::size_t>(N) + 1, 0), cift_say(static_cast<std::size_t>(N), 0);
+  kom_bas.assign(static_cast<std::size_t>(N) + 1, 0);
+  std::vector<int64_t> cift_say(static_cast<std::size_t>(N), 0);
   {
     Isaretler isaretler(N);
     kosut::dongu_yerel(
@@ -566,31 +571,49 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
     if (olay_bas[static_cast<std::size_t>(p) + 1] > olay_bas[static_cast<std::size_t>(p)]) ++olayli;
   }
   std::vector<int64_t>().swap(cift_say);
-  std::unique_ptr<int[]> kom(new int[static_cast<std::size_t>(kom_bas[static_cast<std::size_t>(N)])]);
+  k.kom.reset(new int[static_cast<std::size_t>(kom_bas[static_cast<std::size_t>(N)])]);
+  int* const kom = k.kom.get();
   kosut::dongu(
       N, kosut::HAFIF,
       [&](int64_t p) {
         std::copy_n(gecici.get() + 9 * olay_bas[static_cast<std::size_t>(p)],
                     kom_bas[static_cast<std::size_t>(p) + 1] - kom_bas[static_cast<std::size_t>(p)],
-                    kom.get() + kom_bas[static_cast<std::size_t>(p)]);
+                    kom + kom_bas[static_cast<std::size_t>(p)]);
       },
       4096);
   gecici.reset();
-  h.nnz = 9 * (olayli + 2 * cift);
+  k.nnz = 9 * (olayli + 2 * cift);
   olay.reset();
+  return k;
+}
 
+// The restricted matrix's rows merged into nodes: the free mesh nodes in order (uyeler), the
+// first member of every merged node among them (uye_bas, closed by the members' count), each
+// mesh node's merged node (dugum, -1 when fixed) and each merged node's unknowns (agirlik).
+struct Birlesim {
+  std::vector<int> dugum, uyeler, uye_bas;
+  std::vector<int64_t> agirlik;
+  int64_t n = 0;  // unknowns
+};
+
+Birlesim birlestir(int64_t N, const Komsuluk& k, const std::vector<int>& serbest) {
+  const std::vector<int64_t>& olay_bas = k.olay_bas;
+  const std::vector<int64_t>& kom_bas = k.kom_bas;
+  const int* const kom = k.kom.get();
   // The restricted matrix's rows of one node share their pattern above the node's own unknowns;
   // the last row of a node and the first of the next free one do when the next one is the first
   // free neighbour above and the neighbours above agree beyond it.
   const auto ustler_p = [&](int64_t p) {
-    const int* b0 = kom.get() + kom_bas[static_cast<std::size_t>(p)];
-    const int* b1 = kom.get() + kom_bas[static_cast<std::size_t>(p) + 1];
+    const int* b0 = kom + kom_bas[static_cast<std::size_t>(p)];
+    const int* b1 = kom + kom_bas[static_cast<std::size_t>(p) + 1];
     return std::pair(std::upper_bound(b0, b1, static_cast<int>(p)), b1);
   };
-  std::vector<int> dugum(static_cast<std::size_t>(N), -1);
-  std::vector<int> uyeler;   // the free mesh nodes in order
-  std::vector<int> uye_bas;  // the first member of every merged node among them
-  std::vector<int64_t> agirlik;
+  Birlesim bir;
+  std::vector<int>& dugum = bir.dugum;
+  std::vector<int>& uyeler = bir.uyeler;
+  std::vector<int>& uye_bas = bir.uye_bas;
+  std::vector<int64_t>& agirlik = bir.agirlik;
+  dugum.assign(static_cast<std::size_t>(N), -1);
   uyeler.reserve(static_cast<std::size_t>(N));
   uye_bas.reserve(static_cast<std::size_t>(N) + 1);
   agirlik.reserve(static_cast<std::size_t>(N));
@@ -599,7 +622,7 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
     if (serbest[static_cast<std::size_t>(p)] == 0) continue;
     if (olay_bas[static_cast<std::size_t>(p) + 1] == olay_bas[static_cast<std::size_t>(p)])
       throw std::invalid_argument("matrisin boş satırı var");
-    h.n += serbest[static_cast<std::size_t>(p)];
+    bir.n += serbest[static_cast<std::size_t>(p)];
     bool ayni = false;
     if (onceki >= 0) {
       const auto [a0, a1] = ustler_p(onceki);
@@ -615,18 +638,22 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
     agirlik.back() += serbest[static_cast<std::size_t>(p)];
     onceki = p;
   }
-  std::vector<int64_t>().swap(olay_bas);
-  const int m = static_cast<int>(uye_bas.size());
   uye_bas.push_back(static_cast<int>(uyeler.size()));
-  c_ = std::make_unique<Cizgeler>();
-  c_->m = m;
-  sure_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (m == 0) return;
-  // Node graph: a merged node's neighbours are its members' neighbours in the merged numbering
-  // (which keeps the order of the mesh's: one member's list stays sorted), itself left out. The
-  // members' lists lie one after another, so each node's list is written over them, then packed.
-  std::vector<idx_t>& xadj = c_->ince.xadj;
-  std::vector<idx_t>& adj = c_->ince.adj;
+  return bir;
+}
+
+// Node graph: a merged node's neighbours are its members' neighbours in the merged numbering
+// (which keeps the order of the mesh's: one member's list stays sorted), itself left out. The
+// members' lists lie one after another, so each node's list is written over them, then packed.
+Cizge dugum_cizgesi(int m, Komsuluk& k, const Birlesim& bir) {
+  const std::vector<int>& dugum = bir.dugum;
+  const std::vector<int>& uyeler = bir.uyeler;
+  const std::vector<int>& uye_bas = bir.uye_bas;
+  const std::vector<int64_t>& kom_bas = k.kom_bas;
+  int* const kom = k.kom.get();
+  Cizge c;
+  std::vector<idx_t>& xadj = c.xadj;
+  std::vector<idx_t>& adj = c.adj;
   xadj.assign(static_cast<std::size_t>(m) + 1, 0);
   const auto ilk_yer = [&](int g) {
     return kom_bas[static_cast<std::size_t>(uyeler[static_cast<std::size_t>(uye_bas[static_cast<std::size_t>(g)])])];
@@ -636,8 +663,8 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
       [&](int64_t g) {
         const int u0 = uye_bas[static_cast<std::size_t>(g)], u1 = uye_bas[static_cast<std::size_t>(g) + 1];
         const int p1 = uyeler[static_cast<std::size_t>(u1) - 1];
-        int* const bas = kom.get() + ilk_yer(static_cast<int>(g));
-        int* const son = kom.get() + kom_bas[static_cast<std::size_t>(p1) + 1];
+        int* const bas = kom + ilk_yer(static_cast<int>(g));
+        int* const son = kom + kom_bas[static_cast<std::size_t>(p1) + 1];
         for (int* q = bas; q != son; ++q) *q = dugum[static_cast<std::size_t>(*q)];
         if (u1 - u0 > 1) std::sort(bas, son);
         int* yaz = bas;
@@ -658,14 +685,39 @@ AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabi
   kosut::dongu(
       m, kosut::HAFIF,
       [&](int64_t g) {
-        std::copy_n(kom.get() + ilk_yer(static_cast<int>(g)),
+        std::copy_n(kom + ilk_yer(static_cast<int>(g)),
                     xadj[static_cast<std::size_t>(g) + 1] - xadj[static_cast<std::size_t>(g)],
                     adj.begin() + xadj[static_cast<std::size_t>(g)]);
       },
       4096);
-  kom.reset();
-  std::vector<int>().swap(dugum);
-  c_->agirlik = std::move(agirlik);
+  return c;
+}
+
+}  // namespace
+
+AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int64_t N = dugum_sayisi;
+  if (N < 0 || sabit_sd.size() != 3 * N) throw std::invalid_argument("sabit serbestlik maskesi düğümlerle uyuşmuyor");
+  if (3 * N >= std::numeric_limits<int>::max()) throw std::invalid_argument("ağ 32 bit dizinler için fazla büyük");
+  const std::unique_ptr<int[]> eleman = eleman_dugumleri(N, tet10);
+  std::vector<int> serbest(static_cast<std::size_t>(N));
+  for (int64_t p = 0; p < N; ++p)
+    serbest[static_cast<std::size_t>(p)] = !sabit_sd[3 * p] + !sabit_sd[3 * p + 1] + !sabit_sd[3 * p + 2];
+  Komsuluk k = komsuluk(N, tet10.rows(), eleman.get(), serbest);
+  h_.nnz = k.nnz;
+  Birlesim bir = birlestir(N, k, serbest);
+  h_.n = bir.n;
+  std::vector<int64_t>().swap(k.olay_bas);
+  const int m = static_cast<int>(bir.uye_bas.size()) - 1;
+  c_ = std::make_unique<Cizgeler>();
+  c_->m = m;
+  sure_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (m == 0) return;
+  c_->ince = dugum_cizgesi(m, k, bir);
+  k.kom.reset();
+  std::vector<int>().swap(bir.dugum);
+  c_->agirlik = std::move(bir.agirlik);
   c_->kaba = kabalastir(m, c_->agirlik, c_->ince, kosut::ORTA);
   sure_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

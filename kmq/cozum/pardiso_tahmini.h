@@ -61,12 +61,4 @@ class AgTahmini {
   double sure_s_ = 0.0;
 };
 
-namespace ic {
-// Weighted column counts of the Cholesky factor of a symmetric graph (bas / komsu: both
-// directions, no loops) eliminated in the order sira (k-th: node sira[k]): for every node, the
-// sum of agirlik over the nodes of its factor column, itself included.
-std::vector<int64_t> sutun_sayilari(const std::vector<int>& bas, const std::vector<int>& komsu,
-                                    const std::vector<int>& sira, const std::vector<int64_t>& agirlik);
-}  // namespace ic
-
 }  // namespace kmq::pardiso

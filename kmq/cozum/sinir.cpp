@@ -1,4 +1,5 @@
 #include "kmq/cozum/sinir.h"
+#include "kmq/cozum/sinir_ic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +65,6 @@ inline void karistir(size_t& h, const std::optional<double>& x) {
 
 // ---------------------------------------------------------------- texts
 
-namespace ic {
-
 std::string sayi(double x) {
   std::string s = metin::g(x);
   for (char& c : s)
@@ -96,40 +95,40 @@ std::string yuzler(const YuzListesi& y, const YuzMetni& yuz_metni) {
   return "yüz " + liste(y);
 }
 
-}  // namespace ic
-
 // ---------------------------------------------------------------- descriptions
 
 std::string Sabit::aciklama(const YuzMetni& yuz_metni) const {
-  return "Sabit (ankastre) — " + ic::yuzler(yuzler_, yuz_metni);
+  return "Sabit (ankastre) — " + sinir::yuzler(yuzler_, yuz_metni);
 }
 
 std::string Kuvvet::aciklama(const YuzMetni& yuz_metni) const {
-  if (!dik_) return "Kuvvet " + ic::vektor(dizi(F_)) + " N (toplam) — " + ic::yuzler(yuzler_, yuz_metni);
-  return "Kuvvet " + ic::sayi(*dik_) + " N yüze dik (" + (*dik_ > 0 ? "içeri" : "dışarı") +
-         ") = " + ic::vektor(dizi(F_)) + " N — " + ic::yuzler(yuzler_, yuz_metni);
+  if (!dik_) return "Kuvvet " + sinir::vektor(dizi(F_)) + " N (toplam) — " + sinir::yuzler(yuzler_, yuz_metni);
+  return "Kuvvet " + sinir::sayi(*dik_) + " N yüze dik (" + (*dik_ > 0 ? "içeri" : "dışarı") +
+         ") = " + sinir::vektor(dizi(F_)) + " N — " + sinir::yuzler(yuzler_, yuz_metni);
 }
 
 std::string Basinc::aciklama(const YuzMetni& yuz_metni) const {
-  return "Basınç " + ic::sayi(p_) + " MPa — " + ic::yuzler(yuzler_, yuz_metni);
+  return "Basınç " + sinir::sayi(p_) + " MPa — " + sinir::yuzler(yuzler_, yuz_metni);
 }
 
 std::string YerCekimi::aciklama(const YuzMetni&) const {
-  return "Yer çekimi " + ic::vektor(olcekli(g_, 1000.0, std::nullopt)) + " m/s²";
+  return "Yer çekimi " + sinir::vektor(olcekli(g_, 1000.0, std::nullopt)) + " m/s²";
 }
 
 std::string YatakYuku::aciklama(const YuzMetni& yuz_metni) const {
-  return "Yatak yükü " + ic::vektor(dizi(F_)) + " N (eksene dik kısmı yükün baktığı yarıda kosinüs dağılımlı) — " +
-         ic::yuzler(yuzler_, yuz_metni);
+  return "Yatak yükü " + sinir::vektor(dizi(F_)) + " N (eksene dik kısmı yükün baktığı yarıda kosinüs dağılımlı) — " +
+         sinir::yuzler(yuzler_, yuz_metni);
 }
 
 std::string AtaletYuku::aciklama(const YuzMetni&) const {
   std::string s = "Atalet (hareketten";
-  if (an_) s += ", t = " + ic::sayi(metin::yuvarla(*an_, 6)) + " sn";
+  if (an_) s += ", t = " + sinir::sayi(metin::yuvarla(*an_, 6)) + " sn";
   s += "): ";
-  s += "ivme " + ic::vektor(olcekli(a0_, 1000.0, 4)) + " m/s², açısal ivme " + ic::vektor(olcekli(alfa_, 1.0, 3)) +
-       " rad/s², açısal hız " + ic::vektor(olcekli(omega_, 1.0, 4)) + " rad/s";
-  if (g_[0] != 0.0 || g_[1] != 0.0 || g_[2] != 0.0) s += "; yer çekimi " + ic::vektor(olcekli(g_, 1000.0, 4)) + " m/s²";
+  s += "ivme " + sinir::vektor(olcekli(a0_, 1000.0, 4)) + " m/s², açısal ivme " +
+       sinir::vektor(olcekli(alfa_, 1.0, 3)) + " rad/s², açısal hız " + sinir::vektor(olcekli(omega_, 1.0, 4)) +
+       " rad/s";
+  if (g_[0] != 0.0 || g_[1] != 0.0 || g_[2] != 0.0)
+    s += "; yer çekimi " + sinir::vektor(olcekli(g_, 1000.0, 4)) + " m/s²";
   return s;
 }
 
@@ -263,7 +262,7 @@ SatirMatris<18> duzgun_pay(const eleman::UcgenNoktalari& un, const Sinir6& tri, 
 // A load on faces whose triangles have no area cannot be spread (it would give NaN shares).
 void alan_var_mi(double A, const char* yuk, const YuzListesi& yuzler) {
   if (!(A > 0.0) || !std::isfinite(A))
-    throw SinirHatasi(std::string(yuk) + " dağıtılamadı: " + ic::yuzler(yuzler) +
+    throw SinirHatasi(std::string(yuk) + " dağıtılamadı: " + sinir::yuzler(yuzler) +
                       " ağda sıfır alanlı; ağı başka bir kenar boyuyla yeniden kurun.");
 }
 
@@ -285,8 +284,6 @@ double toplam_alan(const eleman::UcgenNoktalari& un) {
 }
 
 }  // namespace
-
-namespace ic {
 
 void denetle(const ag::Ag& ag, const YuzListesi& yuzler, int64_t kati_yuz_sayisi) {
   for (int64_t n : yuzler) {
@@ -358,13 +355,11 @@ SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& t
   return pay;
 }
 
-}  // namespace ic
-
 std::pair<Maske, Maske> sabit_sd(const ag::Ag& ag, const std::vector<Sabit>& sabitler, int64_t yuz_sayisi) {
   const Eigen::Index n = ag.dugum.rows();
   Maske dugum = Maske::Constant(n, false);
   for (const Sabit& s : sabitler) {
-    ic::denetle(ag, s.yuzler(), yuz_sayisi);
+    sinir::denetle(ag, s.yuzler(), yuz_sayisi);
     const Sinir6 tri = secili_ucgenler(ag, s.yuzler());
     for (Eigen::Index e = 0; e < tri.rows(); ++e)
       for (int a = 0; a < 6; ++a) dugum[tri(e, a)] = true;
@@ -413,7 +408,7 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
           }
         },
         yuk);
-    ic::denetle(ag, yuzler, yuz_sayisi);
+    sinir::denetle(ag, yuzler, yuz_sayisi);
     const Sinir6 tri = secili_ucgenler(ag, yuzler);
     SatirMatris<18> pay;
     if (const auto* k = std::get_if<Kuvvet>(&yuk)) {
@@ -434,7 +429,7 @@ Vektor yuk_vektoru(const ag::Ag& ag, const std::vector<Yuk>& yukler, const Seyre
             for (int i = 0; i < 3; ++i) pay(e, 3 * a + i) += c * un.nr(e, 3 * p + i);
           }
     } else if (const auto* y = std::get_if<YatakYuku>(&yuk)) {
-      pay = ic::yatak_payi(ag, *y, tri);
+      pay = sinir::yatak_payi(ag, *y, tri);
     } else {
       throw SinirHatasi("Bilinmeyen yük: " + temsil(yuk));
     }

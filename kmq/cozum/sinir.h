@@ -175,18 +175,6 @@ std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag);
 std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const Maske& maske);
 std::pair<Vektor, Noktalar> ucgen_alanlari(const ag::Ag& ag, const TamVektor& satirlar);
 
-// Internal helpers, open for tests.
-namespace ic {
-std::string sayi(double x);
-std::string vektor(const std::vector<double>& v);
-std::string liste(const YuzListesi& yuzler);
-std::string yuzler(const YuzListesi& yuzler, const YuzMetni& yuz_metni = {});
-// Raises SinirHatasi on the first face number out of 1..kati_yuz_sayisi or absent from the mesh.
-void denetle(const ag::Ag& ag, const YuzListesi& yuzler, int64_t kati_yuz_sayisi);
-// Bearing shares of the triangles tri: row e, column 3a + i (local node a, direction i), N.
-SatirMatris<18> yatak_payi(const ag::Ag& ag, const YatakYuku& y, const Sinir6& tri);
-}  // namespace ic
-
 }  // namespace kmq::sinir
 
 // Hashes agreeing with the value equality, so records can be set members and map keys.

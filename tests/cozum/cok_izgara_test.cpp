@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cok_izgara_ic.h"
 
 using namespace kmq;
 using namespace kmq::cozucu;
@@ -101,23 +102,23 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
   const Yogun Py = yogun(P);
   const Yogun D = Eigen::Map<const Eigen::VectorXd>(olcek.data(), 3 * nb).asDiagonal();
 
-  const GrupSeyrek<double> S = ic::grup_carp(A, P, olcek.data(), &T);
+  const GrupSeyrek<double> S = grup_carp(A, P, olcek.data(), &T);
   yapi_gecerli(S);
   EXPECT_LT((yogun(S) - (D * Ay * Py + yogun(T))).norm(), 1e-13);
 
-  const GrupSeyrek<double> R = ic::devrik(P, kg);
+  const GrupSeyrek<double> R = devrik(P, kg);
   yapi_gecerli(R);
   EXPECT_EQ(R.grup, kg);
   EXPECT_EQ(yogun(R), Py.transpose());
   // and P's values back from R into P's layout
   GrupSeyrek<double> yapi = P;
   std::fill(yapi.deg.begin(), yapi.deg.end(), 0.0);
-  const GrupSeyrek<double> Pg = ic::devrikten(std::move(yapi), R, kg);
+  const GrupSeyrek<double> Pg = devrikten(std::move(yapi), R, kg);
   EXPECT_EQ(Pg.sut, P.sut);
   EXPECT_EQ(Pg.deg, P.deg);
 
-  const GrupSeyrek<double> AP = ic::grup_carp(A, P);
-  const GrupSeyrek<double> C = ic::grup_carp(R, ince, AP);
+  const GrupSeyrek<double> AP = grup_carp(A, P);
+  const GrupSeyrek<double> C = grup_carp(R, ince, AP);
   yapi_gecerli(C);
   EXPECT_EQ(C.grup, kg);
   const Yogun Cy = Py.transpose() * Ay * Py;
@@ -125,7 +126,7 @@ TEST(CokIzgara, BlokCarpimlariYogunCarpimlaAyni) {
 
   // A coarse level: groups of uneven size on both sides.
   const GrupSeyrek<double> P2 = grupla(kg, kg2, {{0}, {0, 1}, {1}, {0, 1}});
-  const GrupSeyrek<double> CP = ic::grup_carp(C, kg, P2);
+  const GrupSeyrek<double> CP = grup_carp(C, kg, P2);
   yapi_gecerli(CP);
   const Yogun CPy = Cy * yogun(P2);
   EXPECT_LT((yogun(CP) - CPy).norm(), 1e-13 * CPy.norm());
@@ -168,7 +169,7 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   // single precision, double, |A| |x|; with the 256-bit products and without
-  for (int genis = 0; genis < 2; ++genis)
+  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
     for (int tur = 0; tur < 3; ++tur) {
       Vektor beklenen = Vektor::Zero(3 * nb);
       for (int I = 0; I < nb; ++I)
@@ -179,10 +180,8 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
               const double t = (tur == 0 ? double(static_cast<float>(a)) : a) * x[3 * A.sut[k] + j];
               beklenen[3 * I + i] += tur == 2 ? std::abs(t) : t;
             }
-      ic::genis_komutlar(genis == 1);
-      const Vektor y = ic::yari_carp(A, x, tur);
-      ic::genis_komutlar(true);
-      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << genis;
+      const Vektor y = yari_carp(A, x, tur, c);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << tur << " " << static_cast<int>(c);
     }
 }
 
@@ -205,7 +204,7 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   GrupSeyrek<double> Af = A;
   for (double& v : Af.deg) v = static_cast<float>(v);
-  for (int genis = 0; genis < 2; ++genis)
+  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
     for (int tek = 0; tek < 2; ++tek) {
       const GrupSeyrek<double>& B = tek ? Af : A;
       Vektor beklenen = Vektor::Zero(A.satir());
@@ -215,10 +214,8 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
           for (int q = 0; q < w; ++q)
             beklenen[i] += B.deg[B.yer[g] + static_cast<int64_t>(i - B.grup[g]) * w + q] * x[B.sut[B.bas[g] + q]];
       }
-      ic::genis_komutlar(genis == 1);
-      const Vektor y = ic::grup_satirlari(A, x, tek == 1);
-      ic::genis_komutlar(true);
-      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << genis << " " << tek;
+      const Vektor y = grup_satirlari(A, x, tek == 1, c);
+      EXPECT_LT((y - beklenen).norm(), 1e-13 * beklenen.norm()) << static_cast<int>(c) << " " << tek;
     }
 }
 
@@ -277,7 +274,7 @@ TEST(CokIzgara, YariBlokSatirlardanBloklardakiyleAyni) {
     }
     B.bas.push_back(static_cast<int>(B.sut.size()));
   }
-  const YariBlok beklenen = ic::yari(B);
+  const YariBlok beklenen = yari(B);
   const YariBlok Y = yari_blok(K, satir, sutun);
   ASSERT_GT(beklenen.usut.size(), 0u);
   ASSERT_GT(beklenen.asut.size(), 0u);

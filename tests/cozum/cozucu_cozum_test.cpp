@@ -85,6 +85,44 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
   EXPECT_NEAR(-uc / say, kuram, 0.03 * kuram);
 }
 
+// The multigrid path on either kernel of its products (the portable one stands in for a processor
+// without the 256-bit instructions): the direct solution of the static system, and of the inner
+// solves that share one correction (the first gathers it, the later ones use it).
+TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
+  const auto& k = kiris();
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  Vektor dogrudan;
+  {
+    ArkaSec sec(Arka::SuperLU);
+    dogrudan = statik(k.K, f, sabit, k.dugum).u;
+  }
+  const Cekirdek eski = ayarlar().cekirdek.load();
+  for (const Cekirdek c : {Cekirdek::genis, Cekirdek::tasinir}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    ArkaSec sec(Arka::CokIzgara);
+    ayarlar().cekirdek = c;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+    EXPECT_LT((s.u - dogrudan).norm(), 1e-5 * dogrudan.norm());
+    const TamVektor& serbest = s.hazir.serbest;
+    Vektor ff(serbest.size()), uf(serbest.size());
+    for (Eigen::Index i = 0; i < ff.size(); ++i) {
+      ff[i] = f[serbest[i]];
+      uf[i] = dogrudan[serbest[i]];
+    }
+    Daraltma dr;
+    for (int j = 1; j <= 3; ++j) {
+      const auto [u, yineleme] = s.hazir.ters->coz(j * ff, 1e-13, &dr);
+      EXPECT_GT(yineleme, 0);
+      EXPECT_LT((u - j * uf).norm(), 1e-8 * j * uf.norm()) << j;
+    }
+    EXPECT_GT(dr.boyut(), 0);
+    s.hazir.ters->birak();
+  }
+  ayarlar().cekirdek = eski;
+}
+
 // K handed over: the solver frees it as soon as its back end holds its own copy, and the answer,
 // the residual check and the prepared system's products are those of K kept by the caller.
 TEST(Statik, DevredilenKatilikBirakilirSonucAyni) {

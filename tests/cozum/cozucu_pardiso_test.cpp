@@ -12,6 +12,8 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
+#include "kmq/cozum/pardiso_ic.h"
+#include "kmq/cozum/pardiso_tahmini_ic.h"
 #include "kmq/temel/metin.h"
 #include "tests/cozum/cozucu_model.h"
 
@@ -385,9 +387,9 @@ TEST(Pardiso, OneMklVeMumpsAyniCozum) {
   ASSERT_NE(yukle(), nullptr) << neden().value_or("");
   if (!onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   std::string hata;
-  const std::optional<Kutuphane> mumps = ic::ac(std::filesystem::path(KMQ_INSA) / "libkmq_pardiso_mumps.so", hata);
+  const std::optional<Kutuphane> mumps = pardiso::ac(std::filesystem::path(KMQ_INSA) / "libkmq_pardiso_mumps.so", hata);
   ASSERT_TRUE(mumps) << hata;
-  const std::optional<Kutuphane> duz = ic::ac(bilgi().metin("klasor") + "/libmkl_rt.so", hata);
+  const std::optional<Kutuphane> duz = pardiso::ac(bilgi().metin("klasor") + "/libmkl_rt.so", hata);
   const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 20, 2, 2);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   Vektor b = Vektor::LinSpaced(ind.Kf.rows(), -1.0, 2.0);
@@ -459,7 +461,7 @@ TEST(PardisoTahmini, SutunSayilariElemeyleAyni) {
           if (a != b) A[a][b] = 1;
       elendi[v] = 1;
     }
-    EXPECT_EQ(ic::sutun_sayilari(bas, komsu, sira, w), beklenen);
+    EXPECT_EQ(pardiso::sutun_sayilari(bas, komsu, sira, w), beklenen);
   }
 }
 

@@ -187,7 +187,7 @@ TEST_F(Yukleyici, GnuKatmaniOnceGelir) {
 // The system's oneMKL (Debian's libmkl-rt) when installed: found after the named folders, GNU
 // layer, one thread per physical core; KMQ_MKL_SISTEM=0 leaves it out.
 TEST_F(Yukleyici, SistemOneMkl) {
-  const fs::path sistem = ic::sistem_klasoru();
+  const fs::path sistem = pardiso::sistem_klasoru();
   if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") ||
                   sistemsiz()))  // a child runs its part
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
@@ -229,7 +229,7 @@ TEST_F(Yukleyici, SistemOneMkl) {
 // A thread count the user set wins over one thread per physical core: MKL_NUM_THREADS first,
 // else OMP_NUM_THREADS; an empty value counts as unset.
 TEST_F(Yukleyici, KullanicininIzlekSayisiGecerli) {
-  const fs::path sistem = ic::sistem_klasoru();
+  const fs::path sistem = pardiso::sistem_klasoru();
   if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || !fs::exists(sistem / "libmkl_gnu_thread.so") || sistemsiz()))
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   const int cekirdek = fiziksel_cekirdek();
@@ -343,7 +343,7 @@ TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
 // The system's oneMKL and our layer over MUMPS give the same static displacements, first ten
 // natural frequencies and buckling factors of a clamped column (each in its own process).
 TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
-  const fs::path sistem = ic::sistem_klasoru();
+  const fs::path sistem = pardiso::sistem_klasoru();
   if (!cocuk_ && (!fs::exists(sistem / "libmkl_rt.so") || sistemsiz()))  // a child runs its part
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/malzeme_ic.h"
 
 namespace fs = std::filesystem;
 
@@ -97,11 +98,11 @@ TEST(MalzemeBellek, BellekYetmezligiYuklemeHatasinaDonusmez) {
   for (const Durum& d : DURUMLAR) {
     std::ofstream(yol, std::ios::binary) << d.icerik;
     // Without the limit the file is a valid table.
-    ASSERT_NO_THROW(kmq::malzeme::ic::json_kaynak(yol)) << d.ad;
+    ASSERT_NO_THROW(kmq::malzeme::json_kaynak(yol)) << d.ad;
     const size_t acik = acik_dosya_sayisi();
     sinir = d.sinir;
     try {
-      kmq::malzeme::ic::json_kaynak(yol);
+      kmq::malzeme::json_kaynak(yol);
       sinir = 0;
       ADD_FAILURE() << d.ad << ": no exception";
     } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kmq/cozum/malzeme.h"
+#include "kmq/cozum/malzeme_ic.h"
 #include "kmq/cozum/malzeme_ozellikleri.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/metin.h"
@@ -289,7 +290,7 @@ class QuorelKlasoru : public ::testing::Test {
     fs::create_directories(dosya().parent_path());
     std::ofstream(dosya(), std::ios::binary) << icerik;
   }
-  kmq::malzeme::Kaynak yukle() { return kmq::malzeme::ic::kaynak_sec(nullptr); }
+  kmq::malzeme::Kaynak yukle() { return kmq::malzeme::kaynak_sec(nullptr); }
 
   fs::path kok_;
   std::optional<std::string> eski_;
@@ -324,7 +325,7 @@ TEST_F(QuorelKlasoru, AyniSatirlarAyniKayitlar) {
   ASSERT_TRUE(k.DUZELTME && k.HAL_BAGIMLI);
   EXPECT_EQ(*k.DUZELTME, mo::DUZELTME());
   EXPECT_EQ(k.HAL_BAGIMLI->size(), 6u);
-  const kmq::malzeme::Tablo t = kmq::malzeme::ic::tablo_kur(k);
+  const kmq::malzeme::Tablo t = kmq::malzeme::tablo_kur(k);
   EXPECT_EQ(t.kayitlar(), kmq::malzeme::tablo().kayitlar());
 }
 
@@ -379,7 +380,7 @@ TEST_F(QuorelKlasoru, FazlaAlanlarVeEksikSatirlar) {
             "Eksik": {"DENS": 1000, "EX": 1e9, "NUXY": 0.4, "SIGXT": 5e7},
             "Y": {"SIGXT": 300000000, "SIGYLD": 200000000, "NUXY": 0.33, "EX": 70000000000,
                   "DENS": 2700}}})");
-  const kmq::malzeme::Tablo t = kmq::malzeme::ic::tablo_kur(yukle());
+  const kmq::malzeme::Tablo t = kmq::malzeme::tablo_kur(yukle());
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t.kayitlar()[0], (Malzeme{.ad = "X+N",
                                       .E = 2.1e11 * 1e-6,
@@ -481,7 +482,7 @@ TEST_F(QuorelKlasoru, OkunmayanAlanlarVeEksikSatirlarDenetlenmez) {
     yaz(d.icerik);
     kmq::malzeme::Kaynak k;
     ASSERT_NO_THROW(k = yukle()) << d.icerik;
-    const kmq::malzeme::Tablo t = kmq::malzeme::ic::tablo_kur(k);
+    const kmq::malzeme::Tablo t = kmq::malzeme::tablo_kur(k);
     ASSERT_EQ(t.size(), d.kayit) << d.icerik;
     if (d.kayit == 0) {
       EXPECT_EQ(t.bul("M"), nullptr);

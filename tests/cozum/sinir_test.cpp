@@ -21,6 +21,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/sinir.h"
+#include "kmq/cozum/sinir_ic.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ TEST(SinirMetin, SayiMetni) {
       {100000.5, "100000"},     {100001.5, "100002"},   {HUGE_VAL, "inf"},      {-HUGE_VAL, "-inf"},
       {std::nan(""), "nan"},    {-std::nan(""), "nan"}, {1.5e-300, "1,5e-300"},
   };
-  for (const auto& [x, beklenen] : tablo) EXPECT_EQ(ic::sayi(x), beklenen) << x;
-  EXPECT_EQ(ic::vektor({}), "()");
-  EXPECT_EQ(ic::vektor({1.5, -2, 0}), "(1,5; -2; 0)");
-  EXPECT_EQ(ic::liste({3, 1, 3}), "3, 1, 3");
-  EXPECT_EQ(ic::liste({}), "");
+  for (const auto& [x, beklenen] : tablo) EXPECT_EQ(sinir::sayi(x), beklenen) << x;
+  EXPECT_EQ(sinir::vektor({}), "()");
+  EXPECT_EQ(sinir::vektor({1.5, -2, 0}), "(1,5; -2; 0)");
+  EXPECT_EQ(sinir::liste({3, 1, 3}), "3, 1, 3");
+  EXPECT_EQ(sinir::liste({}), "");
 }
 
 TEST(SinirMetin, Aciklamalar) {
@@ -286,12 +287,12 @@ TEST(SinirDenetim, YuzNumaralari) {
   };
   const Seyrek M = bos_kutle(ag);
   for (const auto& [yuzler, beklenen] : tablo) {
-    EXPECT_EQ(mesaj([&] { ic::denetle(ag, yuzler, 12); }), beklenen);
+    EXPECT_EQ(mesaj([&] { sinir::denetle(ag, yuzler, 12); }), beklenen);
     EXPECT_EQ(mesaj([&] { sabit_sd(ag, {Sabit({1}), Sabit(yuzler)}, 12); }), beklenen);
     EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {Basinc(yuzler, 1.0)}, M, 12); }), beklenen);
     EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {Sabit(yuzler)}, M, 12); }), beklenen);
   }
-  EXPECT_NO_THROW(ic::denetle(ag, {}, 12));
+  EXPECT_NO_THROW(sinir::denetle(ag, {}, 12));
 }
 
 TEST(SinirSabit, MaskeDestekYuzununButunDugumleriniTutar) {
@@ -566,7 +567,7 @@ TEST(SinirYatak, YarimSilindir) {
   // The same on the shaft side of the wall, and for the whole surface of the half tube.
   EXPECT_EQ(mesaj([&] { yuk_vektoru(ag, {YatakYuku({2}, {-500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6); }), KAPSAMIYOR);
   EXPECT_EQ(mesaj([&] {
-              ic::yatak_payi(ag, YatakYuku({1}, {-500, 0, 7}, {0, 0, 0}, {0, 0, 1}), ag.sinir);
+              sinir::yatak_payi(ag, YatakYuku({1}, {-500, 0, 7}, {0, 0, 0}, {0, 0, 1}), ag.sinir);
             }),
             KAPSAMIYOR);
   EXPECT_NEAR(toplam_yuk(yuk_vektoru(ag, {YatakYuku({2}, {500, 0, 0}, {0, 0, 0}, {0, 0, 1})}, M, 6))[0], 500, 1e-9);

@@ -1,0 +1,240 @@
+// The iterative solver's inner products, each in two kernels side by side: 256-bit (AVX2 with
+// fused multiply-adds, compiled for that target alone and run where the processor has it) and
+// portable. The caller holds the choice as a Cekirdek value (cozucu_ayar.h) and hands it in.
+// Not part of the module's contract.
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cozucu_ayar.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KMQ_GENIS_KOMUTLAR 1
+#else
+#define KMQ_GENIS_KOMUTLAR 0
+#endif
+
+namespace kmq::cozucu::cekirdek {
+
+// c where this processor runs it, the portable kernel otherwise.
+inline Cekirdek etkin(Cekirdek c) {
+#if KMQ_GENIS_KOMUTLAR
+  static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return c == Cekirdek::genis && var ? Cekirdek::genis : Cekirdek::tasinir;
+#else
+  (void)c;
+  return Cekirdek::tasinir;
+#endif
+}
+
+// ------------------------------------------------------------ node-block halves (YariBlok)
+
+// s += b v for a 3 x 3 block b (or its transpose), |b| |v| when M.
+template <bool M, bool DEVRIK, class T>
+inline void blok_carp(const T* b, const double* v, double* s) {
+  for (int i = 0; i < 3; ++i) {
+    const double b0 = double(b[DEVRIK ? i : 3 * i]), b1 = double(b[DEVRIK ? 3 + i : 3 * i + 1]),
+                 b2 = double(b[DEVRIK ? 6 + i : 3 * i + 2]);
+    if constexpr (M)
+      s[i] += std::abs(b0 * v[0]) + std::abs(b1 * v[1]) + std::abs(b2 * v[2]);
+    else
+      s[i] += b0 * v[0] + b1 * v[1] + b2 * v[2];
+  }
+}
+
+#if KMQ_GENIS_KOMUTLAR
+// The rows of a block as four doubles, the fourth zero (the third row read from one value back,
+// so that no load passes the block's end).
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const double* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_loadu_pd(b), z, 8);
+  r1 = _mm256_blend_pd(_mm256_loadu_pd(b + 3), z, 8);
+  r2 = _mm256_blend_pd(_mm256_permute4x64_pd(_mm256_loadu_pd(b + 5), _MM_SHUFFLE(0, 3, 2, 1)), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline void blok_satirlari(const float* b, __m256d& r0, __m256d& r1, __m256d& r2) {
+  const __m256d z = _mm256_setzero_pd();
+  r0 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b)), z, 8);
+  r1 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_loadu_ps(b + 3)), z, 8);
+  r2 = _mm256_blend_pd(_mm256_cvtps_pd(_mm_permute_ps(_mm_loadu_ps(b + 5), _MM_SHUFFLE(0, 3, 2, 1))), z, 8);
+}
+__attribute__((target("avx2,fma"))) inline __m256d uc_yukle(const double* v) {
+  return _mm256_maskload_pd(v, _mm256_set_epi64x(0, -1, -1, -1));
+}
+
+// parca_carp with 256-bit products: each row's three sums kept lane-wise and added across at the
+// row's end.
+template <class T>
+__attribute__((target("avx2,fma"))) void parca_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
+                                                          const double* x, int I0, int I1, double* y) {
+  for (int I = I0; I < I1; ++I) {
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0;
+    __m256d r0, r1, r2;
+    const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
+      blok_satirlari(b, r0, r1, r2);
+      const __m256d xj = uc_yukle(x + 3 * static_cast<std::size_t>(J));
+      s0 = _mm256_fmadd_pd(r0, xj, s0);
+      s1 = _mm256_fmadd_pd(r1, xj, s1);
+      s2 = _mm256_fmadd_pd(r2, xj, s2);
+    };
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
+    int k = A.bas[I];
+    if (k < A.bas[I + 1] && A.sut[k] == I) {
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
+      ++k;
+    }
+    // blocks inside the piece: both products from one load of the block
+    const double* xi = x + 3 * static_cast<std::size_t>(I);
+    const __m256d x0 = _mm256_broadcast_sd(xi), x1 = _mm256_broadcast_sd(xi + 1), x2 = _mm256_broadcast_sd(xi + 2);
+    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+      const int J = A.sut[k];
+      dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
+      double* yj = y + 3 * (J - I0);
+      __m256d t = _mm256_loadu_pd(yj);
+      t = _mm256_fmadd_pd(r0, x0, t);
+      t = _mm256_fmadd_pd(r1, x1, t);
+      t = _mm256_fmadd_pd(r2, x2, t);
+      _mm256_storeu_pd(yj, t);  // the fourth lane is the next row's first, written back unchanged
+    }
+    for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
+    // across: (s0, s1, s2) -> the three sums
+    const __m256d h01 = _mm256_hadd_pd(s0, s1);  // s0[0]+s0[1], s1[0]+s1[1], s0[2]+s0[3], s1[2]+s1[3]
+    const __m256d h2 = _mm256_hadd_pd(s2, s2);
+    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
+    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
+    double* yi = y + 3 * (I - I0);
+    yi[0] += _mm_cvtsd_f64(lo);
+    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    yi[2] += _mm_cvtsd_f64(l2);
+  }
+}
+#endif
+
+// The sums of one piece of A x (rows I0 .. I1 - 1, |A| |x| when M) into y (3 (I1 - I0) + 1
+// values, zeroed), from the halves' values deg and udeg (double or single precision). The
+// absolute product has the portable kernel only.
+template <bool M, class T>
+void parca_carp(Cekirdek c, const YariBlok& A, const T* deg, const T* udeg, const double* x, int I0, int I1,
+                double* y) {
+#if KMQ_GENIS_KOMUTLAR
+  if constexpr (!M)
+    if (c == Cekirdek::genis) return parca_carp_genis(A, deg, udeg, x, I0, I1, y);
+#else
+  (void)c;
+#endif
+  for (int I = I0; I < I1; ++I) {
+    const double* xi = x + 3 * static_cast<std::size_t>(I);
+    double s[3] = {0.0, 0.0, 0.0};
+    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k)
+      blok_carp<M, false>(udeg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.usut[k]), s);
+    int k = A.bas[I];
+    if (k < A.bas[I + 1] && A.sut[k] == I) {
+      blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), xi, s);
+      ++k;
+    }
+    // blocks inside the piece: both products from one load of the block
+    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+      const T* bt = deg + 9 * static_cast<std::size_t>(k);
+      const double b[9] = {double(bt[0]), double(bt[1]), double(bt[2]), double(bt[3]), double(bt[4]),
+                           double(bt[5]), double(bt[6]), double(bt[7]), double(bt[8])};
+      const int J = A.sut[k];
+      blok_carp<M, false>(b, x + 3 * static_cast<std::size_t>(J), s);
+      blok_carp<M, true>(b, xi, y + 3 * (J - I0));
+    }
+    for (; k < A.bas[I + 1]; ++k)
+      blok_carp<M, false>(deg + 9 * static_cast<std::size_t>(k), x + 3 * static_cast<std::size_t>(A.sut[k]), s);
+    double* yi = y + 3 * (I - I0);
+    yi[0] += s[0];
+    yi[1] += s[1];
+    yi[2] += s[2];
+  }
+}
+
+// ------------------------------------------------------------ grouped rows (GrupSeyrek)
+
+#if KMQ_GENIS_KOMUTLAR
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const float* d) {
+  return _mm256_cvtps_pd(_mm_loadu_ps(d));
+}
+__attribute__((target("avx2,fma"))) inline __m256d dort_yukle(const double* d) { return _mm256_loadu_pd(d); }
+
+// d . v over w values with 256-bit fused multiply-adds (two sums of lanes, added across at the end).
+template <class T>
+__attribute__((target("avx2,fma"))) double grup_nokta_genis(const T* d, const double* v, int w) {
+  __m256d a0 = _mm256_setzero_pd(), a1 = a0;
+  int q = 0;
+  for (; q + 8 <= w; q += 8) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    a1 = _mm256_fmadd_pd(dort_yukle(d + q + 4), _mm256_loadu_pd(v + q + 4), a1);
+  }
+  if (q + 4 <= w) {
+    a0 = _mm256_fmadd_pd(dort_yukle(d + q), _mm256_loadu_pd(v + q), a0);
+    q += 4;
+  }
+  a0 = _mm256_add_pd(a0, a1);
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
+  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  for (; q < w; ++q) t += static_cast<double>(d[q]) * v[q];
+  return t;
+}
+#endif
+
+// yaz(i, (A x)_i) for the rows i0 .. i1 - 1 of one row group: its w columns s, its values d row
+// by row. The 256-bit kernel gathers the group's entries of x into xg once for all its rows.
+template <class T, class Yaz>
+void grup_satirlari(Cekirdek c, const T* d, const int* s, int w, int i0, int i1, const double* x,
+                    std::vector<double>& xg, Yaz&& yaz) {
+#if KMQ_GENIS_KOMUTLAR
+  if (c == Cekirdek::genis) {
+    if (xg.size() < static_cast<std::size_t>(w)) xg.resize(static_cast<std::size_t>(w));
+    for (int q = 0; q < w; ++q) xg[q] = x[s[q]];
+    for (int i = i0; i < i1; ++i, d += w) yaz(i, grup_nokta_genis(d, xg.data(), w));
+    return;
+  }
+#else
+  (void)c;
+  (void)xg;
+#endif
+  for (int i = i0; i < i1; ++i, d += w) {
+    double t = 0.0;
+    for (int q = 0; q < w; ++q) t += static_cast<double>(d[q]) * x[s[q]];
+    yaz(i, t);
+  }
+}
+
+// ------------------------------------------------------------ dense columns
+
+#if KMQ_GENIS_KOMUTLAR
+// sutun_nokta with 256-bit fused multiply-adds (two sums of lanes, added across at the end, the
+// last values one by one).
+__attribute__((target("avx2,fma"))) inline double sutun_nokta_genis(const float* a, const double* x, int64_t m) {
+  __m256d s0 = _mm256_setzero_pd(), s1 = s0;
+  int64_t i = 0;
+  for (; i + 8 <= m; i += 8) {
+    s0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i)), _mm256_loadu_pd(x + i), s0);
+    s1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 4)), _mm256_loadu_pd(x + i + 4), s1);
+  }
+  s0 = _mm256_add_pd(s0, s1);
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(s0), _mm256_extractf128_pd(s0, 1));
+  double t = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  for (; i < m; ++i) t += static_cast<double>(a[i]) * x[i];
+  return t;
+}
+#endif
+
+// a . x over m values: a piece of a single-precision column against a vector.
+inline double sutun_nokta(Cekirdek c, const float* a, const double* x, int64_t m) {
+#if KMQ_GENIS_KOMUTLAR
+  if (c == Cekirdek::genis) return sutun_nokta_genis(a, x, m);
+#else
+  (void)c;
+#endif
+  double t = 0.0;
+  for (int64_t i = 0; i < m; ++i) t += static_cast<double>(a[i]) * x[i];
+  return t;
+}
+
+}  // namespace kmq::cozucu::cekirdek

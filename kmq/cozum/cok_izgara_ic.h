@@ -1,0 +1,31 @@
+// The multigrid's set-up steps and row products one at a time, for its tests; not part of the
+// module's contract.
+#pragma once
+#include <vector>
+
+#include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cozucu_ayar.h"
+
+namespace kmq::cozucu {
+
+// The set-up's steps, for the tests: the block products C = diag(olcek) A B + E with A by node blocks or
+// grouped (its column groups sutun_grup, the row groups of B), and the transpose of P grouped by
+// P's column groups kg.
+GrupSeyrek<double> grup_carp(const ortak::BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>& sutun_grup,
+                             const GrupSeyrek<double>& B, const double* olcek = nullptr,
+                             const GrupSeyrek<double>* E = nullptr);
+GrupSeyrek<double> devrik(const GrupSeyrek<double>& P, const std::vector<int>& kg);
+// P's values from its transpose R into P's layout yapi (its values not read).
+GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg);
+// The halves of A (as the finest level holds them).
+YariBlok yari(const ortak::BlokSeyrek& A);
+// A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
+// |A| |x| (2), on the kernel c.
+Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur, Cekirdek c);
+// A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
+// coarse levels, P and R), on the kernel c.
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c);
+
+}  // namespace kmq::cozucu
