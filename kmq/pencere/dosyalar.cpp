@@ -49,7 +49,6 @@ using metin::bin_ayrac;
 using metin::sayi;
 using metin::yuzde;
 
-
 constexpr const char* STEP_SUZGECI = "STEP dosyaları (*.step *.stp *.STEP *.STP)";
 std::string klasoru(const std::string& yol) { return fs::path(yol).parent_path().string(); }
 
