@@ -109,8 +109,8 @@ inline constexpr double EN_BUYUK_YUK = 1e9;
 
 // The whole-number reader of the grammar: optional sign, digits, blanks around.
 int64_t tam_sayi(std::string_view s);
-// The decimal reader of the grammar, as Python's float(): '.' as the point, optional exponent,
-// blanks around.
+// The decimal reader of the grammar (metin::sayiya): optional sign, '.' as the point, optional
+// exponent, blanks around.
 double ondalik(std::string_view s);
 
 }  // namespace orvik_merivo

@@ -28,7 +28,7 @@ std::vector<double> olcekli(const Vektor3& v, double bolen, std::optional<int> b
 
 std::vector<double> dizi(const Vektor3& v) { return {v.begin(), v.end()}; }
 
-// Python repr of a float ("100000.0", "1e+16", "-0.0").
+// Shortest round-trip text of a real ("100000.0", "1e+16", "-0.0").
 std::string kayan_temsil(double x) { return metin::kayan(x); }
 
 std::string vek_temsil(const Vektor3& v) {

@@ -139,7 +139,8 @@ struct Sonuc {
   double karar() const { return belirleyici().oran; }
 };
 
-// Bolt size -> (d, P). The number forms are written as Python writes them ("12", "12.0").
+// Bolt size -> (d, P). A size given as a number appears in messages as an
+// integer ("12") or a real ("12.0").
 // CivataHatasi "Cıvata boyutu anlaşılmadı: '…' (ör. M12)." or "Cıvata boyutu …: yalnız iri diş …".
 std::pair<double, double> boyut_coz(std::string_view boyut);
 std::pair<double, double> boyut_coz(double boyut);

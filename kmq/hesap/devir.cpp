@@ -61,8 +61,8 @@ std::string kes(std::string s, size_t en_cok) {
   return metin::utf8(u) + "\xE2\x80\xA6";  // …
 }
 
-// Position of the first byte that does not start a valid UTF-8 sequence (strict, as
-// Python's decoder: no overlong forms, no surrogates, nothing above U+10FFFF); npos when valid.
+// Position of the first byte that does not start a valid UTF-8 sequence (strict: no overlong
+// forms, no surrogates, nothing above U+10FFFF); npos when valid.
 size_t utf8_hatasi(std::string_view s) {
   size_t i = 0;
   const size_t n = s.size();
@@ -376,7 +376,7 @@ std::string _kucuk(std::string_view s) {
 }
 
 namespace {
-// Python-style literal of a value (None, True, 1.0, '80', [..], {..}), cut to EN_UZUN_ALINTI.
+// Literal of a value as the message shows it (None, True, 1.0, '80', [..], {..}), cut to EN_UZUN_ALINTI.
 std::string gosterim(const json::Deger& d) {
   struct Yazici {
     std::string s;

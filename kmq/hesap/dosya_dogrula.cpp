@@ -61,7 +61,7 @@ std::string deger_eki(double x) { return std::isfinite(x) ? " (" + metin::kayan(
   bozuk(ne + " sayıya çevrilemiyor");
 }
 
-// Printed form of a stored value, as Python prints it.
+// Printed form of a stored value (texts quoted, reals in their shortest round-trip form).
 std::string basili(const Deger* d) {
   if (d == nullptr || d->bos_mu()) return "None";
   if (d->metin_mi()) return metin::repr(d->metin());
@@ -69,7 +69,7 @@ std::string basili(const Deger* d) {
   return json::yaz(*d);
 }
 
-// Text form of a stored tag (str() in Python).
+// Text form of a stored tag (a text as it is, other values in their printed form).
 std::string metin_bicimi(const Deger* d) {
   if (d == nullptr || d->bos_mu()) return "None";
   if (d->metin_mi()) return d->metin();

@@ -29,9 +29,10 @@ std::string deger_eki(double x);
 [[noreturn]] void belge_cumlesi(const json::Sorun& s);
 // The reader of every stored object: its refusals are belge_cumlesi.
 inline constexpr json::Okur OKUR(belge_cumlesi);
-// Printed form of a stored value, as Python prints it; "None" for a missing or null one.
+// Printed form of a stored value (texts quoted, reals in their shortest round-trip form, True and
+// False); "None" for a missing or null one.
 std::string basili(const json::Deger* d);
-// Text form of a stored tag (str() in Python).
+// Text form of a stored tag (a text as it is, other values in their printed form).
 std::string metin_bicimi(const json::Deger* d);
 
 // ---------------------------------------------------------------- stored numbers against the model

@@ -1,4 +1,4 @@
-// JSON writer and reader with the behaviour of Python's json module.
+// JSON writer and reader.
 #include "kmq/temel/json.h"
 
 #include <algorithm>
@@ -138,7 +138,7 @@ void Deger::koy(std::string anahtar, Deger d) {
 }
 
 bool Deger::operator==(const Deger& o) const {
-  // Python compares 1 and 1.0 as equal.
+  // An integer and a real of the same value are equal (1 == 1.0).
   if (sayi_mi() && o.sayi_mi() && (tam_mi() != o.tam_mi())) return sayi() == o.sayi();
   return v_ == o.v_;
 }

@@ -1,5 +1,5 @@
-// JSON writer and reader with Python's json module behaviour: insertion order,
-// ", " and ": " separators, ensure_ascii, repr floats, bare NaN/Infinity.
+// JSON writer and reader: keys in insertion order, ", " and ": " separators, non-ASCII written as
+// \u escapes, reals in their shortest round-trip form, NaN and Infinity as bare words.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,7 @@ class Deger;
 using Dizi = std::vector<Deger>;
 
 // An object: keys in insertion order, each key once, looked up through a hash index. Setting a
-// key already present replaces its value in its first place (as a Python dict does).
+// key already present replaces its value in its first place.
 class Nesne {
  public:
   using Oge = std::pair<const std::string, Deger>;  // values may change, keys may not
@@ -135,15 +135,16 @@ inline Nesne::iterator Nesne::begin() { return ogeler_.begin(); }
 inline Nesne::iterator Nesne::end() { return ogeler_.end(); }
 
 struct Ayar {
-  std::optional<int> girinti{};  // indent; absent: one line
-  bool ascii = true;             // ensure_ascii
+  std::optional<int> girinti{};  // spaces per nesting level; absent: one line
+  bool ascii = true;             // non-ASCII characters as \u escapes
   std::string oge_ayrac = ", ";  // item separator (", " or "," with an indent)
   std::string anahtar_ayrac = ": ";
-  bool nan_izni = true;         // allow_nan
-  bool anahtar_sirala = false;  // sort_keys
+  bool nan_izni = true;         // NaN and Infinity written as bare words (else an error)
+  bool anahtar_sirala = false;  // object keys written in sorted order
 };
 
-// json.dumps. With girinti set and default separators, Python uses "," as item separator.
+// The text of d. With girinti set and the default separators, items are separated by "," (the
+// line break follows it).
 std::string yaz(const Deger& d, const Ayar& ayar = {});
 // What made a text unreadable.
 enum class OkumaKusuru {
@@ -177,7 +178,7 @@ bool utf8_gecerli(std::string_view metin);
 // "<ne> yazılamadı: <yol> (<neden>)."
 void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne);
 
-// Python's truth value of a value (null, false, 0, "", [] and {} are false).
+// Truth value of a value: null, false, 0, "", [] and {} are false, all else true.
 bool dogruluk(const Deger& d);
 
 }  // namespace kmq::json

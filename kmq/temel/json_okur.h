@@ -1,6 +1,6 @@
 // Typed reading of JSON values from a file we did not write (a calculation file, a stored motion):
-// required and optional keys, objects, lists, texts, and numbers converted as Python's int() and
-// float() convert them. Every failure goes to the caller's sentence function, which throws the
+// required and optional keys, objects, lists, texts, and numbers converted by the rules of tam() and
+// gercek() below. Every failure goes to the caller's sentence function, which throws the
 // caller's own error with its own sentence.
 //
 // Threading: an Okur holds only its sentence function and changes nothing; one may serve several
@@ -47,11 +47,11 @@ class Okur {
   const Nesne& nesne(const Deger& d, std::string_view ne) const;
   const Dizi& dizi(const Deger& d, std::string_view ne) const;
   const std::string& metin(const Deger& d, std::string_view ne) const;
-  // Python int(): a JSON integer; a real cut toward zero; a truth value (1, 0); a text of decimal
+  // A JSON integer; a real cut toward zero; a truth value (1, 0); a text of decimal
   // digits with an optional sign and white space around it. What does not fit in 64 bits (2^63 and
   // up, below -2^63) is Cevrilemez.
   int64_t tam(const Deger& d, std::string_view ne) const;
-  // Python float(): a JSON number, a truth value (1.0, 0.0) or a text holding a number.
+  // A JSON number, a truth value (1.0, 0.0) or a text holding a number.
   double gercek(const Deger& d, std::string_view ne) const;
   // A JSON number as stored: neither texts nor truth values are converted.
   double sayi(const Deger& d, std::string_view ne) const;

@@ -1,4 +1,4 @@
-// Locale-free number and text helpers matching Python's results.
+// Locale-free number and text helpers.
 #include "kmq/temel/metin.h"
 
 #include <unicode/uchar.h>
@@ -23,7 +23,7 @@ namespace kmq::metin {
 namespace {
 
 // Shortest round-trip digits and decimal exponent of a finite, non-zero |x|.
-// x = 0.d1d2d3... * 10^nokta  (nokta is Python's decpt)
+// x = 0.d1d2d3... * 10^nokta  (nokta: the decimal point's place)
 void en_kisa(double x, std::string& rakam, int& nokta) {
   char b[64];
   auto r = std::to_chars(b, b + sizeof b, std::fabs(x), std::chars_format::scientific);
@@ -135,7 +135,7 @@ void ekle(std::string& s, char32_t c) {
   }
 }
 
-// Python's str.isspace.
+// Unicode white space.
 bool bosluk(char32_t c) {
   switch (c) {
     case 0x09:
@@ -162,7 +162,8 @@ bool bosluk(char32_t c) {
   }
 }
 
-// Python's str.isprintable for one character.
+// A printable character: none of control, format, surrogate, private-use, unassigned or separator
+// characters (the space excepted).
 bool basilabilir(char32_t c) {
   if (c == ' ') return true;
   switch (u_charType(static_cast<UChar32>(c))) {

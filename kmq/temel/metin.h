@@ -1,5 +1,5 @@
-// Locale-free text helpers with the same results as the Python originals
-// (float repr, round half to even, string repr, %-style formats, case folding).
+// Locale-free text helpers: shortest round-trip reals, rounding half to even, quoted texts,
+// printf-style formats, case folding.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -8,25 +8,27 @@
 
 namespace kmq::metin {
 
-// Python repr(float): shortest round trip, "1.0", "1e-05", "1e+16", "nan", "inf", "-inf", "-0.0".
+// Shortest text that reads back to x, with a point or exponent: "1.0", "1e-05", "1e+16", "nan", "inf", "-inf", "-0.0".
 std::string kayan(double x);
 // Plain decimal integer.
 std::string tam(int64_t x);
-// Python round(x, n): round half to even on the exact binary value.
+// x rounded to basamak decimals, half to even on the exact binary value.
 double yuvarla(double x, int basamak = 0);
-// Python round(x) for an integer result (half to even).
+// x rounded to an integer, half to even.
 int64_t yuvarla_tam(double x);
 // printf-style formats, locale-free: "%.Nf", "%.Ne", "%.Ng" (and "%#.Ng" when alternatif).
 // arti: "%+.Nf", the sign always written ("+nan", "+inf" too).
 std::string f(double x, int basamak, bool arti = false);
 std::string e(double x, int basamak);
 std::string g(double x, int basamak = 6, bool alternatif = false);
-// Parses a number text written with '.' (Python float()); throws std::invalid_argument.
+// Parses a number text written with '.' (blanks around, optional sign and exponent, '_' between
+// digits, "nan", "inf", "infinity"); throws std::invalid_argument.
 double sayiya(std::string_view s);
 
-// Python repr(str): chooses the quote, escapes like CPython.
+// The text quoted: in ' unless it holds ' and no ", control and non-printable characters escaped
+// (\n, \t, \xhh, \uhhhh).
 std::string repr(std::string_view utf8);
-// Python str.strip/rstrip/lstrip with default white space (Unicode white space).
+// The text without Unicode white space at its end, its start, or both.
 std::string rstrip(std::string_view utf8);
 std::string lstrip(std::string_view utf8);
 std::string strip(std::string_view utf8);
@@ -38,7 +40,7 @@ std::string katla(std::string_view utf8);
 // Turkish-aware upper and lower case (i -> İ, ı -> I).
 std::string buyuk(std::string_view utf8);
 std::string kucuk(std::string_view utf8);
-// Unicode \w as Python's re: letters, numeric characters and the underscore.
+// A word character: a Unicode letter, a numeric character or the underscore.
 bool kelime_harfi(char32_t c);
 
 // ---- number texts of messages and reports (Turkish: decimal comma)

@@ -97,7 +97,7 @@ T le_al(const char* p) {
   return v;
 }
 
-// --- header parsing: a Python dict literal with three keys
+// --- header parsing: a brace-enclosed literal of three keys ('descr', 'fortran_order', 'shape')
 
 struct Baslik {
   std::string descr;
