@@ -200,9 +200,6 @@ struct Ornekler {
   Noktalar noktalar;
   TamVektor ait;  // triangle (row of F) of each sample
 };
-// aralik: one value (size 1) or one per triangle.
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
 // Distance from p[i] to the triangle (a[i], b[i], c[i]); of one point to one triangle.
 Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c);
 double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c);
@@ -288,8 +285,6 @@ struct ElemanTahmini {
   double inceltme = 0.0;  // of which those the refined faces set
 };
 ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const YuzHedefleri& hedefler);
-Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
-                 const std::optional<Kaynak>& ek = std::nullopt);
 Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar);
 // Extra sources whose influence reaches the solid's box grown by kenar; none when none reaches.
 std::optional<Kaynak> ek_suz(const Kati& kati, const std::optional<Kaynak>& ek, double kenar);

@@ -140,4 +140,12 @@ namespace kmq::ag {
 std::array<std::string, 3> normal_metinleri(const std::array<double, 3>& normal);
 std::array<std::string, 3> merkez_metinleri(const std::array<double, 3>& merkez, double q);
 
+// Samples of the triangles (V, F) at the spacing aralik: one value (size 1) or one per triangle.
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
+Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
+// Point sources of the refined faces: every node of a face of hedefler (faces Y of the triangles
+// F) with that face's target edge, then the points of ek.
+Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                 const std::optional<Kaynak>& ek = std::nullopt);
+
 }  // namespace kmq::ag

@@ -1,5 +1,6 @@
 // TET10 element kernel.
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/eleman_ic.h"
 
 #include <Eigen/Eigenvalues>
 #include <algorithm>

@@ -64,9 +64,6 @@ struct Kural {
   Vektor W;
 };
 
-// n-point Gauss-Jacobi rule on [0, 1] for the weight (1 - u)^alfa: nodes ascending, weights.
-std::pair<Vektor, Vektor> _jacobi01(int n, double alfa);
-
 // Conical-product rules, memoised (at most four n each); the arrays are shared and read-only.
 std::shared_ptr<const Kural> dortyuzlu_kurali(int n = 3);  // n^3 x 4 points, weights sum 1/6
 std::shared_ptr<const Kural> ucgen_kurali(int n = 3);      // n^2 x 3 points, weights sum 1/2
@@ -134,8 +131,8 @@ struct KurSonucu {
 };
 
 // Elements are handled in chunks of parca (>= 1, else std::invalid_argument); the result does
-// not depend on parca. Here and in geometrik_katilik, dugum_gerilmesi and _kutle_skaler a node
-// number outside dugum or an array of the wrong length raises std::invalid_argument.
+// not depend on parca. Here and in geometrik_katilik and dugum_gerilmesi a node number outside
+// dugum or an array of the wrong length raises std::invalid_argument.
 // kutle false leaves M empty (0 x 0): callers that need no mass save its memory.
 KurSonucu kur(const Noktalar& dugum, const Tet10& tet10, double E, double nu, double rho,
               int64_t parca = VARSAYILAN_PARCA, bool kutle = true);
@@ -166,8 +163,6 @@ const Matris10& kutle_referansi();
 Seyrek kutle(const Noktalar& dugum, const Tet10& tet10, double rho);
 // The same mass in node form, n x n: kutle is dugum_kutlesi kron I3 (a third of its entries).
 Seyrek dugum_kutlesi(const Noktalar& dugum, const Tet10& tet10, double rho);
-// Scalar (node x node) consistent mass.
-Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri);
 
 // ---- Boundary triangles ------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Handover reader: file, notes, texts, load suggestion and idea folder paths.
 #include "kmq/hesap/devir.h"
+#include "kmq/hesap/devir_ic.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

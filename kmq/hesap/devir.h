@@ -135,19 +135,6 @@ Devir oku_dosya(const std::filesystem::path& yol);
 // Key of YUK_BIRIMLERI named by a value from the file, or absent.
 std::optional<std::string> yuk_birimi(const json::Deger& yazim);
 
-// Level-2 number, unit key and reason of one answer object.
-struct Seviye2 {
-  std::optional<double> deger;
-  std::optional<std::string> birim;
-  std::optional<std::string> neden;
-};
-Seviye2 _seviye2(const json::Deger& c);
-
-// Trimmed text of a non-blank text value; absent for anything else.
-std::optional<std::string> _metin(const json::Deger& x);
-// Turkish lower case for comparisons: trimmed, I -> ı, İ -> i, then lower case.
-std::string _kucuk(std::string_view s);
-
 // Number text: three decimals at most, trailing zeros dropped, ',' decimal sign,
 // '.' between thousands ("784,8", "12.000", "1.234.567,891").
 std::string sayi_metni(double x);
@@ -164,9 +151,6 @@ std::filesystem::path kayit_klasoru(const std::filesystem::path& proje);
 // Calculation file and calculation report of a STEP file inside the idea's save folder.
 std::pair<std::filesystem::path, std::filesystem::path> cikti_yollari(const std::filesystem::path& proje,
                                                                       const std::filesystem::path& step);
-// True when the folder directly holds an entry with a STEP extension (any letter case);
-// false for a folder that cannot be listed.
-bool _step_var(const std::filesystem::path& klasor);
 // Folder in which the STEP chooser opens.
 std::filesystem::path step_klasoru(const std::filesystem::path& proje);
 // Idea folder of a file lying directly in one of its STEP folders, when its handover file exists.

@@ -99,18 +99,6 @@ json::Deger yorulma_sozlugu(const yorulma::Ayar* ayar);
 // Settings of a stored object; null when d is null or counts as false. The okunamadı sentence for a
 // missing "R", "Rz", "dikis", "levha", a value that does not convert, a block not of two values.
 std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const json::Deger* d);
-// Weld seams of a stored "dikisler"; absent when null, missing or empty.
-std::optional<std::vector<kaynak::Dikis>> _dikisler(const json::Deger* liste);
-
-// The set-up object (keys kati_no, malzeme, kenar, frekans_adedi, kosullar, incelt,
-// [burkulma_adedi], [yorulma], [malzemeler]).
-json::Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
-                           const std::optional<double>& kenar, int64_t frekans_adedi,
-                           const std::optional<std::map<int64_t, std::string>>& malzemeler = std::nullopt,
-                           int64_t burkulma_adedi = 0, bool incelt = true,
-                           const std::shared_ptr<const yorulma::Ayar>& yorulma = nullptr);
-// Per-solid materials of a set-up object; absent when missing, null or empty.
-std::optional<std::map<int64_t, std::string>> _malzemeler(const json::Deger& d);
 // A set-up read from a set-up object (step left empty).
 Kurgu kurgu_oku(const json::Deger& d);
 
@@ -118,8 +106,6 @@ Kurgu kurgu_oku(const json::Deger& d);
 // SHA-1 of a file's bytes, 40 lower-case hex digits, read in blocks of BLOK; an error opening
 // or reading the file is std::filesystem::filesystem_error.
 std::string sha1(const std::filesystem::path& yol);
-// Path of hedef relative to the folder of the absolute hesap_yolu; absent when none exists.
-std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std::filesystem::path& hesap_yolu);
 
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).
@@ -184,11 +170,5 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
                        const std::vector<ag::Kati>* katilar = nullptr);
 // True when the set-up (supports first, then loads) and the input make equal set-up objects.
 bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi);
-
-// The assembly record of a stored result: per-solid meshes cut from the joined mesh by the stored
-// offsets (checked: n + 1 entries from 0, never decreasing, ending at the joined rows; elements and
-// triangles inside their solid's nodes), each checked against its solid.
-montaj::Bilgi _montaj_bilgisi(const json::Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
-                              const ag::Ag& birlesik);
 
 }  // namespace kmq::hesap_dosyasi

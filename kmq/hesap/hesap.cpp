@@ -26,6 +26,7 @@
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/montaj.h"
+#include "kmq/hesap/montaj_ic.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"

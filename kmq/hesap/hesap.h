@@ -60,7 +60,7 @@ void malzeme_denetle(const malzeme::Malzeme& mz);
 // given). Progress texts go to ilerleme; an empty callback writes them to standard output.
 Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 // Model stage of a whole assembly (kati_no 0): input checks, materials, STEP file, then the
-// assembly preparation of kmq/hesap/montaj.h (contact search, meshes, bonds).
+// assembly preparation (contact search, meshes, bonds).
 Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 
 struct CozumAyarlari {
@@ -131,7 +131,5 @@ std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, 
 
 // Warning sentences of a result, in the fixed order of the rules.
 std::vector<std::string> uyarilar(const Sonuc& r);
-std::vector<std::string> _tek_uyarilari(const Sonuc& r);
-std::vector<std::string> _burkulma_uyarilari(const Sonuc& r);
 
 }  // namespace kmq::hesap

@@ -2,6 +2,8 @@
 // module's contract.
 #pragma once
 #include <Eigen/Dense>
+#include <string>
+#include <vector>
 
 #include "kmq/hesap/hesap.h"
 
@@ -10,5 +12,10 @@ namespace kmq::hesap {
 // Scales every mode (column of the 3n x m solver matrix) so that its largest nodal
 // displacement length is 1; a zero mode stays zero.
 Kipler kip_normalle(const Eigen::MatrixXd& kip);
+
+// Parts of uyarilar after the reader's repairs: the warnings of a single-solid result (an assembly
+// has _montaj_uyarilari), then those of the buckling factors.
+std::vector<std::string> _tek_uyarilari(const Sonuc& r);
+std::vector<std::string> _burkulma_uyarilari(const Sonuc& r);
 
 }  // namespace kmq::hesap

@@ -34,6 +34,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/hesap/yorulma_ic.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"

@@ -114,8 +114,6 @@ double dayanim(double FAT, std::optional<double> N);
 // "yüz 7 / 9"; in an assembly "katı 4 yüz 2 / katı 1 yüz 5" (KaynakHatasi for a face number
 // outside the assembly).
 std::string dikis_adi(const Dikis& d, const std::vector<ag::Kati>* katilar = nullptr);
-// Global face number -> (solid, local face), both from 1; the assembly's refusal as KaynakHatasi.
-std::pair<int64_t, int64_t> _montaj_yuzu(const std::vector<ag::Kati>& katilar, int64_t genel);
 // Weld text of the mesh-cache key ("|kaynak-1|7:9:10;12:3:0|0.1|1.2"); empty without seams.
 std::string ag_anahtari(const std::vector<Dikis>* dikisler);
 
@@ -155,16 +153,8 @@ class LevhaGorunumu {
 };
 // The view refers to r's arrays; r must outlive it.
 LevhaGorunumu levha_gorunumu(const hesap::Sonuc& r, const Dikis& d);
-// Mean corner-edge length of the elements nearest to the reading points (0.2, 0.4, 0.7, 1.0 t);
-// absent for a view without elements or a toe without points.
-std::optional<double> _yerel_kenar(const LevhaGorunumu& r, const Uc& uc);
 
 // ---------------------------------------------------------------- hot-spot reading
-// Stress tensors (m x 9, row-major 3 x 3) at points 0.001 mm under the surface; points outside
-// the mesh retried along (ic - normal) at GERI_ADIM x olcek when ic is given; NaN where unread.
-Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGorunumu& r, const Noktalar& noktalar,
-                                                                   const Noktalar& normal, const Noktalar* ic = nullptr,
-                                                                   double olcek = 1.0);
 struct SicakNokta {
   Vektor s_hs, s04, s10;
   Maske asal;

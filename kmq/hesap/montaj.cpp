@@ -1,5 +1,6 @@
 // Assembly branch of the analysis driver.
 #include "kmq/hesap/montaj.h"
+#include "kmq/hesap/montaj_ic.h"
 
 #include <chrono>
 #include <filesystem>

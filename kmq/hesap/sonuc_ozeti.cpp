@@ -1,5 +1,6 @@
 // Result summary beside the calculation report.
 #include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/sonuc_ozeti_ic.h"
 
 #include <algorithm>
 #include <cmath>

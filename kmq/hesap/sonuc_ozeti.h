@@ -24,9 +24,6 @@ struct Sonuc;
 namespace kmq::devir {
 struct Devir;
 }  // namespace kmq::devir
-namespace kmq::malzeme {
-struct Malzeme;
-}  // namespace kmq::malzeme
 
 namespace kmq::sonuc_ozeti {
 
@@ -74,14 +71,7 @@ json::Deger _sayi(double x);
 json::Nesne _deger(double x, std::string_view birim, int basamak);
 // [x, y, z] with null for a coordinate that is not finite; null without a point.
 json::Deger _yer(const std::optional<Nokta3>& p);
-// The fatigue object of a result: null without a fatigue result; "karar", "en_buyuk" and
-// "disinda" null while no point was assessed.
-json::Deger _yorulma(const hesap::Sonuc& r);
 // The object of one weld seam at its deciding toe point (usage and verdict null without one).
 json::Nesne _dikis(const kaynak::DikisSonuc& d);
-// The same data with every non-finite number turned into null.
-json::Deger _temiz(const json::Deger& o);
-// Material object; `katilar` adds the solid numbers that share the material.
-json::Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar = std::nullopt);
 
 }  // namespace kmq::sonuc_ozeti

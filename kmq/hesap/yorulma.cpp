@@ -1,5 +1,6 @@
 // Fatigue assessment of steel parts after the simplified FKM tables.
 #include "kmq/hesap/yorulma.h"
+#include "kmq/hesap/yorulma_ic.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>

@@ -1,6 +1,6 @@
 // Fatigue assessment of steel parts after the simplified FKM tables: settings, material groups,
-// factors, load collective with damage sum, surface nodes, stresses inside the mesh, the run over
-// an analysis result and the display values of its usage ratio.
+// factors, load collective with damage sum, the run over an analysis result and the display values
+// of its usage ratio. Its surface nodes and stresses inside the mesh are in yorulma_ic.h.
 //
 // Threading contract: the tables are constants; every function keeps no state between calls and
 // may be called from several threads at once on different records. A Sonuc is filled on one thread
@@ -188,26 +188,6 @@ KollektifSonucu kollektif_kullanimi(const Vektor& x, const std::vector<Blok>& bl
                                     double k = K_EGIM);
 // "1 × 2; 0,5 × 1.000.000".
 std::string kollektif_metni(const std::vector<Blok>& bloklar);
-// Four decimals rounded half to even, trailing zeros and point dropped, decimal comma.
-std::string _ondalik(double x);
-// Whole number (half to even) with '.' between thousands.
-std::string _binlik(double x);
-
-// ---------------------------------------------------------------- surface and interior
-struct Yuzey {
-  TamVektor dugumler;  // surface corner nodes with a valid stress, ascending
-  Noktalar normal;     // unit outward normals (zero where the triangle vectors cancel)
-  Vektor yerel;        // local edge, mm
-};
-Yuzey _yuzey(const Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Maske& gecerli);
-Yuzey _yuzey(const hesap::Sonuc& r);
-
-// Averaged nodal stresses read at points, linear over the corner tetrahedron of the element that
-// holds each point; a row of NaN for a point in no element. Zero-volume elements hold no point.
-Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme, const Noktalar& p);
-Gerilmeler _ic_gerilme(const hesap::Sonuc& r, const Noktalar& p);
-// (sx, sy, sz, txy, tyz, tzx) -> symmetric 3 x 3 tensor.
-Eigen::Matrix3d _tensor(const Eigen::Matrix<double, 1, 6>& s);
 
 // ---------------------------------------------------------------- run and display
 // The fatigue proof at every surface node of a static result. haric: nodes left out of the

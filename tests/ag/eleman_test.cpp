@@ -1,5 +1,6 @@
 // Tests of the TET10 element kernel.
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/eleman_ic.h"
 #include "tests/kuhn_kutusu.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_ic.h"
 
 using namespace kmq;
 using namespace kmq::ag;

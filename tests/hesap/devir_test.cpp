@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kmq/hesap/devir.h"
+#include "kmq/hesap/devir_ic.h"
 #include "kmq/temel/json.h"
 
 using namespace kmq;

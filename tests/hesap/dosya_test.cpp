@@ -21,6 +21,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"

@@ -8,6 +8,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/sonuc_ozeti_ic.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/rapor/hesap_raporu.h"

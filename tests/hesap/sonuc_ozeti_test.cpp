@@ -20,6 +20,7 @@
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hesap/sonuc_ozeti.h"
+#include "kmq/hesap/sonuc_ozeti_ic.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/json.h"

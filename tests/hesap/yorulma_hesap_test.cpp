@@ -13,6 +13,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
+#include "kmq/hesap/yorulma_ic.h"
 #include "tests/hesap/yorulma_ornek.h"
 
 using namespace kmq;

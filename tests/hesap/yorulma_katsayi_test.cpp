@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kmq/hesap/yorulma.h"
+#include "kmq/hesap/yorulma_ic.h"
 
 using namespace kmq;
 using namespace kmq::yorulma;
