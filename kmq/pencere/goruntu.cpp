@@ -44,7 +44,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "kmq/pencere/goruntu_occ.h"
+#include "kmq/pencere/goruntu_ic.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
 

@@ -1,7 +1,7 @@
 // 3D view: an OpenCascade view drawn into the native window of a Qt widget (model, result, picking).
 //
 // Threading: GUI thread only. Nothing here locks; the worker threads never call the view.
-// The OpenCascade objects live behind a pointer (kmq/pencere/goruntu_occ.h), so this header needs no
+// The OpenCascade objects live behind a pointer (kmq/pencere/goruntu_ic.h), so this header needs no
 // CAD-kernel include and the window compiles without one.
 // The view is made only on the "xcb" platform; on any other the widget stays without a view and
 // its drawing calls stay queued.
@@ -42,7 +42,7 @@ inline constexpr std::array<Renk, 6> GOVDE_RENKLERI{
     {RENK_GOVDE, {0.76, 0.72, 0.63}, {0.63, 0.74, 0.66}, {0.72, 0.67, 0.75}, {0.6, 0.73, 0.77}, {0.77, 0.69, 0.65}}};
 // Degrees; a border between CAD faces whose normals differ by more is drawn over a result.
 inline constexpr double KESKIN_ACI = 20.0;
-// Names of the view directions (the projections are in kmq/pencere/goruntu_occ.h), in menu order.
+// Names of the view directions (the projections are in kmq/pencere/goruntu_ic.h), in menu order.
 inline constexpr std::array<const char*, 4> YON_ADLARI{"izometrik", "on", "ust", "sag"};
 
 // One (R, G, B) per node of a result surface.
@@ -101,7 +101,7 @@ struct NoktaSecimi {
   Eigen::Vector3d nokta;              // the point, mm, in the shown geometry
 };
 
-struct Occ;  // the OpenCascade objects (kmq/pencere/goruntu_occ.h)
+struct Occ;  // the OpenCascade objects (kmq/pencere/goruntu_ic.h)
 
 class Goruntu : public QWidget {
   Q_OBJECT
@@ -178,7 +178,7 @@ class Goruntu : public QWidget {
 
   // Drawing calls waiting for the view.
   size_t bekleyen_sayisi() const { return bekleyen_.size(); }
-  // The OpenCascade objects, for the code that needs them (kmq/pencere/goruntu_occ.h).
+  // The OpenCascade objects, for the code that needs them (kmq/pencere/goruntu_ic.h).
   Occ& occ() { return *occ_; }
 
  signals:

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "kmq/pencere/goruntu_occ.h"
+#include "kmq/pencere/goruntu_ic.h"
 
 using namespace kmq;
 using namespace kmq::goruntu;

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "kmq/pencere/goruntu_occ.h"
+#include "kmq/pencere/goruntu_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "tests/pencere/yardimci.h"
 #include "tests/test_yardimci.h"

@@ -44,7 +44,7 @@
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/pencere/civata_penceresi.h"
-#include "kmq/pencere/goruntu_occ.h"
+#include "kmq/pencere/goruntu_ic.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"

@@ -1,4 +1,5 @@
-// OpenCascade objects of the 3D view (kmq/pencere/goruntu.h), for the view itself and its tests.
+// The 3D view's OpenCascade objects and inner steps (kmq/pencere/goruntu.h), for the view itself and
+// its tests.
 #pragma once
 #include <AIS_ColoredShape.hxx>
 #include <AIS_InteractiveContext.hxx>
