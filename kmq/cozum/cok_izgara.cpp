@@ -660,10 +660,11 @@ void blok_duzgunlestir(GrupSeyrek<double>& C, const GrupSeyrek<double>& T, const
 }
 
 // The graph of the strong couplings between the nodes (the groups of bas): j is a neighbour of i
-// when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||) (Frobenius norms of the node blocks), each list
-// ascending.
+// when ||A_ij|| >= teta sqrt(||A_ii|| ||A_jj||) (Frobenius norms of the node blocks) and, with
+// kati (each node's solid), both lie in one solid; each list ascending.
 template <class Sol>
-std::vector<std::vector<int>> guclu_komsular(const Sol& A, const std::vector<int>& bas, double teta) {
+std::vector<std::vector<int>> guclu_komsular(const Sol& A, const std::vector<int>& bas, double teta,
+                                             const std::vector<int>& kati) {
   const int nd = static_cast<int>(bas.size()) - 1;
   const int n = static_cast<int>(satir_sayisi(A));
   std::vector<int> dof_dugum(static_cast<std::size_t>(n));
@@ -707,7 +708,8 @@ std::vector<std::vector<int>> guclu_komsular(const Sol& A, const std::vector<int
             if (j != i) y.top[j] += v * v;
           });
         for (int j : y.liste)
-          if (teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) k.push_back(j);
+          if ((teta <= 0.0 || y.top[j] >= teta * teta * oz[i] * oz[j]) && (kati.empty() || kati[j] == kati[i]))
+            k.push_back(j);
         std::sort(k.begin(), k.end());
       },
       512);
@@ -844,7 +846,13 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c) : cekirdek_(cekirdek::etkin(c)) {
+CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBolgeleri& bolge)
+    : cekirdek_(cekirdek::etkin(c)) {
+  const int nd0 = static_cast<int>(A0.bas.size()) - 1;
+  if ((!bolge.kati.empty() && std::ssize(bolge.kati) != nd0) ||
+      (!bolge.bagli.empty() && std::ssize(bolge.bagli) != nd0))
+    throw std::invalid_argument("düğüm bölgeleri matrisin boyuyla uyuşmuyor");
+  std::vector<int> kati = bolge.kati;  // each node's (or aggregate's) solid on the level at hand
   std::vector<int> bas(A0.bas.size());
   for (std::size_t i = 0; i < bas.size(); ++i) bas[i] = static_cast<int>(3 * i);
   GrupSeyrek<double> A;
@@ -856,8 +864,10 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c) : cekirdek_(ce
     else
       s.A = std::move(A);
     const int n = static_cast<int>(s.boyut());
+    const std::vector<char> bos;
+    const std::vector<char>& bagli = seviye == 0 ? bolge.bagli : bos;
     if (n <= KABA_SINIR || seviye >= 15) {
-      hazirla(s);
+      hazirla(s, bagli);
       seviyeler_.push_back(std::move(s));
       break;
     }
@@ -867,15 +877,21 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c) : cekirdek_(ce
     int ks = 0;
     {
       const std::vector<std::vector<int>> komsu =
-          seviye == 0 ? guclu_komsular(s.Ay, bas, TETA_INCE) : guclu_komsular(s.A, bas, TETA_KABA);
+          seviye == 0 ? guclu_komsular(s.Ay, bas, TETA_INCE, kati) : guclu_komsular(s.A, bas, TETA_KABA, kati);
       std::future<std::vector<int>> kumeler;
       try {
         kumeler = std::async(std::launch::async, [&komsu, &ks] { return kumele(komsu, ks); });
       } catch (const std::system_error&) {
         kume = kumele(komsu, ks);  // no thread to be had
       }
-      hazirla(s);
+      hazirla(s, bagli);
       if (kumeler.valid()) kume = kumeler.get();
+    }
+    if (!kati.empty()) {
+      // an aggregate lies in one solid (its members' couplings all do)
+      std::vector<int> kaba(static_cast<std::size_t>(ks));
+      for (std::size_t i = 0; i < kume.size(); ++i) kaba[kume[i]] = kati[i];
+      kati.swap(kaba);
     }
     std::vector<int> kaba_bas;
     Eigen::MatrixXd Bc;
@@ -939,7 +955,7 @@ void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
   satirlar<true>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
-void CokIzgara::hazirla(Seviye& s) const {
+void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
   const int n = static_cast<int>(s.boyut());
   const bool ince = !s.Ay.bas.empty();
   if (ince) {
@@ -952,6 +968,14 @@ void CokIzgara::hazirla(Seviye& s) const {
       Eigen::Matrix3d D = Eigen::Matrix3d::Identity();
       const int k = A.bas[I];
       if (k < A.bas[I + 1] && A.sut[k] == I) D = Eigen::Map<const Eigen::Matrix3d>(A.deg.data() + 9 * std::size_t(k));
+      if (!bagli.empty() && bagli[I])
+        for (int i = 0; i < 3; ++i) {
+          double disari = 0.0;  // the row's entries off its node block
+          satir_gez(A, 3 * static_cast<int>(I) + i, [&](int c, double v) {
+            if (c / 3 != I) disari += std::abs(v);
+          });
+          if (disari > L1_ESIK * D(i, i)) D(i, i) += disari;
+        }
       Eigen::Matrix3d T = (0.5 * (D + D.transpose())).inverse();
       if (!T.allFinite()) T.setIdentity();
       T = 0.5 * (T + T.transpose()).eval();

@@ -47,6 +47,13 @@ struct YariBlok {
 // std::logic_error when a block has no mirror.
 YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun);
 
+// An assembly's finest-level nodes by solid and bond: each node's solid (empty: one solid) and
+// whether it is bonded (empty: none).
+struct DugumBolgeleri {
+  std::vector<int> kati;
+  std::vector<char> bagli;
+};
+
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing (both scaled by the inverses of the
@@ -61,8 +68,13 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
 class CokIzgara {
  public:
   // A0: the finest matrix by halves, taken over; B0: its near-null space (3 n x 6); c: the kernel
-  // of every product (the portable one where the processor lacks the 256-bit one).
-  CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c);
+  // of every product (the portable one where the processor lacks the 256-bit one). With the
+  // nodes' solids, no aggregate on any level reaches across two solids (a bond's penalty
+  // couplings are strong, and an aggregate over a small bonded patch loses the rigid motions of
+  // the solid it holds). A bonded node whose row's off-diagonal sum exceeds L1_ESIK times its
+  // diagonal entry adds that sum to its smoother block (the penalty rows' many couplings would
+  // otherwise set the smoothing interval of every row).
+  CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBolgeleri& bolge = {});
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
@@ -97,6 +109,9 @@ class CokIzgara {
   // precision). On a 540 k-dof part: 77, 65, 64 and 63 iterations.
   static constexpr double TETA_INCE = 0.025;
   static constexpr double TETA_KABA = 0.05;
+  // On an 8-solid DIN rail mount (1.4 M dof bonded, base held, one face loaded) the CG took 199,
+  // 124 and 140 iterations at 3, 6 and 12, and 154 without it (plain elastic rows reach 2-8).
+  static constexpr double L1_ESIK = 6.0;
 
   struct Seviye {
     GrupSeyrek<double> A, P, R;    // freed once the next level is built (the copies below serve)
@@ -113,7 +128,8 @@ class CokIzgara {
     int64_t boyut() const;
   };
 
-  void hazirla(Seviye& s) const;
+  // bagli: the level's bonded nodes (finest level only; empty: none).
+  void hazirla(Seviye& s, const std::vector<char>& bagli = {}) const;
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   void carp(const Seviye& s, const double* x, Yaz&& yaz) const;

@@ -252,6 +252,28 @@ std::string yol_nedeni(const YolTahmini& y) {
   return "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) + " s ve ~" +
          s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) + " MB)";
 }
+
+// The solid and the bond of each node of the hierarchy (free node sira[k] at place k; free node q
+// is the node of free dof serbest[3 q]); b describes the nodes of a system of n nodes.
+DugumBolgeleri bolgeler(const Baglilik& b, int64_t n, const TamVektor& serbest, const std::vector<int>& sira) {
+  DugumBolgeleri r;
+  const auto& kb = b.kati_bas;
+  if ((!kb.empty() && (kb.front() != 0 || kb.back() != n || !std::is_sorted(kb.begin(), kb.end()))) ||
+      (b.bag_dugum.size() > 0 && b.bag_dugum.size() != n))
+    throw std::invalid_argument("katı ve bağ bilgisi düğüm sayısıyla uyuşmuyor");
+  const bool katilar = kb.size() > 2, baglar = b.bag_dugum.size() > 0;
+  if (katilar) r.kati.resize(sira.size());
+  if (baglar) r.bagli.resize(sira.size());
+  for (std::size_t k = 0; k < sira.size(); ++k) {
+    const int64_t d = serbest[3 * static_cast<Eigen::Index>(sira[k])] / 3;
+    if (katilar) {
+      const auto it = std::upper_bound(kb.begin(), kb.end(), d);
+      r.kati[k] = static_cast<int>(std::clamp<std::ptrdiff_t>(it - kb.begin() - 1, 0, std::ssize(kb) - 2));
+    }
+    if (baglar) r.bagli[k] = b.bag_dugum[d];
+  }
+  return r;
+}
 }  // namespace
 
 // ============================================================ inverse operator
@@ -261,7 +283,7 @@ struct Ters::SuperLU : SeyrekLU {
 
 // A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
 void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral,
-                          const Kisitli* kaynak) {
+                          const Kisitli* kaynak, const Baglilik* baglilik) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
@@ -313,7 +335,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     Ab = yari_blok(*Kf, sd_eski_, yeni);
     if (devral) bosalt(*devral);
   }
-  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load());
+  DugumBolgeleri bolge;
+  if (baglilik && kaynak) bolge = bolgeler(*baglilik, std::ssize(kaynak->yeni) / 3, kaynak->serbest, sira);
+  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 
@@ -337,7 +361,7 @@ Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) 
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf, const TahminKaynagi& tahmin, int ozdeger)
+           Seyrek& Kf, const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik)
     : n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
@@ -393,7 +417,7 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
   } else {
     const Kisitli kaynak{K, serbest, yeni};
-    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak, baglilik);
   }
   bilgi_.koy("kurma_s", saat() - t0);
 }
@@ -800,7 +824,7 @@ StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, cons
 }
 
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin, int ozdeger) {
+                   const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
   // The full restricted matrix is formed only when SuperLU takes the system. K goes to the
@@ -811,7 +835,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, ozdeger);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, ozdeger, baglilik);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;

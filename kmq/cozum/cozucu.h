@@ -49,6 +49,14 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 
 class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
+// An assembly's solids and bonds, as the multigrid path reads them: solid k holds the nodes
+// kati_bas[k] .. kati_bas[k + 1] - 1 and bag_dugum marks the bonded nodes (either may be empty).
+// A single part passes none.
+struct Baglilik {
+  std::vector<int64_t> kati_bas;
+  Maske bag_dugum;
+};
+
 // Predicted time (s) and memory (MB) of the direct path (PARDISO) and of the multigrid path for
 // one analysis: a static solution followed by ozdeger eigenvalues (frequencies). Direct: the
 // factorisation's work (pardiso::CarpanTahmini::islem) at a measured rate, a part in proportion to
@@ -116,9 +124,9 @@ class Ters {
   // ozdeger: eigenvalues the operator will serve after the static solution. With it (0 or more),
   // once our estimate has not refused PARDISO for memory, PARDISO is tried only where
   // YolTahmini::dogrudan holds (unless ayarlar().yol_sureden is off); -1: not known, PARDISO
-  // wherever it fits.
+  // wherever it fits. baglilik: an assembly's solids and bonds (on K's nodes) for the multigrid.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-       Seyrek& Kf, const TahminKaynagi& tahmin = {}, int ozdeger = -1);
+       Seyrek& Kf, const TahminKaynagi& tahmin = {}, int ozdeger = -1, const Baglilik* baglilik = nullptr);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -151,7 +159,7 @@ class Ters {
   // devral: Kf itself, emptied by the multigrid path once it holds its own copy. With kaynak
   // the restricted matrix is built from it (into devral when SuperLU serves).
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
-                      const Kisitli* kaynak = nullptr);
+                      const Kisitli* kaynak = nullptr, const Baglilik* baglilik = nullptr);
   // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
   void sirala_al(const Vektor& x, Vektor& xs) const;
   void sirala_ver(const Vektor& xs, Vektor& x) const;
@@ -186,9 +194,9 @@ struct StatikSonuc {
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
 // of it, such as the supported rows for the reactions). The residual is checked with that copy.
-// ozdeger: as for Ters.
+// ozdeger, baglilik: as for Ters.
 StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
-                   const TahminKaynagi& tahmin = {}, int ozdeger = -1);
+                   const TahminKaynagi& tahmin = {}, int ozdeger = -1, const Baglilik* baglilik = nullptr);
 // The same on a copy of K.
 StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
 

@@ -601,9 +601,13 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   // The path by its predicted time for the frequencies that follow; buckling on the multigrid
   // path is shift-invert by inner CG solves, so with buckling the direct path wherever it fits.
   const int ozdeger = ayar.burkulma_adedi != 0 ? -1 : adet(ayar.frekans_adedi);
+  // An assembly's solids and bonds steer the multigrid's aggregation and smoother.
+  std::optional<cozucu::Baglilik> baglilik;
+  if (model.montaj) baglilik = cozucu::Baglilik{model.montaj->dugum_ofset, model.montaj->bag_dugum};
   cozucu::StatikSonuc st = cozucu::statik(
       std::move(K), f, sabit, a.dugum,
-      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(), ozdeger);
+      tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(), ozdeger,
+      baglilik ? &*baglilik : nullptr);
   Birakici birakici(st.hazir.ters.get());
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);

@@ -123,6 +123,63 @@ TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
   ayarlar().cekirdek = eski;
 }
 
+// Two cantilevers in a row, the second tied to the end of the first by a stiff penalty on their
+// coincident nodes (a bonded assembly of two solids): the multigrid path gives the direct answer
+// with and without the solids and bonds that steer its aggregation and smoother.
+TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
+  const test::Kutu& a = kiris();
+  const Eigen::Index na = a.dugum.rows(), n = 2 * na;
+  Noktalar dugum(n, 3);
+  dugum.topRows(na) = a.dugum;
+  dugum.bottomRows(na) = a.dugum;
+  dugum.bottomRows(na).col(0).array() += 100.0;
+  std::vector<Eigen::Triplet<double>> t;
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < a.K.outerSize(); ++c)
+      for (Seyrek::InnerIterator it(a.K, c); it; ++it)
+        t.emplace_back(it.row() + 3 * k * na, it.col() + 3 * k * na, it.value());
+  Baglilik b{{0, na, n}, Maske::Constant(n, false)};
+  constexpr double CEZA = 1e8;  // N/mm per node pair, about a thousand times the elements' own
+  for (Eigen::Index i = 0; i < na; ++i) {
+    if (a.dugum(i, 0) < 100.0 - 1e-9) continue;
+    for (Eigen::Index j = 0; j < na; ++j) {
+      if ((a.dugum.row(j) + Eigen::RowVector3d(100, 0, 0) - a.dugum.row(i)).norm() > 1e-9) continue;
+      const Eigen::Index p = i, q = na + j;
+      b.bag_dugum[p] = b.bag_dugum[q] = true;
+      for (int d = 0; d < 3; ++d) {
+        t.emplace_back(3 * p + d, 3 * p + d, CEZA);
+        t.emplace_back(3 * q + d, 3 * q + d, CEZA);
+        t.emplace_back(3 * p + d, 3 * q + d, -CEZA);
+        t.emplace_back(3 * q + d, 3 * p + d, -CEZA);
+      }
+    }
+  }
+  ASSERT_EQ(b.bag_dugum.count(), 2 * 25);  // the end nodes of each: 3 x 3 corners and their 16 midside nodes
+  Seyrek K(3 * n, 3 * n);
+  K.setFromTriplets(t.begin(), t.end());
+  const Maske sabit = test::sabit_maske(dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(dugum, 0, 200.0, 2, -100.0);
+  Vektor dogrudan;
+  {
+    ArkaSec sec(Arka::SuperLU);
+    dogrudan = statik(K, f, sabit, dugum).u;
+  }
+  for (const bool bilgili : {false, true}) {
+    SCOPED_TRACE(bilgili);
+    ArkaSec sec(Arka::CokIzgara);
+    Seyrek kopya = K;
+    StatikSonuc s = statik(std::move(kopya), f, sabit, dugum, {}, -1, bilgili ? &b : nullptr);
+    EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+    EXPECT_LT((s.u - dogrudan).norm(), 1e-7 * dogrudan.norm());
+    s.hazir.ters->birak();
+  }
+  // A mask or a solid list of another size is refused, not read past its end.
+  ArkaSec sec(Arka::CokIzgara);
+  Baglilik kisa{{0, na, n}, Maske::Constant(n - 1, false)};
+  Seyrek kopya = K;
+  EXPECT_THROW(statik(std::move(kopya), f, sabit, dugum, {}, -1, &kisa), std::invalid_argument);
+}
+
 // K handed over: the solver frees it as soon as its back end holds its own copy, and the answer,
 // the residual check and the prepared system's products are those of K kept by the caller.
 TEST(Statik, DevredilenKatilikBirakilirSonucAyni) {
