@@ -109,7 +109,7 @@ class CokIzgara {
   // precision). On a 540 k-dof part: 77, 65, 64 and 63 iterations.
   static constexpr double TETA_INCE = 0.025;
   static constexpr double TETA_KABA = 0.05;
-  // On an 8-solid DIN rail mount (1.4 M dof bonded, base held, one face loaded) the CG took 199,
+  // On an 8-solid DIN rail mount (1.48 M dof bonded, base held, one face loaded) the CG took 199,
   // 124 and 140 iterations at 3, 6 and 12, and 154 without it (plain elastic rows reach 2-8).
   static constexpr double L1_ESIK = 6.0;
 
