@@ -3,6 +3,9 @@
 // contract.
 #pragma once
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -54,6 +57,17 @@ std::optional<TopoDS_Solid> cekirdek_reddetmezse(F&& f) {
     return std::nullopt;
   }
 }
+
+// A shape's faces by number (from 1) and the faces on each of its edges, the maps the repair
+// passes walk.
+struct YuzHaritasi {
+  TopTools_IndexedMapOfShape yuzler;
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  explicit YuzHaritasi(const TopoDS_Shape& s) {
+    TopExp::MapShapes(s, TopAbs_FACE, yuzler);
+    TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  }
+};
 
 // The edges of the shape that bound one face only (seams and degenerate edges aside): where the
 // surface is open.

@@ -512,10 +512,8 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
     std::vector<gp_Pnt> ara;  // inner vertices of the arcs replaced
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
-      TopTools_IndexedMapOfShape yuzler;
-      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
-      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      const YuzHaritasi harita(sonuc);
+      const auto& [yuzler, kenar_yuz] = harita;
       for (int f = 1; f <= yuzler.Extent() && !ilerledi; ++f) {
         const TopoDS_Face yuz = TopoDS::Face(yuzler(f));
         if (std::find(denenen.begin(), denenen.end(), f) != denenen.end()) continue;

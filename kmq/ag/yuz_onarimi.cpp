@@ -457,10 +457,8 @@ namespace ortak {
 // face's missing rim should have had. The first that succeeds is taken, the faces left in their
 // order; the solid itself when none does.
 bool sinirsiz_yuzlu(const TopoDS_Solid& kati) {
-  TopTools_IndexedMapOfShape yuzler;
-  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
-  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-  TopExp::MapShapesAndAncestors(kati, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  const YuzHaritasi harita(kati);
+  const auto& [yuzler, kenar_yuz] = harita;
   return !sinirsiz_yuzler(yuzler, kenar_yuz).empty();
 }
 TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
@@ -468,10 +466,8 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
-      TopTools_IndexedMapOfShape yuzler;
-      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
-      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      const YuzHaritasi harita(sonuc);
+      const auto& [yuzler, kenar_yuz] = harita;
       for (const int f : sinirsiz_yuzler(yuzler, kenar_yuz)) {
         std::vector<int> komsu;
         for (TopExp_Explorer k(yuzler(f), TopAbs_EDGE); k.More(); k.Next())
@@ -506,10 +502,8 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
 // valid, runs each edge against the face beyond it, and the kernel's volume is what the
 // triangulated surfaces enclose. The solid itself otherwise.
 bool deri_adayli(const TopoDS_Solid& kati) {
-  TopTools_IndexedMapOfShape yuzler;
-  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
-  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-  TopExp::MapShapesAndAncestors(kati, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  const YuzHaritasi harita(kati);
+  const auto& [yuzler, kenar_yuz] = harita;
   bool var = false;
   deri_ciftleri(yuzler, kenar_yuz, [&](int, int) { return var = true; });
   return var;
@@ -519,10 +513,8 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
-      TopTools_IndexedMapOfShape yuzler;
-      TopExp::MapShapes(sonuc, TopAbs_FACE, yuzler);
-      TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-      TopExp::MapShapesAndAncestors(sonuc, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+      const YuzHaritasi harita(sonuc);
+      const auto& [yuzler, kenar_yuz] = harita;
       std::optional<gp_Pnt> p;  // inside the skin, found once for each
       int arandi = 0;           // the skin p was sought in
       deri_ciftleri(yuzler, kenar_yuz, [&](int d, int a) {
