@@ -258,8 +258,13 @@ std::string yol_nedeni(const YolTahmini& y) {
 DugumBolgeleri bolgeler(const Baglilik& b, int64_t n, const TamVektor& serbest, const std::vector<int>& sira) {
   DugumBolgeleri r;
   const auto& kb = b.kati_bas;
+  const auto disarida = [&] {
+    for (const int q : sira)
+      if (const int64_t d = serbest[3 * static_cast<Eigen::Index>(q)] / 3; d < 0 || d >= n) return true;
+    return false;
+  };
   if ((!kb.empty() && (kb.front() != 0 || kb.back() != n || !std::is_sorted(kb.begin(), kb.end()))) ||
-      (b.bag_dugum.size() > 0 && b.bag_dugum.size() != n))
+      (b.bag_dugum.size() > 0 && b.bag_dugum.size() != n) || disarida())
     throw std::invalid_argument("katı ve bağ bilgisi düğüm sayısıyla uyuşmuyor");
   const bool katilar = kb.size() > 2, baglar = b.bag_dugum.size() > 0;
   if (katilar) r.kati.resize(sira.size());
@@ -283,7 +288,8 @@ struct Ters::SuperLU : SeyrekLU {
 
 // A trial's outcome: PARDISO keeps the factor, or its reason goes to the record.
 void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral,
-                          const Kisitli* kaynak, const Baglilik* baglilik) {
+                          const Kisitli* kaynak, const Baglilik* baglilik, const TamVektor* serbest,
+                          int64_t dugum_sayisi) {
   if (d.nesne) {
     pd_ = std::move(d.nesne);
     bilgi_.koy("yontem", std::string(YONTEM_PARDISO));
@@ -336,7 +342,7 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     if (devral) bosalt(*devral);
   }
   DugumBolgeleri bolge;
-  if (baglilik && kaynak) bolge = bolgeler(*baglilik, std::ssize(kaynak->yeni) / 3, kaynak->serbest, sira);
+  if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
   ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
@@ -414,10 +420,10 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     Seyrek tam = ust + Seyrek(Seyrek(ust.triangularView<Eigen::StrictlyUpper>()).transpose());
     bosalt(ust);
     Kf.swap(tam);
-    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, nullptr, baglilik, &serbest, std::ssize(yeni) / 3);
   } else {
     const Kisitli kaynak{K, serbest, yeni};
-    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak, baglilik);
+    pardiso_sonucu(std::move(d), &Kf, serbest_dugum_xyz, &Kf, &kaynak, baglilik, &serbest, std::ssize(yeni) / 3);
   }
   bilgi_.koy("kurma_s", saat() - t0);
 }

@@ -157,9 +157,11 @@ class Ters {
     const std::vector<int>& yeni;
   };
   // devral: Kf itself, emptied by the multigrid path once it holds its own copy. With kaynak
-  // the restricted matrix is built from it (into devral when SuperLU serves).
+  // the restricted matrix is built from it (into devral when SuperLU serves). baglilik describes
+  // the dugum_sayisi nodes of the unrestricted system, whose free dofs are serbest.
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
-                      const Kisitli* kaynak = nullptr, const Baglilik* baglilik = nullptr);
+                      const Kisitli* kaynak = nullptr, const Baglilik* baglilik = nullptr,
+                      const TamVektor* serbest = nullptr, int64_t dugum_sayisi = 0);
   // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
   void sirala_al(const Vektor& x, Vektor& xs) const;
   void sirala_ver(const Vektor& xs, Vektor& x) const;
