@@ -7,9 +7,11 @@
 // a before/after comparison), KMQ_KENAR: mesh edge (mm).
 // Usage: hesap_montaj_olcum assembly.step FIXED LOAD   e.g. 7.114,7.40 8.119:0,0,-100
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,9 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
+  // a load without its force (no ':' and three components) would be read as a garbage force
+  if (argc != 4 || std::count(argv[3], argv[3] + std::strlen(argv[3]), ':') != 1 ||
+      std::count(argv[3], argv[3] + std::strlen(argv[3]), ',') < 2) {
     std::fprintf(stderr, "kullanım: hesap_montaj_olcum montaj.step SABİT YÜK   (ör. 7.114,7.40 8.119:0,0,-100)\n");
     return 2;
   }
