@@ -3,10 +3,12 @@
 #include "kmq/cozum/cok_izgara_ic.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <future>
 #include <limits>
@@ -463,14 +465,17 @@ YariBlok yari(const BlokSeyrek& A) {
   return Y;
 }
 
-YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+namespace {
+// The halves of a symmetric matrix of nb node rows given row by row: gez(r, f) calls f(c, v) for
+// the entries of row r (c < 0 left out, a repeated c summed). kalabalik: many entries (in parallel).
+template <class Gez>
+YariBlok yari_gez(int nb, bool kalabalik, Gez&& gez) {
   constexpr int P = YariBlok::PARCA;
-  const int nb = static_cast<int>(satir.size() / 3);
   YariBlok Y;
   Y.bas.assign(static_cast<std::size_t>(nb) + 1, 0);
   Y.ubas.assign(static_cast<std::size_t>(nb) + 1, 0);
   Y.abas.assign(static_cast<std::size_t>(nb) + 1, 0);
-  const int64_t en_az = A.nonZeros() > 1000000 ? 1 : kosut::SIRALI;
+  const int64_t en_az = kalabalik ? 1 : kosut::SIRALI;
   struct Yerel {
     std::vector<int> isaret, yer, liste;
   };
@@ -482,15 +487,14 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
   const auto sutunlar = [&](Yerel& t, int I) {
     t.liste.clear();
     for (int i = 0; i < 3; ++i)
-      for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
-        const int c = sutun[it.col()];
-        if (c < 0) continue;
+      gez(3 * I + i, [&](int c, double) {
+        if (c < 0) return;
         const int J = c / 3;
         if (t.isaret[J] != I) {
           t.isaret[J] = I;
           t.liste.push_back(J);
         }
-      }
+      });
     std::sort(t.liste.begin(), t.liste.end());
   };
   // Blocks before I's piece, in it before I, from I on.
@@ -536,11 +540,10 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
           Y.sut[Y.bas[I] + (k - a)] = t.liste[k];
         }
         for (int i = 0; i < 3; ++i)
-          for (Seyrek::InnerIterator it(A, satir[3 * I + i]); it; ++it) {
-            const int c = sutun[it.col()];
-            if (c < 3 * I) continue;
-            Y.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += it.value();
-          }
+          gez(3 * I + i, [&](int c, double v) {
+            if (c < 3 * I) return;
+            Y.deg[9 * static_cast<std::size_t>(t.yer[c / 3]) + 3 * i + c % 3] += v;
+          });
       },
       1024);
   // The blocks (I, J < I): where row J holds (J, I); a far one is kept as its transpose.
@@ -560,6 +563,13 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
     for (int q = Y.abas[I]; q < Y.abas[I + 1]; ++q) Y.ayer[q] = karsi(Y.asut[q]);
   });
   return Y;
+}
+}  // namespace
+
+YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::vector<int>& sutun) {
+  return yari_gez(static_cast<int>(satir.size() / 3), A.nonZeros() > 1000000, [&](int r, auto&& f) {
+    for (Seyrek::InnerIterator it(A, satir[static_cast<std::size_t>(r)]); it; ++it) f(sutun[it.col()], it.value());
+  });
 }
 
 namespace {
@@ -942,14 +952,220 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBol
   if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
 
+struct CokIzgara::Eleme {
+  YariBlok K;
+  KoleEleme e;
+  // The slave block by its connected pieces (one bonded patch each), factorised on their own and
+  // solved side by side: the slave unknowns (3 i + c) of each piece.
+  struct Parca {
+    std::vector<int> sd;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> L;
+    mutable Vektor b, x;
+  };
+  std::deque<Parca> parcalar;  // in place: a factor does not move
+  // -A0's columns of the slave unknowns on the kept rows (3 j + c: kept node j), those rows alone.
+  Seyrek Kk;
+  std::vector<int> kk_satir;
+  mutable Vektor r1, y1, bs, xs;
+  // xs = Kss^-1 bs
+  void kole_coz() const;
+};
+
+CokIzgara::~CokIzgara() = default;
+
+namespace {
+// T^T A0 T by halves: row 3 I + c gathers the rows of kept node I and of its slaves, each column of
+// a slave node spread over its masters.
+YariBlok kalan_yari(const YariBlok& A0, const KoleEleme& e) {
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  const int ns = static_cast<int>(e.kole.size());
+  const int n1 = static_cast<int>(e.yeni1.size()) - ns;
+  std::vector<int> kole_no(e.yeni1.size(), -1), dbas(Z(n1) + 1, 0);
+  for (int i = 0; i < ns; ++i) kole_no[Z(e.kole[Z(i)])] = i;
+  // the rows of T^T: kept node I's own row and (slave node, weight) of its slaves
+  for (int q : e.ana) ++dbas[Z(q) + 1];
+  for (int I = 0; I < n1; ++I) dbas[Z(I) + 1] += dbas[Z(I)];
+  std::vector<std::pair<int, double>> devrik(Z(dbas[Z(n1)]));
+  {
+    std::vector<int> yer(dbas.begin(), dbas.end() - 1);
+    for (int i = 0; i < ns; ++i)
+      for (int q = e.bas[Z(i)]; q < e.bas[Z(i) + 1]; ++q) devrik[Z(yer[Z(e.ana[Z(q)])]++)] = {e.kole[Z(i)], e.N[Z(q)]};
+  }
+  std::vector<int> kendi(Z(n1));
+  for (std::size_t k = 0; k < e.yeni1.size(); ++k)
+    if (e.yeni1[k] >= 0) kendi[Z(e.yeni1[k])] = static_cast<int>(k);
+  YariBlok Y = yari_gez(n1, A0.deg.size() > 1000000, [&](int r, auto&& f) {
+    const int I = r / 3, c = r % 3;
+    const auto satir = [&](int k, double w) {
+      satir_gez(A0, 3 * k + c, [&](int h, double v) {
+        const int q = h / 3, cc = h % 3;
+        if (const int j = e.yeni1[Z(q)]; j >= 0) {
+          f(3 * j + cc, w * v);
+          return;
+        }
+        const int s = kole_no[Z(q)];
+        for (int p = e.bas[Z(s)]; p < e.bas[Z(s) + 1]; ++p) f(3 * e.ana[Z(p)] + cc, w * v * e.N[Z(p)]);
+      });
+    };
+    satir(kendi[Z(I)], 1.0);
+    for (int p = dbas[Z(I)]; p < dbas[Z(I) + 1]; ++p) satir(devrik[Z(p)].first, devrik[Z(p)].second);
+  });
+  // the diagonal blocks summed in another order by rows: symmetric to the last bit
+  kosut::dongu(n1, kosut::HAFIF, [&](int64_t I) {
+    double* d = Y.deg.data() + 9 * Z(Y.bas[Z(I)]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) d[3 * i + j] = d[3 * j + i] = 0.5 * (d[3 * i + j] + d[3 * j + i]);
+  });
+  return Y;
+}
+}  // namespace
+
+CokIzgara::CokIzgara(YariBlok A0, Cekirdek c, KoleEleme e, const DugumBolgeleri& bolge1)
+    : CokIzgara(kalan_yari(A0, e), std::move(e.B1), c, bolge1) {
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  // the kept level's double values served its set-up only: its V-cycle reads the single-precision copy
+  if (Seviye& s = seviyeler_[0]; !s.Ay.deg_f.empty()) {
+    Dizi<double>().swap(s.Ay.deg);
+    Dizi<double>().swap(s.Ay.udeg);
+  }
+  auto el = std::make_unique<Eleme>();
+  const int ns = static_cast<int>(e.kole.size());
+  std::vector<int> yer(e.yeni1.size(), -1);
+  for (int i = 0; i < ns; ++i) yer[Z(e.kole[Z(i)])] = i;
+  // A0's rows of the slave unknowns: their block on the slave unknowns (by pieces), the rest for
+  // the kept rows (A0 is symmetric)
+  std::vector<Eigen::Triplet<double, int>> t, tk;
+  std::vector<int> kok(Z(ns));
+  std::iota(kok.begin(), kok.end(), 0);
+  const auto bul = [&](int i) {
+    while (kok[Z(i)] != i) i = kok[Z(i)] = kok[Z(kok[Z(i)])];
+    return i;
+  };
+  for (int i = 0; i < ns; ++i)
+    for (int k = 0; k < 3; ++k)
+      satir_gez(A0, 3 * e.kole[Z(i)] + k, [&](int h, double v) {
+        t.emplace_back(3 * i + k, h, v);
+        if (const int q = yer[Z(h / 3)]; q >= 0) {
+          if (const int a = bul(i), b = bul(q); a != b) kok[Z(std::max(a, b))] = std::min(a, b);
+        } else {
+          tk.emplace_back(3 * e.yeni1[Z(h / 3)] + h % 3, 3 * i + k, -v);
+        }
+      });
+  e.Ks.resize(3 * ns, static_cast<Eigen::Index>(3 * e.yeni1.size()));
+  e.Ks.setFromTriplets(t.begin(), t.end());
+  std::vector<Eigen::Triplet<double, int>>().swap(t);
+  {
+    const auto n1 = static_cast<Eigen::Index>(3 * (std::ssize(e.yeni1) - ns));
+    el->Kk.resize(n1, 3 * ns);
+    el->Kk.setFromTriplets(tk.begin(), tk.end());
+    for (int r = 0; r < n1; ++r)
+      if (el->Kk.outerIndexPtr()[r + 1] > el->Kk.outerIndexPtr()[r]) el->kk_satir.push_back(r);
+  }
+  std::vector<int> parca(Z(ns), -1);
+  for (int i = 0; i < ns; ++i) {
+    const int a = bul(i);
+    if (parca[Z(a)] < 0) {
+      parca[Z(a)] = static_cast<int>(el->parcalar.size());
+      el->parcalar.emplace_back();
+    }
+    parca[Z(i)] = parca[Z(a)];
+    for (int k = 0; k < 3; ++k) el->parcalar[Z(parca[Z(i)])].sd.push_back(3 * i + k);
+  }
+  std::vector<int> yerel(Z(3 * ns));
+  for (const auto& p : el->parcalar)
+    for (std::size_t j = 0; j < p.sd.size(); ++j) yerel[Z(p.sd[j])] = static_cast<int>(j);
+  kosut::dongu(std::ssize(el->parcalar), 1, [&](int64_t q) {
+    Eleme::Parca& p = el->parcalar[Z(q)];
+    std::vector<Eigen::Triplet<double, int>> tp;
+    for (const int r : p.sd)
+      for (Seyrek::InnerIterator it(e.Ks, r); it; ++it)
+        if (yer[Z(it.col() / 3)] >= 0)
+          tp.emplace_back(yerel[Z(r)], yerel[Z(3 * yer[Z(it.col() / 3)] + it.col() % 3)], it.value());
+    const auto m = static_cast<Eigen::Index>(p.sd.size());
+    Eigen::SparseMatrix<double> B(m, m);
+    B.setFromTriplets(tp.begin(), tp.end());
+    p.L.compute(B);
+    if (p.L.info() != Eigen::Success) throw CozumHatasi(TEKIL);
+  });
+  el->K = std::move(A0);
+  el->e = std::move(e);
+  eleme_ = std::move(el);
+}
+
+void CokIzgara::Eleme::kole_coz() const {
+  xs.resize(bs.size());
+  kosut::dongu(std::ssize(parcalar), 1, [&](int64_t q) {
+    const Parca& p = parcalar[static_cast<std::size_t>(q)];
+    p.b.resize(std::ssize(p.sd));
+    for (std::size_t j = 0; j < p.sd.size(); ++j) p.b[static_cast<Eigen::Index>(j)] = bs[p.sd[j]];
+    p.x = p.L.solve(p.b);
+    for (std::size_t j = 0; j < p.sd.size(); ++j) xs[p.sd[j]] = p.x[static_cast<Eigen::Index>(j)];
+  });
+}
+
+const YariBlok& CokIzgara::ince() const { return eleme_ ? eleme_->K : seviyeler_[0].Ay; }
+
+// x = S b, then x += T V T^T (b - A0 x), then x += S (b - A0 x), S the exact solve on the slave
+// unknowns: a symmetric operator. The first residual is nil on the slave rows (S solved them).
+void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
+  if (!eleme_) {
+    vdongu(0, b, x);
+    return;
+  }
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  const Eleme& el = *eleme_;
+  const KoleEleme& e = el.e;
+  const int64_t nd = std::ssize(e.yeni1);
+  const auto ns = static_cast<int64_t>(e.kole.size());
+  Vektor &bs = el.bs, &xs = el.xs, &r1 = el.r1, &y1 = el.y1;
+  bs.resize(3 * ns);
+  for (int64_t i = 0; i < ns; ++i)
+    for (int c = 0; c < 3; ++c) bs[3 * i + c] = b[3 * e.kole[Z(i)] + c];
+  el.kole_coz();
+  r1.resize(3 * (nd - ns));
+  kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
+    if (const int j = e.yeni1[Z(k)]; j >= 0)
+      for (int c = 0; c < 3; ++c) r1[3 * j + c] = b[3 * k + c];
+  });
+  kosut::dongu(std::ssize(el.kk_satir), kosut::ORTA, [&](int64_t q) {
+    const int r = el.kk_satir[Z(q)];
+    double t = 0.0;
+    for (Seyrek::InnerIterator it(el.Kk, r); it; ++it) t += it.value() * xs[it.col()];
+    r1[r] += t;
+  });
+  vdongu(0, r1, y1);
+  x.resize(b.size());
+  kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
+    if (const int j = e.yeni1[Z(k)]; j >= 0)
+      for (int c = 0; c < 3; ++c) x[3 * k + c] = y1[3 * j + c];
+  });
+  kosut::dongu(ns, kosut::ORTA, [&](int64_t i) {
+    const int k = e.kole[Z(i)];
+    for (int c = 0; c < 3; ++c) {
+      double t = xs[3 * i + c];
+      for (int q = e.bas[Z(i)]; q < e.bas[Z(i) + 1]; ++q) t += e.N[Z(q)] * y1[3 * e.ana[Z(q)] + c];
+      x[3 * k + c] = t;
+    }
+  });
+  kosut::dongu(3 * ns, kosut::ORTA, [&](int64_t i) {
+    double t = b[3 * e.kole[Z(i / 3)] + i % 3];
+    for (Seyrek::InnerIterator it(e.Ks, i); it; ++it) t -= it.value() * x[it.col()];
+    bs[i] = t;
+  });
+  el.kole_coz();
+  for (int64_t i = 0; i < ns; ++i)
+    for (int c = 0; c < 3; ++c) x[3 * e.kole[Z(i)] + c] += xs[3 * i + c];
+}
+
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
   y.resize(x.size());
   double* v = y.data();
-  carp(seviyeler_[0], x.data(), [v](int64_t i, double s) { v[i] = s; });
+  const YariBlok& A = ince();
+  satirlar<false>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
 void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
-  const YariBlok& A = seviyeler_[0].Ay;
+  const YariBlok& A = ince();
   y.resize(x.size());
   double* v = y.data();
   satirlar<true>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });

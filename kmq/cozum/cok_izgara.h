@@ -54,6 +54,19 @@ struct DugumBolgeleri {
   std::vector<char> bagli;
 };
 
+// An assembly's tied slave nodes taken out of the hierarchy: it is built on A1 = T^T A0 T, T the
+// identity on the kept nodes and the shape values of a slave node's place on its master on the
+// slave's, where a bond is a plain elastic coupling. The slave unknowns are solved exactly on A0
+// before and after the coarse correction T V(A1) T^T (a symmetric multiplicative pair).
+struct KoleEleme {
+  std::vector<int> yeni1;     // each node's place among the kept nodes (-1: a slave)
+  std::vector<int> kole;      // the slave nodes
+  std::vector<int> bas, ana;  // kole[i] follows kept nodes ana[bas[i]] .. ana[bas[i + 1] - 1]
+  std::vector<double> N;      //   by these weights
+  Eigen::MatrixXd B1;         // the kept nodes' near-null space (3 n1 x 6)
+  Seyrek Ks{};                // A0's rows of the slave unknowns (3 i + c: node kole[i], component c)
+};
+
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong
 // couplings, tentative prolongator from the near-null space by local QR, Jacobi-smoothed
 // prolongation, Galerkin coarse matrices, Chebyshev smoothing (both scaled by the inverses of the
@@ -75,9 +88,12 @@ class CokIzgara {
   // diagonal entry adds that sum to its smoother block (the penalty rows' many couplings would
   // otherwise set the smoothing interval of every row).
   CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBolgeleri& bolge = {});
+  // The hierarchy on the unknowns left once the tied slave unknowns are taken out.
+  CokIzgara(YariBlok A0, Cekirdek c, KoleEleme eleme, const DugumBolgeleri& bolge1 = {});
+  ~CokIzgara();
 
   // One V-cycle for K x = b from x = 0.
-  void uygula(const Vektor& b, Vektor& x) const { vdongu(0, b, x); }
+  void uygula(const Vektor& b, Vektor& x) const;
   // y = K x with the finest level's matrix.
   void carp(const Vektor& x, Vektor& y) const;
   // y = |K| |x| with the same (the scale of the product's rounding).
@@ -143,7 +159,11 @@ class CokIzgara {
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
 
+  struct Eleme;
+  const YariBlok& ince() const;
+
   Cekirdek cekirdek_;
+  std::unique_ptr<Eleme> eleme_;
   std::vector<Seviye> seviyeler_;
   std::unique_ptr<ortak::SeyrekLU> kaba_;
 };

@@ -279,6 +279,101 @@ DugumBolgeleri bolgeler(const Baglilik& b, int64_t n, const TamVektor& serbest, 
   }
   return r;
 }
+
+// The least share of the bonds' slave nodes the hierarchy takes out, or it takes out none.
+constexpr double ELEME_PAYI = 0.5;
+
+// The tied slave nodes among the hierarchy's nodes (free node sira[k] at place k) to be taken out,
+// each with its masters' kept places and weights (a master held fixed left out). A slave whose
+// masters include slaves takes their rows in turn; one left in a loop of them is kept. Empty when
+// no slave node is free.
+std::optional<KoleEleme> kole_eleme(const KoleAra& ara, int64_t n, const TamVektor& serbest,
+                                    const std::vector<int>& sira, const Noktalar& sirali) {
+  const int m = static_cast<int>(sira.size());
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  std::vector<int> yer(Z(n), -1);
+  for (int k = 0; k < m; ++k) yer[Z(serbest[3 * static_cast<Eigen::Index>(sira[Z(k)])] / 3)] = k;
+  using Satir = std::vector<std::pair<int, double>>;
+  std::vector<int> hangi(Z(m), -1);
+  std::vector<int> kole;
+  std::vector<Satir> satir;
+  for (std::size_t i = 0; i < ara.size(); ++i) {
+    const int64_t d = ara.kole[i];
+    if (d < 0 || d >= n) continue;
+    const int k = yer[Z(d)];
+    if (k < 0 || hangi[Z(k)] >= 0) continue;
+    Satir s;
+    for (int64_t j = ara.bas[i]; j < ara.bas[i + 1]; ++j)
+      if (const int64_t a = ara.ana[Z(j)]; a >= 0 && a < n)
+        if (const int q = yer[Z(a)]; q >= 0 && q != k) s.emplace_back(q, ara.N[Z(j)]);
+    hangi[Z(k)] = static_cast<int>(satir.size());
+    kole.push_back(k);
+    satir.push_back(std::move(s));
+  }
+  const auto kolede = [&](const Satir& s) {
+    return std::any_of(s.begin(), s.end(), [&](const auto& e) { return hangi[Z(e.first)] >= 0; });
+  };
+  // a row grown past UZUN_SATIR entries keeps its node (the coarse matrix would fill in there)
+  constexpr std::size_t UZUN_SATIR = 40;
+  for (int tur = 0; tur < 4; ++tur) {
+    bool degisti = false;
+    for (auto& s : satir) {
+      if (!kolede(s) || s.size() > UZUN_SATIR) continue;
+      Satir y;
+      for (const auto& [q, w] : s)
+        if (const int h = hangi[Z(q)]; h >= 0)
+          for (const auto& [q2, w2] : satir[Z(h)]) y.emplace_back(q2, w * w2);
+        else
+          y.emplace_back(q, w);
+      std::sort(y.begin(), y.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::size_t o = 0;
+      for (std::size_t q = 0; q < y.size(); ++q)
+        if (o > 0 && y[o - 1].first == y[q].first)
+          y[o - 1].second += y[q].second;
+        else
+          y[o++] = y[q];
+      y.resize(o);
+      s.swap(y);
+      degisti = true;
+    }
+    if (!degisti) break;
+  }
+  std::vector<char> kalir(kole.size(), 0);
+  for (std::size_t i = 0; i < kole.size(); ++i)
+    kalir[i] = kolede(satir[i]) || satir[i].empty() || satir[i].size() > UZUN_SATIR;
+  KoleEleme e;
+  e.yeni1.assign(Z(m), -1);
+  {
+    std::vector<char> cikar(Z(m), 0);
+    for (std::size_t i = 0; i < kole.size(); ++i) cikar[Z(kole[i])] = !kalir[i];
+    int n1 = 0;
+    for (int k = 0; k < m; ++k)
+      if (!cikar[Z(k)]) e.yeni1[Z(k)] = n1++;
+  }
+  e.bas.push_back(0);
+  for (std::size_t i = 0; i < kole.size(); ++i) {
+    if (kalir[i]) continue;
+    Satir& s = satir[i];
+    std::sort(s.begin(), s.end());
+    e.kole.push_back(kole[i]);
+    for (std::size_t q = 0; q < s.size(); ++q) {
+      if (!e.ana.empty() && Z(e.bas.back()) < e.ana.size() && e.ana.back() == e.yeni1[Z(s[q].first)]) {
+        e.N.back() += s[q].second;
+        continue;
+      }
+      e.ana.push_back(e.yeni1[Z(s[q].first)]);
+      e.N.push_back(s[q].second);
+    }
+    e.bas.push_back(static_cast<int>(e.ana.size()));
+  }
+  if (e.kole.empty()) return std::nullopt;
+  const int n1 = m - static_cast<int>(e.kole.size());
+  Noktalar x1(n1, 3);
+  for (int k = 0; k < m; ++k)
+    if (const int j = e.yeni1[Z(k)]; j >= 0) x1.row(j) = sirali.row(k);
+  e.B1 = rijit_kipler(x1);
+  return e;
+}
 }  // namespace
 
 // ============================================================ inverse operator
@@ -327,6 +422,15 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
       yeni[static_cast<std::size_t>(3 * sira[k] + c)] = static_cast<int>(3 * k + c);
     }
   }
+  // Tied slave nodes go out of the hierarchy only where most of them can: one left in keeps its
+  // penalty couplings in the coarse matrix. The screw-held plate takes out 88 % of them (86 -> 56-68
+  // CG iterations), the DIN rail mount 24 % (119 -> 185-189 had they gone).
+  std::optional<KoleEleme> eleme;
+  if (baglilik && serbest && baglilik->ara.size() > 0) {
+    eleme = kole_eleme(baglilik->ara, dugum_sayisi, *serbest, sira, sirali);
+    if (eleme && static_cast<double>(eleme->kole.size()) < ELEME_PAYI * static_cast<double>(baglilik->ara.aday))
+      eleme.reset();
+  }
   // The halves by node blocks straight from K (rows of the free unknowns, fixed columns left
   // out) or from Kf.
   YariBlok Ab;
@@ -343,7 +447,18 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   }
   DugumBolgeleri bolge;
   if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
-  ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
+  if (eleme) {
+    // the kept nodes' solids and bonds
+    DugumBolgeleri b1;
+    for (std::size_t k = 0; k < eleme->yeni1.size(); ++k) {
+      if (eleme->yeni1[k] < 0) continue;
+      if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
+      if (!bolge.bagli.empty()) b1.bagli.push_back(bolge.bagli[k]);
+    }
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayarlar().cekirdek.load(), std::move(*eleme), b1);
+  } else {
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
+  }
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
 

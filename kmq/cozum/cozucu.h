@@ -49,12 +49,29 @@ Eigen::MatrixXd rijit_kipler(const Noktalar& dugum);
 
 class CokIzgara;  // smoothed-aggregation multigrid hierarchy
 
+// The bonds' slave nodes with the master nodes that carry each: node kole[i] moves as
+// sum N[j] u(ana[j]) over j = bas[i] .. bas[i + 1] - 1 (the shape values of its place on the master).
+// aday: the slave nodes the bonds tie in all (those left out of the map among them).
+struct KoleAra {
+  std::vector<int64_t> kole, bas{0}, ana;
+  std::vector<double> N;
+  int64_t aday = 0;
+  std::size_t size() const { return kole.size(); }
+  void ekle(int64_t dugum, const int64_t* a, const double* n, int k) {
+    kole.push_back(dugum);
+    ana.insert(ana.end(), a, a + k);
+    N.insert(N.end(), n, n + k);
+    bas.push_back(static_cast<int64_t>(ana.size()));
+  }
+};
+
 // An assembly's solids and bonds, as the multigrid path reads them: solid k holds the nodes
-// kati_bas[k] .. kati_bas[k + 1] - 1 and bag_dugum marks the bonded nodes (either may be empty).
-// A single part passes none.
+// kati_bas[k] .. kati_bas[k + 1] - 1, bag_dugum marks the bonded nodes and ara carries the slave
+// nodes (any may be empty). A single part passes none.
 struct Baglilik {
   std::vector<int64_t> kati_bas;
   Maske bag_dugum;
+  KoleAra ara{};
 };
 
 // Predicted time (s) and memory (MB) of the direct path (PARDISO) and of the multigrid path for

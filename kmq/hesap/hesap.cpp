@@ -603,7 +603,8 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   const int ozdeger = ayar.burkulma_adedi != 0 ? -1 : adet(ayar.frekans_adedi);
   // An assembly's solids and bonds steer the multigrid's aggregation and smoother.
   std::optional<cozucu::Baglilik> baglilik;
-  if (model.montaj) baglilik = cozucu::Baglilik{model.montaj->dugum_ofset, model.montaj->bag_dugum};
+  if (model.montaj)
+    baglilik = cozucu::Baglilik{model.montaj->dugum_ofset, model.montaj->bag_dugum, model.montaj->bag_ara};
   cozucu::StatikSonuc st = cozucu::statik(
       std::move(K), f, sabit, a.dugum,
       tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(), ozdeger,

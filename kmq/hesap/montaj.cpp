@@ -129,6 +129,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
                                                       .baglar = std::move(bag.ozetler),
                                                       .kumeler = std::move(h.kumeler),
                                                       .bag_dugum = std::move(bag.bag_dugum),
+                                                      .bag_ara = std::move(bag.ara),
                                                       .dugum_ofset = model.dugum_ofset,
                                                       .kutleler = std::move(kutleler),
                                                       .uyarilar = std::move(h.uyarilar),

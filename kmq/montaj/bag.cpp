@@ -336,6 +336,7 @@ struct BagOrtami {
   double alfa, tol, yan_orani;
   BagSatirlari& satirlar;
   BagSonucu& r;
+  std::vector<char> arada{};  // node already in r.ara
 };
 
 // Slave and master meshes of a bonded pair with their node offsets and penalty.
@@ -579,6 +580,81 @@ void ic_ice_satirlari_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku
   ort.satirlar.ekle(D, Nsat, w);
 }
 
+// The slave nodes of the tied triangles (rows of ku), once each and not yet in the map, that their
+// tied sub-points hold: at least TUTMA_PAYI of their share (dA N^2) over the triangles' sub-points.
+// A node tied over only part of its triangles may move off the master where they are free.
+std::vector<int64_t> tutulan_kole_dugumleri(const BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku,
+                                            const std::vector<Eigen::Index>& bagli, const KoleNoktalari& kn) {
+  constexpr double TUTMA_PAYI = 0.99;
+  std::vector<int64_t> d;
+  for (Eigen::Index p : bagli)
+    for (int a = 0; a < 6; ++a) d.push_back(ku(p / ort.nW, a));
+  std::sort(d.begin(), d.end());
+  d.erase(std::unique(d.begin(), d.end()), d.end());
+  std::erase_if(d, [&](int64_t i) { return ort.arada[static_cast<std::size_t>(i + kc.ok)] != 0; });
+  std::map<int64_t, std::pair<double, double>> pay;  // tied, all
+  for (int64_t i : d) pay[i] = {0.0, 0.0};
+  const auto ekle = [&](Eigen::Index p, bool tutulan) {
+    for (int a = 0; a < 6; ++a) {
+      const auto it = pay.find(ku(p / ort.nW, a));
+      if (it == pay.end()) continue;
+      const double v = kn.dA[p] * ort.q.N(p % ort.nW, a) * ort.q.N(p % ort.nW, a);
+      (tutulan ? it->second.first : it->second.second) += v;
+    }
+  };
+  for (Eigen::Index p = 0; p < kn.dA.size(); ++p) ekle(p, false);
+  for (Eigen::Index p : bagli) ekle(p, true);
+  std::erase_if(d, [&](int64_t i) {
+    const auto& [t, h] = pay[i];
+    return !(t >= TUTMA_PAYI * h);
+  });
+  return d;
+}
+
+Noktalar dugum_yerleri(const ag::Ag& a, const std::vector<int64_t>& d) {
+  Noktalar x(static_cast<Eigen::Index>(d.size()), 3);
+  for (std::size_t i = 0; i < d.size(); ++i) x.row(static_cast<Eigen::Index>(i)) = a.dugum.row(d[i]);
+  return x;
+}
+
+void araya_ekle(BagOrtami& ort, int64_t dugum, const int64_t* ana, const double* N, int k) {
+  ort.r.ara.ekle(dugum, ana, N, k);
+  ort.arada[static_cast<std::size_t>(dugum)] = 1;
+}
+
+// The slave nodes of a pair's tied triangles with the master element they lie in, or lie nearest
+// outside of, and its ten shape values at the node's own place: extended past the element, so that
+// every linear motion (the rigid ones among them) carries over exactly. A node farther out than
+// DIS_PAY of the element is left out.
+void kole_arasi_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, const std::vector<Eigen::Index>& bagli,
+                     const KoleNoktalari& kn) {
+  constexpr double DIS_PAY = 0.5;
+  const auto d = tutulan_kole_dugumleri(ort, kc, ku, bagli, kn);
+  if (d.empty()) return;
+  const auto yer = tet_bul(kc.aa.dugum, kc.aa.tet10, dugum_yerleri(kc.ak, d));
+  const auto N10 = tet10_N(yer.lam);
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const auto j = static_cast<Eigen::Index>(i);
+    if (!(std::abs(yer.lam.row(j).sum() - 1.0) < 1e-6) || !(yer.lam.row(j).minCoeff() > -DIS_PAY)) continue;
+    int64_t ana[10];
+    double N[10];
+    for (int a = 0; a < 10; ++a) {
+      ana[a] = kc.aa.tet10(yer.eleman[j], a) + kc.oa;
+      N[a] = N10(j, a);
+    }
+    araya_ekle(ort, d[i] + kc.ok, ana, N, 10);
+  }
+}
+
+// The map's count of the slave nodes the tied sub-points bind.
+void kole_say(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, const std::vector<Eigen::Index>& bagli) {
+  std::set<int64_t> d;
+  for (Eigen::Index p : bagli)
+    for (int a = 0; a < 6; ++a)
+      if (const int64_t i = ku(p / ort.nW, a) + kc.ok; !ort.arada[static_cast<std::size_t>(i)]) d.insert(i);
+  ort.r.ara.aday += std::ssize(d);
+}
+
 // One touching solid pair: slave sub-points projected onto the master's faces.
 void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   const Taraflar tr = taraflari_ayir(ort.m, c);
@@ -594,6 +670,8 @@ void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   const auto bagli = temas_baglilari(ort, kc.aa, kn, ey, o);
   if (bagli.empty()) return;
   temas_satirlari_ekle(ort, kc, ku, au.at, kn, ey, bagli);
+  kole_say(ort, kc, ku, bagli);
+  kole_arasi_ekle(ort, kc, ku, bagli, kn);
 }
 
 // Sub-points of the nested slave triangles kt that the touching bond of the same two solids ties
@@ -657,6 +735,8 @@ void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec, const Temaslar& tema
   for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
   if (bagli.empty()) return;
   ic_ice_satirlari_ekle(ort, kc, ku, kn, yer, bagli);
+  kole_say(ort, kc, ku, bagli);
+  kole_arasi_ekle(ort, kc, ku, bagli, kn);
 }
 
 }  // namespace
@@ -703,6 +783,7 @@ BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<Ic
   BagSonucu r;
   r.bag_dugum = Maske::Constant(n, false);
   BagOrtami ort{m, kural, q, kural.w.size(), alfa, tol, yan_orani, satirlar, r};
+  ort.arada.assign(static_cast<std::size_t>(n), 0);
   for (const Cift& c : ciftleri_grupla(temaslar)) temas_bagi_kur(ort, c);
   for (const auto& rec : ic_ice) ic_ice_bagi_kur(ort, rec, temaslar);
   r.Kp = satirlar.katilik(n);

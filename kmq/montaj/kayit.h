@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/json.h"
@@ -92,6 +93,7 @@ struct Bilgi {
   std::vector<BagOzeti> baglar;
   Kumeler kumeler;
   Maske bag_dugum;
+  cozucu::KoleAra bag_ara;
   std::vector<int64_t> dugum_ofset;
   std::vector<double> kutleler;
   std::vector<std::string> uyarilar{};

@@ -164,15 +164,32 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
     ArkaSec sec(Arka::SuperLU);
     dogrudan = statik(K, f, sabit, dugum).u;
   }
-  for (const bool bilgili : {false, true}) {
-    SCOPED_TRACE(bilgili);
+  // The same with the second's tied nodes taken out of the hierarchy, each carried by its node of
+  // the first: the hierarchy then sees one beam.
+  Baglilik be = b;
+  for (Eigen::Index q = na; q < n; ++q) {
+    if (!b.bag_dugum[q]) continue;
+    for (Eigen::Index p = 0; p < na; ++p)
+      if (b.bag_dugum[p] && (dugum.row(p) - dugum.row(q)).norm() < 1e-9) {
+        const int64_t ana = p;
+        const double bir = 1.0;
+        be.ara.ekle(q, &ana, &bir, 1);
+      }
+  }
+  be.ara.aday = static_cast<int64_t>(be.ara.size());
+  ASSERT_EQ(be.ara.size(), 25u);
+  std::vector<int64_t> yineleme;
+  for (const Baglilik* bb : std::vector<const Baglilik*>{nullptr, &b, &be}) {
+    SCOPED_TRACE(yineleme.size());
     ArkaSec sec(Arka::CokIzgara);
     Seyrek kopya = K;
-    StatikSonuc s = statik(std::move(kopya), f, sabit, dugum, {}, -1, bilgili ? &b : nullptr);
+    StatikSonuc s = statik(std::move(kopya), f, sabit, dugum, {}, -1, bb);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
     EXPECT_LT((s.u - dogrudan).norm(), 1e-7 * dogrudan.norm());
+    yineleme.push_back(s.bilgi.tam("yineleme"));
     s.hazir.ters->birak();
   }
+  EXPECT_LT(yineleme[2], yineleme[1]);
   // A mask or a solid list of another size is refused, not read past its end.
   ArkaSec sec(Arka::CokIzgara);
   Baglilik kisa{{0, na, n}, Maske::Constant(n - 1, false)};

@@ -260,6 +260,24 @@ TEST(MontajBagSatirlari, KatilikYogunCarpimla) {
   for (int64_t i = n - 3; i < n; ++i) EXPECT_EQ(Kp.outerIndexPtr()[3 * i + 3], Kp.outerIndexPtr()[3 * i]);
 }
 
+namespace {
+// The slave map carries every linear motion over exactly, so each slave node's own place: the
+// master nodes' places by its weights give it back, the weights summing to one.
+void ara_yerleri_tutar(const m::Model& model, const kmq::cozucu::KoleAra& ara) {
+  ASSERT_EQ(ara.bas.size(), ara.size() + 1);
+  for (std::size_t i = 0; i < ara.size(); ++i) {
+    Eigen::RowVector3d x = Eigen::RowVector3d::Zero();
+    double t = 0.0;
+    for (int64_t j = ara.bas[i]; j < ara.bas[i + 1]; ++j) {
+      x += ara.N[static_cast<std::size_t>(j)] * model.ag.dugum.row(ara.ana[static_cast<std::size_t>(j)]);
+      t += ara.N[static_cast<std::size_t>(j)];
+    }
+    EXPECT_NEAR(t, 1.0, 1e-12) << i;
+    EXPECT_LT((x - model.ag.dugum.row(ara.kole[i])).norm(), 1e-9) << i;
+  }
+}
+}  // namespace
+
 // Bar [0, 20] x [0, 4] x [0, 4] split at x = 10 into two blocks with different grids.
 TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   const auto a1 = kmq::test::yapili_kutu(0, 10, 4, 4, 3, 2, 2);
@@ -279,6 +297,10 @@ TEST(MontajBagKur, UyusmayanAglarCekmeDeneyi) {
   EXPECT_NEAR(o.k_N_mm3, 1000.0 * 210000.0 / (4.0 / 3.0), 1e-6);
   ASSERT_TRUE(o.dikey_max_mm.has_value());
   EXPECT_LT(*o.dikey_max_mm, 1e-9);
+  // every node of the slave's face (a 4 x 3 x 3 grid: 7 x 7 quadratic nodes) is wholly tied
+  EXPECT_EQ(b.ara.aday, 49);
+  EXPECT_EQ(b.ara.size(), 49u);
+  ara_yerleri_tutar(model, b.ara);
 
   const Eigen::SparseMatrix<double> Kp = b.Kp;
   EXPECT_LT((Kp - Eigen::SparseMatrix<double>(Kp.transpose())).norm(), 1e-9 * Kp.norm());
@@ -343,12 +365,17 @@ TEST(MontajBagKur, IcIceKutuVeBosGirdi) {
   Vektor oteleme(3 * n);
   for (int64_t i = 0; i < n; ++i) oteleme.segment<3>(3 * i) << 0.3, 1.0, -1.0;
   EXPECT_LT((b.Kp * oteleme).norm(), 1e-9 * b.Kp.norm());
+  // the inner cube's surface nodes: 5^3 - 3^3
+  EXPECT_EQ(b.ara.aday, 98);
+  EXPECT_EQ(b.ara.size(), 98u);
+  ara_yerleri_tutar(model, b.ara);
 
   const auto bos = m::bag_kur(model, {}, {});
   EXPECT_EQ(bos.Kp.rows(), 3 * n);
   EXPECT_EQ(bos.Kp.nonZeros(), 0);
   EXPECT_TRUE(bos.ozetler.empty());
   EXPECT_FALSE(bos.bag_dugum.any());
+  EXPECT_EQ(bos.ara.size(), 0u);
 }
 
 // Bar [0, 20] x [0, 4] x [0, 4] of a coarse block [0, 10] and a finer one reaching back to 9.98:
