@@ -286,7 +286,7 @@ constexpr double ELEME_PAYI = 0.5;
 // The tied slave nodes among the hierarchy's nodes (free node sira[k] at place k) to be taken out,
 // each with its masters' kept places and weights (a master held fixed left out). A slave whose
 // masters include slaves takes their rows in turn; one left in a loop of them is kept. Empty when
-// no slave node is free.
+// fewer than ELEME_PAYI of the bonds' slave nodes can go.
 std::optional<KoleEleme> kole_eleme(const KoleAra& ara, int64_t n, const TamVektor& serbest,
                                     const std::vector<int>& sira, const Noktalar& sirali) {
   const int m = static_cast<int>(sira.size());
@@ -341,6 +341,8 @@ std::optional<KoleEleme> kole_eleme(const KoleAra& ara, int64_t n, const TamVekt
   std::vector<char> kalir(kole.size(), 0);
   for (std::size_t i = 0; i < kole.size(); ++i)
     kalir[i] = kolede(satir[i]) || satir[i].empty() || satir[i].size() > UZUN_SATIR;
+  const auto cikan = static_cast<double>(std::count(kalir.begin(), kalir.end(), 0));
+  if (cikan == 0.0 || cikan < ELEME_PAYI * static_cast<double>(ara.aday)) return std::nullopt;
   KoleEleme e;
   e.yeni1.assign(Z(m), -1);
   {
@@ -426,11 +428,8 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   // penalty couplings in the coarse matrix. The screw-held plate takes out 88 % of them (86 -> 56-68
   // CG iterations), the DIN rail mount 24 % (119 -> 185-189 had they gone).
   std::optional<KoleEleme> eleme;
-  if (baglilik && serbest && baglilik->ara.size() > 0) {
+  if (baglilik && serbest && baglilik->ara.size() > 0)
     eleme = kole_eleme(baglilik->ara, dugum_sayisi, *serbest, sira, sirali);
-    if (eleme && static_cast<double>(eleme->kole.size()) < ELEME_PAYI * static_cast<double>(baglilik->ara.aday))
-      eleme.reset();
-  }
   // The halves by node blocks straight from K (rows of the free unknowns, fixed columns left
   // out) or from Kf.
   YariBlok Ab;
