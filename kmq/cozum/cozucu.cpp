@@ -425,7 +425,7 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     }
   }
   // Tied slave nodes go out of the hierarchy only where most of them can: one left in keeps its
-  // penalty couplings in the coarse matrix. The screw-held plate takes out 88 % of them (86 -> 56-68
+  // penalty couplings in the coarse matrix. The screw-held plate takes out 88 % of them (87 -> 63-69
   // CG iterations), the DIN rail mount 24 % (119 -> 185-189 had they gone).
   std::optional<KoleEleme> eleme;
   if (baglilik && serbest && baglilik->ara.size() > 0)
