@@ -696,7 +696,8 @@ TEST(HesapMontaj, AraYuzBileskesi) {
 // A plate 40 x 20 x 3 held 0.5 mm above a base block 40 x 20 x 6 by two screws (shank r 2 through
 // holes in both, head r 3.5 on the plate): only small bonded interfaces join the four solids. The
 // base is held at its bottom and the plate's end pushed down. On one mesh, the multigrid path
-// converges and gives the direct solver's answer within its tolerance.
+// (its tied slave nodes out of the hierarchy) converges and gives the direct solver's answer within
+// its tolerance, and its frequencies.
 TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   GeciciKlasor k("kmq_montaj_vidali");
   TopoDS_Shape taban = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 40, 20, 6).Shape();
@@ -753,4 +754,14 @@ TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   EXPECT_LT(fark, 1e-6);
   EXPECT_NEAR(y.vm_max(), d.vm_max(), 1e-6 * d.vm_max());
   EXPECT_NEAR(y.vm_max_mesnet_disi(), d.vm_max_mesnet_disi(), 1e-6 * d.vm_max_mesnet_disi());
+  // The frequencies on the multigrid path (its block eigen-solver) are the direct path's.
+  g.frekans_adedi = 4;
+  cozucu::ayarlar().dogrudan_sinir = 1 << 30;
+  const Sonuc df = hesapla(g, [](const std::string&) {});
+  cozucu::ayarlar().dogrudan_sinir = 0;
+  const Sonuc yf = hesapla(g, [](const std::string&) {});
+  EXPECT_EQ(yf.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
+  ASSERT_EQ(df.frekanslar.size(), 4);
+  ASSERT_EQ(yf.frekanslar.size(), 4);
+  for (Eigen::Index i = 0; i < 4; ++i) EXPECT_NEAR(yf.frekanslar[i], df.frekanslar[i], 1e-7 * df.frekanslar[i]) << i;
 }
