@@ -963,6 +963,8 @@ struct CokIzgara::Eleme {
     mutable Vektor b, x;
   };
   std::deque<Parca> parcalar;  // in place: a factor does not move
+  // A0's rows of the slave unknowns (3 i + c: node kole[i], component c)
+  Seyrek Ks;
   // -A0's columns of the slave unknowns on the kept rows (3 j + c: kept node j), those rows alone.
   Seyrek Kk;
   std::vector<int> kk_satir;
@@ -1051,8 +1053,8 @@ CokIzgara::CokIzgara(YariBlok A0, Cekirdek c, KoleEleme e, const DugumBolgeleri&
           tk.emplace_back(3 * e.yeni1[Z(h / 3)] + h % 3, 3 * i + k, -v);
         }
       });
-  e.Ks.resize(3 * ns, static_cast<Eigen::Index>(3 * e.yeni1.size()));
-  e.Ks.setFromTriplets(t.begin(), t.end());
+  el->Ks.resize(3 * ns, static_cast<Eigen::Index>(3 * e.yeni1.size()));
+  el->Ks.setFromTriplets(t.begin(), t.end());
   std::vector<Eigen::Triplet<double, int>>().swap(t);
   {
     const auto n1 = static_cast<Eigen::Index>(3 * (std::ssize(e.yeni1) - ns));
@@ -1078,7 +1080,7 @@ CokIzgara::CokIzgara(YariBlok A0, Cekirdek c, KoleEleme e, const DugumBolgeleri&
     Eleme::Parca& p = el->parcalar[Z(q)];
     std::vector<Eigen::Triplet<double, int>> tp;
     for (const int r : p.sd)
-      for (Seyrek::InnerIterator it(e.Ks, r); it; ++it)
+      for (Seyrek::InnerIterator it(el->Ks, r); it; ++it)
         if (yer[Z(it.col() / 3)] >= 0)
           tp.emplace_back(yerel[Z(r)], yerel[Z(3 * yer[Z(it.col() / 3)] + it.col() % 3)], it.value());
     const auto m = static_cast<Eigen::Index>(p.sd.size());
@@ -1149,7 +1151,7 @@ void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
   });
   kosut::dongu(3 * ns, kosut::ORTA, [&](int64_t i) {
     double t = b[3 * e.kole[Z(i / 3)] + i % 3];
-    for (Seyrek::InnerIterator it(e.Ks, i); it; ++it) t -= it.value() * x[it.col()];
+    for (Seyrek::InnerIterator it(el.Ks, i); it; ++it) t -= it.value() * x[it.col()];
     bs[i] = t;
   });
   el.kole_coz();

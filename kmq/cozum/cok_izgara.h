@@ -64,7 +64,6 @@ struct KoleEleme {
   std::vector<int> bas, ana;  // kole[i] follows kept nodes ana[bas[i]] .. ana[bas[i + 1] - 1]
   std::vector<double> N;      //   by these weights
   Eigen::MatrixXd B1;         // the kept nodes' near-null space (3 n1 x 6)
-  Seyrek Ks{};                // A0's rows of the slave unknowns (3 i + c: node kole[i], component c)
 };
 
 // Smoothed-aggregation algebraic multigrid: node-block aggregation on the graph of the strong

@@ -580,10 +580,11 @@ void ic_ice_satirlari_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku
   ort.satirlar.ekle(D, Nsat, w);
 }
 
-// The slave nodes of the tied triangles (rows of ku), once each and not yet in the map, that their
-// tied sub-points hold: at least TUTMA_PAYI of their share (dA N^2) over the triangles' sub-points.
-// A node tied over only part of its triangles may move off the master where they are free.
-std::vector<int64_t> tutulan_kole_dugumleri(const BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku,
+// The slave nodes of the tied triangles (rows of ku), once each and not yet in the map (counted in
+// it), that their tied sub-points hold: at least TUTMA_PAYI of their share (dA N^2) over the
+// triangles' sub-points. A node tied over only part of its triangles may move off the master where
+// they are free.
+std::vector<int64_t> tutulan_kole_dugumleri(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku,
                                             const std::vector<Eigen::Index>& bagli, const KoleNoktalari& kn) {
   constexpr double TUTMA_PAYI = 0.99;
   std::vector<int64_t> d;
@@ -592,6 +593,7 @@ std::vector<int64_t> tutulan_kole_dugumleri(const BagOrtami& ort, const KatiCift
   std::sort(d.begin(), d.end());
   d.erase(std::unique(d.begin(), d.end()), d.end());
   std::erase_if(d, [&](int64_t i) { return ort.arada[static_cast<std::size_t>(i + kc.ok)] != 0; });
+  ort.r.ara.aday += std::ssize(d);
   std::map<int64_t, std::pair<double, double>> pay;  // tied, all
   for (int64_t i : d) pay[i] = {0.0, 0.0};
   const auto ekle = [&](Eigen::Index p, bool tutulan) {
@@ -646,15 +648,6 @@ void kole_arasi_ekle(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, cons
   }
 }
 
-// The map's count of the slave nodes the tied sub-points bind.
-void kole_say(BagOrtami& ort, const KatiCifti& kc, const Sinir6& ku, const std::vector<Eigen::Index>& bagli) {
-  std::set<int64_t> d;
-  for (Eigen::Index p : bagli)
-    for (int a = 0; a < 6; ++a)
-      if (const int64_t i = ku(p / ort.nW, a) + kc.ok; !ort.arada[static_cast<std::size_t>(i)]) d.insert(i);
-  ort.r.ara.aday += std::ssize(d);
-}
-
 // One touching solid pair: slave sub-points projected onto the master's faces.
 void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   const Taraflar tr = taraflari_ayir(ort.m, c);
@@ -670,7 +663,6 @@ void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   const auto bagli = temas_baglilari(ort, kc.aa, kn, ey, o);
   if (bagli.empty()) return;
   temas_satirlari_ekle(ort, kc, ku, au.at, kn, ey, bagli);
-  kole_say(ort, kc, ku, bagli);
   kole_arasi_ekle(ort, kc, ku, bagli, kn);
 }
 
@@ -735,7 +727,6 @@ void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec, const Temaslar& tema
   for (Eigen::Index p : bagli) o.bagli_alan_mm2 += kn.dA[p];
   if (bagli.empty()) return;
   ic_ice_satirlari_ekle(ort, kc, ku, kn, yer, bagli);
-  kole_say(ort, kc, ku, bagli);
   kole_arasi_ekle(ort, kc, ku, bagli, kn);
 }
 

@@ -67,7 +67,7 @@ struct BagSonucu {
   Seyrek Kp;
   std::vector<BagOzeti> ozetler;
   Maske bag_dugum;
-  cozucu::KoleAra ara;  // the tied slave nodes that lie on their master (each once)
+  cozucu::KoleAra ara;  // the wholly tied slave nodes on their masters' elements (each once)
 };
 // Touching pairs first (slave: the finer mesh), then nested pairs (slave: the record's kole). A nested
 // slave point that the touching rule ties to the master's touching faces is not tied again; a
