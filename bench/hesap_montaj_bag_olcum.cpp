@@ -1,9 +1,12 @@
-// Bonded assembly against one part of its size on the multigrid path (KMQ_PARDISO=0, SuperLU
-// off): a plate held 0.5 mm above a base block by screws through holes in both (head under the
-// plate's top, shank in the holes: small bonded interfaces only), and the same shapes fused into
-// one solid. Prints for each the degrees of freedom, the solver's set-up and solve times, the CG
-// iterations and the resident peak of its child process. KMQ_KENAR: mesh edge (mm, default 2),
-// KMQ_VIDA: screws per side (default 3, so 3 x 2).
+// Bonded assemblies against one part of their size on the multigrid path (KMQ_PARDISO=0, SuperLU
+// off), each beside the same shapes fused into one solid:
+//  - a plate held 0.5 mm above a base block by screws through holes in both (head under the
+//    plate's top, shank in the holes: small bonded interfaces only);
+//  - a bearing on a shaft: an inner ring on the shaft and an outer ring on the inner one (two
+//    cylindrical bonds the whole load passes through), the outer ring held, the shaft's end loaded.
+// Prints for each the degrees of freedom, the solver's set-up and solve times, the CG iterations
+// and the resident peak of its child process. KMQ_KENAR: mesh edge (mm, default 2), KMQ_VIDA:
+// screws per side (default 3, so 3 x 2), KMQ_DURUM: only "vida" or only "mil".
 // Usage: hesap_montaj_bag_olcum
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -15,6 +18,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,17 @@ std::vector<TopoDS_Shape> sekiller(int n) {
   return s;
 }
 
+// Shaft r 8 along x from 0 to 120; inner ring r 8..13 and outer ring r 13..19, both from x 52 to 68.
+std::vector<TopoDS_Shape> mil_sekilleri() {
+  const gp_Ax2 eksen(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0));
+  const auto boru = [](double r0, double r1) {
+    const gp_Ax2 a(gp_Pnt(52, 0, 0), gp_Dir(1, 0, 0));
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(a, r1, 16.0).Shape(), BRepPrimAPI_MakeCylinder(a, r0, 16.0).Shape())
+        .Shape();
+  };
+  return {BRepPrimAPI_MakeCylinder(eksen, 8.0, 120.0).Shape(), boru(8.0, 13.0), boru(13.0, 19.0)};
+}
+
 void step_yaz(const fs::path& yol, const std::vector<TopoDS_Shape>& s) {
   TopoDS_Compound c;
   BRep_Builder b;
@@ -68,30 +83,39 @@ void step_yaz(const fs::path& yol, const std::vector<TopoDS_Shape>& s) {
   y.Write(yol.string().c_str());
 }
 
-// Global number of the face whose centre lies at p.
-int64_t yuz_no(const std::vector<ag::Kati>& katilar, double x, double y, double z) {
+// Global number of the face whose centre lies at p (and whose area is alan, where given).
+int64_t yuz_no(const std::vector<ag::Kati>& katilar, double x, double y, double z, double alan = 0.0) {
   int64_t ofset = 0;
   for (const auto& k : katilar) {
     for (const auto& f : k.yuzler)
-      if (std::abs(f.merkez[0] - x) < 1e-6 && std::abs(f.merkez[1] - y) < 1e-6 && std::abs(f.merkez[2] - z) < 1e-6)
+      if (std::abs(f.merkez[0] - x) < 1e-6 && std::abs(f.merkez[1] - y) < 1e-6 && std::abs(f.merkez[2] - z) < 1e-6 &&
+          (alan == 0.0 || std::abs(f.alan - alan) < 1e-3 * alan))
         return ofset + f.no;
     ofset += static_cast<int64_t>(k.yuzler.size());
   }
   return 0;
 }
 
-int kos(const std::string& dosya, double L, double kenar) {
+// mil: the bearing on a shaft, otherwise the screw-held plate of length L.
+int kos(const std::string& dosya, bool mil, double L, double kenar) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   cozucu::ayarlar().pardiso_kapali = true;
   cozucu::ayarlar().dogrudan_sinir = 0;
   const ag::OkumaTutucu tutucu;
   const auto katilar = ag::step_oku(dosya);
-  // Base held on its bottom, the plate's far end pushed down.
+  // Base held on its bottom, the plate's far end pushed down; the outer ring held on its outside,
+  // the shaft's free end pushed down.
+  const int64_t sabit = mil ? yuz_no(katilar, 60, 0, 0, 2 * M_PI * 19 * 16) : yuz_no(katilar, L / 2, 20, 0);
+  const int64_t yuk = mil ? yuz_no(katilar, 120, 0, 0) : yuz_no(katilar, L, 20, 12.5);
+  if (sabit == 0 || yuk == 0) {
+    std::printf("  HATA: yüz bulunamadı\n");
+    return 3;
+  }
   hesap::Girdi g{.dosya = dosya,
                  .malzeme = "1.0038+AR",
-                 .sabitler = {sinir::Sabit({yuz_no(katilar, L / 2, 20, 0)})},
-                 .yukler = {sinir::Kuvvet({yuz_no(katilar, L, 20, 12.5)}, {0.0, 0.0, -1000.0})}};
+                 .sabitler = {sinir::Sabit({sabit})},
+                 .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
   g.kati_no = katilar.size() == 1 ? 1 : 0;
   g.kenar = kenar;
   g.frekans_adedi = 0;
@@ -114,15 +138,23 @@ int main() {
   const double kenar = std::getenv("KMQ_KENAR") ? metin::sayiya(std::getenv("KMQ_KENAR")) : 2.0;
   const fs::path klasor = fs::temp_directory_path() / ("kmq_bag_olcum_" + std::to_string(::getpid()));
   fs::create_directories(klasor);
-  const auto s = sekiller(n);
-  TopoDS_Shape tek = s[0];
-  for (size_t i = 1; i < s.size(); ++i) tek = BRepAlgoAPI_Fuse(tek, s[i]).Shape();
-  step_yaz(klasor / "tek.step", {tek});
-  step_yaz(klasor / "montaj.step", s);
-  for (const char* ad : {"tek.step", "montaj.step"}) {
-    std::printf("%s (kenar %.2f mm, %d x 2 vida)\n", ad, kenar, n);
-    const CocukOlcumu c = cocukta_olc([&] { return kos((klasor / ad).string(), 30.0 * n, kenar); });
-    std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", c.sure, c.tepe_gb, c.cikis);
+  const std::string durum = std::getenv("KMQ_DURUM") ? std::getenv("KMQ_DURUM") : "";
+  for (const bool mil : {false, true}) {
+    if (!durum.empty() && durum != (mil ? "mil" : "vida")) continue;
+    const auto s = mil ? mil_sekilleri() : sekiller(n);
+    TopoDS_Shape tek = s[0];
+    for (size_t i = 1; i < s.size(); ++i) tek = BRepAlgoAPI_Fuse(tek, s[i]).Shape();
+    const std::string on = mil ? "mil_" : "";
+    step_yaz(klasor / (on + "tek.step"), {tek});
+    step_yaz(klasor / (on + "montaj.step"), s);
+    for (const std::string& ad : {on + "tek.step", on + "montaj.step"}) {
+      if (mil)
+        std::printf("%s (kenar %.2f mm, mil üstünde iki bilezik)\n", ad.c_str(), kenar);
+      else
+        std::printf("%s (kenar %.2f mm, %d x 2 vida)\n", ad.c_str(), kenar, n);
+      const CocukOlcumu c = cocukta_olc([&] { return kos((klasor / ad).string(), mil, 30.0 * n, kenar); });
+      std::printf("  süreç: %.1f s, en yüksek yerleşik bellek %.2f GB, çıkış %d\n", c.sure, c.tepe_gb, c.cikis);
+    }
   }
   fs::remove_all(klasor);
   return 0;
