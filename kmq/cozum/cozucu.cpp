@@ -447,13 +447,11 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   DugumBolgeleri bolge;
   if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
   if (eleme) {
-    // the kept nodes' solids and bonds
+    // The kept nodes' solids. Their bonded rows get no l1 block: with the slaves out, it cost the
+    // bearing on a shaft 91 -> 80-84 CG iterations and left the screw-held plate at 62-66.
     DugumBolgeleri b1;
-    for (std::size_t k = 0; k < eleme->yeni1.size(); ++k) {
-      if (eleme->yeni1[k] < 0) continue;
-      if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
-      if (!bolge.bagli.empty()) b1.bagli.push_back(bolge.bagli[k]);
-    }
+    for (std::size_t k = 0; k < eleme->yeni1.size(); ++k)
+      if (eleme->yeni1[k] >= 0 && !bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
     ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayarlar().cekirdek.load(), std::move(*eleme), b1);
   } else {
     ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
