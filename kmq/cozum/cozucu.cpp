@@ -447,8 +447,8 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   DugumBolgeleri bolge;
   if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
   if (eleme) {
-    // The kept nodes' solids. Their bonded rows get no l1 block: with the slaves out, it cost the
-    // bearing on a shaft 91 -> 80-84 CG iterations and left the screw-held plate at 62-66.
+    // The kept nodes' solids. Their bonded rows get no l1 block: with the slaves out, dropping it
+    // took a bearing on a shaft from 89-91 to 79-82 CG iterations and left the screw-held plate at 65-66.
     DugumBolgeleri b1;
     for (std::size_t k = 0; k < eleme->yeni1.size(); ++k)
       if (eleme->yeni1[k] >= 0 && !bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
