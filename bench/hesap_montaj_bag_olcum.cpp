@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,10 +136,24 @@ int kos(const std::string& dosya, bool mil, double L, double kenar) {
 
 int main() {
   const int n = std::getenv("KMQ_VIDA") ? std::atoi(std::getenv("KMQ_VIDA")) : 3;
-  const double kenar = std::getenv("KMQ_KENAR") ? metin::sayiya(std::getenv("KMQ_KENAR")) : 2.0;
+  double kenar = 2.0;
+  try {
+    if (const char* k = std::getenv("KMQ_KENAR")) kenar = metin::sayiya(k);
+  } catch (const std::invalid_argument& h) {
+    std::fprintf(stderr, "KMQ_KENAR: %s\n", h.what());
+    return 2;
+  }
+  const std::string durum = std::getenv("KMQ_DURUM") ? std::getenv("KMQ_DURUM") : "";
+  if (!durum.empty() && durum != "vida" && durum != "mil") {
+    std::fprintf(stderr, "KMQ_DURUM yalnız vida ya da mil olabilir: %s\n", durum.c_str());
+    return 2;
+  }
+  if (n < 1) {
+    std::fprintf(stderr, "KMQ_VIDA en az 1 olmalı\n");
+    return 2;
+  }
   const fs::path klasor = fs::temp_directory_path() / ("kmq_bag_olcum_" + std::to_string(::getpid()));
   fs::create_directories(klasor);
-  const std::string durum = std::getenv("KMQ_DURUM") ? std::getenv("KMQ_DURUM") : "";
   for (const bool mil : {false, true}) {
     if (!durum.empty() && durum != (mil ? "mil" : "vida")) continue;
     const auto s = mil ? mil_sekilleri() : sekiller(n);
