@@ -21,13 +21,34 @@ namespace kmq::ag {
 
 namespace {
 
-// Signals whose handlers the CAD kernel sets; the earlier handlers come back afterwards. Of
-// these the kernel keeps only the faults: hang-up, interrupt and quit keep theirs throughout.
+// Signals whose handlers the CAD kernel sets. Of these the kernel keeps only the faults: hang-up,
+// interrupt and quit keep the program's handlers throughout.
 constexpr int CAD_SINYALLERI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGHUP, SIGINT, SIGQUIT};
 constexpr size_t CAD_HATA_SINYALI = 5;  // the first five are faults
+
+// The kernel's fault actions, taken once before main (one thread, no handler of the program's
+// yet): the kernel sets all eight, and a hang-up or an interrupt caught in between would reach its
+// handler, which ends the process at once on a hang-up and swallows an interrupt. Its fault
+// handlers run on the thread's alternate stack where it has one: a stack overflow leaves no room
+// on the exhausted stack for the handler that turns it into an error.
+struct CekirdekEylemleri {
+  struct sigaction hata[CAD_HATA_SINYALI];
+  CekirdekEylemleri() {
+    struct sigaction once[std::size(CAD_SINYALLERI)];
+    for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &once[i]);
+    OSD::SetSignal(OSD_SignalMode_Set, false);
+    for (size_t i = 0; i < CAD_HATA_SINYALI; ++i) {
+      sigaction(CAD_SINYALLERI[i], nullptr, &hata[i]);
+      hata[i].sa_flags |= SA_ONSTACK;
+    }
+    for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &once[i], nullptr);
+  }
+};
+const CekirdekEylemleri CEKIRDEK_EYLEMLERI;
+
 std::mutex sinyal_kilidi;
 int sinyal_sayaci = 0;
-struct sigaction eski_eylem[std::size(CAD_SINYALLERI)];
+struct sigaction eski_eylem[CAD_HATA_SINYALI];
 
 // Size of the reading thread's alternate signal stack (the kernel's handler formats its message there).
 constexpr size_t SINYAL_YIGINI = size_t{1} << 20;
@@ -83,24 +104,14 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f) {
 SinyalKapsami::SinyalKapsami() {
   std::lock_guard kilit(sinyal_kilidi);
   if (sinyal_sayaci++ > 0) return;
-  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &eski_eylem[i]);
-  OSD::SetSignal(OSD_SignalMode_Set, false);
-  for (size_t i = CAD_HATA_SINYALI; i < std::size(CAD_SINYALLERI); ++i)
-    sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
-  // The kernel's fault handlers run on the thread's alternate stack where it has one: a stack
-  // overflow leaves no room on the exhausted stack for the handler that turns it into an error.
-  for (size_t i = 0; i < CAD_HATA_SINYALI; ++i) {
-    struct sigaction e {};
-    if (sigaction(CAD_SINYALLERI[i], nullptr, &e) != 0) continue;
-    e.sa_flags |= SA_ONSTACK;
-    sigaction(CAD_SINYALLERI[i], &e, nullptr);
-  }
+  for (size_t i = 0; i < CAD_HATA_SINYALI; ++i)
+    sigaction(CAD_SINYALLERI[i], &CEKIRDEK_EYLEMLERI.hata[i], &eski_eylem[i]);
 }
 
 SinyalKapsami::~SinyalKapsami() {
   std::lock_guard kilit(sinyal_kilidi);
   if (--sinyal_sayaci > 0) return;
-  for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
+  for (size_t i = 0; i < CAD_HATA_SINYALI; ++i) sigaction(CAD_SINYALLERI[i], &eski_eylem[i], nullptr);
 }
 
 AgHatasi cad_hatasi(const std::string& ne, const Standard_Failure& e) {

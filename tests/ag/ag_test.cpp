@@ -4,6 +4,7 @@
 #include <omp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -38,6 +39,7 @@
 #include <functional>
 #include <limits>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -1384,4 +1386,38 @@ TEST(AgKur, KendineDegenYuzeyCumlesi) {
       << hata;
   // Which faces Gmsh names varies from run to run (the crossings it meets first, and the faces
   // near a crossing point), so the sentence is checked for its form and the solid's numbers only.
+}
+
+// Hang-up, interrupt and quit reach the program's own handlers at every moment, also while the CAD
+// kernel's fault handlers come and go on another thread (the kernel's own handler would end the
+// process on a hang-up and swallow an interrupt, leaving the files being written behind).
+TEST(SinyalKapsami, KesintiSinyalleriHepProgramaUlasir) {
+  const pid_t p = ::fork();
+  ASSERT_GE(p, 0);
+  if (p == 0) {
+    static std::atomic<int> gelen{0};
+    struct sigaction e {};
+    e.sa_handler = [](int) { gelen.fetch_add(1); };
+    sigemptyset(&e.sa_mask);
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT}) ::sigaction(s, &e, nullptr);
+    std::atomic<bool> dur{false};
+    std::thread t([&] {
+      while (!dur) ag::SinyalKapsami k;
+    });
+    constexpr int N = 3000;
+    constexpr int SINYAL[] = {SIGHUP, SIGINT, SIGQUIT};
+    int i = 0;
+    for (; i < N; ++i) {
+      ::kill(::getpid(), SINYAL[i % 3]);
+      int k = 0;
+      while (gelen.load() <= i && ++k < 2000000) std::this_thread::yield();
+      if (gelen.load() <= i) break;  // swallowed
+    }
+    dur = true;
+    t.join();
+    ::_exit(i == N && gelen.load() == N ? 0 : 2);
+  }
+  int w = 0;
+  ASSERT_EQ(::waitpid(p, &w, 0), p);
+  EXPECT_TRUE(WIFEXITED(w) && WEXITSTATUS(w) == 0) << w;
 }
