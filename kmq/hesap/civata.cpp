@@ -210,12 +210,13 @@ Dagilim dagit(const Baglanti& b) {
   cu /= static_cast<double>(n);
   cv /= static_cast<double>(n);
   std::vector<Cift> r(n);
-  double J = 0.0, Iu = 0.0, Iv = 0.0;
+  double J = 0.0, Iu = 0.0, Iv = 0.0, Iuv = 0.0;
   for (size_t i = 0; i < n; ++i) {
     r[i] = {b.konumlar[i][0] - cu, b.konumlar[i][1] - cv};
     J += r[i][0] * r[i][0] + r[i][1] * r[i][1];
     Iu += r[i][1] * r[i][1];
     Iv += r[i][0] * r[i][0];
+    Iuv += r[i][0] * r[i][1];
   }
   const double nb = static_cast<double>(n);
   s.Q.assign(n, Cift{b.F_Q[0] / nb, b.F_Q[1] / nb});
@@ -228,15 +229,21 @@ Dagilim dagit(const Baglanti& b) {
     }
   }
   s.A.assign(n, b.F_A / nb);
-  if (b.M_u != 0.0) {
-    if (Iu <= 0.0)
-      throw CivataHatasi("u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).");
-    for (size_t i = 0; i < n; ++i) s.A[i] += b.M_u * r[i][1] / Iu;
-  }
-  if (b.M_v != 0.0) {
-    if (Iv <= 0.0)
-      throw CivataHatasi("v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).");
-    for (size_t i = 0; i < n; ++i) s.A[i] -= b.M_v * r[i][0] / Iv;
+  if (b.M_u != 0.0 && Iu <= 0.0)
+    throw CivataHatasi("u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).");
+  if (b.M_v != 0.0 && Iv <= 0.0)
+    throw CivataHatasi("v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).");
+  // u, v not principal axes of the group: the linear field a r_u + b r_v must carry both
+  // moments together (sum r_v F = M_u, -sum r_u F = M_v), with the product of inertia.
+  const double det = Iu * Iv - Iuv * Iuv;
+  if ((b.M_u != 0.0 || b.M_v != 0.0) && Iuv != 0.0 && det > 1e-9 * Iu * Iv) {
+    const double a = (-b.M_v * Iu - Iuv * b.M_u) / det, c = (Iv * b.M_u + Iuv * b.M_v) / det;
+    for (size_t i = 0; i < n; ++i) s.A[i] += a * r[i][0] + c * r[i][1];
+  } else {
+    if (b.M_u != 0.0)
+      for (size_t i = 0; i < n; ++i) s.A[i] += b.M_u * r[i][1] / Iu;
+    if (b.M_v != 0.0)
+      for (size_t i = 0; i < n; ++i) s.A[i] -= b.M_v * r[i][0] / Iv;
   }
   for (double& a : s.A) {
     if (a < BASMA_TOLERANSI) s.basma = true;

@@ -202,6 +202,30 @@ TEST(Dagit, ElHesabiOrnekleri) {
   EXPECT_FALSE(d.basma);
 }
 
+// Groups whose u, v are not principal axes: the linear field carries both moments at once.
+TEST(Dagit, AsimetrikDizilimMomentleri) {
+  struct Durum {
+    std::vector<Cift> konum;
+    double FA, Mu, Mv;
+    std::vector<double> A;  // by hand: F_A / n + a r_u + b r_v from the 2×2 inertia of the group
+  };
+  for (const Durum& d : std::vector<Durum>{
+           // centroid (75, 25); Σr_u² 27500, Σr_v² 7500, Σr_u r_v −7500: a = b = −50
+           {{{0, 0}, {100, 0}, {200, 0}, {0, 100}}, 0, 0, 1e6, {5000, 0, 0, 0}},
+           // Σr_u² = Σr_v² = 20000/3, Σr_u r_v = −10000/3: a = b = −300
+           {{{0, 0}, {100, 0}, {0, 100}}, 0, -1e6, 1e6, {20000, 0, 0}},
+           {{{0, 0}, {100, 0}, {0, 100}}, 60000, -1e6, 1e6, {40000, 10000, 10000}},
+       }) {
+    Baglanti b{"M12", "8.8", d.konum};
+    b.F_A = d.FA;
+    b.M_u = d.Mu;
+    b.M_v = d.Mv;
+    const Dagilim g = dagit(b);
+    ASSERT_EQ(g.A.size(), d.A.size());
+    for (size_t i = 0; i < d.A.size(); ++i) EXPECT_NEAR(g.A[i], d.A[i], 1e-6) << i;
+  }
+}
+
 TEST(Dagit, TasinamayanYukler) {
   struct Durum {
     std::vector<Cift> konum;
