@@ -186,6 +186,18 @@ YatakYuku yatak_yuku(const ag::Kati& kati, const YuzListesi& yuzler, const Vekto
                         "): yatak yükü delik ya da mil yüzüne verilir.");
   }
   const ag::YuzGeometrisi g = ag::yuz_geometrisi(kati, yuzler.front());
+  // The load is spread about the first face's axis: a face on another axis would be pressed
+  // from that axis, and the applied total would no longer be F.
+  const Eigen::Vector3d p1 = ev(g.eksen_noktasi.value()), z1 = ev(g.eksen.value()).normalized();
+  const double tol = std::max(1e-3 * g.yaricap.value_or(0.0), 1e-6);
+  for (size_t i = 1; i < yuzler.size(); ++i) {
+    if (yuzler[i] == yuzler.front()) continue;
+    const ag::YuzGeometrisi gk = ag::yuz_geometrisi(kati, yuzler[i]);
+    const Eigen::Vector3d d = ev(gk.eksen_noktasi.value()) - p1;
+    if (std::abs(ev(gk.eksen.value()).normalized().dot(z1)) < 1.0 - PARALEL || (d - d.dot(z1) * z1).norm() > tol)
+      throw SinirHatasi("Yüz " + tam_metin(yuzler[i]) + " ile yüz " + tam_metin(yuzler.front()) +
+                        " aynı eksende değil: yatak yükünü her delik ya da mil için ayrı verin.");
+  }
   return YatakYuku(yuzler, F, g.eksen_noktasi.value(), g.eksen.value());
 }
 

@@ -668,12 +668,15 @@ TEST(SinirKurucu, YatakYukuYuzDenetimleri) {
   for (const auto& [yuzler, beklenen] : hatalar) EXPECT_EQ(mesaj([&] { yatak_yuku(k, yuzler, {1, 0, 0}); }), beklenen);
 }
 
-// Box with a blind hole along z at (x, y) = (20, 15) and a through hole along x at (y, z) = (15,
-// 45).
+// Box with a blind hole r 4 along z at (x, y) = (20, 15), counterbored r 6 from the top (z 55..60),
+// a second blind hole r 4 along z at (45, 15) and a through hole r 5 along x at (y, z) = (15, 45).
 Kati delikli_kati() {
   TopoDS_Shape s = BRepPrimAPI_MakeBox(60, 30, 60).Shape();
-  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)), x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
+  const gp_Ax2 z_ekseni(gp_Pnt(20, 15, -5), gp_Dir(0, 0, 1)), havsa(gp_Pnt(20, 15, 55), gp_Dir(0, 0, 1)),
+      z2_ekseni(gp_Pnt(45, 15, -5), gp_Dir(0, 0, 1)), x_ekseni(gp_Pnt(-5, 15, 45), gp_Dir(1, 0, 0));
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(z_ekseni, 4, 35).Shape()).Shape();
+  s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(havsa, 6, 15).Shape()).Shape();
+  s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(z2_ekseni, 4, 35).Shape()).Shape();
   s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(x_ekseni, 5, 70).Shape()).Shape();
   TopExp_Explorer ex(s, TopAbs_SOLID);
   return ag::kati_bilgisi(1, TopoDS::Solid(ex.Current()));
@@ -685,25 +688,40 @@ double eksene_uzaklik(const Vektor3& nokta, const Vektor3& eksen, const Nokta3& 
   return (d - d.dot(e) * e).norm();
 }
 
-TEST(SinirKurucu, YatakYukuIlkYuzunEkseniniAlir) {
+TEST(SinirKurucu, YatakYukuAyniEksendekiYuzlere) {
   const Kati k = delikli_kati();
-  int64_t dikey = 0, yatay = 0;
-  for (const auto& y : k.yuzler) {
-    if (y.tur != "silindir") continue;
-    if (std::abs(y.merkez[0] - 20) < 1 && std::abs(y.merkez[1] - 15) < 1) dikey = y.no;
-    if (std::abs(y.merkez[2] - 45) < 1 && std::abs(y.merkez[1] - 15) < 1) yatay = y.no;
-  }
-  ASSERT_GT(dikey, 0);
+  // The cylinder faces by their centre's (x, y) or (y, z).
+  auto bul = [&](int a, double va, int b, double vb, double z_en_az, double z_en_cok) {
+    for (const auto& y : k.yuzler)
+      if (y.tur == "silindir" && std::abs(y.merkez[a] - va) < 1 && std::abs(y.merkez[b] - vb) < 1 &&
+          y.merkez[2] >= z_en_az && y.merkez[2] <= z_en_cok)
+        return y.no;
+    return int64_t{0};
+  };
+  const int64_t delik = bul(0, 20, 1, 15, 0, 49), havsa = bul(0, 20, 1, 15, 50, 60);
+  const int64_t ikinci = bul(0, 45, 1, 15, 0, 60), yatay = bul(1, 15, 2, 45, 40, 50);
+  ASSERT_GT(delik, 0);
+  ASSERT_GT(havsa, 0);
+  ASSERT_GT(ikinci, 0);
   ASSERT_GT(yatay, 0);
   const Vektor3 F{0, 100, 0};
-  const YatakYuku a = yatak_yuku(k, {dikey, yatay}, F);
-  EXPECT_EQ(a.yuzler(), (YuzListesi{dikey, yatay}));
+  // Coaxial faces (hole and counterbore): one axis, the first face's.
+  const YatakYuku a = yatak_yuku(k, {havsa, delik, havsa}, F);
+  EXPECT_EQ(a.yuzler(), (YuzListesi{havsa, delik, havsa}));
   EXPECT_EQ(a.F(), F);
   EXPECT_NEAR(std::abs(a.eksen()[2]), 1.0, 1e-12);
   EXPECT_LT(eksene_uzaklik(a.nokta(), a.eksen(), Nokta3(20, 15, 0)), 1e-9);
-  const YatakYuku b = yatak_yuku(k, {yatay, dikey}, F);
+  const YatakYuku b = yatak_yuku(k, {yatay}, F);
   EXPECT_NEAR(std::abs(b.eksen()[0]), 1.0, 1e-12);
   EXPECT_LT(eksene_uzaklik(b.nokta(), b.eksen(), Nokta3(0, 15, 45)), 1e-9);
+  // Faces on another axis, parallel or crossing, in either order: refused.
+  auto metin = [](int64_t i, int64_t j) {
+    return "Yüz " + std::to_string(i) + " ile yüz " + std::to_string(j) +
+           " aynı eksende değil: yatak yükünü her delik ya da mil için ayrı verin.";
+  };
+  for (const auto& [ilk, sonraki] : std::vector<std::pair<int64_t, int64_t>>{
+           {delik, ikinci}, {ikinci, delik}, {delik, yatay}, {yatay, havsa}})
+    EXPECT_EQ(mesaj([&] { yatak_yuku(k, {ilk, sonraki}, F); }), metin(sonraki, ilk));
 }
 
 TEST(SinirAlan, UcgenAlanlariSecimle) {
