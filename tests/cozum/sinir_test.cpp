@@ -719,8 +719,8 @@ TEST(SinirKurucu, YatakYukuAyniEksendekiYuzlere) {
     return "Yüz " + std::to_string(i) + " ile yüz " + std::to_string(j) +
            " aynı eksende değil: yatak yükünü her delik ya da mil için ayrı verin.";
   };
-  for (const auto& [ilk, sonraki] : std::vector<std::pair<int64_t, int64_t>>{
-           {delik, ikinci}, {ikinci, delik}, {delik, yatay}, {yatay, havsa}})
+  for (const auto& [ilk, sonraki] :
+       std::vector<std::pair<int64_t, int64_t>>{{delik, ikinci}, {ikinci, delik}, {delik, yatay}, {yatay, havsa}})
     EXPECT_EQ(mesaj([&] { yatak_yuku(k, {ilk, sonraki}, F); }), metin(sonraki, ilk));
 }
 
