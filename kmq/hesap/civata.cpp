@@ -239,6 +239,16 @@ Dagilim dagit(const Baglanti& b) {
   if ((b.M_u != 0.0 || b.M_v != 0.0) && Iuv != 0.0 && det > 1e-9 * Iu * Iv) {
     const double a = (-b.M_v * Iu - Iuv * b.M_u) / det, c = (Iv * b.M_u + Iuv * b.M_v) / det;
     for (size_t i = 0; i < n; ++i) s.A[i] += a * r[i][0] + c * r[i][1];
+  } else if ((b.M_u != 0.0 || b.M_v != 0.0) && Iuv != 0.0) {
+    // All bolts on one slanted line d: forces k s_i (s_i = r_i . d) carry only the moment
+    // across the line, k J (d_v, -d_u); the part along the line has no lever.
+    const double du = std::sqrt(Iv / J), dv = std::copysign(std::sqrt(Iu / J), Iuv);
+    if (std::abs(b.M_u * du + b.M_v * dv) > 1e-9 * std::hypot(b.M_u, b.M_v))
+      throw CivataHatasi(
+          "Cıvataların dizildiği doğru çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar bir doğru "
+          "üzerinde).");
+    const double k = (b.M_u * dv - b.M_v * du) / J;
+    for (size_t i = 0; i < n; ++i) s.A[i] += k * (r[i][0] * du + r[i][1] * dv);
   } else {
     if (b.M_u != 0.0)
       for (size_t i = 0; i < n; ++i) s.A[i] += b.M_u * r[i][1] / Iu;

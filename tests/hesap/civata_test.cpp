@@ -215,6 +215,9 @@ TEST(Dagit, AsimetrikDizilimMomentleri) {
            // Σr_u² = Σr_v² = 20000/3, Σr_u r_v = −10000/3: a = b = −300
            {{{0, 0}, {100, 0}, {0, 100}}, 0, -1e6, 1e6, {20000, 0, 0}},
            {{{0, 0}, {100, 0}, {0, 100}}, 60000, -1e6, 1e6, {40000, 10000, 10000}},
+           // on the line u = v, the moment across it: M = 1e6 sqrt 2 about (1, -1) / sqrt 2, lever
+           // s = ±50 sqrt 2, so F = M / (2 s) = 10 000 N on the bolt it lifts
+           {{{0, 0}, {100, 100}}, 0, 1e6, -1e6, {0, 10000}},
        }) {
     Baglanti b{"M12", "8.8", d.konum};
     b.F_A = d.FA;
@@ -235,12 +238,17 @@ TEST(Dagit, TasinamayanYukler) {
   const std::string T = "Burulma tek noktadaki cıvata(lar)la taşınamaz: cıvatalar ayrı noktalarda olmalı.";
   const std::string U = "u ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar u ekseni üzerinde).";
   const std::string V = "v ekseni çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar v ekseni üzerinde).";
+  const std::string L =
+      "Cıvataların dizildiği doğru çevresindeki eğilme bu cıvata dizilimiyle taşınamaz (cıvatalar bir doğru üzerinde).";
   for (const Durum& d : std::vector<Durum>{
            {{{5, 5}}, 1, 1, 1, T},
            {{{5, 5}}, 0, 1, 0, U},
            {{{5, 5}}, 0, 0, 1, V},
            {{{-40, 0}, {40, 0}}, 0, 1, 0, U},
            {{{0, -40}, {0, 40}}, 0, 0, 1, V},
+           // bolts on a slanted line: bending with a part along the line
+           {{{0, 0}, {30, 40}, {60, 80}}, 0, 0, 1, L},
+           {{{0, 0}, {100, 100}}, 0, 1, 1, L},
        }) {
     Baglanti b{"M12", "8.8", d.konum};
     b.M_t = d.Mt;
