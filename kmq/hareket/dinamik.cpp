@@ -412,9 +412,12 @@ Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const
         nv /= nn;
         const V3 P = Ca + rp * nv;
         const double Ft = genel(bag_genel, s, bag_sutunu(k, 1)).dot(e);
-        const V3 Fb = Ft * e + std::abs(Ft) * tan_a * nv;
+        const V3 radyal = std::abs(Ft) * tan_a * nv;
+        const V3 Fb = Ft * e + radyal;
         vektor_koy(sonuc, s, k, Fb);
-        ekle(F, s, kb, -Fb);
+        // The coupling row already puts Ft·e on the rack at its joint point: the slide takes
+        // only the radial part, and the moment of the whole tooth force moved to the pitch point.
+        ekle(F, s, kb, -radyal);
         ekle(M, s, kb, -X(V3(P - Jb), Fb));
         ekle(F, s, ka, Fb);
       }

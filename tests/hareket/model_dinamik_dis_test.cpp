@@ -159,7 +159,8 @@ TEST(HareketDisli, SabitEksenliDisliVeKremayer) {
     const V3 Fg = s ? Fg1 : Fg0, Fr = s ? Fr1 : Fr0;
     EXPECT_TRUE(yakin(vektor(F, s, 0) - vektor(F0, s, 0), Fg + Fr));
     EXPECT_TRUE(yakin(vektor(F, s, 1) - vektor(F0, s, 1), -Fg));
-    EXPECT_TRUE(yakin(vektor(F, s, 2) - vektor(F0, s, 2), -Fr));
+    // The coupling row already holds Fr's part along the slide: the slide takes the radial part.
+    EXPECT_TRUE(yakin(vektor(F, s, 2) - vektor(F0, s, 2), -V3(0, 100 * TAN20, 0)));
     // The rack joint holds the moment of the tooth force at the pitch point (0, 20, 0).
     EXPECT_TRUE(yakin(vektor(M, s, 2) - vektor(M0, s, 2), -V3(0, -30, 0).cross(Fr)));
   }

@@ -157,6 +157,37 @@ TEST(HareketSurucu, DisliDiskleriEsdegerAtalet) {
   EXPECT_NEAR(vektor(*s.dis_kuvveti, 2, 0).norm(), Ft / std::cos(20 * PI / 180), 1e-9);
 }
 
+TEST(HareketSurucu, KremayerKizagiEkseniBoyuncaYukTasimaz) {
+  // Pinion r 20 turning in the ground at 60 rev/min; rack above it through (0, 50, 5) sliding along
+  // −x (ratio 20 mm/rad), a constant 100 N along +x on the rack. Constant speeds: no inertia forces.
+  // Motor: 100 N · 20 mm; tooth force on the rack (−100, 100 tan 20°, 0) N at the pitch point
+  // (0, 20, 5); the slide holds only its radial part and that force's moment, the pinion's bearing
+  // the whole tooth force; the two bearings balance the external force.
+  const std::vector<kmq::ag::Kati> katilar{disk(1, 0, 20, 10), kutu(2, -50, 45, 0, 100, 10, 10)};
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 5}}, {"kayar", 2, 0, {0, 50, 5}, {-1, 0, 0}}};
+  g.motorlar = {{1, "sabit_hiz", 60.0}};
+  g.baglar = {{"kremayer", 1, 2, 20.0}};
+  g.dis_yukler = {{2, {100, 0, 0}, {0, 0, 0}}};
+  g.sure = 0.1;
+  g.adim = 4;
+  g.carpisma = false;
+  const Sonuc s = hesapla(
+      g, [](const std::string&) {}, katilar);
+  const double Fr = 100 * std::tan(20 * PI / 180);
+  EXPECT_NEAR(Fr, 36.397, 5e-4);
+  for (int64_t k = 0; k < s.n(); ++k) {
+    EXPECT_NEAR(s.motor(k, 0), 2000.0, 1e-6) << k;
+    EXPECT_LT((vektor(*s.dis_kuvveti, k, 0) - V3(-100, Fr, 0)).norm(), 1e-6) << k;
+    EXPECT_LT((vektor(s.F, k, 0) - V3(-100, Fr, 0)).norm(), 1e-6) << k;
+    EXPECT_LT((vektor(s.F, k, 1) - V3(0, -Fr, 0)).norm(), 1e-6) << k;
+    EXPECT_LT((V3(100, 0, 0) + vektor(s.F, k, 0) + vektor(s.F, k, 1)).norm(), 1e-6) << k;
+  }
+  // At the start the rack's joint point lies 30 mm above the pitch point.
+  EXPECT_LT((vektor(s.M, 0, 1) - V3(0, 0, 3000)).norm(), 1e-6);
+}
+
 TEST(HareketSurucu, KrankBiyelKapaliBicim) {
   // Crank 50, rod 200, slider on x; crank driven at 60 rev/min about z; no gravity.
   const std::vector<kmq::ag::Kati> katilar{kutu(1, -5, -5, -5, 60, 10, 10), kutu(2, 45, -5, 5, 210, 10, 10),
