@@ -33,6 +33,7 @@
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kimlik.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::rapor {
 
@@ -307,6 +308,8 @@ bool pdfa_duzelt(const fs::path& yol) { return duzelt(yol, yol.filename().string
 // ---------------------------------------------------------------- internal texts
 
 std::vector<std::string> olcek_etiketleri(double tepe, int basamak, bool tasan) {
+  // A small scale gets the decimals that tell its marks apart (as the window's scale does).
+  if (tepe > EN_KUCUK_TEPE) basamak = metin::basamak_gereken(tepe / 5.0, basamak);
   std::vector<std::string> e;
   for (int k = 0; k <= 5; ++k) {
     const double t = 1.0 - k / 5.0;
