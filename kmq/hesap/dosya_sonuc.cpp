@@ -18,6 +18,9 @@ using json::Nesne;
 
 // ---------------------------------------------------------------- rebuilding
 
+// A mesh the mesher took for its solid belongs to it.
+static_assert(HACIM_TOLERANSI == ag::AG_HACIM_RED_SINIRI);
+
 namespace {
 
 const Nesne& sonuc_nesnesi_al(const Acilan& a) {
@@ -323,7 +326,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (kati_) {
     const int64_t en_buyuk = *std::max_element(yuz.begin(), yuz.end());
     if (en_buyuk > static_cast<int64_t>(kati_->yuzler.size())) throw HesapDosyasiHatasi(YABANCI_AG);
-    // A solid without volume cannot own the mesh; the tolerance absorbs the rounding of a 2 % ratio.
+    // A solid without volume cannot own the mesh; the tolerance absorbs the rounding of a 5 % ratio.
     if (!(kati_->hacim > 0.0) || !(std::abs(a.hacim / kati_->hacim - 1.0) <= HACIM_TOLERANSI + 1e-12))
       throw HesapDosyasiHatasi(YABANCI_AG);
   }

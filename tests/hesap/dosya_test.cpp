@@ -364,12 +364,21 @@ TEST(HesapDosyasi, GercekSonucKaydedilipYenidenKurulur) {
   const double I = 20.0 * 20.0 * 20.0 * 20.0 / 12.0;
   EXPECT_NEAR(b.u_max(), 1000.0 * 200.0 * 200.0 * 200.0 / (3.0 * b.malzeme.E * I), 0.08 * b.u_max());
 
-  // Another solid of a different volume does not own the mesh.
+  // The mesh belongs to a solid whose volume it departs from as far as the mesher accepts a new
+  // mesh (a 3 % mesh is computed with the volume warning), no farther.
   ag::Kati baska = katilar[0];
-  baska.hacim *= 1.03;
-  EXPECT_EQ(hata_metni([&] { sonuc_kur(a, baska); }), YABANCI_AG);
-  baska.hacim = katilar[0].hacim * 1.019;
-  EXPECT_NO_THROW(sonuc_kur(a, baska));
+  for (const double fark : {0.019, -0.03, 0.049, -0.049, 0.051, -0.06}) {
+    baska.hacim = r.ag.hacim / (1.0 + fark);
+    bool agla = true;
+    try {
+      ag::ag_hacmi_denetle(r.ag, baska);
+    } catch (const AgHatasi&) {
+      agla = false;
+    }
+    EXPECT_EQ(agla, std::fabs(fark) <= 0.05) << fark;
+    EXPECT_EQ(hata_metni([&] { sonuc_kur(a, baska); }), agla ? "" : YABANCI_AG) << fark;
+  }
+  baska.hacim = katilar[0].hacim;
   baska.yuzler.pop_back();
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, baska); }), YABANCI_AG);
 }
@@ -1135,12 +1144,12 @@ TEST(HesapDosyasi, MontajKaydedilipYenidenKurulur) {
   const std::vector<ag::Kati> iki(katilar.begin(), katilar.begin() + 2);
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt, std::nullopt, &iki); }),
             "Hesap dosyasındaki montaj bu parçaya ait değil (3 katı; parçada 2).");
-  // Volume within 1.9 % passes, 2.1 % is refused; a solid with one face too few is refused; the
-  // first failing solid is named.
+  // Volume within 4.9 % passes, 5.1 % is refused, as the mesher takes a new mesh; a solid with one
+  // face too few is refused; the first failing solid is named.
   std::vector<ag::Kati> oynak = katilar;
-  oynak[1].hacim = katilar[1].hacim / 1.019;
+  oynak[1].hacim = katilar[1].hacim / 1.049;
   EXPECT_NO_THROW(sonuc_kur(a, std::nullopt, std::nullopt, &oynak));
-  oynak[1].hacim = katilar[1].hacim / 1.021;
+  oynak[1].hacim = katilar[1].hacim / 1.051;
   oynak[2].hacim = katilar[2].hacim * 1.5;
   EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt, std::nullopt, &oynak); }),
             "Hesap dosyasındaki ağ bu montaja ait değil (katı 2).");
