@@ -848,9 +848,26 @@ open(p, 'wb').write(veri + merkez + son)
        B + "\"sureler\" içinde \"deneme_s\" süre ya da işaret değil", true},
       {"adım nesnesi yok",
        [&](const fs::path& p) {
-         zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}});
+         zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}, {"sonuc.npz", sonuc, false}});
        },
        B + "\"step\" anahtarı yok"},
+      // A stored result whose arrays are missing; a null one holds none.
+      {"sonuç dizileri yok",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge, true}});
+       },
+       B + "sonuç kısmı eksik", false, "\"sonuc.npz\" üyesi yok"},
+      {"hareket dizileri yok",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"hareket_sonuc\": {\"t_son\": 1.0}, \"sonuc\": {"), true},
+                     {"sonuc.npz", sonuc, false}});
+       },
+       B + "hareket sonucu kısmı eksik", false, "\"hareket.npz\" üyesi yok"},
+      {"boş sonuç",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"sonuc\": null, \"eski\": {"), true}});
+       },
+       ""},
   };
   for (const Durum& d : tablo) {
     const fs::path p = k.yol / "bozuk.velk";
