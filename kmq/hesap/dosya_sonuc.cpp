@@ -361,6 +361,10 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   r.kutle_kg = OKUR.gercek(OKUR.gerekli(s, "kutle_kg"), "\"kutle_kg\"");
   negatif_degil(r.kutle_kg, "\"kutle_kg\"");
   const std::vector<double> f = dizi(d, "frekanslar", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
+  // The eigen stages give frequencies of at least zero and buckling factors above zero.
+  for (double x : f)
+    if (!(std::isfinite(x) && x >= 0.0))
+      dizi_bozuk("\"frekanslar\" dizisinde sonlu ve eksi olmayan bir sayı olmayan değer var");
   r.frekanslar = Eigen::Map<const Vektor>(f.data(), static_cast<Eigen::Index>(f.size()));
   r.sureler = sureler_oku(OKUR.gerekli(s, "sureler"), "\"sureler\"");
   r.cozum = cozum_oku(OKUR.gerekli(s, "cozum"));
@@ -373,6 +377,9 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   }
   if (npz::var(d, "burkulma")) {
     const std::vector<double> b = dizi(d, "burkulma", [](const npz::Dizi& x) { return npz::kayan_1b(x); });
+    for (double x : b)
+      if (!(std::isfinite(x) && x > 0.0))
+        dizi_bozuk("\"burkulma\" dizisinde sonlu ve pozitif bir sayı olmayan değer var");
     r.burkulma = Vektor(Eigen::Map<const Vektor>(b.data(), static_cast<Eigen::Index>(b.size())));
   }
   if (npz::var(d, "burkulma_kipleri")) {

@@ -823,6 +823,33 @@ open(p, 'wb').write(veri + merkez + son)
                      {"sonuc.npz", npz_degis("gecerli", npz::mantiklar(Maske::Constant(9, true))), false}});
        },
        B + "sonuç kısmı bozuk", true, "\"gecerli\" dizisinin 9 satırı var, düğüm sayısı 10"},
+      // Frequencies are finite and not below zero, buckling factors finite and above zero.
+      {"frekans sonlu değil",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge, true},
+                     {"sonuc.npz", npz_degis("frekanslar", npz::kayanlar(std::vector<double>{12.5, NAN})), false}});
+       },
+       B + "sonuç kısmı bozuk", true, "\"frekanslar\" dizisinde sonlu ve eksi olmayan bir sayı olmayan değer var"},
+      {"frekans eksi",
+       [&](const fs::path& p) {
+         zip_yaz(p, {{"hesap.json", belge, true},
+                     {"sonuc.npz", npz_degis("frekanslar", npz::kayanlar(std::vector<double>{-3.0})), false}});
+       },
+       B + "sonuç kısmı bozuk", true, "\"frekanslar\" dizisinde sonlu ve eksi olmayan bir sayı olmayan değer var"},
+      {"burkulma katsayısı eksi",
+       [&](const fs::path& p) {
+         auto ar = arsiv;
+         ar.emplace_back("burkulma", npz::kayanlar(std::vector<double>{-2.0}));
+         zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
+       },
+       B + "sonuç kısmı bozuk", true, "\"burkulma\" dizisinde sonlu ve pozitif bir sayı olmayan değer var"},
+      {"burkulma katsayısı sonsuz",
+       [&](const fs::path& p) {
+         auto ar = arsiv;
+         ar.emplace_back("burkulma", npz::kayanlar(std::vector<double>{1.5, INFINITY}));
+         zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", npz::bayt_yaz(ar), false}});
+       },
+       B + "sonuç kısmı bozuk", true, "\"burkulma\" dizisinde sonlu ve pozitif bir sayı olmayan değer var"},
       {"gerekli anahtar yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"kutle_kg\"", "\"kutle\""), true}, {"sonuc.npz", sonuc, false}});
