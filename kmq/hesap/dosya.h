@@ -155,7 +155,8 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 // The stored result rebuilt without meshing or solving. kati: the analysed solid read again from
 // the STEP file (absent: the solid check is skipped). The fatigue and weld results are computed
 // again from the stored stresses (no warnings, no convergence check; a failing assessment leaves
-// its part out) and the stored convergence record is attached. HesapDosyasiHatasi YUKLENEMEZ, "Hesap
+// its part out where the stored warnings hold its failure, else it is the okunamadı sentence) and
+// the stored convergence record is attached. HesapDosyasiHatasi YUKLENEMEZ, "Hesap
 // dosyasındaki ağ eski biçimde (<tag>): yeniden hesaplayın.", YABANCI_AG, the assembly refusals
 // "Hesap dosyasındaki montaj bu parçaya ait değil (<adet> katı; parçada <n>)." and "Hesap
 // dosyasındaki ağ bu montaja ait değil (katı <no>)." (katilar: every solid of the STEP file), and the

@@ -1,6 +1,7 @@
 // Calculation file: the stored result rebuilt without meshing or solving.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <variant>
 
@@ -392,10 +393,23 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
     dizi_bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
-  // Fatigue and weld again from the stored stresses: no warnings (the stored list has them), no
+  // Fatigue and weld again from the stored stresses: no new warnings (the stored list has them), no
   // convergence check (it would mesh again); its record from the calculation is attached instead.
+  const size_t kayitli = r.uyarilar.size();
   hesap::yorulma_hesapla(
-      r, [](const std::string&) {}, false, false);
+      r, [](const std::string&) {}, true, false);
+  const std::vector<std::string> yeni(r.uyarilar.begin() + static_cast<std::ptrdiff_t>(kayitli), r.uyarilar.end());
+  r.uyarilar.resize(kayitli);
+  // An assessment fails again only where the calculation's own failed: otherwise the stored settings
+  // or arrays are not those of the stored result, whose verdict would be lost.
+  const auto yeniden = [&](const std::string& onek, const char* ne) {
+    const auto basliyor = [&](const std::string& u) { return u.starts_with(onek); };
+    const auto y = std::find_if(yeni.begin(), yeni.end(), basliyor);
+    if (y != yeni.end() && std::none_of(r.uyarilar.begin(), r.uyarilar.end(), basliyor))
+      bozuk(std::string(ne) + " kayıtlı sonuçla yeniden yapılamıyor", *y);
+  };
+  yeniden("Yorulma hesabı yapılamadı: ", "yorulma hesabı");
+  yeniden("Kaynak dikişi hesabı yapılamadı: ", "kaynak dikişi hesabı");
   if (r.yorulma)
     if (const Deger* y = json::Okur::dolu(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
       r.yorulma->yakinsama = OKUR.nesne(*y, "\"yorulma_yakinsama\"");

@@ -1069,6 +1069,87 @@ TEST(HesapDosyasi, YorulmaAyarliDosya) {
   EXPECT_EQ(b.yorulma->karar(), r.yorulma->karar());
 }
 
+// A stored fatigue or weld assessment must come back on rebuild: stored settings under which it
+// fails, where the calculation's own did not, are a damaged file (its verdict would be lost); a
+// calculation whose assessment failed comes back without it.
+TEST(HesapDosyasi, YorulmaYenidenYapilamazsa) {
+  GeciciKlasor k("yorulma_yeniden");
+  const std::string B = BOZUK;
+  const auto hesap_et = [&](const char* parca, const std::string& malzeme, const std::vector<sinir::Sabit>& sabitler,
+                            const std::vector<sinir::Yuk>& yukler, std::optional<std::vector<kaynak::Dikis>> dikisler) {
+    const fs::path step = k.yol / parca;
+    if (!fs::exists(step)) fs::copy_file(fikstur(parca), step);
+    auto ayar = std::make_shared<yorulma::Ayar>();
+    ayar->N = 2e6;
+    ayar->yakinsama = false;
+    ayar->dikisler = std::move(dikisler);
+    hesap::Girdi g{.dosya = step.string(), .malzeme = malzeme, .sabitler = sabitler, .yukler = yukler};
+    g.kenar = 10.0;
+    g.frekans_adedi = 0;
+    g.yorulma = ayar;
+    return hesap::hesapla(g, [](const std::string&) {});
+  };
+  // The stored input's value ne replaced by ile (the last one: the set-up comes first), rebuilt.
+  const auto kur = [&](const hesap::Sonuc& r, const std::string& ne, const std::string& ile) {
+    const std::vector<ag::Kati> katilar = ag::step_oku(r.girdi.dosya);
+    Kurgu kurgu{.step = r.girdi.dosya, .kati_no = 1, .malzeme = r.girdi.malzeme};
+    kurgu.yorulma = r.girdi.yorulma;
+    const fs::path iyi = k.yol / "iyi.velk", p = k.yol / "bozuk.velk";
+    kaydet(iyi, kurgu, &r, &katilar);
+    const auto u = uyeler(iyi);
+    std::string belge = u[0].second;
+    if (!ne.empty()) {
+      const size_t i = belge.rfind(ne);
+      EXPECT_NE(i, std::string::npos) << ne;
+      if (i != std::string::npos) belge.replace(i, ne.size(), ile);
+    }
+    zip_yaz(p, {{"hesap.json", belge, true}, {"sonuc.npz", u[1].second, false}});
+    hesap::Sonuc b;
+    const std::string m = hata_metni([&] { b = sonuc_kur(ac(p), katilar[0], std::nullopt, &katilar); });
+    return std::make_pair(m, b);
+  };
+
+  // Cantilever 200 x 20 x 20, 1000 N at the tip.
+  const hesap::Sonuc r = hesap_et("kutu_200x20x20.step", "1.0038+AR", {sinir::Sabit({1})},
+                                  {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}, std::nullopt);
+  ASSERT_TRUE(r.yorulma);
+  const std::string YORULMA = B + "yorulma hesabı kayıtlı sonuçla yeniden yapılamıyor";
+  const std::vector<std::pair<std::string, std::string>> tablo = {
+      {"\"hasar\": \"yuksek\"", "\"hasar\": \"xyz\""},
+      {"\"R\": -1.0", "\"R\": 5.0"},
+      {"\"Rz\": 25.0", "\"Rz\": -1.0"},
+      {"\"N\": 2000000.0", "\"N\": -5.0"},
+  };
+  for (const auto& [ne, ile] : tablo) EXPECT_EQ(kur(r, ne, ile).first, YORULMA) << ile;
+  const auto [m, b] = kur(r, "", "");
+  EXPECT_EQ(m, "");
+  ASSERT_TRUE(b.yorulma);
+  EXPECT_EQ(b.yorulma->karar(), r.yorulma->karar());
+  EXPECT_EQ(b.uyarilar, r.uyarilar);
+
+  // Aluminium: the calculation's assessment failed with its warning; the rebuild leaves it out too.
+  const hesap::Sonuc al = hesap_et("kutu_200x20x20.step", "EN AW-6013-T6", {sinir::Sabit({1})},
+                                   {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}, std::nullopt);
+  ASSERT_FALSE(al.yorulma);
+  const auto [ma, ba] = kur(al, "", "");
+  EXPECT_EQ(ma, "");
+  EXPECT_FALSE(ba.yorulma);
+  EXPECT_EQ(ba.uyarilar, al.uyarilar);
+
+  // T-joint with the seam of weld face 1 on plate face 3; its plate face moved to the far end 10,
+  // which the weld does not touch.
+  const hesap::Sonuc t =
+      hesap_et("t_birlesim.step", "1.0038+AR", {sinir::Sabit({7})}, {sinir::Kuvvet({10}, {60000.0, 0.0, 0.0})},
+               std::vector<kaynak::Dikis>{kaynak::Dikis{.dikis_yuz = 1, .levha_yuz = 3}});
+  ASSERT_TRUE(t.yorulma && t.yorulma->kaynak);
+  EXPECT_EQ(kur(t, "\"levha\": 3", "\"levha\": 10").first,
+            B + "kaynak dikişi hesabı kayıtlı sonuçla yeniden yapılamıyor");
+  const auto [mt, bt] = kur(t, "", "");
+  EXPECT_EQ(mt, "");
+  ASSERT_TRUE(bt.yorulma && bt.yorulma->kaynak);
+  EXPECT_EQ(bt.yorulma->karar(), t.yorulma->karar());
+}
+
 // ---------------------------------------------------------------- stored assembly
 
 namespace {
