@@ -227,7 +227,8 @@ void ag_hacmi_denetle(const Ag& ag, const Kati& kati);
 double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no);
 
 // A mesh from a cache file fits a solid when its stored and its elements' volume are within
-// AG_DOSYASI_HACIM_SINIRI of the solid's, no boundary face number exceeds the solid's face count,
+// AG_DOSYASI_HACIM_SINIRI of the solid's (AG_HACIM_RED_SINIRI, the new mesh's own limit, where its
+// stored fingerprint equals the solid's), no boundary face number exceeds the solid's face count,
 // its boundary, face by face, covers the CAD faces (the summed area differences within
 // AG_DOSYASI_ALAN_SINIRI of the solid's area and the area-weighted face-centre offsets within
 // AG_DOSYASI_MERKEZ_SINIRI of its box diagonal: a mesh of a part of the same volume and face count

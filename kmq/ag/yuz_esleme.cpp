@@ -357,8 +357,12 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   } catch (const std::invalid_argument&) {
     return hacim_sayi;
   }
-  // A non-finite ratio fails too.
-  auto yakin = [&](double v) { return std::fabs(v / kati.hacim - 1.0) <= AG_DOSYASI_HACIM_SINIRI; };
+  // A mesh fingerprinted with this very solid may differ from it as much as a new mesh may; without
+  // the fingerprint the volume is held closer. A non-finite ratio fails too.
+  const bool izli = !ag.geometri.empty();
+  const bool iz_tutar = izli && ag.geometri == geometri_izi({kati});
+  const double sinir = iz_tutar ? AG_HACIM_RED_SINIRI : AG_DOSYASI_HACIM_SINIRI;
+  auto yakin = [&](double v) { return std::fabs(v / kati.hacim - 1.0) <= sinir; };
   const int64_t yuz_adedi = static_cast<int64_t>(kati.yuzler.size());
   if (!yakin(V) || !yakin(ag.hacim) ||
       (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
@@ -386,7 +390,7 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
       alan_farki <= AG_DOSYASI_ALAN_SINIRI * toplam && kayma <= AG_DOSYASI_MERKEZ_SINIRI * toplam * kati.kosegen();
   // The stored fingerprint is a member of the file like any other: it adds to the faces' own
   // comparison, never stands in for it.
-  if (!uyar || (!ag.geometri.empty() && ag.geometri != geometri_izi({kati}))) return yuzler;
+  if (!uyar || (izli && !iz_tutar)) return yuzler;
   // What is printed of the mesh: its refined faces and its edge.
   for (const auto& [no, h] : ag.inceltme)
     if (no > yuz_adedi) return "yerel inceltme yüzü katıda yok";

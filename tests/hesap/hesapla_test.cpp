@@ -547,8 +547,9 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   EXPECT_TRUE(fs::is_regular_file(yol));
 }
 
-// The cache check: a stored mesh volume within 2 % of the CAD volume is accepted, beyond it
-// refused; a boundary face number the solid does not have is refused.
+// The cache check: a stored mesh volume within 5 % of the CAD volume (a new mesh's own limit) is
+// accepted where the cache holds the solid's fingerprint, within 2 % where it holds none (older
+// caches), beyond it refused; a boundary face number the solid does not have is refused.
 TEST(HesapHesapla, AgDosyasiDenetimi) {
   const GeciciKlasor gecici("kmq_hesap_denetim_");
   const fs::path& klasor = gecici.yol;
@@ -556,6 +557,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   g.ag_dosyasi = (klasor / "asil.npz").string();
   hesapla(g, [](const std::string&) {});
   const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  ASSERT_FALSE(asil.geometri.empty());
   const double V = 80000.0;
 
   // olcek stretches the mesh along x (its element volume follows); hacim is the stored number.
@@ -565,16 +567,22 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
     double hacim;
     int64_t yuz;
     bool kabul;
+    bool iz = true;
   };
   const Durum durumlar[] = {
       {"h1.npz", 1.015, 1.015 * V, 6, true},
       {"h2.npz", 0.985, 0.985 * V, 6, true},
-      {"h3.npz", 1.025, 1.025 * V, 6, false},
-      {"h4.npz", 0.975, 0.975 * V, 6, false},
+      {"h3.npz", 1.025, 1.025 * V, 6, true},
+      {"h4.npz", 0.975, 0.975 * V, 6, true},
+      {"h1s.npz", 1.015, 1.015 * V, 6, true, false},
+      {"h2s.npz", 0.985, 0.985 * V, 6, true, false},
+      {"h3s.npz", 1.025, 1.025 * V, 6, false, false},
+      {"h4s.npz", 0.975, 0.975 * V, 6, false, false},
+      {"h5.npz", 0.94, 0.94 * V, 6, false},
       {"y7.npz", 1.0, V, 7, false},
       // The stored number and the elements both decide.
-      {"yalan1.npz", 1.05, V, 6, false},
-      {"yalan2.npz", 1.0, 1.05 * V, 6, false},
+      {"yalan1.npz", 1.06, V, 6, false},
+      {"yalan2.npz", 1.0, 1.06 * V, 6, false},
       {"yalan3.npz", 1.0, 1.2 * V, 6, false},
       {"yalan4.npz", 1.0, 1e308, 6, false},
   };
@@ -582,6 +590,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
     ag::Ag a = asil;
     a.dugum.col(0) *= d.olcek;
     a.hacim = d.hacim;
+    if (!d.iz) a.geometri.clear();
     a.sinir_yuz[0] = d.yuz;
     const fs::path yol = klasor / d.ad;
     a.kaydet(yol);
@@ -693,29 +702,55 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   b.geometri = ag::geometri_izi(ag::step_oku(kisa));
   b.hacim = ag::Ag::yukle(izli).hacim;
   b.kaydet(kopya);
+  // The bar's own mesh grown about its centre: a volume off the CAD's as a new mesh may be (3 %,
+  // with the volume warning) and as no mesh may be (6.1 %), with and without the fingerprint.
+  auto buyut = [&](double s, bool iz, const char* ad) {
+    ag::Ag c = ag::Ag::yukle(izli);
+    const Eigen::RowVector3d m(100.0, 10.0, 10.0);
+    c.dugum = ((c.dugum.rowwise() - m) * s).rowwise() + m;
+    c.hacim *= s * s * s;
+    if (!iz) c.geometri.clear();
+    c.kaydet(klasor / ad);
+    return klasor / ad;
+  };
+  const fs::path izli_3 = buyut(1.01, true, "izli_3.npz"), izsiz_3 = buyut(1.01, false, "izsiz_3.npz"),
+                 izli_6 = buyut(1.02, true, "izli_6.npz");
 
   const std::string yabanci =
       "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
+  const std::string hacim =
+      "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip yeniden ağlayın.";
   struct Durum {
     const std::string* dosya;
     double L, x0;
     const fs::path* ag;
     bool kabul;
+    const std::string* hata = nullptr;
   };
   const Durum durumlar[] = {
-      {&kisa, 200, 0, &izli, true},   {&kisa, 200, 0, &izsiz, true},   {&uzun, 400, 0, &izli, false},
-      {&uzun, 400, 0, &izsiz, false}, {&kayik, 200, 20, &izli, false}, {&kayik, 200, 20, &izsiz, false},
+      {&kisa, 200, 0, &izli, true},
+      {&kisa, 200, 0, &izsiz, true},
+      {&uzun, 400, 0, &izli, false},
+      {&uzun, 400, 0, &izsiz, false},
+      {&kayik, 200, 20, &izli, false},
+      {&kayik, 200, 20, &izsiz, false},
       {&kisa, 200, 0, &kopya, false},
+      {&kisa, 200, 0, &izli_3, true},
+      {&kisa, 200, 0, &izsiz_3, false, &hacim},
+      {&kisa, 200, 0, &izli_6, false, &hacim},
   };
   for (const auto& d : durumlar) {
     const std::string ne = fs::path(*d.dosya).filename().string() + " + " + d.ag->filename().string();
     const Girdi g = girdi(*d.dosya, d.L, d.x0, *d.ag);
     if (d.kabul) {
       Kayitci k;
-      EXPECT_NO_THROW(hesapla(g, k.f())) << ne;
+      std::optional<Sonuc> r;
+      EXPECT_NO_THROW(r = hesapla(g, k.f())) << ne;
       EXPECT_TRUE(k.var("Ağ dosyadan okunuyor: ")) << ne;
+      const std::string uyari = "Ağın hacmi CAD hacminden %3.0 farklı: küçük ayrıntılar ağa girmemiş olabilir.";
+      if (r) EXPECT_EQ(std::count(r->uyarilar.begin(), r->uyarilar.end(), uyari), d.ag == &izli_3 ? 1 : 0) << ne;
     } else {
-      EXPECT_EQ(hata_metni<AgHatasi>(g), yabanci) << ne;
+      EXPECT_EQ(hata_metni<AgHatasi>(g), d.hata ? *d.hata : yabanci) << ne;
       EXPECT_TRUE(fs::is_regular_file(*d.ag)) << ne;
     }
   }
