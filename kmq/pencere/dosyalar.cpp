@@ -567,8 +567,11 @@ void AnaPencere::statik_sonucu_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
     } catch (const std::exception& e) {
       gunluk::hata("ag_onbellegi", e);
     }
+    // The solid the result was computed on, which the set-up may have left since; a number the part
+    // does not have is refused by the rebuild.
     std::optional<ag::Kati> kt;
-    if (k.kati_no != 0) kt = h.katilar.at(static_cast<size_t>(k.kati_no - 1));
+    if (sg.kati_no >= 1 && sg.kati_no <= static_cast<int64_t>(h.katilar.size()))
+      kt = h.katilar[static_cast<size_t>(sg.kati_no - 1)];
     h.sonuc = std::make_shared<hesap::Sonuc>(hesap_dosyasi::sonuc_kur(a, kt, h.agd, &h.katilar));
   });
   if (not_) {

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -444,6 +445,55 @@ TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   EXPECT_EQ(durum(*w).son_ileti,
             std::make_pair(std::string("Hesap dosyası açılamadı"), "Hesap dosyası yok: " + yok.string()));
   EXPECT_TRUE(durumu(*w) == once);
+}
+
+// A result of one solid saved while another is chosen (the set-up changed after the analysis)
+// reopens on the solid it was computed on, stale beside the set-up, not refused or put on the
+// other solid.
+TEST(PencereAcilis, SonucKendiKatisindaAcilir) {
+  const fs::path k = klasor("kati_degisti");
+  const fs::path step = k / "bloklar.step";
+  fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok.step", step);
+  const std::vector<ag::Kati> katilar = ag::step_oku(step);
+  ASSERT_EQ(katilar.size(), 2u);
+  auto yuz = [&](const ag::Kati& kt, double z) {
+    for (const auto& y : kt.yuzler)
+      if (y.normal && std::fabs(y.merkez[2] - z) < 1e-6) return y.no;
+    return int64_t{0};
+  };
+  for (const int64_t hesaplanan : {1, 2}) {
+    const ag::Kati& kt = katilar.at(static_cast<size_t>(hesaplanan - 1));
+    const double z0 = kt.kutu[2], z1 = kt.kutu[5];
+    hesap::Girdi g;
+    g.dosya = step.string();
+    g.kati_no = hesaplanan;
+    g.malzeme = VARSAYILAN_MALZEME;
+    g.sabitler = {sinir::Sabit({yuz(kt, z0)})};
+    g.yukler = {sinir::Kuvvet({yuz(kt, z1)}, {0.0, 0.0, -1000.0})};
+    g.kenar = 10.0;
+    g.frekans_adedi = 0;
+    const hesap::Sonuc r = hesap::hesapla(g);
+    hesap_dosyasi::Kurgu kurgu;
+    kurgu.step = step.string();
+    kurgu.kati_no = 3 - hesaplanan;
+    kurgu.malzeme = g.malzeme;
+    kurgu.kosullar = {g.sabitler[0], g.yukler[0]};
+    kurgu.kenar = 10.0;
+    kurgu.frekans_adedi = 0;
+    const fs::path velk = k / ("kati" + std::to_string(hesaplanan) + ".velk");
+    hesap_dosyasi::kaydet(velk, kurgu, &r, &katilar);
+    uygulama().setProperty("_sessiz", true);
+    std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+    ASSERT_TRUE(w->hesap_ac(velk.string())) << hesaplanan;
+    ASSERT_NE(durum(*w).sonuc, nullptr) << hesaplanan;
+    EXPECT_EQ(durum(*w).sonuc->girdi.kati_no, hesaplanan);
+    EXPECT_NEAR(durum(*w).sonuc->ag.dugum.col(2).minCoeff(), z0, 1e-6) << hesaplanan;
+    ASSERT_TRUE(durum(*w).sonuc->kati.has_value());
+    EXPECT_EQ(durum(*w).sonuc->kati->kutu, kt.kutu) << hesaplanan;
+    EXPECT_EQ(durum(*w).sonuc->vm_max(), r.vm_max()) << hesaplanan;
+    EXPECT_FALSE(durum(*w).son_ileti.has_value() && durum(*w).son_ileti->second.find("ait değil") != std::string::npos)
+        << durum(*w).son_ileti->second;
+  }
 }
 
 // A report, or the summary beside it, that would be the open part or calculation file is refused
