@@ -32,6 +32,7 @@ namespace orvik_merivo {
 namespace {
 
 using kmq::metin::sayi;
+using kmq::metin::sayi_gorunur;
 
 std::vector<int64_t> yuz_numaralari(const YuzSimgeleri& yz) {
   std::vector<int64_t> v;
@@ -227,9 +228,9 @@ std::string hesap_rapor_yolu(const HesapSecenekleri& s) {
 }
 
 void gerilme_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) {
-  cikti("En büyük eşdeğer gerilme " + sayi(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
-        sayi(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) + " (" + ayrilan +
-        " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " + sayi(r.u_max(), 4) + " mm");
+  cikti("En büyük eşdeğer gerilme " + sayi_gorunur(r.vm_max(), 1) + " MPa (" + ayrilan + " dışında " +
+        sayi_gorunur(r.vm_max_mesnet_disi(), 1) + "), akmaya karşı emniyet " + sayi(r.emniyet_akma()) + " (" + ayrilan +
+        " dışında " + sayi(r.emniyet_akma_disi()) + "), en büyük yer değiştirme " + sayi_gorunur(r.u_max(), 4) + " mm");
 }
 
 void montaj_satirlari_yaz(const kmq::hesap::Sonuc& r) {
@@ -245,8 +246,9 @@ void montaj_satirlari_yaz(const kmq::hesap::Sonuc& r) {
     for (const kmq::hesap::KatiOzeti& o : r.kati_ozetleri()) {
       std::string no = kmq::metin::tam(o.no);
       if (no.size() < 3) no.insert(0, 3 - no.size(), ' ');
-      cikti("  katı " + no + " (" + o.malzeme.ad + "): σ " + sayi(o.vm_max, 1) + " (" + sayi(o.vm_disi, 1) +
-            ") MPa, Re/σ " + sayi(o.emniyet_akma) + " (" + sayi(o.emniyet_akma_disi) + ")");
+      cikti("  katı " + no + " (" + o.malzeme.ad + "): σ " + sayi_gorunur(o.vm_max, 1) + " (" +
+            sayi_gorunur(o.vm_disi, 1) + ") MPa, Re/σ " + sayi(o.emniyet_akma) + " (" + sayi(o.emniyet_akma_disi) +
+            ")");
     }
   }
 }

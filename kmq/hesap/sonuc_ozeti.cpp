@@ -123,12 +123,12 @@ Deger kati_nesneleri(const hesap::Sonuc& r) {
                       {"malzeme", o.malzeme.ad},
                       {"eleman", o.eleman},
                       {"kutle", _deger(o.kutle_kg, "kg", 3)},
-                      {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1)},
-                      {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1)},
+                      {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1, metin::sayi_gorunur)},
+                      {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1, metin::sayi_gorunur)},
                       {"emniyet_akma", _deger(o.emniyet_akma, "", 2)},
                       {"emniyet_akma_disinda", _deger(o.emniyet_akma_disi, "", 2)},
                       {"emniyet_kopma", _deger(o.emniyet_kopma, "", 2)},
-                      {"yer_degistirme_en_buyuk", _deger(o.u_max, "mm", 4)}});
+                      {"yer_degistirme_en_buyuk", _deger(o.u_max, "mm", 4, metin::sayi_gorunur)}});
   return d;
 }
 
@@ -137,13 +137,15 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
   return Nesne{
       {"kutle", _deger(r.kutle_kg, "kg", 3)},
-      {"esdeger_gerilme_en_buyuk", ek(_deger(r.vm_max(), "MPa", 1), {{"yer_mm", _yer(r.vm_max_yer())}})},
-      {"esdeger_gerilme_disinda", ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1),
+      {"esdeger_gerilme_en_buyuk",
+       ek(_deger(r.vm_max(), "MPa", 1, metin::sayi_gorunur), {{"yer_mm", _yer(r.vm_max_yer())}})},
+      {"esdeger_gerilme_disinda", ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1, metin::sayi_gorunur),
                                      {{"yer_mm", _yer(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
       {"emniyet_akma", _deger(r.emniyet_akma(), "", 2)},
       {"emniyet_akma_disinda", _deger(r.emniyet_akma_disi(), "", 2)},
       {"emniyet_kopma", _deger(r.emniyet_kopma(), "", 2)},
-      {"yer_degistirme_en_buyuk", ek(_deger(r.u_max(), "mm", 4), {{"yer_mm", _yer(r.u_max_yer())}})},
+      {"yer_degistirme_en_buyuk",
+       ek(_deger(r.u_max(), "mm", 4, metin::sayi_gorunur), {{"yer_mm", _yer(r.u_max_yer())}})},
       {"toplam_yuk_n", sayi_listesi(r.toplam_yuk)},
       {"mesnet_tepkisi_n", sayi_listesi(r.tepki)},
       {"denge_farki", _sayi(r.denge_farki())},
@@ -222,8 +224,8 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
 
 Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
 
-Nesne _deger(double x, std::string_view birim, int basamak) {
-  const std::string s = metin::sayi(x, basamak);
+Nesne _deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int)) {
+  const std::string s = yazi(x, basamak);
   const bool sonlu = std::isfinite(x);
   return Nesne{
       {"deger", _sayi(x)}, {"birim", birim}, {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};

@@ -16,6 +16,7 @@
 
 #include "kmq/hesap/kaynak.h"
 #include "kmq/temel/json.h"
+#include "kmq/temel/metin.h"
 #include "kmq/temel/tipler.h"
 
 namespace kmq::hesap {
@@ -67,8 +68,9 @@ std::string sha1(const std::filesystem::path& yol);
 // The number, or null when it is not finite.
 json::Deger _sayi(double x);
 // {"deger", "birim", "metin"}: metin is the report's number text with `basamak` decimals,
-// followed by a blank and the unit unless the unit is empty or the value is not finite ("—").
-json::Nesne _deger(double x, std::string_view birim, int basamak);
+// followed by a blank and the unit unless the unit is empty or the value is not finite ("—");
+// yazi writes the number (metin::sayi_gorunur for stresses and displacements, as the report does).
+json::Nesne _deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int) = metin::sayi);
 // [x, y, z] with null for a coordinate that is not finite; null without a point.
 json::Deger _yer(const std::optional<Nokta3>& p);
 // The object of one weld seam at its deciding toe point (usage and verdict null without one).

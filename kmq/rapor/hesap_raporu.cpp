@@ -30,6 +30,7 @@ namespace {
 
 using metin::bin_ayrac;
 using metin::sayi;
+using metin::sayi_gorunur;
 
 const QColor UYARI_RENGI(160, 60, 0);
 
@@ -269,15 +270,15 @@ void sonuc_bolumu(Rapor& s) {
   const std::u32string a = metin::utf32(ayrilan);
   const std::string Ayrilan =
       a.empty() ? ayrilan : metin::buyuk(metin::utf8(a.substr(0, 1))) + metin::utf8(a.substr(1));
-  std::string disi = sayi(r.vm_max_mesnet_disi(), 1) + " MPa";
+  std::string disi = sayi_gorunur(r.vm_max_mesnet_disi(), 1) + " MPa";
   if (const auto yer = r.vm_max_mesnet_disi_yer()) disi += " — " + yer_metni(*yer);
   s.w.tablo({
-      {"En büyük eşdeğer gerilme (von Mises)", sayi(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
+      {"En büyük eşdeğer gerilme (von Mises)", sayi_gorunur(r.vm_max(), 1) + " MPa — " + yer_metni(r.vm_max_yer())},
       {Ayrilan + " dışındaki en büyük eşdeğer gerilme", disi},
       {"Akmaya karşı emniyet Re / σ", sayi(r.emniyet_akma(), 2) + (s.b ? " (katı başına en küçüğü)" : "")},
       {"Akmaya karşı emniyet, " + ayrilan + " dışında", sayi(r.emniyet_akma_disi(), 2)},
       {"Kopmaya karşı emniyet Rm / σ", sayi(r.emniyet_kopma(), 2)},
-      {"En büyük yer değiştirme", sayi(r.u_max(), 4) + " mm — " + yer_metni(r.u_max_yer())},
+      {"En büyük yer değiştirme", sayi_gorunur(r.u_max(), 4) + " mm — " + yer_metni(r.u_max_yer())},
       {"Toplam yük", vektor_metni(r.toplam_yuk, "N")},
       {"Mesnet tepkisi", vektor_metni(r.tepki, "N")},
       {"Denge farkı |tepki + yük| / |yük|", _denge_metni(r.denge_farki())},
@@ -290,9 +291,10 @@ void sonuc_bolumu(Rapor& s) {
   Satirlar satirlar;
   for (const hesap::KatiOzeti& o : r.kati_ozetleri())
     satirlar.push_back({"Katı " + std::to_string(o.no) + " (" + o.malzeme.ad + ")",
-                        "σ " + sayi(o.vm_max, 1) + " (" + sayi(o.vm_disi, 1) + ") MPa; Re / σ " +
+                        "σ " + sayi_gorunur(o.vm_max, 1) + " (" + sayi_gorunur(o.vm_disi, 1) + ") MPa; Re / σ " +
                             sayi(o.emniyet_akma, 2) + " (" + sayi(o.emniyet_akma_disi, 2) +
-                            "); en büyük yer değiştirme " + sayi(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) + " kg"});
+                            "); en büyük yer değiştirme " + sayi_gorunur(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) +
+                            " kg"});
   s.w.tablo(satirlar);
 }
 

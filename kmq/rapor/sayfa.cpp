@@ -325,7 +325,7 @@ HaritaAyari gerilme_ayari(const hesap::Sonuc& r) {
   a.altyazi = "Eşdeğer (von Mises) gerilme; izometrik görünüş (ön-sağ-üst), şekil değiştirmemiş geometri.";
   if (a.tasan)
     a.altyazi += " Renk ölçeği " + r.ayrilan_ad() + " dışındaki en büyük gerilmeye göre; tekil tepe (" +
-                 sayi(r.vm_max(), 1) + " MPa) kırmızı görünür.";
+                 metin::sayi_gorunur(r.vm_max(), 1) + " MPa) kırmızı görünür.";
   return a;
 }
 
@@ -351,7 +351,7 @@ SekilAyari sekil_ayari(const hesap::Sonuc& r) {
   SekilAyari a{SEKIL_ORANI * kosegen(r) / u_max, gorus_sec(r.u), {}};
   const std::string ad = a.gorus.ad;
   a.altyazi = "Yer değiştirme büyüklüğü; şekil değişimi " + kat_metni(a.kat) +
-              " kat büyütülmüş (en büyük yer değiştirme " + sayi(u_max, 4) + " mm, resimde köşegenin %" +
+              " kat büyütülmüş (en büyük yer değiştirme " + metin::sayi_gorunur(u_max, 4) + " mm, resimde köşegenin %" +
               sayi(100.0 * SEKIL_ORANI, 0) + "'sı kadar). Açık gri: yüklenmemiş hâl. İzometrik görünüş (" + ad + ")" +
               (ad == GORUSLER[0].ad ? "." : ": şekil değişimi bu yönden daha iyi görünüyor.");
   return a;

@@ -473,6 +473,41 @@ TEST(KomutUctanUca, KonsolKirisi) {
 
 // The cantilever with a fatigue assessment: the console line, the report section and the summary
 // object; twice the load doubles the usage, a collective under the basic rule scales it.
+// The cantilever under 0.01 N: the console, the report and its summary show the small stress and
+// deflection, not 0,0 MPa and 0,0000 mm. Closed forms at 1e-5 of the 1000 N load: tip 9.59e-6 mm,
+// root bending 0.0015 MPa.
+TEST(KomutUctanUca, KucukYukteSayilarGorunur) {
+  GeciciKlasor k;
+  const std::string pdf = (k.yol / "kucuk_hesap_raporu.pdf").string();
+  const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-0.01",
+                          "--frekans", "0", "--kenar", "5", "--pdf", pdf},
+                         qt_ortami(k));
+  ASSERT_EQ(s.durum, 0) << s.hata;
+  std::string ana;
+  for (const auto& x : satirlar(s.cikti))
+    if (x.rfind("En büyük eşdeğer gerilme ", 0) == 0) ana = x;
+  const std::string rapor = test_yardimci::komut("pdftotext -enc UTF-8 " + test_yardimci::tirnak(pdf) + " -");
+  const kmq::json::Deger o = kmq::json::oku(oku(k.yol / "kucuk_sonuc.json"))["sonuc"];
+  struct Durum {
+    const char* once;  // text before the number on the console
+    const char* anahtar;
+    double el, pay;  // closed form and its tolerance
+  };
+  const Durum durumlar[] = {
+      {"en büyük yer değiştirme ", "yer_degistirme_en_buyuk", 9.59e-6, 0.03},
+      {"mesnet dışında ", "esdeger_gerilme_disinda", 0.0015, 0.15},
+  };
+  for (const Durum& d : durumlar) {
+    const std::string metin = o[d.anahtar]["metin"].metin();
+    EXPECT_NEAR(sayi_al(ana, d.once), d.el, d.pay * d.el) << ana;
+    EXPECT_NEAR(sayi_al(metin, ""), o[d.anahtar]["deger"].sayi(), 0.05 * d.el) << metin;
+    EXPECT_NE(ana.find(d.once + metin.substr(0, metin.find(' '))), std::string::npos) << ana << " | " << metin;
+    EXPECT_NE(rapor.find(metin), std::string::npos) << metin;
+  }
+  EXPECT_NE(rapor.find("(en büyük yer değiştirme " + o["yer_degistirme_en_buyuk"]["metin"].metin()), std::string::npos)
+      << rapor;
+}
+
 TEST(KomutUctanUca, KonsolKirisiYorulma) {
   GeciciKlasor k;
   const std::string ag = (k.yol / "kiris_agi.npz").string();
