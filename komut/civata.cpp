@@ -185,12 +185,12 @@ void civata_komutu(const CivataSecenekleri& a) {
   for (const cv::CivataSonuc& c : s.civatalar) {
     const auto [kanit, oran] = c.en_buyuk();
     cikti("Cıvata " + std::to_string(c.no) + " (" + sayi(c.konum[0], 1) + "; " + sayi(c.konum[1], 1) + "): eksenel " +
-          bin_ayrac(c.F_A) + " N, kesme " + bin_ayrac(c.F_Q) + " N — en büyük kullanım " + sayi(oran, 2) + " (" +
-          std::string(cv::kanit_adi(kanit)) + ")");
+          bin_ayrac(c.F_A) + " N, kesme " + bin_ayrac(c.F_Q) + " N — en büyük kullanım " +
+          kmq::metin::sayi_oran(oran, 2) + " (" + std::string(cv::kanit_adi(kanit)) + ")");
   }
   const cv::Belirleyici bl = s.belirleyici();
   cikti("Karar: cıvata " + std::to_string(bl.no) + ", " + std::string(cv::kanit_adi(bl.kanit)) + " kullanım oranı " +
-        sayi(bl.oran, 2) + " — " + (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
+        kmq::metin::sayi_oran(bl.oran, 2) + " — " + (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
   for (const std::string& u : s.uyarilar) cikti("UYARI: " + u);
   if (raporlu) {
     const int sayfa = rapor_yaz([&] { return kmq::rapor::civata_yaz(s, *pdf, kaynak); });

@@ -33,6 +33,7 @@ namespace {
 
 using kmq::metin::sayi;
 using kmq::metin::sayi_gorunur;
+using kmq::metin::sayi_oran;
 
 std::vector<int64_t> yuz_numaralari(const YuzSimgeleri& yz) {
   std::vector<int64_t> v;
@@ -271,13 +272,13 @@ void yorulma_satiri_yaz(const kmq::hesap::Sonuc& r, const std::string& ayrilan) 
   if (r.yorulma && r.yorulma->en_buyuk) {
     const kmq::yorulma::Sonuc& y = *r.yorulma;
     const kmq::yorulma::Nokta& b = y.en_buyuk_disi ? *y.en_buyuk_disi : *y.en_buyuk;
-    std::string s = "Yorulma (FKM yöntemine dayalı yaklaşık): en büyük kullanım oranı " + sayi(y.en_buyuk->a) + " (" +
-                    ayrilan + " dışında " + sayi(b.a) + "; σ_a " + sayi(b.sa, 1) + " MPa, dayanım σ_BK " +
-                    sayi(b.sBK, 1) + " MPa, j " + sayi(b.j) + "); karar " + sayi(y.karar());
+    std::string s = "Yorulma (FKM yöntemine dayalı yaklaşık): en büyük kullanım oranı " + sayi_oran(y.en_buyuk->a) +
+                    " (" + ayrilan + " dışında " + sayi_oran(b.a) + "; σ_a " + sayi(b.sa, 1) + " MPa, dayanım σ_BK " +
+                    sayi(b.sBK, 1) + " MPa, j " + sayi(b.j) + "); karar " + sayi_oran(y.karar());
     if (y.yakinsama && !y.yakinsama->empty()) {
       if (const kmq::json::Deger* a1 = y.yakinsama->bul("a1"); a1 && a1->sayi_mi()) {
         const kmq::json::Deger* fark = y.yakinsama->bul("fark");
-        s += ", yakınsama: ince ağda " + sayi(a1->sayi()) + " (" +
+        s += ", yakınsama: ince ağda " + sayi_oran(a1->sayi()) + " (" +
              kmq::metin::yuzde(fark && fark->sayi_mi() ? fark->sayi() : std::nan("")) + ")";
       }
     }
@@ -294,8 +295,8 @@ void dikis_satirlari_yaz(const kmq::hesap::Sonuc& r) {
       std::string s = "Kaynak dikişi " + kmq::metin::tam(++no) + " (" + kmq::kaynak::dikis_adi(d.dikis, katilar) +
                       ", IIW sıcak nokta yöntemine dayalı yaklaşık): ";
       if (const auto k = d.en_buyuk())
-        s += "kullanım oranı " + sayi(d.a[*k]) + " (σ_hs " + sayi(d.s_hs[*k], 1) + " MPa, Δσ " + sayi(d.ds[*k], 1) +
-             " MPa, FAT " + sayi(d.dikis.FAT, 0) + ", t " + sayi(d.uc.t, 1) + " mm)";
+        s += "kullanım oranı " + sayi_oran(d.a[*k]) + " (σ_hs " + sayi(d.s_hs[*k], 1) + " MPa, Δσ " +
+             sayi(d.ds[*k], 1) + " MPa, FAT " + sayi(d.dikis.FAT, 0) + ", t " + sayi(d.uc.t, 1) + " mm)";
       else
         s += "sıcak nokta okunamadı";
       cikti(s);

@@ -363,8 +363,7 @@ Sonuc hesapla(Baglanti& b) {
   s.uyarilar.push_back("Ezilme (levha kalınlığı, kenar uzaklığı), zımbalama ve kaldıraç etkisi denetlenmedi.");
   const Belirleyici bl = s.belirleyici();
   if (bl.oran > 1.0) {
-    std::string oran = std::isinf(bl.oran) ? "inf" : metin::f(bl.oran, 2);
-    std::replace(oran.begin(), oran.end(), '.', ',');
+    const std::string oran = std::isinf(bl.oran) ? "inf" : metin::sayi_oran(bl.oran, 2);
     s.uyarilar.push_back("CIVATA BAĞLANTISI: cıvata " + std::to_string(bl.no) + ", " +
                          std::string(kanit_adi(bl.kanit)) + " kullanım oranı " + oran +
                          " > 1 — bağlantı bu yükü taşımaz.");

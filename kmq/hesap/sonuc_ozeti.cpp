@@ -102,7 +102,7 @@ Deger burkulma_nesnesi(const hesap::Sonuc& r) {
 }
 
 json::Nesne yorulma_noktasi(const yorulma::Nokta& p) {
-  json::Nesne o{{"kullanim_orani", _deger(p.a, "", 2)},
+  json::Nesne o{{"kullanim_orani", _deger(p.a, "", 2, metin::sayi_oran)},
                 {"yer_mm", _yer(p.yer)},
                 {"kati", p.kati},
                 {"malzeme", p.malzeme},
@@ -171,7 +171,7 @@ json::Nesne _dikis(const kaynak::DikisSonuc& d) {
                 {"saglaniyor", nullptr}};
   if (!i) return o;
   const double a = d.a[*i];
-  o.koy("kullanim_orani", _deger(a, "", 2));
+  o.koy("kullanim_orani", _deger(a, "", 2, metin::sayi_oran));
   o.koy("saglaniyor", a <= 1.0);
   o.koy("yer_mm", _yer(Nokta3(d.uc.noktalar.row(*i).transpose())));
   o.koy("sicak_nokta_gerilmesi", _deger(d.s_hs[*i], "MPa", 1));
@@ -214,7 +214,7 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
   }
   if (!y.en_buyuk_disi && !y.en_buyuk) return o;
   const double karar = y.karar();
-  json::Nesne k = _deger(karar, "", 2);
+  json::Nesne k = _deger(karar, "", 2, metin::sayi_oran);
   k.koy("saglaniyor", karar <= 1.0);
   o.koy("karar", std::move(k));
   if (y.en_buyuk) o.koy("en_buyuk", yorulma_noktasi(*y.en_buyuk));

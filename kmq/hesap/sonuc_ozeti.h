@@ -69,7 +69,8 @@ std::string sha1(const std::filesystem::path& yol);
 json::Deger _sayi(double x);
 // {"deger", "birim", "metin"}: metin is the report's number text with `basamak` decimals,
 // followed by a blank and the unit unless the unit is empty or the value is not finite ("—");
-// yazi writes the number (metin::sayi_gorunur for stresses and displacements, as the report does).
+// yazi writes the number (metin::sayi_gorunur for stresses and displacements, metin::sayi_oran
+// for usage ratios, as the report does).
 json::Nesne _deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int) = metin::sayi);
 // [x, y, z] with null for a coordinate that is not finite; null without a point.
 json::Deger _yer(const std::optional<Nokta3>& p);

@@ -401,12 +401,12 @@ const civata::Sonuc* CivataPenceresi::hesapla() {
   for (const civata::CivataSonuc& c : r.civatalar) {
     const auto [anahtar, oran] = c.en_buyuk();
     satirlar.push_back("Cıvata " + std::to_string(c.no) + ": eksenel " + metin::bin_ayrac(c.F_A) + " N, kesme " +
-                       metin::bin_ayrac(c.F_Q) + " N — " + metin::sayi(oran, 2) + " (" +
+                       metin::bin_ayrac(c.F_Q) + " N — " + metin::sayi_oran(oran, 2) + " (" +
                        std::string(civata::kanit_adi(anahtar)) + ")");
   }
   const civata::Belirleyici b = r.belirleyici();
   satirlar.push_back("Karar: cıvata " + std::to_string(b.no) + ", " + std::string(civata::kanit_adi(b.kanit)) +
-                     " kullanım oranı " + metin::sayi(b.oran, 2) + " — " +
+                     " kullanım oranı " + metin::sayi_oran(b.oran, 2) + " — " +
                      (b.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)"));
   for (const std::string& u : r.uyarilar) satirlar.push_back("UYARI: " + u);
   satirlar.push_back(std::string(civata::KAYNAK) + ".");

@@ -103,15 +103,15 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
     const yorulma::Sonuc& y = *r.yorulma;
     const yorulma::Nokta& P = *y.en_buyuk;
     const yorulma::Nokta& D = y.en_buyuk_disi ? *y.en_buyuk_disi : P;
-    s.push_back("Yorulma (FKM yöntemine dayalı yaklaşık): kullanım oranı " + sayi(P.a, 2) + " (" + ayrilan +
-                " dışında " + sayi(D.a, 2) + ") — " + (y.karar() > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") + "; σ_a " +
-                sayi(D.sa, 1) + " MPa, dayanım " + sayi(D.sBK, 1) + " MPa, j " + sayi(D.j, 2));
+    s.push_back("Yorulma (FKM yöntemine dayalı yaklaşık): kullanım oranı " + metin::sayi_oran(P.a, 2) + " (" + ayrilan +
+                " dışında " + metin::sayi_oran(D.a, 2) + ") — " + (y.karar() > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") +
+                "; σ_a " + sayi(D.sa, 1) + " MPa, dayanım " + sayi(D.sBK, 1) + " MPa, j " + sayi(D.j, 2));
     if (y.yakinsama && !y.yakinsama->empty()) {
       const json::Deger* a1 = y.yakinsama->bul("a1");
       const json::Deger* fark = y.yakinsama->bul("fark");
       if (a1 != nullptr && fark != nullptr) {
         const double f = fark->sayi();
-        s.push_back("  Yakınsama: ince ağda " + sayi(a1->sayi(), 2) + " (" + yuzde(f) + ") — " +
+        s.push_back("  Yakınsama: ince ağda " + metin::sayi_oran(a1->sayi(), 2) + " (" + yuzde(f) + ") — " +
                     (std::abs(f) <= 0.05 ? "ağdan bağımsız" : "AĞA BAĞLI, karar büyük değerle"));
       }
     }
@@ -122,8 +122,8 @@ std::string AnaPencere::_ozet(const hesap::Sonuc& r) {
                         " / " + std::to_string(d.dikis.levha_yuz) + ", sıcak nokta, yaklaşık): ";
         if (const auto k = d.en_buyuk()) {
           const double a = d.a[*k];
-          t += "kullanım oranı " + sayi(a, 2) + " — " + (a > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") + "; σ_hs " +
-               sayi(d.s_hs[*k], 1) + " MPa, FAT " + sayi(d.dikis.FAT, 0);
+          t += "kullanım oranı " + metin::sayi_oran(a, 2) + " — " + (a > 1.0 ? "SAĞLANMIYOR" : "sağlanıyor") +
+               "; σ_hs " + sayi(d.s_hs[*k], 1) + " MPa, FAT " + sayi(d.dikis.FAT, 0);
         } else {
           t += "okunamadı";
         }

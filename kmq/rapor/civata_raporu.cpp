@@ -119,7 +119,7 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
   for (const civata::CivataSonuc& c : s.civatalar) {
     std::string oranlar;
     for (const auto& [k, o] : c.kullanim)
-      oranlar += (oranlar.empty() ? "" : "; ") + std::string(civata::kanit_adi(k)) + " " + sayi(o, 2);
+      oranlar += (oranlar.empty() ? "" : "; ") + std::string(civata::kanit_adi(k)) + " " + metin::sayi_oran(o, 2);
     civatalar.emplace_back(
         "Cıvata " + std::to_string(c.no) + " (u " + sayi(c.konum[0], 1) + "; v " + sayi(c.konum[1], 1) + " mm)",
         "eksenel " + bin(c.F_A) + " N, kesme " + bin(c.F_Q) + " N — kullanım oranları: " + oranlar);
@@ -130,7 +130,8 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
   baslik("Karar");
   w.tablo({
       {"Belirleyici", "cıvata " + std::to_string(bl.no) + ", " + std::string(civata::kanit_adi(bl.kanit))},
-      {"Kullanım oranı", sayi(bl.oran, 2) + " — " + (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")},
+      {"Kullanım oranı",
+       metin::sayi_oran(bl.oran, 2) + " — " + (bl.oran > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")},
   });
 
   baslik("Uyarılar");

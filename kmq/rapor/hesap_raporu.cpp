@@ -31,6 +31,7 @@ namespace {
 using metin::bin_ayrac;
 using metin::sayi;
 using metin::sayi_gorunur;
+using metin::sayi_oran;
 
 const QColor UYARI_RENGI(160, 60, 0);
 
@@ -519,8 +520,8 @@ std::string _yakinsama_metni(const json::Nesne& k) {
     kati = "katı " + metin::tam(static_cast<int64_t>(d->sayi())) + " ";
   return "sıcak noktada " + kati + "ağ inceltildi (yerel kenar " + sayi(kayit_sayisi(k, "h0"), 2) + " → " +
          sayi(kayit_sayisi(k, "h1"), 2) + " mm; " + bin(kayit_sayisi(k, "eleman0")) + " → " +
-         bin(kayit_sayisi(k, "eleman1")) + " eleman): kullanım " + sayi(kayit_sayisi(k, "a0"), 2) + " → " +
-         sayi(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
+         bin(kayit_sayisi(k, "eleman1")) + " eleman): kullanım " + sayi_oran(kayit_sayisi(k, "a0"), 2) + " → " +
+         sayi_oran(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
 }
 
 Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
@@ -579,11 +580,11 @@ Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
   };
   if (kol && b.D) s.push_back({"Hasar toplamı D (j · σ ile)", sayi(*b.D, 3)});
   s.push_back({kol ? "Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)" : "Kullanım oranı a = j · σ_a / σ_BK",
-               sayi(b.a, 2)});
+               sayi_oran(b.a, 2)});
   if (y.yakinsama && !y.yakinsama->empty()) s.push_back({"Yakınsama denetimi", _yakinsama_metni(*y.yakinsama)});
   const double karar = y.karar();
-  s.push_back(
-      {"Karar", "kullanım oranı " + sayi(karar, 2) + " — " + (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
+  s.push_back({"Karar", "kullanım oranı " + sayi_oran(karar, 2) + " — " +
+                            (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
   return s;
 }
 
@@ -614,7 +615,7 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
   if (y.en_buyuk_disi && y.en_buyuk && y.en_buyuk->dugum != y.en_buyuk_disi->dugum) {
     std::string ad = r.ayrilan_ad();
     ad[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(ad[0])));
-    w.paragraf(ad + " dahil en büyük kullanım oranı " + sayi(y.en_buyuk->a, 2) +
+    w.paragraf(ad + " dahil en büyük kullanım oranı " + sayi_oran(y.en_buyuk->a, 2) +
                    " (mesnet kenarında gerilme tekil olabilir, ağa bağlı).",
                8, GRI);
   }
@@ -666,13 +667,13 @@ Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   if (kol) {
     s.push_back({"Dayanım Δσ_R (10⁷ çevrimde)", sayi(d.dsR, 1) + " MPa"});
     s.push_back({"Hasar toplamı D (j · Δσ ile)", sayi(d.D ? (*d.D)[i] : std::numeric_limits<double>::quiet_NaN(), 3)});
-    s.push_back({"Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", sayi(d.a[i], 2)});
+    s.push_back({"Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", sayi_oran(d.a[i], 2)});
   } else {
     s.push_back({std::string("Dayanım Δσ_R") + (!ay.N || *ay.N > kaynak::N_DIZ ? " (10⁷ çevrimde)" : ""),
                  sayi(d.dsR, 1) + " MPa"});
-    s.push_back({"Kullanım oranı a = j · Δσ_hs / Δσ_R", sayi(d.a[i], 2)});
+    s.push_back({"Kullanım oranı a = j · Δσ_hs / Δσ_R", sayi_oran(d.a[i], 2)});
   }
-  s.push_back({"Karar", "kullanım oranı " + sayi(d.a[i], 2) + " — " +
+  s.push_back({"Karar", "kullanım oranı " + sayi_oran(d.a[i], 2) + " — " +
                             (d.a[i] > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
   return s;
 }

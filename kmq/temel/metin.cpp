@@ -556,6 +556,12 @@ std::string sayi_gorunur(double x, int basamak) {
   return s;
 }
 
+std::string sayi_oran(double x, int basamak) {
+  int b = basamak;
+  while (x > 1.0 && b < 17 && yuvarla(x, b) <= 1.0) ++b;
+  return sayi(x, b);
+}
+
 int basamak_gereken(double adim, int en_az) {
   if (!std::isfinite(adim) || adim == 0.0) return en_az;
   const int b = -static_cast<int>(std::floor(std::log10(std::fabs(adim)) + 1e-9));

@@ -53,6 +53,9 @@ std::string sayi(double x, int basamak = 2);
 // sayi with at least basamak decimals and more where a small value needs them to show two
 // significant digits: 2.5 -> "2,50", 0.001 -> "0,001", 0.0012345 -> "0,0012".
 std::string sayi_gorunur(double x, int basamak = 2);
+// A usage ratio: sayi, with the decimals that show a ratio above 1 to be above 1 (1.004 ->
+// "1,004", never "1,00" beside its verdict "> 1"), at most 17.
+std::string sayi_oran(double x, int basamak = 2);
 // Decimals that tell apart values adim apart: at least en_az, more for a small step (its first
 // significant digit shows: 0.006 -> 3), at most 15; en_az for a step that is 0 or not finite.
 int basamak_gereken(double adim, int en_az);

@@ -361,7 +361,7 @@ TEST(Hesapla, OnYukSinirlariVeBasma) {
 }
 
 TEST(Hesapla, KararMetni) {
-  // Ratio exactly 1 (F_Q = n_s F_v,Rd of one bolt): no verdict; 1.004 → "1,00"; +inf → "inf".
+  // Ratio exactly 1 (F_Q = n_s F_v,Rd of one bolt): no verdict; 1.004 → "1,004"; +inf → "inf".
   Baglanti b{"M12", "8.8", {{0, 0}}};
   Sonuc s = hesapla(b);
   const double Fv = s.F_v_Rd;
@@ -373,7 +373,7 @@ TEST(Hesapla, KararMetni) {
   s = hesapla(b);
   EXPECT_EQ(
       s.uyarilar.back(),
-      "CIVATA BAĞLANTISI: cıvata 1, kesme (F_v / n_s F_v,Rd) kullanım oranı 1,00 > 1 — bağlantı bu yükü taşımaz.");
+      "CIVATA BAĞLANTISI: cıvata 1, kesme (F_v / n_s F_v,Rd) kullanım oranı 1,004 > 1 — bağlantı bu yükü taşımaz.");
   Baglanti c{"M12", "8.8", {{-40, 0}, {40, 0}}};
   c.F_A = 60000;  // 30000 N per bolt, preload 20000: the joint opens
   c.on_yuk = 20000;

@@ -74,8 +74,8 @@ TEST(KaynakRapor, DikisSatirlari) {
       {"Gerilme aralığı Δσ_hs", "240,1 MPa"},
       {"Emniyet katsayısı j", "1,50"},
       {"Dayanım Δσ_R (10⁷ çevrimde)", "58,5 MPa"},
-      {"Kullanım oranı a = j · Δσ_hs / Δσ_R", "1,00"},
-      {"Karar", "kullanım oranı 1,00 — SAĞLANMIYOR (> 1)"},
+      {"Kullanım oranı a = j · Δσ_hs / Δσ_R", "1,004"},
+      {"Karar", "kullanım oranı 1,004 — SAĞLANMIYOR (> 1)"},
   };
   EXPECT_EQ(s, bekle);
   // Without a readable point: rows 1 to 4 and the result row.
@@ -126,14 +126,15 @@ TEST(KaynakRapor, OzetNesnesi) {
   kaynak::DikisSonuc d = dikis(1.004);
   d.dikis.FAT = 90;
   json::Nesne o = sonuc_ozeti::_dikis(d);
-  EXPECT_EQ(json::yaz(o), R"J({"yontem": "IIW s\u0131cak nokta y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap", )J"
-                          R"J("dikis_yuz": 7, "levha_yuz": 9, )J"
-                          R"J("kalinlik": {"deger": 8.0, "birim": "mm", "metin": "8,00 mm"}, "FAT": 90.0, )J"
-                          R"J("kullanim_orani": {"deger": 1.004, "birim": "", "metin": "1,00"}, "saglaniyor": false, )J"
-                          R"J("yer_mm": [12.34, -5.05, 10.0], )J"
-                          R"J("sicak_nokta_gerilmesi": {"deger": -120.05, "birim": "MPa", "metin": "-120,0 MPa"}, )J"
-                          R"J("gerilme_araligi": {"deger": 240.1, "birim": "MPa", "metin": "240,1 MPa"}, )J"
-                          R"J("dayanim": {"deger": 58.48, "birim": "MPa", "metin": "58,5 MPa"}})J");
+  EXPECT_EQ(json::yaz(o),
+            R"J({"yontem": "IIW s\u0131cak nokta y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap", )J"
+            R"J("dikis_yuz": 7, "levha_yuz": 9, )J"
+            R"J("kalinlik": {"deger": 8.0, "birim": "mm", "metin": "8,00 mm"}, "FAT": 90.0, )J"
+            R"J("kullanim_orani": {"deger": 1.004, "birim": "", "metin": "1,004"}, "saglaniyor": false, )J"
+            R"J("yer_mm": [12.34, -5.05, 10.0], )J"
+            R"J("sicak_nokta_gerilmesi": {"deger": -120.05, "birim": "MPa", "metin": "-120,0 MPa"}, )J"
+            R"J("gerilme_araligi": {"deger": 240.1, "birim": "MPa", "metin": "240,1 MPa"}, )J"
+            R"J("dayanim": {"deger": 58.48, "birim": "MPa", "metin": "58,5 MPa"}})J");
   d.D = Eigen::Vector3d(0.0, 0.0456, 0.0);
   o = sonuc_ozeti::_dikis(d);
   EXPECT_EQ(json::yaz(*o.bul("hasar_toplami")), R"J({"deger": 0.0456, "birim": "", "metin": "0,046"})J");

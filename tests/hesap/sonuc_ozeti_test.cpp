@@ -186,7 +186,7 @@ TEST(SonucOzeti, YorulmaNesnesi) {
   EXPECT_EQ(json::yaz(o["ayar"]),
             R"J({"R": -1.0, "cevrim": 2000000.0, "Rz_um": 25.0, "hasar": "yuksek", "muayene": false, "j": 1.5, )J"
             R"J("kollektif": [[1.0, 1000.0], [0.5, 1000000.0]], "miner": "haibach", "D_izin": 0.5})J");
-  EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.004, "birim": "", "metin": "1,00", "saglaniyor": false})J");
+  EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.004, "birim": "", "metin": "1,004", "saglaniyor": false})J");
   EXPECT_EQ(o["disinda"]["kullanim_orani"]["deger"].sayi(), 0.9);
   EXPECT_EQ(json::yaz(o["disinda"]["hasar_toplami"]), R"J({"deger": 0.0456, "birim": "", "metin": "0,046"})J");
   EXPECT_EQ(json::yaz(o["yakinsama"]), R"J({"a0": 0.9, "a1": 1.004, "fark": 0.1156})J");

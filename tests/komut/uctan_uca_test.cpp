@@ -25,6 +25,7 @@
 
 #include "kmq/ag/kayit.h"
 #include "kmq/temel/json.h"
+#include "kmq/temel/metin.h"
 #include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;
@@ -560,6 +561,17 @@ TEST(KomutUctanUca, KonsolKirisiYorulma) {
   EXPECT_NEAR(yk["disinda"]["kullanim_orani"]["deger"].sayi(), std::pow(0.4125, 0.2) * x, 1e-9 * x);
   EXPECT_NEAR(yk["disinda"]["hasar_toplami"]["deger"].sayi(), 0.4125 * std::pow(x, 5), 1e-9);
   EXPECT_EQ(kmq::json::yaz(yk["ayar"]["kollektif"]), "[[1.0, 100000.0], [0.5, 10000000.0]]");
+
+  // The load that puts the usage at 1.004 x: console, report and summary read 1,004 beside "> 1",
+  // never 1,00.
+  const auto [ss, ys] = kos("sinir", "2:0,0," + kmq::metin::kayan(-1000.0 * 1.004 / x), {});
+  ASSERT_NEAR(ys["karar"]["deger"].sayi(), 1.004, 1e-9);
+  EXPECT_EQ(ys["karar"]["metin"].metin(), "1,004");
+  EXPECT_FALSE(ys["karar"]["saglaniyor"].mantik());
+  EXPECT_NE(ss.cikti.find("; karar 1,004\n"), std::string::npos) << ss.cikti;
+  const std::string sinir_metni = test_yardimci::komut(
+      "pdftotext -enc UTF-8 " + test_yardimci::tirnak((k.yol / "sinir_hesap_raporu.pdf").string()) + " -");
+  EXPECT_NE(sinir_metni.find("kullanım oranı 1,004 — SAĞLANMIYOR (> 1)"), std::string::npos) << sinir_metni;
 }
 
 // Where hesap writes the report: --pdf, the idea folder's save folder, or beside the STEP file.

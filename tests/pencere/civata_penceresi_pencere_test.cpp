@@ -356,7 +356,7 @@ TEST(CivataPenceresi, SonucMetni) {
   EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "önceki");
   EXPECT_FALSE(d.sonuc.has_value());
 
-  // Tension at 1.004 of the resistance: written 1,00 and still not satisfied.
+  // Tension at 1.004 of the resistance: written 1,004, not 1,00, beside "not satisfied".
   d.konum_ekle(0, 0);
   d.F_A->setValue(1.004 * F_t_Rd);  // 48731.6 N
   dugme(&d, "Hesapla")->click();
@@ -364,11 +364,11 @@ TEST(CivataPenceresi, SonucMetni) {
   EXPECT_EQ(satirlar(d.sonuc_metni),
             (std::vector<std::string>{
                 "A_s 84,3 mm²; F_t,Rd 48,54 kN, F_v,Rd 32,36 kN, F_p,C 47,19 kN",
-                "Cıvata 1: eksenel 48.732 N, kesme 0 N — 1,00 (çekme (F_t / F_t,Rd))",
-                "Karar: cıvata 1, çekme (F_t / F_t,Rd) kullanım oranı 1,00 — SAĞLANMIYOR (> 1)",
+                "Cıvata 1: eksenel 48.732 N, kesme 0 N — 1,004 (çekme (F_t / F_t,Rd))",
+                "Karar: cıvata 1, çekme (F_t / F_t,Rd) kullanım oranı 1,004 — SAĞLANMIYOR (> 1)",
                 "UYARI: Ön yük verilmedi: yalnız ön yüksüz dirençler (çekme, kesme, birleşik) denetlendi.",
                 "UYARI: Ezilme (levha kalınlığı, kenar uzaklığı), zımbalama ve kaldıraç etkisi denetlenmedi.",
-                "UYARI: CIVATA BAĞLANTISI: cıvata 1, çekme (F_t / F_t,Rd) kullanım oranı 1,00 > 1 — bağlantı bu yükü "
+                "UYARI: CIVATA BAĞLANTISI: cıvata 1, çekme (F_t / F_t,Rd) kullanım oranı 1,004 > 1 — bağlantı bu yükü "
                 "taşımaz.",
                 std::string(civata::KAYNAK) + "."}));
 

@@ -656,7 +656,7 @@ TEST(RaporYorulma, AyarVeKanitSatirlari) {
     EXPECT_EQ(k[12], Satir("Hasar toplamı D (j · σ ile)", "0,046"));
     EXPECT_EQ(k[13], Satir("Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)", "0,90"));
     EXPECT_EQ(k[14].first, "Yakınsama denetimi");
-    EXPECT_EQ(k[15], Satir("Karar", "kullanım oranı 1,00 — SAĞLANMIYOR (> 1)"));
+    EXPECT_EQ(k[15], Satir("Karar", "kullanım oranı 1,004 — SAĞLANMIYOR (> 1)"));
     y->yakinsama->koy("a1", 1.0);
     EXPECT_EQ(_yorulma_kanit_satirlari(r).back(), Satir("Karar", "kullanım oranı 1,00 — sağlanıyor (≤ 1)"));
   }

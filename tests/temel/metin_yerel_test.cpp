@@ -80,11 +80,19 @@ const YuzdeDurum YUZDE[] = {
     {-0.0, 1, "+%0,0"},  {-0.00001, 1, "−%0,0"}, {-0.00049, 1, "−%0,0"}, {-0.0005001, 1, "−%0,1"},
 };
 
+// A usage ratio over 1 never reads 1,00; every other one reads as sayi.
+const SayiDurum ORAN[] = {
+    {1.004, 2, "1,004"}, {1.0000001, 2, "1,0000001"}, {1.0, 2, "1,00"},  {0.995, 2, "0,99"}, {0.9951, 2, "1,00"},
+    {1.005, 2, "1,005"}, {1.0051, 2, "1,01"},         {1.04, 1, "1,04"}, {2.675, 2, "2,67"}, {NaN, 2, "—"},
+};
+
 void tabloyu_denetle() {
   for (const auto& d : BIN) EXPECT_EQ(bin_ayrac(d.n), d.beklenen) << "bin_ayrac(" << d.n << ")";
   for (const auto& d : SAYI) EXPECT_EQ(sayi(d.x, d.basamak), d.beklenen) << "sayi(" << d.x << ", " << d.basamak << ")";
   for (const auto& d : GORUNUR)
     EXPECT_EQ(sayi_gorunur(d.x, d.basamak), d.beklenen) << "sayi_gorunur(" << d.x << ", " << d.basamak << ")";
+  for (const auto& d : ORAN)
+    EXPECT_EQ(sayi_oran(d.x, d.basamak), d.beklenen) << "sayi_oran(" << d.x << ", " << d.basamak << ")";
   // Decimals that tell scale labels a step apart.
   struct Adim {
     double adim;
