@@ -213,7 +213,11 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   w.yazi_tipi(7);
   const int vb = _basamak(a.adim);
   std::vector<std::pair<double, std::string>> etiketler;
-  for (double v = a.alt; v <= a.ust + a.adim * 1e-6; v += a.adim) etiketler.emplace_back(v, sayi(v, vb));
+  // Whole multiples of the step, not a running sum: the zero line is 0, never -0 from round-off.
+  for (int64_t k = std::llround(a.alt / a.adim); static_cast<double>(k) * a.adim <= a.ust + a.adim * 1e-6; ++k) {
+    const double v = static_cast<double>(k) * a.adim + 0.0;
+    etiketler.emplace_back(v, sayi(v, vb));
+  }
   // The value labels sit between the axis title's band and the frame, however wide they are.
   double en_genis = 0.0;
   for (const auto& [v, e] : etiketler) en_genis = std::max(en_genis, p.fontMetrics().horizontalAdvance(q(e)) * 1.0);

@@ -446,7 +446,8 @@ TEST(HareketRaporu, ResimVeGrafikYeri) {
   w.bitir();
 }
 
-// A graph of round-off reads as zero; long value labels stay right of the axis title, never over it.
+// A graph of round-off reads as zero; long value labels stay right of the axis title, never over it;
+// the zero line of -0.3 .. 0.2 (step 0.1) reads 0,0, not -0,0.
 TEST(HareketRaporu, GrafikEtiketleri) {
   GeciciKlasor k("kmq_hareket_raporu_e");
   rapor::uygulama();
@@ -456,6 +457,7 @@ TEST(HareketRaporu, GrafikEtiketleri) {
     w.y = 10 * w.mm;
     grafik(w, {0, 0.5, 1}, {{"a", {1.5e-15, -2e-16, 1e-15}, std::nullopt}}, "yuvarlama", 30);
     grafik(w, {0, 0.5, 1}, {{"b", {-987654321.0, 0.0, 5e8}, std::nullopt}}, "buyukler", 30);
+    grafik(w, {0, 0.5, 1}, {{"c", {-0.3, 0.0, 0.2}, std::nullopt}}, "yuvarlama", 30);
     w.bitir();
   }
   const std::string t = komut("pdftotext -bbox -enc UTF-8 " + tirnak(pdf) + " -");
@@ -478,7 +480,8 @@ TEST(HareketRaporu, GrafikEtiketleri) {
     }
   }
   EXPECT_GE(sayilar, 10);
-  for (const char* e : {"-0,6", "0,6", "-1000000000", "500000000"})
+  EXPECT_EQ(std::count_if(kelimeler.begin(), kelimeler.end(), [](const auto& w) { return w.second == "-0,0"; }), 0);
+  for (const char* e : {"-0,6", "0,6", "-1000000000", "500000000", "-0,3", "-0,1", "0,2"})
     EXPECT_NE(std::find_if(kelimeler.begin(), kelimeler.end(), [&](const auto& w) { return w.second == e; }),
               kelimeler.end())
         << e;
