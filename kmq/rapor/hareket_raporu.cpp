@@ -130,8 +130,13 @@ std::vector<double> zaman(const Sonuc& r) {
 std::string _deger(double x, int b) { return std::isfinite(x) ? sayi(x, b) : "belirsiz"; }
 
 std::string _vektor_metni(const std::vector<double>& v, int b) {
+  // A component that is round-off beside the largest one is written as zero (as the input's vectors).
+  double en_buyuk = 0.0;
+  for (double x : v)
+    if (std::isfinite(x)) en_buyuk = std::max(en_buyuk, std::fabs(x));
   std::string s = "(";
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? "; " : "") + _deger(v[i], b);
+  for (size_t i = 0; i < v.size(); ++i)
+    s += (i ? "; " : "") + _deger(std::fabs(v[i]) <= YUVARLAMA_ORANI * en_buyuk ? 0.0 : v[i], b);
   return s + ")";
 }
 

@@ -84,7 +84,7 @@ namespace kmq::hareket_raporu {
 // ---- value texts
 // sayi with b decimals; "belirsiz" for NaN or an infinity.
 std::string _deger(double x, int b = 1);
-// "(x; y; z)" with _deger per component.
+// "(x; y; z)" with _deger per component; a component within 1e-9 of the largest one's size is 0.
 std::string _vektor_metni(const std::vector<double>& v, int b = 1);
 
 // ---- mechanism pictures (surfaces: hareket_yuzeyleri.cpp)

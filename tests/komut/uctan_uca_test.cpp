@@ -936,6 +936,11 @@ TEST(KomutUctanUca, BeniOkuHareketOrnegi) {
   const double tork = sayi_al(s.cikti, "Motor 1: en büyük tork ");
   const double beklenen = 239797e-9 * 7850.0 * 9.81 * 0.1;
   EXPECT_NEAR(tork, beklenen, 0.01 * beklenen);
+  // Peak pin force with the arm hanging (t = 0.25 s): m (g + ω² r) = 1.8824 (9.81 + 3.948) = 25.9 N
+  // upward, none along the pin (y); the report does not write that round-off as -0,0.
+  const std::string rapor =
+      test_yardimci::komut("pdftotext -layout -enc UTF-8 " + test_yardimci::tirnak((k.yol / "h.pdf").string()) + " -");
+  EXPECT_NE(rapor.find("; 0,0; 25,9) N, katı 1'e)"), std::string::npos) << rapor;
 }
 
 // Column 200 x 20 x 20 mm clamped at x = 0, 1000 N compression at x = 200: Euler's cantilever

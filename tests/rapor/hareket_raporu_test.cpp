@@ -144,7 +144,7 @@ TEST(HareketRaporu, KirisBelgesiVeOzeti) {
         // m (200² + 20²)/12 + m·100² = 8394.27 kg·mm² = 83.943 kg·cm²
         "Motor milindeki eşdeğer yük ataleti", "83,943 … 83,943 kg·cm²",
         // m g + m ω² d = 6.161 + 2.479 N with the beam hanging down (t = T/4)
-        "Mafsal 1 (döner): en büyük kuvvet", "8,6 N (t = 0,2500 sn; bileşenler (-0,0; 0,0; 8,6) N, katı 1'e)",
+        "Mafsal 1 (döner): en büyük kuvvet", "8,6 N (t = 0,2500 sn; bileşenler (0,0; 0,0; 8,6) N, katı 1'e)",
         "Çarpışma yok: hiçbir katı çifti hiçbir hesap adımında iç içe girmiyor.", "Denetlenen: 0 katı çifti",
         "73 hesap adımı", "motor 1 torku, N·m", "motor 1 hızı, d/d", "mafsal kuvveti, N (kesin bileşenler)",
         "Süreler: STEP 0,84 sn, hareket 2,31 sn, toplam 4,25 sn."})
@@ -208,6 +208,9 @@ TEST(HareketRaporu, DegerMetinleri) {
   EXPECT_EQ(_deger(std::numeric_limits<double>::infinity()), "belirsiz");
   EXPECT_EQ(_deger(NAN_, 3), "belirsiz");
   EXPECT_EQ(_vektor_metni({1200, NAN_, -300.5}), "(1200,0; belirsiz; -300,5)");
+  // Round-off beside the largest component reads 0,0, not -0,0.
+  EXPECT_EQ(_vektor_metni({-3.5e-15, -1e-14, 25.9}), "(0,0; 0,0; 25,9)");
+  EXPECT_EQ(_vektor_metni({NAN_, -2e-13, 400.0}), "(belirsiz; 0,0; 400,0)");
 }
 
 TEST(HareketRaporu, HesapGovdeMafsalSatirlari) {
