@@ -49,8 +49,15 @@ std::string yer_metni(const Nokta3& p) {
   return "(" + sayi(p.x(), 1) + "; " + sayi(p.y(), 1) + "; " + sayi(p.z(), 1) + ") mm";
 }
 
+// A force: one decimal, more where the largest component needs them to show two significant
+// digits; a component that is round-off beside the largest one is written as zero.
 std::string vektor_metni(const Nokta3& v, const char* birim) {
-  return "(" + sayi(v.x(), 1) + "; " + sayi(v.y(), 1) + "; " + sayi(v.z(), 1) + ") " + birim;
+  const double en_buyuk = v.cwiseAbs().maxCoeff();
+  int b = 1;
+  if (std::isfinite(en_buyuk) && en_buyuk > 0.0)
+    b = std::clamp(1 - static_cast<int>(std::floor(std::log10(en_buyuk))), 1, 17);
+  auto bilesen = [&](double x) { return sayi(std::fabs(x) <= 1e-9 * en_buyuk ? 0.0 : x, b); };
+  return "(" + bilesen(v.x()) + "; " + bilesen(v.y()) + "; " + bilesen(v.z()) + ") " + birim;
 }
 
 // Face numbers of a support or load record; none for the body loads.

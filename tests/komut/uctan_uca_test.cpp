@@ -472,11 +472,9 @@ TEST(KomutUctanUca, KonsolKirisi) {
   EXPECT_NE(c.cikti.find("Ağ dosyadan okunuyor: kiris_agi.npz"), std::string::npos) << c.cikti;
 }
 
-// The cantilever with a fatigue assessment: the console line, the report section and the summary
-// object; twice the load doubles the usage, a collective under the basic rule scales it.
 // The cantilever under 0.01 N: the console, the report and its summary show the small stress and
-// deflection, not 0,0 MPa and 0,0000 mm. Closed forms at 1e-5 of the 1000 N load: tip 9.59e-6 mm,
-// root bending 0.0015 MPa.
+// deflection, not 0,0 MPa and 0,0000 mm, and the load and reaction. Closed forms at 1e-5 of the 1000 N load:
+// tip 9.59e-6 mm, root bending 0.0015 MPa.
 TEST(KomutUctanUca, KucukYukteSayilarGorunur) {
   GeciciKlasor k;
   const std::string pdf = (k.yol / "kucuk_hesap_raporu.pdf").string();
@@ -507,8 +505,14 @@ TEST(KomutUctanUca, KucukYukteSayilarGorunur) {
   }
   EXPECT_NE(rapor.find("(en büyük yer değiştirme " + o["yer_degistirme_en_buyuk"]["metin"].metin()), std::string::npos)
       << rapor;
+  // The applied load and the reaction, 0.01 N, not (0,0; 0,0; -0,0) N.
+  // (The reaction may fall a hair below 0.01 N and take a fourth decimal.)
+  EXPECT_NE(rapor.find("(0,000; 0,000; -0,010) N"), std::string::npos) << rapor;
+  EXPECT_TRUE(std::regex_search(rapor, std::regex(R"(\(0,000(0?); 0,000\1; 0,010\1\) N)"))) << rapor;
 }
 
+// The cantilever with a fatigue assessment: the console line, the report section and the summary
+// object; twice the load doubles the usage, a collective under the basic rule scales it.
 TEST(KomutUctanUca, KonsolKirisiYorulma) {
   GeciciKlasor k;
   const std::string ag = (k.yol / "kiris_agi.npz").string();
