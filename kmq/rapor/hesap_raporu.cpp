@@ -55,7 +55,9 @@ std::string vektor_metni(const Nokta3& v, const char* birim) {
   const double en_buyuk = v.cwiseAbs().maxCoeff();
   int b = 1;
   if (std::isfinite(en_buyuk) && en_buyuk > 0.0)
-    b = std::clamp(1 - static_cast<int>(std::floor(std::log10(en_buyuk))), 1, 17);
+    // A hair below a power of ten rounds up to it at two digits: its decimals do not hang on the
+    // round-off (a reaction of 0.0099999999 N is written as 0,010 like the load it balances).
+    b = std::clamp(1 - static_cast<int>(std::floor(std::log10(en_buyuk) + 1e-6)), 1, 17);
   auto bilesen = [&](double x) { return sayi(std::fabs(x) <= 1e-9 * en_buyuk ? 0.0 : x, b); };
   return "(" + bilesen(v.x()) + "; " + bilesen(v.y()) + "; " + bilesen(v.z()) + ") " + birim;
 }

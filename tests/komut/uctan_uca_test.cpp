@@ -506,9 +506,9 @@ TEST(KomutUctanUca, KucukYukteSayilarGorunur) {
   EXPECT_NE(rapor.find("(en büyük yer değiştirme " + o["yer_degistirme_en_buyuk"]["metin"].metin()), std::string::npos)
       << rapor;
   // The applied load and the reaction, 0.01 N, not (0,0; 0,0; -0,0) N.
-  // (The reaction may fall a hair below 0.01 N and take a fourth decimal.)
+  // The reaction, a hair either side of 0.01 N, is written with the load's decimals.
   EXPECT_NE(rapor.find("(0,000; 0,000; -0,010) N"), std::string::npos) << rapor;
-  EXPECT_TRUE(std::regex_search(rapor, std::regex(R"(\(0,000(0?); 0,000\1; 0,010\1\) N)"))) << rapor;
+  EXPECT_NE(rapor.find("(0,000; 0,000; 0,010) N"), std::string::npos) << rapor;
 }
 
 // The cantilever with a fatigue assessment: the console line, the report section and the summary
