@@ -748,7 +748,9 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
       EXPECT_NO_THROW(r = hesapla(g, k.f())) << ne;
       EXPECT_TRUE(k.var("Ağ dosyadan okunuyor: ")) << ne;
       const std::string uyari = "Ağın hacmi CAD hacminden %3.0 farklı: küçük ayrıntılar ağa girmemiş olabilir.";
-      if (r) EXPECT_EQ(std::count(r->uyarilar.begin(), r->uyarilar.end(), uyari), d.ag == &izli_3 ? 1 : 0) << ne;
+      if (r) {
+        EXPECT_EQ(std::count(r->uyarilar.begin(), r->uyarilar.end(), uyari), d.ag == &izli_3 ? 1 : 0) << ne;
+      }
     } else {
       EXPECT_EQ(hata_metni<AgHatasi>(g), d.hata ? *d.hata : yabanci) << ne;
       EXPECT_TRUE(fs::is_regular_file(*d.ag)) << ne;
