@@ -122,7 +122,7 @@ Deger kati_nesneleri(const hesap::Sonuc& r) {
     d.push_back(Nesne{{"no", o.no},
                       {"malzeme", o.malzeme.ad},
                       {"eleman", o.eleman},
-                      {"kutle", _deger(o.kutle_kg, "kg", 3)},
+                      {"kutle", _deger(o.kutle_kg, "kg", 3, metin::sayi_gorunur)},
                       {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1, metin::sayi_gorunur)},
                       {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1, metin::sayi_gorunur)},
                       {"emniyet_akma", _deger(o.emniyet_akma, "", 2)},
@@ -136,7 +136,7 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   Dizi frekanslar;
   for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
   return Nesne{
-      {"kutle", _deger(r.kutle_kg, "kg", 3)},
+      {"kutle", _deger(r.kutle_kg, "kg", 3, metin::sayi_gorunur)},
       {"esdeger_gerilme_en_buyuk",
        ek(_deger(r.vm_max(), "MPa", 1, metin::sayi_gorunur), {{"yer_mm", _yer(r.vm_max_yer())}})},
       {"esdeger_gerilme_disinda", ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1, metin::sayi_gorunur),

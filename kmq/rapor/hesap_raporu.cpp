@@ -166,7 +166,7 @@ void montaj_geometrisi(Rapor& s) {
   double hacim = 0.0;
   for (const auto& k : b.katilar) hacim += k.hacim;
   Satirlar satir{{"Katılar", std::to_string(b.katilar.size()) + " katı; toplam hacim (CAD) " + bin(hacim) + " mm³"},
-                 {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
+                 {"Kütle", sayi_gorunur(s.r.kutle_kg, 3) + " kg"},
                  {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
                             bin(double(ag.sd())) + " serbestlik derecesi; her katı ayrı ağlandı"}};
   const std::string kopya = montaj::kopya_metni(b.aglar);
@@ -208,7 +208,7 @@ void geometri_bolumu(Rapor& s) {
   s.w.tablo({
       {"Boyutlar (kutu)", _kutu_metni(k)},
       {"Hacim (CAD)", bin(k.hacim) + " mm³"},
-      {"Kütle", sayi(s.r.kutle_kg, 3) + " kg"},
+      {"Kütle", sayi_gorunur(s.r.kutle_kg, 3) + " kg"},
       {"Yüz sayısı", std::to_string(k.yuzler.size())},
       {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
                  bin(double(ag.sd())) + " serbestlik derecesi; kenar boyu " + sayi(ag.kenar, 2) + " mm"},
@@ -303,7 +303,7 @@ void sonuc_bolumu(Rapor& s) {
     satirlar.push_back({"Katı " + std::to_string(o.no) + " (" + o.malzeme.ad + ")",
                         "σ " + sayi_gorunur(o.vm_max, 1) + " (" + sayi_gorunur(o.vm_disi, 1) + ") MPa; Re / σ " +
                             sayi(o.emniyet_akma, 2) + " (" + sayi(o.emniyet_akma_disi, 2) +
-                            "); en büyük yer değiştirme " + sayi_gorunur(o.u_max, 4) + " mm; " + sayi(o.kutle_kg, 3) +
+                            "); en büyük yer değiştirme " + sayi_gorunur(o.u_max, 4) + " mm; " + sayi_gorunur(o.kutle_kg, 3) +
                             " kg"});
   s.w.tablo(satirlar);
 }

@@ -257,7 +257,7 @@ TEST(SonucOzeti, ElleSonucBelgesi) {
   EXPECT_EQ(s["esdeger_gerilme_disinda"]["ayrilan"].metin(), "mesnet");
   EXPECT_EQ(json::yaz(s["esdeger_gerilme_en_buyuk"]),
             R"({"deger": 0.0, "birim": "MPa", "metin": "0,0 MPa", "yer_mm": [0.0, 0.0, 0.0]})");
-  EXPECT_EQ(json::yaz(s["kutle"]), R"({"deger": 0.0013, "birim": "kg", "metin": "0,001 kg"})");
+  EXPECT_EQ(json::yaz(s["kutle"]), R"({"deger": 0.0013, "birim": "kg", "metin": "0,0013 kg"})");
   EXPECT_EQ(json::yaz(s["toplam_yuk_n"]), "[3000.0, 0.0, -4000.0]");
   EXPECT_EQ(s["denge_farki"].sayi(), 0.0);
   EXPECT_EQ(json::yaz(s["dogal_frekanslar"]), "[]");
