@@ -574,13 +574,17 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
   if (y.cevrildi) n = olcekle(n, -1.0);
   const Vek3 v = capraz(n, u);
 
+  // The cluster nodes bonded to a node outside it: a bond between two cluster solids is no part
+  // of the interface.
+  const auto disa_bagli = [&](Eigen::Index i) {
+    for (Seyrek::InnerIterator it(bs.Kp, 3 * i); it; ++it)
+      if (it.value() != 0.0 && !maske[static_cast<size_t>(it.col() / 3)]) return true;
+    return false;
+  };
   Vek3 c = merkez;
   double s = 0.0, bagli = 0.0;
   for (Eigen::Index i = 0; i < nd; ++i) {
-    if (!maske[i]) continue;
-    const double kos =
-        bs.Kp.coeff(3 * i, 3 * i) + bs.Kp.coeff(3 * i + 1, 3 * i + 1) + bs.Kp.coeff(3 * i + 2, 3 * i + 2);
-    if (!(kos > 0.0)) continue;
+    if (!maske[i] || !disa_bagli(i)) continue;
     const Vek3 x{r.ag.dugum(i, 0), r.ag.dugum(i, 1), r.ag.dugum(i, 2)};
     s += nokta(fark(x, merkez), n);
     bagli += 1.0;

@@ -693,6 +693,49 @@ TEST(HesapMontaj, AraYuzBileskesi) {
   EXPECT_EQ(hata({2}, {0, 0, 0}, {1, 0, 0}), "Cıvata ekseni (normal) sıfır olamaz.");
 }
 
+// Three blocks 20 x 20 x 20 stacked (solid 2 at z 0..20, solid 3 at 20..40, solid 1 at 40..60), the
+// lowest clamped at z = 0 and the top one loaded at its top centre (10, 10, 60) by (100, 0, -1000) N.
+// Whatever the cluster, the bonds pass the load across the one plane between it and the others, and
+// the centre sits on that plane: the moment about (10, 10, z) is 100 N * (60 - z), also when the
+// cluster holds a bond of its own (solids 1 and 3).
+TEST(HesapMontaj, AraYuzBileskesiKumeIciBagSayilmaz) {
+  GeciciKlasor k("kmq_montaj_uc_blok");
+  const fs::path yol = k.yol / "uc_blok.step";
+  step_yaz(yol, {BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 40), 20, 20, 20).Shape(), BRepPrimAPI_MakeBox(20, 20, 20).Shape(),
+                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 20), 20, 20, 20).Shape()});
+  const auto katilar = ag::step_oku(yol.string());
+  Girdi g{.dosya = yol.string(),
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_no(katilar, {10, 10, 0})})},
+          .yukler = {sinir::Kuvvet({yuz_no(katilar, {10, 10, 60})}, {100.0, 0.0, -1000.0})}};
+  g.kati_no = 0;
+  g.kenar = 4.0;
+  g.frekans_adedi = 0;
+  const Sonuc r = hesapla(g, [](const std::string&) {});
+  ASSERT_TRUE(r.montaj);
+  ASSERT_EQ(r.montaj->baglar.size(), 2u);
+  struct Durum {
+    std::vector<int64_t> kume;
+    double z;  // the plane between the cluster and the others
+    bool alt;  // the cluster below it: n turned to -z, u = x, v = -y
+  };
+  const std::vector<Durum> durumlar{
+      {{1}, 40.0, false}, {{1, 3}, 20.0, false}, {{3, 1}, 20.0, false}, {{2, 3}, 40.0, true}, {{2}, 20.0, true}};
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(::testing::PrintToString(d.kume));
+    const civata::AraYuzYuku y = civata::ara_yuz_bileskesi(r, d.kume, {10, 10, 30}, {0, 0, 1}, {1, 0, 0});
+    EXPECT_EQ(y.cevrildi, d.alt);
+    EXPECT_NEAR(y.merkez[2], d.z, 1e-9);
+    // Above: the bond carries the load into the cluster; below: the cluster holds it.
+    EXPECT_NEAR(y.F_A, -1000.0, 0.5);
+    EXPECT_NEAR(y.F_Q[0], d.alt ? -100.0 : 100.0, 0.5);
+    EXPECT_NEAR(y.F_Q[1], 0.0, 0.5);
+    EXPECT_NEAR(y.M_t, 0.0, 5.0);
+    EXPECT_NEAR(y.M_u, 0.0, 5.0);
+    EXPECT_NEAR(y.M_v, 100.0 * (60.0 - d.z), 5.0);
+  }
+}
+
 // A plate 40 x 20 x 3 held 0.5 mm above a base block 40 x 20 x 6 by two screws (shank r 2 through
 // holes in both, head r 3.5 on the plate): only small bonded interfaces join the four solids. The
 // base is held at its bottom and the plate's end pushed down. On one mesh, the multigrid path
