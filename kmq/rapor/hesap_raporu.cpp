@@ -303,8 +303,8 @@ void sonuc_bolumu(Rapor& s) {
     satirlar.push_back({"Katı " + std::to_string(o.no) + " (" + o.malzeme.ad + ")",
                         "σ " + sayi_gorunur(o.vm_max, 1) + " (" + sayi_gorunur(o.vm_disi, 1) + ") MPa; Re / σ " +
                             sayi(o.emniyet_akma, 2) + " (" + sayi(o.emniyet_akma_disi, 2) +
-                            "); en büyük yer değiştirme " + sayi_gorunur(o.u_max, 4) + " mm; " + sayi_gorunur(o.kutle_kg, 3) +
-                            " kg"});
+                            "); en büyük yer değiştirme " + sayi_gorunur(o.u_max, 4) + " mm; " +
+                            sayi_gorunur(o.kutle_kg, 3) + " kg"});
   s.w.tablo(satirlar);
 }
 
