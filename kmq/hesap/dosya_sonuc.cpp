@@ -352,6 +352,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   satir_denetle("sabit_dugum", r.sabit_dugum.size(), n);
   if (bilgi && r.girdi.kati_no != 0)
     bozuk("montaj sonucunun \"kati_no\" 0 değil (" + metin::tam(r.girdi.kati_no) + ")");
+  if (!bilgi && r.girdi.kati_no < 1) bozuk("tek katı sonucunun \"kati_no\" " + metin::tam(r.girdi.kati_no));
   if (katilar && r.girdi.kati_no > static_cast<int64_t>(katilar->size()))
     bozuk("\"kati_no\": katı " + metin::tam(r.girdi.kati_no) + " yok (parçada " +
           metin::tam(static_cast<int64_t>(katilar->size())) + " katı var)");

@@ -664,6 +664,13 @@ TEST(HesapDosyasi, HerBozuklukBirCumle) {
   tasan_m << 0, 1, 2, 3, 4, 5, 6, 7, 8, 999;
   npz::Dizi tasan = npz::tamlar(tasan_m);
   const std::vector<Durum> tablo = {
+      {"tek katı sonucunda kati_no 0",
+       [&](const fs::path& p) {
+         Deger d = json::oku(belge);
+         d.nesne().bul("sonuc")->nesne().bul("girdi")->nesne().koy("kati_no", Deger(0.5));
+         zip_yaz(p, {{"hesap.json", json::yaz(d), true}, {"sonuc.npz", sonuc, false}});
+       },
+       B + "tek katı sonucunun \"kati_no\" 0", true},
       {"ZIP değil", [&](const fs::path& p) { fs::copy_file(step, p); }, B + "geçerli bir ZIP arşivi değil", false,
        "ZIP arşivi değil: Not a zip archive"},
       {"tutarsız ZIP",
