@@ -9,26 +9,45 @@
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
-#include <Standard_Failure.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
+#include <StepRepr_MappedItem.hxx>
+#include <StepRepr_NextAssemblyUsageOccurrence.hxx>
+#include <StepRepr_ProductDefinitionShape.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_Representation.hxx>
+#include <StepRepr_RepresentationMap.hxx>
+#include <StepRepr_RepresentationRelationshipWithTransformation.hxx>
+#include <StepRepr_ShapeRepresentationRelationship.hxx>
+#include <StepShape_BrepWithVoids.hxx>
+#include <StepShape_FacetedBrep.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_TShape.hxx>
 #include <TransferBRep.hxx>
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,10 +80,10 @@ SonOkunan& son_okunan() {
 }
 
 // The shape with each of `acik` (what the kernel made of a solid that does not close: a shell,
-// or shells and faces apart) put into a solid of its own in its place, its shells and its faces
-// outside them (as one more shell).
+// or shells and faces apart; keyed without their placement) put into a solid of its own in its
+// place, its shells and its faces outside them (as one more shell).
 TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& acik) {
-  if (acik.Contains(s)) {
+  if (acik.Contains(s.Located(TopLoc_Location()))) {
     BRep_Builder b;
     TopoDS_Solid kati;
     b.MakeSolid(kati);
@@ -89,20 +108,196 @@ TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& acik) 
   return c;
 }
 
+// A solid record of the file and the number of times its product structure places it.
+struct DosyaKatisi {
+  Handle(StepShape_ManifoldSolidBrep) kayit;
+  int64_t yerlesim = 0;
+};
+
+// The solid records of the file in their order, each with its placements: a product occurs once
+// at the top and once for each occurrence of an assembly that uses it; its representations, and
+// those related to them without a placement, hold its solids; a mapped item places its
+// representation once more for each placement of the one holding it. A solid outside every
+// product placed counts none (it is not checked).
+std::vector<DosyaKatisi> dosyadaki_katilar(const Handle(Interface_InterfaceModel) & model) {
+  using Ptr = const Standard_Transient*;
+  std::vector<DosyaKatisi> katilar;
+  std::vector<Handle(StepBasic_ProductDefinition)> urunler;
+  std::vector<Handle(StepRepr_Representation)> temsiller;
+  std::unordered_map<Ptr, std::vector<Handle(StepRepr_Representation)>> urun_temsili, yakin;
+  std::unordered_map<Ptr, std::vector<Ptr>> ustler, esleyenler;  // uses of a product; holders of a mapped item
+  for (int i = 1; i <= model->NbEntities(); ++i) {
+    const Handle(Standard_Transient) e = model->Value(i);
+    if (e.IsNull()) continue;
+    if (const auto u = Handle(StepBasic_ProductDefinition)::DownCast(e)) urunler.push_back(u);
+    if (const auto t = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(e)) {
+      const Handle(StepRepr_PropertyDefinition) p = t->Definition().PropertyDefinition();
+      const Handle(StepBasic_ProductDefinition) u =
+          p.IsNull() ? Handle(StepBasic_ProductDefinition)() : p->Definition().ProductDefinition();
+      if (!u.IsNull() && !t->UsedRepresentation().IsNull()) urun_temsili[u.get()].push_back(t->UsedRepresentation());
+    }
+    if (const auto k = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(e))
+      if (!k->RelatingProductDefinition().IsNull() && !k->RelatedProductDefinition().IsNull())
+        ustler[k->RelatedProductDefinition().get()].push_back(k->RelatingProductDefinition().get());
+    if (const auto r = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(e))
+      if (!r->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationshipWithTransformation)) && !r->Rep1().IsNull() &&
+          !r->Rep2().IsNull()) {
+        yakin[r->Rep1().get()].push_back(r->Rep2());
+        yakin[r->Rep2().get()].push_back(r->Rep1());
+      }
+    if (const auto t = Handle(StepRepr_Representation)::DownCast(e); !t.IsNull() && !t->Items().IsNull()) {
+      temsiller.push_back(t);
+      for (int j = 1; j <= t->Items()->Length(); ++j)
+        if (const auto m = Handle(StepRepr_MappedItem)::DownCast(t->Items()->Value(j)))
+          if (!m->MappingSource().IsNull() && !m->MappingSource()->MappedRepresentation().IsNull())
+            esleyenler[m->MappingSource()->MappedRepresentation().get()].push_back(t.get());
+    }
+  }
+  // Counted depth first; a use that reaches itself counts none.
+  std::unordered_map<Ptr, int64_t> urun_sayisi, temsil_sayisi, dogrudan;
+  std::unordered_set<Ptr> yolda;
+  std::function<int64_t(Ptr)> urun_kez = [&](Ptr u) -> int64_t {
+    if (const auto f = urun_sayisi.find(u); f != urun_sayisi.end()) return f->second;
+    if (!yolda.insert(u).second) return 0;
+    int64_t n = 0;
+    if (const auto f = ustler.find(u); f == ustler.end())
+      n = 1;
+    else
+      for (Ptr ust : f->second) n += urun_kez(ust);
+    yolda.erase(u);
+    return urun_sayisi[u] = n;
+  };
+  for (const auto& u : urunler) {
+    const auto f = urun_temsili.find(u.get());
+    if (f == urun_temsili.end()) continue;
+    const int64_t n = urun_kez(u.get());
+    std::vector<Handle(StepRepr_Representation)> sira = f->second;
+    std::unordered_set<Ptr> gorulen;
+    for (size_t i = 0; i < sira.size(); ++i) {
+      if (!gorulen.insert(sira[i].get()).second) continue;
+      dogrudan[sira[i].get()] += n;
+      if (const auto y = yakin.find(sira[i].get()); y != yakin.end())
+        sira.insert(sira.end(), y->second.begin(), y->second.end());
+    }
+  }
+  std::function<int64_t(Ptr)> temsil_kez = [&](Ptr t) -> int64_t {
+    if (const auto f = temsil_sayisi.find(t); f != temsil_sayisi.end()) return f->second;
+    if (!yolda.insert(t).second) return 0;
+    int64_t n = dogrudan.count(t) ? dogrudan[t] : 0;
+    if (const auto f = esleyenler.find(t); f != esleyenler.end())
+      for (Ptr ust : f->second) n += temsil_kez(ust);
+    yolda.erase(t);
+    return temsil_sayisi[t] = n;
+  };
+  std::unordered_map<Ptr, size_t> sirasi;
+  for (int i = 1; i <= model->NbEntities(); ++i)
+    if (const auto k = Handle(StepShape_ManifoldSolidBrep)::DownCast(model->Value(i))) {
+      sirasi.emplace(k.get(), katilar.size());
+      katilar.push_back({k, 0});
+    }
+  for (const auto& t : temsiller) {
+    const int64_t n = temsil_kez(t.get());
+    for (int j = 1; j <= t->Items()->Length(); ++j)
+      if (const auto f = sirasi.find(t->Items()->Value(j).get()); f != sirasi.end()) katilar[f->second].yerlesim += n;
+  }
+  return katilar;
+}
+
+// The STEP keyword of a solid record.
+const char* kati_turu(const Handle(StepShape_ManifoldSolidBrep) & k) {
+  if (k->IsKind(STANDARD_TYPE(StepShape_BrepWithVoids))) return "BREP_WITH_VOIDS";
+  if (k->IsKind(STANDARD_TYPE(StepShape_FacetedBrep))) return "FACETED_BREP";
+  return "MANIFOLD_SOLID_BREP";
+}
+
 // The shape read, with every shell that the file gives as a solid's boundary and the kernel
-// handed back alone (it did not close) put into a solid of its own in its place: that solid is
-// then mended or refused, never dropped with the others renumbered.
-TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu) {
+// handed back alone (it did not close) put into a solid of its own in its place (each placement
+// of it): that solid is then mended or refused, never dropped with the others renumbered. The
+// solids the file places are counted from its records against those read; `eksik` receives why
+// they differ, naming the solid (and the reference to nothing in it or in its placement, of
+// `kopuk_metinde`), empty when they agree.
+TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBasvuru>& kopuk_metinde,
+                         std::string& eksik) {
   const TopoDS_Shape sekil = okuyucu.OneShape();
   const Handle(XSControl_TransferReader) aktarim = okuyucu.WS()->TransferReader();
   const Handle(Interface_InterfaceModel) model = okuyucu.WS()->Model();
-  if (sekil.IsNull() || aktarim.IsNull() || aktarim->TransientProcess().IsNull() || model.IsNull()) return sekil;
-  TopTools_MapOfShape acik;
-  for (int i = 1; i <= model->NbEntities(); ++i) {
-    if (!model->Value(i)->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))) continue;
-    const TopoDS_Shape s = TransferBRep::ShapeResult(aktarim->TransientProcess(), model->Value(i));
-    if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && TopExp_Explorer(s, TopAbs_FACE).More()) acik.Add(s);
+  if (aktarim.IsNull() || aktarim->TransientProcess().IsNull() || model.IsNull()) return sekil;
+  const Handle(StepData_StepModel) step = Handle(StepData_StepModel)::DownCast(model);
+  // A reference to nothing, as the text tells, that the kernel's reading of the file holds after all
+  // is none.
+  std::vector<KopukBasvuru> kopuk;
+  if (!kopuk_metinde.empty() && !step.IsNull()) {
+    std::unordered_set<int64_t> var;
+    for (int i = 1; i <= model->NbEntities(); ++i) var.insert(step->IdentLabel(model->Value(i)));
+    for (const KopukBasvuru& k : kopuk_metinde)
+      if (!var.count(static_cast<int64_t>(k.olmayan))) kopuk.push_back(k);
   }
+  // A placement that names nothing; a solid (and a placement reaching nothing but through a
+  // solid) is named below by its number.
+  for (const KopukBasvuru& b : kopuk)
+    if (!kati_kaydi(b.tur) && std::none_of(kopuk.begin(), kopuk.end(), [&](const KopukBasvuru& k) {
+          return kati_kaydi(k.tur) && k.kayit == b.kayit && k.olmayan == b.olmayan;
+        })) {
+      eksik = "katıların yerleşimi okunamıyor: #" + tam_metni(static_cast<int64_t>(b.kok)) + " " + b.tur + " içinde #" +
+              tam_metni(static_cast<int64_t>(b.kayit)) + " varlığı dosyada olmayan #" +
+              tam_metni(static_cast<int64_t>(b.olmayan)) + " varlığına başvuruyor";
+      return sekil;
+    }
+  const std::vector<DosyaKatisi> dosya = dosyadaki_katilar(model);
+  std::vector<TopoDS_Shape> okunan(dosya.size());
+  TopTools_MapOfShape acik;
+  for (size_t i = 0; i < dosya.size(); ++i) {
+    const TopoDS_Shape s = TransferBRep::ShapeResult(aktarim->TransientProcess(), dosya[i].kayit);
+    okunan[i] = s;
+    if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && TopExp_Explorer(s, TopAbs_FACE).More())
+      acik.Add(s.Located(TopLoc_Location()));
+  }
+  // The numbers the solids read take, in the order the reading collects them.
+  std::unordered_map<const TopoDS_TShape*, std::vector<int64_t>> yerler;
+  int64_t okunan_sayi = 0;
+  std::function<void(const TopoDS_Shape&)> gez = [&](const TopoDS_Shape& s) {
+    if (s.IsNull()) return;
+    if (s.ShapeType() == TopAbs_SOLID || acik.Contains(s.Located(TopLoc_Location()))) {
+      yerler[s.TShape().get()].push_back(++okunan_sayi);
+    } else if (s.ShapeType() == TopAbs_COMPOUND || s.ShapeType() == TopAbs_COMPSOLID) {
+      for (TopoDS_Iterator i(s); i.More(); i.Next()) gez(i.Value());
+    }
+  };
+  gez(sekil);
+  // Where the solids read follow the file's records, each placement after the other, a solid
+  // is named by the number it takes when the file is whole.
+  std::vector<int64_t> sirayla;
+  int64_t toplam = 0;
+  for (size_t i = 0; i < dosya.size(); ++i) {
+    if (dosya[i].yerlesim <= 0 || okunan[i].IsNull()) continue;
+    const auto f = yerler.find(okunan[i].TShape().get());
+    if (f != yerler.end()) sirayla.insert(sirayla.end(), f->second.begin(), f->second.end());
+  }
+  bool sirali = static_cast<int64_t>(sirayla.size()) == okunan_sayi;
+  for (size_t i = 0; i < sirayla.size(); ++i) sirali = sirali && sirayla[i] == static_cast<int64_t>(i) + 1;
+  for (const DosyaKatisi& d : dosya) toplam += std::max<int64_t>(d.yerlesim, 0);
+  int64_t no = 1;
+  for (size_t i = 0; i < dosya.size() && eksik.empty(); no += std::max<int64_t>(dosya[i].yerlesim, 0), ++i) {
+    if (dosya[i].yerlesim <= 0) continue;
+    const int64_t kimlik = step.IsNull() ? 0 : step->IdentLabel(dosya[i].kayit);
+    const std::string kayit = "#" + tam_metni(kimlik) + " " + kati_turu(dosya[i].kayit);
+    const std::string ad = sirali ? "Katı " + tam_metni(no) + " (" + kayit + ")" : kayit + " katısı";
+    for (const KopukBasvuru& k : kopuk)
+      if (kimlik > 0 && k.kok == static_cast<uint64_t>(kimlik)) {
+        eksik = ad + ": #" + tam_metni(static_cast<int64_t>(k.kayit)) + " varlığı dosyada olmayan #" +
+                tam_metni(static_cast<int64_t>(k.olmayan)) + " varlığına başvuruyor";
+        break;
+      }
+    if (!eksik.empty()) break;
+    const auto f = okunan[i].IsNull() ? yerler.end() : yerler.find(okunan[i].TShape().get());
+    const int64_t bulunan = f == yerler.end() ? 0 : static_cast<int64_t>(f->second.size());
+    if (bulunan == 0)
+      eksik = "dosyadaki " + tam_metni(toplam) + " katıdan " + ad + " okunamadı (CAD çekirdeği onu aktarmadı)";
+    else if (bulunan < dosya[i].yerlesim)
+      eksik = ad + " dosyada " + tam_metni(dosya[i].yerlesim) + " kez yerleştirilmiş, " + tam_metni(bulunan) +
+              " yerleşimi okundu";
+  }
+  if (sekil.IsNull()) return sekil;
   return acik.IsEmpty() ? sekil : katiya_koy(sekil, acik);
 }
 
@@ -149,7 +344,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
     }
     tutulur = s.tutucu > 0;
   }
-  const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti, STEP_EN_DERIN, STEP_EN_BUYUK_KOORDINAT);
+  std::vector<KopukBasvuru> kopuk;
+  const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti, STEP_EN_DERIN, STEP_EN_BUYUK_KOORDINAT, &kopuk);
   if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
   const double boy_mb = static_cast<double>(metin.size()) / 1e6;
   if (!tutulur) std::string().swap(metin);  // not held beside the reading child
@@ -177,7 +373,10 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
                 }
                 if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
                 okuyucu.TransferRoots();
-                return katilariyla(okuyucu);
+                std::string eksik;
+                TopoDS_Shape s = katilariyla(okuyucu, kopuk, eksik);
+                if (!eksik.empty()) throw AgHatasi(okunamadi + " — " + eksik + ".");
+                return s;
               });
             });
             std::ostringstream o;

@@ -16,6 +16,10 @@
 
 namespace kmq::ag::ortak {
 
+bool kati_kaydi(std::string_view tur) {
+  return tur == "MANIFOLD_SOLID_BREP" || tur == "BREP_WITH_VOIDS" || tur == "FACETED_BREP";
+}
+
 namespace {
 
 // NaN, Inf or Infinity in any case.
@@ -27,10 +31,19 @@ bool sonsuz_kelime(std::string_view ad) {
 
 // The graph of a file's references, as its text states it.
 struct Baglantilar {
-  std::unordered_map<uint64_t, uint32_t> sira;       // instance number -> index
-  std::vector<uint64_t> adlar;                       // index -> instance number
-  std::vector<std::pair<uint32_t, uint64_t>> kenar;  // (index of the record, number named)
+  std::unordered_map<uint64_t, uint32_t> sira;                // instance number -> index
+  std::vector<uint64_t> adlar;                                // index -> instance number
+  std::vector<std::pair<uint32_t, uint64_t>> kenar;           // (index of the record, number named)
+  std::vector<std::pair<uint32_t, std::string_view>> kokler;  // the solids' and placements' records, keyword
 };
+
+// The keywords of the records that state a solid or place one.
+bool kok_kaydi(std::string_view tur) {
+  return kati_kaydi(tur) || tur == "NEXT_ASSEMBLY_USAGE_OCCURRENCE" ||
+         tur == "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION" || tur == "SHAPE_DEFINITION_REPRESENTATION" ||
+         tur == "SHAPE_REPRESENTATION_RELATIONSHIP" || tur == "REPRESENTATION_RELATIONSHIP" || tur == "MAPPED_ITEM" ||
+         tur == "REPRESENTATION_MAP";
+}
 
 // The text read into b, outside strings and comments; the reason for refusing a number, empty
 // when none is refused.
@@ -54,6 +67,7 @@ std::string metni_oku(std::string_view t, bool& dis_baslanti, double en_buyuk_ko
       if (tur_bekleniyor) {
         tur = ad;
         tur_bekleniyor = false;
+        if (kok_kaydi(ad) && simdiki >= 0) b.kokler.emplace_back(static_cast<uint32_t>(simdiki), ad);
       }
       if (ad.starts_with("EXTERNAL") || ad == "DOCUMENT_FILE") dis_baslanti = true;
       // A bare NaN or Infinity where a value belongs is no keyword: the kernel's healing loops on it.
@@ -193,12 +207,67 @@ std::string cizge_sorunu(const Baglantilar& b, int64_t en_derin) {
   return {};
 }
 
+// Each solid or placement whose references reach a number the file does not hold, with the
+// first such reference (depth first, in the order of the references); the graph is acyclic.
+std::vector<KopukBasvuru> kopuk_katilar(const Baglantilar& b) {
+  const size_t m = b.adlar.size();
+  std::vector<uint32_t> bas(m + 1, 0);
+  for (const auto& e : b.kenar) ++bas[e.first + 1];
+  for (size_t v = 0; v < m; ++v) bas[v + 1] += bas[v];
+  std::vector<uint64_t> alt(bas[m]);
+  {
+    std::vector<uint32_t> yer(bas.begin(), bas.end() - 1);
+    for (const auto& [a, no] : b.kenar) alt[yer[a]++] = no;
+  }
+  // Per record: not yet seen, seen without a missing reference below it, or the one found below it.
+  constexpr uint32_t YENI = UINT32_MAX, TEMIZ = UINT32_MAX - 1;
+  std::vector<uint32_t> bulunan(m, YENI);  // otherwise an index into kopuklar
+  std::vector<std::pair<uint64_t, uint64_t>> kopuklar;
+  std::vector<KopukBasvuru> sonuc;
+  std::vector<std::pair<uint32_t, uint32_t>> yigin;
+  for (const auto& [kok, tur] : b.kokler) {
+    if (bulunan[kok] == YENI) {
+      yigin.emplace_back(kok, bas[kok]);
+      while (!yigin.empty()) {
+        auto& [v, s] = yigin.back();
+        if (bulunan[v] != YENI) {  // a missing reference found below it
+          const uint32_t b_v = bulunan[v];
+          yigin.pop_back();
+          if (!yigin.empty() && bulunan[yigin.back().first] == YENI) bulunan[yigin.back().first] = b_v;
+          continue;
+        }
+        if (s == bas[v + 1]) {
+          bulunan[v] = TEMIZ;
+          yigin.pop_back();
+          continue;
+        }
+        const uint64_t no = alt[s++];
+        const auto it = b.sira.find(no);
+        if (it == b.sira.end()) {
+          bulunan[v] = static_cast<uint32_t>(kopuklar.size());
+          kopuklar.emplace_back(b.adlar[v], no);
+        } else if (bulunan[it->second] == YENI) {
+          yigin.emplace_back(it->second, bas[it->second]);
+        } else if (bulunan[it->second] != TEMIZ) {
+          bulunan[v] = bulunan[it->second];
+        }
+      }
+    }
+    if (bulunan[kok] != TEMIZ)
+      sonuc.push_back({b.adlar[kok], std::string(tur), kopuklar[bulunan[kok]].first, kopuklar[bulunan[kok]].second});
+  }
+  return sonuc;
+}
+
 }  // namespace
 
-std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti, int64_t en_derin, double en_buyuk_koordinat) {
+std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti, int64_t en_derin, double en_buyuk_koordinat,
+                                 std::vector<KopukBasvuru>* kopuk) {
   Baglantilar b;
   if (std::string sorun = metni_oku(t, dis_baslanti, en_buyuk_koordinat, b); !sorun.empty()) return sorun;
-  return cizge_sorunu(b, en_derin);
+  if (std::string sorun = cizge_sorunu(b, en_derin); !sorun.empty()) return sorun;
+  if (kopuk) *kopuk = kopuk_katilar(b);
+  return {};
 }
 
 }  // namespace kmq::ag::ortak

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmq::ag::ortak {
 
@@ -15,6 +16,20 @@ namespace kmq::ag::ortak {
 // (the kernel's healing loops on it), a bare NaN or Infinity, or a point coordinate above
 // en_buyuk_koordinat is refused. dis_baslanti is set when the file names external documents (an
 // assembly whose parts are in other files).
-std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti, int64_t en_derin, double en_buyuk_koordinat);
+// When `kopuk` is given, it receives each record that states a solid (kati_kaydi) or places one
+// (an assembly usage, a shape's representation or their relations, a mapped item) whose
+// references reach a number the file does not hold, with the first such reference found, in the
+// order of the file's records (the reader leaves the reference out, and the solid or its
+// placement with it, or reads another shape).
+struct KopukBasvuru {
+  uint64_t kok;      // the solid's or placement's record
+  std::string tur;   // its keyword
+  uint64_t kayit;    // the record that holds the reference
+  uint64_t olmayan;  // the number it names
+};
+// The keywords of a solid's record: MANIFOLD_SOLID_BREP, BREP_WITH_VOIDS, FACETED_BREP.
+bool kati_kaydi(std::string_view tur);
+std::string step_baglanti_sorunu(std::string_view t, bool& dis_baslanti, int64_t en_derin, double en_buyuk_koordinat,
+                                 std::vector<KopukBasvuru>* kopuk = nullptr);
 
 }  // namespace kmq::ag::ortak

@@ -9,6 +9,7 @@
 
 namespace {
 
+using kmq::ag::ortak::KopukBasvuru;
 using kmq::ag::ortak::step_baglanti_sorunu;
 
 std::string veri(const std::string& kayitlar) {
@@ -70,6 +71,47 @@ TEST(StepMetni, DisBelgeler) {
   bool dis = false;
   step_baglanti_sorunu(veri("#1=A('EXTERNAL_SOURCE');\n"), dis, 3, 1000.0);
   EXPECT_FALSE(dis);
+}
+
+}  // namespace
+
+namespace {
+
+// A solid's or a placement's record whose references reach a number the file lacks, with the
+// first such reference; references to nothing elsewhere (a style) are the reader's to drop.
+TEST(StepMetni, KopukBasvurular) {
+  struct Durum {
+    const char* ad;
+    std::string metin;
+    std::vector<std::string> beklenen;  // "<root> <keyword> <record> <missing>"
+  };
+  const std::vector<Durum> durumlar = {
+      {"tam",
+       veri("#1=MANIFOLD_SOLID_BREP('',#2);\n#2=CLOSED_SHELL('',(#3));\n#3=ADVANCED_FACE('',(),#4,.T.);\n#4=P();\n"),
+       {}},
+      // Two levels down; the shared record is walked once and still names the first solid's
+      // and the second's reference.
+      {"derinde",
+       veri("#1=MANIFOLD_SOLID_BREP('',#2);\n#2=CLOSED_SHELL('',(#3,#4));\n#3=F(#5);\n#4=F(#9);\n#5=P();\n"
+            "#6=BREP_WITH_VOIDS('',#2,(#7));\n#7=S(#8);\n"),
+       {"1 MANIFOLD_SOLID_BREP 4 9", "6 BREP_WITH_VOIDS 4 9"}},
+      {"kendisi", veri("#1=FACETED_BREP('',#5);\n"), {"1 FACETED_BREP 1 5"}},
+      {"yerlesim",
+       veri("#1=NEXT_ASSEMBLY_USAGE_OCCURRENCE('1','','',#2,#7,$);\n#2=PRODUCT_DEFINITION('',#3);\n#3=C();\n"),
+       {"1 NEXT_ASSEMBLY_USAGE_OCCURRENCE 1 7"}},
+      {"stil", veri("#1=MANIFOLD_SOLID_BREP('',#2);\n#2=CLOSED_SHELL('',());\n#3=STYLED_ITEM('',(#8),#1);\n"), {}},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    bool dis = false;
+    std::vector<KopukBasvuru> kopuk;
+    ASSERT_EQ(step_baglanti_sorunu(d.metin, dis, 10, 1000.0, &kopuk), "");
+    std::vector<std::string> bulunan;
+    for (const KopukBasvuru& k : kopuk)
+      bulunan.push_back(std::to_string(k.kok) + " " + k.tur + " " + std::to_string(k.kayit) + " " +
+                        std::to_string(k.olmayan));
+    EXPECT_EQ(bulunan, d.beklenen);
+  }
 }
 
 }  // namespace

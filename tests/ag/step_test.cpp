@@ -341,8 +341,10 @@ TEST(StepOku, BozukDosyalarTekCumle) {
   };
   const std::vector<Durum> durumlar = {
       {"bilinmeyen", degistir(kutu, "#27 = LINE(", "#27 = LINEX("), acik},
+      // The kernel leaves the solid out: it is named.
       {"arguman_sayisi",
-       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"), kati_yok},
+       degistir(kutu, "#23 = CARTESIAN_POINT('',(0.,0.,0.));", "#23 = CARTESIAN_POINT('',(0.,0.,0.),3.);"),
+       " — dosyadaki 1 katıdan Katı 1 (#15 MANIFOLD_SOLID_BREP) okunamadı (CAD çekirdeği onu aktarmadı)."},
       {"kendine_kenar", degistir(kutu, "#20 = ORIENTED_EDGE('',*,*,#21,.F.);", "#20 = ORIENTED_EDGE('',*,*,#20,.F.);"),
        " — #20 varlığı kendine başvuruyor."},
       {"kendine_dongu",
@@ -359,7 +361,7 @@ TEST(StepOku, BozukDosyalarTekCumle) {
                 "#29 = VECTOR('',#30,1.);", "#29 = VECTOR('',#21,1.);"),
        " — #21 varlığı kendine başvuruyor."},
       {"sarkan", degistir(kutu, "#21 = EDGE_CURVE('',#22,#24,#26,.T.);", "#21 = EDGE_CURVE('',#22,#24,#9999,.T.);"),
-       acik},
+       " — Katı 1 (#15 MANIFOLD_SOLID_BREP): #21 varlığı dosyada olmayan #9999 varlığına başvuruyor."},
       {"derin_zincir", zincir, " — #2 varlığının başvuru zinciri çok derin."},
       {"rastgele", rastgele, ""},
       // Reading this one recurses without end inside the kernel until the stack is exhausted.
@@ -698,11 +700,16 @@ TEST(StepOku, IciDisinaDonukKatiDuzelir) {
 
 namespace {
 
+// A STEP file's text with each record on one line (as kayitlar joins them), so that a record
+// found there is found in the text.
 std::string metin_oku(const std::string& yol) {
   std::ifstream g(yol, std::ios::binary);
   std::stringstream ss;
   ss << g.rdbuf();
-  return ss.str();
+  std::string t;
+  for (const char c : ss.str())
+    if (c != '\n' || t.empty() || t.back() == ';') t += c;
+  return t;
 }
 
 // The records of a STEP text by number: "#12 = CIRCLE('',#13,8.);" gives 12 -> "CIRCLE('',#13,8.)".
@@ -822,122 +829,182 @@ TEST(StepOku, TersYayliKosebentKendisiYaDaRet) {
   EXPECT_EQ(sayim.baska, 0);
 }
 
-// Every face taken out of a shell of the pin-in-bore fixture: the shell is mended (both solids
-// as they are) or the file refused naming the solid, never a solid dropped and the other
-// renumbered.
+// Every face taken out of a shell of a two-solid fixture (the pin-in-bore file, and two blocks
+// whose solids sit in an assembly): the shell is mended (both solids as they are) or the file
+// refused naming the solid, never a solid dropped and the other renumbered.
 TEST(StepOku, EksikYuzluKabukOnarilirYaDaReddedilir) {
-  const std::string dosya = fikstur("pim_delik.step");
-  const std::string metin = metin_oku(dosya);
-  const std::vector<Kati> dogru = step_oku(dosya);
-  ASSERT_EQ(dogru.size(), 2u);
-  test_yardimci::GeciciKlasor klasor("kmq_eksik_yuz");
-  Sayim sayim;
-  int kabuk = 0, durum = 0;
-  for (const auto& [no, kayit] : kayitlar(metin)) {
-    if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
-    ++kabuk;
-    const std::string eski = "#" + std::to_string(no) + " = " + kayit + ";";
-    const std::vector<long> yuzler = basvurular(kayit);
-    for (size_t i = 0; i < yuzler.size(); ++i) {
-      std::string liste;
-      for (size_t j = 0; j < yuzler.size(); ++j)
-        if (j != i) liste += (liste.empty() ? "#" : ",#") + std::to_string(yuzler[j]);
-      std::string bozuk = metin;
-      bozuk.replace(bozuk.find(eski), eski.size(), "#" + std::to_string(no) + " = CLOSED_SHELL('',(" + liste + "));");
-      const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + std::to_string(i) + ".step");
-      std::ofstream(yol, std::ios::binary) << bozuk;
-      std::string ne;
-      const Okunus o = okunus(yol, dogru, ne);
-      EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı: " << ne;
-      if (o == Okunus::reddedildi) {
-        EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
+  struct Fikstur {
+    const char* ad;
+    int durum;  // faces in its shells
+  };
+  for (const Fikstur& f : {Fikstur{"pim_delik.step", 7}, Fikstur{"iki_blok_delikli.step", 20}}) {
+    SCOPED_TRACE(f.ad);
+    const std::string dosya = fikstur(f.ad);
+    const std::string metin = metin_oku(dosya);
+    const std::vector<Kati> dogru = step_oku(dosya);
+    ASSERT_EQ(dogru.size(), 2u);
+    test_yardimci::GeciciKlasor klasor("kmq_eksik_yuz");
+    Sayim sayim;
+    int kabuk = 0, durum = 0;
+    for (const auto& [no, kayit] : kayitlar(metin)) {
+      if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
+      ++kabuk;
+      const std::string eski = "#" + std::to_string(no) + " = " + kayit + ";";
+      const std::vector<long> yuzler = basvurular(kayit);
+      for (size_t i = 0; i < yuzler.size(); ++i) {
+        std::string liste;
+        for (size_t j = 0; j < yuzler.size(); ++j)
+          if (j != i) liste += (liste.empty() ? "#" : ",#") + std::to_string(yuzler[j]);
+        std::string bozuk = metin;
+        bozuk.replace(bozuk.find(eski), eski.size(), "#" + std::to_string(no) + " = CLOSED_SHELL('',(" + liste + "));");
+        const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + std::to_string(i) + ".step");
+        std::ofstream(yol, std::ios::binary) << bozuk;
+        std::string ne;
+        const Okunus o = okunus(yol, dogru, ne);
+        EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı: " << ne;
+        if (o == Okunus::reddedildi) {
+          EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
+        }
+        sayim.ekle(o);
+        ++durum;
+        std::cout << "  kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı -> " << ne << "\n";
       }
-      sayim.ekle(o);
-      ++durum;
-      std::cout << "  kabuk " << kabuk << ", #" << yuzler[i] << " çıkarıldı -> " << ne << "\n";
     }
+    std::cout << durum << " durum: " << sayim.kendisi << " kendisi, " << sayim.reddedildi << " ret, " << sayim.baska
+              << " başka\n";
+    EXPECT_EQ(durum, f.durum);
+    EXPECT_EQ(sayim.baska, 0);
   }
-  std::cout << durum << " durum: " << sayim.kendisi << " kendisi, " << sayim.reddedildi << " ret, " << sayim.baska
-            << " başka\n";
-  EXPECT_EQ(durum, 7);
-  EXPECT_EQ(sayim.baska, 0);
 }
 
-// A shell of the pin-in-bore fixture split in two: the second half as a solid of its own, left
-// out of every solid, or stated as the solid's void. Each reads as the two solids the fixture
-// holds or is refused naming the solid; never another shape.
-TEST(StepOku, IkiyeBolunenKabukKendisiYaDaRet) {
-  const std::string dosya = fikstur("pim_delik.step");
-  const std::string metin = metin_oku(dosya);
-  const std::vector<Kati> dogru = step_oku(dosya);
-  ASSERT_EQ(dogru.size(), 2u);
-  const std::map<long, std::string> k = kayitlar(metin);
-  const long yeni = k.rbegin()->first + 1;
-  const auto satir = [](long no, const std::string& kayit) { return "#" + std::to_string(no) + " = " + kayit + ";"; };
-  const auto degistir = [](std::string t, const std::string& eski, const std::string& yerine) {
-    const size_t i = t.find(eski);
-    EXPECT_NE(i, std::string::npos) << eski;
-    if (i != std::string::npos) t.replace(i, eski.size(), yerine);
-    return t;
+// A reference in a solid or its placement that names a record of the wrong kind, or one the
+// file lacks: the file reads as its solids (a face missing from a shell mended) or is refused
+// naming the solid and, for a reference to nothing, the record that holds it.
+TEST(StepOku, YanlisYaDaKopukBasvuruluKatiAdiylaReddedilir) {
+  struct Durum {
+    const char* ad;
+    const char* fikstur;
+    const char* eski;  // a part of the fixture's text, replaced by `yeni`
+    const char* yeni;
+    const char* ret;  // the refusal after the file's name, empty when the file reads as its solids
   };
-  test_yardimci::GeciciKlasor klasor("kmq_bolunen_kabuk");
-  Sayim sayim;
-  int kabuk = 0;
-  for (const auto& [no, kayit] : k) {
-    if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
-    ++kabuk;
-    const std::vector<long> yuzler = basvurular(kayit);
-    ASSERT_GE(yuzler.size(), 2u);
-    std::string a, b;
-    for (size_t j = 0; j < yuzler.size(); ++j) (j < yuzler.size() / 2 ? a : b) += ",#" + std::to_string(yuzler[j]);
-    long kati = 0, temsil = 0;
-    for (const auto& [n, r] : k) {
-      if (r == "MANIFOLD_SOLID_BREP('',#" + std::to_string(no) + ")") kati = n;
-    }
-    for (const auto& [n, r] : k) {
-      const std::vector<long> v = basvurular(r);
-      if (r.find("SHAPE_REPRESENTATION(") != std::string::npos && std::count(v.begin(), v.end(), kati)) temsil = n;
-    }
-    ASSERT_TRUE(kati && temsil) << kayit;
-    const std::string yarim = degistir(metin, satir(no, kayit),
-                                       satir(no, "CLOSED_SHELL('',(" + a.substr(1) + "))") + "\n" +
-                                           satir(yeni, "CLOSED_SHELL('',(" + b.substr(1) + "))"));
-    const std::string kati_ref = "#" + std::to_string(kati);
-    const std::string k_temsil = k.at(temsil);
-    // The new solid listed right after the one it came from.
-    const auto ekle_yanina = [&](std::string r) {
-      size_t i = r.find(kati_ref + ",");
-      if (i == std::string::npos) i = r.find(kati_ref + ")");
-      EXPECT_NE(i, std::string::npos) << r;
-      if (i != std::string::npos) r.insert(i + kati_ref.size(), ",#" + std::to_string(yeni + 1));
-      return r;
-    };
-    const std::vector<std::pair<std::string, std::string>> durumlar{
-        {"iki_kati", degistir(degistir(yarim, satir(temsil, k_temsil), satir(temsil, ekle_yanina(k_temsil))),
-                              satir(kati, k.at(kati)),
-                              satir(kati, k.at(kati)) + "\n" +
-                                  satir(yeni + 1, "MANIFOLD_SOLID_BREP('',#" + std::to_string(yeni) + ")"))},
-        {"sahipsiz", yarim},
-        {"bosluk",
-         degistir(yarim, satir(kati, k.at(kati)),
-                  satir(kati, "BREP_WITH_VOIDS('',#" + std::to_string(no) + ",(#" + std::to_string(yeni + 1) + "))") +
-                      "\n" + satir(yeni + 1, "ORIENTED_CLOSED_SHELL('',*,#" + std::to_string(yeni) + ",.F.)"))},
-    };
-    for (const auto& [ad, bozuk] : durumlar) {
-      const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + ad + ".step");
-      std::ofstream(yol, std::ios::binary) << bozuk;
-      std::string ne;
-      const Okunus o = okunus(yol, dogru, ne);
-      EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << " " << ad << ": " << ne;
-      if (o == Okunus::reddedildi) {
-        EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
-      }
-      sayim.ekle(o);
-      std::cout << "  kabuk " << kabuk << " " << ad << " -> " << ne << "\n";
+  const std::vector<Durum> durumlar = {
+      {"kenar_kopuk", "pim_delik.step", "#21 = EDGE_CURVE('',#22,", "#21 = EDGE_CURVE('',#999999,",
+       "Katı 1 (#15 MANIFOLD_SOLID_BREP): #21 varlığı dosyada olmayan #999999 varlığına başvuruyor."},
+      {"kabugu_kopuk", "iki_blok_delikli.step", "#722 = MANIFOLD_SOLID_BREP('',#723)",
+       "#722 = MANIFOLD_SOLID_BREP('',#999999)",
+       "Katı 2 (#722 MANIFOLD_SOLID_BREP): #722 varlığı dosyada olmayan #999999 varlığına başvuruyor."},
+      // A face's bound where the solid's shell belongs: the kernel leaves the solid out.
+      {"kabuk_yanlis_tur", "iki_blok_delikli.step", "#37 = MANIFOLD_SOLID_BREP('',#38)",
+       "#37 = MANIFOLD_SOLID_BREP('',#39)",
+       "dosyadaki 2 katıdan Katı 1 (#37 MANIFOLD_SOLID_BREP) okunamadı (CAD çekirdeği onu aktarmadı)."},
+      // A face's bound where a face of the shell belongs: the shell lacks that face.
+      {"yuz_yanlis_tur", "iki_blok_delikli.step", "#38 = CLOSED_SHELL('',(#39,#159,",
+       "#38 = CLOSED_SHELL('',(#39,#160,", ""},
+      {"kullanim_kopuk", "montaj_kopya.step", "NEXT_ASSEMBLY_USAGE_OCCURRENCE('12','','',#5,#388,$)",
+       "NEXT_ASSEMBLY_USAGE_OCCURRENCE('12','','',#5,#999999,$)",
+       "katıların yerleşimi okunamıyor: #735 CONTEXT_DEPENDENT_SHAPE_REPRESENTATION içinde #739 varlığı dosyada "
+       "olmayan #999999 varlığına başvuruyor."},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_kopuk_basvuru");
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const std::string metin = metin_oku(fikstur(d.fikstur));
+    const size_t yer = metin.find(d.eski);
+    ASSERT_NE(yer, std::string::npos);
+    std::string bozuk = metin;
+    bozuk.replace(yer, std::string(d.eski).size(), d.yeni);
+    const fs::path yol = klasor.yol / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << bozuk;
+    std::string ne;
+    const Okunus o = okunus(yol, step_oku(fikstur(d.fikstur)), ne);
+    if (*d.ret) {
+      EXPECT_EQ(ne, "STEP dosyası okunamadı: " + yol.string() + " — " + d.ret);
+    } else {
+      EXPECT_EQ(o, Okunus::kendisi) << ne;
     }
   }
-  EXPECT_EQ(kabuk, 2);
-  EXPECT_EQ(sayim.baska, 0);
+}
+
+// A shell of a two-solid fixture (the pin-in-bore file, two blocks in an assembly) split in two:
+// the second half as a solid of its own, left out of every solid, or stated as the solid's void.
+// Each reads as the two solids the fixture holds or is refused naming the solid; never another
+// shape.
+TEST(StepOku, IkiyeBolunenKabukKendisiYaDaRet) {
+  for (const char* ad : {"pim_delik.step", "iki_blok_delikli.step"}) {
+    SCOPED_TRACE(ad);
+    const std::string dosya = fikstur(ad);
+    const std::string metin = metin_oku(dosya);
+    const std::vector<Kati> dogru = step_oku(dosya);
+    ASSERT_EQ(dogru.size(), 2u);
+    const std::map<long, std::string> k = kayitlar(metin);
+    const long yeni = k.rbegin()->first + 1;
+    const auto satir = [](long no, const std::string& kayit) { return "#" + std::to_string(no) + " = " + kayit + ";"; };
+    const auto degistir = [](std::string t, const std::string& eski, const std::string& yerine) {
+      const size_t i = t.find(eski);
+      EXPECT_NE(i, std::string::npos) << eski;
+      if (i != std::string::npos) t.replace(i, eski.size(), yerine);
+      return t;
+    };
+    test_yardimci::GeciciKlasor klasor("kmq_bolunen_kabuk");
+    Sayim sayim;
+    int kabuk = 0;
+    for (const auto& [no, kayit] : k) {
+      if (kayit.rfind("CLOSED_SHELL(", 0) != 0) continue;
+      ++kabuk;
+      const std::vector<long> yuzler = basvurular(kayit);
+      ASSERT_GE(yuzler.size(), 2u);
+      std::string a, b;
+      for (size_t j = 0; j < yuzler.size(); ++j) (j < yuzler.size() / 2 ? a : b) += ",#" + std::to_string(yuzler[j]);
+      long kati = 0, temsil = 0;
+      for (const auto& [n, r] : k) {
+        if (r == "MANIFOLD_SOLID_BREP('',#" + std::to_string(no) + ")") kati = n;
+      }
+      for (const auto& [n, r] : k) {
+        const std::vector<long> v = basvurular(r);
+        if (r.find("SHAPE_REPRESENTATION(") != std::string::npos && std::count(v.begin(), v.end(), kati)) temsil = n;
+      }
+      ASSERT_TRUE(kati && temsil) << kayit;
+      const std::string yarim = degistir(metin, satir(no, kayit),
+                                         satir(no, "CLOSED_SHELL('',(" + a.substr(1) + "))") + "\n" +
+                                             satir(yeni, "CLOSED_SHELL('',(" + b.substr(1) + "))"));
+      const std::string kati_ref = "#" + std::to_string(kati);
+      const std::string k_temsil = k.at(temsil);
+      // The new solid listed right after the one it came from.
+      const auto ekle_yanina = [&](std::string r) {
+        size_t i = r.find(kati_ref + ",");
+        if (i == std::string::npos) i = r.find(kati_ref + ")");
+        EXPECT_NE(i, std::string::npos) << r;
+        if (i != std::string::npos) r.insert(i + kati_ref.size(), ",#" + std::to_string(yeni + 1));
+        return r;
+      };
+      const std::vector<std::pair<std::string, std::string>> durumlar{
+          {"iki_kati", degistir(degistir(yarim, satir(temsil, k_temsil), satir(temsil, ekle_yanina(k_temsil))),
+                                satir(kati, k.at(kati)),
+                                satir(kati, k.at(kati)) + "\n" +
+                                    satir(yeni + 1, "MANIFOLD_SOLID_BREP('',#" + std::to_string(yeni) + ")"))},
+          {"sahipsiz", yarim},
+          {"bosluk",
+           degistir(yarim, satir(kati, k.at(kati)),
+                    satir(kati, "BREP_WITH_VOIDS('',#" + std::to_string(no) + ",(#" + std::to_string(yeni + 1) + "))") +
+                        "\n" + satir(yeni + 1, "ORIENTED_CLOSED_SHELL('',*,#" + std::to_string(yeni) + ",.F.)"))},
+      };
+      for (const auto& [ad, bozuk] : durumlar) {
+        const fs::path yol = klasor.yol / ("kabuk_" + std::to_string(kabuk) + "_" + ad + ".step");
+        std::ofstream(yol, std::ios::binary) << bozuk;
+        std::string ne;
+        const Okunus o = okunus(yol, dogru, ne);
+        EXPECT_NE(o, Okunus::baska) << "kabuk " << kabuk << " " << ad << ": " << ne;
+        if (o == Okunus::reddedildi) {
+          EXPECT_NE(ne.find("Katı " + std::to_string(kabuk)), std::string::npos) << ne;
+        }
+        sayim.ekle(o);
+        std::cout << "  kabuk " << kabuk << " " << ad << " -> " << ne << "\n";
+      }
+    }
+    EXPECT_EQ(kabuk, 2);
+    EXPECT_EQ(sayim.baska, 0);
+  }
 }
 
 // A bent rod r 5 of half-cylinder and half-torus faces: read and meshed, its volume is the
