@@ -84,6 +84,19 @@ bool acik_telli(const TopoDS_Face& yuz);
 // Every edge of the faces between two faces of the shape, which run it in opposite senses.
 bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzler);
 
+// The shape (a solid, a shell, or a compound of them) with the faces of each shell in the order
+// of their sources: kaynak gives a face's source number (a record of the file, or a face before a
+// repair), none for a face built anew. Faces with a source fill the places such faces hold in
+// their shell, by that number; a face without one keeps its place; the shells follow their least
+// number. The shape itself when its faces are in that order already.
+TopoDS_Shape kaynak_sirasinda(const TopoDS_Shape& s,
+                              const std::function<std::optional<int64_t>(const TopoDS_Shape&)>& kaynak);
+// What a repair made of a solid with its faces in the order of the file's numbers of the solid's
+// faces that they come from (the same face, or one of the same kind, area and centre),
+// kaynak_sirasinda. `numara` holds the file's number of each face of girdi (by face number, 0
+// for none) and receives those of the faces handed back; cikti itself when it is empty.
+TopoDS_Solid girdi_sirasinda(const TopoDS_Solid& girdi, const TopoDS_Solid& cikti, std::vector<int64_t>& numara);
+
 // The passes on arcs (yay_onarimi.cpp) and on faces (yuz_onarimi.cpp), each after its check (the
 // table of passes is in kati_onarimi.cpp). A failure of the CAD kernel outside what they try
 // leaves a check as Standard_Failure and a pass as AgHatasi "Katı <n> ölçülemedi — …".

@@ -21,11 +21,19 @@
 #include <StepRepr_RepresentationRelationshipWithTransformation.hxx>
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_BrepWithVoids.hxx>
+#include <StepShape_ClosedShell.hxx>
+#include <StepShape_ConnectedFaceSet.hxx>
+#include <StepShape_Face.hxx>
 #include <StepShape_FacetedBrep.hxx>
+#include <StepShape_HArray1OfFace.hxx>
+#include <StepShape_HArray1OfOrientedClosedShell.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
+#include <StepShape_OrientedClosedShell.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -37,6 +45,7 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -79,23 +88,33 @@ SonOkunan& son_okunan() {
   return s;
 }
 
-// The shape with each of `acik` (what the kernel made of a solid that does not close: a shell,
-// or shells and faces apart; keyed without their placement) put into a solid of its own in its
-// place, its shells and its faces outside them (as one more shell).
-TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& acik) {
-  if (acik.Contains(s.Located(TopLoc_Location()))) {
+// The shape with each of the solids the kernel made of the file's solid records (`kayitli`, keyed
+// without their placement) with its faces in the order the file lists them (`dosya_no`, by the
+// face's own shape), and each of `acik` among them (what the kernel made of a solid that does
+// not close: a shell, or shells and faces apart) put into a solid of its own in its place, its
+// shells and its faces outside them (as one more shell).
+TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& kayitli, const TopTools_MapOfShape& acik,
+                        const std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no) {
+  const TopoDS_Shape anahtar = s.Located(TopLoc_Location());
+  if (kayitli.Contains(anahtar)) {
+    const TopoDS_Shape sirali = kaynak_sirasinda(s, [&](const TopoDS_Shape& y) -> std::optional<int64_t> {
+      const auto f = dosya_no.find(y.TShape().get());
+      if (f == dosya_no.end()) return std::nullopt;
+      return f->second;
+    });
+    if (!acik.Contains(anahtar)) return sirali;
     BRep_Builder b;
     TopoDS_Solid kati;
     b.MakeSolid(kati);
     TopTools_MapOfShape kabukta;
-    for (TopExp_Explorer k(s, TopAbs_SHELL); k.More(); k.Next()) {
+    for (TopExp_Explorer k(sirali, TopAbs_SHELL); k.More(); k.Next()) {
       b.Add(kati, k.Current());
       for (TopExp_Explorer f(k.Current(), TopAbs_FACE); f.More(); f.Next()) kabukta.Add(f.Current());
     }
     TopoDS_Shell kalan;
     b.MakeShell(kalan);
     bool var = false;
-    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer f(sirali, TopAbs_FACE); f.More(); f.Next())
       if (!kabukta.Contains(f.Current())) b.Add(kalan, f.Current()), var = true;
     if (var) b.Add(kati, kalan);
     return kati;
@@ -104,8 +123,46 @@ TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& acik) 
   BRep_Builder b;
   TopoDS_Compound c;
   b.MakeCompound(c);
-  for (TopoDS_Iterator i(s); i.More(); i.Next()) b.Add(c, katiya_koy(i.Value(), acik));
+  for (TopoDS_Iterator i(s); i.More(); i.Next()) b.Add(c, katiya_koy(i.Value(), kayitli, acik, dosya_no));
   return c;
+}
+
+// The number (from 1) of each face of a solid record in the file's order (its outer shell's
+// faces, then its voids'), keyed by what the kernel made of the face; returns how many faces the
+// record lists (each once).
+int64_t yuz_numaralari(const Handle(StepShape_ManifoldSolidBrep) & k, const Handle(Transfer_TransientProcess) & tp,
+                       std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no) {
+  int64_t n = 0;
+  std::unordered_set<const Standard_Transient*> ayri;
+  auto kabuk = [&](const Handle(StepShape_ConnectedFaceSet) & c) {
+    if (c.IsNull() || c->CfsFaces().IsNull()) return;
+    for (int i = 1; i <= c->NbCfsFaces(); ++i) {
+      ++n;
+      const Handle(StepShape_Face) y = c->CfsFacesValue(i);
+      if (y.IsNull()) continue;
+      ayri.insert(y.get());
+      const TopoDS_Shape s = TransferBRep::ShapeResult(tp, y);
+      if (s.IsNull()) continue;
+      for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) dosya_no.emplace(f.Current().TShape().get(), n);
+    }
+  };
+  kabuk(k->Outer());
+  if (const auto v = Handle(StepShape_BrepWithVoids)::DownCast(k); !v.IsNull() && !v->Voids().IsNull())
+    for (int i = 1; i <= v->NbVoids(); ++i)
+      if (!v->VoidsValue(i).IsNull()) kabuk(v->VoidsValue(i)->ClosedShellElement());
+  return static_cast<int64_t>(ayri.size());
+}
+
+// Whether each face of the shape has a number of the file's, none shared.
+bool tek_tek(const TopoDS_Shape& s, const std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no) {
+  TopTools_IndexedMapOfShape h;
+  TopExp::MapShapes(s, TopAbs_FACE, h);
+  std::unordered_set<int64_t> gorulen;
+  for (int i = 1; i <= h.Extent(); ++i) {
+    const auto f = dosya_no.find(h(i).TShape().get());
+    if (f == dosya_no.end() || !gorulen.insert(f->second).second) return false;
+  }
+  return true;
 }
 
 // A solid record of the file and the number of times its product structure places it.
@@ -215,9 +272,11 @@ const char* kati_turu(const Handle(StepShape_ManifoldSolidBrep) & k) {
 // of it): that solid is then mended or refused, never dropped with the others renumbered. The
 // solids the file places are counted from its records against those read; `eksik` receives why
 // they differ, naming the solid (and the reference to nothing in it or in its placement, of
-// `kopuk_metinde`), empty when they agree.
+// `kopuk_metinde`), empty when they agree. yuz_nolari receives, for each solid of the shape
+// handed back, its number of faces and the file's number of each, or 0 faces where the file's
+// numbers do not fit its faces.
 TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBasvuru>& kopuk_metinde,
-                         std::string& eksik) {
+                         std::string& eksik, std::vector<int64_t>& yuz_nolari) {
   const TopoDS_Shape sekil = okuyucu.OneShape();
   const Handle(XSControl_TransferReader) aktarim = okuyucu.WS()->TransferReader();
   const Handle(Interface_InterfaceModel) model = okuyucu.WS()->Model();
@@ -245,12 +304,27 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
     }
   const std::vector<DosyaKatisi> dosya = dosyadaki_katilar(model);
   std::vector<TopoDS_Shape> okunan(dosya.size());
-  TopTools_MapOfShape acik;
+  TopTools_MapOfShape kayitli, acik;
+  std::unordered_map<const TopoDS_TShape*, int64_t> dosya_no;
   for (size_t i = 0; i < dosya.size(); ++i) {
     const TopoDS_Shape s = TransferBRep::ShapeResult(aktarim->TransientProcess(), dosya[i].kayit);
     okunan[i] = s;
-    if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && TopExp_Explorer(s, TopAbs_FACE).More())
+    if (s.IsNull()) continue;
+    // The file's order is kept where the faces read are the faces the file lists, each one of
+    // them: where the kernel split a face, made one anew or left one out, its own order stays (as
+    // the numbering has always been).
+    std::unordered_map<const TopoDS_TShape*, int64_t> bunun;
+    const int64_t listelenen = yuz_numaralari(dosya[i].kayit, aktarim->TransientProcess(), bunun);
+    TopTools_IndexedMapOfShape yuzleri;
+    TopExp::MapShapes(s, TopAbs_FACE, yuzleri);
+    if (yuzleri.Extent() == listelenen && tek_tek(s, bunun)) {
+      kayitli.Add(s.Located(TopLoc_Location()));
+      dosya_no.insert(bunun.begin(), bunun.end());
+    }
+    if (s.ShapeType() != TopAbs_SOLID && TopExp_Explorer(s, TopAbs_FACE).More()) {
+      kayitli.Add(s.Located(TopLoc_Location()));
       acik.Add(s.Located(TopLoc_Location()));
+    }
   }
   // The numbers the solids read take, in the order the reading collects them.
   std::unordered_map<const TopoDS_TShape*, std::vector<int64_t>> yerler;
@@ -297,8 +371,19 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
       eksik = ad + " dosyada " + tam_metni(dosya[i].yerlesim) + " kez yerleştirilmiş, " + tam_metni(bulunan) +
               " yerleşimi okundu";
   }
-  if (sekil.IsNull()) return sekil;
-  return acik.IsEmpty() ? sekil : katiya_koy(sekil, acik);
+  if (sekil.IsNull() || kayitli.IsEmpty()) return sekil;
+  const TopoDS_Shape sonuc = katiya_koy(sekil, kayitli, acik, dosya_no);
+  for (TopExp_Explorer e(sonuc, TopAbs_SOLID); e.More(); e.Next()) {
+    TopTools_IndexedMapOfShape h;
+    TopExp::MapShapes(e.Current(), TopAbs_FACE, h);
+    if (!tek_tek(e.Current(), dosya_no)) {
+      yuz_nolari.push_back(0);
+      continue;
+    }
+    yuz_nolari.push_back(h.Extent());
+    for (int i = 1; i <= h.Extent(); ++i) yuz_nolari.push_back(dosya_no.at(h(i).TShape().get()));
+  }
+  return sonuc;
 }
 
 // The reading's refusal of a solid that is still open once its repairs are done: a shell with
@@ -362,6 +447,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
           try {
             if (ariza.okuma) ariza.okuma();
             TopoDS_Shape sekil;
+            std::vector<int64_t> yuz_nolari;
             buyuk_yiginda(STEP_YIGINI, [&] {
               sekil = cad_korumali(okunamadi, [&] {
                 STEPControl_Reader okuyucu;
@@ -374,7 +460,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
                 if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
                 okuyucu.TransferRoots();
                 std::string eksik;
-                TopoDS_Shape s = katilariyla(okuyucu, kopuk, eksik);
+                TopoDS_Shape s = katilariyla(okuyucu, kopuk, eksik, yuz_nolari);
                 if (!eksik.empty()) throw AgHatasi(okunamadi + " — " + eksik + ".");
                 return s;
               });
@@ -382,7 +468,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::ostringstream o;
             if (!sekil.IsNull())
               BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-            yanit = YanitYazici(YanitTuru::SEKIL).alan(o.str()).bayt();
+            yanit = YanitYazici(YanitTuru::SEKIL).alan(o.str()).alan(yuz_nolari).bayt();
           } catch (const std::bad_alloc&) {
             yanit = YanitYazici(YanitTuru::BELLEK).bayt();
           } catch (const AgHatasi& e) {
@@ -400,7 +486,20 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
     if (c.disaridan())
       throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");
     if (y && y->tur == YanitTuru::HATA && y->alanlar.size() == 1) throw AgHatasi(std::string(y->alanlar[0]));
-    if (!y || y->tur != YanitTuru::SEKIL || y->alanlar.size() != 1) throw AgHatasi(okunamadi);
+    std::vector<int64_t> v;
+    if (!y || y->tur != YanitTuru::SEKIL || y->alanlar.size() != 2 || !alan_oku(y->alanlar[1], v))
+      throw AgHatasi(okunamadi);
+    // For each solid its number of faces and the file's number of each.
+    std::vector<std::vector<int64_t>> yuz_nolari;
+    {
+      for (size_t i = 0; i < v.size();) {
+        const int64_t n = v[i++];
+        if (n < 0 || static_cast<size_t>(n) > v.size() - i) throw AgHatasi(okunamadi);
+        yuz_nolari.emplace_back(v.begin() + static_cast<std::ptrdiff_t>(i),
+                                v.begin() + static_cast<std::ptrdiff_t>(i) + n);
+        i += static_cast<size_t>(n);
+      }
+    }
     // Measurement recurses along the shape as the transfer did.
     try {
       buyuk_yiginda(STEP_YIGINI, [&] {
@@ -410,7 +509,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::istringstream g{std::string(y->alanlar[0])};
             BinTools::Read(sekil, g);
           }
-          return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil);
+          return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil, yuz_nolari);
         });
       });
     } catch (const BelirsizYay& e) {

@@ -40,12 +40,14 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Lin.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -170,6 +172,147 @@ bool karsit_kenarli(const TopoDS_Shape& s, const std::vector<TopoDS_Face>& yuzle
       if (ileri != 1 || geri != 1) return false;
     }
   return true;
+}
+
+TopoDS_Shape kaynak_sirasinda(const TopoDS_Shape& s,
+                              const std::function<std::optional<int64_t>(const TopoDS_Shape&)>& kaynak) {
+  if (s.IsNull()) return s;
+  BRep_Builder b;
+  // A shell with its faces in order, and the least number of its faces; the container's own
+  // children as they are stored (orientation and placement relative to it).
+  auto kabuk_sirala = [&](const TopoDS_Shape& kabuk, bool& degisti) -> std::pair<TopoDS_Shape, int64_t> {
+    std::vector<TopoDS_Shape> yuzler;
+    std::vector<std::optional<int64_t>> no;
+    for (TopoDS_Iterator i(kabuk, false, false); i.More(); i.Next()) {
+      yuzler.push_back(i.Value());
+      no.push_back(i.Value().ShapeType() == TopAbs_FACE
+                       ? kaynak(i.Value().Located(kabuk.Location() * i.Value().Location()))
+                       : std::nullopt);
+    }
+    std::vector<size_t> yer, sira;  // places of the faces with a source; those faces by number
+    for (size_t i = 0; i < yuzler.size(); ++i)
+      if (no[i]) yer.push_back(i), sira.push_back(i);
+    std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t c) { return *no[a] < *no[c]; });
+    const int64_t en_kucuk = sira.empty() ? std::numeric_limits<int64_t>::max() : *no[sira[0]];
+    if (sira == yer) return {kabuk, en_kucuk};
+    degisti = true;
+    std::vector<TopoDS_Shape> yeni = yuzler;
+    for (size_t k = 0; k < yer.size(); ++k) yeni[yer[k]] = yuzler[sira[k]];
+    TopoDS_Shell sonuc;
+    b.MakeShell(sonuc);
+    for (const TopoDS_Shape& y : yeni) b.Add(sonuc, y);
+    sonuc.Closed(kabuk.Closed());
+    sonuc.Orientation(kabuk.Orientation());
+    sonuc.Location(kabuk.Location());
+    return {sonuc, en_kucuk};
+  };
+  bool degisti = false;
+  if (s.ShapeType() == TopAbs_SHELL) {
+    const TopoDS_Shape k = kabuk_sirala(s, degisti).first;
+    return degisti ? k : s;
+  }
+  if (s.ShapeType() != TopAbs_SOLID && s.ShapeType() != TopAbs_COMPOUND) return s;
+  std::vector<std::pair<TopoDS_Shape, int64_t>> parcalar;
+  for (TopoDS_Iterator i(s, false, false); i.More(); i.Next()) {
+    const TopoDS_Shape& p = i.Value();
+    if (p.ShapeType() == TopAbs_SHELL) {
+      // Numbers asked of the faces where they lie in the shape.
+      TopoDS_Shape yerinde = p.Located(s.Location() * p.Location());
+      auto [k, n] = kabuk_sirala(yerinde, degisti);
+      parcalar.emplace_back(k.Located(p.Location()), n);
+    } else {
+      const std::optional<int64_t> n =
+          p.ShapeType() == TopAbs_FACE ? kaynak(p.Located(s.Location() * p.Location())) : std::nullopt;
+      parcalar.emplace_back(p, n ? *n : std::numeric_limits<int64_t>::max());
+    }
+  }
+  std::vector<size_t> sira(parcalar.size());
+  for (size_t i = 0; i < sira.size(); ++i) sira[i] = i;
+  std::stable_sort(sira.begin(), sira.end(),
+                   [&](size_t a, size_t c) { return parcalar[a].second < parcalar[c].second; });
+  for (size_t i = 0; i < sira.size(); ++i) degisti = degisti || sira[i] != i;
+  if (!degisti) return s;
+  TopoDS_Shape sonuc;
+  if (s.ShapeType() == TopAbs_SOLID) {
+    TopoDS_Solid k;
+    b.MakeSolid(k);
+    sonuc = k;
+  } else {
+    TopoDS_Compound k;
+    b.MakeCompound(k);
+    sonuc = k;
+  }
+  for (const size_t i : sira) b.Add(sonuc, parcalar[i].first);
+  sonuc.Orientation(s.Orientation());
+  sonuc.Location(s.Location());
+  return sonuc;
+}
+
+TopoDS_Solid girdi_sirasinda(const TopoDS_Solid& girdi, const TopoDS_Solid& cikti, std::vector<int64_t>& numara) {
+  if (girdi.IsSame(cikti) || numara.empty()) return cikti;
+  struct Olcu {
+    TopoDS_Shape yuz;
+    int tur;
+    double alan;
+    gp_Pnt merkez;
+  };
+  auto olc = [](const TopoDS_Shape& s) {
+    std::vector<Olcu> o;
+    TopTools_IndexedMapOfShape h;
+    TopExp::MapShapes(s, TopAbs_FACE, h);
+    for (int i = 1; i <= h.Extent(); ++i) {
+      GProp_GProps g;
+      BRepGProp::SurfaceProperties(h(i), g);
+      o.push_back({h(i), static_cast<int>(BRepAdaptor_Surface(TopoDS::Face(h(i)), false).GetType()), g.Mass(),
+                   g.CentreOfMass()});
+    }
+    return o;
+  };
+  const std::vector<Olcu> once = olc(girdi), sonra = olc(cikti);
+  Bnd_Box kutu;
+  BRepBndLib::Add(girdi, kutu);
+  const double kosegen = kutu.IsVoid() ? 1.0 : std::sqrt(kutu.SquareExtent());
+  // Each face of cikti with the face of girdi it comes from: the same face, else the nearest of
+  // the same kind, area and centre not taken yet.
+  std::vector<bool> alindi(once.size(), false);
+  std::vector<std::pair<TopoDS_Shape, int64_t>> eslesen;
+  for (const Olcu& y : sonra) {
+    int64_t en = -1;
+    double uzak = 1e-6 * kosegen;
+    for (size_t i = 0; i < once.size(); ++i) {
+      if (alindi[i]) continue;
+      if (once[i].yuz.IsSame(y.yuz)) {
+        en = static_cast<int64_t>(i);
+        break;
+      }
+      const double d = once[i].merkez.Distance(y.merkez);
+      if (once[i].tur == y.tur &&
+          std::abs(once[i].alan - y.alan) <= 1e-6 * std::max(std::abs(once[i].alan), kosegen * kosegen * 1e-6) &&
+          d <= uzak)
+        en = static_cast<int64_t>(i), uzak = d;
+    }
+    if (en >= 0) {
+      alindi[static_cast<size_t>(en)] = true;
+      eslesen.emplace_back(y.yuz, en);
+    }
+  }
+  // The file's number of the face of girdi that a face comes from.
+  auto dosya_no = [&](const TopoDS_Shape& f) -> int64_t {
+    for (const auto& [y, n] : eslesen)
+      if (y.IsSame(f)) return static_cast<size_t>(n) < numara.size() ? numara[static_cast<size_t>(n)] : 0;
+    return 0;
+  };
+  const TopoDS_Shape s = kaynak_sirasinda(cikti, [&](const TopoDS_Shape& f) -> std::optional<int64_t> {
+    const int64_t n = dosya_no(f);
+    if (n <= 0) return std::nullopt;
+    return n;
+  });
+  TopTools_IndexedMapOfShape h;
+  TopExp::MapShapes(s, TopAbs_FACE, h);
+  std::vector<int64_t> yeni(static_cast<size_t>(h.Extent()), 0);
+  for (int i = 1; i <= h.Extent(); ++i) yeni[static_cast<size_t>(i - 1)] = dosya_no(h(i));
+  numara = std::move(yeni);
+  return TopoDS::Solid(s);
 }
 
 }  // namespace ortak
@@ -407,6 +550,9 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
       }
       if (en_az == 1 || tolerans >= en_genis) break;
     }
+    if (en_az < parca.size())
+      onarildi(no,
+               "dış sınırı " + tam_metni(static_cast<int64_t>(parca.size())) + " parça halindeydi: yüzleri dikildi");
     return sonuc;
   });
 }
@@ -662,28 +808,58 @@ constexpr OnarimGecisi ONARIM_GECISLERI[] = {
     {ortusen_adayli, ortusenleri_ayir},                  // opposite faces overlapping on one plane
 };
 
+// What a pass made of a solid, its faces in the solid's order.
+TopoDS_Solid sirali(const TopoDS_Solid& girdi, const TopoDS_Solid& cikti, int64_t no, std::vector<int64_t>& numara) {
+  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return girdi_sirasinda(girdi, cikti, numara); });
+}
+
+// The faces of a solid that come after a face of a higher file number: "yüz 3 dosyanın 6. yüzü,
+// …" (at most four named); empty when the faces follow the file (some dropped or built anew).
+std::string sirasi_bozuk(const std::vector<int64_t>& numara) {
+  std::string ne;
+  int64_t en = 0;
+  int adet = 0;
+  for (size_t i = 0; i < numara.size(); ++i) {
+    if (numara[i] <= 0) continue;
+    if (numara[i] <= en && adet++ < 4)
+      ne += (ne.empty() ? "yüz " : ", yüz ") + tam_metni(static_cast<int64_t>(i) + 1) + " dosyanın " +
+            tam_metni(numara[i]) + ". yüzü";
+    en = std::max(en, numara[i]);
+  }
+  return ne;
+}
+
 // The solid after every pass whose check finds its fault.
-TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no, std::vector<int64_t>& numara) {
   TopoDS_Solid sonuc = kati;
   for (const OnarimGecisi& g : ONARIM_GECISLERI)
     if (cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return g.gerekir(sonuc); }))
-      sonuc = g.onar(sonuc, no);
+      sonuc = sirali(sonuc, g.onar(sonuc, no), no, numara);
   return sonuc;
 }
 
 }  // namespace
 
-std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
+std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
+    // The file's number of each face; none where the file's are not known (the repairs' order
+    // stays, as it has always been read).
+    std::vector<int64_t> numara;
+    {
+      TopTools_IndexedMapOfShape h;
+      TopExp::MapShapes(e.Current(), TopAbs_FACE, h);
+      const size_t i = static_cast<size_t>(no - 1);
+      if (i < yuz_nolari.size() && yuz_nolari[i].size() == static_cast<size_t>(h.Extent())) numara = yuz_nolari[i];
+    }
     yay_belirsiz = false;
     std::vector<std::string> notlar;
     onarim_notlari = &notlar;
     struct Birak {
       ~Birak() { onarim_notlari = nullptr; }
     } birak;
-    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), no);
+    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), no, numara);
     if (yay_belirsiz) belirsiz_yay_denetle(kati, no);
     // A solid that does not close is refused after reading with that reason; its measures are
     // not checked here, where an edge left unbounded would name them instead.
@@ -692,8 +868,14 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil) {
       k.back().onarimlar = std::move(notlar);
       continue;
     }
-    k.push_back(kati_bilgisi(no, yuzleri_kabuga_uydur(kati, no)));
-    if (k.back().hacim < 0.0) k.back() = kati_bilgisi(no, disa_dondur(kati, no));
+    std::vector<int64_t> son = numara;
+    k.push_back(kati_bilgisi(no, sirali(kati, yuzleri_kabuga_uydur(kati, no), no, son)));
+    if (k.back().hacim < 0.0) {
+      son = numara;
+      k.back() = kati_bilgisi(no, sirali(kati, disa_dondur(kati, no), no, son));
+    }
+    if (const std::string ne = sirasi_bozuk(son); !ne.empty())
+      onarildi(no, "yüzleri dosyadaki sırada tutulamadı: " + ne);
     k.back().onarimlar = std::move(notlar);
   }
   return k;

@@ -926,6 +926,58 @@ TEST(StepOku, YanlisYaDaKopukBasvuruluKatiAdiylaReddedilir) {
   }
 }
 
+// Faces keep the numbers of the file's order through what the reading mends: a face's sense
+// flag flipped (the kernel turns it back), a decreasing knot vector on an edge (the kernel
+// parts the shell there and it is sewn again, with a note), a face listed twice in a shell,
+// a face turned in a solid of an assembly. Each face is the intact file's face of that number.
+TEST(StepOku, YuzNumaralariOnarimdaDosyaSirasinda) {
+  struct Durum {
+    const char* ad;
+    const char* fikstur;
+    const char* eski;
+    const char* yeni;
+    const char* not_;  // a repair note the solid must have, empty for none asked
+  };
+  const std::vector<Durum> durumlar = {
+      {"yuz_ters", "bspline_kutu.step", "#17 = ADVANCED_FACE('',(#18),#31,.F.);",
+       "#17 = ADVANCED_FACE('',(#18),#31,.T.);", ""},
+      {"dugum_ters", "bspline_kutu.step", ".F.,.F.,(2,    2),(0.,10.),.PIECEWISE_BEZIER_KNOTS.);\n#28 =",
+       ".F.,.F.,(2,    2),(10.,0.),.PIECEWISE_BEZIER_KNOTS.);\n#28 =",
+       "dış sınırı 3 parça halindeydi: yüzleri dikildi"},
+      {"iki_kez", "bspline_kutu.step", "#16 = CLOSED_SHELL('',(#17,#125,#213,#254,#295,#302));",
+       "#16 = CLOSED_SHELL('',(#17,#125,#213,#254,#295,#302,#17));", ""},
+      {"iki_kez_duzlem", "kutu_100x50x10.step", "#16 = CLOSED_SHELL('',(#17,#137,",
+       "#16 = CLOSED_SHELL('',(#17,#137,#17,", ""},
+      {"montajda_ters", "iki_blok_delikli.step", "#724 = ADVANCED_FACE('',(#725),#739,.F.);",
+       "#724 = ADVANCED_FACE('',(#725),#739,.T.);", ""},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_yuz_sirasi");
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const std::string metin = metin_oku(fikstur(d.fikstur));
+    const size_t yer = metin.find(d.eski);
+    ASSERT_NE(yer, std::string::npos);
+    std::string bozuk = metin;
+    bozuk.replace(yer, std::string(d.eski).size(), d.yeni);
+    const fs::path yol = klasor.yol / (std::string(d.ad) + ".step");
+    std::ofstream(yol, std::ios::binary) << bozuk;
+    const std::vector<Kati> dogru = step_oku(fikstur(d.fikstur)), k = step_oku(yol);
+    ASSERT_EQ(k.size(), dogru.size());
+    for (size_t i = 0; i < k.size(); ++i) {
+      EXPECT_NEAR(k[i].hacim, dogru[i].hacim, 1e-6 * dogru[i].hacim);
+      ASSERT_EQ(k[i].yuzler.size(), dogru[i].yuzler.size());
+      for (size_t j = 0; j < k[i].yuzler.size(); ++j) {
+        const Yuz &a = k[i].yuzler[j], &b = dogru[i].yuzler[j];
+        EXPECT_NEAR(a.alan, b.alan, 1e-6 * b.alan) << "katı " << i + 1 << " yüz " << j + 1;
+        for (int x = 0; x < 3; ++x) EXPECT_NEAR(a.merkez[x], b.merkez[x], 1e-6) << "katı " << i + 1 << " yüz " << j + 1;
+      }
+    }
+    if (*d.not_) {
+      EXPECT_EQ(k[0].onarimlar, std::vector<std::string>{d.not_});
+    }
+  }
+}
+
 // A shell of a two-solid fixture (the pin-in-bore file, two blocks in an assembly) split in two:
 // the second half as a solid of its own, left out of every solid, or stated as the solid's void.
 // Each reads as the two solids the fixture holds or is refused naming the solid; never another
