@@ -9,7 +9,9 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 
@@ -182,9 +184,12 @@ Sapma yuz_sapmasi(const TopoDS_Face& yuz) {
   return s;
 }
 
+// The diagonal of the box of the face and its edges (a sliver face's own box can be a point).
 double yuz_boyu(const TopoDS_Face& yuz) {
   Bnd_Box kutu;
   BRepBndLib::AddOptimal(yuz, kutu, false, false);
+  for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next())
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) BRepBndLib::AddOptimal(e.Current(), kutu, false, false);
   return kutu.IsVoid() ? 0.0 : std::sqrt(kutu.SquareExtent());
 }
 
@@ -202,6 +207,11 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
       };
       const double tol = std::min(tolerans, EN_BUYUK_TOLERANS_ORANI * k.kosegen());
       std::vector<int> kose_notu, yuzey_notu;
+      std::string birlesik;
+      TopTools_IndexedDataMapOfShapeListOfShape kose_yuz;
+      TopExp::MapShapesAndAncestors(*k.sekil, TopAbs_VERTEX, TopAbs_FACE, kose_yuz);
+      std::vector<double> boylar;
+      for (int i = 1; i <= yuzler.Extent(); ++i) boylar.push_back(yuz_boyu(TopoDS::Face(yuzler.FindKey(i))));
       double kose_en = 0.0, yuzey_en = 0.0;
       for (int i = 1; i <= yuzler.Extent(); ++i) {
         const TopoDS_Face& yuz = TopoDS::Face(yuzler.FindKey(i));
@@ -210,9 +220,25 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
                  ": sınırı yüzeyinin çevresini birden çok kez dolanıyor (CAD dosyasında bir kenarın yönü ters "
                  "yazılmış olabilir)";
         const Sapma s = yuz_sapmasi(yuz);
-        const double boy = yuz_boyu(yuz), taban = TOLERANS_KATI * tol;
-        const double en = std::max(s.kose, s.yuzey);
-        if (en > std::max(taban, RET_ORANI * boy))
+        const double boy = boylar[static_cast<size_t>(i - 1)], taban = TOLERANS_KATI * tol;
+        const double en = std::max(s.kose, s.yuzey), ret = std::max(taban, RET_ORANI * boy);
+        // An edge the kernel dropped leaves its vertices joined across the gap (said when no face
+        // shows the gap itself), measured against the largest face at the vertex (a sliver face
+        // beside a dropped short edge is as small as the gap).
+        double kose_toleransi = 0.0;
+        for (TopExp_Explorer v(yuz, TopAbs_VERTEX); v.More(); v.Next()) {
+          const TopoDS_Vertex& kose = TopoDS::Vertex(v.Current());
+          double en_boy = boy;
+          for (TopTools_ListIteratorOfListOfShape y(kose_yuz.FindFromKey(kose)); y.More(); y.Next())
+            en_boy = std::max(en_boy, boylar[static_cast<size_t>(yuzler.FindIndex(y.Value()) - 1)]);
+          if (BRep_Tool::Tolerance(kose) > std::max(taban, RET_ORANI * en_boy))
+            kose_toleransi = std::max(kose_toleransi, BRep_Tool::Tolerance(kose));
+        }
+        if (kose_toleransi > en && birlesik.empty())
+          birlesik = kati + ", yüz " + tam_metni(i) + ": bir köşesi komşu kenarlarıyla ancak " + olcu(kose_toleransi) +
+                     " mm'lik açıklıkla birleşiyor (dosyanın toleransı " + olcu(tolerans) +
+                     " mm; CAD dosyasında bir eğrinin yarıçapı ya da bir köşenin konumu bozuk olabilir)";
+        if (en > ret)
           return kati + ", yüz " + tam_metni(i) + ": " +
                  (s.kose >= s.yuzey ? "bir köşesi kenarının eğrisinden" : "bir kenarının eğrisi yüzeyinden") + " " +
                  olcu(en) + " mm uzakta (dosyanın toleransı " + olcu(tolerans) +
@@ -226,6 +252,7 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
           yuzey_en = std::max(yuzey_en, s.yuzey);
         }
       }
+      if (!birlesik.empty()) return birlesik;
       if (!kose_notu.empty())
         not_et(yuz_listesi(kose_notu) + ": köşeleri kenar eğrilerinden " + olcu(kose_en) +
                " mm uzakta (dosyanın toleransı " + olcu(tolerans) +

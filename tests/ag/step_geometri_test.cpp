@@ -100,6 +100,9 @@ TEST(StepGeometri, CelisenYaricapVeKoseler) {
       {kosebent(), yay, "#146 = CIRCLE('',#147,-0.);", RET, "Katı 1, yüz 3: bir köşesi"},
       {kosebent(), yay, "#146 = CIRCLE('',#147,1e-320);", RET, "Katı 1, yüz 3: bir köşesi"},
       {kosebent(), kose, "#58 = CARTESIAN_POINT('',(9.999999999822365e-05,8.,0.));", RET, "Katı 1, yüz 1: bir köşesi"},
+      // the kernel drops the bend's arc of radius 0 and joins its vertices across the bar
+      {fikstur("cubuk_bukum.step"), "#514 = CIRCLE('',#515,5.);", "#514 = CIRCLE('',#515,0.);", RET,
+       "Katı 1, yüz 3: bir köşesi komşu kenarlarıyla ancak 5 mm'lik açıklıkla birleşiyor"},
       {kosebent(), yay, "#146 = CIRCLE('',#147,8.8);", NOT,
        "yüzler 2, 3: köşeleri kenar eğrilerinden 0,8 mm uzakta (dosyanın toleransı 1e-07 mm)"},
       {fikstur("levha_delikli.step"), levha_kose, "#25 = CARTESIAN_POINT('',(1.0,0.,10.));", NOT,
