@@ -80,9 +80,10 @@ std::string hata_metni(const fs::path& yol, std::vector<Kati>& k) {
 // A radius or a vertex that no longer fits the curves and faces around it: refused naming the
 // face when the kernel's reading is another face than the file's (volume 241 486 mm³ and face 6
 // 3 840 mm² instead of 239 797 and 3 680 for the bracket's hole radius 1e308; a face of twice its
-// area for a vertex 1e-4 mm off with a tolerance of 1e-7, as the kernel reads it), read with a note naming the faces
-// when the gap is small for them; a full circle's sense flipped makes the cylinder's side wind twice round its surface
-// (volume 8 976 instead of 12 566). Slips of up to a few hundred tolerances are read as they stand.
+// area for a vertex 1e-4 mm off with a tolerance of 1e-7, as the kernel reads it; the bent bar's
+// arc dropped, 8 114 mm³ instead of 10 153), read with a note naming the faces when the gap is
+// small for them; a full circle's sense flipped makes the cylinder's side wind twice round its
+// surface (volume 8 976 instead of 12 566). Slips of a few hundred tolerances read as they stand.
 TEST(StepGeometri, CelisenYaricapVeKoseler) {
   const std::string yay = "#146 = CIRCLE('',#147,8.);";
   const std::string kose = "#58 = CARTESIAN_POINT('',(-1.7763568394E-15,8.,0.));";
