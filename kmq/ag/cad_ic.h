@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kmq/ag/ag_ic.h"
@@ -113,5 +114,15 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no);
 // The first periodic face of a solid whose boundary does not close on its surface, when the arc
 // repair found no single reading for one: BelirsizYay naming it.
 void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no);
+
+// ---------------------------------------------------------------- geometry against topology
+// The file's length tolerance in mm: the largest UNCERTAINTY_MEASURE_WITH_UNIT of its text in its
+// unit; the kernel's own (Precision::Confusion) when the file states none we can read.
+double step_toleransi(std::string_view metin);
+// The solids read checked against the tolerance (geometri_denetimi.cpp): a face whose vertices or
+// curves stray beyond it, but not far for the face's size, is named in a note of its solid; the
+// reason for refusing the file when a face is another face than the file's, or its boundary still
+// winds round its surface once the repairs are done; empty when none.
+std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans);
 
 }  // namespace kmq::ag::ortak

@@ -433,6 +433,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
   const std::string sorun = step_baglanti_sorunu(metin, dis_baslanti, STEP_EN_DERIN, STEP_EN_BUYUK_KOORDINAT, &kopuk);
   if (!sorun.empty()) throw AgHatasi(okunamadi + " — " + sorun + ".");
   const double boy_mb = static_cast<double>(metin.size()) / 1e6;
+  const double tolerans = step_toleransi(metin);
+  std::string celiski;
   if (!tutulur) std::string().swap(metin);  // not held beside the reading child
   const double sinir_s = ariza.okuma_suresi_s ? *ariza.okuma_suresi_s : STEP_SURE_TABANI_S + STEP_MB_SURESI_S * boy_mb;
   std::vector<Kati> k;
@@ -509,7 +511,9 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::istringstream g{std::string(y->alanlar[0])};
             BinTools::Read(sekil, g);
           }
-          return sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil, yuz_nolari);
+          std::vector<Kati> v = sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil, yuz_nolari);
+          celiski = geometri_celiskisi(v, tolerans);
+          return v;
         });
       });
     } catch (const BelirsizYay& e) {
@@ -518,6 +522,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
   }
   if (const std::string acik = cad_korumali(okunamadi, [&] { return kapanmayan_kati(k); }); !acik.empty())
     throw AgHatasi(okunamadi + " — " + acik + ".");
+  if (!celiski.empty()) throw AgHatasi(okunamadi + " — " + celiski + ".");
   if (k.empty() && dis_baslanti)
     throw AgHatasi(
         "STEP dosyasında katı yok: montajın parçaları başka dosyalarda (dosya yalnız onlara başvuruyor); "

@@ -813,9 +813,13 @@ std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
 std::vector<std::string> uyarilar(const Sonuc& r) {
   // A repair of the reader changed what is analysed: said first, one line each.
   std::vector<std::string> u;
-  if (r.kati)
-    for (const std::string& o : r.kati->onarimlar)
-      u.push_back("Katı " + metin::tam(r.kati->no) + " dosyada yazıldığı gibi değil, okunurken onarıldı: " + o +
+  std::vector<const ag::Kati*> katilar;
+  if (r.kati) katilar.push_back(&*r.kati);
+  if (r.montaj)
+    for (const ag::Kati& k : r.montaj->katilar) katilar.push_back(&k);
+  for (const ag::Kati* k : katilar)
+    for (const std::string& o : k->onarimlar)
+      u.push_back("Katı " + metin::tam(k->no) + " dosyada yazıldığı gibi değil, okunurken onarıldı: " + o +
                   " (hesap onarılmış katıyla yapıldı).");
   for (auto& m : r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r)) u.push_back(std::move(m));
   for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));

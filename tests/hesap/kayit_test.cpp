@@ -391,3 +391,40 @@ TEST(HesapKayit, MontajSeridiKatiOzetleriVeEmniyetler) {
   const Sonuc tek = tek_eleman();
   EXPECT_TRUE(tek.kati_ozetleri().empty());
 }
+
+// The reader's repairs are said first, for the analysed solid and for each solid of an assembly.
+TEST(HesapUyari, OkumaOnarimlariTekVeMontaj) {
+  const std::string once = " dosyada yazıldığı gibi değil, okunurken onarıldı: ";
+  Sonuc r = tek_eleman();
+  r.vm[0] = 100;
+  r.kati->onarimlar = {"yüz 2: köşeleri kenar eğrilerinden 1 mm uzakta"};
+  std::vector<std::string> u = uyarilar(r);
+  ASSERT_EQ(u.size(), 1u);
+  EXPECT_EQ(u[0],
+            "Katı 1" + once + "yüz 2: köşeleri kenar eğrilerinden 1 mm uzakta (hesap onarılmış katıyla yapıldı).");
+
+  const Sonuc t = tek_eleman();
+  auto b = std::make_shared<montaj::Bilgi>();
+  ag::Kati k1 = *t.kati, k2 = *t.kati;
+  k2.no = 2;
+  k2.onarimlar = {"yüzler 1, 3: kenar eğrileri yüzeylerinden 0,5 mm uzakta", "yüz 4 çıkarıldı"};
+  b->katilar = {k1, k2};
+  b->aglar = {t.ag, t.ag};
+  b->malzemeler = {t.malzeme};
+  b->kutleler = {1.5, 1.5};
+  b->dugum_ofset = {0, 10, 20};
+  b->bag_dugum = Maske::Constant(20, false);
+  r = t;
+  r.kati.reset();
+  r.ag = montaj::Model(b->katilar, b->aglar, b->malzemeler).ag;
+  r.montaj = b;
+  r.u = Noktalar::Zero(20, 3);
+  r.vm = Vektor::Constant(20, 10.0);
+  r.gecerli = Maske::Constant(20, true);
+  r.sabit_dugum = Maske::Constant(20, false);
+  u = uyarilar(r);
+  ASSERT_GE(u.size(), 2u);
+  EXPECT_EQ(u[0], "Katı 2" + once +
+                      "yüzler 1, 3: kenar eğrileri yüzeylerinden 0,5 mm uzakta (hesap onarılmış katıyla yapıldı).");
+  EXPECT_EQ(u[1], "Katı 2" + once + "yüz 4 çıkarıldı (hesap onarılmış katıyla yapıldı).");
+}

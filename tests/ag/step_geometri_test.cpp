@@ -1,0 +1,170 @@
+// Geometry that contradicts its topology in a STEP file: the file's tolerance read with its unit,
+// and files edited so that a radius or a vertex no longer fits the rest, read against the shapes
+// they come from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/ag/cad_ic.h"
+#include "kmq/temel/dosya.h"
+#include "tests/test_yardimci.h"
+
+using namespace kmq;
+using namespace kmq::ag;
+namespace fs = std::filesystem;
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+
+std::string fikstur(const std::string& ad) { return std::string(KMQ_FIKSTUR) + "/" + ad; }
+std::string kosebent() { return std::string(KMQ_KAYNAK) + "/ornekler/kosebent.step"; }
+
+// ---------------------------------------------------------------- the file's tolerance
+
+TEST(StepToleransi, BirimiyleMilimetre) {
+  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n";
+  const struct {
+    std::string metin;
+    double mm;
+  } durumlar[] = {
+      {mm + "#7=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#9,'distance_accuracy_value','');", 1e-7},
+      // metres, and the spaces and line breaks of another exporter
+      {"#42904=(\nLENGTH_UNIT()\nNAMED_UNIT(*)\nSI_UNIT($,.METRE.)\n);\n"
+       "#42901=UNCERTAINTY_MEASURE_WITH_UNIT (LENGTH_MEASURE( 0.000159 ),#42904,'DISTANCE_ACCURACY_VALUE','x');",
+       0.159},
+      // inches: a unit converted from the millimetre
+      {mm + "#35403=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#9);\n"
+            "#35400=(CONVERSION_BASED_UNIT('inch',#35403)LENGTH_UNIT()NAMED_UNIT(#35399));\n"
+            "#35395=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.000393700787401575),\n#35400,'D',\n'x; y');",
+       0.01},
+      // several contexts: the largest
+      {mm + "#7=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#9,'','');\n"
+            "#8=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.002),#9,'','');",
+       0.002},
+      // none, a unit we do not know, a value that is no tolerance: the kernel's own
+      {mm, 1e-7},
+      {"#9=(NAMED_UNIT(*)SI_UNIT($,.RADIAN.));\n#7=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.5),#9,'','');", 1e-7},
+      {mm + "#7=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(-1.),#9,'','');", 1e-7},
+      {mm + "#7=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.01),#99,'','');", 1e-7},
+  };
+  for (const auto& d : durumlar) EXPECT_NEAR(ortak::step_toleransi(d.metin), d.mm, 1e-12 * d.mm) << d.metin;
+  EXPECT_NEAR(ortak::step_toleransi(kmq::dosya::oku(kosebent())), 1e-7, 1e-19);
+}
+
+// ---------------------------------------------------------------- edited files
+
+// The file's text with record `eski` (whole, up to its ';') replaced by `yeni`.
+std::string degistir(const std::string& dosya, const std::string& eski, const std::string& yeni) {
+  std::string t = kmq::dosya::oku(dosya);
+  const size_t i = t.find(eski);
+  if (i == std::string::npos) ADD_FAILURE() << dosya << ": " << eski << " yok";
+  if (i != std::string::npos) t.replace(i, eski.size(), yeni);
+  return t;
+}
+
+std::string hata_metni(const fs::path& yol, std::vector<Kati>& k) {
+  try {
+    k = step_oku(yol);
+  } catch (const AgHatasi& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// A radius or a vertex that no longer fits the curves and faces around it: refused naming the
+// face when the kernel's reading is another face than the file's (volume 241 486 mm³ and face 6
+// 3 840 mm² instead of 239 797 and 3 680 for the bracket's hole radius 1e308; a face of twice its
+// area for a vertex 1e-4 mm off with a tolerance of 1e-7, as the kernel reads it; the bent bar's
+// arc dropped, 8 114 mm³ instead of 10 153), read with a note naming the faces when the gap is
+// small for them; a full circle's sense flipped makes the cylinder's side wind twice round its
+// surface (volume 8 976 instead of 12 566). Slips of a few hundred tolerances read as they stand.
+TEST(StepGeometri, CelisenYaricapVeKoseler) {
+  const std::string yay = "#146 = CIRCLE('',#147,8.);";
+  const std::string kose = "#58 = CARTESIAN_POINT('',(-1.7763568394E-15,8.,0.));";
+  const std::string levha_kose = "#25 = CARTESIAN_POINT('',(0.,0.,10.));";
+  const std::string silindir_yay = "#20 = ORIENTED_EDGE('',*,*,#21,.F.);";
+  enum Beklenen { RET, NOT, AYNI };
+  const struct {
+    std::string dosya, eski, yeni;
+    Beklenen beklenen;
+    std::string metin;  // in the refusal or the note
+  } durumlar[] = {
+      {kosebent(), yay, "#146 = CIRCLE('',#147,1e+308);", RET,
+       "Katı 1, yüz 3: bir köşesi kenarının eğrisinden 11,3 mm"},
+      {kosebent(), yay, "#146 = CIRCLE('',#147,0.);", RET, "Katı 1, yüz 3: bir köşesi"},
+      {kosebent(), yay, "#146 = CIRCLE('',#147,-0.);", RET, "Katı 1, yüz 3: bir köşesi"},
+      {kosebent(), yay, "#146 = CIRCLE('',#147,1e-320);", RET, "Katı 1, yüz 3: bir köşesi"},
+      {kosebent(), kose, "#58 = CARTESIAN_POINT('',(9.999999999822365e-05,8.,0.));", RET, "Katı 1, yüz 1: bir köşesi"},
+      // the kernel drops the bend's arc of radius 0 and joins its vertices across the bar
+      {fikstur("cubuk_bukum.step"), "#514 = CIRCLE('',#515,5.);", "#514 = CIRCLE('',#515,0.);", RET,
+       "Katı 1, yüz 3: bir köşesi komşu kenarlarıyla ancak 5 mm'lik açıklıkla birleşiyor"},
+      {kosebent(), yay, "#146 = CIRCLE('',#147,8.8);", NOT,
+       "yüzler 2, 3: köşeleri kenar eğrilerinden 0,8 mm uzakta (dosyanın toleransı 1e-07 mm)"},
+      {fikstur("levha_delikli.step"), levha_kose, "#25 = CARTESIAN_POINT('',(1.0,0.,10.));", NOT,
+       "yüzler 1, 2, 3: köşeleri kenar eğrilerinden 1 mm uzakta"},
+      {fikstur("silindir_r10_h40.step"), silindir_yay, "#20 = ORIENTED_EDGE('',*,*,#21,.T.);", RET,
+       "Katı 1, yüz 1: sınırı yüzeyinin çevresini birden çok kez dolanıyor"},
+      {fikstur("silindir_r10_h40.step"), "#21 = EDGE_CURVE('',#22,#22,#24,.T.);",
+       "#21 = EDGE_CURVE('',#22,#22,#24,.F.);", RET, "Katı 1, yüz 1: sınırı yüzeyinin"},
+      {kosebent(), kose, "#58 = CARTESIAN_POINT('',(3.E-05,8.,0.));", AYNI, ""},
+      {kosebent(), kose, "#58 = CARTESIAN_POINT('',(1.E-06,8.,0.));", AYNI, ""},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_step_geometri");
+  int n = 0;
+  for (const auto& d : durumlar) {
+    const std::vector<Kati> dogru = step_oku(d.dosya);
+    ASSERT_EQ(dogru.size(), 1u);
+    const fs::path yol = klasor.yol / ("d" + std::to_string(n++) + ".step");
+    std::ofstream(yol, std::ios::binary) << degistir(d.dosya, d.eski, d.yeni);
+    std::vector<Kati> k;
+    const std::string hata = hata_metni(yol, k);
+    const std::string ne = d.yeni;
+    if (d.beklenen == RET) {
+      EXPECT_NE(hata.find("STEP dosyası okunamadı: " + yol.string() + " — " + d.metin), std::string::npos)
+          << ne << ": " << hata;
+      continue;
+    }
+    ASSERT_EQ(hata, "") << ne;
+    ASSERT_EQ(k.size(), 1u) << ne;
+    EXPECT_EQ(k[0].yuzler.size(), dogru[0].yuzler.size()) << ne;
+    if (d.beklenen == AYNI) {
+      EXPECT_TRUE(k[0].onarimlar.empty()) << ne << ": " << (k[0].onarimlar.empty() ? "" : k[0].onarimlar[0]);
+      EXPECT_NEAR(k[0].hacim, dogru[0].hacim, 1e-6 * dogru[0].hacim) << ne;
+      continue;
+    }
+    std::string notlar;
+    for (const std::string& o : k[0].onarimlar) notlar += o + "\n";
+    EXPECT_NE(notlar.find(d.metin), std::string::npos) << ne << ": " << notlar;
+  }
+}
+
+// The fixtures as written read with no note and the volumes of their closed forms; the bracket,
+// whose arcs the exporter left within 3e-15 mm of its vertices, too.
+TEST(StepGeometri, SaglamDosyalarNotsuz) {
+  const struct {
+    std::string dosya;
+    double hacim;
+  } durumlar[] = {
+      {fikstur("silindir_r10_h40.step"), PI * 10 * 10 * 40},
+      {fikstur("levha_delikli.step"), 100.0 * 60 * 10 - PI * 3 * 3 * 10},
+      {fikstur("kutu_100x50x10.step"), 100.0 * 50 * 10},
+      {fikstur("kure_r15.step"), 4.0 / 3 * PI * 15 * 15 * 15},
+      {kosebent(), NAN},
+  };
+  for (const auto& d : durumlar) {
+    const std::vector<Kati> k = step_oku(d.dosya);
+    ASSERT_EQ(k.size(), 1u) << d.dosya;
+    EXPECT_TRUE(k[0].onarimlar.empty()) << d.dosya;
+    if (!std::isnan(d.hacim)) {
+      EXPECT_NEAR(k[0].hacim, d.hacim, 1e-4 * d.hacim) << d.dosya;
+    }
+  }
+}
+
+}  // namespace
