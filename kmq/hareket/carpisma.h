@@ -1,10 +1,12 @@
 // Collision check of a finished motion: which solids interpenetrate at which computed steps.
-// A box prefilter over each solid's surface triangulation, then the exact common volume of the
-// placed CAD solids decides.
+// A prefilter over each solid's surface triangulation (boxes, then triangles within the
+// triangulations' deviation of each other, or one surface inside the other), then the exact
+// common volume of the placed CAD solids decides.
 //
-// Threads: runs wholly on the caller's thread, keeps no state between calls and starts no thread.
-// The solids of the result are never changed: each is triangulated and placed as a copy, so a
-// window may draw the same shapes meanwhile.
+// Threads: keeps no state between calls. The common volumes of different steps run side by side
+// on the shared thread budget (kosut::dongu), each thread on copies of the solids of its own;
+// ilerleme is called on the caller's thread. The solids of the result are never changed: each is
+// triangulated and placed as a copy, so a window may draw the same shapes meanwhile.
 #pragma once
 #include <string>
 

@@ -238,4 +238,13 @@ double _hacim(const TopoDS_Shape& sekil);
 // first (a rotation from a long integration drifts from orthogonal by round-off).
 TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const hareket::M3& R, const hareket::V3& c0, const hareket::V3& r);
 
+// Distance between two triangles (a0 a1 a2) and (b0 b1 b2), 0 where they meet.
+double _ucgen_uzakligi(const hareket::V3& a0, const hareket::V3& a1, const hareket::V3& a2, const hareket::V3& b0,
+                       const hareket::V3& b1, const hareket::V3& b2);
+// Winding number of a closed outward triangulation about p: 1 inside, 0 outside (p off the surface).
+double _sarim(const Noktalar& V, const Ucgenler& F, const hareket::V3& p);
+// Whether two placed triangulations may hold a common volume: some triangle of one within esik
+// of one of the other, or one inside the other (a vertex of one inside the other's surface).
+bool _yakin(const Noktalar& VA, const Ucgenler& FA, const Noktalar& VB, const Ucgenler& FB, double esik);
+
 }  // namespace kmq::carpisma

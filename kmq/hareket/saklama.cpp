@@ -524,6 +524,9 @@ Sonuc sonuc_kur(const json::Deger& meta_, const npz::Arsiv& diziler, const std::
     throw DegerHatasi("Hareket sonucunda \"zaman\" dizisi " + zaman.dtype() + " " + sekil_metni(zaman.sekil) +
                       " (<f8, tek boyutlu olmalı).");
   const int64_t n = zaman.sekil[0];
+  if (const int64_t i = bozuk_zaman(vektor_(zaman)); i >= 0)
+    throw DegerHatasi("Hareket sonucunda \"zaman\" dizisinin " + metin::tam(i + 1) + ". değeri " +
+                      metin::kayan(zaman.f8[static_cast<size_t>(i)]) + " (sonlu ve bir öncekinden büyük olmalı).");
   const int64_t m = static_cast<int64_t>(s.govde_katilari.size());
   const int64_t j = static_cast<int64_t>(s.tepki_katisi.size());
   const int64_t d = static_cast<int64_t>(s.motor_donme.size());

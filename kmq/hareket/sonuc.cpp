@@ -43,6 +43,12 @@ double sonlu_yap(double v) {
 
 }  // namespace
 
+int64_t bozuk_zaman(const Eigen::VectorXd& zaman) {
+  for (Eigen::Index i = 0; i < zaman.size(); ++i)
+    if (!std::isfinite(zaman[i]) || (i > 0 && !(zaman[i] > zaman[i - 1]))) return i;
+  return -1;
+}
+
 Gecmis Sonuc::guc() const { return (motor.array() * motor_hiz.array() / 1000.0).matrix(); }
 
 std::tuple<M3, V3, V3> Sonuc::yer(int64_t kati_no, int64_t adim) const {

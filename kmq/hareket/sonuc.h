@@ -113,6 +113,10 @@ struct Sonuc {
   MafsalOzeti mafsal_ozeti(int64_t k) const;
 };
 
+// Index of the first sample time that is not finite or not above the one before it; -1 when the
+// times are finite and increasing.
+int64_t bozuk_zaman(const Eigen::VectorXd& zaman);
+
 // One instant of a motion as the static load case of one solid.
 struct Aktarim {
   int64_t kati = 0;

@@ -169,6 +169,17 @@ Bolum _guzel(double lo, double hi, int n) {
   return {std::floor(lo / adim + 1e-9) * adim + 0.0, std::ceil(hi / adim - 1e-9) * adim + 0.0, adim};
 }
 
+std::vector<double> _cizgiler(double alt, double ust, double adim) {
+  if (!std::isfinite(alt) || !std::isfinite(ust) || !std::isfinite(adim) || !(adim > 0.0)) return {};
+  const double ilk = std::ceil(alt / adim - 1e-9);
+  const double son = std::floor(ust / adim + 1e-6);
+  if (!(son - ilk < EN_COK_CIZGI)) return {};  // also when a quotient overflowed
+  // Whole multiples of the step, not a running sum: the zero line is 0, never -0 from round-off.
+  std::vector<double> c;
+  for (double k = ilk; k <= son; ++k) c.push_back(k * adim + 0.0);
+  return c;
+}
+
 int _basamak(double adim) {
   const int e = static_cast<int>(std::floor(std::log10(adim) + 1e-9));
   const int ek = adim / std::pow(10.0, std::floor(std::log10(adim))) == 2.5 ? 1 : 0;
@@ -204,8 +215,9 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
   const Bolum a = _guzel(lo, hi);
-  const double ilk = t.empty() ? 0.0 : t.front();
-  const double son = t.empty() ? 0.0 : t.back();
+  // Limits that are not finite span 0 .. 1, as the value axis does.
+  const double ilk = t.empty() || !std::isfinite(t.front()) ? 0.0 : t.front();
+  const double son = t.empty() || !std::isfinite(t.back()) ? ilk : t.back();
   const double st = _guzel(ilk, son).adim;
   const double t0 = ilk;
   const double t1 = son > ilk ? son : ilk + 1.0;
@@ -218,11 +230,7 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   w.yazi_tipi(7);
   const int vb = _basamak(a.adim);
   std::vector<std::pair<double, std::string>> etiketler;
-  // Whole multiples of the step, not a running sum: the zero line is 0, never -0 from round-off.
-  for (int64_t k = std::llround(a.alt / a.adim); static_cast<double>(k) * a.adim <= a.ust + a.adim * 1e-6; ++k) {
-    const double v = static_cast<double>(k) * a.adim + 0.0;
-    etiketler.emplace_back(v, sayi(v, vb));
-  }
+  for (double v : _cizgiler(a.alt, a.ust, a.adim)) etiketler.emplace_back(v, sayi(v, vb));
   // The value labels sit between the axis title's band and the frame, however wide they are.
   double en_genis = 0.0;
   for (const auto& [v, e] : etiketler) en_genis = std::max(en_genis, p.fontMetrics().horizontalAdvance(q(e)) * 1.0);
@@ -236,13 +244,12 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
     p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter, q(e));
   }
   const int tb = _basamak(st);
-  for (int64_t k = static_cast<int64_t>(std::ceil(t0 / st - 1e-9)); k * st <= t1 + st * 1e-6; ++k) {
-    const double x = X(static_cast<double>(k) * st);
+  for (double tau : _cizgiler(t0, t1, st)) {
+    const double x = X(tau);
     p.setPen(izgara);
     p.drawLine(QPointF(x, y0), QPointF(x, y0 + H));
     p.setPen(YAZI);
-    p.drawText(QRectF(x - 8.0 * mm, y0 + H + 0.5 * mm, 16.0 * mm, 3.5 * mm), Qt::AlignHCenter,
-               q(sayi(static_cast<double>(k) * st, tb)));
+    p.drawText(QRectF(x - 8.0 * mm, y0 + H + 0.5 * mm, 16.0 * mm, 3.5 * mm), Qt::AlignHCenter, q(sayi(tau, tb)));
   }
   p.setPen(QPen(QColor(120, 120, 120), 0.2 * mm));
   p.drawRect(QRectF(x0, y0, gen, H));
@@ -265,7 +272,7 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
     const size_t n = std::min(t.size(), seriler[i].deger.size());
     for (size_t s = 0; s < n; ++s) {
       const double v = seriler[i].deger[s];
-      if (!std::isfinite(v)) {
+      if (!std::isfinite(v) || !std::isfinite(t[s])) {
         acik = false;
         continue;
       }
@@ -644,6 +651,10 @@ void _surtunme_bolumu(Yazici& w, const Sonuc& r, int no) {
 int _yaz(const Sonuc& r, const fs::path& yol) {
   const hareket::Girdi& g = girdi(r);
   if (r.n() == 0) throw std::invalid_argument("Hareket sonucunda zaman örneği yok: rapor yazılamıyor.");
+  if (const int64_t i = hareket::bozuk_zaman(r.zaman); i >= 0)
+    throw std::invalid_argument("Hareket sonucunda " + std::to_string(i + 1) + ". zaman örneği " +
+                                metin::kayan(r.zaman[i]) +
+                                " (sonlu ve bir öncekinden büyük olmalı): rapor yazılamıyor.");
   const std::string baslik = std::string(AD) + " — Hareket analizi raporu";
   Yazici w(yol, baslik);
   int no = 1;

@@ -56,6 +56,11 @@ struct Bolum {
 };
 // Tidy division of lo..hi into about n steps of 1, 2, 2.5, 5 or 10 times a power of ten.
 Bolum _guzel(double lo, double hi, int n = 5);
+// Grid values of an axis: the whole multiples of adim from alt to ust (ust within round-off); none
+// when a limit or the step is not finite, the step is not positive, or there would be more than
+// EN_COK_CIZGI of them.
+inline constexpr int EN_COK_CIZGI = 1000;
+std::vector<double> _cizgiler(double alt, double ust, double adim);
 // Decimals of the tick labels of a positive step.
 int _basamak(double adim);
 

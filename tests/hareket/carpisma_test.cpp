@@ -1,6 +1,7 @@
 // Collision detection over motion results built by hand from boxes and cylinders.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -9,10 +10,13 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
 
 #include <Eigen/Geometry>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +25,7 @@
 #include "kmq/hareket/hareket_ic.h"
 
 using namespace kmq::carpisma;
+using kmq::Noktalar;
 using kmq::hareket::M3;
 using kmq::hareket::Sonuc;
 using kmq::hareket::V3;
@@ -247,4 +252,86 @@ TEST(Carpisma, YerlesikOlcek) {
   GProp_GProps o;
   BRepGProp::VolumeProperties(*k.sekil, o);
   EXPECT_NEAR(o.CentreOfMass().X(), 10.0, 1e-9);
+}
+
+// Boxes that meet around surfaces that do not: a cube turned 45° about z beside a cube's corner
+// (boxes overlapping by 0.14 mm, the solids 9.8 mm apart) reaches no Boolean; a cube wholly inside
+// another, its surface 9 mm from the other's, is a collision of its whole volume.
+TEST(Carpisma, KutularBulusurYuzeylerUzak) {
+  gp_Trsf T;
+  T.SetRotation(gp_Ax1(gp_Pnt(34, 34, 0), gp_Dir(0, 0, 1)), std::numbers::pi / 4);
+  const kmq::ag::Kati donuk = kmq::ag::kati_bilgisi(
+      2, TopoDS::Solid(
+             BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(gp_Pnt(24, 24, 0), 20, 20, 20).Shape(), T, true).Shape()));
+  const Bilgi ayri = denetle(sonuc({kutu(1, 0, 0, 0, 20, 20, 20), donuk}, {2}, {1}, 3));
+  EXPECT_EQ(ayri, (Bilgi{1, 3, 0, ayri.sure_s, {}}));
+  const Bilgi ic = denetle(sonuc({kutu(1, 0, 0, 0, 20, 20, 20), kutu(2, 9, 9, 9, 2, 2, 2)}, {2}, {1}, 3));
+  EXPECT_EQ(ic.boolean, 3);
+  ASSERT_EQ(ic.carpismalar.size(), 1u);
+  EXPECT_EQ(ic.carpismalar[0].adimlar, (std::vector<int64_t>{0, 1, 2}));
+  EXPECT_NEAR(ic.carpismalar[0].hacim, 8.0, 1e-9);
+}
+
+// Distances between two triangles, by hand: planes apart, side by side, edge against edge, a
+// vertex over a face, crossing and touching in space and in one plane.
+TEST(Carpisma, UcgenUzakligi) {
+  struct Durum {
+    const char* ad;
+    std::array<V3, 6> u;
+    double d;
+  };
+  const V3 a0(0, 0, 0), a1(4, 0, 0), a2(0, 4, 0);
+  const Durum durumlar[] = {
+      {"üst üste düzlemler", {a0, a1, a2, V3(0, 0, 2), V3(4, 0, 2), V3(0, 4, 2)}, 2.0},
+      {"yan yana", {a0, a1, a2, V3(7, 0, 0), V3(9, 0, 0), V3(7, 3, 0)}, 3.0},
+      {"kenar kenara çapraz", {V3(-1, 0, 0), V3(1, 0, 0), V3(0, -1, 0), V3(0, -1, 1), V3(0, 1, 1), V3(0, 0, 2)}, 1.0},
+      {"köşe yüzün üstünde", {a0, a1, a2, V3(1, 1, 0.5), V3(1, 1, 3), V3(2, 1, 3)}, 0.5},
+      {"köşe kenarın dışında", {a0, a1, a2, V3(3, 3, 0), V3(5, 5, 0), V3(3, 5, 0)}, std::sqrt(2.0)},
+      {"delip geçen", {a0, a1, a2, V3(1, 1, -1), V3(1, 1, 1), V3(1, 3, 1)}, 0.0},
+      {"kenarlar kesişir, köşeler dışarıda", {a0, a1, a2, V3(1, -1, -1), V3(1, 1, 1), V3(1, -1, 1)}, 0.0},
+      {"düzlemde köşe içeride", {a0, a1, a2, V3(1, 1, 0), V3(9, 1, 0), V3(9, 2, 0)}, 0.0},
+      {"düzlemde altı köşeli yıldız",
+       {V3(0, 0, 0), V3(6, 0, 0), V3(3, 5, 0), V3(0, 3, 0), V3(6, 3, 0), V3(3, -2, 0)},
+       0.0},
+      {"köşe köşeye", {a0, a1, a2, V3(4, 0, 0), V3(8, 0, 0), V3(8, 3, 0)}, 0.0},
+  };
+  for (const Durum& d : durumlar) {
+    const auto& u = d.u;
+    EXPECT_NEAR(_ucgen_uzakligi(u[0], u[1], u[2], u[3], u[4], u[5]), d.d, 1e-12) << d.ad;
+    EXPECT_NEAR(_ucgen_uzakligi(u[3], u[4], u[5], u[0], u[1], u[2]), d.d, 1e-12) << d.ad << " (ters)";
+    EXPECT_NEAR(_ucgen_uzakligi(u[1], u[2], u[0], u[5], u[3], u[4]), d.d, 1e-12) << d.ad << " (döndürülmüş)";
+  }
+}
+
+// Two placed triangulations: apart, touching, crossing, one inside the other (the surfaces far
+// apart), side by side within and beyond the margin.
+TEST(Carpisma, YakinYuzeyler) {
+  const kmq::ag::YuzeyAgi k = kmq::ag::yuzey_agi(kutu(1, 0, 0, 0, 20, 20, 20));
+  const auto kaydir = [&](const V3& t, double olcek = 1.0) {
+    Noktalar v = k.V * olcek;
+    v.rowwise() += t.transpose();
+    return v;
+  };
+  EXPECT_NEAR(_sarim(k.V, k.F, V3(10, 10, 10)), 1.0, 1e-9);
+  EXPECT_NEAR(_sarim(k.V, k.F, V3(30, 10, 10)), 0.0, 1e-9);
+  EXPECT_NEAR(_sarim(k.V, k.F, V3(19.9, 0.1, 0.1)), 1.0, 1e-9);
+  struct Durum {
+    const char* ad;
+    Noktalar B;
+    double esik;
+    bool yakin;
+  };
+  const Durum durumlar[] = {
+      {"3 mm ayrı", kaydir(V3(23, 0, 0)), 1.0, false},
+      {"3 mm ayrı, eşik 3", kaydir(V3(23, 0, 0)), 3.0 + 1e-9, true},
+      {"yüz yüze", kaydir(V3(20, 0, 0)), 1e-6, true},
+      {"köşesi içeride", kaydir(V3(15, 15, 15)), 1e-6, true},
+      {"çapraz ayrı", kaydir(V3(21, 21, 21)), 1.0, false},
+      {"içinde, yüzeyler uzak", kaydir(V3(5, 5, 5), 0.5), 1.0, true},
+      {"dışında, içini sarar", kaydir(V3(-20, -20, -20), 3.0), 1.0, true},
+  };
+  for (const Durum& d : durumlar) {
+    EXPECT_EQ(_yakin(k.V, k.F, d.B, k.F, d.esik), d.yakin) << d.ad;
+    EXPECT_EQ(_yakin(d.B, k.F, k.V, k.F, d.esik), d.yakin) << d.ad << " (ters)";
+  }
 }

@@ -475,6 +475,11 @@ TEST(HareketSonucKaydi, EskiVeBozukKayitlar) {
        },
        false},
       {"kisit metin", [](Nesne& m, npz::Arsiv&) { m.koy("kisit", "x"); }, false},
+      // Sample times that are not finite or do not increase.
+      {"zaman sonu inf", [](Nesne&, npz::Arsiv& d) { dizi(d, "zaman")->f8.back() = INFINITY; }, false},
+      {"zaman NaN", [](Nesne&, npz::Arsiv& d) { dizi(d, "zaman")->f8[5] = NAN; }, false},
+      {"zaman geri", [](Nesne&, npz::Arsiv& d) { std::swap(dizi(d, "zaman")->f8[3], dizi(d, "zaman")->f8[4]); }, false},
+      {"zaman tekrar", [](Nesne&, npz::Arsiv& d) { dizi(d, "zaman")->f8[1] = dizi(d, "zaman")->f8[0]; }, false},
   };
   for (const Durum& d : durumlar) {
     Nesne meta = meta0;
@@ -488,6 +493,15 @@ TEST(HareketSonucKaydi, EskiVeBozukKayitlar) {
     } catch (const std::invalid_argument& e) {
       EXPECT_FALSE(d.anahtar) << d.ad << ": " << e.what();
     }
+  }
+  npz::Arsiv diziler = diziler0;
+  dizi(diziler, "zaman")->f8.back() = INFINITY;
+  try {
+    sonuc_kur(Deger(meta0), diziler, KIRIS, katilar);
+    ADD_FAILURE() << "kuruldu";
+  } catch (const kmq::DegerHatasi& e) {
+    EXPECT_STREQ(e.what(),
+                 "Hareket sonucunda \"zaman\" dizisinin 13. değeri inf (sonlu ve bir öncekinden büyük olmalı).");
   }
 }
 

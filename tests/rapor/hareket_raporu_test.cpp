@@ -33,6 +33,7 @@ using test_yardimci::tirnak;
 namespace {
 
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF_ = std::numeric_limits<double>::infinity();
 
 std::string bosluksuz(const std::string& t) {
   std::string s;
@@ -198,6 +199,19 @@ TEST(HareketRaporu, YazilamayanRaporOzetYazmazYereliGeriKoyar) {
   r = surtunmeli();
   r.surtunme->kuvvet = surtunme::KuvvetDizisi::Zero(r.n(), 2);
   EXPECT_THROW(yaz(r, k.yol / "c_hareket_raporu.pdf"), std::invalid_argument);
+  // Nor one whose sample times are not finite and increasing.
+  const std::pair<int64_t, double> zamanlar[] = {{72, INF_}, {72, NAN_}, {1, 0.0}, {40, -1.0}};
+  for (const auto& [i, t] : zamanlar) {
+    r = kiris(kutu());
+    r.zaman[i] = t;
+    EXPECT_THROW(yaz(r, k.yol / "d_hareket_raporu.pdf"), std::invalid_argument) << i << " " << t;
+  }
+  try {
+    yaz(r, k.yol / "d_hareket_raporu.pdf");
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(),
+                 "Hareket sonucunda 41. zaman örneği -1.0 (sonlu ve bir öncekinden büyük olmalı): rapor yazılamıyor.");
+  }
   EXPECT_TRUE(fs::is_empty(k.yol));
 }
 
@@ -381,6 +395,31 @@ TEST(HareketRaporu, EksenBolumleri) {
   const std::pair<double, int> adimlar[] = {{1, 0},    {0.2, 1},   {0.05, 2}, {2.5, 1},
                                             {0.25, 2}, {0.025, 3}, {25, 0},   {250, 0}};
   for (const auto& [a, b] : adimlar) EXPECT_EQ(_basamak(a), b) << a;
+
+  // Grid lines: whole multiples of the step, a bounded number on any input.
+  struct Cizgi {
+    double alt, ust, adim;
+    std::vector<double> beklenen;
+  };
+  const Cizgi cizgiler[] = {
+      {0, 1, 0.2, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {-5, 7.5, 2.5, {-5, -2.5, 0, 2.5, 5, 7.5}},
+      {0.05, 0.95, 0.2, {0.2, 0.4, 0.6, 0.8}},
+      {0, 0.3 + 1e-12, 0.1, {0, 0.1, 0.2, 0.3}},
+      {0, INF_, 0.2, {}},
+      {NAN_, 1, 0.2, {}},
+      {0, 1, 0, {}},
+      {0, 1, -0.2, {}},
+      {0, 1, 1e-320, {}},
+      {0, 1e9, 1e-3, {}},
+      {-1e308, 1e308, 1e-300, {}},
+  };
+  for (const Cizgi& c : cizgiler) {
+    const std::vector<double> v = _cizgiler(c.alt, c.ust, c.adim);
+    ASSERT_EQ(v.size(), c.beklenen.size()) << c.alt << ".." << c.ust << " / " << c.adim;
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.beklenen[i], 1e-12) << c.alt << ".." << c.ust;
+  }
+  EXPECT_FALSE(std::signbit(_cizgiler(-0.4, 0.4, 0.2)[2]));  // the zero line is 0, never -0
 }
 
 // ---------------------------------------------------------------- pictures and graphs
