@@ -151,24 +151,17 @@ Acilan ac(const fs::path& yol, bool denetle) {
 
   // What this version cannot rebuild is refused whole.
 
-  // A stored result without its arrays is a damaged file, not a file without a result.
-  const auto eksik = [](const char* uye) { bozuk(kisim(uye) + " eksik", std::string("\"") + uye + "\" üyesi yok"); };
+  // A result whose arrays member is missing opens as a file without that result; a member that is
+  // present must read.
   std::optional<npz::Arsiv> sonuc_verisi;
-  if (n.bul("sonuc")) {
-    if (auto b = z->oku("sonuc.npz", npz_siniri()))
-      sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
-    else if (json::Okur::dolu(n, "sonuc"))
-      eksik("sonuc.npz");
-  }
+  if (n.bul("sonuc"))
+    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
-  if (const Deger* h = n.bul("hareket_sonuc")) {
+  if (const Deger* h = n.bul("hareket_sonuc"))
     if (auto b = z->oku("hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
       hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz", z->butce()));
-    } else if (json::Okur::dolu(n, "hareket_sonuc")) {
-      eksik("hareket.npz");
     }
-  }
   z.reset();
 
   step_nesnesi_denetle(n);

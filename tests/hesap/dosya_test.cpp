@@ -603,6 +603,60 @@ TEST(HesapDosyasi, HareketVerisiDegismedenDoner) {
   EXPECT_FALSE(b.burkulma);
 }
 
+// A result whose arrays member is missing opens the set-up without that result; one that is present
+// and damaged is refused.
+TEST(HesapDosyasi, EksikSonucKismiKurguyuAcar) {
+  GeciciKlasor k("eksik");
+  const fs::path step = k.yol / "m.step";
+  fs::copy_file(fikstur("kutu_200x20x20.step"), step);
+  const std::vector<ag::Kati> bos;
+  HareketKaydi h{step.string(), json::oku(R"({"t_son": 1.5})"), {}};
+  h.diziler.emplace_back("t", npz::kayanlar(std::vector<double>{0.0, 0.5, 1.0}));
+  const hesap::Sonuc r = elle_sonuc(step.string());
+  const fs::path velk = k.yol / "m.velk";
+  kaydet(velk, kurgu_of(step.string()), &r, &bos, &h);
+  const auto u = uyeler(velk);
+  ASSERT_EQ(u.size(), 3u);
+  const std::string B = BOZUK;
+  struct Durum {
+    const char* ad;
+    bool sonuc_npz, hareket_npz;
+    std::string sonuc_bayt = {}, hareket_bayt = {};  // replacing the member's bytes when not empty
+    std::string beklenen = {};
+  };
+  const std::vector<Durum> tablo = {
+      {"ikisi de var", true, true},
+      {"sonuç kısmı yok", false, true},
+      {"hareket kısmı yok", true, false},
+      {"ikisi de yok", false, false},
+      {"sonuç kısmı bozuk", true, true, "bozuk", {}, B + "sonuç kısmı okunamadı"},
+      {"hareket kısmı bozuk", false, true, {}, "bozuk", B + "hareket sonucu kısmı okunamadı"},
+  };
+  const fs::path p = k.yol / "eksik.velk";
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    std::vector<std::tuple<std::string, std::string, bool>> m{{u[0].first, u[0].second, true}};
+    if (d.sonuc_npz) m.emplace_back(u[1].first, d.sonuc_bayt.empty() ? u[1].second : d.sonuc_bayt, false);
+    if (d.hareket_npz) m.emplace_back(u[2].first, d.hareket_bayt.empty() ? u[2].second : d.hareket_bayt, false);
+    zip_yaz(p, m);
+    if (!d.beklenen.empty()) {
+      EXPECT_EQ(hata_metni([&] { ac(p); }), d.beklenen);
+      continue;
+    }
+    const Acilan a = ac(p);
+    EXPECT_EQ(a.sonuc_verisi.has_value(), d.sonuc_npz);
+    EXPECT_EQ(a.hareket_verisi.has_value(), d.hareket_npz);
+    // The whole set-up is there.
+    EXPECT_EQ(a.kurgu.malzeme, "1.0038+AR");
+    EXPECT_EQ(a.kurgu.kosullar.size(), 2u);
+    EXPECT_EQ(a.kurgu.kati_no, 1);
+    EXPECT_EQ(a.sonuc_yuklenebilir(), d.sonuc_npz);
+    if (!d.sonuc_npz) {
+      EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt); }), YUKLENEMEZ);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- damaged files
 
 namespace {
@@ -885,18 +939,19 @@ open(p, 'wb').write(veri + merkez + son)
          zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}, {"sonuc.npz", sonuc, false}});
        },
        B + "\"step\" anahtarı yok"},
-      // A stored result whose arrays are missing; a null one holds none.
+      // A stored result whose arrays member is missing opens the set-up without that result; a null
+      // one holds none.
       {"sonuç dizileri yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", belge, true}});
        },
-       B + "sonuç kısmı eksik", false, "\"sonuc.npz\" üyesi yok"},
+       ""},
       {"hareket dizileri yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"hareket_sonuc\": {\"t_son\": 1.0}, \"sonuc\": {"), true},
                      {"sonuc.npz", sonuc, false}});
        },
-       B + "hareket sonucu kısmı eksik", false, "\"hareket.npz\" üyesi yok"},
+       ""},
       {"boş sonuç",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"sonuc\": null, \"eski\": {"), true}});
