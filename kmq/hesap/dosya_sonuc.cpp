@@ -394,6 +394,10 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
     dizi_bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
+  if (!bilgi) {
+    tek_kati_denetle(r, kati_ ? static_cast<int64_t>(kati_->yuzler.size()) : *std::max_element(yuz.begin(), yuz.end()));
+    tablo_denetle(r.malzeme, r.girdi.malzeme, "malzemenin");
+  }
   // Fatigue and weld again from the stored stresses: no new warnings (the stored list has them), no
   // convergence check (it would mesh again); its record from the calculation is attached instead.
   const size_t kayitli = r.uyarilar.size();

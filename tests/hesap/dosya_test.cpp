@@ -98,7 +98,7 @@ hesap::Sonuc elle_sonuc(const std::string& step) {
   r.girdi.malzeme = "1.0038+AR";
   r.girdi.sabitler = {sinir::Sabit({1})};
   r.girdi.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})};
-  r.malzeme = malzeme::Malzeme{"Çelik ş", 210000.0, 0.3, 7.85e-9, 235.0, 360.0, false};
+  r.malzeme = malzeme::bul("1.0038+AR");
   Noktalar d(10, 3);
   d << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, .5, 0, 0, .5, .5, 0, 0, .5, 0, 0, 0, .5, .5, 0, .5, 0, .5, .5;
   r.ag.dugum = d;
@@ -112,15 +112,22 @@ hesap::Sonuc elle_sonuc(const std::string& step) {
   r.ag.hacim = 1.0 / 6.0;
   r.ag.sure.koy("hacim_s", 0.25);
   r.ag.inceltme = {{12, 0.5}};
-  r.u = Noktalar::Random(10, 3);
-  r.gerilme = Gerilmeler::Random(10, 6);
-  r.vm = eleman::von_mises(r.gerilme);
-  r.gecerli = Maske::Constant(10, true);
-  r.sabit_dugum = Maske::Constant(10, false);
-  r.sabit_dugum[0] = true;
-  r.toplam_yuk = Nokta3(0, 0, -100);
-  r.tepki = Nokta3(0, 0, 100);
-  r.kutle_kg = 1.3e-9;
+  // The element solved for its support and load: the stored values follow from each other.
+  hesap::Model m;
+  m.ag = r.ag;
+  m.malzemeler = {r.malzeme};
+  m.eleman_malzemesi = {0};
+  m.yuz_sayisi = 4;
+  const hesap::Cozum c =
+      hesap::coz(m, r.girdi.sabitler, r.girdi.yukler, {.frekans_adedi = 0}, [](const std::string&) {});
+  r.u = c.u;
+  r.gerilme = c.gerilme;
+  r.vm = c.vm;
+  r.gecerli = c.gecerli;
+  r.sabit_dugum = c.sabit_dugum;
+  r.toplam_yuk = c.toplam_yuk;
+  r.tepki = c.tepki;
+  r.kutle_kg = c.kutle_kg;
   r.frekanslar = Vektor(0);
   r.cozum.yontem = "doğrudan (SuperLU)";
   r.cozum.goreli_artik = std::numeric_limits<double>::quiet_NaN();
@@ -597,7 +604,7 @@ TEST(HesapDosyasi, HareketVerisiDegismedenDoner) {
   const hesap::Sonuc b = sonuc_kur(a, std::nullopt);
   EXPECT_EQ(b.u, r.u);
   EXPECT_TRUE(std::isnan(b.cozum.goreli_artik));
-  EXPECT_EQ(b.malzeme.ad, "Çelik ş");
+  EXPECT_EQ(b.malzeme.ad, "1.0038+AR");
   EXPECT_EQ(b.ag.inceltme, r.ag.inceltme);
   EXPECT_FALSE(b.kipler);
   EXPECT_FALSE(b.burkulma);
