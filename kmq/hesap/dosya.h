@@ -173,6 +173,12 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);
+// The set-up and the stored result's input held to the command line's rules before a verdict rests
+// on them (katilar: every solid of the STEP file): solid numbers JSON integers from 0 to the number
+// of solids, the edge null or a JSON number from hesap::EN_KUCUK_KENAR_MM to EN_BUYUK_KENAR_MM,
+// counts JSON integers not below zero, materials texts that name a table entry, per-solid materials
+// on solids the part has. The okunamadı sentence otherwise.
+void kurgu_denetle(const Acilan& acilan, const std::vector<ag::Kati>& katilar);
 // True when the set-up (supports first, then loads) and the input make equal set-up objects.
 bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi);
 

@@ -2,6 +2,7 @@
 // model they describe.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <tuple>
@@ -351,6 +352,60 @@ void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
     for (Eigen::Index k = 0; k < l.size(); ++k) l(k) = rayleigh(km.K, eksi, *r.burkulma_kipleri, k, sabit);
     ozdegerler_denetle(*r.burkulma, l, "burkulma katsayısı");
   }
+}
+
+namespace {
+
+// One set-up object (the document's own or the stored result's input); ne prefixes the sentences.
+void kurgu_nesnesi_denetle(const Nesne& g, int64_t n, const std::string& ne) {
+  const auto tam_sayi = [&](const char* k, int64_t alt, int64_t ust) {
+    const Deger* v = g.bul(k);
+    if (v == nullptr) return;  // a missing key is the reader's to say
+    if (!v->tam_mi()) bozuk(ne + anahtar_metni(k) + " bir tam sayı değil (" + basili(v) + ")");
+    if (v->tam() < alt || v->tam() > ust)
+      bozuk(ne + anahtar_metni(k) + " " + metin::tam(alt) + " ile " + metin::tam(ust) + " arasında değil (" +
+            metin::tam(v->tam()) + ")");
+  };
+  constexpr int64_t EN_COK = std::numeric_limits<int64_t>::max();
+  tam_sayi("kati_no", 0, n);
+  tam_sayi("frekans_adedi", 0, EN_COK);
+  tam_sayi("burkulma_adedi", 0, EN_COK);
+  if (const Deger* v = g.bul("kenar"); v && !v->bos_mu()) {
+    if (!v->sayi_mi()) bozuk(ne + "\"kenar\" bir sayı değil (" + basili(v) + ")");
+    const double x = v->sayi();
+    if (!(x >= hesap::EN_KUCUK_KENAR_MM && x <= hesap::EN_BUYUK_KENAR_MM))
+      bozuk(ne + "\"kenar\" " + metin::kayan(hesap::EN_KUCUK_KENAR_MM) + " ile " +
+            metin::kayan(hesap::EN_BUYUK_KENAR_MM) + " mm arasında değil (" + basili(v) + ")");
+  }
+  const auto tablodan = [&](const Deger* v, const std::string& hangi) {
+    if (v == nullptr || !v->metin_mi()) bozuk(ne + hangi + " bir metin değil (" + basili(v) + ")");
+    if (malzeme::tablo().bul(v->metin()) == nullptr)
+      bozuk(ne + hangi + " " + anahtar_metni(v->metin()) + " malzeme tablosunda yok");
+  };
+  tablodan(g.bul("malzeme"), "\"malzeme\"");
+  if (const Deger* v = g.bul("malzemeler"); v && !v->bos_mu()) {
+    if (!v->nesne_mi()) bozuk(ne + "\"malzemeler\" bir nesne değil");
+    for (const auto& [k, ad] : v->nesne()) {
+      const bool rakam =
+          !k.empty() && k.size() <= 18 && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const int64_t no = rakam ? std::stoll(k) : 0;
+      if (no < 1 || no > n)
+        bozuk(ne + "\"malzemeler\" içinde " + anahtar_metni(k) + ": katı yok (parçada " + metin::tam(n) + " katı var)");
+      tablodan(&ad, "katı " + metin::tam(no) + " malzemesi");
+    }
+  }
+}
+
+}  // namespace
+
+void kurgu_denetle(const Acilan& acilan, const std::vector<ag::Kati>& katilar) {
+  if (!acilan.bilgi.nesne_mi()) bozuk("belge bir nesne değil");
+  const Nesne& belge = acilan.bilgi.nesne();
+  const auto n = static_cast<int64_t>(katilar.size());
+  kurgu_nesnesi_denetle(belge, n, "");
+  if (const Deger* s = json::Okur::dolu(belge, "sonuc"); s && s->nesne_mi())
+    if (const Deger* g = s->bul("girdi"); g && g->nesne_mi())
+      kurgu_nesnesi_denetle(g->nesne(), n, "sonucun girdisinde ");
 }
 
 }  // namespace kmq::hesap_dosyasi

@@ -23,6 +23,7 @@
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/montaj/model.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/json.h"
@@ -1250,8 +1251,9 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
     r.ag.sinir_yuz.segment(4 * i, 4) = a.sinir_yuz.array() + yuz[static_cast<size_t>(i)];
     b->dugum_ofset.push_back(10 * (i + 1));
     b->malzemeler.push_back(tek.malzeme);
-    b->kenarlar.push_back(1.0 + static_cast<double>(i));
-    b->kutleler.push_back(0.5 * static_cast<double>(i));
+    // The edges the input gives and the masses of the meshes, as the analysis stores them.
+    b->kenarlar.push_back(montaj::kenarlar(katilar, r.girdi.kenar).at(static_cast<size_t>(i)));
+    b->kutleler.push_back(tek.malzeme.rho * eleman::hacimler(a.dugum, a.tet10).sum() * 1000.0);
   }
   b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 5}, 12.5}};
   b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};
