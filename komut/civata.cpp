@@ -75,6 +75,7 @@ CivataVelk civata_velk(const CivataSecenekleri& a) {
       rapor_yeri_denetle(*pdf, {}, {{*velk, "hesap dosyası"}, {h.kurgu.step, "STEP parçası"}});
     katilar = step_oku(h.kurgu.step);
     h.geometri_denetle(&katilar);
+    hd::kurgu_denetle(h, katilar);
     r = hd::sonuc_kur(h, std::nullopt, std::nullopt, &katilar);
   } catch (const kmq::HesapDosyasiHatasi& e) {
     throw kmq::CivataHatasi(e.what());

@@ -451,6 +451,9 @@ Cerceve delik_cercevesi(const std::vector<ag::Kati>& katilar, const std::vector<
 
 namespace {
 
+// Stored bond areas, volumes and stiffnesses against the rebuilt ones, share of the larger.
+constexpr double BAG_TOLERANSI = 1e-06;
+
 [[noreturn]] void kayit_bozuk(const std::string& neden) {
   throw hesap_dosyasi::HesapDosyasiHatasi(hesap_dosyasi::BOZUK + neden);
 }
@@ -466,6 +469,21 @@ void baglar_denetle(const std::vector<montaj::BagOzeti>& kurulan, const std::vec
            a.ana_yuzler == b.ana_yuzler && a.nokta == b.nokta && a.bagli_nokta == b.bagli_nokta;
   }
   if (!ayni) kayit_bozuk("kayıtlı temaslardan kurulan bağlar kayıtlı bağ özetlerine uymuyor");
+}
+
+// The same bonds have the stored areas, volumes and stiffnesses (an edited summary is not the bond).
+void bag_degerleri_denetle(const std::vector<montaj::BagOzeti>& kurulan, const std::vector<montaj::BagOzeti>& kayitli) {
+  const auto yakin = [](double a, double b) {
+    return std::abs(a - b) <= BAG_TOLERANSI * std::max(std::abs(a), std::abs(b));
+  };
+  for (size_t i = 0; i < kurulan.size() && i < kayitli.size(); ++i) {
+    const montaj::BagOzeti &a = kurulan[i], &b = kayitli[i];
+    if (!(yakin(a.alan_cad_mm2, b.alan_cad_mm2) && yakin(a.hacim_mm3, b.hacim_mm3) && yakin(a.k_N_mm3, b.k_N_mm3) &&
+          yakin(a.bagli_alan_mm2, b.bagli_alan_mm2) && a.dikey_max_mm.has_value() == b.dikey_max_mm.has_value() &&
+          (!a.dikey_max_mm || yakin(*a.dikey_max_mm, *b.dikey_max_mm))))
+      kayit_bozuk("bağ özeti " + std::to_string(i + 1) +
+                  ": kayıtlı alan, hacim ya da katılık kayıtlı temaslardan kurulan bağınkine uymuyor");
+  }
 }
 
 // The stored loads, reactions and displacements belong together: the loads of the stored
@@ -546,6 +564,7 @@ AraYuzYuku ara_yuz_bileskesi(const hesap::Sonuc& r, const std::vector<int64_t>& 
   for (Eigen::Index i = 0; i < nd; ++i)
     for (int j = 0; j < 3; ++j) uu(3 * i + j) = r.u(i, j);
   denge_denetle(r, m, bs.Kp, uu);
+  bag_degerleri_denetle(bs.ozetler, b.baglar);
   const auto kumede = [&k](int64_t no) { return std::binary_search(k.begin(), k.end(), no); };
   bool ara_yuz = false;
   for (const montaj::BagOzeti& o : bs.ozetler) ara_yuz |= o.bagli_nokta > 0 && kumede(o.kole) != kumede(o.ana);

@@ -53,6 +53,10 @@ inline constexpr double POISSON_UST = 0.5;                      //   as the mate
 inline constexpr double GERILME_TOLERANSI = 1e-06;              // stored vs recomputed stresses, share of the largest
 inline constexpr double YUK_TOLERANSI = 1e-06;    // stored total load vs the stored loads' sum, share of the loads
 inline constexpr double DENGE_TOLERANSI = 1e-03;  // reactions and residual forces vs the loads, share of the loads
+inline constexpr double KUTLE_TOLERANSI = 1e-06;  // stored mass vs the mesh's, share of it
+inline constexpr double OZDEGER_TOLERANSI =
+    1e-03;  // stored frequency or buckling factor vs its mode's, share of the largest
+inline constexpr double TABLO_TOLERANSI = 1e-09;  // stored material value vs the table's, share of it
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
 inline constexpr const char* YUKLENEMEZ = "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
@@ -169,6 +173,12 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);
+// The set-up and the stored result's input held to the command line's rules before a verdict rests
+// on them (katilar: every solid of the STEP file): solid numbers JSON integers from 0 to the number
+// of solids, the edge null or a JSON number from hesap::EN_KUCUK_KENAR_MM to EN_BUYUK_KENAR_MM,
+// counts JSON integers not below zero, materials texts that name a table entry, per-solid materials
+// on solids the part has. The okunamadı sentence otherwise.
+void kurgu_denetle(const Acilan& acilan, const std::vector<ag::Kati>& katilar);
 // True when the set-up (supports first, then loads) and the input make equal set-up objects.
 bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi);
 

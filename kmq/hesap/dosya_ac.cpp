@@ -64,6 +64,16 @@ npz::Arsiv npz_coz(const std::string& bayt, const char* ad, const zip::ButcePtr&
   }
 }
 
+// A text holding a NUL character: none that the program writes does, and a name cut at it reads as another.
+bool nul_tutar(const Deger& d) {
+  if (d.metin_mi()) return d.metin().find('\0') != std::string::npos;
+  if (d.dizi_mi()) return std::any_of(d.dizi().begin(), d.dizi().end(), nul_tutar);
+  if (d.nesne_mi())
+    for (const auto& [k, v] : d.nesne())
+      if (k.find('\0') != std::string::npos || nul_tutar(v)) return true;
+  return false;
+}
+
 void step_nesnesi_denetle(const Nesne& belge) {
   const Nesne& s = OKUR.nesne(OKUR.gerekli(belge, "step"), "\"step\"");
   OKUR.metin(OKUR.gerekli(s, "yol"), "\"step\".\"yol\"");
@@ -136,7 +146,7 @@ Acilan ac(const fs::path& yol, bool denetle) {
   if (!json::utf8_gecerli(*metin)) bozuk("\"hesap.json\" geçerli UTF-8 değil");
   Deger belge;
   try {
-    belge = json::oku(*metin, EN_DERIN);
+    belge = json::tek_anahtarla_oku(*metin, EN_DERIN);
   } catch (const json::OkumaHatasi& e) {
     if (e.kusur == json::OkumaKusuru::Derinlik)
       bozuk("\"hesap.json\" " + metin::tam(EN_DERIN) + " düzeyden derin iç içe yapı tutuyor");
@@ -148,27 +158,21 @@ Acilan ac(const fs::path& yol, bool denetle) {
   if (bicim == nullptr || !bicim->metin_mi() || bicim->metin() != BICIM)
     throw HesapDosyasiHatasi("Hesap dosyası tanınmayan biçimde (" + metin_bicimi(bicim) + "; bu sürüm " + BICIM +
                              " okur).");
+  if (nul_tutar(belge)) bozuk("\"hesap.json\" bir metninde NUL karakteri tutuyor");
 
   // What this version cannot rebuild is refused whole.
 
-  // A stored result without its arrays is a damaged file, not a file without a result.
-  const auto eksik = [](const char* uye) { bozuk(kisim(uye) + " eksik", std::string("\"") + uye + "\" üyesi yok"); };
+  // A result whose arrays member is missing opens as a file without that result; a member that is
+  // present must read.
   std::optional<npz::Arsiv> sonuc_verisi;
-  if (n.bul("sonuc")) {
-    if (auto b = z->oku("sonuc.npz", npz_siniri()))
-      sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
-    else if (json::Okur::dolu(n, "sonuc"))
-      eksik("sonuc.npz");
-  }
+  if (n.bul("sonuc"))
+    if (auto b = z->oku("sonuc.npz", npz_siniri())) sonuc_verisi = npz_coz(*b, "sonuc.npz", z->butce());
   std::optional<std::pair<Deger, npz::Arsiv>> hareket_verisi;
-  if (const Deger* h = n.bul("hareket_sonuc")) {
+  if (const Deger* h = n.bul("hareket_sonuc"))
     if (auto b = z->oku("hareket.npz", npz_siniri())) {
       if (!h->nesne_mi()) bozuk("\"hareket_sonuc\" bir nesne değil");
       hareket_verisi.emplace(*h, npz_coz(*b, "hareket.npz", z->butce()));
-    } else if (json::Okur::dolu(n, "hareket_sonuc")) {
-      eksik("hareket.npz");
     }
-  }
   z.reset();
 
   step_nesnesi_denetle(n);

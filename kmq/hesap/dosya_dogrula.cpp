@@ -1,10 +1,17 @@
 // Calculation file: the sentences of a damaged file and the checks of stored numbers against the
 // model they describe.
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <stdexcept>
+#include <tuple>
+#include <variant>
 
 #include "kmq/ag/eleman.h"
+#include "kmq/cozum/malzeme.h"
 #include "kmq/hesap/dosya_ic.h"
+#include "kmq/hesap/hesap.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/metin.h"
 
@@ -230,6 +237,175 @@ void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler
     if (!(fark <= GERILME_TOLERANSI * olcek))
       bozuk(ne + " gerilmeleri kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)");
   }
+}
+
+// A stored material is the table entry it names: a renamed material or an edited value (a yield
+// strength ×10 gives ten times the safety factor) is not the material the result was computed with.
+void tablo_denetle(const malzeme::Malzeme& m, const std::string& ad, const std::string& ne) {
+  if (m.ad != ad) bozuk(ne + " adı " + anahtar_metni(m.ad) + ", hesabın girdisinde " + anahtar_metni(ad));
+  malzeme::Malzeme t;
+  try {
+    t = malzeme::bul(ad);
+  } catch (const AnahtarHatasi&) {
+    bozuk(ne + " " + anahtar_metni(ad) + " malzeme tablosunda yok");
+  }
+  const auto ayni = [](double a, double b) { return std::abs(a - b) <= TABLO_TOLERANSI * std::abs(b); };
+  if (!ayni(m.E, t.E) || !ayni(m.nu, t.nu) || !ayni(m.rho, t.rho) || !ayni(m.Re, t.Re) || !ayni(m.Rm, t.Rm) ||
+      m.hal_bagimli != t.hal_bagimli)
+    bozuk(ne + " değerleri malzeme tablosundaki " + anahtar_metni(ad) + " değerleri değil");
+}
+
+namespace {
+
+// Rayleigh quotient of a stored mode with its supported degrees of freedom held: a over b.
+double rayleigh(const Seyrek& A, const Seyrek& B, const hesap::Kipler& kipler, Eigen::Index k, const Maske& sabit) {
+  Vektor x = kipler.col(k);
+  for (Eigen::Index i = 0; i < x.size(); ++i)
+    if (sabit(i)) x(i) = 0.0;
+  return x.dot(A * x) / x.dot(B * x);
+}
+
+// Stored eigenvalues against the quotients of their stored modes, within OZDEGER_TOLERANSI of the largest.
+void ozdegerler_denetle(const Vektor& kayitli, const Vektor& hesaplanan, const std::string& ne) {
+  if (kayitli.size() == 0) return;
+  const double olcek = kayitli.cwiseAbs().maxCoeff();
+  for (Eigen::Index k = 0; k < kayitli.size(); ++k)
+    if (!(std::abs(hesaplanan(k) - kayitli(k)) <= OZDEGER_TOLERANSI * olcek))
+      bozuk(ne + " " + metin::tam(k + 1) + " kayıtlı kipinden çıkmıyor" + deger_eki(kayitli(k)));
+}
+
+}  // namespace
+
+// The stored single-solid result follows from itself: a file edited in its stresses, loads,
+// reactions, nodes, modulus or density cannot be told from a real result by its ranges alone.
+void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
+  const ag::Ag& a = r.ag;
+  const malzeme::Malzeme& mz = r.malzeme;
+  const Eigen::Index nd = a.dugum.rows();
+  Vektor u(3 * nd);
+  for (Eigen::Index k = 0; k < nd; ++k)
+    for (int j = 0; j < 3; ++j) u(3 * k + j) = r.u(k, j);
+  const bool modlu = r.kipler && r.frekanslar.size() > 0;
+  const bool kutleli =
+      modlu || std::any_of(r.girdi.yukler.begin(), r.girdi.yukler.end(), [](const sinir::Yuk& y) {
+        return std::holds_alternative<sinir::YerCekimi>(y) || std::holds_alternative<sinir::AtaletYuku>(y);
+      });
+  eleman::DugumGerilmesi g;
+  eleman::KurSonucu km;
+  try {
+    g = eleman::dugum_gerilmesi(a.dugum, a.tet10, u, mz.E, mz.nu);
+    km = eleman::kur(a.dugum, a.tet10, mz.E, mz.nu, mz.rho, eleman::VARSAYILAN_PARCA, kutleli);
+  } catch (const std::invalid_argument& e) {
+    bozuk(std::string("ağ: ") + e.what());
+  } catch (const TekilMatrisHatasi& e) {
+    bozuk(std::string("ağ: ") + e.what());
+  }
+  const double gerilme_olcegi = r.gerilme.cwiseAbs().maxCoeff();
+  if (!((g.s - r.gerilme).cwiseAbs().maxCoeff() <= GERILME_TOLERANSI * gerilme_olcegi))
+    bozuk("gerilmeler kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)");
+  const double kutle = mz.rho * km.V.sum() * 1000.0;
+  if (!(std::abs(r.kutle_kg - kutle) <= KUTLE_TOLERANSI * kutle))
+    bozuk("\"kutle_kg\" ağın hacmiyle malzemenin yoğunluğundan çıkmıyor" + deger_eki(r.kutle_kg));
+
+  Vektor f;
+  Maske sabit, sabit_dugum;
+  try {
+    f = sinir::yuk_vektoru(a, r.girdi.yukler, km.M, yuz_sayisi);
+    std::tie(sabit, sabit_dugum) = sinir::sabit_sd(a, r.girdi.sabitler, yuz_sayisi);
+  } catch (const std::invalid_argument&) {
+    bozuk("kayıtlı koşullar ağa uygulanamıyor (sonlu olmayan değer ya da ağda olmayan yüz)");
+  }
+  if (!(sabit_dugum == r.sabit_dugum).all()) bozuk("\"sabit_dugum\" kayıtlı mesnetlerden çıkmıyor");
+  if (!f.allFinite()) bozuk("kayıtlı yükler sonlu değil");
+  double olcek = 0.0;
+  for (Eigen::Index i = 0; i < nd; ++i) olcek += f.segment<3>(3 * i).norm();
+  if (!(olcek > 0.0)) bozuk("kayıtlı yükler sıfır");
+  if (!((sinir::toplam_yuk(f) - r.toplam_yuk).norm() <= YUK_TOLERANSI * olcek))
+    bozuk("kayıtlı toplam yük kayıtlı yüklerden çıkmıyor");
+  if (!((r.tepki + r.toplam_yuk).norm() <= DENGE_TOLERANSI * olcek)) bozuk("kayıtlı tepkiler yüklerle dengede değil");
+  const Vektor artik = km.K * u - f;
+  Nokta3 tepki = Nokta3::Zero();
+  double serbest = 0.0;
+  for (Eigen::Index i = 0; i < nd; ++i) {
+    for (int j = 0; j < 3; ++j)
+      if (!sabit(3 * i + j)) serbest += artik(3 * i + j) * artik(3 * i + j);
+    if (sabit_dugum(i)) tepki += artik.segment<3>(3 * i);
+  }
+  if (!(std::sqrt(serbest) <= DENGE_TOLERANSI * olcek) || !((tepki - r.tepki).norm() <= DENGE_TOLERANSI * olcek))
+    bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri taşımıyor");
+
+  if (modlu) {
+    Vektor f_k(r.frekanslar.size());
+    for (Eigen::Index k = 0; k < f_k.size(); ++k)
+      f_k(k) = std::sqrt(std::max(0.0, rayleigh(km.K, km.M, *r.kipler, k, sabit))) / (2.0 * std::numbers::pi);
+    ozdegerler_denetle(r.frekanslar, f_k, "frekans");
+  }
+  if (r.burkulma && r.burkulma_kipleri && r.burkulma->size() > 0) {
+    Seyrek KG;
+    try {
+      KG = eleman::geometrik_katilik(a.dugum, a.tet10, u, mz.E, mz.nu);
+    } catch (const std::invalid_argument& e) {
+      bozuk(std::string("ağ: ") + e.what());
+    }
+    const Seyrek eksi = -KG;
+    Vektor l(r.burkulma->size());
+    for (Eigen::Index k = 0; k < l.size(); ++k) l(k) = rayleigh(km.K, eksi, *r.burkulma_kipleri, k, sabit);
+    ozdegerler_denetle(*r.burkulma, l, "burkulma katsayısı");
+  }
+}
+
+namespace {
+
+// One set-up object (the document's own or the stored result's input); ne prefixes the sentences.
+void kurgu_nesnesi_denetle(const Nesne& g, int64_t n, const std::string& ne) {
+  const auto tam_sayi = [&](const char* k, int64_t alt, int64_t ust) {
+    const Deger* v = g.bul(k);
+    if (v == nullptr) return;  // a missing key is the reader's to say
+    if (!v->tam_mi()) bozuk(ne + anahtar_metni(k) + " bir tam sayı değil (" + basili(v) + ")");
+    if (v->tam() < alt || v->tam() > ust)
+      bozuk(ne + anahtar_metni(k) + " " + metin::tam(alt) + " ile " + metin::tam(ust) + " arasında değil (" +
+            metin::tam(v->tam()) + ")");
+  };
+  constexpr int64_t EN_COK = std::numeric_limits<int64_t>::max();
+  tam_sayi("kati_no", 0, n);
+  tam_sayi("frekans_adedi", 0, EN_COK);
+  tam_sayi("burkulma_adedi", 0, EN_COK);
+  if (const Deger* v = g.bul("kenar"); v && !v->bos_mu()) {
+    if (!v->sayi_mi()) bozuk(ne + "\"kenar\" bir sayı değil (" + basili(v) + ")");
+    const double x = v->sayi();
+    if (!(x >= hesap::EN_KUCUK_KENAR_MM && x <= hesap::EN_BUYUK_KENAR_MM))
+      bozuk(ne + "\"kenar\" " + metin::kayan(hesap::EN_KUCUK_KENAR_MM) + " ile " +
+            metin::kayan(hesap::EN_BUYUK_KENAR_MM) + " mm arasında değil (" + basili(v) + ")");
+  }
+  const auto tablodan = [&](const Deger* v, const std::string& hangi) {
+    if (v == nullptr || !v->metin_mi()) bozuk(ne + hangi + " bir metin değil (" + basili(v) + ")");
+    if (malzeme::tablo().bul(v->metin()) == nullptr)
+      bozuk(ne + hangi + " " + anahtar_metni(v->metin()) + " malzeme tablosunda yok");
+  };
+  tablodan(g.bul("malzeme"), "\"malzeme\"");
+  if (const Deger* v = g.bul("malzemeler"); v && !v->bos_mu()) {
+    if (!v->nesne_mi()) bozuk(ne + "\"malzemeler\" bir nesne değil");
+    for (const auto& [k, ad] : v->nesne()) {
+      const bool rakam =
+          !k.empty() && k.size() <= 18 && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const int64_t no = rakam ? std::stoll(k) : 0;
+      if (no < 1 || no > n)
+        bozuk(ne + "\"malzemeler\" içinde " + anahtar_metni(k) + ": katı yok (parçada " + metin::tam(n) + " katı var)");
+      tablodan(&ad, "katı " + metin::tam(no) + " malzemesi");
+    }
+  }
+}
+
+}  // namespace
+
+void kurgu_denetle(const Acilan& acilan, const std::vector<ag::Kati>& katilar) {
+  if (!acilan.bilgi.nesne_mi()) bozuk("belge bir nesne değil");
+  const Nesne& belge = acilan.bilgi.nesne();
+  const auto n = static_cast<int64_t>(katilar.size());
+  kurgu_nesnesi_denetle(belge, n, "");
+  if (const Deger* s = json::Okur::dolu(belge, "sonuc"); s && s->nesne_mi())
+    if (const Deger* g = s->bul("girdi"); g && g->nesne_mi())
+      kurgu_nesnesi_denetle(g->nesne(), n, "sonucun girdisinde ");
 }
 
 }  // namespace kmq::hesap_dosyasi

@@ -49,6 +49,13 @@ void malzeme_denetle(const malzeme::Malzeme& m, const std::string& ne);
 void montaj_denetle(const montaj::Bilgi& b);
 // The stored stresses of each solid follow from its stored displacements and material.
 void gerilme_denetle(const montaj::Bilgi& b, const Noktalar& u, const Gerilmeler& s);
+// A stored material is the table entry of the name the input gives it (ad), with the same values.
+void tablo_denetle(const malzeme::Malzeme& m, const std::string& ad, const std::string& ne);
+// A single-solid result against itself: stresses from its displacements with its material, mass from
+// its mesh, supported nodes from its supports, total load from its loads, reactions balancing it,
+// displacements solving the model, frequencies and buckling factors the Rayleigh quotients of their
+// stored modes. yuz_sayisi: the faces the conditions may name.
+void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi);
 
 // ---------------------------------------------------------------- conversions
 json::Dizi sayilar(const std::vector<int64_t>& v);

@@ -9,6 +9,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/montaj/model.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::hesap_dosyasi {
@@ -165,6 +166,37 @@ std::vector<double> kayanlar_oku(const Deger& d, std::string_view ne) {
   std::vector<double> r;
   for (const Deger& x : OKUR.dizi(d, ne)) r.push_back(OKUR.gercek(x, ne));
   return r;
+}
+
+// An assembly result against its input and the table: each solid's material is the table entry its
+// input names, each stored mass that of its mesh, each edge the one the input's edge gives.
+void montaj_degerleri_denetle(const hesap::Sonuc& r) {
+  const montaj::Bilgi& b = *r.montaj;
+  if (!b.malzemeler.empty() && !(r.malzeme == b.malzemeler.front())) bozuk("malzeme katı 1 malzemesi değil");
+  for (size_t i = 0; i < b.malzemeler.size(); ++i) {
+    std::string ad = r.girdi.malzeme;
+    const int64_t no = static_cast<int64_t>(i + 1);
+    if (r.girdi.malzemeler)
+      if (auto it = r.girdi.malzemeler->find(no); it != r.girdi.malzemeler->end()) ad = it->second;
+    tablo_denetle(b.malzemeler[i], ad, "katı " + metin::tam(no) + " malzemesinin");
+    const ag::Ag& g = b.aglar[i];
+    double kutle = 0.0;
+    try {
+      kutle = b.malzemeler[i].rho * eleman::hacimler(g.dugum, g.tet10).sum() * 1000.0;
+    } catch (const std::invalid_argument& e) {
+      bozuk("katı " + metin::tam(no) + " ağı: " + e.what());
+    }
+    if (!(std::abs(b.kutleler[i] - kutle) <= KUTLE_TOLERANSI * kutle))
+      bozuk("\"kutleler\" öğesi " + metin::tam(no) + " katının ağıyla malzemesinden çıkmıyor" +
+            deger_eki(b.kutleler[i]));
+  }
+  // The edges the stored input gives are the edges the solids were meshed with; an automatic edge
+  // follows the solids' volumes, which the part check lets move by HACIM_TOLERANSI.
+  const std::vector<double> kenarlar = montaj::kenarlar(b.katilar, r.girdi.kenar);
+  for (size_t i = 0; i < kenarlar.size() && i < b.kenarlar.size(); ++i)
+    if (!(std::abs(kenarlar[i] - b.kenarlar[i]) <= HACIM_TOLERANSI * kenarlar[i]))
+      bozuk("\"kenarlar\" öğesi " + metin::tam(static_cast<int64_t>(i + 1)) +
+            " hesabın girdisindeki \"kenar\" ile çıkmıyor" + deger_eki(b.kenarlar[i]));
 }
 
 }  // namespace
@@ -394,6 +426,12 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (r.burkulma_kipleri && (!r.burkulma || r.burkulma_kipleri->cols() != r.burkulma->size()))
     dizi_bozuk("\"burkulma_kipleri\" dizisinin kip sayısı burkulma katsayılarıyla uyuşmuyor");
   r.ag = std::move(a);
+  if (bilgi) {
+    montaj_degerleri_denetle(r);
+  } else {
+    tek_kati_denetle(r, kati_ ? static_cast<int64_t>(kati_->yuzler.size()) : *std::max_element(yuz.begin(), yuz.end()));
+    tablo_denetle(r.malzeme, r.girdi.malzeme, "malzemenin");
+  }
   // Fatigue and weld again from the stored stresses: no new warnings (the stored list has them), no
   // convergence check (it would mesh again); its record from the calculation is attached instead.
   const size_t kayitli = r.uyarilar.size();

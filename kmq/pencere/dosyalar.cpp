@@ -554,6 +554,8 @@ void AnaPencere::secenekleri_yukle(const hesap_dosyasi::Kurgu& k) {
 // 14. The stored static result, when it belongs to the unchanged STEP file, rebuilt on the solids
 // read; a result that cannot be rebuilt becomes a note.
 void AnaPencere::statik_sonucu_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
+  if (const json::Deger* s = a.bilgi.bul("sonuc"); !a.sonuc_verisi && s && !s->bos_mu())
+    h.sonuc_notlari.push_back("Hesap dosyasında sonuç kısmı yok: ayarlar yüklendi, yeniden hesaplayın.");
   if (!a.sonuc_yuklenebilir()) return;
   const hesap_dosyasi::Kurgu& k = a.kurgu;
   const std::optional<std::string> not_ = kayit_hatasi([&] {
@@ -584,6 +586,8 @@ void AnaPencere::statik_sonucu_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
 // set-up can be read; what cannot becomes a note.
 void AnaPencere::hareketi_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
   const hesap_dosyasi::Kurgu& k = a.kurgu;
+  if (const json::Deger* s = a.bilgi.bul("hareket_sonuc"); !a.hareket_verisi && s && !s->bos_mu())
+    h.hareket_notlari.push_back("Hesap dosyasında hareket sonucu kısmı yok: ayarlar yüklendi, yeniden hesaplayın.");
   if (a.hareket_verisi && a.step_bulundu && a.step_degisti == false) {
     if (const auto not_ = kayit_hatasi([&] {
           h.hareket = std::make_shared<const hareket::Sonuc>(

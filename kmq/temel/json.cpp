@@ -1,5 +1,6 @@
 // JSON writer and reader.
 #include "kmq/temel/json.h"
+#include "kmq/temel/json_okur.h"
 
 #include <algorithm>
 #include <charconv>
@@ -322,6 +323,7 @@ size_t utf8_boyu(std::string_view t, size_t j) {
 struct Okuyucu {
   std::string_view t;
   int en_derin;
+  bool tek_anahtar = false;  // a key given twice in an object is refused
   size_t i = 0;
 
   [[noreturn]] void hata(const std::string& ne, size_t konum, OkumaKusuru k = OkumaKusuru::Sozdizimi) const {
@@ -535,7 +537,9 @@ struct Okuyucu {
     for (;;) {
       bosluk();
       if (i >= t.size() || t[i] != '"') hata("çift tırnaklı anahtar bekleniyordu", i);
+      const size_t anahtar_yeri = i;
       std::string k = metin();
+      if (tek_anahtar && d.nesne().bul(k)) hata("yinelenen anahtar", anahtar_yeri);
       bosluk();
       if (i >= t.size() || t[i] != ':') hata("':' bekleniyordu", i);
       ++i;
@@ -572,15 +576,23 @@ bool utf8_gecerli(std::string_view metin) {
   return true;
 }
 
-Deger oku(std::string_view metin, int en_derin) {
+namespace {
+
+Deger oku_(std::string_view metin, int en_derin, bool tek_anahtar) {
   if (en_derin < 0) throw std::invalid_argument("iç içe yapı sınırı eksi olamaz");
-  Okuyucu o{metin, en_derin};
+  Okuyucu o{metin, en_derin, tek_anahtar};
   if (metin.substr(0, 3) == "\xEF\xBB\xBF") o.hata("UTF-8 BOM ile başlıyor", 0);
   Deger d = o.deger(0);
   o.bosluk();
   if (o.i != metin.size()) o.hata("fazla veri", o.i);
   return d;
 }
+
+}  // namespace
+
+Deger oku(std::string_view metin, int en_derin) { return oku_(metin, en_derin, false); }
+
+Deger tek_anahtarla_oku(std::string_view metin, int en_derin) { return oku_(metin, en_derin, true); }
 
 void ozet_dosyasi_yaz(const std::filesystem::path& yol, const Deger& d, const std::string& ne) {
   Ayar ayar;

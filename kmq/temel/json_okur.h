@@ -14,6 +14,10 @@
 
 namespace kmq::json {
 
+// oku for a file we did not write: a key given twice in one object is OkumaHatasi (the reader
+// would keep the last value and hide the first).
+Deger tek_anahtarla_oku(std::string_view metin, int en_derin = EN_DERIN);
+
 // What a value was to be read as.
 enum class Beklenen { Nesne, Dizi, Metin, Tam, Gercek, Sayi };
 

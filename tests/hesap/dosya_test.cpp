@@ -23,6 +23,7 @@
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"
+#include "kmq/montaj/model.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/json.h"
@@ -98,7 +99,7 @@ hesap::Sonuc elle_sonuc(const std::string& step) {
   r.girdi.malzeme = "1.0038+AR";
   r.girdi.sabitler = {sinir::Sabit({1})};
   r.girdi.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})};
-  r.malzeme = malzeme::Malzeme{"Çelik ş", 210000.0, 0.3, 7.85e-9, 235.0, 360.0, false};
+  r.malzeme = malzeme::bul("1.0038+AR");
   Noktalar d(10, 3);
   d << 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, .5, 0, 0, .5, .5, 0, 0, .5, 0, 0, 0, .5, .5, 0, .5, 0, .5, .5;
   r.ag.dugum = d;
@@ -112,15 +113,22 @@ hesap::Sonuc elle_sonuc(const std::string& step) {
   r.ag.hacim = 1.0 / 6.0;
   r.ag.sure.koy("hacim_s", 0.25);
   r.ag.inceltme = {{12, 0.5}};
-  r.u = Noktalar::Random(10, 3);
-  r.gerilme = Gerilmeler::Random(10, 6);
-  r.vm = eleman::von_mises(r.gerilme);
-  r.gecerli = Maske::Constant(10, true);
-  r.sabit_dugum = Maske::Constant(10, false);
-  r.sabit_dugum[0] = true;
-  r.toplam_yuk = Nokta3(0, 0, -100);
-  r.tepki = Nokta3(0, 0, 100);
-  r.kutle_kg = 1.3e-9;
+  // The element solved for its support and load: the stored values follow from each other.
+  hesap::Model m;
+  m.ag = r.ag;
+  m.malzemeler = {r.malzeme};
+  m.eleman_malzemesi = {0};
+  m.yuz_sayisi = 4;
+  const hesap::Cozum c =
+      hesap::coz(m, r.girdi.sabitler, r.girdi.yukler, {.frekans_adedi = 0}, [](const std::string&) {});
+  r.u = c.u;
+  r.gerilme = c.gerilme;
+  r.vm = c.vm;
+  r.gecerli = c.gecerli;
+  r.sabit_dugum = c.sabit_dugum;
+  r.toplam_yuk = c.toplam_yuk;
+  r.tepki = c.tepki;
+  r.kutle_kg = c.kutle_kg;
   r.frekanslar = Vektor(0);
   r.cozum.yontem = "doğrudan (SuperLU)";
   r.cozum.goreli_artik = std::numeric_limits<double>::quiet_NaN();
@@ -597,10 +605,64 @@ TEST(HesapDosyasi, HareketVerisiDegismedenDoner) {
   const hesap::Sonuc b = sonuc_kur(a, std::nullopt);
   EXPECT_EQ(b.u, r.u);
   EXPECT_TRUE(std::isnan(b.cozum.goreli_artik));
-  EXPECT_EQ(b.malzeme.ad, "Çelik ş");
+  EXPECT_EQ(b.malzeme.ad, "1.0038+AR");
   EXPECT_EQ(b.ag.inceltme, r.ag.inceltme);
   EXPECT_FALSE(b.kipler);
   EXPECT_FALSE(b.burkulma);
+}
+
+// A result whose arrays member is missing opens the set-up without that result; one that is present
+// and damaged is refused.
+TEST(HesapDosyasi, EksikSonucKismiKurguyuAcar) {
+  GeciciKlasor k("eksik");
+  const fs::path step = k.yol / "m.step";
+  fs::copy_file(fikstur("kutu_200x20x20.step"), step);
+  const std::vector<ag::Kati> bos;
+  HareketKaydi h{step.string(), json::oku(R"({"t_son": 1.5})"), {}};
+  h.diziler.emplace_back("t", npz::kayanlar(std::vector<double>{0.0, 0.5, 1.0}));
+  const hesap::Sonuc r = elle_sonuc(step.string());
+  const fs::path velk = k.yol / "m.velk";
+  kaydet(velk, kurgu_of(step.string()), &r, &bos, &h);
+  const auto u = uyeler(velk);
+  ASSERT_EQ(u.size(), 3u);
+  const std::string B = BOZUK;
+  struct Durum {
+    const char* ad;
+    bool sonuc_npz, hareket_npz;
+    std::string sonuc_bayt = {}, hareket_bayt = {};  // replacing the member's bytes when not empty
+    std::string beklenen = {};
+  };
+  const std::vector<Durum> tablo = {
+      {"ikisi de var", true, true},
+      {"sonuç kısmı yok", false, true},
+      {"hareket kısmı yok", true, false},
+      {"ikisi de yok", false, false},
+      {"sonuç kısmı bozuk", true, true, "bozuk", {}, B + "sonuç kısmı okunamadı"},
+      {"hareket kısmı bozuk", false, true, {}, "bozuk", B + "hareket sonucu kısmı okunamadı"},
+  };
+  const fs::path p = k.yol / "eksik.velk";
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    std::vector<std::tuple<std::string, std::string, bool>> m{{u[0].first, u[0].second, true}};
+    if (d.sonuc_npz) m.emplace_back(u[1].first, d.sonuc_bayt.empty() ? u[1].second : d.sonuc_bayt, false);
+    if (d.hareket_npz) m.emplace_back(u[2].first, d.hareket_bayt.empty() ? u[2].second : d.hareket_bayt, false);
+    zip_yaz(p, m);
+    if (!d.beklenen.empty()) {
+      EXPECT_EQ(hata_metni([&] { ac(p); }), d.beklenen);
+      continue;
+    }
+    const Acilan a = ac(p);
+    EXPECT_EQ(a.sonuc_verisi.has_value(), d.sonuc_npz);
+    EXPECT_EQ(a.hareket_verisi.has_value(), d.hareket_npz);
+    // The whole set-up is there.
+    EXPECT_EQ(a.kurgu.malzeme, "1.0038+AR");
+    EXPECT_EQ(a.kurgu.kosullar.size(), 2u);
+    EXPECT_EQ(a.kurgu.kati_no, 1);
+    EXPECT_EQ(a.sonuc_yuklenebilir(), d.sonuc_npz);
+    if (!d.sonuc_npz) {
+      EXPECT_EQ(hata_metni([&] { sonuc_kur(a, std::nullopt); }), YUKLENEMEZ);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- damaged files
@@ -885,18 +947,19 @@ open(p, 'wb').write(veri + merkez + son)
          zip_yaz(p, {{"hesap.json", degis("\"step\"", "\"adim\""), true}, {"sonuc.npz", sonuc, false}});
        },
        B + "\"step\" anahtarı yok"},
-      // A stored result whose arrays are missing; a null one holds none.
+      // A stored result whose arrays member is missing opens the set-up without that result; a null
+      // one holds none.
       {"sonuç dizileri yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", belge, true}});
        },
-       B + "sonuç kısmı eksik", false, "\"sonuc.npz\" üyesi yok"},
+       ""},
       {"hareket dizileri yok",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"hareket_sonuc\": {\"t_son\": 1.0}, \"sonuc\": {"), true},
                      {"sonuc.npz", sonuc, false}});
        },
-       B + "hareket sonucu kısmı eksik", false, "\"hareket.npz\" üyesi yok"},
+       ""},
       {"boş sonuç",
        [&](const fs::path& p) {
          zip_yaz(p, {{"hesap.json", degis("\"sonuc\": {", "\"sonuc\": null, \"eski\": {"), true}});
@@ -1188,8 +1251,9 @@ hesap::Sonuc montaj_sonucu(const std::string& step, const std::vector<ag::Kati>&
     r.ag.sinir_yuz.segment(4 * i, 4) = a.sinir_yuz.array() + yuz[static_cast<size_t>(i)];
     b->dugum_ofset.push_back(10 * (i + 1));
     b->malzemeler.push_back(tek.malzeme);
-    b->kenarlar.push_back(1.0 + static_cast<double>(i));
-    b->kutleler.push_back(0.5 * static_cast<double>(i));
+    // The edges the input gives and the masses of the meshes, as the analysis stores them.
+    b->kenarlar.push_back(montaj::kenarlar(katilar, r.girdi.kenar).at(static_cast<size_t>(i)));
+    b->kutleler.push_back(tek.malzeme.rho * eleman::hacimler(a.dugum, a.tet10).sum() * 1000.0);
   }
   b->temaslar = {{montaj::TemasAnahtari{1, 4, 2, 5}, 12.5}};
   b->ic_ice = {montaj::IcIceKaydi{.kole = 3, .ana = 2, .yuzler = {1, 2}, .alan = 3.5, .hacim = 0.25}};

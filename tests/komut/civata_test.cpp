@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/temel/json.h"
+#include "kmq/temel/zip.h"
 #include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;
@@ -123,12 +126,22 @@ TEST(CivataKomutu, HatalarStandartHataAkisina) {
 // Two stacked blocks with four holes, bonded at z = 20; the lower one clamped at z = 0, the upper
 // one loaded on its top by (1000, 0, 5000) N and held by the bond only. Equilibrium of the upper
 // block: the bond passes that force, and about (0, 0, 20) the moment 20 mm * 1000 N about y.
-TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
+namespace {
+
+// Two stacked blocks with holes, the lower clamped at its bottom, the upper loaded on its top,
+// saved as an assembly calculation file; liste: the upper block's holes.
+struct MontajVelk {
+  fs::path step, velk;
+  std::string liste;
+  kmq::hesap_dosyasi::Kurgu kurgu;
+};
+
+MontajVelk montaj_velk() {
   namespace hd = kmq::hesap_dosyasi;
   const fs::path step = klasor() / "iki_blok_delikli.step";
   fs::copy_file(fs::path(KMQ_FIKSTUR) / "iki_blok_delikli.step", step, fs::copy_options::overwrite_existing);
   const std::vector<kmq::ag::Kati> katilar = kmq::ag::step_oku(step);
-  ASSERT_EQ(katilar.size(), 2u);
+  EXPECT_EQ(katilar.size(), 2u);
   int64_t alt = 0, ust = 0;
   std::vector<std::string> delik[2];  // holes of the upper block, as given and with reversed axes
   for (int64_t k = 1; k <= 2; ++k)
@@ -145,9 +158,9 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
         ust = genel;
       }
     }
-  ASSERT_GT(alt, 0);
-  ASSERT_GT(ust, 0);
-  ASSERT_EQ(delik[0].size() + delik[1].size(), 4u);
+  EXPECT_GT(alt, 0);
+  EXPECT_GT(ust, 0);
+  EXPECT_EQ(delik[0].size() + delik[1].size(), 4u);
 
   kmq::hesap::Girdi g{.dosya = step.string(),
                       .malzeme = "1.0038+AR",
@@ -171,6 +184,17 @@ TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
   std::string liste;
   for (const auto& t : delik)
     for (const std::string& d : t) liste += (liste.empty() ? "" : ",") + d;
+  return {step, velk, liste, kurgu};
+}
+
+}  // namespace
+
+TEST(CivataKomutu, MontajHesabindanAraYuzYuku) {
+  namespace hd = kmq::hesap_dosyasi;
+  const MontajVelk m = montaj_velk();
+  const fs::path &step = m.step, &velk = m.velk;
+  const std::string& liste = m.liste;
+  const hd::Kurgu& kurgu = m.kurgu;
   auto konumlar = [](const std::string& cikti) {
     std::vector<std::string> v;
     const std::string on = "\nCıvata ";
@@ -270,4 +294,100 @@ TEST(CivataKomutu, TorkTablosundanOnYukVeRapor) {
   ASSERT_EQ(k.durum, 0) << k.hata;
   EXPECT_NE(k.cikti.find("kullanım oranı 0,41"), std::string::npos) << k.cikti;  // 22000 / (84.267·640)
   fs::remove_all(klasor());
+}
+
+// A set-up part that the command line would refuse, or a stored record that does not follow from
+// its inputs, gives no verdict: each edit of "hesap.json" is the damaged-file sentence, exit 2,
+// nothing on standard output.
+TEST(CivataKomutu, GecersizKurguKararVermez) {
+  using kmq::json::Deger;
+  const MontajVelk m = montaj_velk();
+  std::string belge, sonuc;
+  {
+    const kmq::zip::Okuyucu z =
+        kmq::zip::Okuyucu::dosyadan(m.velk, [](const kmq::zip::Sorun&) { throw std::runtime_error("zip"); });
+    belge = *z.oku("hesap.json", uint64_t{1} << 30);
+    sonuc = *z.oku("sonuc.npz", uint64_t{1} << 30);
+  }
+  const Deger iyi = kmq::json::oku(belge);
+  using Degisiklik = std::function<void(Deger & belge)>;
+  // A value of the set-up (girdi false) or of the stored result's input.
+  const auto koy = [](bool girdi, const char* k, Deger x) -> Degisiklik {
+    return [girdi, k, x](Deger& b) {
+      Deger& n = girdi ? *b.nesne().bul("sonuc")->nesne().bul("girdi") : b;
+      n.nesne().koy(k, x);
+    };
+  };
+  // A number of the stored assembly record times c.
+  const auto carp = [](const char* liste, size_t i, const char* k, double c) -> Degisiklik {
+    return [liste, i, k, c](Deger& b) {
+      Deger& x = b.nesne().bul("sonuc")->nesne().bul("montaj")->nesne().bul(liste)->dizi().at(i);
+      Deger& y = k ? *x.nesne().bul(k) : x;
+      y = Deger(y.sayi() * c);
+    };
+  };
+  const double TUTUCU = 123456.75;  // a stand-in for text that the writer cannot make
+  struct Durum {
+    const char* ad;
+    Degisiklik yap;
+    std::string metin_yerine;  // written in the stand-in's place
+    std::string beklenen;      // after the damaged-file sentence's head
+  };
+  const std::vector<Durum> tablo = {
+      {"katı 2^63-1", koy(false, "kati_no", Deger(int64_t{9223372036854775807})), "",
+       "\"kati_no\" 0 ile 2 arasında değil (9223372036854775807)"},
+      {"katı 0.5", koy(false, "kati_no", Deger(0.5)), "", "\"kati_no\" bir tam sayı değil (0.5)"},
+      {"girdide katı 0.5", koy(true, "kati_no", Deger(0.5)), "",
+       "sonucun girdisinde \"kati_no\" bir tam sayı değil (0.5)"},
+      {"girdide katı -0.0", koy(true, "kati_no", Deger(-0.0)), "",
+       "sonucun girdisinde \"kati_no\" bir tam sayı değil (-0.0)"},
+      {"katı \"0\"", koy(false, "kati_no", Deger("0")), "", "\"kati_no\" bir tam sayı değil ('0')"},
+      {"kenar 1e400", koy(false, "kenar", Deger(TUTUCU)), "1e400",
+       "\"kenar\" 0.001 ile 1000000000.0 mm arasında değil (Infinity)"},
+      {"kenar \"10\"", koy(false, "kenar", Deger("10")), "", "\"kenar\" bir sayı değil ('10')"},
+      {"girdide kenar \"10\"", koy(true, "kenar", Deger("10")), "",
+       "sonucun girdisinde \"kenar\" bir sayı değil ('10')"},
+      {"girdide kenar null", koy(true, "kenar", Deger()), "",
+       "\"kenarlar\" öğesi 1 hesabın girdisindeki \"kenar\" ile çıkmıyor"},
+      {"katı iki kez", koy(false, "kati_no", Deger(TUTUCU)), "1, \"kati_no\": 0",
+       "\"hesap.json\" geçerli JSON değil: JSON okunamadı: yinelenen anahtar (konum "},
+      {"girdide malzeme iki kez", koy(true, "malzeme", Deger(TUTUCU)), "\"1.0503+QT\", \"malzeme\": \"1.0038+AR\"",
+       "\"hesap.json\" geçerli JSON değil: JSON okunamadı: yinelenen anahtar (konum "},
+      {"metinde NUL", koy(false, "malzeme", Deger(std::string("1.0038+AR\0x", 11))), "",
+       "\"hesap.json\" bir metninde NUL karakteri tutuyor"},
+      {"tabloda olmayan malzeme", koy(false, "malzeme", Deger("Çelik ş")), "",
+       "\"malzeme\" \"Çelik ş\" malzeme tablosunda yok"},
+      {"başka malzemenin adı",
+       [&](Deger& b) {
+         koy(true, "malzemeler", kmq::json::oku(R"({"2": "1.0503+QT"})"))(b);
+         *b.nesne().bul("sonuc")->nesne().bul("montaj")->nesne().bul("malzemeler")->dizi().at(1).nesne().bul("ad") =
+             Deger("1.0503+QT");
+       },
+       "", "katı 2 malzemesinin değerleri malzeme tablosundaki \"1.0503+QT\" değerleri değil"},
+      {"bağ katılığı x2", carp("baglar", 0, "k_N_mm3", 2.0), "",
+       "bağ özeti 1: kayıtlı alan, hacim ya da katılık kayıtlı temaslardan kurulan bağınkine uymuyor"},
+      {"bağ alanı x1.5", carp("baglar", 0, "alan_cad_mm2", 1.5), "",
+       "bağ özeti 1: kayıtlı alan, hacim ya da katılık kayıtlı temaslardan kurulan bağınkine uymuyor"},
+      {"bağlı alan x0.5", carp("baglar", 0, "bagli_alan_mm2", 0.5), "",
+       "bağ özeti 1: kayıtlı alan, hacim ya da katılık kayıtlı temaslardan kurulan bağınkine uymuyor"},
+      {"kütle x2", carp("kutleler", 0, nullptr, 2.0), "", "\"kutleler\" öğesi 1 katının ağıyla malzemesinden çıkmıyor"},
+  };
+  const fs::path p = klasor() / "bozuk.velk";
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    Deger b = iyi;
+    d.yap(b);
+    std::string js = kmq::json::yaz(b);
+    if (!d.metin_yerine.empty()) {
+      const std::string t = "123456.75";
+      ASSERT_NE(js.find(t), std::string::npos);
+      js.replace(js.find(t), t.size(), d.metin_yerine);
+    }
+    kmq::zip::yaz(p, {{"hesap.json", js, true}, {"sonuc.npz", sonuc, false}}, "Hesap dosyası");
+    const Kosu k = calistir({"civata", "M12", "8.8", "--velk", p.string(), "--delik", m.liste, "--kume", "2"});
+    EXPECT_EQ(k.durum, 2);
+    EXPECT_EQ(k.cikti, "");
+    const std::string bas = std::string("HATA: ") + kmq::hesap_dosyasi::BOZUK + d.beklenen;
+    EXPECT_EQ(k.hata.substr(0, bas.size()), bas) << k.hata;
+  }
 }

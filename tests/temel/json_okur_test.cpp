@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <variant>
 
 namespace json = kmq::json;
@@ -138,5 +139,30 @@ TEST(JsonOkur, Anahtarlar) {
   } catch (const Yakalanan& y) {
     EXPECT_EQ(y.kusur, Kusur::AnahtarYok);
     EXPECT_EQ(y.ne, "c");
+  }
+}
+
+// The reader for files we did not write refuses a key given twice in one object, at any depth and
+// however it is spelt; the same key in two objects is no repeat.
+TEST(JsonOkur, YinelenenAnahtarReddedilir) {
+  struct Durum {
+    const char* metin;
+    bool yinelenen;
+  };
+  const Durum tablo[] = {
+      {R"({"a": 1, "b": 2, "a": 3})", true},     {R"({"a": 1, "a": 1})", true},
+      {R"({"\u0061": 1, "a": 2})", true},        {R"({"x": [{"k": 1, "k": 2}]})", true},
+      {R"({"x": {"y": {"": 1, "": 2}}})", true}, {R"({"a": {"k": 1}, "b": {"k": 2}, "k": 3})", false},
+      {R"([{"a": 1}, {"a": 2}])", false},
+  };
+  for (const Durum& d : tablo) {
+    bool reddedildi = false;
+    try {
+      json::tek_anahtarla_oku(d.metin);
+    } catch (const json::OkumaHatasi& e) {
+      reddedildi = std::string(e.what()).find("yinelenen anahtar") != std::string::npos;
+    }
+    EXPECT_EQ(reddedildi, d.yinelenen) << d.metin;
+    EXPECT_NO_THROW(json::oku(d.metin)) << d.metin;  // the plain reader keeps the last value
   }
 }
