@@ -239,6 +239,8 @@ double yeni_ag_hacmi(const Noktalar& dugum, const Tet10& tet10, int64_t kati_no)
 inline constexpr double AG_DOSYASI_HACIM_SINIRI = 0.02;
 inline constexpr double AG_DOSYASI_ALAN_SINIRI = 0.05;
 inline constexpr double AG_DOSYASI_MERKEZ_SINIRI = 0.02;
+// The stored hacim and the mesh's sum of element volumes: one number written twice.
+inline constexpr double AG_DOSYASI_HACIM_KAYDI = 1e-9;
 // The mesh cache file is deflated at zlib's fastest level: on a real part a third of the default
 // level's time for 3 % more bytes.
 inline constexpr int AG_DOSYASI_DUZEYI = 1;
@@ -257,11 +259,21 @@ std::string ag_bozuklugu(const Ag& ag);
 // count, the 99th percentile 1.08 to 2.00 times kenar.
 inline constexpr double AG_DOSYASI_ELEMAN_ALT = 0.3;
 inline constexpr double AG_DOSYASI_KENAR_UST = 2.5;
+// A face the refinement rule refines at kenar whose boundary triangles' area-median longest edge is
+// within AG_DOSYASI_INCELTME_UST times its target and AG_DOSYASI_INCELTME_KENARI times kenar is
+// meshed refined: it is in the stored refinement list. Sound meshes measured (fixtures and real
+// parts): refined faces 1.1 to 2.3 times their target, the same faces unrefined 2.7 to 5.5.
+inline constexpr double AG_DOSYASI_INCELTME_UST = 2.0;
+inline constexpr double AG_DOSYASI_INCELTME_KENARI = 0.4;
 // Why the mesh does not fit the solid ("hacim ya da yüz sayısı tutmuyor", "yüzleri bu katının
 // yüzlerine uymuyor", "yerel inceltme yüzü katıda yok", "kayıtlı kenar boyu ağın kenarlarına
-// uymuyor");
-// empty when it fits.
-std::string ag_uyusmazligi(const Ag& ag, const Kati& kati);
+// uymuyor", "kayıtlı inceltme listesi ağa uymuyor", "sınır düğümleri CAD yüzlerinin üzerinde
+// değil"); empty when it fits. The stored hacim must be the mesh's own (AG_DOSYASI_HACIM_KAYDI);
+// last and dearest, the boundary nodes are measured on the CAD faces they are tagged with
+// (izdusum::oturma, izdusum::oturuyor). olculen, when given, receives for a mesh that fits its
+// stored projection report with the distances measured (izdusum::Oturma's corner and mid-edge
+// figures) in place of the stored ones.
+std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<IzdusumRaporu>* olculen = nullptr);
 
 // ---------------------------------------------------------------- local refinement
 // Point sources: points and their target edges.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <parallel/algorithm>
 #include <string>
@@ -147,5 +148,9 @@ Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
 // F) with that face's target edge, then the points of ek.
 Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
                  const std::optional<Kaynak>& ek = std::nullopt);
+
+// Of each face's boundary triangles, the longest corner edge (mm) below which the share pay of the
+// face's area lies, by face number.
+std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay);
 
 }  // namespace kmq::ag

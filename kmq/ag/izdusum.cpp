@@ -971,6 +971,92 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   return bilgi;
 }
 
+Oturma oturma(const ag::Ag& ag, CadGeometri& geo) {
+  Oturma o;
+  const Sinir6& S = ag.sinir;
+  const Noktalar& X = ag.dugum;
+  // Local size of each boundary node, the corners of each boundary mid-edge node, and the
+  // (face, node) pairs, one each.
+  std::vector<double> boy(static_cast<size_t>(X.rows()), 0.0);
+  const OrtaUclari uclar = orta_uclari(S, X.rows());
+  std::vector<std::pair<int64_t, int64_t>> ciftler;
+  ciftler.reserve(static_cast<size_t>(6 * S.rows()));
+  for (Eigen::Index t = 0; t < S.rows(); ++t) {
+    const double h = std::max({(X.row(S(t, 0)) - X.row(S(t, 1))).norm(), (X.row(S(t, 1)) - X.row(S(t, 2))).norm(),
+                               (X.row(S(t, 2)) - X.row(S(t, 0))).norm()});
+    for (int c = 0; c < 6; ++c) {
+      double& b = boy[static_cast<size_t>(S(t, c))];
+      b = std::max(b, h);
+      ciftler.emplace_back(ag.sinir_yuz(t), S(t, c));
+    }
+  }
+  auto orta = [&](int64_t n) {
+    const auto [a, b] = uclar[static_cast<size_t>(n)];
+    return Nokta3(0.5 * (X.row(a) + X.row(b)).transpose());
+  };
+  for (Eigen::Index n = 0; n < X.rows(); ++n)
+    if (uclar[static_cast<size_t>(n)][0] >= 0)
+      o.en_buyuk_orta_mm = std::max(o.en_buyuk_orta_mm, (X.row(n).transpose() - orta(n)).norm());
+  std::sort(ciftler.begin(), ciftler.end());
+  ciftler.erase(std::unique(ciftler.begin(), ciftler.end()), ciftler.end());
+  // Each face's nodes in one batch; then the chord middles of the mid-edge nodes off their face.
+  auto olc = [&](const std::vector<std::pair<int64_t, int64_t>>& c, auto&& nokta) {
+    std::vector<Noktalar> P;
+    std::vector<YuzIsi> isler;
+    std::vector<size_t> bas;
+    for (size_t i = 0; i < c.size();) {
+      size_t j = i;
+      while (j < c.size() && c[j].first == c[i].first) ++j;
+      Noktalar& p = P.emplace_back(static_cast<Eigen::Index>(j - i), 3);
+      for (size_t k = i; k < j; ++k) p.row(static_cast<Eigen::Index>(k - i)) = nokta(c[k].second).transpose();
+      bas.push_back(i);
+      i = j;
+    }
+    for (size_t j = 0; j < P.size(); ++j) isler.push_back({c[bas[j]].first, &P[j]});
+    const std::vector<Izdusum> r = geo.yuzlere(isler);
+    std::vector<double> d(c.size());
+    for (size_t j = 0; j < r.size(); ++j)
+      for (Eigen::Index i = 0; i < r[j].d.size(); ++i) d[bas[j] + static_cast<size_t>(i)] = r[j].d[i];
+    return d;
+  };
+  const std::vector<double> d = olc(ciftler, [&](int64_t n) { return Nokta3(X.row(n).transpose()); });
+  std::vector<std::pair<int64_t, int64_t>> ortalar;
+  std::vector<double> kalan;
+  std::vector<int64_t> disi;
+  for (size_t k = 0; k < ciftler.size(); ++k) {
+    const int64_t n = ciftler[k].second;
+    const double b = boy[static_cast<size_t>(n)];
+    const double dk = std::isfinite(d[k]) ? d[k] : SONSUZ;
+    if (uclar[static_cast<size_t>(n)][0] < 0) {
+      if (dk <= OTURMA_SINIRI * b)
+        o.en_buyuk_kose_mm = std::max(o.en_buyuk_kose_mm, dk);
+      else if (disi.empty() || disi.back() != n)
+        disi.push_back(n);
+    } else if (!(dk <= OTURMA_SINIRI * b)) {
+      ortalar.push_back(ciftler[k]);
+      kalan.push_back(dk);
+    }
+  }
+  std::sort(disi.begin(), disi.end());
+  o.kose_disi = std::unique(disi.begin(), disi.end()) - disi.begin();
+  for (Eigen::Index n = 0; n < X.rows(); ++n)
+    if (boy[static_cast<size_t>(n)] > 0.0 && uclar[static_cast<size_t>(n)][0] < 0) ++o.kose;
+  const std::vector<double> dm = olc(ortalar, orta);
+  for (size_t k = 0; k < ortalar.size(); ++k) {
+    const double b = boy[static_cast<size_t>(ortalar[k].second)];
+    const double fazla = std::isfinite(dm[k]) ? std::max(0.0, kalan[k] - dm[k]) : SONSUZ;
+    o.orta_orani = std::max(o.orta_orani, b > 0.0 ? fazla / b : SONSUZ);
+  }
+  return o;
+}
+
+bool oturuyor(const Oturma& o, const std::optional<ag::IzdusumRaporu>& rapor) {
+  int64_t izin = 0;
+  if (rapor) izin = rapor->atlanan + 4 * std::max<int64_t>(rapor->geri_alinan, 0);
+  izin = std::min(izin, static_cast<int64_t>(OTURMA_KOSE_PAYI * static_cast<double>(o.kose)));
+  return o.orta_orani <= OTURMA_SINIRI && o.kose_disi <= izin;
+}
+
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm) {
   const auto t_bas = std::chrono::steady_clock::now();  // the CAD topology counts in the run's time
   // A fault inside the kernel, or a failure outside the per-point fallbacks, ends as AgHatasi.

@@ -155,6 +155,32 @@ Bilgi izdusur(Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Ta
 // failure outside those queries raises AgHatasi "Ağ CAD'e oturtulamadı — CAD çekirdeği hata verdi (...)".
 Bilgi izdusur(ag::Ag& ag, const ag::Kati& kati, double zarf_mm, double sapma_mm = 0.0);
 
+// How a mesh lies on its solid's CAD, measured: every boundary node against every CAD face its
+// boundary triangles are tagged with, its distance to that trimmed face over its local size (the
+// longest corner edge of its boundary triangles). A mid-edge node may lie between the middle of its
+// chord and the face (where the repair of spoiled elements stepped it back): it is held against the
+// chord middle's own distance. A corner may lie off (its target was too far, or the repair stepped
+// it back): those are counted. And the boundary mid-edge nodes' offsets from the middles of their
+// chords: the curved-edge correction the snapping made.
+struct Oturma {
+  double orta_orani = 0.0;        // largest excess of a mid-edge node / local size (infinite: not found)
+  int64_t kose = 0;               // boundary corner nodes
+  int64_t kose_disi = 0;          // of them off a face they are tagged with
+  double en_buyuk_kose_mm = 0.0;  // largest distance of a corner on its faces
+  double en_buyuk_orta_mm = 0.0;  // largest offset of a boundary mid-edge node from its chord's middle
+};
+// A boundary node farther from a face it is tagged with than this share of its local size is off
+// it. Sound meshes measured (14 fixtures and 6 real parts, refined and not, repaired and not): no
+// mid-edge node beyond its allowance; corners within 1e-8 of their local size, but for those the
+// snapping left in place (as many as its report names) and a few stepped back by the repair.
+inline constexpr double OTURMA_SINIRI = 0.05;
+// Corners off their faces that a mesh may hold: those its snapping report names as left in place
+// or in repaired elements (four each), never beyond this share of its boundary corners.
+inline constexpr double OTURMA_KOSE_PAYI = 0.05;
+// Whether the mesh lies on the solid's CAD as its own snapping left it.
+bool oturuyor(const Oturma& o, const std::optional<ag::IzdusumRaporu>& rapor);
+Oturma oturma(const ag::Ag& ag, CadGeometri& geo);
+
 // The snapped mesh of a solid: meshed with ag::ag_kur and, when ayar.izdusum is set, snapped
 // onto the CAD with the mesher's envelope (epsilon x diagonal) and the surface deviation; the
 // report is kept in ag.izdusum, its time as "izdusum_s", and the volume is the snapped mesh's. A

@@ -12,6 +12,7 @@
 
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/izdusum.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
@@ -347,9 +348,46 @@ bool kenar_uyar(const Ag& ag, const Kati& kati) {
   return *yer <= AG_DOSYASI_KENAR_UST * ag.kenar;
 }
 
+// A face the refinement rule refines at kenar and the mesh holds refined is in the stored list.
+bool inceltme_uyar(const Ag& ag, const Kati& kati) {
+  const YuzHedefleri kural = inceltme_yuzleri(kati, ag.kenar);
+  if (kural.empty()) return true;
+  const std::map<int64_t, double> kenarlar = _yuz_kenarlari(ag, 0.5);
+  for (const auto& [no, h] : kural) {
+    if (ag.inceltme.count(no)) continue;
+    const auto it = kenarlar.find(no);
+    if (it != kenarlar.end() && it->second <= AG_DOSYASI_INCELTME_UST * h &&
+        it->second <= AG_DOSYASI_INCELTME_KENARI * ag.kenar)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
+std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay) {
+  std::map<int64_t, std::vector<std::pair<double, double>>> t;  // face -> (longest edge, area)
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
+    const Nokta3 a = ag.dugum.row(ag.sinir(i, 0)), b = ag.dugum.row(ag.sinir(i, 1)), c = ag.dugum.row(ag.sinir(i, 2));
+    t[ag.sinir_yuz(i)].emplace_back(std::max({(b - a).norm(), (c - b).norm(), (a - c).norm()}),
+                                    0.5 * (b - a).cross(c - a).norm());
+  }
+  std::map<int64_t, double> s;
+  for (auto& [y, v] : t) {
+    std::sort(v.begin(), v.end());
+    double alan = 0.0;
+    for (const auto& [h, A] : v) alan += A;
+    double birikim = 0.0;
+    for (const auto& [h, A] : v) {
+      birikim += A;
+      s[y] = h;
+      if (birikim >= pay * alan) break;
+    }
+  }
+  return s;
+}
+
+std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<IzdusumRaporu>* olculen) {
   const std::string hacim_sayi = "hacim ya da yüz sayısı tutmuyor";
   double V = 0.0;
   try {
@@ -364,7 +402,8 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   const double sinir = iz_tutar ? AG_HACIM_RED_SINIRI : AG_DOSYASI_HACIM_SINIRI;
   auto yakin = [&](double v) { return std::fabs(v / kati.hacim - 1.0) <= sinir; };
   const int64_t yuz_adedi = static_cast<int64_t>(kati.yuzler.size());
-  if (!yakin(V) || !yakin(ag.hacim) ||
+  // The stored volume is the mesh's own (the snapped mesh's sum of element volumes).
+  if (!yakin(V) || !(std::fabs(ag.hacim / V - 1.0) <= AG_DOSYASI_HACIM_KAYDI) ||
       (ag.sinir_yuz.size() > 0 && (ag.sinir_yuz.minCoeff() < 1 || ag.sinir_yuz.maxCoeff() > yuz_adedi)))
     return hacim_sayi;
   const std::string yuzler = "yüzleri bu katının yüzlerine uymuyor";
@@ -395,6 +434,22 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati) {
   for (const auto& [no, h] : ag.inceltme)
     if (no > yuz_adedi) return "yerel inceltme yüzü katıda yok";
   if (!kenar_uyar(ag, kati)) return "kayıtlı kenar boyu ağın kenarlarına uymuyor";
+  if (!inceltme_uyar(ag, kati)) return "kayıtlı inceltme listesi ağa uymuyor";
+  // Last, as the dearest: every boundary node on the CAD faces it is tagged with.
+  const izdusum::Oturma o = cad_korumali("Ağ dosyası CAD ile karşılaştırılamadı", [&] {
+    izdusum::CadGeometri geo(kati);
+    return izdusum::oturma(ag, geo);
+  });
+  if (!izdusum::oturuyor(o, ag.izdusum)) return "sınır düğümleri CAD yüzlerinin üzerinde değil";
+  // The projection summary of a mesh read states what the mesh shows: its corners' distance from
+  // the CAD and its boundary mid-edge nodes' offsets from their chords.
+  if (olculen) {
+    *olculen = ag.izdusum;
+    if (*olculen) {
+      (*olculen)->en_buyuk_kose_mm = o.en_buyuk_kose_mm;
+      (*olculen)->en_buyuk_orta_mm = o.en_buyuk_orta_mm;
+    }
+  }
   return {};
 }
 

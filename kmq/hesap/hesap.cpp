@@ -396,8 +396,10 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
     m.ag = ag::Ag::yukle(ag_yolu);
     m.kaynak = AgKaynagi::dosya;
-    if (const std::string neden = ag::ag_uyusmazligi(m.ag, kati); !neden.empty())
+    std::optional<ag::IzdusumRaporu> olculen;
+    if (const std::string neden = ag::ag_uyusmazligi(m.ag, kati, &olculen); !neden.empty())
       throw AgHatasi("Ağ dosyası bu katıya ait değil (" + neden + "); dosyayı silip yeniden ağlayın.");
+    m.ag.izdusum = olculen;
   } else {
     ilerleme("Ağ kuruluyor…");
     ag::AgAyarlari ayar;

@@ -59,9 +59,11 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
       if (const std::string neden = ag::ag_bozuklugu(aglar[i]); !neden.empty())
         throw AgHatasi("Ağ dosyası okunamadı ya da bozuk (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
                        neden + "): " + p.string() + " — dosyayı silip yeniden ağlayın.");
-      if (const std::string neden = ag::ag_uyusmazligi(aglar[i], katilar[i]); !neden.empty())
+      std::optional<ag::IzdusumRaporu> olculen;
+      if (const std::string neden = ag::ag_uyusmazligi(aglar[i], katilar[i], &olculen); !neden.empty())
         throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
                        neden + "); dosyayı silip yeniden ağlayın.");
+      aglar[i].izdusum = olculen;
     }
     kenarlar.clear();
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);

@@ -2,8 +2,11 @@
 // frequency, Euler buckling, Kirsch plate; error paths; the mesh cache file.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <STEPControl_Writer.hxx>
+#include <gp_Ax2.hxx>
 
 #include <unistd.h>
 #include <algorithm>
@@ -547,9 +550,11 @@ TEST(HesapHesapla, AgDosyasiIkinciKostaOkunur) {
   EXPECT_TRUE(fs::is_regular_file(yol));
 }
 
-// The cache check: a stored mesh volume within 5 % of the CAD volume (a new mesh's own limit) is
-// accepted where the cache holds the solid's fingerprint, within 2 % where it holds none (older
-// caches), beyond it refused; a boundary face number the solid does not have is refused.
+// The cache check: a mesh volume beyond 5 % of the CAD volume (a new mesh's own limit) where the
+// cache holds the solid's fingerprint, beyond 2 % where it holds none (older caches), is refused as
+// such; within them, a mesh stretched off the bar's end face (1.5 % and 2.5 %: 3 and 5 mm, a third
+// of an element) is refused as lying off the CAD; a boundary face number the solid does not have is
+// refused.
 TEST(HesapHesapla, AgDosyasiDenetimi) {
   const GeciciKlasor gecici("kmq_hesap_denetim_");
   const fs::path& klasor = gecici.yol;
@@ -561,48 +566,53 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   const double V = 80000.0;
 
   // olcek stretches the mesh along x (its element volume follows); hacim is the stored number.
+  const std::string hacim =
+      "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip yeniden ağlayın.";
+  const std::string yerinde =
+      "Ağ dosyası bu katıya ait değil (sınır düğümleri CAD yüzlerinin üzerinde değil); dosyayı silip yeniden "
+      "ağlayın.";
   struct Durum {
     const char* ad;
     double olcek;
     double hacim;
-    int64_t yuz;
-    bool kabul;
+    int64_t yuz;              // the first boundary triangle's face (0: as meshed)
+    const std::string* hata;  // nullptr: used
     bool iz = true;
   };
   const Durum durumlar[] = {
-      {"h1.npz", 1.015, 1.015 * V, 6, true},
-      {"h2.npz", 0.985, 0.985 * V, 6, true},
-      {"h3.npz", 1.025, 1.025 * V, 6, true},
-      {"h4.npz", 0.975, 0.975 * V, 6, true},
-      {"h1s.npz", 1.015, 1.015 * V, 6, true, false},
-      {"h2s.npz", 0.985, 0.985 * V, 6, true, false},
-      {"h3s.npz", 1.025, 1.025 * V, 6, false, false},
-      {"h4s.npz", 0.975, 0.975 * V, 6, false, false},
-      {"h5.npz", 0.94, 0.94 * V, 6, false},
-      {"y7.npz", 1.0, V, 7, false},
-      // The stored number and the elements both decide.
-      {"yalan1.npz", 1.06, V, 6, false},
-      {"yalan2.npz", 1.0, 1.06 * V, 6, false},
-      {"yalan3.npz", 1.0, 1.2 * V, 6, false},
-      {"yalan4.npz", 1.0, 1e308, 6, false},
+      {"h0.npz", 1.0, V, 0, nullptr},
+      {"h0s.npz", 1.0, V, 0, nullptr, false},
+      {"h1.npz", 1.015, 1.015 * V, 0, &yerinde},
+      {"h2.npz", 0.985, 0.985 * V, 0, &yerinde},
+      {"h3.npz", 1.025, 1.025 * V, 0, &yerinde},
+      {"h4.npz", 0.975, 0.975 * V, 0, &yerinde},
+      {"h1s.npz", 1.015, 1.015 * V, 0, &yerinde, false},
+      {"h2s.npz", 0.985, 0.985 * V, 0, &yerinde, false},
+      {"h3s.npz", 1.025, 1.025 * V, 0, &hacim, false},
+      {"h4s.npz", 0.975, 0.975 * V, 0, &hacim, false},
+      {"h5.npz", 0.94, 0.94 * V, 0, &hacim},
+      {"y7.npz", 1.0, V, 7, &hacim},
+      // The stored number and the elements both decide; the stored one is the elements' own.
+      {"yalan1.npz", 1.06, V, 0, &hacim},
+      {"yalan2.npz", 1.0, 1.06 * V, 0, &hacim},
+      {"yalan3.npz", 1.0, 1.2 * V, 0, &hacim},
+      {"yalan4.npz", 1.0, 1e308, 0, &hacim},
+      {"yalan5.npz", 1.0, 1.01 * V, 0, &hacim},
   };
   for (const auto& d : durumlar) {
     ag::Ag a = asil;
     a.dugum.col(0) *= d.olcek;
     a.hacim = d.hacim;
     if (!d.iz) a.geometri.clear();
-    a.sinir_yuz[0] = d.yuz;
+    if (d.yuz > 0) a.sinir_yuz[0] = d.yuz;
     const fs::path yol = klasor / d.ad;
     a.kaydet(yol);
     Girdi h = g;
     h.ag_dosyasi = yol.string();
-    if (d.kabul) {
+    if (!d.hata) {
       EXPECT_NO_THROW(hesapla(h, [](const std::string&) {})) << d.ad;
     } else {
-      EXPECT_EQ(hata_metni<AgHatasi>(h),
-                "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip "
-                "yeniden ağlayın.")
-          << d.ad;
+      EXPECT_EQ(hata_metni<AgHatasi>(h), *d.hata) << d.ad;
       EXPECT_TRUE(fs::is_regular_file(yol)) << d.ad;  // left for the user to delete
     }
   }
@@ -629,7 +639,8 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
               0u);
   }
 
-  // A stored projection report and refinement map are summarised in the progress texts; a
+  // A stored projection report and refinement map are summarised in the progress texts, the
+  // correction as the mesh shows it (the bar's plane faces: none), not as the file says; a
   // withdrawn projection gives no summary but a warning.
   ag::Ag a = asil;
   a.izdusum = ag::IzdusumRaporu{
@@ -645,7 +656,7 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " + bin_ayrac(double(a.sd())) +
                                " serbestlik derecesi (kenar " + sayi(a.kenar) +
                                " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
-  EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,012 mm");
+  EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,000 mm");
   for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
 
   a.izdusum->geri_alinan = -1;
@@ -702,8 +713,8 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   b.geometri = ag::geometri_izi(ag::step_oku(kisa));
   b.hacim = ag::Ag::yukle(izli).hacim;
   b.kaydet(kopya);
-  // The bar's own mesh grown about its centre: a volume off the CAD's as a new mesh may be (3 %,
-  // with the volume warning) and as no mesh may be (6.1 %), with and without the fingerprint.
+  // The bar's own mesh grown about its centre: a volume off the CAD's as a new mesh may be (3 %)
+  // and as no mesh may be (6.1 %), with and without the fingerprint; its end faces 1 mm off.
   auto buyut = [&](double s, bool iz, const char* ad) {
     ag::Ag c = ag::Ag::yukle(izli);
     const Eigen::RowVector3d m(100.0, 10.0, 10.0);
@@ -720,6 +731,9 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
       "Ağ dosyası bu katıya ait değil (yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden ağlayın.";
   const std::string hacim =
       "Ağ dosyası bu katıya ait değil (hacim ya da yüz sayısı tutmuyor); dosyayı silip yeniden ağlayın.";
+  const std::string yerinde =
+      "Ağ dosyası bu katıya ait değil (sınır düğümleri CAD yüzlerinin üzerinde değil); dosyayı silip yeniden "
+      "ağlayın.";
   struct Durum {
     const std::string* dosya;
     double L, x0;
@@ -735,7 +749,7 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
       {&kayik, 200, 20, &izli, false},
       {&kayik, 200, 20, &izsiz, false},
       {&kisa, 200, 0, &kopya, false},
-      {&kisa, 200, 0, &izli_3, true},
+      {&kisa, 200, 0, &izli_3, false, &yerinde},
       {&kisa, 200, 0, &izsiz_3, false, &hacim},
       {&kisa, 200, 0, &izli_6, false, &hacim},
   };
@@ -744,13 +758,8 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
     const Girdi g = girdi(*d.dosya, d.L, d.x0, *d.ag);
     if (d.kabul) {
       Kayitci k;
-      std::optional<Sonuc> r;
-      EXPECT_NO_THROW(r = hesapla(g, k.f())) << ne;
+      EXPECT_NO_THROW(hesapla(g, k.f())) << ne;
       EXPECT_TRUE(k.var("Ağ dosyadan okunuyor: ")) << ne;
-      const std::string uyari = "Ağın hacmi CAD hacminden %3.0 farklı: küçük ayrıntılar ağa girmemiş olabilir.";
-      if (r) {
-        EXPECT_EQ(std::count(r->uyarilar.begin(), r->uyarilar.end(), uyari), d.ag == &izli_3 ? 1 : 0) << ne;
-      }
     } else {
       EXPECT_EQ(hata_metni<AgHatasi>(g), d.hata ? *d.hata : yabanci) << ne;
       EXPECT_TRUE(fs::is_regular_file(*d.ag)) << ne;
@@ -775,6 +784,62 @@ TEST(HesapHesapla, BaskaParcaninAgDosyasiKullanilmaz) {
   ASSERT_GT(adet, 0);
   EXPECT_NEAR(-uc.z() / adet, cokme, 0.03 * cokme);
   EXPECT_NEAR(cokme, 15.27, 0.01);
+}
+
+// The cache of the plate whose hole sits 20 mm to the side, its fingerprint dropped, is refused for
+// the plate (the volume, face count and face areas of the two agree). The plate's own cache, its
+// projection report edited to a 5 mm correction, prints the correction its mesh shows: the fresh
+// run's.
+TEST(HesapHesapla, DeligiKaymisLevhaninAgDosyasiVeOlculenDuzeltme) {
+  const GeciciKlasor gecici("kmq_hesap_levha_");
+  auto step = [&](double x) {
+    const fs::path yol = gecici.yol / ("levha_" + std::to_string(static_cast<int>(x)) + ".step");
+    STEPControl_Writer w;
+    const TopoDS_Shape s =
+        BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 10).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 30, -1), gp_Dir(0, 0, 1)), 3, 12).Shape())
+            .Shape();
+    EXPECT_EQ(w.Transfer(s, STEPControl_AsIs), IFSelect_RetDone);
+    EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
+    return yol.string();
+  };
+  const std::string levha = step(50), kaymis = step(70);
+  auto girdi = [&](const std::string& d, const fs::path& ag) {
+    Girdi g{.dosya = d,
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+            .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {60000.0, 0.0, 0.0})}};
+    g.kenar = 8.0;
+    g.frekans_adedi = 0;
+    g.ag_dosyasi = ag.string();
+    return g;
+  };
+  const fs::path baska = gecici.yol / "baska.npz", kendi = gecici.yol / "kendi.npz", yalan = gecici.yol / "yalan.npz";
+  hesapla(girdi(kaymis, baska), [](const std::string&) {});
+  ag::Ag b = ag::Ag::yukle(baska);
+  b.geometri.clear();
+  b.kaydet(baska);
+  EXPECT_EQ(hata_metni<AgHatasi>(girdi(levha, baska)),
+            "Ağ dosyası bu katıya ait değil (sınır düğümleri CAD yüzlerinin üzerinde değil); dosyayı silip yeniden "
+            "ağlayın.");
+
+  Kayitci taze;
+  hesapla(girdi(levha, kendi), taze.f());
+  const auto satir = [](const Kayitci& k) {
+    for (const auto& m : k.metinler)
+      if (m.starts_with("Sınır düğümleri CAD yüzüne oturtuldu: ")) return m;
+    return std::string();
+  };
+  ASSERT_NE(satir(taze).find(", en büyük düzeltme 0,"), std::string::npos) << satir(taze);
+  ag::Ag a = ag::Ag::yukle(kendi);
+  ASSERT_TRUE(a.izdusum.has_value());
+  a.izdusum->en_buyuk_orta_mm = 5.0;
+  a.izdusum->en_buyuk_kose_mm = 5.0;
+  a.kaydet(yalan);
+  Kayitci okunan;
+  hesapla(girdi(levha, yalan), okunan.f());
+  EXPECT_TRUE(okunan.var("Ağ dosyadan okunuyor: yalan.npz"));
+  EXPECT_EQ(satir(okunan), satir(taze));
 }
 
 // A cache's stored edge and refinement list are printed as the mesh's: a cache of an 8 mm mesh of
@@ -1173,9 +1238,11 @@ TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
   EXPECT_EQ(fs::last_write_time(klasor / "cubuk_ag.npz"), zaman);
 }
 
-// A part that the supports do not hold: a cache mesh of the bar cut in two at mid-length (the
-// halves share no node), clamped at x = 0 and loaded at x = 200. The loaded half floats; every
-// solver back end ends in its "(mesnetleri denetleyin)." sentence and no result is returned.
+// A part that the supports do not hold: the bar's mesh cut in two at mid-length (the halves share
+// no node; its cut faces lie inside the bar, so no cache of it fits the bar: it goes to the
+// solution stage in the bar's model), clamped at x = 0 and loaded at x = 200. The loaded half
+// floats; every solver back end ends in its "(mesnetleri denetleyin)." sentence and no result is
+// returned.
 TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   const GeciciKlasor gecici("kmq_hesap_yuzen_");
   const fs::path& klasor = gecici.yol;
@@ -1221,15 +1288,23 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
         if (f.normal && std::fabs((*f.normal)[k]) > 0.5 && std::fabs(m[k] - f.merkez[k]) < 1e-6) a.sinir_yuz[i] = f.no;
   }
   a.kenar = 10.0;
-  g.ag_dosyasi = (klasor / "yuzen.npz").string();
-  a.kaydet(*g.ag_dosyasi);
+  a.hacim = eleman::hacimler(a.dugum, a.tet10).sum();
+  EXPECT_EQ(ag::ag_uyusmazligi(a, cubuk[0]), "sınır düğümleri CAD yüzlerinin üzerinde değil");
+  Model model = tek_kati_modeli(g, [](const std::string&) {});
+  model.ag = a;
+  model.eleman_malzemesi.assign(static_cast<size_t>(a.tet10.rows()), 0);
 
   const CozucuAyariGeri geri;
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
     if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
-    const std::string m = hata_metni<CozumHatasi>(g);
+    std::string m = "(hata yok)";
+    try {
+      coz(model, g.sabitler, g.yukler, {.frekans_adedi = 0}, [](const std::string&) {});
+    } catch (const CozumHatasi& e) {
+      m = e.what();
+    }
     EXPECT_NE(m.find("mesnetleri denetleyin"), std::string::npos) << arka << ": " << m;
   }
 }

@@ -432,7 +432,8 @@ TEST(HesapMontaj, BellekYetmezseBaglanmadanReddedilir) {
 }
 
 // An archive of another assembly whose solids have the same volumes and face counts (the second
-// bar beside the first instead of after it) is refused; the assembly's own archive is used.
+// bar beside the first instead of after it, or shifted 2 mm sideways) is refused; the assembly's
+// own archive is used.
 TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
   GeciciKlasor k("kmq_montaj_baska_arsiv");
   auto step = [&](const char* ad, gp_Pnt ikinci) {
@@ -446,7 +447,8 @@ TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
     EXPECT_EQ(w.Write((k.yol / ad).c_str()), IFSelect_RetDone);
     return (k.yol / ad).string();
   };
-  const std::string uc_uca = step("uc_uca.step", gp_Pnt(100, 0, 0)), yan_yana = step("yan_yana.step", gp_Pnt(0, 20, 0));
+  const std::string uc_uca = step("uc_uca.step", gp_Pnt(100, 0, 0)), yan_yana = step("yan_yana.step", gp_Pnt(0, 20, 0)),
+                    kaymis = step("kaymis.step", gp_Pnt(100, 2, 0));
   auto girdi = [&](const std::string& d) {
     Girdi g{.dosya = d,
             .malzeme = CELIK,
@@ -462,6 +464,9 @@ TEST(HesapMontaj, BaskaMontajinArsiviKullanilmaz) {
   EXPECT_EQ(hata_metni<AgHatasi>(girdi(yan_yana)),
             "Ağ dosyası bu montaja ait değil (katı 2: yüzleri bu katının yüzlerine uymuyor); dosyayı silip yeniden "
             "ağlayın.");
+  EXPECT_EQ(hata_metni<AgHatasi>(girdi(kaymis)),
+            "Ağ dosyası bu montaja ait değil (katı 2: sınır düğümleri CAD yüzlerinin üzerinde değil); dosyayı silip "
+            "yeniden ağlayın.");
   Kayitci kayit;
   hesapla(girdi(uc_uca), kayit.f());
   EXPECT_TRUE(kayit.var("Ağ dosyadan okunuyor: arsiv.npz"));

@@ -1,0 +1,103 @@
+// Whether a stored mesh fits a solid: measured against the solid's CAD, not taken from the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <STEPControl_Writer.hxx>
+#include <gp_Ax2.hxx>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kmq/ag/ag.h"
+#include "kmq/ag/izdusum.h"
+
+using namespace kmq;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Plate 100 x 60 x 10 with a through hole r 3 at (x, 30), written and read back as the program reads it.
+ag::Kati delikli_levha(double x) {
+  const fs::path yol = fs::temp_directory_path() / ("kmq_ag_uyum_" + std::to_string(::getpid()) + "_" +
+                                                    std::to_string(static_cast<int>(x * 10)) + ".step");
+  const TopoDS_Shape s =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 10).Shape(),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 30, -1), gp_Dir(0, 0, 1)), 3, 12).Shape())
+          .Shape();
+  STEPControl_Writer w;
+  EXPECT_EQ(w.Transfer(s, STEPControl_AsIs), IFSelect_RetDone);
+  EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
+  ag::Kati k = ag::step_oku(yol).at(0);
+  fs::remove(yol);
+  return k;
+}
+
+ag::Ag agla(const ag::Kati& k, double kenar, bool incelt) {
+  ag::AgAyarlari ayar;
+  ayar.kenar = kenar;
+  ayar.incelt = incelt;
+  ag::Ag a = izdusum::oturtulmus_ag(k, ayar);
+  a.geometri = ag::geometri_izi({k});
+  return a;
+}
+
+int64_t tur_yuzu(const ag::Kati& k, const std::string& tur, double z = -1.0) {
+  for (const auto& y : k.yuzler)
+    if (y.tur == tur && (z < 0.0 || std::abs(y.merkez[2] - z) < 1e-6)) return y.no;
+  return 0;
+}
+
+}  // namespace
+
+// The plate with its hole at x 50, meshed at 8 mm (the hole refined): its own mesh fits with and
+// without the fingerprint; the meshes of the plates whose hole sits 20 mm or 1 mm to the side do
+// not, with no fingerprint or the plate's own copied in (the volume, face count and face areas of
+// the three agree); nor its own mesh with the hole's triangles tagged as the top face, the
+// refinement list emptied, or a stored volume 1 % off the elements'.
+TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
+  const ag::Kati levha = delikli_levha(50.0);
+  const ag::Ag asil = agla(levha, 8.0, true);
+  ASSERT_FALSE(asil.inceltme.empty());
+  const ag::Ag yirmi = agla(delikli_levha(70.0), 8.0, true), bir = agla(delikli_levha(51.0), 8.0, true);
+  const int64_t delik = tur_yuzu(levha, "silindir"), ust = tur_yuzu(levha, "düzlem", 10.0);
+  ASSERT_GT(delik, 0);
+  ASSERT_GT(ust, 0);
+
+  const std::string yerinde = "sınır düğümleri CAD yüzlerinin üzerinde değil";
+  const std::string hacim = "hacim ya da yüz sayısı tutmuyor";
+  const std::string inceltme = "kayıtlı inceltme listesi ağa uymuyor";
+  struct Durum {
+    const char* ad;
+    const ag::Ag* ag;
+    std::function<void(ag::Ag&)> degistir;
+    std::string neden;  // empty: fits
+  };
+  const std::string iz = asil.geometri;
+  const std::vector<Durum> tablo = {
+      {"kendi ağı", &asil, [](ag::Ag&) {}, ""},
+      {"kendi ağı, izsiz", &asil, [](ag::Ag& a) { a.geometri.clear(); }, ""},
+      {"delik 20 mm yanda, izsiz", &yirmi, [](ag::Ag& a) { a.geometri.clear(); }, yerinde},
+      {"delik 20 mm yanda, iz kopyalanmış", &yirmi, [&](ag::Ag& a) { a.geometri = iz; }, yerinde},
+      {"delik 1 mm yanda, izsiz", &bir, [](ag::Ag& a) { a.geometri.clear(); }, yerinde},
+      {"delik 1 mm yanda, iz kopyalanmış", &bir, [&](ag::Ag& a) { a.geometri = iz; }, yerinde},
+      {"delik üst yüz sayılmış", &asil,
+       [&](ag::Ag& a) {
+         for (Eigen::Index i = 0; i < a.sinir_yuz.size(); ++i)
+           if (a.sinir_yuz(i) == delik) a.sinir_yuz(i) = ust;
+       },
+       yerinde},
+      {"inceltme silinmiş", &asil, [](ag::Ag& a) { a.inceltme.clear(); }, inceltme},
+      {"hacim %1 fazla", &asil, [](ag::Ag& a) { a.hacim *= 1.01; }, hacim},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    ag::Ag a = *d.ag;
+    d.degistir(a);
+    EXPECT_EQ(ag::ag_uyusmazligi(a, levha), d.neden);
+  }
+}
