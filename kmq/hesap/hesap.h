@@ -118,12 +118,12 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
 void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme = {}, bool uyar = true, bool yakinsama = true);
 
 // Hot-spot convergence check of a result with a fatigue deciding point: remeshes the solid that
-// holds it around the hot spot with the first mesh's weld-toe sources kept (cached beside the mesh
-// cache as "<stem>_yakinsama_<12 hex>.npz", else in a temporary folder "kmq_yakinsama_*" removed on
-// every exit), solves again without eigenvalues and fatigue, assesses fatigue on the refined result
-// and compares. The record's keys: yer, h0, h1, a0, a1, s0, s1, fark, eleman0, eleman1, sure_s,
-// [kati], [uyari]. No record, and the sentence why, when the refined result has no assessed point
-// to compare with or its mesh did not get finer at the hot spot.
+// holds it around the hot spot with the first mesh's weld-toe sources kept, once more and finer
+// when the hot spot missed the mark of yakinsama_engeli (cached beside the mesh cache as "<stem>_yakinsama_<12
+// hex>.npz", else in a temporary folder "kmq_yakinsama_*" removed on every exit), solves again without eigenvalues and
+// fatigue, assesses fatigue on the refined result and compares. The record's keys: yer, h0, h1, a0, a1, s0, s1, fark,
+// eleman0, eleman1, sure_s, [kati], [uyari]. No record, and the sentence why, when the refined result has no assessed
+// point to compare with or its mesh did not get finer at the hot spot.
 struct YakinsamaDenetimi {
   std::optional<json::Nesne> kayit;
   std::string neden;  // without a record: why no comparison was made
