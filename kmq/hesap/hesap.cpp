@@ -856,16 +856,64 @@ class GeciciKlasor {
 
 }  // namespace
 
-std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt) {
+std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt,
+                               bool dikisli) {
   std::string s;
   if (kati) s += "montaj|" + metin::tam(*kati) + "|";
   s += "[" + metin::kayan(metin::yuvarla(p.x(), 6)) + ", " + metin::kayan(metin::yuvarla(p.y(), 6)) + ", " +
        metin::kayan(metin::yuvarla(p.z(), 6)) + "]";
   s += "|" + metin::g(h1, 6) + "|" + ag::INCELTME_BICIMI + "|" + (incelt ? "True" : "False") + "|bolge-1";
+  if (dikisli) s += "|dikis-ucu";  // (meshes of older runs dropped the weld-toe sources)
   return s;
 }
 
+namespace {
+
+// The sources of a followed by b.
+ag::Kaynak kaynak_ekle(const std::optional<ag::Kaynak>& a, const ag::Kaynak& b) {
+  if (!a) return b;
+  ag::Kaynak k;
+  k.P.resize(a->P.rows() + b.P.rows(), 3);
+  k.P << a->P, b.P;
+  k.h.resize(k.P.rows());
+  k.h << a->h, b.h;
+  return k;
+}
+
+// Local edge of a mesh at the corner node nearest to p: the mean over its elements of their mean
+// corner edge (the measure of a fatigue point's ds).
+double yerel_kenar(const ag::Ag& a, const Nokta3& p) {
+  static constexpr int CIFT[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  const Eigen::Index n = a.dugum.rows();
+  Vektor top = Vektor::Zero(n), say = Vektor::Zero(n);
+  for (Eigen::Index e = 0; e < a.tet10.rows(); ++e) {
+    double t = 0.0;
+    for (const auto& c : CIFT) t += (a.dugum.row(a.tet10(e, c[0])) - a.dugum.row(a.tet10(e, c[1]))).norm() / 6.0;
+    for (int c = 0; c < 4; ++c) {
+      top[a.tet10(e, c)] += t;
+      say[a.tet10(e, c)] += 1.0;
+    }
+  }
+  Eigen::Index en = -1;
+  double d2 = std::numeric_limits<double>::infinity();
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (say[i] > 0.0)
+      if (const double d = (a.dugum.row(i).transpose() - p).squaredNorm(); d < d2) {
+        d2 = d;
+        en = i;
+      }
+  return en < 0 ? std::numeric_limits<double>::quiet_NaN() : top[en] / say[en];
+}
+
+}  // namespace
+
 double yakinsama_hedefi(double h0, double kenar0) { return std::max(0.5 * h0, kenar0 / 64.0); }
+
+std::optional<std::string> yakinsama_engeli(double h0, double h1, double ds1) {
+  if (h1 < h0 && ds1 <= h0 - YAKINSAMA_ULASMA * (h0 - h1)) return std::nullopt;
+  return "Yakınsama denetimi yapılamadı: ağ sıcak noktada inceltilemedi (yerel kenar " + sayi(h0) + " → " + sayi(ds1) +
+         " mm, hedef " + sayi(h1) + " mm); karar ilk ağla verildi — ağ kenarını küçültüp yeniden hesaplayın.";
+}
 
 std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, double h0, double h1) {
   if (a1 > 1.0 && a0 <= 1.0)
@@ -878,7 +926,7 @@ std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, 
   return std::nullopt;
 }
 
-std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme_) {
+YakinsamaDenetimi yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme_) {
   const Ilerleme ilerleme = ilerleme_ ? ilerleme_ : Ilerleme(konsola_yaz);
   const yorulma::Sonuc& y = *r.yorulma;
   const bool disi = y.en_buyuk_disi.has_value();
@@ -897,8 +945,9 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
   ilerleme("Yakınsama denetimi: sıcak noktada" + (mb ? " (katı " + metin::tam(k) + ")" : std::string()) +
            " ağ inceltilip (yerel kenar " + sayi(h0) + " → " + sayi(h1) + " mm) yeniden çözülüyor…");
   // 3. Cache key.
+  const bool dikisli = r.girdi.yorulma && r.girdi.yorulma->dikisler && !r.girdi.yorulma->dikisler->empty();
   const std::string anahtar =
-      saglama::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt));
+      saglama::sha1(yakinsama_anahtari(mb ? std::optional<int64_t>(k) : std::nullopt, p, h1, r.girdi.incelt, dikisli));
   // 4. Mesh file path.
   std::optional<GeciciKlasor> gecici;
   fs::path yol;
@@ -914,6 +963,9 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
     // 5. Refined mesh, unless a file is already there.
     std::error_code hk;
     if (!fs::is_regular_file(yol, hk)) {
+      if (!mb && !r.kati) throw std::invalid_argument("Yakınsama denetimi için katı yok.");
+      const std::optional<ag::Kaynak> dikis =
+          kaynak_inceltmesi(r.girdi, mb ? nullptr : &*r.kati, mb ? &mb->katilar : nullptr, [](const std::string&) {});
       Eigen::Index bas = 0, son = r.ag.dugum.rows();
       if (mb) {
         bas = mb->dugum_ofset.at(static_cast<size_t>(k - 1));
@@ -922,23 +974,37 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
       std::vector<Eigen::Index> yakin;
       for (Eigen::Index i = bas; i < son; ++i)
         if ((r.ag.dugum.row(i).transpose() - p).norm() <= 1.5 * h0) yakin.push_back(i);
-      ag::Kaynak ek;
-      ek.P.resize(static_cast<Eigen::Index>(yakin.size()) + 1, 3);
-      ek.P.row(0) = p.transpose();
-      for (size_t i = 0; i < yakin.size(); ++i) ek.P.row(static_cast<Eigen::Index>(i) + 1) = r.ag.dugum.row(yakin[i]);
-      ek.h = Vektor::Constant(ek.P.rows(), h1);
+      ag::Kaynak sicak;
+      sicak.P.resize(static_cast<Eigen::Index>(yakin.size()) + 1, 3);
+      sicak.P.row(0) = p.transpose();
+      for (size_t i = 0; i < yakin.size(); ++i)
+        sicak.P.row(static_cast<Eigen::Index>(i) + 1) = r.ag.dugum.row(yakin[i]);
+      sicak.h = Vektor::Constant(sicak.P.rows(), h1);
       ag::AgAyarlari ayar;
       ayar.kenar = kenar0;
       ayar.aci = r.girdi.aci;
       ayar.incelt = r.girdi.incelt;
-      ayar.ek_kaynak = std::move(ek);
+      // The first mesh's own sources stay, so the refined mesh is nowhere coarser than the first.
+      ayar.ek_kaynak = kaynak_ekle(dikis, sicak);
+      const ag::Kati& kati = mb ? mb->katilar[static_cast<size_t>(k - 1)] : *r.kati;
+      ag::Ag ince = izdusum::oturtulmus_ag(kati, ayar);
+      // The mesher's edges come out longer than asked: when the hot spot missed the mark, ask once
+      // more, finer by the shortfall.
+      const double ds = yerel_kenar(ince, p);
+      if (yakinsama_engeli(h0, h1, ds)) {
+        const double h = std::max(h1 * h1 / ds, kenar0 / 64.0);
+        if (h < h1) {
+          sicak.h.setConstant(h);
+          ayar.ek_kaynak = kaynak_ekle(dikis, sicak);
+          ince = izdusum::oturtulmus_ag(kati, ayar);
+        }
+      }
       if (mb) {
         std::vector<ag::Ag> aglar = mb->aglar;
-        aglar[static_cast<size_t>(k - 1)] = izdusum::oturtulmus_ag(mb->katilar[static_cast<size_t>(k - 1)], ayar);
+        aglar[static_cast<size_t>(k - 1)] = std::move(ince);
         montaj::aglari_kaydet(yol, aglar);
       } else {
-        if (!r.kati) throw std::invalid_argument("Yakınsama denetimi için katı yok.");
-        izdusum::oturtulmus_ag(*r.kati, ayar).kaydet(yol);
+        ince.kaydet(yol);
       }
     }
     // 6. Re-run on the refined mesh without eigenvalues and fatigue.
@@ -974,7 +1040,11 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
     b1 = y1.en_buyuk_disi;
   else if (y1.en_buyuk)
     b1 = y1.en_buyuk;
-  if (!b1) return std::nullopt;
+  if (!b1)
+    return {std::nullopt, "Yakınsama denetimi yapılamadı: ince ağda sıcak nokta çevresinde değerlendirilen nokta yok."};
+  // A verdict needs a refined mesh that got finer at the hot spot.
+  const ag::Ag& ince = mb && r1.montaj ? r1.montaj->aglar.at(static_cast<size_t>(k - 1)) : r1.ag;
+  if (auto neden = yakinsama_engeli(h0, h1, yerel_kenar(ince, p))) return {std::nullopt, *neden};
   // 9.-11. Record and warning.
   const double a0 = b0.a, a1 = b1->a;
   const double fark = (a1 - a0) / std::max(a1, 1e-30);
@@ -995,7 +1065,7 @@ std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ile
   kayit.koy("sure_s", metin::yuvarla(gecen(t0), 1));
   if (mb) kayit.koy("kati", k);
   if (auto u = yakinsama_uyarisi(a0, a1, fark, h0, b1->ds)) kayit.koy("uyari", *u);
-  return kayit;
+  return {std::move(kayit), {}};
 }
 
 void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakinsama) {
@@ -1033,15 +1103,13 @@ void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme_, bool uyar, bool yakins
     if (ks) r.uyarilar.insert(r.uyarilar.end(), ks->uyarilar.begin(), ks->uyarilar.end());
   }
   if (yakinsama && ay->yakinsama && (r.yorulma->en_buyuk_disi || r.yorulma->en_buyuk)) {
-    std::optional<json::Nesne> kayit = yakinsama_denetle(r, ilerleme);
-    if (!kayit) {
-      // Nothing on the refined mesh to compare with: no record, the coarse result decides.
-      if (uyar)
-        r.uyarilar.push_back(
-            "Yakınsama denetimi yapılamadı: ince ağda sıcak nokta çevresinde değerlendirilen nokta yok.");
+    YakinsamaDenetimi d = yakinsama_denetle(r, ilerleme);
+    if (!d.kayit) {
+      // Nothing on a finer mesh to compare with: no record, the coarse result decides.
+      if (uyar) r.uyarilar.push_back(d.neden);
       return;
     }
-    r.yorulma->yakinsama = std::move(kayit);
+    r.yorulma->yakinsama = std::move(d.kayit);
     if (uyar)
       if (const json::Deger* u = r.yorulma->yakinsama->bul("uyari"); u && u->metin_mi() && !u->metin().empty())
         r.uyarilar.push_back(u->metin());

@@ -46,6 +46,9 @@ struct Model {
 // Range of a given edge length, mm: a micrometre up to the largest coordinate a STEP file may hold.
 inline constexpr double EN_KUCUK_KENAR_MM = 1e-3;
 inline constexpr double EN_BUYUK_KENAR_MM = 1e9;
+// Share of the step from the coarse towards the target edge that a refined mesh must reach at the
+// hot spot for the convergence check to compare.
+inline constexpr double YAKINSAMA_ULASMA = 0.5;
 
 // Counts and option values of an input (SinirHatasi with one sentence): the frequency and
 // buckling counts not negative; the edge length, when given, finite and > 0 and within
@@ -115,16 +118,26 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme = {});
 void yorulma_hesapla(Sonuc& r, const Ilerleme& ilerleme = {}, bool uyar = true, bool yakinsama = true);
 
 // Hot-spot convergence check of a result with a fatigue deciding point: remeshes the solid that
-// holds it around the hot spot (cached beside the mesh cache as "<stem>_yakinsama_<12 hex>.npz",
-// else in a temporary folder "kmq_yakinsama_*" removed on every exit), solves again without
-// eigenvalues and fatigue, assesses fatigue on the refined result and compares. The record's
-// keys: yer, h0, h1, a0, a1, s0, s1, fark, eleman0, eleman1, sure_s, [kati], [uyari]. Absent
-// when the refined result has no assessed point to compare with.
-std::optional<json::Nesne> yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme = {});
-// The text whose SHA-1 names the refined mesh ("montaj|2|[12.5, -3.25, 0.0]|0.6|kmq-incelt-1|True|bolge-1").
-std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt);
+// holds it around the hot spot with the first mesh's weld-toe sources kept, once more and finer
+// when the hot spot missed the mark of yakinsama_engeli (cached beside the mesh cache as "<stem>_yakinsama_<12
+// hex>.npz", else in a temporary folder "kmq_yakinsama_*" removed on every exit), solves again without eigenvalues and
+// fatigue, assesses fatigue on the refined result and compares. The record's keys: yer, h0, h1, a0, a1, s0, s1, fark,
+// eleman0, eleman1, sure_s, [kati], [uyari]. No record, and the sentence why, when the refined result has no assessed
+// point to compare with or its mesh did not get finer at the hot spot.
+struct YakinsamaDenetimi {
+  std::optional<json::Nesne> kayit;
+  std::string neden;  // without a record: why no comparison was made
+};
+YakinsamaDenetimi yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme = {});
+// The text whose SHA-1 names the refined mesh ("montaj|2|[12.5, -3.25, 0.0]|0.6|kmq-incelt-1|True|bolge-1";
+// with weld seams "|dikis-ucu" follows).
+std::string yakinsama_anahtari(const std::optional<int64_t>& kati, const Nokta3& p, double h1, bool incelt,
+                               bool dikisli = false);
 // Target local edge of the refined mesh: max(h0 / 2, kenar0 / 64).
 double yakinsama_hedefi(double h0, double kenar0);
+// Why a refined mesh gives no verdict, if it does not: its local edge ds1 at the hot spot made less
+// than YAKINSAMA_ULASMA of the step from h0 towards the target h1 (or the target is no finer).
+std::optional<std::string> yakinsama_engeli(double h0, double h1, double ds1);
 // The one warning of a comparison, if any: the refined ratio above 1 while the coarse was not,
 // else a relative change beyond YAKINSAMA_SINIRI (h1: the edge reached on the refined mesh).
 std::optional<std::string> yakinsama_uyarisi(double a0, double a1, double fark, double h0, double h1);
