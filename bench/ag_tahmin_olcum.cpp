@@ -5,7 +5,7 @@
 // mesh's elements there beyond the bulk's count of that volume, the sizing field's count there,
 // and what the estimate adds for that face refined alone. KMQ_AG: mesh cache file (written on the
 // first run, read on the next); KMQ_YUZ: how many faces to list, those with the most elements
-// first (default 15).
+// first (default 15); KMQ_KENAR: the edge in mm (default the automatic one).
 // Usage: ag_tahmin_olcum part.step [...]
 #include <algorithm>
 #include <chrono>
@@ -41,8 +41,9 @@ struct Bolge {
 int parca_olc(const fs::path& yol, const char* ag_yolu, size_t listele) {
   const double tet = 1.0 / (6.0 * std::sqrt(2.0));
   const Kati kati = step_oku(yol)[0];
-  const AgAyarlari ayar;
-  const double kenar = otomatik_kenar(kati);
+  AgAyarlari ayar;
+  if (const char* k = std::getenv("KMQ_KENAR")) ayar.kenar = std::strtod(k, nullptr);
+  const double kenar = ayar.kenar && *ayar.kenar > 0.0 ? *ayar.kenar : otomatik_kenar(kati);
   const double sehim = zarf(ayar, kenar, kati.kosegen()) * kati.kosegen();
   auto t0 = Saat::now();
   const YuzHedefleri hedefler = inceltme_yuzleri(kati, kenar);

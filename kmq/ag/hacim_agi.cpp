@@ -473,12 +473,16 @@ GmshAgi agi_oku() {
 
 // One attempt of the volume mesher: Gmsh's 3D algorithm and the first surface algorithm (an
 // index into YUZEY_ALGORITMALARI). HXT first; where it fails, Delaunay on the same surfaces, then
-// Delaunay on surfaces meshed afresh with the next surface algorithm.
+// Delaunay on surfaces meshed afresh with the next surface algorithm. The last attempt, on
+// surfaces meshed with the last algorithm, is made only after a child crashed: Gmsh 4.8's two
+// Delaunay surface meshers can fault on a face (a null triangle in their data transfer), which
+// ends the child before the face can be given another algorithm.
 struct HacimDenemesi {
   int hacim;
   size_t yuzey;
 };
-constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}};
+constexpr HacimDenemesi HACIM_DENEMELERI[] = {{10, 0}, {1, 0}, {1, 1}, {1, 2}};
+constexpr int OLAGAN_DENEMELER = 3;
 
 // What a failed attempt said about the boundary: the surfaces its messages name (a curve named
 // stands for the surfaces it bounds) and, where it found facets folded onto each other, the
@@ -855,7 +859,9 @@ class GmshAglayici {
 
   GmshAgi agla() {
     std::optional<GmshAgi> g;
-    for (int deneme = 0; !g && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
+    for (int deneme = 0; !g && deneme < OLAGAN_DENEMELER; ++deneme) g = inceltip_dene(deneme, Onarim{});
+    for (int deneme = OLAGAN_DENEMELER; !g && cokme_ && deneme < static_cast<int>(std::size(HACIM_DENEMELERI));
+         ++deneme)
       g = inceltip_dene(deneme, Onarim{});
     if (!g && yassi_) {
       ince_sonuc_ = yassi_ince_;
@@ -992,6 +998,7 @@ class GmshAglayici {
       hata = sinir_yanitini_oku(*y);
     }
     gunluk::bilgi(ad + " başarısız", hata);
+    if (s.sinyal != 0) cokme_ = true;
     if (ilk_hata_.empty()) ilk_hata_ = hata;
     return std::nullopt;
   }
@@ -1035,6 +1042,7 @@ class GmshAglayici {
   std::optional<double> kivrim_;            // smallest angle of folded facets found
   std::map<int, int> yuzey_turu_;           // surface no algorithm meshed -> its finer rounds so far
   bool yeniden_ = false;                    // the last attempt failed on a surface now to be meshed finer
+  bool cokme_ = false;                      // an attempt's child ended by a fault
   bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
   std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
   std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed

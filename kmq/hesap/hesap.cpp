@@ -282,10 +282,21 @@ AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, double sehim, const ag:
   return ag::eleman_tahmini(kati, kenar, sehim, hedefler);
 }
 
+// The share of the free memory the estimated need may reach before meshing is refused. Where the
+// edge sets the mesh, 1.5: the bulk's count runs above real meshes (0.52 to 0.63 of it on plain
+// parts), so a mesh near the limit is meshed and judged by bellek_denetle. Where the local
+// refinement sets it, 1: its terms miss both ways (real 0.5 to 1.8 times), and a mesh estimated
+// above the free memory was meshed for minutes only to be refused (a sheet with fillet-cornered
+// cutouts: 1.22 times its estimate), while --incelt-yok, which the sentence names, fits at once.
+constexpr double KENAR_PAYI = 1.5;
+constexpr double INCELTME_PAYI = 1.0;
+bool inceltme_belirler(const AgTahmini& t) { return t.inceltme > 0.5 * t.eleman; }
+double bellek_payi(const AgTahmini& t) { return inceltme_belirler(t) ? INCELTME_PAYI : KENAR_PAYI; }
+
 // Refused before meshing when the mesh that the settings ask for could not be solved even on the
-// leanest path: its estimated need is more than 1.5 times the free memory (the estimate is rough; a
-// mesh near the limit is meshed and judged by bellek_denetle). The sentence names what sets the
-// mesh: the local refinement, which a larger --kenar does not coarsen, or the edge.
+// leanest path: its estimated need is more than bellek_payi times the free memory. The sentence
+// names what sets the mesh: the local refinement, which a larger --kenar does not coarsen, or the
+// edge.
 void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool kutle) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
@@ -294,8 +305,8 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
   const ag::YuzHedefleri hedefler = ayar.incelt ? ag::inceltme_yuzleri(kati, kenar) : ag::YuzHedefleri{};
   const AgTahmini t = ag_tahmini(kati, kenar, ag::zarf(ayar, kenar, kati.kosegen()) * kati.kosegen(), hedefler);
   const double gerek = gerek_mb(DUGUM_ELEMAN * 3.0 * t.eleman, kutle);
-  if (!(gerek > 1.5 * bos)) return;
-  if (t.inceltme > 0.5 * t.eleman) {
+  if (!(gerek > bellek_payi(t) * bos)) return;
+  if (inceltme_belirler(t)) {
     double en_ince = kenar;
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
     throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(hedefler.size())) +
@@ -334,8 +345,8 @@ void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
   }
   const double gerek_mb = DUGUM_ELEMAN * 3.0 * t.eleman * COK_IZGARA_SD_BAYT / 1048576.0;
-  if (!(gerek_mb > 1.5 * bos)) return;
-  if (t.inceltme > 0.5 * t.eleman)
+  if (!(gerek_mb > bellek_payi(t) * bos)) return;
+  if (inceltme_belirler(t))
     throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(incelen)) +
                        " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
                        " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "

@@ -48,6 +48,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   // 5. Contact search.
   ilerleme("Değen ve iç içe yüzler aranıyor…");
   auto h = montaj::hazirla(katilar, g.sabitler, g.aci, ilerleme);
+  montaj::dar_temas_denetle(katilar, h.temaslar, h.ic_ice, g.sabitler, kenarlar);
   sureler.koy("temas_s", h.sure);
   // 6.-7. Meshes.
   std::vector<ag::Ag> aglar;

@@ -627,6 +627,42 @@ void mesnet_denetle(const std::vector<ag::Kati>& katilar, const Kumeler& kumeler
   }
 }
 
+void dar_temas_denetle(const std::vector<ag::Kati>& katilar, const Temaslar& temaslar,
+                       const std::vector<IcIceKaydi>& ic_ice, const std::vector<sinir::Sabit>& sabitler,
+                       const std::vector<double>& kenarlar) {
+  const int64_t n = static_cast<int64_t>(katilar.size());
+  if (kenarlar.size() != katilar.size()) return;
+  std::map<std::pair<int64_t, int64_t>, double> cift;  // solid pair -> touching area
+  for (const auto& [k, alan] : temaslar) cift[{std::min(k.i, k.j), std::max(k.i, k.j)}] += alan;
+  auto kenar = [&](int64_t k) { return kenarlar[static_cast<size_t>(k - 1)]; };
+  Temaslar tutan;
+  std::map<std::pair<int64_t, int64_t>, double> dar;
+  for (const auto& [ij, alan] : cift) {
+    const double h = std::min(kenar(ij.first), kenar(ij.second));
+    if (!(std::isfinite(h) && h > 0.0) || alan >= h * h)
+      tutan.push_back({TemasAnahtari{.i = ij.first, .j = ij.second}, alan});
+    else
+      dar[ij] = alan;
+  }
+  if (dar.empty()) return;
+  std::vector<int64_t> tutulan;
+  for (const auto& s : sabitler)
+    for (int64_t g : s.yuzler()) tutulan.push_back(yerel_yuz(katilar, g).first);
+  for (const auto& kume : kumeler(n, tutan, ic_ice)) {
+    auto icinde = [&](int64_t k) { return std::find(kume.begin(), kume.end(), k) != kume.end(); };
+    if (std::any_of(tutulan.begin(), tutulan.end(), icinde)) continue;
+    double alan = 0.0;  // of the narrow pairs that join the cluster to the rest
+    for (const auto& [ij, a] : dar)
+      if (icinde(ij.first) != icinde(ij.second)) alan += a;
+    std::string liste;
+    for (size_t i = 0; i < kume.size(); ++i) liste += (i ? ", " : "") + tam(kume[i]);
+    throw MontajHatasi("Katı " + liste + " öteki katılara yalnız bir çizgi ya da nokta boyunca değiyor (değen alan " +
+                       _sayi(alan) +
+                       " mm², bir elemandan dar) ve mesnedi yok: hesap yapılamaz. Değen yüzleri denetleyin ya da " +
+                       (kume.size() == 1 ? "bu katıya" : "bu kümeye") + " da mesnet verin.");
+  }
+}
+
 // ================================================================ pipeline
 
 Hazirlik hazirla(const std::vector<ag::Kati>& katilar, const std::vector<sinir::Sabit>& sabitler, double aci,

@@ -46,6 +46,13 @@ Kumeler kumeler(int64_t n, const Temaslar& temaslar, const std::vector<IcIceKayd
 // MontajHatasi for the first cluster without a fixed support.
 void mesnet_denetle(const std::vector<ag::Kati>& katilar, const Kumeler& kumeler_,
                     const std::vector<sinir::Sabit>& sabitler);
+// MontajHatasi for the first cluster held to the supported solids only through touching pairs
+// narrower than an element: two solids whose touching area is below the square of the finer of
+// their edges (kenarlar, one per solid) touch along a line or at points, which the bonds tie at a
+// few nodes in a row (a mechanism, or a stiffness the iterative solver cannot resolve).
+void dar_temas_denetle(const std::vector<ag::Kati>& katilar, const Temaslar& temaslar,
+                       const std::vector<IcIceKaydi>& ic_ice, const std::vector<sinir::Sabit>& sabitler,
+                       const std::vector<double>& kenarlar);
 
 // ---------------------------------------------------------------- pre-mesh pipeline
 struct Hazirlik {

@@ -401,7 +401,8 @@ TEST(HacimAgi, BaslangicVeHatalar) {
 }
 
 // The mesher runs in a child process: whatever ends it (exit, abort, a fault, an error) ends in
-// one sentence here, the next attempt (Delaunay) meshes when only HXT failed, and this process
+// one sentence here, the next attempt (Delaunay) meshes when only HXT failed, one more attempt on
+// surfaces of the last surface algorithm meshes when every attempt before faulted, and this process
 // goes on with its OpenMP thread count as it was.
 TEST(HacimAgi, AglayiciSureciHatalari) {
   const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
@@ -440,6 +441,12 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
       {"segv:0", yalniz(0, segv), ""},
       {"hata:0", yalniz(0, gmsh_hatasi), ""},
       {"abort:1", yalniz(1, abort_), ""},  // HXT meshes: the later attempts are never made
+      // Both Delaunay surface meshers fault: the surfaces are meshed with the last algorithm.
+      {"segv:0-2",
+       [](int deneme) {
+         if (deneme < 3) ::raise(SIGSEGV);
+       },
+       ""},
       // Stuck or stopped from outside: one sentence, no further attempt.
       {"asili", asili, on + "ağlayıcı takıldı, ağlama süre sınırı aşıldı (1 s)."},
       {"hup", hup, on + "ağlayıcı dışarıdan durduruldu (SIGHUP)."},

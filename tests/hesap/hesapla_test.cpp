@@ -1183,6 +1183,14 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
               .sabitler = {sinir::Sabit({1})},
               .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
   levha.frekans_adedi = 0;
+  // A 1,5 mm sheet whose square cutouts have only their corner fillets refined: 0,26 million
+  // elements and 1,23 million dofs, a need of 3 880 MB, where the estimate puts 3 010 MB, under 1,5
+  // times 2 400 MB: it used to be meshed and only then refused.
+  Girdi kare{.dosya = fikstur("levha_kare_delikli.step"),
+             .malzeme = CELIK,
+             .sabitler = {sinir::Sabit({1})},
+             .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+  kare.frekans_adedi = 0;
   const Durum durumlar[] = {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
@@ -1196,6 +1204,9 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın."},
       {levha, 2000, "Ağı yerel inceltme belirliyor (16 yüzde, en ince 0,25 mm): ",
+       "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
+       "inceltmeyi --incelt-yok ile kapatın."},
+      {kare, 2400, "Ağı yerel inceltme belirliyor (36 yüzde, en ince ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın."},
   };

@@ -504,6 +504,25 @@ TEST(HesapMontaj, DurduranHatalar) {
   EXPECT_TRUE(hata_metni<MontajHatasi>(g, &k).starts_with("Katı 2 başka hiçbir katıya değmiyor"));
   EXPECT_TRUE(k.var("3 katı: 0 değen yüz çifti, 0 iç içe katı çifti, 3 bağlı küme ("));
 
+  // A cube held on the fixed block only by a 0,2 x 0,2 foot: one cluster, yet the cube is named
+  // before meshing, with the touching area (0,04 mm²).
+  Girdi ayak{.dosya = fikstur("montaj_ayakli.step"),
+             .malzeme = CELIK,
+             .sabitler = {sinir::Sabit({5})},
+             .yukler = {sinir::Kuvvet({9}, {0.0, 0.0, -100.0})}};
+  ayak.kati_no = 0;
+  ayak.frekans_adedi = 0;
+  Kayitci ka;
+  const std::string metin = hata_metni<MontajHatasi>(ayak, &ka);
+  EXPECT_TRUE(metin.starts_with("Katı 2 öteki katılara yalnız bir çizgi ya da nokta boyunca değiyor (değen alan 0,04"))
+      << metin;
+  EXPECT_TRUE(
+      metin.ends_with(" mm², bir elemandan dar) ve mesnedi yok: hesap yapılamaz. Değen yüzleri denetleyin ya "
+                      "da bu katıya da mesnet verin."))
+      << metin;
+  EXPECT_TRUE(ka.var("2 katı: 1 değen yüz çifti, 0 iç içe katı çifti, 1 bağlı küme ("));
+  EXPECT_FALSE(ka.var("Ağ kuruluyor"));
+
   // A per-solid material for a solid the file lacks: refused before any search.
   Girdi m{.dosya = fikstur("montaj_kiris.step"),
           .malzeme = CELIK,
