@@ -833,10 +833,13 @@ std::string yuz_listesi(const std::vector<int64_t>& yuzler) {
   return t;
 }
 
-// The sentence of a solid whose named faces every healing round left crossing or touching.
-std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler) {
+// The sentence of a solid whose named faces every healing round left crossing or touching, or
+// that the rounds made within the time limit sinir_s did not mend (sure_bitti).
+std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler, bool sure_bitti = false,
+                          double sinir_s = 0.0) {
   const std::string on = "Katı " + tam_metni(kati) + " hacim ağı oluşturulamadı: ";
-  const std::string son = " (yüzeyler inceltilerek de denendi).";
+  const std::string son = sure_bitti ? " (ağlama süre sınırı " + kmq::metin::f(sinir_s, 0) + " s içinde onarılamadı)."
+                                     : " (yüzeyler inceltilerek de denendi).";
   if (yuzler.empty()) return on + "yüzleri birbirini kesiyor ya da birbirine çok yakın" + son;
   if (yuzler.size() == 1) return on + yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın" + son;
   return on + yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın" + son;
@@ -857,7 +860,10 @@ class GmshAglayici {
         ariza_(ariza),
         sinir_s_(ariza.aglama_suresi_s ? *ariza.aglama_suresi_s : aglama_suresi_s(kati, kenar, alan)) {}
 
+  // The attempts after the first are made while the time limit of one attempt has not passed
+  // since the first began: each retry and healing round may take as long as the first.
   GmshAgi agla() {
+    baslangic_ = Saat::now();
     std::optional<GmshAgi> g;
     for (int deneme = 0; !g && deneme < OLAGAN_DENEMELER; ++deneme) g = inceltip_dene(deneme, Onarim{});
     for (int deneme = OLAGAN_DENEMELER; !g && cokme_ && deneme < static_cast<int>(std::size(HACIM_DENEMELERI));
@@ -886,7 +892,7 @@ class GmshAglayici {
     // A face that failed in the rounds that reached it says more than a later attempt's crash.
     if (yuzeyler_.empty() && !yuzey_hatasi_.empty()) throw AgHatasi(yuzey_hatasi_);
     if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
-    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari()));
+    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari(), sure_bitti_, sinir_s_));
   }
 
   // Faces meshed finer than asked by the attempt that gave the mesh, each with its factor.
@@ -936,6 +942,10 @@ class GmshAglayici {
 
   // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
+    if (sayac_ > 0 && gecen(baslangic_) >= sinir_s_) {
+      sure_bitti_ = true;
+      return std::nullopt;
+    }
     const auto t0 = Saat::now();
     const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
@@ -1038,11 +1048,13 @@ class GmshAglayici {
   const double sinir_s_;
   int sayac_ = 0;
   std::string ilk_hata_;
-  std::vector<int> yuzeyler_;               // named by the failed attempts
-  std::optional<double> kivrim_;            // smallest angle of folded facets found
-  std::map<int, int> yuzey_turu_;           // surface no algorithm meshed -> its finer rounds so far
-  bool yeniden_ = false;                    // the last attempt failed on a surface now to be meshed finer
-  bool cokme_ = false;                      // an attempt's child ended by a fault
+  std::vector<int> yuzeyler_;      // named by the failed attempts
+  std::optional<double> kivrim_;   // smallest angle of folded facets found
+  std::map<int, int> yuzey_turu_;  // surface no algorithm meshed -> its finer rounds so far
+  bool yeniden_ = false;           // the last attempt failed on a surface now to be meshed finer
+  bool cokme_ = false;             // an attempt's child ended by a fault
+  bool sure_bitti_ = false;        // an attempt left unmade: the time limit had passed
+  Saat::time_point baslangic_;
   bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
   std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
   std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed

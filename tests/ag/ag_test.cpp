@@ -1,5 +1,6 @@
 // Volume meshing of the STEP fixtures: positive elements, face numbers, matched face areas,
 // volumes, local refinement, timings and the cache file of a real mesh.
+#include <gmsh.h>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <signal.h>
@@ -475,6 +476,31 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
     EXPECT_GT(eleman::yon_isareti(t.dugum, t.tet10).minCoeff(), 0);
     EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 100.0 * 50.0 * 10.0, 1e-6 * 5e4);
   }
+}
+
+// Attempts that each fail naming two crossing surfaces, each taking most of the time limit: the
+// retries and healing rounds stop once the limit has passed since the first attempt began, and
+// the sentence names the faces and the limit (every round would have run on for minutes).
+TEST(HacimAgi, OnarimTurlariSureSinirindaDurur) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  AgArizasi ariza;
+  ariza.aglama_suresi_s = 8.0;
+  ariza.cocuk = [](int) {
+    ::usleep(5'000'000);
+    gmsh::model::add("ariza");
+    for (int t : {1, 2}) gmsh::model::addDiscreteEntity(2, t);
+    gmsh::logger::write("Invalid boundary mesh (overlapping facets) on surface 1 surface 2", "error");
+    throw 1;
+  };
+  std::string hata;
+  try {
+    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata,
+            "Katı 1 hacim ağı oluşturulamadı: yüz 1 ile 2 birbirini kesiyor ya da birbirine çok yakın (ağlama süre "
+            "sınırı 8 s içinde onarılamadı).");
 }
 
 // A fault injected from another thread (the window meshes on one) reaches the meshing child whole,
