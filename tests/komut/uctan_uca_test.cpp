@@ -649,6 +649,55 @@ TEST(KomutUctanUca, RaporYollari) {
   }
 }
 
+// Runs started together on one report, two and four at a time, ten times: each ends well and
+// they leave one pair, the summary recording the digest and size of the report beside it
+// (sha256sum), and no temporary file. The loads differ, so every run's report is its own.
+TEST(KomutUctanUca, BirRaporaKosutKosular) {
+  GeciciKlasor k;
+  const fs::path xdg = qt_ortami(k).at("XDG_RUNTIME_DIR");
+  const fs::path pdf = k.yol / "ortak.pdf", ozet = k.yol / "ortak_sonuc.json";
+  const std::string exe = std::string(KMQ_INSA) + "/OrvikMerivo";
+  for (const int adet : {2, 4}) {
+    for (int tur = 0; tur < 10; ++tur) {
+      SCOPED_TRACE(std::to_string(adet) + " koşu, tur " + std::to_string(tur));
+      std::vector<pid_t> kosular;
+      for (int i = 0; i < adet; ++i) {
+        const std::string kuvvet = "2:0,0,-" + std::to_string(100 * (i + 1));
+        const fs::path hata = k.yol / ("hata_" + std::to_string(i));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          const int g = ::open("/dev/null", O_RDWR);
+          const int h = ::open(hata.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          ::dup2(g, 0);
+          ::dup2(g, 1);
+          ::dup2(h, 2);
+          ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+          ::setenv("OMP_NUM_THREADS", "1", 1);  // a small mesh: threads would only crowd the runs
+          ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
+          ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
+                  kuvvet.c_str(), "--frekans", "0", "--kenar", "20", "--pdf", pdf.c_str(), nullptr);
+          ::_exit(127);
+        }
+        kosular.push_back(pid);
+      }
+      for (size_t i = 0; i < kosular.size(); ++i) {
+        int w = 0;
+        ASSERT_EQ(::waitpid(kosular[i], &w, 0), kosular[i]);
+        EXPECT_TRUE(WIFEXITED(w) && WEXITSTATUS(w) == 0) << oku(k.yol / ("hata_" + std::to_string(i)));
+      }
+      const kmq::json::Deger rapor = kmq::json::oku(oku(ozet))["rapor"];
+      const std::string sha = test_yardimci::komut("sha256sum " + test_yardimci::tirnak(pdf.string()));
+      EXPECT_EQ(rapor["sha256"].metin(), sha.substr(0, 64));
+      EXPECT_EQ(rapor["bayt"].tam(), static_cast<int64_t>(fs::file_size(pdf)));
+      std::set<std::string> adlar;
+      for (const auto& e : fs::directory_iterator(k.yol))
+        if (!e.path().filename().string().starts_with("hata_")) adlar.insert(e.path().filename().string());
+      EXPECT_EQ(adlar, (std::set<std::string>{"ortak.pdf", "ortak_sonuc.json", "xdg"}));
+    }
+  }
+}
+
 // A report that cannot be written stops hesap, hareket and civata before any work: one error
 // line with the cause, nothing on standard output (no progress line, so no mesh or motion run
 // started), no mesh file, nothing left in the folders. A read-only folder is tried as the
