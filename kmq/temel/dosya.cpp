@@ -21,6 +21,8 @@
 #include <string>
 #include <system_error>
 
+#include "kmq/temel/hatalar.h"
+
 namespace kmq::dosya {
 
 namespace fs = std::filesystem;
@@ -67,7 +69,7 @@ const char* adim_cumlesi(Adim adim) {
 
 [[noreturn]] void okuma_hatasi(const fs::path& yol, int no) {
   if (no == ENOMEM) throw std::bad_alloc();
-  throw std::runtime_error("Dosya okunamadı " + yol.string() + ": " + std::strerror(no));
+  throw std::runtime_error("Dosya okunamadı " + yol.string() + ": " + sistem_hatasi(no));
 }
 
 void sil(const fs::path& p) {
@@ -277,7 +279,7 @@ void eskileri_sil(const fs::path& yol) {
 }
 
 YazmaHatasi::YazmaHatasi(Adim adim, const fs::path& yol, int hata_no)
-    : std::runtime_error(std::string(adim_cumlesi(adim)) + " " + yol.string() + ": " + std::strerror(hata_no)),
+    : std::runtime_error(std::string(adim_cumlesi(adim)) + " " + yol.string() + ": " + sistem_hatasi(hata_no)),
       adim_(adim),
       yol_(yol),
       hata_no_(hata_no) {}

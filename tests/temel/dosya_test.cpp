@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kmq/temel/dosya.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/platform.h"
 #include "kmq/temel/saglama.h"
 
@@ -194,7 +195,7 @@ TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
       EXPECT_EQ(e.adim(), adim);
       EXPECT_EQ(e.yol(), yol);
       EXPECT_EQ(e.hata_no(), no);
-      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + std::strerror(no));
+      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + kmq::sistem_hatasi(no));
     }
   };
   dosya::atomik_yaz(p, "eski");
