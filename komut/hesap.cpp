@@ -215,7 +215,7 @@ std::string hesap_rapor_yolu(const HesapSecenekleri& s) {
     const fs::path yol = kmq::devir::cikti_yollari(*proje, step).second;
     std::error_code ec;
     fs::create_directories(yol.parent_path(), ec);
-    if (ec) throw kmq::YazmaHatasi("Rapor yazılamıyor: " + yol.string() + " (" + ec.message() + ")");
+    if (ec) throw kmq::YazmaHatasi("Rapor yazılamıyor: " + yol.string() + " (" + kmq::sistem_hatasi(ec.value()) + ")");
     rapor_yolu = yol.string();
   } else {
     fs::path yol(step);

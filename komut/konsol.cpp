@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "kmq/temel/dosya.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ void yer_denetle(const Cikti& c) {
     throw kmq::YazmaHatasi(c.ne + " yolunda " + tur + " var, düzenli bir dosya değil: " + c.yol.string() +
                            " (üzerine yazılmaz; başka bir ad verin).");
   if (const int engel = kmq::dosya::yazma_engeli(c.yol); engel != 0)
-    throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + std::strerror(engel) + ")");
+    throw kmq::YazmaHatasi(c.ne + " yazılamıyor: " + c.yol.string() + " (" + kmq::sistem_hatasi(engel) + ")");
 }
 
 }  // namespace

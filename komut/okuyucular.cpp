@@ -52,6 +52,8 @@ bool sonlu(const std::optional<double>& x) { return !x || std::isfinite(*x); }
 
 double ondalik(std::string_view s) {
   try {
+    // One grammar with the whole numbers: "1_0" is a slip, not 10.
+    if (s.find('_') != std::string_view::npos) throw std::invalid_argument("");
     return kmq::metin::sayiya(s);
   } catch (const std::invalid_argument&) {
     throw DegerHatasi("could not convert string to float: " + repr(s));

@@ -1,7 +1,13 @@
 // Main program: the window rule, the parse, and the run of the sub-command with its user errors.
 #include "komut/orvik_merivo.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,6 +40,8 @@ namespace {
 const char* const BELLEK_YETMEDI =
     "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu "
     "büyütün (--kenar).";
+// For the commands that have no --kenar.
+const char* const BELLEK_YETMEDI_KENARSIZ = "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin.";
 
 // A console command prints only its own lines: Qt's messages go to the log, and Qt gets a private
 // runtime folder (removed at the end) when the session has none.
@@ -42,7 +50,8 @@ class KonsolQt {
   KonsolQt() : onceki_(qInstallMessageHandler(&KonsolQt::ileti)) {
     const auto x = kmq::platform::ortam("XDG_RUNTIME_DIR");
     if (x && !x->empty()) return;
-    std::string sablon = (fs::temp_directory_path() / "kmq_qt_XXXXXX").string();
+    eskileri_sil();
+    std::string sablon = (fs::temp_directory_path() / (ONEK + std::to_string(::getpid()) + "_XXXXXX")).string();
     if (::mkdtemp(sablon.data()) == nullptr) return;
     klasor_ = sablon;
     silinecek_ = std::make_unique<kmq::dosya::KesintideSilinecekKlasor>(klasor_);  // Ctrl-C too
@@ -58,6 +67,27 @@ class KonsolQt {
   }
   KonsolQt(const KonsolQt&) = delete;
   KonsolQt& operator=(const KonsolQt&) = delete;
+
+ private:
+  static constexpr const char* ONEK = "kmq_qt_";
+  // Folders "kmq_qt_<pid>_XXXXXX" of ours whose run was killed (SIGKILL leaves no handler to
+  // remove them): the process is gone.
+  static void eskileri_sil() {
+    std::error_code h;
+    for (fs::directory_iterator it(fs::temp_directory_path(h), h), son; !h && it != son; it.increment(h)) {
+      const std::string ad = it->path().filename().string();
+      if (!ad.starts_with(ONEK)) continue;
+      const size_t alt = ad.find('_', std::string(ONEK).size());
+      if (alt == std::string::npos || ad.size() != alt + 7) continue;
+      const std::string pid = ad.substr(std::string(ONEK).size(), alt - std::string(ONEK).size());
+      if (pid.empty() || pid.size() > 9 || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+      struct stat st {};
+      if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+      if (::kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno == EPERM) continue;
+      std::error_code e;
+      fs::remove_all(it->path(), e);
+    }
+  }
 
  private:
   static void ileti(QtMsgType, const QMessageLogContext&, const QString& m) {
@@ -115,14 +145,16 @@ int main(const std::vector<std::string>& arg_) {
     return kmq::pencere::main(p.step, ekran_disi, p.proje);
   }
   const KonsolQt konsol;
+  const std::string bellek_yetmedi =
+      std::holds_alternative<HesapSecenekleri>(a.secenekler) ? BELLEK_YETMEDI : BELLEK_YETMEDI_KENARSIZ;
   try {
     std::visit(Komutlar{}, a.secenekler);
     std::fflush(stdout);
     return 0;
   } catch (const kmq::BellekHatasi& e) {
-    hata_satiri(std::string(BELLEK_YETMEDI) + " " + e.ek);
+    hata_satiri(bellek_yetmedi + " " + e.ek);
   } catch (const std::bad_alloc&) {
-    hata_satiri(BELLEK_YETMEDI);
+    hata_satiri(bellek_yetmedi);
   } catch (const std::exception& e) {
     const std::optional<std::string> ileti = kmq::kullanici_iletisi(e);
     if (!ileti) throw;

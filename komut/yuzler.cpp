@@ -1,4 +1,6 @@
 // The yuzler sub-command: solids and faces of a STEP file with their numbers.
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ using kmq::metin::sayi;
 
 void yuzler_komutu(const YuzlerSecenekleri& s) {
   const int64_t kati = s.kati;
+  cikti("STEP okunuyor: " + std::filesystem::path(s.step).filename().string());
+  std::fflush(stdout);  // the CAD kernel may heal the file for a long time
   const std::vector<kmq::ag::Kati> katilar = step_oku(s.step);
   const int64_t adet = static_cast<int64_t>(katilar.size());
   if (kati < 0 || kati > adet)

@@ -409,6 +409,8 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
     STEPControl_Controller::Init();
   });
   std::error_code ec;
+  if (const std::string tur = kmq::dosya::duzenli_olmayan(yol); !tur.empty())
+    throw AgHatasi("STEP dosyası yerinde " + tur + " var: " + yol.string());
   if (!fs::is_regular_file(yol, ec)) throw AgHatasi("STEP dosyası yok: " + yol.string());
   const std::string okunamadi = "STEP dosyası okunamadı: " + yol.string();
   bool dis_baslanti = false;

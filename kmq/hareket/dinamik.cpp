@@ -100,7 +100,7 @@ Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, co
     const V3 d = a.p - b.p;
     const double L = d.norm();
     if (L < YAY_EN_KISA)
-      throw HareketHatasi("Yay " + metin::tam(static_cast<int64_t>(q) + 1) + ": iki ucu t = " + metin::f(t, 4) +
+      throw HareketHatasi("Yay " + metin::tam(static_cast<int64_t>(q) + 1) + ": iki ucu t = " + metin::sayi(t, 4) +
                           " sn'de çakıştı (yay doğrultusu yok).");
     const V3 u = d / L;
     const double Ld = (a.v - b.v).dot(u);

@@ -175,7 +175,7 @@ HareketYasasi Motor::fonksiyon(bool donme) const {
 double _sure(const Girdi& g) {
   if (g.sure && *g.sure != 0.0) {
     const double T = *g.sure;
-    if (!(T > 0.0) || !std::isfinite(T)) throw HareketHatasi("Analiz süresi artı olmalı.");
+    if (T < 0.0) throw HareketHatasi("Analiz süresi artı olmalı.");  // too long or NaN: sure_denetle's range
     return T;
   }
   if (g.motorlar.empty()) throw HareketHatasi("Serbest harekette (motorsuz) analiz süresini verin.");

@@ -35,7 +35,7 @@ V3 v3(const Ucluk& a) { return V3(a[0], a[1], a[2]); }
 
 // A free-motion sample whose positions could not be reached at time t.
 HareketHatasi serbest_konum_hatasi(double t) {
-  return HareketHatasi("t = " + metin::f(t, 4) +
+  return HareketHatasi("t = " + metin::sayi(t, 4) +
                        " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
 }
 
@@ -564,7 +564,7 @@ void ZamanDongusu::surulen_konum(double t) {
   }
   const KonumSonucu k = model_.konum(t);
   if (!k.k)
-    throw HareketHatasi("t = " + metin::f(t, 4) +
+    throw HareketHatasi("t = " + metin::sayi(t, 4) +
                         " sn'de konum çözülemedi: mekanizma kilitleniyor, ölü noktadan geçemiyor ya da motor "
                         "yasası mafsallarla çelişiyor (mafsal ölçülerini ve motor yolunu denetleyin).");
   model_.bag_kabul();
@@ -774,7 +774,7 @@ std::optional<double> ZamanDongusu::enerji_denetle() {
       uyarilar_.push_back(
           std::string("Enerji ") + (yap || dis_moment ? "dengesi tutmadı" : "korunmadı") + " (sapma " +
           metin::e(*enerji_sapmasi, 1) + ", en büyük kinetik " + (yap ? "enerji + sürtünme işine" : "enerjiye") +
-          " göre; ilk aşım t = " + metin::f(zaman_[ilk], 4) + " sn'de): zaman adımı büyük — adım sayısını artırın.");
+          " göre; ilk aşım t = " + metin::sayi(zaman_[ilk], 4) + " sn'de): zaman adımı büyük — adım sayısını artırın.");
     }
   }
   return enerji_sapmasi;

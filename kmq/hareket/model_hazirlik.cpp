@@ -44,12 +44,14 @@ void sinirda_olmali(const std::string& on, const char* ad, double x, double en_c
 std::string verilen(const Ucluk& v) {
   return "(" + metin::kayan(v[0]) + "; " + metin::kayan(v[1]) + "; " + metin::kayan(v[2]) + ")";
 }
-void sinirda_olmali(const std::string& on, const char* ad, const Ucluk& v, double en_cok, const char* birim) {
+// ara: what joins on and ad (": " after a numbered element, " " in "Yer çekimi vektörü").
+void sinirda_olmali(const std::string& on, const char* ad, const Ucluk& v, double en_cok, const char* birim,
+                    const char* ara = ": ") {
   for (double x : v)
-    if (!std::isfinite(x)) throw HareketHatasi(on + ": " + ad + " sonlu olmalı " + verilen(v) + ".");
+    if (!std::isfinite(x)) throw HareketHatasi(on + ara + ad + " sonlu olmalı " + verilen(v) + ".");
   for (double x : v)
     if (std::fabs(x) > en_cok)
-      throw HareketHatasi(on + ": " + ad + " bileşenleri en çok " + metin::bin_ayrac(en_cok) + " " + birim +
+      throw HareketHatasi(on + ara + ad + " bileşenleri en çok " + metin::bin_ayrac(en_cok) + " " + birim +
                           " olabilir " + verilen(v) + ".");
 }
 
@@ -71,6 +73,7 @@ KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
     if (m.kati_i == m.kati_j) throw HareketHatasi(on + ": iki ucu aynı katı.");
     if (ks.sabit_mi(m.kati_i) && ks.sabit_mi(m.kati_j))
       throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
+    sinirda_olmali(on, "ekseni", m.eksen, std::numeric_limits<double>::max(), "");
     const double L = v3(m.eksen).norm();
     if (!(L >= 1e-12) || !std::isfinite(L)) throw HareketHatasi(on + ": eksen sıfır.");
     sinirda_olmali(on, "noktası", m.nokta, EN_BUYUK_KONUM_MM, "mm");
@@ -79,7 +82,7 @@ KatiSirasi mafsallari_denetle(const Girdi& g, int64_t nk) {
     if (m.yaricap) sinirda_olmali(on, "pim yarıçapı", *m.yaricap, EN_BUYUK_KONUM_MM, "mm");
     sinirda_olmali(on, "sönümü", m.sonum, EN_BUYUK_SONUM, m.tur == "doner" ? "N·mm·s/rad" : "N·s/mm");
   }
-  if (g.yercekimi) sinirda_olmali("Yer çekimi", "vektörü", *g.yercekimi, EN_BUYUK_YERCEKIMI_MMS2, "mm/s²");
+  if (g.yercekimi) sinirda_olmali("Yer çekimi", "vektörü", *g.yercekimi, EN_BUYUK_YERCEKIMI_MMS2, "mm/s²", " ");
   return ks;
 }
 
@@ -185,9 +188,9 @@ void yaylari_hazirla(const Girdi& g, const KatiSirasi& ks, Hazirlik& h) {
         throw HareketHatasi(on + ": katı " + tam(k) + " yok (dosyada " + tam(ks.nk) + " katı var; 0 = zemin).");
     const Indis i = ks.indis(y.kati_i), j = ks.indis(y.kati_j);
     if (!i && !j) throw HareketHatasi(on + ": iki ucu da zemin (hareketsiz katı).");
-    if (!(y.k >= 0.0) || !(y.c >= 0.0)) throw HareketHatasi(on + ": katılık ve sönüm eksi olamaz.");
     sinirda_olmali(on, "katılığı", y.k, EN_BUYUK_YAY, "N/mm");
     sinirda_olmali(on, "sönümü", y.c, EN_BUYUK_YAY, "N·s/mm");
+    if (!(y.k >= 0.0) || !(y.c >= 0.0)) throw HareketHatasi(on + ": katılık ve sönüm eksi olamaz.");
     if (y.L0) sinirda_olmali(on, "serbest boyu", *y.L0, EN_BUYUK_KONUM_MM, "mm");
     sinirda_olmali(on, "birinci noktası", y.nokta_i, EN_BUYUK_KONUM_MM, "mm");
     sinirda_olmali(on, "ikinci noktası", y.nokta_j, EN_BUYUK_KONUM_MM, "mm");

@@ -322,7 +322,7 @@ VectorXd Surtunme::_dagit(const std::vector<NormalVerisi>& hz, const VectorXd& x
 void Surtunme::izdusum(double t) {
   const hareket::KonumSonucu ks = model.konum(t);
   if (!ks.k)
-    throw HareketHatasi("t = " + metin::f(ornek_ani.value_or(t), 4) +
+    throw HareketHatasi("t = " + metin::sayi(ornek_ani.value_or(t), 4) +
                         " sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
   model.bag_kabul();
   const hareket::Degerlendirme d = model.degerlendir(t);

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::devir {
@@ -109,7 +110,7 @@ size_t utf8_hatasi(std::string_view s) {
 // Reason text of a system error; out of memory is no property of the file and stays an exception.
 std::string sistem_metni(int no) {
   if (no == ENOMEM) throw std::bad_alloc();
-  return std::error_code(no, std::generic_category()).message();
+  return sistem_hatasi(no);
 }
 
 Devir bozuk(const fs::path& yol, std::string hata) {

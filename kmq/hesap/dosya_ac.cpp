@@ -9,6 +9,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/temel/dosya.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/zip.h"
 
@@ -122,7 +123,7 @@ namespace {
   else if (no == EINVAL)
     c = "Hesap dosyası düzenli bir dosya değil: " + p.string();
   else
-    c = "Hesap dosyası açılamadı: " + p.string() + " (" + kod.message() + ")";
+    c = "Hesap dosyası açılamadı: " + p.string() + " (" + sistem_hatasi(kod.value()) + ")";
   throw DosyaAcmaHatasi(c, p, kod);
 }
 

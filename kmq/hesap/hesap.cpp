@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 #include <set>
@@ -256,12 +257,32 @@ constexpr double DUGUM_ELEMAN = 1.5;
 // the degrees of freedom times the leanest path's bytes per dof, the mass's too when it is needed.
 double gerek_mb(double sd, bool kutle) { return sd * (COK_IZGARA_SD_BAYT + (kutle ? KUTLE_SD_BAYT : 0.0)) / 1048576.0; }
 // The share of the free memory a suggested edge is made to need at most: the estimate of the
-// nodes per element is that of bulky parts, and thin ones have up to a third more.
-constexpr double SIGAN_PAYI = 0.6;
-// The edge that fits when kenar needs gerek of bos: the need falls with the cube of the edge in
-// the bulk, with its square where the part's thinness sets the elements (a sheet one element
-// thick); the square is taken, so that the edge fits either way.
-double sigan_kenar(double kenar, double gerek, double bos) { return kenar * std::sqrt(gerek / (SIGAN_PAYI * bos)); }
+// nodes per element is that of bulky parts, thin ones have up to a third more, and a bracket
+// with holes and fillets meshed at a coarse edge 1.8 times the estimated elements.
+constexpr double SIGAN_PAYI = 0.5;
+// The suggested edge is found to this ratio, and searched up to this multiple of the diagonal.
+constexpr double SIGAN_ADIMI = 1.01;
+constexpr double SIGAN_UST_KOSEGEN = 4.0;
+// Elements per edge² of the part's faces where its thinness, not its volume, sets the mesh (4.9
+// on a 0.4 mm sheet meshed at 0.63 mm): a floor under the estimate for the suggested edge.
+constexpr double YUZEY_ELEMANI = 5.0;
+// The smallest edge (from kenar up) whose need by gerek(edge), the refusal's own estimate, is
+// at most SIGAN_PAYI of bos: the element count goes with the cube of 1/edge in the bulk and
+// slower where refined faces or thin walls set it, so the edge is searched on the estimate, not
+// scaled. Rounded up to the hundredths it is shown with.
+double sigan_kenar(double kenar, double bos, double kosegen, const std::function<double(double)>& gerek) {
+  const auto sigar = [&](double h) { return !(gerek(h) > SIGAN_PAYI * bos); };
+  double alt = kenar, ust = kenar;
+  while (!sigar(ust) && ust < SIGAN_UST_KOSEGEN * kosegen) {
+    alt = ust;
+    ust *= 2.0;
+  }
+  while (ust > SIGAN_ADIMI * alt) {
+    const double orta = std::sqrt(alt * ust);
+    (sigar(orta) ? ust : alt) = orta;
+  }
+  return ust >= 0.01 ? std::ceil(ust * 100.0) / 100.0 : ust;
+}
 
 // Refused before any assembly when even that path cannot fit into the free memory: the
 // out-of-memory answer with the mesh's size, its need and the free memory. No edge is named: a
@@ -314,7 +335,13 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
                        " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
                        "--incelt-yok ile kapatın.");
   }
-  const double sigan = sigan_kenar(kenar, gerek, bos);
+  double yuzey = 0.0;
+  for (const auto& y : kati.yuzler) yuzey += y.alan;
+  const double sigan = sigan_kenar(kenar, bos, kati.kosegen(), [&](double h) {
+    const ag::YuzHedefleri hh = ayar.incelt ? ag::inceltme_yuzleri(kati, h) : ag::YuzHedefleri{};
+    const double e = ag_tahmini(kati, h, ag::zarf(ayar, h, kati.kosegen()) * kati.kosegen(), hh).eleman;
+    return gerek_mb(DUGUM_ELEMAN * 3.0 * std::max(e, YUZEY_ELEMANI * yuzey / (h * h)), kutle);
+  });
   throw BellekHatasi("Bu kenar boyuyla (" + metin::sayi_gorunur(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
                      " eleman olur; belleğe sığan kenar en az " + metin::sayi_gorunur(sigan, 2) + " mm.");
 }
@@ -384,6 +411,9 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     const int64_t kati_adedi = static_cast<int64_t>(katilar.size());
     if (!(1 <= g.kati_no && g.kati_no <= kati_adedi))
       throw AgHatasi("Katı " + metin::tam(g.kati_no) + " yok (dosyada " + metin::tam(kati_adedi) + " katı var).");
+    if (kati_adedi > 1)
+      ilerleme("Katı " + metin::tam(g.kati_no) + " hesaplanıyor (dosyada " + metin::tam(kati_adedi) +
+               " katı var; başka katı için --kati).");
     m.kati = std::move(katilar[static_cast<size_t>(g.kati_no - 1)]);
   }  // the other solids go here
   m.sureler.koy("okuma_s", gecen(t0));
@@ -759,7 +789,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
       for (const auto& [no, fark] : ag::yuz_alan_farklari(r.ag, *r.kati)) {
         if (!yuzler.count(no) || !(std::fabs(fark) > YUZ_ALAN_SINIRI)) continue;
         if (!liste.empty()) liste += ", ";
-        liste += "yüz " + metin::tam(no) + " %" + metin::f(fark * 100.0, 1, true);
+        liste += "yüz " + metin::tam(no) + " %" + (fark > 0.0 ? "+" : "") + metin::sayi(fark * 100.0, 1);
       }
       if (!liste.empty())
         u.push_back("Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): " + liste +
@@ -775,7 +805,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
   if (r.kati && r.kati->hacim > 0.0) {
     const double d = std::fabs(r.ag.hacim / r.kati->hacim - 1.0);
     if (d > HACIM_SINIRI)
-      u.push_back("Ağın hacmi CAD hacminden %" + metin::f(100.0 * d, 1) +
+      u.push_back("Ağın hacmi CAD hacminden %" + metin::sayi(100.0 * d, 1) +
                   " farklı: küçük ayrıntılar ağa girmemiş olabilir.");
   }
   // 4. Yield.
@@ -835,6 +865,16 @@ std::vector<std::string> uyarilar(const Sonuc& r) {
       u.push_back("Katı " + metin::tam(k->no) + " dosyada yazıldığı gibi değil, okunurken onarıldı: " + o +
                   " (hesap onarılmış katıyla yapıldı).");
   for (auto& m : r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r)) u.push_back(std::move(m));
+  // A load on a face that is also fixed goes straight into the support and strains nothing.
+  std::set<int64_t> sabit, ortak;
+  for (const sinir::Sabit& s : r.girdi.sabitler) sabit.insert(s.yuzler().begin(), s.yuzler().end());
+  for (const sinir::Yuk& y : r.girdi.yukler)
+    if (const sinir::YuzListesi* l = sinir::yuz_listesi(y))
+      for (const int64_t f : *l)
+        if (sabit.count(f)) ortak.insert(f);
+  if (!ortak.empty())
+    u.push_back("Yük sabit yüze uygulanmış (" + r.yuz_metni({ortak.begin(), ortak.end()}) +
+                "): bu yük doğrudan mesnede gider, parçayı zorlamaz.");
   for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
   return u;
 }

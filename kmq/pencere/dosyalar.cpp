@@ -180,7 +180,7 @@ std::optional<std::vector<ag::Kati>> AnaPencere::_step_oku(const std::string& ye
     _ileti("STEP açılamadı", h.what(), "hata");
     return std::nullopt;
   } catch (const fs::filesystem_error& h) {
-    _ileti("STEP açılamadı", h.code().message(), "hata");
+    _ileti("STEP açılamadı", sistem_hatasi(h.code().value()), "hata");
     return std::nullopt;
   } catch (const std::exception& h) {
     _ileti("STEP açılamadı", acilis_iletisi(h, "step_ac"), "hata");
@@ -404,10 +404,10 @@ bool AnaPencere::hesap_kaydet(const std::string& hedef) {
     _ileti("Kaydedilemedi", h.what(), "hata");
     return false;
   } catch (const fs::filesystem_error& h) {
-    _ileti("Kaydedilemedi", h.code().message(), "hata");
+    _ileti("Kaydedilemedi", sistem_hatasi(h.code().value()), "hata");
     return false;
   } catch (const std::system_error& h) {
-    _ileti("Kaydedilemedi", h.code().message(), "hata");
+    _ileti("Kaydedilemedi", sistem_hatasi(h.code().value()), "hata");
     return false;
   }
   gunluk::yaz("Hesap kaydedildi: " + hedef + (sonuc ? " (sonuçla)" : ""));
@@ -441,7 +441,7 @@ int AnaPencere::pdf_kaydet(const std::string& hedef) {
   try {
     sayfa = rapor::yaz(*sonuc, hedef, proje && devir ? &*devir : nullptr);
   } catch (const fs::filesystem_error& h) {
-    _ileti("PDF yazılamadı", h.code().message() + ": " + hedef, "hata");
+    _ileti("PDF yazılamadı", sistem_hatasi(h.code().value()) + ": " + hedef, "hata");
     return 0;
   } catch (const std::runtime_error& h) {
     // The writer names a file it could not create, open, write or move in one sentence.
@@ -479,7 +479,7 @@ bool AnaPencere::hesap_dosyasini_oku(const std::string& dosya, hesap_dosyasi::Ac
     _ileti("Hesap dosyası açılamadı", h.what(), "hata");
     return false;
   } catch (const fs::filesystem_error& h) {
-    _ileti("Hesap dosyası açılamadı", h.code().message(), "hata");
+    _ileti("Hesap dosyası açılamadı", sistem_hatasi(h.code().value()), "hata");
     return false;
   } catch (const std::exception& h) {
     _ileti("Hesap dosyası açılamadı", acilis_iletisi(h, "hesap_ac"), "hata");

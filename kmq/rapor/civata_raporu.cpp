@@ -24,16 +24,45 @@ using Satirlar = std::vector<std::pair<std::string, std::string>>;
 
 const QColor UYARI_RENGI(160, 60, 0);
 
-const char* const YONTEM_NOTU =
+// The method note in three parts around the axial force's bending term, which depends on whether
+// u and v are principal axes of the bolt group.
+const char* const YONTEM_NOTU_BASI =
     "Yükler bağlantının ağırlık merkezinde, bağlantı düzleminin (u, v) eksenlerinde: eksenel F_A "
     "(cıvata ekseni boyunca, + çekme), kesme F_Q, burulma M_t, eğilme M_u / M_v. Rijit levha: kesme "
-    "F_Q,i = F_Q / n + M_t (−r_v, r_u)_i / Σr²; eksenel F_A,i = F_A / n + M_u r_v,i / Σr_v² − M_v "
-    "r_u,i / Σr_u² (basma çıkan cıvata 0 alınır: levhalar birbirine dayanır). Dirençler: F_t,Rd = "
+    "F_Q,i = F_Q / n + M_t (−r_v, r_u)_i / Σr²; eksenel F_A,i = F_A / n + ";
+// Principal axes (Σr_u r_v = 0).
+const char* const EGILME_ASAL = "M_u r_v,i / Σr_v² − M_v r_u,i / Σr_u²";
+// Any axes: the product of inertia couples the two moments.
+const char* const EGILME_GENEL =
+    "[r_v,i (M_u Σr_u² + M_v Σr_u r_v) − r_u,i (M_v Σr_v² + M_u Σr_u r_v)] / (Σr_u² Σr_v² − (Σr_u r_v)²) "
+    "(u, v cıvata grubunun asal eksenleri değil: Σr_u r_v ≠ 0)";
+const char* const YONTEM_NOTU_SONU =
+    " (basma çıkan cıvata 0 alınır: levhalar birbirine dayanır). Dirençler: F_t,Rd = "
     "0,9 f_ub A_s / γ_M2; F_v,Rd = α_v f_ub A / γ_M2; birleşik F_v / (n_s F_v,Rd) + F_t / (1,4 "
     "F_t,Rd) ≤ 1; kaymaya dayanıklı F_s,Rd = k_s n_y μ (F_p,C − 0,8 F_t) / γ_M3, F_p,C = 0,7 f_ub "
     "A_s. Ön yük verilince güvenli zarf (kuvvet oranı uydurulmaz): cıvata gerilmesi (F_V + F_A,i) / "
     "(A_s f_yb) ≤ 1, açılma F_A,i / F_V < 1, kayma F_Q,i / (μ n_y (F_V − F_A,i)) ≤ 1. Eksik: ezilme "
     "(levha kalınlığı, kenar uzaklığı), zımbalama, kaldıraç etkisi, yorulma, paslanmaz ve ince diş.";
+
+// Whether u and v are principal axes of the bolts at konumlar: their product of inertia about the
+// group's centre is zero (to rounding).
+bool asal_eksenler(const std::vector<civata::Cift>& konumlar) {
+  double cu = 0.0, cv = 0.0;
+  for (const civata::Cift& k : konumlar) {
+    cu += k[0];
+    cv += k[1];
+  }
+  const double n = std::max<double>(1.0, static_cast<double>(konumlar.size()));
+  cu /= n;
+  cv /= n;
+  double Iu = 0.0, Iv = 0.0, Iuv = 0.0;
+  for (const civata::Cift& k : konumlar) {
+    Iu += (k[1] - cv) * (k[1] - cv);
+    Iv += (k[0] - cu) * (k[0] - cu);
+    Iuv += (k[0] - cu) * (k[1] - cv);
+  }
+  return std::fabs(Iuv) <= 1e-12 * (Iu + Iv);
+}
 
 // Whole number with '.' between thousands; "—" when not finite.
 std::string bin(double x) { return std::isfinite(x) ? metin::bin_ayrac(x) : "—"; }
@@ -74,7 +103,9 @@ int govde(const civata::Sonuc& s, const std::filesystem::path& yol, const Satirl
 
   baslik("Yöntem");
   w.paragraf(std::string(civata::KAYNAK) + ".", 9);
-  w.paragraf(YONTEM_NOTU, 8, GRI);
+  w.paragraf(
+      std::string(YONTEM_NOTU_BASI) + (asal_eksenler(b.konumlar) ? EGILME_ASAL : EGILME_GENEL) + YONTEM_NOTU_SONU, 8,
+      GRI);
 
   baslik("Cıvata");
   std::string sinif = metin::strip(b.sinif);

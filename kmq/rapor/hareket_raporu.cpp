@@ -745,6 +745,7 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
 
 int yaz(const Sonuc& r, const fs::path& yol, bool ozet, const std::optional<fs::path>& belge) {
   rapor::uygulama();
+  const dosya::KlasorKilidi kilit(yol);  // the report and its summary go in place together
   int sayfa = 0;
   {
     rapor::YerelKoruma yerel;

@@ -735,6 +735,7 @@ int govde_yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const dev
 
 int yaz(const hesap::Sonuc& r, const std::filesystem::path& yol, const devir::Devir* dv, bool ozet) {
   uygulama();
+  const dosya::KlasorKilidi kilit(yol);  // the report and its summary go in place together
   int sayfa = 0;
   {
     YerelKoruma yerel;

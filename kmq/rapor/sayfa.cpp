@@ -360,11 +360,9 @@ SekilAyari sekil_ayari(const hesap::Sonuc& r) {
 // ---------------------------------------------------------------- page writer
 
 Yazici::Yazici(const fs::path& yol_, const std::optional<std::string>& belge_basligi)
-    : yol((uygulama(), yol_)),
-      pdf(QString::fromStdString(dosya::gecici_yol(yol_).string())),
-      gecici_(dosya::gecici_yol(yol_)) {
+    : gecici_(dosya::gecici_yol(yol_)), yol((uygulama(), yol_)), pdf(QString::fromStdString(gecici_.string())) {
   dosya::duzenli_yer_denetle(yol);  // renamed into place at the end: never over a device or a pipe
-  sil(gecici_);                     // a file left by an earlier crash is not the new content
+  dosya::eskileri_sil(yol);         // what killed writers left
   pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);

@@ -175,8 +175,8 @@ struct YorulmaGosterimi {
   std::optional<double> en_buyuk_disi;  // ratio a of the largest point outside the excluded zone
 };
 
-// The A4 page writer. The file is painted under "<yol>.yaziliyor" and renamed onto yol by
-// bitir; a writer dropped before bitir removes its temporary file. While the writer lives Qt's
+// The A4 page writer. The file is painted under a temporary name of its own (dosya::gecici_yol)
+// and renamed onto yol by bitir; a writer dropped before bitir removes its temporary file. While the writer lives Qt's
 // default locale is the C locale.
 class Yazici {
  public:
@@ -191,7 +191,8 @@ class Yazici {
   Yazici& operator=(const Yazici&) = delete;
 
  private:
-  YerelKoruma yerel_;  // first: the C locale holds before the device exists and after it ends
+  YerelKoruma yerel_;             // first: the C locale holds before the device exists and after it ends
+  std::filesystem::path gecici_;  // before pdf, which paints into it
 
  public:
   std::filesystem::path yol;  // the final PDF path
@@ -253,7 +254,6 @@ class Yazici {
   void alt_bilgi_ciz();
 
   std::vector<Bekleyen> bekleyen_;
-  std::filesystem::path gecici_;
   dosya::Yaziliyor yaziliyor_{gecici_};  // removed on SIGINT / SIGTERM while the report is written
   bool bitti_ = false;
 };

@@ -1,29 +1,41 @@
-// Atomic file writing through "<path>.yaziliyor" and rename.
+// Atomic file writing through a temporary file of each writer's own and rename.
 #include "kmq/temel/dosya.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "kmq/temel/hatalar.h"
 
 namespace kmq::dosya {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::atomic<unsigned long> gecici_sayaci{0};
+
+}  // namespace
+
 fs::path gecici_yol(const fs::path& yol) {
   fs::path p = yol;
-  p += GECICI_EK;
+  p += std::string(GECICI_EK) + "." + std::to_string(::getpid()) + "." + std::to_string(++gecici_sayaci);
   return p;
 }
 
@@ -57,7 +69,7 @@ const char* adim_cumlesi(Adim adim) {
 
 [[noreturn]] void okuma_hatasi(const fs::path& yol, int no) {
   if (no == ENOMEM) throw std::bad_alloc();
-  throw std::runtime_error("Dosya okunamadı " + yol.string() + ": " + std::strerror(no));
+  throw std::runtime_error("Dosya okunamadı " + yol.string() + ": " + sistem_hatasi(no));
 }
 
 void sil(const fs::path& p) {
@@ -88,12 +100,50 @@ bool artik_adi_mi(const char* ad, const char* on, size_t on_boyu) {
   return std::strlen(ad) == on_boyu + 7 && std::memcmp(ad, on, on_boyu) == 0 && ad[on_boyu] == '.';
 }
 
-// Files "<gecici>.XXXXXX" that a writer (libzip) left behind when it was killed.
-void artiklari_sil(const fs::path& gecici) {
-  const std::string on = gecici.filename().string();
+bool rastgele_ek_mi(std::string_view s) {
+  return s.size() == 6 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Digits up to the next '.' or the end, taken off s.
+std::optional<unsigned long> sayi_al(std::string_view& s) {
+  size_t n = 0;
+  while (n < s.size() && n < 12 && s[n] >= '0' && s[n] <= '9') ++n;
+  if (n == 0 || (n < s.size() && s[n] != '.')) return std::nullopt;
+  const unsigned long v = std::stoul(std::string(s.substr(0, n)));
+  s.remove_prefix(n);
+  return v;
+}
+
+// The process that writes the temporary file named ad of a writer of the target named hedef:
+// 0 for the names of earlier versions, none when ad is not such a file.
+std::optional<pid_t> gecici_sahibi(std::string_view ad, const std::string& hedef) {
+  const std::string on = hedef + GECICI_EK;
+  if (!ad.starts_with(on)) return std::nullopt;
+  std::string_view s = ad.substr(on.size());
+  if (s.empty()) return 0;
+  if (s[0] != '.') return std::nullopt;
+  s.remove_prefix(1);
+  if (rastgele_ek_mi(s)) return 0;
+  const std::optional<unsigned long> pid = sayi_al(s);
+  if (!pid || s.empty()) return std::nullopt;
+  s.remove_prefix(1);
+  if (!sayi_al(s)) return std::nullopt;
+  if (!s.empty() && !rastgele_ek_mi(s.substr(1))) return std::nullopt;
+  return static_cast<pid_t>(*pid);
+}
+
+bool yasiyor(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The temporary files beside yol with their writers.
+std::vector<std::pair<fs::path, pid_t>> gecicileri_bul(const fs::path& yol) {
+  std::vector<std::pair<fs::path, pid_t>> v;
+  const std::string hedef = yol.filename().string();
+  if (hedef.empty()) return v;
   std::error_code ec;
-  for (fs::directory_iterator it(klasoru(gecici), ec), son; !ec && it != son; it.increment(ec))
-    if (artik_adi_mi(it->path().filename().c_str(), on.c_str(), on.size())) sil(it->path());
+  for (fs::directory_iterator it(klasoru(yol), ec), son; !ec && it != son; it.increment(ec))
+    if (const auto sahip = gecici_sahibi(it->path().filename().string(), hedef)) v.emplace_back(it->path(), *sahip);
+  return v;
 }
 
 // ---- the files being written, for the interrupt handlers
@@ -211,8 +261,25 @@ void yerine_koy(const fs::path& gecici, const fs::path& yol) {
 
 }  // namespace
 
+std::vector<fs::path> geciciler(const fs::path& yol) {
+  std::vector<fs::path> v;
+  try {
+    for (auto& [p, sahip] : gecicileri_bul(yol)) v.push_back(std::move(p));
+  } catch (...) {
+  }
+  return v;
+}
+
+void eskileri_sil(const fs::path& yol) {
+  try {
+    for (const auto& [p, sahip] : gecicileri_bul(yol))
+      if (sahip == 0 || !yasiyor(sahip)) sil(p);
+  } catch (...) {
+  }
+}
+
 YazmaHatasi::YazmaHatasi(Adim adim, const fs::path& yol, int hata_no)
-    : std::runtime_error(std::string(adim_cumlesi(adim)) + " " + yol.string() + ": " + std::strerror(hata_no)),
+    : std::runtime_error(std::string(adim_cumlesi(adim)) + " " + yol.string() + ": " + sistem_hatasi(hata_no)),
       adim_(adim),
       yol_(yol),
       hata_no_(hata_no) {}
@@ -270,8 +337,7 @@ void atomik_yaz(const fs::path& yol, const std::function<void(const fs::path& ge
   duzenli_yer_denetle(yol);
   const fs::path gecici = gecici_yol(yol);
   const Yaziliyor yaziliyor(gecici);
-  sil(gecici);  // a file left by an earlier crash must not be taken for the new content
-  artiklari_sil(gecici);
+  eskileri_sil(yol);
   try {
     yazici(gecici);
   } catch (...) {
@@ -325,6 +391,21 @@ int yazma_engeli(const fs::path& yol) {
   ::close(fd);
   ::unlink(sablon.c_str());
   return 0;
+}
+
+KlasorKilidi::KlasorKilidi(const fs::path& yol)
+    : fd_(::open(klasoru(yol).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+KlasorKilidi::~KlasorKilidi() {
+  if (fd_ >= 0) ::close(fd_);  // and the lock with it
 }
 
 Yaziliyor::Yaziliyor(const fs::path& gecici) : yuva_(yuva_al(gecici, false)) {}

@@ -1,18 +1,32 @@
-// Atomic file writing: everything goes to "<path>.yaziliyor" first, then is renamed into place.
-// Threads: the functions may be called from several threads at once. The files being written are
-// kept in one process-wide list that the interrupt handlers (kesintide_sil) read.
+// Atomic file writing: everything goes to a temporary file of its own writer beside the target,
+// "<path>.yaziliyor.<process>.<count>", then is renamed into place; of two writers of one path the
+// last to finish wins. Threads: the functions may be called from several threads at once. The
+// files being written are kept in one process-wide list that the interrupt handlers
+// (kesintide_sil) read.
 #pragma once
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmq::dosya {
 
 inline constexpr const char* GECICI_EK = ".yaziliyor";
 
+// A temporary path for one writing of yol, new on every call: "<yol>.yaziliyor.<pid>.<n>".
 std::filesystem::path gecici_yol(const std::filesystem::path& yol);
+
+// The temporary files beside yol that writers of yol (of any process) have made and not yet
+// renamed: the names gecici_yol gives, those of a writer (libzip) that writes beside them, and
+// "<yol>.yaziliyor" with its "<yol>.yaziliyor.XXXXXX" of earlier versions. Never throws.
+std::vector<std::filesystem::path> geciciler(const std::filesystem::path& yol);
+
+// Removes those of geciciler(yol) whose writing process has ended (killed, crashed) and those of
+// earlier versions; the files of running writers stay. A folder or a file that cannot be removed
+// stays. Never throws.
+void eskileri_sil(const std::filesystem::path& yol);
 
 // Out of memory, in our code or reported by a system call (ENOMEM), is std::bad_alloc everywhere
 // below; every other failure is std::runtime_error.
@@ -42,15 +56,13 @@ class YazmaHatasi : public std::runtime_error {
 
 // Writes the bytes atomically. Throws std::runtime_error when it fails (a yol that is not a regular
 // file, duzenli_yer_denetle, before anything is written), YazmaHatasi for a failing system call;
-// the target stays untouched. A temporary file left by an earlier writer is removed (a link
-// itself, never its target) and one that cannot be removed is an error; the temporary file is
-// made exclusively and without following links.
+// the target stays untouched. The temporary file is made exclusively and without following links.
 void atomik_yaz(const std::filesystem::path& yol, std::string_view icerik);
 
-// Calls yazici with the temporary path; on success syncs it, renames it into place and syncs the
-// folder; on an exception removes the temporary file and rethrows. Files "<temporary>.XXXXXX"
-// that a killed writer left are removed first. While yazici runs the temporary path is listed
-// as being written (Yaziliyor).
+// Calls yazici with a temporary path of its own (gecici_yol); on success syncs it, renames it into
+// place and syncs the folder; on an exception removes the temporary file and rethrows. What
+// killed writers left (eskileri_sil) is removed first. While yazici runs the temporary path is
+// listed as being written (Yaziliyor).
 void atomik_yaz(const std::filesystem::path& yol,
                 const std::function<void(const std::filesystem::path& gecici)>& yazici);
 
@@ -78,6 +90,21 @@ void duzenli_yer_denetle(const std::filesystem::path& yol);
 // is a file, EACCES / EROFS: the folder takes no new file, EISDIR: yol is a folder). Tries by
 // making a uniquely named "<temporary>.XXXXXX" beside yol and removing it again; nothing is left.
 int yazma_engeli(const std::filesystem::path& yol);
+
+// Files that belong together (a report and the summary that records its digest) are written under
+// this lock, so that of two runs writing one set the last leaves its whole set, never a mix: an
+// exclusive lock (flock) on the folder of yol for the lifetime of the object, waited for. A folder
+// that cannot be opened or locked is written without it. Not to be nested on one thread.
+class KlasorKilidi {
+ public:
+  explicit KlasorKilidi(const std::filesystem::path& yol);
+  ~KlasorKilidi();
+  KlasorKilidi(const KlasorKilidi&) = delete;
+  KlasorKilidi& operator=(const KlasorKilidi&) = delete;
+
+ private:
+  int fd_;
+};
 
 // Lists a temporary path as being written for the lifetime of the object; the interrupt handlers
 // remove it, and the "<gecici>.XXXXXX" files of a writer (libzip) beside it. Paths longer than

@@ -1,7 +1,9 @@
 // Which errors are the user's.
 #include "kmq/temel/hatalar.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace kmq {
@@ -23,6 +25,55 @@ std::optional<std::string> kullanici_iletisi(const std::exception& e) {
       f != nullptr && f->code() == std::errc::no_such_file_or_directory)
     return std::string(e.what());
   return std::nullopt;
+}
+
+std::string sistem_hatasi(int no) {
+  switch (no) {
+    case ENOENT:
+      return "böyle bir dosya ya da klasör yok";
+    case ENOTDIR:
+      return "yolun bir parçası klasör değil";
+    case EISDIR:
+      return "bir klasör";
+    case EACCES:
+    case EPERM:
+      return "izin yok";
+    case EROFS:
+      return "salt okunur dosya sistemi";
+    case ENAMETOOLONG:
+      return "dosya adı çok uzun";
+    case ENOSPC:
+      return "diskte yer kalmadı";
+    case EDQUOT:
+      return "disk kotası doldu";
+    case EEXIST:
+      return "dosya zaten var";
+    case ELOOP:
+      return "çok fazla bağ iç içe";
+    case EMFILE:
+    case ENFILE:
+      return "çok fazla açık dosya";
+    case EBUSY:
+    case ETXTBSY:
+      return "dosya kullanımda";
+    case EXDEV:
+      return "dosya başka bir dosya sistemine taşınamaz";
+    case EIO:
+      return "giriş/çıkış hatası";
+    case ENXIO:
+    case ENODEV:
+      return "aygıt yok";
+    case EFBIG:
+      return "dosya çok büyük";
+    case ENOTEMPTY:
+      return "klasör boş değil";
+    case EINVAL:
+      return "geçersiz değişken";
+    case ENOMEM:
+      return "bellek yetmedi";
+    default:
+      return "sistem hatası " + std::to_string(no);
+  }
 }
 
 }  // namespace kmq

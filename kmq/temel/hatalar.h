@@ -101,4 +101,8 @@ struct DosyaAcmaHatasi : std::filesystem::filesystem_error {
 // error either; each caller has its own sentence for it and tests for it first.
 std::optional<std::string> kullanici_iletisi(const std::exception& e);
 
+// The reason of a failed system call (an errno) in Turkish, for the sentences that name it: the
+// C library's own texts are English. An errno without a text of its own reads "sistem hatası N".
+std::string sistem_hatasi(int no);
+
 }  // namespace kmq

@@ -71,7 +71,7 @@ TEST(AgDosyasi, GidisDonus) {
   Ag ag = kucuk_ag();
   const fs::path p = k.yol / "ag.npz";
   ag.kaydet(p);
-  EXPECT_FALSE(fs::exists(p.string() + ".yaziliyor"));
+  EXPECT_TRUE(kmq::dosya::geciciler(p).empty());
   Ag b = Ag::yukle(p);
   EXPECT_EQ(b.parmak_izi(), ag.parmak_izi());
   EXPECT_EQ(b.dugum, ag.dugum);

@@ -270,7 +270,9 @@ TEST(StepOku, TutucuAyniBaytlariBirKezVerir) {
 TEST(StepOku, UcHataMesaji) {
   const std::string yok = fikstur("olmayan.step");
   EXPECT_EQ(hata_metni([&] { step_oku(yok); }), "STEP dosyası yok: " + yok);
-  EXPECT_EQ(hata_metni([&] { step_oku(KMQ_FIKSTUR); }), std::string("STEP dosyası yok: ") + KMQ_FIKSTUR);
+  EXPECT_EQ(hata_metni([&] { step_oku(KMQ_FIKSTUR); }),
+            std::string("STEP dosyası yerinde bir klasör var: ") + KMQ_FIKSTUR);
+  EXPECT_EQ(hata_metni([&] { step_oku("/dev/null"); }), "STEP dosyası yerinde bir aygıt var: /dev/null");
   const std::string bozuk = fikstur("step_degil.step");
   EXPECT_EQ(hata_metni([&] { step_oku(bozuk); }), "STEP dosyası okunamadı: " + bozuk);
   EXPECT_EQ(hata_metni([&] { step_oku(fikstur("kabuk.step")); }),

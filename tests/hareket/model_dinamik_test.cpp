@@ -162,7 +162,7 @@ TEST(HareketDinamik, UclariCakisanYay) {
   EXPECT_NO_THROW(_kuvvetler(m, yaylar, {}, 0.05));
   G[0].r = V3(20, 0, 0);  // the second spring's body point now lies on its ground point
   EXPECT_EQ(hata([&] { _kuvvetler(m, yaylar, {}, 0.05); }),
-            "Yay 2: iki ucu t = 0.0500 sn'de çakıştı (yay doğrultusu yok).");
+            "Yay 2: iki ucu t = 0,0500 sn'de çakıştı (yay doğrultusu yok).");
 }
 
 // ---------------------------------------------------------------- driven friction

@@ -244,9 +244,14 @@ TEST(HareketYasasi, AnalizSuresi) {
   EXPECT_EQ(hata([&] { _sure(girdi({{2, "sabit_hiz", 50.0}})); }), dogrusal);
   EXPECT_EQ(hata([&] { _sure(girdi({{1, "sabit_hiz", 0.0}})); }), dogrusal);
   EXPECT_EQ(hata([&] { _sure(girdi({{7, "sabit_hiz", 10.0}})); }), dogrusal);
-  // A negative or non-finite given duration is refused instead of being returned.
-  for (double T : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()})
+  // A negative given duration is refused; one too long or not a number by the range.
+  for (double T : {-1.0, -std::numeric_limits<double>::infinity()})
     EXPECT_EQ(hata([&] { _sure(girdi({{1, "sabit_hiz", 30.0}}, T)); }), "Analiz süresi artı olmalı.");
+  for (const auto& [T, metin] : {std::pair{std::nan(""), "nan"}, {std::numeric_limits<double>::infinity(), "inf"}})
+    EXPECT_EQ(hata([&] {
+                sure_denetle(_sure(girdi({{1, "sabit_hiz", 30.0}}, T)));
+              }),
+              "Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (" + std::string(metin) + " sn).");
 }
 
 TEST(HareketKamYasasi, Tablo) {

@@ -70,7 +70,11 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
       {[nan](Girdi& g) {
          g.mafsallar[3].eksen = {nan, 0, 1};
        },
-       "Mafsal 4: eksen sıfır."},
+       "Mafsal 4: ekseni sonlu olmalı (nan; 0.0; 1.0)."},
+      {[inf](Girdi& g) {
+         g.mafsallar[3].eksen = {0, inf, 0};
+       },
+       "Mafsal 4: ekseni sonlu olmalı (0.0; inf; 0.0)."},
       // Numbers that are not finite, refused naming where they were given (not by the constraint solver).
       {[nan](Girdi& g) {
          g.mafsallar[1].nokta = {nan, 0, 0};
@@ -81,11 +85,11 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
       {[nan](Girdi& g) {
          g.yercekimi = Ucluk{0, 0, nan};
        },
-       "Yer çekimi: vektörü sonlu olmalı (0.0; 0.0; nan)."},
+       "Yer çekimi vektörü sonlu olmalı (0.0; 0.0; nan)."},
       {[inf](Girdi& g) {
          g.yercekimi = Ucluk{0, -inf, 0};
        },
-       "Yer çekimi: vektörü sonlu olmalı (0.0; -inf; 0.0)."},
+       "Yer çekimi vektörü sonlu olmalı (0.0; -inf; 0.0)."},
       {[inf](Girdi& g) {
          g.dis_yukler = {{1, {0, 0, inf}}};
        },
@@ -122,7 +126,7 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
       {[](Girdi& g) {
          g.yercekimi = Ucluk{0, 0, -9.2e21};
        },
-       "Yer çekimi: vektörü bileşenleri en çok 10.000.000 mm/s² olabilir (0.0; 0.0; -9.2e+21)."},
+       "Yer çekimi vektörü bileşenleri en çok 10.000.000 mm/s² olabilir (0.0; 0.0; -9.2e+21)."},
       {[](Girdi& g) { g.mafsallar[0].sonum = 1e308; },
        "Mafsal 1: sönümü en çok 1.000.000.000.000 N·mm·s/rad olabilir (1e+308)."},
       {[](Girdi& g) { g.mafsallar[2].mu = 3; }, "Mafsal 3: sürtünme katsayısı en çok 2 olabilir (3.0)."},
@@ -166,7 +170,11 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
       {[nan](Girdi& g) {
          g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 1, nan}};
        },
-       "Yay 1: katılık ve sönüm eksi olamaz."},
+       "Yay 1: sönümü sonlu bir sayı olmalı (nan)."},
+      {[nan](Girdi& g) {
+         g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, nan}};
+       },
+       "Yay 1: katılığı sonlu bir sayı olmalı (nan)."},
       {[](Girdi& g) {
          g.yaylar = {{1, {5, 5, 5}, 0, {5, 5, 5}, 1, 0, 3.0}};
        },

@@ -75,7 +75,7 @@ TEST(HareketOzeti, KirisDosyasi) {
   EXPECT_TRUE(metin.ends_with("]\n}\n"));
   EXPECT_EQ(metin.find('\r'), std::string::npos);
   EXPECT_NE(metin.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_FALSE(fs::exists(k.yol / "kiris_hareket.json.yaziliyor"));
+  EXPECT_TRUE(dosya::geciciler(k.yol / "kiris_hareket.json").empty());
   // One blank per level, literal non-ASCII, gravity in m/s².
   EXPECT_NE(metin.find("\n \"yercekimi\": [\n  0.0,\n  0.0,\n  -9.81\n ],\n"), std::string::npos);
   EXPECT_NE(metin.find("\"tork\": \"N·m\""), std::string::npos);

@@ -398,6 +398,6 @@ TEST(HareketSerbest, EnerjiUyarisiIlkAni) {
   EXPECT_GT(*s.enerji_sapmasi, 1e-3);
   ASSERT_EQ(s.uyarilar.size(), 2u);
   EXPECT_EQ(s.uyarilar[1], "Enerji korunmadı (sapma " + kmq::metin::e(*s.enerji_sapmasi, 1) +
-                               ", en büyük kinetik enerjiye göre; ilk aşım t = " + kmq::metin::f(s.zaman[*ilk], 4) +
+                               ", en büyük kinetik enerjiye göre; ilk aşım t = " + kmq::metin::sayi(s.zaman[*ilk], 4) +
                                " sn'de): zaman adımı büyük — adım sayısını artırın.");
 }

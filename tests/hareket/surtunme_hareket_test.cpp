@@ -295,7 +295,7 @@ TEST(SurtunmeIzdusum, StuckJointGetsZeroSpeedAndAFailedPositionNamesTheTime) {
   G[0].v = V3(1, 0, 0);
   G[0].r.x() = std::nan("");
   EXPECT_EQ(hareket_yardimci::hata([&] { s.izdusum(0.125); }),
-            "t = 0.1250 sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
+            "t = 0,1250 sn'de konum çözülemedi (serbest hareket): zaman adımını küçültün (adım sayısını artırın).");
   EXPECT_EQ(G[0].v, V3(1, 0, 0));
 }
 

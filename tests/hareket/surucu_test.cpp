@@ -291,7 +291,7 @@ TEST(HareketSurucu, KilitlenenKizakDurur) {
               hesapla(
                   g, [](const std::string&) {}, katilar);
             }),
-            "t = 6.0000 sn'de konum çözülemedi: mekanizma kilitleniyor, ölü noktadan geçemiyor ya da motor yasası "
+            "t = 6,0000 sn'de konum çözülemedi: mekanizma kilitleniyor, ölü noktadan geçemiyor ya da motor yasası "
             "mafsallarla çelişiyor (mafsal ölçülerini ve motor yolunu denetleyin).");
 }
 
@@ -506,8 +506,10 @@ TEST(HareketSurucu, SerbestAdimIraksarsaAnlikCumle) {
           g, [](const std::string&) {}, katilar);
     });
     ASSERT_TRUE(m.starts_with("t = ") && m.ends_with(SON)) << m;
-    const std::string an = m.substr(4, m.size() - 4 - SON.size());
-    ASSERT_EQ(an.size(), 6u) << an;  // four decimals
+    std::string an = m.substr(4, m.size() - 4 - SON.size());
+    ASSERT_EQ(an.size(), 6u) << an;  // four decimals, after a decimal comma
+    ASSERT_EQ(an[1], ',') << an;
+    an[1] = '.';
     const double t = std::stod(an);
     EXPECT_GT(t, 0.0);
     EXPECT_LE(t, 1.0);

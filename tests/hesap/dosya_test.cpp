@@ -297,7 +297,7 @@ TEST(HesapDosyasi, GercekSonucKaydedilipYenidenKurulur) {
   kurgu.burkulma_adedi = 1;
   const fs::path velk = k.yol / "kiriş.velk";
   EXPECT_EQ(kaydet(velk, kurgu, &r, &katilar), velk);
-  EXPECT_FALSE(fs::exists(k.yol / "kiriş.velk.yaziliyor"));
+  EXPECT_TRUE(dosya::geciciler(velk).empty());
 
   // Members, order and compression as a standard tool sees them.
   const std::string zi = komut("zipinfo '" + velk.string() + "'");
@@ -489,7 +489,7 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
     yaz_(velk, eski);
     EXPECT_EQ(hata_metni(f), beklenen);
     EXPECT_EQ(dosya::oku(velk), eski);
-    EXPECT_FALSE(fs::is_regular_file(k.yol / "h.velk.yaziliyor"));
+    EXPECT_TRUE(dosya::geciciler(velk).empty());
   };
   const hesap::Sonuc yabanci = elle_sonuc((k.yol / "baska.step").string());
   dene("Sonuç bu parçaya ait değil.", [&] { kaydet(velk, kurgu_of(step.string()), &yabanci, &bos); });
@@ -528,20 +528,15 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
     fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::add);
   }
   EXPECT_EQ(dosya::oku(velk), eski);
-  EXPECT_FALSE(fs::exists(k.yol / "h.velk.yaziliyor"));
+  EXPECT_TRUE(dosya::geciciler(velk).empty());
 
-  // A ".yaziliyor" that cannot be removed (a folder with content): the save fails unchanged.
+  // An earlier version's ".yaziliyor" that cannot be removed (a folder with content) is not
+  // written through: the save goes on beside it and the folder stays.
   fs::create_directories(k.yol / "h.velk.yaziliyor" / "x");
   yaz_(velk, eski);
-  try {
-    kaydet(velk, kurgu_of(step.string()), nullptr, &bos);
-    ADD_FAILURE() << "yazıldı";
-  } catch (const fs::filesystem_error& e) {
-    EXPECT_EQ(e.code(), std::errc::is_a_directory);
-    EXPECT_EQ(e.path1(), k.yol / "h.velk.yaziliyor");
-    EXPECT_NE(std::string(e.what()).find("Eski geçici dosya silinemedi"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(dosya::oku(velk), eski);
+  EXPECT_NO_THROW(kaydet(velk, kurgu_of(step.string()), nullptr, &bos));
+  EXPECT_NE(dosya::oku(velk), eski);
+  EXPECT_TRUE(fs::is_directory(k.yol / "h.velk.yaziliyor" / "x"));
   fs::remove_all(k.yol / "h.velk.yaziliyor");
 
   // A pipe or a folder where the file goes: refused, the node stays what it was.
@@ -552,7 +547,7 @@ TEST(HesapDosyasi, BasarisizKayitEskiBaytlariKorur) {
     EXPECT_EQ(hata_metni([&] { kaydet(yol, kurgu_of(step.string()), nullptr, &bos); }),
               "Hesap dosyası yazılamadı: " + yol.string() + " yerinde " + tur +
                   " var, düzenli bir dosya değil: üzerine yazılmaz.");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dosya::gecici_yol(yol))));
+    EXPECT_TRUE(dosya::geciciler(yol).empty());
   }
   EXPECT_EQ(fs::symlink_status(boru).type(), fs::file_type::fifo);
   EXPECT_TRUE(fs::is_directory(klasor) && fs::is_empty(klasor));

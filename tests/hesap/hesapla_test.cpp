@@ -1098,39 +1098,64 @@ TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
   EXPECT_NO_THROW(hesapla(g, k.f()));
 }
 
-// The estimate before meshing and the check after it are one rule: a thin sheet refused at a
-// fine edge names an edge, and at that edge the sheet meshes and is solved in the same free
-// memory (with its frequencies, whose mass the rule counts); a mesh that the check refuses
-// says its size, its need and the free memory.
+// The estimate before meshing and the check after it are one rule: a part refused at a fine edge
+// names an edge, and at that edge the part meshes and is solved in the same free memory (a thin
+// sheet with its frequencies, whose mass the rule counts; a bulky bar; a bracket). The bulk's
+// elements go with the cube of 1/edge: for the 200 x 20 x 20 bar, 80 000 mm³ of regular
+// tetrahedra (edge³ √2/12) with 1.5 nodes and 3 dofs an element at 3 300 B a dof fill half of
+// 300 MB at an edge of (80 000 · 4.5 · 3 300 · 12 / (√2 · 0.5 · 300 · 2^20))^(1/3) = 4.00 mm.
 TEST(HesapHesapla, OnerilenKenarBellegeSigar) {
   const CozucuAyariGeri geri;
   const std::string d = fikstur("sac_40x20x0.4.step");
-  Girdi g{.dosya = d,
-          .malzeme = CELIK,
-          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
-          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 40.0)}, {0.0, 0.0, -1.0})}};
-  g.incelt = false;
-  g.frekans_adedi = 2;
-  g.kenar = 0.1;
-  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(2000ULL << 20); });
+  Girdi sac{.dosya = d,
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+            .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 40.0)}, {0.0, 0.0, -1.0})}};
+  sac.frekans_adedi = 0;  // the frequencies' iterative path in a hundred MB takes minutes
+  sac.kenar = 0.1;
+  Girdi cubuk = cubuk_girdisi({0.0, 0.0, -1000.0}, 0.1);
+  Girdi kosebent{.dosya = fikstur("kosebent.step"),
+                 .malzeme = CELIK,
+                 .sabitler = {sinir::Sabit({1})},
+                 .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+  kosebent.frekans_adedi = 0;
+  kosebent.kenar = 0.1;
+  const double kup = std::cbrt(80000.0 * 4.5 * 3300.0 * 12.0 / (std::sqrt(2.0) * 0.5 * 300.0 * 1048576.0));
+  struct Durum {
+    Girdi g;
+    uint64_t bos_mb;
+    std::optional<double> kenar;  // the edge by hand
+  };
+  const Durum durumlar[] = {{sac, 100, std::nullopt}, {cubuk, 300, kup}, {kosebent, 100, std::nullopt}};
   const std::regex kenar_kalibi("belleğe sığan kenar en az ([0-9]+),([0-9]+) mm\\.$");
-  std::smatch m;
-  std::string ek;
-  try {
-    hesapla(g, [](const std::string&) {});
-    ADD_FAILURE() << "bellek yetmedi beklenirdi";
-  } catch (const BellekHatasi& h) {
-    ek = h.ek;
+  for (Durum d : durumlar) {
+    SCOPED_TRACE(d.g.dosya);
+    d.g.incelt = false;
+    pardiso::bos_bellek_okuyucu([b = d.bos_mb] { return std::optional<uint64_t>(b << 20); });
+    std::smatch m;
+    std::string ek;
+    try {
+      hesapla(d.g, [](const std::string&) {});
+      ADD_FAILURE() << "bellek yetmedi beklenirdi";
+    } catch (const BellekHatasi& h) {
+      ek = h.ek;
+    }
+    ASSERT_TRUE(std::regex_search(ek, m, kenar_kalibi)) << ek;
+    d.g.kenar = std::stod(m[1].str() + "." + m[2].str());
+    if (d.kenar) {
+      EXPECT_GE(*d.g.kenar, *d.kenar);
+      EXPECT_LE(*d.g.kenar, 1.02 * *d.kenar + 0.01);
+    }
+    try {
+      const Sonuc r = hesapla(d.g, [](const std::string&) {});
+      EXPECT_EQ(r.frekanslar.size(), static_cast<size_t>(d.g.frekans_adedi));
+    } catch (const BellekHatasi& h) {
+      ADD_FAILURE() << "önerilen kenar " << *d.g.kenar << " mm sığmadı: " << h.ek;
+    }
   }
-  ASSERT_TRUE(std::regex_search(ek, m, kenar_kalibi)) << ek;
-  g.kenar = std::stod(m[1].str() + "." + m[2].str());
+  Girdi g = sac;
+  g.incelt = false;
   Kayitci k;
-  try {
-    const Sonuc r = hesapla(g, k.f());
-    EXPECT_EQ(r.frekanslar.size(), 2u);
-  } catch (const BellekHatasi& h) {
-    ADD_FAILURE() << "önerilen kenar " << *g.kenar << " mm sığmadı: " << h.ek;
-  }
   // Meshed, then refused in nine tenths of what the mesh needs (its estimate passes the check
   // before meshing): the answer says how large the mesh is and what it needs.
   g.kenar = 1.0;

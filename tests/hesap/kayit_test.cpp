@@ -249,12 +249,12 @@ TEST(HesapUyari, YuzAlaniHacimVeIzdusum) {
   const auto u = uyarilar(r);
   ASSERT_EQ(u.size(), 3u);
   EXPECT_EQ(u[0],
-            "Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): yüz 1 %-4.1, yüz 3 %+2.5. "
+            "Yüz eşlemesi şüpheli (ağdaki alan CAD alanından farklı): yüz 1 %-4,1, yüz 3 %+2,5. "
             "Kenar boyunu küçültüp yeniden ağlayın.");
   EXPECT_EQ(u[1],
             "Sınır düğümleri CAD yüzüne oturtulamadı (eleman bozuluyordu): düz kenarlı ağla "
             "hesaplandı; eğri yüzlerde sonuç biraz daha az doğrudur.");
-  EXPECT_EQ(u[2], "Ağın hacmi CAD hacminden %1.0 farklı: küçük ayrıntılar ağa girmemiş olabilir.");
+  EXPECT_EQ(u[2], "Ağın hacmi CAD hacminden %1,0 farklı: küçük ayrıntılar ağa girmemiş olabilir.");
 
   r.ag.hacim = r.kati->hacim * 1.0099;
   r.ag.izdusum = ag::IzdusumRaporu{};

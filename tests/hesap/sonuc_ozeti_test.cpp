@@ -339,7 +339,7 @@ TEST(SonucOzeti, GercekSonucPythonIleOkunur) {
   d.baslik = "Kaldırma kolu";
   const fs::path yol = yaz(r, pdf, 4, &d);
   EXPECT_EQ(yol, eski);
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol)));
+  EXPECT_TRUE(dosya::geciciler(yol).empty());
   const std::string metin = dosya::oku(yol);
   ASSERT_GE(metin.size(), 2u);
   EXPECT_EQ(metin.substr(metin.size() - 2), "}\n");
@@ -437,24 +437,19 @@ TEST(SonucOzeti, YazilamayanOzetYoluAdlandirirEskisiKalir) {
   // A missing folder: the report cannot be there either, so its digest fails first.
   EXPECT_THROW(yaz(r, k.yol / "yok" / "a_hesap_raporu.pdf", 1), std::runtime_error);
 
-  // The report is there but the summary cannot be created: the error names the summary and the
-  // earlier summary stays as it was.
+  // The report is there. A folder of an earlier version's temporary name does not stop the
+  // writer, and stays.
   const fs::path pdf = k.yol / "a_hesap_raporu.pdf";
   yaz_(pdf, "%PDF");
   const fs::path ozet_ = k.yol / "a_sonuc.json";
   yaz_(ozet_, "eski özet");
-  fs::create_directories(dosya::gecici_yol(ozet_) / "dolu");  // the temporary name is taken
-  try {
-    yaz(r, pdf, 1);
-    ADD_FAILURE() << "hata bekleniyordu";
-  } catch (const std::runtime_error& e) {
-    const std::string m = e.what();
-    EXPECT_EQ(m.rfind("Sonuç özeti yazılamadı: " + ozet_.string() + " (", 0), 0u) << m;
-  }
-  EXPECT_EQ(dosya::oku(ozet_), "eski özet");
+  fs::create_directories(k.yol / "a_sonuc.json.yaziliyor" / "dolu");
+  EXPECT_NO_THROW(yaz(r, pdf, 1));
+  EXPECT_TRUE(fs::is_directory(k.yol / "a_sonuc.json.yaziliyor" / "dolu"));
+  EXPECT_EQ(dosya::oku(ozet_).substr(0, 1), "{");
+  fs::remove_all(k.yol / "a_sonuc.json.yaziliyor");
 
   // A summary name taken by a folder: the rename fails, the folder stays.
-  fs::remove_all(dosya::gecici_yol(ozet_));
   fs::remove(ozet_);
   fs::create_directories(ozet_ / "dolu");
   EXPECT_THROW(yaz(r, pdf, 1), std::runtime_error);
@@ -494,5 +489,5 @@ TEST(SonucOzeti, YazilamayanOzetYoluAdlandirirEskisiKalir) {
     fs::permissions(k.yol, fs::perms::owner_write, fs::perm_options::add);
   }
   EXPECT_EQ(dosya::oku(ozet_), "eski özet");
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(ozet_)));
+  EXPECT_TRUE(dosya::geciciler(ozet_).empty());
 }

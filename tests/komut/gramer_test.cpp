@@ -479,6 +479,10 @@ TEST(KomutGramer, Hatalar) {
             hesap + "argument --kuvvet: 3 değer gerekli: '2:0,0'"},
            {{"hesap", "x", "--malzeme", "m", "--frekans", "x"}, hesap + "argument --frekans: invalid int value: 'x'"},
            {{"hesap", "x", "--malzeme", "m", "--kenar", "2,5"}, hesap + "argument --kenar: invalid float value: '2,5'"},
+           // One number grammar: an underscore is refused in a decimal as in a whole number.
+           {{"hesap", "x", "--malzeme", "m", "--kenar", "1_0"}, hesap + "argument --kenar: invalid float value: '1_0'"},
+           {{"hesap", "x", "--malzeme", "m", "--frekans", "1_0"},
+            hesap + "argument --frekans: invalid int value: '1_0'"},
            {{"hesap", "x", "--malzeme", "m", "--miner", "foo"},
             hesap + "argument --miner: invalid choice: 'foo' (choose from 'haibach', 'temel')"},
            {{"hesap", "x", "--malzeme", "m", "--yorulma", "-1:1e6"},

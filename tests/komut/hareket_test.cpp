@@ -281,3 +281,17 @@ TEST(KomutHareket, SonluOlmayanMotorDegeri) {
     EXPECT_EQ(durum, 2);
   }
 }
+
+// Time histories that cannot fit: the out-of-memory line does not advise --kenar, which hareket
+// does not have, and says the step count that fits.
+TEST(KomutHareket, BellekYetmediKenarDemez) {
+  int durum = -1;
+  const std::string c = program({"hareket", KIRIS, "--malzeme", "1.0038+AR", "--mafsal", "doner:1-0@0,10,10/0,1,0",
+                                 "--motor", "1:sabit_hiz:60", "--adim", "1000000000"},
+                                &durum);
+  EXPECT_EQ(durum, 2);
+  EXPECT_NE(c.find("HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin. Bu adım sayısıyla (1000000000) "),
+            std::string::npos)
+      << c;
+  EXPECT_EQ(c.find("--kenar"), std::string::npos) << c;
+}

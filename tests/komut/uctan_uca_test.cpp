@@ -96,8 +96,10 @@ TEST(KomutUctanUca, YuzlerTekKati) {
   const Kosu s = program({"yuzler", KUTU});
   EXPECT_EQ(s.durum, 0);
   EXPECT_EQ(s.hata, "");
-  // A 200 x 20 x 20 box at the origin: its faces in the CAD kernel's order.
+  // A 200 x 20 x 20 box at the origin: its faces in the CAD kernel's order, after the line that
+  // says the file is being read (the CAD kernel may heal it for long).
   const std::string beklenen =
+      "STEP okunuyor: kutu_200x20x20.step\n"
       "Katı 1: hacim 80.000 mm³, kutu 200,0 × 20,0 × 20,0 mm, 6 yüz\n"
       "     1  düzlem    alan        400,0 mm²  merkez (0,0; 10,0; 10,0)  normal (-1,00; 0,00; 0,00)\n"
       "     2  düzlem    alan        400,0 mm²  merkez (200,0; 10,0; 10,0)  normal (1,00; 0,00; 0,00)\n"
@@ -112,7 +114,7 @@ TEST(KomutUctanUca, YuzlerTekKati) {
   ASSERT_EQ(c.durum, 0) << c.hata;
   bool silindir = false;
   for (const std::string& l : satirlar(c.cikti)) {
-    if (l.find("silindir") == std::string::npos) continue;
+    if (l.find("silindir") == std::string::npos || l.starts_with("STEP okunuyor: ")) continue;
     silindir = true;
     // Lateral area 2 pi r h = 2513,3 mm².
     EXPECT_NE(l.find(" alan       2513,3 mm²  merkez ("), std::string::npos) << l;
@@ -128,26 +130,27 @@ TEST(KomutUctanUca, YuzlerUcKati) {
   const Kosu hepsi = program({"yuzler", UC_KATI});
   ASSERT_EQ(hepsi.durum, 0) << hepsi.hata;
   const auto l = satirlar(hepsi.cikti);
-  ASSERT_EQ(l.size(), 1u + 3u * 7u);
-  EXPECT_EQ(l[0], not_satiri);
-  EXPECT_EQ(l[1], "Katı 1: hacim 1.000 mm³, kutu 10,0 × 10,0 × 10,0 mm, 6 yüz");
-  EXPECT_EQ(l[8], "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz");
-  EXPECT_EQ(l[15], "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz");
+  ASSERT_EQ(l.size(), 2u + 3u * 7u);
+  EXPECT_EQ(l[0], "STEP okunuyor: uc_kati.step");
+  EXPECT_EQ(l[1], not_satiri);
+  EXPECT_EQ(l[2], "Katı 1: hacim 1.000 mm³, kutu 10,0 × 10,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(l[9], "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz");
+  EXPECT_EQ(l[16], "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz");
 
   struct Durum {
     std::string kati;
     size_t satir;
     std::string ilk;
   };
-  for (const Durum& d : std::vector<Durum>{{"2", 7, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
-                                           {"3", 7, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"}}) {
+  for (const Durum& d : std::vector<Durum>{{"2", 8, "Katı 2: hacim 2.000 mm³, kutu 20,0 × 10,0 × 10,0 mm, 6 yüz"},
+                                           {"3", 8, "Katı 3: hacim 3.000 mm³, kutu 30,0 × 10,0 × 10,0 mm, 6 yüz"}}) {
     const Kosu s = program({"yuzler", UC_KATI, "--kati", d.kati});
     EXPECT_EQ(s.durum, 0) << d.kati;
     EXPECT_EQ(s.hata, "") << d.kati;
     const auto v = satirlar(s.cikti);
     ASSERT_EQ(v.size(), d.satir) << d.kati;
-    if (!v.empty()) {
-      EXPECT_EQ(v[0], d.ilk);
+    if (v.size() > 1) {
+      EXPECT_EQ(v[1], d.ilk);
     }
   }
 }
@@ -367,9 +370,9 @@ TEST(KomutUctanUca, BozukGirdiler) {
     EXPECT_EQ(s.durum, 2) << ad << "\n" << s.hata;
     EXPECT_EQ(s.hata.rfind("HATA: ", 0), 0u) << ad << "\n" << s.hata;
     EXPECT_EQ(satirlar(s.hata).size(), 1u) << ad << "\n" << s.hata;
-    // Nothing of the kernel's own reports reaches the console.
+    // Nothing of the kernel's own reports reaches the console: only the line that reading began.
     if (std::string(ad).starts_with("yuzler")) {
-      EXPECT_EQ(s.cikti, "") << ad;
+      EXPECT_EQ(s.cikti, "STEP okunuyor: " + fs::path(arg[1]).filename().string() + "\n") << ad;
     }
   }
 }
@@ -649,6 +652,80 @@ TEST(KomutUctanUca, RaporYollari) {
   }
 }
 
+// Lines that say what the run did when the set-up does not: which solid of several was analysed,
+// and a load that goes straight into the support (the bar clamped and loaded on face 1 carries
+// nothing: 0 MPa).
+TEST(KomutUctanUca, KurguyuAnlatanSatirlar) {
+  GeciciKlasor k;
+  const std::map<std::string, std::string> ortam = qt_ortami(k);
+  struct Durum {
+    std::string step, kuvvet, satir;
+    bool var;
+  };
+  const std::string cok = "Katı 1 hesaplanıyor (dosyada 3 katı var; başka katı için --kati).";
+  const std::string mesnet =
+      "UYARI: Yük sabit yüze uygulanmış (yüz 1): bu yük doğrudan mesnede gider, parçayı zorlamaz.";
+  for (const Durum& d : {Durum{UC_KATI, "2:0,0,-100", cok, true}, Durum{KUTU, "2:0,0,-100", cok, false},
+                         Durum{KUTU, "1:0,0,-100", mesnet, true}, Durum{KUTU, "2:0,0,-100", mesnet, false}}) {
+    SCOPED_TRACE(d.step + " " + d.kuvvet);
+    const Kosu s = program({"hesap", d.step, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", d.kuvvet,
+                            "--frekans", "0", "--kenar", "10", "--pdf", (k.yol / "r.pdf").string()},
+                           ortam);
+    ASSERT_EQ(s.durum, 0) << s.hata;
+    const auto l = satirlar(s.cikti);
+    EXPECT_EQ(std::find(l.begin(), l.end(), d.satir) != l.end(), d.var) << s.cikti;
+  }
+}
+
+// Runs started together on one report, two and four at a time, ten times: each ends well and
+// they leave one pair, the summary recording the digest and size of the report beside it
+// (sha256sum), and no temporary file. The loads differ, so every run's report is its own.
+TEST(KomutUctanUca, BirRaporaKosutKosular) {
+  GeciciKlasor k;
+  const fs::path xdg = qt_ortami(k).at("XDG_RUNTIME_DIR");
+  const fs::path pdf = k.yol / "ortak.pdf", ozet = k.yol / "ortak_sonuc.json";
+  const std::string exe = std::string(KMQ_INSA) + "/OrvikMerivo";
+  for (const int adet : {2, 4}) {
+    for (int tur = 0; tur < 10; ++tur) {
+      SCOPED_TRACE(std::to_string(adet) + " koşu, tur " + std::to_string(tur));
+      std::vector<pid_t> kosular;
+      for (int i = 0; i < adet; ++i) {
+        const std::string kuvvet = "2:0,0,-" + std::to_string(100 * (i + 1));
+        const fs::path hata = k.yol / ("hata_" + std::to_string(i));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          const int g = ::open("/dev/null", O_RDWR);
+          const int h = ::open(hata.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          ::dup2(g, 0);
+          ::dup2(g, 1);
+          ::dup2(h, 2);
+          ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+          ::setenv("OMP_NUM_THREADS", "1", 1);  // a small mesh: threads would only crowd the runs
+          ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
+          ::execl(exe.c_str(), exe.c_str(), "hesap", KUTU.c_str(), "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet",
+                  kuvvet.c_str(), "--frekans", "0", "--kenar", "20", "--pdf", pdf.c_str(), nullptr);
+          ::_exit(127);
+        }
+        kosular.push_back(pid);
+      }
+      for (size_t i = 0; i < kosular.size(); ++i) {
+        int w = 0;
+        ASSERT_EQ(::waitpid(kosular[i], &w, 0), kosular[i]);
+        EXPECT_TRUE(WIFEXITED(w) && WEXITSTATUS(w) == 0) << oku(k.yol / ("hata_" + std::to_string(i)));
+      }
+      const kmq::json::Deger rapor = kmq::json::oku(oku(ozet))["rapor"];
+      const std::string sha = test_yardimci::komut("sha256sum " + test_yardimci::tirnak(pdf.string()));
+      EXPECT_EQ(rapor["sha256"].metin(), sha.substr(0, 64));
+      EXPECT_EQ(rapor["bayt"].tam(), static_cast<int64_t>(fs::file_size(pdf)));
+      std::set<std::string> adlar;
+      for (const auto& e : fs::directory_iterator(k.yol))
+        if (!e.path().filename().string().starts_with("hata_")) adlar.insert(e.path().filename().string());
+      EXPECT_EQ(adlar, (std::set<std::string>{"ortak.pdf", "ortak_sonuc.json", "xdg"}));
+    }
+  }
+}
+
 // A report that cannot be written stops hesap, hareket and civata before any work: one error
 // line with the cause, nothing on standard output (no progress line, so no mesh or motion run
 // started), no mesh file, nothing left in the folders. A read-only folder is tried as the
@@ -721,10 +798,14 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
   for (const std::string c : {"hesap", "hareket", "civata"}) {
     const std::string r = c == "civata" ? "c.pdf" : "r.pdf";
     durumlar.push_back({c, {"--pdf", K + "/yok/" + r}, "Rapor klasörü yok: " + K + "/yok"});
+    durumlar.push_back({c,
+                        {"--pdf", K + "/dosya/" + r},
+                        "Rapor yazılamıyor: " + K + "/dosya/" + r + " (yolun bir parçası klasör değil)"});
     durumlar.push_back(
-        {c, {"--pdf", K + "/dosya/" + r}, "Rapor yazılamıyor: " + K + "/dosya/" + r + " (Not a directory)"});
+        {c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (izin yok)", true});
+    const std::string uzun = std::string(250, 'u') + ".pdf";  // the temporary name passes NAME_MAX
     durumlar.push_back(
-        {c, {"--pdf", K + "/salt/" + r}, "Rapor yazılamıyor: " + K + "/salt/" + r + " (Permission denied)", true});
+        {c, {"--pdf", K + "/" + uzun}, "Rapor yazılamıyor: " + K + "/" + uzun + " (dosya adı çok uzun)"});
   }
   const std::string B = K + "/borulu/";
   const std::string ne_yazilmaz = " (üzerine yazılmaz; başka bir ad verin).";
@@ -742,16 +823,15 @@ TEST(KomutUctanUca, RaporYeriIsOncesindeDenetlenir) {
       {"hareket",
        {"--pdf", B + "p.pdf"},
        "Hareket özeti yolunda bir FIFO var, düzenli bir dosya değil: " + B + "p_hareket.json" + ne_yazilmaz});
-  durumlar.push_back({"hesap",
-                      {"--pdf", K + "/ozetli/r.pdf"},
-                      "Sonuç özeti yazılamıyor: " + K + "/ozetli/r_sonuc.json (Is a directory)"});
+  durumlar.push_back(
+      {"hesap", {"--pdf", K + "/ozetli/r.pdf"}, "Sonuç özeti yazılamıyor: " + K + "/ozetli/r_sonuc.json (bir klasör)"});
   durumlar.push_back({"hareket",
                       {"--pdf", K + "/ozetli/m.pdf"},
-                      "Hareket özeti yazılamıyor: " + K + "/ozetli/m_hareket.json (Is a directory)"});
+                      "Hareket özeti yazılamıyor: " + K + "/ozetli/m_hareket.json (bir klasör)"});
   // The idea folder's save folder cannot be made.
   durumlar.push_back({"hesap",
                       {"--proje", K + "/salt_fikir"},
-                      "Rapor yazılamıyor: " + K + "/salt_fikir/merivo/kutu_hesap_raporu.pdf (Permission denied)",
+                      "Rapor yazılamıyor: " + K + "/salt_fikir/merivo/kutu_hesap_raporu.pdf (izin yok)",
                       true});
   int atlanan = 0;
   for (const Durum& d : durumlar) {
@@ -858,7 +938,7 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
       // The mesh cache is written after meshing: a place it cannot go stops the run first.
       {hesap(step.string(), K + "/yok/ag.npz", K + "/r.pdf"), step, "Ağ dosyası klasörü yok: " + K + "/yok"},
       {hesap(step.string(), K + "/" + uzun, K + "/r.pdf"), step,
-       "Ağ dosyası yazılamıyor: " + K + "/" + uzun + ".npz (File name too long)"},
+       "Ağ dosyası yazılamıyor: " + K + "/" + uzun + ".npz (dosya adı çok uzun)"},
   };
   for (const Durum& d : durumlar) {
     const std::string once = oku(d.girdi);
@@ -876,7 +956,7 @@ TEST(KomutUctanUca, RaporGirdininUzerineYazilmaz) {
 // folder; Ctrl-C, SIGTERM or a closed terminal (SIGHUP) in the middle of the work removes it as
 // the normal end does.
 TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
-  for (const int sinyal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int sinyal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     GeciciKlasor k;
     const fs::path out = k.yol / "cikti", err = k.yol / "hata", tmp = k.yol / "tmp";
     fs::create_directory(tmp);
@@ -908,6 +988,10 @@ TEST(KomutUctanUca, KesintideQtKlasoruSilinir) {
     int w = 0;
     ASSERT_EQ(::waitpid(pid, &w, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == sinyal) << w;
+    if (sinyal == SIGKILL) {  // no handler runs: the next run removes the killed one's folder
+      const Kosu s = program({"yuzler", KUTU}, {{"TMPDIR", tmp.string()}, {"XDG_RUNTIME_DIR", ""}});
+      EXPECT_EQ(s.durum, 0) << s.hata;
+    }
     for (const auto& e : fs::directory_iterator(tmp))
       EXPECT_FALSE(e.path().filename().string().starts_with("kmq_qt_")) << e.path();
   }

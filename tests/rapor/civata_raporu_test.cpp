@@ -106,3 +106,26 @@ TEST(CivataRaporu, ElleOnYukVeYukKaynagi) {
   EXPECT_TRUE(var(
       t, "Cıvata 2 (u 80,0; v 0,0 mm) eksenel 1.250 N, kesme 3.406 N — kullanım oranları: çekme (F_t / F_t,Rd) 0,03"));
 }
+
+// The method note gives the axial bending term the program used: the principal-axis form where
+// the group's product of inertia is zero, the general form where it is not (three bolts in an L:
+// centre (100/3, 100/3), Σr_u r_v = −10 000/3).
+TEST(CivataRaporu, YontemNotuAtaletCarpimiyla) {
+  const std::string asal = "M_u r_v,i / Σr_v² − M_v r_u,i / Σr_u²";
+  const std::string genel = "[r_v,i (M_u Σr_u² + M_v Σr_u r_v) − r_u,i (M_v Σr_v² + M_u Σr_u r_v)]";
+  struct Durum {
+    std::vector<civata::Cift> konumlar;
+    bool asal_mi;
+  };
+  for (const Durum& d :
+       {Durum{{{50, 50}, {50, -50}, {-50, 50}, {-50, -50}}, true}, Durum{{{0, 0}, {100, 0}, {0, 100}}, false}}) {
+    civata::Baglanti b{"m12", "8.8", d.konumlar};
+    b.M_u = 1e6;
+    const civata::Sonuc s = civata::hesapla(b);
+    const fs::path pdf = klasor() / (d.asal_mi ? "asal.pdf" : "genel.pdf");
+    rapor::civata_yaz(s, pdf);
+    const std::string t = bitisik(pdf);
+    EXPECT_EQ(var(t, asal), d.asal_mi);
+    EXPECT_EQ(var(t, genel), !d.asal_mi);
+  }
+}

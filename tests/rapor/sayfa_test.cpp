@@ -416,13 +416,13 @@ TEST_F(RaporYazici, SayfaOlculeri) {
   EXPECT_EQ(w.y, 0.0);
   EXPECT_EQ(w.sayfa, 1);
   EXPECT_FALSE(w.pdfa.has_value());
-  EXPECT_TRUE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
+  EXPECT_EQ(dosya::geciciler(yol("a.pdf")).size(), 1u);
   EXPECT_FALSE(fs::exists(yol("a.pdf")));
   w.bitir();
   EXPECT_EQ(w.pdfa, std::optional<bool>(true));
   EXPECT_EQ(w.sayfa, 1);
   EXPECT_TRUE(fs::exists(yol("a.pdf")));
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("a.pdf"))));
+  EXPECT_TRUE(dosya::geciciler(yol("a.pdf")).empty());
 }
 
 TEST_F(RaporYazici, BelgeBasligi) {
@@ -668,7 +668,7 @@ TEST_F(RaporYazici, OlusturulamayanDosyaHataVerir) {
     w.bitir();
   } catch (const std::runtime_error& h) {
     if (std::string(h.what()) == "PDF dosyası yazılamadı: " + pdf.string() && !fs::exists(pdf) &&
-        !fs::exists(dosya::gecici_yol(pdf)))
+        dosya::geciciler(pdf).empty())
       std::_Exit(7);
   }
   std::_Exit(1);
@@ -692,7 +692,7 @@ TEST_F(RaporYazici, BirakilanYaziciDosyaBirakmaz) {
   EXPECT_EQ(QLocale().name().toStdString(), "tr_TR");
   QLocale::setDefault(onceki);
   EXPECT_FALSE(fs::exists(yol("e.pdf")));
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(yol("e.pdf"))));
+  EXPECT_TRUE(dosya::geciciler(yol("e.pdf")).empty());
   EXPECT_TRUE(fs::is_empty(klasor.yol()));
 }
 

@@ -1,6 +1,7 @@
 // Atomic writing, digests and the platform layer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,11 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "kmq/temel/dosya.h"
+#include "kmq/temel/hatalar.h"
 #include "kmq/temel/platform.h"
 #include "kmq/temel/saglama.h"
 
@@ -54,12 +58,19 @@ int cocukta(bool kisitli, const std::function<int()>& f) {
 TEST(Dosya, AtomikYazmaGeciciDosyaBirakmaz) {
   const fs::path k = gecici_klasor("atomik");
   const fs::path p = k / "hesap.velk";
-  EXPECT_EQ(dosya::gecici_yol(p), k / "hesap.velk.yaziliyor");
+  // Each writing its own name: two writers of one path never share a temporary file.
+  const std::string on = "hesap.velk.yaziliyor." + std::to_string(::getpid()) + ".";
+  const fs::path g1 = dosya::gecici_yol(p), g2 = dosya::gecici_yol(p);
+  EXPECT_NE(g1, g2);
+  for (const fs::path& g : {g1, g2}) {
+    EXPECT_EQ(g.parent_path(), k);
+    EXPECT_TRUE(g.filename().string().starts_with(on)) << g;
+  }
   dosya::atomik_yaz(p, std::string("ilk\0içerik", 11));
   EXPECT_EQ(dosya::oku(p), std::string("ilk\0içerik", 11));
   dosya::atomik_yaz(p, "ikinci");
   EXPECT_EQ(dosya::oku(p), "ikinci");
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+  EXPECT_TRUE(dosya::geciciler(p).empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(k), fs::directory_iterator()), 1);
   fs::remove_all(k);
 }
@@ -75,16 +86,99 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
                                  }),
                std::runtime_error);
   EXPECT_EQ(dosya::oku(p), "eski");
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+  EXPECT_TRUE(dosya::geciciler(p).empty());
   // A writer that returns without writing anything is an error, not an empty file,
   // even when an earlier crash left a temporary file behind.
-  std::ofstream(dosya::gecici_yol(p)) << "bayat";
+  std::ofstream(k / "ozet.json.yaziliyor") << "bayat";
   EXPECT_THROW(dosya::atomik_yaz(p, [](const fs::path&) {}), std::runtime_error);
   EXPECT_EQ(dosya::oku(p), "eski");
-  EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+  EXPECT_TRUE(dosya::geciciler(p).empty());
   // A folder that does not exist.
   EXPECT_THROW(dosya::atomik_yaz(k / "yok" / "a.txt", "x"), std::runtime_error);
   EXPECT_THROW(dosya::oku(k / "yok.txt"), std::runtime_error);
+  fs::remove_all(k);
+}
+
+// Two writers of one path side by side: the one that finishes first does not take the other's
+// temporary file, and the last to finish leaves its content.
+TEST(Dosya, IkiYaziciBirHedef) {
+  const fs::path k = gecici_klasor("iki_yazici");
+  const fs::path p = k / "rapor_sonuc.json";
+  std::promise<void> basladi, bitti;
+  std::string hata_a;
+  std::thread a([&] {
+    try {
+      dosya::atomik_yaz(p, [&](const fs::path& g) {
+        std::ofstream(g) << "a";
+        basladi.set_value();
+        bitti.get_future().wait();
+      });
+    } catch (const std::exception& e) {
+      hata_a = e.what();
+    }
+  });
+  basladi.get_future().wait();
+  EXPECT_NO_THROW(dosya::atomik_yaz(p, "b"));
+  EXPECT_EQ(dosya::oku(p), "b");
+  EXPECT_EQ(dosya::geciciler(p).size(), 1u);  // a's, still being written
+  bitti.set_value();
+  a.join();
+  EXPECT_EQ(hata_a, "");
+  EXPECT_EQ(dosya::oku(p), "a");
+  EXPECT_EQ(adlar(k), std::set<std::string>{"rapor_sonuc.json"});
+  fs::remove_all(k);
+}
+
+// The lock of a set of files holds the target's folder against every other holder, in another
+// process too, until it is dropped.
+TEST(Dosya, KlasorKilidiBaskasiniBekletir) {
+  const fs::path k = gecici_klasor("kilit");
+  const auto baskasi_alabilir = [&] {
+    return cocukta(false, [&] {
+             const int fd = ::open(k.c_str(), O_RDONLY | O_DIRECTORY);
+             return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+           }) == 0;
+  };
+  {
+    const dosya::KlasorKilidi kilit(k / "rapor.pdf");
+    EXPECT_FALSE(baskasi_alabilir());
+  }
+  EXPECT_TRUE(baskasi_alabilir());
+  fs::remove_all(k);
+}
+
+// What writers that ended left beside a target goes before the next writing; the files of a
+// running writer and names that only look alike stay.
+TEST(Dosya, OlmusYazicilarinArtiklariSilinir) {
+  const fs::path k = gecici_klasor("artik");
+  const fs::path p = k / "a.npz";
+  const pid_t olu = ::fork();
+  ASSERT_GE(olu, 0);
+  if (olu == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(olu, nullptr, 0), olu);
+  const std::string o = std::to_string(olu), canli = std::to_string(::getppid());
+  const std::vector<std::pair<std::string, bool>> tablo = {
+      {"a.npz.yaziliyor", true},                     // an earlier version's name
+      {"a.npz.yaziliyor.Ab12Cd", true},              // and its libzip file
+      {"a.npz.yaziliyor." + o + ".3", true},         // a killed writer's
+      {"a.npz.yaziliyor." + o + ".3.x9Yz01", true},  // and its libzip file
+      {"a.npz.yaziliyor." + canli + ".3", false},    // a running writer's
+      {"a.npz.yaziliyor." + canli + ".3.x9Yz01", false},
+      {"a.npz.yaziliyor.txt", false},
+      {"a.npz.yaziliyor." + o + ".3.txt", false},
+      {"a.npz.yaziliyor." + o, false},
+      {"a.npz.yaziliyorum", false},
+      {"b.npz.yaziliyor", false},
+  };
+  std::set<std::string> kalan{"a.npz"};
+  for (const auto& [ad, silinir] : tablo) {
+    std::ofstream(k / ad) << "x";
+    if (!silinir) kalan.insert(ad);
+  }
+  EXPECT_EQ(dosya::geciciler(p).size(), 6u);
+  dosya::atomik_yaz(p, "yeni");
+  EXPECT_EQ(adlar(k), kalan);
+  EXPECT_EQ(dosya::geciciler(p).size(), 2u);
   fs::remove_all(k);
 }
 
@@ -92,7 +186,6 @@ TEST(Dosya, YaziciHataVerinceEskiDosyaKalir) {
 TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
   const fs::path k = gecici_klasor("yazma_hatasi");
   const fs::path p = k / "a.velk";
-  const fs::path g = dosya::gecici_yol(p);
   const auto bekle = [](const std::function<void()>& yaz, dosya::YazmaHatasi::Adim adim, const fs::path& yol, int no,
                         const std::string& cumle) {
     try {
@@ -102,16 +195,10 @@ TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
       EXPECT_EQ(e.adim(), adim);
       EXPECT_EQ(e.yol(), yol);
       EXPECT_EQ(e.hata_no(), no);
-      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + std::strerror(no));
+      EXPECT_EQ(std::string(e.what()), cumle + " " + yol.string() + ": " + kmq::sistem_hatasi(no));
     }
   };
   dosya::atomik_yaz(p, "eski");
-  // A temporary file that cannot be removed (a folder with content) is not written through.
-  fs::create_directories(g / "icerik");
-  bekle([&] { dosya::atomik_yaz(p, "yeni"); }, dosya::YazmaHatasi::Adim::EskiSilinemedi, g, EISDIR,
-        "Eski geçici dosya silinemedi");
-  EXPECT_EQ(dosya::oku(p), "eski");
-  fs::remove_all(g);
   // A folder that takes the target's place while the file is written: the rename fails, the
   // temporary file goes.
   bekle(
@@ -124,7 +211,7 @@ TEST(Dosya, YazmaHatasiAdimiVeHataNumarasiniTasir) {
       },
       dosya::YazmaHatasi::Adim::YerineKonamadi, p, EISDIR, "Dosya yerine konamadı");
   EXPECT_TRUE(fs::is_directory(p / "icerik"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(g)));
+  EXPECT_TRUE(dosya::geciciler(p).empty());
   fs::remove_all(k);
 }
 
@@ -167,8 +254,12 @@ TEST(Dosya, KesintideYazilanSilinir) {
     char c = 0;
     ASSERT_EQ(::read(boru[0], &c, 1), 1);
     ::close(boru[0]);
-    EXPECT_EQ(adlar(k),
-              (std::set<std::string>{"kiris_agi.npz", "kiris_agi.npz.yaziliyor", "kiris_agi.npz.yaziliyor.Ab3xYz"}));
+    const std::string on = "kiris_agi.npz.yaziliyor." + std::to_string(pid) + ".";
+    const std::set<std::string> ad = adlar(k);
+    ASSERT_EQ(ad.size(), 3u);
+    const std::string g = *std::next(ad.begin());
+    EXPECT_TRUE(g.starts_with(on)) << g;
+    EXPECT_EQ(ad, (std::set<std::string>{"kiris_agi.npz", g, g + ".Ab3xYz"}));
     ::kill(pid, d.sinyal);
     if (d.kesme_yok_sayilir) ::kill(pid, SIGTERM);
     int w = 0;
@@ -300,7 +391,7 @@ TEST(Dosya, DuzenliOlmayanHedefeYazilmaz) {
       EXPECT_EQ(hata, p.string() + " yerinde " + d.tur + " var, düzenli bir dosya değil: üzerine yazılmaz.");
     }
     EXPECT_EQ(fs::symlink_status(p).type(), d.sonra);
-    EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+    EXPECT_TRUE(dosya::geciciler(p).empty());
   }
   EXPECT_EQ(fs::status(k / "boruya_bag").type(), fs::file_type::fifo);
   ::close(soket);

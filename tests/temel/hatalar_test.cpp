@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -61,4 +63,15 @@ TEST(Hatalar, KullaniciIletisi) {
       }
     }
   }
+}
+
+// The reason of a failed system call reads in Turkish, never in the C library's English.
+TEST(Hatalar, SistemHatasiTurkce) {
+  const std::pair<int, const char*> tablo[] = {
+      {EISDIR, "bir klasör"},         {ENAMETOOLONG, "dosya adı çok uzun"},
+      {EACCES, "izin yok"},           {ENOTDIR, "yolun bir parçası klasör değil"},
+      {ENOSPC, "diskte yer kalmadı"}, {9999, "sistem hatası 9999"},
+  };
+  for (const auto& [no, metin] : tablo) EXPECT_EQ(kmq::sistem_hatasi(no), metin) << no;
+  for (int no = 1; no < 134; ++no) EXPECT_NE(kmq::sistem_hatasi(no), std::strerror(no)) << no;
 }

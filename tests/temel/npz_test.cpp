@@ -112,7 +112,7 @@ TEST(Npz, ArsivUyeAdlariVeGidisDonus) {
   for (bool sik : {true, false}) {
     const fs::path p = k / (sik ? "a.npz" : "b.npz");
     npz::yaz(p, a, sik);
-    EXPECT_FALSE(fs::exists(dosya::gecici_yol(p)));
+    EXPECT_TRUE(dosya::geciciler(p).empty());
     const auto adlar = uye_adlari(p);
     EXPECT_EQ(adlar, (std::vector<std::string>{"dugum.npy", "tet10.npy", "kenar.npy", "surum.npy", "adlar.npy",
                                                "i4.npy", "bos.npy", "bos1.npy"}));
