@@ -238,6 +238,29 @@ TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const M3& R, const V3& c0, con
   });
 }
 
+namespace {
+
+// The common volume of two placed solids, none when the kernel's Boolean does not finish.
+std::optional<double> _ortak_hacim(const TopoDS_Shape& sa, const TopoDS_Shape& sc, int64_t a, int64_t c) {
+  return ag::cad_korumali("Katı " + no_metni(a) + " ile katı " + no_metni(c) + " ortak hacmi hesaplanamadı",
+                          [&]() -> std::optional<double> {
+                            BRepAlgoAPI_Common ortak;
+                            TopTools_ListOfShape x, y;
+                            x.Append(sa);
+                            y.Append(sc);
+                            ortak.SetArguments(x);
+                            ortak.SetTools(y);
+                            ortak.SetUseOBB(true);
+                            ortak.Build();
+                            if (!ortak.IsDone()) return std::nullopt;
+                            GProp_GProps g;
+                            BRepGProp::VolumeProperties(ortak.Shape(), g);
+                            return std::fabs(g.Mass());
+                          });
+}
+
+}  // namespace
+
 Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
   const auto t0 = std::chrono::steady_clock::now();
 
@@ -358,22 +381,7 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
           const auto [Rc, c0c, rc] = s.yer(c, d.adim);
           const TopoDS_Shape sa = _yerlesik(o.takim->at(a), Ra, c0a, ra);
           const TopoDS_Shape sc = _yerlesik(o.takim->at(c), Rc, c0c, rc);
-          hacimler[bas + static_cast<size_t>(i)] =
-              ag::cad_korumali("Katı " + no_metni(a) + " ile katı " + no_metni(c) + " ortak hacmi hesaplanamadı",
-                               [&]() -> std::optional<double> {
-                                 BRepAlgoAPI_Common ortak;
-                                 TopTools_ListOfShape x, y;
-                                 x.Append(sa);
-                                 y.Append(sc);
-                                 ortak.SetArguments(x);
-                                 ortak.SetTools(y);
-                                 ortak.SetUseOBB(true);
-                                 ortak.Build();
-                                 if (!ortak.IsDone()) return std::nullopt;
-                                 GProp_GProps g;
-                                 BRepGProp::VolumeProperties(ortak.Shape(), g);
-                                 return std::fabs(g.Mass());
-                               });
+          hacimler[bas + static_cast<size_t>(i)] = _ortak_hacim(sa, sc, a, c);
         },
         1);
     bas = son;

@@ -903,10 +903,6 @@ TEST(StepOku, YanlisYaDaKopukBasvuruluKatiAdiylaReddedilir) {
       // A face's bound where a face of the shell belongs: the shell lacks that face.
       {"yuz_yanlis_tur", "iki_blok_delikli.step", "#38 = CLOSED_SHELL('',(#39,#159,",
        "#38 = CLOSED_SHELL('',(#39,#160,", ""},
-      {"kullanim_kopuk", "montaj_kopya.step", "NEXT_ASSEMBLY_USAGE_OCCURRENCE('12','','',#5,#388,$)",
-       "NEXT_ASSEMBLY_USAGE_OCCURRENCE('12','','',#5,#999999,$)",
-       "katıların yerleşimi okunamıyor: #735 CONTEXT_DEPENDENT_SHAPE_REPRESENTATION içinde #739 varlığı dosyada "
-       "olmayan #999999 varlığına başvuruyor."},
   };
   test_yardimci::GeciciKlasor klasor("kmq_kopuk_basvuru");
   for (const Durum& d : durumlar) {
@@ -926,6 +922,31 @@ TEST(StepOku, YanlisYaDaKopukBasvuruluKatiAdiylaReddedilir) {
       EXPECT_EQ(o, Okunus::kendisi) << ne;
     }
   }
+}
+
+// A placement's usage that refers to nothing: refused naming the placement record that holds it.
+// The writer numbers an assembly's records in its own order, so the numbers are looked up.
+TEST(StepOku, KopukKullanimliYerlesimAdiylaReddedilir) {
+  const std::string metin = metin_oku(fikstur("montaj_kopya.step"));
+  const auto no = [&](const std::string& desen) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(metin, m, std::regex(desen))) << desen;
+    return m.size() > 1 ? m[1].str() : std::string();
+  };
+  const std::string kullanim = no(R"(#(\d+) = NEXT_ASSEMBLY_USAGE_OCCURRENCE\('12',)");
+  const std::string sekil = no("#(\\d+) = PRODUCT_DEFINITION_SHAPE\\([^;]*#" + kullanim + "\\s*\\)");
+  const std::string temsil = no("#(\\d+) = CONTEXT_DEPENDENT_SHAPE_REPRESENTATION\\(#\\d+,#" + sekil + "\\)");
+  ASSERT_FALSE(temsil.empty());
+  const std::string bozuk = std::regex_replace(
+      metin, std::regex("(#" + kullanim + R"( = NEXT_ASSEMBLY_USAGE_OCCURRENCE\('12','','',#\d+,)#\d+)"), "$1#999999");
+  test_yardimci::GeciciKlasor klasor("kmq_kopuk_kullanim");
+  const fs::path yol = klasor.yol / "kullanim_kopuk.step";
+  std::ofstream(yol, std::ios::binary) << bozuk;
+  std::string ne;
+  okunus(yol, step_oku(fikstur("montaj_kopya.step")), ne);
+  EXPECT_EQ(ne, "STEP dosyası okunamadı: " + yol.string() + " — katıların yerleşimi okunamıyor: #" + temsil +
+                    " CONTEXT_DEPENDENT_SHAPE_REPRESENTATION içinde #" + kullanim +
+                    " varlığı dosyada olmayan #999999 varlığına başvuruyor.");
 }
 
 // Faces keep the numbers of the file's order through what the reading mends: a face's sense
