@@ -489,6 +489,12 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
     if (c.bellek_bitti || (y && y->tur == YanitTuru::BELLEK)) throw std::bad_alloc();
     if (c.disaridan())
       throw AgHatasi(okunamadi + " — okuma dışarıdan durduruldu (" + surec::sinyal_adi(c.sinyal) + ").");
+    // The reader itself failed, not the file: say so rather than blame the file.
+    if (c.sinyal != 0)
+      throw AgHatasi("CAD çekirdeğinin STEP okuyucusu çöktü (" + surec::sinyal_adi(c.sinyal) + "): " + yol.string());
+    if (!c.tamam())
+      throw AgHatasi("CAD çekirdeğinin STEP okuyucusu beklenmedik biçimde sona erdi (çıkış durumu " +
+                     kmq::metin::tam(c.cikis) + "): " + yol.string());
     if (y && y->tur == YanitTuru::HATA && y->alanlar.size() == 1) throw AgHatasi(std::string(y->alanlar[0]));
     std::vector<int64_t> v;
     if (!y || y->tur != YanitTuru::SEKIL || y->alanlar.size() != 2 || !alan_oku(y->alanlar[1], v))

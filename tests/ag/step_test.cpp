@@ -20,8 +20,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -415,6 +417,26 @@ TEST(StepOku, SureSiniri) {
             "STEP dosyası okunamadı: " + kutu + " — okuma süre sınırı aşıldı (1 s).");
   ASSERT_EQ(step_oku(kutu).size(), 1u);
   EXPECT_NEAR(step_oku(kutu)[0].hacim, 50000.0, 1e-6);
+}
+
+// A reading child that crashes or ends on its own names the reader's failure, not the file; the
+// next file reads.
+TEST(StepOku, OkuyucuCokerseOkuyucuAdlandirilir) {
+  struct Durum {
+    std::function<void()> okuma;
+    std::string beklenen;  // after the sentence's opening
+  };
+  const std::string kutu = fikstur("kutu_100x50x10.step");
+  const std::vector<Durum> durumlar = {
+      {[] { ::signal(SIGABRT, SIG_DFL), ::abort(); }, "çöktü (SIGABRT): " + kutu},
+      {[] { std::_Exit(3); }, "beklenmedik biçimde sona erdi (çıkış durumu 3): " + kutu},
+  };
+  for (const Durum& d : durumlar) {
+    AgArizasi ariza;
+    ariza.okuma = d.okuma;
+    EXPECT_EQ(hata_metni([&] { step_oku(kutu, ariza); }), "CAD çekirdeğinin STEP okuyucusu " + d.beklenen);
+  }
+  ASSERT_EQ(step_oku(kutu).size(), 1u);
 }
 
 // A fault inside a guarded kernel call becomes AgHatasi; the process's signal handlers are the
