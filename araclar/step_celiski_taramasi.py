@@ -149,7 +149,7 @@ def degisiklikler(metin, rnd, adet):
         sonuc.append(("kopuk", degistir(no, govde[:m.start()] + "#9999999" + govde[m.end():])))
     for no in sec({"B_SPLINE_CURVE_WITH_KNOTS", "B_SPLINE_SURFACE_WITH_KNOTS"}, adet):
         govde = k[no][1]
-        # The last list of plain numbers before the knot spec: the knots.
+        # The last list of plain numbers before the knot kind: the knots.
         listeler = list(re.finditer(r"\(([-+0-9.Ee,\s]+)\)", govde))
         if not listeler:
             continue

@@ -736,6 +736,17 @@ std::string metin_oku(const std::string& yol) {
   return t;
 }
 
+// The fixture's text with its first `eski` replaced by `yeni`, written to `yol`; false when the
+// text lacks `eski`.
+bool degistirip_yaz(const std::string& kaynak, const std::string& eski, const std::string& yeni, const fs::path& yol) {
+  std::string metin = metin_oku(kaynak);
+  const size_t yer = metin.find(eski);
+  if (yer == std::string::npos) return false;
+  metin.replace(yer, eski.size(), yeni);
+  std::ofstream(yol, std::ios::binary) << metin;
+  return true;
+}
+
 // The records of a STEP text by number: "#12 = CIRCLE('',#13,8.);" gives 12 -> "CIRCLE('',#13,8.)".
 std::map<long, std::string> kayitlar(const std::string& t) {
   std::map<long, std::string> k;
@@ -929,13 +940,8 @@ TEST(StepOku, YanlisYaDaKopukBasvuruluKatiAdiylaReddedilir) {
   test_yardimci::GeciciKlasor klasor("kmq_kopuk_basvuru");
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
-    const std::string metin = metin_oku(fikstur(d.fikstur));
-    const size_t yer = metin.find(d.eski);
-    ASSERT_NE(yer, std::string::npos);
-    std::string bozuk = metin;
-    bozuk.replace(yer, std::string(d.eski).size(), d.yeni);
     const fs::path yol = klasor.yol / (std::string(d.ad) + ".step");
-    std::ofstream(yol, std::ios::binary) << bozuk;
+    ASSERT_TRUE(degistirip_yaz(fikstur(d.fikstur), d.eski, d.yeni, yol));
     std::string ne;
     const Okunus o = okunus(yol, step_oku(fikstur(d.fikstur)), ne);
     if (*d.ret) {
@@ -999,13 +1005,8 @@ TEST(StepOku, YuzNumaralariOnarimdaDosyaSirasinda) {
   test_yardimci::GeciciKlasor klasor("kmq_yuz_sirasi");
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
-    const std::string metin = metin_oku(fikstur(d.fikstur));
-    const size_t yer = metin.find(d.eski);
-    ASSERT_NE(yer, std::string::npos);
-    std::string bozuk = metin;
-    bozuk.replace(yer, std::string(d.eski).size(), d.yeni);
     const fs::path yol = klasor.yol / (std::string(d.ad) + ".step");
-    std::ofstream(yol, std::ios::binary) << bozuk;
+    ASSERT_TRUE(degistirip_yaz(fikstur(d.fikstur), d.eski, d.yeni, yol));
     const std::vector<Kati> dogru = step_oku(fikstur(d.fikstur)), k = step_oku(yol);
     ASSERT_EQ(k.size(), dogru.size());
     for (size_t i = 0; i < k.size(); ++i) {
