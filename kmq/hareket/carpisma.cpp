@@ -2,11 +2,16 @@
 // solids, the Booleans of different steps side by side.
 #include "kmq/hareket/carpisma.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
@@ -156,6 +161,102 @@ Kutu nokta_kutusu(const Noktalar& V) {
 // The solids of one thread's Booleans: copies of their own, so that no two Booleans at once touch one shape.
 using Takim = std::map<int64_t, TopoDS_Shape>;
 
+// How far a face's true surface may reach beyond its triangles along a unit direction n (body frame):
+// the deviation d, only its part across m for a plane (m its normal; none when every edge is a
+// line) and for a cylinder (m its axis).
+struct YuzPayi {
+  V3 m = V3::Zero();
+  double d = 0.0;
+  bool yonlu = false;
+  double boyunca(const V3& n) const {
+    if (!yonlu) return d;
+    const double c = n.dot(m);
+    return d * std::sqrt(std::max(0.0, 1.0 - c * c));
+  }
+};
+
+// A solid's faces as the common-volume bound reads them.
+struct Dilim {
+  std::vector<YuzPayi> pay;  // pay[y - 1] for CAD face y
+  std::vector<V3> normal;    // normals of its plane faces, largest faces first, at most DILIM_YONU
+  double alan = 0.0;         // surface area (mm²)
+};
+constexpr size_t DILIM_YONU = 24;
+
+Dilim dilim(const ag::Kati& k, double sapma) {
+  return ag::cad_korumali("Katı " + no_metni(k.no) + " yüzleri okunamadı", [&] {
+    Dilim d;
+    TopTools_IndexedMapOfShape yuzler;
+    TopExp::MapShapes(*k.sekil, TopAbs_FACE, yuzler);
+    std::vector<std::pair<double, V3>> duzlemler;
+    for (int i = 1; i <= yuzler.Extent(); ++i) {
+      const TopoDS_Face& f = TopoDS::Face(yuzler.FindKey(i));
+      GProp_GProps g;
+      BRepGProp::SurfaceProperties(f, g);
+      d.alan += std::fabs(g.Mass());
+      const BRepAdaptor_Surface y(f);
+      YuzPayi p{V3::Zero(), sapma, false};
+      if (y.GetType() == GeomAbs_Plane) {
+        const gp_Dir n = y.Plane().Axis().Direction();
+        p.m = V3(n.X(), n.Y(), n.Z());
+        p.yonlu = true;
+        bool dogru = true;
+        for (TopExp_Explorer e(f, TopAbs_EDGE); e.More() && dogru; e.Next())
+          dogru = BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType() == GeomAbs_Line;
+        if (dogru) p.d = 0.0;
+        duzlemler.emplace_back(std::fabs(g.Mass()), p.m);
+      } else if (y.GetType() == GeomAbs_Cylinder) {
+        // Across the axis only while every edge keeps its height along it between its points: lines
+        // along the axis and circles about it.
+        const gp_Dir a = y.Cylinder().Axis().Direction();
+        p.m = V3(a.X(), a.Y(), a.Z());
+        p.yonlu = true;
+        for (TopExp_Explorer e(f, TopAbs_EDGE); e.More() && p.yonlu; e.Next()) {
+          const BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
+          p.yonlu = c.GetType() == GeomAbs_Line ||
+                    (c.GetType() == GeomAbs_Circle && c.Circle().Axis().Direction().IsParallel(a, 1e-9));
+        }
+      }
+      d.pay.push_back(p);
+    }
+    std::stable_sort(duzlemler.begin(), duzlemler.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [alan, n] : duzlemler) {
+      if (d.normal.size() == DILIM_YONU) break;
+      if (std::none_of(d.normal.begin(), d.normal.end(), [&](const V3& m) { return std::fabs(m.dot(n)) > 1.0 - 1e-9; }))
+        d.normal.push_back(n);
+    }
+    return d;
+  });
+}
+
+// The largest of n . x over the placed solid (vertices P, rotation R), its faces' deviation included.
+double dayanak(const Noktalar& P, const Ucgenler& F, const TamVektor& Y, const Dilim& d, const M3& R, const V3& n) {
+  const Eigen::VectorXd h = P * n;
+  const V3 nb = R.transpose() * n;
+  std::vector<double> pay(d.pay.size());
+  for (size_t i = 0; i < pay.size(); ++i) pay[i] = d.pay[i].boyunca(nb);
+  double en = -INFINITY;
+  for (Eigen::Index t = 0; t < F.rows(); ++t)
+    en = std::max(en, std::max({h(F(t, 0)), h(F(t, 1)), h(F(t, 2))}) + pay[static_cast<size_t>(Y(t) - 1)]);
+  return en;
+}
+
+double ortak_hacim_siniri(const Noktalar& PA, const Ucgenler& FA, const TamVektor& YA, const Dilim& DA, const M3& RA,
+                          const Noktalar& PB, const Ucgenler& FB, const TamVektor& YB, const Dilim& DB, const M3& RB) {
+  // Where A keeps to n . x <= h and B to n . x >= g, the common volume lies in a slab of width h - g,
+  // and any solid meets a slab of width w in at most w times half its surface area: each line across
+  // the slab through the solid crosses its surface at least twice.
+  double w = INFINITY;
+  for (const auto& [D, R] : {std::pair<const Dilim&, const M3&>(DA, RA), std::pair<const Dilim&, const M3&>(DB, RB)})
+    for (const V3& m : D.normal)
+      for (const double s : {1.0, -1.0}) {
+        const V3 n = s * (R * m);
+        w = std::min(w, dayanak(PA, FA, YA, DA, RA, n) + dayanak(PB, FB, YB, DB, RB, -n));
+      }
+  return std::max(w, 0.0) * 0.5 * std::min(DA.alan, DB.alan);
+}
+
 }  // namespace
 
 double _ucgen_uzakligi(const V3& a0, const V3& a1, const V3& a2, const V3& b0, const V3& b1, const V3& b2) {
@@ -259,6 +360,34 @@ std::optional<double> _ortak_hacim(const TopoDS_Shape& sa, const TopoDS_Shape& s
                           });
 }
 
+// Per solid, once per call: a private copy, its surface triangulation, volume, margin and faces.
+struct Hazirlik {
+  std::map<int64_t, ag::Kati> kopyalar;
+  std::map<int64_t, ag::YuzeyAgi> yuzey;
+  std::map<int64_t, double> hacim, pay;
+  std::map<int64_t, Dilim> dilimler;
+};
+
+Hazirlik hazirla(const std::vector<int64_t>& hepsi, const std::map<int64_t, const ag::Kati*>& katilar) {
+  // The margin also covers the triangulation's deviation from the true surface: the vertices lie
+  // on it, the surface between them up to the deviation off the triangles.
+  Hazirlik h;
+  auto& [kopyalar, yuzey, hacim, pay, dilimler] = h;
+  for (int64_t k : hepsi) {
+    kopyalar.emplace(k, kopya(*katilar.at(k)));
+    yuzey.emplace(k, ag::yuzey_agi(kopyalar.at(k)));
+  }
+  for (int64_t k : hepsi) hacim[k] = _hacim(*kopyalar.at(k).sekil);
+  for (int64_t k : hepsi) dilimler.emplace(k, dilim(kopyalar.at(k), ag::yuzey_sapmasi(kopyalar.at(k))));
+  for (int64_t k : hepsi) {
+    const Noktalar& v = yuzey.at(k).V;
+    double E = 0.0;
+    if (v.rows() > 0) E = (v.colwise().maxCoeff() - v.colwise().minCoeff()).maxCoeff();
+    pay[k] = KUTU_PAYI * std::max(E, KUTU_EN_AZ_BOY) + ag::yuzey_sapmasi(kopyalar.at(k));
+  }
+  return h;
+}
+
 }  // namespace
 
 Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
@@ -286,26 +415,11 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
   b.adim = s.n();
   if (ciftler.empty()) return b;
 
-  // Per solid, once per call: a private copy, its surface triangulation, volume and margin.
-  // The margin also covers the triangulation's deviation from the true surface: the vertices lie
-  // on it, the surface between them up to the deviation off the triangles.
-  std::map<int64_t, ag::Kati> kopyalar;
-  std::map<int64_t, ag::YuzeyAgi> yuzey;
-  std::map<int64_t, double> hacim, pay;
-  for (int64_t k : hepsi) {
-    kopyalar.emplace(k, kopya(*katilar.at(k)));
-    yuzey.emplace(k, ag::yuzey_agi(kopyalar.at(k)));
-  }
-  for (int64_t k : hepsi) hacim[k] = _hacim(*kopyalar.at(k).sekil);
-  for (int64_t k : hepsi) {
-    const Noktalar& v = yuzey.at(k).V;
-    double E = 0.0;
-    if (v.rows() > 0) E = (v.colwise().maxCoeff() - v.colwise().minCoeff()).maxCoeff();
-    pay[k] = KUTU_PAYI * std::max(E, KUTU_EN_AZ_BOY) + ag::yuzey_sapmasi(kopyalar.at(k));
-  }
+  auto [kopyalar, yuzey, hacim, pay, dilimler] = hazirla(hepsi, katilar);
 
-  // The pairs of each step that reach a Boolean: widened boxes that meet, then triangulations within
-  // both margins of each other (or one inside the other). Steps in order, pairs in list order.
+  // The pairs of each step that reach a Boolean: widened boxes that meet, triangulations within both
+  // margins of each other (or one inside the other), and a bound of the common volume above half the
+  // threshold. Steps in order, pairs in list order.
   struct Aday {
     int64_t adim;
     size_t cift;
@@ -315,8 +429,10 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
   kosut::dongu(n_adim, 8, [&](int64_t n) {
     std::map<int64_t, Noktalar> yerde;
     std::map<int64_t, Kutu> kutu;
+    std::map<int64_t, M3> donme;
     for (int64_t k : hepsi) {
       const auto [R, c0, r] = s.yer(k, n);
+      donme[k] = R;
       const Noktalar& p = yerde[k] =
           ((yuzey.at(k).V.rowwise() - c0.transpose()) * R.transpose()).rowwise() + r.transpose();
       const Kutu u = nokta_kutusu(p);
@@ -325,7 +441,12 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
     for (size_t i = 0; i < ciftler.size(); ++i) {
       const auto& [a, c] = ciftler[i];
       if (ayri(kutu[a], kutu[c])) continue;
-      if (!_yakin(yerde[a], yuzey.at(a).F, yerde[c], yuzey.at(c).F, pay.at(a) + pay.at(c))) continue;
+      const ag::YuzeyAgi &ya = yuzey.at(a), &yc = yuzey.at(c);
+      if (!_yakin(yerde[a], ya.F, yerde[c], yc.F, pay.at(a) + pay.at(c))) continue;
+      const double esik = std::max(HACIM_EN_AZ, HACIM_ORANI * std::min(hacim.at(a), hacim.at(c)));
+      if (ortak_hacim_siniri(yerde[a], ya.F, ya.Y, dilimler.at(a), donme[a], yerde[c], yc.F, yc.Y, dilimler.at(c),
+                             donme[c]) <= 0.5 * esik)
+        continue;
       adimda[static_cast<size_t>(n)].push_back(i);
     }
   });

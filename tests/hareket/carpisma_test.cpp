@@ -85,7 +85,7 @@ TEST(Carpisma, IkiKup) {
   const Bilgi b = denetle(s);
   EXPECT_EQ(b.cift, 1);
   EXPECT_EQ(b.adim, 21);
-  EXPECT_EQ(b.boolean, 16);  // steps 5 .. 20: touching boxes go on, touching faces are no collision
+  EXPECT_EQ(b.boolean, 15);  // steps 6 .. 20: at step 5 the faces only touch, no volume to measure
   EXPECT_GT(b.sure_s, 0.0);
   ASSERT_EQ(b.carpismalar.size(), 1u);
   const Carpisma& c = b.carpismalar[0];
@@ -270,6 +270,37 @@ TEST(Carpisma, KutularBulusurYuzeylerUzak) {
   ASSERT_EQ(ic.carpismalar.size(), 1u);
   EXPECT_EQ(ic.carpismalar[0].adimlar, (std::vector<int64_t>{0, 1, 2}));
   EXPECT_NEAR(ic.carpismalar[0].hacim, 8.0, 1e-9);
+}
+
+// Solids that rest on one another while turning, as linked parts do, share no volume a Boolean could
+// find: a box and a standing cylinder turning on a plate reach none. A Ø100 x 100 cylinder lying on
+// the plate 0.01 mm deep shares a lens of 1.333 mm³ (threshold 0.144) that its triangles miss at
+// some turns of its seam: the bound counts the deviation across the axis, the Boolean finds it.
+TEST(Carpisma, DegenYuzlerBooleanaGitmez) {
+  const kmq::ag::Kati levha = kutu(1, -40, -40, 0, 80, 80, 10);
+  const V3 c(1.0, -2.0, 3.0), p(5, 5, 0);  // the helper's reference point; the turning axis through p
+  const auto donus = [&](int64_t, int64_t k) {
+    const M3 R = Eigen::AngleAxisd(10.0 * k * std::numbers::pi / 180, V3::UnitZ()).toRotationMatrix();
+    return std::pair<M3, V3>{R, R * (c - p) + p - c};
+  };
+  const kmq::ag::Kati ayakta = kmq::ag::kati_bilgisi(
+      2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 10), gp_Dir(0, 0, 1)), 10.0, 30.0).Shape()));
+  for (const kmq::ag::Kati& ust : {kutu(2, -10, -3, 10, 30, 12, 8), ayakta}) {
+    const Bilgi b = denetle(sonuc({levha, ust}, {2}, {1}, 36, donus));
+    EXPECT_EQ(b.boolean, 0);
+    EXPECT_TRUE(b.carpismalar.empty());
+  }
+  const double R = 50.0, h = 0.01;
+  const double mercek = 100.0 * (R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(2 * R * h - h * h));
+  for (double derece = 0.0; derece < 4.0; derece += 0.25) {
+    const double a = derece * std::numbers::pi / 180.0;
+    const gp_Ax2 eksen(gp_Pnt(-50, 0, 10 + R - h), gp_Dir(1, 0, 0), gp_Dir(0, std::cos(a), std::sin(a)));
+    const kmq::ag::Kati yatik =
+        kmq::ag::kati_bilgisi(2, TopoDS::Solid(BRepPrimAPI_MakeCylinder(eksen, R, 100.0).Shape()));
+    const Bilgi b = denetle(sonuc({kutu(1, -60, -60, 0, 120, 120, 10), yatik}, {2}, {1}, 1));
+    ASSERT_EQ(b.carpismalar.size(), 1u) << derece << "°";
+    EXPECT_NEAR(b.carpismalar[0].hacim, mercek, 1e-3 * mercek);
+  }
 }
 
 // Distances between two triangles, by hand: planes apart, side by side, edge against edge, a
