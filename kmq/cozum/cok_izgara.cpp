@@ -898,7 +898,12 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBol
       if (kumeler.valid()) kume = kumeler.get();
     }
     if (!kati.empty()) {
-      // an aggregate lies in one solid (its members' couplings all do)
+      // an aggregate lies in one solid (its members' couplings all do). Letting the tie into the
+      // coarse space did worse: on a bearing on a shaft (119 k dof, 79 CG iterations with the
+      // slaves taken out, the fused twin 30-32), each tied slave node in the aggregate of its
+      // heaviest master took 133, its rows of the tentative prolongator its masters' by the shape
+      // values 134. The iterations follow the penalty's scale: 79, 38 and 31 at a thousand, a
+      // hundred and ten times E / h.
       std::vector<int> kaba(static_cast<std::size_t>(ks));
       for (std::size_t i = 0; i < kume.size(); ++i) kaba[kume[i]] = kati[i];
       kati.swap(kaba);
