@@ -214,7 +214,8 @@ class HareketPaneli : public QWidget {
   // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
   HareketIsi::Surucu surucu;
 
-  // Starts a run on a worker; false when refused (no model, a run active, no joint). bekle: keeps
+  // Starts a run on a worker; false when refused (no model, a run active, no joint, a ground solid
+  // number past 64 bits: that one in the box of a failed run). bekle: keeps
   // handling events until the worker has ended and its reports are handled.
   bool hesapla(bool bekle = false);
 

@@ -75,11 +75,6 @@ bool HareketPaneli::hesapla(bool bekle) {
              "uyari");
     return false;
   }
-  // A ground solid's number is echoed as typed, not as the 64-bit bound it was read as.
-  if (const auto asan = zemin_asimi(zemin_kutu->text().toStdString())) {
-    p->ileti("Hareket", "Zemin katısı " + *asan + " yok (sayı çok büyük).", "uyari");
-    return false;
-  }
   durdur();
   ilerleme_kutu->clear();
   _t0 = simdi();
@@ -89,6 +84,13 @@ bool HareketPaneli::hesapla(bool bekle) {
   gunluk::yaz("Hareket: " + std::filesystem::path(g.dosya).filename().string() + ", " +
               std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) + " motor, " +
               std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
+  // A ground solid past 64 bits is refused as the model refuses a missing one, but with the number
+  // as typed, not the 64-bit bound it was read as; no worker is started.
+  if (const auto asan = zemin_asimi(zemin_kutu->text().toStdString())) {
+    _hata(QString::fromStdString("Zemin katısı " + *asan + " yok (dosyada " +
+                                 std::to_string(p->model_katilari().size()) + " katı var)."));
+    return false;
+  }
   auto* is = new HareketIsi(std::move(g), p->model_katilari(), this, surucu);
   is_ = is;
   connect(is, &HareketIsi::ilerleme, this,
