@@ -235,8 +235,12 @@ class HareketPaneli : public QWidget {
   // The box the shown solids take over the whole motion (x0, y0, z0, x1, y1, z1; mm): their boxes'
   // corners at every sample. None without a result or a solid with a box.
   std::optional<std::array<double, 6>> supurulen_kutu() const;
+  // True when the view shows every corner of the shown solids' boxes at sample s inside its window
+  // (also while there is no view).
+  bool gorunumde(int64_t s) const;
   // Shows sample s (the slider's value when none); nothing without a result. Without gorunume only
-  // the instant's texts and the plot's cursor follow; the view is left as it is.
+  // the instant's texts and the plot's cursor follow; the view is left as it is. Outside playback, an
+  // instant the view does not hold whole fits the view to supurulen_kutu, as playback does.
   void goster(std::optional<int64_t> s = std::nullopt, bool gorunume = true);
   // Stops playback; puts moved solids back and clears motion colours when there were any.
   void yerine_koy();
