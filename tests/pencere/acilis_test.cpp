@@ -7,8 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -462,6 +465,46 @@ TEST(PencereAcilis, SecilenAnKatiyiGorundeTutar) {
       EXPECT_EQ(gorunum_disinda(*w, k), 0) << "sample " << k;
     }
   }
+}
+
+// A calculation file without its result member opens the set-up and says so in the opening box;
+// the box shows the whole sentence (its text needs no more height than the box gives it).
+TEST(PencereAcilis, SonucKismiYokIletisiTamGorunur) {
+  const fs::path k = klasor("sonuc_kismi_yok");
+  const Kayit kayit(k);
+  const auto u = uyeler(kayit.velk);
+  std::vector<zip::Yazilacak> z;
+  for (const auto& [ad, bayt] : u)
+    if (ad != "sonuc.npz") z.push_back({ad, bayt});
+  ASSERT_EQ(z.size() + 1, u.size());
+  const fs::path eksik = k / "eksik.velk";
+  yaz(eksik, zip::yaz(z, "Hesap dosyası"));
+  const std::string cumle = "Hesap dosyasında sonuç kısmı yok: ayarlar yüklendi, yeniden hesaplayın.";
+  std::optional<std::string> metin;
+  bool sigiyor = false;
+  uygulama();
+  QTimer bekci;
+  bekci.setInterval(50);
+  QObject::connect(&bekci, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    QApplication::processEvents();
+    metin = S(m->text());
+    for (const QLabel* l : m->findChildren<QLabel*>())
+      if (l->text() == m->text()) sigiyor = l->heightForWidth(l->width()) <= l->height() || !l->wordWrap();
+    m->grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "pencere_acilis" / "sonuc_kismi_yok.png").string()));
+    m->accept();
+  });
+  bekci.start();
+  uygulama().setProperty("_sessiz", false);
+  std::unique_ptr<AnaPencere> w(ac(eksik.string()));
+  uygulama().setProperty("_sessiz", true);
+  bekci.stop();
+  ASSERT_TRUE(metin);
+  EXPECT_NE(metin->find(cumle), std::string::npos) << *metin;
+  EXPECT_TRUE(sigiyor);
+  EXPECT_EQ(durum(*w).sonuc, nullptr);
+  EXPECT_EQ(durum(*w).kosullar.size(), 2u);
 }
 
 // A stored solid the part does not have stops the opening before the window changes.
