@@ -68,10 +68,10 @@ inline constexpr double KONUM_TOL = 1e-9;                               // large
 inline constexpr double OLU_NOKTA = 1e-7;                               // dead point: smallest / largest singular value
 inline constexpr double MONTAJ_TOL = 0.01;                              // mm a body may move at the first position
 inline constexpr double SURTUNME_HIZ = 1e-9;                            // mm/s or rad/s without friction force
-inline constexpr double DONME_ADIMI = 0.05;      // rad a body may turn in one free-motion sub-step
-inline constexpr int64_t ALT_ADIM_EN_COK = 100;  // free-motion sub-steps per sample at most
-inline constexpr double ENERJI_TOL = 1e-3;       // energy balance, relative to its scale
-inline constexpr int64_t EN_AZ_ADIM = 2;         // time steps of a run
+inline constexpr double DONME_ADIMI = 0.05;       // rad a body may turn in one free-motion sub-step
+inline constexpr int64_t ALT_ADIM_EN_COK = 1000;  // free-motion sub-steps per sample at most
+inline constexpr double ENERJI_TOL = 1e-3;        // energy balance, relative to its scale
+inline constexpr int64_t EN_AZ_ADIM = 2;          // time steps of a run
 inline constexpr int64_t EN_COK_ADIM = 1'000'000'000;
 inline constexpr std::pair<double, double> SURE_ARALIGI{1e-6, 1e6};  // s, analysis duration
 // Physical ranges of the model's numbers (magnitudes); beyond them the results overflow.

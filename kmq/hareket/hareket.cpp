@@ -485,8 +485,10 @@ void ZamanDongusu::alt_adimlar(double t0, double t1, const std::function<void(do
 }
 
 // End of the next sub-step from t towards the sample time t1: the rest of the interval split
-// evenly into pieces in which no body turns more than DONME_ADIMI (|ω| h + |α| h² / 2), at most
-// ALT_ADIM_EN_COK sub-steps (yapilan done) per sample.
+// evenly into pieces in which no body turns more than DONME_ADIMI (|ω| h + |α| h² / 2). A sample
+// that needs more than ALT_ADIM_EN_COK sub-steps (yapilan done) is refused at once with the
+// sentence of a position not solved: longer sub-steps would carry the bodies off their joints, and
+// only shorter samples follow such a motion.
 double ZamanDongusu::alt_adim_sonu(double t, double t1, int64_t yapilan) const {
   const double kalan = t1 - t;
   double h = kalan;
@@ -496,9 +498,9 @@ double ZamanDongusu::alt_adim_sonu(double t, double t1, int64_t yapilan) const {
     if (payda > 0.0 && std::isfinite(payda)) h = std::min(h, 2.0 * DONME_ADIMI / payda);
   }
   const double parca = std::ceil(kalan / h);
-  const int64_t hak = ALT_ADIM_EN_COK - yapilan;
-  if (!(parca > 1.0) || hak <= 1) return t1;
-  return t + kalan / std::min(parca, static_cast<double>(hak));
+  if (!(parca > 1.0)) return t1;
+  if (parca > static_cast<double>(ALT_ADIM_EN_COK - yapilan)) throw serbest_konum_hatasi(t1);
+  return t + kalan / parca;
 }
 
 // Positions and velocities of free motion onto the constraints at t (t_ornek names the sample in

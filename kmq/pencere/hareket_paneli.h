@@ -214,7 +214,8 @@ class HareketPaneli : public QWidget {
   // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
   HareketIsi::Surucu surucu;
 
-  // Starts a run on a worker; false when refused (no model, a run active, no joint). bekle: keeps
+  // Starts a run on a worker; false when refused (no model, a run active, no joint, a ground solid
+  // number past 64 bits: that one in the box of a failed run). bekle: keeps
   // handling events until the worker has ended and its reports are handled.
   bool hesapla(bool bekle = false);
 
@@ -234,8 +235,12 @@ class HareketPaneli : public QWidget {
   // The box the shown solids take over the whole motion (x0, y0, z0, x1, y1, z1; mm): their boxes'
   // corners at every sample. None without a result or a solid with a box.
   std::optional<std::array<double, 6>> supurulen_kutu() const;
+  // True when the view shows every corner of the shown solids' boxes at sample s inside its window
+  // (also while there is no view).
+  bool gorunumde(int64_t s) const;
   // Shows sample s (the slider's value when none); nothing without a result. Without gorunume only
-  // the instant's texts and the plot's cursor follow; the view is left as it is.
+  // the instant's texts and the plot's cursor follow; the view is left as it is. Outside playback, an
+  // instant the view does not hold whole fits the view to supurulen_kutu, as playback does.
   void goster(std::optional<int64_t> s = std::nullopt, bool gorunume = true);
   // Stops playback; puts moved solids back and clears motion colours when there were any.
   void yerine_koy();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "kmq/hareket/aktarim.h"
@@ -75,11 +76,6 @@ bool HareketPaneli::hesapla(bool bekle) {
              "uyari");
     return false;
   }
-  // A ground solid's number is echoed as typed, not as the 64-bit bound it was read as.
-  if (const auto asan = zemin_asimi(zemin_kutu->text().toStdString())) {
-    p->ileti("Hareket", "Zemin katısı " + *asan + " yok (sayı çok büyük).", "uyari");
-    return false;
-  }
   durdur();
   ilerleme_kutu->clear();
   _t0 = simdi();
@@ -89,6 +85,13 @@ bool HareketPaneli::hesapla(bool bekle) {
   gunluk::yaz("Hareket: " + std::filesystem::path(g.dosya).filename().string() + ", " +
               std::to_string(g.mafsallar.size()) + " mafsal, " + std::to_string(g.motorlar.size()) + " motor, " +
               std::to_string(g.adim) + " adım; " + birlestir(aciklamalar, "; "));
+  // A ground solid past 64 bits is refused as the model refuses a missing one, but with the number
+  // as typed, not the 64-bit bound it was read as; no worker is started.
+  if (const auto asan = zemin_asimi(zemin_kutu->text().toStdString())) {
+    _hata(QString::fromStdString("Zemin katısı " + *asan + " yok (dosyada " +
+                                 std::to_string(p->model_katilari().size()) + " katı var)."));
+    return false;
+  }
   auto* is = new HareketIsi(std::move(g), p->model_katilari(), this, surucu);
   is_ = is;
   connect(is, &HareketIsi::ilerleme, this,
@@ -254,13 +257,44 @@ HareketPaneli::AnRenkleri HareketPaneli::an_renkleri(int64_t s) const {
   return a;
 }
 
-std::optional<std::array<double, 6>> HareketPaneli::supurulen_kutu() const {
-  if (!sonuc) return std::nullopt;
-  const std::vector<int64_t> g = gosterilen(*p);
+namespace {
+
+// The records of the shown solids, in view order (none for a number the window does not hold).
+std::vector<const ag::Kati*> gosterilen_kayitlar(const pencere::HareketPenceresi& p) {
+  const std::vector<int64_t> g = gosterilen(p);
   std::vector<const ag::Kati*> kayit(g.size(), nullptr);
   for (size_t i = 0; i < g.size(); ++i)
-    for (const ag::Kati& k : p->model_katilari())
+    for (const ag::Kati& k : p.model_katilari())
       if (k.no == g[i]) kayit[i] = &k;
+  return kayit;
+}
+
+// Calls f with each corner of the shown solids' boxes placed by y (mm); duranlar: solids without a
+// placement (at rest) too.
+void koseleri_gez(const std::vector<const ag::Kati*>& kayit, const std::map<int64_t, goruntu::Yerlesim>& y,
+                  bool duranlar, const std::function<void(const Eigen::Vector3d&)>& f) {
+  for (size_t i = 0; i < kayit.size(); ++i) {
+    const auto it = y.find(static_cast<int64_t>(i));
+    if (kayit[i] == nullptr || (it == y.end() && !duranlar)) continue;
+    const auto& k = kayit[i]->kutu;
+    Eigen::Matrix3d R = Eigen::Matrix3d::Identity();
+    Eigen::Vector3d o = Eigen::Vector3d::Zero();
+    if (it != y.end()) {
+      for (int a = 0; a < 3; ++a) {
+        for (int c = 0; c < 3; ++c) R(a, c) = it->second.R[a][c];
+        o[a] = it->second.o[a];
+      }
+    }
+    for (int kose = 0; kose < 8; ++kose)
+      f(R * Eigen::Vector3d(k[kose & 1 ? 3 : 0], k[kose & 2 ? 4 : 1], k[kose & 4 ? 5 : 2]) + o);
+  }
+}
+
+}  // namespace
+
+std::optional<std::array<double, 6>> HareketPaneli::supurulen_kutu() const {
+  if (!sonuc) return std::nullopt;
+  const std::vector<const ag::Kati*> kayit = gosterilen_kayitlar(*p);
   const double sonsuz = std::numeric_limits<double>::infinity();
   std::array<double, 6> b{sonsuz, sonsuz, sonsuz, -sonsuz, -sonsuz, -sonsuz};
   const auto ekle = [&](const Eigen::Vector3d& x) {
@@ -269,27 +303,22 @@ std::optional<std::array<double, 6>> HareketPaneli::supurulen_kutu() const {
       b[a + 3] = std::max(b[a + 3], x[a]);
     }
   };
-  for (int64_t s = 0; s < sonuc->n(); ++s) {
-    const std::map<int64_t, goruntu::Yerlesim> y = yerler(s);
-    for (size_t i = 0; i < g.size(); ++i) {
-      const auto it = y.find(static_cast<int64_t>(i));
-      if (kayit[i] == nullptr || (it == y.end() && s > 0)) continue;  // a solid at rest counts once
-      const auto& k = kayit[i]->kutu;
-      Eigen::Matrix3d R = Eigen::Matrix3d::Identity();
-      Eigen::Vector3d o = Eigen::Vector3d::Zero();
-      if (it != y.end()) {
-        for (int a = 0; a < 3; ++a) {
-          for (int c = 0; c < 3; ++c) R(a, c) = it->second.R[a][c];
-          o[a] = it->second.o[a];
-        }
-      }
-      for (int kose = 0; kose < 8; ++kose)
-        ekle(R * Eigen::Vector3d(k[kose & 1 ? 3 : 0], k[kose & 2 ? 4 : 1], k[kose & 4 ? 5 : 2]) + o);
-    }
-  }
+  for (int64_t s = 0; s < sonuc->n(); ++s) koseleri_gez(kayit, yerler(s), s == 0, ekle);  // a solid at rest counts once
   for (double x : b)
     if (!std::isfinite(x)) return std::nullopt;
   return b;
+}
+
+bool HareketPaneli::gorunumde(int64_t s) const {
+  goruntu::Goruntu* v = p->gorunum();
+  if (v == nullptr || !v->hazir()) return true;
+  const double en = v->width() * v->devicePixelRatioF(), boy = v->height() * v->devicePixelRatioF();
+  bool icinde = true;
+  koseleri_gez(gosterilen_kayitlar(*p), yerler(s), true, [&](const Eigen::Vector3d& x) {
+    const auto [u, w] = v->ekran_noktasi(x[0], x[1], x[2]);
+    if (u < 0 || w < 0 || u > en || w > boy) icinde = false;
+  });
+  return icinde;
 }
 
 void HareketPaneli::goster(std::optional<int64_t> s_, bool gorunume) {
@@ -303,6 +332,9 @@ void HareketPaneli::goster(std::optional<int64_t> s_, bool gorunume) {
     p->olcegi_gizle();
   }
   if (v != nullptr) v->kati_yerleri(yerler(s));
+  // A chosen instant stays in view with the fit playback starts with (playback has fitted already).
+  if (v != nullptr && !zamanlayici->isActive() && !gorunumde(s))
+    if (const auto b = supurulen_kutu()) v->kutuya_sigdir(*b);
   AnRenkleri r = an_renkleri(s);
   if (v != nullptr) v->kati_renkleri(r.katilar);
   if (gorunume && r.yuzler != _yapisik_yuzler) {

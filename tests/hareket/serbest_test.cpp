@@ -331,27 +331,35 @@ TEST(HareketSerbest, DisMomentTekMafsal) {
   for (const auto& u : f.uyarilar) EXPECT_EQ(u.rfind("Enerji", 0), std::string::npos) << u;
 }
 
+// The four-bar of 10 mm cubes below (crank 40, coupler 120, rocker 80, ground 100; the fourth cube
+// the ground), its crank turned by DORTKUP_M N·mm from rest, over T in n samples.
+constexpr double DORTKUP_M = 200;
+const Ucluk DORTKUP_C{136.666667, 71.102430, 0};
+Sonuc dortkup(double T, int64_t n) {
+  Girdi g;
+  g.malzeme = MALZEME;
+  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}},
+                 {"doner", 2, 1, {40, 0, 0}, {0, 0, 1}},
+                 {"doner", 3, 2, DORTKUP_C, {0, 0, 1}},
+                 {"doner", 3, 0, {100, 0, 0}, {0, 0, 1}}};
+  g.zemin = {4};
+  g.dis_yukler = {{1, {0, 0, 0}, {0, 0, DORTKUP_M}}};
+  g.sure = T;
+  g.adim = n;
+  g.carpisma = false;
+  return hesapla(
+      g, [](const std::string&) {},
+      std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 40, 0, 0, 10, 10, 10),
+                                 kutu(3, 100, 50, 0, 10, 10, 10), kutu(4, 100, 0, 0, 10, 10, 10)});
+}
+
 TEST(HareketSerbest, DortKupDisMomentEnerjiDengesi) {
   // A free four-bar of 10 mm cubes (crank 40, coupler 120, rocker 80, ground 100; the fourth cube
   // the ground), its crank turned by 200 N·mm from rest: by 0.2 s it turns at 2 700 rad/s, about
   // 0.8 rad per sample at 3 600 samples a second. The bodies' kinetic energy, taken from the stored
   // motion, equals the moment's work M·θ throughout.
-  const double M = 200;
-  Girdi g;
-  g.malzeme = MALZEME;
-  g.mafsallar = {{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}},
-                 {"doner", 2, 1, {40, 0, 0}, {0, 0, 1}},
-                 {"doner", 3, 2, {136.666667, 71.102430, 0}, {0, 0, 1}},
-                 {"doner", 3, 0, {100, 0, 0}, {0, 0, 1}}};
-  g.zemin = {4};
-  g.dis_yukler = {{1, {0, 0, 0}, {0, 0, M}}};
-  g.sure = 0.2;
-  g.adim = 720;
-  g.carpisma = false;
-  const Sonuc s = hesapla(
-      g, [](const std::string&) {},
-      std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 40, 0, 0, 10, 10, 10),
-                                 kutu(3, 100, 50, 0, 10, 10, 10), kutu(4, 100, 0, 0, 10, 10, 10)});
+  const double M = DORTKUP_M;
+  const Sonuc s = dortkup(0.2, 720);
   ASSERT_EQ(s.govde_katilari, (std::vector<int64_t>{1, 2, 3}));
   const Eigen::VectorXd th = z_acisi(s, 0);
   const int64_t son = s.n() - 1;
@@ -359,6 +367,50 @@ TEST(HareketSerbest, DortKupDisMomentEnerjiDengesi) {
   for (int64_t k = 1; k < s.n(); ++k) {
     const double W = M * th[k];
     EXPECT_NEAR(kup_kinetik(s, k), W, 0.01 * W) << k;
+  }
+  ASSERT_TRUE(s.enerji_sapmasi);
+  EXPECT_LT(*s.enerji_sapmasi, 1e-3);
+  for (const auto& u : s.uyarilar) EXPECT_EQ(u.rfind("Enerji", 0), std::string::npos) << u;
+}
+
+TEST(HareketSerbest, DortKupKabaOrneklerdeIzlenir) {
+  // The same four-bar in samples of 15 ms: by 0.15 s the crank turns about 30 rad a sample, and the
+  // sub-steps follow it as they do at fine samples. Each sample's coupler and rocker against the
+  // closed-form four-bar at the crank's angle (the two circles about the crank pin and the rocker's
+  // pivot, on the assembly's branch); the kinetic energy against the moment's work.
+  const Sonuc s = dortkup(0.15, 10);
+  ASSERT_EQ(s.n(), 11);
+  using V2 = Eigen::Vector2d;
+  const V2 D(100, 0), B0(40, 0), C0(DORTKUP_C[0], DORTKUP_C[1]);
+  const double L2 = (C0 - B0).norm(), L3 = (C0 - D).norm();
+  const auto aci = [](const V2& v) { return std::atan2(v.y(), v.x()); };
+  const auto z_donmesi = [&](int64_t k, int64_t b) {
+    const M3 R = matris(s.R, k, b);
+    return std::atan2(R(1, 0), R(0, 0));
+  };
+  const auto fark = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * PI)); };
+  double en_buyuk_fark = 0.0;
+  for (int64_t k = 0; k < s.n(); ++k) {
+    const double phi = z_donmesi(k, 0);
+    const V2 B(40 * std::cos(phi), 40 * std::sin(phi));
+    const double d = (D - B).norm(), a = (L2 * L2 - L3 * L3 + d * d) / (2 * d);
+    const V2 u = (D - B) / d;
+    const V2 C = B + a * u + std::sqrt(L2 * L2 - a * a) * V2(-u.y(), u.x());
+    en_buyuk_fark = std::max({en_buyuk_fark, fark(z_donmesi(k, 1), aci(C - B) - aci(C0 - B0)),
+                              fark(z_donmesi(k, 2), aci(C - D) - aci(C0 - D))});
+  }
+  EXPECT_LT(en_buyuk_fark, 1e-6);
+  EXPECT_GT(s.w(s.n() - 1, 2) * (s.zaman[1] - s.zaman[0]), 25.0);  // rad a sample at the end
+  // The moment's work M·θ against the kinetic energy: samples too far apart to count the crank's
+  // turns from its speeds, so the whole turns are those nearest the energy and the crank's angle
+  // within its turn must match it (1e-4 of the energy is within 0,02 rad here).
+  double onceki = 0.0;
+  for (int64_t k = 1; k < s.n(); ++k) {
+    const double E = kup_kinetik(s, k), phi = z_donmesi(k, 0);
+    const double th = phi + 2 * PI * std::nearbyint((E / DORTKUP_M - phi) / (2 * PI));
+    EXPECT_NEAR(E, DORTKUP_M * th, 1e-4 * E) << k;
+    EXPECT_GT(th, onceki) << k;
+    onceki = th;
   }
   ASSERT_TRUE(s.enerji_sapmasi);
   EXPECT_LT(*s.enerji_sapmasi, 1e-3);

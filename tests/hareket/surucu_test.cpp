@@ -476,8 +476,9 @@ TEST(HareketSurucu, DogrusalMotorKutleyiGorur) {
 }
 
 // A free four-bar of 10 mm cubes, the crank under 200 N·mm: the motion runs away within a few
-// steps. Whether the step itself fails (its Jacobian no longer finite) or the projection after it,
-// plain or with joint friction, the run ends in the free-motion sentence at the sample's instant.
+// steps. Whether a sample needs more sub-steps than it may take, the step itself fails (its
+// Jacobian no longer finite) or the projection after it, plain or with joint friction, the run ends
+// in the free-motion sentence at the sample's instant.
 // (With joint friction the sub-steps carry it through 360 samples: coarser samples there.)
 TEST(HareketSurucu, SerbestAdimIraksarsaAnlikCumle) {
   const std::vector<kmq::ag::Kati> katilar{kutu(1, 0, 0, 0, 10, 10, 10), kutu(2, 10, 0, 0, 10, 10, 10),

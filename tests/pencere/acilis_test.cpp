@@ -7,8 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -387,37 +390,121 @@ TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
   EXPECT_EQ(w->goruntu()->kip(), "model");
 }
 
+// Corners of the beam's box at sample s that the view shows outside its window.
+int gorunum_disinda(AnaPencere& w, int64_t s) {
+  const hareket_paneli::HareketPaneli& h = *w.hareket_paneli();
+  const std::array<double, 6>& b = durum(w).katilar.at(0).kutu;
+  const QWidget* g = w.goruntu();
+  const double olcek = g->devicePixelRatioF();
+  const goruntu::Yerlesim y = h.yerler(s).at(0);
+  int disarida = 0;
+  for (int kose = 0; kose < 8; ++kose) {
+    const double x[3] = {b[kose & 1 ? 3 : 0], b[kose & 2 ? 4 : 1], b[kose & 4 ? 5 : 2]};
+    double p[3];
+    for (int a = 0; a < 3; ++a) p[a] = y.R[a][0] * x[0] + y.R[a][1] * x[1] + y.R[a][2] * x[2] + y.o[a];
+    const auto [u, v] = w.goruntu()->ekran_noktasi(p[0], p[1], p[2]);
+    if (u < 0 || v < 0 || u > g->width() * olcek || v > g->height() * olcek) ++disarida;
+  }
+  return disarida;
+}
+
+std::unique_ptr<AnaPencere> hareketle_ac(const HareketKayit& hk) {
+  uygulama().setProperty("_sessiz", true);
+  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->goruntu()->hazir(); }, 10000));
+  EXPECT_NE(w->hareket_paneli()->sonuc, nullptr);
+  return w;
+}
+
 // Playback keeps the beam in view: at every instant of its turn about the pin the corners of its
 // box lie inside the view, also where it swings far below and behind where it rests.
 TEST(PencereAcilis, OynatmaKatiyiGorundeTutar) {
-  const fs::path k = klasor("oynatma");
-  const HareketKayit hk(k);
-  uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
+  const HareketKayit hk(klasor("oynatma"));
+  std::unique_ptr<AnaPencere> w = hareketle_ac(hk);
   hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
   ASSERT_NE(h.sonuc, nullptr);
   h.oynat();
   h.durdur();
-  const std::array<double, 6>& b = durum(*w).katilar.at(0).kutu;
-  const QWidget* g = w->goruntu();
-  const double olcek = g->devicePixelRatioF();
   int disarida = 0;
   for (int64_t s = 0; s < h.sonuc->n(); ++s) {
-    const goruntu::Yerlesim y = h.yerler(s).at(0);
-    for (int kose = 0; kose < 8; ++kose) {
-      const double x[3] = {b[kose & 1 ? 3 : 0], b[kose & 2 ? 4 : 1], b[kose & 4 ? 5 : 2]};
-      double p[3];
-      for (int a = 0; a < 3; ++a) p[a] = y.R[a][0] * x[0] + y.R[a][1] * x[1] + y.R[a][2] * x[2] + y.o[a];
-      const auto [u, v] = w->goruntu()->ekran_noktasi(p[0], p[1], p[2]);
-      if (u < 0 || v < 0 || u > g->width() * olcek || v > g->height() * olcek) ++disarida;
-    }
+    disarida += gorunum_disinda(*w, s);
     h.goster(s);
   }
   EXPECT_EQ(disarida, 0);
   h.kaydirici->setValue(static_cast<int>(h.sonuc->n() / 4));
   pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "oynatma.png").string());
+}
+
+// An instant chosen without playback (the slider, the largest joint force's instant) keeps the
+// beam in view too: the view, fitted to the beam at rest, takes it wherever it has turned.
+TEST(PencereAcilis, SecilenAnKatiyiGorundeTutar) {
+  const HareketKayit hk(klasor("secilen_an"));
+  const fs::path resim = fs::path(KMQ_INSA) / "pencere_acilis";
+  for (const bool en_buyuk : {false, true}) {
+    SCOPED_TRACE(en_buyuk ? "en büyük kuvvet anı" : "kaydırıcı");
+    std::unique_ptr<AnaPencere> w = hareketle_ac(hk);
+    hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
+    ASSERT_NE(h.sonuc, nullptr);
+    w->sekmeler()->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
+    QApplication::processEvents();
+    int64_t s = h.sonuc->n() / 4;
+    if (en_buyuk) {
+      h.en_buyuk_ana_git();
+      s = h.kaydirici->value();
+      ASSERT_GT(s, 0);
+    } else {
+      h.kaydirici->setValue(static_cast<int>(s));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(gorunum_disinda(*w, s), 0) << "sample " << s;
+    pencere_resmi(w.get(), w->goruntu(), (resim / (en_buyuk ? "en_buyuk_an.png" : "secilen_an.png")).string());
+    // Back at rest and every instant after: no corner leaves the view.
+    for (int64_t k = 0; k < h.sonuc->n(); ++k) {
+      h.kaydirici->setValue(static_cast<int>(k));
+      EXPECT_EQ(gorunum_disinda(*w, k), 0) << "sample " << k;
+    }
+  }
+}
+
+// A calculation file without its result member opens the set-up and says so in the opening box;
+// the box shows the whole sentence (its text needs no more height than the box gives it).
+TEST(PencereAcilis, SonucKismiYokIletisiTamGorunur) {
+  const fs::path k = klasor("sonuc_kismi_yok");
+  const Kayit kayit(k);
+  const auto u = uyeler(kayit.velk);
+  std::vector<zip::Yazilacak> z;
+  for (const auto& [ad, bayt] : u)
+    if (ad != "sonuc.npz") z.push_back({ad, bayt});
+  ASSERT_EQ(z.size() + 1, u.size());
+  const fs::path eksik = k / "eksik.velk";
+  yaz(eksik, zip::yaz(z, "Hesap dosyası"));
+  const std::string cumle = "Hesap dosyasında sonuç kısmı yok: ayarlar yüklendi, yeniden hesaplayın.";
+  std::optional<std::string> metin;
+  bool sigiyor = false;
+  uygulama();
+  QTimer bekci;
+  bekci.setInterval(50);
+  QObject::connect(&bekci, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    QApplication::processEvents();
+    metin = S(m->text());
+    for (const QLabel* l : m->findChildren<QLabel*>())
+      if (l->text() == m->text()) sigiyor = l->heightForWidth(l->width()) <= l->height() || !l->wordWrap();
+    m->grab().save(QString::fromStdString((fs::path(KMQ_INSA) / "pencere_acilis" / "sonuc_kismi_yok.png").string()));
+    m->accept();
+  });
+  bekci.start();
+  uygulama().setProperty("_sessiz", false);
+  std::unique_ptr<AnaPencere> w(ac(eksik.string()));
+  uygulama().setProperty("_sessiz", true);
+  bekci.stop();
+  ASSERT_TRUE(metin);
+  EXPECT_NE(metin->find(cumle), std::string::npos) << *metin;
+  EXPECT_TRUE(sigiyor);
+  EXPECT_EQ(durum(*w).sonuc, nullptr);
+  EXPECT_EQ(durum(*w).kosullar.size(), 2u);
 }
 
 // A stored solid the part does not have stops the opening before the window changes.

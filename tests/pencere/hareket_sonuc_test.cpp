@@ -433,13 +433,30 @@ TEST(HareketCalisma, Hatalar) {
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + d.ileti + "\n"), std::string::npos);
   }
 
-  // A ground solid past 64 bits: refused with the number as typed, no worker.
-  h.zemin_kutu->setText("99999999999999999999");
-  durum(*p.w).son_ileti.reset();
-  EXPECT_FALSE(h.hesapla());
-  ASSERT_TRUE(durum(*p.w).son_ileti);
-  EXPECT_EQ(durum(*p.w).son_ileti->second, "Zemin katısı 99999999999999999999 yok (sayı çok büyük).");
-  EXPECT_EQ(h.is_, nullptr);
+  // A missing ground solid is a refused input: the model's sentence in the failed run's box, the
+  // number as typed also past 64 bits (no worker is started for that one).
+  h.surucu = nullptr;
+  const struct {
+    std::string zemin;
+    bool calisir;
+  } zeminler[] = {{"7", true}, {"4; 99999999999999999999", false}};
+  for (const auto& z : zeminler) {
+    h.zemin_kutu->setText(QString::fromStdString(z.zemin));
+    durum(*p.w).son_ileti.reset();
+    EXPECT_EQ(h.hesapla(true), z.calisir) << z.zemin;
+    EXPECT_EQ(h.is_, nullptr);
+    const std::string no = z.zemin.substr(z.zemin.rfind(' ') + 1);
+    const std::string ileti = "Zemin katısı " + no + " yok (dosyada 1 katı var).";
+    ASSERT_TRUE(durum(*p.w).son_ileti) << z.zemin;
+    EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket hesaplanamadı");
+    EXPECT_EQ(durum(*p.w).son_ileti->second, ileti);
+    const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
+    ASSERT_FALSE(s.empty());
+    EXPECT_TRUE(std::regex_match(s.back(), std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s.back();
+    EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Hesaplanamadı.");
+    EXPECT_EQ(h.sonuc, onceki);
+    EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + ileti + "\n"), std::string::npos);
+  }
   h.zemin_kutu->clear();
 
   // No joint: a warning, the log kept, no worker.
