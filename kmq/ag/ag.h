@@ -156,7 +156,8 @@ class OkumaTutucu {
 // none; an empty list where they are not known): the repairs keep the faces in that order, and a
 // solid whose faces cannot follow it says so in its repair notes. cevrilen, when given, holds for
 // each solid the file's numbers of the faces that the reader turned against their sense flag in
-// the file: each is named in a repair note, with the faces it then folds onto.
+// the file: each is named in a repair note, and a solid where one of them then folds onto a
+// neighbour along their edge is refused naming them (AgHatasi).
 std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari = {},
                           const std::vector<std::vector<int64_t>>& cevrilen = {});
 // The record of a solid. A shape that cannot be a part though its numbers are in range (its box

@@ -839,9 +839,9 @@ TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no, std::vector<int64_t
 }
 
 // The faces the reader turned against their sense flag in the file (the file's numbers; son the
-// file's number of each face of the solid) named in its notes: those that agree with their
-// neighbours then in one note, each that folds onto a neighbour along an edge in a note of its own
-// (a face of another part: an edge of it stored the wrong way round made the kernel turn it).
+// file's number of each face of the solid) named in its notes. A turned face that then folds onto
+// a neighbour along an edge is another face than the file's (an edge of it stored the wrong way
+// round made the kernel turn it, and the file gives no single reading): BelirsizYay naming it.
 void cevrilenleri_an(const TopoDS_Solid& kati, int64_t no, const std::vector<int64_t>& dosyada,
                      const std::vector<int64_t>& son) {
   std::vector<int> duz;
@@ -856,9 +856,9 @@ void cevrilenleri_an(const TopoDS_Solid& kati, int64_t no, const std::vector<int
     }
     std::string komsu;
     for (size_t i = 0; i < katlanan.size(); ++i) komsu += (i ? ", yüz " : "yüz ") + tam_metni(katlanan[i]);
-    onarildi(no, "yüz " + tam_metni(yuz) + " dosyada kabuğuna ters yönde yazılmış, yönü çevrildi; ama ortak " +
-                     "kenarlarında " + komsu + " üzerine katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters " +
-                     "yazılmış olabilir; parça dosyadakinden başka okunmuş olabilir)");
+    throw BelirsizYay("Katı " + tam_metni(no) + ", yüz " + tam_metni(yuz) +
+                      " dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında " + komsu +
+                      " üzerine katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters yazılmış olabilir)");
   }
   if (duz.empty()) return;
   std::string ad = duz.size() == 1 ? "yüz " : "yüzler ";

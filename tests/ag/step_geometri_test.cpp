@@ -187,20 +187,21 @@ TEST(StepGeometri, TersYazilanYuzNotlu) {
 // reads the long way round its tube (the bar's bend 1 216 mm³ instead of 10 153, the shaft's
 // shoulder fillet 735,7 mm² instead of 211,7, a cutout's corner 3,5 mm² instead of 1,2) with its
 // vertices on their curves and its boundary below one turn. The reader turns the face, which
-// then folds onto its neighbours along their common edge: named with them.
+// then folds onto its neighbours along their common edge: refused naming them.
 TEST(StepGeometri, TersEgriliYuzKatlanir) {
   const struct {
     std::string dosya, eski, yeni;
     std::string metin;
   } durumlar[] = {
       {fikstur("mil_omuzlu.step"), "#89 = EDGE_CURVE('',#22,#90,#92,.T.);", "#89 = EDGE_CURVE('',#22,#90,#92,.F.);",
-       "yüz 2 dosyada kabuğuna ters yönde yazılmış, yönü çevrildi; ama ortak kenarlarında yüz 1, yüz 4 üzerine "
-       "katlanıyor"},
+       "Katı 1, yüz 2 dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında yüz 1, yüz 4 üzerine "
+       "katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters yazılmış olabilir)."},
+      // the fixture's own turned face 3 folds onto the broken face 8 too, and is named first
       {fikstur("cubuk_ters_yuz.step"), "#161 = EDGE_CURVE('',#88,#162,#164,.T.);",
-       "#161 = EDGE_CURVE('',#88,#162,#164,.F.);", "yüz 8 dosyada kabuğuna ters yönde yazılmış, yönü çevrildi; ama"},
+       "#161 = EDGE_CURVE('',#88,#162,#164,.F.);", "Katı 1, yüz 3 dosyada kabuğuna ters yönde yazılmış; çevrilince"},
       {fikstur("levha_kare_delikli.step"), "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.T.);",
        "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.F.);",
-       "yüz 55 dosyada kabuğuna ters yönde yazılmış, yönü çevrildi; ama ortak kenarlarında yüz 56, yüz 57"},
+       "Katı 1, yüz 55 dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında yüz 56, yüz 57"},
   };
   test_yardimci::GeciciKlasor klasor("kmq_ters_egri");
   int n = 0;
@@ -210,9 +211,7 @@ TEST(StepGeometri, TersEgriliYuzKatlanir) {
     std::ofstream(yol, std::ios::binary) << degistir(d.dosya, d.eski, d.yeni);
     std::vector<Kati> k;
     const std::string hata = hata_metni(yol, k);
-    ASSERT_EQ(hata, "");
-    ASSERT_EQ(k.size(), 1u);
-    EXPECT_NE(notlari(k[0]).find(d.metin), std::string::npos) << notlari(k[0]);
+    EXPECT_NE(hata.find("STEP dosyası okunamadı: " + yol.string() + " — " + d.metin), std::string::npos) << hata;
     // The intact fixture's faces fold nowhere.
     const std::vector<Kati> dogru = step_oku(d.dosya);
     for (size_t y = 1; y <= dogru[0].yuzler.size(); ++y)
