@@ -154,8 +154,12 @@ class OkumaTutucu {
 // and so is a face stored against its shell.
 // yuz_nolari, when given, holds for each solid the file's number of each of its faces (0 for
 // none; an empty list where they are not known): the repairs keep the faces in that order, and a
-// solid whose faces cannot follow it says so in its repair notes.
-std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari = {});
+// solid whose faces cannot follow it says so in its repair notes. cevrilen, when given, holds for
+// each solid the file's numbers of the faces that the reader turned against their sense flag in
+// the file: each is named in a repair note, and a solid where one of them then folds onto a
+// neighbour along their edge is refused naming them (AgHatasi).
+std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari = {},
+                          const std::vector<std::vector<int64_t>>& cevrilen = {});
 // The record of a solid. A shape that cannot be a part though its numbers are in range (its box
 // reaching STEP_EN_BUYUK_KOORDINAT, a face area not finite or negative, a volume not finite or
 // beyond its box): AgHatasi "Katı <n> ölçülemedi: <why>; CAD dosyası bozuk olabilir.".

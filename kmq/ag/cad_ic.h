@@ -124,5 +124,8 @@ double step_toleransi(std::string_view metin);
 // reason for refusing the file when a face is another face than the file's, or its boundary still
 // winds round its surface once the repairs are done; empty when none.
 std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans);
+// The faces of the solid (numbers from 1) that leave an edge they share with face `yuz` on its own
+// side, folding onto it; along a sound edge two faces leave it in different directions.
+std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz);
 
 }  // namespace kmq::ag::ortak

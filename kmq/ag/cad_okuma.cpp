@@ -24,6 +24,7 @@
 #include <StepShape_ClosedShell.hxx>
 #include <StepShape_ConnectedFaceSet.hxx>
 #include <StepShape_Face.hxx>
+#include <StepShape_FaceSurface.hxx>
 #include <StepShape_FacetedBrep.hxx>
 #include <StepShape_HArray1OfFace.hxx>
 #include <StepShape_HArray1OfOrientedClosedShell.hxx>
@@ -49,6 +50,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -127,14 +129,23 @@ TopoDS_Shape katiya_koy(const TopoDS_Shape& s, const TopTools_MapOfShape& kayitl
   return c;
 }
 
+// A face's sense flag in the file, and which shell of its solid lists it (the outer one 1).
+struct DosyaYonu {
+  bool ayni = true;
+  int kabuk = 0;
+};
+
 // The number (from 1) of each face of a solid record in the file's order (its outer shell's
-// faces, then its voids'), keyed by what the kernel made of the face; returns how many faces the
-// record lists (each once).
+// faces, then its voids'), keyed by what the kernel made of the face, and into `yon` its sense
+// flag; returns how many faces the record lists (each once).
 int64_t yuz_numaralari(const Handle(StepShape_ManifoldSolidBrep) & k, const Handle(Transfer_TransientProcess) & tp,
-                       std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no) {
+                       std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no,
+                       std::unordered_map<const TopoDS_TShape*, DosyaYonu>& yon) {
   int64_t n = 0;
+  int kabuk_no = 0;
   std::unordered_set<const Standard_Transient*> ayri;
   auto kabuk = [&](const Handle(StepShape_ConnectedFaceSet) & c) {
+    ++kabuk_no;
     if (c.IsNull() || c->CfsFaces().IsNull()) return;
     for (int i = 1; i <= c->NbCfsFaces(); ++i) {
       ++n;
@@ -143,7 +154,12 @@ int64_t yuz_numaralari(const Handle(StepShape_ManifoldSolidBrep) & k, const Hand
       ayri.insert(y.get());
       const TopoDS_Shape s = TransferBRep::ShapeResult(tp, y);
       if (s.IsNull()) continue;
-      for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) dosya_no.emplace(f.Current().TShape().get(), n);
+      const Handle(StepShape_FaceSurface) yuzey = Handle(StepShape_FaceSurface)::DownCast(y);
+      for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) {
+        dosya_no.emplace(f.Current().TShape().get(), n);
+        if (!yuzey.IsNull())
+          yon.emplace(f.Current().TShape().get(), DosyaYonu{yuzey->SameSense() == Standard_True, kabuk_no});
+      }
     }
   };
   kabuk(k->Outer());
@@ -267,6 +283,29 @@ const char* kati_turu(const Handle(StepShape_ManifoldSolidBrep) & k) {
   return "MANIFOLD_SOLID_BREP";
 }
 
+// The file's numbers of the faces of a solid read (h) whose sense the reader turned against the
+// file's flag, to agree with the faces around them: of each shell, the faces whose sense differs
+// from its flag, or the others where those are more (a shell stated inside out, or a closed
+// surface whose flag reads reversed, is turned as a whole, which moves no face against another).
+std::vector<int64_t> ters_yazilanlar(const TopTools_IndexedMapOfShape& h,
+                                     const std::unordered_map<const TopoDS_TShape*, int64_t>& dosya_no,
+                                     const std::unordered_map<const TopoDS_TShape*, DosyaYonu>& yon) {
+  std::map<int, std::pair<std::vector<int64_t>, std::vector<int64_t>>> kabuklar;  // (turned, kept)
+  for (int i = 1; i <= h.Extent(); ++i) {
+    const auto y = yon.find(h(i).TShape().get());
+    if (y == yon.end()) continue;
+    auto& [ters, duz] = kabuklar[y->second.kabuk];
+    ((h(i).Orientation() == TopAbs_FORWARD) == y->second.ayni ? duz : ters).push_back(dosya_no.at(h(i).TShape().get()));
+  }
+  std::vector<int64_t> sonuc;
+  for (const auto& [kabuk, k] : kabuklar) {
+    const std::vector<int64_t>& az = k.first.size() > k.second.size() ? k.second : k.first;
+    sonuc.insert(sonuc.end(), az.begin(), az.end());
+  }
+  std::sort(sonuc.begin(), sonuc.end());
+  return sonuc;
+}
+
 // The shape read, with every shell that the file gives as a solid's boundary and the kernel
 // handed back alone (it did not close) put into a solid of its own in its place (each placement
 // of it): that solid is then mended or refused, never dropped with the others renumbered. The
@@ -274,9 +313,10 @@ const char* kati_turu(const Handle(StepShape_ManifoldSolidBrep) & k) {
 // they differ, naming the solid (and the reference to nothing in it or in its placement, of
 // `kopuk_metinde`), empty when they agree. yuz_nolari receives, for each solid of the shape
 // handed back, its number of faces and the file's number of each, or 0 faces where the file's
-// numbers do not fit its faces.
+// numbers do not fit its faces; cevrilen, the same way, the file's numbers of the faces that the
+// reader turned against their sense flag (see ters_yazilanlar).
 TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBasvuru>& kopuk_metinde,
-                         std::string& eksik, std::vector<int64_t>& yuz_nolari) {
+                         std::string& eksik, std::vector<int64_t>& yuz_nolari, std::vector<int64_t>& cevrilen) {
   const TopoDS_Shape sekil = okuyucu.OneShape();
   const Handle(XSControl_TransferReader) aktarim = okuyucu.WS()->TransferReader();
   const Handle(Interface_InterfaceModel) model = okuyucu.WS()->Model();
@@ -306,6 +346,7 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
   std::vector<TopoDS_Shape> okunan(dosya.size());
   TopTools_MapOfShape kayitli, acik;
   std::unordered_map<const TopoDS_TShape*, int64_t> dosya_no;
+  std::unordered_map<const TopoDS_TShape*, DosyaYonu> yon;
   for (size_t i = 0; i < dosya.size(); ++i) {
     const TopoDS_Shape s = TransferBRep::ShapeResult(aktarim->TransientProcess(), dosya[i].kayit);
     okunan[i] = s;
@@ -314,7 +355,7 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
     // them: where the kernel split a face, made one anew or left one out, its own order stays (as
     // the numbering has always been).
     std::unordered_map<const TopoDS_TShape*, int64_t> bunun;
-    const int64_t listelenen = yuz_numaralari(dosya[i].kayit, aktarim->TransientProcess(), bunun);
+    const int64_t listelenen = yuz_numaralari(dosya[i].kayit, aktarim->TransientProcess(), bunun, yon);
     TopTools_IndexedMapOfShape yuzleri;
     TopExp::MapShapes(s, TopAbs_FACE, yuzleri);
     if (yuzleri.Extent() == listelenen && tek_tek(s, bunun)) {
@@ -378,10 +419,14 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
     TopExp::MapShapes(e.Current(), TopAbs_FACE, h);
     if (!tek_tek(e.Current(), dosya_no)) {
       yuz_nolari.push_back(0);
+      cevrilen.push_back(0);
       continue;
     }
     yuz_nolari.push_back(h.Extent());
     for (int i = 1; i <= h.Extent(); ++i) yuz_nolari.push_back(dosya_no.at(h(i).TShape().get()));
+    const std::vector<int64_t> t = ters_yazilanlar(h, dosya_no, yon);
+    cevrilen.push_back(static_cast<int64_t>(t.size()));
+    cevrilen.insert(cevrilen.end(), t.begin(), t.end());
   }
   return sonuc;
 }
@@ -451,7 +496,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
           try {
             if (ariza.okuma) ariza.okuma();
             TopoDS_Shape sekil;
-            std::vector<int64_t> yuz_nolari;
+            std::vector<int64_t> yuz_nolari, cevrilen;
             buyuk_yiginda(STEP_YIGINI, [&] {
               sekil = cad_korumali(okunamadi, [&] {
                 STEPControl_Reader okuyucu;
@@ -464,7 +509,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
                 if (durum != IFSelect_RetDone) throw AgHatasi(okunamadi);
                 okuyucu.TransferRoots();
                 std::string eksik;
-                TopoDS_Shape s = katilariyla(okuyucu, kopuk, eksik, yuz_nolari);
+                TopoDS_Shape s = katilariyla(okuyucu, kopuk, eksik, yuz_nolari, cevrilen);
                 if (!eksik.empty()) throw AgHatasi(okunamadi + " — " + eksik + ".");
                 return s;
               });
@@ -472,7 +517,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::ostringstream o;
             if (!sekil.IsNull())
               BinTools::Write(sekil, o, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-            yanit = YanitYazici(YanitTuru::SEKIL).alan(o.str()).alan(yuz_nolari).bayt();
+            yanit = YanitYazici(YanitTuru::SEKIL).alan(o.str()).alan(yuz_nolari).alan(cevrilen).bayt();
           } catch (const std::bad_alloc&) {
             yanit = YanitYazici(YanitTuru::BELLEK).bayt();
           } catch (const AgHatasi& e) {
@@ -496,20 +541,23 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
       throw AgHatasi("CAD çekirdeğinin STEP okuyucusu beklenmedik biçimde sona erdi (çıkış durumu " +
                      kmq::metin::tam(c.cikis) + "): " + yol.string());
     if (y && y->tur == YanitTuru::HATA && y->alanlar.size() == 1) throw AgHatasi(std::string(y->alanlar[0]));
-    std::vector<int64_t> v;
-    if (!y || y->tur != YanitTuru::SEKIL || y->alanlar.size() != 2 || !alan_oku(y->alanlar[1], v))
+    std::vector<int64_t> v, c_v;
+    if (!y || y->tur != YanitTuru::SEKIL || y->alanlar.size() != 3 || !alan_oku(y->alanlar[1], v) ||
+        !alan_oku(y->alanlar[2], c_v))
       throw AgHatasi(okunamadi);
-    // For each solid its number of faces and the file's number of each.
-    std::vector<std::vector<int64_t>> yuz_nolari;
-    {
-      for (size_t i = 0; i < v.size();) {
-        const int64_t n = v[i++];
-        if (n < 0 || static_cast<size_t>(n) > v.size() - i) throw AgHatasi(okunamadi);
-        yuz_nolari.emplace_back(v.begin() + static_cast<std::ptrdiff_t>(i),
-                                v.begin() + static_cast<std::ptrdiff_t>(i) + n);
+    // For each solid its number of faces and the file's number of each; and of the faces the
+    // reader turned.
+    auto parcala = [&](const std::vector<int64_t>& d) {
+      std::vector<std::vector<int64_t>> p;
+      for (size_t i = 0; i < d.size();) {
+        const int64_t n = d[i++];
+        if (n < 0 || static_cast<size_t>(n) > d.size() - i) throw AgHatasi(okunamadi);
+        p.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(i), d.begin() + static_cast<std::ptrdiff_t>(i) + n);
         i += static_cast<size_t>(n);
       }
-    }
+      return p;
+    };
+    const std::vector<std::vector<int64_t>> yuz_nolari = parcala(v), cevrilen = parcala(c_v);
     // Measurement recurses along the shape as the transfer did.
     try {
       buyuk_yiginda(STEP_YIGINI, [&] {
@@ -519,7 +567,7 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::istringstream g{std::string(y->alanlar[0])};
             BinTools::Read(sekil, g);
           }
-          std::vector<Kati> v = sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil, yuz_nolari);
+          std::vector<Kati> v = sekil.IsNull() ? std::vector<Kati>{} : katilar(sekil, yuz_nolari, cevrilen);
           celiski = geometri_celiskisi(v, tolerans);
           return v;
         });

@@ -1,10 +1,13 @@
 // The check of a solid read against the file's own tolerance: vertices on their curves, curves on
-// their surfaces, and faces that bound one turn of their surface at most.
+// their surfaces, and faces that bound one turn of their surface at most; and faces folding onto
+// a neighbour along their edge.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepLProp_SLProps.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -266,6 +270,82 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
     if (!celiski.empty()) return celiski;
   }
   return {};
+}
+
+namespace {
+
+// Two faces fold onto each other at an edge where the directions into them across it are within
+// this cosine of each other at each point measured (about 2.6 degrees).
+constexpr double KATLANMA_KOSINUSU = 0.999;
+// Points of the edge measured, as fractions of its range.
+constexpr double KATLANMA_ORNEKLERI[] = {0.25, 0.5, 0.75};
+
+// The direction into the face across its edge at fraction f of the edge's range: the face's normal
+// crossed with the edge's tangent, both as the face runs them (which leaves the face's own sense
+// out). None where the kernel gives either no direction.
+std::optional<gp_Vec> ice_dogru(const TopoDS_Face& yuz, const TopoDS_Edge& kenar, double f) {
+  double a, b;
+  const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(kenar, yuz, a, b);
+  if (pc.IsNull()) return std::nullopt;
+  const double t = a + f * (b - a);
+  const gp_Pnt2d uv = pc->Value(t);
+  const BRepAdaptor_Surface s(yuz, false);
+  BRepLProp_SLProps p(s, uv.X(), uv.Y(), 1, Precision::Confusion());
+  if (!p.IsNormalDefined()) return std::nullopt;
+  gp_Vec n = p.Normal();
+  if (yuz.Orientation() == TopAbs_REVERSED) n.Reverse();
+  gp_Pnt q;
+  gp_Vec teget;
+  BRepAdaptor_Curve(kenar, yuz).D1(t, q, teget);
+  if (kenar.Orientation() == TopAbs_REVERSED) teget.Reverse();
+  const gp_Vec d = n.Crossed(teget);
+  if (d.Magnitude() <= Precision::Confusion() * std::max(1.0, teget.Magnitude())) return std::nullopt;
+  return d.Normalized();
+}
+
+// Whether the faces leave their common edge (as each runs it) in one direction at every point
+// measured.
+bool katlaniyor(const TopoDS_Face& a, const TopoDS_Edge& ka, const TopoDS_Face& b, const TopoDS_Edge& kb) {
+  int olculen = 0;
+  for (const double f : KATLANMA_ORNEKLERI) {
+    const std::optional<gp_Vec> da = ice_dogru(a, ka, f), db = ice_dogru(b, kb, f);
+    if (!da || !db) continue;
+    if (da->Dot(*db) <= KATLANMA_KOSINUSU) return false;
+    ++olculen;
+  }
+  return olculen > 0;
+}
+
+}  // namespace
+
+std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz) {
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
+  std::vector<int> sonuc;
+  if (yuz < 1 || yuz > yuzler.Extent()) return sonuc;
+  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
+  TopExp::MapShapesAndAncestors(kati, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
+  const TopoDS_Face& bu = TopoDS::Face(yuzler(yuz));
+  for (TopExp_Explorer e(bu, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& kenar = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(kenar) || BRep_Tool::IsClosed(kenar, bu) || !kenar_yuz.Contains(kenar)) continue;
+    for (TopTools_ListIteratorOfListOfShape y(kenar_yuz.FindFromKey(kenar)); y.More(); y.Next()) {
+      const int no = yuzler.FindIndex(y.Value());
+      if (no == yuz || no < 1 || std::find(sonuc.begin(), sonuc.end(), no) != sonuc.end()) continue;
+      // The face as the solid holds it, and the edge as that face runs it.
+      const TopoDS_Face& oteki = TopoDS::Face(yuzler(no));
+      for (TopExp_Explorer k(oteki, TopAbs_EDGE); k.More(); k.Next()) {
+        if (!k.Current().IsSame(kenar)) continue;
+        try {
+          if (katlaniyor(bu, kenar, oteki, TopoDS::Edge(k.Current()))) sonuc.push_back(no);
+        } catch (const Standard_Failure&) {
+        }
+        break;
+      }
+    }
+  }
+  std::sort(sonuc.begin(), sonuc.end());
+  return sonuc;
 }
 
 }  // namespace kmq::ag::ortak

@@ -838,9 +838,39 @@ TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no, std::vector<int64_t
   return sonuc;
 }
 
+// The faces the reader turned against their sense flag in the file (the file's numbers; son the
+// file's number of each face of the solid) named in its notes. A turned face that then folds onto
+// a neighbour along an edge is another face than the file's (an edge of it stored the wrong way
+// round made the kernel turn it, and the file gives no single reading): BelirsizYay naming it.
+void cevrilenleri_an(const TopoDS_Solid& kati, int64_t no, const std::vector<int64_t>& dosyada,
+                     const std::vector<int64_t>& son) {
+  std::vector<int> duz;
+  for (size_t j = 0; j < son.size(); ++j) {
+    if (son[j] <= 0 || std::find(dosyada.begin(), dosyada.end(), son[j]) == dosyada.end()) continue;
+    const int yuz = static_cast<int>(j) + 1;
+    const std::vector<int> katlanan =
+        cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return katlanan_komsular(kati, yuz); });
+    if (katlanan.empty()) {
+      duz.push_back(yuz);
+      continue;
+    }
+    std::string komsu;
+    for (size_t i = 0; i < katlanan.size(); ++i) komsu += (i ? ", yüz " : "yüz ") + tam_metni(katlanan[i]);
+    throw BelirsizYay("Katı " + tam_metni(no) + ", yüz " + tam_metni(yuz) +
+                      " dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında " + komsu +
+                      " üzerine katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters yazılmış olabilir)");
+  }
+  if (duz.empty()) return;
+  std::string ad = duz.size() == 1 ? "yüz " : "yüzler ";
+  for (size_t i = 0; i < duz.size(); ++i) ad += (i ? ", " : "") + tam_metni(duz[i]);
+  onarildi(no, ad + (duz.size() == 1 ? ": dosyada kabuğuna ters yönde yazılmış; yönü çevrildi"
+                                     : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
+}
+
 }  // namespace
 
-std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari) {
+std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari,
+                          const std::vector<std::vector<int64_t>>& cevrilen) {
   std::vector<Kati> k;
   for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
     const int64_t no = static_cast<int64_t>(k.size()) + 1;
@@ -876,6 +906,8 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vect
     }
     if (const std::string ne = sirasi_bozuk(son); !ne.empty())
       onarildi(no, "yüzleri dosyadaki sırada tutulamadı: " + ne);
+    if (const size_t i = static_cast<size_t>(no - 1); i < cevrilen.size())
+      cevrilenleri_an(*k.back().sekil, no, cevrilen[i], son);
     k.back().onarimlar = std::move(notlar);
   }
   return k;

@@ -1,6 +1,6 @@
 // Geometry that contradicts its topology in a STEP file: the file's tolerance read with its unit,
-// and files edited so that a radius or a vertex no longer fits the rest, read against the shapes
-// they come from.
+// files edited so that a radius, a vertex or an edge's sense no longer fits the rest, and faces
+// stored against their shell, read against the shapes they come from.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +144,81 @@ TEST(StepGeometri, CelisenYaricapVeKoseler) {
   }
 }
 
+// The notes of a solid, one a line.
+std::string notlari(const Kati& k) {
+  std::string s;
+  for (const std::string& o : k.onarimlar) s += o + "\n";
+  return s;
+}
+
+// A face stored against its shell (its sense flag flipped) is turned by the reader to agree with
+// its neighbours: named in a note, its number and the part kept. A closed surface of one face
+// whose flag reads reversed is turned as a whole, which moves no face against another: no note.
+TEST(StepGeometri, TersYazilanYuzNotlu) {
+  const struct {
+    std::string dosya, eski, yeni;
+    std::string metin;  // the note, empty for none
+  } durumlar[] = {
+      {fikstur("bspline_kutu.step"), "#17 = ADVANCED_FACE('',(#18),#31,.F.);", "#17 = ADVANCED_FACE('',(#18),#31,.T.);",
+       "yüz 1: dosyada kabuğuna ters yönde yazılmış; yönü çevrildi\n"},
+      {fikstur("bspline_kutu.step"), "#17 = ADVANCED_FACE('',(#18),#31,.F.);", "#17 = ADVANCED_FACE('',(#18),#31,.F.);",
+       ""},
+      // the fixture's own torus face stored against its shell
+      {fikstur("cubuk_ters_yuz.step"), "#157 = ADVANCED_FACE(", "#157 = ADVANCED_FACE(",
+       "yüz 3: dosyada kabuğuna ters yönde yazılmış; yönü çevrildi\n"},
+      {fikstur("elipsoid_a20_b10.step"), "#17 = ADVANCED_FACE('',(#18),#22,.F.);",
+       "#17 = ADVANCED_FACE('',(#18),#22,.T.);", ""},
+      {fikstur("elipsoid_a20_b10.step"), "#17 = ADVANCED_FACE('',(#18),#22,.F.);",
+       "#17 = ADVANCED_FACE('',(#18),#22,.F.);", ""},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_ters_yuz");
+  int n = 0;
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.dosya + ": " + d.yeni);
+    const fs::path yol = klasor.yol / ("d" + std::to_string(n++) + ".step");
+    std::ofstream(yol, std::ios::binary) << degistir(d.dosya, d.eski, d.yeni);
+    const std::vector<Kati> k = step_oku(yol);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(notlari(k[0]), d.metin);
+  }
+}
+
+// An edge's curve stored against its sense on a torus or a fillet's cylinder: the face then
+// reads the long way round its tube (the bar's bend 1 216 mm³ instead of 10 153, the shaft's
+// shoulder fillet 735,7 mm² instead of 211,7, a cutout's corner 3,5 mm² instead of 1,2) with its
+// vertices on their curves and its boundary below one turn. The reader turns the face, which
+// then folds onto its neighbours along their common edge: refused naming them.
+TEST(StepGeometri, TersEgriliYuzKatlanir) {
+  const struct {
+    std::string dosya, eski, yeni;
+    std::string metin;
+  } durumlar[] = {
+      {fikstur("mil_omuzlu.step"), "#89 = EDGE_CURVE('',#22,#90,#92,.T.);", "#89 = EDGE_CURVE('',#22,#90,#92,.F.);",
+       "Katı 1, yüz 2 dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında yüz 1, yüz 4 üzerine "
+       "katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters yazılmış olabilir)."},
+      // the fixture's own turned face 3 folds onto the broken face 8 too, and is named first
+      {fikstur("cubuk_ters_yuz.step"), "#161 = EDGE_CURVE('',#88,#162,#164,.T.);",
+       "#161 = EDGE_CURVE('',#88,#162,#164,.F.);", "Katı 1, yüz 3 dosyada kabuğuna ters yönde yazılmış; çevrilince"},
+      {fikstur("levha_kare_delikli.step"), "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.T.);",
+       "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.F.);",
+       "Katı 1, yüz 55 dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında yüz 56, yüz 57"},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_ters_egri");
+  int n = 0;
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.dosya + ": " + d.yeni);
+    const fs::path yol = klasor.yol / ("d" + std::to_string(n++) + ".step");
+    std::ofstream(yol, std::ios::binary) << degistir(d.dosya, d.eski, d.yeni);
+    std::vector<Kati> k;
+    const std::string hata = hata_metni(yol, k);
+    EXPECT_NE(hata.find("STEP dosyası okunamadı: " + yol.string() + " — " + d.metin), std::string::npos) << hata;
+    // The intact fixture's faces fold nowhere.
+    const std::vector<Kati> dogru = step_oku(d.dosya);
+    for (size_t y = 1; y <= dogru[0].yuzler.size(); ++y)
+      EXPECT_TRUE(ortak::katlanan_komsular(*dogru[0].sekil, static_cast<int>(y)).empty()) << "yüz " << y;
+  }
+}
+
 // The fixtures as written read with no note and the volumes of their closed forms; the bracket,
 // whose arcs the exporter left within 3e-15 mm of its vertices, too.
 TEST(StepGeometri, SaglamDosyalarNotsuz) {
@@ -155,6 +230,9 @@ TEST(StepGeometri, SaglamDosyalarNotsuz) {
       {fikstur("levha_delikli.step"), 100.0 * 60 * 10 - PI * 3 * 3 * 10},
       {fikstur("kutu_100x50x10.step"), 100.0 * 50 * 10},
       {fikstur("kure_r15.step"), 4.0 / 3 * PI * 15 * 15 * 15},
+      {fikstur("elipsoid_a20_b10.step"), 4.0 / 3 * PI * 10 * 10 * 20},
+      {fikstur("mil_omuzlu.step"), NAN},
+      {fikstur("levha_kare_delikli.step"), NAN},
       {kosebent(), NAN},
   };
   for (const auto& d : durumlar) {

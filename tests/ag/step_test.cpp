@@ -978,7 +978,7 @@ TEST(StepOku, KopukKullanimliYerlesimAdiylaReddedilir) {
 }
 
 // Faces keep the numbers of the file's order through what the reading mends: a face's sense
-// flag flipped (the kernel turns it back), a decreasing knot vector on an edge (the kernel
+// flag flipped (the kernel turns it back, named), a decreasing knot vector on an edge (the kernel
 // parts the shell there and it is sewn again, with a note), a face listed twice in a shell,
 // a face turned in a solid of an assembly. Each face is the intact file's face of that number.
 TEST(StepOku, YuzNumaralariOnarimdaDosyaSirasinda) {
@@ -991,7 +991,7 @@ TEST(StepOku, YuzNumaralariOnarimdaDosyaSirasinda) {
   };
   const std::vector<Durum> durumlar = {
       {"yuz_ters", "bspline_kutu.step", "#17 = ADVANCED_FACE('',(#18),#31,.F.);",
-       "#17 = ADVANCED_FACE('',(#18),#31,.T.);", ""},
+       "#17 = ADVANCED_FACE('',(#18),#31,.T.);", "yüz 1: dosyada kabuğuna ters yönde yazılmış; yönü çevrildi"},
       {"dugum_ters", "bspline_kutu.step", ".F.,.F.,(2,    2),(0.,10.),.PIECEWISE_BEZIER_KNOTS.);\n#28 =",
        ".F.,.F.,(2,    2),(10.,0.),.PIECEWISE_BEZIER_KNOTS.);\n#28 =",
        "dış sınırı 3 parça halindeydi: yüzleri dikildi"},
