@@ -423,6 +423,22 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
     EXPECT_FALSE(sonra.var("Ağ kuruluyor"));
   }
 
+  // A copy record that names a solid of another shape (the plate) is refused; the file stays.
+  {
+    npz::Arsiv a = npz::oku(k.yol / "kopya.npz");
+    for (auto& [ad, d] : a)
+      if (ad == "k3_kaynak") {
+        d = npz::tamlar(std::vector<int64_t>{1});
+        d.sekil = {};
+      }
+    npz::yaz(k.yol / "kopya.npz", a, true);
+    EXPECT_EQ(
+        hata_metni<AgHatasi>(g),
+        "Ağ dosyası bu montaja ait değil (katı 3: başka bir katının kopyası olarak kayıtlı); dosyayı silip yeniden "
+        "ağlayın.");
+    EXPECT_TRUE(fs::is_regular_file(k.yol / "kopya.npz"));
+  }
+
   // A damaged archive stops the run with the mesh error.
   std::ofstream(k.yol / "kopya.npz", std::ios::trunc) << "bozuk";
   EXPECT_TRUE(hata_metni<AgHatasi>(g).ends_with("dosyayı silip yeniden ağlayın."));
