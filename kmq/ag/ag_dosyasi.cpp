@@ -13,6 +13,7 @@
 #include "kmq/ag/eleman.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
+#include "kmq/temel/metin.h"
 #include "kmq/temel/npz.h"
 #include "kmq/temel/saglama.h"
 #include "kmq/temel/zip.h"
@@ -338,6 +339,23 @@ Ag Ag::yukle(const fs::path& yol) {
   if (const std::string neden = ag_bozuklugu(ag); !neden.empty()) throw bozuk(neden);
   ag.sure.isaretle("ag_dosyasi");
   return ag;
+}
+
+std::string ayar_farki(const Ag& ag, const Kati& kati, double kenar, bool incelt) {
+  auto esit = [](double a, double b) { return std::fabs(a - b) <= AG_DOSYASI_AYAR_SINIRI * std::fabs(b); };
+  if (!esit(ag.kenar, kenar)) {
+    // Two edges that read alike at two decimals are written with more.
+    const int basamak = kmq::metin::sayi(ag.kenar) == kmq::metin::sayi(kenar) ? 6 : 2;
+    return "kenar " + kmq::metin::sayi(ag.kenar, basamak) + " mm; istenen " + kmq::metin::sayi(kenar, basamak) + " mm";
+  }
+  if (!incelt) return ag.inceltme.empty() ? std::string() : "yerel inceltmeli; istenen inceltmesiz";
+  const YuzHedefleri kural = inceltme_yuzleri(kati, kenar);
+  const bool ayni =
+      ag.inceltme.size() == kural.size() &&
+      std::equal(ag.inceltme.begin(), ag.inceltme.end(), kural.begin(),
+                 [&](const auto& a, const auto& b) { return a.first == b.first && esit(a.second, b.second); });
+  if (ayni) return {};
+  return ag.inceltme.empty() ? "yerel inceltmesiz; istenen inceltmeli" : "yerel inceltme listesi bu ayarlarınki değil";
 }
 
 }  // namespace kmq::ag

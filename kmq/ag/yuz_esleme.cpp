@@ -363,6 +363,24 @@ bool inceltme_uyar(const Ag& ag, const Kati& kati) {
   return true;
 }
 
+// The stored snapping report counts this mesh's boundary: each boundary corner was moved or left
+// in place (kose + atlanan), of the moved ones some were placed on CAD edges and vertices, at most
+// each boundary mid-edge node was moved, the repair met at most every element in each of its
+// passes, and a mesh put back whole is straight-sided (its mid-edge nodes at their chords' middles).
+bool rapor_uyar(const IzdusumRaporu& r, const Ag& ag, const Kati& kati, const izdusum::Oturma& o) {
+  std::vector<char> kose(static_cast<size_t>(ag.dugum.rows()), 0), orta(kose.size(), 0);
+  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i)
+    for (int j = 0; j < 6; ++j) (j < 3 ? kose : orta)[static_cast<size_t>(ag.sinir(i, j))] = 1;
+  const auto kose_adedi = static_cast<int64_t>(std::count(kose.begin(), kose.end(), 1));
+  const auto orta_adedi = static_cast<int64_t>(std::count(orta.begin(), orta.end(), 1));
+  const auto gecis = static_cast<int64_t>(izdusum::GERI_ADIMLARI.size() + 2);
+  if (r.kose < 0 || r.atlanan < 0 || r.cad_kenarina < 0 || r.cad_kosesine < 0 || r.kenar_ortasi < 0) return false;
+  if (r.kose + r.atlanan != kose_adedi || r.cad_kenarina + r.cad_kosesine > r.kose || r.kenar_ortasi > orta_adedi)
+    return false;
+  if (r.geri_alinan < IzdusumRaporu::GERI_ALINDI || r.geri_alinan > gecis * ag.tet10.rows()) return false;
+  return !r.geri_alindi() || o.en_buyuk_orta_mm <= AG_DOSYASI_DUZ_SINIRI * kati.kosegen();
+}
+
 }  // namespace
 
 std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay) {
@@ -441,6 +459,7 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<Izdusum
     return izdusum::oturma(ag, geo);
   });
   if (!izdusum::oturuyor(o, ag.izdusum)) return "sınır düğümleri CAD yüzlerinin üzerinde değil";
+  if (ag.izdusum && !rapor_uyar(*ag.izdusum, ag, kati, o)) return "izdüşüm raporu ağa uymuyor";
   // The projection summary of a mesh read states what the mesh shows: its corners' distance from
   // the CAD and its boundary mid-edge nodes' offsets from their chords.
   if (olculen) {

@@ -433,9 +433,21 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     if (!g.ag_dosyasi->ends_with(".npz")) ag_yolu += ".npz";
   }
   std::error_code hk;
-  if (dosya_var && fs::is_regular_file(ag_yolu, hk)) {
+  bool dosyadan = dosya_var && fs::is_regular_file(ag_yolu, hk), yerine_yaz = false;
+  if (dosyadan) {
     ilerleme("Ağ dosyadan okunuyor: " + ag_yolu.filename().string());
     m.ag = ag::Ag::yukle(ag_yolu);
+    // A mesh made at other settings than these is no cache of this run: meshed again, and the
+    // file then holds the mesh that its name and the report give.
+    const double kenar = g.kenar && *g.kenar != 0.0 ? *g.kenar : ag::otomatik_kenar(kati);
+    if (const std::string fark = ag::ayar_farki(m.ag, kati, kenar, g.incelt); !fark.empty()) {
+      ilerleme("Ağ dosyası bu ayarlarla kurulmamış (" + fark + "): ağ yeniden kurulup dosyaya yazılıyor.");
+      m.ag = {};
+      dosyadan = false;
+      yerine_yaz = true;
+    }
+  }
+  if (dosyadan) {
     m.kaynak = AgKaynagi::dosya;
     std::optional<ag::IzdusumRaporu> olculen;
     if (const std::string neden = ag::ag_uyusmazligi(m.ag, kati, &olculen); !neden.empty())
@@ -451,8 +463,8 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
     ag_bellegi_denetle(kati, ayar, g.frekans_adedi != 0 || kutle_isteyen(g.yukler));
     m.ag = izdusum::oturtulmus_ag(kati, ayar);  // meshed and snapped onto the CAD
     ag::ag_hacmi_denetle(m.ag, kati);
-    // Written only where no cache file exists; one that appeared while meshing is kept.
-    if (dosya_var && !fs::is_regular_file(ag_yolu, hk)) {
+    // Written only where no cache file of these settings exists; one that appeared while meshing is kept.
+    if (dosya_var && (yerine_yaz || !fs::is_regular_file(ag_yolu, hk))) {
       t0 = Saat::now();
       m.ag.kaydet(ag_yolu);
       m.ag.sure.koy("kayit_s", gecen(t0));

@@ -17,6 +17,37 @@
 
 namespace kmq::hesap {
 
+namespace {
+
+// What the archive's meshes claim of their settings against those asked, naming the first solid
+// that differs; empty when all agree. A copy is meshed at the finest edge of its group.
+// The first solid whose mesh claims to be moved from a solid that is not the first of its twins
+// (0: none); a copy's mesh is its group's first one moved, or its own.
+int64_t kopya_kaydi_tutmayan(const std::vector<ag::Ag>& aglar, const std::vector<ag::Kati>& katilar) {
+  std::vector<int64_t> ilk(katilar.size(), 0);
+  for (const auto& grup : montaj::ikiz_gruplari(katilar))
+    for (int64_t k : grup.kopyalar) ilk[static_cast<size_t>(k - 1)] = grup.temsilci;
+  for (size_t i = 0; i < aglar.size() && i < katilar.size(); ++i)
+    if (const int64_t k = montaj::kaynak_no(aglar[i]); k != 0 && k != ilk[i]) return static_cast<int64_t>(i) + 1;
+  return 0;
+}
+
+std::string ayar_farki(const std::vector<ag::Ag>& aglar, const std::vector<ag::Kati>& katilar,
+                       std::vector<double> kenarlar, bool incelt) {
+  for (const auto& grup : montaj::ikiz_gruplari(katilar)) {
+    double h = kenarlar[static_cast<size_t>(grup.temsilci - 1)];
+    for (int64_t k : grup.kopyalar) h = std::min(h, kenarlar[static_cast<size_t>(k - 1)]);
+    kenarlar[static_cast<size_t>(grup.temsilci - 1)] = h;
+    for (int64_t k : grup.kopyalar) kenarlar[static_cast<size_t>(k - 1)] = h;
+  }
+  for (size_t i = 0; i < aglar.size() && i < katilar.size(); ++i)
+    if (const std::string fark = ag::ayar_farki(aglar[i], katilar[i], kenarlar[i], incelt); !fark.empty())
+      return "katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " + fark;
+  return {};
+}
+
+}  // namespace
+
 MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
                                 const Ilerleme& ilerleme) {
   const auto n = static_cast<int64_t>(katilar.size());
@@ -42,7 +73,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
       for (int64_t no : *l) montaj::yerel_yuz(katilar, no);
   // 4. Edges; meshes that could not be solved are refused before the contact search.
   std::vector<double> kenarlar = montaj::kenarlar(katilar, g.kenar);
-  const bool dosyadan =
+  bool dosyadan =
       g.ag_dosyasi && !g.ag_dosyasi->empty() && std::filesystem::is_regular_file(montaj::arsiv_yolu(*g.ag_dosyasi));
   if (!dosyadan) montaj_ag_bellegi_denetle(katilar, kenarlar, g.incelt);
   // 5. Contact search.
@@ -56,16 +87,28 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
     const std::filesystem::path p = montaj::arsiv_yolu(*g.ag_dosyasi);
     ilerleme("Ağ dosyadan okunuyor: " + p.filename().string());
     aglar = montaj::aglari_yukle(p, katilar);
-    for (size_t i = 0; i < aglar.size(); ++i) {
+    for (size_t i = 0; i < aglar.size(); ++i)
       if (const std::string neden = ag::ag_bozuklugu(aglar[i]); !neden.empty())
         throw AgHatasi("Ağ dosyası okunamadı ya da bozuk (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
                        neden + "): " + p.string() + " — dosyayı silip yeniden ağlayın.");
+    if (const std::string fark = ayar_farki(aglar, katilar, kenarlar, g.incelt); !fark.empty()) {
+      ilerleme("Ağ dosyası bu ayarlarla kurulmamış (" + fark + "): ağ yeniden kurulup dosyaya yazılıyor.");
+      aglar.clear();
+      dosyadan = false;
+      montaj_ag_bellegi_denetle(katilar, kenarlar, g.incelt);
+    }
+  }
+  if (dosyadan) {
+    for (size_t i = 0; i < aglar.size(); ++i) {
       std::optional<ag::IzdusumRaporu> olculen;
       if (const std::string neden = ag::ag_uyusmazligi(aglar[i], katilar[i], &olculen); !neden.empty())
         throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + metin::tam(static_cast<int64_t>(i) + 1) + ": " +
                        neden + "); dosyayı silip yeniden ağlayın.");
       aglar[i].izdusum = olculen;
     }
+    if (const int64_t i = kopya_kaydi_tutmayan(aglar, katilar); i != 0)
+      throw AgHatasi("Ağ dosyası bu montaja ait değil (katı " + metin::tam(i) +
+                     ": başka bir katının kopyası olarak kayıtlı); dosyayı silip yeniden ağlayın.");
     kenarlar.clear();
     for (const auto& a : aglar) kenarlar.push_back(a.kenar);
     sureler.isaretle("ag_dosyasi");

@@ -58,7 +58,8 @@ int64_t tur_yuzu(const ag::Kati& k, const std::string& tur, double z = -1.0) {
 // without the fingerprint; the meshes of the plates whose hole sits 20 mm or 1 mm to the side do
 // not, with no fingerprint or the plate's own copied in (the volume, face count and face areas of
 // the three agree); nor its own mesh with the hole's triangles tagged as the top face, the
-// refinement list emptied, or a stored volume 1 % off the elements'.
+// refinement list emptied, a stored volume 1 % off the elements', or a snapping report whose counts
+// are not its boundary's or that says a mesh with curved hole edges was put back straight.
 TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
   const ag::Kati levha = delikli_levha(50.0);
   const ag::Ag asil = agla(levha, 8.0, true);
@@ -71,6 +72,7 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
   const std::string yerinde = "sınır düğümleri CAD yüzlerinin üzerinde değil";
   const std::string hacim = "hacim ya da yüz sayısı tutmuyor";
   const std::string inceltme = "kayıtlı inceltme listesi ağa uymuyor";
+  const std::string rapor = "izdüşüm raporu ağa uymuyor";
   struct Durum {
     const char* ad;
     const ag::Ag* ag;
@@ -93,6 +95,15 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
        yerinde},
       {"inceltme silinmiş", &asil, [](ag::Ag& a) { a.inceltme.clear(); }, inceltme},
       {"hacim %1 fazla", &asil, [](ag::Ag& a) { a.hacim *= 1.01; }, hacim},
+      // The snapping report: its distances are measured, its counts held against this boundary.
+      {"düzeltme 7,5 mm diyor", &asil, [](ag::Ag& a) { a.izdusum->en_buyuk_kose_mm = 7.5; }, ""},
+      {"köşe sayısı on kat", &asil, [](ag::Ag& a) { a.izdusum->kose = 10 * a.izdusum->kose + 7; }, rapor},
+      {"köşe sayısı eksik", &asil, [](ag::Ag& a) { a.izdusum->kose -= 5; }, rapor},
+      {"9 köşe atlanmış", &asil, [](ag::Ag& a) { a.izdusum->atlanan += 9; }, rapor},
+      {"CAD kenarına köşeden çok", &asil, [](ag::Ag& a) { a.izdusum->cad_kenarina = a.izdusum->kose + 1; }, rapor},
+      {"kenar ortası 1000 fazla", &asil, [](ag::Ag& a) { a.izdusum->kenar_ortasi += 1000; }, rapor},
+      {"eğri ağ geri alınmış diyor", &asil, [](ag::Ag& a) { a.izdusum->geri_alinan = -1; }, rapor},
+      {"geri alınan eleman aşırı", &asil, [](ag::Ag& a) { a.izdusum->geri_alinan = int64_t{1} << 40; }, rapor},
   };
   for (const Durum& d : tablo) {
     SCOPED_TRACE(d.ad);
@@ -100,4 +111,45 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
     d.degistir(a);
     EXPECT_EQ(ag::ag_uyusmazligi(a, levha), d.neden);
   }
+}
+
+// The settings a cache's mesh claims, against those asked: its own edge and refinement list agree
+// (the automatic edge too, the solid read again); another edge, no refinement asked, a list emptied
+// or a target changed differ, each named.
+TEST(AgUyumu, AyarFarki) {
+  const ag::Kati levha = delikli_levha(50.0);
+  const ag::Ag asil = agla(levha, 8.0, true);
+  ASSERT_EQ(asil.inceltme.size(), 1u);
+  struct Durum {
+    const char* ad;
+    std::function<void(ag::Ag&)> degistir;
+    double kenar;
+    bool incelt;
+    std::string fark;
+  };
+  const std::vector<Durum> tablo = {
+      {"kendi ayarları", [](ag::Ag&) {}, 8.0, true, ""},
+      {"16 mm istenen", [](ag::Ag&) {}, 16.0, true, "kenar 8,00 mm; istenen 16,00 mm"},
+      {"16 mm diyor", [](ag::Ag& a) { a.kenar = 16.0; }, 8.0, true, "kenar 16,00 mm; istenen 8,00 mm"},
+      {"milyonda bir farklı", [](ag::Ag& a) { a.kenar *= 1.000001; }, 8.0, true,
+       "kenar 8,000008 mm; istenen 8,000000 mm"},
+      {"inceltmesiz istenen", [](ag::Ag&) {}, 8.0, false, "yerel inceltmeli; istenen inceltmesiz"},
+      {"liste boş", [](ag::Ag& a) { a.inceltme.clear(); }, 8.0, true, "yerel inceltmesiz; istenen inceltmeli"},
+      {"liste boş, inceltmesiz istenen", [](ag::Ag& a) { a.inceltme.clear(); }, 8.0, false, ""},
+      {"hedef iki kat", [](ag::Ag& a) { a.inceltme.begin()->second *= 2.0; }, 8.0, true,
+       "yerel inceltme listesi bu ayarlarınki değil"},
+      {"başka yüz", [](ag::Ag& a) { a.inceltme[1] = 1.0; }, 8.0, true, "yerel inceltme listesi bu ayarlarınki değil"},
+  };
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    ag::Ag a = asil;
+    d.degistir(a);
+    EXPECT_EQ(ag::ayar_farki(a, levha, d.kenar, d.incelt), d.fark);
+  }
+  // The automatic edge: a mesh made with none asked agrees with the edge the solid read again gives.
+  ag::AgAyarlari oto;
+  oto.izdusum = false;
+  const ag::Ag a = ag::ag_kur(levha, oto);
+  const ag::Kati yine = delikli_levha(50.0);
+  EXPECT_EQ(ag::ayar_farki(a, yine, ag::otomatik_kenar(yine), true), "");
 }

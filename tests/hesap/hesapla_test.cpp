@@ -639,13 +639,24 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
               0u);
   }
 
-  // A stored projection report and refinement map are summarised in the progress texts, the
-  // correction as the mesh shows it (the bar's plane faces: none), not as the file says; a
-  // withdrawn projection gives no summary but a warning.
+  // A stored projection report is summarised in the progress texts, the correction as the mesh
+  // shows it (the bar's plane faces: none), not as the file says; a withdrawn projection gives no
+  // summary but a warning. Counts that are not this boundary's are refused.
+  ASSERT_TRUE(asil.izdusum.has_value());
   ag::Ag a = asil;
-  a.izdusum = ag::IzdusumRaporu{
-      .kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2, .en_buyuk_kose_mm = 0.012, .en_buyuk_orta_mm = 0.004};
-  a.inceltme = {{3, 0.38}, {4, 1.2}};
+  {
+    a.izdusum = ag::IzdusumRaporu{.kose = 4000, .kenar_ortasi = 210, .geri_alinan = 2};
+    Girdi h = g;
+    h.ag_dosyasi = (klasor / "sayilar.npz").string();
+    a.kaydet(*h.ag_dosyasi);
+    EXPECT_EQ(hata_metni<AgHatasi>(h),
+              "Ağ dosyası bu katıya ait değil (izdüşüm raporu ağa uymuyor); dosyayı silip yeniden ağlayın.");
+  }
+  a.izdusum = asil.izdusum;
+  a.izdusum->geri_alinan = 2;
+  a.izdusum->en_buyuk_kose_mm = 0.012;
+  a.izdusum->en_buyuk_orta_mm = 0.004;
+  const double dugum_adedi = double(a.izdusum->kose + a.izdusum->kenar_ortasi);
   Girdi h = g;
   h.ag_dosyasi = (klasor / "izdusum.npz").string();
   a.kaydet(*h.ag_dosyasi);
@@ -654,9 +665,9 @@ TEST(HesapHesapla, AgDosyasiDenetimi) {
   ASSERT_GE(k.metinler.size(), 4u);
   EXPECT_EQ(k.metinler[1], "Ağ dosyadan okunuyor: izdusum.npz");
   EXPECT_EQ(k.metinler[2], "Ağ: " + bin_ayrac(double(a.tet10.rows())) + " eleman, " + bin_ayrac(double(a.sd())) +
-                               " serbestlik derecesi (kenar " + sayi(a.kenar) +
-                               " mm; 2 yüzde yerel inceltme, en ince 0,38 mm)");
-  EXPECT_EQ(k.metinler[3], "Sınır düğümleri CAD yüzüne oturtuldu: 4.210 düğüm, en büyük düzeltme 0,000 mm");
+                               " serbestlik derecesi (kenar " + sayi(a.kenar) + " mm)");
+  EXPECT_EQ(k.metinler[3],
+            "Sınır düğümleri CAD yüzüne oturtuldu: " + bin_ayrac(dugum_adedi) + " düğüm, en büyük düzeltme 0,000 mm");
   for (const auto& u : r.uyarilar) EXPECT_EQ(u.find("oturtulamadı"), std::string::npos) << u;
 
   a.izdusum->geri_alinan = -1;
@@ -842,9 +853,11 @@ TEST(HesapHesapla, DeligiKaymisLevhaninAgDosyasiVeOlculenDuzeltme) {
   EXPECT_EQ(satir(okunan), satir(taze));
 }
 
-// A cache's stored edge and refinement list are printed as the mesh's: a cache of an 8 mm mesh of
-// the bar that claims a finer edge, or a refined face the bar has not, is refused; the true edge, a
-// refined face the bar has, and a coarser claim within the measured spread are used.
+// A cache's stored edge and refinement list are printed as the mesh's. Held against the asked
+// settings: a cache of the 8 mm bar claiming another edge than asked (coarser or finer), or a
+// refinement that was not asked or is not the rule's, is not used: the bar is meshed at the asked
+// settings and the file rewritten with that mesh. Where the claim is the asked edge, it is held
+// against the mesh itself: a finer claim than the mesh holds is refused.
 TEST(HesapHesapla, AgDosyasininKenariVeInceltmesiAgaUyar) {
   const GeciciKlasor gecici("kmq_hesap_kenar_");
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 8.0);
@@ -854,23 +867,28 @@ TEST(HesapHesapla, AgDosyasininKenariVeInceltmesiAgaUyar) {
   const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
   ASSERT_EQ(asil.kenar, 8.0);
   ASSERT_TRUE(asil.inceltme.empty());
+  ASSERT_TRUE(ag::inceltme_yuzleri(*ag::step_oku(g.dosya).begin(), 8.0).empty());
   const std::string kenar_yok =
       "Ağ dosyası bu katıya ait değil (kayıtlı kenar boyu ağın kenarlarına uymuyor); dosyayı silip yeniden ağlayın.";
-  const std::string yuz_yok =
-      "Ağ dosyası bu katıya ait değil (yerel inceltme yüzü katıda yok); dosyayı silip yeniden ağlayın.";
+  const std::string yeniden = "yeniden";
   struct Durum {
     const char* ad;
     double kenar;
     ag::YuzHedefleri inceltme;
-    std::string hata;  // empty: used
+    double istenen;
+    bool incelt;
+    std::string sonuc;  // empty: used; yeniden: meshed again with this note; else the refusal
+    std::string not_ = "";
   };
   const std::vector<Durum> tablo = {
-      {"kendi kenarı", 8.0, {}, ""},
-      {"5 mm diyor", 5.0, {}, kenar_yok},
-      {"3 mm diyor", 3.0, {}, kenar_yok},
-      {"yüz 99 inceltilmiş", 8.0, {{99, 2.0}}, yuz_yok},
-      {"yüz 7 inceltilmiş", 8.0, {{3, 2.0}, {7, 2.0}}, yuz_yok},
-      {"var olan yüz inceltilmiş", 8.0, {{3, 2.0}}, ""},
+      {"kendi kenarı", 8.0, {}, 8.0, false, ""},
+      {"kendi kenarı, inceltmeli istenen", 8.0, {}, 8.0, true, ""},
+      {"16 mm diyor", 16.0, {}, 8.0, false, yeniden, "kenar 16,00 mm; istenen 8,00 mm"},
+      {"5 mm diyor", 5.0, {}, 8.0, false, yeniden, "kenar 5,00 mm; istenen 8,00 mm"},
+      {"5 mm diyor, 5 istenen", 5.0, {}, 5.0, false, kenar_yok},
+      {"3 mm diyor, 3 istenen", 3.0, {}, 3.0, false, kenar_yok},
+      {"yüz 3 inceltilmiş", 8.0, {{3, 2.0}}, 8.0, false, yeniden, "yerel inceltmeli; istenen inceltmesiz"},
+      {"yüz 99 inceltilmiş", 8.0, {{99, 2.0}}, 8.0, true, yeniden, "yerel inceltme listesi bu ayarlarınki değil"},
   };
   for (const Durum& d : tablo) {
     SCOPED_TRACE(d.ad);
@@ -878,15 +896,93 @@ TEST(HesapHesapla, AgDosyasininKenariVeInceltmesiAgaUyar) {
     a.kenar = d.kenar;
     a.inceltme = d.inceltme;
     Girdi h = g;
+    h.kenar = d.istenen;
+    h.incelt = d.incelt;
     h.ag_dosyasi = (gecici.yol / (std::string(d.ad) + ".npz")).string();
     a.kaydet(*h.ag_dosyasi);
-    if (d.hata.empty()) {
+    if (d.sonuc.empty() || d.sonuc == yeniden) {
       Kayitci k;
-      EXPECT_NO_THROW(hesapla(h, k.f()));
-      ASSERT_GE(k.metinler.size(), 3u);
-      EXPECT_NE(k.metinler[2].find("(kenar " + sayi(d.kenar, 2) + " mm"), std::string::npos) << k.metinler[2];
+      Sonuc r;
+      ASSERT_NO_THROW(r = hesapla(h, k.f()));
+      const std::string ag_satiri = "Ağ: " + bin_ayrac(double(r.ag.tet10.rows())) + " eleman, " +
+                                    bin_ayrac(double(r.ag.sd())) + " serbestlik derecesi (kenar " + sayi(d.istenen) +
+                                    " mm)";
+      EXPECT_NE(std::find(k.metinler.begin(), k.metinler.end(), ag_satiri), k.metinler.end()) << ag_satiri;
+      EXPECT_EQ(r.ag.kenar, d.istenen);
+      const ag::Ag yazilan = ag::Ag::yukle(*h.ag_dosyasi);
+      if (d.sonuc.empty()) {
+        EXPECT_FALSE(k.var("Ağ kuruluyor"));
+        EXPECT_EQ(r.ag.parmak_izi(), asil.parmak_izi());
+      } else {
+        EXPECT_TRUE(
+            k.var("Ağ dosyası bu ayarlarla kurulmamış (" + d.not_ + "): ağ yeniden kurulup dosyaya yazılıyor."));
+        EXPECT_TRUE(k.var("Ağ kuruluyor…"));
+        EXPECT_NE(r.ag.parmak_izi(), asil.parmak_izi());
+        // The file holds the mesh the run used, at the asked settings.
+        EXPECT_EQ(yazilan.parmak_izi(), r.ag.parmak_izi());
+        EXPECT_EQ(yazilan.kenar, d.istenen);
+        EXPECT_TRUE(yazilan.inceltme.empty());
+      }
     } else {
-      EXPECT_EQ(hata_metni<AgHatasi>(h), d.hata);
+      EXPECT_EQ(hata_metni<AgHatasi>(h), d.sonuc);
+      EXPECT_TRUE(fs::is_regular_file(*h.ag_dosyasi));
+    }
+  }
+}
+
+// The cache of the plate whose hole is refined at 8 mm: used as it stands, its refinement printed;
+// its refinement list emptied or its target doubled, or asked without refinement, it is not used:
+// the plate is meshed at the asked settings and the file rewritten.
+TEST(HesapHesapla, AgDosyasininInceltmesiIstenenle) {
+  const GeciciKlasor gecici("kmq_hesap_incelt_");
+  const std::string d = fikstur("levha_delikli.step");
+  Girdi g{.dosya = d,
+          .malzeme = CELIK,
+          .sabitler = {sinir::Sabit({yuz_bul(d, 0, 0.0)})},
+          .yukler = {sinir::Kuvvet({yuz_bul(d, 0, 100.0)}, {6000.0, 0.0, 0.0})}};
+  g.kenar = 8.0;
+  g.frekans_adedi = 0;
+  g.ag_dosyasi = (gecici.yol / "asil.npz").string();
+  hesapla(g, [](const std::string&) {});
+  const ag::Ag asil = ag::Ag::yukle(*g.ag_dosyasi);
+  ASSERT_EQ(asil.inceltme.size(), 1u);
+  ag::YuzHedefleri iki_kat = asil.inceltme;
+  iki_kat.begin()->second *= 2.0;
+  struct Durum {
+    const char* ad;
+    ag::YuzHedefleri inceltme;
+    bool incelt;
+    std::string not_;  // empty: used
+  };
+  const std::vector<Durum> tablo = {
+      {"kendi listesi", asil.inceltme, true, ""},
+      {"liste boş", {}, true, "yerel inceltmesiz; istenen inceltmeli"},
+      {"hedef iki kat", iki_kat, true, "yerel inceltme listesi bu ayarlarınki değil"},
+      {"inceltmesiz istenen", asil.inceltme, false, "yerel inceltmeli; istenen inceltmesiz"},
+  };
+  for (const Durum& c : tablo) {
+    SCOPED_TRACE(c.ad);
+    ag::Ag a = asil;
+    a.inceltme = c.inceltme;
+    Girdi h = g;
+    h.incelt = c.incelt;
+    h.ag_dosyasi = (gecici.yol / (std::string(c.ad) + ".npz")).string();
+    a.kaydet(*h.ag_dosyasi);
+    Kayitci k;
+    Sonuc r;
+    ASSERT_NO_THROW(r = hesapla(h, k.f()));
+    std::string ag_satiri = "Ağ: " + bin_ayrac(double(r.ag.tet10.rows())) + " eleman, " + bin_ayrac(double(r.ag.sd())) +
+                            " serbestlik derecesi (kenar 8,00 mm";
+    if (c.incelt) ag_satiri += "; " + inceltme_metni(asil.inceltme);
+    ag_satiri += ")";
+    EXPECT_NE(std::find(k.metinler.begin(), k.metinler.end(), ag_satiri), k.metinler.end()) << ag_satiri;
+    if (c.not_.empty()) {
+      EXPECT_FALSE(k.var("Ağ kuruluyor"));
+      EXPECT_EQ(r.ag.parmak_izi(), asil.parmak_izi());
+    } else {
+      EXPECT_TRUE(k.var("Ağ dosyası bu ayarlarla kurulmamış (" + c.not_ + "): ağ yeniden kurulup dosyaya yazılıyor."));
+      EXPECT_EQ(r.ag.inceltme, c.incelt ? asil.inceltme : ag::YuzHedefleri{});
+      EXPECT_EQ(ag::Ag::yukle(*h.ag_dosyasi).parmak_izi(), r.ag.parmak_izi());
     }
   }
 }
@@ -1252,26 +1348,38 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
 }
 
 // The mesh writer appends ".npz" to a cache path without it: the driver looks for the cache under
-// that name, so the second run still reads it. The mesh settings are not compared with the file.
+// that name, so the second run still reads it. A cache of another edge than asked is not used: the
+// bar is meshed at the asked edge and the file rewritten, which the next run reads.
 TEST(HesapHesapla, UzantisizAgDosyasiVeAyarFarki) {
   const GeciciKlasor gecici("kmq_hesap_uzanti_");
   const fs::path& klasor = gecici.yol;
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.ag_dosyasi = (klasor / "cubuk_ag").string();
-  Kayitci k1, k2;
+  Kayitci k1, k2, k3, k4;
   Sonuc r1 = hesapla(g, k1.f());
   EXPECT_TRUE(k1.var("Ağ kuruluyor…"));
   ASSERT_TRUE(fs::is_regular_file(klasor / "cubuk_ag.npz"));
   EXPECT_FALSE(fs::exists(klasor / "cubuk_ag"));
   const auto zaman = fs::last_write_time(klasor / "cubuk_ag.npz");
 
-  g.kenar = 6.0;  // another edge: the cache is still read as it is
   Sonuc r2 = hesapla(g, k2.f());
   EXPECT_FALSE(k2.var("Ağ kuruluyor…"));
   EXPECT_TRUE(k2.var("Ağ dosyadan okunuyor: cubuk_ag.npz"));
   EXPECT_TRUE(r1.ag.tet10 == r2.ag.tet10);
   EXPECT_DOUBLE_EQ(r1.vm_max(), r2.vm_max());
   EXPECT_EQ(fs::last_write_time(klasor / "cubuk_ag.npz"), zaman);
+
+  g.kenar = 6.0;  // another edge: the cache is of other settings
+  Sonuc r3 = hesapla(g, k3.f());
+  EXPECT_TRUE(
+      k3.var("Ağ dosyası bu ayarlarla kurulmamış (kenar 10,00 mm; istenen 6,00 mm): ağ yeniden kurulup "
+             "dosyaya yazılıyor."));
+  EXPECT_TRUE(k3.var("Ağ kuruluyor…"));
+  EXPECT_EQ(r3.ag.kenar, 6.0);
+  EXPECT_EQ(ag::Ag::yukle(klasor / "cubuk_ag.npz").parmak_izi(), r3.ag.parmak_izi());
+  Sonuc r4 = hesapla(g, k4.f());
+  EXPECT_FALSE(k4.var("Ağ kuruluyor…"));
+  EXPECT_EQ(r4.ag.parmak_izi(), r3.ag.parmak_izi());
 }
 
 // A part that the supports do not hold: the bar's mesh cut in two at mid-length (the halves share

@@ -27,6 +27,7 @@
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/model.h"
 #include "kmq/temel/metin.h"
+#include "kmq/temel/npz.h"
 
 using namespace kmq;
 using namespace kmq::hesap;
@@ -400,6 +401,43 @@ TEST(HesapMontaj, KopyalarVeArsiv) {
   EXPECT_EQ(r2.sureler.al("ag_adedi"), 2.0);
   EXPECT_EQ(r2.montaj->katilar_metni(), "4 katı (2 ağ: aynı parçalar bir kez ağlandı)");
   EXPECT_LT((r2.u - r1.u).norm(), 1e-9 * r1.u.norm());  // the same meshes, the same answer
+
+  // A copy's mesh claiming another edge than asked: the archive is of other settings, so the
+  // assembly is meshed again and the archive rewritten; the next run reads it.
+  {
+    npz::Arsiv a = npz::oku(k.yol / "kopya.npz");
+    for (auto& [ad, d] : a)
+      if (ad == "k3_kenar") d = npz::kayan(6.0);
+    npz::yaz(k.yol / "kopya.npz", a, true);
+    Kayitci yeni;
+    const Sonuc r3 = hesapla(g, yeni.f());
+    EXPECT_TRUE(
+        yeni.var("Ağ dosyası bu ayarlarla kurulmamış (katı 3: kenar 6,00 mm; istenen 3,00 mm): ağ yeniden "
+                 "kurulup dosyaya yazılıyor."));
+    EXPECT_TRUE(yeni.var("Ağ kuruluyor…"));
+    EXPECT_FALSE(r3.sureler.isaretli("ag_dosyasi"));
+    for (const auto& m : r3.montaj->aglar) EXPECT_EQ(m.kenar, 3.0);
+    Kayitci sonra;
+    hesapla(g, sonra.f());
+    EXPECT_TRUE(sonra.var("Ağ dosyadan okunuyor: kopya.npz"));
+    EXPECT_FALSE(sonra.var("Ağ kuruluyor"));
+  }
+
+  // A copy record that names a solid of another shape (the plate) is refused; the file stays.
+  {
+    npz::Arsiv a = npz::oku(k.yol / "kopya.npz");
+    for (auto& [ad, d] : a)
+      if (ad == "k3_kaynak") {
+        d = npz::tamlar(std::vector<int64_t>{1});
+        d.sekil = {};
+      }
+    npz::yaz(k.yol / "kopya.npz", a, true);
+    EXPECT_EQ(
+        hata_metni<AgHatasi>(g),
+        "Ağ dosyası bu montaja ait değil (katı 3: başka bir katının kopyası olarak kayıtlı); dosyayı silip yeniden "
+        "ağlayın.");
+    EXPECT_TRUE(fs::is_regular_file(k.yol / "kopya.npz"));
+  }
 
   // A damaged archive stops the run with the mesh error.
   std::ofstream(k.yol / "kopya.npz", std::ios::trunc) << "bozuk";
