@@ -56,8 +56,43 @@ int main(int argc, char** argv) {
   for (const auto& [n, v] : kose) dugumler.push_back(n);
   Noktalar P(static_cast<Eigen::Index>(dugumler.size()), 3);
   for (size_t i = 0; i < dugumler.size(); ++i) P.row(static_cast<Eigen::Index>(i)) = a.dugum.row(dugumler[i]);
-  std::vector<izdusum::Izdusum> r;
-  for (int64_t f = 1; f <= F; ++f) r.push_back(geo.yuze(f, P));
+  // Each face's tagged corners projected onto it (others: infinitely far).
+  std::vector<izdusum::Izdusum> r(static_cast<size_t>(F));
+  std::vector<std::vector<Eigen::Index>> etiketli(static_cast<size_t>(F));
+  for (size_t i = 0; i < dugumler.size(); ++i)
+    for (int64_t f : kose[dugumler[i]].second)
+      etiketli[static_cast<size_t>(f - 1)].push_back(static_cast<Eigen::Index>(i));
+  for (int64_t f = 1; f <= F; ++f) {
+    izdusum::Izdusum& rf = r[static_cast<size_t>(f - 1)];
+    rf.Q = Noktalar::Zero(P.rows(), 3);
+    rf.d = Vektor::Constant(P.rows(), INFINITY);
+    rf.uv = izdusum::Parametreler::Constant(P.rows(), 2, NAN);
+    const auto& e = etiketli[static_cast<size_t>(f - 1)];
+    if (e.empty()) continue;
+    Noktalar Pf(static_cast<Eigen::Index>(e.size()), 3);
+    for (size_t k = 0; k < e.size(); ++k) Pf.row(static_cast<Eigen::Index>(k)) = P.row(e[k]);
+    const izdusum::Izdusum q = geo.yuze(f, Pf);
+    for (size_t k = 0; k < e.size(); ++k) {
+      rf.Q.row(e[k]) = q.Q.row(static_cast<Eigen::Index>(k));
+      rf.d[e[k]] = q.d[static_cast<Eigen::Index>(k)];
+      rf.uv.row(e[k]) = q.uv.row(static_cast<Eigen::Index>(k));
+    }
+  }
+  // A corner off a face it is tagged with, against every face.
+  auto her_yuze = [&](Eigen::Index ii) {
+    for (int64_t f = 1; f <= F; ++f)
+      if (!std::isfinite(r[static_cast<size_t>(f - 1)].d[ii]))
+        r[static_cast<size_t>(f - 1)].d[ii] = geo.yuze(f, Noktalar(P.row(ii))).d[0];
+  };
+  for (size_t i = 0; i < dugumler.size(); ++i) {
+    const Eigen::Index ii = static_cast<Eigen::Index>(i);
+    const auto& [b, yuzler] = kose[dugumler[i]];
+    for (int64_t f : yuzler)
+      if (r[static_cast<size_t>(f - 1)].d[ii] > pay * b) {
+        her_yuze(ii);
+        break;
+      }
+  }
 
   int64_t disi = 0, baska = 0;
   double en_buyuk = 0.0;
