@@ -8,6 +8,8 @@
 #include <BRep_Tool.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Extrema_GenLocateExtPS.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -125,6 +127,36 @@ Izdusurucu& izlek_izdusurucusu(const YuzKaydi& d, const TopoDS_Face& yuz, int t)
   return *k;
 }
 
+// State of (u, v) on the face: the kernel's classifier, or the count of the face's boundary pieces
+// where the classifier fails on the face (see UvSiniri).
+TopAbs_State durum(const YuzKaydi& d, const TopoDS_Face& yuz, int t, double u, double v) {
+  if (d.uv_karar) return d.uv_sinir.icinde(u, v) ? TopAbs_IN : TopAbs_OUT;
+  return izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(u, v));
+}
+
+// Whether the kernel's classifier fails on the face: on a grid of UV_DENEME x UV_DENEME points of
+// its parameter box it says other than the closed boundary's count at more than UV_AYRILIK of them
+// (a sound face differs at most where a point falls between a curve and its chords).
+constexpr int UV_DENEME = 16, UV_AYRILIK = 8;
+bool sinif_yanilir(const TopoDS_Face& yuz, const BRepTopAdaptor_FClass2d& sinif, const UvSiniri& s) {
+  if (!s.kapali) return false;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+  int ayri = 0;
+  for (int i = 0; i < UV_DENEME; ++i)
+    for (int j = 0; j < UV_DENEME; ++j) {
+      const double u = u0 + (u1 - u0) * (i + 0.5) / UV_DENEME, v = v0 + (v1 - v0) * (j + 0.5) / UV_DENEME;
+      const TopAbs_State k = sinif.Perform(gp_Pnt2d(u, v));
+      if (k != TopAbs_ON && (k == TopAbs_IN) != s.icinde(u, v)) ++ayri;
+    }
+  return ayri > UV_AYRILIK;
+}
+
+// Straight pieces per pcurve that is no line, at least, and per span of a piecewise one.
+constexpr int UV_PARCA = 64, UV_ARALIK_PARCA = 8;
+// Ends of pcurves within this share of the face's parameter box are one point.
+constexpr double UV_UC_PAYI = 1e-5;
+
 // Points per piece below which a batch stays on the calling thread.
 constexpr int64_t PARCA_EN_AZ = 64;
 
@@ -190,6 +222,53 @@ std::optional<Nokta3> en_yakin_kenar(const std::vector<TopoDS_Edge>& kenarlar, c
 
 }  // namespace
 
+// ---- Face boundary in parameters -----------------------------------------------------------
+
+bool UvSiniri::icinde(double u, double v) const {
+  if (!kapali) return false;
+  bool ic = false;
+  for (const auto& p : parcalar)
+    if ((p[1] > v) != (p[3] > v) && p[0] + (v - p[1]) / (p[3] - p[1]) * (p[2] - p[0]) > u) ic = !ic;
+  return ic;
+}
+
+UvSiniri uv_siniri(const TopoDS_Face& yuz) {
+  UvSiniri s;
+  // A pcurve the kernel fails on leaves the boundary open: the kernel's classifier alone decides.
+  try {
+    std::vector<std::array<double, 2>> uclar;
+    for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next()) {
+      double a, b;
+      const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), yuz, a, b);
+      if (c.IsNull() || !std::isfinite(a) || !std::isfinite(b)) return {};
+      const Geom2dAdaptor_Curve g(c, a, b);
+      const int n = g.GetType() == GeomAbs_Line ? 1 : std::max(UV_PARCA, UV_ARALIK_PARCA * g.NbIntervals(GeomAbs_C2));
+      gp_Pnt2d p = g.Value(a);
+      uclar.push_back({p.X(), p.Y()});
+      for (int i = 1; i <= n; ++i) {
+        const gp_Pnt2d q = g.Value(i == n ? b : a + (b - a) * i / n);
+        s.parcalar.push_back({p.X(), p.Y(), q.X(), q.Y()});
+        p = q;
+      }
+      uclar.push_back({p.X(), p.Y()});
+    }
+    if (uclar.empty()) return {};
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    const double pay = UV_UC_PAYI * std::hypot(u1 - u0, v1 - v0);
+    // Loops: every end meets an even number of ends, itself included.
+    for (const auto& p : uclar) {
+      size_t k = 0;
+      for (const auto& q : uclar) k += std::hypot(p[0] - q[0], p[1] - q[1]) <= pay ? 1 : 0;
+      if (k % 2 != 0) return {};
+    }
+    s.kapali = true;
+  } catch (const Standard_Failure&) {
+    return {};
+  }
+  return s;
+}
+
 // ---- CAD topology ------------------------------------------------------------------------
 
 CadGeometri::CadGeometri(const ag::Kati& k) : kati(k), sekil(*k.sekil) { kur(); }
@@ -252,13 +331,19 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
   YuzKaydi d;
   d.tur = s.GetType();
   d.sinif = std::make_unique<BRepTopAdaptor_FClass2d>(yuz, std::max(BRep_Tool::Tolerance(yuz), 1e-7));
+  d.uv_sinir = uv_siniri(yuz);
+  d.uv_karar = sinif_yanilir(yuz, *d.sinif, d.uv_sinir);
   if (d.tur == GeomAbs_Plane || d.tur == GeomAbs_Cylinder) {
     const gp_Ax3 p = d.tur == GeomAbs_Plane ? s.Plane().Position() : s.Cylinder().Position();
     d.O = _ad(p.Location());
     d.X = _ad(p.XDirection());
     d.Y = _ad(p.YDirection());
     d.Z = _ad(p.Direction());
-    if (d.tur == GeomAbs_Cylinder) d.R = s.Cylinder().Radius();
+    if (d.tur == GeomAbs_Cylinder) {
+      d.R = s.Cylinder().Radius();
+      double u1, v0, v1;
+      BRepTools::UVBounds(yuz, d.u0, u1, v0, v1);
+    }
     if (d.tur == GeomAbs_Plane)
       for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next())
         if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) d.kenarlar.push_back(TopoDS::Edge(e.Current()));
@@ -330,7 +415,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
       if (rho > 1e-12) {  // on the axis: no unique foot
         q = d.O + h * d.Z + d.R * r / rho;
         u = std::atan2(r.dot(d.Y), r.dot(d.X));
-        u -= IKI_PI * std::floor(u / IKI_PI);
+        u -= IKI_PI * std::floor((u - d.u0) / IKI_PI);
         v = h;
       }
     } else {
@@ -341,8 +426,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
         if (uv0 != nullptr && yerel) {
           gp_Pnt y;
           double yu, yv;
-          if (yerel_ara(iz.yuzey, g, uv0, yu, yv, y) &&
-              izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(yu, yv)) == TopAbs_IN) {
+          if (yerel_ara(iz.yuzey, g, uv0, yu, yv, y) && durum(d, yuz, t, yu, yv) == TopAbs_IN) {
             q = _xyz(y);
             u = yu;
             v = yv;
@@ -365,7 +449,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
         u = v = NAN_;
       }
     }
-    const bool disarida = std::isnan(u) || izlek_sinifi(d, yuz, t).Perform(gp_Pnt2d(u, v)) == TopAbs_OUT;
+    const bool disarida = std::isnan(u) || durum(d, yuz, t, u, v) == TopAbs_OUT;
     if (!disarida) {
       uzak = (q - p).norm();
       return false;

@@ -58,10 +58,26 @@ struct Izdusurucu {
   GeomAdaptor_Surface yuzey;  // the surface within the face's parameter box, for the local search
 };
 
+// The boundary of a face in its parameters as straight pieces (u_a, v_a, u_b, v_b): every pcurve of
+// its edges, sampled, each seam edge's two. Whether a point lies inside by the count of pieces a ray
+// from it crosses, which holds whatever order and direction the wires give their edges: the kernel's
+// classifier follows them, and to it a face whose closed circles run against its parameters (as some
+// files write them) lies inside out.
+struct UvSiniri {
+  std::vector<std::array<double, 4>> parcalar;
+  bool kapali = false;  // the pieces close into loops (else the count says nothing)
+  // Whether (u, v) lies inside; false when the pieces do not close.
+  bool icinde(double u, double v) const;
+};
+UvSiniri uv_siniri(const TopoDS_Face& yuz);
+
 // Cached preparation of one face for point projection.
 struct YuzKaydi {
   GeomAbs_SurfaceType tur = GeomAbs_OtherSurface;
   std::unique_ptr<BRepTopAdaptor_FClass2d> sinif;
+  UvSiniri uv_sinir;
+  bool uv_karar = false;  // the kernel's classifier fails on the face: uv_sinir decides
+  double u0 = 0.0;        // cylinder: the face's first u (the closed form's angle is taken into [u0, u0 + 2 pi))
   Nokta3 O = Nokta3::Zero(), X = Nokta3::Zero(), Y = Nokta3::Zero(), Z = Nokta3::Zero();  // plane, cylinder
   double R = 0.0;                                                                         // cylinder
   // Plane: the face's edges (the nearest point of the face to a point whose foot falls outside

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -14,16 +15,20 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <bit>
@@ -77,6 +82,29 @@ int64_t yuz_no(iz::CadGeometri& geo, double x, double y, double z) {
   }
   EXPECT_GT(bulunan, 0);
   return bulunan;
+}
+
+// The side of a cylinder of radius 12 and height 10 (its seam at x = 12), with its two circles
+// running against its parameters in its wire, as some files write closed circles: to the kernel's
+// classifier all of it lies outside. nurbs: on the side's surface as a B-spline.
+TopoDS_Face ters_daireli_yan(bool nurbs) {
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(12, 10).Shape();
+  TopoDS_Face yan;
+  for (TopExp_Explorer e(silindir, TopAbs_FACE); e.More(); e.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(e.Current())).GetType() == GeomAbs_Cylinder) yan = TopoDS::Face(e.Current());
+  if (nurbs) yan = TopoDS::Face(BRepBuilderAPI_NurbsConvert(yan).Shape());
+  BRep_Builder b;
+  TopoDS_Wire w;
+  b.MakeWire(w);
+  for (TopExp_Explorer e(BRepTools::OuterWire(yan), TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+    b.Add(w, BRep_Tool::IsClosed(k, yan) ? k : TopoDS::Edge(k.Reversed()));
+  }
+  TopLoc_Location yer;
+  TopoDS_Face f;
+  b.MakeFace(f, BRep_Tool::Surface(yan, yer), yer, 1e-7);
+  b.Add(f, w);
+  return f;
 }
 
 }  // namespace
@@ -232,6 +260,32 @@ TEST(Yuze, SilindirAciAraligi) {
   EXPECT_NEAR(std::abs(r.Q(2, 0)), 0.0, 1e-7);
   EXPECT_NEAR(std::abs(r.Q(2, 1)), 4.0, 1e-7);
   EXPECT_NEAR(r.d[2], std::hypot(6.0, 4.0), 1e-7);
+}
+
+TEST(Yuze, DaireleriTersYonluYan) {
+  for (const bool nurbs : {false, true}) {
+    SCOPED_TRACE(nurbs ? "B-spline" : "silindir");
+    const TopoDS_Face f = ters_daireli_yan(nurbs);
+    ASSERT_EQ(BRepTopAdaptor_FClass2d(f, 1e-7).Perform(gp_Pnt2d(PI, 5.0)), TopAbs_OUT);
+    iz::CadGeometri geo(f);
+    // Off the side at mid-height (one across the seam), then above the top circle.
+    const double a = PI / 3;
+    const Noktalar P = nokta({{13, 0, 5}, {0, -11, 3}, {13 * std::cos(a), 13 * std::sin(a), 8}, {0, 12, 12}});
+    const iz::Izdusum r = geo.yuze(1, P);
+    EXPECT_NEAR(r.d[0], 1.0, 1e-7);
+    EXPECT_NEAR(r.d[1], 1.0, 1e-7);
+    EXPECT_NEAR(r.d[2], 1.0, 1e-7);
+    EXPECT_NEAR((r.Q.row(2) - nokta({{12 * std::cos(a), 12 * std::sin(a), 8}}).row(0)).norm(), 0.0, 1e-7);
+    EXPECT_NEAR(r.d[3], 2.0, 1e-7);
+  }
+  // The count of boundary pieces: inside the side's parameters, and above or beside them.
+  const iz::UvSiniri s = iz::uv_siniri(ters_daireli_yan(false));
+  ASSERT_TRUE(s.kapali);
+  EXPECT_TRUE(s.icinde(PI, 5.0));
+  EXPECT_TRUE(s.icinde(0.01, 0.01));
+  EXPECT_FALSE(s.icinde(PI, 11.0));
+  EXPECT_FALSE(s.icinde(-0.5, 5.0));
+  EXPECT_FALSE(s.icinde(2 * PI + 0.5, 5.0));
 }
 
 TEST(Yuze, GenelYuzey) {
