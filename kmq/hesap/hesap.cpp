@@ -250,8 +250,10 @@ namespace {
 // solution was 2.9 KB per dof on a real part of 1.65 M dofs.
 constexpr double COK_IZGARA_SD_BAYT = 3300.0;
 constexpr double KUTLE_SD_BAYT = 350.0;
-// Nodes per element of a TET10 mesh (1.49 on real parts).
+// Nodes per element of a TET10 mesh (1.49 on real parts; 1.72 on a 1.5 mm plate meshed at
+// 0.75 mm, whose walls are two elements thick).
 constexpr double DUGUM_ELEMAN = 1.5;
+constexpr double INCE_DUGUM_ELEMAN = 1.75;
 
 // The one rule of memory, before meshing (from the estimated mesh) and after it (from the mesh):
 // the degrees of freedom times the leanest path's bytes per dof, the mass's too when it is needed.
@@ -338,13 +340,18 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
     const ag::YuzHedefleri hh = incelt ? ag::inceltme_yuzleri(kati, h) : ag::YuzHedefleri{};
     return ag_tahmini(kati, h, ag::zarf(ayar, h, kati.kosegen()) * kati.kosegen(), hh);
   };
+  const auto sd = [](const AgTahmini& a) {
+    return (a.duvar > 0.0 ? INCE_DUGUM_ELEMAN : DUGUM_ELEMAN) * 3.0 * a.eleman;
+  };
   const AgTahmini t = tahmin(kenar, ayar.incelt);
-  if (!(gerek_mb(DUGUM_ELEMAN * 3.0 * t.eleman, kutle) > bellek_payi(t) * bos)) return;
+  if (!(gerek_mb(sd(t), kutle) > bellek_payi(t) * bos)) return;
   double yuzey = 0.0;
   for (const auto& y : kati.yuzler) yuzey += y.alan;
   const auto sigan = [&](bool incelt) {
     return sigan_kenar(kenar, bos, kati.kosegen(), [&](double h) {
-      return gerek_mb(DUGUM_ELEMAN * 3.0 * std::max(tahmin(h, incelt).eleman, YUZEY_ELEMANI * yuzey / (h * h)), kutle);
+      AgTahmini a = tahmin(h, incelt);
+      a.eleman = std::max(a.eleman, YUZEY_ELEMANI * yuzey / (h * h));
+      return gerek_mb(sd(a), kutle);
     });
   };
   const std::optional<double> kenarla = inceltme_belirler(t) ? std::nullopt : sigan(ayar.incelt);
