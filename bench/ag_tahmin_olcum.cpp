@@ -5,7 +5,8 @@
 // mesh's elements there beyond the bulk's count of that volume, the sizing field's count there,
 // and what the estimate adds for that face refined alone. KMQ_AG: mesh cache file (written on the
 // first run, read on the next); KMQ_YUZ: how many faces to list, those with the most elements
-// first (default 15); KMQ_KENAR: the edge in mm (default the automatic one).
+// first (default 15); KMQ_KENAR: the edge in mm (default the automatic one); KMQ_INCELT=0: no
+// local refinement; KMQ_AGSIZ=1: the estimate alone.
 // Usage: ag_tahmin_olcum part.step [...]
 #include <algorithm>
 #include <chrono>
@@ -43,10 +44,11 @@ int parca_olc(const fs::path& yol, const char* ag_yolu, size_t listele) {
   const Kati kati = step_oku(yol)[0];
   AgAyarlari ayar;
   if (const char* k = std::getenv("KMQ_KENAR")) ayar.kenar = std::strtod(k, nullptr);
+  ayar.incelt = !(std::getenv("KMQ_INCELT") && std::string(std::getenv("KMQ_INCELT")) == "0");
   const double kenar = ayar.kenar && *ayar.kenar > 0.0 ? *ayar.kenar : otomatik_kenar(kati);
   const double sehim = zarf(ayar, kenar, kati.kosegen()) * kati.kosegen();
   auto t0 = Saat::now();
-  const YuzHedefleri hedefler = inceltme_yuzleri(kati, kenar);
+  const YuzHedefleri hedefler = ayar.incelt ? inceltme_yuzleri(kati, kenar) : YuzHedefleri{};
   const ElemanTahmini t = eleman_tahmini(kati, kenar, sehim, hedefler);
   const double tahmin_s = saniye(t0);
   std::printf("== %s: kenar %.3f mm, hacim %.0f mm3, %zu yuz inceltildi\n", yol.filename().c_str(), kenar, kati.hacim,
@@ -54,6 +56,7 @@ int parca_olc(const fs::path& yol, const char* ag_yolu, size_t listele) {
   std::printf("  tahmin %.0f eleman (inceltme %.0f, yigin %.0f), %.2f s\n", t.eleman, t.inceltme,
               kati.hacim / (tet * kenar * kenar * kenar), tahmin_s);
   std::fflush(stdout);
+  if (std::getenv("KMQ_AGSIZ") && std::string(std::getenv("KMQ_AGSIZ")) == "1") return 0;
 
   Ag a;
   t0 = Saat::now();
@@ -68,6 +71,18 @@ int parca_olc(const fs::path& yol, const char* ag_yolu, size_t listele) {
   const double gercek = static_cast<double>(a.tet10.rows());
   std::printf("  gercek %.0f eleman, SD %lld; gercek / tahmin %.2f\n", gercek, static_cast<long long>(a.sd()),
               gercek / t.eleman);
+  {
+    // Elements by their mean corner edge, in quarters of the edge.
+    double kutu[6] = {0, 0, 0, 0, 0, 0};
+    for (Eigen::Index e = 0; e < a.tet10.rows(); ++e) {
+      double l = 0.0;
+      for (int p = 0; p < 4; ++p)
+        for (int q = p + 1; q < 4; ++q) l += (a.dugum.row(a.tet10(e, p)) - a.dugum.row(a.tet10(e, q))).norm();
+      kutu[std::min(5, static_cast<int>(l / 6.0 / kenar * 4.0))] += 1.0;
+    }
+    std::printf("  eleman boyu / kenar: <0,25 %.0f, <0,5 %.0f, <0,75 %.0f, <1 %.0f, <1,25 %.0f, daha %.0f\n", kutu[0],
+                kutu[1], kutu[2], kutu[3], kutu[4], kutu[5]);
+  }
   if (hedefler.empty()) return 0;
 
   // Sources: the mesh's corner nodes on the refined faces with their targets.

@@ -301,19 +301,21 @@ bool merkeze(const Nokta3& P, const std::optional<Nokta3>& n, const Nokta3& m);
 std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz);
 YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar);
 // Elements of a mesh of edge kenar and envelope sehim (mm) refined at the faces hedefler, before
-// meshing, each the volume of a regular tetrahedron of its edge: the volume at kenar; for every
-// refined face its graded layer (the target grows by INCELTME_EGIM per mm from the face's target
-// up to kenar); and the material held inside faces that wrap all the way round it (a groove or a
-// fillet round a shaft, a boss's base) and are meshed finer than kenar, at their target or the
-// size their curvature asks. The volume mesher carries a boundary's sizes into the solid by
-// interpolating them across it, so the material within such a ring is meshed at its size over
-// the ring's width, graded beyond it on both sides. Likewise a face with refined holes is meshed
-// at the holes' size over the span of the holes, and so is the material behind it as deep as the
-// holes (at most kenar). Real meshes have from a third of these elements to about 1.2 times as
-// many (half of them in the bulk).
+// meshing, each the volume of a regular tetrahedron of its edge: the volume at kenar (denser where
+// the walls are no thicker than two edges); for every refined
+// face its graded layer (the target grows by INCELTME_EGIM per mm from the face's target up to
+// kenar, no deeper than the solid's volume over the face's area); and the material held inside
+// faces that wrap all the way round it (a groove or a fillet round a shaft, a boss's base) and are
+// meshed finer than kenar, at their target or the size their curvature asks. The volume mesher
+// carries a boundary's sizes into the solid by interpolating them across it, so the material
+// within such a ring is meshed at its size over the ring's width, graded beyond it on both sides.
+// Likewise a face with refined holes is meshed at the holes' size over the span of the holes, and
+// so is the material behind it as deep as the holes (at most kenar). Real meshes have from a third
+// of these elements to about 1.2 times as many (half of them in the bulk).
 struct ElemanTahmini {
   double eleman = 0.0;
   double inceltme = 0.0;  // of which those the refined faces set
+  double duvar = 0.0;     // of which those thin walls add
 };
 ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const YuzHedefleri& hedefler);
 Vektor hedef_kenar(const Noktalar& noktalar, const Kaynak& kaynak, double kenar);

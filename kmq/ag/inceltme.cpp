@@ -333,6 +333,10 @@ std::optional<gp_Ax1> tam_tur_ekseni(const BRepAdaptor_Surface& s, double u0, do
 
 // Volume of a regular tetrahedron of unit edge.
 const double TET = 1.0 / (6.0 * std::sqrt(2.0));
+// Elements of a thin-walled solid to the regular tetrahedra of its volume: 1.65 on a 1.5 mm plate
+// with cutouts meshed at 0.75 mm, 1.77 on a 1.5 mm sheet with cutouts at 1 mm, 1.8 on a 0.4 mm sheet
+// at 0.63 mm (plain bulky parts: 0.5 to 0.6).
+constexpr double DUVAR_ORANI = 1.75;
 
 // Faces of revolution that turn all the way round: the ring of material inside one is meshed at
 // the face's size (its target or its curvature's, the finer) across the span it covers along its
@@ -368,8 +372,11 @@ void halka_terimleri(const Kati& kati, const TopTools_IndexedMapOfShape& harita,
       }
     const double disk = M_PI * r.squaredNorm();
     const double ic = std::min(disk * std::max(a1 - a0, h), kati.hacim);
+    // The graded layers on both sides, no deeper than the material left beside the ring.
+    const double derinlik = std::min((kenar - h) / INCELTME_EGIM, (kati.hacim - ic) / (2.0 * disk));
+    const double dip = h + INCELTME_EGIM * derinlik;
     const double e =
-        ic / (TET * h * h * h) + 2.0 * disk / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+        ic / (TET * h * h * h) + 2.0 * disk / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (dip * dip));
     if (hedef != hedefler.end() && hedef->second <= egrilik) t.inceltme += e;
     t.eleman += e;
   }
@@ -513,12 +520,23 @@ void delik_terimleri(const Kati& kati, const TopTools_IndexedMapOfShape& harita,
 
 ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const YuzHedefleri& hedefler) {
   ElemanTahmini t;
+  // A refined face's graded layer reaches (kenar - h) / INCELTME_EGIM into the solid, but never
+  // deeper than the solid's volume over the face's area: past that there is no material to mesh.
   for (const auto& [no, h] : hedefler) {
     if (no < 1 || no > static_cast<int64_t>(kati.yuzler.size()) || !(h > 0.0) || h >= kenar) continue;
     const double alan = kati.yuzler[static_cast<size_t>(no - 1)].alan;
-    t.inceltme += alan / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (kenar * kenar));
+    if (!(alan > 0.0)) continue;
+    const double derinlik = std::min((kenar - h) / INCELTME_EGIM, kati.hacim / alan);
+    const double dip = h + INCELTME_EGIM * derinlik;
+    t.inceltme += alan / (2.0 * INCELTME_EGIM * TET) * (1.0 / (h * h) - 1.0 / (dip * dip));
   }
-  t.eleman = kati.hacim / (TET * kenar * kenar * kenar) + t.inceltme;
+  // Walls no thicker than two edges (the faces' area times the edge covers the volume) are meshed
+  // DUVAR_ORANI times denser than the volume's regular tetrahedra; a bar five edges thick is not.
+  const double tet_hacmi = TET * kenar * kenar * kenar;
+  double yuzey = 0.0;
+  for (const Yuz& y : kati.yuzler) yuzey += y.alan;
+  if (yuzey * kenar >= kati.hacim) t.duvar = (DUVAR_ORANI - 1.0) * kati.hacim / tet_hacmi;
+  t.eleman = kati.hacim / tet_hacmi + t.duvar + t.inceltme;
   if (!(kenar > 0.0) || !std::isfinite(kenar) || !(sehim > 0.0)) return t;
   // A face the kernel fails on leaves the terms counted so far: the mesher's own steps answer for it.
   try {
@@ -528,6 +546,16 @@ ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const
       delik_terimleri(kati, harita, kenar, hedefler, t);
     });
   } catch (const AgHatasi&) {
+  }
+  // The terms may count the same material twice: never more than the solid filled at the finest
+  // size its faces are meshed at (a target, or the curvature's floor), DUVAR_ORANI times denser.
+  double en_ince = kenar / INCELTME_EN_INCE;
+  for (const auto& [no, h] : hedefler)
+    if (h > 0.0) en_ince = std::min(en_ince, h);
+  const double tavan = DUVAR_ORANI * kati.hacim / (TET * en_ince * en_ince * en_ince);
+  if (t.eleman > tavan) {
+    const double oran = tavan / t.eleman;
+    t.eleman = tavan, t.inceltme *= oran, t.duvar *= oran;
   }
   return t;
 }

@@ -250,8 +250,10 @@ namespace {
 // solution was 2.9 KB per dof on a real part of 1.65 M dofs.
 constexpr double COK_IZGARA_SD_BAYT = 3300.0;
 constexpr double KUTLE_SD_BAYT = 350.0;
-// Nodes per element of a TET10 mesh (1.49 on real parts).
+// Nodes per element of a TET10 mesh (1.49 on real parts; 1.72 on a 1.5 mm plate meshed at
+// 0.75 mm, whose walls are two elements thick).
 constexpr double DUGUM_ELEMAN = 1.5;
+constexpr double INCE_DUGUM_ELEMAN = 1.75;
 
 // The one rule of memory, before meshing (from the estimated mesh) and after it (from the mesh):
 // the degrees of freedom times the leanest path's bytes per dof, the mass's too when it is needed.
@@ -269,11 +271,14 @@ constexpr double YUZEY_ELEMANI = 5.0;
 // The smallest edge (from kenar up) whose need by gerek(edge), the refusal's own estimate, is
 // at most SIGAN_PAYI of bos: the element count goes with the cube of 1/edge in the bulk and
 // slower where refined faces or thin walls set it, so the edge is searched on the estimate, not
-// scaled. Rounded up to the hundredths it is shown with.
-double sigan_kenar(double kenar, double bos, double kosegen, const std::function<double(double)>& gerek) {
+// scaled. Rounded up to the hundredths it is shown with. None when no edge up to
+// SIGAN_UST_KOSEGEN times the diagonal fits (refined faces whose layers alone do not fit).
+std::optional<double> sigan_kenar(double kenar, double bos, double kosegen,
+                                  const std::function<double(double)>& gerek) {
   const auto sigar = [&](double h) { return !(gerek(h) > SIGAN_PAYI * bos); };
   double alt = kenar, ust = kenar;
-  while (!sigar(ust) && ust < SIGAN_UST_KOSEGEN * kosegen) {
+  while (!sigar(ust)) {
+    if (!(ust < SIGAN_UST_KOSEGEN * kosegen)) return std::nullopt;
     alt = ust;
     ust *= 2.0;
   }
@@ -304,46 +309,66 @@ AgTahmini ag_tahmini(const ag::Kati& kati, double kenar, double sehim, const ag:
 }
 
 // The share of the free memory the estimated need may reach before meshing is refused. Where the
-// edge sets the mesh, 1.5: the bulk's count runs above real meshes (0.52 to 0.63 of it on plain
-// parts), so a mesh near the limit is meshed and judged by bellek_denetle. Where the local
-// refinement sets it, 1: its terms miss both ways (real 0.5 to 1.8 times), and a mesh estimated
-// above the free memory was meshed for minutes only to be refused (a sheet with fillet-cornered
-// cutouts: 1.22 times its estimate), while --incelt-yok, which the sentence names, fits at once.
+// volume at the edge sets the mesh, 1.5: the bulk's count runs above real meshes (0.52 to 0.63 of
+// it on plain parts), so a mesh near the limit is meshed and judged by bellek_denetle. Where the
+// faces set it, 1: the local refinement's terms miss both ways (real 0.5 to 1.8 times), and a mesh
+// estimated above the free memory was meshed for minutes only to be refused (a sheet with
+// fillet-cornered cutouts: 1.22 times its estimate); thin walls are meshed up to 1.7 times the
+// volume's count, and a 1.5 mm plate estimated at 0.8 times the free memory was refused after
+// meshing.
 constexpr double KENAR_PAYI = 1.5;
 constexpr double INCELTME_PAYI = 1.0;
 bool inceltme_belirler(const AgTahmini& t) { return t.inceltme > 0.5 * t.eleman; }
-double bellek_payi(const AgTahmini& t) { return inceltme_belirler(t) ? INCELTME_PAYI : KENAR_PAYI; }
+double bellek_payi(const AgTahmini& t) { return inceltme_belirler(t) || t.duvar > 0.0 ? INCELTME_PAYI : KENAR_PAYI; }
+std::string inceltme_metni(size_t yuz, double en_ince) {
+  return "Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(yuz)) + " yüzde, en ince " +
+         metin::sayi_gorunur(en_ince, 2) +
+         " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi --incelt-yok ile kapatın";
+}
 
 // Refused before meshing when the mesh that the settings ask for could not be solved even on the
 // leanest path: its estimated need is more than bellek_payi times the free memory. The sentence
-// names what sets the mesh: the local refinement, which a larger --kenar does not coarsen, or the
-// edge.
+// gives one advice that fits when followed (its need at most SIGAN_PAYI of the free memory): where
+// the local refinement sets the mesh, to turn it off, with the edge that then fits when the
+// unrefined mesh at this edge does not; else the edge that fits.
 void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool kutle) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
   const double kenar = ayar.kenar && *ayar.kenar != 0.0 ? *ayar.kenar : ag::otomatik_kenar(kati);
   if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
-  const ag::YuzHedefleri hedefler = ayar.incelt ? ag::inceltme_yuzleri(kati, kenar) : ag::YuzHedefleri{};
-  const AgTahmini t = ag_tahmini(kati, kenar, ag::zarf(ayar, kenar, kati.kosegen()) * kati.kosegen(), hedefler);
-  const double gerek = gerek_mb(DUGUM_ELEMAN * 3.0 * t.eleman, kutle);
-  if (!(gerek > bellek_payi(t) * bos)) return;
-  if (inceltme_belirler(t)) {
-    double en_ince = kenar;
-    for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
-    throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(hedefler.size())) +
-                       " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
-                       " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
-                       "--incelt-yok ile kapatın.");
-  }
+  const auto tahmin = [&](double h, bool incelt) {
+    const ag::YuzHedefleri hh = incelt ? ag::inceltme_yuzleri(kati, h) : ag::YuzHedefleri{};
+    return ag_tahmini(kati, h, ag::zarf(ayar, h, kati.kosegen()) * kati.kosegen(), hh);
+  };
+  const auto sd = [](const AgTahmini& a) {
+    return (a.duvar > 0.0 ? INCE_DUGUM_ELEMAN : DUGUM_ELEMAN) * 3.0 * a.eleman;
+  };
+  const AgTahmini t = tahmin(kenar, ayar.incelt);
+  if (!(gerek_mb(sd(t), kutle) > bellek_payi(t) * bos)) return;
   double yuzey = 0.0;
   for (const auto& y : kati.yuzler) yuzey += y.alan;
-  const double sigan = sigan_kenar(kenar, bos, kati.kosegen(), [&](double h) {
-    const ag::YuzHedefleri hh = ayar.incelt ? ag::inceltme_yuzleri(kati, h) : ag::YuzHedefleri{};
-    const double e = ag_tahmini(kati, h, ag::zarf(ayar, h, kati.kosegen()) * kati.kosegen(), hh).eleman;
-    return gerek_mb(DUGUM_ELEMAN * 3.0 * std::max(e, YUZEY_ELEMANI * yuzey / (h * h)), kutle);
-  });
+  const auto sigan = [&](bool incelt) {
+    return sigan_kenar(kenar, bos, kati.kosegen(), [&](double h) {
+      AgTahmini a = tahmin(h, incelt);
+      a.eleman = std::max(a.eleman, YUZEY_ELEMANI * yuzey / (h * h));
+      return gerek_mb(sd(a), kutle);
+    });
+  };
+  const std::optional<double> kenarla = inceltme_belirler(t) ? std::nullopt : sigan(ayar.incelt);
+  if (ayar.incelt && !kenarla) {
+    const ag::YuzHedefleri hedefler = ag::inceltme_yuzleri(kati, kenar);
+    double en_ince = kenar;
+    for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
+    std::string s = inceltme_metni(hedefler.size(), en_ince);
+    const std::optional<double> inceltmesiz = sigan(false);
+    if (inceltmesiz && *inceltmesiz > kenar)
+      s += "; inceltmesiz belleğe sığan kenar en az " + metin::sayi_gorunur(*inceltmesiz, 2) + " mm";
+    throw BellekHatasi(s + ".", true);
+  }
   throw BellekHatasi("Bu kenar boyuyla (" + metin::sayi_gorunur(kenar, 2) + " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
-                     " eleman olur; belleğe sığan kenar en az " + metin::sayi_gorunur(sigan, 2) + " mm.");
+                         " eleman olur; belleğe sığan kenar en az " +
+                         metin::sayi_gorunur(kenarla.value_or(SIGAN_UST_KOSEGEN * kati.kosegen()), 2) + " mm.",
+                     true);
 }
 }  // namespace
 
@@ -357,27 +382,31 @@ void montaj_bag_bellegi_denetle(Eigen::Index dugum, double bag_bayt) {
 void montaj_ag_bellegi_denetle(const std::vector<ag::Kati>& katilar, const std::vector<double>& kenarlar, bool incelt) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
-  AgTahmini t;
+  AgTahmini t, inceltmesiz;
   size_t incelen = 0;
   double en_ince = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i < katilar.size() && i < kenarlar.size(); ++i) {
     const double kenar = kenarlar[i];
     if (!(std::isfinite(kenar) && kenar > 0.0)) return;  // the mesher's own check answers
     const ag::YuzHedefleri hedefler = incelt ? ag::inceltme_yuzleri(katilar[i], kenar) : ag::YuzHedefleri{};
-    const double kosegen = katilar[i].kosegen();
-    const AgTahmini k = ag_tahmini(katilar[i], kenar, ag::zarf(kenar, kosegen) * kosegen, hedefler);
+    const double sehim = ag::zarf(kenar, katilar[i].kosegen()) * katilar[i].kosegen();
+    const AgTahmini k = ag_tahmini(katilar[i], kenar, sehim, hedefler);
     t.eleman += k.eleman;
     t.inceltme += k.inceltme;
+    t.duvar += k.duvar;
+    if (incelt) inceltmesiz.eleman += ag_tahmini(katilar[i], kenar, sehim, {}).eleman;
     incelen += hedefler.size();
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
   }
-  const double gerek_mb = DUGUM_ELEMAN * 3.0 * t.eleman * COK_IZGARA_SD_BAYT / 1048576.0;
-  if (!(gerek_mb > bellek_payi(t) * bos)) return;
-  if (inceltme_belirler(t))
-    throw BellekHatasi("Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(incelen)) +
-                       " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
-                       " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi "
-                       "--incelt-yok ile kapatın.");
+  const auto gerek = [](const AgTahmini& a) { return gerek_mb(DUGUM_ELEMAN * 3.0 * a.eleman, false); };
+  if (!(gerek(t) > bellek_payi(t) * bos)) return;
+  if (inceltme_belirler(t)) {
+    // Without the refinement the assembly's edges set the mesh: a larger --kenar coarsens it.
+    const bool yeter = !(gerek(inceltmesiz) > SIGAN_PAYI * bos);
+    throw BellekHatasi(inceltme_metni(incelen, en_ince) +
+                           (yeter ? "." : "; inceltmesiz ağ da belleğe sığmaz: kenar boyunu da büyütün (--kenar)."),
+                       true);
+  }
   throw std::bad_alloc();  // the assembly's out-of-memory answer (naming the solids whose thinness caps their edge)
 }
 

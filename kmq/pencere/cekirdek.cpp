@@ -217,9 +217,10 @@ int main(const std::optional<std::string>& yol, bool ekran_disi, const std::opti
 
 // ---------------------------------------------------------------- worker
 
-std::string bellek_iletisi(double bos_mb) {
+std::string bellek_iletisi(double bos_mb, bool kenarla) {
   std::string s = "Bellek yetmedi: bu parça ve ağ için bilgisayarın boş belleği yetmedi";
   if (bos_mb != 0.0) s += " (hesap başlarken boş bellek " + metin::bin_ayrac(bos_mb) + " MB)";
+  if (!kenarla) return s + ".";
   return s +
          ".\n\nAçık programları kapatıp yeniden deneyin ya da ağ kenar boyunu büyütün (ağ kabalaşır, sonuç "
          "biraz daha az doğru olur).";
@@ -244,7 +245,7 @@ void HesapIsi::run() {
     auto r = std::make_shared<const hesap::Sonuc>(surucu_(girdi, il));
     emit bitti(r);
   } catch (const BellekHatasi& h) {
-    emit hata(Q(bellek_iletisi(bos) + "\n\n" + h.ek));
+    emit hata(Q(bellek_iletisi(bos, !h.oneri) + "\n\n" + h.ek));
   } catch (const std::bad_alloc&) {
     emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {

@@ -94,8 +94,9 @@ std::string hata_raporu(const std::exception& h, std::string_view yer);
 
 // ---------------------------------------------------------------- worker
 
-// The out-of-memory message for the free memory (MiB) measured when the run began.
-std::string bellek_iletisi(double bos_mb);
+// The out-of-memory message for the free memory (MiB) measured when the run began; kenarla: with
+// its advice to coarsen the mesh (without it when the sentence after it gives its own).
+std::string bellek_iletisi(double bos_mb, bool kenarla = true);
 
 using SonucPtr = std::shared_ptr<const hesap::Sonuc>;
 

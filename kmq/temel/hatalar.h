@@ -25,10 +25,12 @@ struct HesapDosyasiHatasi : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 // Memory ran out; ek, one more sentence for the user after the out-of-memory answer (why its
-// advice to coarsen the mesh may not help).
+// advice to coarsen the mesh may not help). oneri: ek itself says what to change, and the answer
+// gives no advice of its own beside it.
 struct BellekHatasi : std::bad_alloc {
-  explicit BellekHatasi(std::string ek_) : ek(std::move(ek_)) {}
+  explicit BellekHatasi(std::string ek_, bool oneri_ = false) : ek(std::move(ek_)), oneri(oneri_) {}
   std::string ek;
+  bool oneri = false;
 };
 // A 3 x 3 Jacobian that cannot be inverted (singular matrix).
 struct TekilMatrisHatasi : std::runtime_error {

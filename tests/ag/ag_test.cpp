@@ -260,6 +260,53 @@ TEST(AgKur, ElemanTahminiDelikliLevha) {
   }
 }
 
+// The estimate for a 1,5 mm sheet with a 3 x 3 grid of square cutouts whose corners are filleted
+// r 0,5, unrefined, against the mesh at a 1 mm edge, within the factor the estimate states: the
+// walls are thin, and within an edge of its faces the mesher puts more elements than the volume's
+// regular tetrahedra. Counting the volume alone (26 500) gave 1,8 times fewer than the mesh has.
+TEST(AgKur, ElemanTahminiInceLevha) {
+  const Kati levha = step_oku(fikstur("levha_kare_delikli.step"))[0];
+  const double kenar = 1.0;
+  const ElemanTahmini t = eleman_tahmini(levha, kenar, zarf(kenar, levha.kosegen()) * levha.kosegen(), {});
+  EXPECT_GT(t.duvar, 0.0);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = kenar;
+  ayar.incelt = false;
+  const double gercek = static_cast<double>(ag_kur(levha, ayar).tet10.rows());
+  EXPECT_GT(gercek, t.eleman / 3.0);
+  EXPECT_LT(gercek, 1.2 * t.eleman);
+}
+
+namespace {
+// A tube along z: inner radius ri, wall w, length l.
+TopoDS_Shape boru(double ri, double w, double l) {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(ri + w, l).Shape(), BRepPrimAPI_MakeCylinder(ri, l).Shape()).Shape();
+}
+}  // namespace
+
+// No estimate holds more elements than the solid's volume filled with regular tetrahedra of its
+// finest size (the denser layer at the faces included), however large the edge: a thin tube (bore
+// r 4, wall 0,2, 10 long, V = 52,0 mm³) whose bore is refined to 1 mm (r / 4) at edges of 4 to 40
+// mm. Graded layers reaching (edge - target) / 0,3 mm into 0,2 mm of wall counted up to 36 times
+// that bound, and more as the edge grew.
+TEST(AgKur, ElemanTahminiMalzemeyiAsmaz) {
+  const std::vector<Kati> k = katilar(boru(4.0, 0.2, 10.0));
+  ASSERT_EQ(k.size(), 1u);
+  const double tet = 1.0 / (6.0 * std::sqrt(2.0)), hacim = std::numbers::pi * (4.2 * 4.2 - 16.0) * 10.0;
+  ASSERT_NEAR(k[0].hacim, hacim, 1e-6 * hacim);
+  for (const double kenar : {4.0, 10.0, 40.0}) {
+    SCOPED_TRACE(kenar);
+    const YuzHedefleri hedefler = inceltme_yuzleri(k[0], kenar);
+    ASSERT_EQ(hedefler.size(), 1u);
+    const double h = hedefler.begin()->second;
+    EXPECT_DOUBLE_EQ(h, std::max(1.0, kenar / 16.0));
+    const ElemanTahmini t = eleman_tahmini(k[0], kenar, zarf(kenar, k[0].kosegen()) * k[0].kosegen(), hedefler);
+    EXPECT_GT(t.eleman, 0.0);
+    EXPECT_LE(t.eleman, (1.0 + 1e-12) * 1.75 * hacim / (tet * h * h * h));
+  }
+}
+
 TEST(AgKur, YerelInceltmeDelikte) {
   Kati levha = step_oku(fikstur("levha_delikli.step"))[0];
   const int64_t delik = tur_no(levha, "silindir");

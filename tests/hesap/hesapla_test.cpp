@@ -1320,16 +1320,16 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
        " eleman olur; belleğe sığan kenar en az "},
       {kosebent, 4, "Ağı yerel inceltme belirliyor (",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
-       "inceltmeyi --incelt-yok ile kapatın."},
+       "inceltmeyi --incelt-yok ile kapatın"},
       {mil, 8000, "Ağı yerel inceltme belirliyor (3 yüzde, en ince ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
-       "inceltmeyi --incelt-yok ile kapatın."},
+       "inceltmeyi --incelt-yok ile kapatın"},
       {levha, 2000, "Ağı yerel inceltme belirliyor (16 yüzde, en ince 0,25 mm): ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
-       "inceltmeyi --incelt-yok ile kapatın."},
+       "inceltmeyi --incelt-yok ile kapatın"},
       {kare, 2400, "Ağı yerel inceltme belirliyor (36 yüzde, en ince ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
-       "inceltmeyi --incelt-yok ile kapatın."},
+       "inceltmeyi --incelt-yok ile kapatın"},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.g.dosya);
@@ -1343,6 +1343,36 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
       EXPECT_NE(h.ek.find(d.icerir), std::string::npos) << h.ek;
     }
     EXPECT_TRUE(k.var("Ağ kuruluyor…"));
+    EXPECT_FALSE(k.var("Ağ: "));  // not meshed
+  }
+}
+
+// A thin sheet whose estimate counted only its volume passed the check before meshing and was
+// refused after it: the 1,5 mm sheet with 3 x 3 fillet-cornered square cutouts, unrefined at a
+// 1 mm edge, meshes about 1,8 times the elements its volume holds (259 000 dofs, 815 MB at 3 300 B
+// a dof) where the volume alone put 375 MB, under 1,5 times 600 MB. Now it is refused before
+// meshing, refined too, with a sentence that gives the only advice (the answer adds none).
+TEST(HesapHesapla, InceLevhaAglanmadanReddedilir) {
+  const CozucuAyariGeri geri;
+  Girdi kare{.dosya = fikstur("levha_kare_delikli.step"),
+             .malzeme = CELIK,
+             .sabitler = {sinir::Sabit({1})},
+             .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
+  kare.frekans_adedi = 0;
+  kare.kenar = 1.0;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(uint64_t{600} << 20); });
+  for (const bool incelt : {false, true}) {
+    SCOPED_TRACE(incelt ? "inceltmeli" : "inceltmesiz");
+    Girdi g = kare;
+    g.incelt = incelt;
+    Kayitci k;
+    try {
+      tek_kati_modeli(g, k.f());
+      ADD_FAILURE() << "bellek yetmedi beklenirdi";
+    } catch (const BellekHatasi& h) {
+      EXPECT_TRUE(h.oneri) << h.ek;
+      EXPECT_TRUE(h.ek.ends_with(" mm.") || h.ek.ends_with("--incelt-yok ile kapatın.")) << h.ek;
+    }
     EXPECT_FALSE(k.var("Ağ: "));  // not meshed
   }
 }
