@@ -173,6 +173,11 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);
+// The stored motion result (acilan.hareket_verisi, which must be present) rebuilt by
+// kmq::hareket::sonuc_kur on katilar, the solids of the unchanged STEP file, then held against its
+// own set-up by kmq::hareket::celiski_bul. The rebuild's errors pass unchanged; a contradiction is
+// the okunamadı sentence "… hareket sonucu kısmında <what contradicts>".
+hareket::Sonuc hareket_sonucu_kur(const Acilan& acilan, std::vector<ag::Kati> katilar);
 // The set-up and the stored result's input held to the command line's rules before a verdict rests
 // on them (katilar: every solid of the STEP file): solid numbers JSON integers from 0 to the number
 // of solids, the edge null or a JSON number from hesap::EN_KUCUK_KENAR_MM to EN_BUYUK_KENAR_MM,
