@@ -3,6 +3,7 @@
 // by the rebuild with the check against the stored set-up. Counts per seed and one line per edit
 // that still opens.
 //   kmq_velk_hareket_taramasi <fikstur klasörü> <çalışma klasörü>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,14 +123,13 @@ std::vector<Duzenleme> duzenlemeler(const json::Deger& meta, const npz::Arsiv& d
     ekle("hepsi ×0,9", [](std::vector<double>& v) {
       for (double& x : v) x *= 0.9;
     });
-    ekle("ortadaki öğe ×1,5 (sıfırsa 1)", [n](std::vector<double>& v) {
-      double& x = v[n / 2];
-      x = x == 0.0 ? 1.0 : 1.5 * x;
-    });
-    ekle("son öğe ×1,01 (sıfırsa 0,01)", [n](std::vector<double>& v) {
-      double& x = v[n - 1];
-      x = x == 0.0 ? 0.01 : 1.01 * x;
-    });
+    // Single values moved by a share of the array's largest magnitude (1 for an array of zeros).
+    double en = 0.0;
+    for (double x : z.f8)
+      if (std::isfinite(x)) en = std::max(en, std::fabs(x));
+    const double adim = en > 0.0 ? en : 1.0;
+    ekle("ortadaki öğe + %5", [n, adim](std::vector<double>& v) { v[n / 2] += 0.05 * adim; });
+    ekle("son öğe + %0,1", [n, adim](std::vector<double>& v) { v[n - 1] += 0.001 * adim; });
     if (n / satir > 3) {
       ekle("iki satır yer değiştirmiş", [n, satir](std::vector<double>& v) {
         const size_t p = (n / satir) / 3, q = (n / satir) / 2;
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
         json::Deger meta = saglam.sonuc;
         npz::Arsiv diziler = saglam.diziler;
         d.boz(meta, diziler);
+        if (meta == saglam.sonuc && npz::bayt_yaz(diziler) == npz::bayt_yaz(saglam.diziler)) continue;
         say(d.ad, meta, diziler, true);
       }
       std::printf("%s: %lld düzenleme; reddedilen önce %lld, sonra %lld; açılan önce %lld, sonra %lld\n", t.ad.c_str(),

@@ -48,6 +48,7 @@ inline constexpr double KISIT_DENETIMI = 1e-06;   // constraint residuals (of th
 inline constexpr double HIZ_DENETIMI = 1e-06;     // velocities and accelerations vs the constraints and dynamics
 inline constexpr double KUVVET_DENETIMI = 1e-06;  // reactions, motor loads, equivalent inertia vs the equations
 inline constexpr double ADIM_DENETIMI = 0.05;     // free motion: a step vs the cubic of its end states
+inline constexpr double ADIM_DONMESI = 0.5;       // rad: steps that turn more are left to the other checks
 
 // The first contradiction of a rebuilt result with its own set-up, as a phrase naming the stored
 // part ("\"r\" ve \"R\" t = 0,25 sn'de mafsal 1 ile çelişiyor (…)"); none when it holds or when r

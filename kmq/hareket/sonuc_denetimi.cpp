@@ -49,6 +49,32 @@ V3 log_so3(const M3& R) {
   return s > 1e-12 ? V3(e * (th / (2.0 * s))) : V3(0.5 * e);
 }
 
+// The run's solves with one Jacobian, from the same complete decomposition: minimum-norm least
+// squares of J x = b and of Jᵀ y = c (cut-off eps · max(m, n) · s_max), the null space of Jᵀ
+// (relative tolerance 1e-9).
+struct Cozum {
+  TekilAyrisim d;
+  Eigen::Index etkin = 0, rank = 0;
+  explicit Cozum(const Eigen::MatrixXd& J) : d(tekil_ayrisim(J)) {
+    if (d.s.size() == 0) return;
+    const double en = d.s.maxCoeff();
+    const double kes = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(J.rows(), J.cols())) * en;
+    etkin = (d.s.array() > kes).count();
+    rank = (d.s.array() > 1e-9 * en).count();
+  }
+  Eigen::VectorXd coz(const Eigen::VectorXd& b) const {
+    Eigen::VectorXd c = d.U.leftCols(etkin).transpose() * b;
+    c.array() /= d.s.head(etkin).array();
+    return d.VT.topRows(etkin).transpose() * c;
+  }
+  Eigen::VectorXd devrik_coz(const Eigen::VectorXd& b) const {
+    Eigen::VectorXd c = d.VT.topRows(etkin) * b;
+    c.array() /= d.s.head(etkin).array();
+    return d.U.leftCols(etkin) * c;
+  }
+  Eigen::MatrixXd sifir_uzayi() const { return d.U.rightCols(d.U.cols() - rank); }
+};
+
 // The checks, one method per stored part; the model moves the prepared bodies to each instant.
 class Denetim {
  public:
@@ -64,10 +90,12 @@ class Denetim {
   std::vector<V3> nokta_;       // each joint's point in that body
   int64_t n_ = 0, m_ = 0, j_ = 0, d_ = 0;
   double L_ = 1.0;  // largest diagonal of the moving solids, mm
+  double T_ = 1.0;  // duration, s
+  double P_ = 0.0;  // force scale: the moving mass under gravity and over L_ in T_, N
 
   // Filled again sample by sample.
   Gecmis F_, M_, motor_, atalet_, bag_genel_;
-  Eigen::VectorXd KE_;
+  Eigen::VectorXd KE_, E_;  // kinetic and mechanical energy per sample, N·mm
   std::vector<std::array<bool, 6>> belirli_;
   std::vector<bool> motor_belirli_;
 
@@ -79,12 +107,13 @@ class Denetim {
   void yasalar() const;
   void ornek(int64_t k);
   void konumlar(int64_t k, const Degerlendirme& d) const;
-  void hizlar(int64_t k, const Degerlendirme& d) const;
-  Eigen::VectorXd carpanlar(int64_t k, const Degerlendirme& d, const Eigen::VectorXd& acc) const;
-  void tepkiler(int64_t k, const Degerlendirme& d, const Eigen::VectorXd& lam);
+  void hizlar(int64_t k, const Degerlendirme& d, const Cozum& cz) const;
+  Eigen::VectorXd carpanlar(int64_t k, const Degerlendirme& d, const Cozum& cz, const Eigen::VectorXd& acc) const;
+  void tepkiler(int64_t k, const Degerlendirme& d, const Cozum& cz, const Eigen::VectorXd& lam);
   void kuvvetler();
   void ataletler() const;
   void serbest_adimlar() const;
+  void enerji() const;
   void carpisma_kaydi() const;
   void surtunme_kaydi() const;
   std::string satir_adi(int64_t q) const;
@@ -103,6 +132,7 @@ void Denetim::yap() {
   kuvvetler();
   ataletler();
   serbest_adimlar();
+  enerji();
   carpisma_kaydi();
   surtunme_kaydi();
 }
@@ -121,6 +151,10 @@ void Denetim::hazirla() {
   j_ = static_cast<int64_t>(s_.tepki_katisi.size());
   d_ = static_cast<int64_t>(s_.motor_donme.size());
   for (int64_t k : h_.hareketli) L_ = std::max(L_, s_.katilar[static_cast<size_t>(k - 1)].kosegen());
+  if (s_.n() > 1 && std::isfinite(s_.zaman[s_.n() - 1]) && s_.zaman[s_.n() - 1] > 0.0) T_ = s_.zaman[s_.n() - 1];
+  const double g = g_.yercekimi ? V3((*g_.yercekimi)[0], (*g_.yercekimi)[1], (*g_.yercekimi)[2]).norm() : 0.0;
+  for (const Govde& b : h_.govdeler) P_ += b.m * (g + L_ / (T_ * T_));
+  P_ = std::max(P_, 1e-300);
 }
 
 void Denetim::listeler() const {
@@ -186,6 +220,7 @@ void Denetim::kisitlar() {
   atalet_ = Gecmis::Constant(n_, d_, NaN);
   bag_genel_ = Gecmis::Zero(n_, 12 * static_cast<int64_t>(g_.baglar.size()));
   KE_ = Eigen::VectorXd::Zero(n_);
+  E_ = Eigen::VectorXd::Zero(n_);
   belirli_.resize(static_cast<size_t>(j_));
   for (auto& b : belirli_) b.fill(true);
   motor_belirli_.assign(static_cast<size_t>(d_), true);
@@ -256,17 +291,22 @@ void Denetim::ornek(int64_t k) {
     KE_[k] += 0.5 * b.m * b.v.dot(b.v) + 0.5 * b.w.dot(b.Jw() * b.w);
   }
   model_->bag_kabul();
+  if (s_.enerji_sapmasi) {
+    E_[k] = KE_[k] + _kuvvetler(*model_, h_.yaylar, h_.sonum, s_.zaman[k]).PE + _dis_potansiyeli(*model_);
+    for (const Govde& b : model_->G) E_[k] -= b.m * model_->g.dot(b.r);
+  }
   const Degerlendirme d = model_->degerlendir(s_.zaman[k]);
+  const Cozum cz(d.J);
   konumlar(k, d);
-  hizlar(k, d);
+  hizlar(k, d, cz);
   const Eigen::VectorXd acc = durum(s_.a, s_.alfa, k);
   if (!acc.allFinite()) celis("\"a\" ya da \"alfa\" " + an(s_.zaman[k]) + " sonlu değil");
-  tepkiler(k, d, carpanlar(k, d, acc));
+  tepkiler(k, d, cz, carpanlar(k, d, cz, acc));
   if (s_.motor_atalet && !s_.serbest)
     for (int64_t q = 0; q < d_; ++q) {
       Eigen::VectorXd e = Eigen::VectorXd::Zero(d.nu.size());
       e[model_->motor_satiri[static_cast<size_t>(q)].bas] = 1.0;
-      const Eigen::VectorXd vb = en_kucuk_kareler(d.J, e);
+      const Eigen::VectorXd vb = cz.coz(e);
       double ja = 0.0;
       for (int64_t i = 0; i < m_; ++i) {
         const Govde& b = model_->G[static_cast<size_t>(i)];
@@ -290,44 +330,41 @@ void Denetim::konumlar(int64_t k, const Degerlendirme& d) const {
 
 // Velocities and accelerations as the constraints give them: a driven record holds their
 // least-squares solution, a free one their projection onto the constraints (which leaves it as it is).
-void Denetim::hizlar(int64_t k, const Degerlendirme& d) const {
+void Denetim::hizlar(int64_t k, const Degerlendirme& d, const Cozum& cz) const {
   const Eigen::VectorXd vel = durum(s_.v, s_.w, k), acc = durum(s_.a, s_.alfa, k);
   const bool serbest = s_.serbest;
-  const Eigen::VectorXd dv = serbest ? en_kucuk_kareler(d.J, d.nu - d.J * vel) : vel - en_kucuk_kareler(d.J, d.nu);
-  const double olcek_v = std::max(agirlikli(vel), 1e-300);
+  const Eigen::VectorXd dv = serbest ? en_kucuk_kareler(d.J, d.nu - d.J * vel) : Eigen::VectorXd(vel - cz.coz(d.nu));
+  const double olcek_v = std::max(agirlikli(vel), L_ / T_);
   if (!(agirlikli(dv) <= HIZ_DENETIMI * olcek_v))
     celis("\"v\" ve \"w\" " + an(s_.zaman[k]) + " konumların kısıtlarından çıkmıyor (fark " + _sayi(agirlikli(dv)) +
           " mm/sn)");
   if (serbest && !h_.surtunme.empty()) return;  // the friction stepper's accelerations: its own balance
-  Eigen::VectorXd ref;
-  if (serbest)
-    ref = _ileri_ivme(*model_, s_.zaman[k], h_.yaylar, h_.sonum).a;
-  else
-    ref = en_kucuk_kareler(d.J, d.gam);
-  const double olcek_a = std::max(agirlikli(ref), 1e-300);
+  const Eigen::VectorXd ref = serbest ? _ileri_ivme(*model_, s_.zaman[k], h_.yaylar, h_.sonum).a : cz.coz(d.gam);
+  const double g = g_.yercekimi ? V3((*g_.yercekimi)[0], (*g_.yercekimi)[1], (*g_.yercekimi)[2]).norm() : 0.0;
+  const double olcek_a = std::max({agirlikli(ref), L_ / (T_ * T_), g});
   if (!(agirlikli(acc - ref) <= HIZ_DENETIMI * olcek_a))
     celis("\"a\" ve \"alfa\" " + an(s_.zaman[k]) + " " + (serbest ? "hareket denklemlerinden" : "kısıtlardan") +
-          " çıkmıyor (fark " + _sayi(agirlikli(acc - ref), 3) + " mm/sn², en büyük " + _sayi(olcek_a) + ")");
+          " çıkmıyor (fark " + _sayi(agirlikli(acc - ref)) + " mm/sn², en büyük " + _sayi(olcek_a) + ")");
 }
 
 // Multipliers of the equations of motion at the stored accelerations, as the run takes them: free
 // motion from the forward dynamics, driven motion from Jᵀ·λ = Q − M·a (with joint friction by the
 // run's fixed point).
-Eigen::VectorXd Denetim::carpanlar(int64_t k, const Degerlendirme& d, const Eigen::VectorXd& acc) const {
+Eigen::VectorXd Denetim::carpanlar(int64_t k, const Degerlendirme& d, const Cozum& cz,
+                                   const Eigen::VectorXd& acc) const {
   const double t = s_.zaman[k];
   if (s_.serbest) return _ileri_ivme(*model_, t, h_.yaylar, h_.sonum).lam;
   const Kuvvetler kv = _kuvvetler(*model_, h_.yaylar, h_.sonum, t);
-  const Eigen::MatrixXd Jt = d.J.transpose();
   const Eigen::VectorXd taban = kv.Q - kv.Mm * acc;
-  Eigen::VectorXd lam = en_kucuk_kareler(Jt, taban);
+  Eigen::VectorXd lam = cz.devrik_coz(taban);
   if (h_.surtunme.empty()) return lam;
   std::vector<std::array<bool, 6>> b_s(static_cast<size_t>(j_));
   for (auto& x : b_s) x.fill(true);
-  if (s_.kisit.fazla != 0) b_s = _belirlilik(d.J, model_->mafsal_satiri, *model_, govde_, nokta_);
+  if (s_.kisit.fazla != 0) b_s = _belirlilik(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, cz.sifir_uzayi());
   const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
   for (int yin = 1; yin <= 50; ++yin) {
-    lam = en_kucuk_kareler(Jt, taban + Qf);
+    lam = cz.devrik_coz(taban + Qf);
     const Eigen::VectorXd Qn = _surtunme(*model_, d.J, lam, h_.surtunme, b_s, govde_, nokta_);
     if ((Qn - Qf).size() == 0 || (Qn - Qf).cwiseAbs().maxCoeff() <= olcek) break;
     Qf = Qn;
@@ -336,7 +373,7 @@ Eigen::VectorXd Denetim::carpanlar(int64_t k, const Degerlendirme& d, const Eige
 }
 
 // Joint reactions, motor loads and coupling forces of one sample; determinacy over the run.
-void Denetim::tepkiler(int64_t k, const Degerlendirme& d, const Eigen::VectorXd& lam) {
+void Denetim::tepkiler(int64_t k, const Degerlendirme& d, const Cozum& cz, const Eigen::VectorXd& lam) {
   for (int64_t j = 0; j < j_; ++j) {
     const Aralik& sl = model_->mafsal_satiri[static_cast<size_t>(j)];
     const Eigen::VectorXd q =
@@ -358,7 +395,7 @@ void Denetim::tepkiler(int64_t k, const Degerlendirme& d, const Eigen::VectorXd&
               -lam[satir] * d.J(satir, 6 * *yanlar[static_cast<size_t>(u)] + q);
   }
   if (s_.kisit.fazla == 0) return;
-  const Eigen::MatrixXd N = sifir_uzayi(d.J.transpose(), 1e-9);
+  const Eigen::MatrixXd N = cz.sifir_uzayi();
   const auto b = _belirlilik(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, N);
   for (int64_t j = 0; j < j_; ++j)
     for (size_t c = 0; c < 6; ++c) belirli_[j][c] = belirli_[j][c] && b[j][c];
@@ -381,12 +418,14 @@ void Denetim::kuvvetler() {
     }
   for (int64_t q = 0; q < d_; ++q)
     if (!motor_belirli_[q]) motor_.col(q).setConstant(NaN);
-  const double oF = std::max({en_buyuk_mutlak(F_), en_buyuk_mutlak(M_) / L_, 1e-300});
+  const double oF = std::max({en_buyuk_mutlak(F_), en_buyuk_mutlak(M_) / L_, P_});
   const std::array<std::tuple<const char*, const Gecmis*, const Gecmis*, double, const char*>, 3> diziler{
       {{"F", &s_.F, &F_, oF, " N"}, {"M", &s_.M, &M_, oF * L_, " N·mm"}, {"motor", &s_.motor, &motor_, 0.0, ""}}};
   for (const auto& [ad, kayitli, hesap, olcek_, birim] : diziler)
     for (Eigen::Index c = 0; c < hesap->cols(); ++c) {
-      const double olcek = olcek_ > 0.0 ? olcek_ : std::max(en_buyuk_mutlak(Gecmis(hesap->col(c))), 1e-300);
+      const double olcek = olcek_ > 0.0 ? olcek_
+                                        : std::max(en_buyuk_mutlak(Gecmis(hesap->col(c))),
+                                                   s_.motor_donme[static_cast<size_t>(c)] ? P_ * L_ : P_);
       for (int64_t k = 0; k < n_; ++k)
         if (!yakin((*kayitli)(k, c), (*hesap)(k, c), olcek, KUVVET_DENETIMI)) {
           const std::string kim =
@@ -421,10 +460,31 @@ void Denetim::ataletler() const {
   }
 }
 
+// The energy deviation of free motion without motors and damping, from the stored states (with the
+// friction work; not with external moments, whose work the run sums over its sub-steps).
+void Denetim::enerji() const {
+  if (!s_.enerji_sapmasi) return;
+  const bool sonumlu = !h_.sonum.empty() ||
+                       std::any_of(h_.yaylar.begin(), h_.yaylar.end(), [](const HazirYay& y) { return y.c != 0.0; });
+  if (!s_.serbest || !h_.motorlar.empty() || sonumlu) celis("\"enerji_sapmasi\" enerjisi korunmayan bir harekette");
+  for (const DisYuk& y : g_.dis_yukler)
+    if (y.M[0] != 0.0 || y.M[1] != 0.0 || y.M[2] != 0.0) return;
+  Eigen::VectorXd E = E_;
+  double olcek = KE_.size() ? KE_.maxCoeff() : 0.0;
+  if (s_.surtunme && s_.surtunme->isi.size() == n_) {
+    E += s_.surtunme->isi;
+    olcek += s_.surtunme->isi.maxCoeff();
+  }
+  if (!(olcek > 1e-12) || n_ == 0) celis("\"enerji_sapmasi\" kinetik enerjisi olmayan bir harekette");
+  const double sapma = (E.array() - E[0]).abs().maxCoeff() / olcek;
+  if (!yakin(*s_.enerji_sapmasi, sapma, std::max(sapma, 1e-12), 1e-6))
+    celis("\"enerji_sapmasi\" " + _sayi(*s_.enerji_sapmasi) + " (kayıtlı hallerden " + _sayi(sapma) + ")");
+}
+
 // Free motion: from one sample to the next the positions follow the stored velocities and
 // accelerations (the cubic through both ends' values), which the constraints alone do not fix.
 void Denetim::serbest_adimlar() const {
-  if (!s_.serbest) return;
+  if (!s_.serbest || !h_.surtunme.empty()) return;  // stick and slip: accelerations jump within a step
   for (int64_t k = 0; k + 1 < n_; ++k) {
     const double h = s_.zaman[k + 1] - s_.zaman[k];
     for (int64_t i = 0; i < m_; ++i) {
@@ -432,11 +492,12 @@ void Denetim::serbest_adimlar() const {
                a1 = vektor(s_.a, k + 1, i);
       const V3 w0 = vektor(s_.w, k, i), w1 = vektor(s_.w, k + 1, i), b0 = vektor(s_.alfa, k, i),
                b1 = vektor(s_.alfa, k + 1, i);
+      if (h * std::max(w0.norm(), w1.norm()) > ADIM_DONMESI) continue;  // the cubic no longer holds a turn
       const V3 dr = vektor(s_.r, k + 1, i) - vektor(s_.r, k, i);
       const V3 dth = log_so3(matris(s_.R, k + 1, i) * matris(s_.R, k, i).transpose());
       const double olcek = dr.norm() + L_ * dth.norm() +
                            0.5 * h * (v0.norm() + v1.norm() + L_ * (w0.norm() + w1.norm())) +
-                           h * h / 12.0 * (a0.norm() + a1.norm() + L_ * (b0.norm() + b1.norm())) + KISIT_DENETIMI * L_;
+                           h * h / 12.0 * (a0.norm() + a1.norm() + L_ * (b0.norm() + b1.norm())) + 1e-5 * L_;
       const double fark = std::max((dr - 0.5 * h * (v0 + v1) - h * h / 12.0 * (a0 - a1)).norm(),
                                    L_ * (dth - 0.5 * h * (w0 + w1) - h * h / 12.0 * (b0 - b1)).norm());
       if (!(fark <= ADIM_DENETIMI * olcek))

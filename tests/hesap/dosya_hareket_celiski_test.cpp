@@ -3,6 +3,11 @@
 // reopening; sound results, and a record written by hand from the closed form, are kept.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -331,6 +336,9 @@ TEST(HareketSonucCeliskisi, SerbestHareket) {
                for (double& v : dizi(a, "F").f8) v *= 0.5;
              },
              "\"F\""},
+            {"enerji sapması ×0,1",
+             [](Nesne& m, npz::Arsiv&) { m.koy("enerji_sapmasi", m.bul("enerji_sapmasi")->sayi() * 0.1); },
+             "\"enerji_sapmasi\""},
             {"süre girdide 0,6", [](Nesne& m, npz::Arsiv&) { alt(m, "girdi").koy("sure", 0.6); }, "\"zaman\""},
         });
 }
@@ -358,5 +366,63 @@ TEST(HareketSonucCeliskisi, CarpismaKaydi) {
           {"kutu ileri itilmiş", [](Nesne&, npz::Arsiv& a) { ogesi(a, "r", 3, 0, 0) += 1.0; }, "motor 1 ile çelişiyor"},
       });
 }
+
+kmq::ag::Kati kutu(int64_t no, double x0, double y0, double z0, double dx, double dy, double dz) {
+  return kmq::ag::kati_bilgisi(no, TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), dx, dy, dz).Shape()));
+}
+kmq::ag::Kati disk(int64_t no, double x, double r, double h) {
+  return kmq::ag::kati_bilgisi(
+      no, TopoDS::Solid(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), r, h).Shape()));
+}
+
+// Sound results of set-ups where the checks' scales matter: a cube spun up to 19 rad in 10 steps, a
+// slider-crank at its dead point, two gears driven at speeds their ratio agrees with (redundant motor rows,
+// indeterminate torques). Records are built from their leading fields.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+TEST(HareketSonucCeliskisi, SaglamKurgular) {
+  const auto bos = [](const std::string&) {};
+  {
+    Girdi g;
+    g.malzeme = "1.0038+AR";
+    g.mafsallar = {{"doner", 1, 0, {0, 0, 0}, {0, 0, 1}}};
+    g.dis_yukler = {{1, {0, 0, 0}, {0, 0, 200}}};
+    g.sure = 0.01;
+    g.adim = 10;
+    g.carpisma = false;
+    EXPECT_EQ(celiski_bul(hesapla(g, bos, std::vector<kmq::ag::Kati>{kutu(1, 0, 0, 0, 10, 10, 10)})), std::nullopt);
+  }
+  {
+    const double e = 3e-7, yx = 50 * std::cos(e), yy = 50 * std::sin(e);
+    const double x0 = yx + std::sqrt(200.0 * 200 - yy * yy);
+    Girdi g;
+    g.malzeme = "1.0038+AR";
+    g.mafsallar = {{"doner", 1, 0, {0, 0, 0}},
+                   {"doner", 1, 2, {yx, yy, 0}},
+                   {"kuresel", 2, 3, {x0, 0, 0}},
+                   {"kayar", 3, 0, {x0, 0, 0}, {1, 0, 0}}};
+    g.motorlar = {{4, "sabit_hiz", -10.0}};
+    g.sure = 1.0;
+    g.adim = 10;
+    g.carpisma = false;
+    const std::vector<kmq::ag::Kati> k{kutu(1, -5, -5, -5, 60, 10, 10), kutu(2, 45, -5, 5, 210, 10, 10),
+                                       kutu(3, 240, -10, -5, 20, 20, 10)};
+    EXPECT_EQ(celiski_bul(hesapla(g, bos, k)), std::nullopt);
+  }
+  {
+    Girdi g;
+    g.malzeme = "1.0038+AR";
+    g.mafsallar = {{"doner", 1, 0, {0, 0, 5}}, {"doner", 2, 0, {60, 0, 5}}};
+    g.motorlar = {{1, "sabit_hiz", 60.0}, {2, "sabit_hiz", -30.0}};
+    g.baglar = {{"disli", 1, 2, -0.5}};
+    g.adim = 4;
+    g.carpisma = false;
+    const Sonuc r = hesapla(g, bos, std::vector<kmq::ag::Kati>{disk(1, 0, 20, 10), disk(2, 60, 40, 10)});
+    ASSERT_EQ(r.kisit.fazla, 1);
+    EXPECT_EQ(celiski_bul(r), std::nullopt);
+  }
+}
+
+#pragma GCC diagnostic pop
 
 }  // namespace
