@@ -1,4 +1,5 @@
-// Stored motion results edited so that every member stays well-formed, each written to a
+// Stored results edited so that every member stays well-formed (motion results; for comparison a
+// single-solid and an assembly structural result), each written to a
 // calculation file and opened again: by the rebuild alone (how the window opened them before) and
 // by the rebuild with the check against the stored set-up. Counts per seed and one line per edit
 // that still opens.
@@ -14,10 +15,14 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya.h"
+#include "kmq/hesap/hesap.h"
+#include "kmq/temel/json_okur.h"
+#include "kmq/temel/zip.h"
 
 namespace {
 
@@ -144,6 +149,11 @@ std::vector<Duzenleme> duzenlemeler(const json::Deger& meta, const npz::Arsiv& d
   return d;
 }
 
+// A structural result's calculation file: its "sonuc" numbers and "sonuc.npz" arrays edited, each
+// copy opened as the window opens it (open, part check, rebuild on the solids read again).
+void statik(const std::string& ad, const std::filesystem::path& velk, const std::vector<kmq::ag::Kati>& katilar,
+            int64_t kati_no, const std::filesystem::path& kok);
+
 // "açıldı" or the refusal of one opening.
 std::string ac(const std::function<void()>& f) {
   try {
@@ -152,6 +162,44 @@ std::string ac(const std::function<void()>& f) {
   } catch (const std::exception& e) {
     return e.what();
   }
+}
+
+void statik(const std::string& ad, const std::filesystem::path& velk, const std::vector<kmq::ag::Kati>& katilar,
+            int64_t kati_no, const std::filesystem::path& kok) {
+  const auto z = kmq::zip::Okuyucu::dosyadan(velk, [](const kmq::zip::Sorun&) { throw std::runtime_error("zip"); });
+  const json::Deger belge = json::oku(*z.oku("hesap.json", uint64_t{1} << 30));
+  const npz::Arsiv dizi0 = npz::bayt_oku(*z.oku("sonuc.npz", uint64_t{1} << 31));
+  const std::optional<kmq::ag::Kati> kati =
+      kati_no >= 1 ? std::optional<kmq::ag::Kati>(katilar[static_cast<size_t>(kati_no - 1)]) : std::nullopt;
+  const auto yol = kok / "s.velk";
+  const auto dene = [&](const json::Deger& b, const npz::Arsiv& d) {
+    const std::string j = json::yaz(b), n = npz::bayt_yaz(d);
+    kmq::zip::yaz(yol, {{"hesap.json", j}, {"sonuc.npz", n}}, "Hesap");
+    return ac([&] {
+      hd::Acilan a = hd::ac(yol);
+      if (!a.sonuc_yuklenebilir()) throw std::runtime_error(hd::YUKLENEMEZ);
+      (void)hd::sonuc_kur(a, kati, std::nullopt, &katilar);
+    });
+  };
+  const std::string saglam = dene(belge, dizi0);
+  std::printf("%s: sağlam kayıt %s\n", ad.c_str(), saglam.empty() ? "açıldı" : saglam.c_str());
+  json::Deger sonuc0 = *belge.bul("sonuc");
+  std::vector<Duzenleme> d = duzenlemeler(sonuc0, dizi0);
+  int64_t adet = 0, ret = 0;
+  for (const Duzenleme& e : d) {
+    json::Deger b = belge;
+    json::Deger s = sonuc0;
+    npz::Arsiv a = dizi0;
+    e.boz(s, a);
+    if (s == sonuc0 && npz::bayt_yaz(a) == npz::bayt_yaz(dizi0)) continue;
+    b.koy("sonuc", s);
+    ++adet;
+    const std::string h = dene(b, a);
+    ret += h.empty() ? 0 : 1;
+    if (h.empty()) std::printf("  açılan: %s\n", e.ad.c_str());
+  }
+  std::printf("%s: %lld düzenleme; reddedilen %lld, açılan %lld\n", ad.c_str(), static_cast<long long>(adet),
+              static_cast<long long>(ret), static_cast<long long>(adet - ret));
 }
 
 }  // namespace
@@ -203,6 +251,27 @@ int main(int argc, char** argv) {
                   static_cast<long long>(adet), static_cast<long long>(once_ret), static_cast<long long>(sonra_ret),
                   static_cast<long long>(adet - once_ret), static_cast<long long>(adet - sonra_ret));
     }
+    // Structural results: the beam clamped at one end and loaded at the other (static, 2 frequencies,
+    // 1 buckling factor), and the two stacked blocks with holes as an assembly.
+    const std::string kiris = std::string(argv[1]) + "/kutu_200x20x20.step";
+    const auto k = kmq::ag::step_oku(kiris);
+    kmq::hesap::Girdi g{.dosya = kiris, .malzeme = "1.0038+AR"};
+    for (const auto& y : k.at(0).yuzler) {
+      if (!y.normal) continue;
+      if (std::fabs(y.merkez[0]) < 1e-6) g.sabitler.push_back(kmq::sinir::Sabit({y.no}));
+      if (std::fabs(y.merkez[0] - 200.0) < 1e-6) g.yukler.push_back(kmq::sinir::Kuvvet({y.no}, {-1000.0, 0.0, -100.0}));
+    }
+    g.kenar = 10.0;
+    g.frekans_adedi = 2;
+    g.burkulma_adedi = 1;
+    const kmq::hesap::Sonuc r = kmq::hesap::hesapla(g, [](const std::string&) {});
+    hd::Kurgu kk{.step = kiris, .kati_no = 1, .malzeme = g.malzeme};
+    kk.kosullar = {g.sabitler.at(0), g.yukler.at(0)};
+    kk.kenar = 10.0;
+    kk.frekans_adedi = 2;
+    kk.burkulma_adedi = 1;
+    hd::kaydet(kok / "kiris.velk", kk, &r, &k);
+    statik("tek katı (kiriş)", kok / "kiris.velk", k, 1, kok);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "HATA: %s\n", e.what());
     return 2;
