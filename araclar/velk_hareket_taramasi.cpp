@@ -5,6 +5,7 @@
 // that still opens.
 //   kmq_velk_hareket_taramasi <fikstur klasörü> <çalışma klasörü>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -250,6 +251,22 @@ int main(int argc, char** argv) {
       std::printf("%s: %lld düzenleme; reddedilen önce %lld, sonra %lld; açılan önce %lld, sonra %lld\n", t.ad.c_str(),
                   static_cast<long long>(adet), static_cast<long long>(once_ret), static_cast<long long>(sonra_ret),
                   static_cast<long long>(adet - once_ret), static_cast<long long>(adet - sonra_ret));
+    }
+    // What the check costs beside the run: the driven beam at 3 600 steps.
+    {
+      Tohum t = tohumlar(argv[1]).front();
+      t.girdi.adim = 3600;
+      t.girdi.carpisma = false;
+      const auto katilar = kmq::ag::step_oku(t.step);
+      const auto saat = [] { return std::chrono::steady_clock::now(); };
+      const auto t0 = saat();
+      const Sonuc r = hesapla(
+          t.girdi, [](const std::string&) {}, katilar);
+      const auto t1 = saat();
+      const bool saglam = !celiski_bul(r);
+      const auto t2 = saat();
+      std::printf("3600 adım: hesap %.3f sn, denetim %.3f sn (%s)\n", std::chrono::duration<double>(t1 - t0).count(),
+                  std::chrono::duration<double>(t2 - t1).count(), saglam ? "sağlam" : "çelişkili");
     }
     // Structural results: the beam clamped at one end and loaded at the other (static, 2 frequencies,
     // 1 buckling factor), and the two stacked blocks with holes as an assembly.
