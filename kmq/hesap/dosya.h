@@ -51,12 +51,12 @@ inline constexpr double HACIM_TOLERANSI = 0.05;                 // stored mesh v
 inline constexpr double POISSON_ALT = -1.0;                     // stored Poisson's ratio: open range,
 inline constexpr double POISSON_UST = 0.5;                      //   as the material table accepts it
 inline constexpr double GERILME_TOLERANSI = 1e-06;              // stored vs recomputed stresses, share of the largest
-inline constexpr double YUK_TOLERANSI = 1e-06;    // stored total load vs the stored loads' sum, share of the loads
-inline constexpr double DENGE_TOLERANSI = 1e-03;  // reactions and residual forces vs the loads, share of the loads
-inline constexpr double KUTLE_TOLERANSI = 1e-06;  // stored mass vs the mesh's, share of it
-inline constexpr double OZDEGER_TOLERANSI =
-    1e-03;  // stored frequency or buckling factor vs its mode's, share of the largest
-inline constexpr double TABLO_TOLERANSI = 1e-09;  // stored material value vs the table's, share of it
+inline constexpr double YUK_TOLERANSI = 1e-06;      // stored total load vs the stored loads' sum, share of the loads
+inline constexpr double DENGE_TOLERANSI = 1e-03;    // reactions and residual forces vs the loads, share of the loads
+inline constexpr double TEPKI_TOLERANSI = 1e-09;    // stored reaction vs the stored displacements', share of the loads
+inline constexpr double KUTLE_TOLERANSI = 1e-06;    // stored mass vs the mesh's, share of it
+inline constexpr double OZDEGER_TOLERANSI = 1e-06;  // stored frequency or buckling factor vs its mode's, share of it
+inline constexpr double TABLO_TOLERANSI = 1e-09;    // stored material value vs the table's, share of it
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
 inline constexpr const char* YUKLENEMEZ = "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";

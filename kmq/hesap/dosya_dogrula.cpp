@@ -265,12 +265,14 @@ double rayleigh(const Seyrek& A, const Seyrek& B, const hesap::Kipler& kipler, E
   return x.dot(A * x) / x.dot(B * x);
 }
 
-// Stored eigenvalues against the quotients of their stored modes, within OZDEGER_TOLERANSI of the largest.
+// Stored eigenvalues against the quotients of their stored modes, each within OZDEGER_TOLERANSI of itself:
+// a low value beside a high one moves no less for it. Values near zero (a loose mode) are held to
+// a thousandth of the largest instead.
 void ozdegerler_denetle(const Vektor& kayitli, const Vektor& hesaplanan, const std::string& ne) {
   if (kayitli.size() == 0) return;
-  const double olcek = kayitli.cwiseAbs().maxCoeff();
+  const double taban = 1e-3 * kayitli.cwiseAbs().maxCoeff();
   for (Eigen::Index k = 0; k < kayitli.size(); ++k)
-    if (!(std::abs(hesaplanan(k) - kayitli(k)) <= OZDEGER_TOLERANSI * olcek))
+    if (!(std::abs(hesaplanan(k) - kayitli(k)) <= OZDEGER_TOLERANSI * std::max(std::abs(kayitli(k)), taban)))
       bozuk(ne + " " + metin::tam(k + 1) + " kayıtlı kipinden çıkmıyor" + deger_eki(kayitli(k)));
 }
 
@@ -331,8 +333,10 @@ void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
       if (!sabit(3 * i + j)) serbest += artik(3 * i + j) * artik(3 * i + j);
     if (sabit_dugum(i)) tepki += artik.segment<3>(3 * i);
   }
-  if (!(std::sqrt(serbest) <= DENGE_TOLERANSI * olcek) || !((tepki - r.tepki).norm() <= DENGE_TOLERANSI * olcek))
-    bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri taşımıyor");
+  if (!(std::sqrt(serbest) <= DENGE_TOLERANSI * olcek)) bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri taşımıyor");
+  // The run sums the same rows of the same product: only the solver's residual may leave the balance.
+  if (!((tepki - r.tepki).norm() <= TEPKI_TOLERANSI * olcek))
+    bozuk("kayıtlı tepki kayıtlı yer değiştirmelerden çıkmıyor");
 
   if (modlu) {
     Vektor f_k(r.frekanslar.size());
