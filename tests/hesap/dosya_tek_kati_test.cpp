@@ -114,7 +114,7 @@ BelgeDegisikligi sayi_ekle(std::vector<std::string> yol, double x) {
   return [yol, x](Deger& s) {
     Deger* d = &s;
     for (const std::string& a : yol) d = a.front() == '#' ? &d->dizi().at(std::stoul(a.substr(1))) : d->nesne().bul(a);
-    *d = Deger(d->sayi() + x);
+    *d = d->tam_mi() ? Deger(d->tam() + static_cast<int64_t>(x)) : Deger(d->sayi() + x);
   };
 }
 
@@ -183,6 +183,19 @@ TEST(HesapDosyasiTekKati, DuzenlenmisSonucReddedilir) {
        {sayi_ekle({"tepki", "#1"}, 1.0)},
        {},
        B + "kayıtlı tepki kayıtlı yer değiştirmelerden çıkmıyor"},
+      // The stored input claims another run than the stored mesh and values show.
+      {"frekans_adedi 3",
+       {sayi_ekle({"girdi", "frekans_adedi"}, 1.0)},
+       {},
+       B + "\"frekans_adedi\" kayıtlı değerlerin sayısı değil (3; kayıtlı 2)"},
+      {"burkulma_adedi 0",
+       {sayi_ekle({"girdi", "burkulma_adedi"}, -1.0)},
+       {},
+       B + "\"burkulma_adedi\" kayıtlı değerlerin sayısı değil (0; kayıtlı 1)"},
+      {"girdinin kenarı 15",
+       {sayi_ekle({"girdi", "kenar"}, 5.0)},
+       {},
+       B + "ağın \"kenar\" değeri hesabın girdisindeki \"kenar\" değil (10.0; girdide 15.0)"},
       {"kütle x2",
        {sayi_carp({"kutle_kg"}, 2.0)},
        {},
