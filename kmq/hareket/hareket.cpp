@@ -41,20 +41,6 @@ HareketHatasi serbest_konum_hatasi(double t) {
 
 std::string tur_adi(const std::string& tur) { return std::string(ad_bul(MAFSAL_ADLARI, tur).value_or(tur)); }
 
-// Rows whose residual is a length (points, slides, racks and cams); the others are directions
-// and angles.
-std::vector<bool> uzunluk_satirlari(const Model& model) {
-  std::vector<bool> u;
-  for (const auto& p : model.ilkel) {
-    if (p.tur == Ilkel::nokta)
-      u.insert(u.end(), 3, true);
-    else
-      u.push_back(p.tur == Ilkel::dik2);
-  }
-  for (const auto& b : model.baglar) u.push_back(b.tur == "kam" || b.b.tur == "kayar");
-  return u;
-}
-
 // Refused before the run when the time histories cannot fit in the free memory. Numbers kept per
 // sample: each body's position, rotation, velocities and accelerations (24), each joint's reaction
 // (6), each motor's record (5), each coupling's forces (15), friction (2 a joint) and energies; the
@@ -416,7 +402,7 @@ ZamanDongusu::ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, cons
   double L = 1.0;
   for (int64_t k : h.hareketli) L = std::max(L, katilar[static_cast<size_t>(k - 1)].kosegen());
   olu_olcegi_ = L;
-  uzunluk_ = uzunluk_satirlari(model);
+  uzunluk_ = _uzunluk_satirlari(model);
 }
 
 // One sample: free with joint friction, free or driven, then the common record.

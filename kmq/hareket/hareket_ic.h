@@ -74,6 +74,10 @@ Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar);
 // Planetary carrier of coupling n (from 1); HareketHatasi on a bad carrier.
 TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic);
 
+// Rows of the model whose residual is a length (points, slides, racks and cams); the others are
+// directions and angles.
+std::vector<bool> _uzunluk_satirlari(const Model& model);
+
 // ---------------------------------------------------------------- determinacy
 // 6 x rows: reaction force (x, y, z) and moment about the joint point on body i, per multiplier.
 Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i, const V3& si);

@@ -441,6 +441,18 @@ Sayilar Model::sayilar() const {
   return s;
 }
 
+std::vector<bool> _uzunluk_satirlari(const Model& model) {
+  std::vector<bool> u;
+  for (const auto& p : model.ilkel) {
+    if (p.tur == Ilkel::nokta)
+      u.insert(u.end(), 3, true);
+    else
+      u.push_back(p.tur == Ilkel::dik2);
+  }
+  for (const auto& b : model.baglar) u.push_back(b.tur == "kam" || b.b.tur == "kayar");
+  return u;
+}
+
 Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i, const V3& si) {
   const Eigen::MatrixXd Jg = J.block(s.bas, 6 * i, s.boy(), 6);
   const Eigen::MatrixXd CF = -Jg.leftCols(3).transpose();

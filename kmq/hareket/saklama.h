@@ -9,6 +9,7 @@
 //   TurHatasi      a value of the wrong kind (null or a list where a number is required, an entry
 //                  that is not an object, an array of another element type).
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,5 +39,28 @@ std::pair<json::Nesne, npz::Arsiv> sonuc_sozlugu(const Sonuc& r);
 // "tepki_katisi", "motor_donme" and the friction joints before anything is built.
 Sonuc sonuc_kur(const json::Deger& meta, const npz::Arsiv& diziler, const std::string& dosya,
                 std::vector<ag::Kati> katilar);
+
+// Shares of a rebuilt result's own scale within which it must agree with what its set-up gives again.
+inline constexpr double KUTLE_DENETIMI = 1e-06;   // masses, centres, inertias vs the solids' (of the largest)
+inline constexpr double ZAMAN_DENETIMI = 1e-12;   // sample times vs the duration and step count (of the duration)
+inline constexpr double YASA_DENETIMI = 1e-09;    // motor coordinates, speeds, accelerations vs the law
+inline constexpr double KISIT_DENETIMI = 1e-06;   // constraint residuals (of the largest moving diagonal for lengths)
+inline constexpr double HIZ_DENETIMI = 1e-06;     // velocities and accelerations vs the constraints and dynamics
+inline constexpr double KUVVET_DENETIMI = 1e-06;  // reactions, motor loads, equivalent inertia vs the equations
+inline constexpr double ADIM_DENETIMI = 0.05;     // free motion: a step vs the cubic of its end states
+inline constexpr double ADIM_DONMESI = 0.5;       // rad: steps that turn more are left to the other checks
+
+// The first contradiction of a rebuilt result with its own set-up, as a phrase naming the stored
+// part ("\"r\" ve \"R\" t = 0,25 sn'de mafsal 1 ile çelişiyor (…)"); none when it holds or when r
+// has no solids to be checked against. Checked: the input prepared again on r.katilar (moving and
+// ground solids, reaction solids, motor kinds, masses, centres and inertias), the sample times from
+// the duration and step count, the counts of the constraints, each motor's history against its law,
+// at every sample the constraint residuals, velocities and accelerations against the constraints
+// (free motion: accelerations from the forward dynamics, each step against the cubic of its end
+// states), reactions, motor loads and determinacy against the equations of motion, the equivalent
+// inertia against the velocities, the collision records against the solids, steps and warnings,
+// and the friction record against the input. Free motion with joint friction: its accelerations
+// and forces are the friction stepper's and are not recomputed.
+std::optional<std::string> celiski_bul(const Sonuc& r);
 
 }  // namespace kmq::hareket

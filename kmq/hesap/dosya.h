@@ -51,12 +51,12 @@ inline constexpr double HACIM_TOLERANSI = 0.05;                 // stored mesh v
 inline constexpr double POISSON_ALT = -1.0;                     // stored Poisson's ratio: open range,
 inline constexpr double POISSON_UST = 0.5;                      //   as the material table accepts it
 inline constexpr double GERILME_TOLERANSI = 1e-06;              // stored vs recomputed stresses, share of the largest
-inline constexpr double YUK_TOLERANSI = 1e-06;    // stored total load vs the stored loads' sum, share of the loads
-inline constexpr double DENGE_TOLERANSI = 1e-03;  // reactions and residual forces vs the loads, share of the loads
-inline constexpr double KUTLE_TOLERANSI = 1e-06;  // stored mass vs the mesh's, share of it
-inline constexpr double OZDEGER_TOLERANSI =
-    1e-03;  // stored frequency or buckling factor vs its mode's, share of the largest
-inline constexpr double TABLO_TOLERANSI = 1e-09;  // stored material value vs the table's, share of it
+inline constexpr double YUK_TOLERANSI = 1e-06;      // stored total load vs the stored loads' sum, share of the loads
+inline constexpr double DENGE_TOLERANSI = 1e-03;    // reactions and residual forces vs the loads, share of the loads
+inline constexpr double TEPKI_TOLERANSI = 1e-09;    // stored reaction vs the stored displacements', share of the loads
+inline constexpr double KUTLE_TOLERANSI = 1e-06;    // stored mass vs the mesh's, share of it
+inline constexpr double OZDEGER_TOLERANSI = 1e-06;  // stored frequency or buckling factor vs its mode's, share of it
+inline constexpr double TABLO_TOLERANSI = 1e-09;    // stored material value vs the table's, share of it
 
 inline constexpr const char* BOZUK = "Hesap dosyası okunamadı (bozuk ya da başka bir dosya): ";
 inline constexpr const char* YUKLENEMEZ = "Bu hesap dosyasındaki sonuç yüklenemez (sonuç yok ya da parça değişmiş).";
@@ -173,6 +173,11 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
 hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati,
                        const std::optional<std::string>& ag_dosyasi = std::nullopt,
                        const std::vector<ag::Kati>* katilar = nullptr);
+// The stored motion result (acilan.hareket_verisi, which must be present) rebuilt by
+// kmq::hareket::sonuc_kur on katilar, the solids of the unchanged STEP file, then held against its
+// own set-up by kmq::hareket::celiski_bul. The rebuild's errors pass unchanged; a contradiction is
+// the okunamadı sentence "… hareket sonucu kısmında <what contradicts>".
+hareket::Sonuc hareket_sonucu_kur(const Acilan& acilan, std::vector<ag::Kati> katilar);
 // The set-up and the stored result's input held to the command line's rules before a verdict rests
 // on them (katilar: every solid of the STEP file): solid numbers JSON integers from 0 to the number
 // of solids, the edge null or a JSON number from hesap::EN_KUCUK_KENAR_MM to EN_BUYUK_KENAR_MM,

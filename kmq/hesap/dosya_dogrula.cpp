@@ -265,12 +265,14 @@ double rayleigh(const Seyrek& A, const Seyrek& B, const hesap::Kipler& kipler, E
   return x.dot(A * x) / x.dot(B * x);
 }
 
-// Stored eigenvalues against the quotients of their stored modes, within OZDEGER_TOLERANSI of the largest.
+// Stored eigenvalues against the quotients of their stored modes, each within OZDEGER_TOLERANSI of itself:
+// a low value beside a high one moves no less for it. Values near zero (a loose mode) are held to
+// a thousandth of the largest instead.
 void ozdegerler_denetle(const Vektor& kayitli, const Vektor& hesaplanan, const std::string& ne) {
   if (kayitli.size() == 0) return;
-  const double olcek = kayitli.cwiseAbs().maxCoeff();
+  const double taban = 1e-3 * kayitli.cwiseAbs().maxCoeff();
   for (Eigen::Index k = 0; k < kayitli.size(); ++k)
-    if (!(std::abs(hesaplanan(k) - kayitli(k)) <= OZDEGER_TOLERANSI * olcek))
+    if (!(std::abs(hesaplanan(k) - kayitli(k)) <= OZDEGER_TOLERANSI * std::max(std::abs(kayitli(k)), taban)))
       bozuk(ne + " " + metin::tam(k + 1) + " kayıtlı kipinden çıkmıyor" + deger_eki(kayitli(k)));
 }
 
@@ -300,6 +302,18 @@ void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
   } catch (const TekilMatrisHatasi& e) {
     bozuk(std::string("ağ: ") + e.what());
   }
+  // The run meshes at the edge it was given and stores as many eigenpairs as it was asked for.
+  if (r.girdi.kenar && !(std::abs(a.kenar - *r.girdi.kenar) <= 1e-12 * *r.girdi.kenar))
+    bozuk("ağın \"kenar\" değeri hesabın girdisindeki \"kenar\" değil (" + metin::kayan(a.kenar) + "; girdide " +
+          metin::kayan(*r.girdi.kenar) + ")");
+  const auto adet_denetle = [&](const char* k, int64_t istenen, Eigen::Index kayitli) {
+    const int64_t sd = 3 * static_cast<int64_t>(nd) - static_cast<int64_t>(r.sabit_dugum.count()) * 3;
+    if (istenen != kayitli && istenen < sd)
+      bozuk(anahtar_metni(k) + " kayıtlı değerlerin sayısı değil (" + metin::tam(istenen) + "; kayıtlı " +
+            metin::tam(kayitli) + ")");
+  };
+  adet_denetle("frekans_adedi", r.girdi.frekans_adedi, r.frekanslar.size());
+  adet_denetle("burkulma_adedi", r.girdi.burkulma_adedi, r.burkulma ? r.burkulma->size() : 0);
   const double gerilme_olcegi = r.gerilme.cwiseAbs().maxCoeff();
   if (!((g.s - r.gerilme).cwiseAbs().maxCoeff() <= GERILME_TOLERANSI * gerilme_olcegi))
     bozuk("gerilmeler kayıtlı malzemesiyle yer değiştirmelerinden çıkmıyor (\"E\" ya da \"nu\" bozuk)");
@@ -331,8 +345,10 @@ void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
       if (!sabit(3 * i + j)) serbest += artik(3 * i + j) * artik(3 * i + j);
     if (sabit_dugum(i)) tepki += artik.segment<3>(3 * i);
   }
-  if (!(std::sqrt(serbest) <= DENGE_TOLERANSI * olcek) || !((tepki - r.tepki).norm() <= DENGE_TOLERANSI * olcek))
-    bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri taşımıyor");
+  if (!(std::sqrt(serbest) <= DENGE_TOLERANSI * olcek)) bozuk("kayıtlı yer değiştirmeler kayıtlı yükleri taşımıyor");
+  // The run sums the same rows of the same product: only the solver's residual may leave the balance.
+  if (!((tepki - r.tepki).norm() <= TEPKI_TOLERANSI * olcek))
+    bozuk("kayıtlı tepki kayıtlı yer değiştirmelerden çıkmıyor");
 
   if (modlu) {
     Vektor f_k(r.frekanslar.size());

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
 #include <variant>
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/model.h"
@@ -452,6 +454,14 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   if (r.yorulma)
     if (const Deger* y = json::Okur::dolu(s, "yorulma_yakinsama"); y && json::dogruluk(*y))
       r.yorulma->yakinsama = OKUR.nesne(*y, "\"yorulma_yakinsama\"");
+  return r;
+}
+
+hareket::Sonuc hareket_sonucu_kur(const Acilan& acilan, std::vector<ag::Kati> katilar) {
+  if (!acilan.hareket_verisi) throw std::logic_error("Hesap dosyasında hareket sonucu yok.");
+  hareket::Sonuc r = hareket::sonuc_kur(acilan.hareket_verisi->first, acilan.hareket_verisi->second, acilan.kurgu.step,
+                                        std::move(katilar));
+  if (const auto c = hareket::celiski_bul(r)) bozuk(kisim("hareket.npz") + "nda " + *c);
   return r;
 }
 

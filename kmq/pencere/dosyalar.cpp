@@ -590,8 +590,7 @@ void AnaPencere::hareketi_kur(const hesap_dosyasi::Acilan& a, Acilis& h) {
     h.hareket_notlari.push_back("Hesap dosyasında hareket sonucu kısmı yok: ayarlar yüklendi, yeniden hesaplayın.");
   if (a.hareket_verisi && a.step_bulundu && a.step_degisti == false) {
     if (const auto not_ = kayit_hatasi([&] {
-          h.hareket = std::make_shared<const hareket::Sonuc>(
-              hareket::sonuc_kur(a.hareket_verisi->first, a.hareket_verisi->second, k.step, h.katilar));
+          h.hareket = std::make_shared<const hareket::Sonuc>(hesap_dosyasi::hareket_sonucu_kur(a, h.katilar));
         })) {
       h.hareket.reset();
       h.hareket_notlari.push_back("Hareket sonucu okunamadı (" + *not_ + "); ayarlar yüklendi, yeniden hesaplayın.");

@@ -89,12 +89,32 @@ DiziDegisikligi dizi_carp(const char* ad, double k) {
   };
 }
 
+// The last entry of a stored array times k.
+DiziDegisikligi son_carp(const char* ad, double k) {
+  return [ad, k](npz::Arsiv& d) {
+    for (auto& [n, v] : d)
+      if (n == ad) {
+        if (!v.f8.empty()) v.f8.back() *= k;
+        if (!v.f4.empty()) v.f4.back() = static_cast<float>(v.f4.back() * k);
+      }
+  };
+}
+
 // A stored number of the result object times k (path of keys from "sonuc").
 BelgeDegisikligi sayi_carp(std::vector<std::string> yol, double k) {
   return [yol, k](Deger& s) {
     Deger* d = &s;
     for (const std::string& a : yol) d = a.front() == '#' ? &d->dizi().at(std::stoul(a.substr(1))) : d->nesne().bul(a);
     *d = Deger(d->sayi() * k);
+  };
+}
+
+// A stored number of the result object plus x (path of keys from "sonuc").
+BelgeDegisikligi sayi_ekle(std::vector<std::string> yol, double x) {
+  return [yol, x](Deger& s) {
+    Deger* d = &s;
+    for (const std::string& a : yol) d = a.front() == '#' ? &d->dizi().at(std::stoul(a.substr(1))) : d->nesne().bul(a);
+    *d = d->tam_mi() ? Deger(d->tam() + static_cast<int64_t>(x)) : Deger(d->sayi() + x);
   };
 }
 
@@ -148,6 +168,34 @@ TEST(HesapDosyasiTekKati, DuzenlenmisSonucReddedilir) {
        B + "frekans 1 kayıtlı kipinden çıkmıyor"},
       {"frekanslar x1.1", {}, {dizi_carp("frekanslar", 1.1)}, B + "frekans 1 kayıtlı kipinden çıkmıyor"},
       {"burkulma x1.1", {}, {dizi_carp("burkulma", 1.1)}, B + "burkulma katsayısı 1 kayıtlı kipinden çıkmıyor"},
+      // A tenth of a percent moves a printed digit; each value is held against its own quotient.
+      {"son frekans x1.001", {}, {son_carp("frekanslar", 1.001)}, B + "frekans 2 kayıtlı kipinden çıkmıyor"},
+      {"ilk frekans x1.001",
+       {},
+       {[](npz::Arsiv& d) {
+         for (auto& [n, v] : d)
+           if (n == "frekanslar") v.f8.front() *= 1.001;
+       }},
+       B + "frekans 1 kayıtlı kipinden çıkmıyor"},
+      {"burkulma x1.001", {}, {dizi_carp("burkulma", 1.001)}, B + "burkulma katsayısı 1 kayıtlı kipinden çıkmıyor"},
+      // 1 N across the load of about 1 005 N: the stored displacements give the reaction again.
+      {"tepki y + 1 N",
+       {sayi_ekle({"tepki", "#1"}, 1.0)},
+       {},
+       B + "kayıtlı tepki kayıtlı yer değiştirmelerden çıkmıyor"},
+      // The stored input claims another run than the stored mesh and values show.
+      {"frekans_adedi 3",
+       {sayi_ekle({"girdi", "frekans_adedi"}, 1.0)},
+       {},
+       B + "\"frekans_adedi\" kayıtlı değerlerin sayısı değil (3; kayıtlı 2)"},
+      {"burkulma_adedi 0",
+       {sayi_ekle({"girdi", "burkulma_adedi"}, -1.0)},
+       {},
+       B + "\"burkulma_adedi\" kayıtlı değerlerin sayısı değil (0; kayıtlı 1)"},
+      {"girdinin kenarı 15",
+       {sayi_ekle({"girdi", "kenar"}, 5.0)},
+       {},
+       B + "ağın \"kenar\" değeri hesabın girdisindeki \"kenar\" değil (10.0; girdide 15.0)"},
       {"kütle x2",
        {sayi_carp({"kutle_kg"}, 2.0)},
        {},

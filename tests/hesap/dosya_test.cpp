@@ -97,6 +97,7 @@ hesap::Sonuc elle_sonuc(const std::string& step) {
   hesap::Sonuc r;
   r.girdi.dosya = step;
   r.girdi.malzeme = "1.0038+AR";
+  r.girdi.frekans_adedi = 0;
   r.girdi.sabitler = {sinir::Sabit({1})};
   r.girdi.yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -100.0})};
   r.malzeme = malzeme::bul("1.0038+AR");
