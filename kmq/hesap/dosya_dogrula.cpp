@@ -302,13 +302,14 @@ void tek_kati_denetle(const hesap::Sonuc& r, int64_t yuz_sayisi) {
   } catch (const TekilMatrisHatasi& e) {
     bozuk(std::string("ağ: ") + e.what());
   }
-  // The run meshes at the edge it was given and stores as many eigenpairs as it was asked for.
+  // The run meshes at the edge it was given and stores at most as many eigenpairs as it was asked
+  // for (fewer where the eigensolver converged fewer).
   if (r.girdi.kenar && !(std::abs(a.kenar - *r.girdi.kenar) <= 1e-12 * *r.girdi.kenar))
     bozuk("ağın \"kenar\" değeri hesabın girdisindeki \"kenar\" değil (" + metin::kayan(a.kenar) + "; girdide " +
           metin::kayan(*r.girdi.kenar) + ")");
   const auto adet_denetle = [&](const char* k, int64_t istenen, Eigen::Index kayitli) {
     const int64_t sd = 3 * static_cast<int64_t>(nd) - static_cast<int64_t>(r.sabit_dugum.count()) * 3;
-    if (istenen != kayitli && istenen < sd)
+    if (kayitli > istenen && istenen < sd)
       bozuk(anahtar_metni(k) + " kayıtlı değerlerin sayısı değil (" + metin::tam(istenen) + "; kayıtlı " +
             metin::tam(kayitli) + ")");
   };

@@ -184,10 +184,10 @@ TEST(HesapDosyasiTekKati, DuzenlenmisSonucReddedilir) {
        {},
        B + "kayıtlı tepki kayıtlı yer değiştirmelerden çıkmıyor"},
       // The stored input claims another run than the stored mesh and values show.
-      {"frekans_adedi 3",
-       {sayi_ekle({"girdi", "frekans_adedi"}, 1.0)},
+      {"frekans_adedi 1",
+       {sayi_ekle({"girdi", "frekans_adedi"}, -1.0)},
        {},
-       B + "\"frekans_adedi\" kayıtlı değerlerin sayısı değil (3; kayıtlı 2)"},
+       B + "\"frekans_adedi\" kayıtlı değerlerin sayısı değil (1; kayıtlı 2)"},
       {"burkulma_adedi 0",
        {sayi_ekle({"girdi", "burkulma_adedi"}, -1.0)},
        {},
