@@ -320,17 +320,16 @@ constexpr double KENAR_PAYI = 1.5;
 constexpr double INCELTME_PAYI = 1.0;
 bool inceltme_belirler(const AgTahmini& t) { return t.inceltme > 0.5 * t.eleman; }
 double bellek_payi(const AgTahmini& t) { return inceltme_belirler(t) || t.duvar > 0.0 ? INCELTME_PAYI : KENAR_PAYI; }
-std::string inceltme_metni(size_t yuz, double en_ince) {
-  return "Ağı yerel inceltme belirliyor (" + metin::tam(static_cast<int64_t>(yuz)) + " yüzde, en ince " +
-         metin::sayi_gorunur(en_ince, 2) +
+std::string inceltme_metni(size_t yuz, double en_ince, const std::string& bas = "Ağı yerel inceltme belirliyor (") {
+  return bas + metin::tam(static_cast<int64_t>(yuz)) + " yüzde, en ince " + metin::sayi_gorunur(en_ince, 2) +
          " mm): --kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel inceltmeyi --incelt-yok ile kapatın";
 }
 
 // Refused before meshing when the mesh that the settings ask for could not be solved even on the
 // leanest path: its estimated need is more than bellek_payi times the free memory. The sentence
 // gives one advice that fits when followed (its need at most SIGAN_PAYI of the free memory): where
-// the local refinement sets the mesh, to turn it off, with the edge that then fits when the
-// unrefined mesh at this edge does not; else the edge that fits.
+// the local refinement sets the mesh, at this edge or at the edge that would fit, to turn it off,
+// with the edge that then fits when the unrefined mesh at this edge does not; else the edge that fits.
 void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool kutle) {
   const double bos = pardiso::bos_bellek_mb();
   if (!(bos > 0.0)) return;
@@ -355,11 +354,20 @@ void ag_bellegi_denetle(const ag::Kati& kati, const ag::AgAyarlari& ayar, bool k
     });
   };
   const std::optional<double> kenarla = inceltme_belirler(t) ? std::nullopt : sigan(ayar.incelt);
-  if (ayar.incelt && !kenarla) {
+  // An edge that fits only where the refined faces set the mesh is no advice: there the count
+  // is known to within a factor of two only (a 1,5 mm plate estimated at 0,54 million elements
+  // at the edge it was told fits meshed 1,06 million and was refused after it).
+  const bool inceltmeye_kacar = ayar.incelt && kenarla && inceltme_belirler(tahmin(*kenarla, true));
+  if (ayar.incelt && (!kenarla || inceltmeye_kacar)) {
     const ag::YuzHedefleri hedefler = ag::inceltme_yuzleri(kati, kenar);
     double en_ince = kenar;
     for (const auto& [no, h] : hedefler) en_ince = std::min(en_ince, h);
-    std::string s = inceltme_metni(hedefler.size(), en_ince);
+    std::string s = inceltmeye_kacar ? inceltme_metni(hedefler.size(), en_ince,
+                                                      "Bu kenar boyuyla (" + metin::sayi_gorunur(kenar, 2) +
+                                                          " mm) ağ yaklaşık " + bin_ayrac(t.eleman) +
+                                                          " eleman olur; belleğe sığacak kenarlarda ağı yerel "
+                                                          "inceltme belirler (")
+                                     : inceltme_metni(hedefler.size(), en_ince);
     const std::optional<double> inceltmesiz = sigan(false);
     if (inceltmesiz && *inceltmesiz > kenar)
       s += "; inceltmesiz belleğe sığan kenar en az " + metin::sayi_gorunur(*inceltmesiz, 2) + " mm";

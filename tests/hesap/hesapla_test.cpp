@@ -1312,6 +1312,11 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
              .sabitler = {sinir::Sabit({1})},
              .yukler = {sinir::Kuvvet({2}, {0.0, 0.0, -1000.0})}};
   kare.frekans_adedi = 0;
+  // The same sheet at 0,5 mm, where its volume still holds most of the elements: every edge that
+  // would fit is one where the refined corners set the mesh (at 2,2 mm it meshes 1,38 times its
+  // estimate), so the advice is to turn the refinement off, not an edge.
+  Girdi kare_ince = kare;
+  kare_ince.kenar = 0.5;
   const Durum durumlar[] = {
       {cubuk_girdisi({0.0, 0.0, -1000.0}, 0.05), 8000, "Bu kenar boyuyla (0,05 mm) ağ yaklaşık ",
        " eleman olur; belleğe sığan kenar en az "},
@@ -1330,6 +1335,8 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
       {kare, 2400, "Ağı yerel inceltme belirliyor (36 yüzde, en ince ",
        "--kenar büyütmek inceltilen yüzleri kabalaştırmaz; yerel "
        "inceltmeyi --incelt-yok ile kapatın"},
+      {kare_ince, 3000, "Bu kenar boyuyla (0,50 mm) ağ yaklaşık ",
+       " eleman olur; belleğe sığacak kenarlarda ağı yerel inceltme belirler (36 yüzde, en ince "},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.g.dosya);
