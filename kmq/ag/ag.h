@@ -89,7 +89,8 @@ struct AgArizasi {
   // Called with gmsh's, with the factor of the face's size (1: as asked, below 1: meshed finer
   // because it failed) and whether the surfaces are meshed as B-splines; true fails the attempt.
   std::function<bool(int64_t yuz, double oran, bool nurbs)> yuzey_boyu;
-  // Run in the meshing child as attempt deneme starts (0 is HXT); it may end the child, raise or hang.
+  // Run in the meshing child as attempt deneme starts to mesh, its model, options and sizes set (0 is
+  // HXT); it may end the child, raise or hang.
   std::function<void(int deneme)> cocuk;
   // Time limit of a meshing attempt in place of the model's (short limits for tests).
   std::optional<double> aglama_suresi_s;
@@ -396,7 +397,11 @@ bool fasetli(const Kati& kati);
 // HacimAgi::ince. When those fail too: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface
 // numbers are the solid's face numbers); where the kernel's check of the face's wires finds why, the sentence says
 // it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde kapanmıyor (…).".
-// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. An attempt
+// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. The attempts
+// after a child crashed mesh the curves and surfaces on one thread; where one of them crashed while meshing
+// face <m> and none after it meshed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi: ağlayıcı bu yüzde
+// çöktü (SIGSEGV); CAD dosyasındaki bu yüzü denetleyin ya da kenar boyunu değiştirip yeniden
+// deneyin." (the signal's name as it was). An attempt
 // runs under a time limit that grows with the elements the solid can be expected to get
 // (AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S each); a child still meshing then is killed:
 // AgHatasi "… ağlayıcı takıldı, ağlama süre sınırı aşıldı (<n> s).", not retried, as

@@ -476,7 +476,8 @@ GmshAgi agi_oku() {
 // Delaunay on surfaces meshed afresh with the next surface algorithm. The last attempt, on
 // surfaces meshed with the last algorithm, is made only after a child crashed: Gmsh 4.8's two
 // Delaunay surface meshers can fault on a face (a null triangle in their data transfer), which
-// ends the child before the face can be given another algorithm.
+// ends the child before the face can be given another algorithm. The attempts after a crash mesh
+// curves and surfaces on one thread (tek_izlekte_duyur).
 struct HacimDenemesi {
   int hacim;
   size_t yuzey;
@@ -716,13 +717,42 @@ void onarim_boylari(const Onarim& o, double kenar, double sehim, VarlikBoylari& 
   nokta_boylari(noktalar, kenar, varlik);
 }
 
+// Gmsh's console line announcing a surface before it is meshed: "Info    : [ 90%] Meshing surface 12 (…)".
+constexpr std::string_view YUZEY_DUYURUSU = "Meshing surface ";
+constexpr std::string_view YUZEYLER_BITTI = "Done meshing 2D";
+
+// After a child crashed: curves and surfaces on one thread, each surface announced on the child's
+// console before it is meshed, so that a fault among them names its surface. Gmsh 4.8's loops over
+// curves and surfaces fault on some solids when they run on several threads, and not on one: where
+// a surface's boundary mesh crosses itself in its parameters, Gmsh splits the curves it shares with
+// its neighbours and meshes those again while other threads may be meshing them, and the curve loop
+// has been seen to damage the heap.
+void tek_izlekte_duyur() {
+  gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+  gmsh::option::setNumber("General.Terminal", 1);
+  gmsh::option::setNumber("General.Verbosity", 5);
+}
+
+// The surface a crashed child was meshing: the last one announced on its console, unless the
+// surfaces were all done by then; 0 when none.
+int cokme_yuzeyi(std::string_view cikti) {
+  const size_t k = cikti.rfind(YUZEY_DUYURUSU);
+  if (k == std::string_view::npos || cikti.find(YUZEYLER_BITTI, k) != std::string_view::npos) return 0;
+  int n = 0;
+  const char* c = cikti.data() + k + YUZEY_DUYURUSU.size();
+  const auto r = std::from_chars(c, cikti.data() + cikti.size(), n);
+  return r.ec == std::errc() && n > 0 ? n : 0;
+}
+
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 // The injected fault and the healing are copied onto the child's own stack: the stacks of the
 // parent's other threads (the caller's, where they may live) are reused by the threads the child
-// starts.
+// starts. tek_izlek: curves and surfaces as tek_izlekte_duyur says.
 void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const std::optional<BoyutAlani>& alan,
-                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim onarim, const AgArizasi ariza) {
+                  const YuzeyAgi* yuzcukler, int izlek, int deneme, const Onarim onarim, const AgArizasi ariza,
+                  bool tek_izlek) {
   std::string yanit;  // see YanitTuru
   // A failure whose messages name surfaces: answered with them, for the healing rounds.
   auto hata_yaniti = [&yanit, sehim](const std::string& metin) {
@@ -737,7 +767,6 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     // Errors are logged (and read back on a failure) only from verbosity 1 up.
     gmsh::option::setNumber("General.Verbosity", 1);
     gmsh::logger::start();
-    if (ariza.cocuk) ariza.cocuk(deneme);
     const HacimDenemesi& d = HACIM_DENEMELERI[deneme];
     // Facets are flat: their surfaces take the edge and the sizing field only.
     VarlikBoylari varlik;
@@ -752,6 +781,8 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     gmsh::option::setNumber("Mesh.Algorithm3D", d.hacim);
     if (onarim.ortusme_acisi) gmsh::option::setNumber("Mesh.AngleToleranceFacetOverlap", *onarim.ortusme_acisi);
     boyut_cagrisi_kur(varlik, alan, kenar);
+    if (tek_izlek) tek_izlekte_duyur();
+    if (ariza.cocuk) ariza.cocuk(deneme);
     try {
       yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza, onarim.ince, onarim.nurbs);
     } catch (const YuzeyHatasi&) {
@@ -785,7 +816,9 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
   while (!c.empty()) {
     const size_t k = c.find('\n');
     const std::string_view satir = c.substr(0, k);
-    if (satir.find_first_not_of(" \t\r") != std::string_view::npos) gunluk::bilgi("Gmsh", satir);
+    // Gmsh's progress lines (the announced surfaces) stay out.
+    if (satir.find_first_not_of(" \t\r") != std::string_view::npos && !satir.starts_with("Info "))
+      gunluk::bilgi("Gmsh", satir);
     if (k == std::string_view::npos) break;
     c.remove_prefix(k + 1);
   }
@@ -947,9 +980,12 @@ class GmshAglayici {
       return std::nullopt;
     }
     const auto t0 = Saat::now();
+    const bool tek_izlek = cokme_;
     const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
-        [&](int fd) { cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_); },
+        [&](int fd) {
+          cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_, tek_izlek);
+        },
         sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
@@ -1007,6 +1043,13 @@ class GmshAglayici {
     } else if (y && y->tur == YanitTuru::SINIR) {
       hata = sinir_yanitini_oku(*y);
     }
+    if (s.sinyal != 0 && tek_izlek && !yuzcukler_)
+      if (const int yuz = cokme_yuzeyi(s.cikti); yuz >= 1 && static_cast<size_t>(yuz) <= kati_.yuzler.size()) {
+        yuzey_hatasi_ = "Katı " + tam_metni(kati_.no) + ", yüz " + tam_metni(yuz) +
+                        " üçgenlenemedi: ağlayıcı bu yüzde çöktü (" + surec::sinyal_adi(s.sinyal) +
+                        "); CAD dosyasındaki bu yüzü denetleyin ya da kenar boyunu değiştirip yeniden deneyin.";
+        hata = yuzey_hatasi_;
+      }
     gunluk::bilgi(ad + " başarısız", hata);
     if (s.sinyal != 0) cokme_ = true;
     if (ilk_hata_.empty()) ilk_hata_ = hata;

@@ -525,6 +525,54 @@ TEST(HacimAgi, AglayiciSureciHatalari) {
   }
 }
 
+// After a child crashed, curves and surfaces are meshed on one thread: a fault that comes only from
+// several threads meshing them at once (Gmsh splitting the curves of a surface's neighbours while
+// they are meshed) is gone in the next attempt, and a fault while one surface is meshed names that
+// face, where before both ended in "ağlayıcı çöktü" with no face.
+TEST(HacimAgi, CokmedenSonraYuzeylerTekIzlekte) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  const int izlek = omp_get_max_threads();
+  omp_set_num_threads(std::max(izlek, 4));
+  AgArizasi kosut, yuz3;
+  kosut.gmsh = [](int64_t, int) {
+    for (const char* ad : {"Mesh.MaxNumThreads1D", "Mesh.MaxNumThreads2D"}) {
+      double n = 0.0;
+      gmsh::option::getNumber(ad, n);
+      if (n > 1.0) ::raise(SIGSEGV);
+    }
+    return false;
+  };
+  yuz3.cocuk = [](int) {
+    gmsh::model::mesh::setSizeCallback([](int dim, int tag, double, double, double) {
+      if (dim == 2 && tag == 3) ::raise(SIGSEGV);
+      return 5.0;
+    });
+  };
+  std::string hata;
+  HacimAgi h;
+  try {
+    h = hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, kosut);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata, "");
+  if (h.tet.rows() > 0) {
+    const eleman::Tet10Ag t = eleman::tet10_yap(h.kose, h.tet);
+    EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 100.0 * 50.0 * 10.0, 1e-6 * 5e4);
+  }
+  hata.clear();
+  try {
+    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, yuz3);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata,
+            "Katı 1, yüz 3 üçgenlenemedi: ağlayıcı bu yüzde çöktü (SIGSEGV); CAD dosyasındaki bu yüzü denetleyin ya "
+            "da kenar boyunu değiştirip yeniden deneyin.");
+  omp_set_num_threads(izlek);
+  EXPECT_EQ(omp_get_max_threads(), izlek);
+}
+
 // Attempts that each fail naming two crossing surfaces, each taking most of the time limit: the
 // retries and healing rounds stop once the limit has passed since the first attempt began, and
 // the sentence names the faces and the limit (every round would have run on for minutes).
