@@ -447,7 +447,8 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   DugumBolgeleri bolge;
   if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
   // The bonded nodes' tied groups are solved exactly inside the V-cycle's finest smoothing: the
-  // bearing on a shaft took 84 CG iterations without, 51 with (its fused twin 30-33).
+  // bearing on a shaft took 84 CG iterations without, 51 with (its fused twin 30-33), the DIN rail
+  // mount 114 and 107 on one mesh (peak 2.91 and 3.24 GB).
   bolge.ara = bolge.bagli;
   if (eleme) {
     // The kept nodes' solids. Their bonded rows get no l1 block: with the slaves out, dropping it
