@@ -124,6 +124,14 @@ int kos(const std::string& dosya, bool mil, double L, double kenar) {
     const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
     std::printf("  serbestlik       %lld, katı %zu\n", static_cast<long long>(r.ag.sd()), katilar.size());
     cozum_satirlari(r, sn());
+    // Where the largest stress sits: at a bond (a node of an element holding a bonded point) or not.
+    const int64_t d = r.vm_max_dugum();
+    const bool bagda = r.montaj && d < r.montaj->bag_dugum.size() && r.montaj->bag_dugum[d];
+    const hesap::Yer y = r.vm_max_yer();
+    std::printf("  vm_max yeri      (%.2f, %.2f, %.2f) mm%s\n", y[0], y[1], y[2], bagda ? ", bağ düğümünde" : "");
+    std::printf("  vm_max_dışı      %s MPa", hesap::sayi(r.vm_max_mesnet_disi(), 6).c_str());
+    if (const auto yd = r.vm_max_mesnet_disi_yer()) std::printf(" (%.2f, %.2f, %.2f) mm", (*yd)[0], (*yd)[1], (*yd)[2]);
+    std::printf("\n");
   } catch (const std::exception& h) {
     std::printf("  %7.1f s  HATA: %s\n", sn(), h.what());
     return 5;

@@ -869,10 +869,12 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBol
   Eigen::MatrixXd B = std::move(B0);
   for (int seviye = 0;; ++seviye) {
     Seviye s;
-    if (seviye == 0)
+    if (seviye == 0) {
       s.Ay = std::move(A0);
-    else
+      if (!bolge.ara.empty()) ara_kur(s.Ay, bolge.ara);
+    } else {
       s.A = std::move(A);
+    }
     const int n = static_cast<int>(s.boyut());
     const std::vector<char> bos;
     const std::vector<char>& bagli = seviye == 0 ? bolge.bagli : bos;
@@ -976,6 +978,18 @@ struct CokIzgara::Eleme {
   mutable Vektor r1, y1, bs, xs;
   // xs = Kss^-1 bs
   void kole_coz() const;
+};
+
+struct CokIzgara::AraBloklar {
+  std::vector<int> sd;  // the groups' unknowns, group by group
+  Seyrek A;             // their rows of the level's matrix
+  struct Blok {
+    int bas = 0, son = 0;  // its unknowns sd[bas] .. sd[son - 1]
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> L;
+    mutable Vektor b, x;
+  };
+  std::deque<Blok> bloklar;  // in place: a factor does not move
+  mutable Vektor r;
 };
 
 CokIzgara::~CokIzgara() = default;
@@ -1344,6 +1358,7 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   }
   const Seviye& s = seviyeler_[l];
   duzelt(s, b, x, true);
+  if (l == 0 && ara_) ara_coz(b, x);
   Vektor& r = s.artik;
   r.resize(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
@@ -1353,7 +1368,92 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   Vektor& xc = s.kaba_x;
   vdongu(l + 1, rc, xc);
   satirlar(cekirdek_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
+  if (l == 0 && ara_) ara_coz(b, x);
   duzelt(s, b, x, false);
+}
+
+void CokIzgara::ara_kur(const YariBlok& A, const std::vector<char>& ara) {
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  const int nd = static_cast<int>(A.bas.size()) - 1;
+  if (std::ssize(ara) != nd) throw std::invalid_argument("düğüm bölgeleri matrisin boyuyla uyuşmuyor");
+  std::vector<int> kok(Z(nd));
+  std::iota(kok.begin(), kok.end(), 0);
+  const auto bul = [&](int i) {
+    while (kok[Z(i)] != i) i = kok[Z(i)] = kok[Z(kok[Z(i)])];
+    return i;
+  };
+  for (int I = 0; I < nd; ++I) {
+    if (!ara[Z(I)]) continue;
+    for (int k = 0; k < 3; ++k)
+      satir_gez(A, 3 * I + k, [&](int c, double v) {
+        if (v == 0.0 || !ara[Z(c / 3)]) return;
+        if (const int a = bul(I), b = bul(c / 3); a != b) kok[Z(std::max(a, b))] = std::min(a, b);
+      });
+  }
+  auto ab = std::make_unique<AraBloklar>();
+  std::vector<int> parca(Z(nd), -1), uyeler;
+  std::vector<std::vector<int>> dugumler;
+  for (int I = 0; I < nd; ++I) {
+    if (!ara[Z(I)]) continue;
+    const int a = bul(I);
+    if (parca[Z(a)] < 0) {
+      parca[Z(a)] = static_cast<int>(dugumler.size());
+      dugumler.emplace_back();
+    }
+    dugumler[Z(parca[Z(a)])].push_back(I);
+  }
+  for (int I = 0; I < nd; ++I)
+    if (ara[Z(I)]) uyeler.push_back(I);
+  for (const int I : uyeler) parca[Z(I)] = parca[Z(bul(I))];
+  std::vector<int> yer(Z(3 * nd), -1);
+  for (const auto& d : dugumler) {
+    AraBloklar::Blok& b = ab->bloklar.emplace_back();
+    b.bas = static_cast<int>(ab->sd.size());
+    for (const int I : d)
+      for (int k = 0; k < 3; ++k) {
+        yer[Z(3 * I + k)] = static_cast<int>(ab->sd.size()) - b.bas;
+        ab->sd.push_back(3 * I + k);
+      }
+    b.son = static_cast<int>(ab->sd.size());
+  }
+  if (ab->sd.empty()) return;
+  std::vector<Eigen::Triplet<double, int>> t;
+  for (std::size_t i = 0; i < ab->sd.size(); ++i)
+    satir_gez(A, ab->sd[i], [&](int c, double v) { t.emplace_back(static_cast<int>(i), c, v); });
+  ab->A.resize(std::ssize(ab->sd), 3 * static_cast<Eigen::Index>(nd));
+  ab->A.setFromTriplets(t.begin(), t.end());
+  std::vector<Eigen::Triplet<double, int>>().swap(t);
+  kosut::dongu(std::ssize(ab->bloklar), 1, [&](int64_t q) {
+    AraBloklar::Blok& b = ab->bloklar[Z(q)];
+    std::vector<Eigen::Triplet<double, int>> tb;
+    for (int i = b.bas; i < b.son; ++i)
+      for (Seyrek::InnerIterator it(ab->A, i); it; ++it)
+        if (const int j = yer[Z(it.col())]; j >= 0 && parca[Z(it.col() / 3)] == q)
+          tb.emplace_back(i - b.bas, j, it.value());
+    Eigen::SparseMatrix<double> B(b.son - b.bas, b.son - b.bas);
+    B.setFromTriplets(tb.begin(), tb.end());
+    b.L.compute(B);
+    if (b.L.info() != Eigen::Success) throw CozumHatasi(TEKIL);
+  });
+  ara_ = std::move(ab);
+}
+
+// x += A_gg^-1 (b - A x)_g on each tied group g (the groups share no entry of A: side by side).
+void CokIzgara::ara_coz(const Vektor& b, Vektor& x) const {
+  const AraBloklar& ab = *ara_;
+  const auto m = static_cast<int64_t>(ab.sd.size());
+  ab.r.resize(m);
+  kosut::dongu(m, kosut::ORTA, [&](int64_t i) {
+    double t = b[ab.sd[static_cast<std::size_t>(i)]];
+    for (Seyrek::InnerIterator it(ab.A, i); it; ++it) t -= it.value() * x[it.col()];
+    ab.r[i] = t;
+  });
+  kosut::dongu(std::ssize(ab.bloklar), 1, [&](int64_t q) {
+    const AraBloklar::Blok& bl = ab.bloklar[static_cast<std::size_t>(q)];
+    bl.b = ab.r.segment(bl.bas, bl.son - bl.bas);
+    bl.x = bl.L.solve(bl.b);
+    for (int i = bl.bas; i < bl.son; ++i) x[ab.sd[static_cast<std::size_t>(i)]] += bl.x[i - bl.bas];
+  });
 }
 
 GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,

@@ -52,6 +52,8 @@ YariBlok yari_blok(const Seyrek& A, const std::vector<int>& satir, const std::ve
 struct DugumBolgeleri {
   std::vector<int> kati;
   std::vector<char> bagli;
+  // nodes whose tied groups the finest level's smoother solves exactly (empty: none)
+  std::vector<char> ara;
 };
 
 // An assembly's tied slave nodes taken out of the hierarchy: it is built on A1 = T^T A0 T, T the
@@ -160,6 +162,12 @@ class CokIzgara {
 
   struct Eleme;
   const YariBlok& ince() const;
+  // The finest level's tied groups (the connected pieces of its graph among the nodes of ara),
+  // each solved exactly on its rows of A after the pre-smoothing and before the post-smoothing.
+  struct AraBloklar;
+  void ara_kur(const YariBlok& A, const std::vector<char>& ara);
+  void ara_coz(const Vektor& b, Vektor& x) const;
+  std::unique_ptr<AraBloklar> ara_;
 
   Cekirdek cekirdek_;
   std::unique_ptr<Eleme> eleme_;

@@ -446,12 +446,19 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
   }
   DugumBolgeleri bolge;
   if (baglilik && serbest) bolge = bolgeler(*baglilik, dugum_sayisi, *serbest, sira);
+  // The bonded nodes' tied groups are solved exactly inside the V-cycle's finest smoothing: the
+  // bearing on a shaft took 84 CG iterations without, 51 with (its fused twin 30-33), the DIN rail
+  // mount 114 and 107 on one mesh (peak 2.91 and 3.24 GB).
+  bolge.ara = bolge.bagli;
   if (eleme) {
     // The kept nodes' solids. Their bonded rows get no l1 block: with the slaves out, dropping it
     // took a bearing on a shaft from 89-91 to 79-82 CG iterations and left the screw-held plate at 65-66.
     DugumBolgeleri b1;
     for (std::size_t k = 0; k < eleme->yeni1.size(); ++k)
-      if (eleme->yeni1[k] >= 0 && !bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
+      if (eleme->yeni1[k] >= 0) {
+        if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
+        if (!bolge.ara.empty()) b1.ara.push_back(bolge.ara[k]);
+      }
     ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayarlar().cekirdek.load(), std::move(*eleme), b1);
   } else {
     ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);

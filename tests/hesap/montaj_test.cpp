@@ -870,3 +870,64 @@ TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   ASSERT_EQ(yf.frekanslar.size(), 4);
   for (Eigen::Index i = 0; i < 4; ++i) EXPECT_NEAR(yf.frekanslar[i], df.frekanslar[i], 1e-7 * df.frekanslar[i]) << i;
 }
+
+// A shaft r 8 x 120 along x with an inner ring r 8 ... 13 on it and an outer ring r 13 ... 19 on
+// the inner one (x 52 ... 68), the outer ring held on its outside and the shaft's free end pushed
+// down: the whole load passes through two cylindrical bonds. On the multigrid path the bonded
+// assembly takes at most twice the CG iterations of the same shapes fused into one solid (the stiff
+// tie no longer sets them) and bends as that solid.
+TEST(HesapMontaj, MilUstundeBileziklerYinelemeli) {
+  GeciciKlasor k("kmq_montaj_mil");
+  const auto boru = [](double r0, double r1) {
+    const gp_Ax2 a(gp_Pnt(52, 0, 0), gp_Dir(1, 0, 0));
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(a, r1, 16.0).Shape(), BRepPrimAPI_MakeCylinder(a, r0, 16.0).Shape())
+        .Shape();
+  };
+  const std::vector<TopoDS_Shape> sekiller{
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 8.0, 120.0).Shape(), boru(8.0, 13.0),
+      boru(13.0, 19.0)};
+  const TopoDS_Shape tek = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(sekiller[0], sekiller[1]).Shape(), sekiller[2]).Shape();
+  struct Geri {
+    int sinir = cozucu::ayarlar().dogrudan_sinir.load();
+    ~Geri() {
+      cozucu::ayarlar().dogrudan_sinir = sinir;
+      pardiso::bos_bellek_okuyucu({});
+    }
+  } geri;
+  pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
+  const auto girdi = [&](const std::vector<TopoDS_Shape>& s, const std::string& ad) {
+    const fs::path yol = k.yol / ad;
+    step_yaz(yol, s);
+    const auto katilar = ag::step_oku(yol.string());
+    // the outer ring's outside (centred at x = 60, 2 pi 19 x 16 mm²) and the shaft's end
+    int64_t dis = 0, ofset = 0;
+    for (const auto& kt : katilar) {
+      for (const auto& y : kt.yuzler)
+        if (std::abs(y.merkez[0] - 60.0) < 1e-6 && std::abs(y.alan - 2 * M_PI * 19 * 16) < 1.0) dis = ofset + y.no;
+      ofset += static_cast<int64_t>(kt.yuzler.size());
+    }
+    EXPECT_GT(dis, 0);
+    Girdi g{.dosya = yol.string(),
+            .malzeme = CELIK,
+            .sabitler = {sinir::Sabit({dis})},
+            .yukler = {sinir::Kuvvet({yuz_no(katilar, {120, 0, 0})}, {0.0, 0.0, -1000.0})}};
+    g.kati_no = katilar.size() == 1 ? 1 : 0;
+    g.kenar = 4.0;
+    g.incelt = false;
+    g.frekans_adedi = 0;
+    return g;
+  };
+  cozucu::ayarlar().dogrudan_sinir = 0;
+  const Sonuc kaynasik = hesapla(girdi({tek}, "tek.step"), [](const std::string&) {});
+  const Sonuc y = hesapla(girdi(sekiller, "mil.step"), [](const std::string&) {});
+  ASSERT_TRUE(y.montaj);
+  EXPECT_EQ(y.montaj->baglar.size(), 2u);
+  EXPECT_EQ(kaynasik.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
+  EXPECT_EQ(y.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
+  RecordProperty("kaynasik_yineleme", static_cast<int>(kaynasik.cozum.yineleme));
+  RecordProperty("yineleme", static_cast<int>(y.cozum.yineleme));
+  EXPECT_GT(kaynasik.cozum.yineleme, 0);
+  EXPECT_LE(y.cozum.yineleme, 2 * kaynasik.cozum.yineleme);
+  EXPECT_LE(y.cozum.goreli_artik, cozucu::CG_TOL);
+  EXPECT_NEAR(y.u_max(), kaynasik.u_max(), 0.02 * kaynasik.u_max());
+}
