@@ -105,7 +105,7 @@ bool dolanan_yuzlu(const TopoDS_Solid& kati);
 TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no);
 bool sinirsiz_yuzlu(const TopoDS_Solid& kati);
 TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no);
-bool kapanmayan_periyodik_yuzlu(const TopoDS_Solid& kati);
+bool obur_yay_adayli(const TopoDS_Solid& kati);
 TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no);
 bool deri_adayli(const TopoDS_Solid& kati);
 TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no);
@@ -127,5 +127,6 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans);
 // The faces of the solid (numbers from 1) that leave an edge they share with face `yuz` on its own
 // side, folding onto it; along a sound edge two faces leave it in different directions.
 std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz);
+std::vector<int> katlanan_komsular(const YuzHaritasi& harita, int yuz);
 
 }  // namespace kmq::ag::ortak

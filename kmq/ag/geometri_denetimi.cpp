@@ -319,12 +319,13 @@ bool katlaniyor(const TopoDS_Face& a, const TopoDS_Edge& ka, const TopoDS_Face& 
 }  // namespace
 
 std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz) {
-  TopTools_IndexedMapOfShape yuzler;
-  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
+  return katlanan_komsular(YuzHaritasi(kati), yuz);
+}
+
+std::vector<int> katlanan_komsular(const YuzHaritasi& harita, int yuz) {
+  const auto& [yuzler, kenar_yuz] = harita;
   std::vector<int> sonuc;
   if (yuz < 1 || yuz > yuzler.Extent()) return sonuc;
-  TopTools_IndexedDataMapOfShapeListOfShape kenar_yuz;
-  TopExp::MapShapesAndAncestors(kati, TopAbs_EDGE, TopAbs_FACE, kenar_yuz);
   const TopoDS_Face& bu = TopoDS::Face(yuzler(yuz));
   for (TopExp_Explorer e(bu, TopAbs_EDGE); e.More(); e.Next()) {
     const TopoDS_Edge& kenar = TopoDS::Edge(e.Current());

@@ -798,14 +798,14 @@ struct OnarimGecisi {
 };
 // In the order they run, each on what the passes before it left.
 constexpr OnarimGecisi ONARIM_GECISLERI[] = {
-    {kabuklu, kabuklari_dik},                            // outer boundary in several shells
-    {acik_kabuklu, kabugu_kapat},                        // a shell that does not close
-    {dolanan_yuzlu, yaylari_kisalt},                     // rims that wind round their surface
-    {bozuk_yuzlu, yuzleri_onar},                         // invalid faces on periodic surfaces
-    {sinirsiz_yuzlu, sinirlari_kur},                     // a face's boundary broken
-    {kapanmayan_periyodik_yuzlu, yaylari_obur_yana_al},  // arcs on the circle's other half
-    {deri_adayli, derileri_kaldir},                      // a skin lying on another face
-    {ortusen_adayli, ortusenleri_ayir},                  // opposite faces overlapping on one plane
+    {kabuklu, kabuklari_dik},                 // outer boundary in several shells
+    {acik_kabuklu, kabugu_kapat},             // a shell that does not close
+    {dolanan_yuzlu, yaylari_kisalt},          // rims that wind round their surface
+    {bozuk_yuzlu, yuzleri_onar},              // invalid faces on periodic surfaces
+    {sinirsiz_yuzlu, sinirlari_kur},          // a face's boundary broken
+    {obur_yay_adayli, yaylari_obur_yana_al},  // arcs on the circle's other half
+    {deri_adayli, derileri_kaldir},           // a skin lying on another face
+    {ortusen_adayli, ortusenleri_ayir},       // opposite faces overlapping on one plane
 };
 
 // What a pass made of a solid, its faces in the solid's order.

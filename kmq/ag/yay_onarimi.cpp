@@ -21,6 +21,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf2d.hxx>
 #include <gp_Vec2d.hxx>
@@ -121,6 +122,9 @@ void periyoda_getir(const TopoDS_Face& yuz) {
   }
 }
 
+// The most paths of arcs of a folding face whose sets are tried (each set builds a solid).
+constexpr size_t KATLANAN_YOL_SINIRI = 4;
+
 // Arcs of one circle that a face shares with one neighbour, a path from a to b in the sense the
 // face runs them.
 struct YayYolu {
@@ -176,10 +180,23 @@ std::vector<YayYolu> yay_yollari(const TopoDS_Face& yuz, const TopTools_IndexedM
   return uygun;
 }
 
-// The solid with the arcs of path y, between face f and its neighbour, replaced by the circle's
-// other arc between the same vertices; both faces get its curves on them. Empty when the kernel
-// cannot build it or either face comes out invalid, open on its surface or turned inside out.
-std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const YayYolu& y) {
+// The face with its sense turned and its wires run the other way: its edges run as before, its
+// region is the other side of them.
+TopoDS_Face ters_yuzlu(const TopoDS_Face& yuz) {
+  const TopoDS_Face ileri = TopoDS::Face(yuz.Oriented(TopAbs_FORWARD));
+  TopoDS_Face yeni = TopoDS::Face(ileri.EmptyCopied());
+  BRep_Builder b;
+  for (TopoDS_Iterator t(ileri); t.More(); t.Next()) b.Add(yeni, t.Value().Reversed());
+  yeni.Orientation(TopAbs::Reverse(yuz.Orientation()));
+  return yeni;
+}
+
+// The solid with the arcs of each path, between face f and the path's neighbour, replaced by the
+// circle's other arc between the same vertices; the faces get its curves on them. Empty when the
+// kernel cannot build it or any of the faces comes out invalid, open on its surface or turned
+// inside out.
+std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const std::vector<YayYolu>& yollar,
+                                       bool cevrilebilir) {
   const TopoDS_Solid kopya = TopoDS::Solid(BRepBuilderAPI_Copy(kati, true, false).Shape());
   TopTools_IndexedMapOfShape ky, kk, kv, ek, ev;
   TopExp::MapShapes(kopya, TopAbs_FACE, ky);
@@ -187,53 +204,66 @@ std::optional<TopoDS_Solid> obur_yayla(const TopoDS_Solid& kati, int f, const Ya
   TopExp::MapShapes(kopya, TopAbs_VERTEX, kv);
   TopExp::MapShapes(kati, TopAbs_EDGE, ek);
   TopExp::MapShapes(kati, TopAbs_VERTEX, ev);
-  const TopoDS_Vertex a = TopoDS::Vertex(kv(ev.FindIndex(y.a))), b = TopoDS::Vertex(kv(ev.FindIndex(y.b)));
-  // The arc from a the other way round than the path leaves it.
-  const double tur = 2.0 * std::numbers::pi;
-  auto acisi = [&](const gp_Pnt& p, double t0) {
-    return std::fmod(std::fmod(ElCLib::Parameter(y.c, p) - t0, tur) + tur, tur);
-  };
-  const double ta = ElCLib::Parameter(y.c, BRep_Tool::Pnt(a)), d = acisi(BRep_Tool::Pnt(b), ta);
-  const BRepAdaptor_Curve ilk_yay(y.kenar.front());
-  const bool ileri_yol = acisi(ilk_yay.Value(0.5 * (ilk_yay.FirstParameter() + ilk_yay.LastParameter())), ta) < d;
-  const Handle(Geom_Circle) daire = new Geom_Circle(y.c);
-  BRepBuilderAPI_MakeEdge yap =
-      ileri_yol ? BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
-                                          TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), ta - (tur - d), ta)
-                : BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
-                                          TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), ta, ta + d);
-  if (!yap.IsDone()) return std::nullopt;
-  const TopoDS_Edge yeni = ileri_yol ? TopoDS::Edge(yap.Edge().Reversed()) : yap.Edge();  // from a to b
   Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
-  const TopoDS_Edge& ilk = y.kenar.front();
-  baglam->Replace(kk(ek.FindIndex(ilk)).Oriented(TopAbs_FORWARD),
-                  ilk.Orientation() == TopAbs_REVERSED ? TopoDS::Edge(yeni.Reversed()) : yeni);
-  for (size_t i = 1; i < y.kenar.size(); ++i) baglam->Remove(kk(ek.FindIndex(y.kenar[i])).Oriented(TopAbs_FORWARD));
+  std::vector<TopoDS_Edge> yeniler;
+  for (const YayYolu& y : yollar) {
+    const TopoDS_Vertex a = TopoDS::Vertex(kv(ev.FindIndex(y.a))), b = TopoDS::Vertex(kv(ev.FindIndex(y.b)));
+    // The arc from a the other way round than the path leaves it.
+    const double tur = 2.0 * std::numbers::pi;
+    auto acisi = [&](const gp_Pnt& p, double t0) {
+      return std::fmod(std::fmod(ElCLib::Parameter(y.c, p) - t0, tur) + tur, tur);
+    };
+    const double ta = ElCLib::Parameter(y.c, BRep_Tool::Pnt(a)), d = acisi(BRep_Tool::Pnt(b), ta);
+    const BRepAdaptor_Curve ilk_yay(y.kenar.front());
+    const bool ileri_yol = acisi(ilk_yay.Value(0.5 * (ilk_yay.FirstParameter() + ilk_yay.LastParameter())), ta) < d;
+    const Handle(Geom_Circle) daire = new Geom_Circle(y.c);
+    BRepBuilderAPI_MakeEdge yap =
+        ileri_yol ? BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)),
+                                            TopoDS::Vertex(a.Oriented(TopAbs_REVERSED)), ta - (tur - d), ta)
+                  : BRepBuilderAPI_MakeEdge(daire, TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
+                                            TopoDS::Vertex(b.Oriented(TopAbs_REVERSED)), ta, ta + d);
+    if (!yap.IsDone()) return std::nullopt;
+    const TopoDS_Edge yeni = ileri_yol ? TopoDS::Edge(yap.Edge().Reversed()) : yap.Edge();  // from a to b
+    const TopoDS_Edge& ilk = y.kenar.front();
+    baglam->Replace(kk(ek.FindIndex(ilk)).Oriented(TopAbs_FORWARD),
+                    ilk.Orientation() == TopAbs_REVERSED ? TopoDS::Edge(yeni.Reversed()) : yeni);
+    for (size_t i = 1; i < y.kenar.size(); ++i) baglam->Remove(kk(ek.FindIndex(y.kenar[i])).Oriented(TopAbs_FORWARD));
+    yeniler.push_back(TopoDS::Edge(yeni.Oriented(TopAbs_FORWARD)));
+  }
   const TopoDS_Shape ara = baglam->Apply(kopya);
   Handle(ShapeBuild_ReShape) onarim = new ShapeBuild_ReShape;
-  std::vector<TopoDS_Face> iki;
-  for (const int i : {f, y.komsu}) {
+  std::vector<int> degisen{f};
+  for (const YayYolu& y : yollar)
+    if (std::find(degisen.begin(), degisen.end(), y.komsu) == degisen.end()) degisen.push_back(y.komsu);
+  std::vector<TopoDS_Face> yuzler;
+  for (const int i : degisen) {
     const TopoDS_Face h = TopoDS::Face(baglam->Apply(ky(i)));
-    ShapeFix_Edge().FixAddPCurve(TopoDS::Edge(yeni.Oriented(TopAbs_FORWARD)), h, false, ONARIM_TOLERANSI);
+    for (const TopoDS_Edge& yeni : yeniler)
+      for (TopExp_Explorer k(h, TopAbs_EDGE); k.More(); k.Next())
+        if (k.Current().IsSame(yeni)) {
+          ShapeFix_Edge().FixAddPCurve(yeni, h, false, ONARIM_TOLERANSI);
+          break;
+        }
     TopoDS_Face n = h;
     if (i == f) {
-      // Its other curves a period away from the new one's are brought to it; its sense stays.
+      // Its other curves a period away from the new ones are brought to them; its sense stays.
       ShapeFix_Face onarici(h);
       onarici.SetPrecision(ONARIM_TOLERANSI);
       onarici.FixOrientationMode() = 0;
       onarici.Perform();
       n = onarici.Face();
+      if (cevrilebilir && !sonlu(n)) n = ters_yuzlu(n);
     }
     ShapeFix_Edge kenar;
     for (TopExp_Explorer k(n, TopAbs_EDGE); k.More(); k.Next()) kenar.FixSameParameter(TopoDS::Edge(k.Current()));
     if (!BRepCheck_Analyzer(n).IsValid() || !sinir_kusuru(n).empty() || !sonlu(n)) return std::nullopt;
     onarim->Replace(h, n);
-    iki.push_back(n);
+    yuzler.push_back(n);
   }
   TopExp_Explorer e(onarim->Apply(ara), TopAbs_SOLID);
   if (!e.More()) return std::nullopt;
   const TopoDS_Solid aday = TopoDS::Solid(e.Current());
-  if (!karsit_kenarli(aday, iki)) return std::nullopt;
+  if (!karsit_kenarli(aday, yuzler)) return std::nullopt;
   return aday;
 }
 
@@ -336,6 +366,17 @@ bool kapanmayan_periyodik(const TopoDS_Face& yuz) {
   if (!s.IsUPeriodic() && !s.IsVPeriodic()) return false;
   try {
     return acik_telli(yuz);
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+// A face on a periodic surface that folds onto a neighbour along an edge; a face the kernel fails
+// on is not one.
+bool katlanan_periyodik(const YuzHaritasi& harita, int f) {
+  try {
+    const BRepAdaptor_Surface s(TopoDS::Face(harita.yuzler(f)), false);
+    return (s.IsUPeriodic() || s.IsVPeriodic()) && !katlanan_komsular(harita, f).empty();
   } catch (const Standard_Failure&) {
     return false;
   }
@@ -497,11 +538,16 @@ TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
 // neighbour, by the circle's other arc between the same vertices. For each such face the one
 // path of arcs that mends it so is taken (both faces valid, closed on their surfaces, neither
 // turned inside out, every edge between two faces in opposite senses, no wire turning back on
-// itself at the path's ends); a face with none or more than one is left. Kept when no edge opens and the kernel's
-// volume of the whole is what its triangulated surfaces enclose; the solid itself otherwise.
-bool kapanmayan_periyodik_yuzlu(const TopoDS_Solid& kati) {
-  for (TopExp_Explorer f(kati, TopAbs_FACE); f.More(); f.Next())
-    if (kapanmayan_periyodik(TopoDS::Face(f.Current()))) return true;
+// itself at the path's ends); a face with none or more than one is left. A face whose boundary
+// closes but runs every rim on the wrong half folds onto its neighbours along its other edges:
+// there the one set of its paths whose other arcs unfold it, under the same checks and folding
+// no neighbour anew, is taken; a fold that no set unfolds (a tangent cusp) stays. Kept when no
+// edge opens and the kernel's volume of the whole is what its triangulated surfaces enclose; the
+// solid itself otherwise.
+bool obur_yay_adayli(const TopoDS_Solid& kati) {
+  const YuzHaritasi harita(kati);
+  for (int f = 1; f <= harita.yuzler.Extent(); ++f)
+    if (kapanmayan_periyodik(TopoDS::Face(harita.yuzler(f))) || katlanan_periyodik(harita, f)) return true;
   return false;
 }
 TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
@@ -517,7 +563,8 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
       for (int f = 1; f <= yuzler.Extent() && !ilerledi; ++f) {
         const TopoDS_Face yuz = TopoDS::Face(yuzler(f));
         if (std::find(denenen.begin(), denenen.end(), f) != denenen.end()) continue;
-        if (!kapanmayan_periyodik(yuz)) continue;
+        const bool acik = kapanmayan_periyodik(yuz);
+        if (!acik && !katlanan_periyodik(harita, f)) continue;
         std::vector<YayYolu> yollar;
         try {
           yollar = yay_yollari(yuz, yuzler, kenar_yuz);
@@ -525,35 +572,60 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
           continue;
         }
         denenen.push_back(f);
+        // An open face: each path alone; a folding one: each set of its paths.
+        std::vector<std::vector<YayYolu>> adaylar;
+        if (acik) {
+          for (const YayYolu& y : yollar) adaylar.push_back({y});
+        } else if (yollar.size() <= KATLANAN_YOL_SINIRI) {
+          for (size_t m = 1; m < (size_t{1} << yollar.size()); ++m) {
+            adaylar.emplace_back();
+            for (size_t i = 0; i < yollar.size(); ++i)
+              if (m & (size_t{1} << i)) adaylar.back().push_back(yollar[i]);
+          }
+        }
+        std::vector<std::vector<int>> katlanan_once;
+        if (!acik)
+          for (const YayYolu& y : yollar) katlanan_once.push_back(katlanan_komsular(harita, y.komsu));
         std::optional<TopoDS_Solid> secilen;
-        YayYolu secilen_yol;
-        int komsu = 0, calisan = 0, kurulan = 0;
-        for (const YayYolu& y : yollar) {
+        std::vector<YayYolu> secilen_yollar;
+        int calisan = 0, kurulan = 0;
+        for (const std::vector<YayYolu>& c : adaylar) {
           const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
-            std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, y);
+            std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, c, !acik);
             if (a) ++kurulan;
-            if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
+            for (const YayYolu& y : c)
+              if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
+            if (a && !acik) {
+              const YuzHaritasi yeni(*a);
+              if (!katlanan_komsular(yeni, f).empty()) a.reset();
+              for (size_t i = 0; i < yollar.size() && a; ++i) {
+                const std::vector<int> sonra = katlanan_komsular(yeni, yollar[i].komsu);
+                if (!std::includes(katlanan_once[i].begin(), katlanan_once[i].end(), sonra.begin(), sonra.end()))
+                  a.reset();
+              }
+            }
             return a;
           });
           if (!aday) continue;
           ++calisan;
           secilen = aday;
-          secilen_yol = y;
-          komsu = y.komsu;
+          secilen_yollar = c;
         }
         if (calisan != 1) {
           // The kernel builds a reading of this face's arcs, but not exactly one that keeps the
           // rest of the part: the file gives no single reading. (Where it builds none, the face
-          // stays as the file has it.)
-          if (kurulan > 0) yay_belirsiz = true;
+          // stays as the file has it; a fold stays as the kernel reads it.)
+          if (acik && kurulan > 0) yay_belirsiz = true;
           continue;
         }
         sonuc = *secilen;
-        for (const TopoDS_Edge& e : secilen_yol.kenar)
-          for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
-            if (!v.IsSame(secilen_yol.a) && !v.IsSame(secilen_yol.b)) ara.push_back(BRep_Tool::Pnt(v));
-        yapilan.push_back("yüz " + tam_metni(f) + " ile yüz " + tam_metni(komsu) +
-                          " arasındaki yaylar çemberin öbür yanına alındı");
+        for (const YayYolu& y : secilen_yollar) {
+          for (const TopoDS_Edge& e : y.kenar)
+            for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
+              if (!v.IsSame(y.a) && !v.IsSame(y.b)) ara.push_back(BRep_Tool::Pnt(v));
+          yapilan.push_back("yüz " + tam_metni(f) + " ile yüz " + tam_metni(y.komsu) +
+                            " arasındaki yaylar çemberin öbür yanına alındı");
+        }
         ilerledi = true;
       }
     }

@@ -3,6 +3,7 @@
 // stored against their shell, read against the shapes they come from.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -183,11 +184,11 @@ TEST(StepGeometri, TersYazilanYuzNotlu) {
   }
 }
 
-// An edge's curve stored against its sense on a torus or a fillet's cylinder: the face then
-// reads the long way round its tube (the bar's bend 1 216 mm³ instead of 10 153, the shaft's
-// shoulder fillet 735,7 mm² instead of 211,7, a cutout's corner 3,5 mm² instead of 1,2) with its
-// vertices on their curves and its boundary below one turn. The reader turns the face, which
-// then folds onto its neighbours along their common edge: refused naming them.
+// An edge's curve stored against its sense on a torus: the face then reads the long way round
+// its tube (the bar's bend 1 216 mm³ instead of 10 153, the shaft's shoulder fillet 735,7 mm²
+// instead of 211,7) with its vertices on their curves and its boundary below one turn. The
+// reader turns the face, which then folds onto its neighbours along their common edge, and no
+// other arc between its vertices unfolds it: refused naming them.
 TEST(StepGeometri, TersEgriliYuzKatlanir) {
   const struct {
     std::string dosya, eski, yeni;
@@ -199,9 +200,6 @@ TEST(StepGeometri, TersEgriliYuzKatlanir) {
       // the fixture's own turned face 3 folds onto the broken face 8 too, and is named first
       {fikstur("cubuk_ters_yuz.step"), "#161 = EDGE_CURVE('',#88,#162,#164,.T.);",
        "#161 = EDGE_CURVE('',#88,#162,#164,.F.);", "Katı 1, yüz 3 dosyada kabuğuna ters yönde yazılmış; çevrilince"},
-      {fikstur("levha_kare_delikli.step"), "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.T.);",
-       "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.F.);",
-       "Katı 1, yüz 55 dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında yüz 56, yüz 57"},
   };
   test_yardimci::GeciciKlasor klasor("kmq_ters_egri");
   int n = 0;
@@ -217,6 +215,61 @@ TEST(StepGeometri, TersEgriliYuzKatlanir) {
     for (size_t y = 1; y <= dogru[0].yuzler.size(); ++y)
       EXPECT_TRUE(ortak::katlanan_komsular(*dogru[0].sekil, static_cast<int>(y)).empty()) << "yüz " << y;
   }
+}
+
+// Arcs that run round the other half of their circles from the one the loops using them tell,
+// their face's boundary closing all the same: the face lies on the wrong side of its circle and
+// folds onto its neighbours along its straight edges. The stepped slot's end at x = 40, both
+// rims' vertices swapped in the file, read inside the slot (centre x 37,5, 11 335 mm³ with the
+// step split in two faces, 16 faces); a cutout's corner fillet r 0,5 whose edge curve's sense
+// is flipped, the long way round (3,5 mm² instead of 1,2) and then refused as turned and folding.
+// Both read with the circles' other arcs, as the parts they are.
+TEST(StepGeometri, KatlananYuzunYaylariOburYanda) {
+  const double kare = 1.5 * (62.0 * 62.0 - 9.0 * (14.0 * 14.0 - (4.0 - PI) * 0.5 * 0.5));
+  const struct {
+    std::string dosya, eski, yeni;
+    size_t yuz;
+    double hacim;
+    std::string notlar;
+  } durumlar[] = {
+      {fikstur("levha_oluklu_yay_ters.step"), "", "", 15,
+       60.0 * 40 * 5 - (20.0 * 8 + PI * 4 * 4) * 3 - (20.0 * 4 + PI * 2 * 2) * 2,
+       "yüz 7 ile yüz 3 arasındaki yaylar çemberin öbür yanına alındı\n"
+       "yüz 7 ile yüz 15 arasındaki yaylar çemberin öbür yanına alındı\n"
+       "yüz 16 (yüz 15'in üzerindeki deri) çıkarıldı, sınırı yüz 15'de delik oldu\n"},
+      {fikstur("levha_kare_delikli.step"), "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.T.);",
+       "#3431 = EDGE_CURVE('',#3432,#3434,#3436,.F.);", 78, kare,
+       "yüz 55 ile yüz 5 arasındaki yaylar çemberin öbür yanına alındı\n"},
+  };
+  test_yardimci::GeciciKlasor klasor("kmq_katlanan_yay");
+  int n = 0;
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.dosya + ": " + d.yeni);
+    const fs::path yol = klasor.yol / ("d" + std::to_string(n++) + ".step");
+    std::ofstream(yol, std::ios::binary) << degistir(d.dosya, d.eski, d.yeni);
+    const std::vector<Kati> k = step_oku(yol);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(notlari(k[0]), d.notlar);
+    ASSERT_EQ(k[0].yuzler.size(), d.yuz);
+    EXPECT_NEAR(k[0].hacim / d.hacim, 1.0, 1e-9);
+    for (size_t y = 1; y <= d.yuz; ++y)
+      EXPECT_TRUE(ortak::katlanan_komsular(*k[0].sekil, static_cast<int>(y)).empty()) << "yüz " << y;
+  }
+  // The slot's ends outside it: half cylinders of r 4 over z 2..5 centred 8 / pi beyond their
+  // circles, and the step a ring of the two slots' areas between them.
+  const std::vector<Kati> k = step_oku(klasor.yol / "d0.step");
+  ASSERT_EQ(k.size(), 1u);
+  const std::array<double, 2> uclar = {20.0 - 8.0 / PI, 40.0 + 8.0 / PI};
+  for (size_t i = 0; i < 2; ++i) {
+    const Yuz& y = k[0].yuzler[i == 0 ? 8 : 6];
+    EXPECT_EQ(y.tur, "silindir");
+    EXPECT_NEAR(y.alan, PI * 4 * 3, 1e-9 * PI * 4 * 3);
+    EXPECT_NEAR(y.merkez[0], uclar[i], 1e-6) << "yüz " << (i == 0 ? 9 : 7);
+    EXPECT_NEAR(y.merkez[2], 3.5, 1e-6);
+  }
+  const Yuz& basamak = k[0].yuzler[14];
+  EXPECT_NEAR(basamak.alan, (20.0 * 8 + PI * 16) - (20.0 * 4 + PI * 4), 1e-6);
+  EXPECT_NEAR(basamak.merkez[2], 2.0, 1e-9);
 }
 
 // The fixtures as written read with no note and the volumes of their closed forms; the bracket,
