@@ -253,17 +253,22 @@ double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
   return en;
 }
 
+// The curvature of a face is sampled on a grid over its parameter range, inside the face only: the
+// surface runs on beyond the face's boundary, and a B-spline's curvature out there (24 /mm where
+// the face's own stays below 0.25 /mm) set the size of the whole face, thousands of triangles
+// more than asked. A face that holds no point of the grid is sampled on all of them.
 void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
   for (const auto& [d, t] : yuzler) {
     std::vector<double> lo, hi;
     gmsh::model::getParametrizationBounds(2, t, lo, hi);
-    std::vector<double> uv;
+    std::vector<double> uv, icte;
     for (int i = 0; i < 5; ++i)
       for (int j = 0; j < 5; ++j) {
-        uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
-        uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
+        const std::vector<double> p = {lo[0] + i * (hi[0] - lo[0]) / 4.0, lo[1] + j * (hi[1] - lo[1]) / 4.0};
+        uv.insert(uv.end(), p.begin(), p.end());
+        if (gmsh::model::isInside(2, t, p) > 0) icte.insert(icte.end(), p.begin(), p.end());
       }
-    const double en = en_buyuk_egrilik(2, t, uv);
+    const double en = en_buyuk_egrilik(2, t, icte.empty() ? uv : icte);
     varlik[{2, t}] = std::min(kenar, sagitta_boyu(en, sehim, kenar));
   }
 }
