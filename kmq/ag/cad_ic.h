@@ -127,5 +127,7 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans);
 // The faces of the solid (numbers from 1) that leave an edge they share with face `yuz` on its own
 // side, folding onto it; along a sound edge two faces leave it in different directions.
 std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz);
+// How many of the edges faces a and b (numbers from 1) share they fold onto each other along.
+int katlanan_kenar_sayisi(const TopoDS_Shape& kati, int a, int b);
 
 }  // namespace kmq::ag::ortak

@@ -14,14 +14,17 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -384,7 +387,43 @@ TopoDS_Shape kosesi_bukuk_silindir() {
   return BRepAlgoAPI_Common(silindir, alt).Shape();
 }
 
+// Box 40 x 20 x 10 with a closed void z 3 .. 7 between two arcs through (18, 10) and (22, 10),
+// each bulging w / 2 off the line between them: its two curved faces share both tip lines, where
+// they meet at w rad (0.004 degrees at w = 7e-5 mm), and lie on each other between them.
+TopoDS_Shape mercimek_bosluklu_kutu(double w) {
+  const gp_Pnt a(18, 10, 3), b(22, 10, 3);
+  const TopoDS_Edge ust = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, gp_Pnt(20, 10 + 0.5 * w, 3), b).Value()).Edge();
+  const TopoDS_Edge alt = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, gp_Pnt(20, 10 - 0.5 * w, 3), a).Value()).Edge();
+  const TopoDS_Face taban = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(ust, alt).Wire(), true).Face();
+  const TopoDS_Shape mercimek = BRepPrimAPI_MakePrism(taban, gp_Vec(0, 0, 4)).Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 20, 10).Shape(), mercimek).Shape();
+}
+
 }  // namespace
+
+// Two faces folding onto each other along two edges lie on each other between them: no finer mesh
+// separates them, and the refusal names them at the first attempt that finds their facets folded.
+TEST(HacimAgi, KalinliksizYarikAdiylaReddedilir) {
+  const std::vector<Kati> k = katilar(mercimek_bosluklu_kutu(7e-5));
+  ASSERT_EQ(k.size(), 1u);
+  std::vector<int64_t> egri;
+  for (const auto& y : k[0].yuzler)
+    if (y.tur == "silindir") egri.push_back(y.no);
+  ASSERT_EQ(egri.size(), 2u);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 2.0;
+  std::string hata;
+  try {
+    ag_kur(k[0], ayar);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata, "Katı 1 hacim ağı oluşturulamadı: yüz " + std::to_string(egri[0]) + " ile " +
+                      std::to_string(egri[1]) +
+                      " ortak kenarlarında birbirinin üzerine katlanıyor, aralarında kalınlığı olmayan bir yarık ya "
+                      "da kanat var (CAD modelinde yarığı kapatın ya da kanadı kaldırın).");
+}
 
 // A face's size comes from the curvature on the face: its surface bending sharply beyond the
 // boundary gives neither a refinement target nor a finer mesh over the face.
