@@ -1033,7 +1033,12 @@ class GmshAglayici {
         return g;
     } else if (y && y->tur == YanitTuru::SINIR) {
       hata = sinir_yanitini_oku(*y);
-      if (const std::string c = yarik_cumlesi(yuzeyler_); !c.empty()) throw AgHatasi(c);
+      // Only where the mesher found facets of the named faces folded onto each other (an angle
+      // measured): faces merely near a crossing may part when meshed finer.
+      std::vector<int> adlanan;
+      double aci = -1.0;
+      if (y->alanlar.size() == 3 && alan_oku(y->alanlar[0], adlanan) && sayi_oku(y->alanlar[1], aci) && aci >= 0.0)
+        if (const std::string c = yarik_cumlesi(adlanan); !c.empty()) throw AgHatasi(c);
     }
     gunluk::bilgi(ad + " başarısız", hata);
     if (s.sinyal != 0) cokme_ = true;
