@@ -413,12 +413,17 @@ TEST(HacimAgi, KalinliksizYarikAdiylaReddedilir) {
   AgAyarlari ayar;
   ayar.izdusum = false;
   ayar.kenar = 2.0;
+  // On one thread the surfaces mesh the same way each run (on several, now and then so that the
+  // first attempt passes).
+  const int izlek = omp_get_max_threads();
+  omp_set_num_threads(1);
   std::string hata;
   try {
     ag_kur(k[0], ayar);
   } catch (const AgHatasi& e) {
     hata = e.what();
   }
+  omp_set_num_threads(izlek);
   EXPECT_EQ(hata, "Katı 1 hacim ağı oluşturulamadı: yüz " + std::to_string(egri[0]) + " ile " +
                       std::to_string(egri[1]) +
                       " ortak kenarlarında birbirinin üzerine katlanıyor, aralarında kalınlığı olmayan bir yarık ya "
