@@ -3,7 +3,6 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
-#include <BRepTopAdaptor_FClass2d.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -258,12 +257,10 @@ double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
 // The curvature of a face is sampled on a grid over its parameter range, on the face only: the
 // surface runs on beyond the face's boundary, and a B-spline's curvature out there (24 /mm where
 // the face's own stays below 0.25 /mm) set the size of the whole face, thousands of triangles
-// more than asked. A face that holds no point of the grid is sampled on all of them. Gmsh's
-// surfaces are the solid's faces, in their parameters; the kernel's classifier of a face is built
-// only where the grid asks a size below the edge, once for its points (Gmsh's own test builds one
-// for each point, 2 s on 220 faces).
-void yuz_boylari(const Kati& kati, const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
-  const TopTools_IndexedMapOfShape harita = _yuz_haritasi(kati);
+// more than asked. A face that holds no point of the grid is sampled on all of them. Which points
+// lie on the face is asked only where the grid asks a size below the edge (each answer builds a
+// classifier of the face: 2 s on all of a 220-face part).
+void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
   for (const auto& [d, t] : yuzler) {
     std::vector<double> lo, hi;
     gmsh::model::getParametrizationBounds(2, t, lo, hi);
@@ -272,11 +269,10 @@ void yuz_boylari(const Kati& kati, const gmsh::vectorpair& yuzler, double kenar,
       for (int j = 0; j < 5; ++j)
         uv.insert(uv.end(), {lo[0] + i * (hi[0] - lo[0]) / 4.0, lo[1] + j * (hi[1] - lo[1]) / 4.0});
     double b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
-    if (b < kenar && t >= 1 && t <= harita.Extent()) {
-      const BRepTopAdaptor_FClass2d sinif(TopoDS::Face(harita(t)), 1e-7);
+    if (b < kenar) {
       std::vector<double> icte;
       for (size_t i = 0; i + 1 < uv.size(); i += 2)
-        if (sinif.Perform(gp_Pnt2d(uv[i], uv[i + 1])) != TopAbs_OUT) icte.insert(icte.end(), {uv[i], uv[i + 1]});
+        if (gmsh::model::isInside(2, t, {uv[i], uv[i + 1]}) > 0) icte.insert(icte.end(), {uv[i], uv[i + 1]});
       if (!icte.empty()) b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, icte), sehim, kenar));
     }
     varlik[{2, t}] = b;
@@ -318,13 +314,13 @@ void nokta_boylari(const gmsh::vectorpair& noktalar, double kenar, VarlikBoylari
 
 // Curved boundary entities: the chord of an element may stray at most the envelope from
 // the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
-VarlikBoylari varlik_boylari(const Kati& kati, double kenar, double sehim) {
+VarlikBoylari varlik_boylari(double kenar, double sehim) {
   VarlikBoylari varlik;
   gmsh::vectorpair yuzler, egriler, noktalar;
   gmsh::model::getEntities(yuzler, 2);
   gmsh::model::getEntities(egriler, 1);
   gmsh::model::getEntities(noktalar, 0);
-  yuz_boylari(kati, yuzler, kenar, sehim, varlik);
+  yuz_boylari(yuzler, kenar, sehim, varlik);
   egri_boylari(egriler, kenar, sehim, varlik);
   nokta_boylari(noktalar, kenar, varlik);
   return varlik;
@@ -760,7 +756,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
       yuzcuk_modeli_yukle(*yuzcukler);
     } else {
       modeli_yukle(kati);
-      varlik = varlik_boylari(kati, kenar, sehim);
+      varlik = varlik_boylari(kenar, sehim);
       onarim_boylari(onarim, kenar, sehim, varlik);
     }
     ag_secenekleri(kenar, izlek);
