@@ -128,5 +128,7 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans);
 // side, folding onto it; along a sound edge two faces leave it in different directions.
 std::vector<int> katlanan_komsular(const TopoDS_Shape& kati, int yuz);
 std::vector<int> katlanan_komsular(const YuzHaritasi& harita, int yuz);
+// How many of the edges faces a and b (numbers from 1) share they fold onto each other along.
+int katlanan_kenar_sayisi(const TopoDS_Shape& kati, int a, int b);
 
 }  // namespace kmq::ag::ortak

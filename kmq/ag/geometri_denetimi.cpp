@@ -349,4 +349,25 @@ std::vector<int> katlanan_komsular(const YuzHaritasi& harita, int yuz) {
   return sonuc;
 }
 
+int katlanan_kenar_sayisi(const TopoDS_Shape& kati, int a, int b) {
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
+  if (a < 1 || b < 1 || a > yuzler.Extent() || b > yuzler.Extent() || a == b) return 0;
+  const TopoDS_Face &fa = TopoDS::Face(yuzler(a)), &fb = TopoDS::Face(yuzler(b));
+  int n = 0;
+  for (TopExp_Explorer e(fa, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& ka = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(ka) || BRep_Tool::IsClosed(ka, fa)) continue;
+    for (TopExp_Explorer k(fb, TopAbs_EDGE); k.More(); k.Next()) {
+      if (!k.Current().IsSame(ka)) continue;
+      try {
+        if (katlaniyor(fa, ka, fb, TopoDS::Edge(k.Current()))) ++n;
+      } catch (const Standard_Failure&) {
+      }
+      break;
+    }
+  }
+  return n;
+}
+
 }  // namespace kmq::ag::ortak

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad_ic.h"
 #include "kmq/ag/cocuk_yaniti_ic.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/metin.h"
@@ -253,18 +254,28 @@ double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
   return en;
 }
 
+// The curvature of a face is sampled on a grid over its parameter range, on the face only: the
+// surface runs on beyond the face's boundary, and a B-spline's curvature out there (24 /mm where
+// the face's own stays below 0.25 /mm) set the size of the whole face, thousands of triangles
+// more than asked. A face that holds no point of the grid is sampled on all of them. Which points
+// lie on the face is asked only where the grid asks a size below the edge (each answer builds a
+// classifier of the face: 2 s on all of a 220-face part).
 void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
   for (const auto& [d, t] : yuzler) {
     std::vector<double> lo, hi;
     gmsh::model::getParametrizationBounds(2, t, lo, hi);
     std::vector<double> uv;
     for (int i = 0; i < 5; ++i)
-      for (int j = 0; j < 5; ++j) {
-        uv.push_back(lo[0] + i * (hi[0] - lo[0]) / 4.0);
-        uv.push_back(lo[1] + j * (hi[1] - lo[1]) / 4.0);
-      }
-    const double en = en_buyuk_egrilik(2, t, uv);
-    varlik[{2, t}] = std::min(kenar, sagitta_boyu(en, sehim, kenar));
+      for (int j = 0; j < 5; ++j)
+        uv.insert(uv.end(), {lo[0] + i * (hi[0] - lo[0]) / 4.0, lo[1] + j * (hi[1] - lo[1]) / 4.0});
+    double b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
+    if (b < kenar) {
+      std::vector<double> icte;
+      for (size_t i = 0; i + 1 < uv.size(); i += 2)
+        if (gmsh::model::isInside(2, t, {uv[i], uv[i + 1]}) > 0) icte.insert(icte.end(), {uv[i], uv[i + 1]});
+      if (!icte.empty()) b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, icte), sehim, kenar));
+    }
+    varlik[{2, t}] = b;
   }
 }
 
@@ -824,6 +835,26 @@ void ciktiyi_gunluge_yaz(const std::string& cikti) {
   }
 }
 
+// The surfaces whose facets HXT found folded onto each other, from its console lines after "Found
+// two nearly self-intersecting facets.": "  1st: [47, 48, 3324] #43", "  2nd: [47, 48, 900] #133".
+std::vector<int> katlanan_yuzeyler(std::string_view cikti) {
+  std::vector<int> y;
+  if (cikti.find("self-intersecting facets") == std::string_view::npos) return y;
+  size_t i = 0;
+  while ((i = cikti.find(": [", i)) != std::string_view::npos) {
+    const size_t son = cikti.find('\n', i);
+    const std::string_view satir = cikti.substr(i, son == std::string_view::npos ? std::string_view::npos : son - i);
+    i += 3;
+    const size_t k = satir.find("] #");
+    int n = 0;
+    if (k == std::string_view::npos) continue;
+    const auto r = std::from_chars(satir.data() + k + 3, satir.data() + satir.size(), n);
+    if (r.ec == std::errc() && n > 0) y.push_back(n);
+  }
+  tekille(y);
+  return y;
+}
+
 constexpr const char* BOZUK_YANIT = "Hacim ağı oluşturulamadı (Gmsh): ağlayıcının yanıtı bozuk.";
 
 // Why an attempt failed, as the user's sentence; empty when the child answered with a mesh. y: its
@@ -990,6 +1021,7 @@ class GmshAglayici {
     ciktiyi_gunluge_yaz(s.cikti);
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
+    if (const std::string c = yarik_cumlesi(katlanan_yuzeyler(s.cikti)); !c.empty()) throw AgHatasi(c);
     const std::optional<Yanit> y = s.tamam() ? yanit_oku(s.veri) : std::nullopt;
     if (s.bellek_bitti || (y && y->tur == YanitTuru::BELLEK)) throw std::bad_alloc();
     if (y && y->tur == YanitTuru::YUZEY) {
@@ -1042,6 +1074,12 @@ class GmshAglayici {
         return g;
     } else if (y && y->tur == YanitTuru::SINIR) {
       hata = sinir_yanitini_oku(*y);
+      // Only where the mesher found facets of the named faces folded onto each other (an angle
+      // measured): faces merely near a crossing may part when meshed finer.
+      std::vector<int> adlanan;
+      double aci = -1.0;
+      if (y->alanlar.size() == 3 && alan_oku(y->alanlar[0], adlanan) && sayi_oku(y->alanlar[1], aci) && aci >= 0.0)
+        if (const std::string c = yarik_cumlesi(adlanan); !c.empty()) throw AgHatasi(c);
     }
     if (s.sinyal != 0 && tek_izlek && !yuzcukler_)
       if (const int yuz = cokme_yuzeyi(s.cikti); yuz >= 1 && static_cast<size_t>(yuz) <= kati_.yuzler.size()) {
@@ -1068,6 +1106,30 @@ class GmshAglayici {
     }
     if (!neden.empty()) metin.back() = ':', metin += " " + neden + ".";
     return metin;
+  }
+
+  // Two named faces that fold onto each other along two of their common edges lie on each other
+  // between them: a slit or a fin of no thickness, whose facets fold onto each other at every size
+  // (no healing round separates them). The sentence naming them; empty when no two do.
+  std::string yarik_cumlesi(const std::vector<int>& yuzeyler) const {
+    std::vector<int64_t> n;
+    for (int t : yuzeyler)
+      if (!yuzcukler_ && t >= 1 && static_cast<size_t>(t) <= kati_.yuzler.size()) n.push_back(t);
+    for (size_t i = 0; i < n.size(); ++i)
+      for (size_t j = i + 1; j < n.size(); ++j) {
+        int k = 0;
+        try {
+          k = cad_korumali("Yüz denetlenemedi", [&] {
+            return katlanan_kenar_sayisi(*kati_.sekil, static_cast<int>(n[i]), static_cast<int>(n[j]));
+          });
+        } catch (const AgHatasi&) {
+        }
+        if (k >= 2)
+          return "Katı " + tam_metni(kati_.no) + " hacim ağı oluşturulamadı: " + yuz_listesi({n[i], n[j]}) +
+                 " ortak kenarlarında birbirinin üzerine katlanıyor, aralarında kalınlığı olmayan bir yarık ya da "
+                 "kanat var (CAD modelinde yarığı kapatın ya da kanadı kaldırın).";
+      }
+    return {};
   }
 
   // The surfaces and the angle of a YanitTuru::SINIR answer kept; its sentence returned.

@@ -6,6 +6,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -86,14 +87,27 @@ std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
       default:
         break;
     }
+    // Only the samples on the face: its surface runs on beyond its boundary, where a B-spline may
+    // bend sharply (a radius of 0.04 mm there gave a face of radii above 4 mm the finest target
+    // over all of it). A face that holds none of them is judged on all of them.
     double en = 0.0;
+    std::vector<std::pair<gp_Pnt2d, double>> ornek;
     for (int i = 0; i < 5; ++i) {
       double u = i == 4 ? u1 : u0 + i * (u1 - u0) / 4.0;
       for (int j = 0; j < 5; ++j) {
         double v = j == 4 ? v1 : v0 + j * (v1 - v0) / 4.0;
         BRepLProp_SLProps q(s, u, v, 2, 1e-7);
-        if (q.IsCurvatureDefined()) en = std::max({en, std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())});
+        if (!q.IsCurvatureDefined()) continue;
+        ornek.emplace_back(gp_Pnt2d(u, v), std::max(std::abs(q.MaxCurvature()), std::abs(q.MinCurvature())));
+        en = std::max(en, ornek.back().second);
       }
+    }
+    if (en > 1e-12) {
+      const BRepTopAdaptor_FClass2d sinif(yuz, 1e-7);
+      double icte = -1.0;
+      for (const auto& [p, k] : ornek)
+        if (sinif.Perform(p) != TopAbs_OUT) icte = std::max(icte, k);
+      if (icte >= 0.0) en = icte;
     }
     if (en > 1e-12) return 1.0 / en;
     return std::nullopt;

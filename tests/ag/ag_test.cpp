@@ -9,22 +9,31 @@
 #include <unistd.h>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -355,6 +364,93 @@ TEST(AgKur, YerelInceltmeDelikte) {
   EXPECT_GT(ortalama_kenar(kaba, delik), 1.5);
   EXPECT_LT(h, 0.6 * ortalama_kenar(kaba, delik));
   EXPECT_GT(ince.tet10.rows(), kaba.tet10.rows());
+}
+
+namespace {
+
+// Cylinder r 5 about (5, 5), z -10 .. 0, whose top is a quadratic B-spline surface over x, y in
+// 0 .. 10: the plane z = 0 except beyond x, y > 9.9, where it rises 0.05 mm to the corner (10, 10)
+// (curvature about 7 /mm there), outside the circle. The top face is flat.
+TopoDS_Shape kosesi_bukuk_silindir() {
+  TColgp_Array2OfPnt p(1, 4, 1, 4);
+  const double x[] = {0.0, 4.95, 9.95, 10.0};
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) p(i, j) = gp_Pnt(x[i - 1], x[j - 1], i == 4 && j == 4 ? 0.05 : 0.0);
+  TColStd_Array1OfReal dugum(1, 3);
+  TColStd_Array1OfInteger kat(1, 3);
+  dugum(1) = 0.0, dugum(2) = 9.9, dugum(3) = 10.0;
+  kat(1) = 3, kat(2) = 1, kat(3) = 3;
+  const Handle(Geom_BSplineSurface) yuzey = new Geom_BSplineSurface(p, dugum, dugum, kat, kat, 2, 2);
+  const TopoDS_Face ust = BRepBuilderAPI_MakeFace(yuzey, 1e-7).Face();
+  const TopoDS_Shape alt = BRepPrimAPI_MakeHalfSpace(ust, gp_Pnt(5, 5, -1)).Solid();
+  const TopoDS_Shape silindir = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -10), gp_Dir(0, 0, 1)), 5, 20).Shape();
+  return BRepAlgoAPI_Common(silindir, alt).Shape();
+}
+
+// Box 40 x 20 x 10 with a closed void z 3 .. 7 between two arcs through (18, 10) and (22, 10),
+// each bulging w / 2 off the line between them: its two curved faces share both tip lines, where
+// they meet at w rad (0.004 degrees at w = 7e-5 mm), and lie on each other between them.
+TopoDS_Shape mercimek_bosluklu_kutu(double w) {
+  const gp_Pnt a(18, 10, 3), b(22, 10, 3);
+  const TopoDS_Edge ust = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, gp_Pnt(20, 10 + 0.5 * w, 3), b).Value()).Edge();
+  const TopoDS_Edge alt = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, gp_Pnt(20, 10 - 0.5 * w, 3), a).Value()).Edge();
+  const TopoDS_Face taban = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(ust, alt).Wire(), true).Face();
+  const TopoDS_Shape mercimek = BRepPrimAPI_MakePrism(taban, gp_Vec(0, 0, 4)).Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 20, 10).Shape(), mercimek).Shape();
+}
+
+}  // namespace
+
+// Two faces folding onto each other along two edges lie on each other between them: no finer mesh
+// separates them, and the refusal names them at the first attempt that finds their facets folded.
+TEST(HacimAgi, KalinliksizYarikAdiylaReddedilir) {
+  const std::vector<Kati> k = katilar(mercimek_bosluklu_kutu(7e-5));
+  ASSERT_EQ(k.size(), 1u);
+  std::vector<int64_t> egri;
+  for (const auto& y : k[0].yuzler)
+    if (y.tur == "silindir") egri.push_back(y.no);
+  ASSERT_EQ(egri.size(), 2u);
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 2.0;
+  // On one thread the surfaces mesh the same way each run (on several, now and then so that the
+  // first attempt passes).
+  const int izlek = omp_get_max_threads();
+  omp_set_num_threads(1);
+  std::string hata;
+  try {
+    ag_kur(k[0], ayar);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  omp_set_num_threads(izlek);
+  EXPECT_EQ(hata, "Katı 1 hacim ağı oluşturulamadı: yüz " + std::to_string(egri[0]) + " ile " +
+                      std::to_string(egri[1]) +
+                      " ortak kenarlarında birbirinin üzerine katlanıyor, aralarında kalınlığı olmayan bir yarık ya "
+                      "da kanat var (CAD modelinde yarığı kapatın ya da kanadı kaldırın).");
+}
+
+// A face's size comes from the curvature on the face: its surface bending sharply beyond the
+// boundary gives neither a refinement target nor a finer mesh over the face.
+TEST(AgKur, YuzunDisindakiEgrilikBoyutVermez) {
+  const std::vector<Kati> k = katilar(kosesi_bukuk_silindir());
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_NEAR(k[0].hacim, std::numbers::pi * 25.0 * 10.0, 1e-3);
+  int64_t ust = -1;
+  for (const auto& y : k[0].yuzler)
+    if (y.tur == "serbest") ust = y.no;
+  ASSERT_GT(ust, 0);
+  EXPECT_FALSE(cukur_yaricapi(_yuz(k[0], ust)).has_value());
+  AgAyarlari ayar;
+  ayar.izdusum = false;
+  ayar.kenar = 2.0;
+  const Ag ince = ag_kur(k[0], ayar);
+  EXPECT_EQ(ince.inceltme.count(ust), 0u);
+  ayar.incelt = false;
+  const Ag kaba = ag_kur(k[0], ayar);
+  // A flat face at the asked edge: its triangles' edges near 2 mm.
+  EXPECT_GT(ortalama_kenar(kaba, ust), 1.2);
+  EXPECT_GT(ortalama_kenar(ince, ust), 1.2);
 }
 
 TEST(AgKur, EkKaynakVeOtomatikKenar) {
