@@ -198,14 +198,6 @@ int cozum_cocugu(const std::string& step, bool incelt, const fs::path& ag, const
                 metin::f(rapor_s, 2).c_str());
     const auto sure = [&](const char* k) { return r.sureler.al(k).value_or(0.0); };
     if (model_s < 0.0) model_s = sure("okuma_s");
-    // The run's own timing map and solver record, for the split of the whole run.
-    std::string harita;
-    for (const auto& [k, v] : r.sureler.ogeler())
-      if (std::holds_alternative<double>(v)) harita += " " + k + " " + metin::f(std::get<double>(v), 2);
-    std::printf("  süreler:%s\n  çözücü:", harita.c_str());
-    for (const auto& [k, d] : r.cozum.sozluk())
-      std::printf(" %s %s", k.c_str(), d.metin_mi() ? d.metin().c_str() : metin::g(d.sayi(), 6).c_str());
-    std::printf("\n");
     std::printf("  yöntem %s, serbestlik %lld, u_max %s mm, f1 %s Hz, f10 %s Hz\n", r.cozum.yontem.c_str(),
                 static_cast<long long>(r.cozum.serbest_sd), metin::g(r.u_max(), 7).c_str(),
                 metin::f(r.frekanslar.size() ? r.frekanslar[0] : NAN, 4).c_str(),

@@ -496,10 +496,7 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     std::optional<pardiso::HazirTahmin> h = tahmin ? tahmin() : std::nullopt;
     // Made for this system: the same unknowns, and as many entries as K holds (K holds at
     // least the mesh's pattern, so only that one).
-    if (h && (h->n != n_ || h->nnz != K.nonZeros() || !K.isCompressed())) {
-      if (h->sira) h->sira->birak();
-      h.reset();
-    }
+    if (h && (h->n != n_ || h->nnz != K.nonZeros() || !K.isCompressed())) h.reset();
     // Otherwise our estimate is made from K itself: the triangle is built only for a system it
     // does not refuse.
     const auto kendi = [&]() -> std::optional<pardiso::CarpanTahmini> {
@@ -527,22 +524,10 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
                              static_cast<double>(n_ + 1) * sizeof(int)) /
                             1048576.0;
-    // The estimate's node graph orders the same unknowns for the analysis, once the system goes to
-    // the library; the graph goes with this trial either way.
-    std::function<std::vector<int>()> sira;
-    const std::shared_ptr<pardiso::DugumSirasi> dugum_sirasi = h ? h->sira : nullptr;
-    if (dugum_sirasi) sira = [&dugum_sirasi] { return dugum_sirasi->sira(); };
-    try {
-      d = pardiso_dene([&] {
-        return pardiso::dene(
-            n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih,
-            sira);
-      });
-    } catch (...) {
-      if (dugum_sirasi) dugum_sirasi->birak();
-      throw;
-    }
-    if (dugum_sirasi) dugum_sirasi->birak();
+    d = pardiso_dene([&] {
+      return pardiso::dene(
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
+    });
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
   }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -608,24 +607,11 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
   lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(), ust_.innerIndexPtr(),
-                sira_.empty() ? &perm_ : sira_.data(), &nrhs, iparm_.data(), &msglvl, b, x, &hata);
+                &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
   son_hata_ = hata;
   if (hata != 0)
     throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) + " (faz " +
                         std::to_string(faz) + ")");
-}
-
-void Pardiso::sira_al(std::vector<int> sira) {
-  if (canli_) throw std::logic_error("sıra çözümlemeden önce verilmeli");
-  if (!sira.empty() && std::ssize(sira) != n_) throw std::invalid_argument("sıranın boyu bilinmeyen sayısı değil");
-  std::vector<char> gorulen(static_cast<std::size_t>(n_), 0);
-  for (const int i : sira) {
-    if (i < 0 || i >= n_ || gorulen[static_cast<std::size_t>(i)])
-      throw std::invalid_argument("sıra bir permütasyon değil");
-    gorulen[static_cast<std::size_t>(i)] = 1;
-  }
-  sira_ = std::move(sira);
-  iparm_[4] = sira_.empty() ? 0 : 1;
 }
 
 double Pardiso::cozumle() {
@@ -818,25 +804,14 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::fun
 
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
-            const std::function<void()>& ayristirmadan_once, double ucgen_mb, const Tercih& tercih,
-            const std::function<std::vector<int>()>& sira) {
+            const std::function<void()>& ayristirmadan_once, double ucgen_mb, const Tercih& tercih) {
   if (!lib) lib = yukle();
   if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
   return dene_(
       n,
       [&] {
-        // The order on a thread of its own while the triangle is built.
-        std::future<std::vector<int>> s;
-        if (sira) {
-          try {
-            s = std::async(std::launch::async, sira);
-          } catch (const std::system_error&) {
-            // no thread to be had: made after the triangle
-          }
-        }
         auto p = std::make_unique<Pardiso>(ust_ucgen(), UstUcgen{}, lib);
         if (p->n() != n) throw std::invalid_argument("üst üçgenin boyu bildirilen bilinmeyen sayısı değil");
-        if (sira) p->sira_al(s.valid() ? s.get() : sira());
         return p;
       },
       tahmin, ayristirmadan_once, ucgen_mb, tercih);

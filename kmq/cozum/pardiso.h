@@ -141,9 +141,6 @@ class Pardiso {
   Pardiso(const Pardiso&) = delete;
   Pardiso& operator=(const Pardiso&) = delete;
 
-  // Takes sira (sira[k]: the unknown eliminated k-th, a permutation of the n unknowns) as the
-  // fill-reducing order of the analysis in place of the library's own; before cozumle.
-  void sira_al(std::vector<int> sira);
   double cozumle();  // phase 11; returns tahmin_MB
   // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
   // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
@@ -175,7 +172,6 @@ class Pardiso {
   std::array<int64_t, 64> pt_{};
   std::array<int, 64> iparm_{};
   int perm_ = 0;
-  std::vector<int> sira_;  // the order given, or none
   int son_hata_ = 0;
   Kayit bilgi_;
   bool canli_ = false;
@@ -205,12 +201,10 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
 // refuses is refused without building the triangle. ucgen_mb: the triangle's own size, taken
 // from the free memory where our estimate decides before the triangle is there. tercih: asked
 // with our estimate and its MB once the estimate has not refused the system for memory, before
-// the triangle is built; a reason it returns ends the trial with that reason. sira: made beside the
-// triangle, the order of the analysis (Pardiso::sira_al; empty: the library's own).
+// the triangle is built; a reason it returns ends the trial with that reason.
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
             const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0,
-            const std::function<std::optional<std::string>(const CarpanTahmini&, double)>& tercih = {},
-            const std::function<std::vector<int>()>& sira = {});
+            const std::function<std::optional<std::string>(const CarpanTahmini&, double)>& tercih = {});
 
 }  // namespace kmq::pardiso

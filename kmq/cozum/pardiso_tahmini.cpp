@@ -695,12 +695,6 @@ Cizge dugum_cizgesi(int m, Komsuluk& k, const Birlesim& bir) {
 
 }  // namespace
 
-struct DugumSirasi::Cizge {
-  int m = 0;
-  std::vector<int64_t> agirlik;  // unknowns of every node, the nodes in the order of their unknowns
-  pardiso::Cizge ince;
-};
-
 AgTahmini::AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {
   const auto t0 = std::chrono::steady_clock::now();
   const int64_t N = dugum_sayisi;
@@ -739,52 +733,7 @@ HazirTahmin AgTahmini::bitir() && {
   const std::unique_ptr<Cizgeler> c = std::move(c_);
   if (c->m > 0) h.tahmin = sirala_say(c->m, c->agirlik, c->ince, std::move(c->kaba));
   h.tahmin.sure_s = sure_s_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (c->m > 0) {
-    auto g = std::make_unique<DugumSirasi::Cizge>();
-    g->m = c->m;
-    g->agirlik = std::move(c->agirlik);
-    g->ince = std::move(c->ince);
-    h.sira = std::shared_ptr<DugumSirasi>(new DugumSirasi(std::move(g)));
-  }
   return h;
-}
-
-DugumSirasi::DugumSirasi(std::unique_ptr<Cizge> c) : c_(std::move(c)) {}
-DugumSirasi::~DugumSirasi() = default;
-
-void DugumSirasi::birak() {
-  const std::lock_guard<std::mutex> k(kilit_);
-  c_.reset();
-}
-
-std::vector<int> DugumSirasi::sira() {
-  std::unique_ptr<Cizge> c;
-  {
-    const std::lock_guard<std::mutex> k(kilit_);
-    c.swap(c_);
-  }
-  if (!c || c->m == 0) return {};
-  const int m = c->m;
-  std::vector<idx_t> perm(static_cast<std::size_t>(m)), iperm(static_cast<std::size_t>(m));
-  std::vector<idx_t> w(c->agirlik.begin(), c->agirlik.end());
-  idx_t secenek[METIS_NOPTIONS];
-  METIS_SetDefaultOptions(secenek);
-  secenek[METIS_OPTION_NUMBERING] = 0;
-  idx_t nv = m;
-  if (METIS_NodeND(&nv, c->ince.xadj.data(), c->ince.adj.data(), w.data(), secenek, perm.data(), iperm.data()) !=
-      METIS_OK)
-    return {};
-  c->ince = {};
-  std::vector<int64_t> ilk(static_cast<std::size_t>(m) + 1, 0);
-  for (int g = 0; g < m; ++g)
-    ilk[static_cast<std::size_t>(g) + 1] = ilk[static_cast<std::size_t>(g)] + c->agirlik[static_cast<std::size_t>(g)];
-  std::vector<int> sira;
-  sira.reserve(static_cast<std::size_t>(ilk.back()));
-  for (int k = 0; k < m; ++k) {
-    const auto g = static_cast<std::size_t>(perm[static_cast<std::size_t>(k)]);
-    for (int64_t u = ilk[g]; u < ilk[g + 1]; ++u) sira.push_back(static_cast<int>(u));
-  }
-  return sira;
 }
 
 HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd) {

@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "kmq/temel/tipler.h"
@@ -29,33 +28,12 @@ CarpanTahmini carpan_tahmini(const Seyrek& ust);
 // number among them, -1 when fixed), without building it.
 CarpanTahmini carpan_tahmini(const Seyrek& K, const TamVektor& serbest, const std::vector<int>& yeni);
 
-// The node graph of an estimate, kept for the order of the factorisation and ordered only when
-// asked. Its calls may come from several threads.
-class DugumSirasi {
- public:
-  ~DugumSirasi();
-  // The order of the unknowns, sira[k] being the unknown eliminated k-th: METIS nested dissection
-  // of the whole node graph, a node's unknowns one after another in their own order. Empty when
-  // METIS fails or the graph is gone; the graph goes with the first call.
-  std::vector<int> sira();
-  void birak();  // the graph goes unordered
-
- private:
-  friend class AgTahmini;
-  struct Cizge;
-  explicit DugumSirasi(std::unique_ptr<Cizge> c);
-  std::mutex kilit_;
-  std::unique_ptr<Cizge> c_;
-};
-
 // The estimate made from a TET10 mesh before its stiffness is assembled, for the system of n
-// unknowns whose full matrix holds nnz entries, and the mesh's node graph for the order of that
-// system's factorisation (shared by the copies).
+// unknowns whose full matrix holds nnz entries.
 struct HazirTahmin {
   int64_t n = 0;
   int64_t nnz = 0;
   CarpanTahmini tahmin;
-  std::shared_ptr<DugumSirasi> sira{};
 };
 // The same estimate for the stiffness of a mesh of dugum_sayisi nodes (a full 3 x 3 block for
 // every two nodes of one element, nothing else), restricted to the unknowns not in sabit_sd
@@ -67,8 +45,7 @@ HazirTahmin carpan_tahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske
 // That estimate in two steps, so that the ordering may run beside the assembly: the constructor
 // builds the node graph and coarsens it (its loops take the free threads; the errors above),
 // bitir orders it with METIS on the calling thread alone and counts the factor's columns (sure_s:
-// both steps' time) and hands the node graph on (sira). The object may be moved to another thread
-// between the two.
+// both steps' time). The object may be moved to another thread between the two.
 class AgTahmini {
  public:
   AgTahmini(int64_t dugum_sayisi, const Tet10& tet10, const Maske& sabit_sd);

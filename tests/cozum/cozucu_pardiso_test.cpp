@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numeric>
 #include <random>
-#include <tuple>
 #include <vector>
 
 #include "kmq/ag/eleman.h"
@@ -26,14 +25,12 @@ namespace {
 // The loaded library with every call counted by phase.
 std::vector<int> fazlar;
 std::vector<bool> bloklu;  // per analysis: on node blocks
-std::vector<int> verilen;  // the order the last analysis got (empty: the library's own)
 PardisoFn gercek = nullptr;
 void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtype, const int* phase, const int* n,
                    const double* a, const int* ia, const int* ja, int* perm, const int* nrhs, int* iparm,
                    const int* msglvl, double* b, double* x, int* error) {
   fazlar.push_back(*phase);
   if (*phase == 11) bloklu.push_back(iparm[36] != 0);
-  if (*phase == 11) verilen = iparm[4] == 1 ? std::vector<int>(perm, perm + *n) : std::vector<int>();
   gercek(pt, maxfct, mnum, mtype, phase, n, a, ia, ja, perm, nrhs, iparm, msglvl, b, x, error);
 }
 
@@ -48,7 +45,6 @@ const Kutuphane* sayan() {
   }();
   fazlar.clear();
   bloklu.clear();
-  verilen.clear();
   return &k;
 }
 
@@ -303,56 +299,6 @@ TEST(Pardiso, BlokOnTahminiCarpanSayisiniBozmaz) {
   iki.on_tahmin();
   iki.ayristir();
   EXPECT_EQ(iki.bilgi().tam("carpan_nnz"), tek.bilgi().tam("carpan_nnz"));
-}
-
-// An order given to the object is the one the analysis eliminates in: an arrow matrix (the first
-// unknown coupled to all) keeps its factor to about two entries a row with the first unknown last
-// and fills it whole with that unknown first; both solve it. Only a permutation of the unknowns is
-// taken, and only before the analysis.
-TEST(Pardiso, VerilenSirayla) {
-  const int n = 60;
-  std::vector<Eigen::Triplet<double>> t;
-  for (int i = 0; i < n; ++i) {
-    t.emplace_back(i, i, i == 0 ? 2.0 * n : 4.0);
-    if (i > 0) {
-      t.emplace_back(0, i, 1.0);
-      t.emplace_back(i, 0, 1.0);
-    }
-  }
-  Seyrek A(n, n);
-  A.setFromTriplets(t.begin(), t.end());
-  const Vektor b = Vektor::LinSpaced(n, -1.0, 2.0);
-  const Vektor xd = Eigen::MatrixXd(A).llt().solve(b);
-  std::vector<int> sona(static_cast<std::size_t>(n)), basa(static_cast<std::size_t>(n));
-  std::iota(sona.begin(), sona.end(), 1);
-  sona.back() = 0;
-  std::iota(basa.begin(), basa.end(), 0);
-  // The library counts a dense block whole: about 2 n entries, or about n^2.
-  for (const auto& [sira, az, cok] : {std::tuple(sona, 0, 3 * n), std::tuple(basa, n * n / 2, n * n + n)}) {
-    Pardiso p(A, sayan());
-    p.sira_al(sira);
-    p.ayristir();
-    EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
-    EXPECT_EQ(verilen, sira);
-    EXPECT_LT((p.coz(b) - xd).norm() / xd.norm(), 1e-12);
-    if (onemkl_mi()) {
-      EXPECT_GE(p.bilgi().tam("carpan_nnz"), az);
-      EXPECT_LE(p.bilgi().tam("carpan_nnz"), cok);
-    }
-  }
-  {
-    Pardiso p(A, sayan());
-    EXPECT_THROW(p.sira_al(std::vector<int>(sona.begin(), sona.end() - 1)), std::invalid_argument);
-    std::vector<int> cift = sona;
-    cift[1] = cift[0];
-    EXPECT_THROW(p.sira_al(cift), std::invalid_argument);
-    std::vector<int> disarida = sona;
-    disarida[0] = n;
-    EXPECT_THROW(p.sira_al(disarida), std::invalid_argument);
-    p.cozumle();
-    EXPECT_THROW(p.sira_al(sona), std::logic_error);
-    EXPECT_TRUE(verilen.empty());
-  }
 }
 
 // Out of memory inside the library (-2) in the analysis or the factorisation means "does not
@@ -708,60 +654,6 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
     EXPECT_EQ(t.tahmin.carpan_nnz, 30 * 31 / 2);
   }
   EXPECT_THROW(carpan_tahmini(N, k.tet10, Maske::Constant(3 * N - 1, false)), std::invalid_argument);
-}
-
-// The estimate's node graph orders the unknowns for the factorisation: a permutation of them, a
-// node's unknowns one after another, the same order for the same mesh, the graph gone after the
-// first call. The library gets that order when the trial goes to it; through the solver the same
-// displacements as with the library's own order, and a factor of about its size.
-TEST(PardisoTahmini, AgdanSira) {
-  const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
-  Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
-  for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
-    if (i % 5 == 2) sabit[3 * i + 1] = true;  // some nodes with two unknowns
-  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
-  const int n = static_cast<int>(ind.Kf.rows());
-  const auto tahmin = [&] { return carpan_tahmini(k.dugum.rows(), k.tet10, sabit); };
-  const HazirTahmin h = tahmin();
-  ASSERT_TRUE(h.sira);
-  const std::vector<int> s = h.sira->sira();
-  ASSERT_EQ(std::ssize(s), n);
-  EXPECT_TRUE(h.sira->sira().empty());
-  std::vector<int> yer(static_cast<std::size_t>(n), -1);
-  for (int j = 0; j < n; ++j) yer[static_cast<std::size_t>(s[static_cast<std::size_t>(j)])] = j;
-  EXPECT_EQ(std::count(yer.begin(), yer.end(), -1), 0);
-  for (int u = 1; u < n; ++u) {
-    if (ind.serbest[u] / 3 == ind.serbest[u - 1] / 3) {
-      EXPECT_EQ(yer[static_cast<std::size_t>(u)], yer[static_cast<std::size_t>(u) - 1] + 1) << u;
-    }
-  }
-  {
-    const HazirTahmin b = tahmin();
-    b.sira->birak();
-    EXPECT_TRUE(b.sira->sira().empty());
-  }
-  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
-  cozucu::ayarlar().kendi_tahmin_siniri = n;
-  bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
-  {
-    const HazirTahmin t = tahmin();
-    const Deneme d = dene(
-        n, [&] { return Seyrek(ind.Kf.triangularView<Eigen::Upper>()); },
-        [&] { return std::optional<CarpanTahmini>(t.tahmin); }, sayan(), {}, 0.0, {}, [&] { return t.sira->sira(); });
-    ASSERT_TRUE(d.nesne) << d.neden;
-    EXPECT_EQ(verilen, s);
-  }
-  const Vektor f = test::uc_yuku(k.dugum, 0, 60.0, 2, -100.0);
-  const cozucu::StatikSonuc kendi = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum);
-  const cozucu::StatikSonuc bizim =
-      cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] { return std::optional<HazirTahmin>(tahmin()); });
-  bos_bellek_okuyucu({});
-  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
-  EXPECT_EQ(bizim.bilgi.metin("yontem"), cozucu::YONTEM_PARDISO);
-  EXPECT_GT(kendi.u.norm(), 0.0);
-  EXPECT_LT((bizim.u - kendi.u).norm() / kendi.u.norm(), 1e-12);
-  EXPECT_LT(static_cast<double>(bizim.bilgi.tam("bellek_MB")),
-            1.25 * static_cast<double>(kendi.bilgi.tam("bellek_MB")) + 1.0);
 }
 
 // With our estimate made beforehand the triangle is built only for a system the estimate does
