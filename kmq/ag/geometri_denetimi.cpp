@@ -214,8 +214,14 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
       std::string birlesik;
       TopTools_IndexedDataMapOfShapeListOfShape kose_yuz;
       TopExp::MapShapesAndAncestors(*k.sekil, TopAbs_VERTEX, TopAbs_FACE, kose_yuz);
-      std::vector<double> boylar;
-      for (int i = 1; i <= yuzler.Extent(); ++i) boylar.push_back(yuz_boyu(TopoDS::Face(yuzler.FindKey(i))));
+      // A face's size is asked only where a gap exceeds the floor (its optimal box is most of the
+      // reading's checks where every face is measured).
+      std::vector<double> boylar(static_cast<size_t>(yuzler.Extent()), -1.0);
+      auto boyu = [&](int i) {
+        double& b = boylar.at(static_cast<size_t>(i) - 1);
+        if (b < 0.0) b = yuz_boyu(TopoDS::Face(yuzler.FindKey(i)));
+        return b;
+      };
       double kose_en = 0.0, yuzey_en = 0.0;
       for (int i = 1; i <= yuzler.Extent(); ++i) {
         const TopoDS_Face& yuz = TopoDS::Face(yuzler.FindKey(i));
@@ -224,17 +230,18 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
                  ": sınırı yüzeyinin çevresini birden çok kez dolanıyor (CAD dosyasında bir kenarın yönü ters "
                  "yazılmış olabilir)";
         const Sapma s = yuz_sapmasi(yuz);
-        const double boy = boylar[static_cast<size_t>(i - 1)], taban = TOLERANS_KATI * tol;
-        const double en = std::max(s.kose, s.yuzey), ret = std::max(taban, RET_ORANI * boy);
+        const double taban = TOLERANS_KATI * tol, en = std::max(s.kose, s.yuzey);
+        const double boy = en > taban ? boyu(i) : 0.0, ret = std::max(taban, RET_ORANI * boy);
         // An edge the kernel dropped leaves its vertices joined across the gap (said when no face
         // shows the gap itself), measured against the largest face at the vertex (a sliver face
         // beside a dropped short edge is as small as the gap).
         double kose_toleransi = 0.0;
         for (TopExp_Explorer v(yuz, TopAbs_VERTEX); v.More(); v.Next()) {
           const TopoDS_Vertex& kose = TopoDS::Vertex(v.Current());
-          double en_boy = boy;
+          if (BRep_Tool::Tolerance(kose) <= taban) continue;
+          double en_boy = boyu(i);
           for (TopTools_ListIteratorOfListOfShape y(kose_yuz.FindFromKey(kose)); y.More(); y.Next())
-            en_boy = std::max(en_boy, boylar[static_cast<size_t>(yuzler.FindIndex(y.Value()) - 1)]);
+            en_boy = std::max(en_boy, boyu(yuzler.FindIndex(y.Value())));
           if (BRep_Tool::Tolerance(kose) > std::max(taban, RET_ORANI * en_boy))
             kose_toleransi = std::max(kose_toleransi, BRep_Tool::Tolerance(kose));
         }
