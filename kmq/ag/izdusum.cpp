@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -319,14 +320,9 @@ void CadGeometri::kur() {
 
 // ---- Faces -------------------------------------------------------------------------------
 
-const YuzKaydi& CadGeometri::_yuz(int64_t no) {
-  if (no < 1 || no >= static_cast<int64_t>(yuzler.size()))
-    throw std::out_of_range("Yüz numarası " + std::to_string(no) + " geçersiz (1 ile " +
-                            std::to_string(yuzler.size() - 1) + " arası).");
-  auto it = _yuz_on.find(no);
-  if (it != _yuz_on.end()) return it->second;
+namespace {
 
-  const TopoDS_Face& yuz = yuzler[static_cast<size_t>(no)];
+YuzKaydi yuz_kaydi(const TopoDS_Face& yuz) {
   BRepAdaptor_Surface s(yuz);
   YuzKaydi d;
   d.tur = s.GetType();
@@ -350,7 +346,18 @@ const YuzKaydi& CadGeometri::_yuz(int64_t no) {
   } else {
     d.izdusurucu = izdusurucu_yap(yuz);
   }
-  return _yuz_on.emplace(no, std::move(d)).first->second;
+  return d;
+}
+
+}  // namespace
+
+const YuzKaydi& CadGeometri::_yuz(int64_t no) {
+  if (no < 1 || no >= static_cast<int64_t>(yuzler.size()))
+    throw std::out_of_range("Yüz numarası " + std::to_string(no) + " geçersiz (1 ile " +
+                            std::to_string(yuzler.size() - 1) + " arası).");
+  auto it = _yuz_on.find(no);
+  if (it != _yuz_on.end()) return it->second;
+  return _yuz_on.emplace(no, yuz_kaydi(yuzler[static_cast<size_t>(no)])).first->second;
 }
 
 std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) const {
@@ -371,6 +378,25 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
 
 std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
   const size_t J = isler.size();
+  // The records of faces met for the first time are built side by side (each of its own face's
+  // kernel objects); one the kernel fails on is left to _yuz, which fails as it would alone.
+  std::vector<int64_t> yeni;
+  for (const YuzIsi& is : isler)
+    if (is.no >= 1 && is.no < static_cast<int64_t>(yuzler.size()) && !_yuz_on.count(is.no)) yeni.push_back(is.no);
+  std::sort(yeni.begin(), yeni.end());
+  yeni.erase(std::unique(yeni.begin(), yeni.end()), yeni.end());
+  std::vector<std::optional<YuzKaydi>> kurulan(yeni.size());
+  kosut::dongu(
+      static_cast<int64_t>(yeni.size()), 1,
+      [&](int64_t k) {
+        try {
+          kurulan[static_cast<size_t>(k)] = yuz_kaydi(yuzler[static_cast<size_t>(yeni[static_cast<size_t>(k)])]);
+        } catch (...) {
+        }
+      },
+      1);
+  for (size_t k = 0; k < yeni.size(); ++k)
+    if (kurulan[k]) _yuz_on.emplace(yeni[k], std::move(*kurulan[k]));
   std::vector<const YuzKaydi*> kayit(J);
   std::vector<Izdusum> sonuc(J);
   for (size_t j = 0; j < J; ++j) {
