@@ -400,7 +400,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   goruntu::Goruntu* gorunum() override { return goruntu_; }
   void olcegi_gizle() override;
   void renkleri_yaz() override { _renkleri_yaz(); }
-  void kurgu_degisti() override { _degisiklik(); }
   bool statik_hesap_suruyor() const override { return is_ != nullptr; }
   void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
 
