@@ -27,6 +27,7 @@
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kimlik.h"

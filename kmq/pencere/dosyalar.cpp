@@ -30,6 +30,7 @@
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere/ag_onbellegi.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/hesap_raporu.h"

@@ -1,5 +1,5 @@
 // What the main window's files share beyond its contract (pencere.h), and what its tests may reach:
-// Qt text from UTF-8, the uncaught-error hook, the desktop's dialogs, the axis name of a normal,
+// Qt text from UTF-8, the uncaught-error hook and its report, the desktop's dialogs, the axis name of a normal,
 // and the tests' way into the window and its pages, the motion tab and the bolt dialog
 // (PencereErisimi). The pages (hazirlik_sayfasi.h, sonuc_sayfasi.h, hareket_paneli.h) and the
 // bolt dialog build and own their controls; their signals go to the window's operations. GUI
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +31,11 @@ namespace kmq::pencere {
 // Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
 // "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
 void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// The error report: a header line, the location, last the kind and the message ("Sınıf: ileti");
+// tur and deger name an exception that is no std::exception.
+std::string hata_raporu(const std::exception& h, std::string_view yer);
+std::string hata_raporu(const std::string& tur, const std::string& deger, std::string_view yer);
 
 // The desktop's file dialogs (parent, title, start path, filter -> chosen path, empty when
 // cancelled), unsaved-changes question ("kaydet", "kaydetme" or "vazgec") and address opener:

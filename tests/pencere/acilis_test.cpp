@@ -29,6 +29,7 @@
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/zip.h"
 #include "tests/pencere/yardimci.h"
