@@ -27,6 +27,7 @@
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kimlik.h"
@@ -89,6 +90,8 @@ AnaPencere::AnaPencere(bool ekran_disi)
   QWidget* hazirlik = _hazirlik();
   QWidget* sonuc_sayfasi = _sonuc_sayfasi();
   hareket_paneli_ = new hareket_paneli::HareketPaneli(this);
+  connect(hareket_paneli_, &hareket_paneli::HareketPaneli::degisti, this,
+          [this] { koru("_degisiklik", [&] { _degisiklik(); }); });
   const std::pair<const char*, QWidget*> sayfalar[] = {
       {"Hazırlık", hazirlik}, {"Sonuç", sonuc_sayfasi}, {"Hareket", hareket_paneli_}};
   for (const auto& [baslik, sayfa] : sayfalar) {
@@ -127,7 +130,6 @@ AnaPencere::AnaPencere(bool ekran_disi)
 
 AnaPencere::~AnaPencere() {
   if (is_ != nullptr) is_->wait();
-  if (hareket_paneli_ != nullptr && hareket_paneli_->is_ != nullptr) hareket_paneli_->is_->wait();
   if (goruntu_ != nullptr) goruntu_->birak();
 }
 

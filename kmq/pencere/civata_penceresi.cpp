@@ -95,7 +95,7 @@ std::optional<std::vector<int64_t>> kume_oku(const std::string& metin) {
 
 CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske)
     : QDialog(pencere->ust_pencere()),
-      p(pencere),
+      p_(pencere),
       bileske_(bileske ? std::move(bileske) : Bileske(civata::ara_yuz_bileskesi)) {
   setWindowTitle(Q("Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)"));
   auto* dikey = new QVBoxLayout(this);
@@ -103,59 +103,59 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
   auto* form = new QFormLayout();
   // Nine rows: a tighter row spacing keeps the dialog's minimum within 560 x 820.
   form->setVerticalSpacing(4);
-  boyut = new QComboBox();
-  for (const auto& [d, hatve] : civata::HATVE) boyut->addItem(Q("M" + std::to_string(d)));
-  boyut->setCurrentText("M12");
-  form->addRow(Q("Boyut (iri diş)"), boyut);
-  sinif = new QComboBox();
-  for (std::string_view s : civata::SINIFLAR) sinif->addItem(Q(s));
-  sinif->setCurrentText("8.8");
-  form->addRow(Q("Sınıf"), sinif);
-  kesme_yeri = new QComboBox();
-  kesme_yeri->addItem(Q("Dişli kısımda (A_s)"), true);
-  kesme_yeri->addItem(Q("Gövdede (π d²/4)"), false);
-  form->addRow(Q("Kesme düzlemi"), kesme_yeri);
-  kesme_sayisi = new QSpinBox();
-  kesme_sayisi->setRange(1, 10);
-  kesme_sayisi->setValue(1);
-  form->addRow(Q("Kesme düzlemi sayısı"), kesme_sayisi);
-  on_yuk = _sayi_kutusu(0, 10000000, 0, 0, " N");
-  on_yuk->setSpecialValueText(Q("yok (ön yüksüz)"));
-  on_yuk->setToolTip(Q("Cıvata başına montaj ön yükü (sıkma torku tablosundan). Boş: yalnız ön yüksüz dirençler."));
-  form->addRow(Q("Ön yük"), on_yuk);
+  d_.boyut = new QComboBox();
+  for (const auto& [d, hatve] : civata::HATVE) d_.boyut->addItem(Q("M" + std::to_string(d)));
+  d_.boyut->setCurrentText("M12");
+  form->addRow(Q("Boyut (iri diş)"), d_.boyut);
+  d_.sinif = new QComboBox();
+  for (std::string_view s : civata::SINIFLAR) d_.sinif->addItem(Q(s));
+  d_.sinif->setCurrentText("8.8");
+  form->addRow(Q("Sınıf"), d_.sinif);
+  d_.kesme_yeri = new QComboBox();
+  d_.kesme_yeri->addItem(Q("Dişli kısımda (A_s)"), true);
+  d_.kesme_yeri->addItem(Q("Gövdede (π d²/4)"), false);
+  form->addRow(Q("Kesme düzlemi"), d_.kesme_yeri);
+  d_.kesme_sayisi = new QSpinBox();
+  d_.kesme_sayisi->setRange(1, 10);
+  d_.kesme_sayisi->setValue(1);
+  form->addRow(Q("Kesme düzlemi sayısı"), d_.kesme_sayisi);
+  d_.on_yuk = _sayi_kutusu(0, 10000000, 0, 0, " N");
+  d_.on_yuk->setSpecialValueText(Q("yok (ön yüksüz)"));
+  d_.on_yuk->setToolTip(Q("Cıvata başına montaj ön yükü (sıkma torku tablosundan). Boş: yalnız ön yüksüz dirençler."));
+  form->addRow(Q("Ön yük"), d_.on_yuk);
   auto* tork_satiri = new QHBoxLayout();
-  tork_mu = new QComboBox();
-  for (double m : TORK_MU) tork_mu->addItem(Q("μ " + metin::sayi(m, 2)), m);
-  tork_mu->setCurrentIndex(TORK_MU_BASTA);
-  tork_bas = new QComboBox();
-  for (const auto& [anahtar, ad] : civata::BAS_ADLARI) tork_bas->addItem(Q(ad), Q(anahtar));
+  d_.tork_mu = new QComboBox();
+  for (double m : TORK_MU) d_.tork_mu->addItem(Q("μ " + metin::sayi(m, 2)), m);
+  d_.tork_mu->setCurrentIndex(TORK_MU_BASTA);
+  d_.tork_bas = new QComboBox();
+  for (const auto& [anahtar, ad] : civata::BAS_ADLARI) d_.tork_bas->addItem(Q(ad), Q(anahtar));
   auto* tablo_dugme = new QPushButton(Q("Tablodan al"));
   tablo_dugme->setToolTip(
       Q("Ön yükü ORVIK TAVREL'nın sıkma torku tablosundan al (diş ve baş sürtünmesi μ, baş türü)."));
-  tork_satiri->addWidget(tork_mu);
-  tork_satiri->addWidget(tork_bas, 1);
+  tork_satiri->addWidget(d_.tork_mu);
+  tork_satiri->addWidget(d_.tork_bas, 1);
   tork_satiri->addWidget(tablo_dugme);
   form->addRow(Q("Sıkma tablosu"), tork_satiri);
-  tork_etiket = new QLabel();
-  form->addRow(QString(), tork_etiket);
-  tork.reset();
-  mu = _sayi_kutusu(0, 0.99, 2, 0);
-  mu->setSpecialValueText(Q("yok"));
-  mu->setToolTip(Q("Ara yüz sürtünme katsayısı (yüzey hazırlığına göre): kayma kanıtları için."));
-  form->addRow(Q("Sürtünme katsayısı μ"), mu);
-  yuzey_sayisi = new QSpinBox();
-  yuzey_sayisi->setRange(1, 10);
-  yuzey_sayisi->setValue(1);
-  form->addRow(Q("Kayma yüzeyi sayısı"), yuzey_sayisi);
+  d_.tork_etiket = new QLabel();
+  form->addRow(QString(), d_.tork_etiket);
+  durum_.tork.reset();
+  d_.mu = _sayi_kutusu(0, 0.99, 2, 0);
+  d_.mu->setSpecialValueText(Q("yok"));
+  d_.mu->setToolTip(Q("Ara yüz sürtünme katsayısı (yüzey hazırlığına göre): kayma kanıtları için."));
+  form->addRow(Q("Sürtünme katsayısı μ"), d_.mu);
+  d_.yuzey_sayisi = new QSpinBox();
+  d_.yuzey_sayisi->setRange(1, 10);
+  d_.yuzey_sayisi->setValue(1);
+  form->addRow(Q("Kayma yüzeyi sayısı"), d_.yuzey_sayisi);
   dikey->addLayout(form);
 
   auto* konum_grup = new QGroupBox(Q("Cıvata konumları (bağlantı düzleminde u, v — mm)"));
   auto* kg = new QVBoxLayout(konum_grup);
-  konum_tablo = new QTableWidget(0, 2);
-  konum_tablo->setHorizontalHeaderLabels({"u", "v"});
-  konum_tablo->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  konum_tablo->setMinimumHeight(110);
-  kg->addWidget(konum_tablo);
+  d_.konum_tablo = new QTableWidget(0, 2);
+  d_.konum_tablo->setHorizontalHeaderLabels({"u", "v"});
+  d_.konum_tablo->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  d_.konum_tablo->setMinimumHeight(110);
+  kg->addWidget(d_.konum_tablo);
   auto* konum_satiri = new QHBoxLayout();
   auto* ekle_dugme = new QPushButton(Q("Konum ekle"));
   auto* sil_dugme = new QPushButton(Q("Konumu sil"));
@@ -184,24 +184,24 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
     h->addWidget(b);
     return h;
   };
-  F_A = kuvvet();
-  yf->addRow(Q("Eksenel F_A (+ çekme)"), F_A);
-  F_Qu = kuvvet();
-  F_Qv = kuvvet();
-  yf->addRow(Q("Kesme (u, v)"), ikili(F_Qu, F_Qv));
-  M_t = moment();
-  yf->addRow(Q("Burulma (eksen çevresinde)"), M_t);
-  M_u = moment();
-  M_v = moment();
-  yf->addRow(Q("Eğilme (u, v çevresinde)"), ikili(M_u, M_v));
+  d_.F_A = kuvvet();
+  yf->addRow(Q("Eksenel F_A (+ çekme)"), d_.F_A);
+  d_.F_Qu = kuvvet();
+  d_.F_Qv = kuvvet();
+  yf->addRow(Q("Kesme (u, v)"), ikili(d_.F_Qu, d_.F_Qv));
+  d_.M_t = moment();
+  yf->addRow(Q("Burulma (eksen çevresinde)"), d_.M_t);
+  d_.M_u = moment();
+  d_.M_v = moment();
+  yf->addRow(Q("Eğilme (u, v çevresinde)"), ikili(d_.M_u, d_.M_v));
   auto* kume_satiri = new QHBoxLayout();
-  kume = new QLineEdit();
-  kume->setPlaceholderText(Q("ör. 2, 3"));
-  kume->setToolTip(
+  d_.kume = new QLineEdit();
+  d_.kume->setPlaceholderText(Q("ör. 2, 3"));
+  d_.kume->setToolTip(
       Q("Bağlantının bir yanındaki katılar (montajda katı numaraları): ara yüz yükü bu katıların "
         "öbürlerine bağlarla aktardığı kuvvettir."));
   auto* montaj_dugme = new QPushButton(Q("Montaj sonucundan al"));
-  kume_satiri->addWidget(kume, 1);
+  kume_satiri->addWidget(d_.kume, 1);
   kume_satiri->addWidget(montaj_dugme);
   yf->addRow(Q("Bir yandaki katılar"), kume_satiri);
   dikey->addWidget(yuk_grup);
@@ -214,10 +214,10 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
   dugmeler->addWidget(pdf_dugme);
   dikey->addLayout(dugmeler);
 
-  sonuc_metni = new QPlainTextEdit();
-  sonuc_metni->setReadOnly(true);
-  sonuc_metni->setMinimumHeight(160);
-  dikey->addWidget(sonuc_metni);
+  d_.sonuc_metni = new QPlainTextEdit();
+  d_.sonuc_metni->setReadOnly(true);
+  d_.sonuc_metni->setMinimumHeight(160);
+  dikey->addWidget(d_.sonuc_metni);
 
   const auto bagla = [this](QPushButton* d, const char* yer, std::function<void()> islev) {
     connect(d, &QPushButton::clicked, this, [yer, islev = std::move(islev)] { pencere::koru(yer, islev); });
@@ -233,43 +233,43 @@ CivataPenceresi::CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bi
   resize(560, 820);
 }
 
-void CivataPenceresi::uyar(const std::string& metin) { p->ileti(BASLIK, metin, "uyari"); }
+void CivataPenceresi::uyar(const std::string& metin) { p_->ileti(BASLIK, metin, "uyari"); }
 
 // ---------------------------------------------------------------- positions
 
 void CivataPenceresi::konum_ekle(double u, double v) {
-  const int i = konum_tablo->rowCount();
-  konum_tablo->insertRow(i);
+  const int i = d_.konum_tablo->rowCount();
+  d_.konum_tablo->insertRow(i);
   const std::array<double, 2> deger{u, v};
   for (int c = 0; c < 2; ++c) {
     QDoubleSpinBox* k = _sayi_kutusu(-KONUM_SINIRI, KONUM_SINIRI, 2, deger[c]);
     k->setFrame(false);
     pencere::tekerlek_odakta(k);
-    konum_tablo->setCellWidget(i, c, k);
+    d_.konum_tablo->setCellWidget(i, c, k);
   }
 }
 
 void CivataPenceresi::konum_sil() {
-  if (konum_tablo->rowCount() == 0) return;
-  konum_tablo->removeRow(std::max(konum_tablo->currentRow(), 0));
+  if (d_.konum_tablo->rowCount() == 0) return;
+  d_.konum_tablo->removeRow(std::max(d_.konum_tablo->currentRow(), 0));
 }
 
 std::vector<civata::Cift> CivataPenceresi::konumlar() const {
   std::vector<civata::Cift> v;
-  for (int r = 0; r < konum_tablo->rowCount(); ++r) {
-    const auto* u = qobject_cast<QDoubleSpinBox*>(konum_tablo->cellWidget(r, 0));
-    const auto* w = qobject_cast<QDoubleSpinBox*>(konum_tablo->cellWidget(r, 1));
+  for (int r = 0; r < d_.konum_tablo->rowCount(); ++r) {
+    const auto* u = qobject_cast<QDoubleSpinBox*>(d_.konum_tablo->cellWidget(r, 0));
+    const auto* w = qobject_cast<QDoubleSpinBox*>(d_.konum_tablo->cellWidget(r, 1));
     v.push_back({u->value(), w->value()});
   }
   return v;
 }
 
 bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& yuzler) {
-  const std::vector<int64_t> liste = yuzler ? *yuzler : p->secili_yuz_numaralari();
+  const std::vector<int64_t> liste = yuzler ? *yuzler : p_->secili_yuz_numaralari();
   std::vector<std::pair<int64_t, int64_t>> ciftler;
-  const std::vector<ag::Kati>& katilar = p->model_katilari();
+  const std::vector<ag::Kati>& katilar = p_->model_katilari();
   for (int64_t e : liste)
-    ciftler.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(katilar, e) : std::make_pair(p->secili_kati(), e));
+    ciftler.push_back(p_->montaj_gosterimi() ? montaj::yerel_yuz(katilar, e) : std::make_pair(p_->secili_kati(), e));
   civata::Cerceve c;
   try {
     c = civata::delik_cercevesi(katilar, ciftler);
@@ -277,8 +277,8 @@ bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& 
     uyar(h.what());
     return false;
   }
-  cerceve = Cerceve{c.merkez, c.normal, c.u};
-  konum_tablo->setRowCount(0);
+  durum_.cerceve = Cerceve{c.merkez, c.normal, c.u};
+  d_.konum_tablo->setRowCount(0);
   for (const civata::Cift& k : c.konumlar) konum_ekle(k[0], k[1]);
   return true;
 }
@@ -286,57 +286,57 @@ bool CivataPenceresi::deliklerden_al(const std::optional<std::vector<int64_t>>& 
 // ---------------------------------------------------------------- load
 
 bool CivataPenceresi::montajdan_al() {
-  const std::shared_ptr<const hesap::Sonuc> statik = p->hesap_sonucu();
+  const std::shared_ptr<const hesap::Sonuc> statik = p_->hesap_sonucu();
   const hesap::Sonuc* r = statik.get();
   if (r == nullptr || r->montaj == nullptr) {
     uyar("Önce montaj hesabı yapın (birden çok katılı parça, Hesapla).");
     return false;
   }
-  if (!cerceve) {
+  if (!durum_.cerceve) {
     uyar("Önce cıvata konumlarını seçili delik yüzlerinden alın (eksen ve merkez oradan).");
     return false;
   }
-  const std::optional<std::vector<int64_t>> liste = kume_oku(S(kume->text()));
+  const std::optional<std::vector<int64_t>> liste = kume_oku(S(d_.kume->text()));
   if (!liste) {
     uyar("Katı numaralarını virgülle yazın (ör. 2, 3).");
     return false;
   }
   civata::AraYuzYuku y;
   try {
-    y = bileske_(*r, *liste, cerceve->merkez, cerceve->normal, cerceve->u);
+    y = bileske_(*r, *liste, durum_.cerceve->merkez, durum_.cerceve->normal, durum_.cerceve->u);
   } catch (const CivataHatasi& h) {
     uyar(h.what());
     return false;
   }
-  cerceve = Cerceve{y.merkez, y.normal, y.u};
+  durum_.cerceve = Cerceve{y.merkez, y.normal, y.u};
   if (y.cevrildi)
-    for (int i = 0; i < konum_tablo->rowCount(); ++i) {
-      auto* v = qobject_cast<QDoubleSpinBox*>(konum_tablo->cellWidget(i, 1));
+    for (int i = 0; i < d_.konum_tablo->rowCount(); ++i) {
+      auto* v = qobject_cast<QDoubleSpinBox*>(d_.konum_tablo->cellWidget(i, 1));
       v->setValue(-v->value());
     }
-  F_A->setValue(y.F_A);
-  F_Qu->setValue(y.F_Q[0]);
-  F_Qv->setValue(y.F_Q[1]);
-  M_t->setValue(y.M_t / 1000.0);
-  M_u->setValue(y.M_u / 1000.0);
-  M_v->setValue(y.M_v / 1000.0);
+  d_.F_A->setValue(y.F_A);
+  d_.F_Qu->setValue(y.F_Q[0]);
+  d_.F_Qv->setValue(y.F_Q[1]);
+  d_.M_t->setValue(y.M_t / 1000.0);
+  d_.M_u->setValue(y.M_u / 1000.0);
+  d_.M_v->setValue(y.M_v / 1000.0);
   std::string ad;
-  const std::optional<std::string> hesap_yolu = p->hesap_dosyasi_yolu();
+  const std::optional<std::string> hesap_yolu = p_->hesap_dosyasi_yolu();
   if (hesap_yolu && !hesap_yolu->empty())
     ad = fs::path(*hesap_yolu).filename().string();
-  else if (!p->step_yolu().empty())
-    ad = fs::path(p->step_yolu()).filename().string();
-  montaj_yuku = std::make_pair(_yuk_degerleri(), civata::yuk_kaynagi_satirlari(ad, *liste, y));
+  else if (!p_->step_yolu().empty())
+    ad = fs::path(p_->step_yolu()).filename().string();
+  durum_.montaj_yuku = std::make_pair(yukler(), civata::yuk_kaynagi_satirlari(ad, *liste, y));
   return true;
 }
 
-Yukler CivataPenceresi::_yuk_degerleri() const {
-  return {F_A->value(), F_Qu->value(), F_Qv->value(), M_t->value(), M_u->value(), M_v->value()};
+Yukler CivataPenceresi::yukler() const {
+  return {d_.F_A->value(), d_.F_Qu->value(), d_.F_Qv->value(), d_.M_t->value(), d_.M_u->value(), d_.M_v->value()};
 }
 
 std::optional<Satirlar> CivataPenceresi::yuk_kaynagi() const {
-  if (!montaj_yuku) return std::nullopt;
-  if (montaj_yuku->first == _yuk_degerleri()) return montaj_yuku->second;
+  if (!durum_.montaj_yuku) return std::nullopt;
+  if (durum_.montaj_yuku->first == yukler()) return durum_.montaj_yuku->second;
   return Satirlar{{"Yükün kaynağı", "elle girildi (montaj sonucundan alınan değerler sonra değiştirildi)"}};
 }
 
@@ -345,40 +345,40 @@ std::optional<Satirlar> CivataPenceresi::yuk_kaynagi() const {
 bool CivataPenceresi::tablodan_al() {
   const json::Nesne* satir = nullptr;
   try {
-    satir = &civata::tork_satiri(S(boyut->currentText()), S(sinif->currentText()), tork_mu->currentData().toDouble(),
-                                 S(tork_bas->currentData().toString()));
+    satir = &civata::tork_satiri(S(d_.boyut->currentText()), S(d_.sinif->currentText()),
+                                 d_.tork_mu->currentData().toDouble(), S(d_.tork_bas->currentData().toString()));
   } catch (const CivataHatasi& h) {
-    tork.reset();
+    durum_.tork.reset();
     uyar(h.what());
     return false;
   }
-  tork = *satir;
-  on_yuk->setValue((*satir->bul("FM_N")).sayi());
-  tork_etiket->setText(
+  durum_.tork = *satir;
+  d_.on_yuk->setValue((*satir->bul("FM_N")).sayi());
+  d_.tork_etiket->setText(
       Q("Sıkma torku M_A " + metin::sayi((*satir->bul("MA_Nm")).sayi(), 1) + " N·m (ORVIK TAVREL tablosu)"));
   return true;
 }
 
 civata::Baglanti CivataPenceresi::baglanti() const {
   civata::Baglanti b;
-  b.boyut = S(boyut->currentText());
-  b.sinif = S(sinif->currentText());
+  b.boyut = S(d_.boyut->currentText());
+  b.sinif = S(d_.sinif->currentText());
   b.konumlar = konumlar();
-  b.F_A = F_A->value();
-  b.F_Q = {F_Qu->value(), F_Qv->value()};
-  b.M_t = M_t->value() * 1000.0;
-  b.M_u = M_u->value() * 1000.0;
-  b.M_v = M_v->value() * 1000.0;
-  b.kesme_disli = kesme_yeri->currentData().toBool();
-  b.kesme_duzlemi = kesme_sayisi->value();
-  if (on_yuk->value() != 0.0) b.on_yuk = on_yuk->value();
-  if (mu->value() != 0.0) b.mu = mu->value();
-  b.surtunme_yuzeyi = yuzey_sayisi->value();
-  if (tork) {
-    const json::Deger* tb = tork->bul("boyut");
-    const json::Deger* ts = tork->bul("sinif");
+  b.F_A = d_.F_A->value();
+  b.F_Q = {d_.F_Qu->value(), d_.F_Qv->value()};
+  b.M_t = d_.M_t->value() * 1000.0;
+  b.M_u = d_.M_u->value() * 1000.0;
+  b.M_v = d_.M_v->value() * 1000.0;
+  b.kesme_disli = d_.kesme_yeri->currentData().toBool();
+  b.kesme_duzlemi = d_.kesme_sayisi->value();
+  if (d_.on_yuk->value() != 0.0) b.on_yuk = d_.on_yuk->value();
+  if (d_.mu->value() != 0.0) b.mu = d_.mu->value();
+  b.surtunme_yuzeyi = d_.yuzey_sayisi->value();
+  if (durum_.tork) {
+    const json::Deger* tb = durum_.tork->bul("boyut");
+    const json::Deger* ts = durum_.tork->bul("sinif");
     if (tb && ts && tb->metin_mi() && ts->metin_mi() && tb->metin() == b.boyut && ts->metin() == b.sinif)
-      b.tork = *tork;
+      b.tork = *durum_.tork;
   }
   return b;
 }
@@ -392,8 +392,8 @@ const civata::Sonuc* CivataPenceresi::hesapla() {
     uyar(h.what());
     return nullptr;
   }
-  sonuc = std::move(s);
-  const civata::Sonuc& r = *sonuc;
+  durum_.sonuc = std::move(s);
+  const civata::Sonuc& r = *durum_.sonuc;
   std::vector<std::string> satirlar;
   satirlar.push_back("A_s " + metin::sayi(r.A_s, 1) + " mm²; F_t,Rd " + metin::sayi(r.F_t_Rd / 1000.0, 2) +
                      " kN, F_v,Rd " + metin::sayi(r.F_v_Rd / 1000.0, 2) + " kN, F_p,C " +
@@ -412,25 +412,25 @@ const civata::Sonuc* CivataPenceresi::hesapla() {
   satirlar.push_back(std::string(civata::KAYNAK) + ".");
   std::string metin;
   for (size_t i = 0; i < satirlar.size(); ++i) metin += (i ? "\n" : "") + satirlar[i];
-  sonuc_metni->setPlainText(Q(metin));
-  return &*sonuc;
+  d_.sonuc_metni->setPlainText(Q(metin));
+  return &*durum_.sonuc;
 }
 
 void CivataPenceresi::pdf_kaydet_sor() {
   std::string oneri = "civata_raporu.pdf";
-  if (!p->step_yolu().empty()) {
-    const fs::path klasor = fs::path(p->kayit_onerisi("pdf")).parent_path();
-    oneri = (klasor / (devir::govde(p->step_yolu()) + "_civata_raporu.pdf")).string();
-    p->kayit_klasorunu_ac();
+  if (!p_->step_yolu().empty()) {
+    const fs::path klasor = fs::path(p_->kayit_onerisi("pdf")).parent_path();
+    oneri = (klasor / (devir::govde(p_->step_yolu()) + "_civata_raporu.pdf")).string();
+    p_->kayit_klasorunu_ac();
   }
   const QString yol = QFileDialog::getSaveFileName(this, Q("Cıvata bağlantısı raporu kaydet"),
-                                                   Q(pencere::guvenli_oneri(oneri, *p)), Q("PDF (*.pdf)"));
+                                                   Q(pencere::guvenli_oneri(oneri, *p_)), Q("PDF (*.pdf)"));
   if (!yol.isEmpty()) pdf_kaydet(S(yol));
 }
 
 int CivataPenceresi::pdf_kaydet(const std::string& yol) {
-  if (const auto engel = pencere::girdi_engeli({yol}, *p)) {
-    p->ileti("PDF yazılamadı", *engel, "hata");
+  if (const auto engel = pencere::girdi_engeli({yol}, *p_)) {
+    p_->ileti("PDF yazılamadı", *engel, "hata");
     return 0;
   }
   const civata::Sonuc* s = hesapla();
@@ -439,10 +439,10 @@ int CivataPenceresi::pdf_kaydet(const std::string& yol) {
   try {
     sayfa = rapor::civata_yaz(*s, yol, yuk_kaynagi().value_or(Satirlar{}));
   } catch (const std::runtime_error& h) {  // file system and writing errors (filesystem_error included)
-    p->ileti("PDF yazılamadı", h.what(), "hata");
+    p_->ileti("PDF yazılamadı", h.what(), "hata");
     return 0;
   }
-  p->durum_yaz("Cıvata bağlantısı raporu yazıldı: " + yol + " (" + std::to_string(sayfa) + " sayfa)");
+  p_->durum_yaz("Cıvata bağlantısı raporu yazıldı: " + yol + " (" + std::to_string(sayfa) + " sayfa)");
   return sayfa;
 }
 

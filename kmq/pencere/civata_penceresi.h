@@ -1,6 +1,7 @@
 // The bolted-connection dialog of the main window: one bolt group (size, class, shear planes,
 // preload, friction, positions, six loads), positions from hole faces, the load from an assembly
-// result, the check with its result text, and the bolted-connection report.
+// result, the check with its result text, and the bolted-connection report. It builds and owns its
+// controls and its state; callers set and read values and the result through the calls below.
 //
 // Threading: GUI thread only. The dialog starts no thread; the check and the report run inside the
 // button's handler. It reads the main window's selection, solids, result and paths, through the
@@ -29,7 +30,7 @@ class QSpinBox;
 class QTableWidget;
 
 namespace kmq::pencere {
-struct CivataErisimi;
+struct PencereErisimi;
 }
 
 namespace kmq::civata_penceresi {
@@ -60,33 +61,46 @@ class CivataPenceresi : public QDialog {
   // Builds the whole dialog (not shown), with the main window as its Qt parent.
   explicit CivataPenceresi(pencere::PencereHizmetleri* pencere, Bileske bileske = {});
 
-  // ---- state
-  pencere::PencereHizmetleri* const p;
-  std::optional<Cerceve> cerceve;
-  std::optional<civata::Sonuc> sonuc;
-  std::optional<std::pair<Yukler, Satirlar>> montaj_yuku;
-  std::optional<json::Nesne> tork;
+  // The dialog's controls (tests reach them through PencereErisimi, pencere_ic.h).
+  struct Denetimler {
+    QComboBox* boyut = nullptr;
+    QComboBox* sinif = nullptr;
+    QComboBox* kesme_yeri = nullptr;
+    QSpinBox* kesme_sayisi = nullptr;
+    QDoubleSpinBox* on_yuk = nullptr;
+    QComboBox* tork_mu = nullptr;
+    QComboBox* tork_bas = nullptr;
+    QLabel* tork_etiket = nullptr;
+    QDoubleSpinBox* mu = nullptr;
+    QSpinBox* yuzey_sayisi = nullptr;
+    QTableWidget* konum_tablo = nullptr;
+    QDoubleSpinBox* F_A = nullptr;
+    QDoubleSpinBox* F_Qu = nullptr;
+    QDoubleSpinBox* F_Qv = nullptr;
+    QDoubleSpinBox* M_t = nullptr;
+    QDoubleSpinBox* M_u = nullptr;
+    QDoubleSpinBox* M_v = nullptr;
+    QLineEdit* kume = nullptr;
+    QPlainTextEdit* sonuc_metni = nullptr;
+  };
 
-  // ---- inputs
-  QComboBox* boyut = nullptr;
-  QComboBox* sinif = nullptr;
-  QComboBox* kesme_yeri = nullptr;
-  QSpinBox* kesme_sayisi = nullptr;
-  QDoubleSpinBox* on_yuk = nullptr;
-  QComboBox* tork_mu = nullptr;
-  QComboBox* tork_bas = nullptr;
-  QLabel* tork_etiket = nullptr;
-  QDoubleSpinBox* mu = nullptr;
-  QSpinBox* yuzey_sayisi = nullptr;
-  QTableWidget* konum_tablo = nullptr;
-  QDoubleSpinBox* F_A = nullptr;
-  QDoubleSpinBox* F_Qu = nullptr;
-  QDoubleSpinBox* F_Qv = nullptr;
-  QDoubleSpinBox* M_t = nullptr;
-  QDoubleSpinBox* M_u = nullptr;
-  QDoubleSpinBox* M_v = nullptr;
-  QLineEdit* kume = nullptr;
-  QPlainTextEdit* sonuc_metni = nullptr;
+  // What the dialog holds besides its boxes (tests reach it through PencereErisimi, pencere_ic.h).
+  struct Durum {
+    // The frame from the hole faces, turned by the assembly load when it points the other way.
+    std::optional<Cerceve> cerceve;
+    // The latest check's result.
+    std::optional<civata::Sonuc> sonuc;
+    // The load boxes' values as taken from the assembly result, and where they came from.
+    std::optional<std::pair<Yukler, Satirlar>> montaj_yuku;
+    // The tightening table's row of the preload taken.
+    std::optional<json::Nesne> tork;
+  };
+
+  // ---- what the window reads
+  // The latest check's result; none before a check or after a refused one.
+  const std::optional<civata::Sonuc>& sonuc() const { return durum_.sonuc; }
+  // The six load boxes' values.
+  Yukler yukler() const;
 
   // ---- positions and load
   // Appends a row (u, v) in mm; each cell fits its value to ±1000000 and 2 decimals.
@@ -104,17 +118,18 @@ class CivataPenceresi : public QDialog {
   // ---- preload, check, report
   bool tablodan_al();
   civata::Baglanti baglanti() const;
-  // The result (kept in sonuc) or nullptr when the check refused the input.
+  // The result (kept as sonuc()) or nullptr when the check refused the input.
   const civata::Sonuc* hesapla();
   void pdf_kaydet_sor();
   // Pages written; 0 when no report was written.
   int pdf_kaydet(const std::string& yol);
 
  private:
-  friend struct ::kmq::pencere::CivataErisimi;
+  friend struct ::kmq::pencere::PencereErisimi;
+  pencere::PencereHizmetleri* const p_;
   Bileske bileske_;
-  // The six load boxes' values (tests: CivataErisimi, pencere_ic.h).
-  Yukler _yuk_degerleri() const;
+  Denetimler d_;
+  Durum durum_;
   // Message box of the main window under the dialog's title.
   void uyar(const std::string& metin);
 };

@@ -30,6 +30,7 @@
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere/ag_onbellegi.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
 #include "kmq/rapor/hesap_raporu.h"
@@ -289,7 +290,7 @@ void AnaPencere::_is_bitti() {
 // ---------------------------------------------------------------- runs on the worker
 
 bool AnaPencere::_hesap_suruyor() const {
-  return is_ != nullptr || (hareket_paneli_ != nullptr && hareket_paneli_->is_ != nullptr);
+  return is_ != nullptr || (hareket_paneli_ != nullptr && hareket_paneli_->calisiyor());
 }
 
 // ---------------------------------------------------------------- output names
@@ -398,7 +399,7 @@ bool AnaPencere::hesap_kaydet(const std::string& hedef) {
   _kayit_klasoru_ac(hedef);
   try {
     std::optional<hesap_dosyasi::HareketKaydi> hk;
-    if (hareket_paneli_->sonuc) hk = hesap_dosyasi::hareket_kaydi(*hareket_paneli_->sonuc);
+    if (hareket_paneli_->sonuc()) hk = hesap_dosyasi::hareket_kaydi(*hareket_paneli_->sonuc());
     hesap_dosyasi::kaydet(hedef, kurgu(), sonuc.get(), &katilar, hk ? &*hk : nullptr);
   } catch (const HesapDosyasiHatasi& h) {
     _ileti("Kaydedilemedi", h.what(), "hata");

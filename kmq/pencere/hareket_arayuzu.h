@@ -1,6 +1,6 @@
 // What the "Hareket" tab needs of the main window beyond its services (pencere_hizmetleri.h): the
 // main and per-solid material texts, the idea folder's report proposal, recolouring faces, hiding
-// the colour scale, "set-up changed" and taking a handed-over instant into the static set-up. The
+// the colour scale and taking a handed-over instant into the static set-up. The
 // main window implements it; the tab sees no more.
 // Threading: GUI thread only.
 #pragma once
@@ -34,8 +34,6 @@ class HareketPenceresi : public PencereHizmetleri {
   virtual void olcegi_gizle() = 0;
   // Repaints the face colours (the tab's sticking faces are merged last).
   virtual void renkleri_yaz() = 0;
-  // The motion set-up changed: the window's changed mark.
-  virtual void kurgu_degisti() = 0;
   // The static analysis is on its worker.
   virtual bool statik_hesap_suruyor() const = 0;
   // Takes a handed-over instant: chooses solid kati, sets its material (when given), makes the

@@ -122,7 +122,9 @@ std::optional<std::string> zemin_asimi(std::string_view metin_) {
   return std::nullopt;
 }
 
-HareketPaneli::~HareketPaneli() = default;
+HareketPaneli::~HareketPaneli() {
+  if (durum_.is != nullptr) durum_.is->wait();
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -135,7 +137,7 @@ auto yuva(const char* ad_, std::function<void()> f) {
 
 }  // namespace
 
-HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p_) : QWidget(nullptr), p(p_) {
+HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p) : QWidget(nullptr), p_(p) {
   zamanlayici_kur();
   auto* ust = new QVBoxLayout(this);
   ust->addWidget(mafsal_grubu_kur());
@@ -153,9 +155,9 @@ HareketPaneli::HareketPaneli(pencere::HareketPenceresi* p_) : QWidget(nullptr), 
 
 // Playback timer: moves the slider every 40 ms.
 void HareketPaneli::zamanlayici_kur() {
-  zamanlayici = new QTimer(this);
-  zamanlayici->setInterval(40);
-  connect(zamanlayici, &QTimer::timeout, this, yuva("_oynat_adim", [this] { _oynat_adim(); }));
+  d_.zamanlayici = new QTimer(this);
+  d_.zamanlayici->setInterval(40);
+  connect(d_.zamanlayici, &QTimer::timeout, this, yuva("_oynat_adim", [this] { _oynat_adim(); }));
 }
 
 // Joints and ground solids.
@@ -170,62 +172,62 @@ QGroupBox* HareketPaneli::mafsal_grubu_kur() {
   l1->addWidget(bilgi);
   auto* f1 = new QFormLayout();
   l1->addLayout(f1);
-  tur_kutu = new QComboBox();
-  for (const auto& [anahtar, ad_] : hareket::MAFSAL_ADLARI) tur_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
-  tur_kutu->setCurrentIndex(1);
-  f1->addRow("Tür", tur_kutu);
-  eksen_kutu = new QComboBox();
-  for (const auto& e : EKSENLER) eksen_kutu->addItem(Q(e.ad));
-  eksen_kutu->setToolTip(
+  d_.tur_kutu = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::MAFSAL_ADLARI) d_.tur_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  d_.tur_kutu->setCurrentIndex(1);
+  f1->addRow("Tür", d_.tur_kutu);
+  d_.eksen_kutu = new QComboBox();
+  for (const auto& e : EKSENLER) d_.eksen_kutu->addItem(Q(e.ad));
+  d_.eksen_kutu->setToolTip(
       "Döner / silindirik mafsalın ekseni, kayarın yönü. Silindir yüzü (delik, mil) seçildiyse ekseni "
       "ondan; düz kızakta yönü buradan seçin.");
-  f1->addRow("Eksen / yön", eksen_kutu);
-  mu_kutu = sayi_kutusu(0, 1.0, 3, 0);
-  mu_kutu->setSingleStep(0.05);
-  mu_kutu->setSpecialValueText("yok");
-  mu_kutu->setToolTip(
+  f1->addRow("Eksen / yön", d_.eksen_kutu);
+  d_.mu_kutu = sayi_kutusu(0, 1.0, 3, 0);
+  d_.mu_kutu->setSingleStep(0.05);
+  d_.mu_kutu->setSpecialValueText("yok");
+  d_.mu_kutu->setToolTip(
       "Coulomb (kinetik) sürtünme katsayısı, döner ve kayarda (döner mafsalda pim yarıçapı silindir "
       "yüzünden). Serbest harekette yapışma / kayma da hesaplanır.");
-  f1->addRow("Sürtünme μ", mu_kutu);
-  mus_kutu = sayi_kutusu(0, 1.5, 3, 0);
-  mus_kutu->setSingleStep(0.05);
-  mus_kutu->setSpecialValueText("μ ile aynı");
-  mus_kutu->setToolTip(
+  f1->addRow("Sürtünme μ", d_.mu_kutu);
+  d_.mus_kutu = sayi_kutusu(0, 1.5, 3, 0);
+  d_.mus_kutu->setSingleStep(0.05);
+  d_.mus_kutu->setSpecialValueText("μ ile aynı");
+  d_.mus_kutu->setToolTip(
       "Durgun (yapışma) sürtünme katsayısı μs ≥ μ: serbest harekette duran mafsal, sürtünme μs · N'yi "
       "aşmadıkça yapışık kalır. Boşsa μ ile aynı. Motorla sürülen harekette kullanılmaz.");
-  f1->addRow("Durgun μs", mus_kutu);
-  sonum_kutu = sayi_kutusu(0, 1e9, 3, 0);
-  sonum_kutu->setSpecialValueText("yok");
-  sonum_kutu->setToolTip("Viskoz mafsal sönümü: döner N·mm·s/rad, kayar N·s/mm.");
-  f1->addRow("Mafsal sönümü", sonum_kutu);
-  ekle_dugme = new QPushButton("Seçili yüzlerden mafsal ekle");
-  l1->addWidget(ekle_dugme);
-  oneri_dugme = new QPushButton("Eş eksenli deliklerden öner");
-  l1->addWidget(oneri_dugme);
-  oneri_liste = new QListWidget();
-  oneri_liste->setMaximumHeight(90);
-  oneri_liste->hide();
-  l1->addWidget(oneri_liste);
-  oneri_ekle_dugme = new QPushButton("İşaretli önerileri ekle");
-  oneri_ekle_dugme->hide();
-  l1->addWidget(oneri_ekle_dugme);
-  mafsal_liste = new QListWidget();
-  mafsal_liste->setMaximumHeight(110);
-  l1->addWidget(mafsal_liste);
-  mafsal_sil_dugme = new QPushButton("Seçili mafsalı sil");
-  l1->addWidget(mafsal_sil_dugme);
+  f1->addRow("Durgun μs", d_.mus_kutu);
+  d_.sonum_kutu = sayi_kutusu(0, 1e9, 3, 0);
+  d_.sonum_kutu->setSpecialValueText("yok");
+  d_.sonum_kutu->setToolTip("Viskoz mafsal sönümü: döner N·mm·s/rad, kayar N·s/mm.");
+  f1->addRow("Mafsal sönümü", d_.sonum_kutu);
+  d_.ekle_dugme = new QPushButton("Seçili yüzlerden mafsal ekle");
+  l1->addWidget(d_.ekle_dugme);
+  d_.oneri_dugme = new QPushButton("Eş eksenli deliklerden öner");
+  l1->addWidget(d_.oneri_dugme);
+  d_.oneri_liste = new QListWidget();
+  d_.oneri_liste->setMaximumHeight(90);
+  d_.oneri_liste->hide();
+  l1->addWidget(d_.oneri_liste);
+  d_.oneri_ekle_dugme = new QPushButton("İşaretli önerileri ekle");
+  d_.oneri_ekle_dugme->hide();
+  l1->addWidget(d_.oneri_ekle_dugme);
+  d_.mafsal_liste = new QListWidget();
+  d_.mafsal_liste->setMaximumHeight(110);
+  l1->addWidget(d_.mafsal_liste);
+  d_.mafsal_sil_dugme = new QPushButton("Seçili mafsalı sil");
+  l1->addWidget(d_.mafsal_sil_dugme);
   auto* zemin_satir = new QHBoxLayout();
   zemin_satir->addWidget(new QLabel("Hareketsiz katılar (zemin)"));
-  zemin_kutu = new QLineEdit();
-  zemin_kutu->setPlaceholderText("ör. 4, 5");
-  zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), zemin_kutu));
-  zemin_satir->addWidget(zemin_kutu, 1);
+  d_.zemin_kutu = new QLineEdit();
+  d_.zemin_kutu->setPlaceholderText("ör. 4, 5");
+  d_.zemin_kutu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ,;]*"), d_.zemin_kutu));
+  zemin_satir->addWidget(d_.zemin_kutu, 1);
   l1->addLayout(zemin_satir);
-  connect(ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
-  connect(oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
-  connect(oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
-  connect(mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
-  connect(zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(d_.ekle_dugme, &QPushButton::clicked, this, yuva("mafsal_ekle", [this] { mafsal_ekle(); }));
+  connect(d_.oneri_dugme, &QPushButton::clicked, this, yuva("oneri_getir", [this] { oneri_getir(); }));
+  connect(d_.oneri_ekle_dugme, &QPushButton::clicked, this, yuva("onerileri_ekle", [this] { onerileri_ekle(false); }));
+  connect(d_.mafsal_sil_dugme, &QPushButton::clicked, this, yuva("mafsal_sil", [this] { mafsal_sil(); }));
+  connect(d_.zemin_kutu, &QLineEdit::textChanged, this, yuva("_degisti", [this] { _degisti(); }));
   return g1;
 }
 
@@ -233,19 +235,19 @@ QGroupBox* HareketPaneli::mafsal_grubu_kur() {
 QGroupBox* HareketPaneli::yay_grubu_kur() {
   auto* g2 = new QGroupBox("Yaylar (iki yüzün merkezleri arası)");
   auto* f2 = new QFormLayout(g2);
-  yay_k = sayi_kutusu(0, 1e9, 3, 10.0, " N/mm");
-  f2->addRow("Katılık", yay_k);
-  yay_c = sayi_kutusu(0, 1e9, 4, 0, " N·s/mm");
-  f2->addRow("Sönüm", yay_c);
-  yay_dugme = new QPushButton("Seçili iki yüzün merkezleri arasına yay ekle");
-  f2->addRow(yay_dugme);
-  yay_liste = new QListWidget();
-  yay_liste->setMaximumHeight(60);
-  f2->addRow(yay_liste);
-  yay_sil_dugme = new QPushButton("Seçili yayı sil");
-  f2->addRow(yay_sil_dugme);
-  connect(yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
-  connect(yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
+  d_.yay_k = sayi_kutusu(0, 1e9, 3, 10.0, " N/mm");
+  f2->addRow("Katılık", d_.yay_k);
+  d_.yay_c = sayi_kutusu(0, 1e9, 4, 0, " N·s/mm");
+  f2->addRow("Sönüm", d_.yay_c);
+  d_.yay_dugme = new QPushButton("Seçili iki yüzün merkezleri arasına yay ekle");
+  f2->addRow(d_.yay_dugme);
+  d_.yay_liste = new QListWidget();
+  d_.yay_liste->setMaximumHeight(60);
+  f2->addRow(d_.yay_liste);
+  d_.yay_sil_dugme = new QPushButton("Seçili yayı sil");
+  f2->addRow(d_.yay_sil_dugme);
+  connect(d_.yay_dugme, &QPushButton::clicked, this, yuva("yay_ekle", [this] { yay_ekle(); }));
+  connect(d_.yay_sil_dugme, &QPushButton::clicked, this, yuva("yay_sil", [this] { yay_sil(); }));
   return g2;
 }
 
@@ -258,34 +260,34 @@ QGroupBox* HareketPaneli::bag_grubu_kur() {
       "döner + kayar, sikloid yol yasası. Dişli ve kremayerde diş kuvveti (basınç açısı seçilir, yaygın 20°) "
       "mil yataklarına eklenir; kayış ve kamda yalnız tork / kuvvet aktarılır: kayış gerdirmesi ve kamın "
       "temas kuvveti yataklara verilmez.");
-  _bag_form = new QFormLayout(g3);
-  bag_tur = new QComboBox();
-  for (const auto& [anahtar, ad_] : hareket::BAG_ADLARI) bag_tur->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
-  _bag_form->addRow("Tür", bag_tur);
+  d_.bag_form = new QFormLayout(g3);
+  d_.bag_tur = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::BAG_ADLARI) d_.bag_tur->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  d_.bag_form->addRow("Tür", d_.bag_tur);
   auto* ab = new QHBoxLayout();
-  bag_a = new QComboBox();
-  bag_b = new QComboBox();
-  ab->addWidget(bag_a, 1);
+  d_.bag_a = new QComboBox();
+  d_.bag_b = new QComboBox();
+  ab->addWidget(d_.bag_a, 1);
   ab->addWidget(new QLabel("→"));
-  ab->addWidget(bag_b, 1);
-  _bag_form->addRow("Sürücü → sürülen", ab);
-  _bag_oran_etiket = new QLabel("Oran θ_b / θ_a");
-  bag_oran = sayi_kutusu(-10000, 10000, 4, -0.5);
-  _bag_form->addRow(_bag_oran_etiket, bag_oran);
-  bag_basinc =
+  ab->addWidget(d_.bag_b, 1);
+  d_.bag_form->addRow("Sürücü → sürülen", ab);
+  d_.bag_oran_etiket = new QLabel("Oran θ_b / θ_a");
+  d_.bag_oran = sayi_kutusu(-10000, 10000, 4, -0.5);
+  d_.bag_form->addRow(d_.bag_oran_etiket, d_.bag_oran);
+  d_.bag_basinc =
       sayi_kutusu(hareket::BASINC_ARALIGI.first, hareket::BASINC_ARALIGI.second, 1, hareket::BASINC_ACISI, "°");
-  bag_basinc->setSingleStep(0.5);
-  bag_basinc->setToolTip(
+  d_.bag_basinc->setSingleStep(0.5);
+  d_.bag_basinc->setToolTip(
       "Dişin basınç açısı: diş kuvvetinin radyal payı teğetsel kuvvet × tan(açı). Yaygın 20°; eski "
       "dişlilerde 14,5°, ağır yükte 22,5–25°.");
-  _bag_form->addRow("Basınç açısı", bag_basinc);
-  bag_tasiyici = new QComboBox();
-  bag_tasiyici->setToolTip(
+  d_.bag_form->addRow("Basınç açısı", d_.bag_basinc);
+  d_.bag_tasiyici = new QComboBox();
+  d_.bag_tasiyici->setToolTip(
       "Gezegen dişli: taşıyıcının döner mafsalı. Verilince oran TAŞIYICIYA GÖREDİR (Willis): güneş → gezegen "
       "−z_güneş / z_gezegen, gezegen → çember +z_gezegen / z_çember, güneş → çember −z_güneş / z_çember. "
       "Tutulu çemberi döner mafsal + 0 hızlı motorla verin (motor torku çemberin tepkisi olur). Bu bağda "
       "diş kuvveti yataklara verilmez.");
-  _bag_form->addRow("Taşıyıcı (gezegen)", bag_tasiyici);
+  d_.bag_form->addRow("Taşıyıcı (gezegen)", d_.bag_tasiyici);
   struct KamKutusu {
     const char* ad;
     const char* sonek;
@@ -296,23 +298,24 @@ QGroupBox* HareketPaneli::bag_grubu_kur() {
                                                  {"Çıkış", "°", 120.0, 360},
                                                  {"Bekleme", "°", 60.0, 360},
                                                  {"Dönüş", "°", 120.0, 360}}};
-  _bag_kam_satir = new QHBoxLayout();
+  d_.bag_kam_satir = new QHBoxLayout();
   for (size_t i = 0; i < KAM.size(); ++i) {
-    bag_kam[i] = sayi_kutusu(0, KAM[i].ust, 1, KAM[i].deger, KAM[i].sonek);
-    bag_kam[i]->setToolTip(QString::fromUtf8(KAM[i].ad));
-    _bag_kam_satir->addWidget(bag_kam[i]);
+    d_.bag_kam[i] = sayi_kutusu(0, KAM[i].ust, 1, KAM[i].deger, KAM[i].sonek);
+    d_.bag_kam[i]->setToolTip(QString::fromUtf8(KAM[i].ad));
+    d_.bag_kam_satir->addWidget(d_.bag_kam[i]);
   }
-  _bag_form->addRow("Kam (strok, çıkış, bekleme, dönüş)", _bag_kam_satir);
-  bag_dugme = new QPushButton("Bağ ekle");
-  _bag_form->addRow(bag_dugme);
-  bag_liste = new QListWidget();
-  bag_liste->setMaximumHeight(60);
-  _bag_form->addRow(bag_liste);
-  bag_sil_dugme = new QPushButton("Seçili bağı sil");
-  _bag_form->addRow(bag_sil_dugme);
-  connect(bag_tur, &QComboBox::currentIndexChanged, this, yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
-  connect(bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
-  connect(bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
+  d_.bag_form->addRow("Kam (strok, çıkış, bekleme, dönüş)", d_.bag_kam_satir);
+  d_.bag_dugme = new QPushButton("Bağ ekle");
+  d_.bag_form->addRow(d_.bag_dugme);
+  d_.bag_liste = new QListWidget();
+  d_.bag_liste->setMaximumHeight(60);
+  d_.bag_form->addRow(d_.bag_liste);
+  d_.bag_sil_dugme = new QPushButton("Seçili bağı sil");
+  d_.bag_form->addRow(d_.bag_sil_dugme);
+  connect(d_.bag_tur, &QComboBox::currentIndexChanged, this,
+          yuva("_bag_turu_degisti", [this] { _bag_turu_degisti(); }));
+  connect(d_.bag_dugme, &QPushButton::clicked, this, yuva("bag_ekle", [this] { bag_ekle(); }));
+  connect(d_.bag_sil_dugme, &QPushButton::clicked, this, yuva("bag_sil", [this] { bag_sil(); }));
   return g3;
 }
 
@@ -324,7 +327,8 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
       "merkezine ya da katının kütle merkezine uygulanır; nokta katıyla birlikte hareket eder. Ör. pres "
       "kuvveti, yay yerine sabit yük, tutulan parça ağırlığı.");
   auto* f4 = new QFormLayout(g4);
-  for (auto [kutular, sonek, etiket] : {std::tuple{&dis_F, " N", "Kuvvet"}, std::tuple{&dis_M, " N·m", "Moment"}}) {
+  for (auto [kutular, sonek, etiket] :
+       {std::tuple{&d_.dis_F, " N", "Kuvvet"}, std::tuple{&d_.dis_M, " N·m", "Moment"}}) {
     auto* satir = new QHBoxLayout();
     for (int i = 0; i < 3; ++i) {
       (*kutular)[i] = sayi_kutusu(-1e9, 1e9, 3, 0, sonek);
@@ -335,17 +339,17 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
     }
     f4->addRow(etiket, satir);
   }
-  dis_kutle_merkezi = new QCheckBox("Kütle merkezinde (yüz yerine)");
-  f4->addRow("", dis_kutle_merkezi);
-  dis_dugme = new QPushButton("Seçili yüzün katısına ekle");
-  f4->addRow(dis_dugme);
-  dis_liste = new QListWidget();
-  dis_liste->setMaximumHeight(60);
-  f4->addRow(dis_liste);
-  dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
-  f4->addRow(dis_sil_dugme);
-  connect(dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
-  connect(dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
+  d_.dis_kutle_merkezi = new QCheckBox("Kütle merkezinde (yüz yerine)");
+  f4->addRow("", d_.dis_kutle_merkezi);
+  d_.dis_dugme = new QPushButton("Seçili yüzün katısına ekle");
+  f4->addRow(d_.dis_dugme);
+  d_.dis_liste = new QListWidget();
+  d_.dis_liste->setMaximumHeight(60);
+  f4->addRow(d_.dis_liste);
+  d_.dis_sil_dugme = new QPushButton("Seçili dış yükü sil");
+  f4->addRow(d_.dis_sil_dugme);
+  connect(d_.dis_dugme, &QPushButton::clicked, this, yuva("dis_yuk_ekle", [this] { dis_yuk_ekle(); }));
+  connect(d_.dis_sil_dugme, &QPushButton::clicked, this, yuva("dis_yuk_sil", [this] { dis_yuk_sil(); }));
   return g4;
 }
 
@@ -353,76 +357,76 @@ QGroupBox* HareketPaneli::dis_yuk_grubu_kur() {
 QGroupBox* HareketPaneli::motor_grubu_kur() {
   auto* g5 = new QGroupBox("Motor ve süre");
   auto* f5 = new QFormLayout(g5);
-  motor_mafsal = new QComboBox();
-  f5->addRow("Sürülen mafsal", motor_mafsal);
-  yasa_kutu = new QComboBox();
-  for (const auto& [anahtar, ad_] : hareket::YASA_ADLARI) yasa_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
-  f5->addRow("Hareket yasası", yasa_kutu);
-  deger_kutu = sayi_kutusu(-1e7, 1e7, 3, 60.0);
-  f5->addRow("Değer", deger_kutu);
-  sure_motor = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
-  f5->addRow("Hareket süresi", sure_motor);
-  pay_kutu = sayi_kutusu(0.01, 0.5, 2, 0.25);
-  pay_kutu->setSingleStep(0.05);
-  f5->addRow("Hızlanma payı", pay_kutu);
-  dogrusal_kutu = new QCheckBox("Doğrusal sür (silindirik mafsalda)");
-  f5->addRow("", dogrusal_kutu);
-  tanitma_kutu = new QLineEdit();
-  tanitma_kutu->setPlaceholderText("isteğe bağlı, ör. -M1");
-  tanitma_kutu->setToolTip(
+  d_.motor_mafsal = new QComboBox();
+  f5->addRow("Sürülen mafsal", d_.motor_mafsal);
+  d_.yasa_kutu = new QComboBox();
+  for (const auto& [anahtar, ad_] : hareket::YASA_ADLARI) d_.yasa_kutu->addItem(Q(buyuk_basla(ad_)), Q(anahtar));
+  f5->addRow("Hareket yasası", d_.yasa_kutu);
+  d_.deger_kutu = sayi_kutusu(-1e7, 1e7, 3, 60.0);
+  f5->addRow("Değer", d_.deger_kutu);
+  d_.sure_motor = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
+  f5->addRow("Hareket süresi", d_.sure_motor);
+  d_.pay_kutu = sayi_kutusu(0.01, 0.5, 2, 0.25);
+  d_.pay_kutu->setSingleStep(0.05);
+  f5->addRow("Hızlanma payı", d_.pay_kutu);
+  d_.dogrusal_kutu = new QCheckBox("Doğrusal sür (silindirik mafsalda)");
+  f5->addRow("", d_.dogrusal_kutu);
+  d_.tanitma_kutu = new QLineEdit();
+  d_.tanitma_kutu->setPlaceholderText("isteğe bağlı, ör. -M1");
+  d_.tanitma_kutu->setToolTip(
       "Motorun cihaz tanıtması: hareket özetinde (_hareket.json) yazar, ORVIK FINTAR aynı tanıtmalı "
       "cihazla eşleştirir.");
-  f5->addRow("Tanıtma", tanitma_kutu);
-  motor_dugme = new QPushButton("Motoru ekle");
-  f5->addRow(motor_dugme);
-  motor_liste = new QListWidget();
-  motor_liste->setMaximumHeight(60);
-  f5->addRow(motor_liste);
-  motor_sil_dugme = new QPushButton("Seçili motoru sil");
-  f5->addRow(motor_sil_dugme);
-  yercekimi_kutu = new QComboBox();
-  for (const auto& y : YER_CEKIMLERI) yercekimi_kutu->addItem(Q(y.ad));
-  f5->addRow("Yer çekimi", yercekimi_kutu);
+  f5->addRow("Tanıtma", d_.tanitma_kutu);
+  d_.motor_dugme = new QPushButton("Motoru ekle");
+  f5->addRow(d_.motor_dugme);
+  d_.motor_liste = new QListWidget();
+  d_.motor_liste->setMaximumHeight(60);
+  f5->addRow(d_.motor_liste);
+  d_.motor_sil_dugme = new QPushButton("Seçili motoru sil");
+  f5->addRow(d_.motor_sil_dugme);
+  d_.yercekimi_kutu = new QComboBox();
+  for (const auto& y : YER_CEKIMLERI) d_.yercekimi_kutu->addItem(Q(y.ad));
+  f5->addRow("Yer çekimi", d_.yercekimi_kutu);
   auto* sure_satir = new QHBoxLayout();
-  sure_oto = new QCheckBox("Otomatik");
-  sure_oto->setChecked(true);
-  sure_oto->setToolTip("Motorun hareket süresi; sabit hızlı döner motorda bir tur.");
-  sure_kutu = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
-  sure_kutu->setEnabled(false);
-  sure_satir->addWidget(sure_oto);
-  sure_satir->addWidget(sure_kutu);
+  d_.sure_oto = new QCheckBox("Otomatik");
+  d_.sure_oto->setChecked(true);
+  d_.sure_oto->setToolTip("Motorun hareket süresi; sabit hızlı döner motorda bir tur.");
+  d_.sure_kutu = sayi_kutusu(0.001, 1e5, 3, 1.0, " sn");
+  d_.sure_kutu->setEnabled(false);
+  sure_satir->addWidget(d_.sure_oto);
+  sure_satir->addWidget(d_.sure_kutu);
   f5->addRow("Analiz süresi", sure_satir);
-  adim_kutu = new QSpinBox();
-  adim_kutu->setRange(10, 20000);
-  adim_kutu->setValue(360);
-  f5->addRow("Zaman adımı", adim_kutu);
-  carpisma_kutu = new QCheckBox("Çarpışma denetimi");
-  carpisma_kutu->setChecked(true);
-  carpisma_kutu->setToolTip(
+  d_.adim_kutu = new QSpinBox();
+  d_.adim_kutu->setRange(10, 20000);
+  d_.adim_kutu->setValue(360);
+  f5->addRow("Zaman adımı", d_.adim_kutu);
+  d_.carpisma_kutu = new QCheckBox("Çarpışma denetimi");
+  d_.carpisma_kutu->setChecked(true);
+  d_.carpisma_kutu->setToolTip(
       "Her zaman adımında katılar birbirinin içine giriyor mu (iki katının ortak hacmi; mafsalda değen "
       "yüzler sayılmaz). Sonuç uyarılarda ve raporda. Adım aralığında kısa süren temas kaçabilir.");
-  f5->addRow("", carpisma_kutu);
-  hesap_dugme = new QPushButton("Hareketi hesapla");
-  f5->addRow(hesap_dugme);
-  ilerleme_kutu = new QPlainTextEdit();
-  ilerleme_kutu->setReadOnly(true);
-  ilerleme_kutu->setMaximumHeight(70);
-  f5->addRow(ilerleme_kutu);
-  connect(yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
-  connect(motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
-  connect(motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
-  connect(yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
+  f5->addRow("", d_.carpisma_kutu);
+  d_.hesap_dugme = new QPushButton("Hareketi hesapla");
+  f5->addRow(d_.hesap_dugme);
+  d_.ilerleme_kutu = new QPlainTextEdit();
+  d_.ilerleme_kutu->setReadOnly(true);
+  d_.ilerleme_kutu->setMaximumHeight(70);
+  f5->addRow(d_.ilerleme_kutu);
+  connect(d_.yasa_kutu, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(d_.motor_mafsal, &QComboBox::currentIndexChanged, this, yuva("_yasa_degisti", [this] { _yasa_degisti(); }));
+  connect(d_.motor_dugme, &QPushButton::clicked, this, yuva("motor_ekle", [this] { motor_ekle(); }));
+  connect(d_.motor_sil_dugme, &QPushButton::clicked, this, yuva("motor_sil", [this] { motor_sil(); }));
+  connect(d_.yercekimi_kutu, &QComboBox::currentIndexChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(d_.sure_oto, &QCheckBox::toggled, this, [this](bool acik) {
     pencere::koru("sure_oto", [&] {
-      sure_kutu->setEnabled(!acik);
+      d_.sure_kutu->setEnabled(!acik);
       _degisti();
     });
   });
-  connect(sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
-  connect(hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
+  connect(d_.sure_kutu, &QDoubleSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(d_.adim_kutu, &QSpinBox::valueChanged, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(d_.carpisma_kutu, &QCheckBox::toggled, this, yuva("_degisti", [this] { _degisti(); }));
+  connect(d_.hesap_dugme, &QPushButton::clicked, this, yuva("hesapla", [this] { hesapla(); }));
   return g5;
 }
 
@@ -430,30 +434,30 @@ QGroupBox* HareketPaneli::motor_grubu_kur() {
 QGroupBox* HareketPaneli::sonuc_grubu_kur() {
   auto* g6 = new QGroupBox("Hareket sonucu");
   auto* l6 = new QVBoxLayout(g6);
-  ozet_etiket = new QLabel("Hareket hesabı yok");
-  ozet_etiket->setWordWrap(true);
-  ozet_etiket->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  l6->addWidget(ozet_etiket);
+  d_.ozet_etiket = new QLabel("Hareket hesabı yok");
+  d_.ozet_etiket->setWordWrap(true);
+  d_.ozet_etiket->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l6->addWidget(d_.ozet_etiket);
   auto* oynat_satir = new QHBoxLayout();
-  oynat_dugme = new QPushButton("Oynat");
-  kaydirici = new QSlider(Qt::Horizontal);
-  oynat_satir->addWidget(oynat_dugme);
-  oynat_satir->addWidget(kaydirici, 1);
+  d_.oynat_dugme = new QPushButton("Oynat");
+  d_.kaydirici = new QSlider(Qt::Horizontal);
+  oynat_satir->addWidget(d_.oynat_dugme);
+  oynat_satir->addWidget(d_.kaydirici, 1);
   l6->addLayout(oynat_satir);
-  an_etiket = new QLabel("—");
-  an_etiket->setWordWrap(true);
-  l6->addWidget(an_etiket);
-  grafik_kutu = new QComboBox();
-  for (const auto g : GRAFIKLER) grafik_kutu->addItem(Q(g));
-  l6->addWidget(grafik_kutu);
-  grafik = new Grafik();
-  l6->addWidget(grafik);
-  pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
-  l6->addWidget(pdf_dugme);
-  connect(oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
-  connect(kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
-  connect(grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
-  connect(pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
+  d_.an_etiket = new QLabel("—");
+  d_.an_etiket->setWordWrap(true);
+  l6->addWidget(d_.an_etiket);
+  d_.grafik_kutu = new QComboBox();
+  for (const auto g : GRAFIKLER) d_.grafik_kutu->addItem(Q(g));
+  l6->addWidget(d_.grafik_kutu);
+  d_.grafik = new Grafik();
+  l6->addWidget(d_.grafik);
+  d_.pdf_dugme = new QPushButton("PDF hareket raporu kaydet…");
+  l6->addWidget(d_.pdf_dugme);
+  connect(d_.oynat_dugme, &QPushButton::clicked, this, yuva("oynat", [this] { oynat(); }));
+  connect(d_.kaydirici, &QSlider::valueChanged, this, [this](int s) { pencere::koru("goster", [&] { goster(s); }); });
+  connect(d_.grafik_kutu, &QComboBox::currentIndexChanged, this, yuva("_grafik_yaz", [this] { _grafik_yaz(); }));
+  connect(d_.pdf_dugme, &QPushButton::clicked, this, yuva("pdf_kaydet_sor", [this] { pdf_kaydet_sor(); }));
   return g6;
 }
 
@@ -467,70 +471,70 @@ QGroupBox* HareketPaneli::aktarim_grubu_kur() {
   aktar_bilgi->setWordWrap(true);
   aktar_bilgi->setStyleSheet("color: #555;");
   f7->addRow(aktar_bilgi);
-  govde_kutu = new QComboBox();
-  f7->addRow("Katı", govde_kutu);
-  sabit_kutu = new QComboBox();
-  sabit_kutu->setToolTip(
+  d_.govde_kutu = new QComboBox();
+  f7->addRow("Katı", d_.govde_kutu);
+  d_.sabit_kutu = new QComboBox();
+  d_.sabit_kutu->setToolTip(
       "Statik hesapta sabitlenen mafsal. Otomatik: katıyı süren motorun mafsalı (motor torkunu o tutar), "
       "yoksa zemine bağlı mafsal, yoksa en büyük kuvvetli olan.");
-  f7->addRow("Sabit mafsal", sabit_kutu);
-  en_buyuk_dugme = new QPushButton("En büyük mafsal kuvveti anına git");
-  f7->addRow(en_buyuk_dugme);
-  aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
-  f7->addRow(aktar_dugme);
-  connect(govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
-  connect(en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
-  connect(aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
+  f7->addRow("Sabit mafsal", d_.sabit_kutu);
+  d_.en_buyuk_dugme = new QPushButton("En büyük mafsal kuvveti anına git");
+  f7->addRow(d_.en_buyuk_dugme);
+  d_.aktar_dugme = new QPushButton("Bu anı statik hesaba aktar");
+  f7->addRow(d_.aktar_dugme);
+  connect(d_.govde_kutu, &QComboBox::currentIndexChanged, this, yuva("_govde_degisti", [this] { _govde_degisti(); }));
+  connect(d_.en_buyuk_dugme, &QPushButton::clicked, this, yuva("en_buyuk_ana_git", [this] { en_buyuk_ana_git(); }));
+  connect(d_.aktar_dugme, &QPushButton::clicked, this, yuva("aktar", [this] { aktar(); }));
   return g7;
 }
 
 // ---------------------------------------------------------------- state and change
 
 void HareketPaneli::_degisti() {
-  p->kurgu_degisti();
-  if (sonuc && !eski) {
-    eski = true;
-    ozet_etiket->setText(
-        Q("Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" + _ozet(*sonuc)));
+  emit degisti();
+  if (durum_.sonuc && !durum_.eski) {
+    durum_.eski = true;
+    d_.ozet_etiket->setText(Q("Mafsal / motor ayarları değişti: sonucu yenilemek için yeniden hesaplayın.\n\n" +
+                              ozet_metni(*durum_.sonuc)));
   }
 }
 
 void HareketPaneli::durum_guncelle() {
-  const bool calisiyor = is_ != nullptr;
-  const bool kur = !p->model_katilari().empty() && !calisiyor;
-  for (QWidget* w : std::initializer_list<QWidget*>{ekle_dugme, oneri_dugme, motor_dugme, hesap_dugme, mafsal_sil_dugme,
-                                                    motor_sil_dugme, yay_dugme, yay_sil_dugme, bag_dugme, bag_sil_dugme,
-                                                    dis_dugme, dis_sil_dugme})
+  const bool calisiyor = durum_.is != nullptr;
+  const bool kur = !p_->model_katilari().empty() && !calisiyor;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           d_.ekle_dugme, d_.oneri_dugme, d_.motor_dugme, d_.hesap_dugme, d_.mafsal_sil_dugme, d_.motor_sil_dugme,
+           d_.yay_dugme, d_.yay_sil_dugme, d_.bag_dugme, d_.bag_sil_dugme, d_.dis_dugme, d_.dis_sil_dugme})
     w->setEnabled(kur);
-  const bool sonuclu = sonuc != nullptr && !calisiyor;
-  for (QWidget* w : std::initializer_list<QWidget*>{oynat_dugme, kaydirici, pdf_dugme, grafik_kutu, govde_kutu,
-                                                    sabit_kutu, en_buyuk_dugme, aktar_dugme})
+  const bool sonuclu = durum_.sonuc != nullptr && !calisiyor;
+  for (QWidget* w : std::initializer_list<QWidget*>{d_.oynat_dugme, d_.kaydirici, d_.pdf_dugme, d_.grafik_kutu,
+                                                    d_.govde_kutu, d_.sabit_kutu, d_.en_buyuk_dugme, d_.aktar_dugme})
     w->setEnabled(sonuclu);
 }
 
 std::vector<hareket::YuzCifti> HareketPaneli::_secili_yuzler() const {
   std::vector<hareket::YuzCifti> c;
-  for (const int64_t n : p->secili_yuz_numaralari())
-    c.push_back(p->montaj_gosterimi() ? montaj::yerel_yuz(p->model_katilari(), n)
-                                      : hareket::YuzCifti{p->secili_kati(), n});
+  for (const int64_t n : p_->secili_yuz_numaralari())
+    c.push_back(p_->montaj_gosterimi() ? montaj::yerel_yuz(p_->model_katilari(), n)
+                                       : hareket::YuzCifti{p_->secili_kati(), n});
   return c;
 }
 
 // ---------------------------------------------------------------- lists and choosers
 
 void HareketPaneli::_yasa_degisti() {
-  const std::string yasa = S(yasa_kutu->currentData().toString());
-  const std::optional<int64_t> i = veri(motor_mafsal);
-  const std::string tur =
-      i && *i >= 0 && *i < static_cast<int64_t>(mafsallar.size()) ? mafsallar[*i].tur : std::string("doner");
-  const bool dogrusal = tur == "kayar" || (tur == "silindirik" && dogrusal_kutu->isChecked());
-  dogrusal_kutu->setEnabled(tur == "silindirik");
+  const std::string yasa = S(d_.yasa_kutu->currentData().toString());
+  const std::optional<int64_t> i = veri(d_.motor_mafsal);
+  const std::string tur = i && *i >= 0 && *i < static_cast<int64_t>(durum_.mafsallar.size()) ? durum_.mafsallar[*i].tur
+                                                                                             : std::string("doner");
+  const bool dogrusal = tur == "kayar" || (tur == "silindirik" && d_.dogrusal_kutu->isChecked());
+  d_.dogrusal_kutu->setEnabled(tur == "silindirik");
   if (yasa == "sabit_hiz")
-    deger_kutu->setSuffix(dogrusal ? " mm/s" : " d/d");
+    d_.deger_kutu->setSuffix(dogrusal ? " mm/s" : " d/d");
   else
-    deger_kutu->setSuffix(dogrusal ? " mm" : " °");
-  sure_motor->setEnabled(yasa != "sabit_hiz");
-  pay_kutu->setEnabled(yasa == "yamuk");
+    d_.deger_kutu->setSuffix(dogrusal ? " mm" : " °");
+  d_.sure_motor->setEnabled(yasa != "sabit_hiz");
+  d_.pay_kutu->setEnabled(yasa == "yamuk");
 }
 
 void HareketPaneli::_listeleri_yaz() {
@@ -538,58 +542,62 @@ void HareketPaneli::_listeleri_yaz() {
   const auto mafsal_adi = [](size_t n, const std::string& tur) {
     return "Mafsal " + std::to_string(n + 1) + " (" + ad(tur) + ")";
   };
-  mafsal_liste->clear();
-  for (size_t n = 0; n < mafsallar.size(); ++n) mafsal_liste->addItem(Q(sira(n) + mafsallar[n].aciklama()));
+  d_.mafsal_liste->clear();
+  for (size_t n = 0; n < durum_.mafsallar.size(); ++n)
+    d_.mafsal_liste->addItem(Q(sira(n) + durum_.mafsallar[n].aciklama()));
 
   {
-    const std::optional<int64_t> onceki = veri(motor_mafsal);
-    const QSignalBlocker kilit(motor_mafsal);
-    motor_mafsal->clear();
-    for (size_t n = 0; n < mafsallar.size(); ++n)
-      if (motorlu(mafsallar[n].tur)) motor_mafsal->addItem(Q(mafsal_adi(n, mafsallar[n].tur)), V(n));
-    secimi_koru(motor_mafsal, onceki);
+    const std::optional<int64_t> onceki = veri(d_.motor_mafsal);
+    const QSignalBlocker kilit(d_.motor_mafsal);
+    d_.motor_mafsal->clear();
+    for (size_t n = 0; n < durum_.mafsallar.size(); ++n)
+      if (motorlu(durum_.mafsallar[n].tur)) d_.motor_mafsal->addItem(Q(mafsal_adi(n, durum_.mafsallar[n].tur)), V(n));
+    secimi_koru(d_.motor_mafsal, onceki);
   }
-  motor_liste->clear();
-  for (size_t n = 0; n < motorlar.size(); ++n) {
-    const hareket::Motor& m = motorlar[n];
-    const std::string tur = m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(mafsallar.size())
-                                ? mafsallar[m.mafsal - 1].tur
+  d_.motor_liste->clear();
+  for (size_t n = 0; n < durum_.motorlar.size(); ++n) {
+    const hareket::Motor& m = durum_.motorlar[n];
+    const std::string tur = m.mafsal >= 1 && m.mafsal <= static_cast<int64_t>(durum_.mafsallar.size())
+                                ? durum_.mafsallar[m.mafsal - 1].tur
                                 : std::string("doner");
-    motor_liste->addItem(Q(sira(n) + m.aciklama(m.donme_mi(tur))));
+    d_.motor_liste->addItem(Q(sira(n) + m.aciklama(m.donme_mi(tur))));
   }
-  yay_liste->clear();
-  for (size_t n = 0; n < yaylar.size(); ++n) yay_liste->addItem(Q(sira(n) + yaylar[n].aciklama()));
+  d_.yay_liste->clear();
+  for (size_t n = 0; n < durum_.yaylar.size(); ++n) d_.yay_liste->addItem(Q(sira(n) + durum_.yaylar[n].aciklama()));
 
-  for (QComboBox* k : {bag_a, bag_b}) {
+  for (QComboBox* k : {d_.bag_a, d_.bag_b}) {
     const std::optional<int64_t> onceki = veri(k);
     k->clear();
-    for (size_t n = 0; n < mafsallar.size(); ++n) k->addItem(Q(mafsal_adi(n, mafsallar[n].tur)), V(n + 1));
+    for (size_t n = 0; n < durum_.mafsallar.size(); ++n)
+      k->addItem(Q(mafsal_adi(n, durum_.mafsallar[n].tur)), V(n + 1));
     secimi_koru(k, onceki);
   }
-  if (veri(bag_a) == veri(bag_b) && bag_b->count() > 1) bag_b->setCurrentIndex(bag_a->currentIndex() == 0 ? 1 : 0);
+  if (veri(d_.bag_a) == veri(d_.bag_b) && d_.bag_b->count() > 1)
+    d_.bag_b->setCurrentIndex(d_.bag_a->currentIndex() == 0 ? 1 : 0);
 
   {
-    const std::optional<int64_t> onceki = veri(bag_tasiyici);
-    bag_tasiyici->clear();
-    bag_tasiyici->addItem("yok (sabit eksenli dişli)");
-    for (size_t n = 0; n < mafsallar.size(); ++n)
-      if (mafsallar[n].tur == "doner")
-        bag_tasiyici->addItem(Q("Mafsal " + std::to_string(n + 1) + " (döner)"), V(n + 1));
-    bag_tasiyici->setCurrentIndex(0);
-    secimi_koru(bag_tasiyici, onceki);
+    const std::optional<int64_t> onceki = veri(d_.bag_tasiyici);
+    d_.bag_tasiyici->clear();
+    d_.bag_tasiyici->addItem("yok (sabit eksenli dişli)");
+    for (size_t n = 0; n < durum_.mafsallar.size(); ++n)
+      if (durum_.mafsallar[n].tur == "doner")
+        d_.bag_tasiyici->addItem(Q("Mafsal " + std::to_string(n + 1) + " (döner)"), V(n + 1));
+    d_.bag_tasiyici->setCurrentIndex(0);
+    secimi_koru(d_.bag_tasiyici, onceki);
   }
-  bag_liste->clear();
-  for (size_t n = 0; n < baglar.size(); ++n) bag_liste->addItem(Q(sira(n) + baglar[n].aciklama()));
-  dis_liste->clear();
-  for (size_t n = 0; n < dis_yukler.size(); ++n) dis_liste->addItem(Q(sira(n) + dis_yukler[n].aciklama()));
+  d_.bag_liste->clear();
+  for (size_t n = 0; n < durum_.baglar.size(); ++n) d_.bag_liste->addItem(Q(sira(n) + durum_.baglar[n].aciklama()));
+  d_.dis_liste->clear();
+  for (size_t n = 0; n < durum_.dis_yukler.size(); ++n)
+    d_.dis_liste->addItem(Q(sira(n) + durum_.dis_yukler[n].aciklama()));
   _yasa_degisti();
 }
 
 // ---------------------------------------------------------------- joints
 
 void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const std::optional<hareket::Ucluk>& eksen_) {
-  if (p->model_katilari().empty()) return;
-  const auto uyar = [this](const std::string& metin_) { p->ileti("Mafsal", metin_, "uyari"); };
+  if (p_->model_katilari().empty()) return;
+  const auto uyar = [this](const std::string& metin_) { p_->ileti("Mafsal", metin_, "uyari"); };
   const std::vector<hareket::YuzCifti> yuzler = _secili_yuzler();
   if (yuzler.empty()) {
     uyar(
@@ -604,19 +612,19 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
     uyar("Seçili yüzler ikiden çok katıda: bir mafsal iki katıyı (ya da katıyı zemine) bağlar.");
     return;
   }
-  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(tur_kutu->currentData().toString());
+  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(d_.tur_kutu->currentData().toString());
   const std::optional<hareket::Ucluk> eksen =
-      eksen_ ? eksen_ : EKSENLER.at(static_cast<size_t>(std::max(0, eksen_kutu->currentIndex()))).vektor;
+      eksen_ ? eksen_ : EKSENLER.at(static_cast<size_t>(std::max(0, d_.eksen_kutu->currentIndex()))).vektor;
   hareket::Mafsal m;
   try {
-    m = hareket::mafsal_yuzden(p->model_katilari(), tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
+    m = hareket::mafsal_yuzden(p_->model_katilari(), tur, ks[0], ks.size() == 2 ? ks[1] : 0, yuzler, eksen);
   } catch (const HareketHatasi& h) {
     uyar(h.what());
     return;
   }
-  const double mu = mu_kutu->value(), sonum = sonum_kutu->value();
+  const double mu = d_.mu_kutu->value(), sonum = d_.sonum_kutu->value();
   if (mu != 0.0 || sonum != 0.0) {
-    const double mus = mus_kutu->value();
+    const double mus = d_.mus_kutu->value();
     const std::optional<double> mu_durgun = mu > 0.0 && mus > 0.0 ? std::optional<double>(mus) : std::nullopt;
     if (mu_durgun && *mu_durgun < mu) {
       uyar("Durgun sürtünme katsayısı (μs) kinetikten (μ) küçük olamaz.");
@@ -626,87 +634,87 @@ void HareketPaneli::mafsal_ekle(const std::optional<std::string>& tur_, const st
     m.sonum = sonum;
     m.mu_durgun = mu_durgun;
   }
-  mafsallar.push_back(std::move(m));
+  durum_.mafsallar.push_back(std::move(m));
   _listeleri_yaz();
   _degisti();
 }
 
 void HareketPaneli::oneri_getir() {
-  if (p->model_katilari().empty()) return;
-  oneriler = hareket::mafsal_onerileri(p->model_katilari());
-  oneri_liste->clear();
-  for (const auto& m : oneriler) {
+  if (p_->model_katilari().empty()) return;
+  durum_.oneriler = hareket::mafsal_onerileri(p_->model_katilari());
+  d_.oneri_liste->clear();
+  for (const auto& m : durum_.oneriler) {
     auto* oge = new QListWidgetItem(Q(m.aciklama()));
     oge->setFlags(oge->flags() | Qt::ItemIsUserCheckable);
     oge->setCheckState(Qt::Unchecked);
-    oneri_liste->addItem(oge);
+    d_.oneri_liste->addItem(oge);
   }
-  oneri_liste->setVisible(!oneriler.empty());
-  oneri_ekle_dugme->setVisible(!oneriler.empty());
-  p->durum_yaz(oneriler.empty()
-                   ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
-                   : std::to_string(oneriler.size()) +
-                         " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
+  d_.oneri_liste->setVisible(!durum_.oneriler.empty());
+  d_.oneri_ekle_dugme->setVisible(!durum_.oneriler.empty());
+  p_->durum_yaz(durum_.oneriler.empty()
+                    ? std::string("Eş eksenli delik yok: mafsalları yüz seçerek ekleyin.")
+                    : std::to_string(durum_.oneriler.size()) +
+                          " öneri: doğru olanları işaretleyip ekleyin (cıvatalı bağlantıda da öneri çıkar).");
 }
 
 int HareketPaneli::onerileri_ekle(bool hepsi) {
   int n = 0;
-  for (size_t k = 0; k < oneriler.size(); ++k) {
-    const QListWidgetItem* oge = oneri_liste->item(static_cast<int>(k));
+  for (size_t k = 0; k < durum_.oneriler.size(); ++k) {
+    const QListWidgetItem* oge = d_.oneri_liste->item(static_cast<int>(k));
     if (hepsi || (oge != nullptr && oge->checkState() == Qt::Checked)) {
-      mafsallar.push_back(oneriler[k]);
+      durum_.mafsallar.push_back(durum_.oneriler[k]);
       ++n;
     }
   }
   if (n == 0) return 0;
-  oneriler = {};
-  oneri_liste->clear();
-  oneri_liste->hide();
-  oneri_ekle_dugme->hide();
+  durum_.oneriler = {};
+  d_.oneri_liste->clear();
+  d_.oneri_liste->hide();
+  d_.oneri_ekle_dugme->hide();
   _listeleri_yaz();
   _degisti();
   return n;
 }
 
 void HareketPaneli::mafsal_sil() {
-  const int i = mafsal_liste->currentRow();
-  if (i < 0 || i >= static_cast<int>(mafsallar.size())) return;
-  mafsallar.erase(mafsallar.begin() + i);
+  const int i = d_.mafsal_liste->currentRow();
+  if (i < 0 || i >= static_cast<int>(durum_.mafsallar.size())) return;
+  durum_.mafsallar.erase(durum_.mafsallar.begin() + i);
   const int64_t n = i + 1;
   const auto kaydir = [n](int64_t j) { return j > n ? j - 1 : j; };
   std::vector<hareket::Motor> m2;
-  for (hareket::Motor m : motorlar) {
+  for (hareket::Motor m : durum_.motorlar) {
     if (m.mafsal == n) continue;
     m.mafsal = kaydir(m.mafsal);
     m2.push_back(std::move(m));
   }
-  motorlar = std::move(m2);
+  durum_.motorlar = std::move(m2);
   std::vector<hareket::Bag> b2;
-  for (hareket::Bag b : baglar) {
+  for (hareket::Bag b : durum_.baglar) {
     if (b.mafsal_a == n || b.mafsal_b == n || b.tasiyici == n) continue;
     b.mafsal_a = kaydir(b.mafsal_a);
     b.mafsal_b = kaydir(b.mafsal_b);
     if (b.tasiyici) b.tasiyici = kaydir(*b.tasiyici);
     b2.push_back(std::move(b));
   }
-  baglar = std::move(b2);
+  durum_.baglar = std::move(b2);
   _listeleri_yaz();
   _degisti();
 }
 
-std::vector<int64_t> HareketPaneli::zemin() const { return zemin_oku(S(zemin_kutu->text())); }
+std::vector<int64_t> HareketPaneli::zemin() const { return zemin_oku(S(d_.zemin_kutu->text())); }
 
 // ---------------------------------------------------------------- springs, couplings, loads, motors
 
 std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std::optional<double> c) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 2 || y[0].first == y[1].first) {
-    p->ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
-             "uyari");
+    p_->ileti("Yay", "İki ayrı katının birer yüzünü seçin (Ctrl ile ikinci yüz): yay yüz merkezleri arasına kurulur.",
+              "uyari");
     return std::nullopt;
   }
   const auto merkez = [this](const hareket::YuzCifti& c_) {
-    return p->model_katilari()
+    return p_->model_katilari()
         .at(static_cast<size_t>(c_.first - 1))
         .yuzler.at(static_cast<size_t>(c_.second - 1))
         .merkez;
@@ -716,27 +724,27 @@ std::optional<hareket::Yay> HareketPaneli::yay_ekle(std::optional<double> k, std
   yay.nokta_i = merkez(y[0]);
   yay.kati_j = y[1].first;
   yay.nokta_j = merkez(y[1]);
-  yay.k = k.value_or(yay_k->value());
-  yay.c = c.value_or(yay_c->value());
-  yaylar.push_back(yay);
+  yay.k = k.value_or(d_.yay_k->value());
+  yay.c = c.value_or(d_.yay_c->value());
+  durum_.yaylar.push_back(yay);
   _listeleri_yaz();
   _degisti();
   return yay;
 }
 
 void HareketPaneli::_bag_turu_degisti() {
-  const std::string tur = S(bag_tur->currentData().toString());
-  _bag_form->setRowVisible(_bag_kam_satir, tur == "kam");
-  _bag_form->setRowVisible(bag_oran, tur != "kam");
-  _bag_form->setRowVisible(bag_basinc, dis_kuvvetli(tur));
-  _bag_form->setRowVisible(bag_tasiyici, tur == "disli");
+  const std::string tur = S(d_.bag_tur->currentData().toString());
+  d_.bag_form->setRowVisible(d_.bag_kam_satir, tur == "kam");
+  d_.bag_form->setRowVisible(d_.bag_oran, tur != "kam");
+  d_.bag_form->setRowVisible(d_.bag_basinc, dis_kuvvetli(tur));
+  d_.bag_form->setRowVisible(d_.bag_tasiyici, tur == "disli");
   if (tur == "kremayer") {
-    _bag_oran_etiket->setText("Bölüm yarıçapı");
-    bag_oran->setSuffix(" mm");
-    if (bag_oran->value() <= 0) bag_oran->setValue(20.0);
+    d_.bag_oran_etiket->setText("Bölüm yarıçapı");
+    d_.bag_oran->setSuffix(" mm");
+    if (d_.bag_oran->value() <= 0) d_.bag_oran->setValue(20.0);
   } else {
-    _bag_oran_etiket->setText("Oran θ_b / θ_a");
-    bag_oran->setSuffix("");
+    d_.bag_oran_etiket->setText("Oran θ_b / θ_a");
+    d_.bag_oran->setSuffix("");
   }
 }
 
@@ -745,21 +753,21 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
                                                     const std::optional<std::array<double, 4>>& kam,
                                                     std::optional<double> basinc, Tasiyici tasiyici_) {
   const auto uyar = [this](const std::string& metin_) -> std::optional<hareket::Bag> {
-    p->ileti("Bağ", metin_, "uyari");
+    p_->ileti("Bağ", metin_, "uyari");
     return std::nullopt;
   };
-  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(bag_tur->currentData().toString());
-  if (!a) a = veri(bag_a);
-  if (!b) b = veri(bag_b);
+  const std::string tur = tur_ && !tur_->empty() ? *tur_ : S(d_.bag_tur->currentData().toString());
+  if (!a) a = veri(d_.bag_a);
+  if (!b) b = veri(d_.bag_b);
   const auto var = [this](std::optional<int64_t> j) {
-    return j && *j >= 1 && *j <= static_cast<int64_t>(mafsallar.size());
+    return j && *j >= 1 && *j <= static_cast<int64_t>(durum_.mafsallar.size());
   };
   if (!var(a) || !var(b) || *a == *b)
     return uyar("Bağ iki ayrı mafsal arasında kurulur: önce mafsalları ekleyin, sürücü ile sürülen farklı olsun.");
   const bool iki_doner = tur == "disli" || tur == "kayis";
   const std::string ister_a = "doner", ister_b = iki_doner ? "doner" : "kayar";
-  const std::string& tur_a = mafsallar[static_cast<size_t>(*a - 1)].tur;
-  const std::string& tur_b = mafsallar[static_cast<size_t>(*b - 1)].tur;
+  const std::string& tur_a = durum_.mafsallar[static_cast<size_t>(*a - 1)].tur;
+  const std::string& tur_b = durum_.mafsallar[static_cast<size_t>(*b - 1)].tur;
   if (tur_a != ister_a || tur_b != ister_b)
     return uyar(buyuk_basla(hareket::ad_bul(hareket::BAG_ADLARI, tur).value_or(tur)) + ": sürücü mafsal " +
                 ad(ister_a) + ", sürülen mafsal " + ad(ister_b) + " olmalı (seçilenler: " + ad(tur_a) + ", " +
@@ -770,7 +778,7 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
   bag.mafsal_b = *b;
   if (tur == "kam") {
     std::array<double, 4> k{};
-    for (size_t i = 0; i < 4; ++i) k[i] = kam ? (*kam)[i] : bag_kam[i]->value();
+    for (size_t i = 0; i < 4; ++i) k[i] = kam ? (*kam)[i] : d_.bag_kam[i]->value();
     try {
       hareket::kam_yasasi(k[0], k[1], k[2], k[3]);
     } catch (const HareketHatasi& h) {
@@ -778,28 +786,28 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
     }
     bag.kam = k;
   } else {
-    const double r = oran.value_or(bag_oran->value());
+    const double r = oran.value_or(d_.bag_oran->value());
     if (r == 0.0 || (tur == "kremayer" && r < 0.0))
       return uyar("Oran sıfır olamaz; kremayerde bölüm yarıçapı artı olmalı.");
-    const double aci = basinc.value_or(bag_basinc->value());
+    const double aci = basinc.value_or(d_.bag_basinc->value());
     const auto [alt, ust] = hareket::BASINC_ARALIGI;
     if (dis_kuvvetli(tur) && !(alt <= aci && aci <= ust))
       return uyar("Basınç açısı " + hareket::_sayi(alt) + "° ile " + hareket::_sayi(ust) + "° arasında olmalı.");
     std::optional<int64_t> tasiyici;
     if (tur == "disli") {
       if (std::holds_alternative<Seciciden>(tasiyici_))
-        tasiyici = veri(bag_tasiyici);
+        tasiyici = veri(d_.bag_tasiyici);
       else if (std::holds_alternative<int64_t>(tasiyici_))
         tasiyici = std::get<int64_t>(tasiyici_);
       if (tasiyici && (*tasiyici == *a || *tasiyici == *b || !var(tasiyici) ||
-                       mafsallar[static_cast<size_t>(*tasiyici - 1)].tur != "doner"))
+                       durum_.mafsallar[static_cast<size_t>(*tasiyici - 1)].tur != "doner"))
         return uyar("Taşıyıcı, dişlilerin mafsallarından başka bir döner mafsal olmalı.");
     }
     bag.oran = r;
     bag.basinc = dis_kuvvetli(tur) ? aci : hareket::BASINC_ACISI;
     bag.tasiyici = tasiyici;
   }
-  baglar.push_back(bag);
+  durum_.baglar.push_back(bag);
   _listeleri_yaz();
   _degisti();
   return bag;
@@ -810,24 +818,24 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
                                                            std::optional<bool> kutle_merkezi) {
   const std::vector<hareket::YuzCifti> y = _secili_yuzler();
   if (y.size() != 1) {
-    p->ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
+    p_->ileti("Dış yük", "Yükün uygulanacağı katının bir yüzünü seçin (kuvvet o yüzün merkezine uygulanır).", "uyari");
     return std::nullopt;
   }
   const auto [kati, yuz] = y[0];
   hareket::DisYuk d;
   d.kati = kati;
   for (size_t i = 0; i < 3; ++i) {
-    d.F[i] = F_ ? (*F_)[i] : dis_F[i]->value();
-    d.M[i] = 1000.0 * (M_ ? (*M_)[i] : dis_M[i]->value());
+    d.F[i] = F_ ? (*F_)[i] : d_.dis_F[i]->value();
+    d.M[i] = 1000.0 * (M_ ? (*M_)[i] : d_.dis_M[i]->value());
   }
   const auto sifir = [](const hareket::Ucluk& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; };
   if (sifir(d.F) && sifir(d.M)) {
-    p->ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
+    p_->ileti("Dış yük", "Kuvvet ya da moment girin (hepsi sıfır).", "uyari");
     return std::nullopt;
   }
-  if (!kutle_merkezi.value_or(dis_kutle_merkezi->isChecked()) && !sifir(d.F))
-    d.nokta = p->model_katilari().at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
-  dis_yukler.push_back(d);
+  if (!kutle_merkezi.value_or(d_.dis_kutle_merkezi->isChecked()) && !sifir(d.F))
+    d.nokta = p_->model_katilari().at(static_cast<size_t>(kati - 1)).yuzler.at(static_cast<size_t>(yuz - 1)).merkez;
+  durum_.dis_yukler.push_back(d);
   _listeleri_yaz();
   _degisti();
   return d;
@@ -836,21 +844,21 @@ std::optional<hareket::DisYuk> HareketPaneli::dis_yuk_ekle(const std::optional<h
 std::optional<hareket::Motor> HareketPaneli::motor_ekle(const std::optional<std::string>& yasa,
                                                         std::optional<double> deger, std::optional<double> sure,
                                                         std::optional<int64_t> mafsal_sirasi) {
-  const std::optional<int64_t> i = mafsal_sirasi ? mafsal_sirasi : veri(motor_mafsal);
+  const std::optional<int64_t> i = mafsal_sirasi ? mafsal_sirasi : veri(d_.motor_mafsal);
   if (!i) {
-    p->ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
+    p_->ileti("Motor", "Önce sürülecek mafsalı ekleyin (döner, kayar, silindirik ya da eksende nokta).", "uyari");
     return std::nullopt;
   }
   hareket::Motor m;
   m.mafsal = *i + 1;
-  m.yasa = yasa && !yasa->empty() ? *yasa : S(yasa_kutu->currentData().toString());
-  const std::string& tur = mafsallar.at(static_cast<size_t>(*i)).tur;
-  m.deger = deger.value_or(deger_kutu->value());
-  if (m.yasa != "sabit_hiz") m.sure = sure.value_or(sure_motor->value());
-  m.ivme_payi = pay_kutu->value();
-  if (tur == "silindirik" && dogrusal_kutu->isChecked()) m.dogrusal = true;
-  m.tanitma = metin::strip(S(tanitma_kutu->text()));
-  motorlar.push_back(m);
+  m.yasa = yasa && !yasa->empty() ? *yasa : S(d_.yasa_kutu->currentData().toString());
+  const std::string& tur = durum_.mafsallar.at(static_cast<size_t>(*i)).tur;
+  m.deger = deger.value_or(d_.deger_kutu->value());
+  if (m.yasa != "sabit_hiz") m.sure = sure.value_or(d_.sure_motor->value());
+  m.ivme_payi = d_.pay_kutu->value();
+  if (tur == "silindirik" && d_.dogrusal_kutu->isChecked()) m.dogrusal = true;
+  m.tanitma = metin::strip(S(d_.tanitma_kutu->text()));
+  durum_.motorlar.push_back(m);
   _listeleri_yaz();
   _degisti();
   return m;
@@ -870,25 +878,25 @@ bool satir_sil(std::vector<T>& v, const QListWidget* l) {
 }  // namespace
 
 void HareketPaneli::yay_sil() {
-  if (!satir_sil(yaylar, yay_liste)) return;
+  if (!satir_sil(durum_.yaylar, d_.yay_liste)) return;
   _listeleri_yaz();
   _degisti();
 }
 
 void HareketPaneli::bag_sil() {
-  if (!satir_sil(baglar, bag_liste)) return;
+  if (!satir_sil(durum_.baglar, d_.bag_liste)) return;
   _listeleri_yaz();
   _degisti();
 }
 
 void HareketPaneli::dis_yuk_sil() {
-  if (!satir_sil(dis_yukler, dis_liste)) return;
+  if (!satir_sil(durum_.dis_yukler, d_.dis_liste)) return;
   _listeleri_yaz();
   _degisti();
 }
 
 void HareketPaneli::motor_sil() {
-  if (!satir_sil(motorlar, motor_liste)) return;
+  if (!satir_sil(durum_.motorlar, d_.motor_liste)) return;
   _listeleri_yaz();
   _degisti();
 }
@@ -897,50 +905,50 @@ void HareketPaneli::motor_sil() {
 
 hareket::Girdi HareketPaneli::girdi() const {
   hareket::Girdi g;
-  g.dosya = p->step_yolu();
-  g.malzeme = p->ana_malzeme();
-  g.mafsallar = mafsallar;
-  g.motorlar = motorlar;
+  g.dosya = p_->step_yolu();
+  g.malzeme = p_->ana_malzeme();
+  g.mafsallar = durum_.mafsallar;
+  g.motorlar = durum_.motorlar;
   g.zemin = zemin();
-  if (!sure_oto->isChecked()) g.sure = sure_kutu->value();
-  g.adim = adim_kutu->value();
+  if (!d_.sure_oto->isChecked()) g.sure = d_.sure_kutu->value();
+  g.adim = d_.adim_kutu->value();
   std::map<int64_t, std::string> malzemeler;
-  for (const auto& [no, yazi] : p->kati_malzeme_metinleri()) {
+  for (const auto& [no, yazi] : p_->kati_malzeme_metinleri()) {
     const std::string ad_ = metin::strip(yazi);
     if (!ad_.empty() && ad_ != pencere::ANA_MALZEME) malzemeler[no] = ad_;
   }
   if (!malzemeler.empty()) g.malzemeler = std::move(malzemeler);
-  g.yercekimi = YER_CEKIMLERI.at(static_cast<size_t>(std::max(0, yercekimi_kutu->currentIndex()))).vektor;
-  g.yaylar = yaylar;
-  g.baglar = baglar;
-  g.dis_yukler = dis_yukler;
-  g.carpisma = carpisma_kutu->isChecked();
+  g.yercekimi = YER_CEKIMLERI.at(static_cast<size_t>(std::max(0, d_.yercekimi_kutu->currentIndex()))).vektor;
+  g.yaylar = durum_.yaylar;
+  g.baglar = durum_.baglar;
+  g.dis_yukler = durum_.dis_yukler;
+  g.carpisma = d_.carpisma_kutu->isChecked();
   return g;
 }
 
 void HareketPaneli::temizle() {
   durdur();
-  mafsallar = {};
-  motorlar = {};
-  oneriler = {};
-  yaylar = {};
-  baglar = {};
-  dis_yukler = {};
-  sonuc.reset();
-  eski = false;
-  _yapisik_yuzler.clear();
-  oneri_liste->clear();
-  oneri_liste->hide();
-  oneri_ekle_dugme->hide();
+  durum_.mafsallar = {};
+  durum_.motorlar = {};
+  durum_.oneriler = {};
+  durum_.yaylar = {};
+  durum_.baglar = {};
+  durum_.dis_yukler = {};
+  durum_.sonuc.reset();
+  durum_.eski = false;
+  durum_.yapisik_yuzler.clear();
+  d_.oneri_liste->clear();
+  d_.oneri_liste->hide();
+  d_.oneri_ekle_dugme->hide();
   {
-    const QSignalBlocker kilit(zemin_kutu);
-    zemin_kutu->clear();
+    const QSignalBlocker kilit(d_.zemin_kutu);
+    d_.zemin_kutu->clear();
   }
-  ozet_etiket->setText("Hareket hesabı yok");
-  an_etiket->setText("—");
-  grafik->ayarla({}, {}, "");
-  govde_kutu->clear();
-  sabit_kutu->clear();
+  d_.ozet_etiket->setText("Hareket hesabı yok");
+  d_.an_etiket->setText("—");
+  d_.grafik->ayarla({}, {}, "");
+  d_.govde_kutu->clear();
+  d_.sabit_kutu->clear();
   _listeleri_yaz();
   durum_guncelle();
 }

@@ -1,8 +1,10 @@
 // The "Hareket" tab of the main window: the mechanism set-up (joints, ground solids, springs,
 // couplings, external loads, motors, run settings), its element lists and choosers, the motion
 // input built from it and the stored set-up record; the run, result, plot and playback
-// operations of the tab are declared in their own block below.
-// Threading: GUI thread only.
+// operations of the tab are declared in their own block below. It builds and owns its controls,
+// its state and its run's worker; it asks the window through its narrow interface
+// (hareket_arayuzu.h), the window reads it through the calls below and hears a set-up change
+// through its signal. Threading: GUI thread only.
 #pragma once
 #include <QWidget>
 
@@ -41,7 +43,7 @@ class QThread;
 class QTimer;
 
 namespace kmq::pencere {
-struct PaneliErisimi;
+struct PencereErisimi;
 }
 
 namespace kmq::hareket_paneli {
@@ -80,6 +82,9 @@ std::vector<int64_t> zemin_oku(std::string_view metin);
 // The first number of a ground text too long for 64 bits, as typed; absent when there is none.
 std::optional<std::string> zemin_asimi(std::string_view metin);
 
+// Summary lines of a result: motors, joints, then its warnings after an empty line.
+std::string ozet_metni(const hareket::Sonuc& r);
+
 // Carrier argument of bag_ekle: from the chooser (the default), none, or a joint number.
 struct Seciciden {};
 using Tasiyici = std::variant<Seciciden, std::nullopt_t, int64_t>;
@@ -90,89 +95,114 @@ class HareketPaneli : public QWidget {
  public:
   // No Qt parent of its own: the window puts it into the "Hareket" tab.
   explicit HareketPaneli(pencere::HareketPenceresi* p);
+  // Waits for a run's worker to end.
   ~HareketPaneli() override;
 
-  pencere::HareketPenceresi* const p;
-  std::vector<hareket::Mafsal> mafsallar;
-  std::vector<hareket::Motor> motorlar;
-  std::vector<hareket::Mafsal> oneriler;
-  std::vector<hareket::Yay> yaylar;
-  std::vector<hareket::Bag> baglar;
-  std::vector<hareket::DisYuk> dis_yukler;
-  std::shared_ptr<const hareket::Sonuc> sonuc;
-  QThread* is_ = nullptr;
-  bool eski = false;
-  QTimer* zamanlayici = nullptr;
-  // Faces of sticking joints at the shown instant, merged last into the window's face colours.
-  const std::map<int64_t, goruntu::Renk>& yapisik_yuzler() const { return _yapisik_yuzler; }
+  // The tab's controls (tests reach them through PencereErisimi, pencere_ic.h).
+  struct Denetimler {
+    // ---- joints
+    QComboBox* tur_kutu = nullptr;
+    QComboBox* eksen_kutu = nullptr;
+    QDoubleSpinBox* mu_kutu = nullptr;
+    QDoubleSpinBox* mus_kutu = nullptr;
+    QDoubleSpinBox* sonum_kutu = nullptr;
+    QPushButton* ekle_dugme = nullptr;
+    QPushButton* oneri_dugme = nullptr;
+    QListWidget* oneri_liste = nullptr;
+    QPushButton* oneri_ekle_dugme = nullptr;
+    QListWidget* mafsal_liste = nullptr;
+    QPushButton* mafsal_sil_dugme = nullptr;
+    QLineEdit* zemin_kutu = nullptr;
+    // ---- springs
+    QDoubleSpinBox* yay_k = nullptr;
+    QDoubleSpinBox* yay_c = nullptr;
+    QPushButton* yay_dugme = nullptr;
+    QListWidget* yay_liste = nullptr;
+    QPushButton* yay_sil_dugme = nullptr;
+    // ---- couplings
+    QComboBox* bag_tur = nullptr;
+    QComboBox* bag_a = nullptr;
+    QComboBox* bag_b = nullptr;
+    QDoubleSpinBox* bag_oran = nullptr;
+    QDoubleSpinBox* bag_basinc = nullptr;
+    QComboBox* bag_tasiyici = nullptr;
+    std::array<QDoubleSpinBox*, 4> bag_kam{};
+    QPushButton* bag_dugme = nullptr;
+    QListWidget* bag_liste = nullptr;
+    QPushButton* bag_sil_dugme = nullptr;
+    // ---- external loads
+    std::array<QDoubleSpinBox*, 3> dis_F{};
+    std::array<QDoubleSpinBox*, 3> dis_M{};
+    QCheckBox* dis_kutle_merkezi = nullptr;
+    QPushButton* dis_dugme = nullptr;
+    QListWidget* dis_liste = nullptr;
+    QPushButton* dis_sil_dugme = nullptr;
+    // ---- motors and run settings
+    QComboBox* motor_mafsal = nullptr;
+    QComboBox* yasa_kutu = nullptr;
+    QDoubleSpinBox* deger_kutu = nullptr;
+    QDoubleSpinBox* sure_motor = nullptr;
+    QDoubleSpinBox* pay_kutu = nullptr;
+    QCheckBox* dogrusal_kutu = nullptr;
+    QLineEdit* tanitma_kutu = nullptr;
+    QPushButton* motor_dugme = nullptr;
+    QListWidget* motor_liste = nullptr;
+    QPushButton* motor_sil_dugme = nullptr;
+    QComboBox* yercekimi_kutu = nullptr;
+    QCheckBox* sure_oto = nullptr;
+    QDoubleSpinBox* sure_kutu = nullptr;
+    QSpinBox* adim_kutu = nullptr;
+    QCheckBox* carpisma_kutu = nullptr;
+    QPushButton* hesap_dugme = nullptr;
+    QPlainTextEdit* ilerleme_kutu = nullptr;
+    // ---- result area and hand-over to statics
+    QLabel* ozet_etiket = nullptr;
+    QPushButton* oynat_dugme = nullptr;
+    QSlider* kaydirici = nullptr;
+    QLabel* an_etiket = nullptr;
+    QComboBox* grafik_kutu = nullptr;
+    Grafik* grafik = nullptr;
+    QPushButton* pdf_dugme = nullptr;
+    QComboBox* govde_kutu = nullptr;
+    QComboBox* sabit_kutu = nullptr;
+    QPushButton* en_buyuk_dugme = nullptr;
+    QPushButton* aktar_dugme = nullptr;
+    // Layout pieces of the coupling rows, shown and hidden by the coupling type.
+    QLabel* bag_oran_etiket = nullptr;
+    QHBoxLayout* bag_kam_satir = nullptr;
+    QFormLayout* bag_form = nullptr;
+    // Playback: moves the slider every 40 ms.
+    QTimer* zamanlayici = nullptr;
+  };
 
-  // ---- joints
-  QComboBox* tur_kutu = nullptr;
-  QComboBox* eksen_kutu = nullptr;
-  QDoubleSpinBox* mu_kutu = nullptr;
-  QDoubleSpinBox* mus_kutu = nullptr;
-  QDoubleSpinBox* sonum_kutu = nullptr;
-  QPushButton* ekle_dugme = nullptr;
-  QPushButton* oneri_dugme = nullptr;
-  QListWidget* oneri_liste = nullptr;
-  QPushButton* oneri_ekle_dugme = nullptr;
-  QListWidget* mafsal_liste = nullptr;
-  QPushButton* mafsal_sil_dugme = nullptr;
-  QLineEdit* zemin_kutu = nullptr;
-  // ---- springs
-  QDoubleSpinBox* yay_k = nullptr;
-  QDoubleSpinBox* yay_c = nullptr;
-  QPushButton* yay_dugme = nullptr;
-  QListWidget* yay_liste = nullptr;
-  QPushButton* yay_sil_dugme = nullptr;
-  // ---- couplings
-  QComboBox* bag_tur = nullptr;
-  QComboBox* bag_a = nullptr;
-  QComboBox* bag_b = nullptr;
-  QDoubleSpinBox* bag_oran = nullptr;
-  QDoubleSpinBox* bag_basinc = nullptr;
-  QComboBox* bag_tasiyici = nullptr;
-  std::array<QDoubleSpinBox*, 4> bag_kam{};
-  QPushButton* bag_dugme = nullptr;
-  QListWidget* bag_liste = nullptr;
-  QPushButton* bag_sil_dugme = nullptr;
-  // ---- external loads
-  std::array<QDoubleSpinBox*, 3> dis_F{};
-  std::array<QDoubleSpinBox*, 3> dis_M{};
-  QCheckBox* dis_kutle_merkezi = nullptr;
-  QPushButton* dis_dugme = nullptr;
-  QListWidget* dis_liste = nullptr;
-  QPushButton* dis_sil_dugme = nullptr;
-  // ---- motors and run settings
-  QComboBox* motor_mafsal = nullptr;
-  QComboBox* yasa_kutu = nullptr;
-  QDoubleSpinBox* deger_kutu = nullptr;
-  QDoubleSpinBox* sure_motor = nullptr;
-  QDoubleSpinBox* pay_kutu = nullptr;
-  QCheckBox* dogrusal_kutu = nullptr;
-  QLineEdit* tanitma_kutu = nullptr;
-  QPushButton* motor_dugme = nullptr;
-  QListWidget* motor_liste = nullptr;
-  QPushButton* motor_sil_dugme = nullptr;
-  QComboBox* yercekimi_kutu = nullptr;
-  QCheckBox* sure_oto = nullptr;
-  QDoubleSpinBox* sure_kutu = nullptr;
-  QSpinBox* adim_kutu = nullptr;
-  QCheckBox* carpisma_kutu = nullptr;
-  QPushButton* hesap_dugme = nullptr;
-  QPlainTextEdit* ilerleme_kutu = nullptr;
-  // ---- result area and hand-over to statics
-  QLabel* ozet_etiket = nullptr;
-  QPushButton* oynat_dugme = nullptr;
-  QSlider* kaydirici = nullptr;
-  QLabel* an_etiket = nullptr;
-  QComboBox* grafik_kutu = nullptr;
-  Grafik* grafik = nullptr;
-  QPushButton* pdf_dugme = nullptr;
-  QComboBox* govde_kutu = nullptr;
-  QComboBox* sabit_kutu = nullptr;
-  QPushButton* en_buyuk_dugme = nullptr;
-  QPushButton* aktar_dugme = nullptr;
+  // The tab's state (tests reach it through PencereErisimi, pencere_ic.h).
+  struct Durum {
+    std::vector<hareket::Mafsal> mafsallar;
+    std::vector<hareket::Motor> motorlar;
+    std::vector<hareket::Mafsal> oneriler;
+    std::vector<hareket::Yay> yaylar;
+    std::vector<hareket::Bag> baglar;
+    std::vector<hareket::DisYuk> dis_yukler;
+    HareketSonucu sonuc;
+    // The shown result predates a change of the set-up.
+    bool eski = false;
+    // The worker of the run under way; none between runs.
+    QThread* is = nullptr;
+    // Monotonic start instant of the latest run (s).
+    double t0 = 0.0;
+    // Faces of sticking joints at the shown instant.
+    std::map<int64_t, goruntu::Renk> yapisik_yuzler;
+    // The driver the runs call; empty: kmq::hareket::hesapla.
+    HareketIsi::Surucu surucu;
+  };
+
+  // ---- what the window reads
+  // A run is on its worker.
+  bool calisiyor() const { return durum_.is != nullptr; }
+  // The tab's result; none before a run or after the tab was cleared.
+  const HareketSonucu& sonuc() const { return durum_.sonuc; }
+  // Faces of sticking joints at the shown instant, merged last into the window's face colours.
+  const std::map<int64_t, goruntu::Renk>& yapisik_yuzler() const { return durum_.yapisik_yuzler; }
 
   // ---- set-up operations
   // Enables the set-up buttons (model open, no run) and the result controls (result, no run).
@@ -210,9 +240,6 @@ class HareketPaneli : public QWidget {
 
   // ================================================================ runs, results, plots,
   // playback, hand-over to statics and the motion report (kmq/pencere/hareket_paneli_sonuc.cpp)
-
-  // The driver the runs call; empty: kmq::hareket::hesapla (tests put a stand-in here).
-  HareketIsi::Surucu surucu;
 
   // Starts a run on a worker; false when refused (no model, a run active, no joint, a ground solid
   // number past 64 bits: that one in the box of a failed run). bekle: keeps
@@ -262,19 +289,19 @@ class HareketPaneli : public QWidget {
   // The report path offered to the user.
   std::string pdf_onerisi() const;
 
- private:
-  friend struct ::kmq::pencere::PaneliErisimi;
+ signals:
+  // The set-up changed (an element added or removed, a run setting, a finished run).
+  void degisti();
 
-  // ---- state and controls of its own (tests: PaneliErisimi, pencere_ic.h)
-  std::map<int64_t, goruntu::Renk> _yapisik_yuzler;
-  QLabel* _bag_oran_etiket = nullptr;
-  QHBoxLayout* _bag_kam_satir = nullptr;
-  QFormLayout* _bag_form = nullptr;
-  // Monotonic start instant of the latest run (s).
-  double _t0 = 0.0;
+ private:
+  friend struct ::kmq::pencere::PencereErisimi;
+
+  pencere::HareketPenceresi* const p_;
+  Denetimler d_;
+  Durum durum_;
 
   // ---- its own steps
-  // The set-up changed: the window's changed mark; a shown result is marked stale once.
+  // The set-up changed: degisti is emitted; a shown result is marked stale once.
   void _degisti();
   // Picked faces as (solid, face of that solid) pairs, in pick order.
   std::vector<hareket::YuzCifti> _secili_yuzler() const;
@@ -286,8 +313,6 @@ class HareketPaneli : public QWidget {
   void _hata(const QString& metin);
   void _bitti(HareketSonucu r);
   void _is_bitti();
-  // Summary lines of a result: motors, joints, then its warnings after an empty line.
-  std::string _ozet(const hareket::Sonuc& r) const;
   // Feeds the plot with the kind chosen in grafik_kutu and puts its cursor on the slider's instant.
   void _grafik_yaz();
   void _oynat_adim();

@@ -16,37 +16,39 @@
 namespace kmq::hareket_paneli {
 
 std::optional<json::Nesne> HareketPaneli::kurgu() const {
-  if (mafsallar.empty() && motorlar.empty() && yaylar.empty() && baglar.empty() && dis_yukler.empty())
+  if (durum_.mafsallar.empty() && durum_.motorlar.empty() && durum_.yaylar.empty() && durum_.baglar.empty() &&
+      durum_.dis_yukler.empty())
     return std::nullopt;
   json::Nesne d = hareket::girdi_sozlugu(girdi());
-  d.koy("sure_oto", sure_oto->isChecked());
+  d.koy("sure_oto", d_.sure_oto->isChecked());
   return d;
 }
 
 void HareketPaneli::kurgu_yukle(const json::Deger* d, std::shared_ptr<const hareket::Sonuc> r) {
   temizle();
   if (d == nullptr || d->bos_mu() || (d->nesne_mi() && d->nesne().empty())) return;
-  const hareket::Girdi g = hareket::girdi_nesnesi(*d, p->step_yolu());
-  mafsallar = g.mafsallar;
-  motorlar = g.motorlar;
-  yaylar = g.yaylar;
-  baglar = g.baglar;
-  dis_yukler = g.dis_yukler;
+  const hareket::Girdi g = hareket::girdi_nesnesi(*d, p_->step_yolu());
+  durum_.mafsallar = g.mafsallar;
+  durum_.motorlar = g.motorlar;
+  durum_.yaylar = g.yaylar;
+  durum_.baglar = g.baglar;
+  durum_.dis_yukler = g.dis_yukler;
   {
-    const QSignalBlocker kilit(zemin_kutu);
+    const QSignalBlocker kilit(d_.zemin_kutu);
     std::string metin_;
     for (size_t i = 0; i < g.zemin.size(); ++i) metin_ += (i ? ", " : "") + std::to_string(g.zemin[i]);
-    zemin_kutu->setText(QString::fromStdString(metin_));
+    d_.zemin_kutu->setText(QString::fromStdString(metin_));
   }
   const json::Deger* oto = d->bul("sure_oto");
-  for (auto [kutu, acik] : {std::pair{sure_oto, oto != nullptr ? oto->mantik() : !g.sure.has_value()},
-                            std::pair{carpisma_kutu, g.carpisma}}) {
+  for (auto [kutu, acik] : {std::pair{d_.sure_oto, oto != nullptr ? oto->mantik() : !g.sure.has_value()},
+                            std::pair{d_.carpisma_kutu, g.carpisma}}) {
     const QSignalBlocker kilit(kutu);
     kutu->setChecked(acik);
   }
-  sure_kutu->setEnabled(!sure_oto->isChecked());
-  if (g.sure && *g.sure != 0.0) sure_kutu->setValue(*g.sure);
-  adim_kutu->setValue(static_cast<int>(std::clamp<int64_t>(g.adim, adim_kutu->minimum(), adim_kutu->maximum())));
+  d_.sure_kutu->setEnabled(!d_.sure_oto->isChecked());
+  if (g.sure && *g.sure != 0.0) d_.sure_kutu->setValue(*g.sure);
+  d_.adim_kutu->setValue(
+      static_cast<int>(std::clamp<int64_t>(g.adim, d_.adim_kutu->minimum(), d_.adim_kutu->maximum())));
   int satir = 0;
   for (size_t i = 0; i < YER_CEKIMLERI.size() && g.yercekimi; ++i) {
     const auto& v = YER_CEKIMLERI[i].vektor;
@@ -59,11 +61,11 @@ void HareketPaneli::kurgu_yukle(const json::Deger* d, std::shared_ptr<const hare
       break;
     }
   }
-  yercekimi_kutu->setCurrentIndex(satir);
+  d_.yercekimi_kutu->setCurrentIndex(satir);
   _listeleri_yaz();
   // Opening a file: a static map the window shows stays; the solids go to the first instant only
   // when the view shows them.
-  const goruntu::Goruntu* v = p->gorunum();
+  const goruntu::Goruntu* v = p_->gorunum();
   if (r) sonucu_yukle(std::move(r), v == nullptr || v->kip() == "model");
 }
 

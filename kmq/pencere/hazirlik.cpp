@@ -1,8 +1,8 @@
-// Main window, the set-up operations (the page itself: hazirlik_sayfasi.cpp): the page's signals
-// bound, solid choice and face texts, materials per solid, face picking, face colours, condition
-// list, load entry, analysis input and pre-check, weld seams, fatigue settings, the idea folder's
-// handover, the state of the set-up (changed, stale result) and the instant the motion tab hands
-// over.
+// Main window, the set-up operations (the page itself: hazirlik_sayfasi.cpp): the direction name
+// of a normal, the page's signals bound, solid choice and face texts, materials per solid, face
+// picking, face colours, condition list, load entry, analysis input and pre-check, weld seams,
+// fatigue settings, the idea folder's handover, the state of the set-up (changed, stale result)
+// and the instant the motion tab hands over.
 // Everything here runs on the GUI thread.
 #include "kmq/pencere/pencere.h"
 
@@ -19,8 +19,10 @@
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
+#include "kmq/pencere/ag_onbellegi.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/hatalar.h"
@@ -83,6 +85,16 @@ std::string kacis(std::string_view t) {
 std::string gri(const std::string& t) { return "<span style=\"color:#666;\">" + t + "</span>"; }
 
 }  // namespace
+
+// ---------------------------------------------------------------- direction names of a normal
+
+std::string _yon_adi(const std::array<double, 3>& n) {
+  int k = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::abs(n[i]) > std::abs(n[k])) k = i;
+  if (std::abs(std::abs(n[k]) - 1.0) < 1e-9) return std::string(n[k] > 0 ? "+" : "−") + "xyz"[k];
+  return "(" + metin::sayi(n[0], 2) + "; " + metin::sayi(n[1], 2) + "; " + metin::sayi(n[2], 2) + ")";
+}
 
 // ---------------------------------------------------------------- the page's signals
 

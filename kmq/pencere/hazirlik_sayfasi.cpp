@@ -25,6 +25,7 @@
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/tamamlayici.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 

@@ -1,5 +1,7 @@
-// Main window program: start, analysis worker, mesh cache names, the main window with its
-// set-up and result pages, colour scale, message box, menus, about box. AnaPencere is defined in
+// The main window: its constants, the program's start (uygulama.cpp), the window's state and the
+// window with its set-up and result pages, message box, menus, about box. The analysis worker
+// (hesap_isi.h), the mesh cache names (ag_onbellegi.h), the colour scale (renk_olcegi.h) and the
+// material completer (tamamlayici.h) are modules of their own. AnaPencere is defined in
 // cerceve.cpp (frame, menus, message box, title, its controls by name), hazirlik.cpp (set-up
 // operations), sonuc.cpp (result operations) and dosyalar.cpp (opening, saving, runs); its pages
 // are HazirlikSayfasi (hazirlik_sayfasi.h) and SonucSayfasi (sonuc_sayfasi.h), which it hears
@@ -7,13 +9,12 @@
 // as HareketPenceresi (hareket_arayuzu.h), the bolt dialog only as PencereHizmetleri
 // (pencere_hizmetleri.h). Its state (PencereDurumu) is a private base.
 //
-// Threading: everything runs on the GUI thread except HesapIsi::run (its own thread; it reports
-// only through its queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
+// Threading: everything runs on the GUI thread except the workers' run (their own threads; they
+// report only through their queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
 // thread (off the GUI thread it logs and queues its box to the GUI thread). No slot, event
 // handler or timer of the window lets an exception out: each runs inside koru, which hands it
 // to _hata_kancasi.
 #pragma once
-#include <QCompleter>
 #include <QMainWindow>
 #include <QThread>
 #include <QUrl>
@@ -43,6 +44,7 @@
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/goruntu.h"
 #include "kmq/pencere/hareket_arayuzu.h"
+#include "kmq/pencere/hesap_isi.h"
 #include "kmq/temel/tipler.h"
 
 class QAction;
@@ -73,9 +75,16 @@ struct OlcekMetni {
   const char* metin;
   const char* ipucu;
 };
-extern const std::array<OlcekMetni, 2> OLCEK_METNI;
+inline constexpr std::array<OlcekMetni, 2> OLCEK_METNI{{
+    {"Renk ölçeği mesnet dışına göre (mesnetteki tekil tepe ölçeği ezmesin)",
+     "Mesnet yüzündeki en büyük gerilme ağa bağlıdır (tekillik). Açıkken ölçeğin üstü mesnet dışındaki en "
+     "büyük gerilmedir; üstündeki değerler kırmızı görünür."},
+    {"Renk ölçeği mesnet ve bağ çevresi dışına göre",
+     "Mesnet yüzünde ve katıların bağlandığı yüzün kenarında en büyük gerilme ağa bağlıdır (tekillik). "
+     "Açıkken ölçeğin üstü bu yüzler dışındaki en büyük gerilmedir; üstündeki değerler kırmızı görünür."},
+}};
 
-// ---------------------------------------------------------------- start and errors
+// ---------------------------------------------------------------- start
 
 // Installs Qt's Turkish translation in uygulama; false when it is not found.
 bool turkce_kur(QApplication* uygulama);
@@ -85,102 +94,8 @@ class AnaPencere;
 AnaPencere* ac(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
                const std::optional<std::string>& proje = std::nullopt);
 
-// The uncaught-error hook (_hata_kancasi) is declared in pencere_ic.h.
-
-// The error report: a header line, the location, last the kind and the message ("Sınıf: ileti").
-std::string hata_raporu(const std::exception& h, std::string_view yer);
-
-// koru (runs a slot body; an exception goes to _hata_kancasi) is declared in pencere_hizmetleri.h.
-
-// ---------------------------------------------------------------- worker
-
-// The out-of-memory message for the free memory (MiB) measured when the run began; kenarla: with
-// its advice to coarsen the mesh (without it when the sentence after it gives its own).
-std::string bellek_iletisi(double bos_mb, bool kenarla = true);
-
-using SonucPtr = std::shared_ptr<const hesap::Sonuc>;
-
-class HesapIsi : public QThread {
-  Q_OBJECT
-
- public:
-  // The analysis driver the worker calls; hesap::hesapla unless a test gives another.
-  using Surucu = std::function<hesap::Sonuc(const hesap::Girdi&, const Ilerleme&)>;
-  explicit HesapIsi(hesap::Girdi girdi, QObject* parent = nullptr, Surucu surucu = {});
-
-  const hesap::Girdi girdi;
-
- signals:
-  void ilerleme(const QString& metin);
-  void bitti(kmq::pencere::SonucPtr sonuc);
-  void hata(const QString& metin);
-
- protected:
-  void run() override;
-
- private:
-  Surucu surucu_;
-};
-
-// ---------------------------------------------------------------- mesh cache
-
-// KMQ_AG_ONBELLEGI when set and not empty, else <LOCALAPPDATA or home>/OrvikMerivo/ag_onbellegi;
-// created with its parents. std::filesystem::filesystem_error when it cannot be created.
-std::filesystem::path ag_onbellegi();
-// Key of a mesh cache file: absolute, lexically normal path (case kept) | size | mtime in ns |
-// solid | edge ("None" or shortest float text) | AG_BICIMI [| INCELTME_BICIMI] [| MONTAJ_AG_BICIMI] ek.
-// std::filesystem::filesystem_error when the STEP file's status cannot be read.
-std::string ag_anahtari(const std::filesystem::path& step, int64_t kati_no, std::optional<double> kenar,
-                        bool incelt = true, std::string_view ek = {});
-// The cache folder joined with the first 20 hex digits of SHA-1(key) + ".npz".
-std::filesystem::path ag_dosyasi(const std::filesystem::path& step, int64_t kati_no, std::optional<double> kenar,
-                                 bool incelt = true, std::string_view ek = {});
-
-// ---------------------------------------------------------------- small pieces
-
-// tekerlek_odakta and tekerlek_odakta_hepsi (the mouse wheel in scrolling panels) are declared in
-// pencere_hizmetleri.h.
-
-// Completer that matches Turkish-folded names anywhere in the name.
-class TurkceTamamlayici : public QCompleter {
-  Q_OBJECT
-
- public:
-  static constexpr int ROL = Qt::UserRole + 1;
-  explicit TurkceTamamlayici(const std::vector<std::string>& adlar, QObject* ust = nullptr);
-  QStringList splitPath(const QString& yol) const override;
-  QString pathFromIndex(const QModelIndex& i) const override;
-};
-
-// Where the colour scale paints: bar, ticks and label centres (device-independent pixels).
-struct OlcekGeometrisi {
-  int x0 = 8, w = 22, y0 = 0, h = 0;
-  std::array<double, 6> y{};  // tick heights from the top, fractional
-};
-// H: the widget's height, hf: the font's line height, satir: the lines the title takes.
-OlcekGeometrisi olcek_geometrisi(int H, int hf, int satir = 2);
-
-// Vertical colour scale beside the view: title, bar in the report's colours, six labels.
-class RenkOlcegi : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit RenkOlcegi(QWidget* parent = nullptr);
-  void ayarla(double alt, double ust, const std::string& baslik, int basamak = 1, bool tasan = false);
-  // The six label texts from the top.
-  std::array<std::string, 6> etiketler() const;
-  // The lines the title takes in the widget's width (at least two, so that the bar stays put).
-  int baslik_satiri() const;
-
-  double alt = 0.0;
-  double ust = 1.0;
-  std::string baslik;
-  int basamak = 1;
-  bool tasan = false;
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-};
+// The uncaught-error hook (_hata_kancasi) and the error report are declared in pencere_ic.h, koru
+// (runs a slot body; an exception goes to _hata_kancasi) in pencere_hizmetleri.h.
 
 // ---------------------------------------------------------------- main window
 
@@ -228,6 +143,7 @@ struct PencereDurumu {
 };
 
 class HazirlikSayfasi;
+class RenkOlcegi;
 class SonucSayfasi;
 struct PencereErisimi;
 
@@ -400,7 +316,6 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   goruntu::Goruntu* gorunum() override { return goruntu_; }
   void olcegi_gizle() override;
   void renkleri_yaz() override { _renkleri_yaz(); }
-  void kurgu_degisti() override { _degisiklik(); }
   bool statik_hesap_suruyor() const override { return is_ != nullptr; }
   void ani_al(int64_t kati, const std::optional<std::string>& malzeme, const hareket::Aktarim& a) override;
 
@@ -434,5 +349,3 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
 };
 
 }  // namespace kmq::pencere
-
-Q_DECLARE_METATYPE(kmq::pencere::SonucPtr)

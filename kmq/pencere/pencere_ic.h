@@ -1,9 +1,9 @@
 // What the main window's files share beyond its contract (pencere.h), and what its tests may reach:
-// Qt text from UTF-8, the uncaught-error hook, the desktop's dialogs, the axis name of a normal,
+// Qt text from UTF-8, the uncaught-error hook and its report, the desktop's dialogs, the axis name of a normal,
 // and the tests' way into the window and its pages, the motion tab and the bolt dialog
-// (PencereErisimi, PaneliErisimi, CivataErisimi). The pages (hazirlik_sayfasi.h, sonuc_sayfasi.h)
-// build and own their controls; their signals go to the window's operations. GUI thread only,
-// except _hata_kancasi.
+// (PencereErisimi). The pages (hazirlik_sayfasi.h, sonuc_sayfasi.h, hareket_paneli.h) and the
+// bolt dialog build and own their controls; their signals go to the window's operations. GUI
+// thread only, except _hata_kancasi.
 #pragma once
 #include <QString>
 #include <QUrl>
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,16 +25,17 @@
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/sonuc_sayfasi.h"
 
-class QFormLayout;
-class QHBoxLayout;
-class QLabel;
-
 namespace kmq::pencere {
 
 // The uncaught-error hook: kind (class name), message and the report's location lines.
 // Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
 // "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
 void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+
+// The error report: a header line, the location, last the kind and the message ("Sınıf: ileti");
+// tur and deger name an exception that is no std::exception.
+std::string hata_raporu(const std::exception& h, std::string_view yer);
+std::string hata_raporu(const std::string& tur, const std::string& deger, std::string_view yer);
 
 // The desktop's file dialogs (parent, title, start path, filter -> chosen path, empty when
 // cancelled), unsaved-changes question ("kaydet", "kaydetme" or "vazgec") and address opener:
@@ -79,6 +81,20 @@ struct PencereErisimi {
     return p._baslik_yaz(std::forward<A>(a)...);
   }
   static void _kollektif_blok_sil(AnaPencere& p) { p.hazirlik_->_kollektif_blok_sil(); }
+
+  // The motion tab and the bolt dialog: their controls, their state, the window the tab talks to
+  // and the tab's steps the tests drive.
+  using Panel = hareket_paneli::HareketPaneli;
+  using Civata = civata_penceresi::CivataPenceresi;
+  static const Panel::Denetimler& denetimler(const Panel& h) { return h.d_; }
+  static Panel::Durum& durum(Panel& h) { return h.durum_; }
+  static const HareketPenceresi* pencere(const Panel& h) { return h.p_; }
+  static const Civata::Denetimler& denetimler(const Civata& d) { return d.d_; }
+  static Civata::Durum& durum(Civata& d) { return d.durum_; }
+  static void _degisti(Panel& h) { h._degisti(); }
+  static std::vector<hareket::YuzCifti> _secili_yuzler(const Panel& h) { return h._secili_yuzler(); }
+  static void _listeleri_yaz(Panel& h) { h._listeleri_yaz(); }
+  static void _oynat_adim(Panel& h) { h._oynat_adim(); }
   template <class... A>
   static decltype(auto) _yuz_bilgisi(AnaPencere& p, A&&... a) {
     return p._yuz_bilgisi(std::forward<A>(a)...);
@@ -140,32 +156,23 @@ struct PencereErisimi {
     return p._kayit_klasoru_ac(std::forward<A>(a)...);
   }
 };
-// Tests' way into the motion tab: its own controls and steps (each call forwards to the step of
-// the same name).
-struct PaneliErisimi {
-  using Panel = ::kmq::hareket_paneli::HareketPaneli;
-  static QLabel*& _bag_oran_etiket(Panel& h) { return h._bag_oran_etiket; }
-  static QHBoxLayout*& _bag_kam_satir(Panel& h) { return h._bag_kam_satir; }
-  static QFormLayout*& _bag_form(Panel& h) { return h._bag_form; }
-  static std::map<int64_t, goruntu::Renk>& _yapisik_yuzler(Panel& h) { return h._yapisik_yuzler; }
-  static void _degisti(Panel& h) { h._degisti(); }
-  static std::vector<hareket::YuzCifti> _secili_yuzler(const Panel& h) { return h._secili_yuzler(); }
-  static void _listeleri_yaz(Panel& h) { h._listeleri_yaz(); }
-  static std::string _ozet(const Panel& h, const hareket::Sonuc& r) { return h._ozet(r); }
-  static void _oynat_adim(Panel& h) { h._oynat_adim(); }
-};
-// Tests' way into the bolt dialog's load boxes.
-struct CivataErisimi {
-  static civata_penceresi::Yukler _yuk_degerleri(const civata_penceresi::CivataPenceresi& d) {
-    return d._yuk_degerleri();
-  }
-};
-
 namespace ic {
 inline PencereDurumu& durum(AnaPencere& p) { return PencereErisimi::durum(p); }
 inline PencereDurumu& durum(AnaPencere* p) { return PencereErisimi::durum(*p); }
 inline const HazirlikSayfasi::Denetimler& hazirlik(const AnaPencere& p) { return PencereErisimi::hazirlik(p); }
 inline const SonucSayfasi::Denetimler& sonuc_sayfasi(const AnaPencere& p) { return PencereErisimi::sonuc(p); }
+inline const hareket_paneli::HareketPaneli::Denetimler& denetimler(const hareket_paneli::HareketPaneli& h) {
+  return PencereErisimi::denetimler(h);
+}
+inline hareket_paneli::HareketPaneli::Durum& durum(hareket_paneli::HareketPaneli& h) {
+  return PencereErisimi::durum(h);
+}
+inline const civata_penceresi::CivataPenceresi::Denetimler& denetimler(const civata_penceresi::CivataPenceresi& d) {
+  return PencereErisimi::denetimler(d);
+}
+inline civata_penceresi::CivataPenceresi::Durum& durum(civata_penceresi::CivataPenceresi& d) {
+  return PencereErisimi::durum(d);
+}
 }  // namespace ic
 
 }  // namespace kmq::pencere

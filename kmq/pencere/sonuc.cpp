@@ -17,6 +17,7 @@
 #include "kmq/hesap/yorulma.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/temel/metin.h"
 

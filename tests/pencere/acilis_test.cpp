@@ -29,11 +29,13 @@
 #include "kmq/pencere/civata_penceresi.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/temel/json.h"
 #include "kmq/temel/zip.h"
 #include "tests/pencere/yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::denetimler;
 using kmq::pencere::ic::durum;
 using kmq::pencere::ic::hazirlik;
 using namespace kmq::pencere;
@@ -379,7 +381,7 @@ TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
   ASSERT_NE(durum(*w).sonuc, nullptr);
-  ASSERT_NE(w->hareket_paneli()->sonuc, nullptr);
+  ASSERT_NE(w->hareket_paneli()->sonuc(), nullptr);
   EXPECT_EQ(w->sekmeler()->currentIndex(), 1);
   EXPECT_EQ(w->goruntu()->kip(), "sonuc");
   EXPECT_TRUE(w->olcek()->isVisible());
@@ -413,7 +415,7 @@ std::unique_ptr<AnaPencere> hareketle_ac(const HareketKayit& hk) {
   std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
   EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->goruntu()->hazir(); }, 10000));
-  EXPECT_NE(w->hareket_paneli()->sonuc, nullptr);
+  EXPECT_NE(w->hareket_paneli()->sonuc(), nullptr);
   return w;
 }
 
@@ -423,16 +425,16 @@ TEST(PencereAcilis, OynatmaKatiyiGorundeTutar) {
   const HareketKayit hk(klasor("oynatma"));
   std::unique_ptr<AnaPencere> w = hareketle_ac(hk);
   hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
-  ASSERT_NE(h.sonuc, nullptr);
+  ASSERT_NE(h.sonuc(), nullptr);
   h.oynat();
   h.durdur();
   int disarida = 0;
-  for (int64_t s = 0; s < h.sonuc->n(); ++s) {
+  for (int64_t s = 0; s < h.sonuc()->n(); ++s) {
     disarida += gorunum_disinda(*w, s);
     h.goster(s);
   }
   EXPECT_EQ(disarida, 0);
-  h.kaydirici->setValue(static_cast<int>(h.sonuc->n() / 4));
+  denetimler(h).kaydirici->setValue(static_cast<int>(h.sonuc()->n() / 4));
   pencere_resmi(w.get(), w->goruntu(), (fs::path(KMQ_INSA) / "pencere_acilis" / "oynatma.png").string());
 }
 
@@ -445,23 +447,23 @@ TEST(PencereAcilis, SecilenAnKatiyiGorundeTutar) {
     SCOPED_TRACE(en_buyuk ? "en büyük kuvvet anı" : "kaydırıcı");
     std::unique_ptr<AnaPencere> w = hareketle_ac(hk);
     hareket_paneli::HareketPaneli& h = *w->hareket_paneli();
-    ASSERT_NE(h.sonuc, nullptr);
+    ASSERT_NE(h.sonuc(), nullptr);
     w->sekmeler()->setCurrentIndex(AnaPencere::HAREKET_SEKMESI);
     QApplication::processEvents();
-    int64_t s = h.sonuc->n() / 4;
+    int64_t s = h.sonuc()->n() / 4;
     if (en_buyuk) {
       h.en_buyuk_ana_git();
-      s = h.kaydirici->value();
+      s = denetimler(h).kaydirici->value();
       ASSERT_GT(s, 0);
     } else {
-      h.kaydirici->setValue(static_cast<int>(s));
+      denetimler(h).kaydirici->setValue(static_cast<int>(s));
     }
     QApplication::processEvents();
     EXPECT_EQ(gorunum_disinda(*w, s), 0) << "sample " << s;
     pencere_resmi(w.get(), w->goruntu(), (resim / (en_buyuk ? "en_buyuk_an.png" : "secilen_an.png")).string());
     // Back at rest and every instant after: no corner leaves the view.
-    for (int64_t k = 0; k < h.sonuc->n(); ++k) {
-      h.kaydirici->setValue(static_cast<int>(k));
+    for (int64_t k = 0; k < h.sonuc()->n(); ++k) {
+      denetimler(h).kaydirici->setValue(static_cast<int>(k));
       EXPECT_EQ(gorunum_disinda(*w, k), 0) << "sample " << k;
     }
   }

@@ -43,8 +43,8 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
-using kmq::pencere::CivataErisimi;
 using kmq::pencere::PencereErisimi;
+using kmq::pencere::ic::denetimler;
 using kmq::pencere::ic::durum;
 using namespace kmq::civata_penceresi;
 using kmq::pencere::AnaPencere;
@@ -153,46 +153,47 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
 
   EXPECT_EQ(S(d.windowTitle()), "Cıvata bağlantısı (EN 1993-1-8'e dayalı yaklaşık)");
   EXPECT_EQ(d.size(), QSize(560, 820));
-  EXPECT_EQ(ogeler(d.boyut), (std::vector<std::string>{"M3", "M4", "M5", "M6", "M8", "M10", "M12", "M14", "M16", "M18",
-                                                       "M20", "M22", "M24", "M27", "M30", "M33", "M36"}));
-  EXPECT_EQ(S(d.boyut->currentText()), "M12");
-  EXPECT_EQ(ogeler(d.sinif), (std::vector<std::string>{"4.6", "5.6", "8.8", "10.9", "12.9"}));
-  EXPECT_EQ(S(d.sinif->currentText()), "8.8");
-  EXPECT_EQ(ogeler(d.kesme_yeri), (std::vector<std::string>{"Dişli kısımda (A_s)", "Gövdede (π d²/4)"}));
-  EXPECT_EQ(d.kesme_yeri->currentIndex(), 0);
-  EXPECT_EQ(d.kesme_sayisi->value(), 1);
-  EXPECT_EQ(d.kesme_sayisi->maximum(), 10);
-  EXPECT_EQ(S(d.on_yuk->text()), "yok (ön yüksüz)");
-  EXPECT_EQ(ogeler(d.tork_mu),
+  EXPECT_EQ(ogeler(denetimler(d).boyut),
+            (std::vector<std::string>{"M3", "M4", "M5", "M6", "M8", "M10", "M12", "M14", "M16", "M18", "M20", "M22",
+                                      "M24", "M27", "M30", "M33", "M36"}));
+  EXPECT_EQ(S(denetimler(d).boyut->currentText()), "M12");
+  EXPECT_EQ(ogeler(denetimler(d).sinif), (std::vector<std::string>{"4.6", "5.6", "8.8", "10.9", "12.9"}));
+  EXPECT_EQ(S(denetimler(d).sinif->currentText()), "8.8");
+  EXPECT_EQ(ogeler(denetimler(d).kesme_yeri), (std::vector<std::string>{"Dişli kısımda (A_s)", "Gövdede (π d²/4)"}));
+  EXPECT_EQ(denetimler(d).kesme_yeri->currentIndex(), 0);
+  EXPECT_EQ(denetimler(d).kesme_sayisi->value(), 1);
+  EXPECT_EQ(denetimler(d).kesme_sayisi->maximum(), 10);
+  EXPECT_EQ(S(denetimler(d).on_yuk->text()), "yok (ön yüksüz)");
+  EXPECT_EQ(ogeler(denetimler(d).tork_mu),
             (std::vector<std::string>{"μ 0,08", "μ 0,10", "μ 0,12", "μ 0,14", "μ 0,16", "μ 0,20", "μ 0,24"}));
-  EXPECT_EQ(S(d.tork_mu->currentText()), "μ 0,12");
-  EXPECT_DOUBLE_EQ(d.tork_mu->currentData().toDouble(), 0.12);
-  EXPECT_EQ(ogeler(d.tork_bas),
+  EXPECT_EQ(S(denetimler(d).tork_mu->currentText()), "μ 0,12");
+  EXPECT_DOUBLE_EQ(denetimler(d).tork_mu->currentData().toDouble(), 0.12);
+  EXPECT_EQ(ogeler(denetimler(d).tork_bas),
             (std::vector<std::string>{"altı köşe baş", "imbus (silindirik başlı)", "somundan sıkma"}));
-  EXPECT_EQ(S(d.tork_bas->currentData().toString()), "alti_kose");
-  EXPECT_EQ(S(d.tork_etiket->text()), "");
-  EXPECT_EQ(S(d.mu->text()), "yok");
-  EXPECT_EQ(d.yuzey_sayisi->value(), 1);
-  EXPECT_EQ(d.konum_tablo->rowCount(), 0);
-  EXPECT_EQ(S(d.konum_tablo->horizontalHeaderItem(0)->text()), "u");
-  EXPECT_EQ(S(d.konum_tablo->horizontalHeaderItem(1)->text()), "v");
-  for (const double y : CivataErisimi::_yuk_degerleri(d)) EXPECT_EQ(y, 0.0);
-  EXPECT_EQ(S(d.kume->text()), "");
-  EXPECT_EQ(S(d.kume->placeholderText()), "ör. 2, 3");
-  EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "");
-  EXPECT_TRUE(d.sonuc_metni->isReadOnly());
-  EXPECT_FALSE(d.cerceve || d.sonuc || d.montaj_yuku || d.tork);
+  EXPECT_EQ(S(denetimler(d).tork_bas->currentData().toString()), "alti_kose");
+  EXPECT_EQ(S(denetimler(d).tork_etiket->text()), "");
+  EXPECT_EQ(S(denetimler(d).mu->text()), "yok");
+  EXPECT_EQ(denetimler(d).yuzey_sayisi->value(), 1);
+  EXPECT_EQ(denetimler(d).konum_tablo->rowCount(), 0);
+  EXPECT_EQ(S(denetimler(d).konum_tablo->horizontalHeaderItem(0)->text()), "u");
+  EXPECT_EQ(S(denetimler(d).konum_tablo->horizontalHeaderItem(1)->text()), "v");
+  for (const double y : d.yukler()) EXPECT_EQ(y, 0.0);
+  EXPECT_EQ(S(denetimler(d).kume->text()), "");
+  EXPECT_EQ(S(denetimler(d).kume->placeholderText()), "ör. 2, 3");
+  EXPECT_EQ(S(denetimler(d).sonuc_metni->toPlainText()), "");
+  EXPECT_TRUE(denetimler(d).sonuc_metni->isReadOnly());
+  EXPECT_FALSE(durum(d).cerceve || durum(d).sonuc || durum(d).montaj_yuku || durum(d).tork);
 
   // 0 in the preload and friction boxes shows "none" again.
-  d.on_yuk->setValue(5000);
-  d.mu->setValue(0.2);
-  EXPECT_EQ(S(d.on_yuk->text()), "5.000 N");
-  d.on_yuk->selectAll();
-  QTest::keyClicks(d.on_yuk, "0");
-  QTest::keyClick(d.on_yuk, Qt::Key_Return);
-  d.mu->setValue(0);
-  EXPECT_EQ(S(d.on_yuk->text()), "yok (ön yüksüz)");
-  EXPECT_EQ(S(d.mu->text()), "yok");
+  denetimler(d).on_yuk->setValue(5000);
+  denetimler(d).mu->setValue(0.2);
+  EXPECT_EQ(S(denetimler(d).on_yuk->text()), "5.000 N");
+  denetimler(d).on_yuk->selectAll();
+  QTest::keyClicks(denetimler(d).on_yuk, "0");
+  QTest::keyClick(denetimler(d).on_yuk, Qt::Key_Return);
+  denetimler(d).mu->setValue(0);
+  EXPECT_EQ(S(denetimler(d).on_yuk->text()), "yok (ön yüksüz)");
+  EXPECT_EQ(S(denetimler(d).mu->text()), "yok");
 }
 
 // A window that is not silent shows the dialog modeless; closing only hides it.
@@ -206,13 +207,13 @@ TEST(CivataPenceresi, GosterKapatYenidenAc) {
   EXPECT_FALSE(d->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   d->konum_ekle(3, 4);
-  d->sonuc_metni->setPlainText("metin");
+  denetimler(*d).sonuc_metni->setPlainText("metin");
   d->close();
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(w.civata_ac(), d);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->konumlar(), (std::vector<civata::Cift>{{3.0, 4.0}}));
-  EXPECT_EQ(S(d->sonuc_metni->toPlainText()), "metin");
+  EXPECT_EQ(S(denetimler(*d).sonuc_metni->toPlainText()), "metin");
   d->close();
   w.close();
 }
@@ -222,7 +223,7 @@ TEST(CivataPenceresi, KonumTablosu) {
   CivataPenceresi& d = *k.d;
   EXPECT_TRUE(d.konumlar().empty());
   dugme(&d, "Konumu sil")->click();  // nothing to remove
-  EXPECT_EQ(d.konum_tablo->rowCount(), 0);
+  EXPECT_EQ(denetimler(d).konum_tablo->rowCount(), 0);
   d.konum_ekle(2000000, -3);  // held to the box's range
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{1000000.0, -3.0}}));
   dugme(&d, "Konum ekle")->click();
@@ -232,11 +233,11 @@ TEST(CivataPenceresi, KonumTablosu) {
   EXPECT_EQ(d.konumlar().back(), (civata::Cift{1.23, 5.68}));
 
   // No current row: the first goes; a current row: that row goes, the others keep their order.
-  d.konum_tablo->setCurrentCell(-1, -1);
+  denetimler(d).konum_tablo->setCurrentCell(-1, -1);
   dugme(&d, "Konumu sil")->click();
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{0.0, 0.0}, {0.0, 0.0}, {1.23, 5.68}}));
   d.konum_ekle(7, 8);
-  d.konum_tablo->setCurrentCell(1, 0);
+  denetimler(d).konum_tablo->setCurrentCell(1, 0);
   dugme(&d, "Konumu sil")->click();
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{0.0, 0.0}, {1.23, 5.68}, {7.0, 8.0}}));
 }
@@ -244,17 +245,17 @@ TEST(CivataPenceresi, KonumTablosu) {
 TEST(CivataPenceresi, BaglantiKaydi) {
   Kurulum k;
   CivataPenceresi& d = *k.d;
-  d.boyut->setCurrentText("M20");
-  d.sinif->setCurrentText("10.9");
-  d.kesme_yeri->setCurrentIndex(1);
-  d.kesme_sayisi->setValue(2);
-  d.yuzey_sayisi->setValue(3);
+  denetimler(d).boyut->setCurrentText("M20");
+  denetimler(d).sinif->setCurrentText("10.9");
+  denetimler(d).kesme_yeri->setCurrentIndex(1);
+  denetimler(d).kesme_sayisi->setValue(2);
+  denetimler(d).yuzey_sayisi->setValue(3);
   d.konum_ekle(-40, 25.5);
   d.konum_ekle(40, -25.5);
-  d.F_A->setValue(1500.25);
-  d.F_Qu->setValue(-200);
-  d.F_Qv->setValue(300);
-  for (QDoubleSpinBox* m : {d.M_t, d.M_u, d.M_v}) m->setValue(1.0);
+  denetimler(d).F_A->setValue(1500.25);
+  denetimler(d).F_Qu->setValue(-200);
+  denetimler(d).F_Qv->setValue(300);
+  for (QDoubleSpinBox* m : {denetimler(d).M_t, denetimler(d).M_u, denetimler(d).M_v}) m->setValue(1.0);
   civata::Baglanti b = d.baglanti();
   EXPECT_EQ(b.boyut, "M20");
   EXPECT_EQ(b.sinif, "10.9");
@@ -271,8 +272,8 @@ TEST(CivataPenceresi, BaglantiKaydi) {
   EXPECT_FALSE(b.mu.has_value());
   EXPECT_FALSE(b.tork.has_value());
   EXPECT_EQ(b.gamma_M2, 1.25);
-  d.on_yuk->setValue(1234.4);
-  d.mu->setValue(0.3);
+  denetimler(d).on_yuk->setValue(1234.4);
+  denetimler(d).mu->setValue(0.3);
   b = d.baglanti();
   EXPECT_EQ(b.on_yuk, 1234.0);
   EXPECT_EQ(b.mu, 0.3);
@@ -294,48 +295,48 @@ TEST(CivataPenceresi, TorkTablosundanOnYuk) {
   ASSERT_NE(satir, nullptr);
 
   dugme(&d, "Tablodan al")->click();
-  ASSERT_TRUE(d.tork.has_value());
-  EXPECT_EQ(d.on_yuk->value(), std::nearbyint((*satir)["FM_N"].sayi()));
+  ASSERT_TRUE(durum(d).tork.has_value());
+  EXPECT_EQ(denetimler(d).on_yuk->value(), std::nearbyint((*satir)["FM_N"].sayi()));
   char ma[32];
   std::snprintf(ma, sizeof ma, "%.1f", (*satir)["MA_Nm"].sayi());
   std::string ma_metin = ma;
   ma_metin[ma_metin.find('.')] = ',';
-  EXPECT_EQ(S(d.tork_etiket->text()), "Sıkma torku M_A " + ma_metin + " N·m (ORVIK TAVREL tablosu)");
+  EXPECT_EQ(S(denetimler(d).tork_etiket->text()), "Sıkma torku M_A " + ma_metin + " N·m (ORVIK TAVREL tablosu)");
   EXPECT_TRUE(d.baglanti().tork.has_value());
 
   // The row goes to the check only while size and class match; μ and head are not compared.
-  d.boyut->setCurrentText("M16");
+  denetimler(d).boyut->setCurrentText("M16");
   EXPECT_FALSE(d.baglanti().tork.has_value());
-  d.boyut->setCurrentText("M12");
-  d.tork_mu->setCurrentIndex(0);
-  d.tork_bas->setCurrentIndex(2);
+  denetimler(d).boyut->setCurrentText("M12");
+  denetimler(d).tork_mu->setCurrentIndex(0);
+  denetimler(d).tork_bas->setCurrentIndex(2);
   EXPECT_TRUE(d.baglanti().tork.has_value());
-  d.sinif->setCurrentText("10.9");
+  denetimler(d).sinif->setCurrentText("10.9");
   EXPECT_FALSE(d.baglanti().tork.has_value());
-  d.sinif->setCurrentText("8.8");
+  denetimler(d).sinif->setCurrentText("8.8");
 
   // Preload box at "none" with the row passed: the check takes the row's F_M, no missing-preload warning.
-  const double F_M = d.on_yuk->value();
-  d.on_yuk->setValue(0);
+  const double F_M = denetimler(d).on_yuk->value();
+  denetimler(d).on_yuk->setValue(0);
   d.konum_ekle(0, 0);
   const civata::Sonuc* r = d.hesapla();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->baglanti.on_yuk, (*satir)["FM_N"].sayi());
-  EXPECT_EQ(S(d.sonuc_metni->toPlainText()).find("Ön yük verilmedi"), std::string::npos);
+  EXPECT_EQ(S(denetimler(d).sonuc_metni->toPlainText()).find("Ön yük verilmedi"), std::string::npos);
 
   // A failed lookup (no hexagon socket M18 in the table) clears the row, keeps box and line.
-  d.on_yuk->setValue(F_M);
-  const QString cizgi = d.tork_etiket->text();
-  d.boyut->setCurrentText("M18");
-  d.tork_bas->setCurrentIndex(1);
+  denetimler(d).on_yuk->setValue(F_M);
+  const QString cizgi = denetimler(d).tork_etiket->text();
+  denetimler(d).boyut->setCurrentText("M18");
+  denetimler(d).tork_bas->setCurrentIndex(1);
   EXPECT_FALSE(d.tablodan_al());
-  EXPECT_FALSE(d.tork.has_value());
+  EXPECT_FALSE(durum(d).tork.has_value());
   EXPECT_EQ(k.ileti().first, "Cıvata bağlantısı");
   EXPECT_EQ(k.ileti().second.rfind("Tabloda yok: M18 8.8, μ 0.08, imbus (silindirik başlı) (μ: ", 0), 0u)
       << k.ileti().second;
-  EXPECT_EQ(d.on_yuk->value(), F_M);
-  EXPECT_EQ(d.tork_etiket->text(), cizgi);
-  d.boyut->setCurrentText("M12");
+  EXPECT_EQ(denetimler(d).on_yuk->value(), F_M);
+  EXPECT_EQ(denetimler(d).tork_etiket->text(), cizgi);
+  denetimler(d).boyut->setCurrentText("M12");
   EXPECT_FALSE(d.baglanti().tork.has_value());
 }
 
@@ -349,19 +350,19 @@ TEST(CivataPenceresi, SonucMetni) {
   ASSERT_NEAR(A_s, 84.266, 1e-3);
 
   // Empty table: the check's message, nothing changes.
-  d.sonuc_metni->setPlainText("önceki");
+  denetimler(d).sonuc_metni->setPlainText("önceki");
   dugme(&d, "Hesapla")->click();
   EXPECT_EQ(k.ileti(),
             std::make_pair(std::string("Cıvata bağlantısı"), std::string("En az bir cıvata konumu gerekli.")));
-  EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "önceki");
-  EXPECT_FALSE(d.sonuc.has_value());
+  EXPECT_EQ(S(denetimler(d).sonuc_metni->toPlainText()), "önceki");
+  EXPECT_FALSE(durum(d).sonuc.has_value());
 
   // Tension at 1.004 of the resistance: written 1,004, not 1,00, beside "not satisfied".
   d.konum_ekle(0, 0);
-  d.F_A->setValue(1.004 * F_t_Rd);  // 48731.6 N
+  denetimler(d).F_A->setValue(1.004 * F_t_Rd);  // 48731.6 N
   dugme(&d, "Hesapla")->click();
-  ASSERT_TRUE(d.sonuc.has_value());
-  EXPECT_EQ(satirlar(d.sonuc_metni),
+  ASSERT_TRUE(durum(d).sonuc.has_value());
+  EXPECT_EQ(satirlar(denetimler(d).sonuc_metni),
             (std::vector<std::string>{
                 "A_s 84,3 mm²; F_t,Rd 48,54 kN, F_v,Rd 32,36 kN, F_p,C 47,19 kN",
                 "Cıvata 1: eksenel 48.732 N, kesme 0 N — 1,004 (çekme (F_t / F_t,Rd))",
@@ -380,11 +381,11 @@ TEST(CivataPenceresi, SonucMetni) {
   };
   for (const Durum& c :
        {Durum{1, 2.5, "eksenel 2 N"}, Durum{2, 7.0, "eksenel 4 N"}, Durum{1, 12345, "eksenel 12.345 N"}}) {
-    d.konum_tablo->setRowCount(0);
+    denetimler(d).konum_tablo->setRowCount(0);
     for (int i = 0; i < c.civata; ++i) d.konum_ekle(10.0 * i, 0);
-    d.F_A->setValue(c.F_A);
+    denetimler(d).F_A->setValue(c.F_A);
     ASSERT_NE(d.hesapla(), nullptr);
-    const std::vector<std::string> l = satirlar(d.sonuc_metni);
+    const std::vector<std::string> l = satirlar(denetimler(d).sonuc_metni);
     for (int i = 0; i < c.civata; ++i)
       EXPECT_EQ(l[1 + i].rfind("Cıvata " + std::to_string(i + 1) + ": " + c.eksenel + ", kesme 0 N — ", 0), 0u)
           << l[1 + i];
@@ -393,32 +394,32 @@ TEST(CivataPenceresi, SonucMetni) {
 
   // Preload 1000 N, one bolt: opening F_A / F_V of exactly 1 is satisfied; with F_A above F_V the
   // remaining clamp force is gone, the slip ratio is infinite, written "—", and governs.
-  d.konum_tablo->setRowCount(0);
+  denetimler(d).konum_tablo->setRowCount(0);
   d.konum_ekle(0, 0);
-  d.on_yuk->setValue(1000);
-  d.F_A->setValue(1000);
+  denetimler(d).on_yuk->setValue(1000);
+  denetimler(d).F_A->setValue(1000);
   ASSERT_NE(d.hesapla(), nullptr);
-  std::vector<std::string> l = satirlar(d.sonuc_metni);
+  std::vector<std::string> l = satirlar(denetimler(d).sonuc_metni);
   EXPECT_EQ(l[1], "Cıvata 1: eksenel 1.000 N, kesme 0 N — 1,00 (açılma (F_A / F_V))");
   EXPECT_EQ(l[2], "Karar: cıvata 1, açılma (F_A / F_V) kullanım oranı 1,00 — sağlanıyor (≤ 1)");
-  d.mu->setValue(0.3);
-  d.F_A->setValue(2000);
-  d.F_Qu->setValue(100);
+  denetimler(d).mu->setValue(0.3);
+  denetimler(d).F_A->setValue(2000);
+  denetimler(d).F_Qu->setValue(100);
   ASSERT_NE(d.hesapla(), nullptr);
-  l = satirlar(d.sonuc_metni);
+  l = satirlar(denetimler(d).sonuc_metni);
   EXPECT_EQ(l[1], "Cıvata 1: eksenel 2.000 N, kesme 100 N — — (kayma, ön yükle (F_Q / μ (F_V − F_A)))");
   EXPECT_EQ(l[2], "Karar: cıvata 1, kayma, ön yükle (F_Q / μ (F_V − F_A)) kullanım oranı — — SAĞLANMIYOR (> 1)");
-  d.on_yuk->setValue(0);
-  d.mu->setValue(0);
-  d.F_Qu->setValue(0);
+  denetimler(d).on_yuk->setValue(0);
+  denetimler(d).mu->setValue(0);
+  denetimler(d).F_Qu->setValue(0);
 
   // A failed check keeps the last result and text.
-  const std::string onceki = S(d.sonuc_metni->toPlainText());
-  d.sinif->setCurrentText("4.6");
-  d.konum_tablo->setRowCount(0);
+  const std::string onceki = S(denetimler(d).sonuc_metni->toPlainText());
+  denetimler(d).sinif->setCurrentText("4.6");
+  denetimler(d).konum_tablo->setRowCount(0);
   EXPECT_EQ(d.hesapla(), nullptr);
-  EXPECT_EQ(S(d.sonuc_metni->toPlainText()), onceki);
-  EXPECT_EQ(d.sonuc->baglanti.sinif, "8.8");
+  EXPECT_EQ(S(denetimler(d).sonuc_metni->toPlainText()), onceki);
+  EXPECT_EQ(durum(d).sonuc->baglanti.sinif, "8.8");
 }
 
 TEST(CivataPenceresi, KatiListesi) {
@@ -464,7 +465,7 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   CivataPenceresi& d = *k.d;
   d.konum_ekle(10, 20);
   d.konum_ekle(-30, -40);
-  d.kume->setText("2;1 2");
+  denetimler(d).kume->setText("2;1 2");
 
   // No result, a single part's result, then no frame: each its own warning, nothing changes.
   EXPECT_FALSE(d.montajdan_al());
@@ -480,28 +481,28 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
                                                   "merkez oradan).")));
   EXPECT_FALSE(d.yuk_kaynagi().has_value());
 
-  d.cerceve = Cerceve{{1, 2, 3}, {0, 0, 1}, {1, 0, 0}};
-  d.kume->setText("2.5");
+  durum(d).cerceve = Cerceve{{1, 2, 3}, {0, 0, 1}, {1, 0, 0}};
+  denetimler(d).kume->setText("2.5");
   EXPECT_FALSE(d.montajdan_al());
   EXPECT_EQ(k.ileti().second, "Katı numaralarını virgülle yazın (ör. 2, 3).");
-  d.kume->setText("");
+  denetimler(d).kume->setText("");
   EXPECT_FALSE(d.montajdan_al());
   EXPECT_EQ(k.ileti().second, "Küme katıları 1 … 2 arasında olmalı.");
   EXPECT_TRUE(cagrilar.empty());
-  EXPECT_FALSE(d.montaj_yuku.has_value());
+  EXPECT_FALSE(durum(d).montaj_yuku.has_value());
 
   durum(*k.w).hesap_yolu = "/hesap/iki_blok.velk";
   durum(*k.w).yol = "/cizim/iki_blok.step";
-  d.kume->setText("2;1 2");
+  denetimler(d).kume->setText("2;1 2");
   ASSERT_TRUE(d.montajdan_al());
   EXPECT_EQ(cagrilar.back(), (std::vector<int64_t>{2, 1, 2}));
   // N into the force boxes (0.1 N), N·mm / 1000 into the moment boxes (0.001 N·m).
-  EXPECT_EQ(CivataErisimi::_yuk_degerleri(d), (Yukler{12.3, -5.0, 6.0, 1234.567, -2.0, 0.0}));
+  EXPECT_EQ(d.yukler(), (Yukler{12.3, -5.0, 6.0, 1234.567, -2.0, 0.0}));
   // The axis turned: every v changes sign, every u stays.
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{10.0, -20.0}, {-30.0, 40.0}}));
-  ASSERT_TRUE(d.cerceve.has_value());
-  EXPECT_EQ(d.cerceve->normal, (civata::Vek3{0, 0, -1}));
-  EXPECT_EQ(d.cerceve->merkez, (civata::Vek3{1, 2, 20}));
+  ASSERT_TRUE(durum(d).cerceve.has_value());
+  EXPECT_EQ(durum(d).cerceve->normal, (civata::Vek3{0, 0, -1}));
+  EXPECT_EQ(durum(d).cerceve->merkez, (civata::Vek3{1, 2, 20}));
   const std::optional<Satirlar> satir = d.yuk_kaynagi();
   ASSERT_TRUE(satir.has_value());
   ASSERT_EQ(satir->size(), 3u);
@@ -515,23 +516,23 @@ TEST(CivataPenceresi, MontajYukuVeKaynagi) {
   EXPECT_EQ(d.konumlar(), (std::vector<civata::Cift>{{10.0, -20.0}, {-30.0, 40.0}}));
 
   // A changed box turns the source into "entered by hand"; set back exactly, the rows return.
-  d.M_u->setValue(-2.001);
+  denetimler(d).M_u->setValue(-2.001);
   EXPECT_EQ(d.yuk_kaynagi(), (Satirlar{{"Yükün kaynağı",
                                         "elle girildi (montaj sonucundan alınan değerler sonra "
                                         "değiştirildi)"}}));
   d.konum_ekle(1, 1);
-  d.kume->setText("1");
+  denetimler(d).kume->setText("1");
   EXPECT_EQ(d.yuk_kaynagi()->size(), 1u);  // positions and the solid list play no part
-  d.M_u->setValue(-2.0);
+  denetimler(d).M_u->setValue(-2.0);
   EXPECT_EQ(d.yuk_kaynagi(), satir);
   // A failed attempt leaves the stored load.
-  d.kume->setText("7");
+  denetimler(d).kume->setText("7");
   EXPECT_FALSE(d.montajdan_al());
   EXPECT_EQ(d.yuk_kaynagi(), satir);
 
   // Without a calculation file the STEP file names the source.
   durum(*k.w).hesap_yolu.reset();
-  d.kume->setText("1");
+  denetimler(d).kume->setText("1");
   ASSERT_TRUE(d.montajdan_al());
   EXPECT_EQ(d.yuk_kaynagi()->front().second.rfind("montaj hesabından (iki_blok.step): ", 0), 0u);
 }
@@ -569,7 +570,7 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_EQ(k.ileti(), std::make_pair(std::string("Cıvata bağlantısı"),
                                       std::string("Delik (silindir) yüzlerini seçin: her cıvata için bir delik.")));
   EXPECT_EQ(d.konumlar().size(), 1u);
-  EXPECT_FALSE(d.cerceve.has_value());
+  EXPECT_FALSE(durum(d).cerceve.has_value());
   // Hole, plane, hole: two rows, the plane passed over silently, earlier rows gone.
   durum(*k.w).son_ileti.reset();
   durum(*k.w).secili = {delikler[0], duz, delikler[1]};
@@ -582,17 +583,17 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   const std::vector<civata::Cift> konum = d.konumlar();
   ASSERT_EQ(konum.size(), 4u);
   for (const civata::Cift& c : konum) EXPECT_NEAR(std::hypot(c[0], c[1]), 30.0 * std::sqrt(2.0), 0.01);
-  ASSERT_TRUE(d.cerceve.has_value());
-  EXPECT_NEAR(std::abs(d.cerceve->normal[2]), 1.0, 1e-9);
+  ASSERT_TRUE(durum(d).cerceve.has_value());
+  EXPECT_NEAR(std::abs(durum(d).cerceve->normal[2]), 1.0, 1e-9);
 
   // One solid selected: its own face numbers go with its number, the same frame.
   durum(*k.w).kati_no = 2;
   durum(*k.w).secili.clear();
   for (int64_t e : delikler) durum(*k.w).secili.push_back(montaj::yerel_yuz(durum(*k.w).katilar, e).second);
-  const std::optional<Cerceve> montajda = d.cerceve;
+  const std::optional<Cerceve> montajda = durum(d).cerceve;
   ASSERT_TRUE(d.deliklerden_al());
   EXPECT_EQ(d.konumlar(), konum);
-  EXPECT_EQ(d.cerceve->merkez, montajda->merkez);
+  EXPECT_EQ(durum(d).cerceve->merkez, montajda->merkez);
   durum(*k.w).kati_no = 0;
 
   hesap::Girdi g{.dosya = step.string(),
@@ -604,15 +605,15 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   g.incelt = false;
   g.frekans_adedi = 0;
   durum(*k.w).sonuc = std::make_shared<hesap::Sonuc>(hesap::hesapla(g, [](const std::string&) {}));
-  d.kume->setText("2");
+  denetimler(d).kume->setText("2");
   ASSERT_TRUE(d.montajdan_al()) << k.ileti().second;
-  const Yukler y = CivataErisimi::_yuk_degerleri(d);
-  EXPECT_NEAR(y[0], 5000.0, 1.0);                    // tension along the axis towards block 2
-  EXPECT_NEAR(std::hypot(y[1], y[2]), 1000.0, 1.0);  // the shear force
-  EXPECT_NEAR(std::abs(y[3]), 0.0, 0.01);            // no torsion
-  EXPECT_NEAR(std::hypot(y[4], y[5]), 20.0, 0.05);   // 20 N·m of bending
-  EXPECT_NEAR(d.cerceve->normal[2], 1.0, 1e-9);      // from block 1 towards block 2
-  EXPECT_NEAR(d.cerceve->merkez[2], 20.0, 1e-6);     // on the interface
+  const Yukler y = d.yukler();
+  EXPECT_NEAR(y[0], 5000.0, 1.0);                        // tension along the axis towards block 2
+  EXPECT_NEAR(std::hypot(y[1], y[2]), 1000.0, 1.0);      // the shear force
+  EXPECT_NEAR(std::abs(y[3]), 0.0, 0.01);                // no torsion
+  EXPECT_NEAR(std::hypot(y[4], y[5]), 20.0, 0.05);       // 20 N·m of bending
+  EXPECT_NEAR(durum(d).cerceve->normal[2], 1.0, 1e-9);   // from block 1 towards block 2
+  EXPECT_NEAR(durum(d).cerceve->merkez[2], 20.0, 1e-6);  // on the interface
   const std::optional<Satirlar> kaynak = d.yuk_kaynagi();
   ASSERT_TRUE(kaynak.has_value());
   EXPECT_EQ(kaynak->front().second.rfind("montaj hesabından (iki_blok_delikli.step): bir yandaki katıların (2) ", 0),
@@ -625,8 +626,8 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_EQ(sayfa, pdf_sayfa_sayisi(pdf));
   EXPECT_EQ(S(k.w->statusBar()->currentMessage()),
             "Cıvata bağlantısı raporu yazıldı: " + pdf.string() + " (" + std::to_string(sayfa) + " sayfa)");
-  ASSERT_TRUE(d.sonuc.has_value());
-  EXPECT_EQ(d.sonuc->civatalar.size(), 4u);
+  ASSERT_TRUE(durum(d).sonuc.has_value());
+  EXPECT_EQ(durum(d).sonuc->civatalar.size(), 4u);
 
   // A report that cannot be created: the error box, 0, no status line.
   k.w->statusBar()->clearMessage();
@@ -634,7 +635,7 @@ TEST(CivataPenceresi, MontajHesabindanDeliklerYukVeRapor) {
   EXPECT_EQ(k.ileti().first, "PDF yazılamadı");
   EXPECT_EQ(S(k.w->statusBar()->currentMessage()), "");
   // A refused check inside the report: its message, 0, no file.
-  d.konum_tablo->setRowCount(0);
+  denetimler(d).konum_tablo->setRowCount(0);
   const fs::path bos = klasor() / "bos.pdf";
   EXPECT_EQ(d.pdf_kaydet(bos.string()), 0);
   EXPECT_EQ(k.ileti().second, "En az bir cıvata konumu gerekli.");
@@ -663,15 +664,15 @@ TEST(CivataPenceresi, RaporDosyasiOnerisi) {
   Kurulum k;
   CivataPenceresi& d = *k.d;
   d.konum_ekle(0, 0);
-  d.sonuc_metni->setPlainText("önceki");
+  denetimler(d).sonuc_metni->setPlainText("önceki");
   const fs::path kok = klasor() / "oneri";
   fs::remove_all(kok);
   fs::create_directories(kok / "cizim");
 
   // No STEP file: the bare name (in the dialog's starting folder); cancelling calculates nothing.
   EXPECT_EQ(fs::path(onerilen(d)).filename(), "civata_raporu.pdf");
-  EXPECT_EQ(S(d.sonuc_metni->toPlainText()), "önceki");
-  EXPECT_FALSE(d.sonuc.has_value());
+  EXPECT_EQ(S(denetimler(d).sonuc_metni->toPlainText()), "önceki");
+  EXPECT_FALSE(durum(d).sonuc.has_value());
 
   // A STEP file beside which the report goes, only its last extension dropped.
   durum(*k.w).yol = (kok / "cizim" / "Mil.yeni.STEP").string();
@@ -682,7 +683,7 @@ TEST(CivataPenceresi, RaporDosyasiOnerisi) {
   fs::create_directories(kok / "fikir");
   EXPECT_EQ(onerilen(d), (kok / "fikir" / "merivo" / "Mil.yeni_civata_raporu.pdf").string());
   EXPECT_TRUE(fs::is_directory(kok / "fikir" / "merivo"));
-  EXPECT_FALSE(d.sonuc.has_value());
+  EXPECT_FALSE(durum(d).sonuc.has_value());
 }
 
 TEST(CivataPenceresi, KayitOnerisiVeKlasoru) {
@@ -715,11 +716,11 @@ TEST(CivataPenceresi, Resim) {
   CivataPenceresi& d = *k.d;
   for (double u : {-40.0, 40.0})
     for (double v : {-30.0, 30.0}) d.konum_ekle(u, v);
-  d.F_A->setValue(12000);
-  d.F_Qu->setValue(3500);
-  d.M_v->setValue(150);
-  d.mu->setValue(0.3);
-  d.kume->setText("2");
+  denetimler(d).F_A->setValue(12000);
+  denetimler(d).F_Qu->setValue(3500);
+  denetimler(d).M_v->setValue(150);
+  denetimler(d).mu->setValue(0.3);
+  denetimler(d).kume->setText("2");
   ASSERT_TRUE(d.tablodan_al());
   ASSERT_NE(d.hesapla(), nullptr);
   d.show();

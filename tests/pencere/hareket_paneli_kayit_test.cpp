@@ -3,7 +3,7 @@
 #include "tests/pencere/hareket_paneli_ortak.h"
 
 using namespace hareketpaneli_ortak;
-using kmq::pencere::PaneliErisimi;
+using kmq::pencere::PencereErisimi;
 
 TEST(HareketPaneliKayit, KurguYukleme) {
   Pencere p;
@@ -28,16 +28,16 @@ TEST(HareketPaneliKayit, KurguYukleme) {
   for (const Durum& d : durumlar) {
     const json::Deger kayit = json::oku(d.json);
     h.kurgu_yukle(&kayit);
-    EXPECT_EQ(h.sure_oto->isChecked(), d.oto) << d.json;
-    EXPECT_EQ(h.sure_kutu->isEnabled(), !d.oto) << d.json;
-    EXPECT_DOUBLE_EQ(h.sure_kutu->value(), d.sure) << d.json;
-    EXPECT_EQ(h.adim_kutu->value(), d.adim) << d.json;
-    EXPECT_EQ(h.yercekimi_kutu->currentIndex(), d.yercekimi) << d.json;
-    EXPECT_EQ(S(h.zemin_kutu->text()), d.zemin) << d.json;
+    EXPECT_EQ(denetimler(h).sure_oto->isChecked(), d.oto) << d.json;
+    EXPECT_EQ(denetimler(h).sure_kutu->isEnabled(), !d.oto) << d.json;
+    EXPECT_DOUBLE_EQ(denetimler(h).sure_kutu->value(), d.sure) << d.json;
+    EXPECT_EQ(denetimler(h).adim_kutu->value(), d.adim) << d.json;
+    EXPECT_EQ(denetimler(h).yercekimi_kutu->currentIndex(), d.yercekimi) << d.json;
+    EXPECT_EQ(S(denetimler(h).zemin_kutu->text()), d.zemin) << d.json;
   }
   // No record: cleared, result not shown.
   h.kurgu_yukle(nullptr, std::make_shared<hareket::Sonuc>());
-  EXPECT_EQ(h.sonuc, nullptr);
+  EXPECT_EQ(h.sonuc(), nullptr);
 }
 
 TEST(HareketPaneliKayit, KayitGidisDonus) {
@@ -50,20 +50,20 @@ TEST(HareketPaneliKayit, KayitGidisDonus) {
   m.yuzler = {{1, 2}, {2, 3}};
   m.mu = 0.1;
   m.yaricap = 4.0;
-  h.mafsallar = {m, mafsal("kayar", 2, 0)};
-  PaneliErisimi::_listeleri_yaz(h);
+  durum(h).mafsallar = {m, mafsal("kayar", 2, 0)};
+  PencereErisimi::_listeleri_yaz(h);
   h.motor_ekle(std::string("yamuk"), 90.0, 0.5, 0);
   h.bag_ekle(std::string("kam"), 1, 2, std::nullopt, std::array<double, 4>{10, 120, 60, 120});
   durum(*p.w).secili = {2, 9};
   h.yay_ekle(25.0, 0.5);
   durum(*p.w).secili = {9};
   h.dis_yuk_ekle(hareket::Ucluk{0, 0, -100}, hareket::Ucluk{1, 0, 0});
-  h.zemin_kutu->setText("3; 4");
-  h.sure_oto->setChecked(false);
-  h.sure_kutu->setValue(2.5);
-  h.adim_kutu->setValue(720);
-  h.yercekimi_kutu->setCurrentIndex(3);
-  h.carpisma_kutu->setChecked(false);
+  denetimler(h).zemin_kutu->setText("3; 4");
+  denetimler(h).sure_oto->setChecked(false);
+  denetimler(h).sure_kutu->setValue(2.5);
+  denetimler(h).adim_kutu->setValue(720);
+  denetimler(h).yercekimi_kutu->setCurrentIndex(3);
+  denetimler(h).carpisma_kutu->setChecked(false);
 
   const auto d1 = h.kurgu();
   ASSERT_TRUE(d1.has_value());
@@ -72,11 +72,11 @@ TEST(HareketPaneliKayit, KayitGidisDonus) {
   EXPECT_FALSE(d1->bul("sure_oto")->mantik());
   const auto g1 = h.girdi();
   h.kurgu_yukle(nullptr);
-  EXPECT_TRUE(h.mafsallar.empty());
+  EXPECT_TRUE(durum(h).mafsallar.empty());
   const json::Deger kayit(*d1);
   h.kurgu_yukle(&kayit);
   EXPECT_EQ(h.girdi(), g1);
   EXPECT_EQ(h.kurgu(), d1);
-  EXPECT_EQ(h.mafsal_liste->count(), 2);
-  EXPECT_EQ(h.bag_liste->count(), 1);
+  EXPECT_EQ(denetimler(h).mafsal_liste->count(), 2);
+  EXPECT_EQ(denetimler(h).bag_liste->count(), 1);
 }

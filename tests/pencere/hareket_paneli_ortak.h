@@ -38,6 +38,7 @@
 #include "tests/pencere/yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::denetimler;
 using kmq::pencere::ic::durum;
 using namespace kmq::hareket_paneli;
 using kmq::hareket::Bag;

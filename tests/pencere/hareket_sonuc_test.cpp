@@ -51,6 +51,7 @@
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
+using kmq::pencere::ic::denetimler;
 using kmq::pencere::ic::durum;
 using kmq::pencere::ic::hazirlik;
 using kmq::pencere::ic::sonuc_sayfasi;
@@ -59,7 +60,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kmq::pencere::PaneliErisimi;
+using kmq::pencere::PencereErisimi;
 using pencere_yardimci::gunluk_metni;
 using pencere_yardimci::S;
 using pencere_yardimci::uygulama;
@@ -88,7 +89,7 @@ struct Pencere {
     k.no = 1;
     durum(*w).katilar = {k};
     durum(*w).yol = "/veri/kiris.step";
-    h->mafsallar = hareket_ornek::kiris({}).girdi->mafsallar;
+    durum(*h).mafsallar = hareket_ornek::kiris({}).girdi->mafsallar;
   }
 };
 
@@ -96,8 +97,8 @@ struct Pencere {
 bool bitene_kadar(HareketPaneli* h) {
   QElapsedTimer t;
   t.start();
-  while (h->is_ != nullptr && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return h->is_ == nullptr;
+  while (durum(*h).is != nullptr && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return durum(*h).is == nullptr;
 }
 
 HareketSonucu paylas(hareket::Sonuc r) { return std::make_shared<const hareket::Sonuc>(std::move(r)); }
@@ -289,7 +290,7 @@ TEST(HareketOzet, Satirlar) {
   Pencere p;
   // Beam: peak m g L/2 = 616.068 N·mm, RMS over whole turns ÷ √2, power × 2π rad/s; largest pin
   // force m (g + ω² L/2) = 8.640 N a quarter turn in.
-  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, hareket_ornek::kiris({})),
+  EXPECT_EQ(ozet_metni(hareket_ornek::kiris({})),
             "Motor 1: en büyük tork 0,616 N·m, RMS 0,436 N·m, en büyük güç 3,9 W\n"
             "Mafsal 1: en büyük 8,6 N (t = 0,2500 sn)");
 
@@ -309,7 +310,7 @@ TEST(HareketOzet, Satirlar) {
   r.motor_hiz(0, 0) = 150.5 * 1000.0 / 12345.6;
   r.F(1, 3) = 1234.56;
   r.belirli[1][2] = r.belirli[1][5] = false;
-  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, r),
+  EXPECT_EQ(ozet_metni(r),
             "Motor 1: en büyük tork 12,346 N·m, RMS 7,000 N·m, en büyük güç 150,5 W\n"
             "Mafsal 1: en büyük 0,0 N (t = 0,0000 sn)\n"
             "Mafsal 2: en büyük 1234,6 N (t = 0,2500 sn); belirsiz Fz, Mz");
@@ -320,7 +321,7 @@ TEST(HareketOzet, Satirlar) {
   d.motor.setConstant(NAN_);
   d.belirli[0].fill(false);
   d.uyarilar = {"Birinci uyarı.", "İkinci uyarı."};
-  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, d),
+  EXPECT_EQ(ozet_metni(d),
             "Motor 1: en büyük kuvvet — N, RMS — N, en büyük güç — W\n"
             "Mafsal 1: en büyük 0,0 N (t = 0,0000 sn); belirsiz Fx, Fy, Fz, Mx, My, Mz\n"
             "\n"
@@ -329,7 +330,7 @@ TEST(HareketOzet, Satirlar) {
   // Neither motors nor joints: the text begins with the empty line.
   hareket::Sonuc u = bos_sonuc(2, 0, 0);
   u.uyarilar = {"Tek."};
-  EXPECT_EQ(PaneliErisimi::_ozet(*p.h, u), "\nUYARI: Tek.");
+  EXPECT_EQ(ozet_metni(u), "\nUYARI: Tek.");
 }
 
 // ---------------------------------------------------------------- runs on the worker
@@ -340,7 +341,7 @@ TEST(HareketCalisma, SahteSurucu) {
   std::mutex kilit;
   std::condition_variable kosul;
   bool birak = false;
-  h.surucu = [&](const hareket::Girdi& g, const Ilerleme& il, const std::vector<ag::Kati>& k) {
+  durum(h).surucu = [&](const hareket::Girdi& g, const Ilerleme& il, const std::vector<ag::Kati>& k) {
     EXPECT_EQ(k.size(), 1u);
     EXPECT_EQ(g.mafsallar.size(), 1u);
     il("Hareket: başladı");
@@ -351,12 +352,12 @@ TEST(HareketCalisma, SahteSurucu) {
     return r;
   };
   ASSERT_TRUE(h.hesapla());
-  ASSERT_NE(h.is_, nullptr);
-  QThread* ilk = h.is_;
+  ASSERT_NE(durum(h).is, nullptr);
+  QThread* ilk = durum(h).is;
   EXPECT_FALSE(h.hesapla());  // one run at a time
-  EXPECT_EQ(h.is_, ilk);
-  EXPECT_FALSE(h.hesap_dugme->isEnabled());
-  EXPECT_FALSE(h.kaydirici->isEnabled());
+  EXPECT_EQ(durum(h).is, ilk);
+  EXPECT_FALSE(denetimler(h).hesap_dugme->isEnabled());
+  EXPECT_FALSE(denetimler(h).kaydirici->isEnabled());
   QTest::qWait(100);
   {
     std::lock_guard<std::mutex> l(kilit);
@@ -364,26 +365,26 @@ TEST(HareketCalisma, SahteSurucu) {
   }
   kosul.notify_all();
   ASSERT_TRUE(bitene_kadar(&h));
-  EXPECT_TRUE(h.hesap_dugme->isEnabled());
-  EXPECT_TRUE(h.kaydirici->isEnabled());
+  EXPECT_TRUE(denetimler(h).hesap_dugme->isEnabled());
+  EXPECT_TRUE(denetimler(h).kaydirici->isEnabled());
 
-  const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
+  const std::vector<std::string> s = satirlar(denetimler(h).ilerleme_kutu);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hareket: başladı)"))) << s[0];
   EXPECT_TRUE(std::regex_match(s[1], std::regex(R"( *[0-9]+\.[0-9] sn  Bitti \(4,3 sn\)\.)"))) << s[1];
   EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Bitti (4,3 sn).");
-  ASSERT_TRUE(h.sonuc);
-  EXPECT_FALSE(h.eski);
-  EXPECT_EQ(S(h.ozet_etiket->text()), PaneliErisimi::_ozet(h, *h.sonuc));
-  EXPECT_EQ(h.kaydirici->minimum(), 0);
-  EXPECT_EQ(h.kaydirici->maximum(), 72);
-  EXPECT_EQ(h.kaydirici->value(), 0);
-  ASSERT_EQ(h.govde_kutu->count(), 1);
-  EXPECT_EQ(S(h.govde_kutu->itemText(0)), "Katı 1");
-  EXPECT_EQ(h.govde_kutu->itemData(0).toLongLong(), 1);
-  EXPECT_EQ(S(h.an_etiket->text()), "t = 0,0000 sn; motor 1: -0,616 N·m");
-  EXPECT_EQ(h.grafik->seriler.size(), 1u);
-  EXPECT_EQ(h.grafik->an, 0.0);
+  ASSERT_TRUE(h.sonuc());
+  EXPECT_FALSE(durum(h).eski);
+  EXPECT_EQ(S(denetimler(h).ozet_etiket->text()), ozet_metni(*h.sonuc()));
+  EXPECT_EQ(denetimler(h).kaydirici->minimum(), 0);
+  EXPECT_EQ(denetimler(h).kaydirici->maximum(), 72);
+  EXPECT_EQ(denetimler(h).kaydirici->value(), 0);
+  ASSERT_EQ(denetimler(h).govde_kutu->count(), 1);
+  EXPECT_EQ(S(denetimler(h).govde_kutu->itemText(0)), "Katı 1");
+  EXPECT_EQ(denetimler(h).govde_kutu->itemData(0).toLongLong(), 1);
+  EXPECT_EQ(S(denetimler(h).an_etiket->text()), "t = 0,0000 sn; motor 1: -0,616 N·m");
+  EXPECT_EQ(denetimler(h).grafik->seriler.size(), 1u);
+  EXPECT_EQ(denetimler(h).grafik->an, 0.0);
 
   const std::string log = gunluk_metni();
   EXPECT_NE(log.find("  Hareket: kiris.step, 1 mafsal, 0 motor, 360 adım; " +
@@ -393,10 +394,10 @@ TEST(HareketCalisma, SahteSurucu) {
 
   // bekle: returns after the result has been handled.
   birak = true;
-  h.ilerleme_kutu->clear();
+  denetimler(h).ilerleme_kutu->clear();
   ASSERT_TRUE(h.hesapla(true));
-  EXPECT_EQ(h.is_, nullptr);
-  EXPECT_EQ(satirlar(h.ilerleme_kutu).size(), 2u);
+  EXPECT_EQ(durum(h).is, nullptr);
+  EXPECT_EQ(satirlar(denetimler(h).ilerleme_kutu).size(), 2u);
 }
 
 TEST(HareketCalisma, Hatalar) {
@@ -415,59 +416,59 @@ TEST(HareketCalisma, Hatalar) {
       {[] { throw std::logic_error("beklenmedik"); }, "Beklenmeyen hata: beklenmedik"},
   };
   for (const auto& d : durumlar) {
-    h.surucu = [&](const hareket::Girdi&, const Ilerleme&, const std::vector<ag::Kati>&) -> hareket::Sonuc {
+    durum(h).surucu = [&](const hareket::Girdi&, const Ilerleme&, const std::vector<ag::Kati>&) -> hareket::Sonuc {
       d.at();
       return {};
     };
     durum(*p.w).son_ileti.reset();
     ASSERT_TRUE(h.hesapla(true));
-    EXPECT_EQ(h.is_, nullptr);
+    EXPECT_EQ(durum(h).is, nullptr);
     ASSERT_TRUE(durum(*p.w).son_ileti);
     EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket hesaplanamadı");
     EXPECT_EQ(durum(*p.w).son_ileti->second, d.ileti);
-    const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
+    const std::vector<std::string> s = satirlar(denetimler(h).ilerleme_kutu);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_TRUE(std::regex_match(s[0], std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s[0];
     EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Hesaplanamadı.");
-    EXPECT_EQ(h.sonuc, onceki);  // the shown result stays
+    EXPECT_EQ(h.sonuc(), onceki);  // the shown result stays
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + d.ileti + "\n"), std::string::npos);
   }
 
   // A missing ground solid is a refused input: the model's sentence in the failed run's box, the
   // number as typed also past 64 bits (no worker is started for that one).
-  h.surucu = nullptr;
+  durum(h).surucu = nullptr;
   const struct {
     std::string zemin;
     bool calisir;
   } zeminler[] = {{"7", true}, {"4; 99999999999999999999", false}};
   for (const auto& z : zeminler) {
-    h.zemin_kutu->setText(QString::fromStdString(z.zemin));
+    denetimler(h).zemin_kutu->setText(QString::fromStdString(z.zemin));
     durum(*p.w).son_ileti.reset();
     EXPECT_EQ(h.hesapla(true), z.calisir) << z.zemin;
-    EXPECT_EQ(h.is_, nullptr);
+    EXPECT_EQ(durum(h).is, nullptr);
     const std::string no = z.zemin.substr(z.zemin.rfind(' ') + 1);
     const std::string ileti = "Zemin katısı " + no + " yok (dosyada 1 katı var).";
     ASSERT_TRUE(durum(*p.w).son_ileti) << z.zemin;
     EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket hesaplanamadı");
     EXPECT_EQ(durum(*p.w).son_ileti->second, ileti);
-    const std::vector<std::string> s = satirlar(h.ilerleme_kutu);
+    const std::vector<std::string> s = satirlar(denetimler(h).ilerleme_kutu);
     ASSERT_FALSE(s.empty());
     EXPECT_TRUE(std::regex_match(s.back(), std::regex(R"( *[0-9]+\.[0-9] sn  Hesaplanamadı\.)"))) << s.back();
     EXPECT_EQ(S(p.w->statusBar()->currentMessage()), "Hesaplanamadı.");
-    EXPECT_EQ(h.sonuc, onceki);
+    EXPECT_EQ(h.sonuc(), onceki);
     EXPECT_NE(gunluk_metni().find("  Hareket hatası: " + ileti + "\n"), std::string::npos);
   }
-  h.zemin_kutu->clear();
+  denetimler(h).zemin_kutu->clear();
 
   // No joint: a warning, the log kept, no worker.
-  h.mafsallar.clear();
+  durum(h).mafsallar.clear();
   EXPECT_FALSE(h.hesapla());
   ASSERT_TRUE(durum(*p.w).son_ileti);
   EXPECT_EQ(durum(*p.w).son_ileti->first, "Hareket");
   EXPECT_EQ(durum(*p.w).son_ileti->second,
             "En az bir mafsal ekleyin (motorsuz mekanizma serbest hareketle çözülür; o zaman analiz süresini verin).");
-  EXPECT_EQ(satirlar(h.ilerleme_kutu).size(), 1u);
-  EXPECT_EQ(h.is_, nullptr);
+  EXPECT_EQ(satirlar(denetimler(h).ilerleme_kutu).size(), 1u);
+  EXPECT_EQ(durum(h).is, nullptr);
   // No model: refused silently.
   durum(*p.w).katilar.clear();
   durum(*p.w).son_ileti.reset();
@@ -481,23 +482,23 @@ TEST(HareketOynatma, AdimVeDugme) {
   Pencere p;
   HareketPaneli& h = *p.h;
   h.oynat();  // no result: nothing starts
-  EXPECT_FALSE(h.zamanlayici->isActive());
+  EXPECT_FALSE(denetimler(h).zamanlayici->isActive());
   const struct {
     int adim, bas, sonra;
   } durumlar[] = {{360, 360, 2}, {99, 99, 0}, {99, 5, 6}};  // 361 samples: step 3; 100: step 1
   for (const auto& d : durumlar) {
     h.sonucu_yukle(paylas(hareket_ornek::kiris({}, "kiris.step", d.adim)));
-    h.kaydirici->setValue(d.bas);
-    PaneliErisimi::_oynat_adim(h);
-    EXPECT_EQ(h.kaydirici->value(), d.sonra);
-    EXPECT_EQ(h.grafik->an, h.sonuc->zaman(d.sonra));
+    denetimler(h).kaydirici->setValue(d.bas);
+    PencereErisimi::_oynat_adim(h);
+    EXPECT_EQ(denetimler(h).kaydirici->value(), d.sonra);
+    EXPECT_EQ(denetimler(h).grafik->an, h.sonuc()->zaman(d.sonra));
   }
   h.oynat();
-  EXPECT_TRUE(h.zamanlayici->isActive());
-  EXPECT_EQ(S(h.oynat_dugme->text()), "Durdur");
+  EXPECT_TRUE(denetimler(h).zamanlayici->isActive());
+  EXPECT_EQ(S(denetimler(h).oynat_dugme->text()), "Durdur");
   h.oynat();
-  EXPECT_FALSE(h.zamanlayici->isActive());
-  EXPECT_EQ(S(h.oynat_dugme->text()), "Oynat");
+  EXPECT_FALSE(denetimler(h).zamanlayici->isActive());
+  EXPECT_EQ(S(denetimler(h).oynat_dugme->text()), "Oynat");
 }
 
 TEST(HareketOynatma, CarpismaVeYapisma) {
@@ -542,10 +543,11 @@ TEST(HareketOynatma, CarpismaVeYapisma) {
   EXPECT_EQ(h.an_renkleri(4).olaylar, (std::vector<std::string>{"ÇARPIŞMA: katı 1 – katı 2"}));
   EXPECT_TRUE(h.an_renkleri(3).olaylar.empty());
 
-  h.kaydirici->setValue(5);  // through the slider, as playback does
-  EXPECT_EQ(S(h.an_etiket->text()), "t = 0,5000 sn; motor 1: 0,616 N·m; ÇARPIŞMA: katı 1 – katı 2; mafsal 1 yapışık");
+  denetimler(h).kaydirici->setValue(5);  // through the slider, as playback does
+  EXPECT_EQ(S(denetimler(h).an_etiket->text()),
+            "t = 0,5000 sn; motor 1: 0,616 N·m; ÇARPIŞMA: katı 1 – katı 2; mafsal 1 yapışık");
   EXPECT_EQ(h.yapisik_yuzler(), a.yuzler);
-  EXPECT_EQ(h.grafik->an, 0.5);
+  EXPECT_EQ(denetimler(h).grafik->an, 0.5);
   // Placements turn the beam about its fixed pin (0, 10, 10): half a turn takes the far end
   // (200, 10, 10) to (-200, 10, 10).
   for (int64_t s : {0, 3, 5}) {
@@ -598,30 +600,30 @@ TEST(HareketKiris, UctanUca) {
   const hareket::Mafsal j = hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0});
   EXPECT_EQ(j.nokta, (hareket::Ucluk{0.0, 10.0, 10.0}));
   EXPECT_EQ(j.eksen, (hareket::Ucluk{0.0, 1.0, 0.0}));
-  h.mafsallar = {j};
+  durum(h).mafsallar = {j};
   hareket::Motor m;
   m.mafsal = 1;
   m.yasa = "sabit_hiz";
   m.deger = 60.0;
-  h.motorlar = {m};
-  PaneliErisimi::_listeleri_yaz(h);
-  h.yercekimi_kutu->setCurrentIndex(1);  // −z
-  h.adim_kutu->setValue(72);
+  durum(h).motorlar = {m};
+  PencereErisimi::_listeleri_yaz(h);
+  denetimler(h).yercekimi_kutu->setCurrentIndex(1);  // −z
+  denetimler(h).adim_kutu->setValue(72);
   hazirlik(w).malzeme_kutu->setCurrentText("1.0038+AR");
   ASSERT_TRUE(h.hesapla(true));
-  ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
-  const std::string ozet = S(h.ozet_etiket->text());
+  ASSERT_TRUE(h.sonuc()) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
+  const std::string ozet = S(denetimler(h).ozet_etiket->text());
   EXPECT_NE(ozet.find("Motor 1: en büyük tork 0,616 N·m, RMS 0,436 N·m, en büyük güç 3,9 W"), std::string::npos)
       << ozet;
   EXPECT_NE(ozet.find("Mafsal 1: en büyük 8,6 N"), std::string::npos) << ozet;
 
   // The largest pin force comes a quarter turn in; the hand-over takes that instant.
   h.en_buyuk_ana_git();
-  EXPECT_EQ(h.kaydirici->value(), 18);
-  ASSERT_EQ(h.sabit_kutu->count(), 2);
-  EXPECT_EQ(S(h.sabit_kutu->itemText(0)), "Otomatik");
-  EXPECT_EQ(S(h.sabit_kutu->itemText(1)), "Mafsal 1 (döner)");
-  EXPECT_EQ(h.sabit_kutu->itemData(1).toLongLong(), 1);
+  EXPECT_EQ(denetimler(h).kaydirici->value(), 18);
+  ASSERT_EQ(denetimler(h).sabit_kutu->count(), 2);
+  EXPECT_EQ(S(denetimler(h).sabit_kutu->itemText(0)), "Otomatik");
+  EXPECT_EQ(S(denetimler(h).sabit_kutu->itemText(1)), "Mafsal 1 (döner)");
+  EXPECT_EQ(denetimler(h).sabit_kutu->itemData(1).toLongLong(), 1);
 
   // Refused while the static analysis runs.
   pencere::HesapIsi bekleyen{hesap::Girdi{}};
@@ -681,13 +683,13 @@ TEST(HareketKiris, UctanUca) {
     w2.show();
     ASSERT_TRUE(w2.hesap_ac(velk.string())) << (durum(w2).son_ileti ? durum(w2).son_ileti->second : "");
     HareketPaneli& h2 = *w2.hareket_paneli();
-    ASSERT_TRUE(h2.sonuc);
-    EXPECT_EQ(h2.mafsallar.size(), 1u);
-    EXPECT_EQ(h2.motorlar.size(), 1u);
-    EXPECT_EQ(h2.adim_kutu->value(), 72);
+    ASSERT_TRUE(h2.sonuc());
+    EXPECT_EQ(durum(h2).mafsallar.size(), 1u);
+    EXPECT_EQ(durum(h2).motorlar.size(), 1u);
+    EXPECT_EQ(denetimler(h2).adim_kutu->value(), 72);
     EXPECT_EQ(h2.kurgu(), h.kurgu());
-    EXPECT_EQ(S(h2.ozet_etiket->text()), ozet);
-    EXPECT_EQ(h2.sonuc->zaman.size(), 73);
+    EXPECT_EQ(S(denetimler(h2).ozet_etiket->text()), ozet);
+    EXPECT_EQ(h2.sonuc()->zaman.size(), 73);
     EXPECT_TRUE(durum(w2).sonuc);
     EXPECT_TRUE(S(w2.statusBar()->currentMessage()).starts_with("Açıldı: ")) << S(w2.statusBar()->currentMessage());
   }
@@ -698,8 +700,8 @@ TEST(HareketKiris, UctanUca) {
     pencere::AnaPencere w3(true);
     w3.show();
     ASSERT_TRUE(w3.hesap_ac(velk.string()));
-    EXPECT_FALSE(w3.hareket_paneli()->sonuc);
-    EXPECT_EQ(w3.hareket_paneli()->mafsallar.size(), 1u);
+    EXPECT_FALSE(w3.hareket_paneli()->sonuc());
+    EXPECT_EQ(durum(*w3.hareket_paneli()).mafsallar.size(), 1u);
     ASSERT_TRUE(durum(w3).son_ileti);
     const std::string t = durum(w3).son_ileti->second;
     const size_t a1 = t.find("Parça dosyası hesap kaydedildikten sonra değişmiş");
@@ -736,7 +738,7 @@ TEST(HareketKiris, UctanUca) {
   // Picture of the tab with its summary, plot and cursor.
   if (const char* resim = std::getenv("KMQ_HAREKET_RESMI")) {
     w.sekmeler()->setCurrentIndex(pencere::AnaPencere::HAREKET_SEKMESI);
-    h.kaydirici->setValue(30);
+    denetimler(h).kaydirici->setValue(30);
     h.resize(520, 900);
     QApplication::processEvents();
     h.grab().save(resim);
@@ -758,26 +760,26 @@ TEST(HareketKiris, BlokCarpismasi) {
   ASSERT_EQ(durum(w).katilar.size(), 2u);
   durum(w).kati_no = 0;
   w.goruntu()->model_goster(durum(w).katilar);
-  h.mafsallar = {hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0})};
+  durum(h).mafsallar = {hareket::mafsal_yuzden(durum(w).katilar, "doner", 1, 0, {{1, 1}}, hareket::Ucluk{0, 1, 0})};
   hareket::Motor m;
   m.mafsal = 1;
   m.yasa = "sabit_hiz";
   m.deger = 60.0;
-  h.motorlar = {m};
-  h.zemin_kutu->setText("2");
-  h.adim_kutu->setValue(72);
+  durum(h).motorlar = {m};
+  denetimler(h).zemin_kutu->setText("2");
+  denetimler(h).adim_kutu->setValue(72);
   ASSERT_TRUE(h.hesapla(true));
-  ASSERT_TRUE(h.sonuc) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
-  ASSERT_TRUE(h.sonuc->carpisma);
-  ASSERT_EQ(h.sonuc->carpisma->carpismalar.size(), 1u);
-  const carpisma::Carpisma& cc = h.sonuc->carpisma->carpismalar[0];
+  ASSERT_TRUE(h.sonuc()) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
+  ASSERT_TRUE(h.sonuc()->carpisma);
+  ASSERT_EQ(h.sonuc()->carpisma->carpismalar.size(), 1u);
+  const carpisma::Carpisma& cc = h.sonuc()->carpisma->carpismalar[0];
   EXPECT_EQ(std::make_pair(cc.kati_a, cc.kati_b), std::make_pair(int64_t{1}, int64_t{2}));
   // Half a turn (sample 36) lays the beam along −x through the block; a quarter turn does not.
   EXPECT_NE(std::find(cc.adimlar.begin(), cc.adimlar.end(), 36), cc.adimlar.end());
   EXPECT_EQ(std::find(cc.adimlar.begin(), cc.adimlar.end(), 18), cc.adimlar.end());
 
-  h.kaydirici->setValue(36);
-  EXPECT_NE(S(h.an_etiket->text()).find("ÇARPIŞMA: katı 1 – katı 2"), std::string::npos);
+  denetimler(h).kaydirici->setValue(36);
+  EXPECT_NE(S(denetimler(h).an_etiket->text()).find("ÇARPIŞMA: katı 1 – katı 2"), std::string::npos);
   QApplication::processEvents();
   EXPECT_EQ(w.goruntu()->son_kati_renkleri(),
             (std::map<int64_t, goruntu::Renk>{{0, goruntu::RENK_CARPISMA}, {1, goruntu::RENK_CARPISMA}}));

@@ -20,9 +20,12 @@
 #include <fstream>
 #include <limits>
 
+#include "kmq/pencere/ag_onbellegi.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
+#include "kmq/pencere/tamamlayici.h"
 #include "kmq/temel/gunluk.h"
 
 using namespace kmq::pencere;

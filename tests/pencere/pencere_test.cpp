@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -48,6 +49,7 @@
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/rapor/sayfa.h"
 #include "kmq/temel/destek.h"
 #include "kmq/temel/gunluk.h"
@@ -130,7 +132,7 @@ TEST(PencerePencere, BaslangicDurumu) {
     EXPECT_EQ(k->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   }
   EXPECT_EQ(w.sekmeler()->widget(2)->findChild<hareket_paneli::HareketPaneli*>(), w.hareket_paneli());
-  EXPECT_EQ(w.hareket_paneli()->p, &w);
+  EXPECT_EQ(PencereErisimi::pencere(*w.hareket_paneli()), &w);
   EXPECT_FALSE(w.olcek()->isVisible());
   EXPECT_EQ(w.olcek()->minimumWidth(), 130);
   EXPECT_EQ(w.olcek()->maximumWidth(), 130);
@@ -363,13 +365,14 @@ TEST(PencerePencere, TekerlekOdaksizDenetimleriDegistirmez) {
         denetimler.push_back(k);
   };
   for (int i = 0; i < w.sekmeler()->count(); ++i) topla(w.sekmeler()->widget(i));
-  topla(d->konum_tablo);
+  topla(pencere::ic::denetimler(*d).konum_tablo);
   ASSERT_GE(denetimler.size(), 60u);
   ASSERT_EQ(hazirlik(w).kati_kutulari.size(), 2u);
   for (QComboBox* k : {hazirlik(w).kati_kutulari.at(1), hazirlik(w).kati_kutulari.at(2)})
     EXPECT_NE(std::find(denetimler.begin(), denetimler.end(), k), denetimler.end());
-  EXPECT_EQ(std::count_if(denetimler.begin(), denetimler.end(),
-                          [&](QWidget* k) { return k->parentWidget() == d->konum_tablo->viewport(); }),
+  EXPECT_EQ(std::count_if(
+                denetimler.begin(), denetimler.end(),
+                [&](QWidget* k) { return k->parentWidget() == pencere::ic::denetimler(*d).konum_tablo->viewport(); }),
             2);
 
   w.setFocus();

@@ -38,6 +38,7 @@
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"
 #include "kmq/pencere/pencere_ic.h"
+#include "kmq/pencere/renk_olcegi.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/json.h"
 #include "tests/pencere/yardimci.h"

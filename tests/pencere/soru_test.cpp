@@ -71,7 +71,7 @@ TEST(PencereSoru, HesapSurerkenReddedilir) {
     HesapIsi statik(hesap::Girdi{}, nullptr);
     QThread bos;
     if (hareket)
-      w->hareket_paneli()->is_ = &bos;
+      durum(*w->hareket_paneli()).is = &bos;
     else
       durum(*w).is_ = &statik;
     const std::pair<std::string, std::string> acilamaz{"Hesap sürüyor", "Hesap bitmeden başka dosya açılamaz."};
@@ -90,7 +90,7 @@ TEST(PencereSoru, HesapSurerkenReddedilir) {
               std::make_pair(std::string("Hesap sürüyor"), std::string("Hesap bitmeden pencere kapatılamaz.")));
     EXPECT_TRUE(w->isVisible());
     durum(*w).is_ = nullptr;
-    w->hareket_paneli()->is_ = nullptr;
+    durum(*w->hareket_paneli()).is = nullptr;
     EXPECT_TRUE(w->close());
   }
 }
