@@ -38,16 +38,19 @@ void buyuk_yiginda(size_t yigin, const std::function<void()>& f);
 // Tolerance of the healing of invalid faces (mm).
 inline constexpr double ONARIM_TOLERANSI = 1e-6;
 
-// What the repairs of the solid being collected changed (katilar hands them to its record).
-extern thread_local std::vector<std::string>* onarim_notlari;
-// Set by the arc repair when a face's arcs allow no reading or more than one.
-extern thread_local bool yay_belirsiz;
+// What the repairs of one solid changed: the solid's reading (katilar) hands one to each pass and
+// puts its notes on the solid's record.
+struct OnarimKaydi {
+  int64_t no = 0;                   // the solid's number
+  std::vector<std::string> notlar;  // the repairs kept ("Katı <n>, " left out)
+  bool yay_belirsiz = false;        // the arc repair found a face whose arcs allow no single reading
+  // A repair kept: logged, and noted.
+  void onarildi(const std::string& ne);
+};
 // A solid refused for such a face; step_oku puts the file's name before it.
 struct BelirsizYay : AgHatasi {
   using AgHatasi::AgHatasi;
 };
-// A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
-void onarildi(int64_t no, const std::string& ne);
 
 // The candidate f() makes, none when the kernel fails on it.
 template <class F>
@@ -102,15 +105,15 @@ TopoDS_Solid girdi_sirasinda(const TopoDS_Solid& girdi, const TopoDS_Solid& cikt
 // table of passes is in kati_onarimi.cpp). A failure of the CAD kernel outside what they try
 // leaves a check as Standard_Failure and a pass as AgHatasi "Katı <n> ölçülemedi — …".
 bool dolanan_yuzlu(const TopoDS_Solid& kati);
-TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no);
+TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 bool sinirsiz_yuzlu(const TopoDS_Solid& kati);
-TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no);
+TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 bool obur_yay_adayli(const TopoDS_Solid& kati);
-TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no);
+TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 bool deri_adayli(const TopoDS_Solid& kati);
-TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no);
+TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 bool ortusen_adayli(const TopoDS_Solid& kati);
-TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no);
+TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 // The first periodic face of a solid whose boundary does not close on its surface, when the arc
 // repair found no single reading for one: BelirsizYay naming it.
 void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no);

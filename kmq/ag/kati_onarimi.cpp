@@ -63,16 +63,9 @@ using namespace ortak;
 
 namespace ortak {
 
-// What the repairs of the solid being collected changed (katilar hands them to its record).
-thread_local std::vector<std::string>* onarim_notlari = nullptr;
-
-// Set by the arc repair when a face's arcs allow no reading or more than one.
-thread_local bool yay_belirsiz = false;
-
-// A repair kept: logged, and noted for the solid's record ("Katı <n>, " left out there).
-void onarildi(int64_t no, const std::string& ne) {
+void OnarimKaydi::onarildi(const std::string& ne) {
   gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", " + ne);
-  if (onarim_notlari) onarim_notlari->push_back(ne);
+  notlar.push_back(ne);
 }
 
 // The edges of the shape that bound one face only (seams and degenerate edges aside): where the
@@ -503,7 +496,8 @@ bool kabuklu(const TopoDS_Solid& kati) {
   for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More() && kabuklar < 2; e.Next()) ++kabuklar;
   return kabuklar >= 2;
 }
-TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     std::vector<TopoDS_Shape> parca, bosluk;
     for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
@@ -551,8 +545,8 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, int64_t no) {
       if (en_az == 1 || tolerans >= en_genis) break;
     }
     if (en_az < parca.size())
-      onarildi(no,
-               "dış sınırı " + tam_metni(static_cast<int64_t>(parca.size())) + " parça halindeydi: yüzleri dikildi");
+      kayit.onarildi("dış sınırı " + tam_metni(static_cast<int64_t>(parca.size())) +
+                     " parça halindeydi: yüzleri dikildi");
     return sonuc;
   });
 }
@@ -644,7 +638,8 @@ bool bozuk_yuzlu(const TopoDS_Solid& kati) {
   }
   return false;
 }
-TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     int en_az = 0;
@@ -709,7 +704,8 @@ TopoDS_Solid ekli_kati(const TopoDS_Shape& kabuklar, const TopoDS_Face& ek) {
 // no edge is left free and the kernel's volume is positive and what the triangulated surfaces
 // enclose; the solid itself otherwise (the reading then refuses it).
 bool acik_kabuklu(const TopoDS_Solid& kati) { return !serbest_kenarlar(kati).empty(); }
-TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     auto kapali = [](const TopoDS_Solid& s) {
       GProp_GProps g;
@@ -744,7 +740,7 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
       BRepGProp::VolumeProperties(s, g);
       if (g.Mass() < 0.0) s.Reverse();
       if (kapali(s)) {
-        onarildi(no, "kabuğu kapanmıyordu: yüzleri dikildi");
+        kayit.onarildi("kabuğu kapanmıyordu: yüzleri dikildi");
         return s;
       }
     }
@@ -781,8 +777,8 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
       if (!karsit_kenarli(aday, {ek}) || !kapali(aday)) continue;
       TopTools_IndexedMapOfShape yuzler;
       TopExp::MapShapes(aday, TopAbs_FACE, yuzler);
-      onarildi(no, "kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + tam_metni(yuzler.FindIndex(ek)) +
-                       ") sınırından yeniden kuruldu");
+      kayit.onarildi("kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + tam_metni(yuzler.FindIndex(ek)) +
+                     ") sınırından yeniden kuruldu");
       return aday;
     }
     return kati;
@@ -794,7 +790,7 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, int64_t no) {
 // mended solid or the solid itself.
 struct OnarimGecisi {
   bool (*gerekir)(const TopoDS_Solid& kati);
-  TopoDS_Solid (*onar)(const TopoDS_Solid& kati, int64_t no);
+  TopoDS_Solid (*onar)(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 };
 // In the order they run, each on what the passes before it left.
 constexpr OnarimGecisi ONARIM_GECISLERI[] = {
@@ -830,11 +826,12 @@ std::string sirasi_bozuk(const std::vector<int64_t>& numara) {
 }
 
 // The solid after every pass whose check finds its fault.
-TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no, std::vector<int64_t>& numara) {
+TopoDS_Solid onarilmis(const TopoDS_Solid& kati, OnarimKaydi& kayit, std::vector<int64_t>& numara) {
+  const int64_t no = kayit.no;
   TopoDS_Solid sonuc = kati;
   for (const OnarimGecisi& g : ONARIM_GECISLERI)
     if (cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return g.gerekir(sonuc); }))
-      sonuc = sirali(sonuc, g.onar(sonuc, no), no, numara);
+      sonuc = sirali(sonuc, g.onar(sonuc, kayit), no, numara);
   return sonuc;
 }
 
@@ -842,8 +839,9 @@ TopoDS_Solid onarilmis(const TopoDS_Solid& kati, int64_t no, std::vector<int64_t
 // file's number of each face of the solid) named in its notes. A turned face that then folds onto
 // a neighbour along an edge is another face than the file's (an edge of it stored the wrong way
 // round made the kernel turn it, and the file gives no single reading): BelirsizYay naming it.
-void cevrilenleri_an(const TopoDS_Solid& kati, int64_t no, const std::vector<int64_t>& dosyada,
+void cevrilenleri_an(const TopoDS_Solid& kati, OnarimKaydi& kayit, const std::vector<int64_t>& dosyada,
                      const std::vector<int64_t>& son) {
+  const int64_t no = kayit.no;
   std::vector<int> duz;
   for (size_t j = 0; j < son.size(); ++j) {
     if (son[j] <= 0 || std::find(dosyada.begin(), dosyada.end(), son[j]) == dosyada.end()) continue;
@@ -863,8 +861,8 @@ void cevrilenleri_an(const TopoDS_Solid& kati, int64_t no, const std::vector<int
   if (duz.empty()) return;
   std::string ad = duz.size() == 1 ? "yüz " : "yüzler ";
   for (size_t i = 0; i < duz.size(); ++i) ad += (i ? ", " : "") + tam_metni(duz[i]);
-  onarildi(no, ad + (duz.size() == 1 ? ": dosyada kabuğuna ters yönde yazılmış; yönü çevrildi"
-                                     : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
+  kayit.onarildi(ad + (duz.size() == 1 ? ": dosyada kabuğuna ters yönde yazılmış; yönü çevrildi"
+                                       : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
 }
 
 }  // namespace
@@ -883,19 +881,14 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vect
       const size_t i = static_cast<size_t>(no - 1);
       if (i < yuz_nolari.size() && yuz_nolari[i].size() == static_cast<size_t>(h.Extent())) numara = yuz_nolari[i];
     }
-    yay_belirsiz = false;
-    std::vector<std::string> notlar;
-    onarim_notlari = &notlar;
-    struct Birak {
-      ~Birak() { onarim_notlari = nullptr; }
-    } birak;
-    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), no, numara);
-    if (yay_belirsiz) belirsiz_yay_denetle(kati, no);
+    OnarimKaydi kayit{no, {}, false};
+    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), kayit, numara);
+    if (kayit.yay_belirsiz) belirsiz_yay_denetle(kati, no);
     // A solid that does not close is refused after reading with that reason; its measures are
     // not checked here, where an edge left unbounded would name them instead.
     if (!serbest_kenarlar(kati).empty()) {
       k.push_back(kati_olc(no, kati));
-      k.back().onarimlar = std::move(notlar);
+      k.back().onarimlar = std::move(kayit.notlar);
       continue;
     }
     std::vector<int64_t> son = numara;
@@ -905,10 +898,10 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vect
       k.back() = kati_bilgisi(no, sirali(kati, disa_dondur(kati, no), no, son));
     }
     if (const std::string ne = sirasi_bozuk(son); !ne.empty())
-      onarildi(no, "yüzleri dosyadaki sırada tutulamadı: " + ne);
+      kayit.onarildi("yüzleri dosyadaki sırada tutulamadı: " + ne);
     if (const size_t i = static_cast<size_t>(no - 1); i < cevrilen.size())
-      cevrilenleri_an(*k.back().sekil, no, cevrilen[i], son);
-    k.back().onarimlar = std::move(notlar);
+      cevrilenleri_an(*k.back().sekil, kayit, cevrilen[i], son);
+    k.back().onarimlar = std::move(kayit.notlar);
   }
   return k;
 }

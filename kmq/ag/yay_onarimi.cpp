@@ -406,7 +406,8 @@ bool dolanan_yuzlu(const TopoDS_Solid& kati) {
     if (dolanim(TopoDS::Face(f.Current())) > DOLANIM_SINIRI) return true;
   return false;
 }
-TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     // A closed arc's sense is not in its vertices: its curve's first, then the wire's. In each,
     // the wound faces healed by the kernel first, then their curves brought into one period.
@@ -550,7 +551,8 @@ bool obur_yay_adayli(const TopoDS_Solid& kati) {
     if (kapanmayan_periyodik(TopoDS::Face(harita.yuzler(f))) || katlanan_periyodik(harita, f)) return true;
   return false;
 }
-TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     std::vector<int> denenen;
@@ -615,7 +617,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
           // The kernel builds a reading of this face's arcs, but not exactly one that keeps the
           // rest of the part: the file gives no single reading. (Where it builds none, the face
           // stays as the file has it; a fold stays as the kernel reads it.)
-          if (acik && kurulan > 0) yay_belirsiz = true;
+          if (acik && kurulan > 0) kayit.yay_belirsiz = true;
           continue;
         }
         sonuc = *secilen;
@@ -632,7 +634,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, int64_t no) {
     if (yapilan.empty()) return kati;
     sonuc = araliksiz(sonuc, ara);
     if (acik_kenar_sayisi(sonuc) > acik_kenar_sayisi(kati) || !hacim_tutarli(sonuc)) return kati;
-    for (const std::string& y : yapilan) onarildi(no, y);
+    for (const std::string& y : yapilan) kayit.onarildi(y);
     return sonuc;
   });
 }

@@ -461,7 +461,8 @@ bool sinirsiz_yuzlu(const TopoDS_Solid& kati) {
   const auto& [yuzler, kenar_yuz] = harita;
   return !sinirsiz_yuzler(yuzler, kenar_yuz).empty();
 }
-TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
@@ -482,7 +483,7 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, int64_t no) {
           if (!aday) continue;
           std::string ne = "yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
           for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";
-          onarildi(no, ne);
+          kayit.onarildi(ne);
           sonuc = *aday;
           ilerledi = true;
           break;
@@ -508,7 +509,8 @@ bool deri_adayli(const TopoDS_Solid& kati) {
   deri_ciftleri(yuzler, kenar_yuz, [&](int, int) { return var = true; });
   return var;
 }
-TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
@@ -590,8 +592,8 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, int64_t no) {
               karsi = karsi && n == 1;
             }
             if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
-            onarildi(no, "yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
-                             "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) + "'de delik oldu");
+            kayit.onarildi("yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
+                           "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) + "'de delik oldu");
             sonuc = aday;
             ilerledi = true;
             break;
@@ -619,7 +621,8 @@ bool ortusen_adayli(const TopoDS_Solid& kati) {
   ortusen_ciftleri(yuzler, [&](int, int, const gp_Pln&, const gp_Pln&) { return var = true; });
   return var;
 }
-TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
+TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
+  const int64_t no = kayit.no;
   return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
@@ -648,8 +651,8 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, int64_t no) {
           if (!karsit_kenarli(aday, {a2, b2}) || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) ||
               !hacim_tutarli(aday))
             return false;
-          onarildi(no,
-                   "yüz " + tam_metni(i) + " ile yüz " + tam_metni(j) + " üst üste bindikleri yerde birbirini götürdü");
+          kayit.onarildi("yüz " + tam_metni(i) + " ile yüz " + tam_metni(j) +
+                         " üst üste bindikleri yerde birbirini götürdü");
           sonuc = aday;
           ilerledi = true;
         } catch (const Standard_Failure&) {
