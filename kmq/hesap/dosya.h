@@ -43,7 +43,6 @@ inline constexpr const char* UZANTI = ".velk";
 inline constexpr const char* BICIM = "kmq-hesap-1";
 inline constexpr const char* SUZGEC = "ORVIK MERIVO hesap dosyası (*.velk)";
 inline constexpr const char* GECICI_EK = ".yaziliyor";
-inline constexpr size_t BLOK = 1 << 20;                         // digest read block (1 MiB)
 inline constexpr int EN_DERIN = 512;                            // deepest JSON nesting read
 inline constexpr uint64_t JSON_EN_BUYUK = uint64_t{256} << 20;  // largest "hesap.json" read
 inline constexpr uint64_t NPZ_EN_BUYUK = uint64_t{4} << 30;     // largest NPZ member read (also: half the free memory)
@@ -107,9 +106,6 @@ std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const json::Deger* d);
 Kurgu kurgu_oku(const json::Deger& d);
 
 // ---------------------------------------------------------------- writing
-// SHA-1 of a file's bytes, 40 lower-case hex digits, read in blocks of BLOK; an error opening
-// or reading the file is std::filesystem::filesystem_error.
-std::string sha1(const std::filesystem::path& yol);
 
 // Writes the calculation file yol and returns it unchanged. katilar: the solids the set-up was
 // made on (nullptr: read from the STEP file; an unreadable STEP leaves out the fingerprint).

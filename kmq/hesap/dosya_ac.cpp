@@ -210,7 +210,7 @@ bool Acilan::geometri_denetle(const std::vector<ag::Kati>* katilar) {
     return false;
   }
   const Deger* kayitli = s.bul("sha1");
-  const bool ayni_bayt = kayitli != nullptr && kayitli->metin_mi() && kayitli->metin() == sha1(kurgu.step);
+  const bool ayni_bayt = kayitli != nullptr && kayitli->metin_mi() && kayitli->metin() == step_sha1(kurgu.step);
   const Deger* iz = json::Okur::dolu(s, "geometri");
   const Deger* iz_bicimi = s.bul("geometri_bicimi");
   if (iz == nullptr || !iz->metin_mi() || iz_bicimi == nullptr || !iz_bicimi->metin_mi() ||

@@ -81,6 +81,9 @@ json::Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const st
 std::optional<std::map<int64_t, std::string>> _malzemeler(const json::Deger& d);
 
 // ---------------------------------------------------------------- writing
+// SHA-1 of the STEP file's bytes (the base layer's file digest); an error opening or reading it is
+// std::filesystem::filesystem_error.
+std::string step_sha1(const std::filesystem::path& yol);
 // Path of hedef relative to the folder of the absolute hesap_yolu; absent when none exists.
 std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std::filesystem::path& hesap_yolu);
 

@@ -21,9 +21,7 @@ using json::Nesne;
 
 // ---------------------------------------------------------------- writing
 
-static_assert(BLOK == saglama::DOSYA_BLOGU);
-
-std::string sha1(const fs::path& yol) {
+std::string step_sha1(const fs::path& yol) {
   try {
     return saglama::dosya_saglamasi(saglama::Tur::SHA1, yol);
   } catch (const saglama::DosyaOkunamadi& e) {
@@ -250,7 +248,7 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   s.koy("goreli", goreli ? Deger(*goreli) : Deger());
   s.koy("ad", step.filename().string());
   s.koy("boyut", static_cast<int64_t>(fs::file_size(step)));
-  s.koy("sha1", sha1(step));
+  s.koy("sha1", step_sha1(step));
   if (katilar != nullptr && !katilar->empty()) {
     s.koy("geometri", ag::geometri_izi(*katilar));
     s.koy("geometri_bicimi", ag::GEOMETRI_IZI_BICIMI);

@@ -59,7 +59,7 @@ Deger ek(Nesne n, std::initializer_list<std::pair<std::string, Deger>> uyeler) {
 }
 
 Deger rapor_nesnesi(const fs::path& pdf, int64_t sayfa) {
-  const std::string ozet_ = sha256(pdf);
+  const std::string ozet_ = saglama::sha256_dosya(pdf);
   std::error_code ec;
   const auto bayt = fs::file_size(pdf, ec);
   if (ec) throw std::runtime_error("Dosya okunamadı: " + pdf.string());
@@ -72,7 +72,7 @@ Deger step_nesnesi(const hesap::Girdi& g, const std::vector<ag::Kati>& katilar) 
   const fs::path step = g.dosya;
   const bool var = fs::is_regular_file(step, ec);
   return Nesne{{"dosya", step.filename().string()},
-               {"sha1", var ? Deger(sha1(step)) : Deger()},
+               {"sha1", var ? Deger(saglama::sha1_dosya(step)) : Deger()},
                {"geometri_izi", ag::geometri_izi(katilar)},
                {"kati", g.kati_no},
                {"kati_sayisi", katilar.size()}};
@@ -282,9 +282,6 @@ fs::path ozet_yolu(const fs::path& pdf) {
     govde.resize(govde.size() - ek_.size());
   return fs::path(govde + EK);
 }
-
-std::string sha256(const fs::path& yol) { return saglama::dosya_saglamasi(saglama::Tur::SHA256, yol); }
-std::string sha1(const fs::path& yol) { return saglama::dosya_saglamasi(saglama::Tur::SHA1, yol); }
 
 // ---------------------------------------------------------------- document
 

@@ -31,7 +31,6 @@ namespace kmq::sonuc_ozeti {
 inline constexpr const char* BICIM = "kmq-sonuc-1";
 inline constexpr const char* EK = "_sonuc.json";           // ending of a summary's name
 inline constexpr const char* RAPOR_EKI = "_hesap_raporu";  // ending of a report's stem
-inline constexpr size_t BLOK = 1 << 20;                    // digest read block (1 MiB)
 inline constexpr std::array<std::pair<const char*, const char*>, 7> BIRIMLER{{{"gerilme", "MPa"},
                                                                               {"yer_degistirme", "mm"},
                                                                               {"uzunluk", "mm"},
@@ -57,12 +56,6 @@ json::Deger ozet(const hesap::Sonuc& r, const std::filesystem::path& pdf, int64_
 // Summary path of a report: "<ad>_hesap_raporu.pdf" -> "<ad>_sonuc.json", another name ->
 // its stem + "_sonuc.json" (the extension is dropped only when it is ".pdf", any case).
 std::filesystem::path ozet_yolu(const std::filesystem::path& pdf);
-
-// SHA-256 of a file's bytes, 64 lower-case hex digits, read in blocks of BLOK bytes.
-// Throws std::runtime_error naming the path when the file cannot be read.
-std::string sha256(const std::filesystem::path& yol);
-// SHA-1 of a file the same way (identifies the STEP file).
-std::string sha1(const std::filesystem::path& yol);
 
 // ---- building blocks
 // The number, or null when it is not finite.

@@ -98,6 +98,7 @@ std::string dosya_saglamasi(Tur tur, const std::filesystem::path& yol) {
   return o.hex();
 }
 
+std::string sha1_dosya(const std::filesystem::path& yol) { return dosya_saglamasi(Tur::SHA1, yol); }
 std::string sha256_dosya(const std::filesystem::path& yol) { return dosya_saglamasi(Tur::SHA256, yol); }
 
 }  // namespace kmq::saglama

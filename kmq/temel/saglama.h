@@ -46,6 +46,7 @@ inline constexpr size_t DOSYA_BLOGU = size_t{1} << 20;  // file read block (1 Mi
 
 // Digest of a whole file, read in blocks of DOSYA_BLOGU; an unreadable file is DosyaOkunamadi.
 std::string dosya_saglamasi(Tur tur, const std::filesystem::path& yol);
+std::string sha1_dosya(const std::filesystem::path& yol);
 std::string sha256_dosya(const std::filesystem::path& yol);
 
 }  // namespace kmq::saglama

@@ -24,6 +24,7 @@
 #include "kmq/hesap/yorulma.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/json.h"
+#include "kmq/temel/saglama.h"
 #include "tests/test_yardimci.h"
 
 using namespace kmq;
@@ -197,15 +198,15 @@ TEST(SonucOzeti, OzetlerKomutlarlaAyni) {
   GeciciKlasor k("ozet");
   const fs::path bos = k.yol / "bos.pdf";
   yaz_(bos, "");
-  EXPECT_EQ(sha256(bos), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(saglama::sha256_dosya(bos), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   // More than one block, not a whole number of blocks.
   std::string buyuk;
-  for (size_t i = 0; i < 3 * BLOK + 17; ++i) buyuk += static_cast<char>((i * 7919u + i / 251u) & 0xFF);
+  for (size_t i = 0; i < 3 * saglama::DOSYA_BLOGU + 17; ++i) buyuk += static_cast<char>((i * 7919u + i / 251u) & 0xFF);
   const fs::path p = k.yol / "buyuk.pdf";
   yaz_(p, buyuk);
-  EXPECT_EQ(sha256(p), ilk_kelime(komut("sha256sum '" + p.string() + "'")));
-  EXPECT_EQ(sha1(p), ilk_kelime(komut("sha1sum '" + p.string() + "'")));
-  EXPECT_THROW(sha256(k.yol / "yok.pdf"), std::runtime_error);
+  EXPECT_EQ(saglama::sha256_dosya(p), ilk_kelime(komut("sha256sum '" + p.string() + "'")));
+  EXPECT_EQ(saglama::sha1_dosya(p), ilk_kelime(komut("sha1sum '" + p.string() + "'")));
+  EXPECT_THROW(saglama::sha256_dosya(k.yol / "yok.pdf"), std::runtime_error);
 }
 
 TEST(SonucOzeti, ElleSonucBelgesi) {
