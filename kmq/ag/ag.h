@@ -385,23 +385,29 @@ bool fasetli(const Kati& kati);
 // named surfaces 4, then 16 times finer with HXT, then Delaunay, and where facets of two of them
 // lay folded onto each other at an angle below Gmsh's overlap tolerance, with the tolerance below
 // that angle; when they fail too: AgHatasi "Katı <n> hacim ağı oluşturulamadı: yüz <a>[, <b>] ile
-// <c> birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi)." ("yüz <a>
-// kendini kesiyor ya da kendine çok yakın" for one face). Otherwise the first failure's sentence
-// is raised when all failed. In the child, curves and surfaces are meshed on all of the calling
-// thread's OpenMP threads with errors only recorded, the volume on one thread; the calling
-// thread's OpenMP thread count is the same afterwards. A surface whose mesh is missing or broken
-// is meshed again with the next of YUZEY_ALGORITMALARI, from fresh curves; when all failed, the
-// attempt is made again with that face (and its curves) 4, then 16 times finer, then with the
-// solid's surfaces as their exact B-splines at the asked size (and those finer rounds again); the
-// faces of the attempt that gave the mesh meshed finer than asked, with their factors, are
-// HacimAgi::ince. When those fail too: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface
-// numbers are the solid's face numbers); where the kernel's check of the face's wires finds why, the sentence says
-// it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde kapanmıyor (…).".
-// AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. The attempts
+// <c> birbirini kesiyor ya da birbirine çok yakın (yüzeyler inceltilerek de denendi; CAD modelinde
+// bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden deneyin)." ("yüz <a> kendini kesiyor
+// ya da kendine çok yakın" for one face). Where a named face has an edge or a width (twice its area
+// over its perimeter) below kenar / INCELTME_EN_INCE, no healing round can resolve it: the first
+// attempt that names it ends the meshing, and the sentence names it: "…; yüz <m> üzerinde <l> mm
+// uzunluğunda bir kenar var, ağ kenarı <kenar> mm (CAD modelinde bu kısa kenarı ya da dar yüzü
+// komşu yüzle birleştirin veya kaldırın)." or "…; yüz <m> yalnız <w> mm genişliğinde, ağ kenarı
+// <kenar> mm (CAD modelinde bu dar yüzü komşu yüzle birleştirin ya da kaldırın).". Otherwise the
+// first failure's sentence is raised when all failed. In the child, curves and surfaces are meshed on all of the
+// calling thread's OpenMP threads with errors only recorded, the volume on one thread; the calling thread's OpenMP
+// thread count is the same afterwards. A surface whose mesh is missing or broken is meshed again with the next of
+// YUZEY_ALGORITMALARI, from fresh curves; when all failed, the attempt is made again with that face (and its curves) 4,
+// then 16 times finer, then with the solid's surfaces as their exact B-splines at the asked size (and those finer
+// rounds again; a face with a collapsed edge goes to the B-splines before its finer rounds); the faces of the attempt
+// that gave the mesh meshed finer than asked, with their factors, are HacimAgi::ince. When those fail too: AgHatasi
+// "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face numbers); where the kernel's check of
+// the face's wires finds why, the sentence says it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde
+// kapanmıyor (…).". AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. The attempts
 // after a child crashed mesh the curves and surfaces on one thread; where one of them crashed while meshing
 // face <m> and none after it meshed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi: ağlayıcı bu yüzde
 // çöktü (SIGSEGV); CAD dosyasındaki bu yüzü denetleyin ya da kenar boyunu değiştirip yeniden
-// deneyin." (the signal's name as it was). An attempt
+// deneyin." (the signal's name as it was). The last attempt (the third surface algorithm first) is
+// made only after a crash that the attempts on one thread repeated, or that none followed. An attempt
 // runs under a time limit that grows with the elements the solid can be expected to get
 // (AGLAMA_SURE_TABANI_S + AGLAMA_ELEMAN_SURESI_S each); a child still meshing then is killed:
 // AgHatasi "… ağlayıcı takıldı, ağlama süre sınırı aşıldı (<n> s).", not retried, as

@@ -3,9 +3,13 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <omp.h>
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <numeric>
@@ -897,16 +902,78 @@ std::string yuz_listesi(const std::vector<int64_t>& yuzler) {
   return t;
 }
 
+// The narrowest measure of a face (mm): its shortest edge that is not collapsed, or its width as
+// a strip (twice its area over its perimeter) where that is less. kisa_kenar: the edge is it.
+struct DarOlcu {
+  double olcu = std::numeric_limits<double>::infinity();
+  bool kisa_kenar = false;
+};
+
+DarOlcu dar_olcu(const Kati& kati, int64_t yuz) {
+  DarOlcu d;
+  if (yuz < 1 || yuz > static_cast<int64_t>(kati.yuzler.size())) return d;
+  try {
+    cad_korumali("Yüz denetlenemedi", [&] {
+      double cevre = 0.0;
+      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next()) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) continue;
+        GProp_GProps g;
+        BRepGProp::LinearProperties(e.Current(), g);
+        cevre += g.Mass();
+        if (g.Mass() < d.olcu) d = {g.Mass(), true};
+      }
+      const double genislik = cevre > 0.0 ? 2.0 * kati.yuzler[static_cast<size_t>(yuz - 1)].alan / cevre : d.olcu;
+      if (genislik < d.olcu) d = {genislik, false};
+    });
+  } catch (const AgHatasi&) {
+  }
+  return d;
+}
+
+// Of the faces, the one with a measure below what the healing rounds' finest mesh can resolve
+// (kenar / INCELTME_EN_INCE), the narrowest; 0 when none has one.
+std::pair<int64_t, DarOlcu> cozulemeyen_ayrinti(const Kati& kati, const std::vector<int64_t>& yuzler, double kenar) {
+  std::pair<int64_t, DarOlcu> en{0, {}};
+  for (int64_t y : yuzler)
+    if (const DarOlcu d = dar_olcu(kati, y); d.olcu < kenar / INCELTME_EN_INCE && d.olcu < en.second.olcu) en = {y, d};
+  return en;
+}
+
+// Whether face yuz has a collapsed edge.
+bool kutuplu(const Kati& kati, int64_t yuz) {
+  try {
+    return cad_korumali("Yüz denetlenemedi", [&] {
+      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next())
+        if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) return true;
+      return false;
+    });
+  } catch (const AgHatasi&) {
+    return false;
+  }
+}
+
 // The sentence of a solid whose named faces every healing round left crossing or touching, or
-// that the rounds made within the time limit sinir_s did not mend (sure_bitti).
-std::string sinir_cumlesi(int64_t kati, const std::vector<int64_t>& yuzler, bool sure_bitti = false,
+// that the rounds made within the time limit sinir_s did not mend (sure_bitti); where one of them
+// has a measure far below the edge kenar, that face and what to change in the model.
+std::string sinir_cumlesi(const Kati& kati, const std::vector<int64_t>& yuzler, double kenar, bool sure_bitti = false,
                           double sinir_s = 0.0) {
-  const std::string on = "Katı " + tam_metni(kati) + " hacim ağı oluşturulamadı: ";
-  const std::string son = sure_bitti ? " (ağlama süre sınırı " + kmq::metin::f(sinir_s, 0) + " s içinde onarılamadı)."
-                                     : " (yüzeyler inceltilerek de denendi).";
-  if (yuzler.empty()) return on + "yüzleri birbirini kesiyor ya da birbirine çok yakın" + son;
-  if (yuzler.size() == 1) return on + yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın" + son;
-  return on + yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın" + son;
+  const std::string on = "Katı " + tam_metni(kati.no) + " hacim ağı oluşturulamadı: ";
+  const std::string ne = yuzler.empty()       ? "yüzleri birbirini kesiyor ya da birbirine çok yakın"
+                         : yuzler.size() == 1 ? yuz_listesi(yuzler) + " kendini kesiyor ya da kendine çok yakın"
+                                              : yuz_listesi(yuzler) + " birbirini kesiyor ya da birbirine çok yakın";
+  const auto [dar, d] = cozulemeyen_ayrinti(kati, yuzler, kenar);
+  if (dar > 0) {
+    const std::string olcu = kmq::metin::sayi_gorunur(d.olcu, 2) + " mm";
+    const std::string ag = ", ağ kenarı " + kmq::metin::sayi(kenar, 2) + " mm (CAD modelinde ";
+    return on + ne + "; " +
+           (d.kisa_kenar ? "yüz " + tam_metni(dar) + " üzerinde " + olcu + " uzunluğunda bir kenar var" + ag +
+                               "bu kısa kenarı ya da dar yüzü komşu yüzle birleştirin veya kaldırın)."
+                         : "yüz " + tam_metni(dar) + " yalnız " + olcu + " genişliğinde" + ag +
+                               "bu dar yüzü komşu yüzle birleştirin ya da kaldırın).");
+  }
+  const std::string son = sure_bitti ? " (ağlama süre sınırı " + kmq::metin::f(sinir_s, 0) + " s içinde onarılamadı"
+                                     : " (yüzeyler inceltilerek de denendi";
+  return on + ne + son + "; CAD modelinde bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden deneyin).";
 }
 
 // Caller holds gmsh_kilidi. Each attempt runs in a child process: whatever Gmsh does there —
@@ -930,8 +997,11 @@ class GmshAglayici {
     baslangic_ = Saat::now();
     std::optional<GmshAgi> g;
     for (int deneme = 0; !g && deneme < OLAGAN_DENEMELER; ++deneme) g = inceltip_dene(deneme, Onarim{});
-    for (int deneme = OLAGAN_DENEMELER; !g && cokme_ && deneme < static_cast<int>(std::size(HACIM_DENEMELERI));
-         ++deneme)
+    // A crash that the attempts on one thread did not repeat came from the threads: no surface
+    // mesher faults on a face, and the last attempt (the slowest surface algorithm first) is not made.
+    const bool yuzde_cokme = tek_izlekte_cokme_ || tek_izlek_denemesi_ == 0;
+    for (int deneme = OLAGAN_DENEMELER;
+         !g && cokme_ && yuzde_cokme && deneme < static_cast<int>(std::size(HACIM_DENEMELERI)); ++deneme)
       g = inceltip_dene(deneme, Onarim{});
     if (!g && yassi_) {
       ince_sonuc_ = yassi_ince_;
@@ -956,7 +1026,7 @@ class GmshAglayici {
     // A face that failed in the rounds that reached it says more than a later attempt's crash.
     if (yuzeyler_.empty() && !yuzey_hatasi_.empty()) throw AgHatasi(yuzey_hatasi_);
     if (yuzcukler_ || yuzeyler_.empty()) throw AgHatasi(ilk_hata_);
-    throw AgHatasi(sinir_cumlesi(kati_.no, yuz_numaralari(), sure_bitti_, sinir_s_));
+    throw AgHatasi(sinir_cumlesi(kati_, yuz_numaralari(), kenar_, sure_bitti_, sinir_s_));
   }
 
   // Faces meshed finer than asked by the attempt that gave the mesh, each with its factor.
@@ -1019,6 +1089,10 @@ class GmshAglayici {
         },
         sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
+    if (tek_izlek) {
+      ++tek_izlek_denemesi_;
+      if (s.sinyal != 0) tek_izlekte_cokme_ = true;
+    }
     const std::string ad = "Hacim ağı denemesi " + std::to_string(++sayac_);
     gunluk::bilgi(ad, kmq::metin::f(gecen(t0), 2) + " s (süre sınırı " + kmq::metin::f(sinir_s_, 0) + " s)");
     if (const std::string c = yarik_cumlesi(katlanan_yuzeyler(s.cikti)); !c.empty()) throw AgHatasi(c);
@@ -1040,7 +1114,13 @@ class GmshAglayici {
         // Only a face smaller than an element is meshed finer: on a larger one the asked edge
         // already gives it many triangles, and finer rounds cost minutes.
         const bool kucuk = std::sqrt(kati_.yuzler[static_cast<size_t>(yuz - 1)].alan) < kenar_;
-        if (kucuk && tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
+        // A face with a collapsed edge (a pole of its surface) goes to the B-splines before the
+        // finer rounds: where Gmsh cannot recover its boundary in the surface's own parameters it
+        // failed at every finer size, at 13 to 56 s an attempt on a part of a thousand faces.
+        const bool kutup = !nurbs_ && kutuplu(kati_, yuz);
+        if (kutup && !nurbs_kati_)
+          if (std::optional<Kati> n = nurbs_katisi(kati_)) nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+        if (kucuk && !(kutup && nurbs_kati_) && tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
           ++tur;
           yeniden_ = true;
           gunluk::bilgi(ad + " başarısız",
@@ -1080,6 +1160,18 @@ class GmshAglayici {
       double aci = -1.0;
       if (y->alanlar.size() == 3 && alan_oku(y->alanlar[0], adlanan) && sayi_oku(y->alanlar[1], aci) && aci >= 0.0)
         if (const std::string c = yarik_cumlesi(adlanan); !c.empty()) throw AgHatasi(c);
+      // A named face with an edge or a width below what the healing rounds' finest mesh resolves:
+      // no round parts it from its neighbours, the model is to be mended there.
+      std::vector<int> adlar;
+      if (!yuzcukler_ && y->alanlar.size() == 3 && alan_oku(y->alanlar[0], adlar)) {
+        std::vector<int64_t> n;
+        for (int t : adlar)
+          if (t >= 1 && static_cast<size_t>(t) <= kati_.yuzler.size()) n.push_back(t);
+        if (cozulemeyen_ayrinti(kati_, n, kenar_).first > 0) {
+          gunluk::bilgi(ad + " başarısız", hata);
+          throw AgHatasi(sinir_cumlesi(kati_, n, kenar_));
+        }
+      }
     }
     if (s.sinyal != 0 && tek_izlek && !yuzcukler_)
       if (const int yuz = cokme_yuzeyi(s.cikti); yuz >= 1 && static_cast<size_t>(yuz) <= kati_.yuzler.size()) {
@@ -1153,12 +1245,14 @@ class GmshAglayici {
   const double sinir_s_;
   int sayac_ = 0;
   std::string ilk_hata_;
-  std::vector<int> yuzeyler_;      // named by the failed attempts
-  std::optional<double> kivrim_;   // smallest angle of folded facets found
-  std::map<int, int> yuzey_turu_;  // surface no algorithm meshed -> its finer rounds so far
-  bool yeniden_ = false;           // the last attempt failed on a surface now to be meshed finer
-  bool cokme_ = false;             // an attempt's child ended by a fault
-  bool sure_bitti_ = false;        // an attempt left unmade: the time limit had passed
+  std::vector<int> yuzeyler_;       // named by the failed attempts
+  std::optional<double> kivrim_;    // smallest angle of folded facets found
+  std::map<int, int> yuzey_turu_;   // surface no algorithm meshed -> its finer rounds so far
+  bool yeniden_ = false;            // the last attempt failed on a surface now to be meshed finer
+  bool cokme_ = false;              // an attempt's child ended by a fault
+  int tek_izlek_denemesi_ = 0;      // attempts made on one thread (after a crash)
+  bool tek_izlekte_cokme_ = false;  // one of them ended by a fault
+  bool sure_bitti_ = false;         // an attempt left unmade: the time limit had passed
   Saat::time_point baslangic_;
   bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
   std::string yuzey_hatasi_;                // the sentence of the last face no round meshed

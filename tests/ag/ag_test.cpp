@@ -11,6 +11,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -19,6 +20,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -52,6 +54,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <regex>
@@ -691,7 +694,132 @@ TEST(HacimAgi, OnarimTurlariSureSinirindaDurur) {
   }
   EXPECT_EQ(hata,
             "Katı 1 hacim ağı oluşturulamadı: yüz 1 ile 2 birbirini kesiyor ya da birbirine çok yakın (ağlama süre "
-            "sınırı 8 s içinde onarılamadı).");
+            "sınırı 8 s içinde onarılamadı; CAD modelinde bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden "
+            "deneyin).");
+}
+
+namespace {
+
+// What the meshing children noted, one line each, in a file of the test's own: the children's
+// memory is not the test's.
+class CocukKaydi {
+ public:
+  CocukKaydi() : yol_(fs::temp_directory_path() / ("kmq_cocuk_kaydi_" + std::to_string(::getpid()))) {
+    fs::remove(yol_);
+  }
+  ~CocukKaydi() { fs::remove(yol_); }
+  CocukKaydi(const CocukKaydi&) = delete;
+  CocukKaydi& operator=(const CocukKaydi&) = delete;
+  void yaz(const std::string& satir) const { std::ofstream(yol_, std::ios::app) << satir << "\n"; }
+  std::vector<std::string> satirlar() const {
+    std::vector<std::string> v;
+    std::ifstream g(yol_);
+    for (std::string s; std::getline(g, s);) v.push_back(s);
+    return v;
+  }
+
+ private:
+  fs::path yol_;
+};
+
+// An attempt that fails naming two surfaces of the solid: their boundary mesh overlaps.
+void iki_yuzu_adlandir(int a, int b) {
+  gmsh::model::add("ariza");
+  for (int t : {a, b}) gmsh::model::addDiscreteEntity(2, t);
+  gmsh::logger::write(
+      "Invalid boundary mesh (overlapping facets) on surface " + std::to_string(a) + " surface " + std::to_string(b),
+      "error");
+  throw 1;
+}
+
+}  // namespace
+
+// A named face far narrower than the finest mesh of the healing rounds (a 0.05 mm step riser at a
+// 5 mm edge, rounds down to 0.31 mm): the first attempt that names it ends the meshing with the
+// sentence that says which face and what to change; before, six more attempts and healing rounds
+// ran, each as long as the first, and the sentence said only that the faces cross.
+TEST(HacimAgi, CozulemeyecekDarYuzIlkAdlandigindaReddedilir) {
+  const std::vector<Kati> k =
+      katilar(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 50, 10).Shape(),
+                               BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(50, 50, 10.05)).Shape())
+                  .Shape());
+  ASSERT_EQ(k.size(), 1u);
+  int dar = 0, genis = 0;
+  for (const auto& y : k[0].yuzler) {
+    if (std::abs(y.alan - 50.0 * 0.05) < 1e-6) dar = static_cast<int>(y.no);
+    if (std::abs(y.alan - 100.0 * 50.0) < 1e-6) genis = static_cast<int>(y.no);
+  }
+  ASSERT_GT(dar, 0);
+  ASSERT_GT(genis, 0);
+  const CocukKaydi kayit;
+  AgArizasi ariza;
+  ariza.cocuk = [&](int deneme) {
+    kayit.yaz(std::to_string(deneme));
+    iki_yuzu_adlandir(std::min(dar, genis), std::max(dar, genis));
+  };
+  std::string hata;
+  try {
+    hacim_agi(k[0], 5.0, zarf(5.0, k[0].kosegen()), std::nullopt, ariza);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  // Twice the area over the perimeter: 2 * 2.5 / 100.1 mm.
+  EXPECT_EQ(hata, "Katı 1 hacim ağı oluşturulamadı: " + std::string("yüz ") + std::to_string(std::min(dar, genis)) +
+                      " ile " + std::to_string(std::max(dar, genis)) +
+                      " birbirini kesiyor ya da birbirine çok yakın; yüz " + std::to_string(dar) +
+                      " yalnız 0,05 mm genişliğinde, ağ kenarı 5,00 mm (CAD modelinde bu dar yüzü komşu yüzle "
+                      "birleştirin ya da kaldırın).");
+  EXPECT_EQ(kayit.satirlar(), std::vector<std::string>{"0"});
+}
+
+// A crash of the first attempt that the attempts on one thread do not repeat came from the threads:
+// the last attempt, kept for a surface mesher that faults on a face, is not made (on a shell of a
+// thousand faces it meshed every surface with the slowest algorithm for 99 s); the healing rounds
+// still run, and the sentence of the named faces says what to do.
+TEST(HacimAgi, IzlekCokmesindenSonraSonDenemeYapilmaz) {
+  const Kati kutu = step_oku(fikstur("kutu_100x50x10.step"))[0];
+  const CocukKaydi kayit;
+  AgArizasi ariza;
+  ariza.cocuk = [&](int deneme) {
+    kayit.yaz(std::to_string(deneme));
+    if (deneme == 0) ::raise(SIGSEGV);
+    iki_yuzu_adlandir(1, 2);
+  };
+  std::string hata;
+  try {
+    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata,
+            "Katı 1 hacim ağı oluşturulamadı: yüz 1 ile 2 birbirini kesiyor ya da birbirine çok yakın (yüzeyler "
+            "inceltilerek de denendi; CAD modelinde bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden "
+            "deneyin).");
+  // The three attempts, then two healing rounds of HXT and Delaunay each.
+  EXPECT_EQ(kayit.satirlar(), (std::vector<std::string>{"0", "1", "2", "0", "1", "0", "1"}));
+}
+
+// A small face with a collapsed edge (the poles of a sphere) that no surface algorithm meshes goes
+// to the B-splines before any finer round, and is meshed there; before, it was meshed 4 and 16
+// times finer first.
+TEST(HacimAgi, KutupluYuzOnceBSplineOlur) {
+  const std::vector<Kati> k = katilar(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 5.0).Shape());
+  ASSERT_EQ(k.size(), 1u);
+  ASSERT_EQ(k[0].yuzler.size(), 1u);
+  const CocukKaydi kayit;
+  AgArizasi ariza;
+  ariza.yuzey_boyu = [&](int64_t, double oran, bool nurbs) {
+    kayit.yaz(std::string(oran < 1.0 ? "ince" : "asil") + (nurbs ? " B-spline" : ""));
+    return !nurbs;
+  };
+  const HacimAgi h = hacim_agi(k[0], 20.0, zarf(20.0, k[0].kosegen()), std::nullopt, ariza);
+  ASSERT_GT(h.tet.rows(), 0);
+  const eleman::Tet10Ag t = eleman::tet10_yap(h.kose, h.tet);
+  EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 4.0 / 3.0 * std::numbers::pi * 125.0, 0.1 * 524.0);
+  EXPECT_TRUE(h.ince.empty());
+  std::set<std::string> gorulen;
+  for (const auto& s : kayit.satirlar()) gorulen.insert(s);
+  EXPECT_EQ(gorulen, (std::set<std::string>{"asil", "asil B-spline"}));
 }
 
 // A fault injected from another thread (the window meshes on one) reaches the meshing child whole,
@@ -1604,9 +1732,11 @@ TEST(AgKur, KendineDegenYuzeyCumlesi) {
   } catch (const AgHatasi& e) {
     hata = e.what();
   }
-  EXPECT_TRUE(std::regex_match(hata, std::regex("Katı 1 hacim ağı oluşturulamadı: yüz [1-6]( kendini kesiyor ya da "
-                                                "kendine|(, [1-6])* ile [1-6] birbirini kesiyor ya da birbirine) "
-                                                "çok yakın \\(yüzeyler inceltilerek de denendi\\)\\.")))
+  EXPECT_TRUE(
+      std::regex_match(hata, std::regex("Katı 1 hacim ağı oluşturulamadı: yüz [1-6]( kendini kesiyor ya da "
+                                        "kendine|(, [1-6])* ile [1-6] birbirini kesiyor ya da birbirine) "
+                                        "çok yakın \\(yüzeyler inceltilerek de denendi; CAD modelinde bu "
+                                        "yüzleri denetleyin ya da kenar boyunu değiştirip yeniden deneyin\\)\\.")))
       << hata;
   // Which faces Gmsh names varies from run to run (the crossings it meets first, and the faces
   // near a crossing point), so the sentence is checked for its form and the solid's numbers only.
