@@ -229,28 +229,54 @@ double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
 // The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB): what the paths are
 // compared by; the memory check before the solution keeps its own, larger budget with margin.
 constexpr double COK_IZGARA_TEPE_SD_BAYT = 2300.0;
+// What the direct path's runs held resident beside the factor at their peak, per unknown (the
+// triangle, the mass, the eigen-solver's vectors, the stress recovery).
+constexpr double DOGRUDAN_YANINDA_SD_BAYT = 1000.0;
 }  // namespace
 
-YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger) {
+double dogrudan_yaninda_mb(int64_t n) {
+  return static_cast<double>(std::max<int64_t>(n, 0)) * DOGRUDAN_YANINDA_SD_BAYT / 1048576.0;
+}
+
+YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, double butce_mb, bool tek) {
   const double sd = static_cast<double>(std::max<int64_t>(n, 0));
   const double k = std::max(ozdeger, 0);
   const double carpan_bayt = std::max(carpan_mb, 0.0) * 1048576.0;
   YolTahmini y;
   y.dogrudan_s = DOGRUDAN_S + std::max(islem, 0.0) / DOGRUDAN_ISLEM_HIZI + sd * DOGRUDAN_SD_S +
                  (1.0 + dogrudan_cozum(ozdeger)) * (sd * DOGRUDAN_COZUM_SD_S + 2.0 * carpan_bayt / DOGRUDAN_BANT);
-  y.dogrudan_mb = std::max(carpan_mb, 0.0) + pardiso::bellek_payi_mb(n);
+  // our estimate lay at 0.74 to 0.88 of the library's figure on three real parts (0.7 to 1.5 M unknowns)
+  const double carpan = std::max(carpan_mb, 0.0) * pardiso::KENDI_TAHMIN_PAYI;
+  y.dogrudan_mb = carpan + dogrudan_yaninda_mb(n);
+  if (tek) y.tek_mb = carpan * pardiso::TEK_CARPAN_PAYI + dogrudan_yaninda_mb(n);
   y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
                    COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
                    cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
   y.cok_izgara_mb = sd * COK_IZGARA_TEPE_SD_BAYT / 1048576.0;
+  y.butce_mb = butce_mb;
   return y;
 }
 
 namespace {
+std::string mb_metni(double x) { return metin::bin_ayrac(std::max(x, 1.0)); }
+
+std::string butce_metni(const YolTahmini& y) {
+  return "doğrudan çözüme ayrılan bellek ~" + mb_metni(y.butce_mb) + " MB, makine belleğinin üçte biri";
+}
+
 std::string yol_nedeni(const YolTahmini& y) {
-  const auto s = [](double x) { return metin::bin_ayrac(std::max(x, 1.0)); };
-  return "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) + " s ve ~" +
-         s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) + " MB)";
+  const auto& s = mb_metni;
+  std::string r = "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) +
+                  " s ve ~" + s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) +
+                  " MB";
+  if (std::isfinite(y.tek_mb)) r += ", tek duyarlıklı çarpanla ~" + s(y.tek_mb) + " MB";
+  if (!y.sigar() && !y.tek_sigar()) r += "; " + butce_metni(y);
+  return r + ")";
+}
+
+std::string tek_nedeni_metni(const YolTahmini& y) {
+  return "PARDISO tek duyarlıklı çarpanla: çift duyarlıklı çarpanla ~" + mb_metni(y.dogrudan_mb) + " MB, " +
+         butce_metni(y) + "; her çözüm çift duyarlıkta düzeltilir";
 }
 
 // The solid and the bond of each node of the hierarchy (free node sira[k] at place k; free node q
@@ -508,17 +534,30 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
       }
     };
     // The path by its predicted time, asked once our estimate has not refused the system for memory.
-    std::function<std::optional<std::string>(const pardiso::CarpanTahmini&, double)> tercih;
+    // Asked again with the library's figure (T): the time stays that of our estimate, the memory
+    // is the library's.
+    pardiso::Tercih tercih;
+    std::string tek_nedeni;
+    const bool tek_olur = ozdeger > 0 && ayarlar().tek_carpan.load() && pardiso::onemkl_mi();
     if (ozdeger >= 0 && ayarlar().yol_sureden.load())
-      tercih = [this, ozdeger](const pardiso::CarpanTahmini& t, double E) -> std::optional<std::string> {
-        const YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger);
+      tercih = [this, ozdeger, tek_olur, &tek_nedeni](const pardiso::CarpanTahmini& t, double E, double T,
+                                                      bool tek) -> pardiso::Karar {
+        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayarlar().dogrudan_butce_mb.load(), tek_olur);
+        if (T > 0.0) (tek ? y.tek_mb : y.dogrudan_mb) = T + dogrudan_yaninda_mb(n_);
         gunluk::bilgi("Çözüm yolu",
                       metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" + metin::bin_ayrac(E) +
+                          (T > 0.0 ? " (kitaplığa göre" + std::string(tek ? " tek duyarlıkla" : "") + " ~" +
+                                         metin::bin_ayrac(T) + ")"
+                                   : std::string()) +
                           " MB, iş " + metin::e(t.islem, 3) + ", " + std::to_string(ozdeger) + " özdeğer: doğrudan ~" +
-                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB; yinelemeli ~" +
-                          metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) + " MB");
-        if (y.dogrudan()) return std::nullopt;
-        return yol_nedeni(y);
+                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB" +
+                          (tek_olur ? " (tek duyarlıkla ~" + metin::bin_ayrac(std::min(y.tek_mb, 1e12)) + " MB)"
+                                    : std::string()) +
+                          "; yinelemeli ~" + metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) +
+                          " MB; doğrudana ayrılan ~" + metin::bin_ayrac(std::min(y.butce_mb, 1e12)) + " MB");
+        if (!y.dogrudan()) return {yol_nedeni(y), false};
+        tek_nedeni = y.tek() ? tek_nedeni_metni(y) : std::string();
+        return {std::nullopt, y.tek()};
       };
     // The triangle holds at most K's upper half, diagonal included.
     const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
@@ -528,6 +567,7 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
       return pardiso::dene(
           n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
     });
+    if (d.nesne && d.nesne->tek()) tek_notu_ = tek_nedeni;
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
   }
