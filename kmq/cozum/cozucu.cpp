@@ -604,6 +604,7 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
 }
 
 Vektor Ters::onkosul(const Vektor& r) const {
+  if (tek_carpan_mu()) return pd_->tek_coz(r);
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   Vektor rs(n_), zs(n_), z(n_);
@@ -611,6 +612,14 @@ Vektor Ters::onkosul(const Vektor& r) const {
   ml_->uygula(rs, zs);
   sirala_ver(zs, z);
   return z;
+}
+
+void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
+  if (tek_carpan_mu()) {
+    pd_->tek_coz(R);
+    return;
+  }
+  for (Eigen::Index j = 0; j < R.cols(); ++j) R.col(j) = onkosul(Vektor(R.col(j)));
 }
 
 void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
@@ -1263,7 +1272,8 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
 }
 
 // Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
-// does not converge. say counts the applications of T, adim the steps.
+// does not converge. t_uygula applies T to every column of a block in place (a direct back end
+// solves them together); say counts the applications of T, adim the steps.
 template <class ACarp, class BCarp, class TUygula>
 std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say,
                                       int64_t& adim) {
@@ -1279,7 +1289,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
       t ^= t << 17;
       X(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
     }
-  X = sutunlara(t_uygula, X);
+  t_uygula(SutunlarY(X));
   say += m;
   // A mode far below the others (a part held on a small face) leads every V-cycled vector: made
   // orthonormal, the columns still span m directions for the first Rayleigh-Ritz step.
@@ -1315,17 +1325,24 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
     // directions of the residual, which hardly move the value.
     auto Wa = sol(Wt, static_cast<Eigen::Index>(aday.size()));
-    for (std::size_t c = 0; c < aday.size(); ++c) {
+    const auto artik = [&](std::size_t c, Vektor& r) {
       const int j = aday[c];
-      Vektor r(n);
       const double* ax = AX.col(j).data();
       const double* bx = BX.col(j).data();
       bloklar(n, [&](int64_t i0, int64_t i1) {
         for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
       });
-      const Vektor z = t_uygula(r);
-      Wa.col(static_cast<Eigen::Index>(c)) = z;
-      const double rt = nokta(r, z);
+    };
+    Vektor r(n);
+    for (std::size_t c = 0; c < aday.size(); ++c) {
+      artik(c, r);
+      Wa.col(static_cast<Eigen::Index>(c)) = r;
+    }
+    t_uygula(SutunlarY(Wa));
+    for (std::size_t c = 0; c < aday.size(); ++c) {
+      const int j = aday[c];
+      artik(c, r);
+      const double rt = nokta(r, Wa.col(static_cast<Eigen::Index>(c)));
       if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
       eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
     }
@@ -1410,10 +1427,10 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   const int k = std::min(adet, nf - 2);
   ArpackSonuc a;
   std::optional<ArpackSonuc> blok;
-  if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
+  if ((ters->cok_izgara_mu() || ters->tek_carpan_mu()) && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
         nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
-        [&](const Vektor& r) { return ters->onkosul(r); }, say, adim);
+        [&](SutunlarY R) { ters->onkosul(R); }, say, adim);
   std::optional<int64_t> blok_adim;
   if (blok) {
     a = std::move(*blok);

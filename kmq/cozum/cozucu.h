@@ -173,8 +173,13 @@ class Ters {
   // multigrid's copy).
   Vektor carp(const Vektor& x, bool mutlak = false) const;
 
-  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner.
+  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner; with a
+  // single-precision PARDISO factor, its solve unrefined.
   Vektor onkosul(const Vektor& r) const;
+  // The same on every column of R in place (a single factor solves them together).
+  void onkosul(Eigen::Ref<Eigen::MatrixXd> R) const;
+  // The factor is PARDISO's in single precision (tek_notu says why).
+  bool tek_carpan_mu() const { return pd_ && pd_->tek(); }
 
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }

@@ -758,6 +758,8 @@ Eigen::MatrixXd Pardiso::coz(const Eigen::MatrixXd& b) {
 }
 
 Vektor Pardiso::tek_coz(const Vektor& b) {
+  if (!tek_) return coz(b);
+  if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
   // Scaled to a largest entry of 1, so that a small residual neither underflows nor loses digits.
   const double olcek = b.cwiseAbs().maxCoeff();
   if (!(olcek > 0.0) || !std::isfinite(olcek)) return olcek == 0.0 ? Vektor::Zero(n_) : Vektor(b);
@@ -767,6 +769,42 @@ Vektor Pardiso::tek_coz(const Vektor& b) {
   Vektor x(n_);
   for (int i = 0; i < n_; ++i) x[i] = olcek * static_cast<double>(xf[static_cast<std::size_t>(i)]);
   return x;
+}
+
+void Pardiso::tek_coz(Eigen::Ref<Eigen::MatrixXd> b) {
+  if (b.rows() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (!tek_) {
+    b = coz(Eigen::MatrixXd(b));
+    return;
+  }
+  const Eigen::Index k = b.cols();
+  if (n_ == 0 || k == 0) return;
+  // Each column scaled as in the single solve; columns of zeros or not finite stay as they are.
+  std::vector<double> olcek;
+  std::vector<Eigen::Index> sutun;
+  for (Eigen::Index j = 0; j < k; ++j) {
+    const double o = b.col(j).cwiseAbs().maxCoeff();
+    if (o > 0.0 && std::isfinite(o)) {
+      olcek.push_back(o);
+      sutun.push_back(j);
+    }
+  }
+  const std::size_t m = sutun.size(), N = static_cast<std::size_t>(n_);
+  if (m == 0) return;
+  std::vector<float> bf(N * m), xf(N * m, 0.0f);
+  kosut::dongu(static_cast<int64_t>(m), 1, [&](int64_t c) {
+    const double* s = b.col(sutun[static_cast<std::size_t>(c)]).data();
+    const double o = olcek[static_cast<std::size_t>(c)];
+    float* d = bf.data() + static_cast<std::size_t>(c) * N;
+    for (std::size_t i = 0; i < N; ++i) d[i] = static_cast<float>(s[i] / o);
+  });
+  cagir(33, reinterpret_cast<double*>(bf.data()), reinterpret_cast<double*>(xf.data()), static_cast<int>(m));
+  kosut::dongu(static_cast<int64_t>(m), 1, [&](int64_t c) {
+    double* d = b.col(sutun[static_cast<std::size_t>(c)]).data();
+    const double o = olcek[static_cast<std::size_t>(c)];
+    const float* s = xf.data() + static_cast<std::size_t>(c) * N;
+    for (std::size_t i = 0; i < N; ++i) d[i] = o * static_cast<double>(s[i]);
+  });
 }
 
 // CG on A x = b preconditioned by the single factor, from x = 0. Once the recurrence's residual

@@ -154,7 +154,11 @@ class Pardiso {
   // the stored triangle. Returns whether the factor will be single.
   bool tek_duyarlik(bool ac);
   bool tek() const { return tek_; }
-  double cozumle();  // phase 11; returns tahmin_MB
+  // Phase 33 on the single factor alone, not refined (b - A x about 1e-4 to 1e-3 of b): a
+  // preconditioner nearly A's inverse. With a double factor, coz.
+  Vektor tek_coz(const Vektor& b);
+  void tek_coz(Eigen::Ref<Eigen::MatrixXd> b);  // n x k right-hand sides in one call, in place
+  double cozumle();                             // phase 11; returns tahmin_MB
   // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
   // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
   double on_tahmin();
@@ -180,7 +184,6 @@ class Pardiso {
   void cagir(int faz, double* b, double* x, int nrhs);
   void hazirla(const Kutuphane* lib);
   void iparm_kur();
-  Vektor tek_coz(const Vektor& b);  // phase 33 on the single factor
   Vektor duzelterek_coz(const Vektor& b);
 
   const Kutuphane* lib_ = nullptr;

@@ -594,8 +594,8 @@ TEST(Frekans, KirisBirinciFrekansKurama) {
 // With frequencies to follow, where a double factor would not keep within the direct path's
 // budget but a single one does, oneMKL factorises in single precision (about half the memory)
 // and the solver says why; the static solution (its residual the double one's) and the
-// frequencies, refined in double precision, are the double factor's to 1e-9, and the first pair
-// is Euler-Bernoulli's. Within the budget the factor stays double, with no word of it.
+// frequencies (the block method, its residuals in double precision) are the double factor's to
+// 1e-9, and the first pair is Euler-Bernoulli's. Within the budget the factor stays double, with no word of it.
 TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
   if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu k = test::kutu(100, 10, 10, 20, 4, 4, E, NU, RHO);
@@ -634,6 +634,8 @@ TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
     }
     artik.push_back(s.bilgi.sayi("goreli_artik"));
     const OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    // the single factor's frequencies by the block method, its unrefined solves the preconditioner
+    EXPECT_EQ(o.bilgi.var("blok_adim"), tek);
     s.hazir.ters->birak();
     u.push_back(s.u);
     fr.push_back(o.degerler);
