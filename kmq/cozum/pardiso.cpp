@@ -649,13 +649,16 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
   }
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
-  // A single factor reads the values, the right-hand sides and the solutions as floats.
-  if (tek_ && tek_deger_.empty() && faz != -1) {
+  // A single factor reads the values, the right-hand sides and the solutions as floats. The
+  // values are read by the analysis and the factorisation only (a solve left them unread when
+  // they were all NaN): the float copy goes once the factor is made, and a solve is handed the
+  // stored triangle's values in its place.
+  if (tek_ && tek_deger_.empty() && faz != -1 && !(faz == 33 && ayrisik_)) {
     tek_deger_.resize(static_cast<std::size_t>(ust_.nonZeros()));
     const double* d = ust_.valuePtr();
     for (std::size_t p = 0; p < tek_deger_.size(); ++p) tek_deger_[p] = static_cast<float>(d[p]);
   }
-  const double* a = tek_ ? reinterpret_cast<const double*>(tek_deger_.data()) : ust_.valuePtr();
+  const double* a = tek_ && !tek_deger_.empty() ? reinterpret_cast<const double*>(tek_deger_.data()) : ust_.valuePtr();
   lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, a, ust_.outerIndexPtr(), ust_.innerIndexPtr(), &perm_, &nrhs,
                 iparm_.data(), &msglvl, b, x, &hata);
   son_hata_ = hata;
@@ -730,6 +733,8 @@ void Pardiso::ayristir() {
   if (!bilgi_.var("tahmin_MB")) cozumle();
   const double t0 = simdi();
   if (n_ > 0) cagir(22, nullptr, nullptr, 1);
+  ayrisik_ = true;
+  if (tek_) std::vector<float>().swap(tek_deger_);
   bilgi_.koy("ayristirma_s", simdi() - t0);
   bilgi_.koy("carpan_nnz", static_cast<int64_t>(n_ > 0 ? iparm_[17] : 0));
   bilgi_.koy("bellek_MB", (static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0);
@@ -848,6 +853,7 @@ Vektor Pardiso::duzelterek_coz(const Vektor& b) {
 void Pardiso::birak() {
   if (!canli_) return;
   canli_ = false;
+  ayrisik_ = false;
   try {
     cagir(-1, nullptr, nullptr, 1);
   } catch (const PardisoHatasi&) {

@@ -135,8 +135,9 @@ struct UstUcgen {};
 // factor leaves 1e-16 to 1e-13 on the parts measured), in at most TEK_DUZELTME_EN_COK steps.
 inline constexpr double TEK_ARTIK = 1e-12;
 inline constexpr int TEK_DUZELTME_EN_COK = 60;
-// The library's memory for a single-precision factor against a double one.
-inline constexpr double TEK_CARPAN_PAYI = 0.5;
+// The library's memory for a single-precision factor against a double one (0.52 and 0.62 on the
+// DIN mount and Art1Body: the integer structure stays).
+inline constexpr double TEK_CARPAN_PAYI = 0.62;
 
 // One factorisation of a real symmetric positive definite matrix (upper triangle read).
 class Pardiso {
@@ -196,7 +197,8 @@ class Pardiso {
   Kayit bilgi_;
   bool canli_ = false;
   bool tek_ = false;
-  std::vector<float> tek_deger_;  // the triangle's values in single precision, for the library
+  std::vector<float> tek_deger_;  // the triangle's values in single precision, until factorised
+  bool ayrisik_ = false;          // factorised
   int64_t duzeltme_ = 0;
 };
 
