@@ -230,12 +230,23 @@ double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
 // compared by; the memory check before the solution keeps its own, larger budget with margin.
 constexpr double COK_IZGARA_TEPE_SD_BAYT = 2300.0;
 // What the direct path's runs held resident beside the factor at their peak, per unknown (the
-// triangle, the mass, the eigen-solver's vectors, the stress recovery).
+// triangle, the mass, the eigen-solver's vectors, the stress recovery): 1 000 B with a double
+// factor (Rotation_Pitch, Art1Body); with a single one the block method's vectors (TEK_BLOK_SD_BAYT
+// for each of its columns) take the shift-invert's place beside TEK_YANINDA_SD_BAYT (Art1Body:
+// 1 446 B with nine columns).
 constexpr double DOGRUDAN_YANINDA_SD_BAYT = 1000.0;
+constexpr double TEK_YANINDA_SD_BAYT = 730.0;
+constexpr double TEK_BLOK_SD_BAYT = 80.0;
+int blok_sutunu(int64_t n, int k);
 }  // namespace
 
 double dogrudan_yaninda_mb(int64_t n) {
   return static_cast<double>(std::max<int64_t>(n, 0)) * DOGRUDAN_YANINDA_SD_BAYT / 1048576.0;
+}
+
+double tek_yaninda_mb(int64_t n, int ozdeger) {
+  const double bayt = TEK_YANINDA_SD_BAYT + TEK_BLOK_SD_BAYT * blok_sutunu(n, std::max(ozdeger, 0));
+  return static_cast<double>(std::max<int64_t>(n, 0)) * bayt / 1048576.0;
 }
 
 YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, double butce_mb, bool tek) {
@@ -248,7 +259,7 @@ YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, d
   // our estimate lay at 0.74 to 0.88 of the library's figure on three real parts (0.7 to 1.5 M unknowns)
   const double carpan = std::max(carpan_mb, 0.0) * pardiso::KENDI_TAHMIN_PAYI;
   y.dogrudan_mb = carpan + dogrudan_yaninda_mb(n);
-  if (tek) y.tek_mb = carpan * pardiso::TEK_CARPAN_PAYI + dogrudan_yaninda_mb(n);
+  if (tek) y.tek_mb = carpan * pardiso::TEK_CARPAN_PAYI + tek_yaninda_mb(n, ozdeger);
   y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
                    COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
                    cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
@@ -276,7 +287,7 @@ std::string yol_nedeni(const YolTahmini& y) {
 
 std::string tek_nedeni_metni(const YolTahmini& y) {
   return "PARDISO tek duyarlıklı çarpanla: çift duyarlıklı çarpanla ~" + mb_metni(y.dogrudan_mb) + " MB, " +
-         butce_metni(y) + "; her çözüm çift duyarlıkta düzeltilir";
+         butce_metni(y) + "; statik çözüm ve frekanslar çift duyarlıkta düzeltilir";
 }
 
 // The solid and the bond of each node of the hierarchy (free node sira[k] at place k; free node q
@@ -543,7 +554,8 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
       tercih = [this, ozdeger, tek_olur, &tek_nedeni](const pardiso::CarpanTahmini& t, double E, double T,
                                                       bool tek) -> pardiso::Karar {
         YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayarlar().dogrudan_butce_mb.load(), tek_olur);
-        if (T > 0.0) (tek ? y.tek_mb : y.dogrudan_mb) = T + dogrudan_yaninda_mb(n_);
+        if (T > 0.0)
+          (tek ? y.tek_mb : y.dogrudan_mb) = T + (tek ? tek_yaninda_mb(n_, ozdeger) : dogrudan_yaninda_mb(n_));
         gunluk::bilgi("Çözüm yolu",
                       metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" + metin::bin_ayrac(E) +
                           (T > 0.0 ? " (kitaplığa göre" + std::string(tek ? " tek duyarlıkla" : "") + " ~" +
@@ -1130,6 +1142,9 @@ constexpr double BLOK_BELLEK_PAYI = 0.5;
 
 // Vectors of the block for k wanted pairs.
 int blok_boyu(int n, int k) { return std::min(n, k + std::max(3, (k + 1) / 2)); }
+int blok_sutunu(int64_t n, int k) {
+  return blok_boyu(static_cast<int>(std::min<int64_t>(n, std::numeric_limits<int>::max())), k);
+}
 
 bool blok_sigar(int n, int k) {
   const double mb = 10.0 * blok_boyu(n, k) * static_cast<double>(n) * sizeof(double) / 1048576.0;

@@ -106,8 +106,10 @@ struct YolTahmini {
 // single factor is offered.
 YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger,
                        double butce_mb = std::numeric_limits<double>::infinity(), bool tek = false);
-// What the direct path holds beside its factor (MB) for n unknowns, as the budget weighs it.
+// What the direct path holds beside its factor (MB) for n unknowns, as the budget weighs it: with
+// a double factor, and with a single one for ozdeger frequencies (found by the block method).
 double dogrudan_yaninda_mb(int64_t n);
+double tek_yaninda_mb(int64_t n, int ozdeger);
 
 // Hands over our own factor estimate made beforehand (waiting for it when it is still being
 // made); none when it could not be made.

@@ -627,7 +627,8 @@ TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
     const std::string& notu = s.hazir.ters->tek_notu();
     if (tek) {
       EXPECT_EQ(notu.rfind("PARDISO tek duyarlıklı çarpanla: çift duyarlıklı çarpanla ~", 0), 0u) << notu;
-      EXPECT_NE(notu.find(" MB, makine belleğinin üçte biri; her çözüm çift duyarlıkta düzeltilir"), std::string::npos)
+      EXPECT_NE(notu.find(" MB, makine belleğinin üçte biri; statik çözüm ve frekanslar çift duyarlıkta düzeltilir"),
+                std::string::npos)
           << notu;
     } else {
       EXPECT_EQ(notu, "");
@@ -935,9 +936,10 @@ TEST(YolSecimi, BellekButcesi) {
     bool tek_var;
     Yol yol;
   };
-  // the bracket with 10 frequencies: 3 654 MB factor x 1.15 beside 363 138 x 1 000 B
-  const double yaninda = 363138.0 * 1000.0 / 1048576.0;
-  const double cift = 3654.0 * 1.15 + yaninda, tek = 3654.0 * 1.15 * 0.5 + yaninda;  // 4 548 and 2 447 MB
+  // the bracket with 10 frequencies: 3 654 MB factor x 1.15 beside 363 138 x 1 000 B; a single
+  // factor 0.62 of it, beside 730 B and the block method's 15 columns of 80 B
+  const double cift = 3654.0 * 1.15 + 363138.0 * 1000.0 / 1048576.0;                     // 4 548 MB
+  const double tek = 3654.0 * 1.15 * 0.62 + 363138.0 * (730.0 + 15 * 80.0) / 1048576.0;  // 3 274 MB
   const double sinirsiz = std::numeric_limits<double>::infinity();
   const Durum durumlar[] = {{"sınırsız", sinirsiz, true, Yol::cift},
                             {"24 GB'ın üçte biri", 8192.0, true, Yol::cift},
