@@ -229,28 +229,65 @@ double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
 // The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB): what the paths are
 // compared by; the memory check before the solution keeps its own, larger budget with margin.
 constexpr double COK_IZGARA_TEPE_SD_BAYT = 2300.0;
+// What the direct path's runs held resident beside the factor at their peak, per unknown (the
+// triangle, the mass, the eigen-solver's vectors, the stress recovery): 1 000 B with a double
+// factor (Rotation_Pitch, Art1Body); with a single one the block method's vectors (TEK_BLOK_SD_BAYT
+// for each of its columns) take the shift-invert's place beside TEK_YANINDA_SD_BAYT (Art1Body:
+// 1 446 B with nine columns).
+constexpr double DOGRUDAN_YANINDA_SD_BAYT = 1000.0;
+constexpr double TEK_YANINDA_SD_BAYT = 730.0;
+constexpr double TEK_BLOK_SD_BAYT = 80.0;
+int blok_sutunu(int64_t n, int k);
 }  // namespace
 
-YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger) {
+double dogrudan_yaninda_mb(int64_t n) {
+  return static_cast<double>(std::max<int64_t>(n, 0)) * DOGRUDAN_YANINDA_SD_BAYT / 1048576.0;
+}
+
+double tek_yaninda_mb(int64_t n, int ozdeger) {
+  const double bayt = TEK_YANINDA_SD_BAYT + TEK_BLOK_SD_BAYT * blok_sutunu(n, std::max(ozdeger, 0));
+  return static_cast<double>(std::max<int64_t>(n, 0)) * bayt / 1048576.0;
+}
+
+YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, double butce_mb, bool tek) {
   const double sd = static_cast<double>(std::max<int64_t>(n, 0));
   const double k = std::max(ozdeger, 0);
   const double carpan_bayt = std::max(carpan_mb, 0.0) * 1048576.0;
   YolTahmini y;
   y.dogrudan_s = DOGRUDAN_S + std::max(islem, 0.0) / DOGRUDAN_ISLEM_HIZI + sd * DOGRUDAN_SD_S +
                  (1.0 + dogrudan_cozum(ozdeger)) * (sd * DOGRUDAN_COZUM_SD_S + 2.0 * carpan_bayt / DOGRUDAN_BANT);
-  y.dogrudan_mb = std::max(carpan_mb, 0.0) + pardiso::bellek_payi_mb(n);
+  // our estimate lay at 0.74 to 0.88 of the library's figure on three real parts (0.7 to 1.5 M unknowns)
+  const double carpan = std::max(carpan_mb, 0.0) * pardiso::KENDI_TAHMIN_PAYI;
+  y.dogrudan_mb = carpan + dogrudan_yaninda_mb(n);
+  if (tek) y.tek_mb = carpan * pardiso::TEK_CARPAN_PAYI + tek_yaninda_mb(n, ozdeger);
   y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
                    COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
                    cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
   y.cok_izgara_mb = sd * COK_IZGARA_TEPE_SD_BAYT / 1048576.0;
+  y.butce_mb = butce_mb;
   return y;
 }
 
 namespace {
+std::string mb_metni(double x) { return metin::bin_ayrac(std::max(x, 1.0)); }
+
+std::string butce_metni(const YolTahmini& y) {
+  return "doğrudan çözüme ayrılan bellek ~" + mb_metni(y.butce_mb) + " MB, makine belleğinin üçte biri";
+}
+
 std::string yol_nedeni(const YolTahmini& y) {
-  const auto s = [](double x) { return metin::bin_ayrac(std::max(x, 1.0)); };
-  return "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) + " s ve ~" +
-         s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) + " MB)";
+  const auto& s = mb_metni;
+  std::string r = "PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~" + s(y.cok_izgara_s) +
+                  " s ve ~" + s(y.cok_izgara_mb) + " MB, doğrudan ~" + s(y.dogrudan_s) + " s ve ~" + s(y.dogrudan_mb) +
+                  " MB";
+  if (std::isfinite(y.tek_mb)) r += ", tek duyarlıklı çarpanla ~" + s(y.tek_mb) + " MB";
+  if (!y.sigar() && !y.tek_sigar()) r += "; " + butce_metni(y);
+  return r + ")";
+}
+
+std::string tek_nedeni_metni(const YolTahmini& y) {
+  return "PARDISO tek duyarlıklı çarpanla: çift duyarlıklı çarpanla ~" + mb_metni(y.dogrudan_mb) + " MB, " +
+         butce_metni(y) + "; statik çözüm ve frekanslar çift duyarlıkta düzeltilir";
 }
 
 // The solid and the bond of each node of the hierarchy (free node sira[k] at place k; free node q
@@ -508,17 +545,31 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
       }
     };
     // The path by its predicted time, asked once our estimate has not refused the system for memory.
-    std::function<std::optional<std::string>(const pardiso::CarpanTahmini&, double)> tercih;
+    // Asked again with the library's figure (T): the time stays that of our estimate, the memory
+    // is the library's.
+    pardiso::Tercih tercih;
+    std::string tek_nedeni;
+    const bool tek_olur = ozdeger > 0 && ayarlar().tek_carpan.load() && pardiso::onemkl_mi();
     if (ozdeger >= 0 && ayarlar().yol_sureden.load())
-      tercih = [this, ozdeger](const pardiso::CarpanTahmini& t, double E) -> std::optional<std::string> {
-        const YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger);
+      tercih = [this, ozdeger, tek_olur, &tek_nedeni](const pardiso::CarpanTahmini& t, double E, double T,
+                                                      bool tek) -> pardiso::Karar {
+        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayarlar().dogrudan_butce_mb.load(), tek_olur);
+        if (T > 0.0)
+          (tek ? y.tek_mb : y.dogrudan_mb) = T + (tek ? tek_yaninda_mb(n_, ozdeger) : dogrudan_yaninda_mb(n_));
         gunluk::bilgi("Çözüm yolu",
                       metin::bin_ayrac(static_cast<double>(n_)) + " bilinmeyen, çarpan ~" + metin::bin_ayrac(E) +
+                          (T > 0.0 ? " (kitaplığa göre" + std::string(tek ? " tek duyarlıkla" : "") + " ~" +
+                                         metin::bin_ayrac(T) + ")"
+                                   : std::string()) +
                           " MB, iş " + metin::e(t.islem, 3) + ", " + std::to_string(ozdeger) + " özdeğer: doğrudan ~" +
-                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB; yinelemeli ~" +
-                          metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) + " MB");
-        if (y.dogrudan()) return std::nullopt;
-        return yol_nedeni(y);
+                          metin::f(y.dogrudan_s, 1) + " s, ~" + metin::bin_ayrac(y.dogrudan_mb) + " MB" +
+                          (tek_olur ? " (tek duyarlıkla ~" + metin::bin_ayrac(std::min(y.tek_mb, 1e12)) + " MB)"
+                                    : std::string()) +
+                          "; yinelemeli ~" + metin::f(y.cok_izgara_s, 1) + " s, ~" + metin::bin_ayrac(y.cok_izgara_mb) +
+                          " MB; doğrudana ayrılan ~" + metin::bin_ayrac(std::min(y.butce_mb, 1e12)) + " MB");
+        if (!y.dogrudan()) return {yol_nedeni(y), false};
+        tek_nedeni = y.tek() ? tek_nedeni_metni(y) : std::string();
+        return {std::nullopt, y.tek()};
       };
     // The triangle holds at most K's upper half, diagonal included.
     const double ucgen_mb = (static_cast<double>(K.nonZeros() + K.rows()) / 2.0 * (sizeof(double) + sizeof(int)) +
@@ -528,6 +579,7 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
       return pardiso::dene(
           n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
     });
+    if (d.nesne && d.nesne->tek()) tek_notu_ = tek_nedeni;
   } else {
     d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
   }
@@ -564,6 +616,7 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
 }
 
 Vektor Ters::onkosul(const Vektor& r) const {
+  if (tek_carpan_mu()) return pd_->tek_coz(r);
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   Vektor rs(n_), zs(n_), z(n_);
@@ -571,6 +624,14 @@ Vektor Ters::onkosul(const Vektor& r) const {
   ml_->uygula(rs, zs);
   sirala_ver(zs, z);
   return z;
+}
+
+void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
+  if (tek_carpan_mu()) {
+    pd_->tek_coz(R);
+    return;
+  }
+  for (Eigen::Index j = 0; j < R.cols(); ++j) R.col(j) = onkosul(Vektor(R.col(j)));
 }
 
 void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
@@ -1081,6 +1142,9 @@ constexpr double BLOK_BELLEK_PAYI = 0.5;
 
 // Vectors of the block for k wanted pairs.
 int blok_boyu(int n, int k) { return std::min(n, k + std::max(3, (k + 1) / 2)); }
+int blok_sutunu(int64_t n, int k) {
+  return blok_boyu(static_cast<int>(std::min<int64_t>(n, std::numeric_limits<int>::max())), k);
+}
 
 bool blok_sigar(int n, int k) {
   const double mb = 10.0 * blok_boyu(n, k) * static_cast<double>(n) * sizeof(double) / 1048576.0;
@@ -1223,7 +1287,8 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
 }
 
 // Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
-// does not converge. say counts the applications of T, adim the steps.
+// does not converge. t_uygula applies T to every column of a block in place (a direct back end
+// solves them together); say counts the applications of T, adim the steps.
 template <class ACarp, class BCarp, class TUygula>
 std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say,
                                       int64_t& adim) {
@@ -1239,7 +1304,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
       t ^= t << 17;
       X(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
     }
-  X = sutunlara(t_uygula, X);
+  t_uygula(SutunlarY(X));
   say += m;
   // A mode far below the others (a part held on a small face) leads every V-cycled vector: made
   // orthonormal, the columns still span m directions for the first Rayleigh-Ritz step.
@@ -1275,17 +1340,24 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
     // directions of the residual, which hardly move the value.
     auto Wa = sol(Wt, static_cast<Eigen::Index>(aday.size()));
-    for (std::size_t c = 0; c < aday.size(); ++c) {
+    const auto artik = [&](std::size_t c, Vektor& r) {
       const int j = aday[c];
-      Vektor r(n);
       const double* ax = AX.col(j).data();
       const double* bx = BX.col(j).data();
       bloklar(n, [&](int64_t i0, int64_t i1) {
         for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
       });
-      const Vektor z = t_uygula(r);
-      Wa.col(static_cast<Eigen::Index>(c)) = z;
-      const double rt = nokta(r, z);
+    };
+    Vektor r(n);
+    for (std::size_t c = 0; c < aday.size(); ++c) {
+      artik(c, r);
+      Wa.col(static_cast<Eigen::Index>(c)) = r;
+    }
+    t_uygula(SutunlarY(Wa));
+    for (std::size_t c = 0; c < aday.size(); ++c) {
+      const int j = aday[c];
+      artik(c, r);
+      const double rt = nokta(r, Wa.col(static_cast<Eigen::Index>(c)));
       if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
       eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
     }
@@ -1370,10 +1442,10 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   const int k = std::min(adet, nf - 2);
   ArpackSonuc a;
   std::optional<ArpackSonuc> blok;
-  if (ters->cok_izgara_mu() && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
+  if ((ters->cok_izgara_mu() || ters->tek_carpan_mu()) && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
         nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
-        [&](const Vektor& r) { return ters->onkosul(r); }, say, adim);
+        [&](SutunlarY R) { ters->onkosul(R); }, say, adim);
   std::optional<int64_t> blok_adim;
   if (blok) {
     a = std::move(*blok);

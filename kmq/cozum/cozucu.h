@@ -7,8 +7,10 @@
 // and the PARDISO library loaded once (kmq/cozum/pardiso.h).
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,15 +85,31 @@ struct Baglilik {
 // The direct path needs three to five times the multigrid's memory (7 to 11 KB per unknown
 // against about 2 KB on the parts measured), so it is taken only where it is predicted at least
 // DOGRUDAN_USTUNLUK times as fast: with frequencies, where one factor serves every inner solve,
-// and not for a static solution alone (its 50 V-cycles cost less than the factorisation).
+// and not for a static solution alone (its 50 V-cycles cost less than the factorisation); and
+// only where its memory (the factor and what the run holds beside it) keeps within butce_mb
+// (ayarlar().dogrudan_butce_mb: the time it saves is not worth a machine that swaps beside the
+// CAD system). Where a double factor does not keep within it, a single one (half its memory;
+// tek_mb, infinite where none is offered) may.
 inline constexpr double DOGRUDAN_USTUNLUK = 2.0;
 struct YolTahmini {
   double dogrudan_s = 0.0, dogrudan_mb = 0.0;
+  double tek_mb = std::numeric_limits<double>::infinity();
   double cok_izgara_s = 0.0, cok_izgara_mb = 0.0;
-  bool dogrudan() const { return DOGRUDAN_USTUNLUK * dogrudan_s <= cok_izgara_s; }
+  double butce_mb = std::numeric_limits<double>::infinity();
+  bool hizli() const { return DOGRUDAN_USTUNLUK * dogrudan_s <= cok_izgara_s; }
+  bool sigar() const { return !(dogrudan_mb > butce_mb); }
+  bool tek_sigar() const { return !(tek_mb > butce_mb); }
+  bool dogrudan() const { return hizli() && (sigar() || tek_sigar()); }
+  bool tek() const { return dogrudan() && !sigar(); }  // the direct path on a single factor
 };
-// carpan_mb: our factor estimate in the library's memory (pardiso::kendi_tahmini_mb).
-YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger);
+// carpan_mb: our factor estimate in the library's memory (pardiso::kendi_tahmini_mb); tek: a
+// single factor is offered.
+YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger,
+                       double butce_mb = std::numeric_limits<double>::infinity(), bool tek = false);
+// What the direct path holds beside its factor (MB) for n unknowns, as the budget weighs it: with
+// a double factor, and with a single one for ozdeger frequencies (found by the block method).
+double dogrudan_yaninda_mb(int64_t n);
+double tek_yaninda_mb(int64_t n, int ozdeger);
 
 // Hands over our own factor estimate made beforehand (waiting for it when it is still being
 // made); none when it could not be made.
@@ -157,12 +175,20 @@ class Ters {
   // multigrid's copy).
   Vektor carp(const Vektor& x, bool mutlak = false) const;
 
-  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner.
+  // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner; with a
+  // single-precision PARDISO factor, its solve unrefined.
   Vektor onkosul(const Vektor& r) const;
+  // The same on every column of R in place (a single factor solves them together).
+  void onkosul(Eigen::Ref<Eigen::MatrixXd> R) const;
+  // The factor is PARDISO's in single precision (tek_notu says why).
+  bool tek_carpan_mu() const { return pd_ && pd_->tek(); }
 
   const Kayit& bilgi() const { return bilgi_; }
   Eigen::Index boyut() const { return n_; }
   bool pardiso_mu() const { return pd_ != nullptr; }
+  // Why PARDISO's factor is in single precision ("PARDISO tek duyarlıklı çarpanla: ..."); empty
+  // with a double one and on the other back ends (the record has no note where PARDISO serves).
+  const std::string& tek_notu() const { return tek_notu_; }
   bool cok_izgara_mu() const { return ml_ != nullptr; }
 
  private:
@@ -189,6 +215,7 @@ class Ters {
   std::unique_ptr<SuperLU> lu_;
   std::unique_ptr<CokIzgara> ml_;
   bool pd_birakildi_ = false;
+  std::string tek_notu_;
 };
 
 // The prepared system of a static solution, reused by the eigenvalue solutions.

@@ -24,12 +24,23 @@ struct Ayarlar {
   // Where our own estimate is made and the eigenvalue count is known, the path is chosen by its
   // predicted time (cozucu::yol_tahmini); false: the direct path wherever it fits.
   std::atomic<bool> yol_sureden;
+  // Where the path is chosen: the most memory (MB) the direct path may be predicted to take
+  // (factor and the run beside it), DOGRUDAN_BELLEK_PAYI of the machine's memory from the start
+  // (none when unreadable).
+  std::atomic<double> dogrudan_butce_mb;
   std::atomic<Cekirdek> cekirdek;  // the products of a multigrid hierarchy built from now on
+  // With frequencies, where a double factor would not keep within dogrudan_butce_mb, the direct
+  // path may factorise in single precision (oneMKL, pardiso::Pardiso::tek_duyarlik) and refine
+  // in double; false: a double factor or none.
+  std::atomic<bool> tek_carpan;
 };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;
 inline constexpr int ON_TAHMIN_SINIRI_VARSAYILAN = 1000000;
 inline constexpr int KENDI_TAHMIN_SINIRI_VARSAYILAN = 100000;
+// A designer's machine holds the CAD system beside the analysis: the direct path, three to eight
+// times the multigrid's memory, keeps within a third of it (16 GB: ~5.3 GB, 24 GB: ~8 GB).
+inline constexpr double DOGRUDAN_BELLEK_PAYI = 1.0 / 3.0;
 
 // The one record; built on first use.
 Ayarlar& ayarlar();

@@ -3,6 +3,7 @@
 #include "kmq/cozum/pardiso_ic.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <sched.h>
 
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/platform.h"
 
@@ -96,13 +98,22 @@ std::string islemci_saticisi() {
 }  // namespace kmq::pardiso
 
 namespace kmq::cozucu {
+namespace {
+double dogrudan_butcesi_mb() {
+  const std::optional<uint64_t> t = platform::toplam_bellek();
+  return t ? DOGRUDAN_BELLEK_PAYI * static_cast<double>(*t) / 1048576.0 : std::numeric_limits<double>::infinity();
+}
+}  // namespace
+
 Ayarlar& ayarlar() {
   static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")),
                    DOGRUDAN_SINIR_VARSAYILAN,
                    ON_TAHMIN_SINIRI_VARSAYILAN,
                    KENDI_TAHMIN_SINIRI_VARSAYILAN,
                    true,
-                   Cekirdek::genis};
+                   dogrudan_butcesi_mb(),
+                   Cekirdek::genis,
+                   true};
   return a;
 }
 }  // namespace kmq::cozucu
@@ -551,6 +562,12 @@ Pardiso::Pardiso(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib) {
 }
 
 namespace {
+// Rows of the triangle in CARPIM_PARCA pieces of about equal entries, from CARPIM_KOSUT entries
+// on; each piece scatters its lower part into a buffer of its own, added in piece order, so the
+// sums do not depend on the threads.
+constexpr int CARPIM_PARCA = 8;
+constexpr int64_t CARPIM_KOSUT = 1000000;
+
 // A x from the upper triangle with the diagonal (f(a) = a), or |A| |x| (f = abs): rows of the upper
 // part, then the lower part as the transposed scatter.
 template <class F>
@@ -560,18 +577,44 @@ Vektor ucgenle_carp(const Seyrek& ust, const Vektor& x, F&& f) {
   const int* ia = ust.outerIndexPtr();
   const int* ja = ust.innerIndexPtr();
   const double* a = ust.valuePtr();
-  Vektor y = Vektor::Zero(n);
-  for (int i = 0; i < n; ++i) {
-    double top = 0.0;
-    const double xi = f(x[i]);
-    for (int p = ia[i]; p < ia[i + 1]; ++p) {
-      const int j = ja[p];
-      const double aij = f(a[p]);
-      top += aij * f(x[j]);
-      if (j != i) y[j] += aij * xi;
+  const auto satirlar = [&](int i0, int i1, double* y, double* alt, int alt0) {
+    for (int i = i0; i < i1; ++i) {
+      double top = 0.0;
+      const double xi = f(x[i]);
+      for (int p = ia[i]; p < ia[i + 1]; ++p) {
+        const int j = ja[p];
+        const double aij = f(a[p]);
+        top += aij * f(x[j]);
+        if (j != i) alt[j - alt0] += aij * xi;
+      }
+      y[i] = top;
     }
-    y[i] += top;
+  };
+  Vektor y = Vektor::Zero(n);
+  if (ia[n] < CARPIM_KOSUT) {
+    Vektor alt = Vektor::Zero(n);
+    satirlar(0, n, y.data(), alt.data(), 0);
+    return y + alt;
   }
+  std::array<int, CARPIM_PARCA + 1> bas{};
+  for (int k = 1; k < CARPIM_PARCA; ++k)
+    bas[k] = static_cast<int>(std::lower_bound(ia, ia + n + 1, static_cast<int64_t>(ia[n]) * k / CARPIM_PARCA) - ia);
+  bas[CARPIM_PARCA] = n;
+  std::array<Vektor, CARPIM_PARCA> alt;
+  kosut::dongu(CARPIM_PARCA, 1, [&](int64_t k) {
+    alt[k] = Vektor::Zero(n - bas[k]);
+    satirlar(bas[k], bas[k + 1], y.data(), alt[k].data(), bas[k]);
+  });
+  kosut::dongu((n + 16383) / 16384, 2,
+               [&](int64_t b) {
+                 const int i0 = static_cast<int>(b * 16384), i1 = std::min(n, i0 + 16384);
+                 for (int i = i0; i < i1; ++i) {
+                   double t = 0.0;
+                   for (int k = 0; k < CARPIM_PARCA && bas[k] <= i; ++k) t += alt[k][i - bas[k]];
+                   y[i] += t;
+                 }
+               },
+               1);
   return y;
 }
 }  // namespace
@@ -598,20 +641,39 @@ Pardiso::~Pardiso() {
 }
 
 void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
-  double sifir = 0.0;
+  double sifir[2] = {0.0, 0.0};
   if (!b) {
-    b = &sifir;
-    x = &sifir;
+    b = &sifir[0];
+    x = &sifir[1];
     nrhs = 1;
   }
   const int bir = 1, mtype = 2, msglvl = 0;
   int hata = 0;
-  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, ust_.valuePtr(), ust_.outerIndexPtr(), ust_.innerIndexPtr(),
-                &perm_, &nrhs, iparm_.data(), &msglvl, b, x, &hata);
+  // A single factor reads the values, the right-hand sides and the solutions as floats. The
+  // values are read by the analysis and the factorisation only (a solve left them unread when
+  // they were all NaN): the float copy goes once the factor is made, and a solve is handed the
+  // stored triangle's values in its place.
+  if (tek_ && tek_deger_.empty() && faz != -1 && !(faz == 33 && ayrisik_)) {
+    tek_deger_.resize(static_cast<std::size_t>(ust_.nonZeros()));
+    const double* d = ust_.valuePtr();
+    for (std::size_t p = 0; p < tek_deger_.size(); ++p) tek_deger_[p] = static_cast<float>(d[p]);
+  }
+  const double* a = tek_ && !tek_deger_.empty() ? reinterpret_cast<const double*>(tek_deger_.data()) : ust_.valuePtr();
+  lib_->pardiso(pt_.data(), &bir, &bir, &mtype, &faz, &n_, a, ust_.outerIndexPtr(), ust_.innerIndexPtr(), &perm_, &nrhs,
+                iparm_.data(), &msglvl, b, x, &hata);
   son_hata_ = hata;
   if (hata != 0)
     throw PardisoHatasi("PARDISO hata " + std::to_string(hata) + ": " + hata_metni(hata) + " (faz " +
                         std::to_string(faz) + ")");
+}
+
+bool Pardiso::tek_duyarlik(bool ac) {
+  if (canli_) throw std::logic_error("PARDISO: duyarlık çözümlemeden önce seçilir");
+  pt_.fill(0);  // a handle released before: the next analysis starts anew
+  tek_ = ac && lib_ == yukle() && onemkl_mi();
+  iparm_[27] = tek_ ? 1 : 0;
+  if (!tek_) std::vector<float>().swap(tek_deger_);
+  return tek_;
 }
 
 double Pardiso::cozumle() {
@@ -671,6 +733,8 @@ void Pardiso::ayristir() {
   if (!bilgi_.var("tahmin_MB")) cozumle();
   const double t0 = simdi();
   if (n_ > 0) cagir(22, nullptr, nullptr, 1);
+  ayrisik_ = true;
+  if (tek_) std::vector<float>().swap(tek_deger_);
   bilgi_.koy("ayristirma_s", simdi() - t0);
   bilgi_.koy("carpan_nnz", static_cast<int64_t>(n_ > 0 ? iparm_[17] : 0));
   bilgi_.koy("bellek_MB", (static_cast<double>(iparm_[15]) + iparm_[16]) / 1024.0);
@@ -678,6 +742,7 @@ void Pardiso::ayristir() {
 
 Vektor Pardiso::coz(const Vektor& b) {
   if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (tek_ && n_ > 0) return duzelterek_coz(b);
   Vektor bb = b;  // the library must leave b unchanged; a copy guards our caller anyway
   Vektor x = Vektor::Zero(n_);
   if (n_ > 0) cagir(33, bb.data(), x.data(), 1);
@@ -686,15 +751,109 @@ Vektor Pardiso::coz(const Vektor& b) {
 
 Eigen::MatrixXd Pardiso::coz(const Eigen::MatrixXd& b) {
   if (b.rows() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (tek_ && n_ > 0) {
+    Eigen::MatrixXd x(b.rows(), b.cols());
+    for (Eigen::Index j = 0; j < b.cols(); ++j) x.col(j) = duzelterek_coz(b.col(j));
+    return x;
+  }
   Eigen::MatrixXd bb = b;
   Eigen::MatrixXd x = Eigen::MatrixXd::Zero(b.rows(), b.cols());
   if (n_ > 0 && b.cols() > 0) cagir(33, bb.data(), x.data(), static_cast<int>(b.cols()));
   return x;
 }
 
+Vektor Pardiso::tek_coz(const Vektor& b) {
+  if (!tek_) return coz(b);
+  if (b.size() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  // Scaled to a largest entry of 1, so that a small residual neither underflows nor loses digits.
+  const double olcek = b.cwiseAbs().maxCoeff();
+  if (!(olcek > 0.0) || !std::isfinite(olcek)) return olcek == 0.0 ? Vektor::Zero(n_) : Vektor(b);
+  std::vector<float> bf(static_cast<std::size_t>(n_)), xf(static_cast<std::size_t>(n_), 0.0f);
+  for (int i = 0; i < n_; ++i) bf[static_cast<std::size_t>(i)] = static_cast<float>(b[i] / olcek);
+  cagir(33, reinterpret_cast<double*>(bf.data()), reinterpret_cast<double*>(xf.data()), 1);
+  Vektor x(n_);
+  for (int i = 0; i < n_; ++i) x[i] = olcek * static_cast<double>(xf[static_cast<std::size_t>(i)]);
+  return x;
+}
+
+void Pardiso::tek_coz(Eigen::Ref<Eigen::MatrixXd> b) {
+  if (b.rows() != n_) throw std::invalid_argument("sağ taraf boyu matrisle uyuşmuyor");
+  if (!tek_) {
+    b = coz(Eigen::MatrixXd(b));
+    return;
+  }
+  const Eigen::Index k = b.cols();
+  if (n_ == 0 || k == 0) return;
+  // Each column scaled as in the single solve; columns of zeros or not finite stay as they are.
+  std::vector<double> olcek;
+  std::vector<Eigen::Index> sutun;
+  for (Eigen::Index j = 0; j < k; ++j) {
+    const double o = b.col(j).cwiseAbs().maxCoeff();
+    if (o > 0.0 && std::isfinite(o)) {
+      olcek.push_back(o);
+      sutun.push_back(j);
+    }
+  }
+  const std::size_t m = sutun.size(), N = static_cast<std::size_t>(n_);
+  if (m == 0) return;
+  std::vector<float> bf(N * m), xf(N * m, 0.0f);
+  kosut::dongu(static_cast<int64_t>(m), 1, [&](int64_t c) {
+    const double* s = b.col(sutun[static_cast<std::size_t>(c)]).data();
+    const double o = olcek[static_cast<std::size_t>(c)];
+    float* d = bf.data() + static_cast<std::size_t>(c) * N;
+    for (std::size_t i = 0; i < N; ++i) d[i] = static_cast<float>(s[i] / o);
+  });
+  cagir(33, reinterpret_cast<double*>(bf.data()), reinterpret_cast<double*>(xf.data()), static_cast<int>(m));
+  kosut::dongu(static_cast<int64_t>(m), 1, [&](int64_t c) {
+    double* d = b.col(sutun[static_cast<std::size_t>(c)]).data();
+    const double o = olcek[static_cast<std::size_t>(c)];
+    const float* s = xf.data() + static_cast<std::size_t>(c) * N;
+    for (std::size_t i = 0; i < N; ++i) d[i] = o * static_cast<double>(s[i]);
+  });
+}
+
+// CG on A x = b preconditioned by the single factor, from x = 0. Once the recurrence's residual
+// is met, the true one decides: met, or else CG starts again from it while that still halves it
+// (where only rounding is left, more steps do not lower it).
+Vektor Pardiso::duzelterek_coz(const Vektor& b) {
+  const double nb = b.norm();
+  if (!std::isfinite(nb)) return tek_coz(b);
+  Vektor x = Vektor::Zero(n_);
+  if (nb == 0.0) return x;
+  const double hedef = TEK_ARTIK * nb;
+  Vektor r = b;
+  double onceki = nb;
+  for (int adim = 0; adim < TEK_DUZELTME_EN_COK;) {
+    Vektor z = tek_coz(r);
+    Vektor p = z;
+    double rz = r.dot(z);
+    for (; adim < TEK_DUZELTME_EN_COK; ++adim) {
+      const Vektor q = carp(p);
+      const double pq = p.dot(q);
+      if (!(pq > 0.0) || !(rz > 0.0)) return x + tek_coz(r);
+      const double alfa = rz / pq;
+      x += alfa * p;
+      r -= alfa * q;
+      ++duzeltme_;
+      if (!(r.norm() > hedef)) break;
+      z = tek_coz(r);
+      const double rz1 = r.dot(z);
+      p = z + (rz1 / rz) * p;
+      rz = rz1;
+    }
+    ++adim;
+    r = b - carp(x);
+    const double nr = r.norm();
+    if (!(nr > hedef) || !(nr < 0.5 * onceki)) break;
+    onceki = nr;
+  }
+  return x;
+}
+
 void Pardiso::birak() {
   if (!canli_) return;
   canli_ = false;
+  ayrisik_ = false;
   try {
     cagir(-1, nullptr, nullptr, 1);
   } catch (const PardisoHatasi&) {
@@ -702,9 +861,8 @@ void Pardiso::birak() {
 }
 
 namespace {
-using Tercih = std::function<std::optional<std::string>(const CarpanTahmini&, double)>;
 // yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
-// not refused the system of n unknowns (nor tercih, asked after the memory check).
+// not refused the system of n unknowns (nor tercih).
 Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
              const std::function<std::optional<CarpanTahmini>()>& tahmin,
              const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {}) {
@@ -713,11 +871,12 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
   bool once_calisti = false;
   const bool mkl = onemkl_mi();
   bool blok = mkl && n >= cozucu::ayarlar().on_tahmin_siniri.load();
+  std::optional<CarpanTahmini> t;
+  std::optional<double> E;  // our estimate of a double factor
+  bool tek = false;
   if (mkl && n >= cozucu::ayarlar().kendi_tahmin_siniri.load()) {
     // Our estimate first (a tenth of the library's analysis or less): the library only decides where
     // the estimate is within the band around the free memory.
-    std::optional<double> E;
-    std::optional<CarpanTahmini> t;
     if (tahmin) {
       t = tahmin();
     } else {
@@ -730,26 +889,29 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
     }
     if (t) E = kendi_tahmini_mb(*t, n);
     if (E) {
+      const Karar k = tercih ? tercih(*t, *E, 0.0, false) : Karar{};
+      tek = k.tek;
+      const double Es = *E * (tek ? TEK_CARPAN_PAYI : 1.0);
       // The factor has to fit beside the triangle, which is not built yet when the estimate came
       // from elsewhere (the sentence names the free memory as it is).
       const double bos = bos_bellek_mb();
       const double F = bos - (p ? 0.0 : ucgen_mb);
       const double pay = bellek_payi_mb(n);
-      gunluk::bilgi("PARDISO kararı", "kendi tahmin " + tam_gruplu(*E) + " MB, boş " + tam_gruplu(F) + " MB, pay " +
-                                          tam_gruplu(pay) + " MB");
-      if (*E / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
+      gunluk::bilgi("PARDISO kararı", "kendi tahmin " + tam_gruplu(Es) + " MB" + (tek ? " (tek duyarlık)" : "") +
+                                          ", boş " + tam_gruplu(F) + " MB, pay " + tam_gruplu(pay) + " MB");
+      if (Es / KENDI_TAHMIN_PAYI + pay > F) return {nullptr, bellek_nedeni(Es, bos), Seyrek()};
       // From the size at which the library's block analysis would come next, our estimate decides
       // in its place at its central value: there it lay below the exact analysis (0.94 and 0.95 of
       // it on the two real parts above a million unknowns measured), and where the block analysis
       // refused (its figure / ON_TAHMIN_PAYI, 0.94-0.95 of our estimate) it refuses too, without the
       // block analysis's 12 s or the exact one's 23 s that followed it when it passed by a hair.
-      if (blok && *E + pay > F) return {nullptr, bellek_nedeni(*E, bos), Seyrek()};
-      if (tercih)
-        if (std::optional<std::string> neden = tercih(*t, *E)) return {nullptr, std::move(*neden), Seyrek()};
+      if (blok && Es + pay > F) return {nullptr, bellek_nedeni(Es, bos), Seyrek()};
+      if (k.neden) return {nullptr, *k.neden, Seyrek()};
       blok = false;
     }
   }
   if (!p) p = yap();
+  if (tek) tek = p->tek_duyarlik(true);
   try {
     if (blok) {
       // The block analysis's estimate was within about 10 % of the exact one on the parts
@@ -767,6 +929,29 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
     if (T + bellek_payi_mb(p->n()) > F) {
       p->birak();
       return {nullptr, bellek_nedeni(T, F), Seyrek()};
+    }
+    // The library's figure, larger than our estimate by up to a third on the real parts measured,
+    // asked again before the factor is made.
+    if (tercih && t && E) {
+      const Karar k = tercih(*t, *E, T, tek);
+      if (k.neden) {
+        p->birak();
+        return {nullptr, *k.neden, Seyrek()};
+      }
+      if (k.tek && !tek) {
+        p->birak();
+        if (p->tek_duyarlik(true)) {
+          tek = true;
+          T = p->cozumle();
+          gunluk::bilgi("PARDISO kararı", "tek duyarlıkla çözümleme " + tam_gruplu(T) + " MB");
+          if (T + bellek_payi_mb(p->n()) > bos_bellek_mb()) {
+            p->birak();
+            return {nullptr, bellek_nedeni(T, bos_bellek_mb()), Seyrek()};
+          }
+        } else {
+          T = p->cozumle();
+        }
+      }
     }
     if (ayristirmadan_once) {
       once_calisti = true;

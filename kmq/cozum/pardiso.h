@@ -130,6 +130,15 @@ std::string bellek_nedeni(double tahmin_mb, double bos_mb);
 // Marks a matrix that holds only its upper triangle with the diagonal.
 struct UstUcgen {};
 
+// A single-precision factor is refined in double precision by CG preconditioned with it, up to
+// this relative residual |b - A x| / |b|, or as far as rounding lets it (a solve on the double
+// factor leaves 1e-16 to 1e-13 on the parts measured), in at most TEK_DUZELTME_EN_COK steps.
+inline constexpr double TEK_ARTIK = 1e-12;
+inline constexpr int TEK_DUZELTME_EN_COK = 60;
+// The library's memory for a single-precision factor against a double one (0.52 and 0.62 on the
+// DIN mount and Art1Body: the integer structure stays).
+inline constexpr double TEK_CARPAN_PAYI = 0.62;
+
 // One factorisation of a real symmetric positive definite matrix (upper triangle read).
 class Pardiso {
  public:
@@ -141,7 +150,16 @@ class Pardiso {
   Pardiso(const Pardiso&) = delete;
   Pardiso& operator=(const Pardiso&) = delete;
 
-  double cozumle();  // phase 11; returns tahmin_MB
+  // A factor in single precision (oneMKL only, before the analysis): half the memory, and a
+  // faster factorisation; each solve is then refined in double precision to TEK_ARTIK against
+  // the stored triangle. Returns whether the factor will be single.
+  bool tek_duyarlik(bool ac);
+  bool tek() const { return tek_; }
+  // Phase 33 on the single factor alone, not refined (b - A x about 1e-4 to 1e-3 of b): a
+  // preconditioner nearly A's inverse. With a double factor, coz.
+  Vektor tek_coz(const Vektor& b);
+  void tek_coz(Eigen::Ref<Eigen::MatrixXd> b);  // n x k right-hand sides in one call, in place
+  double cozumle();                             // phase 11; returns tahmin_MB
   // Phase 11 on the matrix merged into node blocks, released at once; returns its estimate
   // (on_tahmin_MB). Only oneMKL merges; elsewhere it is a full analysis.
   double on_tahmin();
@@ -150,9 +168,11 @@ class Pardiso {
   void ayristir();                                // phase 22 (with 11 first when needed)
   Vektor coz(const Vektor& b);                    // phase 33, one right-hand side
   Eigen::MatrixXd coz(const Eigen::MatrixXd& b);  // phase 33, n x k right-hand sides
-  void birak();                                   // phase -1, at most once
-  Vektor carp(const Vektor& x) const;             // A x from the stored triangle
-  Vektor mutlak_carp(const Vektor& x) const;      // |A| |x| from the stored triangle
+  // Refinement steps taken by the solves of a single-precision factor so far.
+  int64_t duzeltme() const { return duzeltme_; }
+  void birak();                               // phase -1, at most once
+  Vektor carp(const Vektor& x) const;         // A x from the stored triangle
+  Vektor mutlak_carp(const Vektor& x) const;  // |A| |x| from the stored triangle
   // The stored triangle, handed out; the object holds none afterwards (call after birak).
   Seyrek ucgeni_ver();
 
@@ -165,6 +185,7 @@ class Pardiso {
   void cagir(int faz, double* b, double* x, int nrhs);
   void hazirla(const Kutuphane* lib);
   void iparm_kur();
+  Vektor duzelterek_coz(const Vektor& b);
 
   const Kutuphane* lib_ = nullptr;
   int n_ = 0;
@@ -175,6 +196,10 @@ class Pardiso {
   int son_hata_ = 0;
   Kayit bilgi_;
   bool canli_ = false;
+  bool tek_ = false;
+  std::vector<float> tek_deger_;  // the triangle's values in single precision, until factorised
+  bool ayrisik_ = false;          // factorised
+  int64_t duzeltme_ = 0;
 };
 
 // Result of a trial: the factorised object, or none and the reason.
@@ -200,11 +225,20 @@ Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
 // ordering fails; an empty function: made from the triangle): a system that the estimate
 // refuses is refused without building the triangle. ucgen_mb: the triangle's own size, taken
 // from the free memory where our estimate decides before the triangle is there. tercih: asked
-// with our estimate and its MB once the estimate has not refused the system for memory, before
-// the triangle is built; a reason it returns ends the trial with that reason.
+// with our estimate and its MB for a double factor (T = 0) before the free-memory check, before
+// the triangle is built: its reason ends the trial (after that check's own refusal), and its tek
+// makes the factor single (Pardiso::tek_duyarlik, where the library offers one; our estimate then
+// weighed at TEK_CARPAN_PAYI of the double figure). Asked again with the library's figure T (MB)
+// for the factor chosen (tek as chosen) once its analysis has passed the memory check, before
+// the factorisation: a reason ends the trial (the analysis released, nothing freed); a double
+// factor that it turns single is analysed once more.
+struct Karar {
+  std::optional<std::string> neden;  // the direct path not taken, and why
+  bool tek = false;                  // a single-precision factor
+};
+using Tercih = std::function<Karar(const CarpanTahmini&, double E, double T, bool tek)>;
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
             const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
-            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0,
-            const std::function<std::optional<std::string>(const CarpanTahmini&, double)>& tercih = {});
+            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {});
 
 }  // namespace kmq::pardiso

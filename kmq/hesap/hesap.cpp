@@ -705,6 +705,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   c.bilgi = cozum_bilgisi(st.bilgi);
   c.sureler.koy("statik_s", c.bilgi.kurma_s + c.bilgi.cozum_s);
   if (c.bilgi.notu && !c.bilgi.notu->empty()) ilerleme(*c.bilgi.notu);
+  if (st.hazir.ters && !st.hazir.ters->tek_notu().empty()) ilerleme(st.hazir.ters->tek_notu());
   const Vektor& u = st.u;
   {
     const Vektor Ku = K_mesnet * u;

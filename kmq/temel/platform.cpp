@@ -40,14 +40,16 @@ fs::path yerel_veri_klasoru() {
 
 void yigini_birak() { malloc_trim(0); }
 
-std::optional<uint64_t> bos_bellek() {
+namespace {
+// One field of /proc/meminfo in bytes ("MemAvailable:"), absent when it cannot be read.
+std::optional<uint64_t> meminfo(std::string_view alan) {
   std::ifstream f("/proc/meminfo");
   if (!f) return std::nullopt;
   std::string satir;
   while (std::getline(f, satir)) {
     std::string_view s(satir);
-    if (s.rfind("MemAvailable:", 0) != 0) continue;
-    s.remove_prefix(13);
+    if (s.rfind(alan, 0) != 0) continue;
+    s.remove_prefix(alan.size());
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     uint64_t kb = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), kb);
@@ -56,6 +58,11 @@ std::optional<uint64_t> bos_bellek() {
   }
   return std::nullopt;
 }
+}  // namespace
+
+std::optional<uint64_t> bos_bellek() { return meminfo("MemAvailable:"); }
+
+std::optional<uint64_t> toplam_bellek() { return meminfo("MemTotal:"); }
 
 std::string windows_surumu() { return {}; }
 

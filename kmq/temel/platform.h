@@ -19,6 +19,9 @@ std::filesystem::path yerel_veri_klasoru();
 // Free physical memory in bytes (MemAvailable), absent when it cannot be read.
 std::optional<uint64_t> bos_bellek();
 
+// Physical memory of the machine in bytes (MemTotal), absent when it cannot be read.
+std::optional<uint64_t> toplam_bellek();
+
 // Hands the heap memory freed so far back to the system (the allocator keeps it for reuse
 // otherwise): after a step whose many small allocations are gone, before a large one that the
 // allocator serves from elsewhere.

@@ -4,6 +4,7 @@
 #include <omp.h>
 #include <Eigen/Dense>
 #include <cmath>
+#include <limits>
 
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
@@ -590,6 +591,69 @@ TEST(Frekans, KirisBirinciFrekansKurama) {
   EXPECT_NEAR(o.degerler[1], f1, 0.03 * f1);
 }
 
+// With frequencies to follow, where a double factor would not keep within the direct path's
+// budget but a single one does, oneMKL factorises in single precision (about half the memory)
+// and the solver says why; the static solution (its residual the double one's) and the
+// frequencies (the block method, its residuals in double precision) are the double factor's to
+// 1e-9, and the first pair is Euler-Bernoulli's. Within the budget the factor stays double, with no word of it.
+TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
+  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const test::Kutu k = test::kutu(100, 10, 10, 20, 4, 4, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
+  ArkaSec sec(Arka::Pardiso);
+  const int eski_tahmin = ayarlar().kendi_tahmin_siniri.load();
+  const double eski_butce = ayarlar().dogrudan_butce_mb.load();
+  ayarlar().kendi_tahmin_siniri = 0;
+  // The budget just below what the rule weighs for a double factor.
+  const Indirgenmis ind = indirge(k.K, sabit);
+  const Seyrek ust = ind.Kf.triangularView<Eigen::Upper>();
+  const pardiso::CarpanTahmini t = pardiso::carpan_tahmini(ust);
+  const int64_t n = ind.Kf.rows();
+  const double sinirsiz = std::numeric_limits<double>::infinity();
+  const YolTahmini y = yol_tahmini(n, pardiso::kendi_tahmini_mb(t, n), t.islem, 6, sinirsiz, true);
+  ASSERT_TRUE(y.hizli());
+  std::vector<Vektor> u, fr;
+  std::vector<int64_t> bellek;
+  std::vector<double> artik;
+  for (const double butce : {sinirsiz, y.dogrudan_mb - 0.01}) {
+    const bool tek = std::isfinite(butce);
+    SCOPED_TRACE(tek ? "tek" : "çift");
+    ayarlar().dogrudan_butce_mb = butce;
+    Seyrek K = k.K;
+    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, {}, 6);
+    ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_PARDISO);
+    EXPECT_FALSE(s.bilgi.var("not"));
+    const std::string& notu = s.hazir.ters->tek_notu();
+    if (tek) {
+      EXPECT_EQ(notu.rfind("PARDISO tek duyarlıklı çarpanla: çift duyarlıklı çarpanla ~", 0), 0u) << notu;
+      EXPECT_NE(notu.find(" MB, makine belleğinin üçte biri; statik çözüm ve frekanslar çift duyarlıkta düzeltilir"),
+                std::string::npos)
+          << notu;
+    } else {
+      EXPECT_EQ(notu, "");
+    }
+    artik.push_back(s.bilgi.sayi("goreli_artik"));
+    const OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    // the single factor's frequencies by the block method, its unrefined solves the preconditioner
+    EXPECT_EQ(o.bilgi.var("blok_adim"), tek);
+    s.hazir.ters->birak();
+    u.push_back(s.u);
+    fr.push_back(o.degerler);
+    bellek.push_back(s.bilgi.tam("bellek_MB"));
+  }
+  ayarlar().dogrudan_butce_mb = eski_butce;
+  ayarlar().kendi_tahmin_siniri = eski_tahmin;
+  EXPECT_LT(static_cast<double>(bellek[1]), 0.8 * static_cast<double>(bellek[0]));
+  EXPECT_LE(artik[1], std::max(pardiso::TEK_ARTIK, 2.0 * artik[0])) << artik[0];
+  EXPECT_LT((u[1] - u[0]).norm(), 1e-9 * u[0].norm());
+  ASSERT_EQ(fr[1].size(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(fr[1][i], fr[0][i], 1e-9 * fr[0][i]) << i;
+  const double I = 10.0 * 1000.0 / 12.0;
+  const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 1e4) * std::sqrt(E * I / (RHO * 100.0));
+  EXPECT_NEAR(fr[1][0], f1, 0.03 * f1);
+}
+
 TEST(Burkulma, BasidaPozitifCekmedeBos) {
   // Column 10 x 10 x 100 clamped at x = 0, axial end load.
   const auto& k = kiris();
@@ -860,6 +924,44 @@ TEST(YolSecimi, OlculenKosularinYolu) {
   }
 }
 
+// The direct path, however much faster, keeps within the memory set aside for it: our factor
+// estimate with its allowance plus what the run holds beside it, against the budget (a third of
+// 24 GB and of 16 GB), equal allowed; where the double factor does not keep within it, a single
+// one (half the factor) does or the multigrid takes the system.
+TEST(YolSecimi, BellekButcesi) {
+  enum class Yol { cift, tek, cok_izgara };
+  struct Durum {
+    const char* ad;
+    double butce_mb;
+    bool tek_var;
+    Yol yol;
+  };
+  // the bracket with 10 frequencies: 3 654 MB factor x 1.15 beside 363 138 x 1 000 B; a single
+  // factor 0.62 of it, beside 730 B and the block method's 15 columns of 80 B
+  const double cift = 3654.0 * 1.15 + 363138.0 * 1000.0 / 1048576.0;                     // 4 548 MB
+  const double tek = 3654.0 * 1.15 * 0.62 + 363138.0 * (730.0 + 15 * 80.0) / 1048576.0;  // 3 274 MB
+  const double sinirsiz = std::numeric_limits<double>::infinity();
+  const Durum durumlar[] = {{"sınırsız", sinirsiz, true, Yol::cift},
+                            {"24 GB'ın üçte biri", 8192.0, true, Yol::cift},
+                            {"16 GB'ın üçte biri", 5461.0, true, Yol::cift},
+                            {"çift tam sınırda", cift, true, Yol::cift},
+                            {"çiftin 1 MB altı", cift - 1.0, true, Yol::tek},
+                            {"çiftin 1 MB altı, tek yok", cift - 1.0, false, Yol::cok_izgara},
+                            {"tek tam sınırda", tek, true, Yol::tek},
+                            {"tekin 1 MB altı", tek - 1.0, true, Yol::cok_izgara}};
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const YolTahmini y = yol_tahmini(363138, 3654.0, 8.597e12, 10, d.butce_mb, d.tek_var);
+    EXPECT_NEAR(y.dogrudan_mb, cift, 1e-6);
+    if (d.tek_var) {
+      EXPECT_NEAR(y.tek_mb, tek, 1e-6);
+    }
+    EXPECT_TRUE(y.hizli());
+    const Yol yol = !y.dogrudan() ? Yol::cok_izgara : y.tek() ? Yol::tek : Yol::cift;
+    EXPECT_EQ(yol, d.yol) << y.dogrudan_mb << " / " << y.tek_mb << " MB, bütçe " << d.butce_mb << " MB";
+  }
+}
+
 // Where our estimate is made (oneMKL, from ayarlar().kendi_tahmin_siniri unknowns on) and the
 // eigenvalue count is known, a static solution that the rule gives to the multigrid takes it,
 // with the reason; an unknown count, the rule switched off, or frequencies to follow leave
@@ -872,30 +974,43 @@ TEST(YolSecimi, TersKurallaSecer) {
   const int eski_sinir = ayarlar().dogrudan_sinir.load(), eski_tahmin = ayarlar().kendi_tahmin_siniri.load();
   ayarlar().dogrudan_sinir = 10;
   ayarlar().kendi_tahmin_siniri = 0;
+  const double eski_butce = ayarlar().dogrudan_butce_mb.load();
   struct Durum {
     int ozdeger;
     bool sureden;
+    double butce_mb;
     const char* yontem;
   };
-  const Durum durumlar[] = {
-      {0, true, YONTEM_COK_IZGARA}, {-1, true, YONTEM_PARDISO}, {0, false, YONTEM_PARDISO}, {40, true, YONTEM_PARDISO}};
+  const double sinirsiz = std::numeric_limits<double>::infinity();
+  // the last: 40 frequencies, but even a single factor of the beam is over the budget
+  const Durum durumlar[] = {{0, true, sinirsiz, YONTEM_COK_IZGARA},
+                            {-1, true, sinirsiz, YONTEM_PARDISO},
+                            {0, false, sinirsiz, YONTEM_PARDISO},
+                            {40, true, sinirsiz, YONTEM_PARDISO},
+                            {40, true, 0.001, YONTEM_COK_IZGARA}};
   std::vector<Vektor> u;
   for (const Durum& d : durumlar) {
-    SCOPED_TRACE(std::to_string(d.ozdeger) + (d.sureden ? " süreden" : " sığarsa"));
+    SCOPED_TRACE(std::to_string(d.ozdeger) + (d.sureden ? " süreden" : " sığarsa") + " " + std::to_string(d.butce_mb));
     ayarlar().yol_sureden = d.sureden;
+    ayarlar().dogrudan_butce_mb = d.butce_mb;
     Seyrek K = k.K;
     StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, {}, d.ozdeger);
     EXPECT_EQ(s.bilgi.metin("yontem"), d.yontem);
-    if (d.yontem == YONTEM_COK_IZGARA)
-      EXPECT_EQ(s.bilgi.metin("not").rfind("PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~", 0),
-                0u)
-          << s.bilgi.metin("not");
-    else
+    if (d.yontem == YONTEM_COK_IZGARA) {
+      const std::string n = s.bilgi.metin("not");
+      EXPECT_EQ(n.rfind("PARDISO kullanılmadı: yinelemeli çözüm yeğlendi (tahmin: yinelemeli ~", 0), 0u) << n;
+      const bool butceden = std::isfinite(d.butce_mb);
+      EXPECT_EQ(n.find(" MB; doğrudan çözüme ayrılan bellek ~1 MB, makine belleğinin üçte biri)") != std::string::npos,
+                butceden)
+          << n;
+    } else {
       EXPECT_FALSE(s.bilgi.var("not"));
+    }
     u.push_back(s.u);
     s.hazir.ters->birak();
   }
   ayarlar().yol_sureden = true;
+  ayarlar().dogrudan_butce_mb = eski_butce;
   ayarlar().dogrudan_sinir = eski_sinir;
   ayarlar().kendi_tahmin_siniri = eski_tahmin;
   for (const Vektor& v : u) EXPECT_LT((v - u[1]).norm() / u[1].norm(), 1e-6);

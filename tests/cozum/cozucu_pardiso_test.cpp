@@ -405,6 +405,69 @@ TEST(Pardiso, OneMklVeMumpsAyniCozum) {
   }
 }
 
+// A single-precision factor (oneMKL) takes about half the memory of the double one, and its
+// solves, refined in double precision, give the double factor's answer: residual within
+// TEK_ARTIK of the load or of the double solve's own, one and several right-hand sides alike.
+// Our layer over MUMPS keeps a double factor.
+TEST(Pardiso, TekDuyarlikliCarpanCiftinCozumunuVerir) {
+  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 30, 3, 3);
+  const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
+  const Eigen::Index n = ind.Kf.rows();
+  Eigen::MatrixXd B(n, 2);
+  B.col(0) = Vektor::LinSpaced(n, -1.0, 2.0);
+  B.col(1) = Vektor::LinSpaced(n, 3.0, -1.0).cwiseProduct(Vektor::LinSpaced(n, 0.0, 1.0));
+  Pardiso cift(ind.Kf);
+  EXPECT_FALSE(cift.tek_duyarlik(false));
+  cift.ayristir();
+  const Eigen::MatrixXd Xc = cift.coz(B);
+  Pardiso tek(ind.Kf);
+  const bool mkl = onemkl_mi();
+  EXPECT_EQ(tek.tek_duyarlik(true), mkl);
+  tek.ayristir();
+  EXPECT_THROW(tek.tek_duyarlik(false), std::logic_error);
+  if (mkl) {
+    EXPECT_LT(tek.bilgi().sayi("bellek_MB"), 0.8 * cift.bilgi().sayi("bellek_MB"));
+  }
+  const Eigen::MatrixXd Xt = tek.coz(B);
+  const Vektor x0 = tek.coz(Vektor(B.col(0)));
+  for (int j = 0; j < 2; ++j) {
+    SCOPED_TRACE(j);
+    const Vektor b = B.col(j);
+    const double cift_artik = (b - cift.carp(Xc.col(j))).norm();
+    EXPECT_LE((b - tek.carp(Xt.col(j))).norm(), std::max(TEK_ARTIK * b.norm(), 2.0 * cift_artik)) << cift_artik;
+    EXPECT_LT((Xt.col(j) - Xc.col(j)).norm(), 1e-10 * Xc.col(j).norm());
+  }
+  EXPECT_LT((x0 - Xc.col(0)).norm(), 1e-10 * Xc.col(0).norm());
+  if (mkl) {
+    EXPECT_GT(tek.duzeltme(), 0);
+  }
+  EXPECT_EQ(tek.coz(Vektor(Vektor::Zero(n))), Vektor(Vektor::Zero(n)));
+
+  // Our layer over MUMPS: no single factor, a double solve.
+  std::string hata;
+  const std::optional<Kutuphane> mumps = pardiso::ac(std::filesystem::path(KMQ_INSA) / "libkmq_pardiso_mumps.so", hata);
+  ASSERT_TRUE(mumps) << hata;
+  Pardiso m(ind.Kf, &*mumps);
+  EXPECT_FALSE(m.tek_duyarlik(true));
+  m.ayristir();
+  EXPECT_LT((m.coz(Vektor(B.col(0))) - Xc.col(0)).norm(), 1e-8 * Xc.col(0).norm());
+  EXPECT_EQ(m.duzeltme(), 0);
+}
+
+// The product with the stored triangle: rows in pieces beyond CARPIM_KOSUT entries, the same
+// product as the whole matrix's (A x and |A| |x|).
+TEST(Pardiso, UcgenCarpimiParcalarla) {
+  const Seyrek A = spd(70);  // 343 000 rows, about 1.4 M entries in the triangle: pieces
+  Pardiso p(A);
+  Vektor x = Vektor::LinSpaced(A.rows(), -1.0, 1.0);
+  for (Eigen::Index i = 0; i < x.size(); i += 3) x[i] = -x[i];
+  const Vektor y = A * x;
+  EXPECT_LT((p.carp(x) - y).norm(), 1e-13 * y.norm());
+  const Vektor ym = A.cwiseAbs() * x.cwiseAbs();
+  EXPECT_LT((p.mutlak_carp(x) - ym).norm(), 1e-13 * ym.norm());
+}
+
 // oneMKL's processor check is answered as on Intel only on AMD processors, unless switched off.
 TEST(Pardiso, AmdYoluKarari) {
   const struct {
@@ -707,6 +770,57 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     EXPECT_EQ(kurulan, 1);
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
     EXPECT_FALSE(d.nesne->bilgi().var("kendi_tahmin_MB"));  // not made again from the triangle
+  }
+  // The path's choice is asked twice: with our estimate before the triangle, then with the
+  // library's figure before the factorisation; a reason then ends the trial unfactorised, with
+  // nothing freed (the caller's matrix stays).
+  {
+    bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
+    std::vector<std::pair<int, double>> sorular;  // triangles built by then, the library's figure
+    bool birakildi = false;
+    const auto tercih = [&](const CarpanTahmini& t, double Et, double T, bool tek) -> Karar {
+      EXPECT_EQ(t.carpan_nnz, h.tahmin.carpan_nnz);
+      EXPECT_EQ(Et, E);
+      EXPECT_FALSE(tek);
+      sorular.emplace_back(kurulan, T);
+      if (T > 0.0) return {std::string("yinelemeli")};
+      return {};
+    };
+    kurulan = 0;
+    const Deneme d = dene(
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), [&] { birakildi = true; }, 0.0,
+        tercih);
+    EXPECT_FALSE(d.nesne);
+    EXPECT_EQ(d.neden, "yinelemeli");
+    EXPECT_EQ(d.ust.rows(), 0);
+    EXPECT_FALSE(birakildi);
+    EXPECT_EQ(say(22), 0);
+    EXPECT_EQ(say(11), 1);
+    ASSERT_EQ(sorular.size(), 2u);
+    EXPECT_EQ(sorular[0], std::make_pair(0, 0.0));
+    EXPECT_EQ(sorular[1].first, 1);
+    EXPECT_GT(sorular[1].second, 0.0);  // the analysis's MB
+  }
+  // A double factor that the library's figure turns single is analysed once more, in single
+  // precision (about half that figure), and factorised so.
+  {
+    std::vector<std::pair<double, bool>> sorular;  // the library's figure, the factor single
+    const auto tercih = [&](const CarpanTahmini&, double, double T, bool tek) -> Karar {
+      sorular.emplace_back(T, tek);
+      return {std::nullopt, T > 0.0};
+    };
+    const Deneme d = dene(
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, nullptr, {}, 0.0, tercih);
+    ASSERT_TRUE(d.nesne) << d.neden;
+    EXPECT_TRUE(d.nesne->tek());
+    ASSERT_EQ(sorular.size(), 2u);
+    EXPECT_EQ(sorular[0], std::make_pair(0.0, false));
+    EXPECT_FALSE(sorular[1].second);
+    EXPECT_LT(d.nesne->bilgi().sayi("tahmin_MB"), 0.8 * sorular[1].first);
+    Pardiso cift(ind.Kf);
+    cift.ayristir();
+    const Vektor b = Vektor::Ones(n), x = cift.coz(b);
+    EXPECT_LT((d.nesne->coz(b) - x).norm(), 1e-9 * x.norm());
   }
   // Through the solver: an estimate made for this system decides; one made for other entries
   // is not used. (The multigrid takes what PARDISO leaves.)

@@ -454,6 +454,12 @@ TEST(Platform, OrtamVeKlasorler) {
   const auto bellek = platform::bos_bellek();
   ASSERT_TRUE(bellek.has_value());
   EXPECT_GT(*bellek, 1u << 20);
+  // the machine's memory, as the system counts it in pages
+  const auto toplam = platform::toplam_bellek();
+  ASSERT_TRUE(toplam.has_value());
+  EXPECT_GE(*toplam, *bellek);
+  const double sayfalar = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+  EXPECT_NEAR(static_cast<double>(*toplam), sayfalar, 0.02 * sayfalar);
 }
 
 TEST(Platform, KutuphaneYalnizcaMutlakYolla) {
