@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"

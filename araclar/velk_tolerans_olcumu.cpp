@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"

@@ -2,6 +2,8 @@
 // lengths; prints tetrahedra per second and the smallest dihedral angle of the volume mesher alone
 // and of the whole pipeline (with local refinement, without the projection), best of several runs.
 // Usage: ag_ag_olcum [kosebent.step [runs]]   (default: the fixture folder of this build, 3 runs)
+#include <Eigen/Geometry>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include <filesystem>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/temel/platform.h"
 
 using namespace kmq;

@@ -3,6 +3,8 @@
 // Usage: ag_faset_olcum [steps around]   (default 192: 2 688 triangles)
 #include <STEPControl_Writer.hxx>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,7 +16,8 @@
 
 #include <unistd.h>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/izdusum.h"
 #include "tests/ag/faset_kasnak.h"
 

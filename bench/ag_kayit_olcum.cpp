@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/temel/platform.h"
 
 using namespace kmq;

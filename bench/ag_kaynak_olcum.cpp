@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/inceltme.h"
 
 using namespace kmq;
 

@@ -10,8 +10,11 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/yuz_esleme.h"
 
 using namespace kmq;
 

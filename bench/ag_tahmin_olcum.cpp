@@ -8,6 +8,8 @@
 // first (default 15); KMQ_KENAR: the edge in mm (default the automatic one); KMQ_INCELT=0: no
 // local refinement; KMQ_AGSIZ=1: the estimate alone.
 // Usage: ag_tahmin_olcum part.step [...]
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,7 +22,9 @@
 
 #include "bench/yerlesik.h"
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/nokta_agaci.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket_ic.h"
 

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "bench/yerlesik.h"
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"
 #include "tests/cozum/cozucu_model.h"

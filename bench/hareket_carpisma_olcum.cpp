@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket.h"
 
 extern "C" void openblas_set_num_threads(int);

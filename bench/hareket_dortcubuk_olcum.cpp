@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket.h"
 
 extern "C" void openblas_set_num_threads(int);

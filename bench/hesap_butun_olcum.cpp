@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "bench/yerlesik.h"
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/metin.h"

@@ -21,7 +21,7 @@
 
 #include "bench/kosu.h"
 #include "bench/yuz_secimi.h"
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"

@@ -15,6 +15,7 @@
 
 #include "bench/yerlesik.h"
 #include "bench/yuz_secimi.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/pardiso.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/kosu.h"
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"

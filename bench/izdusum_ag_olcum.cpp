@@ -11,6 +11,8 @@
 #include <string>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/temel/platform.h"
 #include "kmq/temel/saglama.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hesap/kaynak.h"

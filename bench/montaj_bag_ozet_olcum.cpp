@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kmq/ag/cad.h"
 #include "kmq/montaj/bag.h"
 #include "kmq/montaj/model.h"
 #include "kmq/montaj/temas.h"

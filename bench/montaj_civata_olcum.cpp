@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kmq/ag/cad.h"
 #include "kmq/montaj/bag.h"
 #include "kmq/montaj/temas.h"
 

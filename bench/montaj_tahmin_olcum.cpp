@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/montaj/model.h"
 
 using namespace kmq;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "kmq/ag/cad.h"
 #include "kmq/montaj/temas.h"
 #include "kmq/temel/metin.h"
 #include "yerlesik.h"

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/cozum/sinir.h"
 
 using namespace kmq;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
 #include "tests/kuhn_kutusu.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 
 // Largest flat face, and the flat face whose centre lies farthest from its centre; zeros when the
 // part has none.

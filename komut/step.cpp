@@ -1,7 +1,7 @@
 // The command line's door to the CAD kernel: reading the solids of a STEP file.
 #include <memory>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "komut/konsol.h"
 
 namespace orvik_merivo {

@@ -29,7 +29,8 @@
 #include <sstream>
 #include <thread>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/cozum/sinir.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 
 // Plane faces with the smallest and the largest x centre: {clamped end, loaded end}.
 inline std::pair<int64_t, int64_t> x_uc_yuzleri(const kmq::ag::Kati& k) {

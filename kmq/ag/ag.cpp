@@ -1,45 +1,25 @@
 // Meshing one solid: triangulation, refinement field, volume mesh, TET10 and face matching.
 #include "kmq/ag/ag.h"
 
-#include <GeomAbs_SurfaceType.hxx>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
 
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/ag/kenarlar.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
 using namespace ortak;
-
-const std::array<YuzTuru, 6> YUZ_TURLERI = {{
-    {GeomAbs_Plane, "düzlem"},
-    {GeomAbs_Cylinder, "silindir"},
-    {GeomAbs_Cone, "koni"},
-    {GeomAbs_Sphere, "küre"},
-    {GeomAbs_Torus, "simit"},
-    {GeomAbs_BSplineSurface, "serbest"},
-}};
-
-const std::array<std::array<int, 4>, 4>& KENAR_NO() {
-  static const std::array<std::array<int, 4>, 4> tablo = [] {
-    std::array<std::array<int, 4>, 4> t{};
-    for (auto& s : t) s.fill(-1);
-    for (size_t i = 0; i < eleman::KENARLAR.size(); ++i) {
-      int a = std::min(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
-      int b = std::max(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
-      t[a][b] = 4 + static_cast<int>(i);
-    }
-    return t;
-  }();
-  return tablo;
-}
 
 // ================================================================ pipeline
 

@@ -1,5 +1,5 @@
 // The solids' geometry fingerprint, the mesh's print, and the mesh file: written, checked, loaded.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/yuz_esleme.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,9 @@
 #include <parallel/algorithm>
 
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"

@@ -2,6 +2,8 @@
 // inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's
 // contract. The STEP reader's own are in cad_ic.h.
 #pragma once
+#include <TopoDS_Face.hxx>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -14,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/nokta_agaci.h"

@@ -1,5 +1,5 @@
 // The guard around the CAD kernel: its signal handlers, its failures as errors, the large-stack thread.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 
 #include <OSD.hxx>
 #include <Standard_Failure.hxx>

@@ -1,5 +1,5 @@
 // STEP reading in a timed child process, and the holder that keeps the last reading.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
@@ -62,6 +62,7 @@
 #include <utility>
 #include <vector>
 
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/ag/cocuk_yaniti_ic.h"
 #include "kmq/ag/step_metni_ic.h"

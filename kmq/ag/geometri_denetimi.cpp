@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
 

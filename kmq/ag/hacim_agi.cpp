@@ -1,5 +1,5 @@
 // Volume meshing with Gmsh in a timed child process: sizes, options, repairs and the tetrahedra.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/hacim_agi.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
@@ -31,9 +31,13 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/ag/cocuk_yaniti_ic.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/surec.h"

@@ -1,5 +1,5 @@
 // Local refinement: the faces to refine, the size field, and the element-count estimate.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/inceltme.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -29,6 +29,7 @@
 #include <limits>
 
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/temel/kosut.h"
 
 namespace kmq::ag {

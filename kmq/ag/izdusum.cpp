@@ -36,9 +36,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/izdusum_ic.h"
 #include "kmq/ag/kenarlar.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/temel/kosut.h"
 
 namespace kmq::izdusum {

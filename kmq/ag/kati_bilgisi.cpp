@@ -1,5 +1,5 @@
 // The records of a solid and its faces, and the face numbering.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -24,6 +24,15 @@
 namespace kmq::ag {
 
 using namespace ortak;
+
+const std::array<YuzTuru, 6> YUZ_TURLERI = {{
+    {GeomAbs_Plane, "düzlem"},
+    {GeomAbs_Cylinder, "silindir"},
+    {GeomAbs_Cone, "koni"},
+    {GeomAbs_Sphere, "küre"},
+    {GeomAbs_Torus, "simit"},
+    {GeomAbs_BSplineSurface, "serbest"},
+}};
 
 namespace ortak {
 

@@ -1,5 +1,5 @@
 // The repair passes of a solid read, in the order they run, and the checks they share.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>

@@ -34,7 +34,7 @@ struct Yuz {
 
 struct Kati {
   int64_t no = 0;
-  std::shared_ptr<const TopoDS_Solid> sekil;  // the CAD solid (kmq/ag/ag.h makes and reads it)
+  std::shared_ptr<const TopoDS_Solid> sekil;  // the CAD solid (kmq/ag/cad.h makes and reads it)
   double hacim = 0.0;
   std::array<double, 6> kutu{};  // x0, y0, z0, x1, y1, z1
   std::vector<Yuz> yuzler;       // yuzler[no - 1] is face no
@@ -104,7 +104,7 @@ struct Ag {
   // half the free memory, coordinates and node numbers also by 200 times their compressed size, the
   // others by what the element count allows. Then: refinement targets not finite and > 0, a
   // projection report of unknown keys or wrong kinds, a fingerprint that is not 20 hex digits, and
-  // every damage ag_bozuklugu (kmq/ag/ag.h) names. The stored hacim is returned as stored; geometri
+  // every damage ag_bozuklugu (kmq/ag/yuz_esleme.h) names. The stored hacim is returned as stored; geometri
   // only when stored under the current rule's tag. Whether the mesh belongs to a solid is
   // ag_uyusmazligi's question.
   static Ag yukle(const std::filesystem::path& yol);

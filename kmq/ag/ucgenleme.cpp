@@ -1,5 +1,5 @@
 // Surface triangulation of a solid, with retries of the faces the kernel left empty.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/ucgenleme.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -12,11 +12,15 @@
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {

@@ -1,5 +1,5 @@
 // Boundary triangles matched to their CAD faces (sampling, point-triangle distance); volume and area checks.
-#include "kmq/ag/ag.h"
+#include "kmq/ag/yuz_esleme.h"
 
 #include <Eigen/Geometry>
 
@@ -11,14 +11,31 @@
 #include <string>
 
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/kenarlar.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
 using namespace ortak;
+
+const std::array<std::array<int, 4>, 4>& KENAR_NO() {
+  static const std::array<std::array<int, 4>, 4> tablo = [] {
+    std::array<std::array<int, 4>, 4> t{};
+    for (auto& s : t) s.fill(-1);
+    for (size_t i = 0; i < eleman::KENARLAR.size(); ++i) {
+      int a = std::min(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
+      int b = std::max(eleman::KENARLAR[i][0], eleman::KENARLAR[i][1]);
+      t[a][b] = 4 + static_cast<int>(i);
+    }
+    return t;
+  }();
+  return tablo;
+}
 
 // ================================================================ sampling and distance
 

@@ -1,5 +1,6 @@
 // Geometry of one numbered face: kind, centre, axis, radius, extent.
 #include "kmq/ag/yuz_geometrisi.h"
+#include "kmq/ag/cad.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 
 namespace kmq::ag {
 

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
 

@@ -8,8 +8,8 @@
 
 #include <Eigen/Geometry>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/metin.h"
 

@@ -30,7 +30,8 @@
 #include <optional>
 #include <set>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"

@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket_ic.h"

@@ -3,6 +3,7 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Mat.hxx>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #define LAPACK_COMPLEX_CPP
 #include <lapacke.h>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/temel/metin.h"

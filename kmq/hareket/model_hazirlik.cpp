@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/hatalar.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <variant>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya_ic.h"
 #include "kmq/hesap/hesap.h"

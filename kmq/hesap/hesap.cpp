@@ -19,8 +19,12 @@
 #include <variant>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/pardiso.h"

@@ -24,6 +24,8 @@
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,7 +33,8 @@
 #include <set>
 #include <tuple>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/hesap/yorulma_ic.h"

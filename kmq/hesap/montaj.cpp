@@ -7,6 +7,8 @@
 #include <set>
 
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/bag.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/kayit.h"
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hesap/devir.h"
 #include "kmq/hesap/kayit.h"

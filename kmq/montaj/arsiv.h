@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 
 namespace kmq::montaj {
 

@@ -1,6 +1,9 @@
 // Bonded penalty coupling of an assembly.
 #include "kmq/montaj/bag.h"
 
+#include <Eigen/Geometry>
+#include <Eigen/LU>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -27,13 +27,17 @@
 #include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 
 namespace kmq::montaj {
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/temel/tipler.h"
 
 class BRepClass3d_SolidClassifier;

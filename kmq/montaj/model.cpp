@@ -3,15 +3,22 @@
 #include "kmq/temel/metin.h"
 
 #include <TopLoc_Location.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Mat.hxx>
+
+#include <Eigen/LU>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
 
+#include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/montaj/montaj_ic.h"
 #include "kmq/temel/kosut.h"
 

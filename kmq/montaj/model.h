@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/montaj/temas.h"
 #include "kmq/temel/json.h"

@@ -8,6 +8,9 @@
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,9 @@
 #include <system_error>
 #include <thread>
 
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/montaj/kati_ici.h"
 #include "kmq/montaj/montaj_ic.h"
 #include "kmq/temel/kosut.h"

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/temel/hatalar.h"

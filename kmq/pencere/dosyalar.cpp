@@ -19,7 +19,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hareket/saklama.h"
 #include "kmq/hesap/devir.h"

@@ -1,6 +1,6 @@
 // Surface triangulation of the solids of a motion result for the mechanism pictures (the motion
 // report's one door to the CAD kernel).
-#include "kmq/ag/ag.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/rapor/rapor_ic.h"
 
 namespace kmq::hareket_raporu {

@@ -48,6 +48,8 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec2d.hxx>
 
+#include <Eigen/Geometry>
+
 #include <functional>
 #include <limits>
 
@@ -62,7 +64,13 @@
 #include <thread>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "tests/kendine_degen.h"
 
 using namespace kmq;

@@ -44,7 +44,9 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/ag/izdusum_ic.h"
 

@@ -26,6 +26,7 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/temel/metin.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/dosya.h"
 #include "tests/test_yardimci.h"

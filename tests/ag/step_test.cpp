@@ -18,6 +18,8 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,9 +32,14 @@
 #include <sstream>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/metin.h"

@@ -6,6 +6,8 @@
 #include <omp.h>
 #include <sys/mman.h>
 
+#include <Eigen/Geometry>
+
 #include <atomic>
 
 #include <cmath>
@@ -18,7 +20,13 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/ucgenleme.h"
+#include "kmq/ag/yuz_esleme.h"
 
 using namespace kmq;
 using namespace kmq::ag;

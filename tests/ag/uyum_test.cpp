@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/yuz_esleme.h"
 
 using namespace kmq;
 namespace fs = std::filesystem;

@@ -11,6 +11,10 @@
 
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/hacim_agi.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 
 using namespace kmq;
 using namespace kmq::ag;

@@ -2,13 +2,17 @@
 // across their facets into a sound mesh of the polyhedron's volume.
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/izdusum.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "tests/ag/faset_kasnak.h"
 
 using namespace kmq;

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/cozum/sinir.h"

@@ -18,8 +18,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/cozum/sinir_ic.h"
 

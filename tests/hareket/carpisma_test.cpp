@@ -20,7 +20,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket_ic.h"
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"

@@ -13,7 +13,7 @@
 #include <numbers>
 #include <random>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket_ic.h"
 #include "kmq/hareket/model.h"
 #include "tests/hareket/yardimci.h"

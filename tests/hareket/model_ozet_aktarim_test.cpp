@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/aktarim.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"

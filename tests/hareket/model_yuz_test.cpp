@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "kmq/ag/cad.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hareket/model.h"
 #include "tests/hareket/yardimci.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/carpisma.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/surtunme_kayit.h"

@@ -16,7 +16,7 @@
 #include <numbers>
 #include <tuple>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/pardiso.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/temel/metin.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/civata.h"
 #include "kmq/hesap/civata_ic.h"
 #include "kmq/hesap/kayit.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"
 #include "kmq/hareket/ozet.h"

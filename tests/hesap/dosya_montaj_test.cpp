@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/civata.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"

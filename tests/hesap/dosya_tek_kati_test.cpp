@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/temel/json.h"

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/pardiso.h"

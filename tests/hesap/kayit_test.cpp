@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hesap/hesap_ic.h"
 #include "kmq/montaj/model.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/sonuc_ozeti.h"
 #include "kmq/hesap/sonuc_ozeti_ic.h"

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/kaynak.h"
 #include "kmq/hesap/yorulma.h"

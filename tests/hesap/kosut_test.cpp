@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/hesap/hesap.h"
 #include "tests/hesap/yardimci.h"
 

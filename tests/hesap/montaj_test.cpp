@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "kmq/cozum/cozucu.h"
 #include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/pardiso.h"

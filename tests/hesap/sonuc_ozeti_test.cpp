@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/devir.h"

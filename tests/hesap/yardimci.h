@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "tests/test_yardimci.h"
 
 namespace hesap_yardimci {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/hesap/yorulma.h"
 #include "kmq/hesap/yorulma_ic.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/hesap/yorulma.h"
 #include "tests/hesap/yorulma_ornek.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/model.h"
 #include "kmq/temel/hatalar.h"
 #include "komut/konsol.h"

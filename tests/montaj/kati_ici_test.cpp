@@ -13,13 +13,16 @@
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
+#include <Eigen/Geometry>
+
 #include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/montaj/kati_ici.h"
 
 using namespace kmq;

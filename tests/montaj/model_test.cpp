@@ -17,7 +17,10 @@
 #include <random>
 #include <set>
 
+#include "kmq/ag/ag_arizasi.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/inceltme.h"
 #include "kmq/montaj/arsiv.h"
 #include "kmq/montaj/model.h"
 #include "kmq/temel/npz.h"

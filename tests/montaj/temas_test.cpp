@@ -26,6 +26,8 @@
 #include <numbers>
 #include <set>
 
+#include "kmq/ag/cad.h"
+#include "kmq/ag/ucgenleme.h"
 #include "kmq/montaj/montaj_ic.h"
 #include "kmq/montaj/temas.h"
 

@@ -1,7 +1,7 @@
 // Structured TET10 box meshes with CAD-style face numbers, for the assembly tests.
 #pragma once
-#include "kmq/ag/ag.h"
 #include "kmq/ag/eleman.h"
+#include "kmq/ag/yuz_esleme.h"
 #include "tests/kuhn_kutusu.h"
 
 namespace kmq::test {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/saklama.h"
 #include "kmq/hesap/dosya.h"

@@ -32,7 +32,7 @@
 #include <optional>
 #include <sstream>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/ag/yuz_geometrisi.h"
 #include "kmq/hesap/hesap.h"
 #include "kmq/montaj/kayit.h"

@@ -30,7 +30,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/pencere/hareket_grafik.h"
 #include "kmq/pencere/hareket_paneli.h"
 #include "kmq/pencere/pencere.h"

@@ -37,7 +37,7 @@
 #include <regex>
 #include <sstream>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/hareket.h"
 #include "kmq/hareket/model.h"
 #include "kmq/pencere/hareket_grafik.h"

@@ -26,7 +26,7 @@
 
 #include <filesystem>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hesap/kayit.h"
 #include "kmq/montaj/kayit.h"
 #include "kmq/pencere/ag_onbellegi.h"

@@ -28,7 +28,7 @@
 #include <fstream>
 #include <regex>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/sonuc.h"
 #include "kmq/hesap/dosya.h"
 #include "kmq/hesap/hesap.h"

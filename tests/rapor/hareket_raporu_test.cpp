@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/cad.h"
 #include "kmq/hareket/ozet.h"
 #include "kmq/rapor/hareket_raporu.h"
 #include "kmq/rapor/rapor_ic.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "kmq/ag/ag.h"
+#include "kmq/ag/kayit.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/devir.h"
