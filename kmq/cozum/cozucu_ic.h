@@ -16,6 +16,10 @@
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/tipler.h"
 
+namespace kmq::cozucu {
+struct YolTahmini;
+}  // namespace kmq::cozucu
+
 namespace kmq::cozucu::ortak {
 
 inline constexpr const char* TEKIL = "Rijitlik matrisi tekil: model yeterince tutulmamış (mesnetleri denetleyin).";
@@ -190,5 +194,12 @@ class SeyrekLU {
   SuperMatrix A_{}, AC_{}, L_{}, U_{};
   bool a_var_ = false, ac_var_ = false, lu_var_ = false;
 };
+
+// The block method's columns for k wanted pairs of a system of n unknowns.
+int blok_sutunu(int64_t n, int k);
+// Why PARDISO was not used, with both paths' predictions (the note of a multigrid choice); the line
+// of a single-precision factor's choice.
+std::string yol_nedeni(const YolTahmini& y);
+std::string tek_nedeni_metni(const YolTahmini& y);
 
 }  // namespace kmq::cozucu::ortak
