@@ -81,6 +81,16 @@ namespace {
 
 std::string fikstur(const std::string& ad) { return std::string(KMQ_FIKSTUR) + "/" + ad; }
 
+// The sentence the volume mesher of the box at 5 mm fails with under ariza; empty when it meshes.
+std::string kutu_hatasi(const Kati& kutu, const AgArizasi& ariza) {
+  try {
+    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
+  } catch (const AgHatasi& e) {
+    return e.what();
+  }
+  return {};
+}
+
 std::vector<std::string> anahtarlar(const Sureler& s) {
   std::vector<std::string> k;
   for (const auto& [a, v] : s.ogeler()) k.push_back(a);
@@ -694,12 +704,7 @@ TEST(HacimAgi, OnarimTurlariSureSinirindaDurur) {
     gmsh::logger::write("Invalid boundary mesh (overlapping facets) on surface 1 surface 2", "error");
     throw 1;
   };
-  std::string hata;
-  try {
-    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
-  } catch (const AgHatasi& e) {
-    hata = e.what();
-  }
+  const std::string hata = kutu_hatasi(kutu, ariza);
   EXPECT_EQ(hata,
             "Katı 1 hacim ağı oluşturulamadı: yüz 1 ile 2 birbirini kesiyor ya da birbirine çok yakın (ağlama süre "
             "sınırı 8 s içinde onarılamadı; CAD modelinde bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden "
@@ -793,12 +798,7 @@ TEST(HacimAgi, IzlekCokmesindenSonraSonDenemeYapilmaz) {
     if (deneme == 0) ::raise(SIGSEGV);
     iki_yuzu_adlandir(1, 2);
   };
-  std::string hata;
-  try {
-    hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
-  } catch (const AgHatasi& e) {
-    hata = e.what();
-  }
+  const std::string hata = kutu_hatasi(kutu, ariza);
   EXPECT_EQ(hata,
             "Katı 1 hacim ağı oluşturulamadı: yüz 1 ile 2 birbirini kesiyor ya da birbirine çok yakın (yüzeyler "
             "inceltilerek de denendi; CAD modelinde bu yüzleri denetleyin ya da kenar boyunu değiştirip yeniden "
@@ -839,11 +839,7 @@ TEST(HacimAgi, BaskaIzlektenArizaCocugaUlasir) {
   std::thread t([&] {
     AgArizasi ariza;
     ariza.gmsh = [](int64_t yuz, int) { return yuz == 1; };
-    try {
-      hacim_agi(kutu, 5.0, zarf(5.0, kutu.kosegen()), std::nullopt, ariza);
-    } catch (const AgHatasi& e) {
-      hata = e.what();
-    }
+    hata = kutu_hatasi(kutu, ariza);
   });
   t.join();
   EXPECT_EQ(hata, "Katı 1, yüz 1 üçgenlenemedi.");
