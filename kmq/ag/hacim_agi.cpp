@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -422,6 +423,19 @@ bool yuzey_saglam(int yuzey) {
   return true;
 }
 
+// Whether face yuz has a collapsed edge.
+bool kutuplu(const Kati& kati, int64_t yuz) {
+  try {
+    return cad_korumali("Yüz denetlenemedi", [&] {
+      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next())
+        if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) return true;
+      return false;
+    });
+  } catch (const AgHatasi&) {
+    return false;
+  }
+}
+
 // Surfaces of the list whose attempt deneme failed (or that the injected fault fails).
 // ince: the factors of the surfaces meshed finer than asked; nurbs: the surfaces are B-splines.
 std::vector<int> bozuk_yuzeyler(const std::vector<int>& yuzeyler, int deneme, const AgArizasi& ariza,
@@ -450,7 +464,7 @@ struct YuzeyHatasi : AgHatasi {
 // on a boundary with two edges along one arc the next attempt on those curves split them on and
 // on (thousands of crossings, for minutes).
 void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ariza, const std::map<int, double>& ince,
-                    bool nurbs) {
+                    bool nurbs, const std::function<bool(int)>& kutup) {
   // Gmsh raises an error where it happens, and one raised on a thread of its own ends the
   // process: while curves and surfaces are meshed errors are only recorded.
   double hata_kipi = 2;
@@ -464,6 +478,13 @@ void yuzeyleri_agla(int64_t kati_no, int izlek, size_t ilk, const AgArizasi& ari
   for (const auto& [d, t] : varlik) hepsi.push_back(t);
   std::vector<int> bozuk = bozuk_yuzeyler(hepsi, static_cast<int>(ilk), ariza, ince, nurbs);
   std::sort(bozuk.begin(), bozuk.end());
+  // Where every surface that failed has a collapsed edge, the other algorithms failed on it too
+  // (each a pass over all surfaces): the face goes to its B-spline form at once.
+  if (kutup && !bozuk.empty() && std::all_of(bozuk.begin(), bozuk.end(), kutup)) {
+    gmsh::option::setNumber("General.AbortOnError", hata_kipi);
+    throw YuzeyHatasi("Katı " + tam_metni(kati_no) + ", yüz " + tam_metni(bozuk.front()) + " üçgenlenemedi.",
+                      bozuk.front());
+  }
   for (size_t deneme = ilk + 1; deneme < YUZEY_ALGORITMALARI.size() && !bozuk.empty(); ++deneme) {
     for (int t : bozuk) gmsh::model::mesh::setAlgorithm(2, t, YUZEY_ALGORITMALARI[deneme]);
     gmsh::model::mesh::clear();
@@ -524,6 +545,9 @@ struct Onarim {
   std::map<int, double> ince;
   bool nurbs = false;
   std::optional<double> ortusme_acisi;
+  // A failing face with a collapsed edge ends the surface algorithms after the first (its B-spline
+  // form can be made).
+  bool kutupta_dur = false;
 };
 
 // A surface that no surface algorithm meshed is meshed again at YUZEY_ORANLARI[r] times its size
@@ -804,7 +828,10 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
     if (tek_izlek) tek_izlekte_duyur();
     if (ariza.cocuk) ariza.cocuk(deneme);
     try {
-      yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza, onarim.ince, onarim.nurbs);
+      std::function<bool(int)> kutup;
+      if (onarim.kutupta_dur && !onarim.nurbs && !yuzcukler)
+        kutup = [&kati](int t) { return t >= 1 && static_cast<size_t>(t) <= kati.yuzler.size() && kutuplu(kati, t); };
+      yuzeyleri_agla(kati.no, izlek, d.yuzey, ariza, onarim.ince, onarim.nurbs, kutup);
     } catch (const YuzeyHatasi&) {
       // The surfaces are the classification's, not the solid's faces.
       if (!yuzcukler) throw;
@@ -943,19 +970,6 @@ std::pair<int64_t, DarOlcu> cozulemeyen_ayrinti(const Kati& kati, const std::vec
   return en;
 }
 
-// Whether face yuz has a collapsed edge.
-bool kutuplu(const Kati& kati, int64_t yuz) {
-  try {
-    return cad_korumali("Yüz denetlenemedi", [&] {
-      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next())
-        if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) return true;
-      return false;
-    });
-  } catch (const AgHatasi&) {
-    return false;
-  }
-}
-
 // The sentence of a solid whose named faces every healing round left crossing or touching, or
 // that the rounds made within the time limit sinir_s did not mend (sure_bitti); where one of them
 // has a measure far below the edge kenar, that face and what to change in the model.
@@ -1078,6 +1092,14 @@ class GmshAglayici {
     }
   }
 
+  void nurbs_kur() {
+    if (nurbs_olmaz_) return;
+    if (std::optional<Kati> n = nurbs_katisi(kati_))
+      nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+    else
+      nurbs_olmaz_ = true;
+  }
+
   // One attempt; absent when it failed (the failure kept), raised when no further attempt can help.
   std::optional<GmshAgi> dene(int deneme, const Onarim& onarim) {
     if (sayac_ > 0 && gecen(baslangic_) >= sinir_s_) {
@@ -1089,7 +1111,9 @@ class GmshAglayici {
     const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
         [&](int fd) {
-          cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, onarim, ariza_, tek_izlek);
+          Onarim o = onarim;
+          o.kutupta_dur = !nurbs_olmaz_;
+          cocukta_agla(fd, kati, kenar_, sehim_, alan_, yuzcukler_, izlek_, deneme, o, ariza_, tek_izlek);
         },
         sinir_s_);
     ciktiyi_gunluge_yaz(s.cikti);
@@ -1122,8 +1146,7 @@ class GmshAglayici {
         // finer rounds: where Gmsh cannot recover its boundary in the surface's own parameters it
         // failed at every finer size, at 13 to 56 s an attempt on a part of a thousand faces.
         const bool kutup = !nurbs_ && kutuplu(kati_, yuz);
-        if (kutup && !nurbs_kati_)
-          if (std::optional<Kati> n = nurbs_katisi(kati_)) nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+        if (kutup && !nurbs_kati_) nurbs_kur();
         if (kucuk && !(kutup && nurbs_kati_) && tur < static_cast<int>(std::size(YUZEY_ORANLARI))) {
           ++tur;
           yeniden_ = true;
@@ -1131,8 +1154,7 @@ class GmshAglayici {
                         on + kmq::metin::f(1.0 / YUZEY_ORANLARI[tur - 1], 0) + " kat ince deneniyor");
           return std::nullopt;
         }
-        if (!nurbs_ && !nurbs_kati_)
-          if (std::optional<Kati> n = nurbs_katisi(kati_)) nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
+        if (!nurbs_ && !nurbs_kati_) nurbs_kur();
         if (!nurbs_ && nurbs_kati_) {
           nurbs_ = true;
           yuzey_turu_.clear();
@@ -1259,6 +1281,7 @@ class GmshAglayici {
   bool sure_bitti_ = false;         // an attempt left unmade: the time limit had passed
   Saat::time_point baslangic_;
   bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
+  bool nurbs_olmaz_ = false;                // the B-spline form could not be made
   std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
   std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed
   std::map<int64_t, double> ince_sonuc_;

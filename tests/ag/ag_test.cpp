@@ -825,9 +825,12 @@ TEST(HacimAgi, KutupluYuzOnceBSplineOlur) {
   const eleman::Tet10Ag t = eleman::tet10_yap(h.kose, h.tet);
   EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 4.0 / 3.0 * std::numbers::pi * 125.0, 0.1 * 524.0);
   EXPECT_TRUE(h.ince.empty());
-  std::set<std::string> gorulen;
-  for (const auto& s : kayit.satirlar()) gorulen.insert(s);
+  const std::vector<std::string> satirlar = kayit.satirlar();
+  const std::set<std::string> gorulen(satirlar.begin(), satirlar.end());
   EXPECT_EQ(gorulen, (std::set<std::string>{"asil", "asil B-spline"}));
+  // The plain surface took the first algorithm only: the others are passes over every surface
+  // that fail on a pole as well.
+  EXPECT_EQ(std::count(satirlar.begin(), satirlar.end(), "asil"), 1);
 }
 
 // A fault injected from another thread (the window meshes on one) reaches the meshing child whole,
