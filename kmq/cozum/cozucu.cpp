@@ -342,8 +342,8 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
     return;
   }
-  if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
-  if (n_ <= ayarlar().dogrudan_sinir.load()) {
+  if (!d.neden.empty() && !ayar_.pardiso_kapali) bilgi_.koy("not", d.neden);
+  if (n_ <= ayar_.dogrudan_sinir) {
     if (kaynak) {
       Seyrek t = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
       bosalt(kaynak->K);
@@ -408,9 +408,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
         if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
         if (!bolge.ara.empty()) b1.ara.push_back(bolge.ara[k]);
       }
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayarlar().cekirdek.load(), std::move(*eleme), b1);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayar_.cekirdek, std::move(*eleme), b1);
   } else {
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayar_.cekirdek, bolge);
   }
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
@@ -426,22 +426,22 @@ pardiso::Deneme pardiso_dene(F&& f) {
 }
 }  // namespace
 
-Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz, const Ayarlar& ayar) : ayar_(ayar), n_(Kf.rows()) {
   if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
-  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf); }), &Kf, serbest_dugum_xyz);
+  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf, ayar_); }), &Kf, serbest_dugum_xyz);
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf, const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik)
-    : n_(serbest.size()) {
+           Seyrek& Kf, const Ayarlar& ayar, const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik)
+    : ayar_(ayar), n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
   // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
   pardiso::Deneme d;
-  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle()) {
+  if (pardiso::yukle(ayar_)) {
     std::optional<pardiso::HazirTahmin> h = tahmin ? tahmin() : std::nullopt;
     // Made for this system: the same unknowns, and as many entries as K holds (K holds at
     // least the mesh's pattern, so only that one).
@@ -461,11 +461,11 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     // is the library's.
     pardiso::Tercih tercih;
     std::string tek_nedeni;
-    const bool tek_olur = ozdeger > 0 && ayarlar().tek_carpan.load() && pardiso::onemkl_mi();
-    if (ozdeger >= 0 && ayarlar().yol_sureden.load())
+    const bool tek_olur = ozdeger > 0 && ayar_.tek_carpan && pardiso::onemkl_mi();
+    if (ozdeger >= 0 && ayar_.yol_sureden)
       tercih = [this, ozdeger, tek_olur, &tek_nedeni](const pardiso::CarpanTahmini& t, double E, double T,
                                                       bool tek) -> pardiso::Karar {
-        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayarlar().dogrudan_butce_mb.load(), tek_olur);
+        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayar_.dogrudan_butce_mb, tek_olur);
         if (T > 0.0)
           (tek ? y.tek_mb : y.dogrudan_mb) = T + (tek ? tek_yaninda_mb(n_, ozdeger) : dogrudan_yaninda_mb(n_));
         gunluk::bilgi("Çözüm yolu",
@@ -489,11 +489,12 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
                             1048576.0;
     d = pardiso_dene([&] {
       return pardiso::dene(
-          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, ayar_, nullptr, [&K] { bosalt(K); }, ucgen_mb,
+          tercih);
     });
     if (d.nesne && d.nesne->tek()) tek_notu_ = tek_nedeni;
   } else {
-    d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+    d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden(ayar_).value_or(""), Seyrek()};
   }
   if (!d.nesne && d.ust.rows() > 0) {
     // The factorisation ran out of memory after K had gone: the other back ends start from the
@@ -916,12 +917,13 @@ bool yuvarlama_artigi(const HazirSistem& h, const Vektor& uf, const Vektor& art,
 }
 }  // namespace
 
-StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+                   const Ayarlar& ayar) {
   Seyrek kopya = K;
-  return statik(std::move(kopya), f, sabit_sd, dugum);
+  return statik(std::move(kopya), f, sabit_sd, dugum, ayar);
 }
 
-StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum, const Ayarlar& ayar,
                    const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
@@ -933,7 +935,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, ozdeger, baglilik);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, ayar, tahmin, ozdeger, baglilik);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;
@@ -1336,8 +1338,8 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
 
 }  // namespace
 
-OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet,
-                      const HazirSistem* hazir) {
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum,
+                      const Ayarlar& ayar, int adet, const HazirSistem* hazir) {
   TamVektor serbest;
   std::shared_ptr<Ters> ters;
   if (hazir && hazir->ters) {
@@ -1346,7 +1348,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   } else {
     Indirgenmis ind = indirge(K, sabit_sd);
     serbest = ind.serbest;
-    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
+    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum), ayar);
   }
   const Eigen::Index m = 3 * M.rows() == sabit_sd.size() ? M.rows() : sabit_sd.size();  // node form, or full
   if (M.rows() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");
