@@ -18,9 +18,9 @@
 #include <numeric>
 #include <optional>
 
-#include "kmq/cozum/cekirdek.h"
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
+#include "kmq/cozum/komut_seti.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
@@ -408,9 +408,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
         if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
         if (!bolge.ara.empty()) b1.ara.push_back(bolge.ara[k]);
       }
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayar_.cekirdek, std::move(*eleme), b1);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayar_.komut_seti, std::move(*eleme), b1);
   } else {
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayar_.cekirdek, bolge);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayar_.komut_seti, bolge);
   }
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
@@ -618,7 +618,7 @@ struct Daraltma::Ic {
   // W^T K W from K's products by ml; z and q are work vectors.
   void topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q);
   // In use: z += W (W^T K W)^-1 W^T r.
-  void duzelt(Cekirdek c, const Vektor& r, Vektor& z) const;
+  void duzelt(KomutSeti c, const Vektor& r, Vektor& z) const;
 };
 
 Daraltma::Daraltma() : ic_(std::make_unique<Ic>()) {}
@@ -627,7 +627,7 @@ int Daraltma::boyut() const { return static_cast<int>(ic_->W.cols()); }
 
 namespace {
 // A^T x for the n x k single-precision A, the sums added block by block in block order.
-Eigen::VectorXd devrik_carp(Cekirdek c, const Eigen::MatrixXf& A, const Vektor& x) {
+Eigen::VectorXd devrik_carp(KomutSeti c, const Eigen::MatrixXf& A, const Vektor& x) {
   const int64_t n = x.size();
   const int k = static_cast<int>(A.cols());
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
@@ -638,7 +638,7 @@ Eigen::VectorXd devrik_carp(Cekirdek c, const Eigen::MatrixXf& A, const Vektor& 
         const int64_t i0 = b * VEKTOR_BLOGU, i1 = std::min(n, i0 + VEKTOR_BLOGU);
         for (int j = 0; j < k; ++j) {
           kis[static_cast<std::size_t>(b * k + j)] =
-              cekirdek::sutun_nokta(c, A.col(j).data() + i0, x.data() + i0, i1 - i0);
+              komut_seti::sutun_nokta(c, A.col(j).data() + i0, x.data() + i0, i1 - i0);
         }
       },
       1);
@@ -723,14 +723,14 @@ void Daraltma::Ic::topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q) {
   for (int j = 0; j < k; ++j) {
     z = W.col(j).cast<double>();
     ml.carp(z, q);
-    WKW.col(j) = devrik_carp(ml.cekirdek(), W, q);
+    WKW.col(j) = devrik_carp(ml.komut_seti(), W, q);
   }
   WKW = 0.5 * (WKW + WKW.transpose()).eval();
   E.compute(WKW);
   if (E.info() != Eigen::Success) W = Eigen::MatrixXf();
 }
 
-void Daraltma::Ic::duzelt(Cekirdek ck, const Vektor& r, Vektor& z) const {
+void Daraltma::Ic::duzelt(KomutSeti ck, const Vektor& r, Vektor& z) const {
   const Eigen::VectorXd mu = E.solve(devrik_carp(ck, W, r));
   const int k = static_cast<int>(W.cols());
   bloklar(z.size(), [&](int64_t i0, int64_t i1) {
@@ -759,7 +759,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
   const auto onkosul = [&] {
     ml_->uygula(r, z);
-    if (ekle) d->duzelt(ml_->cekirdek(), r, z);
+    if (ekle) d->duzelt(ml_->komut_seti(), r, z);
   };
   const auto topla_bitir = [&] {
     topla = false;

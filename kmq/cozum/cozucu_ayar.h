@@ -6,9 +6,9 @@
 
 namespace kmq::cozucu {
 
-// The multigrid path's inner products: 256-bit instructions (AVX2 with fused multiply-adds,
-// where the processor has them; the portable ones elsewhere) or the portable ones alone.
-enum class Cekirdek { genis, tasinir };
+// The multigrid path's inner products by instruction set: 256-bit instructions (AVX2 with fused
+// multiply-adds, where the processor has them; the portable ones elsewhere) or the portable ones alone.
+enum class KomutSeti { genis, tasinir };
 
 inline constexpr int DOGRUDAN_SINIR_VARSAYILAN = 40000;
 inline constexpr int ON_TAHMIN_SINIRI_VARSAYILAN = 1000000;
@@ -33,7 +33,7 @@ struct Ayarlar {
   // Where the path is chosen: the most memory (MB) the direct path may be predicted to take
   // (factor and the run beside it); infinite: no bound.
   double dogrudan_butce_mb = std::numeric_limits<double>::infinity();
-  Cekirdek cekirdek = Cekirdek::genis;  // the products of a multigrid hierarchy
+  KomutSeti komut_seti = KomutSeti::genis;  // the products of a multigrid hierarchy
   // With frequencies, where a double factor would not keep within dogrudan_butce_mb, the direct
   // path may factorise in single precision (oneMKL, pardiso::Pardiso::tek_duyarlik) and refine
   // in double; false: a double factor or none.

@@ -83,7 +83,7 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
 // The multigrid path on either kernel of its products (the portable one stands in for a processor
 // without the 256-bit instructions): the direct solution of the static system, and of the inner
 // solves that share one correction (the first gathers it, the later ones use it).
-TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
+TEST(Statik, CokIzgaraIkiKomutSetindeDogrudanCozumuVerir) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
@@ -92,10 +92,10 @@ TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
     Ayarlar sec = arka(Arka::SuperLU);
     dogrudan = statik(k.K, f, sabit, k.dugum, sec).u;
   }
-  for (const Cekirdek c : {Cekirdek::genis, Cekirdek::tasinir}) {
+  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
     SCOPED_TRACE(static_cast<int>(c));
     Ayarlar sec = arka(Arka::CokIzgara);
-    sec.cekirdek = c;
+    sec.komut_seti = c;
     StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
     EXPECT_LT((s.u - dogrudan).norm(), 1e-5 * dogrudan.norm());
