@@ -273,6 +273,7 @@ int main(int argc, char** argv) {
     const std::string kiris = std::string(argv[1]) + "/kutu_200x20x20.step";
     const auto k = kmq::ag::step_oku(kiris);
     kmq::hesap::Girdi g{.dosya = kiris, .malzeme = "1.0038+AR"};
+    g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
     for (const auto& y : k.at(0).yuzler) {
       if (!y.normal) continue;
       if (std::fabs(y.merkez[0]) < 1e-6) g.sabitler.push_back(kmq::sinir::Sabit({y.no}));

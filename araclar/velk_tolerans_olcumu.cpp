@@ -19,13 +19,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    if (std::string(argv[8]) == "y") {
-      kmq::cozucu::ayarlar().pardiso_kapali = true;
-      kmq::cozucu::ayarlar().dogrudan_sinir = 0;
-    }
     const auto k = kmq::ag::step_oku(argv[1]);
     const int kati = std::atoi(argv[2]);
     kmq::hesap::Girdi g{.dosya = argv[1], .malzeme = "1.0038+AR"};
+    g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
+    if (std::string(argv[8]) == "y") {
+      g.cozucu_ayarlari.pardiso_kapali = true;
+      g.cozucu_ayarlari.dogrudan_sinir = 0;
+    }
     g.kati_no = kati;
     g.sabitler.push_back(kmq::sinir::Sabit({std::atoi(argv[6])}));
     g.yukler.push_back(kmq::sinir::Kuvvet({std::atoi(argv[7])}, {0.0, 1005.0, -100.0}));

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
                         .malzeme = "1.0038+AR",
                         .sabitler = {kmq::sinir::Sabit({alt})},
                         .yukler = {kmq::sinir::Kuvvet({ust}, {1000.0, 0.0, 5000.0})}};
+    g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
     g.kati_no = 0;
     g.kenar = 10.0;
     g.frekans_adedi = 0;

@@ -36,8 +36,9 @@ struct Boyut {
 
 // One path in this process; the frequencies go to the pipe yaz.
 int olc(const Boyut& b, bool cok_izgara, int yaz) {
-  cozucu::ayarlar().pardiso_kapali = cok_izgara;
-  if (cok_izgara) cozucu::ayarlar().dogrudan_sinir = 0;
+  cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
+  ayar.pardiso_kapali = cok_izgara;
+  if (cok_izgara) ayar.dogrudan_sinir = 0;
   const double t0 = saat();
   test::Kutu k = test::kanatli_disk(b.kanat, b.hk, b.nr1, b.nr2, b.nz);
   const Maske sabit = test::ic_yaricap_maske(k.dugum, 20.0);
@@ -46,7 +47,7 @@ int olc(const Boyut& b, bool cok_izgara, int yaz) {
               static_cast<long long>(k.tet10.rows()), kurma_s, tepe_mb());
   std::fflush(stdout);
   const double t1 = saat();
-  cozucu::StatikSonuc s = cozucu::statik(std::move(k.K), Vektor::Zero(sabit.size()), sabit, k.dugum);
+  cozucu::StatikSonuc s = cozucu::statik(std::move(k.K), Vektor::Zero(sabit.size()), sabit, k.dugum, ayar);
   const double statik_s = saat() - t1;
   const double sd = static_cast<double>(s.hazir.serbest.size());
   std::printf("  yöntem: %s\n  serbestlik: %.0f\n", s.bilgi.metin("yontem").c_str(), sd);
@@ -54,7 +55,7 @@ int olc(const Boyut& b, bool cok_izgara, int yaz) {
               s.bilgi.sayi("kurma_s"), s.bilgi.sayi("cozum_s"), static_cast<long long>(s.bilgi.tam("yineleme")));
   std::fflush(stdout);
   const double t2 = saat();
-  const cozucu::OzSonuc o = cozucu::dogal_frekans(Seyrek(), k.M, sabit, k.dugum, b.adet, &s.hazir);
+  const cozucu::OzSonuc o = cozucu::dogal_frekans(Seyrek(), k.M, sabit, k.dugum, ayar, b.adet, &s.hazir);
   const double frekans_s = saat() - t2;
   const long long ic = o.bilgi.tam("ic_cozum");
   std::printf("  %d frekans: %.2f s, iç çözüm %lld", b.adet, frekans_s, ic);

@@ -81,8 +81,9 @@ int olc(int nx, int ny, int nz) {
                 p.bilgi().sayi("cozumleme_s"), p.bilgi().sayi("ayristirma_s"),
                 static_cast<long long>(p.bilgi().tam("carpan_nnz")), p.bilgi().sayi("bellek_MB"), saat() - t);
   }
+  const cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
   const double t1 = saat();
-  cozucu::StatikSonuc s = cozucu::statik(std::move(k.K), f, sabit, k.dugum);  // K freed inside, as in hesap
+  cozucu::StatikSonuc s = cozucu::statik(std::move(k.K), f, sabit, k.dugum, ayar);  // K freed inside, as in hesap
   const double statik_s = saat() - t1;
   const double statik_mb = tepe_mb();
   std::printf("  yöntem: %s\n", s.bilgi.metin("yontem").c_str());
@@ -100,7 +101,7 @@ int olc(int nx, int ny, int nz) {
   Vektor fr;
   if (std::getenv("KMQ_OLCUM_FREKANSSIZ") == nullptr) {
     const double t2 = saat();
-    cozucu::OzSonuc o = cozucu::dogal_frekans(Seyrek(), k.M, sabit, k.dugum, 10, &s.hazir);
+    cozucu::OzSonuc o = cozucu::dogal_frekans(Seyrek(), k.M, sabit, k.dugum, ayar, 10, &s.hazir);
     frekans_s = saat() - t2;
     fr = o.degerler;
     std::printf("  10 frekans: %.2f s (%lld iç çözüm), f1 = %.2f Hz, f10 = %.2f Hz\n", frekans_s,

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
                  .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -10000.0})}};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   g.kenar = argc >= 3 ? metin::sayiya(argv[2]) : 2.5;
   if (argc >= 4) g.ag_dosyasi = argv[3];
   g.frekans_adedi = 10;

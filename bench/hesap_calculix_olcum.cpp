@@ -85,6 +85,7 @@ hesap::Girdi girdi(const std::string& step, bool incelt, const fs::path& ag) {
                  .malzeme = MALZEME,
                  .sabitler = {sinir::Sabit({SABIT_YUZ})},
                  .yukler = {sinir::Kuvvet({YUK_YUZU}, {0.0, 0.0, KUVVET_Z})}};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   g.kenar = KENAR;
   g.frekans_adedi = FREKANS_ADEDI;
   g.incelt = incelt;

@@ -38,6 +38,7 @@ int kos(const std::string& dosya) {
                  .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sabit})},
                  .yukler = {sinir::Kuvvet({yuk}, {0.0, 0.0, -1000.0})}};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   g.frekans_adedi = 6;
   if (const char* k = std::getenv("KMQ_KENAR")) g.kenar = metin::sayiya(k);
   if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));

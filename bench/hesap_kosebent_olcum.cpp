@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
                  .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit({sol})},
                  .yukler = {sinir::Kuvvet({sag}, {0.0, 0.0, -5000.0})}};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   if (argc > 2) g.kenar = metin::sayiya(argv[2]);
   if (argc > 3) g.ag_dosyasi = argv[3];  // a missing file is written (kayit_s), an existing one read
   g.burkulma_adedi = 2;

@@ -101,8 +101,6 @@ int64_t yuz_no(const std::vector<ag::Kati>& katilar, double x, double y, double 
 int kos(const std::string& dosya, bool mil, double L, double kenar) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto sn = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
-  cozucu::ayarlar().pardiso_kapali = true;
-  cozucu::ayarlar().dogrudan_sinir = 0;
   const ag::OkumaTutucu tutucu;
   const auto katilar = ag::step_oku(dosya);
   // Base held on its bottom, the plate's far end pushed down; the outer ring held on its outside,
@@ -120,6 +118,9 @@ int kos(const std::string& dosya, bool mil, double L, double kenar) {
   g.kati_no = katilar.size() == 1 ? 1 : 0;
   g.kenar = kenar;
   g.frekans_adedi = 0;
+  g.cozucu_ayarlari = cozucu::ortam_ayarlari();
+  g.cozucu_ayarlari.pardiso_kapali = true;
+  g.cozucu_ayarlari.dogrudan_sinir = 0;
   try {
     const hesap::Sonuc r = hesap::hesapla(g, [](const std::string&) {});
     std::printf("  serbestlik       %lld, katı %zu\n", static_cast<long long>(r.ag.sd()), katilar.size());

@@ -58,6 +58,7 @@ int kos(const std::string& dosya, const std::string& sabit, const std::string& y
                  .malzeme = "1.0038+AR",
                  .sabitler = {sinir::Sabit(yuzler(katilar, sabit))},
                  .yukler = {sinir::Kuvvet(yuzler(katilar, yuk.substr(0, iki)), F)}};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   g.kati_no = 0;
   g.frekans_adedi = 6;
   if (const char* f = std::getenv("KMQ_FREKANS")) g.frekans_adedi = static_cast<int>(metin::sayiya(f));

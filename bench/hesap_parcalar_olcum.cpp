@@ -67,6 +67,7 @@ int parca_kos(const std::string& dosya) {
   const char* kati_ayar = std::getenv("KMQ_KATI");
   const bool montaj = kati_ayar && std::string(kati_ayar) == "0";
   hesap::Girdi g{.dosya = dosya, .malzeme = "1.0038+AR"};
+  g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   if (montaj) {
     const MontajYuzleri y = montaj_yuzleri_sec(katilar);
     std::printf("  %zu katı; sabit yüz %s, yük yüzü %s\n", katilar.size(), y.sabit.c_str(), y.yuk.c_str());

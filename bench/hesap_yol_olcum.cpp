@@ -75,10 +75,11 @@ std::string son_satir(std::uintmax_t boyut, const std::string& baslik) {
 }
 
 int kos(const Durum& d, char yol) {
-  cozucu::ayarlar().pardiso_kapali = yol == 's';
-  cozucu::ayarlar().yol_sureden = yol == 'y';
   const std::vector<ag::Kati> katilar = ag::step_oku(d.dosya);
   hesap::Girdi g{.dosya = d.dosya, .malzeme = "1.0038+AR"};
+  g.cozucu_ayarlari = cozucu::ortam_ayarlari();
+  g.cozucu_ayarlari.pardiso_kapali = yol == 's';
+  g.cozucu_ayarlari.yol_sureden = yol == 'y';
   const std::string ad = fs::path(d.dosya).stem().string();
   if (katilar.size() > 1) {
     const auto [alt, ust] = montaj_yuzleri(katilar);

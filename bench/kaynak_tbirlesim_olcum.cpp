@@ -50,6 +50,7 @@ int main() {
                    .yukler = {sinir::Kuvvet({1}, {-48000, 0, 0}), sinir::Kuvvet({2}, {-552000, 0, 0}),
                               sinir::Kuvvet({8}, {552000, 0, 0}), sinir::Kuvvet({10}, {60000, 0, 0}),
                               sinir::Kuvvet({12}, {48000, 0, 0})}};
+    g.cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
     g.kenar = 10.0;
     g.frekans_adedi = 0;
     auto ay = std::make_shared<yorulma::Ayar>();

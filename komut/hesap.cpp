@@ -334,13 +334,14 @@ void hesap_satirlari_yaz(const kmq::hesap::Sonuc& r, const std::optional<kmq::de
 }  // namespace
 
 // The analysis command: options -> Girdi -> driver -> console lines.
-void hesap_komutu(const HesapSecenekleri& s) {
+void hesap_komutu(const HesapSecenekleri& s, const kmq::cozucu::Ayarlar& cozucu_ayarlari) {
   // The driver reads the file again: it is handed the solids read here.
   std::shared_ptr<void> tutucu = okumayi_tut();
   const std::vector<kmq::ag::Kati> katilar = hesap_katilari(s);
   kati_malzemesi_denetle(s);
   const YuzCevirici cevirici{katilar, s.montajli(), s.kati};
-  const kmq::hesap::Girdi g = hesap_girdisi(s, cevirici);
+  kmq::hesap::Girdi g = hesap_girdisi(s, cevirici);
+  g.cozucu_ayarlari = cozucu_ayarlari;
 
   const std::optional<std::string>& proje = s.proje;
   const std::optional<kmq::devir::Devir> devir = proje_devri(proje);

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/pencere/giris.h"
 #include "kmq/temel/dosya.h"
 #include "kmq/temel/gunluk.h"
@@ -98,12 +99,14 @@ class KonsolQt {
   std::unique_ptr<kmq::dosya::KesintideSilinecekKlasor> silinecek_;
 };
 
-// The console sub-commands by their record (the window is started before).
+// The console sub-commands by their record (the window is started before), the analysis on the
+// solvers' settings the program started with.
 struct Komutlar {
+  const kmq::cozucu::Ayarlar& cozucu_ayarlari;
   void operator()(const PencereSecenekleri&) const {}
   void operator()(const YuzlerSecenekleri& s) const { yuzler_komutu(s); }
   void operator()(const MalzemelerSecenekleri& s) const { malzemeler_komutu(s); }
-  void operator()(const HesapSecenekleri& s) const { hesap_komutu(s); }
+  void operator()(const HesapSecenekleri& s) const { hesap_komutu(s, cozucu_ayarlari); }
   void operator()(const MafsallarSecenekleri& s) const { mafsallar_komutu(s); }
   void operator()(const HareketSecenekleri& s) const { hareket_komutu(s); }
   void operator()(const CivataSecenekleri& s) const { civata_komutu(s); }
@@ -126,6 +129,7 @@ bool pencere_kurali(const std::vector<std::string>& arg) {
 }
 
 int main(const std::vector<std::string>& arg_) {
+  const kmq::cozucu::Ayarlar cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();
   std::vector<std::string> arg = arg_;
   if (pencere_kurali(arg)) arg.insert(arg.begin(), "pencere");
   Ayrisim a;
@@ -142,13 +146,13 @@ int main(const std::vector<std::string>& arg_) {
       hata_satiri("HATA: Pencere için ekran yok (DISPLAY).");
       return 2;
     }
-    return kmq::pencere::main(p.step, ekran_disi, p.proje);
+    return kmq::pencere::main(cozucu_ayarlari, p.step, ekran_disi, p.proje);
   }
   const KonsolQt konsol;
   const std::string bellek_yetmedi =
       std::holds_alternative<HesapSecenekleri>(a.secenekler) ? BELLEK_YETMEDI : BELLEK_YETMEDI_KENARSIZ;
   try {
-    std::visit(Komutlar{}, a.secenekler);
+    std::visit(Komutlar{cozucu_ayarlari}, a.secenekler);
     std::fflush(stdout);
     return 0;
   } catch (const kmq::BellekHatasi& e) {

@@ -222,6 +222,7 @@ struct Durum {
   Durum(const fs::path& gecici_, QApplication& uyg_) : gecici(gecici_), uyg(uyg_) {}
   const fs::path& gecici;
   QApplication& uyg;
+  const kmq::cozucu::Ayarlar cozucu_ayarlari = kmq::cozucu::ortam_ayarlari();  // as the program's start reads them
   const fs::path step = gecici / "kiris.step";
   std::optional<kmq::hesap::Sonuc> r;  // "s": the static beam result
   const fs::path velk = gecici / "kiris.velk";
@@ -344,8 +345,9 @@ double uclu_kosegen_hatasi() {
   return hata;
 }
 
-json::Deger pardiso_denetimi() {
-  if (kmq::pardiso::yukle() == nullptr) basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden().value_or(""));
+json::Deger pardiso_denetimi(const Durum& d) {
+  if (kmq::pardiso::yukle(d.cozucu_ayarlari) == nullptr)
+    basarisiz("PARDISO yüklenemedi: " + kmq::pardiso::neden(d.cozucu_ayarlari).value_or(""));
   const kmq::pardiso::Kayit k = kmq::pardiso::bilgi();
   const json::Nesne n = kayit_nesnesi(k);
   if (!pardiso_yerinde(k)) basarisiz("PARDISO beklenen yerden değil: " + json::yaz(json::Deger(n), {.ascii = false}));
@@ -356,6 +358,7 @@ json::Deger pardiso_denetimi() {
 
 kmq::hesap::Girdi kiris_girdisi(const Durum& d, bool burkulma) {
   kmq::hesap::Girdi g;
+  g.cozucu_ayarlari = d.cozucu_ayarlari;
   g.dosya = d.step.string();
   g.malzeme = "1.0038+AR";
   g.sabitler = {kmq::sinir::Sabit({1})};
@@ -418,6 +421,7 @@ json::Deger yorulma_denetimi(const Durum& d) {
   const int64_t mesnet = ilk_yuz(k, {-1.0, 0.0, 0.0});
   const int64_t yuk = ilk_yuz(k, {1.0, 0.0, 0.0});
   kmq::hesap::Girdi g;
+  g.cozucu_ayarlari = d.cozucu_ayarlari;
   g.dosya = yol.string();
   g.malzeme = "1.0038+AR";
   g.sabitler = {kmq::sinir::Sabit({mesnet})};
@@ -539,7 +543,7 @@ json::Deger pencere_ac(Durum& d) {
   // The 3D view draws into X11 windows: without an X display it cannot come up at all.
   if (!kmq::pencere::x_ekrani_var())
     basarisiz("pencere sonucu göstermedi: X ekranı yok (DISPLAY), 3B görünüş açılamıyor");
-  d.w.reset(kmq::pencere::ac(d.velk.string(), true));
+  d.w.reset(kmq::pencere::ac(d.cozucu_ayarlari, d.velk.string(), true));
   kmq::pencere::AnaPencere* p = d.w.get();
   const bool goruldu = bekle([p] {
     const kmq::goruntu::Goruntu* g = p->goruntu();
@@ -560,9 +564,10 @@ json::Deger turkce_ceviri(Durum& d) {
   return json::Deger();
 }
 
-json::Deger lisans_metinleri() {
+json::Deger lisans_metinleri(const Durum& d) {
   const auto k = kmq::ucuncu_taraf::klasor();
-  const auto adlar = kmq::ucuncu_taraf::dosyalar(kmq::pardiso::yukle() != nullptr && kmq::pardiso::onemkl_mi());
+  const auto adlar =
+      kmq::ucuncu_taraf::dosyalar(kmq::pardiso::yukle(d.cozucu_ayarlari) != nullptr && kmq::pardiso::onemkl_mi());
   std::vector<std::string> eksik;
   for (const auto& ad : adlar)
     if (!k || !fs::is_regular_file(*k / ad)) eksik.push_back(ad);
@@ -585,7 +590,7 @@ void adimlari_calistir(json::Dizi& adimlar, Durum& d) {
   adim(adimlar, "cıvata bağlantısı + TAVREL tork tablosu (pakette veri/)", civata_tablosu);
   adim(adimlar, "STEP yaz / oku (OpenCascade) + geometri izi", [&] { return step_yaz_oku(d); });
   adim(adimlar, "hacim ağı kitaplığı (Gmsh)", ag_kitapligi);
-  adim(adimlar, "PARDISO (oneMKL ya da MUMPS katmanı)", pardiso_denetimi);
+  adim(adimlar, "PARDISO (oneMKL ya da MUMPS katmanı)", [&] { return pardiso_denetimi(d); });
   adim(adimlar, "statik + doğal frekans (konsol kiriş, kapalı biçimle)", [&] { return statik_frekans(d); });
   adim(adimlar, "doğrusal burkulma (Euler kolonu)", [&] { return burkulma_denetimi(d); });
   adim(adimlar, "yerel ağ inceltme + yorulma + yakınsama (delikli levha)", [&] { return yorulma_denetimi(d); });
@@ -595,7 +600,7 @@ void adimlari_calistir(json::Dizi& adimlar, Durum& d) {
        [&] { return hareket_denetimi(d); });
   adim(adimlar, ".velk kaydet / aç (geometri izi)", [&] { return hesap_dosyasi_denetimi(d); });
   adim(adimlar, "pencere (ekran dışı) + OpenGL görünümü dosyaya", [&] { return pencere_ac(d); });
-  adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", lisans_metinleri);
+  adim(adimlar, "üçüncü taraf lisans metinleri (lisanslar/)", [&] { return lisans_metinleri(d); });
   adim(adimlar, "komut satırı: yüzler", [&] { return komut_yuzler(d); });
 }
 

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kmq/cozum/cekirdek.h"
+#include "kmq/cozum/komut_seti.h"
 #include "kmq/temel/hatalar.h"
 #include "kmq/temel/kosut.h"
 
@@ -591,7 +591,7 @@ void tek_duyarlik(YariBlok& A) {
 // node by node when DUGUM). Pieces in parallel, each in a
 // fixed order (the sums do not depend on the threads).
 template <bool M, bool DUGUM = false, class T, class Yaz>
-void satirlar(Cekirdek c, const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
+void satirlar(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const double* x, Yaz&& yaz) {
   constexpr int P = YariBlok::PARCA;
   const int nb = static_cast<int>(A.bas.size()) - 1;
   const int np = (nb + P - 1) / P;
@@ -600,7 +600,7 @@ void satirlar(Cekirdek c, const YariBlok& A, const T* deg, const T* udeg, const 
       [&](std::vector<double>& y, int64_t p) {
         const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
         std::fill(y.begin(), y.begin() + 3 * (I1 - I0) + 1, 0.0);
-        cekirdek::parca_carp<M>(c, A, deg, udeg, x, I0, I1, y.data());
+        komut_seti::parca_carp<M>(c, A, deg, udeg, x, I0, I1, y.data());
         if constexpr (DUGUM)
           for (int I = I0; I < I1; ++I) yaz(I, y.data() + 3 * (I - I0));
         else
@@ -626,15 +626,15 @@ GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
 // GRUP_PAYI values (a coarse level's few long groups then still fill every thread).
 constexpr int64_t GRUP_PAYI = 32768;
 template <class T, class Yaz>
-void satirlar(Cekirdek c, const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
+void satirlar(KomutSeti c, const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
   const int ng = A.grup_sayisi();
   const int64_t m = static_cast<int64_t>(A.deg.size());
   kosut::dongu_yerel(
       ng, m > 8 * GRUP_PAYI ? 1 : kosut::SIRALI, [] { return std::vector<double>(); },
       [&](std::vector<double>& xg, int64_t g) {
         const int w = A.bas[g + 1] - A.bas[g];
-        cekirdek::grup_satirlari(c, A.deg.data() + A.yer[g], A.sut.data() + A.bas[g], w, A.grup[g], A.grup[g + 1], x,
-                                 xg, yaz);
+        komut_seti::grup_satirlari(c, A.deg.data() + A.yer[g], A.sut.data() + A.bas[g], w, A.grup[g], A.grup[g + 1], x,
+                                   xg, yaz);
       },
       std::max<int64_t>(1, m > 0 ? ng * GRUP_PAYI / m : ng));
 }
@@ -856,8 +856,8 @@ int64_t CokIzgara::Seviye::boyut() const {
   return Af.grup.empty() ? A.satir() : Af.satir();
 }
 
-CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBolgeleri& bolge)
-    : cekirdek_(cekirdek::etkin(c)) {
+CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, KomutSeti c, const DugumBolgeleri& bolge)
+    : komut_seti_(komut_seti::etkin(c)) {
   const int nd0 = static_cast<int>(A0.bas.size()) - 1;
   if ((!bolge.kati.empty() && std::ssize(bolge.kati) != nd0) ||
       (!bolge.bagli.empty() && std::ssize(bolge.bagli) != nd0))
@@ -1041,7 +1041,7 @@ YariBlok kalan_yari(const YariBlok& A0, const KoleEleme& e) {
 }
 }  // namespace
 
-CokIzgara::CokIzgara(YariBlok A0, Cekirdek c, KoleEleme e, const DugumBolgeleri& bolge1)
+CokIzgara::CokIzgara(YariBlok A0, KomutSeti c, KoleEleme e, const DugumBolgeleri& bolge1)
     : CokIzgara(kalan_yari(A0, e), std::move(e.B1), c, bolge1) {
   const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
   // the kept level's double values served its set-up only: its V-cycle reads the single-precision copy
@@ -1182,14 +1182,14 @@ void CokIzgara::carp(const Vektor& x, Vektor& y) const {
   y.resize(x.size());
   double* v = y.data();
   const YariBlok& A = ince();
-  satirlar<false>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
+  satirlar<false>(komut_seti_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
 void CokIzgara::mutlak_carp(const Vektor& x, Vektor& y) const {
   const YariBlok& A = ince();
   y.resize(x.size());
   double* v = y.data();
-  satirlar<true>(cekirdek_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
+  satirlar<true>(komut_seti_, A, A.deg.data(), A.udeg.data(), x.data(), [v](int64_t i, double s) { v[i] = s; });
 }
 
 void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
@@ -1252,7 +1252,7 @@ void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
     const double olcek = 1.0 / nx;
     double* v = y.data();
     if (ince)
-      satirlar<false, true>(cekirdek_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
+      satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
                             [&](int64_t I, const double* t) {
                               dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek, I,
                                          [v](int64_t j, double u) { v[j] = u; });
@@ -1281,17 +1281,17 @@ void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
 template <class Yaz>
 void CokIzgara::carp(const Seviye& s, const double* x, Yaz&& yaz) const {
   if (!s.Ay.bas.empty())
-    satirlar<false>(cekirdek_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
+    satirlar<false>(komut_seti_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x, yaz);
   else
-    satirlar(cekirdek_, s.A, x, yaz);
+    satirlar(komut_seti_, s.A, x, yaz);
 }
 
 template <class Yaz>
 void CokIzgara::yumusat(const Seviye& s, const double* x, Yaz&& yaz) const {
   if (!s.Ay.deg_f.empty())
-    satirlar<false>(cekirdek_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
+    satirlar<false>(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), x, yaz);
   else if (!s.Af.grup.empty())
-    satirlar(cekirdek_, s.Af, x, yaz);
+    satirlar(komut_seti_, s.Af, x, yaz);
   else
     carp(s, x, yaz);
 }
@@ -1300,7 +1300,7 @@ template <class H, class G>
 void CokIzgara::olcekli(const Seviye& s, const double* u, H&& h, G&& g) const {
   if (!s.bters.empty()) {
     const float* bt = s.bters.data();
-    satirlar<false, true>(cekirdek_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
+    satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
       const int64_t i = 3 * I;
       dugum_ters(bt + 9 * I, h(i, y[0]), h(i + 1, y[1]), h(i + 2, y[2]), I, g);
     });
@@ -1364,10 +1364,10 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
   Vektor& rc = s.kaba_b;
   rc.resize(s.Rf.satir());
-  satirlar(cekirdek_, s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
+  satirlar(komut_seti_, s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
   Vektor& xc = s.kaba_x;
   vdongu(l + 1, rc, xc);
-  satirlar(cekirdek_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
+  satirlar(komut_seti_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
   if (l == 0 && ara_) ara_coz(b, x);
   duzelt(s, b, x, false);
 }
@@ -1468,8 +1468,8 @@ GrupSeyrek<double> grup_carp(const GrupSeyrek<double>& A, const std::vector<int>
 GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& R, const std::vector<int>& kg) {
   return devrikten<double>(std::move(yapi), R, kg);
 }
-Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c) {
-  c = cekirdek::etkin(c);
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, KomutSeti c) {
+  c = komut_seti::etkin(c);
   Vektor y(A.satir());
   const auto yaz = [&](int64_t i, double v) { y[i] = v; };
   if (tek_duyarlikta) {
@@ -1480,8 +1480,8 @@ Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duy
   }
   return y;
 }
-Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur, Cekirdek c) {
-  c = cekirdek::etkin(c);
+Vektor yari_carp(const BlokSeyrek& A, const Vektor& x, int tur, KomutSeti c) {
+  c = komut_seti::etkin(c);
   YariBlok Y = yari(A);
   tek_duyarlik(Y);
   Vektor y(x.size());

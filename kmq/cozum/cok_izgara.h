@@ -88,9 +88,9 @@ class CokIzgara {
   // the solid it holds). A bonded node whose row's off-diagonal sum exceeds L1_ESIK times its
   // diagonal entry adds that sum to its smoother block (the penalty rows' many couplings would
   // otherwise set the smoothing interval of every row).
-  CokIzgara(YariBlok A0, Eigen::MatrixXd B0, Cekirdek c, const DugumBolgeleri& bolge = {});
+  CokIzgara(YariBlok A0, Eigen::MatrixXd B0, KomutSeti c, const DugumBolgeleri& bolge = {});
   // The hierarchy on the unknowns left once the tied slave unknowns are taken out.
-  CokIzgara(YariBlok A0, Cekirdek c, KoleEleme eleme, const DugumBolgeleri& bolge1 = {});
+  CokIzgara(YariBlok A0, KomutSeti c, KoleEleme eleme, const DugumBolgeleri& bolge1 = {});
   ~CokIzgara();
 
   // One V-cycle for K x = b from x = 0.
@@ -101,7 +101,7 @@ class CokIzgara {
   void mutlak_carp(const Vektor& x, Vektor& y) const;
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
   // The kernel the products run on.
-  Cekirdek cekirdek() const { return cekirdek_; }
+  KomutSeti komut_seti() const { return komut_seti_; }
 
  private:
   static constexpr int KABA_SINIR = 1000;
@@ -169,7 +169,7 @@ class CokIzgara {
   void ara_coz(const Vektor& b, Vektor& x) const;
   std::unique_ptr<AraBloklar> ara_;
 
-  Cekirdek cekirdek_;
+  KomutSeti komut_seti_;
   std::unique_ptr<Eleme> eleme_;
   std::vector<Seviye> seviyeler_;
   std::unique_ptr<ortak::SeyrekLU> kaba_;

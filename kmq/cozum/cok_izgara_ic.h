@@ -23,9 +23,9 @@ GrupSeyrek<double> devrikten(GrupSeyrek<double> yapi, const GrupSeyrek<double>& 
 YariBlok yari(const ortak::BlokSeyrek& A);
 // A x through the halves of the symmetric A: in single precision (tur 0), in double (1), or
 // |A| |x| (2), on the kernel c.
-Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur, Cekirdek c);
+Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur, KomutSeti c);
 // A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
 // coarse levels, P and R), on the kernel c.
-Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, Cekirdek c);
+Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, KomutSeti c);
 
 }  // namespace kmq::cozucu

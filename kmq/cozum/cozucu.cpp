@@ -18,9 +18,9 @@
 #include <numeric>
 #include <optional>
 
-#include "kmq/cozum/cekirdek.h"
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ic.h"
+#include "kmq/cozum/komut_seti.h"
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
@@ -342,8 +342,8 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
     bilgi_.koy("bellek_MB", static_cast<int64_t>(std::nearbyint(pd_->bilgi().sayi("bellek_MB"))));
     return;
   }
-  if (!d.neden.empty() && !ayarlar().pardiso_kapali.load()) bilgi_.koy("not", d.neden);
-  if (n_ <= ayarlar().dogrudan_sinir.load()) {
+  if (!d.neden.empty() && !ayar_.pardiso_kapali) bilgi_.koy("not", d.neden);
+  if (n_ <= ayar_.dogrudan_sinir) {
     if (kaynak) {
       Seyrek t = kisitla(kaynak->K, kaynak->serbest, kaynak->yeni, false);
       bosalt(kaynak->K);
@@ -408,9 +408,9 @@ void Ters::pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& x
         if (!bolge.kati.empty()) b1.kati.push_back(bolge.kati[k]);
         if (!bolge.ara.empty()) b1.ara.push_back(bolge.ara[k]);
       }
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayarlar().cekirdek.load(), std::move(*eleme), b1);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), ayar_.komut_seti, std::move(*eleme), b1);
   } else {
-    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayarlar().cekirdek.load(), bolge);
+    ml_ = std::make_unique<CokIzgara>(std::move(Ab), rijit_kipler(sirali), ayar_.komut_seti, bolge);
   }
   bilgi_.koy("yontem", std::string(YONTEM_COK_IZGARA));
 }
@@ -426,22 +426,22 @@ pardiso::Deneme pardiso_dene(F&& f) {
 }
 }  // namespace
 
-Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz) : n_(Kf.rows()) {
+Ters::Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz, const Ayarlar& ayar) : ayar_(ayar), n_(Kf.rows()) {
   if (Kf.rows() != Kf.cols()) throw std::invalid_argument("indirgenmiş rijitlik matrisi kare değil");
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
-  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf); }), &Kf, serbest_dugum_xyz);
+  pardiso_sonucu(pardiso_dene([&] { return pardiso::dene(Kf, ayar_); }), &Kf, serbest_dugum_xyz);
   bilgi_.koy("kurma_s", saat() - t0);
 }
 
 Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-           Seyrek& Kf, const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik)
-    : n_(serbest.size()) {
+           Seyrek& Kf, const Ayarlar& ayar, const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik)
+    : ayar_(ayar), n_(serbest.size()) {
   bilgi_.koy("serbest_sd", static_cast<int64_t>(n_));
   const double t0 = saat();
   // K goes once PARDISO is sure to factorise (its triangle is all it needs from then on).
   pardiso::Deneme d;
-  if (!ayarlar().pardiso_kapali.load() && pardiso::yukle()) {
+  if (pardiso::yukle(ayar_)) {
     std::optional<pardiso::HazirTahmin> h = tahmin ? tahmin() : std::nullopt;
     // Made for this system: the same unknowns, and as many entries as K holds (K holds at
     // least the mesh's pattern, so only that one).
@@ -461,11 +461,11 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
     // is the library's.
     pardiso::Tercih tercih;
     std::string tek_nedeni;
-    const bool tek_olur = ozdeger > 0 && ayarlar().tek_carpan.load() && pardiso::onemkl_mi();
-    if (ozdeger >= 0 && ayarlar().yol_sureden.load())
+    const bool tek_olur = ozdeger > 0 && ayar_.tek_carpan && pardiso::onemkl_mi();
+    if (ozdeger >= 0 && ayar_.yol_sureden)
       tercih = [this, ozdeger, tek_olur, &tek_nedeni](const pardiso::CarpanTahmini& t, double E, double T,
                                                       bool tek) -> pardiso::Karar {
-        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayarlar().dogrudan_butce_mb.load(), tek_olur);
+        YolTahmini y = yol_tahmini(n_, E, t.islem, ozdeger, ayar_.dogrudan_butce_mb, tek_olur);
         if (T > 0.0)
           (tek ? y.tek_mb : y.dogrudan_mb) = T + (tek ? tek_yaninda_mb(n_, ozdeger) : dogrudan_yaninda_mb(n_));
         gunluk::bilgi("Çözüm yolu",
@@ -489,11 +489,12 @@ Ters::Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, c
                             1048576.0;
     d = pardiso_dene([&] {
       return pardiso::dene(
-          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, nullptr, [&K] { bosalt(K); }, ucgen_mb, tercih);
+          n_, [&] { return kisitla(K, serbest, yeni, true); }, kendi, ayar_, nullptr, [&K] { bosalt(K); }, ucgen_mb,
+          tercih);
     });
     if (d.nesne && d.nesne->tek()) tek_notu_ = tek_nedeni;
   } else {
-    d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden().value_or(""), Seyrek()};
+    d = pardiso::Deneme{nullptr, "PARDISO kullanılmadı: " + pardiso::neden(ayar_).value_or(""), Seyrek()};
   }
   if (!d.nesne && d.ust.rows() > 0) {
     // The factorisation ran out of memory after K had gone: the other back ends start from the
@@ -617,7 +618,7 @@ struct Daraltma::Ic {
   // W^T K W from K's products by ml; z and q are work vectors.
   void topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q);
   // In use: z += W (W^T K W)^-1 W^T r.
-  void duzelt(Cekirdek c, const Vektor& r, Vektor& z) const;
+  void duzelt(KomutSeti c, const Vektor& r, Vektor& z) const;
 };
 
 Daraltma::Daraltma() : ic_(std::make_unique<Ic>()) {}
@@ -626,7 +627,7 @@ int Daraltma::boyut() const { return static_cast<int>(ic_->W.cols()); }
 
 namespace {
 // A^T x for the n x k single-precision A, the sums added block by block in block order.
-Eigen::VectorXd devrik_carp(Cekirdek c, const Eigen::MatrixXf& A, const Vektor& x) {
+Eigen::VectorXd devrik_carp(KomutSeti c, const Eigen::MatrixXf& A, const Vektor& x) {
   const int64_t n = x.size();
   const int k = static_cast<int>(A.cols());
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
@@ -637,7 +638,7 @@ Eigen::VectorXd devrik_carp(Cekirdek c, const Eigen::MatrixXf& A, const Vektor& 
         const int64_t i0 = b * VEKTOR_BLOGU, i1 = std::min(n, i0 + VEKTOR_BLOGU);
         for (int j = 0; j < k; ++j) {
           kis[static_cast<std::size_t>(b * k + j)] =
-              cekirdek::sutun_nokta(c, A.col(j).data() + i0, x.data() + i0, i1 - i0);
+              komut_seti::sutun_nokta(c, A.col(j).data() + i0, x.data() + i0, i1 - i0);
         }
       },
       1);
@@ -722,14 +723,14 @@ void Daraltma::Ic::topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q) {
   for (int j = 0; j < k; ++j) {
     z = W.col(j).cast<double>();
     ml.carp(z, q);
-    WKW.col(j) = devrik_carp(ml.cekirdek(), W, q);
+    WKW.col(j) = devrik_carp(ml.komut_seti(), W, q);
   }
   WKW = 0.5 * (WKW + WKW.transpose()).eval();
   E.compute(WKW);
   if (E.info() != Eigen::Success) W = Eigen::MatrixXf();
 }
 
-void Daraltma::Ic::duzelt(Cekirdek ck, const Vektor& r, Vektor& z) const {
+void Daraltma::Ic::duzelt(KomutSeti ck, const Vektor& r, Vektor& z) const {
   const Eigen::VectorXd mu = E.solve(devrik_carp(ck, W, r));
   const int k = static_cast<int>(W.cols());
   bloklar(z.size(), [&](int64_t i0, int64_t i1) {
@@ -758,7 +759,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   for (Eigen::Index i = 0; i < n; ++i) bs[i] = b[sd_eski_[i]];
   const auto onkosul = [&] {
     ml_->uygula(r, z);
-    if (ekle) d->duzelt(ml_->cekirdek(), r, z);
+    if (ekle) d->duzelt(ml_->komut_seti(), r, z);
   };
   const auto topla_bitir = [&] {
     topla = false;
@@ -916,12 +917,13 @@ bool yuvarlama_artigi(const HazirSistem& h, const Vektor& uf, const Vektor& art,
 }
 }  // namespace
 
-StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum) {
+StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+                   const Ayarlar& ayar) {
   Seyrek kopya = K;
-  return statik(std::move(kopya), f, sabit_sd, dugum);
+  return statik(std::move(kopya), f, sabit_sd, dugum, ayar);
 }
 
-StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum, const Ayarlar& ayar,
                    const TahminKaynagi& tahmin, int ozdeger, const Baglilik* baglilik) {
   if (f.size() != sabit_sd.size())
     throw std::invalid_argument("yük vektörü ile sabit serbestlik maskesinin boyu uyuşmuyor");
@@ -933,7 +935,7 @@ StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Nok
   HazirSistem& h = s.hazir;
   h.serbest = serbest_bul(K, sabit_sd, yeni);
   const Noktalar xyz = serbest_dugumler(h.serbest, dugum);
-  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, tahmin, ozdeger, baglilik);
+  h.ters = std::make_shared<Ters>(std::move(K), h.serbest, yeni, xyz, h.Kf, ayar, tahmin, ozdeger, baglilik);
   bosalt(K);
   std::vector<int>().swap(yeni);
   Ters& ters = *h.ters;
@@ -1336,8 +1338,8 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
 
 }  // namespace
 
-OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet,
-                      const HazirSistem* hazir) {
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum,
+                      const Ayarlar& ayar, int adet, const HazirSistem* hazir) {
   TamVektor serbest;
   std::shared_ptr<Ters> ters;
   if (hazir && hazir->ters) {
@@ -1346,7 +1348,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   } else {
     Indirgenmis ind = indirge(K, sabit_sd);
     serbest = ind.serbest;
-    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum));
+    ters = std::make_shared<Ters>(ind.Kf, serbest_dugumler(ind.serbest, dugum), ayar);
   }
   const Eigen::Index m = 3 * M.rows() == sabit_sd.size() ? M.rows() : sabit_sd.size();  // node form, or full
   if (M.rows() != m) throw std::invalid_argument("kütle matrisinin boyu uyuşmuyor");

@@ -3,8 +3,8 @@
 // Threads: statik, dogal_frekans and burkulma may run on several threads at once, each on its
 // own matrices; one Ters (and the HazirSistem holding it) belongs to one thread at a time.
 // ARPACK keeps Fortran state between calls, so its iterations are serialised inside (one
-// eigenvalue solution at a time per process). Process-wide: the settings record ayarlar()
-// and the PARDISO library loaded once (kmq/cozum/pardiso.h).
+// eigenvalue solution at a time per process). Process-wide: the PARDISO library loaded once
+// (kmq/cozum/pardiso.h). The settings (cozucu_ayar.h) come with each solver object and call.
 #pragma once
 #include <functional>
 #include <limits>
@@ -87,7 +87,7 @@ struct Baglilik {
 // DOGRUDAN_USTUNLUK times as fast: with frequencies, where one factor serves every inner solve,
 // and not for a static solution alone (its 50 V-cycles cost less than the factorisation); and
 // only where its memory (the factor and what the run holds beside it) keeps within butce_mb
-// (ayarlar().dogrudan_butce_mb: the time it saves is not worth a machine that swaps beside the
+// (Ayarlar::dogrudan_butce_mb: the time it saves is not worth a machine that swaps beside the
 // CAD system). Where a double factor does not keep within it, a single one (half its memory;
 // tek_mb, infinite where none is offered) may.
 inline constexpr double DOGRUDAN_USTUNLUK = 2.0;
@@ -143,10 +143,10 @@ class Daraltma {
   std::unique_ptr<Ic> ic_;
 };
 
-// Inverse of the reduced stiffness with one chosen back end.
+// Inverse of the reduced stiffness with one back end, chosen by ayar (kept for the object's life).
 class Ters {
  public:
-  Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz);
+  Ters(const Seyrek& Kf, const Noktalar& serbest_dugum_xyz, const Ayarlar& ayar);
   // The same for K restricted to serbest (yeni: each dof's number among them, -1 when fixed).
   // K is taken over and freed as soon as the back end holds its own copy: PARDISO gets the
   // restricted upper triangle built straight from K (K goes before the factorisation); the
@@ -158,10 +158,11 @@ class Ters {
   // that it refuses is refused before the triangle is built.
   // ozdeger: eigenvalues the operator will serve after the static solution. With it (0 or more),
   // once our estimate has not refused PARDISO for memory, PARDISO is tried only where
-  // YolTahmini::dogrudan holds (unless ayarlar().yol_sureden is off); -1: not known, PARDISO
+  // YolTahmini::dogrudan holds (unless ayar.yol_sureden is off); -1: not known, PARDISO
   // wherever it fits. baglilik: an assembly's solids and bonds (on K's nodes) for the multigrid.
   Ters(Seyrek&& K, const TamVektor& serbest, const std::vector<int>& yeni, const Noktalar& serbest_dugum_xyz,
-       Seyrek& Kf, const TahminKaynagi& tahmin = {}, int ozdeger = -1, const Baglilik* baglilik = nullptr);
+       Seyrek& Kf, const Ayarlar& ayar, const TahminKaynagi& tahmin = {}, int ozdeger = -1,
+       const Baglilik* baglilik = nullptr);
   ~Ters();
   Ters(const Ters&) = delete;
   Ters& operator=(const Ters&) = delete;
@@ -208,6 +209,7 @@ class Ters {
   // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
   void sirala_al(const Vektor& x, Vektor& xs) const;
   void sirala_ver(const Vektor& xs, Vektor& x) const;
+  Ayarlar ayar_;
   Eigen::Index n_ = 0;
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
   Kayit bilgi_;
@@ -240,11 +242,11 @@ struct StatikSonuc {
 };
 // K taken over: freed once the solver holds its own copy (the caller keeps what it still needs
 // of it, such as the supported rows for the reactions). The residual is checked with that copy.
-// ozdeger, baglilik: as for Ters.
-StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum,
+// ayar, ozdeger, baglilik: as for Ters.
+StatikSonuc statik(Seyrek&& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum, const Ayarlar& ayar,
                    const TahminKaynagi& tahmin = {}, int ozdeger = -1, const Baglilik* baglilik = nullptr);
 // The same on a copy of K.
-StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum);
+StatikSonuc statik(const Seyrek& K, const Vektor& f, const Maske& sabit_sd, const Noktalar& dugum, const Ayarlar& ayar);
 
 // Values (Hz or buckling factors), modes 3n x k and the record (ozdeger_s, ic_cozum; blok_adim:
 // the block method's steps, where it served).
@@ -259,9 +261,9 @@ struct OzSonuc {
 // would take more than half the free memory. M is 3n x 3n, or n x n in node form standing for
 // M kron I3 (eleman::dugum_kutlesi).
 // hazir: the static solution's prepared system; without one (or one holding no operator)
-// the system is reduced and factorised anew from K, sabit_sd and dugum.
-OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum, int adet = 6,
-                      const HazirSistem* hazir = nullptr);
+// the system is reduced and factorised anew from K, sabit_sd and dugum, on the back end ayar chooses.
+OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, const Noktalar& dugum,
+                      const Ayarlar& ayar, int adet = 6, const HazirSistem* hazir = nullptr);
 // Positive linear buckling factors of (K + lambda KG) phi = 0, ascending, at most adet.
 OzSonuc burkulma(const Seyrek& KG, const Maske& sabit_sd, int adet, const HazirSistem& hazir);
 

@@ -95,35 +95,6 @@ std::string islemci_saticisi() {
   return std::string(t, 12);
 }
 
-}  // namespace kmq::pardiso
-
-namespace kmq::cozucu {
-namespace {
-double dogrudan_butcesi_mb() {
-  const std::optional<uint64_t> t = platform::toplam_bellek();
-  return t ? DOGRUDAN_BELLEK_PAYI * static_cast<double>(*t) / 1048576.0 : std::numeric_limits<double>::infinity();
-}
-}  // namespace
-
-Ayarlar& ayarlar() {
-  static Ayarlar a{pardiso::kapali_mi(platform::ortam("KMQ_PARDISO")),
-                   DOGRUDAN_SINIR_VARSAYILAN,
-                   ON_TAHMIN_SINIRI_VARSAYILAN,
-                   KENDI_TAHMIN_SINIRI_VARSAYILAN,
-                   true,
-                   dogrudan_butcesi_mb(),
-                   Cekirdek::genis,
-                   true};
-  return a;
-}
-}  // namespace kmq::cozucu
-
-namespace kmq::pardiso {
-
-namespace {
-bool kapali() { return cozucu::ayarlar().pardiso_kapali.load(); }
-}  // namespace
-
 int fiziksel_cekirdek() {
   cpu_set_t kume;
   CPU_ZERO(&kume);
@@ -243,14 +214,14 @@ std::optional<MklSecimi> mkl_hazirla() {
   return s;
 }
 
-// Made while the program starts, before any thread, unless PARDISO is off then.
+// Made while the program starts, before any thread, unless KMQ_PARDISO switches PARDISO off then.
 struct OnSecim {
   bool yapildi = false;
   std::optional<MklSecimi> secim;
 };
 OnSecim on_secim_ = [] {
   OnSecim o;
-  if (kapali()) return o;
+  if (kapali_mi(platform::ortam("KMQ_PARDISO"))) return o;
   o.yapildi = true;
   o.secim = mkl_hazirla();
   return o;
@@ -296,7 +267,7 @@ using SayiKoyFn = void (*)(int);
 // The real oneMKL in the chosen folder. Sets neden_ when a folder was accepted but the
 // library did not open.
 std::optional<Kutuphane> mkl_dene() {
-  if (!on_secim_.yapildi) {  // PARDISO was off at start and has been switched on since
+  if (!on_secim_.yapildi) {  // PARDISO was off at start and a setting has switched it on since
     on_secim_.yapildi = true;
     on_secim_.secim = mkl_hazirla();
   }
@@ -369,8 +340,8 @@ std::optional<Kutuphane> ac(const fs::path& yol, std::string& hata) {
 
 fs::path sistem_klasoru() { return fs::path(KMQ_SISTEM_KITAPLIK_KLASORU); }
 
-const Kutuphane* yukle() {
-  if (kapali()) return nullptr;
+const Kutuphane* yukle(const cozucu::Ayarlar& ayar) {
+  if (ayar.pardiso_kapali) return nullptr;
   std::lock_guard<std::mutex> kilit(yukle_kilidi);
   if (lib_) return &*lib_;
   if (neden_) return nullptr;
@@ -396,8 +367,8 @@ bool onemkl_mi() {
   return lib_ && onemkl_;
 }
 
-std::optional<std::string> neden() {
-  if (kapali()) return std::string("kapatıldı (KMQ_PARDISO=0)");
+std::optional<std::string> neden(const cozucu::Ayarlar& ayar) {
+  if (ayar.pardiso_kapali) return std::string("kapatıldı (KMQ_PARDISO=0)");
   std::lock_guard<std::mutex> kilit(yukle_kilidi);
   return neden_;
 }
@@ -491,9 +462,10 @@ void satirlari_sirala(Seyrek& U) {
 }
 }  // namespace
 
+// The off switch is the solver path's (dene): an object made without a library opens it.
 void Pardiso::hazirla(const Kutuphane* lib) {
-  lib_ = lib ? lib : yukle();
-  if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden().value_or(""));
+  lib_ = lib ? lib : yukle(cozucu::Ayarlar{});
+  if (!lib_) throw PardisoHatasi("PARDISO yok: " + neden(cozucu::Ayarlar{}).value_or(""));
 }
 
 void Pardiso::iparm_kur() {
@@ -670,7 +642,7 @@ void Pardiso::cagir(int faz, double* b, double* x, int nrhs) {
 bool Pardiso::tek_duyarlik(bool ac) {
   if (canli_) throw std::logic_error("PARDISO: duyarlık çözümlemeden önce seçilir");
   pt_.fill(0);  // a handle released before: the next analysis starts anew
-  tek_ = ac && lib_ == yukle() && onemkl_mi();
+  tek_ = ac && lib_ == yukle(cozucu::Ayarlar{}) && onemkl_mi();
   iparm_[27] = tek_ ? 1 : 0;
   if (!tek_) std::vector<float>().swap(tek_deger_);
   return tek_;
@@ -864,17 +836,17 @@ namespace {
 // yap builds the object (the triangle) only once our own estimate, from tahmin when given, has
 // not refused the system of n unknowns (nor tercih).
 Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
-             const std::function<std::optional<CarpanTahmini>()>& tahmin,
+             const std::function<std::optional<CarpanTahmini>()>& tahmin, const cozucu::Ayarlar& ayar,
              const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {}) {
   std::unique_ptr<Pardiso> p;
   double T = 0.0;
   bool once_calisti = false;
   const bool mkl = onemkl_mi();
-  bool blok = mkl && n >= cozucu::ayarlar().on_tahmin_siniri.load();
+  bool blok = mkl && n >= ayar.on_tahmin_siniri;
   std::optional<CarpanTahmini> t;
   std::optional<double> E;  // our estimate of a double factor
   bool tek = false;
-  if (mkl && n >= cozucu::ayarlar().kendi_tahmin_siniri.load()) {
+  if (mkl && n >= ayar.kendi_tahmin_siniri) {
     // Our estimate first (a tenth of the library's analysis or less): the library only decides where
     // the estimate is within the band around the free memory.
     if (tahmin) {
@@ -972,26 +944,28 @@ Deneme dene_(int64_t n, const std::function<std::unique_ptr<Pardiso>()>& yap,
 }
 }  // namespace
 
-Deneme dene(const Seyrek& A, const Kutuphane* lib) {
-  if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+Deneme dene(const Seyrek& A, const cozucu::Ayarlar& ayar, const Kutuphane* lib) {
+  if (!lib) lib = yukle(ayar);
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden(ayar).value_or(""), Seyrek()};
   return dene_(
-      A.rows(), [&] { return std::make_unique<Pardiso>(A, lib); }, nullptr);
+      A.rows(), [&] { return std::make_unique<Pardiso>(A, lib); }, nullptr, ayar);
 }
 
-Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const Kutuphane* lib, const std::function<void()>& ayristirmadan_once) {
-  if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen u, const cozucu::Ayarlar& ayar, const Kutuphane* lib,
+            const std::function<void()>& ayristirmadan_once) {
+  if (!lib) lib = yukle(ayar);
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden(ayar).value_or(""), Seyrek()};
   const int64_t n = ust_ucgen.rows();
   return dene_(
-      n, [&] { return std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib); }, {}, ayristirmadan_once);
+      n, [&] { return std::make_unique<Pardiso>(std::move(ust_ucgen), u, lib); }, {}, ayar, ayristirmadan_once);
 }
 
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
-            const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib,
-            const std::function<void()>& ayristirmadan_once, double ucgen_mb, const Tercih& tercih) {
-  if (!lib) lib = yukle();
-  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden().value_or(""), Seyrek()};
+            const std::function<std::optional<CarpanTahmini>()>& tahmin, const cozucu::Ayarlar& ayar,
+            const Kutuphane* lib, const std::function<void()>& ayristirmadan_once, double ucgen_mb,
+            const Tercih& tercih) {
+  if (!lib) lib = yukle(ayar);
+  if (!lib) return {nullptr, "PARDISO kullanılmadı: " + neden(ayar).value_or(""), Seyrek()};
   return dene_(
       n,
       [&] {
@@ -999,7 +973,7 @@ Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
         if (p->n() != n) throw std::invalid_argument("üst üçgenin boyu bildirilen bilinmeyen sayısı değil");
         return p;
       },
-      tahmin, ayristirmadan_once, ucgen_mb, tercih);
+      tahmin, ayar, ayristirmadan_once, ucgen_mb, tercih);
 }
 
 }  // namespace kmq::pardiso

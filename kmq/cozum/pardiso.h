@@ -2,8 +2,8 @@
 // Cholesky factorisation of a symmetric positive definite matrix.
 // Threads: yukle, neden, bilgi and bos_bellek_mb may be called from any thread; the library is
 // opened once per process under a lock. The library's environment variables are written once,
-// while the program starts (before any thread), except when PARDISO was off at start and is
-// switched on later. One Pardiso object is used by one thread at a time.
+// while the program starts (before any thread), except when KMQ_PARDISO was "0" then and a
+// setting that switches PARDISO on loads it later. One Pardiso object is used by one thread at a time.
 #pragma once
 #include <array>
 #include <atomic>
@@ -43,7 +43,7 @@ class Kayit {
   std::vector<std::pair<std::string, Deger>> ogeler_;
 };
 
-// The off switch is cozucu::ayarlar().pardiso_kapali. Its rule for one value of KMQ_PARDISO
+// The off switch is cozucu::Ayarlar::pardiso_kapali. Its rule for one value of KMQ_PARDISO
 // (absent = unset):
 bool kapali_mi(const std::optional<std::string>& deger);
 
@@ -67,7 +67,7 @@ inline constexpr double KENDI_TAHMIN_US = -0.2;
 // The band around the free memory within which only the library's analysis decides (wider than
 // the estimate's spread, so a system that fits is never refused by it). Below it the system is
 // refused without calling the library (estimate / band does not fit); from
-// ayarlar().on_tahmin_siniri unknowns on, the estimate decides the band's lower half too (see dene).
+// Ayarlar::on_tahmin_siniri unknowns on, the estimate decides the band's lower half too (see dene).
 inline constexpr double KENDI_TAHMIN_PAYI = 1.15;
 // Our estimate (MB) of what oneMKL's analysis of n unknowns will ask for.
 double kendi_tahmini_mb(const CarpanTahmini& t, int64_t n);
@@ -93,17 +93,17 @@ struct Kutuphane {
 std::filesystem::path sistem_klasoru();
 
 // Searches and opens the library once per process (the real oneMKL first, else our
-// PARDISO layer over MUMPS); nullptr when switched off or unavailable. oneMKL folders, in
+// PARDISO layer over MUMPS); nullptr when ayar switches it off or it is unavailable. oneMKL folders, in
 // order: KMQ_MKL_KLASORU, the executable's folder and its "mkl", the system library folder
 // (skipped when KMQ_MKL_SISTEM was "0" at start). Threading layer: GNU OpenMP, else TBB,
 // else sequential; oneMKL runs on as many threads as the machine has physical cores, unless
 // MKL_NUM_THREADS or OMP_NUM_THREADS is set (then the library follows that setting).
-const Kutuphane* yukle();
+const Kutuphane* yukle(const cozucu::Ayarlar& ayar);
 // True when the opened library is Intel oneMKL (not our layer).
 bool onemkl_mi();
-// Why no library is available: "kapatıldı (KMQ_PARDISO=0)" while switched off, else the
+// Why no library is available: "kapatıldı (KMQ_PARDISO=0)" while ayar switches it off, else the
 // reason of a failed attempt; absent before the first attempt and after a success.
-std::optional<std::string> neden();
+std::optional<std::string> neden(const cozucu::Ayarlar& ayar);
 // Copy of the information record (surum, klasor, katman, is_parcacigi); empty before success.
 Kayit bilgi();
 // Physical processor cores this process may run on (at least 1).
@@ -139,7 +139,8 @@ inline constexpr int TEK_DUZELTME_EN_COK = 60;
 // DIN mount and Art1Body: the integer structure stays).
 inline constexpr double TEK_CARPAN_PAYI = 0.62;
 
-// One factorisation of a real symmetric positive definite matrix (upper triangle read).
+// One factorisation of a real symmetric positive definite matrix (upper triangle read). lib: the
+// library to use; none opens it (yukle, PARDISO on).
 class Pardiso {
  public:
   // Copies the upper triangle of A.
@@ -210,15 +211,15 @@ struct Deneme {
   Seyrek ust;
 };
 // Tries the direct solver on A: analysis, memory check, factorisation. On oneMKL, from
-// ayarlar().kendi_tahmin_siniri unknowns on, our own estimate first: refused without calling the
+// ayar.kendi_tahmin_siniri unknowns on, our own estimate first: refused without calling the
 // library when even the estimate / KENDI_TAHMIN_PAYI does not fit, and from
-// ayarlar().on_tahmin_siniri on when the estimate itself does not fit; the block analysis and its
+// ayar.on_tahmin_siniri on when the estimate itself does not fit; the block analysis and its
 // check only from that size on and only when there is no estimate. Raises
 // PardisoHatasi when the matrix is refused or a phase fails (the handle released first).
-// lib: a loaded library (tests); none means yukle(). ayristirmadan_once runs once the memory
+// lib: a loaded library (tests); none means yukle(ayar). ayristirmadan_once runs once the memory
 // check has passed, just before the factorisation (the caller frees what the factor may need).
-Deneme dene(const Seyrek& A, const Kutuphane* lib = nullptr);
-Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const Kutuphane* lib = nullptr,
+Deneme dene(const Seyrek& A, const cozucu::Ayarlar& ayar, const Kutuphane* lib = nullptr);
+Deneme dene(Seyrek&& ust_ucgen, UstUcgen, const cozucu::Ayarlar& ayar, const Kutuphane* lib = nullptr,
             const std::function<void()>& ayristirmadan_once = {});
 // The same for the n x n upper triangle that ust_ucgen builds, with our own estimate from tahmin
 // (asked for only where it decides; absent: the library's analysis decides alone, as when the
@@ -238,7 +239,8 @@ struct Karar {
 };
 using Tercih = std::function<Karar(const CarpanTahmini&, double E, double T, bool tek)>;
 Deneme dene(int64_t n, const std::function<Seyrek()>& ust_ucgen,
-            const std::function<std::optional<CarpanTahmini>()>& tahmin, const Kutuphane* lib = nullptr,
-            const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0, const Tercih& tercih = {});
+            const std::function<std::optional<CarpanTahmini>()>& tahmin, const cozucu::Ayarlar& ayar,
+            const Kutuphane* lib = nullptr, const std::function<void()>& ayristirmadan_once = {}, double ucgen_mb = 0.0,
+            const Tercih& tercih = {});
 
 }  // namespace kmq::pardiso

@@ -609,10 +609,11 @@ Seyrek mesnet_satirlari(const Seyrek& K, const Maske& sabit_dugum) {
 // mesh's pattern). The graph is made there too, so that its memory, still held while the
 // matrices grow, is freed in that thread's heap and not left as holes in the caller's.
 std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin_baslat(const Model& model,
-                                                                      const std::vector<sinir::Sabit>& sabitler) {
-  const int64_t sinir = cozucu::ayarlar().kendi_tahmin_siniri.load();
-  if (cozucu::ayarlar().pardiso_kapali.load() || model.bag_katiligi.rows() > 0 || 3 * model.ag.dugum.rows() < sinir ||
-      !pardiso::yukle() || !pardiso::onemkl_mi())
+                                                                      const std::vector<sinir::Sabit>& sabitler,
+                                                                      const cozucu::Ayarlar& ayar) {
+  const int64_t sinir = ayar.kendi_tahmin_siniri;
+  if (model.bag_katiligi.rows() > 0 || 3 * model.ag.dugum.rows() < sinir || !pardiso::yukle(ayar) ||
+      !pardiso::onemkl_mi())
     return {};
   std::promise<void> cizge_bitti;
   std::future<void> cizge = cizge_bitti.get_future();
@@ -661,7 +662,8 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   const std::vector<MalzemeGrubu> gruplar = malzeme_gruplari(model);
   bellek_denetle(a, kutle_gerekli);
 
-  const std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin = tahmin_baslat(model, sabitler);
+  const std::shared_future<std::optional<pardiso::HazirTahmin>> tahmin =
+      tahmin_baslat(model, sabitler, ayar.cozucu_ayarlari);
   auto t0 = Saat::now();
   Seyrek K, M;
   c.kutle_kg = 0.0;
@@ -702,7 +704,7 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
   if (model.montaj)
     baglilik = cozucu::Baglilik{model.montaj->dugum_ofset, model.montaj->bag_dugum, model.montaj->bag_ara};
   cozucu::StatikSonuc st = cozucu::statik(
-      std::move(K), f, sabit, a.dugum,
+      std::move(K), f, sabit, a.dugum, ayar.cozucu_ayarlari,
       tahmin.valid() ? cozucu::TahminKaynagi([&tahmin] { return tahmin.get(); }) : cozucu::TahminKaynagi(), ozdeger,
       baglilik ? &*baglilik : nullptr);
   Birakici birakici(st.hazir.ters.get());
@@ -761,7 +763,8 @@ Cozum coz(const Model& model, const std::vector<sinir::Sabit>& sabitler, const s
           M += Mg;
       }
     }
-    cozucu::OzSonuc d = cozucu::dogal_frekans(Seyrek(), M, sabit, a.dugum, adet(ayar.frekans_adedi), &st.hazir);
+    cozucu::OzSonuc d =
+        cozucu::dogal_frekans(Seyrek(), M, sabit, a.dugum, ayar.cozucu_ayarlari, adet(ayar.frekans_adedi), &st.hazir);
     c.sureler.koy("frekans_s", d.bilgi.sayi("ozdeger_s"));
     if (d.bilgi.var("ic_cozum")) c.bilgi.frekans_ic_cozum = d.bilgi.tam("ic_cozum");
     c.frekanslar = std::move(d.degerler);
@@ -791,8 +794,10 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
   const auto baslangic = Saat::now();
   Model model = g.montaj() ? montaj_modeli(g, ilerleme) : tek_kati_modeli(g, ilerleme);
   auto cozum = [&] {
-    return coz(model, g.sabitler, g.yukler, {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi},
-               ilerleme);
+    return coz(
+        model, g.sabitler, g.yukler,
+        {.frekans_adedi = g.frekans_adedi, .burkulma_adedi = g.burkulma_adedi, .cozucu_ayarlari = g.cozucu_ayarlari},
+        ilerleme);
   };
   Cozum c = model.montaj ? montaj_bellegiyle(model.montaj->katilar, g.kenar, cozum) : cozum();
   Sureler sureler = std::move(model.sureler);

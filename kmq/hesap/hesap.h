@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/hesap/kayit.h"
@@ -67,9 +68,10 @@ Model tek_kati_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme = {});
 
 struct CozumAyarlari {
-  int64_t frekans_adedi = 6;   // 0 skips the frequency stage
-  int64_t burkulma_adedi = 0;  // 0 skips the buckling stage
-  bool sistemi_sakla = false;  // keep the prepared system for later solves
+  int64_t frekans_adedi = 6;          // 0 skips the frequency stage
+  int64_t burkulma_adedi = 0;         // 0 skips the buckling stage
+  bool sistemi_sakla = false;         // keep the prepared system for later solves
+  cozucu::Ayarlar cozucu_ayarlari{};  // the equation solvers' settings
 };
 
 // What the solution stage computed: every array of the result and the solver information.

@@ -1,7 +1,7 @@
 // Records of one structural analysis (input Girdi, result Sonuc with its derived values, the
 // solver information) and the module constants. The fatigue and weld modules, the reports, the
 // window and the command line read these records, so they live below the driver and include no
-// CAD-kernel or solver header.
+// CAD-kernel or solver header (the solvers' settings are a plain value of their own).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kmq/ag/kayit.h"
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/cozum/malzeme.h"
 #include "kmq/cozum/sinir.h"
 #include "kmq/temel/json.h"
@@ -117,6 +118,8 @@ struct Girdi {
   int64_t burkulma_adedi = 0;                                  // 0 skips the buckling stage
   bool incelt = true;                                          // local refinement at small concave radii
   std::shared_ptr<const ::kmq::yorulma::Ayar> yorulma{};       // fatigue settings; null: none
+  // The equation solvers' settings: the program's (cozucu::ortam_ayarlari) as it started.
+  cozucu::Ayarlar cozucu_ayarlari{};
 
   bool montaj() const { return kati_no == 0; }
 };

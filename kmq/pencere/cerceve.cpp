@@ -56,9 +56,10 @@ bool masaustu_adres_acici(const QUrl& u) { return QDesktopServices::openUrl(u); 
 
 // ---------------------------------------------------------------- frame
 
-AnaPencere::AnaPencere(bool ekran_disi)
+AnaPencere::AnaPencere(const cozucu::Ayarlar& cozucu_ayarlari, bool ekran_disi)
     : QMainWindow(turkce_yerel()),
       PencereDurumu(ekran_disi),
+      cozucu_ayarlari_(cozucu_ayarlari),
       acma_diyalogu(masaustu_acma_diyalogu),
       kayit_diyalogu(masaustu_kayit_diyalogu),
       kaydet_sorusu(masaustu_kaydet_sorusu),
@@ -237,7 +238,7 @@ void AnaPencere::olcegi_gizle() {
 void AnaPencere::hakkinda() {
   std::string cozucu = "doğrudan çözücü SuperLU / çok ızgara";
   bool onemkl = false;
-  if (pardiso::yukle() != nullptr) {
+  if (pardiso::yukle(cozucu_ayarlari_) != nullptr) {
     onemkl = pardiso::onemkl_mi();
     cozucu = onemkl ? "doğrudan çözücü PARDISO (Intel oneMKL)" : "doğrudan çözücü PARDISO (MUMPS katmanı)";
   }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "kmq/cozum/cozucu_ayar.h"
+
 namespace kmq::pencere {
 
 // True when a window can be opened: a platform other than xcb was asked for (QT_QPA_PLATFORM),
@@ -17,8 +19,9 @@ bool x_ekrani_var();
 // view draws into X11 windows; without one "offscreen" when ekran_disi, else "" (left to Qt).
 std::string platform_sec(bool ekran_disi);
 
-// Starts the window program and runs its event loop; the loop's exit code.
-int main(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
-         const std::optional<std::string>& proje = std::nullopt);
+// Starts the window program on the solvers' settings cozucu_ayarlari and runs its event loop;
+// the loop's exit code.
+int main(const cozucu::Ayarlar& cozucu_ayarlari, const std::optional<std::string>& yol = std::nullopt,
+         bool ekran_disi = false, const std::optional<std::string>& proje = std::nullopt);
 
 }  // namespace kmq::pencere

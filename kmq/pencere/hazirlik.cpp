@@ -415,6 +415,7 @@ std::optional<std::string> AnaPencere::_on_denetim() const {
 
 hesap::Girdi AnaPencere::girdi() const {
   hesap::Girdi g;
+  g.cozucu_ayarlari = cozucu_ayarlari_;
   g.dosya = yol.value_or("");
   g.malzeme = hazirlik_->ana_malzeme();
   for (const sinir::Kosul& k : kosullar) {

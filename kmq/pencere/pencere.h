@@ -89,10 +89,11 @@ inline constexpr std::array<OlcekMetni, 2> OLCEK_METNI{{
 // Installs Qt's Turkish translation in uygulama; false when it is not found.
 bool turkce_kur(QApplication* uygulama);
 
-// Opens the main window (shown), binds the idea folder and opens the file.
+// Opens the main window (shown) on the solvers' settings cozucu_ayarlari, binds the idea folder
+// and opens the file.
 class AnaPencere;
-AnaPencere* ac(const std::optional<std::string>& yol = std::nullopt, bool ekran_disi = false,
-               const std::optional<std::string>& proje = std::nullopt);
+AnaPencere* ac(const cozucu::Ayarlar& cozucu_ayarlari, const std::optional<std::string>& yol = std::nullopt,
+               bool ekran_disi = false, const std::optional<std::string>& proje = std::nullopt);
 
 // The uncaught-error hook (_hata_kancasi) and the error report are declared in pencere_ic.h, koru
 // (runs a slot body; an exception goes to _hata_kancasi) in pencere_hizmetleri.h.
@@ -153,7 +154,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
 
  public:
   static constexpr int HAREKET_SEKMESI = 2;
-  explicit AnaPencere(bool ekran_disi = false);
+  // cozucu_ayarlari: the solvers' settings of every analysis run from this window.
+  explicit AnaPencere(const cozucu::Ayarlar& cozucu_ayarlari, bool ekran_disi = false);
   ~AnaPencere() override;
 
   // ---- the frame's controls, by the names tests and the smoke check use (the pages' controls:
@@ -254,6 +256,8 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   void _hata(const std::string& metin);
   // Creates the idea folder's save folder before a dialog (no path) or a write into it.
   void _kayit_klasoru_ac(const std::optional<std::string>& yol = std::nullopt);
+
+  const cozucu::Ayarlar cozucu_ayarlari_;
 
   // ---- the pages and the frame's controls
   HazirlikSayfasi* hazirlik_ = nullptr;

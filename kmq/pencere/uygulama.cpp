@@ -90,8 +90,9 @@ bool turkce_kur(QApplication* uygulama) {
   return false;
 }
 
-AnaPencere* ac(const std::optional<std::string>& yol, bool ekran_disi, const std::optional<std::string>& proje) {
-  auto* w = new AnaPencere(ekran_disi);
+AnaPencere* ac(const cozucu::Ayarlar& cozucu_ayarlari, const std::optional<std::string>& yol, bool ekran_disi,
+               const std::optional<std::string>& proje) {
+  auto* w = new AnaPencere(cozucu_ayarlari, ekran_disi);
   w->show();
   const bool dosya = yol && !yol->empty();
   std::optional<std::string> klasor = proje;
@@ -109,7 +110,8 @@ AnaPencere* ac(const std::optional<std::string>& yol, bool ekran_disi, const std
   return w;
 }
 
-int main(const std::optional<std::string>& yol, bool ekran_disi, const std::optional<std::string>& proje) {
+int main(const cozucu::Ayarlar& cozucu_ayarlari, const std::optional<std::string>& yol, bool ekran_disi,
+         const std::optional<std::string>& proje) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   static int argc = 1;
   static char ad[] = "OrvikMerivo";
@@ -132,7 +134,7 @@ int main(const std::optional<std::string>& yol, bool ekran_disi, const std::opti
   if (yol && !yol->empty()) satir += ", " + *yol;
   if (proje && !proje->empty()) satir += ", fikrin klasörü " + *proje;
   gunluk::yaz(satir);
-  std::unique_ptr<AnaPencere> ana(ac(yol, ekran_disi, proje));
+  std::unique_ptr<AnaPencere> ana(ac(cozucu_ayarlari, yol, ekran_disi, proje));
   uyg->setProperty("_ana", QVariant::fromValue<QObject*>(ana.get()));
   const int sonuc = uyg->exec();
   uyg->setProperty("_ana", QVariant());

@@ -169,7 +169,7 @@ TEST(CokIzgara, YariyleCarpimTamCarpimlaAyni) {
   Vektor x(3 * nb);
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   // single precision, double, |A| |x|; with the 256-bit products and without
-  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
+  for (const KomutSeti c : {KomutSeti::tasinir, KomutSeti::genis})
     for (int tur = 0; tur < 3; ++tur) {
       Vektor beklenen = Vektor::Zero(3 * nb);
       for (int I = 0; I < nb; ++I)
@@ -204,7 +204,7 @@ TEST(CokIzgara, GrupSatirlariTekTekToplamlarlaAyni) {
   for (Eigen::Index i = 0; i < x.size(); ++i) x[i] = rastgele();
   GrupSeyrek<double> Af = A;
   for (double& v : Af.deg) v = static_cast<float>(v);
-  for (const Cekirdek c : {Cekirdek::tasinir, Cekirdek::genis})
+  for (const KomutSeti c : {KomutSeti::tasinir, KomutSeti::genis})
     for (int tek = 0; tek < 2; ++tek) {
       const GrupSeyrek<double>& B = tek ? Af : A;
       Vektor beklenen = Vektor::Zero(A.satir());

@@ -19,19 +19,13 @@ constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9;
 
 enum class Arka { Pardiso, SuperLU, CokIzgara };
 
-// Chooses one back end for the life of the object.
-struct ArkaSec {
-  bool eski_kapali = ayarlar().pardiso_kapali.load();
-  int eski_sinir = ayarlar().dogrudan_sinir.load();
-  explicit ArkaSec(Arka a) {
-    ayarlar().pardiso_kapali = (a != Arka::Pardiso);
-    ayarlar().dogrudan_sinir = (a == Arka::CokIzgara) ? 10 : 40000;
-  }
-  ~ArkaSec() {
-    ayarlar().pardiso_kapali = eski_kapali;
-    ayarlar().dogrudan_sinir = eski_sinir;
-  }
-};
+// The program's settings with one back end chosen.
+Ayarlar arka(Arka a) {
+  Ayarlar ayar = ortam_ayarlari();
+  ayar.pardiso_kapali = (a != Arka::Pardiso);
+  ayar.dogrudan_sinir = (a == Arka::CokIzgara) ? 10 : 40000;
+  return ayar;
+}
 
 const char* yontem_adi(Arka a) {
   return a == Arka::Pardiso ? YONTEM_PARDISO : a == Arka::SuperLU ? YONTEM_SUPERLU : YONTEM_COK_IZGARA;
@@ -56,8 +50,8 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   std::vector<Vektor> u;
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
     EXPECT_LE(s.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
     EXPECT_EQ(s.bilgi.tam("yineleme") == 0, a != Arka::CokIzgara);
@@ -89,21 +83,20 @@ TEST(Statik, UcArkaUcUyusurVeKirisKuramina) {
 // The multigrid path on either kernel of its products (the portable one stands in for a processor
 // without the 256-bit instructions): the direct solution of the static system, and of the inner
 // solves that share one correction (the first gathers it, the later ones use it).
-TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
+TEST(Statik, CokIzgaraIkiKomutSetindeDogrudanCozumuVerir) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   Vektor dogrudan;
   {
-    ArkaSec sec(Arka::SuperLU);
-    dogrudan = statik(k.K, f, sabit, k.dugum).u;
+    Ayarlar sec = arka(Arka::SuperLU);
+    dogrudan = statik(k.K, f, sabit, k.dugum, sec).u;
   }
-  const Cekirdek eski = ayarlar().cekirdek.load();
-  for (const Cekirdek c : {Cekirdek::genis, Cekirdek::tasinir}) {
+  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
     SCOPED_TRACE(static_cast<int>(c));
-    ArkaSec sec(Arka::CokIzgara);
-    ayarlar().cekirdek = c;
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(Arka::CokIzgara);
+    sec.komut_seti = c;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
     EXPECT_LT((s.u - dogrudan).norm(), 1e-5 * dogrudan.norm());
     const TamVektor& serbest = s.hazir.serbest;
@@ -121,7 +114,6 @@ TEST(Statik, CokIzgaraIkiCekirdekteDogrudanCozumuVerir) {
     EXPECT_GT(dr.boyut(), 0);
     s.hazir.ters->birak();
   }
-  ayarlar().cekirdek = eski;
 }
 
 // Two cantilevers in a row, the second tied to the end of the first by a stiff penalty on their
@@ -162,8 +154,8 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
   const Vektor f = test::uc_yuku(dugum, 0, 200.0, 2, -100.0);
   Vektor dogrudan;
   {
-    ArkaSec sec(Arka::SuperLU);
-    dogrudan = statik(K, f, sabit, dugum).u;
+    Ayarlar sec = arka(Arka::SuperLU);
+    dogrudan = statik(K, f, sabit, dugum, sec).u;
   }
   // The same with the second's tied nodes taken out of the hierarchy, each carried by its node of
   // the first: the hierarchy then sees one beam.
@@ -182,9 +174,9 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
   std::vector<int64_t> yineleme;
   for (const Baglilik* bb : std::vector<const Baglilik*>{nullptr, &b, &be}) {
     SCOPED_TRACE(yineleme.size());
-    ArkaSec sec(Arka::CokIzgara);
+    Ayarlar sec = arka(Arka::CokIzgara);
     Seyrek kopya = K;
-    StatikSonuc s = statik(std::move(kopya), f, sabit, dugum, {}, -1, bb);
+    StatikSonuc s = statik(std::move(kopya), f, sabit, dugum, sec, {}, -1, bb);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
     EXPECT_LT((s.u - dogrudan).norm(), 1e-7 * dogrudan.norm());
     yineleme.push_back(s.bilgi.tam("yineleme"));
@@ -192,10 +184,10 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
   }
   EXPECT_LT(yineleme[2], yineleme[1]);
   // A mask or a solid list of another size is refused, not read past its end.
-  ArkaSec sec(Arka::CokIzgara);
+  Ayarlar sec = arka(Arka::CokIzgara);
   Baglilik kisa{{0, na, n}, Maske::Constant(n - 1, false)};
   Seyrek kopya = K;
-  EXPECT_THROW(statik(std::move(kopya), f, sabit, dugum, {}, -1, &kisa), std::invalid_argument);
+  EXPECT_THROW(statik(std::move(kopya), f, sabit, dugum, sec, {}, -1, &kisa), std::invalid_argument);
 }
 
 // K handed over: the solver frees it as soon as its back end holds its own copy, and the answer,
@@ -206,10 +198,10 @@ TEST(Statik, DevredilenKatilikBirakilirSonucAyni) {
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
     SCOPED_TRACE(yontem_adi(a));
-    ArkaSec sec(a);
-    StatikSonuc tut = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc tut = statik(k.K, f, sabit, k.dugum, sec);
     Seyrek K = k.K;
-    StatikSonuc dev = statik(std::move(K), f, sabit, k.dugum);
+    StatikSonuc dev = statik(std::move(K), f, sabit, k.dugum, sec);
     EXPECT_EQ(K.nonZeros(), 0);
     EXPECT_EQ(K.data().allocatedSize(), 0);  // the arrays themselves are gone, not only emptied
     EXPECT_EQ(dev.bilgi.metin("yontem"), yontem_adi(a));
@@ -252,8 +244,8 @@ TEST(Statik, BilgiKaydiAnahtarlari) {
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 1, 10.0);
   using L = std::vector<std::string>;
   {
-    ArkaSec sec(Arka::Pardiso);
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(Arka::Pardiso);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.anahtarlar(),
               (L{"serbest_sd", "yontem", "bellek_MB", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
     EXPECT_TRUE(std::holds_alternative<int64_t>(*s.bilgi.al("bellek_MB")));
@@ -264,14 +256,14 @@ TEST(Statik, BilgiKaydiAnahtarlari) {
     s.hazir.ters->birak();
   }
   {
-    ArkaSec sec(Arka::SuperLU);  // switched off by the user: no note
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(Arka::SuperLU);  // switched off by the user: no note
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.anahtarlar(), (L{"serbest_sd", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
   }
   {
-    ArkaSec sec(Arka::Pardiso);  // available but short of memory: the reason is noted
+    Ayarlar sec = arka(Arka::Pardiso);  // available but short of memory: the reason is noted
     pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1ULL << 20); });
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     pardiso::bos_bellek_okuyucu(nullptr);
     EXPECT_EQ(s.bilgi.anahtarlar(),
               (L{"serbest_sd", "not", "yontem", "kurma_s", "cozum_s", "yineleme", "goreli_artik"}));
@@ -284,13 +276,13 @@ TEST(Statik, SifirYukVeSabitSatirlar) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 10.0);
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
     EXPECT_EQ(s.u.size(), sabit.size());
     EXPECT_EQ(s.u.cwiseAbs().maxCoeff(), 0.0);
     EXPECT_EQ(s.bilgi.sayi("goreli_artik"), 0.0);
     const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, 5.0);
-    StatikSonuc s2 = statik(k.K, f, sabit, k.dugum);
+    StatikSonuc s2 = statik(k.K, f, sabit, k.dugum, sec);
     for (Eigen::Index i = 0; i < sabit.size(); ++i)
       if (sabit[i]) {
         ASSERT_EQ(s2.u[i], 0.0);
@@ -307,9 +299,9 @@ TEST(Statik, HerSerbestlikSabitseYerDegistirmeSifir) {
   const Maske sabit = Maske::Constant(k.dugum.rows() * 3, true);
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
-    if (a == Arka::CokIzgara) ayarlar().dogrudan_sinir = -1;
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    if (a == Arka::CokIzgara) sec.dogrudan_sinir = -1;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
     EXPECT_EQ(s.bilgi.tam("serbest_sd"), 0);
     ASSERT_EQ(s.u.size(), sabit.size());
@@ -323,7 +315,7 @@ TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   // No support at all.
   try {
-    statik(k.K, f, Maske::Constant(f.size(), false), k.dugum);
+    statik(k.K, f, Maske::Constant(f.size(), false), k.dugum, ortam_ayarlari());
     ADD_FAILURE();
   } catch (const CozumHatasi& h) {
     EXPECT_STREQ(h.what(), "Hiç mesnet yok: parça boşlukta serbest, statik çözüm yapılamaz.");
@@ -347,9 +339,9 @@ TEST(Statik, DesteklenmeyenModellerMesnetCumlesiyleBiter) {
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara})
     for (const Maske* m : {&tek, &iki})
       for (const Vektor* yuk : {&f, &burulma}) {
-        ArkaSec sec(a);
+        Ayarlar sec = arka(a);
         try {
-          StatikSonuc s = statik(k.K, *yuk, *m, k.dugum);
+          StatikSonuc s = statik(k.K, *yuk, *m, k.dugum, sec);
           ADD_FAILURE() << yontem_adi(a) << ": çözüm kabul edildi, artık " << s.bilgi.sayi("goreli_artik");
         } catch (const CozumHatasi& h) {
           EXPECT_TRUE(sonu_mesnet(h.what())) << h.what();
@@ -362,9 +354,9 @@ TEST(Statik, NanYukArtikMesajindaNan) {
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
   f[f.size() - 1] = std::nan("");
-  ArkaSec sec(Arka::SuperLU);
+  Ayarlar sec = arka(Arka::SuperLU);
   try {
-    statik(k.K, f, sabit, k.dugum);
+    statik(k.K, f, sabit, k.dugum, sec);
     ADD_FAILURE();
   } catch (const CozumHatasi& h) {
     EXPECT_STREQ(h.what(),
@@ -383,15 +375,15 @@ TEST(Statik, CokIzgaraIsParcacigiSayisindanBagimsiz) {
   ASSERT_GT(f.size(), 60000);
   Vektor u_pd;
   {
-    ArkaSec sec(Arka::Pardiso);
-    u_pd = statik(k.K, f, sabit, k.dugum).u;
+    Ayarlar sec = arka(Arka::Pardiso);
+    u_pd = statik(k.K, f, sabit, k.dugum, sec).u;
   }
-  ArkaSec sec(Arka::CokIzgara);
+  Ayarlar sec = arka(Arka::CokIzgara);
   const int izlek = omp_get_max_threads();
   std::vector<Vektor> u;
   for (int n : {1, std::max(izlek, 4)}) {
     omp_set_num_threads(n);
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     omp_set_num_threads(izlek);
     EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
     u.push_back(s.u);
@@ -419,8 +411,8 @@ TEST(Statik, InceLevhaYuvarlamaArtigi) {
   const double w_kiris = 200.0 * 200.0 * 200.0 / (3.0 * E * 100.0 / 12.0);
   std::vector<Vektor> u;
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
-    const StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    const StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
     EXPECT_GT(s.bilgi.sayi("goreli_artik"), ARTIK_SINIRI);
     double w = 0.0;
     int say = 0;
@@ -445,12 +437,12 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   for (Eigen::Index i = 0; i < xyz.rows(); ++i) xyz.row(i) = k.dugum.row(ind.serbest[3 * i] / 3);
   const int n = static_cast<int>(ind.Kf.rows());
   {
-    ArkaSec sec(Arka::SuperLU);
-    ayarlar().dogrudan_sinir = n;  // n itself still goes to LU
-    Ters t(ind.Kf, xyz);
+    Ayarlar sec = arka(Arka::SuperLU);
+    sec.dogrudan_sinir = n;  // n itself still goes to LU
+    Ters t(ind.Kf, xyz, sec);
     EXPECT_EQ(t.bilgi().metin("yontem"), YONTEM_SUPERLU);
-    ayarlar().dogrudan_sinir = n - 1;
-    Ters t2(ind.Kf, xyz);
+    sec.dogrudan_sinir = n - 1;
+    Ters t2(ind.Kf, xyz, sec);
     EXPECT_EQ(t2.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
     t2.birak();  // nothing to release
     auto [x, say] = t2.coz(Vektor::Zero(n), 1e-3);
@@ -462,9 +454,9 @@ TEST(Ters, SinirdakiBoyutVePardisoHatasininNedeni) {
   // A matrix that is not positive definite: PARDISO's error reaches the user with its cause.
   Seyrek bozuk = ind.Kf;
   bozuk.coeffRef(0, 0) = -bozuk.coeff(0, 0);
-  ArkaSec sec(Arka::Pardiso);
+  Ayarlar sec = arka(Arka::Pardiso);
   try {
-    Ters t(bozuk, xyz);
+    Ters t(bozuk, xyz, sec);
     ADD_FAILURE();
   } catch (const CozumHatasi& h) {
     EXPECT_STREQ(h.what(),
@@ -508,9 +500,9 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
   Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(Eigen::MatrixXd(ind.Kf), Eigen::MatrixXd(Mf));
   const Vektor beklenen = es.eigenvalues().head(6).cwiseSqrt() / (2 * M_PI);
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
-    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
     ASSERT_EQ(o.degerler.size(), 6);
     EXPECT_LT(((o.degerler - beklenen).array() / beklenen.array()).abs().maxCoeff(), 1e-7) << yontem_adi(a);
     EXPECT_EQ(o.kip.rows(), sabit.size());
@@ -529,17 +521,17 @@ TEST(Frekans, YogunGenellestirilmisCozumleUyusur) {
         }
     }
     // The same prepared system again: an independent count.
-    OzSonuc o2 = dogal_frekans(k.K, k.M, sabit, k.dugum, 2, &s.hazir);
+    OzSonuc o2 = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 2, &s.hazir);
     EXPECT_GT(o2.bilgi.tam("ic_cozum"), 0);
     EXPECT_LT(o2.bilgi.tam("ic_cozum"), o.bilgi.tam("ic_cozum") + 1000);
     s.hazir.ters->birak();
   }
   // Without a prepared system, and asking for more than nf - 2 values.
-  ArkaSec sec(Arka::SuperLU);
-  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 3);
+  Ayarlar sec = arka(Arka::SuperLU);
+  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 3);
   EXPECT_LT(((o.degerler - beklenen.head(3)).array() / beklenen.head(3).array()).abs().maxCoeff(), 1e-7);
   const int nf = static_cast<int>(ind.serbest.size());
-  OzSonuc hepsi = dogal_frekans(k.K, k.M, sabit, k.dugum, nf + 5, nullptr);
+  OzSonuc hepsi = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, nf + 5, nullptr);
   EXPECT_EQ(hepsi.degerler.size(), nf - 2);
   EXPECT_TRUE(std::is_sorted(hepsi.degerler.data(), hepsi.degerler.data() + hepsi.degerler.size()));
 }
@@ -563,16 +555,16 @@ TEST(Frekans, DugumKutlesiTamKutleyleAyni) {
   const double f1 = 1.87510407 * 1.87510407 / (2 * M_PI * 1e4) * std::sqrt(E * I / (RHO * 100.0));
   for (Arka a : {Arka::Pardiso, Arka::CokIzgara}) {
     SCOPED_TRACE(yontem_adi(a));
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
-    const OzSonuc tam = dogal_frekans(Seyrek(), k.M, sabit, k.dugum, 4, &s.hazir);
-    const OzSonuc dugum = dogal_frekans(Seyrek(), Md, sabit, k.dugum, 4, &s.hazir);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
+    const OzSonuc tam = dogal_frekans(Seyrek(), k.M, sabit, k.dugum, sec, 4, &s.hazir);
+    const OzSonuc dugum = dogal_frekans(Seyrek(), Md, sabit, k.dugum, sec, 4, &s.hazir);
     // ARPACK starts each run from a vector of its own: equal within its tolerance.
     EXPECT_LT(((dugum.degerler - tam.degerler).array() / tam.degerler.array()).abs().maxCoeff(), 1e-9)
         << (dugum.degerler - tam.degerler).transpose();
     EXPECT_NEAR(dugum.degerler[0], f1, 0.03 * f1);
     const Seyrek yanlis(k.dugum.rows() + 1, k.dugum.rows() + 1);
-    EXPECT_THROW(dogal_frekans(Seyrek(), yanlis, sabit, k.dugum, 4, &s.hazir), std::invalid_argument);
+    EXPECT_THROW(dogal_frekans(Seyrek(), yanlis, sabit, k.dugum, sec, 4, &s.hazir), std::invalid_argument);
     s.hazir.ters->birak();
   }
 }
@@ -580,9 +572,9 @@ TEST(Frekans, DugumKutlesiTamKutleyleAyni) {
 TEST(Frekans, KirisBirinciFrekansKurama) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
-  ArkaSec sec(Arka::Pardiso);
-  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
-  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 4, &s.hazir);
+  Ayarlar sec = arka(Arka::Pardiso);
+  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
+  OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 4, &s.hazir);
   s.hazir.ters->birak();
   // Euler-Bernoulli cantilever: f1 = 1.8751^2 / (2 pi L^2) sqrt(EI / rho A); y and z alike.
   const double I = 10.0 * 1000.0 / 12.0;
@@ -597,14 +589,12 @@ TEST(Frekans, KirisBirinciFrekansKurama) {
 // frequencies (the block method, its residuals in double precision) are the double factor's to
 // 1e-9, and the first pair is Euler-Bernoulli's. Within the budget the factor stays double, with no word of it.
 TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
-  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  if (!pardiso::yukle(ortam_ayarlari()) || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu k = test::kutu(100, 10, 10, 20, 4, 4, E, NU, RHO);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
-  ArkaSec sec(Arka::Pardiso);
-  const int eski_tahmin = ayarlar().kendi_tahmin_siniri.load();
-  const double eski_butce = ayarlar().dogrudan_butce_mb.load();
-  ayarlar().kendi_tahmin_siniri = 0;
+  Ayarlar sec = arka(Arka::Pardiso);
+  sec.kendi_tahmin_siniri = 0;
   // The budget just below what the rule weighs for a double factor.
   const Indirgenmis ind = indirge(k.K, sabit);
   const Seyrek ust = ind.Kf.triangularView<Eigen::Upper>();
@@ -619,9 +609,9 @@ TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
   for (const double butce : {sinirsiz, y.dogrudan_mb - 0.01}) {
     const bool tek = std::isfinite(butce);
     SCOPED_TRACE(tek ? "tek" : "çift");
-    ayarlar().dogrudan_butce_mb = butce;
+    sec.dogrudan_butce_mb = butce;
     Seyrek K = k.K;
-    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, {}, 6);
+    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, sec, {}, 6);
     ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_PARDISO);
     EXPECT_FALSE(s.bilgi.var("not"));
     const std::string& notu = s.hazir.ters->tek_notu();
@@ -634,7 +624,7 @@ TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
       EXPECT_EQ(notu, "");
     }
     artik.push_back(s.bilgi.sayi("goreli_artik"));
-    const OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    const OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
     // the single factor's frequencies by the block method, its unrefined solves the preconditioner
     EXPECT_EQ(o.bilgi.var("blok_adim"), tek);
     s.hazir.ters->birak();
@@ -642,8 +632,6 @@ TEST(Frekans, ButcedeSigmayanCiftCarpanTekDuyarlikla) {
     fr.push_back(o.degerler);
     bellek.push_back(s.bilgi.tam("bellek_MB"));
   }
-  ayarlar().dogrudan_butce_mb = eski_butce;
-  ayarlar().kendi_tahmin_siniri = eski_tahmin;
   EXPECT_LT(static_cast<double>(bellek[1]), 0.8 * static_cast<double>(bellek[0]));
   EXPECT_LE(artik[1], std::max(pardiso::TEK_ARTIK, 2.0 * artik[0])) << artik[0];
   EXPECT_LT((u[1] - u[0]).norm(), 1e-9 * u[0].norm());
@@ -661,10 +649,10 @@ TEST(Burkulma, BasidaPozitifCekmedeBos) {
   const double I = 10.0 * 1000.0 / 12.0;
   const double Pcr = M_PI * M_PI * E * I / (4 * 100.0 * 100.0);  // Euler, free end
   for (Arka a : {Arka::Pardiso, Arka::SuperLU, Arka::CokIzgara}) {
-    ArkaSec sec(a);
+    Ayarlar sec = arka(a);
     for (double F : {-1000.0, 1000.0}) {
       const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 0, F);
-      StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+      StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
       const Seyrek KG = eleman::geometrik_katilik(k.dugum, k.tet10, s.u, E, NU);
       OzSonuc b = burkulma(KG, sabit, 3, s.hazir);
       s.hazir.ters->birak();
@@ -695,11 +683,11 @@ TEST(Statik, CokIzgaraZayifBaglarlaKumelemez) {
   const Vektor f = test::uc_yuku(k.dugum, 0, 200.0, 2, -1000.0);
   Vektor u_lu;
   {
-    ArkaSec sec(Arka::Pardiso);
-    u_lu = statik(k.K, f, sabit, k.dugum).u;
+    Ayarlar sec = arka(Arka::Pardiso);
+    u_lu = statik(k.K, f, sabit, k.dugum, sec).u;
   }
-  ArkaSec sec(Arka::CokIzgara);
-  const StatikSonuc s = statik(k.K, f, sabit, k.dugum);
+  Ayarlar sec = arka(Arka::CokIzgara);
+  const StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
   EXPECT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
   EXPECT_LE(s.bilgi.tam("yineleme"), 50);
   EXPECT_LT((s.u - u_lu).norm() / u_lu.norm(), 1e-7);
@@ -721,15 +709,15 @@ TEST(Ters, DaraltmaliCozumlerTamArtigaUlasir) {
   // Right-hand sides as shift-invert steps make them: M times the last solution.
   std::vector<Vektor> b{f};
   {
-    ArkaSec sec(Arka::Pardiso);
-    Ters lu(ind.Kf, xyz);
+    Ayarlar sec = arka(Arka::Pardiso);
+    Ters lu(ind.Kf, xyz, sec);
     for (int j = 0; j < 4; ++j) {
       const Vektor x = lu.coz(b.back()).first;
       b.push_back(Mf * (x / x.norm()));
     }
   }
-  ArkaSec sec(Arka::CokIzgara);
-  Ters ters(ind.Kf, xyz);
+  Ayarlar sec = arka(Arka::CokIzgara);
+  Ters ters(ind.Kf, xyz, sec);
   ASSERT_EQ(ters.bilgi().metin("yontem"), YONTEM_COK_IZGARA);
   const int yalin = ters.coz(b[0]).second;
   const int izlek = omp_get_max_threads();
@@ -748,8 +736,8 @@ TEST(Ters, DaraltmaliCozumlerTamArtigaUlasir) {
     }
     omp_set_num_threads(izlek);
   }
-  ArkaSec lu_sec(Arka::Pardiso);
-  Ters lu(ind.Kf, xyz);
+  Ayarlar lu_sec = arka(Arka::Pardiso);
+  Ters lu(ind.Kf, xyz, lu_sec);
   for (std::size_t j = 0; j < b.size(); ++j) {
     EXPECT_EQ(x[0][j], x[1][j]) << j;
     const Vektor beklenen = lu.coz(b[j]).first;
@@ -764,10 +752,10 @@ TEST(Frekans, CokIzgaraIcCozumleriKirisKuramaVeDogrudana) {
   const test::Kutu k = test::kutu(200, 60, 20, 24, 8, 3, E, NU, RHO);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const auto frekanslar = [&](Arka a) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
-    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
     s.hazir.ters->birak();
     return o.degerler;
   };
@@ -791,14 +779,14 @@ TEST(Frekans, CokIzgaraKareKesitCiftFrekanslari) {
   // On the multigrid path on one thread as well (the same operator).
   OzSonuc tek;
   const auto frekanslar = [&](Arka a) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
-    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
     if (a == Arka::CokIzgara) {
       const int izlek = omp_get_max_threads();
       omp_set_num_threads(1);
-      tek = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+      tek = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
       omp_set_num_threads(izlek);
     }
     s.hazir.ters->birak();
@@ -836,10 +824,10 @@ TEST(Frekans, CokIzgaraKanatliDiskCiftFrekanslariEksiksiz) {
   const test::Kutu k = test::kanatli_disk(6, 4, 3, 4, 2);
   const Maske sabit = test::ic_yaricap_maske(k.dugum, 20.0);
   const auto frekanslar = [&](Arka a, int adet) {
-    ArkaSec sec(a);
-    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+    Ayarlar sec = arka(a);
+    StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
     EXPECT_EQ(s.bilgi.metin("yontem"), yontem_adi(a));
-    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, adet, &s.hazir);
+    OzSonuc o = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, adet, &s.hazir);
     s.hazir.ters->birak();
     return o;
   };
@@ -872,15 +860,15 @@ TEST(Frekans, CokIzgaraKanatliDiskCiftFrekanslariEksiksiz) {
 TEST(Frekans, CokIzgaraBlokBellegeSigmazsaKaydirmaliTers) {
   const test::Kutu k = test::kutu(100, 10, 10, 20, 2, 2, E, NU, RHO);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
-  ArkaSec sec(Arka::CokIzgara);
-  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum);
+  Ayarlar sec = arka(Arka::CokIzgara);
+  StatikSonuc s = statik(k.K, Vektor::Zero(sabit.size()), sabit, k.dugum, sec);
   ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
   const double n = static_cast<double>(s.hazir.serbest.size());
-  const OzSonuc blok = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  const OzSonuc blok = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
   // Ten vectors of n for each of the block's 9: 1.9 times what is free.
   const auto bos = static_cast<uint64_t>(10.0 * 9.0 * n * 8.0 / 1.9);
   pardiso::bos_bellek_okuyucu([bos] { return std::optional<uint64_t>(bos); });
-  const OzSonuc ters = dogal_frekans(k.K, k.M, sabit, k.dugum, 6, &s.hazir);
+  const OzSonuc ters = dogal_frekans(k.K, k.M, sabit, k.dugum, sec, 6, &s.hazir);
   pardiso::bos_bellek_okuyucu(nullptr);
   s.hazir.ters->birak();
   EXPECT_LE(ters.bilgi.tam("ic_cozum"), 40);
@@ -962,19 +950,18 @@ TEST(YolSecimi, BellekButcesi) {
   }
 }
 
-// Where our estimate is made (oneMKL, from ayarlar().kendi_tahmin_siniri unknowns on) and the
+// Where our estimate is made (oneMKL, from Ayarlar::kendi_tahmin_siniri unknowns on) and the
 // eigenvalue count is known, a static solution that the rule gives to the multigrid takes it,
 // with the reason; an unknown count, the rule switched off, or frequencies to follow leave
 // PARDISO. The answers agree.
 TEST(YolSecimi, TersKurallaSecer) {
-  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  if (!pardiso::yukle(ortam_ayarlari()) || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 2, -100.0);
-  const int eski_sinir = ayarlar().dogrudan_sinir.load(), eski_tahmin = ayarlar().kendi_tahmin_siniri.load();
-  ayarlar().dogrudan_sinir = 10;
-  ayarlar().kendi_tahmin_siniri = 0;
-  const double eski_butce = ayarlar().dogrudan_butce_mb.load();
+  Ayarlar ayar = ortam_ayarlari();
+  ayar.dogrudan_sinir = 10;
+  ayar.kendi_tahmin_siniri = 0;
   struct Durum {
     int ozdeger;
     bool sureden;
@@ -991,10 +978,10 @@ TEST(YolSecimi, TersKurallaSecer) {
   std::vector<Vektor> u;
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(std::to_string(d.ozdeger) + (d.sureden ? " süreden" : " sığarsa") + " " + std::to_string(d.butce_mb));
-    ayarlar().yol_sureden = d.sureden;
-    ayarlar().dogrudan_butce_mb = d.butce_mb;
+    ayar.yol_sureden = d.sureden;
+    ayar.dogrudan_butce_mb = d.butce_mb;
     Seyrek K = k.K;
-    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, {}, d.ozdeger);
+    StatikSonuc s = statik(std::move(K), f, sabit, k.dugum, ayar, {}, d.ozdeger);
     EXPECT_EQ(s.bilgi.metin("yontem"), d.yontem);
     if (d.yontem == YONTEM_COK_IZGARA) {
       const std::string n = s.bilgi.metin("not");
@@ -1009,9 +996,5 @@ TEST(YolSecimi, TersKurallaSecer) {
     u.push_back(s.u);
     s.hazir.ters->birak();
   }
-  ayarlar().yol_sureden = true;
-  ayarlar().dogrudan_butce_mb = eski_butce;
-  ayarlar().dogrudan_sinir = eski_sinir;
-  ayarlar().kendi_tahmin_siniri = eski_tahmin;
   for (const Vektor& v : u) EXPECT_LT((v - u[1]).norm() / u[1].norm(), 1e-6);
 }

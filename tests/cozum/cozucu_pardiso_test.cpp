@@ -36,8 +36,8 @@ void sayan_pardiso(void* pt, const int* maxfct, const int* mnum, const int* mtyp
 
 const Kutuphane* sayan() {
   static Kutuphane k = [] {
-    const Kutuphane* l = yukle();
-    if (!l) throw std::runtime_error("PARDISO katmanı yüklenemedi: " + neden().value_or(""));
+    const Kutuphane* l = yukle(cozucu::ortam_ayarlari());
+    if (!l) throw std::runtime_error("PARDISO katmanı yüklenemedi: " + neden(cozucu::ortam_ayarlari()).value_or(""));
     gercek = l->pardiso;
     Kutuphane s = *l;
     s.pardiso = &sayan_pardiso;
@@ -178,7 +178,7 @@ TEST(Pardiso, KareOlmayanVeBosSatirliMatrisReddedilir) {
   for (const Seyrek* A : {&kare_degil, &bos_satir}) {
     const Kutuphane* lib = sayan();
     try {
-      dene(*A, lib);
+      dene(*A, cozucu::ortam_ayarlari(), lib);
       ADD_FAILURE() << "hata beklendi";
     } catch (const PardisoHatasi& h) {
       EXPECT_STREQ(h.what(), "matris kare değil ya da boş satırı var");
@@ -192,7 +192,7 @@ TEST(Pardiso, PozitifBelirliOlmayanMatrisDenedeEksi4VeBirakilir) {
   A.coeffRef(5, 5) = -50.0;  // indefinite
   const Kutuphane* lib = sayan();
   try {
-    dene(A, lib);
+    dene(A, cozucu::ortam_ayarlari(), lib);
     ADD_FAILURE() << "hata beklendi";
   } catch (const PardisoHatasi& h) {
     EXPECT_STREQ(h.what(), "PARDISO hata -4: sıfır ya da eksi pivot (matris pozitif belirli değil) (faz 22)");
@@ -227,14 +227,14 @@ TEST(Pardiso, BosBellekSiniri) {
   const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
   bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(tam)); });
   {
-    Deneme d = dene(A, sayan());
+    Deneme d = dene(A, cozucu::ortam_ayarlari(), sayan());
     EXPECT_TRUE(d.nesne);
     EXPECT_EQ(d.neden, "");
     EXPECT_EQ(say(22), 1);
   }
   bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(tam) - 1); });
   {
-    Deneme d = dene(A, sayan());
+    Deneme d = dene(A, cozucu::ortam_ayarlari(), sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(T, (static_cast<double>(bayt(tam)) - 1) / 1048576.0));
     EXPECT_EQ(fazlar, (std::vector<int>{11, -1}));  // refused before phase 22
@@ -250,20 +250,21 @@ TEST(Pardiso, BosBellekSiniri) {
 // Large systems on oneMKL: the analysis by node blocks first; the exact analysis only when that
 // estimate (less the margin) may fit. The answer is the same as without the first analysis.
 TEST(Pardiso, BlokOnTahmini) {
+  cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
   const Seyrek A = spd(12);
   const Vektor b = Vektor::LinSpaced(A.rows(), 1.0, 2.0);
   const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
   Vektor x_tek;
   {
-    Deneme d = dene(A, sayan());
+    Deneme d = dene(A, ayar, sayan());
     ASSERT_TRUE(d.nesne);
     EXPECT_EQ(bloklu, std::vector<bool>{false});
     x_tek = d.nesne->coz(b);
   }
-  cozucu::ayarlar().on_tahmin_siniri = static_cast<int>(A.rows());
+  ayar.on_tahmin_siniri = static_cast<int>(A.rows());
   const bool mkl = onemkl_mi();
   {
-    Deneme d = dene(A, sayan());
+    Deneme d = dene(A, ayar, sayan());
     ASSERT_TRUE(d.nesne);
     EXPECT_EQ(bloklu, (mkl ? std::vector<bool>{true, false} : std::vector<bool>{false}));
     EXPECT_EQ(d.nesne->bilgi().var("on_tahmin_MB"), mkl);
@@ -279,19 +280,18 @@ TEST(Pardiso, BlokOnTahmini) {
     // Even 1/1.25 of the block estimate does not fit: the exact analysis never runs.
     const double F = (static_cast<double>(bayt(T0 / ON_TAHMIN_PAYI + bellek_payi_mb(A.rows()))) - 1) / 1048576.0;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(F)); });
-    Deneme d = dene(A, sayan());
+    Deneme d = dene(A, ayar, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(T0, static_cast<double>(bayt(F)) / 1048576.0));
     EXPECT_EQ(fazlar, (std::vector<int>{11, -1}));
     bos_bellek_okuyucu({});
   }
-  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
 // After the analysis by node blocks the exact analysis still reports its own factor entries
 // (on three unknowns per node the block analysis counts blocks, not entries).
 TEST(Pardiso, BlokOnTahminiCarpanSayisiniBozmaz) {
-  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  if (!yukle(cozucu::ortam_ayarlari()) || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu k = test::kutu(40.0, 20.0, 20.0, 6, 3, 3);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   Pardiso tek(ind.Kf), iki(ind.Kf);
@@ -308,13 +308,13 @@ TEST(Pardiso, BellekYetmediKoduSigmiyorDemektir) {
   bos_bellek_okuyucu([] { return std::optional<uint64_t>(8ULL << 30); });
   for (const int faz : {11, 22}) {
     SCOPED_TRACE(faz);
-    Deneme d = dene(A, yanlis(faz, -2));
+    Deneme d = dene(A, cozucu::ortam_ayarlari(), yanlis(faz, -2));
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden.rfind("PARDISO kullanılmadı: bellek yetmiyor (gereken ~", 0), 0u) << d.neden;
     EXPECT_TRUE(d.neden.ends_with(", boş 8.192 MB)")) << d.neden;
     EXPECT_EQ(fazlar.back(), -1);  // released
   }
-  EXPECT_THROW(dene(A, yanlis(22, -3)), PardisoHatasi);
+  EXPECT_THROW(dene(A, cozucu::ortam_ayarlari(), yanlis(22, -3)), PardisoHatasi);
   EXPECT_EQ(fazlar.back(), -1);
   bos_bellek_okuyucu({});
 }
@@ -335,7 +335,7 @@ TEST(Pardiso, AyristirmadanOnceVeUcgenGeriVerilir) {
   };
   {
     const Kutuphane* lib = sayan();
-    Deneme d = dene(Seyrek(U), UstUcgen{}, lib, kanca);
+    Deneme d = dene(Seyrek(U), UstUcgen{}, cozucu::ortam_ayarlari(), lib, kanca);
     ASSERT_TRUE(d.nesne);
     EXPECT_EQ(cagri, 1);
     ASSERT_LT(ayristirma_sirasi, fazlar.size());
@@ -346,7 +346,7 @@ TEST(Pardiso, AyristirmadanOnceVeUcgenGeriVerilir) {
   for (const int faz : {11, 22}) {
     SCOPED_TRACE(faz);
     cagri = 0;
-    Deneme d = dene(Seyrek(U), UstUcgen{}, yanlis(faz, -2), kanca);
+    Deneme d = dene(Seyrek(U), UstUcgen{}, cozucu::ortam_ayarlari(), yanlis(faz, -2), kanca);
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(cagri, faz == 22 ? 1 : 0);
     if (faz == 22) {
@@ -358,7 +358,7 @@ TEST(Pardiso, AyristirmadanOnceVeUcgenGeriVerilir) {
   // Too little memory after the analysis: refused before the hook.
   bos_bellek_okuyucu([] { return std::optional<uint64_t>(1ULL << 20); });
   cagri = 0;
-  Deneme d = dene(Seyrek(U), UstUcgen{}, sayan(), kanca);
+  Deneme d = dene(Seyrek(U), UstUcgen{}, cozucu::ortam_ayarlari(), sayan(), kanca);
   EXPECT_FALSE(d.nesne);
   EXPECT_EQ(cagri, 0);
   bos_bellek_okuyucu({});
@@ -384,7 +384,7 @@ TEST(Pardiso, MetinKurallari) {
 // oneMKL (with the processor check as the program answers it) and our layer over MUMPS give the
 // same answer to 1e-8 on a cantilever system; a second oneMKL handle agrees too.
 TEST(Pardiso, OneMklVeMumpsAyniCozum) {
-  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  ASSERT_NE(yukle(cozucu::ortam_ayarlari()), nullptr) << neden(cozucu::ortam_ayarlari()).value_or("");
   if (!onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   std::string hata;
   const std::optional<Kutuphane> mumps = pardiso::ac(std::filesystem::path(KMQ_INSA) / "libkmq_pardiso_mumps.so", hata);
@@ -410,7 +410,7 @@ TEST(Pardiso, OneMklVeMumpsAyniCozum) {
 // TEK_ARTIK of the load or of the double solve's own, one and several right-hand sides alike.
 // Our layer over MUMPS keeps a double factor.
 TEST(Pardiso, TekDuyarlikliCarpanCiftinCozumunuVerir) {
-  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  ASSERT_NE(yukle(cozucu::ortam_ayarlari()), nullptr) << neden(cozucu::ortam_ayarlari()).value_or("");
   const test::Kutu k = test::kutu(100.0, 10.0, 10.0, 30, 3, 3);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   const Eigen::Index n = ind.Kf.rows();
@@ -560,7 +560,7 @@ TEST(PardisoTahmini, CarpanOgeleri) {
   EXPECT_EQ(c.dugum, ind.Kf.rows() / 3);
   EXPECT_GT(c.carpan_nnz, U.nonZeros());
   EXPECT_THROW(carpan_tahmini(Seyrek(3, 4)), std::invalid_argument);
-  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  if (!yukle(cozucu::ortam_ayarlari()) || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   Pardiso p(ind.Kf);
   const double oran = kendi_tahmini_mb(c, ind.Kf.rows()) / p.cozumle();
   EXPECT_GT(oran, 0.67) << oran;
@@ -571,7 +571,8 @@ TEST(PardisoTahmini, CarpanOgeleri) {
 // estimate / KENDI_TAHMIN_PAYI does not fit (no phase at all), the exact analysis at once when
 // estimate x KENDI_TAHMIN_PAYI fits, the library's analyses in between.
 TEST(PardisoTahmini, KararKendiTahminiyle) {
-  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
+  if (!yukle(ayar) || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, test::sabit_maske(k.dugum, 0, 0.0));
   const int n = static_cast<int>(ind.Kf.rows());
@@ -583,12 +584,12 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
     T = p.cozumle();
   }
   const double pay = bellek_payi_mb(n);
-  cozucu::ayarlar().kendi_tahmin_siniri = n;
-  cozucu::ayarlar().on_tahmin_siniri = n;
+  ayar.kendi_tahmin_siniri = n;
+  ayar.on_tahmin_siniri = n;
   {
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
-    const Deneme d = dene(ind.Kf, sayan());
+    const Deneme d = dene(ind.Kf, ayar, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_TRUE(fazlar.empty());
@@ -597,7 +598,7 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
     // From the block analysis's size on, the estimate decides the band's lower half itself.
     const uint64_t F = bayt(E + pay) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
-    const Deneme d = dene(ind.Kf, sayan());
+    const Deneme d = dene(ind.Kf, ayar, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_TRUE(fazlar.empty());
@@ -605,28 +606,26 @@ TEST(PardisoTahmini, KararKendiTahminiyle) {
   {
     // Its upper half: the exact analysis at once, no block analysis before it.
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E + pay)); });
-    const Deneme d = dene(ind.Kf, sayan());
+    const Deneme d = dene(ind.Kf, ayar, sayan());
     ASSERT_FALSE(bloklu.empty());
     EXPECT_EQ(bloklu, std::vector<bool>{false});
   }
-  cozucu::ayarlar().on_tahmin_siniri = n + 1;
+  ayar.on_tahmin_siniri = n + 1;
   {
     // Below that size the whole band goes to the library's exact analysis.
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E / KENDI_TAHMIN_PAYI + pay)); });
-    const Deneme d = dene(ind.Kf, sayan());
+    const Deneme d = dene(ind.Kf, ayar, sayan());
     ASSERT_FALSE(bloklu.empty());
     EXPECT_EQ(bloklu, std::vector<bool>{false});
   }
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(std::max(E * KENDI_TAHMIN_PAYI, T) + pay)); });
-    const Deneme d = dene(ind.Kf, sayan());
+    const Deneme d = dene(ind.Kf, ayar, sayan());
     EXPECT_TRUE(d.nesne) << d.neden;
     EXPECT_EQ(bloklu, std::vector<bool>{false});
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
   }
   bos_bellek_okuyucu({});
-  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
-  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
 // The mesh form of our estimate, and the one from K restricted on the fly, are the triangle
@@ -723,7 +722,8 @@ TEST(PardisoTahmini, AgdanTahminUcgendekiyleAyni) {
 // not refuse: refused, no triangle and no library call; fitting, the triangle once and the
 // exact analysis at once.
 TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
-  if (!yukle() || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
+  if (!yukle(ayar) || !onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
   const test::Kutu k = test::kutu(60.0, 20.0, 20.0, 12, 4, 4);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
   const cozucu::Indirgenmis ind = cozucu::indirge(k.K, sabit);
@@ -732,8 +732,8 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   const double E = kendi_tahmini_mb(h.tahmin, n);
   const double pay = bellek_payi_mb(n);
   const auto bayt = [](double mb) { return static_cast<uint64_t>(std::ceil(mb * 1048576.0)); };
-  cozucu::ayarlar().kendi_tahmin_siniri = n;
-  cozucu::ayarlar().on_tahmin_siniri = n;
+  ayar.kendi_tahmin_siniri = n;
+  ayar.on_tahmin_siniri = n;
   int kurulan = 0;
   const auto ucgen = [&] {
     ++kurulan;
@@ -743,7 +743,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
     const Deneme d = dene(
-        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, ayar, sayan());
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
@@ -756,7 +756,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     const uint64_t F = bayt(E / KENDI_TAHMIN_PAYI + pay + U) - 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(F); });
     const Deneme d = dene(
-        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), {}, U);
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, ayar, sayan(), {}, U);
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, bellek_nedeni(E, static_cast<double>(F) / 1048576.0));
     EXPECT_EQ(kurulan, 0);
@@ -765,7 +765,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   {
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
     const Deneme d = dene(
-        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan());
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, ayar, sayan());
     ASSERT_TRUE(d.nesne) << d.neden;
     EXPECT_EQ(kurulan, 1);
     EXPECT_EQ(fazlar, (std::vector<int>{11, 22}));
@@ -788,7 +788,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     };
     kurulan = 0;
     const Deneme d = dene(
-        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, sayan(), [&] { birakildi = true; }, 0.0,
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, ayar, sayan(), [&] { birakildi = true; }, 0.0,
         tercih);
     EXPECT_FALSE(d.nesne);
     EXPECT_EQ(d.neden, "yinelemeli");
@@ -810,7 +810,7 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
       return {std::nullopt, T > 0.0};
     };
     const Deneme d = dene(
-        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, nullptr, {}, 0.0, tercih);
+        n, ucgen, [&] { return std::optional<CarpanTahmini>(h.tahmin); }, ayar, nullptr, {}, 0.0, tercih);
     ASSERT_TRUE(d.nesne) << d.neden;
     EXPECT_TRUE(d.nesne->tek());
     ASSERT_EQ(sorular.size(), 2u);
@@ -825,14 +825,14 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
   // Through the solver: an estimate made for this system decides; one made for other entries
   // is not used. (The multigrid takes what PARDISO leaves.)
   {
-    cozucu::ayarlar().dogrudan_sinir = 0;
+    ayar.dogrudan_sinir = 0;
     HazirTahmin buyuk = h;
     buyuk.tahmin.carpan_nnz *= 1000;
     const double Eb = kendi_tahmini_mb(buyuk.tahmin, n);
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(bayt(E * KENDI_TAHMIN_PAYI + pay)); });
     const Vektor f = test::uc_yuku(k.dugum, 0, 60.0, 2, -100.0);
     int sorulan = 0;
-    const cozucu::StatikSonuc s = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] {
+    const cozucu::StatikSonuc s = cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, ayar, [&] {
       ++sorulan;
       return std::optional<HazirTahmin>(buyuk);
     });
@@ -843,23 +843,20 @@ TEST(PardisoTahmini, HazirTahminReddindeUcgenKurulmaz) {
     buyuk.nnz += 1;
     bos_bellek_okuyucu([&] { return std::optional<uint64_t>(8ULL << 30); });
     const cozucu::StatikSonuc b =
-        cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, [&] { return std::optional<HazirTahmin>(buyuk); });
+        cozucu::statik(Seyrek(k.K), f, sabit, k.dugum, ayar, [&] { return std::optional<HazirTahmin>(buyuk); });
     EXPECT_EQ(b.bilgi.metin("yontem"), cozucu::YONTEM_PARDISO);
   }
   bos_bellek_okuyucu({});
-  cozucu::ayarlar().dogrudan_sinir = cozucu::DOGRUDAN_SINIR_VARSAYILAN;
-  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
-  cozucu::ayarlar().on_tahmin_siniri = cozucu::ON_TAHMIN_SINIRI_VARSAYILAN;
 }
 
 TEST(Pardiso, KatmaninBilgisi) {
-  ASSERT_NE(yukle(), nullptr) << neden().value_or("");
+  ASSERT_NE(yukle(cozucu::ortam_ayarlari()), nullptr) << neden(cozucu::ortam_ayarlari()).value_or("");
   const Kayit b = bilgi();
   EXPECT_EQ(b.anahtarlar(), (std::vector<std::string>{"surum", "klasor", "katman", "is_parcacigi"}));
   EXPECT_NE(b.metin("surum").find(onemkl_mi() ? "Math Kernel Library" : "MUMPS 5."), std::string::npos)
       << b.metin("surum");
   EXPECT_GE(b.tam("is_parcacigi"), 1);
-  EXPECT_FALSE(neden().has_value());
+  EXPECT_FALSE(neden(cozucu::ortam_ayarlari()).has_value());
 }
 
 }  // namespace

@@ -102,9 +102,9 @@ TEST_F(Yukleyici, GercekOneMklKatmanimizaTercihEdilir) {
       {
         KONTROL(std::string(std::getenv("MKL_INTERFACE_LAYER")) == "LP64");
         KONTROL(std::string(std::getenv("MKL_THREADING_LAYER")) == "SEQUENTIAL");
-        KONTROL(!neden().has_value());
+        KONTROL(!neden(cozucu::ortam_ayarlari()).has_value());
         KONTROL(bilgi().boyut() == 0);
-        const Kutuphane* lib = yukle();
+        const Kutuphane* lib = yukle(cozucu::ortam_ayarlari());
         KONTROL(lib != nullptr);
         const Kayit b = bilgi();
         KONTROL(b.metin("surum") ==
@@ -115,14 +115,14 @@ TEST_F(Yukleyici, GercekOneMklKatmanimizaTercihEdilir) {
         KONTROL(b.tam("is_parcacigi") == 7);
         KONTROL(std::string(std::getenv("MKL_INTERFACE_LAYER")) == "LP64");
         KONTROL(std::string(std::getenv("MKL_THREADING_LAYER")) == "SEQUENTIAL");
-        KONTROL(yukle() == lib);
+        KONTROL(yukle(cozucu::ortam_ayarlari()) == lib);
         KONTROL(onemkl_mi());
         // The stand-in's pardiso answers -12: its own routine is the one called.
         Seyrek A(2, 2);
         A.insert(0, 0) = 2.0;
         A.insert(1, 1) = 2.0;
         try {
-          dene(A);
+          dene(A, cozucu::ortam_ayarlari());
           KONTROL(false);
         } catch (const PardisoHatasi& h) {
           KONTROL(std::string(h.what()) == "PARDISO hata -12: bilinmeyen (faz 11)");
@@ -143,7 +143,7 @@ TEST_F(Yukleyici, TbbKatmaniVeGoreliKlasor) {
   ortam("KMQ_MKL_KLASORU", goreli.c_str());
   EXPECT_EXIT(
       {
-        KONTROL(yukle() != nullptr);
+        KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
         KONTROL(bilgi().metin("katman") == "TBB");
         KONTROL(fs::equivalent(bilgi().metin("klasor"), k));
         KONTROL(fs::path(bilgi().metin("klasor")).is_absolute());
@@ -173,7 +173,7 @@ TEST_F(Yukleyici, GnuKatmaniOnceGelir) {
     EXPECT_EXIT(
         {
           KONTROL(std::string(std::getenv("MKL_THREADING_LAYER")) == d.katman);
-          KONTROL(yukle() != nullptr);
+          KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
           KONTROL(bilgi().metin("katman") == d.katman);
           KONTROL(bilgi().metin("klasor") == k.string());
           std::_Exit(0);
@@ -193,7 +193,7 @@ TEST_F(Yukleyici, SistemOneMkl) {
     GTEST_SKIP() << "oneMKL kurulu değil ya da KMQ_MKL_SISTEM=0";
   EXPECT_EXIT(
       {
-        KONTROL(yukle() != nullptr);
+        KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
         KONTROL(onemkl_mi());
         const Kayit b = bilgi();
         KONTROL(b.metin("klasor") == sistem.string());
@@ -208,7 +208,7 @@ TEST_F(Yukleyici, SistemOneMkl) {
   ortam("KMQ_MKL_KLASORU", k.c_str());
   EXPECT_EXIT(
       {
-        KONTROL(yukle() != nullptr);
+        KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
         KONTROL(bilgi().tam("is_parcacigi") == 7);
         std::_Exit(0);
       },
@@ -217,7 +217,7 @@ TEST_F(Yukleyici, SistemOneMkl) {
   ortam("KMQ_MKL_SISTEM", "0");
   EXPECT_EXIT(
       {
-        KONTROL(yukle() != nullptr);
+        KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
         KONTROL(!onemkl_mi());
         KONTROL(bilgi().metin("surum").rfind("MUMPS", 0) == 0);
         std::_Exit(0);
@@ -243,7 +243,7 @@ TEST_F(Yukleyici, KullanicininIzlekSayisiGecerli) {
     GeciciOrtam mkl("MKL_NUM_THREADS", d.mkl), omp("OMP_NUM_THREADS", d.omp);
     EXPECT_EXIT(
         {
-          KONTROL(yukle() != nullptr);
+          KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
           KONTROL(onemkl_mi());
           KONTROL(bilgi().tam("is_parcacigi") == d.beklenen);
           std::_Exit(0);
@@ -263,20 +263,20 @@ TEST_F(Yukleyici, EksikKlasorlerAtlanirKatmanimizYuklenir) {
     ortam("KMQ_MKL_KLASORU", k.c_str());
     EXPECT_EXIT(
         {
-          const Kutuphane* lib = yukle();
+          const Kutuphane* lib = yukle(cozucu::ortam_ayarlari());
           KONTROL(lib != nullptr);
           const Kayit b = bilgi();
           KONTROL(b.metin("surum").rfind("MUMPS 5.", 0) == 0);
           KONTROL(fs::equivalent(b.metin("klasor"), KMQ_INSA));
           KONTROL(b.tam("is_parcacigi") >= 1);
-          KONTROL(!neden().has_value());
+          KONTROL(!neden(cozucu::ortam_ayarlari()).has_value());
           // The layer factorises: a 2 x 2 system.
           Seyrek A(2, 2);
           A.insert(0, 0) = 4.0;
           A.insert(0, 1) = 1.0;
           A.insert(1, 0) = 1.0;
           A.insert(1, 1) = 3.0;
-          Deneme d = dene(A);
+          Deneme d = dene(A, cozucu::ortam_ayarlari());
           KONTROL(d.nesne && d.neden.empty());
           const Vektor x = d.nesne->coz(Vektor(Vektor::Ones(2)));
           KONTROL(std::abs(x[0] - 2.0 / 11.0) < 1e-14 && std::abs(x[1] - 3.0 / 11.0) < 1e-14);
@@ -297,22 +297,23 @@ TEST_F(Yukleyici, KapaliIkenHicbirSeyAranmaz) {
   const GeciciOrtam katman("MKL_THREADING_LAYER", nullptr);  // as this process's start set it
   EXPECT_EXIT(
       {
-        ::unsetenv("KMQ_PARDISO");  // a later change has no effect
-        KONTROL(cozucu::ayarlar().pardiso_kapali.load());
-        KONTROL(yukle() == nullptr);
-        KONTROL(neden().value() == "kapatıldı (KMQ_PARDISO=0)");
+        cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();  // as the program's start reads them
+        ::unsetenv("KMQ_PARDISO");                        // a later change has no effect
+        KONTROL(ayar.pardiso_kapali);
+        KONTROL(yukle(ayar) == nullptr);
+        KONTROL(neden(ayar).value() == "kapatıldı (KMQ_PARDISO=0)");
         KONTROL(std::getenv("MKL_THREADING_LAYER") == nullptr);
         Seyrek A(1, 1);
         A.insert(0, 0) = 1.0;
-        Deneme d = dene(A);
+        Deneme d = dene(A, ayar);
         KONTROL(!d.nesne && d.neden == "PARDISO kullanılmadı: kapatıldı (KMQ_PARDISO=0)");
         // Switched on again at run time: the search runs now.
-        cozucu::ayarlar().pardiso_kapali = false;
-        KONTROL(!neden().has_value());
-        KONTROL(yukle() != nullptr);
+        ayar.pardiso_kapali = false;
+        KONTROL(!neden(ayar).has_value());
+        KONTROL(yukle(ayar) != nullptr);
         KONTROL(bilgi().tam("is_parcacigi") == 7);
-        cozucu::ayarlar().pardiso_kapali = true;
-        KONTROL(yukle() == nullptr);
+        ayar.pardiso_kapali = true;
+        KONTROL(yukle(ayar) == nullptr);
         KONTROL(bilgi().tam("is_parcacigi") == 7);
         std::_Exit(0);
       },
@@ -329,7 +330,7 @@ TEST_F(Yukleyici, AcilamayanKitaplikNedeni) {
   ortam("KMQ_MKL_KLASORU", k.c_str());
   EXPECT_EXIT(
       {
-        const Kutuphane* lib = yukle();
+        const Kutuphane* lib = yukle(cozucu::ortam_ayarlari());
         // Our layer still serves; the oneMKL folder was accepted but did not open.
         KONTROL(lib != nullptr);
         KONTROL(bilgi().metin("surum").rfind("MUMPS", 0) == 0);
@@ -351,12 +352,13 @@ TEST_F(Yukleyici, OneMklVeMumpsKatmaniAyniSonuc) {
     const test::Kutu k = test::kutu(100, 10, 10, 10, 2, 2, E, NU, RHO);
     const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
     const Vektor f = test::uc_yuku(k.dugum, 0, 100.0, 0, -1000.0) + test::uc_yuku(k.dugum, 0, 100.0, 1, 50.0);
-    cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum);
+    const cozucu::Ayarlar ayar = cozucu::ortam_ayarlari();
+    cozucu::StatikSonuc s = cozucu::statik(k.K, f, sabit, k.dugum, ayar);
     KONTROL(s.bilgi.metin("yontem") == cozucu::YONTEM_PARDISO);
     KONTROL(onemkl_mi() == mkl);
     const Seyrek KG = eleman::geometrik_katilik(k.dugum, k.tet10, s.u, E, NU);
     const cozucu::OzSonuc b = cozucu::burkulma(KG, sabit, 3, s.hazir);
-    const cozucu::OzSonuc o = cozucu::dogal_frekans(k.K, k.M, sabit, k.dugum, 10, &s.hazir);
+    const cozucu::OzSonuc o = cozucu::dogal_frekans(k.K, k.M, sabit, k.dugum, ayar, 10, &s.hazir);
     KONTROL(b.degerler.size() == 3 && o.degerler.size() == 10);
     std::ofstream c(dosya, std::ios::binary);
     for (const Vektor* v : std::initializer_list<const Vektor*>{&s.u, &o.degerler, &b.degerler})

@@ -44,13 +44,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Restores the solver's switches when the test ends, also when an assertion ends it early.
-struct CozucuAyariGeri {
-  int sinir = cozucu::ayarlar().dogrudan_sinir.load();
-  ~CozucuAyariGeri() {
-    cozucu::ayarlar().dogrudan_sinir = sinir;
-    pardiso::bos_bellek_okuyucu({});
-  }
+// Restores the free-memory reading when the test ends, also when an assertion ends it early.
+struct BellekOkuyucuGeri {
+  ~BellekOkuyucuGeri() { pardiso::bos_bellek_okuyucu({}); }
 };
 
 Girdi cubuk_girdisi(const sinir::Vektor3& F, double kenar) {
@@ -175,7 +171,7 @@ TEST(HesapHesapla, KonsolCokmeFrekansVeKutle) {
 // The stiffness goes to the solver before the solution: the reactions, from the supported rows
 // kept aside, still carry the whole oblique load on every back end, and the back ends agree.
 TEST(HesapHesapla, TepkilerYukuKarsilarUcArkada) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   const GeciciKlasor gecici("kmq_hesap_tepki_");
   Girdi g = cubuk_girdisi({300.0, -200.0, -1000.0}, 10.0);
   g.ag_dosyasi = (gecici.yol / "ag.npz").string();  // one mesh for every back end
@@ -187,7 +183,7 @@ TEST(HesapHesapla, TepkilerYukuKarsilarUcArkada) {
     SCOPED_TRACE(arka);
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
-    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
+    if (std::string(arka) == "çok ızgara") g.cozucu_ayarlari.dogrudan_sinir = 0;
     const Sonuc r = hesapla(g, [](const std::string&) {});
     EXPECT_EQ(r.cozum.yontem, yontem);
     EXPECT_NEAR(r.toplam_yuk.x(), 300.0, 1e-9);
@@ -1125,7 +1121,7 @@ TEST(HesapHesapla, BozukAgDosyalariTekCumle) {
 // Without PARDISO (too little memory) the solver's remark follows "Statik çözüm…"; on the
 // iterative back end a single solid gets the long buckling note and the short frequency text.
 TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
   Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
   g.burkulma_adedi = 1;
@@ -1148,7 +1144,7 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
             (std::vector<std::string>{"kurma_s", "statik_s", "burkulma_s", "frekans_s", "toplam_s"}));
   EXPECT_EQ(r.sureler.al("statik_s"), r.cozum.kurma_s + r.cozum.cozum_s);
 
-  cozucu::ayarlar().dogrudan_sinir = 0;
+  g.cozucu_ayarlari.dogrudan_sinir = 0;
   Kayitci y;
   Sonuc ry = hesapla(g, y.f());
   EXPECT_EQ(ry.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
@@ -1165,12 +1161,12 @@ TEST(HesapHesapla, CozucuNotuVeYinelemeliNotlar) {
 // Our factor estimate made from the mesh beside the assembly refuses PARDISO with the sentence
 // the restricted triangle's estimate gives.
 TEST(HesapHesapla, PardisoTahminiAgdanAyniCumle) {
-  if (!pardiso::yukle() || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
-  const CozucuAyariGeri geri;
-  cozucu::ayarlar().kendi_tahmin_siniri = 0;
+  if (!pardiso::yukle(cozucu::ortam_ayarlari()) || !pardiso::onemkl_mi()) GTEST_SKIP() << "oneMKL yüklü değil";
+  const BellekOkuyucuGeri geri;
+  Girdi g = cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0);
+  g.cozucu_ayarlari.kendi_tahmin_siniri = 0;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
-  const Sonuc r = hesapla(cubuk_girdisi({-1000.0, 0.0, 0.0}, 10.0));
-  cozucu::ayarlar().kendi_tahmin_siniri = cozucu::KENDI_TAHMIN_SINIRI_VARSAYILAN;
+  const Sonuc r = hesapla(g);
   Maske sabit(3 * r.ag.dugum.rows());
   for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) sabit.segment<3>(3 * i).setConstant(r.sabit_dugum[i]);
   const Seyrek K = eleman::kur(r.ag.dugum, r.ag.tet10, 210000.0, 0.3, 7.85e-9).K;
@@ -1184,7 +1180,7 @@ TEST(HesapHesapla, PardisoTahminiAgdanAyniCumle) {
 // A model that cannot fit even on the multigrid path is refused after meshing, before the
 // matrices are assembled, with the out-of-memory answer (bad_alloc, which names the mesh edge).
 TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   Girdi g = cubuk_girdisi({0.0, 0.0, -1000.0}, 10.0);
   g.frekans_adedi = 0;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(4ULL << 20); });
@@ -1203,7 +1199,7 @@ TEST(HesapHesapla, SigmayanModelKurulmadanReddedilir) {
 // tetrahedra (edge³ √2/12) with 1.5 nodes and 3 dofs an element at 3 300 B a dof fill half of
 // 300 MB at an edge of (80 000 · 4.5 · 3 300 · 12 / (√2 · 0.5 · 300 · 2^20))^(1/3) = 4.00 mm.
 TEST(HesapHesapla, OnerilenKenarBellegeSigar) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   const std::string d = fikstur("sac_40x20x0.4.step");
   Girdi sac{.dosya = d,
             .malzeme = CELIK,
@@ -1278,7 +1274,7 @@ TEST(HesapHesapla, OnerilenKenarBellegeSigar) {
 // fillets and holes then hold most of its elements, names the local refinement, which a larger
 // --kenar does not coarsen; so does a shaft whose refined ring grooves hold most of its elements.
 TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   struct Durum {
     Girdi g;
     uint64_t bos_mb;
@@ -1362,7 +1358,7 @@ TEST(HesapHesapla, SigmayacakAgAglanmadanReddedilir) {
 // a dof) where the volume alone put 375 MB, under 1,5 times 600 MB. Now it is refused before
 // meshing, refined too, with a sentence that gives the only advice (the answer adds none).
 TEST(HesapHesapla, InceLevhaAglanmadanReddedilir) {
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   Girdi kare{.dosya = fikstur("levha_kare_delikli.step"),
              .malzeme = CELIK,
              .sabitler = {sinir::Sabit({1})},
@@ -1477,14 +1473,15 @@ TEST(HesapHesapla, TutulmayanParcaCozucuCumlesiyleBiter) {
   model.ag = a;
   model.eleman_malzemesi.assign(static_cast<size_t>(a.tet10.rows()), 0);
 
-  const CozucuAyariGeri geri;
+  const BellekOkuyucuGeri geri;
   for (const char* arka : {"PARDISO", "SuperLU", "çok ızgara"}) {
     if (std::string(arka) != "PARDISO")
       pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
-    if (std::string(arka) == "çok ızgara") cozucu::ayarlar().dogrudan_sinir = 0;
+    if (std::string(arka) == "çok ızgara") g.cozucu_ayarlari.dogrudan_sinir = 0;
     std::string m = "(hata yok)";
     try {
-      coz(model, g.sabitler, g.yukler, {.frekans_adedi = 0}, [](const std::string&) {});
+      coz(model, g.sabitler, g.yukler, {.frekans_adedi = 0, .cozucu_ayarlari = g.cozucu_ayarlari},
+          [](const std::string&) {});
     } catch (const CozumHatasi& e) {
       m = e.what();
     }

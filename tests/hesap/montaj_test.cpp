@@ -835,16 +835,12 @@ TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   g.frekans_adedi = 0;
   g.ag_dosyasi = (k.yol / "ag").string();  // one mesh for both paths
   struct Geri {
-    int sinir = cozucu::ayarlar().dogrudan_sinir.load();
-    ~Geri() {
-      cozucu::ayarlar().dogrudan_sinir = sinir;
-      pardiso::bos_bellek_okuyucu({});
-    }
+    ~Geri() { pardiso::bos_bellek_okuyucu({}); }
   } geri;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
-  cozucu::ayarlar().dogrudan_sinir = 1 << 30;
+  g.cozucu_ayarlari.dogrudan_sinir = 1 << 30;
   const Sonuc d = hesapla(g, [](const std::string&) {});
-  cozucu::ayarlar().dogrudan_sinir = 0;
+  g.cozucu_ayarlari.dogrudan_sinir = 0;
   const Sonuc y = hesapla(g, [](const std::string&) {});
   ASSERT_TRUE(d.montaj && y.montaj);
   EXPECT_EQ(d.montaj->baglar.size(), y.montaj->baglar.size());
@@ -863,9 +859,9 @@ TEST(HesapMontaj, VidalarlaTutulanLevhaYinelemeli) {
   EXPECT_NEAR(y.vm_max_mesnet_disi(), d.vm_max_mesnet_disi(), 1e-6 * d.vm_max_mesnet_disi());
   // The frequencies on the multigrid path (its block eigen-solver) are the direct path's.
   g.frekans_adedi = 4;
-  cozucu::ayarlar().dogrudan_sinir = 1 << 30;
+  g.cozucu_ayarlari.dogrudan_sinir = 1 << 30;
   const Sonuc df = hesapla(g, [](const std::string&) {});
-  cozucu::ayarlar().dogrudan_sinir = 0;
+  g.cozucu_ayarlari.dogrudan_sinir = 0;
   const Sonuc yf = hesapla(g, [](const std::string&) {});
   EXPECT_EQ(yf.cozum.yontem, cozucu::YONTEM_COK_IZGARA);
   ASSERT_EQ(df.frekanslar.size(), 4);
@@ -890,11 +886,7 @@ TEST(HesapMontaj, MilUstundeBileziklerYinelemeli) {
       boru(13.0, 19.0)};
   const TopoDS_Shape tek = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(sekiller[0], sekiller[1]).Shape(), sekiller[2]).Shape();
   struct Geri {
-    int sinir = cozucu::ayarlar().dogrudan_sinir.load();
-    ~Geri() {
-      cozucu::ayarlar().dogrudan_sinir = sinir;
-      pardiso::bos_bellek_okuyucu({});
-    }
+    ~Geri() { pardiso::bos_bellek_okuyucu({}); }
   } geri;
   pardiso::bos_bellek_okuyucu([] { return std::optional<uint64_t>(1000ULL << 20); });  // too little for PARDISO
   const auto girdi = [&](const std::vector<TopoDS_Shape>& s, const std::string& ad) {
@@ -917,9 +909,9 @@ TEST(HesapMontaj, MilUstundeBileziklerYinelemeli) {
     g.kenar = 4.0;
     g.incelt = false;
     g.frekans_adedi = 0;
+    g.cozucu_ayarlari.dogrudan_sinir = 0;
     return g;
   };
-  cozucu::ayarlar().dogrudan_sinir = 0;
   const Sonuc kaynasik = hesapla(girdi({tek}, "tek.step"), [](const std::string&) {});
   const Sonuc y = hesapla(girdi(sekiller, "mil.step"), [](const std::string&) {});
   ASSERT_TRUE(y.montaj);

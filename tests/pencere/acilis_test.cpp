@@ -298,7 +298,7 @@ struct Sayim {
 // Opens every file in one window with an unsaved set-up.
 Sayim hepsini_ac(const std::vector<fs::path>& dosyalar, const fs::path& parca) {
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), std::nullopt, true));
   kur(*w, parca);
   Sayim s;
   for (const fs::path& p : dosyalar) {
@@ -344,7 +344,7 @@ TEST(PencereAcilis, BozukHesapDosyalari) {
             << s.acildi << " açıldı\n";
 
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), std::nullopt, true));
   kur(*w, parca);
   ASSERT_TRUE(w->hesap_ac(kayit.velk.string()));
   EXPECT_NE(durum(*w).sonuc, nullptr);
@@ -377,7 +377,7 @@ TEST(PencereAcilis, StatikVeHareketSonucuHaritaylaAcilir) {
   const fs::path k = klasor("statik_hareket");
   const HareketKayit hk(k, true);
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), hk.velk.string(), true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
   ASSERT_NE(durum(*w).sonuc, nullptr);
@@ -412,7 +412,7 @@ int gorunum_disinda(AnaPencere& w, int64_t s) {
 
 std::unique_ptr<AnaPencere> hareketle_ac(const HareketKayit& hk) {
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(hk.velk.string(), true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), hk.velk.string(), true));
   EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->goruntu()->hazir(); }, 10000));
   EXPECT_NE(w->hareket_paneli()->sonuc(), nullptr);
@@ -499,7 +499,7 @@ TEST(PencereAcilis, SonucKismiYokIletisiTamGorunur) {
   });
   bekci.start();
   uygulama().setProperty("_sessiz", false);
-  std::unique_ptr<AnaPencere> w(ac(eksik.string()));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), eksik.string()));
   uygulama().setProperty("_sessiz", true);
   bekci.stop();
   ASSERT_TRUE(metin);
@@ -521,7 +521,7 @@ TEST(PencereAcilis, KatiYoksaPencereDegismez) {
   const fs::path velk = k / "kati3.velk";
   hesap_dosyasi::kaydet(velk, g);
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), std::nullopt, true));
   kur(*w, parca);
   const Durum once = durumu(*w);
   EXPECT_FALSE(w->hesap_ac(velk.string()));
@@ -572,7 +572,7 @@ TEST(PencereAcilis, SonucKendiKatisindaAcilir) {
     const fs::path velk = k / ("kati" + std::to_string(hesaplanan) + ".velk");
     hesap_dosyasi::kaydet(velk, kurgu, &r, &katilar);
     uygulama().setProperty("_sessiz", true);
-    std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+    std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), std::nullopt, true));
     ASSERT_TRUE(w->hesap_ac(velk.string())) << hesaplanan;
     ASSERT_NE(durum(*w).sonuc, nullptr) << hesaplanan;
     EXPECT_EQ(durum(*w).sonuc->girdi.kati_no, hesaplanan);
@@ -593,7 +593,7 @@ TEST(PencereAcilis, RaporAcikDosyalarinUzerineYazilmaz) {
   fs::create_symlink(kayit.step, k / "bag.step");
   fs::create_hard_link(kayit.step, k / "r_sonuc.json");
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(kayit.velk.string(), true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), kayit.velk.string(), true));
   ASSERT_NE(durum(*w).sonuc, nullptr);
   const std::string step = oku(kayit.step), velk = oku(kayit.velk);
   const std::string acik_step = "Rapor açık parça dosyasının (STEP) üzerine yazılamaz: ";

@@ -22,7 +22,8 @@ using pencere_yardimci::uygulama;
 
 TEST(PencereBoyut, SayfalarBolmeyeSigar) {
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
+  std::unique_ptr<AnaPencere> w(
+      ac(kmq::cozucu::ortam_ayarlari(), std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_EQ(w->size(), QSize(1300, 820));
   for (int i = 0; i < w->sekmeler()->count(); ++i) {
@@ -42,7 +43,7 @@ TEST(PencereBoyut, SayfalarBolmeyeSigar) {
 
 TEST(PencereBoyut, CivataPenceresi) {
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::nullopt, true));
+  std::unique_ptr<AnaPencere> w(ac(kmq::cozucu::ortam_ayarlari(), std::nullopt, true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   auto* d = w->civata_ac();
   ASSERT_NE(d, nullptr);
@@ -59,7 +60,8 @@ TEST(PencereBoyut, Resimler) {
   const char* k = std::getenv("KMQ_RESIM_KLASORU");
   if (k == nullptr) GTEST_SKIP() << "KMQ_RESIM_KLASORU yok";
   uygulama().setProperty("_sessiz", true);
-  std::unique_ptr<AnaPencere> w(ac(std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
+  std::unique_ptr<AnaPencere> w(
+      ac(kmq::cozucu::ortam_ayarlari(), std::string(KMQ_FIKSTUR) + "/kutu_200x20x20.step", true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   w->sekmeler()->setCurrentIndex(2);
   QTest::qWait(300);

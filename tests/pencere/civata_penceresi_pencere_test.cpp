@@ -87,7 +87,7 @@ struct Kurulum {
   CivataPenceresi* d = nullptr;
   explicit Kurulum(CivataPenceresi::Bileske bileske = {}) {
     uygulama().setProperty("_sessiz", true);
-    w.reset(new AnaPencere(true));
+    w.reset(new AnaPencere(kmq::cozucu::ortam_ayarlari(), true));
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     if (bileske)
@@ -199,7 +199,7 @@ TEST(CivataPenceresi, AcilisDurumuVeTekPencere) {
 // A window that is not silent shows the dialog modeless; closing only hides it.
 TEST(CivataPenceresi, GosterKapatYenidenAc) {
   uygulama().setProperty("_sessiz", false);
-  AnaPencere w(false);
+  AnaPencere w(kmq::cozucu::ortam_ayarlari(), false);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   CivataPenceresi* d = w.civata_ac();

@@ -57,7 +57,7 @@ struct Pencere {
   HareketPaneli* h = nullptr;
   Pencere() {
     uygulama().setProperty("_sessiz", true);
-    w.reset(new pencere::AnaPencere(true));
+    w.reset(new pencere::AnaPencere(kmq::cozucu::ortam_ayarlari(), true));
     w->show();
     h = w->hareket_paneli();
   }

@@ -81,7 +81,7 @@ struct Pencere {
   HareketPaneli* h = nullptr;
   Pencere() {
     uygulama().setProperty("_sessiz", true);
-    w.reset(new pencere::AnaPencere(true));
+    w.reset(new pencere::AnaPencere(kmq::cozucu::ortam_ayarlari(), true));
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     h = w->hareket_paneli();
@@ -679,7 +679,7 @@ TEST(HareketKiris, UctanUca) {
   const fs::path velk = k.yol / "kiris.velk";
   ASSERT_TRUE(w.hesap_kaydet(velk.string())) << (durum(w).son_ileti ? durum(w).son_ileti->second : "");
   {
-    pencere::AnaPencere w2(true);
+    pencere::AnaPencere w2(kmq::cozucu::ortam_ayarlari(), true);
     w2.show();
     ASSERT_TRUE(w2.hesap_ac(velk.string())) << (durum(w2).son_ileti ? durum(w2).son_ileti->second : "");
     HareketPaneli& h2 = *w2.hareket_paneli();
@@ -697,7 +697,7 @@ TEST(HareketKiris, UctanUca) {
   fs::remove(step);
   fs::copy_file(fs::path(KMQ_FIKSTUR) / "kutu_100x50x10.step", step);
   {
-    pencere::AnaPencere w3(true);
+    pencere::AnaPencere w3(kmq::cozucu::ortam_ayarlari(), true);
     w3.show();
     ASSERT_TRUE(w3.hesap_ac(velk.string()));
     EXPECT_FALSE(w3.hareket_paneli()->sonuc());

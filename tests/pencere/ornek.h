@@ -15,9 +15,10 @@ namespace pencere_yardimci {
 
 struct Pencere {
   std::unique_ptr<kmq::pencere::AnaPencere> w;
-  explicit Pencere(bool ekran_disi = true) {
+  explicit Pencere(bool ekran_disi = true,
+                   const kmq::cozucu::Ayarlar& cozucu_ayarlari = kmq::cozucu::ortam_ayarlari()) {
     uygulama().setProperty("_sessiz", ekran_disi);
-    w.reset(new kmq::pencere::AnaPencere(ekran_disi));
+    w.reset(new kmq::pencere::AnaPencere(cozucu_ayarlari, ekran_disi));
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   }

@@ -557,11 +557,11 @@ TEST(PencerePencere, IletiKutusu) {
 }
 
 TEST(PencerePencere, HakkindaPardisoKapali) {
-  Pencere p;
+  kmq::cozucu::Ayarlar kapali = kmq::cozucu::ortam_ayarlari();
+  kapali.pardiso_kapali = true;
+  Pencere p(true, kapali);
   AnaPencere& w = *p.w;
-  cozucu::ayarlar().pardiso_kapali = true;
   w.hakkinda();
-  cozucu::ayarlar().pardiso_kapali = false;
   ASSERT_TRUE(durum(w).son_ileti.has_value());
   EXPECT_EQ(durum(w).son_ileti->first, "Hakkında");
   std::vector<std::string> satirlar;
@@ -578,11 +578,12 @@ TEST(PencerePencere, HakkindaPardisoKapali) {
   EXPECT_EQ(satirlar[8], "Üçüncü taraf bileşenler (değiştirilmeden, ayrı kitaplık olarak kullanılır):");
   EXPECT_NE(durum(w).son_ileti->second.back(), '\n');
   // With a library the line names the one loaded.
-  if (pardiso::yukle() != nullptr) {
-    w.hakkinda();
+  if (pardiso::yukle(kmq::cozucu::ortam_ayarlari()) != nullptr) {
+    Pencere acik;
+    acik.w->hakkinda();
     const std::string beklenen = pardiso::onemkl_mi() ? "Çözücü: doğrudan çözücü PARDISO (Intel oneMKL)."
                                                       : "Çözücü: doğrudan çözücü PARDISO (MUMPS katmanı).";
-    EXPECT_NE(durum(w).son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
+    EXPECT_NE(durum(*acik.w).son_ileti->second.find("\n\n" + beklenen + "\n\n"), std::string::npos);
   }
 }
 
@@ -732,7 +733,9 @@ TEST(PencereBaslat, VarOlanUygulama) {
     QCoreApplication::exit(3);
   });
   const size_t once = say(gunluk_metni(), "Açılış: ORVIK MERIVO 0.1.1, /yok/a.VELK, fikrin klasörü /yok/fikir\n");
-  EXPECT_EQ(kmq::pencere::main(std::string("/yok/a.VELK"), true, std::string("/yok/fikir")), 3);
+  EXPECT_EQ(
+      kmq::pencere::main(kmq::cozucu::ortam_ayarlari(), std::string("/yok/a.VELK"), true, std::string("/yok/fikir")),
+      3);
   EXPECT_EQ(S(uygulama().applicationName()), "ORVIK MERIVO");
   EXPECT_TRUE(uygulama().property("_sessiz").toBool());
   EXPECT_NE(qvariant_cast<QObject*>(uygulama().property("_turkce")), nullptr);

@@ -105,7 +105,7 @@ struct Acik {
   std::unique_ptr<AnaPencere> w;
   explicit Acik(const std::optional<std::string>& yol = std::nullopt) {
     uygulama().setProperty("_sessiz", true);
-    w.reset(ac(yol, true));
+    w.reset(ac(kmq::cozucu::ortam_ayarlari(), yol, true));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     QTRY_VERIFY_WITH_TIMEOUT(w->goruntu()->hazir(), 10000);
   }

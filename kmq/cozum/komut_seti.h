@@ -1,6 +1,6 @@
-// The iterative solver's inner products, each in two kernels side by side: 256-bit (AVX2 with
+// The iterative solver's inner products in two instruction sets side by side: 256-bit (AVX2 with
 // fused multiply-adds, compiled for that target alone and run where the processor has it) and
-// portable. The caller holds the choice as a Cekirdek value (cozucu_ayar.h) and hands it in.
+// portable. The caller holds the choice as a KomutSeti value (cozucu_ayar.h) and hands it in.
 // Not part of the module's contract.
 #pragma once
 #include <cmath>
@@ -18,16 +18,16 @@
 #define KMQ_GENIS_KOMUTLAR 0
 #endif
 
-namespace kmq::cozucu::cekirdek {
+namespace kmq::cozucu::komut_seti {
 
 // c where this processor runs it, the portable kernel otherwise.
-inline Cekirdek etkin(Cekirdek c) {
+inline KomutSeti etkin(KomutSeti c) {
 #if KMQ_GENIS_KOMUTLAR
   static const bool var = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return c == Cekirdek::genis && var ? Cekirdek::genis : Cekirdek::tasinir;
+  return c == KomutSeti::genis && var ? KomutSeti::genis : KomutSeti::tasinir;
 #else
   (void)c;
-  return Cekirdek::tasinir;
+  return KomutSeti::tasinir;
 #endif
 }
 
@@ -117,11 +117,11 @@ __attribute__((target("avx2,fma"))) void parca_carp_genis(const YariBlok& A, con
 // values, zeroed), from the halves' values deg and udeg (double or single precision). The
 // absolute product has the portable kernel only.
 template <bool M, class T>
-void parca_carp(Cekirdek c, const YariBlok& A, const T* deg, const T* udeg, const double* x, int I0, int I1,
+void parca_carp(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const double* x, int I0, int I1,
                 double* y) {
 #if KMQ_GENIS_KOMUTLAR
   if constexpr (!M)
-    if (c == Cekirdek::genis) return parca_carp_genis(A, deg, udeg, x, I0, I1, y);
+    if (c == KomutSeti::genis) return parca_carp_genis(A, deg, udeg, x, I0, I1, y);
 #else
   (void)c;
 #endif
@@ -185,10 +185,10 @@ __attribute__((target("avx2,fma"))) double grup_nokta_genis(const T* d, const do
 // yaz(i, (A x)_i) for the rows i0 .. i1 - 1 of one row group: its w columns s, its values d row
 // by row. The 256-bit kernel gathers the group's entries of x into xg once for all its rows.
 template <class T, class Yaz>
-void grup_satirlari(Cekirdek c, const T* d, const int* s, int w, int i0, int i1, const double* x,
+void grup_satirlari(KomutSeti c, const T* d, const int* s, int w, int i0, int i1, const double* x,
                     std::vector<double>& xg, Yaz&& yaz) {
 #if KMQ_GENIS_KOMUTLAR
-  if (c == Cekirdek::genis) {
+  if (c == KomutSeti::genis) {
     if (xg.size() < static_cast<std::size_t>(w)) xg.resize(static_cast<std::size_t>(w));
     for (int q = 0; q < w; ++q) xg[q] = x[s[q]];
     for (int i = i0; i < i1; ++i, d += w) yaz(i, grup_nokta_genis(d, xg.data(), w));
@@ -226,9 +226,9 @@ __attribute__((target("avx2,fma"))) inline double sutun_nokta_genis(const float*
 #endif
 
 // a . x over m values: a piece of a single-precision column against a vector.
-inline double sutun_nokta(Cekirdek c, const float* a, const double* x, int64_t m) {
+inline double sutun_nokta(KomutSeti c, const float* a, const double* x, int64_t m) {
 #if KMQ_GENIS_KOMUTLAR
-  if (c == Cekirdek::genis) return sutun_nokta_genis(a, x, m);
+  if (c == KomutSeti::genis) return sutun_nokta_genis(a, x, m);
 #else
   (void)c;
 #endif
@@ -237,4 +237,4 @@ inline double sutun_nokta(Cekirdek c, const float* a, const double* x, int64_t m
   return t;
 }
 
-}  // namespace kmq::cozucu::cekirdek
+}  // namespace kmq::cozucu::komut_seti
