@@ -144,16 +144,16 @@ namespace kmq::ag {
 std::array<std::string, 3> normal_metinleri(const std::array<double, 3>& normal);
 std::array<std::string, 3> merkez_metinleri(const std::array<double, 3>& merkez, double q);
 
-// Samples of the triangles (V, F) at the spacing aralik: one value (size 1) or one per triangle.
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
+// Samples of the triangles (V, F) at the spacing aralik: one value (size 1) or one per triangle. (_ornekler)
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, double aralik);
 // Point sources of the refined faces: every node of a face of hedefler (faces Y of the triangles
-// F) with that face's target edge, then the points of ek.
-Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
-                 const std::optional<Kaynak>& ek = std::nullopt);
+// F) with that face's target edge, then the points of ek. (_hedefler)
+Kaynak hedef_kaynaklari(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                        const std::optional<Kaynak>& ek = std::nullopt);
 
 // Of each face's boundary triangles, the longest corner edge (mm) below which the share pay of the
 // face's area lies, by face number.
-std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay);
+std::map<int64_t, double> yuz_kenar_boylari(const Ag& ag, double pay);
 
 }  // namespace kmq::ag

@@ -79,7 +79,7 @@ Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
     kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
     TopTools_IndexedMapOfShape harita;
     TopExp::MapShapes(sekil, TopAbs_FACE, harita);
-    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
     return k;
   });
 }
@@ -88,7 +88,7 @@ Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
 
 double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 
-Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
+Yuz yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
   return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
     GProp_GProps g;
     BRepGProp::SurfaceProperties(yuz, g);
@@ -153,16 +153,16 @@ Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   return k;
 }
 
-TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {
+TopTools_IndexedMapOfShape yuz_haritasi(const Kati& kati) {
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
   return harita;
 }
 
-TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
+TopoDS_Face yuz_sekli(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
   TopTools_IndexedMapOfShape kendi;
   if (!harita) {
-    kendi = _yuz_haritasi(kati);
+    kendi = yuz_haritasi(kati);
     harita = &kendi;
   }
   if (no < 1 || no > harita->Extent())

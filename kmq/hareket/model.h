@@ -73,7 +73,7 @@ struct KutleOzellikleri {
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
 
 // ---------------------------------------------------------------- joints from faces
-// Faces are looked up with kmq::ag::_yuz and measured with kmq::ag::yuz_geometrisi.
+// Faces are looked up with kmq::ag::yuz_sekli and measured with kmq::ag::yuz_geometrisi.
 // HareketHatasi: unknown type, no face, solid number out of range, face not on the joint's
 // solids, face number out of range, no axis for a type that needs one, a given axis of zero
 // length or not finite ("Mafsal ekseni sıfır.").

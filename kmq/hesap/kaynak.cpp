@@ -127,7 +127,7 @@ namespace {
 TopoDS_Face yuz_al(const ag::Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita = nullptr) {
   TopTools_IndexedMapOfShape kendi;
   if (!harita) {
-    kendi = ag::_yuz_haritasi(kati);
+    kendi = ag::yuz_haritasi(kati);
     harita = &kendi;
   }
   if (no < 1 || no > harita->Extent())
@@ -241,7 +241,7 @@ Yuzler yuzleri_al(const ag::Kati* kati, const Dikis& d, const std::vector<ag::Ka
     y.lv = "(katı " + tam(kl_no) + " yüz " + tam(yl) + ")";
   } else {
     if (!kati) throw KaynakHatasi("Dikiş ucu için katı verilmedi.");
-    const TopTools_IndexedMapOfShape harita = ag::_yuz_haritasi(*kati);
+    const TopTools_IndexedMapOfShape harita = ag::yuz_haritasi(*kati);
     y.fd = yuz_al(*kati, d.dikis_yuz, &harita);
     y.fl = yuz_al(*kati, d.levha_yuz, &harita);
     y.kd = y.kl = kati;
@@ -328,8 +328,8 @@ Ornekler ornekle(const std::vector<TopoDS_Edge>& kenarlar, double h) {
       gp_Pnt p;
       gp_Vec v;
       c.D1(ua.Parameter(i), p, v);
-      const Nokta3 tg = ag::_xyz(v) / std::max(v.Magnitude(), 1e-30);
-      Nokta3 q = ag::_xyz(p);
+      const Nokta3 tg = ag::xyz(v) / std::max(v.Magnitude(), 1e-30);
+      Nokta3 q = ag::xyz(p);
       if (i == 1)
         q += UC_PAYI * tg;
       else if (i == np)

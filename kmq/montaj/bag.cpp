@@ -47,7 +47,7 @@ Nokta3 dugum_kombinasyonu(const Satir6& N, Eigen::Index i, const SatirMatris<18>
 
 // ================================================================ six-node triangle
 
-UcgenN _ucgen_N(const Vektor& r, const Vektor& s) {
+UcgenN ucgen_N(const Vektor& r, const Vektor& s) {
   const Eigen::Index m = r.size();
   UcgenN u{Satir6(m, 6), Satir6(m, 6), Satir6(m, 6)};
   for (Eigen::Index i = 0; i < m; ++i) {
@@ -84,7 +84,7 @@ Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X) {
   }
   for (int adim = 0; adim < 4; ++adim) {
     std::tie(r, s) = _kis(r, s);
-    const UcgenN u = _ucgen_N(r, s);
+    const UcgenN u = ucgen_N(r, s);
     for (Eigen::Index i = 0; i < m; ++i) {
       const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
                    xs = dugum_kombinasyonu(u.ds, i, X, i);
@@ -96,7 +96,7 @@ Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X) {
     }
   }
   std::tie(r, s) = _kis(r, s);
-  const UcgenN u = _ucgen_N(r, s);
+  const UcgenN u = ucgen_N(r, s);
   Izdusum6 z{u.N, Vektor(m), Vektor(m)};
   for (Eigen::Index i = 0; i < m; ++i) {
     const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
@@ -772,7 +772,7 @@ BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<Ic
                   int64_t n_alt, double tol, double yan_orani) {
   const int64_t n = m.dugum_ofset.back();
   const AltNoktalar kural = alt_noktalar(n_alt);
-  const UcgenN q = _ucgen_N(kural.r, kural.s);
+  const UcgenN q = ucgen_N(kural.r, kural.s);
   BagSatirlari satirlar;
   BagSonucu r;
   r.bag_dugum = Maske::Constant(n, false);

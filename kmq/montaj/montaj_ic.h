@@ -41,7 +41,8 @@ std::string _sayi(double x);
 struct UcgenN {
   Satir6 N, dr, ds;  // m x 6, nodes [a, b, c, ab, bc, ca]
 };
-UcgenN _ucgen_N(const Vektor& r, const Vektor& s);
+// Shape values and their r, s derivatives at the points (r[i], s[i]). (_ucgen_N)
+UcgenN ucgen_N(const Vektor& r, const Vektor& s);
 // r, s each into [0, 1]; where r + s > 1 both divided by r + s.
 std::pair<Vektor, Vektor> _kis(const Vektor& r, const Vektor& s);
 

@@ -184,7 +184,7 @@ Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, 
       b.row(q) = Vb.row(Fb(t, 1));
       cc.row(q) = Vb.row(Fb(t, 2));
     }
-    const Vektor d = ag::_nokta_ucgen_uzakligi(p, a, b, cc);
+    const Vektor d = ag::nokta_ucgen_uzakligi(p, a, b, cc);
     for (Eigen::Index q = 0; q < c; ++q) {
       const Eigen::Index i = ciftler[static_cast<size_t>(q)].first;
       if (d[q] < en[i]) en[i] = d[q];

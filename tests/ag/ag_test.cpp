@@ -461,7 +461,7 @@ TEST(AgKur, YuzunDisindakiEgrilikBoyutVermez) {
   for (const auto& y : k[0].yuzler)
     if (y.tur == "serbest") ust = y.no;
   ASSERT_GT(ust, 0);
-  EXPECT_FALSE(cukur_yaricapi(_yuz(k[0], ust)).has_value());
+  EXPECT_FALSE(cukur_yaricapi(yuz_sekli(k[0], ust)).has_value());
   AgAyarlari ayar;
   ayar.izdusum = false;
   ayar.kenar = 2.0;

@@ -102,7 +102,7 @@ TEST(MontajIzdusum, KirpmaVeSekilFonksiyonlari) {
   Vektor r(4), s(4);
   r << 0.1, -0.3, 0.7, 2.0;
   s << 0.2, 0.9, 0.7, -1.0;
-  const auto u = m::_ucgen_N(r, s);
+  const auto u = m::ucgen_N(r, s);
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(u.N.row(i).sum(), 1.0, 1e-13);
     EXPECT_NEAR(u.dr.row(i).sum(), 0.0, 1e-13);
@@ -153,7 +153,7 @@ TEST(MontajAltNokta, Tet10VeKoleNoktalari) {
   kmq::Sinir6 u(1, 6);
   u << 0, 1, 2, 3, 4, 5;
   const auto kural = m::alt_noktalar();
-  const auto q = m::_ucgen_N(kural.r, kural.s);
+  const auto q = m::ucgen_N(kural.r, kural.s);
   const auto k = m::_kole_noktalari(a, u, q.N, q.dr, q.ds, kural.w);
   ASSERT_EQ(k.x.rows(), 27);
   EXPECT_NEAR(k.dA.sum(), 3.0, 1e-13);
