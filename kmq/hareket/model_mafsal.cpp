@@ -176,7 +176,7 @@ std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, doubl
 }
 
 // ---------------------------------------------------------------- planetary carrier
-TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic) {
+TasiyiciTanimi tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic) {
   const std::string on = "Bağ " + tam(n) + " (gezegen dişli)";
   if (bg.tur != "disli") throw HareketHatasi(on + ": taşıyıcı yalnız dişli bağında verilir.");
   const int64_t c = bg.tasiyici.value_or(0);
