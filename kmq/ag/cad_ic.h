@@ -54,7 +54,7 @@ struct BelirsizYay : AgHatasi {
 
 // The candidate f() makes, none when the kernel fails on it.
 template <class F>
-std::optional<TopoDS_Solid> cekirdek_reddetmezse(F&& f) {
+std::optional<TopoDS_Solid> cad_cekirdegi_reddetmezse(F&& f) {
   try {
     return f();
   } catch (const Standard_Failure&) {

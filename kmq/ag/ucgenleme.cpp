@@ -87,7 +87,7 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
       sonuc.clear();
     }
   }
-  if (ariza.cekirdek && ariza.cekirdek(yuz_no, deneme)) sonuc.clear();
+  if (ariza.cad_cekirdegi && ariza.cad_cekirdegi(yuz_no, deneme)) sonuc.clear();
   return sonuc;
 }
 

@@ -593,7 +593,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) 
         std::vector<YayYolu> secilen_yollar;
         int calisan = 0, kurulan = 0;
         for (const std::vector<YayYolu>& c : adaylar) {
-          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
+          const std::optional<TopoDS_Solid> aday = cad_cekirdegi_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
             std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, c, !acik);
             if (a) ++kurulan;
             for (const YayYolu& y : c)

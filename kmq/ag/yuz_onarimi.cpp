@@ -480,7 +480,8 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
         std::vector<std::vector<int>> secenek = {{}};
         for (const int j : komsu) secenek.push_back({j});
         for (const auto& atla : secenek) {
-          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
+          const std::optional<TopoDS_Solid> aday =
+              cad_cekirdegi_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
           if (!aday) continue;
           std::string ne = "yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
           for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";

@@ -55,7 +55,7 @@ void hepsini_degistir(std::string& s, char eski, char yeni) { std::replace(s.beg
 bool verilmis(const std::optional<double>& t) { return t && *t != 0.0; }
 
 // Geometry-kernel failures leave as our run-time error with the kernel's text.
-[[noreturn]] void cekirdek_hatasi(const Standard_Failure& e) {
+[[noreturn]] void cad_cekirdegi_hatasi(const Standard_Failure& e) {
   const char* m = e.GetMessageString();
   throw AgHatasi(std::string("Dikiş ucu geometrisi okunamadı: ") + (m && *m ? m : e.DynamicType()->Name()) + ".");
 }
@@ -451,7 +451,7 @@ Uc dikis_ucu(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, c
   try {
     return dikis_ucu_(kati, d, adim, katilar);
   } catch (const Standard_Failure& e) {
-    cekirdek_hatasi(e);
+    cad_cekirdegi_hatasi(e);
   }
 }
 

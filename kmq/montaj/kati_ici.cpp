@@ -495,7 +495,7 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
     ++s.yuzde;
     return *r;
   }
-  ++s.cekirdekte;
+  ++s.cad_cekirdeginde;
   if (!s.sinif) s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*s.kopya);
   s.sinif->Perform(gp_Pnt(p.x(), p.y(), p.z()), SINIFLAMA_TOL);
   return s.sinif->State() == TopAbs_IN;

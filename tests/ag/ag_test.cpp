@@ -1619,7 +1619,7 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
 // A face that every triangulation of the kernel leaves empty is refused with the reason the
 // kernel's check of its wires finds, when it finds one: the wall whose rim runs along one arc there
 // and back (read as it is); a sound face without reason.
-TEST(YuzeyAgi, CekirdekReddiNedenSoyler) {
+TEST(YuzeyAgi, CadCekirdegiReddiNedenSoyler) {
   struct Durum {
     const char* ad;
     Kati kati;
@@ -1633,7 +1633,7 @@ TEST(YuzeyAgi, CekirdekReddiNedenSoyler) {
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
     AgArizasi ariza;
-    ariza.cekirdek = [](int64_t yuz, int) { return yuz == 1; };
+    ariza.cad_cekirdegi = [](int64_t yuz, int) { return yuz == 1; };
     try {
       yuzey_agi(d.kati, std::nullopt, 0.1, ariza);
       ADD_FAILURE() << "üçgenlendi";
