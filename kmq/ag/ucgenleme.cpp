@@ -21,6 +21,7 @@
 #include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/cad.h"
+#include "kmq/ag/cad_ic.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
