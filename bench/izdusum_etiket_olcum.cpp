@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     int64_t sapan[2] = {0, 0}, sayi[2] = {0, 0};
     for (const auto& [n, y] : yuzleri) {
       if (y.size() != 1) continue;
-      const izdusum::YuzKaydi& d = geo._yuz(y[0]);
+      const izdusum::YuzKaydi& d = geo.kaydi(y[0]);
       const Nokta3 p = a.dugum.row(n).transpose();
       double s = -1.0;
       if (d.tur == GeomAbs_Plane) s = std::abs((p - d.O).dot(d.Z));

@@ -54,7 +54,7 @@ int main() {
     std::vector<V3> si_l;
     for (const auto& j : d.ic) {
       i_l.push_back(j.i);
-      si_l.push_back(model._s(j.i, j.P));
+      si_l.push_back(model.govde_kolu(j.i, j.P));
     }
     Surtunme s(model, {HazirSurtunme{1, "doner", 0, 1, d.ic[1].P, {0, 0, 1}, 0.3, 2.0, 0.3}}, {}, {}, i_l, si_l);
     const double t = kos(s, model, 0.2, 201);

@@ -69,7 +69,7 @@ Bildirim ondalik_secenek(std::string ad, A K::*alan, std::string yardim, std::st
 template <class K, class A>
 Bildirim sayilar_secenegi(std::string ad, A K::*alan, int adet, std::string yardim, std::string yer_tutucu = "") {
   return okuyuculu(
-      std::move(ad), alan, [adet](const std::string& m) { return _sayilar(m, adet); }, std::move(yardim),
+      std::move(ad), alan, [adet](const std::string& m) { return sayi_dizisi(m, adet); }, std::move(yardim),
       std::move(yer_tutucu), "_sayilar");
 }
 
@@ -108,11 +108,11 @@ void hesap_model_secenekleri(Ayristirici& p) {
   p.ekle(tam_secenek("--kati", &HesapSecenekleri::kati, "hesaplanan katı (0 = bütün katılar: montaj)"));
   p.ekle(bayrak("--montaj", &HesapSecenekleri::montaj,
                 "bütün katılar, değdikleri yüzlerde yapışık bağlı (yüzler katı.yüz)"));
-  p.ekle(okuyuculu("--kati-malzeme", &HesapSecenekleri::kati_malzeme, _kati_malzeme,
+  p.ekle(okuyuculu("--kati-malzeme", &HesapSecenekleri::kati_malzeme, kati_malzeme_cifti,
                    "montajda katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
-  p.ekle(okuyuculu("--sabit", &HesapSecenekleri::sabit, _yuzler, "sabit yüzler, ör. 1 ya da 1,3"));
-  const auto yuk3 = [](const std::string& s) { return _yuk(s, 3); };
-  const auto yuk1 = [](const std::string& s) { return _yuk(s, 1); };
+  p.ekle(okuyuculu("--sabit", &HesapSecenekleri::sabit, yuz_simgeleri, "sabit yüzler, ör. 1 ya da 1,3"));
+  const auto yuk3 = [](const std::string& s) { return yuk_metni(s, 3); };
+  const auto yuk1 = [](const std::string& s) { return yuk_metni(s, 1); };
   p.ekle(okuyuculu("--kuvvet", &HesapSecenekleri::kuvvet, yuk3, "yüz:Fx,Fy,Fz (N)"));
   p.ekle(okuyuculu("--dik-kuvvet", &HesapSecenekleri::dik_kuvvet, yuk1, "düzlem yüz:F (N, yüze dik; artı = içeri)"));
   p.ekle(okuyuculu("--basinc", &HesapSecenekleri::basinc, yuk1, "yüz:p (MPa)"));
@@ -129,17 +129,17 @@ void hesap_model_secenekleri(Ayristirici& p) {
 
 // Fatigue: ratio and life, load spectrum, weld seams, safety.
 void hesap_yorulma_secenekleri(Ayristirici& p) {
-  p.ekle(okuyuculu("--yorulma", &HesapSecenekleri::yorulma, _yorulma_ayari,
+  p.ekle(okuyuculu("--yorulma", &HesapSecenekleri::yorulma, yorulma_cifti,
                    "yorulma (FKM yöntemine dayalı yaklaşık, yalnız çelik): R = alt yük / üst "
                    "yük (−1 tam değişken, 0 titreşimli), N = çevrim sayısı (boş = sonsuz); ör. "
                    "--yorulma=-1 ya da --yorulma=0:2000000",
                    "R[:N]"));
-  p.ekle(okuyuculu("--kollektif", &HesapSecenekleri::kollektif, _kollektif,
+  p.ekle(okuyuculu("--kollektif", &HesapSecenekleri::kollektif, kollektif_girdisi,
                    "yorulmada değişken genlik (yük kollektifi): bloklar genlik oranı:çevrim "
                    "(genlik oranı hesaplanan yükün genliğine göre), ör. "
                    "1:1000,0.6:100000,0.3:1e7; verilince --yorulma'daki N kullanılmaz",
                    "p:n,…"));
-  p.ekle(okuyuculu("--dikis", &HesapSecenekleri::dikis, _dikis,
+  p.ekle(okuyuculu("--dikis", &HesapSecenekleri::dikis, dikis_metni,
                    "yorulmada kaynak dikişi (IIW sıcak nokta yöntemine dayalı yaklaşık): d = "
                    "dikiş yüzü (iç köşe dikişinin dış yüzü), l = levha yüzü (dikiş ucu iki "
                    "yüzün ortak kenarı), t = levha kalınlığı mm (boş = CAD'den), FAT = sınıf "
@@ -198,30 +198,30 @@ void hareket_komutunu_bildir(Ayristirici& a) {
   Bildirim malzeme = metin_secenegi("--malzeme", &HareketSecenekleri::malzeme);
   malzeme.zorunlu = true;
   p.ekle(malzeme);
-  p.ekle(okuyuculu("--kati-malzeme", &HareketSecenekleri::kati_malzeme, _kati_malzeme,
+  p.ekle(okuyuculu("--kati-malzeme", &HareketSecenekleri::kati_malzeme, kati_malzeme_cifti,
                    "katının malzemesi, ör. 3:1.0503+QT (verilmeyen katı --malzeme)"));
-  Bildirim mafsal = okuyuculu("--mafsal", &HareketSecenekleri::mafsal, _mafsal_metni,
+  Bildirim mafsal = okuyuculu("--mafsal", &HareketSecenekleri::mafsal, mafsal_metni,
                               "tür:katı-katı:katı.yüz[,…][/ex,ey,ez] ya da "
                               "tür:katı-katı@x,y,z[/ex,ey,ez] (katı 0 = zemin)");
   mafsal.zorunlu = true;
   p.ekle(mafsal);
-  p.ekle(okuyuculu("--motor", &HareketSecenekleri::motor, _motor_metni,
+  p.ekle(okuyuculu("--motor", &HareketSecenekleri::motor, motor_metni,
                    "mafsal:yasa:değer[:süre[:hızlanma payı]][:dogrusal]; yasa sabit_hiz, "
                    "sikloid, yamuk (motorsuz ya da serbestliği kalan mekanizma ileri dinamikle "
                    "— serbest hareket, süre gerekir)"));
-  p.ekle(okuyuculu("--surtunme", &HareketSecenekleri::surtunme, _surtunme_metni,
+  p.ekle(okuyuculu("--surtunme", &HareketSecenekleri::surtunme, surtunme_metni,
                    "mafsal:μ[:pim yarıçapı mm[:durgun μs]] — Coulomb, döner ve kayarda "
                    "(yarıçap silindir yüzünden kendiliğinden; yarıçapı boş bırakıp durgun "
                    "verilebilir: 2:0.2::0.3). Durgun μs (≥ μ, verilmezse μ) serbest harekette "
                    "yapışma için"));
-  p.ekle(okuyuculu("--sonum", &HareketSecenekleri::sonum, _surtunme_metni,
+  p.ekle(okuyuculu("--sonum", &HareketSecenekleri::sonum, surtunme_metni,
                    "mafsal:c — viskoz mafsal sönümü (döner N·mm·s/rad, kayar N·s/mm)"));
-  p.ekle(okuyuculu("--bag", &HareketSecenekleri::bag, _bag_metni,
+  p.ekle(okuyuculu("--bag", &HareketSecenekleri::bag, bag_metni,
                    "disli|kayis:a-b:oran (θ_b = oran·θ_a), kremayer:a-b:yarıçap, "
                    "kam:a-b:strok,çıkış°,bekleme°,dönüş° (sikloid); a, b mafsal numaraları; "
                    "dişli / kremayerde sonuna :basınç açısı° (varsayılan 20); gezegen dişli "
                    "disli:a-b@c:oran (c taşıyıcının mafsalı, oran taşıyıcıya göre)"));
-  p.ekle(okuyuculu("--yay", &HareketSecenekleri::yay, _yay_metni,
+  p.ekle(okuyuculu("--yay", &HareketSecenekleri::yay, yay_metni,
                    "katı@x,y,z-katı@x,y,z:k[:c[:L0]] — yay N/mm, sönüm N·s/mm (katı 0 = zemin)"));
   Bildirim zemin = okuyuculu(
       "--zemin", &HareketSecenekleri::zemin,
@@ -235,7 +235,7 @@ void hareket_komutunu_bildir(Ayristirici& a) {
   Bildirim yercekimi = okuyuculu(
       "--yercekimi", &HareketSecenekleri::yercekimi,
       [](const std::string& m) {
-        std::vector<double> v = _sayilar(m, 3);
+        std::vector<double> v = sayi_dizisi(m, 3);
         for (double x : v)
           if (!std::isfinite(x)) throw ArgumanHatasi("yer çekimi sonlu sayı olmalı: " + kmq::metin::repr(m));
         return v;
@@ -247,11 +247,11 @@ void hareket_komutunu_bildir(Ayristirici& a) {
   };
   p.ekle(yercekimi);
   p.ekle(okuyuculu(
-      "--dis-kuvvet", &HareketSecenekleri::dis_kuvvet, [](const std::string& x) { return _dis_metni(x); },
+      "--dis-kuvvet", &HareketSecenekleri::dis_kuvvet, [](const std::string& x) { return dis_metni(x); },
       "katı:Fx,Fy,Fz[@x,y,z] (N, sabit; nokta montaj konumunda, boş = kütle "
       "merkezi)"));
   p.ekle(okuyuculu(
-      "--dis-moment", &HareketSecenekleri::dis_moment, [](const std::string& x) { return _dis_metni(x); },
+      "--dis-moment", &HareketSecenekleri::dis_moment, [](const std::string& x) { return dis_metni(x); },
       "katı:Mx,My,Mz (N·mm, sabit)"));
   p.ekle(ondalik_secenek("--sure", &HareketSecenekleri::sure, "analiz süresi, sn (boş: motor süresi ya da bir tur)"));
   p.ekle(tam_secenek("--adim", &HareketSecenekleri::adim, "zaman adımı sayısı (varsayılan 360)"));
@@ -289,11 +289,11 @@ void civata_komutunu_bildir(Ayristirici& a) {
                         "yükü kayıtlı MONTAJ hesabından al (.velk): ara yüz bileşkesi; --delik "
                         "ve --kume ile birlikte, konumlar deliklerden",
                         "DOSYA"));
-  p.ekle(okuyuculu("--delik", &CivataSecenekleri::delik, _yuzler,
+  p.ekle(okuyuculu("--delik", &CivataSecenekleri::delik, yuz_simgeleri,
                    "cıvata delikleri (silindir yüzleri, katı.yüz; her cıvata için bir delik): "
                    "eksen, merkez, konumlar",
                    "katı.yüz,…"));
-  p.ekle(okuyuculu("--kume", &CivataSecenekleri::kume, _kume,
+  p.ekle(okuyuculu("--kume", &CivataSecenekleri::kume, kume_listesi,
                    "ara yüzün dışarıdan tutulan tarafı (katı numaraları): yük bu tarafın "
                    "bağlantıya uyguladığı",
                    "k,…"));

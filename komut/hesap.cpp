@@ -63,8 +63,8 @@ struct YuzCevirici {
   int64_t kati;
 
   std::vector<int64_t> cevir(const YuzSimgeleri& yz) const {
-    if (!montaj) return yuz_numaralari(_tek_yuzler(yz));
-    return _genel_yuzler(katilar, yz);
+    if (!montaj) return yuz_numaralari(tek_yuzler(yz));
+    return genel_yuzler(katilar, yz);
   }
   kmq::AgHatasi kati_yok(int64_t k) const {
     return kmq::AgHatasi("Katı " + std::to_string(k) + " yok (dosyada " + std::to_string(katilar.size()) +

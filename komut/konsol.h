@@ -81,26 +81,28 @@ std::string hareket_rapor_yolu(const HareketSecenekleri& s);
 
 // ---- option-value readers (komut/okuyucular.cpp), each into its record of komut/okuyucular.h.
 // The ones with a message of their own throw ArgumanHatasi, the others DegerHatasi.
-YuzSimgesi _yuz(std::string_view x);
-std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet = std::nullopt);
-YuzSimgeleri _yuzler(std::string_view metin);
-std::vector<int64_t> _kume(std::string_view metin);
-std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin);
-YukMetni _yuk(std::string_view metin, int adet);
-YorulmaCifti _yorulma_ayari(std::string_view s);
-Kollektif _kollektif(std::string_view s);
-DikisMetni _dikis(std::string_view s);
-MafsalMetni _mafsal_metni(std::string_view s);
-MotorMetni _motor_metni(std::string_view s);
-BagMetni _bag_metni(std::string_view s);
-YayMetni _yay_metni(std::string_view s);
-DisMetni _dis_metni(std::string_view s, int adet = 3);
-SurtunmeMetni _surtunme_metni(std::string_view s);
+// (_yuz, _sayilar, _yuzler, _kume, _kati_malzeme, _yuk, _yorulma_ayari, _kollektif, _dikis, _mafsal_metni,
+// _motor_metni, _bag_metni, _yay_metni, _dis_metni, _surtunme_metni)
+YuzSimgesi yuz_simgesi(std::string_view x);
+std::vector<double> sayi_dizisi(std::string_view metin, std::optional<int> adet = std::nullopt);
+YuzSimgeleri yuz_simgeleri(std::string_view metin);
+std::vector<int64_t> kume_listesi(std::string_view metin);
+std::pair<int64_t, std::string> kati_malzeme_cifti(std::string_view metin);
+YukMetni yuk_metni(std::string_view metin, int adet);
+YorulmaCifti yorulma_cifti(std::string_view s);
+Kollektif kollektif_girdisi(std::string_view s);
+DikisMetni dikis_metni(std::string_view s);
+MafsalMetni mafsal_metni(std::string_view s);
+MotorMetni motor_metni(std::string_view s);
+BagMetni bag_metni(std::string_view s);
+YayMetni yay_metni(std::string_view s);
+DisMetni dis_metni(std::string_view s, int adet = 3);
+SurtunmeMetni surtunme_metni(std::string_view s);
 
-// Face list of a single-solid run: unchanged, or SinirHatasi when it holds a pair.
-const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz);
+// Face list of a single-solid run: unchanged, or SinirHatasi when it holds a pair. (_tek_yuzler)
+const YuzSimgeleri& tek_yuzler(const YuzSimgeleri& yz);
 // Global face numbers of an assembly's face list; MontajHatasi for a plain face number or a
-// pair out of range.
-std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz);
+// pair out of range. (_genel_yuzler)
+std::vector<int64_t> genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz);
 
 }  // namespace orvik_merivo

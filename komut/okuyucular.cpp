@@ -76,7 +76,7 @@ int64_t tam_sayi(std::string_view s) {
   return eksi ? -n : n;
 }
 
-YuzSimgesi _yuz(std::string_view x) {
+YuzSimgesi yuz_simgesi(std::string_view x) {
   if (x.find('.') != std::string_view::npos) {
     const auto p = bol(x, '.');
     if (p.size() != 2) throw DegerHatasi("yüz simgesi değil: " + repr(x));
@@ -85,7 +85,7 @@ YuzSimgesi _yuz(std::string_view x) {
   return YuzSimgesi{.yuz = tam_sayi(x)};
 }
 
-const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz) {
+const YuzSimgeleri& tek_yuzler(const YuzSimgeleri& yz) {
   for (const YuzSimgesi& s : yz)
     if (s.cift())
       throw kmq::SinirHatasi(
@@ -94,24 +94,24 @@ const YuzSimgeleri& _tek_yuzler(const YuzSimgeleri& yz) {
   return yz;
 }
 
-std::vector<double> _sayilar(std::string_view metin, std::optional<int> adet) {
+std::vector<double> sayi_dizisi(std::string_view metin, std::optional<int> adet) {
   std::vector<double> v;
   for (const std::string& p : bol(metin, ',')) v.push_back(ondalik(p));
   if (adet && *adet != 0 && static_cast<int>(v.size()) != *adet) throw DegerHatasi(std::string(metin));
   return v;
 }
 
-YuzSimgeleri _yuzler(std::string_view metin) {
+YuzSimgeleri yuz_simgeleri(std::string_view metin) {
   YuzSimgeleri v;
   try {
-    for (const std::string& p : bol(metin, ',')) v.push_back(_yuz(p));
+    for (const std::string& p : bol(metin, ',')) v.push_back(yuz_simgesi(p));
   } catch (const DegerHatasi&) {
     throw ArgumanHatasi("yüz numaraları virgülle (montajda katı.yüz): " + repr(metin));
   }
   return v;
 }
 
-std::vector<int64_t> _kume(std::string_view metin) {
+std::vector<int64_t> kume_listesi(std::string_view metin) {
   std::vector<int64_t> v;
   try {
     for (const std::string& p : bol(degistir(metin, ';', ','), ','))
@@ -122,7 +122,7 @@ std::vector<int64_t> _kume(std::string_view metin) {
   return v;
 }
 
-std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin) {
+std::pair<int64_t, std::string> kati_malzeme_cifti(std::string_view metin) {
   const size_t k = metin.find(':');
   try {
     if (k == std::string_view::npos) throw DegerHatasi("");
@@ -132,7 +132,7 @@ std::pair<int64_t, std::string> _kati_malzeme(std::string_view metin) {
   }
 }
 
-YukMetni _yuk(std::string_view metin, int adet) {
+YukMetni yuk_metni(std::string_view metin, int adet) {
   const auto p = bol(metin, ':');
   std::vector<double> degerler;
   try {
@@ -148,10 +148,10 @@ YukMetni _yuk(std::string_view metin, int adet) {
     if (std::fabs(d) > EN_BUYUK_YUK)
       throw ArgumanHatasi("yük değerleri en çok " + kmq::metin::bin_ayrac(EN_BUYUK_YUK) +
                           " (N ya da MPa) olabilir: " + repr(metin));
-  return YukMetni{_yuzler(p[0]), std::move(degerler)};
+  return YukMetni{yuz_simgeleri(p[0]), std::move(degerler)};
 }
 
-YorulmaCifti _yorulma_ayari(std::string_view s) {
+YorulmaCifti yorulma_cifti(std::string_view s) {
   const auto p = bol(degistir(s, ',', '.'), ':');
   try {
     YorulmaCifti c{.R = ondalik(p[0])};
@@ -165,7 +165,7 @@ YorulmaCifti _yorulma_ayari(std::string_view s) {
   }
 }
 
-Kollektif _kollektif(std::string_view s) {
+Kollektif kollektif_girdisi(std::string_view s) {
   Kollektif v;
   try {
     for (const std::string& blok : bol(degistir(s, ';', ','), ',')) {
@@ -182,11 +182,11 @@ Kollektif _kollektif(std::string_view s) {
   return v;
 }
 
-DikisMetni _dikis(std::string_view s) {
+DikisMetni dikis_metni(std::string_view s) {
   const auto p = bol(degistir(s, ',', '.'), ':');
   try {
     if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
-    DikisMetni d{.dikis_yuz = _yuz(p[0]), .levha_yuz = _yuz(p[1])};
+    DikisMetni d{.dikis_yuz = yuz_simgesi(p[0]), .levha_yuz = yuz_simgesi(p[1])};
     if (p.size() > 2 && !bos_mu(p[2])) {
       const double t = ondalik(p[2]);
       if (t > 0.0) d.t = t;
@@ -225,7 +225,7 @@ std::pair<int64_t, int64_t> tire_cifti(std::string_view s) {
 
 }  // namespace
 
-MafsalMetni _mafsal_metni(std::string_view s) {
+MafsalMetni mafsal_metni(std::string_view s) {
   MafsalMetni r = bicimli(s,
                           "mafsal 'tür:katı-katı:katı.yüz[,katı.yüz][/ex,ey,ez]' ya da "
                           "'tür:katı-katı@x,y,z[/ex,ey,ez]' biçiminde olmalı: ",
@@ -235,19 +235,19 @@ MafsalMetni _mafsal_metni(std::string_view s) {
                             m.tur = kmq::metin::strip(tur);
                             const size_t bolu = kalan.rfind('/');
                             if (bolu != std::string::npos) {
-                              m.eksen = _sayilar(std::string_view(kalan).substr(bolu + 1), 3);
+                              m.eksen = sayi_dizisi(std::string_view(kalan).substr(bolu + 1), 3);
                               kalan = kalan.substr(0, bolu);
                             }
                             std::string cift;
                             if (kalan.find('@') != std::string::npos) {
                               auto [c, nokta] = ilkte_bol(kalan, '@');
-                              m.nokta = _sayilar(nokta, 3);
+                              m.nokta = sayi_dizisi(nokta, 3);
                               cift = c;
                             } else {
                               auto [c, yuzler] = ilkte_bol(kalan, ':');
                               std::vector<std::pair<int64_t, int64_t>> v;
                               for (const std::string& p : bol(yuzler, ',')) {
-                                const YuzSimgesi y = _yuz(p);
+                                const YuzSimgesi y = yuz_simgesi(p);
                                 if (!y.cift()) throw DegerHatasi("");
                                 v.emplace_back(*y.kati, y.yuz);
                               }
@@ -262,7 +262,7 @@ MafsalMetni _mafsal_metni(std::string_view s) {
   return r;
 }
 
-MotorMetni _motor_metni(std::string_view s) {
+MotorMetni motor_metni(std::string_view s) {
   MotorMetni r = bicimli(s, "motor 'mafsal:yasa:değer[:süre[:hızlanma payı]]' biçiminde olmalı: ", [&] {
     MotorMetni m;
     auto p = bol(s, ':');
@@ -284,7 +284,7 @@ MotorMetni _motor_metni(std::string_view s) {
   return r;
 }
 
-BagMetni _bag_metni(std::string_view s) {
+BagMetni bag_metni(std::string_view s) {
   BagMetni r = bicimli(s,
                        "bağ 'tür:mafsal-mafsal:oran' (dişli / kremayerde sonuna ':basınç açısı°' "
                        "eklenebilir; gezegen dişlide 'disli:a-b@taşıyıcı:oran') ya da "
@@ -302,7 +302,7 @@ BagMetni _bag_metni(std::string_view s) {
                            b.tasiyici = tam_sayi(tasiyici);
                          }
                          if (b.tur == "kam" && p.size() == 3) {
-                           b.kam = _sayilar(p[2], 4);
+                           b.kam = sayi_dizisi(p[2], 4);
                          } else if (p.size() == 4 && (b.tur == "disli" || b.tur == "kremayer")) {
                            b.oran = ondalik(p[2]);
                            b.basinc = ondalik(p[3]);
@@ -318,7 +318,7 @@ BagMetni _bag_metni(std::string_view s) {
   return r;
 }
 
-YayMetni _yay_metni(std::string_view s) {
+YayMetni yay_metni(std::string_view s) {
   YayMetni r = bicimli(s, "yay 'katı@x,y,z-katı@x,y,z:k[:c[:L0]]' biçiminde olmalı: ", [&] {
     const auto p = bol(s, ':');
     static const std::regex UCLAR("([0-9]+)@([^@]*)-([0-9]+)@([^@]*)");
@@ -327,9 +327,9 @@ YayMetni _yay_metni(std::string_view s) {
     if (!std::regex_match(uclar, m, UCLAR) || p.size() < 2) throw DegerHatasi("");
     YayMetni y;
     y.kati_i = tam_sayi(m[1].str());
-    y.nokta_i = _sayilar(m[2].str(), 3);
+    y.nokta_i = sayi_dizisi(m[2].str(), 3);
     y.kati_j = tam_sayi(m[3].str());
-    y.nokta_j = _sayilar(m[4].str(), 3);
+    y.nokta_j = sayi_dizisi(m[4].str(), 3);
     y.k = ondalik(p[1]);
     if (p.size() > 2) y.c = ondalik(p[2]);
     if (p.size() > 3) y.L0 = ondalik(p[3]);
@@ -340,24 +340,24 @@ YayMetni _yay_metni(std::string_view s) {
   return r;
 }
 
-DisMetni _dis_metni(std::string_view s, int adet) {
+DisMetni dis_metni(std::string_view s, int adet) {
   DisMetni r = bicimli(s, "biçim 'katı:x,y,z[@x,y,z]' olmalı: ", [&] {
     DisMetni d;
     auto [kati, vektor] = ilkte_bol(s, ':');
     d.kati = tam_sayi(kati);
     if (vektor.find('@') != std::string::npos) {
       auto [v, nokta] = ilkte_bol(vektor, '@');
-      d.nokta = _sayilar(nokta, 3);
+      d.nokta = sayi_dizisi(nokta, 3);
       vektor = v;
     }
-    d.vektor = _sayilar(vektor, adet);
+    d.vektor = sayi_dizisi(vektor, adet);
     return d;
   });
   if (!hepsi_sonlu(r.vektor) || !hepsi_sonlu(r.nokta)) throw ArgumanHatasi("değerler sonlu sayı olmalı: " + repr(s));
   return r;
 }
 
-SurtunmeMetni _surtunme_metni(std::string_view s) {
+SurtunmeMetni surtunme_metni(std::string_view s) {
   SurtunmeMetni r = bicimli(s, "biçim 'mafsal:değer[:yarıçap[:durgun μ]]' olmalı: ", [&] {
     const auto p = bol(s, ':');
     if (p.size() < 2 || p.size() > 4) throw DegerHatasi("");
@@ -373,7 +373,7 @@ SurtunmeMetni _surtunme_metni(std::string_view s) {
   return r;
 }
 
-std::vector<int64_t> _genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz) {
+std::vector<int64_t> genel_yuzler(const std::vector<kmq::ag::Kati>& katilar, const YuzSimgeleri& yz) {
   std::vector<int64_t> genel;
   for (const YuzSimgesi& s : yz) {
     if (!s.cift()) {

@@ -59,7 +59,7 @@ Ag ag_kur(const Kati& kati, const AgAyarlari& ayar) {
     Noktalar merkez(s.F.rows(), 3);
     for (Eigen::Index i = 0; i < s.F.rows(); ++i)
       merkez.row(i) = (s.V.row(s.F(i, 0)) + s.V.row(s.F(i, 1)) + s.V.row(s.F(i, 2))) / 3.0;
-    aralik = 0.5 * hedef_kenar(merkez, _hedefler(s.V, s.F, s.Y, hedefler, ek), kenar);
+    aralik = 0.5 * hedef_kenar(merkez, hedef_kaynaklari(s.V, s.F, s.Y, hedefler, ek), kenar);
     sure.koy("inceltme_s", gecen(t1));
   }
   auto esleyici =

@@ -12,9 +12,9 @@ namespace kmq::ag {
 // reaches the caller only through shared memory.
 struct AgArizasi {
   // Called after each attempt on face yuz (deneme 0 is the first); true makes the attempt count
-  // as failed. cekirdek: the kernel's triangulation in yuzey_agi (0: the whole solid's, then its
+  // as failed. cad_cekirdegi: the kernel's triangulation in yuzey_agi (0: the whole solid's, then its
   // retries); gmsh: YUZEY_ALGORITMALARI[deneme] in hacim_agi, in the meshing child.
-  std::function<bool(int64_t yuz, int deneme)> cekirdek, gmsh;
+  std::function<bool(int64_t yuz, int deneme)> cad_cekirdegi, gmsh;
   // Called with gmsh's, with the factor of the face's size (1: as asked, below 1: meshed finer
   // because it failed) and whether the surfaces are meshed as B-splines; true fails the attempt.
   std::function<bool(int64_t yuz, double oran, bool nurbs)> yuzey_boyu;

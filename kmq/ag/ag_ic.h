@@ -1,9 +1,7 @@
-// Inner steps shared by the mesher's files (the STEP reader's, ucgenleme.cpp, yuz_esleme.cpp,
-// inceltme.cpp, hacim_agi.cpp, ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's
-// contract. The STEP reader's own are in cad_ic.h.
+// Inner steps shared by the mesher's files (ucgenleme.cpp, yuz_esleme.cpp, inceltme.cpp, hacim_agi.cpp,
+// ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's contract. The STEP reader's
+// are in cad_ic.h.
 #pragma once
-#include <TopoDS_Face.hxx>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -54,17 +52,6 @@ class YuzEsleyici {
   NoktaKumesi kume_;
   std::unique_ptr<Agac> agac_;
 };
-
-// Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
-// boundary winds round its surface several times (arcs stored the long way round): the face
-// overlaps itself, the kernel's triangulation of it runs for minutes and Gmsh's for ever.
-inline constexpr double DOLANIM_SINIRI = 1.5;
-double dolanim(const TopoDS_Face& yuz);
-
-// Why the face's boundary cannot bound it, as the kernel's check of its wires finds (a clause for
-// "yüz <m> üçgenlenemedi: …"): a wire that crosses itself or one that does not close on the
-// face. Empty when its wires pass those checks. Raises Standard_Failure as the kernel does.
-std::string sinir_kusuru(const TopoDS_Face& yuz);
 
 // Row-wise unique of integer key rows (three columns) in ascending lexicographic order: the
 // first occurrence of each distinct row, the inverse index and the counts.
@@ -144,16 +131,16 @@ namespace kmq::ag {
 std::array<std::string, 3> normal_metinleri(const std::array<double, 3>& normal);
 std::array<std::string, 3> merkez_metinleri(const std::array<double, 3>& merkez, double q);
 
-// Samples of the triangles (V, F) at the spacing aralik: one value (size 1) or one per triangle.
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik);
+// Samples of the triangles (V, F) at the spacing aralik: one value (size 1) or one per triangle. (_ornekler)
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, const Vektor& aralik);
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, double aralik);
 // Point sources of the refined faces: every node of a face of hedefler (faces Y of the triangles
-// F) with that face's target edge, then the points of ek.
-Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
-                 const std::optional<Kaynak>& ek = std::nullopt);
+// F) with that face's target edge, then the points of ek. (_hedefler)
+Kaynak hedef_kaynaklari(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                        const std::optional<Kaynak>& ek = std::nullopt);
 
 // Of each face's boundary triangles, the longest corner edge (mm) below which the share pay of the
 // face's area lies, by face number.
-std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay);
+std::map<int64_t, double> yuz_kenar_boylari(const Ag& ag, double pay);
 
 }  // namespace kmq::ag

@@ -111,18 +111,18 @@ std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vect
                           const std::vector<std::vector<int64_t>>& cevrilen = {});
 // The record of a solid. A shape that cannot be a part though its numbers are in range (its box
 // reaching STEP_EN_BUYUK_KOORDINAT, a face area not finite or negative, a volume not finite or
-// beyond its box): AgHatasi "Katı <n> ölçülemedi: <why>; CAD dosyası bozuk olabilir.".
+// beyond its box): AgHatasi "Katı <n> ölçülemedi: <why>; CAD dosyası bozuk olabilir.". (_yuz_bilgisi)
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil);
-Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
+Yuz yuz_bilgisi(int64_t no, const TopoDS_Face& yuz);
 
-// The one face-numbering rule: face i is FindKey(i), 1 <= i <= Extent().
-TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati);
-// Face number no of the solid; HareketHatasi "Katı <n>'in <no>. yüzü yok (<m> yüz var)."
-TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita = nullptr);
+// The one face-numbering rule: face i is FindKey(i), 1 <= i <= Extent(). (_yuz_haritasi)
+TopTools_IndexedMapOfShape yuz_haritasi(const Kati& kati);
+// Face number no of the solid; HareketHatasi "Katı <n>'in <no>. yüzü yok (<m> yüz var)." (_yuz)
+TopoDS_Face yuz_sekli(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita = nullptr);
 
-// Coordinates of a gp_Pnt / gp_Dir / gp_Vec / gp_XYZ.
+// Coordinates of a gp_Pnt / gp_Dir / gp_Vec / gp_XYZ. (_xyz)
 template <class T>
-Nokta3 _xyz(const T& p) {
+Nokta3 xyz(const T& p) {
   return Nokta3(p.X(), p.Y(), p.Z());
 }
 

@@ -1,5 +1,6 @@
 // Inner steps shared by the STEP reader's files (kati_bilgisi.cpp, kati_onarimi.cpp,
-// yay_onarimi.cpp, yuz_onarimi.cpp, cad_korumasi.cpp, cad_okuma.cpp); not part of the module's
+// yay_onarimi.cpp, yuz_onarimi.cpp, geometri_denetimi.cpp, cad_korumasi.cpp, cad_okuma.cpp) and
+// the face checks the mesher also runs (ucgenleme.cpp, hacim_agi.cpp); not part of the module's
 // contract.
 #pragma once
 #include <Standard_Failure.hxx>
@@ -19,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kmq/ag/ag_ic.h"
+#include "kmq/ag/cad.h"
+#include "kmq/ag/kayit.h"
+#include "kmq/temel/hatalar.h"
 
 namespace kmq::ag::ortak {
 
@@ -28,6 +31,18 @@ namespace kmq::ag::ortak {
 double sapma(double kosegen);
 // The record of a solid, its measures not checked.
 Kati kati_olc(int64_t no, const TopoDS_Solid& sekil);
+
+// ---------------------------------------------------------------- face checks
+// Periods the face's parameters span in a periodic direction. Above DOLANIM_SINIRI the face's
+// boundary winds round its surface several times (arcs stored the long way round): the face
+// overlaps itself, the kernel's triangulation of it runs for minutes and Gmsh's for ever.
+inline constexpr double DOLANIM_SINIRI = 1.5;
+double dolanim(const TopoDS_Face& yuz);
+
+// Why the face's boundary cannot bound it, as the kernel's check of its wires finds (a clause for
+// "yüz <m> üçgenlenemedi: …"): a wire that crosses itself or one that does not close on the
+// face. Empty when its wires pass those checks. Raises Standard_Failure as the kernel does.
+std::string sinir_kusuru(const TopoDS_Face& yuz);
 
 // ---------------------------------------------------------------- guard
 // Runs f on a new thread with a stack of `yigin` bytes and waits for it; its exception is
@@ -54,7 +69,7 @@ struct BelirsizYay : AgHatasi {
 
 // The candidate f() makes, none when the kernel fails on it.
 template <class F>
-std::optional<TopoDS_Solid> cekirdek_reddetmezse(F&& f) {
+std::optional<TopoDS_Solid> cad_cekirdegi_reddetmezse(F&& f) {
   try {
     return f();
   } catch (const Standard_Failure&) {

@@ -31,9 +31,9 @@ constexpr size_t CAD_HATA_SINYALI = 5;  // the first five are faults
 // handler, which ends the process at once on a hang-up and swallows an interrupt. Its fault
 // handlers run on the thread's alternate stack where it has one: a stack overflow leaves no room
 // on the exhausted stack for the handler that turns it into an error.
-struct CekirdekEylemleri {
+struct CadCekirdegiEylemleri {
   struct sigaction hata[CAD_HATA_SINYALI];
-  CekirdekEylemleri() {
+  CadCekirdegiEylemleri() {
     struct sigaction once[std::size(CAD_SINYALLERI)];
     for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], nullptr, &once[i]);
     OSD::SetSignal(OSD_SignalMode_Set, false);
@@ -44,7 +44,7 @@ struct CekirdekEylemleri {
     for (size_t i = 0; i < std::size(CAD_SINYALLERI); ++i) sigaction(CAD_SINYALLERI[i], &once[i], nullptr);
   }
 };
-const CekirdekEylemleri CEKIRDEK_EYLEMLERI;
+const CadCekirdegiEylemleri CAD_CEKIRDEGI_EYLEMLERI;
 
 std::mutex sinyal_kilidi;
 int sinyal_sayaci = 0;
@@ -105,7 +105,7 @@ SinyalKapsami::SinyalKapsami() {
   std::lock_guard kilit(sinyal_kilidi);
   if (sinyal_sayaci++ > 0) return;
   for (size_t i = 0; i < CAD_HATA_SINYALI; ++i)
-    sigaction(CAD_SINYALLERI[i], &CEKIRDEK_EYLEMLERI.hata[i], &eski_eylem[i]);
+    sigaction(CAD_SINYALLERI[i], &CAD_CEKIRDEGI_EYLEMLERI.hata[i], &eski_eylem[i]);
 }
 
 SinyalKapsami::~SinyalKapsami() {

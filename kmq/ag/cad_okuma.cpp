@@ -338,9 +338,9 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
     if (!kati_kaydi(b.tur) && std::none_of(kopuk.begin(), kopuk.end(), [&](const KopukBasvuru& k) {
           return kati_kaydi(k.tur) && k.kayit == b.kayit && k.olmayan == b.olmayan;
         })) {
-      eksik = "katıların yerleşimi okunamıyor: #" + tam_metni(static_cast<int64_t>(b.kok)) + " " + b.tur + " içinde #" +
-              tam_metni(static_cast<int64_t>(b.kayit)) + " varlığı dosyada olmayan #" +
-              tam_metni(static_cast<int64_t>(b.olmayan)) + " varlığına başvuruyor";
+      eksik = "katıların yerleşimi okunamıyor: #" + metin::tam(static_cast<int64_t>(b.kok)) + " " + b.tur +
+              " içinde #" + metin::tam(static_cast<int64_t>(b.kayit)) + " varlığı dosyada olmayan #" +
+              metin::tam(static_cast<int64_t>(b.olmayan)) + " varlığına başvuruyor";
       return sekil;
     }
   const std::vector<DosyaKatisi> dosya = dosyadaki_katilar(model);
@@ -396,21 +396,21 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
   for (size_t i = 0; i < dosya.size() && eksik.empty(); no += std::max<int64_t>(dosya[i].yerlesim, 0), ++i) {
     if (dosya[i].yerlesim <= 0) continue;
     const int64_t kimlik = step.IsNull() ? 0 : step->IdentLabel(dosya[i].kayit);
-    const std::string kayit = "#" + tam_metni(kimlik) + " " + kati_turu(dosya[i].kayit);
-    const std::string ad = sirali ? "Katı " + tam_metni(no) + " (" + kayit + ")" : kayit + " katısı";
+    const std::string kayit = "#" + metin::tam(kimlik) + " " + kati_turu(dosya[i].kayit);
+    const std::string ad = sirali ? "Katı " + metin::tam(no) + " (" + kayit + ")" : kayit + " katısı";
     for (const KopukBasvuru& k : kopuk)
       if (kimlik > 0 && k.kok == static_cast<uint64_t>(kimlik)) {
-        eksik = ad + ": #" + tam_metni(static_cast<int64_t>(k.kayit)) + " varlığı dosyada olmayan #" +
-                tam_metni(static_cast<int64_t>(k.olmayan)) + " varlığına başvuruyor";
+        eksik = ad + ": #" + metin::tam(static_cast<int64_t>(k.kayit)) + " varlığı dosyada olmayan #" +
+                metin::tam(static_cast<int64_t>(k.olmayan)) + " varlığına başvuruyor";
         break;
       }
     if (!eksik.empty()) break;
     const auto f = okunan[i].IsNull() ? yerler.end() : yerler.find(okunan[i].TShape().get());
     const int64_t bulunan = f == yerler.end() ? 0 : static_cast<int64_t>(f->second.size());
     if (bulunan == 0)
-      eksik = "dosyadaki " + tam_metni(toplam) + " katıdan " + ad + " okunamadı (CAD çekirdeği onu aktarmadı)";
+      eksik = "dosyadaki " + metin::tam(toplam) + " katıdan " + ad + " okunamadı (CAD çekirdeği onu aktarmadı)";
     else if (bulunan < dosya[i].yerlesim)
-      eksik = ad + " dosyada " + tam_metni(dosya[i].yerlesim) + " kez yerleştirilmiş, " + tam_metni(bulunan) +
+      eksik = ad + " dosyada " + metin::tam(dosya[i].yerlesim) + " kez yerleştirilmiş, " + metin::tam(bulunan) +
               " yerleşimi okundu";
   }
   if (sekil.IsNull() || kayitli.IsEmpty()) return sekil;
@@ -438,7 +438,7 @@ TopoDS_Shape katilariyla(STEPControl_Reader& okuyucu, const std::vector<KopukBas
 std::string kapanmayan_kati(const std::vector<Kati>& katilar) {
   for (const Kati& k : katilar) {
     if (!serbest_kenarlar(*k.sekil).empty())
-      return "Katı " + tam_metni(k.no) + " kapalı değil: yüzeyinde yalnız bir yüze ait kenarlar var (CAD dosyasında " +
+      return "Katı " + metin::tam(k.no) + " kapalı değil: yüzeyinde yalnız bir yüze ait kenarlar var (CAD dosyasında " +
              "katının bir yüzü eksik olabilir)";
   }
   return {};

@@ -348,7 +348,7 @@ Vektor kose_hacimleri(const Noktalar& dugum, const Tet10& tet10, Vektor* detler 
 
 // ---- Quadrature --------------------------------------------------------------------------
 
-std::pair<Vektor, Vektor> _jacobi01(int n, double alfa) {
+std::pair<Vektor, Vektor> jacobi01(int n, double alfa) {
   if (n < 1 || !(alfa > -1.0)) throw std::invalid_argument("Gauss–Jacobi kuralı için n ≥ 1 ve alfa > −1 olmalı.");
   Vektor a(n);
   Vektor b(std::max(n - 1, 0));
@@ -381,9 +381,9 @@ std::pair<Vektor, Vektor> _jacobi01(int n, double alfa) {
 std::shared_ptr<const Kural> dortyuzlu_kurali(int n) {
   static KuralBellegi bellek;
   return bellek.al(n, [](int m) {
-    const auto [u, wu] = _jacobi01(m, 2.0);
-    const auto [v, wv] = _jacobi01(m, 1.0);
-    const auto [w, ww] = _jacobi01(m, 0.0);
+    const auto [u, wu] = jacobi01(m, 2.0);
+    const auto [v, wv] = jacobi01(m, 1.0);
+    const auto [w, ww] = jacobi01(m, 0.0);
     Kural k;
     k.L.resize(m * m * m, 4);
     k.W.resize(m * m * m);
@@ -406,8 +406,8 @@ std::shared_ptr<const Kural> dortyuzlu_kurali(int n) {
 std::shared_ptr<const Kural> ucgen_kurali(int n) {
   static KuralBellegi bellek;
   return bellek.al(n, [](int m) {
-    const auto [u, wu] = _jacobi01(m, 1.0);
-    const auto [v, wv] = _jacobi01(m, 0.0);
+    const auto [u, wu] = jacobi01(m, 1.0);
+    const auto [v, wv] = jacobi01(m, 0.0);
     Kural k;
     k.L.resize(m * m, 3);
     k.W.resize(m * m);
@@ -976,7 +976,7 @@ Seyrek dugum_kutlesi(const Noktalar& dugum, const Tet10& tet10, double rho) {
   return kutle_skaler(desen_kur(dugum.rows(), tet10), dugum, tet10, rho, hacimler(dugum, tet10, egri), egri);
 }
 
-Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri) {
+Seyrek kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri) {
   dizin_denetle(dugum.rows(), tet10);
   boy_denetle(V.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
   boy_denetle(egri.size(), tet10.rows(), ELEMAN_DIZISI_BOYU);
@@ -985,7 +985,7 @@ Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, cons
 
 // ---- Boundary triangles ------------------------------------------------------------------
 
-UcgenN _ucgen_N(const Eigen::Vector3d& mu) {
+UcgenN ucgen_N(const Eigen::Vector3d& mu) {
   const double m0 = mu[0], m1 = mu[1], m2 = mu[2];
   UcgenN r;
   r.N << m0 * (2 * m0 - 1), m1 * (2 * m1 - 1), m2 * (2 * m2 - 1), 4 * m0 * m1, 4 * m1 * m2, 4 * m2 * m0;
@@ -1003,7 +1003,7 @@ UcgenNoktalari ucgen_noktalari(const Noktalar& dugum, const Sinir6& sinir) {
   r.nr.resize(nb, 27);
   std::vector<UcgenN> sekil;
   for (Eigen::Index q = 0; q < nq; ++q) {
-    sekil.push_back(_ucgen_N(r.kural->L.row(q).transpose()));
+    sekil.push_back(ucgen_N(r.kural->L.row(q).transpose()));
     r.N.row(q) = sekil.back().N.transpose();
   }
   const double* xyz = dugum.data();

@@ -169,7 +169,8 @@ Seyrek dugum_kutlesi(const Noktalar& dugum, const Tet10& tet10, double rho);
 struct UcgenN {
   Eigen::Matrix<double, 6, 1> N, dr, ds;
 };
-UcgenN _ucgen_N(const Eigen::Vector3d& mu);
+// Six-node triangle shape values and their r, s derivatives at the area coordinates mu. (_ucgen_N)
+UcgenN ucgen_N(const Eigen::Vector3d& mu);
 
 struct UcgenNoktalari {
   SatirMatris<6> N;                    // 9 x 6 shape values

@@ -8,11 +8,11 @@
 
 namespace kmq::eleman {
 
-// n-point Gauss-Jacobi rule on [0, 1] for the weight (1 - u)^alfa: nodes ascending, weights.
-std::pair<Vektor, Vektor> _jacobi01(int n, double alfa);
+// n-point Gauss-Jacobi rule on [0, 1] for the weight (1 - u)^alfa: nodes ascending, weights. (_jacobi01)
+std::pair<Vektor, Vektor> jacobi01(int n, double alfa);
 
 // Scalar (node x node) consistent mass; as in kur, a node number outside dugum or an array of the
-// wrong length raises std::invalid_argument.
-Seyrek _kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri);
+// wrong length raises std::invalid_argument. (_kutle_skaler)
+Seyrek kutle_skaler(const Noktalar& dugum, const Tet10& tet10, double rho, const Vektor& V, const Maske& egri);
 
 }  // namespace kmq::eleman

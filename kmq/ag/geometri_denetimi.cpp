@@ -29,6 +29,7 @@
 #include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag::ortak {
 
@@ -150,7 +151,7 @@ std::string olcu(double x) {
 
 std::string yuz_listesi(const std::vector<int>& yuzler) {
   std::string s = yuzler.size() == 1 ? "yüz " : "yüzler ";
-  for (size_t i = 0; i < yuzler.size(); ++i) s += (i ? ", " : "") + tam_metni(yuzler[i]);
+  for (size_t i = 0; i < yuzler.size(); ++i) s += (i ? ", " : "") + metin::tam(yuzler[i]);
   return s;
 }
 
@@ -202,7 +203,7 @@ double yuz_boyu(const TopoDS_Face& yuz) {
 
 std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
   for (Kati& k : katilar) {
-    const std::string kati = "Katı " + tam_metni(k.no);
+    const std::string kati = "Katı " + metin::tam(k.no);
     const std::string celiski = cad_korumali(kati + " ölçülemedi", [&]() -> std::string {
       TopTools_IndexedMapOfShape yuzler;
       TopExp::MapShapes(*k.sekil, TopAbs_FACE, yuzler);
@@ -227,7 +228,7 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
       for (int i = 1; i <= yuzler.Extent(); ++i) {
         const TopoDS_Face& yuz = TopoDS::Face(yuzler.FindKey(i));
         if (dolanim(yuz) > DOLANIM_SINIRI)
-          return kati + ", yüz " + tam_metni(i) +
+          return kati + ", yüz " + metin::tam(i) +
                  ": sınırı yüzeyinin çevresini birden çok kez dolanıyor (CAD dosyasında bir kenarın yönü ters "
                  "yazılmış olabilir)";
         const Sapma s = yuz_sapmasi(yuz);
@@ -247,11 +248,11 @@ std::string geometri_celiskisi(std::vector<Kati>& katilar, double tolerans) {
             kose_toleransi = std::max(kose_toleransi, BRep_Tool::Tolerance(kose));
         }
         if (kose_toleransi > en && birlesik.empty())
-          birlesik = kati + ", yüz " + tam_metni(i) + ": bir köşesi komşu kenarlarıyla ancak " + olcu(kose_toleransi) +
+          birlesik = kati + ", yüz " + metin::tam(i) + ": bir köşesi komşu kenarlarıyla ancak " + olcu(kose_toleransi) +
                      " mm'lik açıklıkla birleşiyor (dosyanın toleransı " + olcu(tolerans) +
                      " mm; CAD dosyasında bir eğrinin yarıçapı ya da bir köşenin konumu bozuk olabilir)";
         if (en > ret)
-          return kati + ", yüz " + tam_metni(i) + ": " +
+          return kati + ", yüz " + metin::tam(i) + ": " +
                  (s.kose >= s.yuzey ? "bir köşesi kenarının eğrisinden" : "bir kenarının eğrisi yüzeyinden") + " " +
                  olcu(en) + " mm uzakta (dosyanın toleransı " + olcu(tolerans) +
                  " mm; CAD dosyasında bir eğrinin yarıçapı ya da bir köşenin konumu bozuk olabilir)";

@@ -427,7 +427,7 @@ bool yuzey_saglam(int yuzey) {
 bool kutuplu(const Kati& kati, int64_t yuz) {
   try {
     return cad_korumali("Yüz denetlenemedi", [&] {
-      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next())
+      for (TopExp_Explorer e(yuz_sekli(kati, yuz), TopAbs_EDGE); e.More(); e.Next())
         if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) return true;
       return false;
     });
@@ -946,7 +946,7 @@ DarOlcu dar_olcu(const Kati& kati, int64_t yuz) {
   try {
     cad_korumali("Yüz denetlenemedi", [&] {
       double cevre = 0.0;
-      for (TopExp_Explorer e(_yuz(kati, yuz), TopAbs_EDGE); e.More(); e.Next()) {
+      for (TopExp_Explorer e(yuz_sekli(kati, yuz), TopAbs_EDGE); e.More(); e.Next()) {
         if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) continue;
         GProp_GProps g;
         BRepGProp::LinearProperties(e.Current(), g);
@@ -1219,7 +1219,7 @@ class GmshAglayici {
     if (yuz < 1 || yuz > static_cast<int64_t>(kati_.yuzler.size()) || !metin.ends_with(".")) return metin;
     std::string neden;
     try {
-      neden = cad_korumali("Yüz denetlenemedi", [&] { return sinir_kusuru(_yuz(kati_, yuz)); });
+      neden = cad_korumali("Yüz denetlenemedi", [&] { return sinir_kusuru(yuz_sekli(kati_, yuz)); });
     } catch (const AgHatasi&) {
     }
     if (!neden.empty()) metin.back() = ':', metin += " " + neden + ".";
@@ -1348,7 +1348,7 @@ bool fasetli(const Kati& kati) {
   const int64_t n = static_cast<int64_t>(kati.yuzler.size());
   if (n < FASET_EN_AZ_YUZ) return false;
   return cad_korumali("Yüz türü okunamadı", [&] {
-    const TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+    const TopTools_IndexedMapOfShape h = yuz_haritasi(kati);
     int64_t ucgen = 0;
     for (int i = 1; i <= h.Extent(); ++i) {
       const TopoDS_Face& y = TopoDS::Face(h.FindKey(i));

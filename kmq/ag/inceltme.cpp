@@ -51,14 +51,14 @@ std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
     double u0, u1, v0, v1;
     BRepTools::UVBounds(yuz, u0, u1, v0, v1);
     BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 2, 1e-7);
-    Nokta3 P = _xyz(pr.Value());
+    Nokta3 P = xyz(pr.Value());
     std::optional<Nokta3> n;
     if (pr.IsNormalDefined()) {
-      n = _xyz(pr.Normal());
+      n = xyz(pr.Normal());
       if (yuz.Orientation() == TopAbs_REVERSED) *n = -*n;
     }
     auto eksen_ayagi = [&](const gp_Ax1& ax) {
-      Nokta3 A = _xyz(ax.Location()), d = _xyz(ax.Direction());
+      Nokta3 A = xyz(ax.Location()), d = xyz(ax.Direction());
       return Nokta3(A + ((P - A).dot(d)) * d);
     };
     switch (tip) {
@@ -74,12 +74,12 @@ std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
       }
       case GeomAbs_Sphere: {
         gp_Sphere k = s.Sphere();
-        if (!merkeze(P, n, _xyz(k.Location()))) return std::nullopt;
+        if (!merkeze(P, n, xyz(k.Location()))) return std::nullopt;
         return k.Radius();
       }
       case GeomAbs_Torus: {
         gp_Torus t = s.Torus();
-        Nokta3 A = _xyz(t.Axis().Location()), d = _xyz(t.Axis().Direction());
+        Nokta3 A = xyz(t.Axis().Location()), d = xyz(t.Axis().Direction());
         Nokta3 r = (P - A) - ((P - A).dot(d)) * d;
         Nokta3 boru = A + t.MajorRadius() * r / std::max(r.norm(), 1e-12);
         if (!merkeze(P, n, boru)) return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<double> cukur_yaricapi(const TopoDS_Face& yuz) {
 
 YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar) {
   YuzHedefleri t;
-  TopTools_IndexedMapOfShape h = _yuz_haritasi(kati);
+  TopTools_IndexedMapOfShape h = yuz_haritasi(kati);
   for (int i = 1; i <= h.Extent(); ++i) {
     auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
     if (R && *R < INCELTME_SINIRI * kenar) t[i] = std::max(*R / INCELTME_ORANI, kenar / INCELTME_EN_INCE);
@@ -125,8 +125,8 @@ YuzHedefleri inceltme_yuzleri(const Kati& kati, double kenar) {
   return t;
 }
 
-Kaynak _hedefler(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
-                 const std::optional<Kaynak>& ek) {
+Kaynak hedef_kaynaklari(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
+                        const std::optional<Kaynak>& ek) {
   std::vector<int64_t> dugumler;
   std::vector<double> hedef;
   for (const auto& [y, t] : hedefler) {
@@ -237,7 +237,7 @@ std::vector<double> esit_aralik(double a, double b, int64_t n) {
 std::optional<BoyutAlani> boyut_alani(const Kati& kati, const Noktalar& V, const Ucgenler& F, const TamVektor& Y,
                                       const YuzHedefleri& hedefler, double kenar, const std::optional<Kaynak>& ek) {
   if (hedefler.empty() && !ek) return std::nullopt;
-  Kaynak kaynak = _hedefler(V, F, Y, hedefler, ek);
+  Kaynak kaynak = hedef_kaynaklari(V, F, Y, hedefler, ek);
   Vektor r = (kenar - kaynak.h.array()) / INCELTME_EGIM;
   BoyutAlani b;
   double hacim = 1.0;
@@ -373,16 +373,16 @@ void halka_terimleri(const Kati& kati, const TopTools_IndexedMapOfShape& harita,
     // Material inside the ring: the outward normal points away from the axis.
     BRepLProp_SLProps pr(s, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-7);
     if (!pr.IsNormalDefined()) continue;
-    Nokta3 n = _xyz(pr.Normal());
+    Nokta3 n = xyz(pr.Normal());
     if (yuz.Orientation() == TopAbs_REVERSED) n = -n;
-    const Nokta3 A = _xyz(eksen->Location()), d = _xyz(eksen->Direction());
-    const Nokta3 P = _xyz(pr.Value());
+    const Nokta3 A = xyz(eksen->Location()), d = xyz(eksen->Direction());
+    const Nokta3 P = xyz(pr.Value());
     const Nokta3 r = (P - A) - (P - A).dot(d) * d;
     if (!(n.dot(r) > 0.0)) continue;
     double a0 = std::numeric_limits<double>::infinity(), a1 = -a0;
     for (int k = 0; k < 5; ++k)
       for (int m = 0; m < 5; ++m) {
-        const double x = (_xyz(s.Value(u0 + k * (u1 - u0) / 4.0, v0 + m * (v1 - v0) / 4.0)) - A).dot(d);
+        const double x = (xyz(s.Value(u0 + k * (u1 - u0) / 4.0, v0 + m * (v1 - v0) / 4.0)) - A).dot(d);
         a0 = std::min(a0, x), a1 = std::max(a1, x);
       }
     const double disk = M_PI * r.squaredNorm();
@@ -556,7 +556,7 @@ ElemanTahmini eleman_tahmini(const Kati& kati, double kenar, double sehim, const
   // A face the kernel fails on leaves the terms counted so far: the mesher's own steps answer for it.
   try {
     cad_korumali("Yüz eğriliği hesaplanamadı", [&] {
-      const TopTools_IndexedMapOfShape harita = _yuz_haritasi(kati);
+      const TopTools_IndexedMapOfShape harita = yuz_haritasi(kati);
       halka_terimleri(kati, harita, kenar, sehim, hedefler, t);
       delik_terimleri(kati, harita, kenar, hedefler, t);
     });

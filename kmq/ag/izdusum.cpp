@@ -204,7 +204,7 @@ std::optional<Nokta3> en_yakin_kenar(const std::vector<TopoDS_Edge>& kenarlar, c
   try {
     for (const TopoDS_Edge& k : kenarlar) {
       const BRepAdaptor_Curve c(k);
-      const Nokta3 a = _xyz(c.Value(c.FirstParameter())), b = _xyz(c.Value(c.LastParameter()));
+      const Nokta3 a = ag::xyz(c.Value(c.FirstParameter())), b = ag::xyz(c.Value(c.LastParameter()));
       if (c.GetType() == GeomAbs_Line) {
         const Nokta3 ab = b - a;
         const double l2 = ab.squaredNorm();
@@ -216,7 +216,7 @@ std::optional<Nokta3> en_yakin_kenar(const std::vector<TopoDS_Edge>& kenarlar, c
       Extrema_ExtPC ext(gp_Pnt(p[0], p[1], p[2]), c);
       if (ext.IsDone())
         for (int n = 1; n <= ext.NbExt(); ++n)
-          if (ext.IsMin(n)) aday(_xyz(ext.Point(n).Value()));
+          if (ext.IsMin(n)) aday(ag::xyz(ext.Point(n).Value()));
     }
   } catch (const Standard_Failure&) {
     return std::nullopt;
@@ -312,7 +312,7 @@ void CadGeometri::kur() {
     }
     Kume k = kumele(std::move(K));
     if (k.size() < 2) continue;
-    noktalar.push_back(_ad(BRep_Tool::Pnt(TopoDS::Vertex(kose_haritasi.FindKey(i)))));
+    noktalar.push_back(ag::xyz(BRep_Tool::Pnt(TopoDS::Vertex(kose_haritasi.FindKey(i)))));
     std::vector<int64_t> F;
     for (int64_t kk : k) F.insert(F.end(), kenar_yuzleri[kk].begin(), kenar_yuzleri[kk].end());
     kose_kenarlari.push_back(std::move(k));
@@ -335,10 +335,10 @@ YuzKaydi yuz_kaydi(const TopoDS_Face& yuz) {
   d.uv_karar = sinif_yanilir(yuz, *d.sinif, d.uv_sinir);
   if (d.tur == GeomAbs_Plane || d.tur == GeomAbs_Cylinder) {
     const gp_Ax3 p = d.tur == GeomAbs_Plane ? s.Plane().Position() : s.Cylinder().Position();
-    d.O = _ad(p.Location());
-    d.X = _ad(p.XDirection());
-    d.Y = _ad(p.YDirection());
-    d.Z = _ad(p.Direction());
+    d.O = ag::xyz(p.Location());
+    d.X = ag::xyz(p.XDirection());
+    d.Y = ag::xyz(p.YDirection());
+    d.Z = ag::xyz(p.Direction());
     if (d.tur == GeomAbs_Cylinder) {
       d.R = s.Cylinder().Radius();
       double u1, v0, v1;
@@ -355,13 +355,13 @@ YuzKaydi yuz_kaydi(const TopoDS_Face& yuz) {
 
 }  // namespace
 
-const YuzKaydi& CadGeometri::_yuz(int64_t no) {
+const YuzKaydi& CadGeometri::kaydi(int64_t no) {
   if (no < 1 || no >= static_cast<int64_t>(yuzler.size()))
     throw std::out_of_range("Yüz numarası " + std::to_string(no) + " geçersiz (1 ile " +
                             std::to_string(yuzler.size() - 1) + " arası).");
-  auto it = _yuz_on.find(no);
-  if (it != _yuz_on.end()) return it->second;
-  return _yuz_on.emplace(no, yuz_kaydi(yuzler[static_cast<size_t>(no)])).first->second;
+  auto it = kayitlar.find(no);
+  if (it != kayitlar.end()) return it->second;
+  return kayitlar.emplace(no, yuz_kaydi(yuzler[static_cast<size_t>(no)])).first->second;
 }
 
 std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) const {
@@ -369,7 +369,7 @@ std::optional<Nokta3> CadGeometri::_kirpik_yuze(int64_t no, const Nokta3& p) con
   try {
     const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
     BRepExtrema_DistShapeShape dss(v, yuzler.at(static_cast<size_t>(no)));
-    if (dss.IsDone() && dss.NbSolution() > 0) return _xyz(dss.PointOnShape2(1));
+    if (dss.IsDone() && dss.NbSolution() > 0) return ag::xyz(dss.PointOnShape2(1));
   } catch (const Standard_Failure&) {
   }
   return std::nullopt;
@@ -383,10 +383,10 @@ Izdusum CadGeometri::yuze(int64_t no, const Noktalar& P) {
 std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
   const size_t J = isler.size();
   // The records of faces met for the first time are built side by side (each of its own face's
-  // kernel objects); one the kernel fails on is left to _yuz, which fails as it would alone.
+  // kernel objects); one the kernel fails on is left to kaydi, which fails as it would alone.
   std::vector<int64_t> yeni;
   for (const YuzIsi& is : isler)
-    if (is.no >= 1 && is.no < static_cast<int64_t>(yuzler.size()) && !_yuz_on.count(is.no)) yeni.push_back(is.no);
+    if (is.no >= 1 && is.no < static_cast<int64_t>(yuzler.size()) && !kayitlar.count(is.no)) yeni.push_back(is.no);
   std::sort(yeni.begin(), yeni.end());
   yeni.erase(std::unique(yeni.begin(), yeni.end()), yeni.end());
   std::vector<std::optional<YuzKaydi>> kurulan(yeni.size());
@@ -400,11 +400,11 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
       },
       1);
   for (size_t k = 0; k < yeni.size(); ++k)
-    if (kurulan[k]) _yuz_on.emplace(yeni[k], std::move(*kurulan[k]));
+    if (kurulan[k]) kayitlar.emplace(yeni[k], std::move(*kurulan[k]));
   std::vector<const YuzKaydi*> kayit(J);
   std::vector<Izdusum> sonuc(J);
   for (size_t j = 0; j < J; ++j) {
-    kayit[j] = &_yuz(isler[j].no);
+    kayit[j] = &kaydi(isler[j].no);
     izleklere_hazirla(*kayit[j]);
     sonuc[j].Q.resize(isler[j].P->rows(), 3);
     sonuc[j].d.resize(isler[j].P->rows());
@@ -457,7 +457,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
           gp_Pnt y;
           double yu, yv;
           if (yerel_ara(iz.yuzey, g, uv0, yu, yv, y) && durum(d, yuz, t, yu, yv) == TopAbs_IN) {
-            q = _xyz(y);
+            q = ag::xyz(y);
             u = yu;
             v = yv;
             uzak = (q - p).norm();
@@ -472,7 +472,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
         }
         if (pr->IsDone() && pr->NbPoints() > 0) {
           pr->LowerDistanceParameters(u, v);
-          q = _xyz(pr->NearestPoint());
+          q = ag::xyz(pr->NearestPoint());
         }
       } catch (const Standard_Failure&) {
         q = p;
@@ -527,7 +527,7 @@ std::vector<Izdusum> CadGeometri::yuzlere(std::span<const YuzIsi> isler) {
 Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
   const BRepAdaptor_Curve& c0 = *kenarlar.at(static_cast<size_t>(k));
   const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
-  const Nokta3 uclar[2] = {_xyz(c0.Value(t0)), _xyz(c0.Value(t1))};
+  const Nokta3 uclar[2] = {ag::xyz(c0.Value(t0)), ag::xyz(c0.Value(t1))};
   const Eigen::Index m = P.rows();
   Noktalar Q(m, 3);
   parcalara(m, [&](Eigen::Index bas, Eigen::Index son, int) {
@@ -548,7 +548,7 @@ Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
           for (int n = 1; n <= ext.NbExt(); ++n) {
             if (ext.IsMin(n) && ext.SquareDistance(n) < dq * dq) {
               dq = std::sqrt(ext.SquareDistance(n));
-              q = _xyz(ext.Point(n).Value());
+              q = ag::xyz(ext.Point(n).Value());
             }
           }
         }
@@ -563,7 +563,7 @@ Izdusum CadGeometri::kenara(int64_t k, const Noktalar& P) const {
 
 // ---- Labels and nearest face -------------------------------------------------------------
 
-EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, const TamVektor& sinir_yuz) {
+EtiketHaritasi etiket_haritasi(std::span<const int> sutunlar, const Sinir6& sinir, const TamVektor& sinir_yuz) {
   std::vector<std::pair<int64_t, int64_t>> ciftler;
   ciftler.reserve(static_cast<size_t>(sinir.rows()) * sutunlar.size());
   for (Eigen::Index t = 0; t < sinir.rows(); ++t)
@@ -575,7 +575,7 @@ EtiketHaritasi _etiketler(std::span<const int> sutunlar, const Sinir6& sinir, co
   return etiket;
 }
 
-GrupHaritasi _gruplar(const EtiketHaritasi& etiket) {
+GrupHaritasi grup_haritasi(const EtiketHaritasi& etiket) {
   GrupHaritasi gruplar;
   std::map<Etiket, size_t> yer;
   for (const auto& [dugum, e] : etiket) {
@@ -586,15 +586,14 @@ GrupHaritasi _gruplar(const EtiketHaritasi& etiket) {
   return gruplar;
 }
 
-Izdusum _en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P) {
+Izdusum en_yakin_yuz(CadGeometri& geo, const Etiket& yuzler, const Noktalar& P) {
   const std::pair<const Etiket*, const Noktalar*> is{&yuzler, &P};
-  return std::move(_en_yakin_yuzler(geo, std::span(&is, 1)).front());
+  return std::move(en_yakin_yuzler(geo, std::span(&is, 1)).front());
 }
 
-std::vector<Izdusum> _en_yakin_yuzler(CadGeometri& geo,
-                                      std::span<const std::pair<const Etiket*, const Noktalar*>> isler,
-                                      std::span<const ParametreCiftleri* const> baslangic,
-                                      std::vector<Izdusum>* parcalar) {
+std::vector<Izdusum> en_yakin_yuzler(CadGeometri& geo, std::span<const std::pair<const Etiket*, const Noktalar*>> isler,
+                                     std::span<const ParametreCiftleri* const> baslangic,
+                                     std::vector<Izdusum>* parcalar) {
   std::vector<YuzIsi> parca_isleri;
   for (const auto& [yuzler, P] : isler) {
     if (yuzler->empty()) throw std::out_of_range("Boş yüz etiketi.");
@@ -833,7 +832,7 @@ struct Koseler {
 // faces, or of a CAD vertex of two of them, claims it and targets it.
 Koseler kose_hedefleri(const Noktalar& X0, const EtiketHaritasi& etiket, CadGeometri& geo, double yapisma) {
   Koseler k;
-  k.gruplar = _gruplar(etiket);
+  k.gruplar = grup_haritasi(etiket);
   std::vector<Noktalar> kose_P;
   kose_P.reserve(k.gruplar.size());
   std::vector<std::pair<const Etiket*, const Noktalar*>> isler;
@@ -841,7 +840,7 @@ Koseler kose_hedefleri(const Noktalar& X0, const EtiketHaritasi& etiket, CadGeom
     kose_P.push_back(satirlar(X0, dug));
     isler.emplace_back(&yuzler, &kose_P.back());
   }
-  std::vector<Izdusum> yakin = _en_yakin_yuzler(geo, isler, {}, &k.parcalar);
+  std::vector<Izdusum> yakin = en_yakin_yuzler(geo, isler, {}, &k.parcalar);
   k.grup.assign(static_cast<size_t>(X0.rows()), -1);
   k.satir.assign(static_cast<size_t>(X0.rows()), -1);
   k.grup_parcasi.assign(k.gruplar.size() + 1, 0);
@@ -920,7 +919,7 @@ void kose_paylari(Koseler& k, const Noktalar& X0, const EtiketHaritasi& etiket, 
     P.emplace_back(X0.row(n));
     isler.emplace_back(&etiket.at(n), &P.back());
   }
-  const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler);
+  const std::vector<Izdusum> r = en_yakin_yuzler(geo, isler);
   for (size_t i = 0; i < fazla.size(); ++i) k.hedef[k.hedef_yeri.at(fazla[i])].second = r[i].Q.row(0).transpose();
 }
 
@@ -979,13 +978,13 @@ void yuz_orta_hedefleri(const Noktalar& X, const std::vector<std::pair<Etiket, s
   std::vector<const ParametreCiftleri*> baslangic;
   size_t adet = 0;
   for (const auto& [etiket, ms] : gruplar)
-    for (int64_t f : etiket) adet += geo._yuz(f).izdusurucu ? 1 : 0;
+    for (int64_t f : etiket) adet += geo.kaydi(f).izdusurucu ? 1 : 0;
   B.reserve(adet);
   for (const auto& [etiket, ms] : gruplar) {
     P.push_back(satirlar(X, ms));
     isler.emplace_back(&etiket, &P.back());
     for (int64_t f : etiket) {
-      if (!geo.yerel || !geo._yuz(f).izdusurucu) {
+      if (!geo.yerel || !geo.kaydi(f).izdusurucu) {
         baslangic.push_back(nullptr);
         continue;
       }
@@ -998,7 +997,7 @@ void yuz_orta_hedefleri(const Noktalar& X, const std::vector<std::pair<Etiket, s
       baslangic.push_back(&b);
     }
   }
-  const std::vector<Izdusum> r = _en_yakin_yuzler(geo, isler, baslangic);
+  const std::vector<Izdusum> r = en_yakin_yuzler(geo, isler, baslangic);
   for (size_t g = 0; g < gruplar.size(); ++g) {
     const std::vector<int64_t>& ms = gruplar[g].second;
     for (size_t i = 0; i < ms.size(); ++i) hedef.emplace_back(ms[i], r[g].Q.row(static_cast<Eigen::Index>(i)));
@@ -1009,7 +1008,7 @@ void yuz_orta_hedefleri(const Noktalar& X, const std::vector<std::pair<Etiket, s
 Hedefler orta_hedefleri(const Noktalar& X, const Sinir6& sinir, const TamVektor& sinir_yuz, const OrtaUclari& uclar,
                         Koseler& k, CadGeometri& geo) {
   static constexpr int ORTA_SUTUNLARI[] = {3, 4, 5};
-  const EtiketHaritasi orta_etiket = _etiketler(ORTA_SUTUNLARI, sinir, sinir_yuz);
+  const EtiketHaritasi orta_etiket = etiket_haritasi(ORTA_SUTUNLARI, sinir, sinir_yuz);
   // Groups in the order of their first node; the index maps keep the lookups logarithmic.
   std::vector<std::pair<int64_t, std::vector<int64_t>>> kenar_gruplari;
   std::vector<std::pair<Etiket, std::vector<int64_t>>> yuz_gruplari;
@@ -1061,7 +1060,7 @@ Bilgi izdusur(Noktalar& X, const Tet10& tet10, const Sinir6& sinir, const TamVek
   Bilgi bilgi;
   const Noktalar X0 = X;
   static constexpr int KOSE_SUTUNLARI[] = {0, 1, 2};
-  const EtiketHaritasi kose_etiket = _etiketler(KOSE_SUTUNLARI, sinir, sinir_yuz);
+  const EtiketHaritasi kose_etiket = etiket_haritasi(KOSE_SUTUNLARI, sinir, sinir_yuz);
 
   Koseler k = kose_hedefleri(X0, kose_etiket, geo, YAPISMA * zarf_mm);
   kose_paylari(k, X0, kose_etiket, geo);

@@ -128,7 +128,7 @@ class CadGeometri {
   ag::Kati kati;                                    // the solid record (empty when built from a shape)
   TopoDS_Shape sekil;                               // the solid's shape
   std::vector<TopoDS_Face> yuzler;                  // entry n is face n; entry 0 is a null face
-  std::map<int64_t, YuzKaydi> _yuz_on;              // face records built on first use
+  std::map<int64_t, YuzKaydi> kayitlar;             // face records built on first use
   std::vector<Handle(BRepAdaptor_Curve)> kenarlar;  // one adaptor per CAD edge
   std::vector<Kume> kenar_yuzleri;                  // faces of each CAD edge (two or more)
   Noktalar koseler;                                 // V x 3 points of the CAD vertices
@@ -137,8 +137,8 @@ class CadGeometri {
   bool yerel = true;                                // the local search from uv0 (false: always the full search)
   std::atomic<int64_t> yerel_bulunan{0};            // points whose local foot was kept, over all calls
 
-  // Record of face no, built and cached on first call; std::out_of_range for a bad number.
-  const YuzKaydi& _yuz(int64_t no);
+  // Record of face no, built and cached on first call; std::out_of_range for a bad number. (_yuz)
+  const YuzKaydi& kaydi(int64_t no);
   // Nearest points of the trimmed face no. A point whose exact distance computation
   // finds no solution is returned unchanged with an infinite distance.
   Izdusum yuze(int64_t no, const Noktalar& P);

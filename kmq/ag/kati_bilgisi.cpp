@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kmq/ag/cad_ic.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
@@ -67,7 +68,7 @@ std::string sinir_kusuru(const TopoDS_Face& yuz) {
 }
 
 Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     GProp_GProps g;
     BRepGProp::VolumeProperties(sekil, g);
     Bnd_Box kutu;
@@ -79,7 +80,7 @@ Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
     kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
     TopTools_IndexedMapOfShape harita;
     TopExp::MapShapes(sekil, TopAbs_FACE, harita);
-    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(_yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
     return k;
   });
 }
@@ -88,8 +89,8 @@ Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
 
 double yuzey_sapmasi(const Kati& kati) { return sapma(kati.kosegen()); }
 
-Yuz _yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
-  return cad_korumali("Yüz " + tam_metni(no) + " ölçülemedi", [&] {
+Yuz yuz_bilgisi(int64_t no, const TopoDS_Face& yuz) {
+  return cad_korumali("Yüz " + metin::tam(no) + " ölçülemedi", [&] {
     GProp_GProps g;
     BRepGProp::SurfaceProperties(yuz, g);
     gp_Pnt m = g.CentreOfMass();
@@ -137,7 +138,7 @@ std::string olcu_sorunu(const Kati& k) {
   const double kosegen = k.kosegen();
   for (const auto& y : k.yuzler)
     if (!std::isfinite(y.alan) || y.alan < -ALAN_GURULTUSU * kosegen * kosegen)
-      return "yüz " + tam_metni(y.no) + " alanı olağan dışı (" + olcu_metni(y.alan) + " mm²)";
+      return "yüz " + metin::tam(y.no) + " alanı olağan dışı (" + olcu_metni(y.alan) + " mm²)";
   const double kutu_hacmi = (k.kutu[3] - k.kutu[0]) * (k.kutu[4] - k.kutu[1]) * (k.kutu[5] - k.kutu[2]);
   if (!(std::fabs(k.hacim) <= (1.0 + HACIM_GURULTUSU) * kutu_hacmi + HACIM_GURULTUSU))
     return "hacmi (" + olcu_metni(k.hacim) + " mm³) kutusuna (" + olcu_metni(kutu_hacmi) + " mm³) sığmıyor";
@@ -149,25 +150,25 @@ std::string olcu_sorunu(const Kati& k) {
 Kati kati_bilgisi(int64_t no, const TopoDS_Solid& sekil) {
   Kati k = kati_olc(no, sekil);
   if (const std::string sorun = olcu_sorunu(k); !sorun.empty())
-    throw AgHatasi("Katı " + tam_metni(no) + " ölçülemedi: " + sorun + "; CAD dosyası bozuk olabilir.");
+    throw AgHatasi("Katı " + metin::tam(no) + " ölçülemedi: " + sorun + "; CAD dosyası bozuk olabilir.");
   return k;
 }
 
-TopTools_IndexedMapOfShape _yuz_haritasi(const Kati& kati) {
+TopTools_IndexedMapOfShape yuz_haritasi(const Kati& kati) {
   TopTools_IndexedMapOfShape harita;
   TopExp::MapShapes(*kati.sekil, TopAbs_FACE, harita);
   return harita;
 }
 
-TopoDS_Face _yuz(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
+TopoDS_Face yuz_sekli(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
   TopTools_IndexedMapOfShape kendi;
   if (!harita) {
-    kendi = _yuz_haritasi(kati);
+    kendi = yuz_haritasi(kati);
     harita = &kendi;
   }
   if (no < 1 || no > harita->Extent())
-    throw HareketHatasi("Katı " + tam_metni(kati.no) + "'in " + tam_metni(no) + ". yüzü yok (" +
-                        tam_metni(harita->Extent()) + " yüz var).");
+    throw HareketHatasi("Katı " + metin::tam(kati.no) + "'in " + metin::tam(no) + ". yüzü yok (" +
+                        metin::tam(harita->Extent()) + " yüz var).");
   return TopoDS::Face(harita->FindKey(static_cast<int>(no)));
 }
 

@@ -56,6 +56,7 @@
 
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
@@ -64,7 +65,7 @@ using namespace ortak;
 namespace ortak {
 
 void OnarimKaydi::onarildi(const std::string& ne) {
-  gunluk::bilgi("CAD onarımı", "Katı " + tam_metni(no) + ", " + ne);
+  gunluk::bilgi("CAD onarımı", "Katı " + metin::tam(no) + ", " + ne);
   notlar.push_back(ne);
 }
 
@@ -322,7 +323,7 @@ constexpr int YON_OYU = 8;
 // outwards, as CAD systems read it: on a healed copy (faces turned with their neighbours) when
 // healing keeps its faces, then reversed when its volume is negative.
 TopoDS_Solid disa_dondur(const TopoDS_Solid& kati, int64_t no) {
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     auto yuz_sayisi = [](const TopoDS_Shape& s) {
       TopTools_IndexedMapOfShape h;
       TopExp::MapShapes(s, TopAbs_FACE, h);
@@ -389,7 +390,7 @@ std::optional<bool> ice_bakar(const TopoDS_Face& yuz, IntCurvesFace_ShapeInterse
 // itself when every face agrees with its neighbours, the relations contradict each other, or the
 // rays do not tell (edges stored against their faces on an otherwise sound solid).
 TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     std::vector<std::vector<TopoDS_Face>> kabuklar;
     std::vector<std::vector<bool>> dondur;
     bool degisti = false;
@@ -479,7 +480,7 @@ TopoDS_Solid yuzleri_kabuga_uydur(const TopoDS_Solid& kati, int64_t no) {
     GProp_GProps g;
     BRepGProp::VolumeProperties(sonuc, g);
     if (g.Mass() < 0.0) sonuc.Reverse();
-    gunluk::bilgi("Katı " + tam_metni(no), "kabuğuna ters yüzleri çevrildi");
+    gunluk::bilgi("Katı " + metin::tam(no), "kabuğuna ters yüzleri çevrildi");
     return sonuc;
   });
 }
@@ -498,7 +499,7 @@ bool kabuklu(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     std::vector<TopoDS_Shape> parca, bosluk;
     for (TopExp_Explorer e(kati, TopAbs_SHELL); e.More(); e.Next()) {
       bool ice_bakar = false;
@@ -545,7 +546,7 @@ TopoDS_Solid kabuklari_dik(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
       if (en_az == 1 || tolerans >= en_genis) break;
     }
     if (en_az < parca.size())
-      kayit.onarildi("dış sınırı " + tam_metni(static_cast<int64_t>(parca.size())) +
+      kayit.onarildi("dış sınırı " + metin::tam(static_cast<int64_t>(parca.size())) +
                      " parça halindeydi: yüzleri dikildi");
     return sonuc;
   });
@@ -640,7 +641,7 @@ bool bozuk_yuzlu(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid yuzleri_onar(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     int en_az = 0;
     try {
@@ -706,7 +707,7 @@ TopoDS_Solid ekli_kati(const TopoDS_Shape& kabuklar, const TopoDS_Face& ek) {
 bool acik_kabuklu(const TopoDS_Solid& kati) { return !serbest_kenarlar(kati).empty(); }
 TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     auto kapali = [](const TopoDS_Solid& s) {
       GProp_GProps g;
       BRepGProp::VolumeProperties(s, g);
@@ -777,7 +778,7 @@ TopoDS_Solid kabugu_kapat(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
       if (!karsit_kenarli(aday, {ek}) || !kapali(aday)) continue;
       TopTools_IndexedMapOfShape yuzler;
       TopExp::MapShapes(aday, TopAbs_FACE, yuzler);
-      kayit.onarildi("kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + tam_metni(yuzler.FindIndex(ek)) +
+      kayit.onarildi("kabuğu kapanmıyordu: eksik düzlem yüz (yüz " + metin::tam(yuzler.FindIndex(ek)) +
                      ") sınırından yeniden kuruldu");
       return aday;
     }
@@ -806,7 +807,7 @@ constexpr OnarimGecisi ONARIM_GECISLERI[] = {
 
 // What a pass made of a solid, its faces in the solid's order.
 TopoDS_Solid sirali(const TopoDS_Solid& girdi, const TopoDS_Solid& cikti, int64_t no, std::vector<int64_t>& numara) {
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return girdi_sirasinda(girdi, cikti, numara); });
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] { return girdi_sirasinda(girdi, cikti, numara); });
 }
 
 // The faces of a solid that come after a face of a higher file number: "yüz 3 dosyanın 6. yüzü,
@@ -818,8 +819,8 @@ std::string sirasi_bozuk(const std::vector<int64_t>& numara) {
   for (size_t i = 0; i < numara.size(); ++i) {
     if (numara[i] <= 0) continue;
     if (numara[i] <= en && adet++ < 4)
-      ne += (ne.empty() ? "yüz " : ", yüz ") + tam_metni(static_cast<int64_t>(i) + 1) + " dosyanın " +
-            tam_metni(numara[i]) + ". yüzü";
+      ne += (ne.empty() ? "yüz " : ", yüz ") + metin::tam(static_cast<int64_t>(i) + 1) + " dosyanın " +
+            metin::tam(numara[i]) + ". yüzü";
     en = std::max(en, numara[i]);
   }
   return ne;
@@ -830,7 +831,7 @@ TopoDS_Solid onarilmis(const TopoDS_Solid& kati, OnarimKaydi& kayit, std::vector
   const int64_t no = kayit.no;
   TopoDS_Solid sonuc = kati;
   for (const OnarimGecisi& g : ONARIM_GECISLERI)
-    if (cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return g.gerekir(sonuc); }))
+    if (cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] { return g.gerekir(sonuc); }))
       sonuc = sirali(sonuc, g.onar(sonuc, kayit), no, numara);
   return sonuc;
 }
@@ -847,20 +848,20 @@ void cevrilenleri_an(const TopoDS_Solid& kati, OnarimKaydi& kayit, const std::ve
     if (son[j] <= 0 || std::find(dosyada.begin(), dosyada.end(), son[j]) == dosyada.end()) continue;
     const int yuz = static_cast<int>(j) + 1;
     const std::vector<int> katlanan =
-        cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] { return katlanan_komsular(kati, yuz); });
+        cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] { return katlanan_komsular(kati, yuz); });
     if (katlanan.empty()) {
       duz.push_back(yuz);
       continue;
     }
     std::string komsu;
-    for (size_t i = 0; i < katlanan.size(); ++i) komsu += (i ? ", yüz " : "yüz ") + tam_metni(katlanan[i]);
-    throw BelirsizYay("Katı " + tam_metni(no) + ", yüz " + tam_metni(yuz) +
+    for (size_t i = 0; i < katlanan.size(); ++i) komsu += (i ? ", yüz " : "yüz ") + metin::tam(katlanan[i]);
+    throw BelirsizYay("Katı " + metin::tam(no) + ", yüz " + metin::tam(yuz) +
                       " dosyada kabuğuna ters yönde yazılmış; çevrilince ortak kenarlarında " + komsu +
                       " üzerine katlanıyor (CAD dosyasında bir kenar eğrisinin yönü ters yazılmış olabilir)");
   }
   if (duz.empty()) return;
   std::string ad = duz.size() == 1 ? "yüz " : "yüzler ";
-  for (size_t i = 0; i < duz.size(); ++i) ad += (i ? ", " : "") + tam_metni(duz[i]);
+  for (size_t i = 0; i < duz.size(); ++i) ad += (i ? ", " : "") + metin::tam(duz[i]);
   kayit.onarildi(ad + (duz.size() == 1 ? ": dosyada kabuğuna ters yönde yazılmış; yönü çevrildi"
                                        : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
 }

@@ -21,6 +21,7 @@
 #include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/cad.h"
+#include "kmq/ag/cad_ic.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
@@ -87,7 +88,7 @@ std::vector<UcgenliYuz> yuz_ucgenleri(const TopoDS_Face& yuz, int64_t yuz_no, in
       sonuc.clear();
     }
   }
-  if (ariza.cekirdek && ariza.cekirdek(yuz_no, deneme)) sonuc.clear();
+  if (ariza.cad_cekirdegi && ariza.cad_cekirdegi(yuz_no, deneme)) sonuc.clear();
   return sonuc;
 }
 

@@ -36,6 +36,7 @@
 #include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
@@ -409,7 +410,7 @@ bool dolanan_yuzlu(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid yaylari_kisalt(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&]() -> TopoDS_Solid {
     // A closed arc's sense is not in its vertices: its curve's first, then the wire's. In each,
     // the wound faces healed by the kernel first, then their curves brought into one period.
     for (const int yol : {0, 1, 2, 3}) try {
@@ -554,7 +555,7 @@ bool obur_yay_adayli(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     std::vector<int> denenen;
     std::vector<std::string> yapilan;
@@ -593,7 +594,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) 
         std::vector<YayYolu> secilen_yollar;
         int calisan = 0, kurulan = 0;
         for (const std::vector<YayYolu>& c : adaylar) {
-          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
+          const std::optional<TopoDS_Solid> aday = cad_cekirdegi_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
             std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, c, !acik);
             if (a) ++kurulan;
             for (const YayYolu& y : c)
@@ -626,7 +627,7 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) 
           for (const TopoDS_Edge& e : y.kenar)
             for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
               if (!v.IsSame(y.a) && !v.IsSame(y.b)) ara.push_back(BRep_Tool::Pnt(v));
-          yapilan.push_back("yüz " + tam_metni(f) + " ile yüz " + tam_metni(y.komsu) +
+          yapilan.push_back("yüz " + metin::tam(f) + " ile yüz " + metin::tam(y.komsu) +
                             " arasındaki yaylar çemberin öbür yanına alındı");
         }
         ilerledi = true;
@@ -649,7 +650,7 @@ void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no) {
     const TopoDS_Face yuz = TopoDS::Face(yuzler(i));
     const BRepAdaptor_Surface s(yuz, false);
     if ((s.IsUPeriodic() || s.IsVPeriodic()) && acik_telli(yuz))
-      throw BelirsizYay("Katı " + tam_metni(no) + ", yüz " + tam_metni(i) +
+      throw BelirsizYay("Katı " + metin::tam(no) + ", yüz " + metin::tam(i) +
                         " sınırı yüzün üzerinde kapanmıyor ve dosya onu tek bir biçimde onarmaya yetmiyor (CAD " +
                         "dosyasında bir yay ters yönde yazılmış olabilir)");
   }

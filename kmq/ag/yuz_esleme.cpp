@@ -39,11 +39,11 @@ const std::array<std::array<int, 4>, 4>& KENAR_NO() {
 
 // ================================================================ sampling and distance
 
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, double aralik) {
-  return _ornekler(V, F, Vektor::Constant(1, aralik));
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, double aralik) {
+  return yuzey_ornekleri(V, F, Vektor::Constant(1, aralik));
 }
 
-Ornekler _ornekler(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
+Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, const Vektor& aralik) {
   const int64_t m = F.rows();
   struct Ucgen {
     Nokta3 q0, q1, q2;
@@ -138,11 +138,11 @@ double nokta_ucgen(const Nokta3& P, const Nokta3& A, const Nokta3& B, const Nokt
 }
 }  // namespace
 
-double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c) {
+double nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c) {
   return nokta_ucgen(p, a, b, c);
 }
 
-Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
+Vektor nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c) {
   const Eigen::Index n = p.rows();
   Vektor sonuc(n);
   for (Eigen::Index i = 0; i < n; ++i)
@@ -227,7 +227,7 @@ TamVektor yuz_esle(const Noktalar& dugum, const Sinir6& sinir, const Noktalar& V
 }
 
 YuzEsleyici::YuzEsleyici(const Noktalar& V, const Ucgenler& F, const Vektor& aralik)
-    : o_(_ornekler(V, F, aralik)), kume_{&o_.noktalar} {
+    : o_(yuzey_ornekleri(V, F, aralik)), kume_{&o_.noktalar} {
   // Where a sparsely sampled triangle meets densely sampled ones, the k nearest samples may all
   // lie on the dense side: every triangle with a sample within the nearest sample's distance
   // plus the widest spacing is a candidate too (the nearest triangle always has one there).
@@ -369,7 +369,7 @@ bool kenar_uyar(const Ag& ag, const Kati& kati) {
 bool inceltme_uyar(const Ag& ag, const Kati& kati) {
   const YuzHedefleri kural = inceltme_yuzleri(kati, ag.kenar);
   if (kural.empty()) return true;
-  const std::map<int64_t, double> kenarlar = _yuz_kenarlari(ag, 0.5);
+  const std::map<int64_t, double> kenarlar = yuz_kenar_boylari(ag, 0.5);
   for (const auto& [no, h] : kural) {
     if (ag.inceltme.count(no)) continue;
     const auto it = kenarlar.find(no);
@@ -400,7 +400,7 @@ bool rapor_uyar(const IzdusumRaporu& r, const Ag& ag, const Kati& kati, const iz
 
 }  // namespace
 
-std::map<int64_t, double> _yuz_kenarlari(const Ag& ag, double pay) {
+std::map<int64_t, double> yuz_kenar_boylari(const Ag& ag, double pay) {
   std::map<int64_t, std::vector<std::pair<double, double>>> t;  // face -> (longest edge, area)
   for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
     const Nokta3 a = ag.dugum.row(ag.sinir(i, 0)), b = ag.dugum.row(ag.sinir(i, 1)), c = ag.dugum.row(ag.sinir(i, 2));

@@ -27,9 +27,9 @@ struct Ornekler {
   Noktalar noktalar;
   TamVektor ait;  // triangle (row of F) of each sample
 };
-// Distance from p[i] to the triangle (a[i], b[i], c[i]); of one point to one triangle.
-Vektor _nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c);
-double _nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c);
+// Distance from p[i] to the triangle (a[i], b[i], c[i]); of one point to one triangle. (_nokta_ucgen_uzakligi)
+Vektor nokta_ucgen_uzakligi(const Noktalar& p, const Noktalar& a, const Noktalar& b, const Noktalar& c);
+double nokta_ucgen_uzakligi(const Nokta3& p, const Nokta3& a, const Nokta3& b, const Nokta3& c);
 
 // ---------------------------------------------------------------- boundary and face matching
 Sinir6 sinir_ucgenleri(const Noktalar& dugum, const Tet10& tet10);

@@ -20,7 +20,7 @@ std::array<double, 3> dizi(const Nokta3& p) { return {p.x(), p.y(), p.z()}; }
 }  // namespace
 
 YuzGeometrisi yuz_geometrisi(const Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita) {
-  TopoDS_Face yuz = _yuz(kati, no, harita);
+  TopoDS_Face yuz = yuz_sekli(kati, no, harita);
   BRepAdaptor_Surface s(yuz);
   const Yuz& kayit = kati.yuzler.at(static_cast<size_t>(no - 1));
   YuzGeometrisi g;
@@ -30,11 +30,11 @@ YuzGeometrisi yuz_geometrisi(const Kati& kati, int64_t no, const TopTools_Indexe
   const GeomAbs_SurfaceType tip = s.GetType();
   if (tip == GeomAbs_Cylinder || tip == GeomAbs_Cone) {
     gp_Ax1 ax = tip == GeomAbs_Cylinder ? s.Cylinder().Axis() : s.Cone().Axis();
-    Nokta3 P = _xyz(ax.Location()), E = _xyz(ax.Direction());
+    Nokta3 P = xyz(ax.Location()), E = xyz(ax.Direction());
     bool var = false;
     double lo = 0, hi = 0;
     for (TopExp_Explorer e(yuz, TopAbs_VERTEX); e.More(); e.Next()) {
-      double t = (_xyz(BRep_Tool::Pnt(TopoDS::Vertex(e.Current()))) - P).dot(E);
+      double t = (xyz(BRep_Tool::Pnt(TopoDS::Vertex(e.Current()))) - P).dot(E);
       lo = var ? std::min(lo, t) : t;
       hi = var ? std::max(hi, t) : t;
       var = true;
@@ -48,7 +48,7 @@ YuzGeometrisi yuz_geometrisi(const Kati& kati, int64_t no, const TopTools_Indexe
   } else if (tip == GeomAbs_Plane) {
     if (kayit.normal) g.eksen = *kayit.normal;
   } else if (tip == GeomAbs_Sphere) {
-    g.nokta = dizi(_xyz(s.Sphere().Location()));
+    g.nokta = dizi(xyz(s.Sphere().Location()));
   }
   return g;
 }

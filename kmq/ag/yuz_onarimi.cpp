@@ -41,6 +41,7 @@
 #include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/metin.h"
 
 namespace kmq::ag {
 
@@ -464,7 +465,7 @@ bool sinirsiz_yuzlu(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
@@ -480,10 +481,11 @@ TopoDS_Solid sinirlari_kur(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
         std::vector<std::vector<int>> secenek = {{}};
         for (const int j : komsu) secenek.push_back({j});
         for (const auto& atla : secenek) {
-          const std::optional<TopoDS_Solid> aday = cekirdek_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
+          const std::optional<TopoDS_Solid> aday =
+              cad_cekirdegi_reddetmezse([&] { return sinirdan_kur(sonuc, f, atla); });
           if (!aday) continue;
-          std::string ne = "yüz " + tam_metni(f) + " sınırı komşularından yeniden kuruldu";
-          for (const int j : atla) ne += "; yüz " + tam_metni(j) + " (deliğin üzerindeki deri) çıkarıldı";
+          std::string ne = "yüz " + metin::tam(f) + " sınırı komşularından yeniden kuruldu";
+          for (const int j : atla) ne += "; yüz " + metin::tam(j) + " (deliğin üzerindeki deri) çıkarıldı";
           kayit.onarildi(ne);
           sonuc = *aday;
           ilerledi = true;
@@ -512,7 +514,7 @@ bool deri_adayli(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
@@ -593,8 +595,8 @@ TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
               karsi = karsi && n == 1;
             }
             if (!karsi || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) || !hacim_tutarli(aday)) continue;
-            kayit.onarildi("yüz " + tam_metni(d) + " (yüz " + tam_metni(a) +
-                           "'in üzerindeki deri) çıkarıldı, sınırı yüz " + tam_metni(a) + "'de delik oldu");
+            kayit.onarildi("yüz " + metin::tam(d) + " (yüz " + metin::tam(a) +
+                           "'in üzerindeki deri) çıkarıldı, sınırı yüz " + metin::tam(a) + "'de delik oldu");
             sonuc = aday;
             ilerledi = true;
             break;
@@ -624,7 +626,7 @@ bool ortusen_adayli(const TopoDS_Solid& kati) {
 }
 TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
   const int64_t no = kayit.no;
-  return cad_korumali("Katı " + tam_metni(no) + " ölçülemedi", [&] {
+  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
     TopoDS_Solid sonuc = kati;
     for (bool ilerledi = true; ilerledi;) {
       ilerledi = false;
@@ -652,7 +654,7 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
           if (!karsit_kenarli(aday, {a2, b2}) || acik_kenar_sayisi(aday) > acik_kenar_sayisi(sonuc) ||
               !hacim_tutarli(aday))
             return false;
-          kayit.onarildi("yüz " + tam_metni(i) + " ile yüz " + tam_metni(j) +
+          kayit.onarildi("yüz " + metin::tam(i) + " ile yüz " + metin::tam(j) +
                          " üst üste bindikleri yerde birbirini götürdü");
           sonuc = aday;
           ilerledi = true;

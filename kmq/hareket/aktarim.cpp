@@ -138,14 +138,14 @@ Aktarim statik_aktar(const Sonuc& r, int64_t kati_no, int64_t adim, std::optiona
     const V3 Fk = kuvvet(k);
     if (yuzler.empty()) {
       if (Fk.norm() > 0)
-        uyarilar.push_back("Mafsal " + mno + " yüzle tanımlanmadı: kuvveti (" + _vektor(ucluk(Fk)) +
+        uyarilar.push_back("Mafsal " + mno + " yüzle tanımlanmadı: kuvveti (" + virgullu_vektor(ucluk(Fk)) +
                            " N) aktarılamadı.");
       continue;
     }
     if (Fk.norm() > 0) a.yukler.emplace_back(sinir::yatak_yuku(kati, yuzler, dizi(Rt * Fk)));
     const V3 Mk = nansiz(vektor(r.M, adim, k));
     if (Mk.norm() > 1e-6 * std::max(Fk.norm(), 1.0) * L)
-      uyarilar.push_back("Mafsal " + mno + "'in momenti (" + _vektor(ucluk(Mk)) +
+      uyarilar.push_back("Mafsal " + mno + "'in momenti (" + virgullu_vektor(ucluk(Mk)) +
                          " N·mm) aktarılmadı (yalnız kuvvet aktarılır); denge farkını sabit mafsal tutar.");
     if (icinde(motorlu, k))
       uyarilar.push_back("Mafsal " + mno + "'deki motor torku aktarılmadı: motorlu mafsalı sabit seçin.");

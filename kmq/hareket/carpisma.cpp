@@ -260,7 +260,7 @@ double ortak_hacim_siniri(const Noktalar& PA, const Ucgenler& FA, const TamVekto
 
 }  // namespace
 
-double _ucgen_uzakligi(const V3& a0, const V3& a1, const V3& a2, const V3& b0, const V3& b1, const V3& b2) {
+double ucgen_uzakligi(const V3& a0, const V3& a1, const V3& a2, const V3& b0, const V3& b1, const V3& b2) {
   const std::array<V3, 3> A{a0, a1, a2}, B{b0, b1, b2};
   // Apart triangles are closest at a vertex of one against the other or an edge of each.
   double d = INFINITY;
@@ -275,7 +275,7 @@ double _ucgen_uzakligi(const V3& a0, const V3& a1, const V3& a2, const V3& b0, c
   return d;
 }
 
-double _sarim(const Noktalar& V, const Ucgenler& F, const V3& p) {
+double sarim_sayisi(const Noktalar& V, const Ucgenler& F, const V3& p) {
   // Sum of the solid angles of the triangles seen from p (Van Oosterom and Strackee), over 4 pi.
   double w = 0.0;
   for (Eigen::Index i = 0; i < F.rows(); ++i) {
@@ -288,7 +288,7 @@ double _sarim(const Noktalar& V, const Ucgenler& F, const V3& p) {
   return w / (4.0 * std::numbers::pi);
 }
 
-bool _yakin(const Noktalar& VA, const Ucgenler& FA, const Noktalar& VB, const Ucgenler& FB, double esik) {
+bool yakin_mi(const Noktalar& VA, const Ucgenler& FA, const Noktalar& VB, const Ucgenler& FB, double esik) {
   if (FA.rows() == 0 || FB.rows() == 0) return true;
   Kutu genis = nokta_kutusu(VA);
   genis.alt.array() -= esik;
@@ -309,17 +309,17 @@ bool _yakin(const Noktalar& VA, const Ucgenler& FA, const Noktalar& VB, const Uc
       if (ayri(ka, kb)) continue;
       const auto a = [&](int c) -> V3 { return VA.row(FA(i, c)).transpose(); };
       const auto b = [&](int c) -> V3 { return VB.row(FB(k, c)).transpose(); };
-      if (_ucgen_uzakligi(a(0), a(1), a(2), b(0), b(1), b(2)) <= esik) return true;
+      if (ucgen_uzakligi(a(0), a(1), a(2), b(0), b(1), b(2)) <= esik) return true;
     }
   }
   // Surfaces apart: a common volume only when one solid holds the other.
   for (const auto& [V, F, p] : {std::tuple<const Noktalar&, const Ucgenler&, V3>(VB, FB, VA.row(FA(0, 0)).transpose()),
                                 std::tuple<const Noktalar&, const Ucgenler&, V3>(VA, FA, VB.row(FB(0, 0)).transpose())})
-    if (std::fabs(_sarim(V, F, p)) > SARIM_PAYI) return true;
+    if (std::fabs(sarim_sayisi(V, F, p)) > SARIM_PAYI) return true;
   return false;
 }
 
-double _hacim(const TopoDS_Shape& sekil) {
+double sekil_hacmi(const TopoDS_Shape& sekil) {
   return ag::cad_korumali("Hacim hesaplanamadı", [&] {
     GProp_GProps g;
     BRepGProp::VolumeProperties(sekil, g);
@@ -327,7 +327,7 @@ double _hacim(const TopoDS_Shape& sekil) {
   });
 }
 
-TopoDS_Shape _yerlesik(const TopoDS_Shape& sekil, const M3& R, const V3& c0, const V3& r) {
+TopoDS_Shape yerlesik_kopya(const TopoDS_Shape& sekil, const M3& R, const V3& c0, const V3& r) {
   // The nearest orthogonal matrix (polar factor): the kernel refuses a placement whose scale
   // differs from 1 by more than 1e-14.
   Eigen::JacobiSVD<M3> svd(R, Eigen::ComputeFullU | Eigen::ComputeFullV);
@@ -378,7 +378,7 @@ Hazirlik hazirla(const std::vector<int64_t>& hepsi, const std::map<int64_t, cons
     kopyalar.emplace(k, kopya(*katilar.at(k)));
     yuzey.emplace(k, ag::yuzey_agi(kopyalar.at(k)));
   }
-  for (int64_t k : hepsi) hacim[k] = _hacim(*kopyalar.at(k).sekil);
+  for (int64_t k : hepsi) hacim[k] = sekil_hacmi(*kopyalar.at(k).sekil);
   for (int64_t k : hepsi) dilimler.emplace(k, dilim(kopyalar.at(k), ag::yuzey_sapmasi(kopyalar.at(k))));
   for (int64_t k : hepsi) {
     const Noktalar& v = yuzey.at(k).V;
@@ -443,7 +443,7 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
       const auto& [a, c] = ciftler[i];
       if (ayri(kutu[a], kutu[c])) continue;
       const ag::YuzeyAgi &ya = yuzey.at(a), &yc = yuzey.at(c);
-      if (!_yakin(yerde[a], ya.F, yerde[c], yc.F, pay.at(a) + pay.at(c))) continue;
+      if (!yakin_mi(yerde[a], ya.F, yerde[c], yc.F, pay.at(a) + pay.at(c))) continue;
       const double esik = std::max(HACIM_EN_AZ, HACIM_ORANI * std::min(hacim.at(a), hacim.at(c)));
       if (ortak_hacim_siniri(yerde[a], ya.F, ya.Y, dilimler.at(a), donme[a], yerde[c], yc.F, yc.Y, dilimler.at(c),
                              donme[c]) <= 0.5 * esik)
@@ -501,8 +501,8 @@ Bilgi denetle(const hareket::Sonuc& s, const Ilerleme& ilerleme) {
           const auto& [a, c] = ciftler[d.cift];
           const auto [Ra, c0a, ra] = s.yer(a, d.adim);
           const auto [Rc, c0c, rc] = s.yer(c, d.adim);
-          const TopoDS_Shape sa = _yerlesik(o.takim->at(a), Ra, c0a, ra);
-          const TopoDS_Shape sc = _yerlesik(o.takim->at(c), Rc, c0c, rc);
+          const TopoDS_Shape sa = yerlesik_kopya(o.takim->at(a), Ra, c0a, ra);
+          const TopoDS_Shape sc = yerlesik_kopya(o.takim->at(c), Rc, c0c, rc);
           hacimler[bas + static_cast<size_t>(i)] = _ortak_hacim(sa, sc, a, c);
         },
         1);

@@ -65,7 +65,7 @@ Carpisma Carpisma::nesne(const json::Nesne& d) {
   return c;
 }
 
-std::vector<std::pair<int64_t, int64_t>> _aralik(const std::vector<int64_t>& adimlar) {
+std::vector<std::pair<int64_t, int64_t>> adim_araliklari(const std::vector<int64_t>& adimlar) {
   std::vector<std::pair<int64_t, int64_t>> r;
   for (int64_t k : adimlar) {
     if (!r.empty() && k == r.back().second + 1)
@@ -76,24 +76,24 @@ std::vector<std::pair<int64_t, int64_t>> _aralik(const std::vector<int64_t>& adi
   return r;
 }
 
-// The motion model's number text follows the same rule.
-std::string _sayi(double x, int b) { return hareket::_sayi(x, b); }
+// Numbers in the collision texts are written as in the motion input's texts.
+using hareket::virgullu_sayi;
 
 std::string satir(const Carpisma& c, const Eigen::VectorXd& zaman) {
   auto an = [&](int64_t i) {
     if (i < 0 || i >= zaman.size())
       throw std::out_of_range("Çarpışma adımı " + metin::tam(i) + " zaman dizisinin dışında (" +
                               metin::tam(zaman.size()) + " adım).");
-    return _sayi(zaman(i));
+    return virgullu_sayi(zaman(i));
   };
   std::string aralik;
-  for (const auto& [i, j] : _aralik(c.adimlar)) {
+  for (const auto& [i, j] : adim_araliklari(c.adimlar)) {
     if (!aralik.empty()) aralik += ", ";
     aralik += i == j ? an(i) + " sn" : an(i) + " – " + an(j) + " sn";
   }
   return "ÇARPIŞMA: katı " + metin::tam(c.kati_a) + " ile katı " + metin::tam(c.kati_b) + " iç içe giriyor — " +
          aralik + " (" + metin::tam(static_cast<int64_t>(c.adimlar.size())) + " adım); en büyük iç içe hacim " +
-         _sayi(c.hacim) + " mm³ (t = " + an(c.adim_en_buyuk) + " sn).";
+         virgullu_sayi(c.hacim) + " mm³ (t = " + an(c.adim_en_buyuk) + " sn).";
 }
 
 std::string metin_bicimi(const Carpisma& c) {

@@ -48,19 +48,19 @@ std::pair<V3, V3> eksen_an(const HazirMafsal& m, const Gecmis& r, const Gecmis& 
 }  // namespace
 
 // ---------------------------------------------------------------- applied forces
-Nokta _nokta(const Model& model, const Indis& i, const V3& P0) {
+Nokta govde_noktasi(const Model& model, const Indis& i, const V3& P0) {
   if (!i) return {P0, V3::Zero(), V3::Zero()};
   const Govde& b = model.G[*i];
   const V3 a = b.R * (P0 - b.c0);
   return {V3(b.r + a), V3(b.v + X(b.w, a)), a};
 }
 
-V3 _eksen(const Model& model, const Indis& j, const V3& z0) {
+V3 govde_ekseni(const Model& model, const Indis& j, const V3& z0) {
   if (!j) return z0;
   return model.G[*j].R * z0;
 }
 
-double _dis_potansiyeli(const Model& model) {
+double dis_potansiyeli(const Model& model) {
   double V = 0.0;
   for (const auto& d : model.dis) {
     const Govde& b = model.G[d.i];
@@ -69,8 +69,8 @@ double _dis_potansiyeli(const Model& model) {
   return V;
 }
 
-Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, const std::vector<HazirSonum>& sonum,
-                     double t) {
+Kuvvetler uygulanan_kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar,
+                              const std::vector<HazirSonum>& sonum, double t) {
   const int64_t n = model.n;
   Kuvvetler k;
   k.Mm = Eigen::MatrixXd::Zero(6 * n, 6 * n);
@@ -96,7 +96,7 @@ Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, co
   }
   for (size_t q = 0; q < yaylar.size(); ++q) {
     const HazirYay& y = yaylar[q];
-    const Nokta a = _nokta(model, y.i, v3(y.Pi)), b = _nokta(model, y.j, v3(y.Pj));
+    const Nokta a = govde_noktasi(model, y.i, v3(y.Pi)), b = govde_noktasi(model, y.j, v3(y.Pj));
     const V3 d = a.p - b.p;
     const double L = d.norm();
     if (L < YAY_EN_KISA)
@@ -110,14 +110,14 @@ Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, co
     uygula(y.j, f, b.a, -1.0);
   }
   for (const auto& s : sonum) {
-    const V3 z = _eksen(model, s.j, v3(s.z0));
+    const V3 z = govde_ekseni(model, s.j, v3(s.z0));
     if (s.tur == "doner") {
       const V3 wi = model.G[s.i].w, wj = s.j ? model.G[*s.j].w : V3::Zero();
       const V3 T = -s.c * (wi - wj).dot(z) * z;
       uygula(s.i, V3::Zero(), V3::Zero(), 1.0, &T);
       uygula(s.j, V3::Zero(), V3::Zero(), -1.0, &T);
     } else {
-      const Nokta a = _nokta(model, s.i, v3(s.P)), b = _nokta(model, s.j, v3(s.P));
+      const Nokta a = govde_noktasi(model, s.i, v3(s.P)), b = govde_noktasi(model, s.j, v3(s.P));
       const V3 f = -s.c * (a.v - b.v).dot(z) * z;
       uygula(s.i, f, a.a);
       uygula(s.j, f, b.a, -1.0);
@@ -127,17 +127,18 @@ Kuvvetler _kuvvetler(const Model& model, const std::vector<HazirYay>& yaylar, co
 }
 
 // ---------------------------------------------------------------- friction of driven motion
-Eigen::VectorXd _surtunme(const Model& model, const Eigen::MatrixXd& J, const Eigen::VectorXd& lam,
-                          const std::vector<HazirSurtunme>& surtunme, const std::vector<std::array<bool, 6>>& belirli_s,
-                          const std::vector<int64_t>& i_listesi, const std::vector<V3>& si_listesi) {
+Eigen::VectorXd surtunme_kuvveti(const Model& model, const Eigen::MatrixXd& J, const Eigen::VectorXd& lam,
+                                 const std::vector<HazirSurtunme>& surtunme,
+                                 const std::vector<std::array<bool, 6>>& belirli_s,
+                                 const std::vector<int64_t>& i_listesi, const std::vector<V3>& si_listesi) {
   Eigen::VectorXd Q = Eigen::VectorXd::Zero(6 * model.n);
   for (const auto& e : surtunme) {
     const Aralik& sl = model.mafsal_satiri[e.k];
-    const Eigen::MatrixXd C = _katsayilar(J, sl, model, i_listesi[e.k], si_listesi[e.k]);
+    const Eigen::MatrixXd C = tepki_katsayilari(J, sl, model, i_listesi[e.k], si_listesi[e.k]);
     V3 F = C.topRows(3) * lam.segment(sl.bas, sl.boy());
     for (int c = 0; c < 3; ++c)
       if (!belirli_s[e.k][c]) F[c] = 0.0;
-    const V3 z = _eksen(model, e.j, v3(e.z0));
+    const V3 z = govde_ekseni(model, e.j, v3(e.z0));
     const double Fd = (F - F.dot(z) * z).norm();
     if (e.tur == "doner") {
       const V3 wi = model.G[e.i].w, wj = e.j ? model.G[*e.j].w : V3::Zero();
@@ -147,7 +148,7 @@ Eigen::VectorXd _surtunme(const Model& model, const Eigen::MatrixXd& J, const Ei
       Q.segment<3>(6 * e.i + 3) += T;
       if (e.j) Q.segment<3>(6 * *e.j + 3) -= T;
     } else {
-      const Nokta a = _nokta(model, e.i, v3(e.P)), b = _nokta(model, e.j, v3(e.P));
+      const Nokta a = govde_noktasi(model, e.i, v3(e.P)), b = govde_noktasi(model, e.j, v3(e.P));
       const double h = (a.v - b.v).dot(z);
       if (std::abs(h) < SURTUNME_HIZ) continue;
       const V3 f = -e.mu * Fd * (h > 0.0 ? 1.0 : -1.0) * z;
@@ -163,10 +164,10 @@ Eigen::VectorXd _surtunme(const Model& model, const Eigen::MatrixXd& J, const Ei
 }
 
 // ---------------------------------------------------------------- forward dynamics and RK4
-IleriIvme _ileri_ivme(const Model& model, double t, const std::vector<HazirYay>& yaylar,
-                      const std::vector<HazirSonum>& sonum) {
+IleriIvme ileri_ivme(const Model& model, double t, const std::vector<HazirYay>& yaylar,
+                     const std::vector<HazirSonum>& sonum) {
   Degerlendirme d = model.degerlendir(t);
-  const Kuvvetler k = _kuvvetler(model, yaylar, sonum, t);
+  const Kuvvetler k = uygulanan_kuvvetler(model, yaylar, sonum, t);
   const int64_t n6 = k.Mm.rows(), m = d.J.rows();
   Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n6 + m, n6 + m);
   A.topLeftCorner(n6, n6) = k.Mm;
@@ -178,19 +179,19 @@ IleriIvme _ileri_ivme(const Model& model, double t, const std::vector<HazirYay>&
   return {x.head(n6), x.tail(m), std::move(d.J)};
 }
 
-V3 _dexpinv(const V3& th, const V3& w) {
+V3 dexpinv(const V3& th, const V3& w) {
   const V3 tw = X(th, w);
   return w - 0.5 * tw + X(th, tw) / 12.0;
 }
 
-double _dis_moment_gucu(const Model& model, const Eigen::VectorXd& v) {
+double dis_moment_gucu(const Model& model, const Eigen::VectorXd& v) {
   double P = 0.0;
   for (const auto& d : model.dis) P += d.M.dot(V3(v.segment<3>(6 * d.i + 3)));
   return P;
 }
 
-double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& yaylar,
-                 const std::vector<HazirSonum>& sonum, double* dis_isi) {
+double rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& yaylar,
+                const std::vector<HazirSonum>& sonum, double* dis_isi) {
   const int64_t n = model.n;
   std::vector<std::pair<V3, M3>> taban;
   taban.reserve(static_cast<size_t>(n));
@@ -209,10 +210,10 @@ double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& 
   using Asama = std::pair<Eigen::VectorXd, Eigen::VectorXd>;
   auto f = [&](const Eigen::VectorXd& dl, const Eigen::VectorXd& v, double tt) -> Asama {
     ayarla(dl, v);
-    IleriIvme ii = _ileri_ivme(model, tt, yaylar, sonum);
+    IleriIvme ii = ileri_ivme(model, tt, yaylar, sonum);
     Eigen::VectorXd dd = v;
     for (int64_t i = 0; i < n; ++i)
-      dd.segment<3>(6 * i + 3) = _dexpinv(dl.segment<3>(6 * i + 3), v.segment<3>(6 * i + 3));
+      dd.segment<3>(6 * i + 3) = dexpinv(dl.segment<3>(6 * i + 3), v.segment<3>(6 * i + 3));
     return {std::move(dd), std::move(ii.a)};
   };
 
@@ -226,8 +227,8 @@ double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& 
   const Asama k4 = f(z + h * k3.first, vd, t + h);
   if (dis_isi)
     *dis_isi += h / 6 *
-                (_dis_moment_gucu(model, v0) + 2 * _dis_moment_gucu(model, vb) + 2 * _dis_moment_gucu(model, vc) +
-                 _dis_moment_gucu(model, vd));
+                (dis_moment_gucu(model, v0) + 2 * dis_moment_gucu(model, vb) + 2 * dis_moment_gucu(model, vc) +
+                 dis_moment_gucu(model, vd));
   ayarla(h / 6 * (k1.first + 2 * k2.first + 2 * k3.first + k4.first),
          v0 + h / 6 * (k1.second + 2 * k2.second + 2 * k3.second + k4.second));
   const Eigen::VectorXd Phi = model.degerlendir(t + h).Phi;
@@ -235,40 +236,40 @@ double _rk4_adim(Model& model, double t, double h, const std::vector<HazirYay>& 
 }
 
 // ---------------------------------------------------------------- coupling bodies
-Indis _bag_govdesi(const HazirMafsal& tanim) {
+Indis bag_govdesi(const HazirMafsal& tanim) {
   // The prepared joint's side i is always a moving body.
   return tanim.j ? Indis() : Indis(tanim.i);
 }
 
-Indis _disli_yani(const HazirMafsal& tanim, const Indis& ref) {
+Indis disli_yani(const HazirMafsal& tanim, const Indis& ref) {
   return Indis(tanim.i) == ref ? tanim.j : Indis(tanim.i);
 }
 
-std::pair<Indis, Indis> _tasiyici_govdeleri(int64_t c, const std::vector<HazirMafsal>& ic) {
+std::pair<Indis, Indis> tasiyici_govdeleri(int64_t c, const std::vector<HazirMafsal>& ic) {
   const HazirMafsal& m = ic[static_cast<size_t>(c - 1)];
   return {Indis(m.i), m.j};
 }
 
-std::vector<BagGovde> _bag_govdeleri(const Girdi& g, const std::vector<HazirMafsal>& ic) {
+std::vector<BagGovde> bag_govdeleri(const Girdi& g, const std::vector<HazirMafsal>& ic) {
   std::vector<BagGovde> sonuc;
   for (size_t k = 0; k < g.baglar.size(); ++k) {
     const Bag& bg = g.baglar[k];
     const HazirMafsal& a = ic[static_cast<size_t>(bg.mafsal_a - 1)];
     const HazirMafsal& b = ic[static_cast<size_t>(bg.mafsal_b - 1)];
     if (!bg.tasiyici || *bg.tasiyici == 0) {
-      sonuc.emplace_back(_bag_govdesi(a), _bag_govdesi(b));
+      sonuc.emplace_back(bag_govdesi(a), bag_govdesi(b));
       continue;
     }
-    const TasiyiciTanimi t = _tasiyici_tanimi(static_cast<int64_t>(k) + 1, bg, g, ic);
-    const auto [tas, taban] = _tasiyici_govdeleri(*bg.tasiyici, ic);
+    const TasiyiciTanimi t = tasiyici_tanimi(static_cast<int64_t>(k) + 1, bg, g, ic);
+    const auto [tas, taban] = tasiyici_govdeleri(*bg.tasiyici, ic);
     const Indis ra = t.ka == 0.0 ? tas : taban, rb = t.kb == 0.0 ? tas : taban;
-    sonuc.emplace_back(_disli_yani(a, ra), _disli_yani(b, rb));
+    sonuc.emplace_back(disli_yani(a, ra), disli_yani(b, rb));
   }
   return sonuc;
 }
 
 // ---------------------------------------------------------------- gear mesh and tooth force
-std::optional<DisliTemasi> _disli_temasi(const V3& Ca, const V3& za, const V3& Cb, const V3& zb, double rho) {
+std::optional<DisliTemasi> disli_temasi(const V3& Ca, const V3& za, const V3& Cb, const V3& zb, double rho) {
   V3 dv = Cb - Ca;
   dv -= dv.dot(za) * za;
   const double d = dv.norm();
@@ -293,17 +294,17 @@ std::optional<DisliTemasi> _disli_temasi(const V3& Ca, const V3& za, const V3& C
   return s;
 }
 
-V3 _disin_kuvveti(double Tb, double rb, const V3& zb, const V3& eb, bool ic_b, double tan_a) {
+V3 disin_kuvveti(double Tb, double rb, const V3& zb, const V3& eb, bool ic_b, double tan_a) {
   const double Ft = Tb / rb;
   return Ft * X(zb, eb) + std::abs(Ft) * tan_a * (ic_b ? eb : V3(-eb));
 }
 
 // ---------------------------------------------------------------- tooth forces over a motion
-std::optional<Gecmis> _gezegen_dis_kuvveti(int64_t k, const Bag& bg, const std::vector<HazirMafsal>& ic,
-                                           const std::vector<BagGovde>& bag_govde, const Gecmis& bag_genel,
-                                           const Gecmis& r, const Gecmis& R, const std::vector<Govde>& govdeler,
-                                           Gecmis& F, std::vector<std::string>& uyarilar, const std::string& ad) {
-  const auto [tas, tab] = _tasiyici_govdeleri(*bg.tasiyici, ic);
+std::optional<Gecmis> gezegen_dis_kuvveti(int64_t k, const Bag& bg, const std::vector<HazirMafsal>& ic,
+                                          const std::vector<BagGovde>& bag_govde, const Gecmis& bag_genel,
+                                          const Gecmis& r, const Gecmis& R, const std::vector<Govde>& govdeler,
+                                          Gecmis& F, std::vector<std::string>& uyarilar, const std::string& ad) {
+  const auto [tas, tab] = tasiyici_govdeleri(*bg.tasiyici, ic);
   if (tab) {
     uyarilar.push_back(ad +
                        ": taşıyıcının tabanı hareketli; gezegen dişlide diş kuvveti yataklara verilmedi "
@@ -332,13 +333,13 @@ std::optional<Gecmis> _gezegen_dis_kuvveti(int64_t k, const Bag& bg, const std::
   for (int64_t s = 0; s < n; ++s) {
     const auto [Ca, za] = eksen_an(ma, r, R, govdeler, s);
     const auto [Cb, zb] = eksen_an(mb, r, R, govdeler, s);
-    const std::optional<DisliTemasi> tm = _disli_temasi(Ca, za, Cb, zb, bg.oran);
+    const std::optional<DisliTemasi> tm = disli_temasi(Ca, za, Cb, zb, bg.oran);
     if (!tm) {
       uyarilar.push_back(ad + ": eksenler arası uzaklıktan bölüm yarıçapı bulunamadı; diş kuvveti verilmedi.");
       return std::nullopt;
     }
     const double Tb = genel(bag_genel, s, bag_sutunu(k, 1) + 3).dot(zb);
-    vektor_koy(sonuc, s, 0, _disin_kuvveti(Tb, tm->rb, zb, tm->eb, tm->ic_b, tan_a));
+    vektor_koy(sonuc, s, 0, disin_kuvveti(Tb, tm->rb, zb, tm->eb, tm->ic_b, tan_a));
   }
   for (int64_t s = 0; s < n; ++s) {
     const V3 Fb = vektor(sonuc, s, 0);
@@ -353,9 +354,10 @@ std::optional<Gecmis> _gezegen_dis_kuvveti(int64_t k, const Bag& bg, const std::
   return sonuc;
 }
 
-Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const std::vector<BagGovde>& bag_govde,
-                       const Gecmis& bag_genel, const Gecmis& r, const Gecmis& R, const std::vector<Govde>& govdeler,
-                       Gecmis& F, Gecmis& M, std::vector<std::string>& uyarilar) {
+Gecmis dis_kuvveti_gecmisi(const Girdi& g, const std::vector<HazirMafsal>& ic, const std::vector<BagGovde>& bag_govde,
+                           const Gecmis& bag_genel, const Gecmis& r, const Gecmis& R,
+                           const std::vector<Govde>& govdeler, Gecmis& F, Gecmis& M,
+                           std::vector<std::string>& uyarilar) {
   const int64_t n = r.rows(), nc = static_cast<int64_t>(g.baglar.size());
   Gecmis sonuc = Gecmis::Zero(n, 3 * nc);
   for (int64_t k = 0; k < nc; ++k) {
@@ -363,7 +365,7 @@ Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const
     const auto [ga, gb] = bag_govde[k];
     const std::string ad = "Bağ " + metin::tam(k + 1) + " (" + bag_adi(bg.tur) + ")";
     if (bg.tasiyici && *bg.tasiyici != 0) {
-      if (const auto h = _gezegen_dis_kuvveti(k, bg, ic, bag_govde, bag_genel, r, R, govdeler, F, uyarilar, ad))
+      if (const auto h = gezegen_dis_kuvveti(k, bg, ic, bag_govde, bag_genel, r, R, govdeler, F, uyarilar, ad))
         sonuc.middleCols(3 * k, 3) = *h;
       continue;
     }
@@ -386,14 +388,14 @@ Gecmis _dis_kuvvetleri(const Girdi& g, const std::vector<HazirMafsal>& ic, const
     const double tan_a = std::tan(derece(bg.basinc));
     if (bg.tur == "disli") {
       const V3 Cb = v3(mb.P), zb = birim(mb.z);
-      const std::optional<DisliTemasi> tm = _disli_temasi(Ca, za, Cb, zb, bg.oran);
+      const std::optional<DisliTemasi> tm = disli_temasi(Ca, za, Cb, zb, bg.oran);
       if (!tm) {
         uyarilar.push_back(ad + ": eksenler arası uzaklıktan bölüm yarıçapı bulunamadı; diş kuvveti verilmedi.");
         continue;
       }
       for (int64_t s = 0; s < n; ++s) {
         const double Tb = genel(bag_genel, s, bag_sutunu(k, 1) + 3).dot(zb);
-        const V3 Fb = _disin_kuvveti(Tb, tm->rb, zb, tm->eb, tm->ic_b, tan_a);
+        const V3 Fb = disin_kuvveti(Tb, tm->rb, zb, tm->eb, tm->ic_b, tan_a);
         vektor_koy(sonuc, s, k, Fb);
         ekle(F, s, kb, -Fb);
         ekle(F, s, ka, Fb);

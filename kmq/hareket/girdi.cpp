@@ -37,7 +37,7 @@ int mafsal_satiri(std::string_view tur) {
   return 0;
 }
 
-std::string _sayi(double x, int b) {
+std::string virgullu_sayi(double x, int b) {
   if (std::fabs(x) < 100000.0) {
     std::string s = metin::g(x, b);
     std::replace(s.begin(), s.end(), '.', ',');
@@ -46,7 +46,7 @@ std::string _sayi(double x, int b) {
   return metin::f(x, 0);  // nan, inf, -inf, or the whole number (half to even)
 }
 
-std::string _vektor(const std::vector<double>& v, int b) {
+std::string virgullu_vektor(const std::vector<double>& v, int b) {
   // A component that is round-off beside the largest one is written as zero.
   double en_buyuk = 0.0;
   for (double x : v)
@@ -54,19 +54,21 @@ std::string _vektor(const std::vector<double>& v, int b) {
   std::string s = "(";
   for (size_t k = 0; k < v.size(); ++k) {
     if (k) s += "; ";
-    s += _sayi(std::fabs(v[k]) <= YUVARLAMA_PAYI * en_buyuk ? 0.0 : v[k], b);
+    s += virgullu_sayi(std::fabs(v[k]) <= YUVARLAMA_PAYI * en_buyuk ? 0.0 : v[k], b);
   }
   return s + ")";
 }
 
-std::string _vektor(const Ucluk& v, int b) { return _vektor(std::vector<double>(v.begin(), v.end()), b); }
+std::string virgullu_vektor(const Ucluk& v, int b) {
+  return virgullu_vektor(std::vector<double>(v.begin(), v.end()), b);
+}
 
 // ---------------------------------------------------------------- descriptions
 std::string Mafsal::aciklama() const {
   std::string s = ad_ya_da_anahtar(ad_bul(MAFSAL_ADLARI, tur), tur) + ": ";
   s += taraf(kati_i) + " – " + taraf(kati_j);
-  s += ", nokta " + _vektor(nokta) + " mm";
-  if (tur != "kuresel") s += ", eksen " + _vektor(eksen, 3);
+  s += ", nokta " + virgullu_vektor(nokta) + " mm";
+  if (tur != "kuresel") s += ", eksen " + virgullu_vektor(eksen, 3);
   if (!yuzler.empty()) {
     s += "; yüzler ";
     for (size_t k = 0; k < yuzler.size(); ++k) {
@@ -75,20 +77,20 @@ std::string Mafsal::aciklama() const {
     }
   }
   if (mu != 0.0) {
-    s += "; sürtünme μ " + _sayi(mu);
-    if (mu_durgun) s += " (durgun " + _sayi(*mu_durgun) + ")";
-    if (tur == "doner" && yaricap && *yaricap != 0.0) s += ", pim yarıçapı " + _sayi(*yaricap) + " mm";
+    s += "; sürtünme μ " + virgullu_sayi(mu);
+    if (mu_durgun) s += " (durgun " + virgullu_sayi(*mu_durgun) + ")";
+    if (tur == "doner" && yaricap && *yaricap != 0.0) s += ", pim yarıçapı " + virgullu_sayi(*yaricap) + " mm";
   }
-  if (sonum != 0.0) s += "; sönüm " + _sayi(sonum) + " " + (tur == "doner" ? "N·mm·s/rad" : "N·s/mm");
+  if (sonum != 0.0) s += "; sönüm " + virgullu_sayi(sonum) + " " + (tur == "doner" ? "N·mm·s/rad" : "N·s/mm");
   return s;
 }
 
 std::string Yay::aciklama() const {
-  std::string s = "yay " + taraf(kati_i) + " " + _vektor(nokta_i);
-  s += " – " + taraf(kati_j) + " " + _vektor(nokta_j);
-  s += " mm: k " + _sayi(k) + " N/mm";
-  if (c != 0.0) s += ", sönüm " + _sayi(c) + " N·s/mm";
-  if (L0) s += ", serbest boy " + _sayi(*L0) + " mm";
+  std::string s = "yay " + taraf(kati_i) + " " + virgullu_vektor(nokta_i);
+  s += " – " + taraf(kati_j) + " " + virgullu_vektor(nokta_j);
+  s += " mm: k " + virgullu_sayi(k) + " N/mm";
+  if (c != 0.0) s += ", sönüm " + virgullu_sayi(c) + " N·s/mm";
+  if (L0) s += ", serbest boy " + virgullu_sayi(*L0) + " mm";
   return s;
 }
 
@@ -97,27 +99,27 @@ std::string Bag::aciklama() const {
   s += ": mafsal " + tam(mafsal_a) + " → mafsal " + tam(mafsal_b);
   if (tur == "kam") {
     const std::array<double, 4> d = kam.value_or(std::array<double, 4>{});
-    s += ", sikloid kam: " + _sayi(d[0]) + " mm çıkış " + _sayi(d[1]) + "°, bekleme " + _sayi(d[2]) + "°, dönüş " +
-         _sayi(d[3]) + "°";
+    s += ", sikloid kam: " + virgullu_sayi(d[0]) + " mm çıkış " + virgullu_sayi(d[1]) + "°, bekleme " +
+         virgullu_sayi(d[2]) + "°, dönüş " + virgullu_sayi(d[3]) + "°";
     return s;
   }
   if (tasiyici && *tasiyici != 0) s += ", taşıyıcı mafsal " + tam(*tasiyici) + " (gezegen; oran taşıyıcıya göre)";
   if (tur == "kremayer")
-    s += ", bölüm yarıçapı " + _sayi(oran) + " mm";
+    s += ", bölüm yarıçapı " + virgullu_sayi(oran) + " mm";
   else
-    s += ", oran " + _sayi(oran);
+    s += ", oran " + virgullu_sayi(oran);
   if (std::find(DIS_KUVVETLI.begin(), DIS_KUVVETLI.end(), tur) != DIS_KUVVETLI.end())
-    s += ", basınç açısı " + _sayi(basinc) + "°";
+    s += ", basınç açısı " + virgullu_sayi(basinc) + "°";
   return s;
 }
 
 std::string Motor::aciklama(bool donme) const {
   if (yasa == "sabit_hiz")
-    return "mafsal " + tam(mafsal) + ", sabit hız " + _sayi(deger) + " " + (donme ? "d/d" : "mm/s");
+    return "mafsal " + tam(mafsal) + ", sabit hız " + virgullu_sayi(deger) + " " + (donme ? "d/d" : "mm/s");
   std::string s = "mafsal " + tam(mafsal) + ", " + ad_ya_da_anahtar(ad_bul(YASA_ADLARI, yasa), yasa) + ": " +
-                  _sayi(deger) + " " + (donme ? "°" : "mm");
-  s += " / " + _sayi(sure.value_or(0.0)) + " sn";
-  if (yasa == "yamuk") s += ", hızlanma payı " + _sayi(ivme_payi);
+                  virgullu_sayi(deger) + " " + (donme ? "°" : "mm");
+  s += " / " + virgullu_sayi(sure.value_or(0.0)) + " sn";
+  if (yasa == "yamuk") s += ", hızlanma payı " + virgullu_sayi(ivme_payi);
   if (!tanitma.empty()) s += " (" + tanitma + ")";
   return s;
 }
@@ -126,10 +128,10 @@ std::string DisYuk::aciklama() const {
   std::string s = "katı " + tam(kati);
   auto sifir_degil = [](const Ucluk& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; };
   if (sifir_degil(F)) {
-    s += ": kuvvet " + _vektor(F) + " N";
-    s += nokta ? ", nokta " + _vektor(*nokta) + " mm" : std::string(" (kütle merkezinde)");
+    s += ": kuvvet " + virgullu_vektor(F) + " N";
+    s += nokta ? ", nokta " + virgullu_vektor(*nokta) + " mm" : std::string(" (kütle merkezinde)");
   }
-  if (sifir_degil(M)) s += "; moment " + _vektor(M) + " N·mm";
+  if (sifir_degil(M)) s += "; moment " + virgullu_vektor(M) + " N·mm";
   return s;
 }
 
@@ -172,7 +174,7 @@ HareketYasasi Motor::fonksiyon(bool donme) const {
   };
 }
 
-double _sure(const Girdi& g) {
+double analiz_suresi(const Girdi& g) {
   if (g.sure && *g.sure != 0.0) {
     const double T = *g.sure;
     if (T < 0.0) throw HareketHatasi("Analiz süresi artı olmalı.");  // too long or NaN: sure_denetle's range

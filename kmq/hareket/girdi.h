@@ -96,11 +96,11 @@ int mafsal_satiri(std::string_view tur);
 
 // ---------------------------------------------------------------- number texts
 // |x| < 100000: %g with b significant digits, decimal comma; otherwise the whole number
-// (half to even), "nan", "inf", "-inf".
-std::string _sayi(double x, int b = 3);
-// "(a; b; c)", each component by _sayi with b digits.
-std::string _vektor(const std::vector<double>& v, int b = 4);
-std::string _vektor(const Ucluk& v, int b = 4);
+// (half to even), "nan", "inf", "-inf". (_sayi)
+std::string virgullu_sayi(double x, int b = 3);
+// "(a; b; c)", each component by virgullu_sayi with b digits. (_vektor)
+std::string virgullu_vektor(const std::vector<double>& v, int b = 4);
+std::string virgullu_vektor(const Ucluk& v, int b = 4);
 
 // ---------------------------------------------------------------- records
 using YuzCifti = std::pair<int64_t, int64_t>;  // (solid number, face number)

@@ -64,7 +64,7 @@ double mekanik_enerji(const Model& model, const std::vector<HazirYay>& yaylar, c
                       double t) {
   double E = 0.0;
   for (const auto& b : model.G) E += 0.5 * b.m * b.v.dot(b.v) + 0.5 * b.w.dot(b.Jw() * b.w) - b.m * model.g.dot(b.r);
-  return E + _kuvvetler(model, yaylar, sonum, t).PE + _dis_potansiyeli(model);
+  return E + uygulanan_kuvvetler(model, yaylar, sonum, t).PE + dis_potansiyeli(model);
 }
 
 // Minimum-norm velocity correction onto J v = nu (free motion after the position projection).
@@ -209,7 +209,7 @@ void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
   double duzeltme = 0.0;
   for (const auto& b : model.G) duzeltme = std::max(duzeltme, (b.r - b.c0).norm());
   if (duzeltme > MONTAJ_TOL)
-    uyarilar.push_back("Montaj konumu mafsallarla tam uyuşmuyordu: katılar en çok " + _sayi(duzeltme) +
+    uyarilar.push_back("Montaj konumu mafsallarla tam uyuşmuyordu: katılar en çok " + virgullu_sayi(duzeltme) +
                        " mm kaydırıldı (mafsal noktalarını denetleyin).");
 }
 
@@ -217,7 +217,7 @@ void baslangic_konumu(Model& model, std::vector<std::string>& uyarilar) {
 std::string hareket_satiri(const Girdi& g, const Model& model, int64_t n_adim, double T) {
   return "Hareket: " + metin::tam(model.n) + " gövde, " + metin::tam(static_cast<int64_t>(g.mafsallar.size())) +
          " mafsal, " + metin::tam(static_cast<int64_t>(g.motorlar.size())) + " motor; " + metin::tam(n_adim) +
-         " adım, " + _sayi(T) + " sn";
+         " adım, " + virgullu_sayi(T) + " sn";
 }
 
 // ---------------------------------------------------------------- time loop
@@ -353,9 +353,9 @@ ZamanDongusu::ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, cons
   for (int64_t s = 0; s < n; ++s) zaman_[s] = static_cast<double>(s) * (T / static_cast<double>(n_adim));
   zaman_[n - 1] = T;
   dt_ = T / static_cast<double>(n_adim);
-  bag_govdeleri_ = _bag_govdeleri(g, h.ic);
+  bag_govdeleri_ = bag_govdeleri(g, h.ic);
   for (const auto& m : h.ic) {
-    mafsal_noktalari_.push_back(model._s(m.i, m.P));
+    mafsal_noktalari_.push_back(model.govde_kolu(m.i, m.P));
     mafsal_govdeleri_.push_back(m.i);
   }
 
@@ -402,7 +402,7 @@ ZamanDongusu::ZamanDongusu(const Girdi& g, const Hazirlik& h, Model& model, cons
   double L = 1.0;
   for (int64_t k : h.hareketli) L = std::max(L, katilar[static_cast<size_t>(k - 1)].kosegen());
   olu_olcegi_ = L;
-  uzunluk_ = _uzunluk_satirlari(model);
+  uzunluk_ = uzunluk_satirlari(model);
 }
 
 // One sample: free with joint friction, free or driven, then the common record.
@@ -508,11 +508,11 @@ ZamanDongusu::Ornek ZamanDongusu::serbest_ornek() {
   try {
     if (s > 0)
       alt_adimlar(zaman_[s - 1], t, [&](double ta, double tb) {
-        _rk4_adim(model_, ta, tb - ta, yaylar_, sonumler_, &dis_isi_);
+        rk4_adim(model_, ta, tb - ta, yaylar_, sonumler_, &dis_isi_);
         if (tb < t) serbest_izdusum(tb, t);
       });
     serbest_izdusum(t, t);
-    ii = _ileri_ivme(model_, t, yaylar_, sonumler_);
+    ii = ileri_ivme(model_, t, yaylar_, sonumler_);
   } catch (const CozumHatasi&) {
     throw serbest_konum_hatasi(t);
   }
@@ -582,11 +582,12 @@ void ZamanDongusu::surulen_hizlar(const Eigen::VectorXd& nu, const Ayrisim& ayr)
 // Driven sample, multipliers: with joint friction a fixed-point iteration (at most 50 rounds) on
 // the friction force; the rounds used join the largest count.
 Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
-  const Kuvvetler kv = _kuvvetler(model_, yaylar_, sonumler_, t);
+  const Kuvvetler kv = uygulanan_kuvvetler(model_, yaylar_, sonumler_, t);
   std::vector<std::array<bool, 6>> b_s(mafsal_sayisi_);
   for (auto& x : b_s) x.fill(true);
   if (!surtunmeler_.empty() && fazla_ != 0)
-    b_s = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_, o.ayr->sifir_uzayi());
+    b_s = belirlilik_tablosu(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_,
+                             o.ayr->sifir_uzayi());
   const Eigen::VectorXd taban = kv.Q - kv.Mm * o.acc;
   const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
@@ -599,7 +600,8 @@ Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
       yakinsadi = true;
       break;
     }
-    const Eigen::VectorXd Qn = _surtunme(model_, o.J, lam, surtunmeler_, b_s, mafsal_govdeleri_, mafsal_noktalari_);
+    const Eigen::VectorXd Qn =
+        surtunme_kuvveti(model_, o.J, lam, surtunmeler_, b_s, mafsal_govdeleri_, mafsal_noktalari_);
     if ((Qn - Qf).size() == 0 || (Qn - Qf).cwiseAbs().maxCoeff() <= olcek) {
       yakinsadi = true;
       break;
@@ -608,7 +610,7 @@ Eigen::VectorXd ZamanDongusu::surulen_carpanlar(double t, const Ornek& o) {
   }
   if (!yakinsadi) {
     yin_s = 50;
-    uyarilar_.push_back("t = " + _sayi(t) + " sn'de sürtünme yinelemesi 50 adımda yakınsamadı.");
+    uyarilar_.push_back("t = " + virgullu_sayi(t) + " sn'de sürtünme yinelemesi 50 adımda yakınsamadı.");
   }
   yineleme_en_ = std::max(yineleme_en_, yin_s);
   return lam;
@@ -632,7 +634,7 @@ void ZamanDongusu::olu_nokta_denetle(const Eigen::MatrixXd& J, double t) {
 void ZamanDongusu::belirliligi_biriktir(Ornek& o) {
   if (!o.ayr) o.ayr.emplace(o.J);
   const Eigen::MatrixXd N = o.ayr->sifir_uzayi();
-  const auto b = _belirlilik(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_, N);
+  const auto b = belirlilik_tablosu(o.J, model_.mafsal_satiri, model_, mafsal_govdeleri_, mafsal_noktalari_, N);
   for (int64_t j = 0; j < mafsal_sayisi_; ++j)
     for (int c = 0; c < 6; ++c) belirli_[j][c] = belirli_[j][c] && b[j][c];
   for (int64_t q = 0; q < motor_sayisi_; ++q)
@@ -647,7 +649,7 @@ void ZamanDongusu::tepkileri_yaz(const Ornek& o) {
   for (int64_t j = 0; j < mafsal_sayisi_; ++j) {
     const Aralik& sl = model_.mafsal_satiri[j];
     const Eigen::VectorXd q =
-        _katsayilar(J, sl, model_, mafsal_govdeleri_[j], mafsal_noktalari_[j]) * lam.segment(sl.bas, sl.boy());
+        tepki_katsayilari(J, sl, model_, mafsal_govdeleri_[j], mafsal_noktalari_[j]) * lam.segment(sl.bas, sl.boy());
     vektor_koy(F_, s, j, q.head<3>());
     vektor_koy(M_, s, j, q.tail<3>());
   }
@@ -739,8 +741,8 @@ std::optional<surtunme::Bilgi> ZamanDongusu::surtunme_ozeti() {
   std::optional<surtunme::Bilgi> surt_bilgi;
   if (surtunme_) {
     enerji_ += surtunme_isi_;
-    surt_bilgi = _surtunme_bilgisi(*surtunme_, surtunme_kip_, surtunme_kuvvet_, surtunme_isi_, KE_, v_, w_, motorlar_,
-                                   uyarilar_);
+    surt_bilgi =
+        surtunme_bilgisi(*surtunme_, surtunme_kip_, surtunme_kuvvet_, surtunme_isi_, KE_, v_, w_, motorlar_, uyarilar_);
   }
   return surt_bilgi;
 }
@@ -772,7 +774,8 @@ std::optional<double> ZamanDongusu::enerji_denetle() {
 Gecmis ZamanDongusu::dis_kuvvetleri() {
   Gecmis dis_kuvveti = Gecmis::Zero(ornek_sayisi_, 3 * bag_sayisi_);
   if (!girdi_.baglar.empty())
-    dis_kuvveti = _dis_kuvvetleri(girdi_, mafsallar_, bag_govdeleri_, bag_genel_, r_, R_, model_.G, F_, M_, uyarilar_);
+    dis_kuvveti =
+        dis_kuvveti_gecmisi(girdi_, mafsallar_, bag_govdeleri_, bag_genel_, r_, R_, model_.G, F_, M_, uyarilar_);
   return dis_kuvveti;
 }
 
@@ -810,7 +813,7 @@ void ZamanDongusu::kisit_uyarilari(const std::vector<Gevsetme>& gevset) {
           "tutuluyor.");
   }
   if (!olu_anlar_.empty())
-    uyarilar_.push_back("t ≈ " + _sayi(olu_anlar_.front()) +
+    uyarilar_.push_back("t ≈ " + virgullu_sayi(olu_anlar_.front()) +
                         " sn'de mekanizma ölü noktaya yakın: kuvvetler ve tork çok büyüyebilir, sonuç o anlarda "
                         "duyarlıdır.");
 }
@@ -860,9 +863,9 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_, const std::optional<std
   std::vector<ag::Kati> katilar = katilari_al(g, katilar_, ilerleme);
   sureler.koy("okuma_s", saat() - t0);
 
-  Hazirlik h = _hazirla(g, katilar);
+  Hazirlik h = girdiyi_hazirla(g, katilar);
   std::vector<std::string> uyarilar = std::move(h.uyarilar);  // the set-up's join them; the loop keeps its own
-  const double T = _sure(g);
+  const double T = analiz_suresi(g);
   sure_denetle(T);
   const int64_t n_adim = g.adim;
   adim_denetle(n_adim);

@@ -125,12 +125,12 @@ Model::Model(std::vector<Govde>& govdeler, const std::vector<HazirMafsal>& mafsa
              const std::vector<HazirDisYuk>& dis_, const std::vector<HazirBag>& baglar_)
     : G(govdeler), n(static_cast<int64_t>(govdeler.size())), g(g_ ? v3(*g_) : V3::Zero()) {
   for (const auto& m : mafsallar) {
-    const int64_t bas = _satir();
+    const int64_t bas = kisit_satiri_sayisi();
     _mafsal_ekle(m.tur, m.i, m.j, m.P, m.z);
-    mafsal_satiri.push_back({bas, _satir()});
+    mafsal_satiri.push_back({bas, kisit_satiri_sayisi()});
   }
   for (const auto& mo : motorlar) {
-    const int64_t bas = _satir();
+    const int64_t bas = kisit_satiri_sayisi();
     const V3 z = v3(mo.z);
     Ilkel p;
     p.i = mo.i;
@@ -142,19 +142,19 @@ Model::Model(std::vector<Govde>& govdeler, const std::vector<HazirMafsal>& mafsa
       p.b = dik_ikili(z).first;
     } else {
       p.tur = Ilkel::dik2;
-      p.a = _s(mo.i, mo.P);
-      p.b = _s(mo.j, mo.P);
+      p.a = govde_kolu(mo.i, mo.P);
+      p.b = govde_kolu(mo.j, mo.P);
       p.c = z / z.norm();
     }
     ilkel.push_back(std::move(p));
-    motor_satiri.push_back({bas, _satir()});
+    motor_satiri.push_back({bas, kisit_satiri_sayisi()});
   }
-  for (const auto& d : dis_) dis.push_back(Dis{d.i, v3(d.F), v3(d.M), _s(d.i, d.P)});
+  for (const auto& d : dis_) dis.push_back(Dis{d.i, v3(d.F), v3(d.M), govde_kolu(d.i, d.P)});
   baglar = baglar_;
   bag_ref.assign(baglar.size(), {});
 }
 
-V3 Model::_s(const Indis& i, const Ucluk& P) const { return i ? V3(v3(P) - G[*i].c0) : v3(P); }
+V3 Model::govde_kolu(const Indis& i, const Ucluk& P) const { return i ? V3(v3(P) - G[*i].c0) : v3(P); }
 
 Model::Durum Model::_d(const Indis& i) const {
   if (!i) return {V3::Zero(), M3::Identity(), V3::Zero(), V3::Zero()};
@@ -162,7 +162,7 @@ Model::Durum Model::_d(const Indis& i) const {
   return {b.r, b.R, b.v, b.w};
 }
 
-int64_t Model::_satir() const {
+int64_t Model::kisit_satiri_sayisi() const {
   int64_t s = 0;
   for (const auto& p : ilkel) s += p.tur == Ilkel::nokta ? 3 : 1;
   return s;
@@ -171,7 +171,7 @@ int64_t Model::_satir() const {
 void Model::_mafsal_ekle(const std::string& tur, int64_t i, const Indis& j, const Ucluk& P, const Ucluk& z) {
   const V3 e = v3(z) / v3(z).norm();
   const auto [p1, p2] = dik_ikili(e);
-  const V3 si = _s(i, P), sj = _s(j, P);
+  const V3 si = govde_kolu(i, P), sj = govde_kolu(j, P);
   auto ekle = [&](Ilkel::Tur t, const V3& a, const V3& b, const V3& c = V3::Zero()) {
     Ilkel p;
     p.tur = t;
@@ -198,7 +198,7 @@ void Model::_mafsal_ekle(const std::string& tur, int64_t i, const Indis& j, cons
 }
 
 Degerlendirme Model::degerlendir(double t) const {
-  const int64_t m = _satir();
+  const int64_t m = kisit_satiri_sayisi();
   Degerlendirme d;
   d.Phi = Eigen::VectorXd::Zero(m);
   d.J = Eigen::MatrixXd::Zero(m, 6 * n);
@@ -284,12 +284,12 @@ KonumSonucu Model::konum(double t, int en_cok) {
       s.k = k;
       return s;
     }
-    _guncelle(en_kucuk_kareler(s.J, -s.Phi));
+    guncelle(en_kucuk_kareler(s.J, -s.Phi));
   }
   return s;
 }
 
-void Model::_guncelle(const Eigen::VectorXd& dq) {
+void Model::guncelle(const Eigen::VectorXd& dq) {
   for (int64_t i = 0; i < n; ++i) {
     G[i].r = G[i].r + dq.segment<3>(6 * i);
     G[i].R = exp_so3(dq.segment<3>(6 * i + 3)) * G[i].R;
@@ -297,7 +297,7 @@ void Model::_guncelle(const Eigen::VectorXd& dq) {
 }
 
 // ---------------------------------------------------------------- coupling measures and rows
-EklemOlcusu Model::_bag_aci(const HazirMafsal& tanim) const {
+EklemOlcusu Model::bag_acisi(const HazirMafsal& tanim) const {
   const V3 e = v3(tanim.z) / v3(tanim.z).norm();
   const V3 x = dik_ikili(e).first, y = X(e, x);
   const Durum a = _d(tanim.i), b = _d(tanim.j);
@@ -313,10 +313,10 @@ EklemOlcusu Model::_bag_aci(const HazirMafsal& tanim) const {
   return o;
 }
 
-EklemOlcusu Model::_bag_yol(const HazirMafsal& tanim) const {
+EklemOlcusu Model::bag_yolu(const HazirMafsal& tanim) const {
   const V3 e = v3(tanim.z) / v3(tanim.z).norm();
   const Durum a = _d(tanim.i), b = _d(tanim.j);
-  const V3 ai = a.R * _s(tanim.i, tanim.P), aj = b.R * _s(tanim.j, tanim.P), u = b.R * e;
+  const V3 ai = a.R * govde_kolu(tanim.i, tanim.P), aj = b.R * govde_kolu(tanim.j, tanim.P), u = b.R * e;
   const V3 d = (a.r + ai) - (b.r + aj);
   const V3 dn = a.v + X(a.w, ai) - b.v - X(b.w, aj);
   EklemOlcusu o;
@@ -330,7 +330,7 @@ EklemOlcusu Model::_bag_yol(const HazirMafsal& tanim) const {
   return o;
 }
 
-double Model::_sarilmamis(double q, std::optional<double> ref) {
+double Model::sarilmamis(double q, std::optional<double> ref) {
   if (!ref) return q;
   const double k = std::nearbyint((*ref - q) / (2.0 * PI));  // half to even
   return q + 2.0 * PI * k;
@@ -342,10 +342,10 @@ void Model::bag_kabul() {
     std::vector<double>& r = bag_ref[k];
     auto ref = [&](size_t q) { return r.size() > q ? std::optional<double>(r[q]) : std::nullopt; };
     if (!b.ek) {
-      r = {_sarilmamis(_bag_aci(b.a).q, ref(0))};
+      r = {sarilmamis(bag_acisi(b.a).q, ref(0))};
     } else {
-      r = {_sarilmamis(_bag_aci(b.a).q, ref(0)), _sarilmamis(_bag_aci(b.b).q, ref(1)),
-           _sarilmamis(_bag_aci(b.ek->c).q, ref(2))};
+      r = {sarilmamis(bag_acisi(b.a).q, ref(0)), sarilmamis(bag_acisi(b.b).q, ref(1)),
+           sarilmamis(bag_acisi(b.ek->c).q, ref(2))};
     }
   }
 }
@@ -366,9 +366,9 @@ std::tuple<double, Eigen::VectorXd, double> Model::_gezegen_satiri(int64_t k, co
   Eigen::VectorXd satir = Eigen::VectorXd::Zero(6 * n);
   const std::array<std::pair<const HazirMafsal*, double>, 3> terim{{{&a, -p * ek.sa}, {&b, ek.sb}, {&ek.c, -K}}};
   for (size_t q = 0; q < 3; ++q) {
-    const EklemOlcusu o = _bag_aci(*terim[q].first);
+    const EklemOlcusu o = bag_acisi(*terim[q].first);
     const double c = terim[q].second;
-    Phi += c * _sarilmamis(o.q, ref(q));
+    Phi += c * sarilmamis(o.q, ref(q));
     gam += c * o.gam;
     blok_ekle(satir, o.i, o.Ji, c);
     blok_ekle(satir, o.j, o.Jj, c);
@@ -388,14 +388,14 @@ BagSatirlari Model::_bag_satirlari() const {
       continue;
     }
     const std::optional<double> ref = bag_ref[k].empty() ? std::nullopt : std::optional<double>(bag_ref[k][0]);
-    EklemOlcusu oa = _bag_aci(bg.a);
-    oa.q = _sarilmamis(oa.q, ref);
+    EklemOlcusu oa = bag_acisi(bg.a);
+    oa.q = sarilmamis(oa.q, ref);
     EklemOlcusu ob;
     if (bg.b.tur == "doner") {
-      ob = _bag_aci(bg.b);
-      if (ref) ob.q = _sarilmamis(ob.q, bg.oran * *ref);
+      ob = bag_acisi(bg.b);
+      if (ref) ob.q = sarilmamis(ob.q, bg.oran * *ref);
     } else {
-      ob = _bag_yol(bg.b);
+      ob = bag_yolu(bg.b);
     }
     double Phi, ca, gam;
     if (bg.tur == "kam") {
@@ -421,7 +421,7 @@ BagSatirlari Model::_bag_satirlari() const {
 }
 
 std::vector<Aralik> Model::bag_satiri() const {
-  const int64_t m = _satir();
+  const int64_t m = kisit_satiri_sayisi();
   std::vector<Aralik> a;
   for (size_t k = 0; k < baglar.size(); ++k)
     a.push_back({m + static_cast<int64_t>(k), m + static_cast<int64_t>(k) + 1});
@@ -442,7 +442,7 @@ Sayilar Model::sayilar() const {
   return s;
 }
 
-std::vector<bool> _uzunluk_satirlari(const Model& model) {
+std::vector<bool> uzunluk_satirlari(const Model& model) {
   std::vector<bool> u;
   for (const auto& p : model.ilkel) {
     if (p.tur == Ilkel::nokta)
@@ -454,7 +454,8 @@ std::vector<bool> _uzunluk_satirlari(const Model& model) {
   return u;
 }
 
-Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i, const V3& si) {
+Eigen::MatrixXd tepki_katsayilari(const Eigen::MatrixXd& J, const Aralik& s, const Model& model, int64_t i,
+                                  const V3& si) {
   const Eigen::MatrixXd Jg = J.block(s.bas, 6 * i, s.boy(), 6);
   const Eigen::MatrixXd CF = -Jg.leftCols(3).transpose();
   const Eigen::MatrixXd CM = -Jg.rightCols(3).transpose() - capraz(model.G[i].R * si) * CF;
@@ -463,21 +464,21 @@ Eigen::MatrixXd _katsayilar(const Eigen::MatrixXd& J, const Aralik& s, const Mod
   return C;
 }
 
-std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
-                                             const Model& model, const std::vector<int64_t>& i_listesi,
-                                             const std::vector<V3>& si_listesi) {
-  return _belirlilik(J, satirlar, model, i_listesi, si_listesi, sifir_uzayi(J.transpose(), 1e-9));
+std::vector<std::array<bool, 6>> belirlilik_tablosu(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                                    const Model& model, const std::vector<int64_t>& i_listesi,
+                                                    const std::vector<V3>& si_listesi) {
+  return belirlilik_tablosu(J, satirlar, model, i_listesi, si_listesi, sifir_uzayi(J.transpose(), 1e-9));
 }
 
-std::vector<std::array<bool, 6>> _belirlilik(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
-                                             const Model& model, const std::vector<int64_t>& i_listesi,
-                                             const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N) {
+std::vector<std::array<bool, 6>> belirlilik_tablosu(const Eigen::MatrixXd& J, const std::vector<Aralik>& satirlar,
+                                                    const Model& model, const std::vector<int64_t>& i_listesi,
+                                                    const std::vector<V3>& si_listesi, const Eigen::MatrixXd& N) {
   std::vector<std::array<bool, 6>> tablo(satirlar.size());
   for (auto& s : tablo) s.fill(true);
   if (N.cols() == 0) return tablo;
   for (size_t k = 0; k < satirlar.size(); ++k) {
     const Aralik& s = satirlar[k];
-    const Eigen::MatrixXd C = _katsayilar(J, s, model, i_listesi[k], si_listesi[k]);
+    const Eigen::MatrixXd C = tepki_katsayilari(J, s, model, i_listesi[k], si_listesi[k]);
     const Eigen::MatrixXd Ns = N.middleRows(s.bas, s.boy());
     // A row that is zero in exact arithmetic (the moment about a revolute axis) is left with
     // rounding noise of the lever arms' size (mm): "zero" is measured against the joint's own

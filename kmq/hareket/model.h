@@ -73,7 +73,7 @@ struct KutleOzellikleri {
 KutleOzellikleri kutle_ozellikleri(const ag::Kati& kati, double rho);
 
 // ---------------------------------------------------------------- joints from faces
-// Faces are looked up with kmq::ag::_yuz and measured with kmq::ag::yuz_geometrisi.
+// Faces are looked up with kmq::ag::yuz_sekli and measured with kmq::ag::yuz_geometrisi.
 // HareketHatasi: unknown type, no face, solid number out of range, face not on the joint's
 // solids, face number out of range, no axis for a type that needs one, a given axis of zero
 // length or not finite ("Mafsal ekseni sıfır.").
@@ -264,12 +264,13 @@ class Model {
   Sayilar sayilar() const;
 
   // ---- steps of the constraint model that the dynamics, the friction stepper and the tests call
-  V3 _s(const Indis& i, const Ucluk& P) const;
-  int64_t _satir() const;
-  void _guncelle(const Eigen::VectorXd& dq);
-  EklemOlcusu _bag_aci(const HazirMafsal& tanim) const;
-  EklemOlcusu _bag_yol(const HazirMafsal& tanim) const;
-  static double _sarilmamis(double q, std::optional<double> ref);
+  // (_s, _satir, _guncelle, _bag_aci, _bag_yol, _sarilmamis)
+  V3 govde_kolu(const Indis& i, const Ucluk& P) const;
+  int64_t kisit_satiri_sayisi() const;
+  void guncelle(const Eigen::VectorXd& dq);
+  EklemOlcusu bag_acisi(const HazirMafsal& tanim) const;
+  EklemOlcusu bag_yolu(const HazirMafsal& tanim) const;
+  static double sarilmamis(double q, std::optional<double> ref);
 
  private:
   // The motion laws drive the motor rows while this is true (always, from construction).

@@ -218,7 +218,8 @@ void surtunme_ve_sonum_hazirla(const Girdi& g, Hazirlik& h) {
                             "kurun ya da yarıçapı verin).");
       } else if (!(m.mu >= 0.0) || (m.mu_durgun && !(*m.mu_durgun >= m.mu))) {
         throw HareketHatasi(on + ": sürtünme katsayısı eksi olamaz, durgun katsayı (μs " +
-                            _sayi(m.mu_durgun.value_or(0.0)) + ") kinetikten (μ " + _sayi(m.mu) + ") küçük olamaz.");
+                            virgullu_sayi(m.mu_durgun.value_or(0.0)) + ") kinetikten (μ " + virgullu_sayi(m.mu) +
+                            ") küçük olamaz.");
       } else {
         h.surtunme.push_back(HazirSurtunme{static_cast<int64_t>(q), m.tur, hm.i, hm.j, m.nokta, z0, m.mu,
                                            m.yaricap.value_or(0.0), m.mu_durgun.value_or(m.mu)});
@@ -260,8 +261,8 @@ void baglari_hazirla(const Girdi& g, Hazirlik& h) {
     if (std::find(DIS_KUVVETLI.begin(), DIS_KUVVETLI.end(), b.tur) != DIS_KUVVETLI.end() &&
         !(b.basinc >= BASINC_ARALIGI.first && b.basinc <= BASINC_ARALIGI.second))
       throw HareketHatasi(on + " (" + bag_adi(b.tur) + "): basınç açısı " + metin::kayan(b.basinc) + "° — " +
-                          _sayi(BASINC_ARALIGI.first) + "° ile " + _sayi(BASINC_ARALIGI.second) +
-                          "° arasında olmalı (yaygın " + _sayi(BASINC_ACISI) + "°; eski dişlilerde 14,5°).");
+                          virgullu_sayi(BASINC_ARALIGI.first) + "° ile " + virgullu_sayi(BASINC_ARALIGI.second) +
+                          "° arasında olmalı (yaygın " + virgullu_sayi(BASINC_ACISI) + "°; eski dişlilerde 14,5°).");
     HazirBag hb;
     hb.tur = b.tur == "kam" ? "kam" : "oran";
     hb.a = h.ic[b.mafsal_a - 1];
@@ -270,7 +271,7 @@ void baglari_hazirla(const Girdi& g, Hazirlik& h) {
       hb.kam = kam_yasasi((*b.kam)[0], (*b.kam)[1], (*b.kam)[2], (*b.kam)[3]);
     else
       hb.oran = b.oran;
-    if (b.tasiyici && *b.tasiyici != 0) hb.ek = _tasiyici_tanimi(n, b, g, h.ic);
+    if (b.tasiyici && *b.tasiyici != 0) hb.ek = tasiyici_tanimi(n, b, g, h.ic);
     h.baglar.push_back(std::move(hb));
   }
 }
@@ -284,7 +285,7 @@ void zemini_yaz(const KatiSirasi& ks, Hazirlik& h) {
 
 }  // namespace
 
-Hazirlik _hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
+Hazirlik girdiyi_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar) {
   Hazirlik h;
   KatiSirasi ks = mafsallari_denetle(g, static_cast<int64_t>(katilar.size()));
   hareketlileri_sirala(g, ks, h);

@@ -120,7 +120,7 @@ std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, doubl
   const size_t n = katilar.size();
   std::vector<std::vector<std::pair<int64_t, ag::YuzGeometrisi>>> aday(n);
   for (size_t p = 0; p < n; ++p) {
-    const TopTools_IndexedMapOfShape harita = ag::_yuz_haritasi(katilar[p]);
+    const TopTools_IndexedMapOfShape harita = ag::yuz_haritasi(katilar[p]);
     for (const auto& y : katilar[p].yuzler) {
       if (y.tur != "silindir") continue;
       ag::YuzGeometrisi g = ag::yuz_geometrisi(katilar[p], y.no, &harita);
@@ -176,7 +176,7 @@ std::vector<Mafsal> mafsal_onerileri(const std::vector<ag::Kati>& katilar, doubl
 }
 
 // ---------------------------------------------------------------- planetary carrier
-TasiyiciTanimi _tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic) {
+TasiyiciTanimi tasiyici_tanimi(int64_t n, const Bag& bg, const Girdi& g, const std::vector<HazirMafsal>& ic) {
   const std::string on = "Bağ " + tam(n) + " (gezegen dişli)";
   if (bg.tur != "disli") throw HareketHatasi(on + ": taşıyıcı yalnız dişli bağında verilir.");
   const int64_t c = bg.tasiyici.value_or(0);

@@ -75,15 +75,15 @@ double en_buyuk_mutlak(const Eigen::VectorXd& x) {
 
 }  // namespace
 
-Deger _s(double x) {
+Deger sayi_degeri(double x) {
   if (!std::isfinite(x)) return nullptr;
   return metin::sayiya(metin::g(x, 7));
 }
 
-Dizi _dizi(const Eigen::Ref<const Eigen::VectorXd>& a, double kat) {
+Dizi dizi_degeri(const Eigen::Ref<const Eigen::VectorXd>& a, double kat) {
   Dizi d;
   d.reserve(static_cast<size_t>(a.size()));
-  for (Eigen::Index i = 0; i < a.size(); ++i) d.push_back(_s(a[i] * kat));
+  for (Eigen::Index i = 0; i < a.size(); ++i) d.push_back(sayi_degeri(a[i] * kat));
   return d;
 }
 
@@ -102,7 +102,7 @@ fs::path ozet_yolu(const fs::path& pdf) {
   return fs::path(govde + EK);
 }
 
-Nesne _motor(const hareket::Sonuc& r, int64_t d) {
+Nesne motor_kaydi(const hareket::Sonuc& r, int64_t d) {
   const hareket::Girdi& g = girdi(r);
   if (d < 0 || d >= static_cast<int64_t>(g.motorlar.size()) || d >= static_cast<int64_t>(r.motor_donme.size()))
     throw std::invalid_argument("Motor " + std::to_string(d + 1) + " yok (" + std::to_string(g.motorlar.size()) +
@@ -148,11 +148,11 @@ Nesne _motor(const hareket::Sonuc& r, int64_t d) {
   e.koy("aciklama", m.aciklama(donme));
   e.koy("tanitma", m.tanitma.empty() ? Deger() : Deger(m.tanitma));
   e.koy("kesin", kesin);
-  e.koy("konum", _dizi(q, k_hareket));
-  e.koy("hiz", _dizi(hiz, k_hareket));
-  if (ivme) e.koy("ivme", _dizi(*ivme, k_hareket));
-  e.koy(yuk_adi, kesin ? _dizi(yuk, k_yuk) : Dizi(static_cast<size_t>(n), Deger()));
-  if (atalet) e.koy(kutle_adi, _dizi(*atalet, k_kutle));
+  e.koy("konum", dizi_degeri(q, k_hareket));
+  e.koy("hiz", dizi_degeri(hiz, k_hareket));
+  if (ivme) e.koy("ivme", dizi_degeri(*ivme, k_hareket));
+  e.koy(yuk_adi, kesin ? dizi_degeri(yuk, k_yuk) : Dizi(static_cast<size_t>(n), Deger()));
+  if (atalet) e.koy(kutle_adi, dizi_degeri(*atalet, k_kutle));
 
   Nesne oz;
   if (kesin) {
@@ -161,13 +161,13 @@ Nesne _motor(const hareket::Sonuc& r, int64_t d) {
     for (Eigen::Index s = 1; s < n; ++s)
       if (std::fabs(yuk[s]) > std::fabs(yuk[i])) i = s;
     const Eigen::VectorXd guc = (yuk.array() * hiz.array() * 0.001).matrix();
-    oz.koy(yuk_adi + "_rms", _s(rms * k_yuk));
-    oz.koy(yuk_adi + "_tepe", _s(std::fabs(yuk[i]) * k_yuk));
-    oz.koy(yuk_adi + "_tepe_an", _s(r.zaman[i]));
-    oz.koy(yuk_adi + "_ortalama", _s(ortalama * k_yuk));
-    oz.koy("guc_tepe", _s(en_buyuk_mutlak(guc)));
+    oz.koy(yuk_adi + "_rms", sayi_degeri(rms * k_yuk));
+    oz.koy(yuk_adi + "_tepe", sayi_degeri(std::fabs(yuk[i]) * k_yuk));
+    oz.koy(yuk_adi + "_tepe_an", sayi_degeri(r.zaman[i]));
+    oz.koy(yuk_adi + "_ortalama", sayi_degeri(ortalama * k_yuk));
+    oz.koy("guc_tepe", sayi_degeri(en_buyuk_mutlak(guc)));
   }
-  oz.koy("hiz_tepe", _s(en_buyuk_mutlak(hiz) * k_hareket));
+  oz.koy("hiz_tepe", sayi_degeri(en_buyuk_mutlak(hiz) * k_hareket));
   if (atalet) {
     double alt = std::numeric_limits<double>::quiet_NaN(), ust = alt;
     bool sonlu = false;
@@ -179,8 +179,8 @@ Nesne _motor(const hareket::Sonuc& r, int64_t d) {
       if (std::isnan(ust) || x > ust) ust = x;
     }
     if (sonlu) {
-      oz.koy(kutle_adi + "_en_kucuk", _s(alt * k_kutle));
-      oz.koy(kutle_adi + "_en_buyuk", _s(ust * k_kutle));
+      oz.koy(kutle_adi + "_en_kucuk", sayi_degeri(alt * k_kutle));
+      oz.koy(kutle_adi + "_en_buyuk", sayi_degeri(ust * k_kutle));
     }
   }
   e.koy("ozet", std::move(oz));
@@ -214,10 +214,11 @@ Deger ozet(const hareket::Sonuc& r, const std::optional<fs::path>& pdf, const st
 
   Deger yercekimi;
   if (g.yercekimi)
-    yercekimi = Dizi{_s((*g.yercekimi)[0] * 0.001), _s((*g.yercekimi)[1] * 0.001), _s((*g.yercekimi)[2] * 0.001)};
+    yercekimi = Dizi{sayi_degeri((*g.yercekimi)[0] * 0.001), sayi_degeri((*g.yercekimi)[1] * 0.001),
+                     sayi_degeri((*g.yercekimi)[2] * 0.001)};
 
   Dizi motorlar;
-  for (size_t d = 0; d < g.motorlar.size(); ++d) motorlar.push_back(_motor(r, static_cast<int64_t>(d)));
+  for (size_t d = 0; d < g.motorlar.size(); ++d) motorlar.push_back(motor_kaydi(r, static_cast<int64_t>(d)));
 
   Dizi uyarilar;
   for (const std::string& u : r.uyarilar) uyarilar.push_back(u);
@@ -237,7 +238,7 @@ Deger ozet(const hareket::Sonuc& r, const std::optional<fs::path>& pdf, const st
   o.koy("sonum", sonum);
   o.koy("yercekimi", std::move(yercekimi));
   o.koy("adim", r.n() - 1);
-  o.koy("zaman", _dizi(r.zaman));
+  o.koy("zaman", dizi_degeri(r.zaman));
   o.koy("motorlar", std::move(motorlar));
   o.koy("uyarilar", std::move(uyarilar));
   return o;

@@ -140,7 +140,7 @@ void Denetim::yap() {
 // The stored input prepared again on the solids of the open model.
 void Denetim::hazirla() {
   try {
-    h_ = _hazirla(g_, s_.katilar);
+    h_ = girdiyi_hazirla(g_, s_.katilar);
   } catch (const std::invalid_argument& e) {
     celis(std::string("girdisi parçaya uymuyor (") + e.what() + ")");
   } catch (const AnahtarHatasi& e) {
@@ -172,7 +172,8 @@ void Denetim::kutleler() const {
     const std::string ne = "\"kutleler\" katı " + metin::tam(a.kati) + " için ";
     if (b.kati != a.kati || b.malzeme != a.malzeme) celis(ne + "başka bir katı ya da malzeme veriyor");
     if (!yakin(b.kg, a.kg, std::fabs(a.kg), KUTLE_DENETIMI))
-      celis(ne + _sayi(b.kg, 6) + " kg veriyor (katının şekli ve malzemesi " + _sayi(a.kg, 6) + " kg verir)");
+      celis(ne + virgullu_sayi(b.kg, 6) + " kg veriyor (katının şekli ve malzemesi " + virgullu_sayi(a.kg, 6) +
+            " kg verir)");
     double Jo = 0.0;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) Jo = std::max(Jo, std::fabs(a.J[r][c]));
@@ -188,7 +189,7 @@ void Denetim::kutleler() const {
 void Denetim::zaman() const {
   double T = 0.0;
   try {
-    T = _sure(g_);
+    T = analiz_suresi(g_);
     sure_denetle(T);
     adim_denetle(g_.adim);
   } catch (const HareketHatasi& e) {
@@ -211,7 +212,7 @@ void Denetim::kisitlar() {
   if (model_->sayilar() != s_.kisit) celis("\"kisit\" sayıları girdinin mafsallarından çıkmıyor");
   if (s_.serbest != (s_.kisit.serbestlik > 0)) celis("\"serbest\" serbestlik sayısıyla çelişiyor");
   for (const auto& mf : h_.ic) {
-    nokta_.push_back(model_->_s(mf.i, mf.P));
+    nokta_.push_back(model_->govde_kolu(mf.i, mf.P));
     govde_.push_back(mf.i);
   }
   F_ = Gecmis::Zero(n_, 3 * j_);
@@ -242,7 +243,7 @@ void Denetim::yasalar() const {
       for (int64_t k = 0; k < n_; ++k)
         if (!yakin((*x)(k, q), yasa[k], olcek, YASA_DENETIMI))
           celis("\"" + std::string(diziler[e].first) + "\" " + an(s_.zaman[k]) + " motor " + metin::tam(q + 1) +
-                " için " + _sayi((*x)(k, q), 6) + " (motorun yasası " + _sayi(yasa[k], 6) + " verir)");
+                " için " + virgullu_sayi((*x)(k, q), 6) + " (motorun yasası " + virgullu_sayi(yasa[k], 6) + " verir)");
     }
 }
 
@@ -292,7 +293,7 @@ void Denetim::ornek(int64_t k) {
   }
   model_->bag_kabul();
   if (s_.enerji_sapmasi) {
-    E_[k] = KE_[k] + _kuvvetler(*model_, h_.yaylar, h_.sonum, s_.zaman[k]).PE + _dis_potansiyeli(*model_);
+    E_[k] = KE_[k] + uygulanan_kuvvetler(*model_, h_.yaylar, h_.sonum, s_.zaman[k]).PE + dis_potansiyeli(*model_);
     for (const Govde& b : model_->G) E_[k] -= b.m * model_->g.dot(b.r);
   }
   const Degerlendirme d = model_->degerlendir(s_.zaman[k]);
@@ -319,12 +320,12 @@ void Denetim::ornek(int64_t k) {
 
 // Every joint, motor and coupling closes at the stored positions.
 void Denetim::konumlar(int64_t k, const Degerlendirme& d) const {
-  const std::vector<bool> uzunluk = _uzunluk_satirlari(*model_);
+  const std::vector<bool> uzunluk = uzunluk_satirlari(*model_);
   for (Eigen::Index q = 0; q < d.Phi.size(); ++q) {
     const bool mm = q < static_cast<Eigen::Index>(uzunluk.size()) && uzunluk[static_cast<size_t>(q)];
     if (!(std::fabs(d.Phi[q]) <= KISIT_DENETIMI * (mm ? L_ : 1.0)))
       celis("\"r\" ve \"R\" " + an(s_.zaman[k]) + " " + satir_adi(q) + " ile çelişiyor (kısıt artığı " +
-            _sayi(d.Phi[q]) + (mm ? " mm" : "") + ")");
+            virgullu_sayi(d.Phi[q]) + (mm ? " mm" : "") + ")");
   }
 }
 
@@ -336,15 +337,16 @@ void Denetim::hizlar(int64_t k, const Degerlendirme& d, const Cozum& cz) const {
   const Eigen::VectorXd dv = serbest ? en_kucuk_kareler(d.J, d.nu - d.J * vel) : Eigen::VectorXd(vel - cz.coz(d.nu));
   const double olcek_v = std::max(agirlikli(vel), L_ / T_);
   if (!(agirlikli(dv) <= HIZ_DENETIMI * olcek_v))
-    celis("\"v\" ve \"w\" " + an(s_.zaman[k]) + " konumların kısıtlarından çıkmıyor (fark " + _sayi(agirlikli(dv)) +
-          " mm/sn)");
+    celis("\"v\" ve \"w\" " + an(s_.zaman[k]) + " konumların kısıtlarından çıkmıyor (fark " +
+          virgullu_sayi(agirlikli(dv)) + " mm/sn)");
   if (serbest && !h_.surtunme.empty()) return;  // the friction stepper's accelerations: its own balance
-  const Eigen::VectorXd ref = serbest ? _ileri_ivme(*model_, s_.zaman[k], h_.yaylar, h_.sonum).a : cz.coz(d.gam);
+  const Eigen::VectorXd ref = serbest ? ileri_ivme(*model_, s_.zaman[k], h_.yaylar, h_.sonum).a : cz.coz(d.gam);
   const double g = g_.yercekimi ? V3((*g_.yercekimi)[0], (*g_.yercekimi)[1], (*g_.yercekimi)[2]).norm() : 0.0;
   const double olcek_a = std::max({agirlikli(ref), L_ / (T_ * T_), g});
   if (!(agirlikli(acc - ref) <= HIZ_DENETIMI * olcek_a))
     celis("\"a\" ve \"alfa\" " + an(s_.zaman[k]) + " " + (serbest ? "hareket denklemlerinden" : "kısıtlardan") +
-          " çıkmıyor (fark " + _sayi(agirlikli(acc - ref)) + " mm/sn², en büyük " + _sayi(olcek_a) + ")");
+          " çıkmıyor (fark " + virgullu_sayi(agirlikli(acc - ref)) + " mm/sn², en büyük " + virgullu_sayi(olcek_a) +
+          ")");
 }
 
 // Multipliers of the equations of motion at the stored accelerations, as the run takes them: free
@@ -353,19 +355,20 @@ void Denetim::hizlar(int64_t k, const Degerlendirme& d, const Cozum& cz) const {
 Eigen::VectorXd Denetim::carpanlar(int64_t k, const Degerlendirme& d, const Cozum& cz,
                                    const Eigen::VectorXd& acc) const {
   const double t = s_.zaman[k];
-  if (s_.serbest) return _ileri_ivme(*model_, t, h_.yaylar, h_.sonum).lam;
-  const Kuvvetler kv = _kuvvetler(*model_, h_.yaylar, h_.sonum, t);
+  if (s_.serbest) return ileri_ivme(*model_, t, h_.yaylar, h_.sonum).lam;
+  const Kuvvetler kv = uygulanan_kuvvetler(*model_, h_.yaylar, h_.sonum, t);
   const Eigen::VectorXd taban = kv.Q - kv.Mm * acc;
   Eigen::VectorXd lam = cz.devrik_coz(taban);
   if (h_.surtunme.empty()) return lam;
   std::vector<std::array<bool, 6>> b_s(static_cast<size_t>(j_));
   for (auto& x : b_s) x.fill(true);
-  if (s_.kisit.fazla != 0) b_s = _belirlilik(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, cz.sifir_uzayi());
+  if (s_.kisit.fazla != 0)
+    b_s = belirlilik_tablosu(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, cz.sifir_uzayi());
   const double olcek = 1e-10 * std::max(kv.Q.size() ? kv.Q.cwiseAbs().maxCoeff() : 0.0, 1.0);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(kv.Q.size());
   for (int yin = 1; yin <= 50; ++yin) {
     lam = cz.devrik_coz(taban + Qf);
-    const Eigen::VectorXd Qn = _surtunme(*model_, d.J, lam, h_.surtunme, b_s, govde_, nokta_);
+    const Eigen::VectorXd Qn = surtunme_kuvveti(*model_, d.J, lam, h_.surtunme, b_s, govde_, nokta_);
     if ((Qn - Qf).size() == 0 || (Qn - Qf).cwiseAbs().maxCoeff() <= olcek) break;
     Qf = Qn;
   }
@@ -377,14 +380,14 @@ void Denetim::tepkiler(int64_t k, const Degerlendirme& d, const Cozum& cz, const
   for (int64_t j = 0; j < j_; ++j) {
     const Aralik& sl = model_->mafsal_satiri[static_cast<size_t>(j)];
     const Eigen::VectorXd q =
-        _katsayilar(d.J, sl, *model_, govde_[static_cast<size_t>(j)], nokta_[static_cast<size_t>(j)]) *
+        tepki_katsayilari(d.J, sl, *model_, govde_[static_cast<size_t>(j)], nokta_[static_cast<size_t>(j)]) *
         lam.segment(sl.bas, sl.boy());
     vektor_koy(F_, k, j, q.head<3>());
     vektor_koy(M_, k, j, q.tail<3>());
   }
   for (int64_t q = 0; q < d_; ++q) motor_(k, q) = -lam[model_->motor_satiri[static_cast<size_t>(q)].bas];
   const std::vector<Aralik> bag_satiri = model_->bag_satiri();
-  const std::vector<BagGovde> bag_govde = _bag_govdeleri(g_, h_.ic);
+  const std::vector<BagGovde> bag_govde = bag_govdeleri(g_, h_.ic);
   for (size_t kb = 0; kb < bag_satiri.size(); ++kb) {
     const int64_t satir = bag_satiri[kb].bas;
     const std::array<Indis, 2> yanlar{bag_govde[kb].first, bag_govde[kb].second};
@@ -396,7 +399,7 @@ void Denetim::tepkiler(int64_t k, const Degerlendirme& d, const Cozum& cz, const
   }
   if (s_.kisit.fazla == 0) return;
   const Eigen::MatrixXd N = cz.sifir_uzayi();
-  const auto b = _belirlilik(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, N);
+  const auto b = belirlilik_tablosu(d.J, model_->mafsal_satiri, *model_, govde_, nokta_, N);
   for (int64_t j = 0; j < j_; ++j)
     for (size_t c = 0; c < 6; ++c) belirli_[j][c] = belirli_[j][c] && b[j][c];
   for (int64_t q = 0; q < d_; ++q)
@@ -408,7 +411,7 @@ void Denetim::kuvvetler() {
   if (s_.serbest && !h_.surtunme.empty()) return;  // the friction stepper's forces: its own record
   if (!g_.baglar.empty()) {
     std::vector<std::string> uyarilar;
-    (void)_dis_kuvvetleri(g_, h_.ic, _bag_govdeleri(g_, h_.ic), bag_genel_, s_.r, s_.R, model_->G, F_, M_, uyarilar);
+    (void)dis_kuvveti_gecmisi(g_, h_.ic, bag_govdeleri(g_, h_.ic), bag_genel_, s_.r, s_.R, model_->G, F_, M_, uyarilar);
   }
   if (s_.belirli != belirli_) celis("\"belirli\" kısıtların belirlediği tepkileri göstermiyor");
   for (int64_t j = 0; j < j_; ++j)
@@ -430,8 +433,9 @@ void Denetim::kuvvetler() {
         if (!yakin((*kayitli)(k, c), (*hesap)(k, c), olcek, KUVVET_DENETIMI)) {
           const std::string kim =
               std::string(ad) == "motor" ? "motor " + metin::tam(c + 1) : "mafsal " + metin::tam(c / 3 + 1);
-          celis("\"" + std::string(ad) + "\" " + an(s_.zaman[k]) + " " + kim + " için " + _sayi((*kayitli)(k, c), 6) +
-                birim + " (hareket denklemleri " + _sayi((*hesap)(k, c), 6) + birim + " verir)");
+          celis("\"" + std::string(ad) + "\" " + an(s_.zaman[k]) + " " + kim + " için " +
+                virgullu_sayi((*kayitli)(k, c), 6) + birim + " (hareket denklemleri " +
+                virgullu_sayi((*hesap)(k, c), 6) + birim + " verir)");
         }
     }
 }
@@ -444,8 +448,8 @@ void Denetim::ataletler() const {
       for (int64_t k = 0; k < n_; ++k)
         if (!yakin((*s_.motor_atalet)(k, q), atalet_(k, q), olcek, KUVVET_DENETIMI))
           celis("\"motor_atalet\" " + an(s_.zaman[k]) + " motor " + metin::tam(q + 1) + " için " +
-                _sayi((*s_.motor_atalet)(k, q), 6) + " t·mm² (kısıtlar ve kütleler " + _sayi(atalet_(k, q), 6) +
-                " t·mm² verir)");
+                virgullu_sayi((*s_.motor_atalet)(k, q), 6) + " t·mm² (kısıtlar ve kütleler " +
+                virgullu_sayi(atalet_(k, q), 6) + " t·mm² verir)");
     }
   if (s_.Jeq) {
     if (!(d_ == 1 && s_.motor_donme[0])) celis("\"Jeq\" tek döner motoru olmayan bir harekette");
@@ -455,7 +459,8 @@ void Denetim::ataletler() const {
     for (int64_t k = 0; k < n_; ++k) {
       const double J = std::fabs(om[k]) > sinir ? 2.0 * KE_[k] / (om[k] * om[k]) : NaN;
       if (!yakin((*s_.Jeq)[k], J, olcek, KUVVET_DENETIMI))
-        celis("\"Jeq\" " + an(s_.zaman[k]) + " " + _sayi((*s_.Jeq)[k], 6) + " (hızlardan " + _sayi(J, 6) + ")");
+        celis("\"Jeq\" " + an(s_.zaman[k]) + " " + virgullu_sayi((*s_.Jeq)[k], 6) + " (hızlardan " +
+              virgullu_sayi(J, 6) + ")");
     }
   }
 }
@@ -478,7 +483,8 @@ void Denetim::enerji() const {
   if (!(olcek > 1e-12) || n_ == 0) celis("\"enerji_sapmasi\" kinetik enerjisi olmayan bir harekette");
   const double sapma = (E.array() - E[0]).abs().maxCoeff() / olcek;
   if (!yakin(*s_.enerji_sapmasi, sapma, std::max(sapma, 1e-12), 1e-6))
-    celis("\"enerji_sapmasi\" " + _sayi(*s_.enerji_sapmasi) + " (kayıtlı hallerden " + _sayi(sapma) + ")");
+    celis("\"enerji_sapmasi\" " + virgullu_sayi(*s_.enerji_sapmasi) + " (kayıtlı hallerden " + virgullu_sayi(sapma) +
+          ")");
 }
 
 // Free motion: from one sample to the next the positions follow the stored velocities and
@@ -502,7 +508,7 @@ void Denetim::serbest_adimlar() const {
                                    L_ * (dth - 0.5 * h * (w0 + w1) - h * h / 12.0 * (b0 - b1)).norm());
       if (!(fark <= ADIM_DENETIMI * olcek))
         celis("\"r\", \"R\", \"v\", \"w\" " + an(s_.zaman[k + 1]) + " katı " + metin::tam(h_.hareketli[i]) +
-              " için bir önceki örnekten çıkmıyor (fark " + _sayi(fark) + " mm)");
+              " için bir önceki örnekten çıkmıyor (fark " + virgullu_sayi(fark) + " mm)");
     }
   }
 }
@@ -535,7 +541,8 @@ void Denetim::carpisma_kaydi() const {
                                   s_.katilar[static_cast<size_t>(c.kati_b - 1)].hacim);
     if (!(std::isfinite(c.hacim) && c.hacim > std::max(carpisma::HACIM_EN_AZ, carpisma::HACIM_ORANI * kucuk) &&
           c.hacim <= kucuk * (1.0 + 1e-6)))
-      celis(ne + "iç içe hacmi " + _sayi(c.hacim, 6) + " mm³ (katılardan küçüğü " + _sayi(kucuk, 6) + " mm³)");
+      celis(ne + "iç içe hacmi " + virgullu_sayi(c.hacim, 6) + " mm³ (katılardan küçüğü " + virgullu_sayi(kucuk, 6) +
+            " mm³)");
     if (std::find(s_.uyarilar.begin(), s_.uyarilar.end(), carpisma::satir(c, s_.zaman)) == s_.uyarilar.end())
       celis(ne + "uyarılardaki çarpışma satırıyla çelişiyor");
   }

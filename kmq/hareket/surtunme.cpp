@@ -136,7 +136,7 @@ Surtunme::Surtunme(hareket::Model& model_, const std::vector<hareket::HazirSurtu
 bool Surtunme::belirlilik(const MatrixXd& J, bool fazla) {
   Maske yeni;
   if (fazla) {
-    yeni = hareket::_belirlilik(J, model.mafsal_satiri, model, i_l, si_l);
+    yeni = hareket::belirlilik_tablosu(J, model.mafsal_satiri, model, i_l, si_l);
   } else {
     std::array<bool, 6> dolu;
     dolu.fill(true);
@@ -149,7 +149,7 @@ bool Surtunme::belirlilik(const MatrixXd& J, bool fazla) {
 
 HizSatiri Surtunme::satir(const Giris& f) const {
   const hareket::HazirMafsal tanim{f.tur, f.i, f.j, f.P, f.z0};
-  const hareket::EklemOlcusu o = f.tur == "doner" ? model._bag_aci(tanim) : model._bag_yol(tanim);
+  const hareket::EklemOlcusu o = f.tur == "doner" ? model.bag_acisi(tanim) : model.bag_yolu(tanim);
   HizSatiri s;
   s.g = VectorXd::Zero(6 * model.n);
   s.g.segment<6>(6 * o.i) += o.Ji;
@@ -164,11 +164,11 @@ std::vector<NormalVerisi> Surtunme::_hazir(const MatrixXd& J) const {
   std::vector<NormalVerisi> l;
   for (const auto& f : fr) {
     const hareket::Aralik sl = model.mafsal_satiri[f.k];
-    const MatrixXd K = hareket::_katsayilar(J, sl, model, i_l[f.k], si_l[f.k]);
+    const MatrixXd K = hareket::tepki_katsayilari(J, sl, model, i_l[f.k], si_l[f.k]);
     MatrixXd C = K.topRows(3);
     for (int c = 0; c < 3; ++c)
       if (!(*b_s)[f.k][c]) C.row(c).setZero();
-    l.push_back(NormalVerisi{std::move(C), sl, hareket::_eksen(model, f.j, v3(f.z0)), f.B});
+    l.push_back(NormalVerisi{std::move(C), sl, hareket::govde_ekseni(model, f.j, v3(f.z0)), f.B});
   }
   return l;
 }
@@ -213,7 +213,7 @@ void Surtunme::_yukle(const Anlik& d) {
 Cozum Surtunme::coz(double t) {
   const hareket::Degerlendirme d = model.degerlendir(t);
   const int64_t mJ = d.J.rows();
-  auto [M, Q, E] = hareket::_kuvvetler(model, yaylar, sonum, t);
+  auto [M, Q, E] = hareket::uygulanan_kuvvetler(model, yaylar, sonum, t);
   (void)E;
   Cozum c;
   for (const auto& f : fr) c.satirlar.push_back(satir(f));
@@ -367,8 +367,8 @@ double Surtunme::_rk4(double t, double h) {
     Cozum c = coz(tt);
     VectorXd dd = V;
     for (int64_t i = 0; i < n; ++i)
-      dd.segment<3>(6 * i + 3) = hareket::_dexpinv(dl.segment<3>(6 * i + 3), V.segment<3>(6 * i + 3));
-    return Asama{std::move(dd), std::move(c.a), -c.Qf.dot(V), hareket::_dis_moment_gucu(model, V)};
+      dd.segment<3>(6 * i + 3) = hareket::dexpinv(dl.segment<3>(6 * i + 3), V.segment<3>(6 * i + 3));
+    return Asama{std::move(dd), std::move(c.a), -c.Qf.dot(V), hareket::dis_moment_gucu(model, V)};
   };
   const Asama k1 = f(VectorXd::Zero(6 * n), V0, t);
   const Asama k2 = f((h / 2) * k1.dd, V0 + (h / 2) * k1.a, t + h / 2);
@@ -411,7 +411,7 @@ void Surtunme::karar(double t, bool olay) {
     const int y = isaret(c.lamS[k]);
     yon[x] = y == 0 ? 1 : y;
   }
-  auto [M, Q, E] = hareket::_kuvvetler(model, yaylar, sonum, t);
+  auto [M, Q, E] = hareket::uygulanan_kuvvetler(model, yaylar, sonum, t);
   (void)M;
   (void)E;
   double a_ref = 0.0;

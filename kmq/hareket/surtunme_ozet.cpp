@@ -8,10 +8,10 @@
 
 namespace kmq::hareket {
 
-surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme::KipDizisi& kip,
-                                  const surtunme::KuvvetDizisi& kuv, const Eigen::VectorXd& isi,
-                                  const Eigen::VectorXd& KE, const Gecmis& v, const Gecmis& w,
-                                  const std::vector<HazirMotor>& motorlar, std::vector<std::string>& uyarilar) {
+surtunme::Bilgi surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme::KipDizisi& kip,
+                                 const surtunme::KuvvetDizisi& kuv, const Eigen::VectorXd& isi,
+                                 const Eigen::VectorXd& KE, const Gecmis& v, const Gecmis& w,
+                                 const std::vector<HazirMotor>& motorlar, std::vector<std::string>& uyarilar) {
   std::optional<double> durma;
   if (motorlar.empty() && KE.size() > 0) {
     const Eigen::Index son = KE.size() - 1;
@@ -32,7 +32,7 @@ surtunme::Bilgi _surtunme_bilgisi(const surtunme::Surtunme& yap, const surtunme:
   if (durma)
     uyarilar.push_back(
         "Sürtünme: mekanizma " +
-        (*durma == 0.0 ? std::string("başından beri kıpırdamıyor") : "t = " + _sayi(*durma) + " sn'de durdu") +
+        (*durma == 0.0 ? std::string("başından beri kıpırdamıyor") : "t = " + virgullu_sayi(*durma) + " sn'de durdu") +
         " — durgun sürtünme yüklere karşı tutuyor.");
   surtunme::Bilgi b;
   for (const auto& f : yap.fr) {

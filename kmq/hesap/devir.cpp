@@ -174,9 +174,9 @@ std::optional<Not> cevap_oku(const json::Deger& c) {
   const json::Deger* soru = c.bul("soru");
   if (soru == nullptr || !soru->metin_mi() || !kimlik_mi(soru->metin())) return std::nullopt;
   Seviye2 s2;
-  if (dogrudan_mi(soru->metin())) s2 = _seviye2(c);
+  if (dogrudan_mi(soru->metin())) s2 = seviye2_oku(c);
   const json::Deger* m = c.bul("metin");
-  std::optional<std::string> yazi = m ? _metin(*m) : std::nullopt;
+  std::optional<std::string> yazi = m ? metin_degeri(*m) : std::nullopt;
   if (!yazi && s2.deger) yazi = sayi_metni(*s2.deger) + " " + birim_satiri(*s2.birim)->sembol;
   if (!yazi) return std::nullopt;
   if (metin::uzunluk(*yazi) > EN_UZUN_METIN) {
@@ -185,7 +185,7 @@ std::optional<Not> cevap_oku(const json::Deger& c) {
     yazi = metin::rstrip(metin::utf8(u)) + " \xE2\x80\xA6";  // " …"
   }
   const json::Deger* sm = c.bul("soru_metni");
-  std::optional<std::string> soru_metni = sm ? _metin(*sm) : std::nullopt;
+  std::optional<std::string> soru_metni = sm ? metin_degeri(*sm) : std::nullopt;
   Not n{.soru = soru->metin(),
         .soru_metni = soru_metni ? *soru_metni : std::string(kisa_ad(soru->metin())),
         .metin = *yazi};
@@ -363,14 +363,14 @@ const YukBirimi* birim_satiri(std::string_view anahtar) {
 
 // ---------------------------------------------------------------- small helpers
 
-std::optional<std::string> _metin(const json::Deger& x) {
+std::optional<std::string> metin_degeri(const json::Deger& x) {
   if (!x.metin_mi()) return std::nullopt;
   std::string s = metin::strip(x.metin());
   if (s.empty()) return std::nullopt;
   return s;
 }
 
-std::string _kucuk(std::string_view s) {
+std::string kucuk_harf(std::string_view s) {
   std::string t = metin::strip(s);
   t = degistir(std::move(t), "I", "\xC4\xB1");  // I -> ı
   t = degistir(std::move(t), "\xC4\xB0", "i");  // İ -> i
@@ -446,7 +446,7 @@ std::string sayi_metni(double x) {
 
 std::optional<std::string> yuk_birimi(const json::Deger& yazim) {
   if (!yazim.metin_mi() || metin::strip(yazim.metin()).empty()) return std::nullopt;
-  const std::string adaylar[2] = {_kucuk(yazim.metin()), duz_kucuk(metin::strip(yazim.metin()))};
+  const std::string adaylar[2] = {kucuk_harf(yazim.metin()), duz_kucuk(metin::strip(yazim.metin()))};
   for (const auto& aday : adaylar)
     for (const auto& b : YUK_BIRIMLERI) {
       if (aday == b.anahtar) return std::string(b.anahtar);
@@ -456,7 +456,7 @@ std::optional<std::string> yuk_birimi(const json::Deger& yazim) {
   return std::nullopt;
 }
 
-Seviye2 _seviye2(const json::Deger& c) {
+Seviye2 seviye2_oku(const json::Deger& c) {
   const json::Deger* d = c.bul("deger");
   if (d == nullptr || d->bos_mu()) return {};
   if (!d->sayi_mi() || !std::isfinite(d->sayi()) || d->sayi() <= 0.0)
@@ -512,7 +512,7 @@ Devir oku_dosya(const fs::path& yol) {
   const json::Deger& fikir = (f && f->nesne_mi()) ? *f : BOS_NESNE;
   auto uye = [](const json::Deger& n, const char* ad) -> std::optional<std::string> {
     const json::Deger* d = n.bul(ad);
-    return d ? _metin(*d) : std::nullopt;
+    return d ? metin_degeri(*d) : std::nullopt;
   };
   Devir r{.yol = yol.string(), .durum = "tamam"};
   r.bicim = b->tam();
@@ -616,7 +616,7 @@ std::pair<fs::path, fs::path> cikti_yollari(const fs::path& proje, const fs::pat
   return {k / degistir(SOZLESME.ciktilar[0], "{ad}", ad), k / degistir(SOZLESME.ciktilar[1], "{ad}", ad)};
 }
 
-bool _step_var(const fs::path& klasor) {
+bool step_var_mi(const fs::path& klasor) {
   std::error_code ec;
   fs::directory_iterator it(klasor, ec);
   if (ec) return false;
@@ -631,7 +631,7 @@ bool _step_var(const fs::path& klasor) {
 
 fs::path step_klasoru(const fs::path& proje) {
   for (const char* k : SOZLESME.step_klasorleri)
-    if (_step_var(proje / k)) return proje / k;
+    if (step_var_mi(proje / k)) return proje / k;
   std::error_code ec;
   for (const char* k : SOZLESME.step_klasorleri)
     if (fs::is_directory(proje / k, ec)) return proje / k;

@@ -68,30 +68,30 @@ std::filesystem::path mutlak(const std::filesystem::path& p);
 bool duzenli_dosya(const std::filesystem::path& p);
 
 // ---------------------------------------------------------------- set-up object
-// Weld seams of a stored "dikisler"; absent when null, missing or empty.
-std::optional<std::vector<kaynak::Dikis>> _dikisler(const json::Deger* liste);
+// Weld seams of a stored "dikisler"; absent when null, missing or empty. (_dikisler)
+std::optional<std::vector<kaynak::Dikis>> dikis_listesi(const json::Deger* liste);
 // The set-up object (keys kati_no, malzeme, kenar, frekans_adedi, kosullar, incelt,
-// [burkulma_adedi], [yorulma], [malzemeler]).
-json::Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
-                           const std::optional<double>& kenar, int64_t frekans_adedi,
-                           const std::optional<std::map<int64_t, std::string>>& malzemeler = std::nullopt,
-                           int64_t burkulma_adedi = 0, bool incelt = true,
-                           const std::shared_ptr<const yorulma::Ayar>& yorulma = nullptr);
-// Per-solid materials of a set-up object; absent when missing, null or empty.
-std::optional<std::map<int64_t, std::string>> _malzemeler(const json::Deger& d);
+// [burkulma_adedi], [yorulma], [malzemeler]). (_girdi_sozlugu)
+json::Nesne hesap_girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
+                                const std::optional<double>& kenar, int64_t frekans_adedi,
+                                const std::optional<std::map<int64_t, std::string>>& malzemeler = std::nullopt,
+                                int64_t burkulma_adedi = 0, bool incelt = true,
+                                const std::shared_ptr<const yorulma::Ayar>& yorulma = nullptr);
+// Per-solid materials of a set-up object; absent when missing, null or empty. (_malzemeler)
+std::optional<std::map<int64_t, std::string>> malzeme_haritasi(const json::Deger& d);
 
 // ---------------------------------------------------------------- writing
 // SHA-1 of the STEP file's bytes (the base layer's file digest); an error opening or reading it is
 // std::filesystem::filesystem_error.
 std::string step_sha1(const std::filesystem::path& yol);
-// Path of hedef relative to the folder of the absolute hesap_yolu; absent when none exists.
-std::optional<std::string> _goreli(const std::filesystem::path& hedef, const std::filesystem::path& hesap_yolu);
+// Path of hedef relative to the folder of the absolute hesap_yolu; absent when none exists. (_goreli)
+std::optional<std::string> goreli_yol(const std::filesystem::path& hedef, const std::filesystem::path& hesap_yolu);
 
 // ---------------------------------------------------------------- rebuilding
 // The assembly record of a stored result: per-solid meshes cut from the joined mesh by the stored
 // offsets (checked: n + 1 entries from 0, never decreasing, ending at the joined rows; elements and
-// triangles inside their solid's nodes), each checked against its solid.
-montaj::Bilgi _montaj_bilgisi(const json::Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
-                              const ag::Ag& birlesik);
+// triangles inside their solid's nodes), each checked against its solid. (_montaj_bilgisi)
+montaj::Bilgi montaj_bilgisi(const json::Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
+                             const ag::Ag& birlesik);
 
 }  // namespace kmq::hesap_dosyasi

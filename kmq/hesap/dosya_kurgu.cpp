@@ -183,7 +183,7 @@ Deger yorulma_sozlugu(const yorulma::Ayar* ayar) {
   return n;
 }
 
-std::optional<std::vector<kaynak::Dikis>> _dikisler(const Deger* liste) {
+std::optional<std::vector<kaynak::Dikis>> dikis_listesi(const Deger* liste) {
   if (liste == nullptr || !json::dogruluk(*liste)) return std::nullopt;
   std::vector<kaynak::Dikis> r;
   for (const Deger& e : OKUR.dizi(*liste, "\"dikisler\"")) {
@@ -224,16 +224,16 @@ std::shared_ptr<const yorulma::Ayar> yorulma_nesnesi(const Deger* d) {
   }
   if (const Deger* v = n.bul("miner")) a->miner = OKUR.metin(*v, "\"miner\"");
   if (const Deger* v = n.bul("D_izin")) a->D_izin = OKUR.gercek(*v, "\"D_izin\"");
-  a->dikisler = _dikisler(n.bul("dikisler"));
+  a->dikisler = dikis_listesi(n.bul("dikisler"));
   return a;
 }
 
 // ---------------------------------------------------------------- set-up object
 
-Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
-                     const std::optional<double>& kenar, int64_t frekans_adedi,
-                     const std::optional<std::map<int64_t, std::string>>& malzemeler, int64_t burkulma_adedi,
-                     bool incelt, const std::shared_ptr<const yorulma::Ayar>& yorulma) {
+Nesne hesap_girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vector<sinir::Kosul>& kosullar,
+                          const std::optional<double>& kenar, int64_t frekans_adedi,
+                          const std::optional<std::map<int64_t, std::string>>& malzemeler, int64_t burkulma_adedi,
+                          bool incelt, const std::shared_ptr<const yorulma::Ayar>& yorulma) {
   Nesne n;
   n.koy("kati_no", kati_no);
   n.koy("malzeme", malzeme);
@@ -253,7 +253,7 @@ Nesne _girdi_sozlugu(int64_t kati_no, const std::string& malzeme, const std::vec
   return n;
 }
 
-std::optional<std::map<int64_t, std::string>> _malzemeler(const Deger& d) {
+std::optional<std::map<int64_t, std::string>> malzeme_haritasi(const Deger& d) {
   const Deger* m = json::Okur::dolu(OKUR.nesne(d, "kurgu"), "malzemeler");
   if (m == nullptr) return std::nullopt;
   std::map<int64_t, std::string> sonuc;
@@ -271,7 +271,7 @@ Kurgu kurgu_oku(const Deger& d) {
   for (const Deger& c : OKUR.dizi(OKUR.gerekli(n, "kosullar"), "\"kosullar\"")) k.kosullar.push_back(kosul_nesnesi(c));
   if (const Deger* v = json::Okur::dolu(n, "kenar")) k.kenar = OKUR.gercek(*v, "\"kenar\"");
   if (const Deger* v = n.bul("frekans_adedi")) k.frekans_adedi = OKUR.tam(*v, "\"frekans_adedi\"");
-  k.malzemeler = _malzemeler(d);
+  k.malzemeler = malzeme_haritasi(d);
   if (const Deger* v = n.bul("burkulma_adedi")) k.burkulma_adedi = OKUR.tam(*v, "\"burkulma_adedi\"");
   const Deger* incelt = n.bul("incelt");
   k.incelt = incelt != nullptr && json::dogruluk(*incelt);
@@ -286,10 +286,11 @@ bool ayni_kurgu(const Kurgu& kurgu, const hesap::Girdi& girdi) {
     if (std::holds_alternative<sinir::Sabit>(k)) sirali.push_back(k);
   for (const auto& k : kurgu.kosullar)
     if (!std::holds_alternative<sinir::Sabit>(k)) sirali.push_back(k);
-  const Nesne a = _girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, sirali, kurgu.kenar, kurgu.frekans_adedi,
-                                 kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma);
-  const Nesne b = _girdi_sozlugu(girdi.kati_no, girdi.malzeme, girdi_kosullari(girdi), girdi.kenar, girdi.frekans_adedi,
-                                 girdi.malzemeler, girdi.burkulma_adedi, girdi.incelt, girdi.yorulma);
+  const Nesne a = hesap_girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, sirali, kurgu.kenar, kurgu.frekans_adedi,
+                                      kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma);
+  const Nesne b =
+      hesap_girdi_sozlugu(girdi.kati_no, girdi.malzeme, girdi_kosullari(girdi), girdi.kenar, girdi.frekans_adedi,
+                          girdi.malzemeler, girdi.burkulma_adedi, girdi.incelt, girdi.yorulma);
   return esit(Deger(a), Deger(b));
 }
 

@@ -203,8 +203,8 @@ void montaj_degerleri_denetle(const hesap::Sonuc& r) {
 
 }  // namespace
 
-montaj::Bilgi _montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
-                              const ag::Ag& birlesik) {
+montaj::Bilgi montaj_bilgisi(const Nesne& s, const npz::Arsiv& d, const std::vector<ag::Kati>* katilar,
+                             const ag::Ag& birlesik) {
   const Nesne& m = OKUR.nesne(OKUR.gerekli(s, "montaj"), "\"montaj\"");
   const Deger& adet_d = OKUR.gerekli(m, "adet");
   const int64_t adet = OKUR.tam(adet_d, "\"adet\"");
@@ -298,7 +298,7 @@ hesap::Girdi sonuc_girdisi(const Acilan& acilan, const std::optional<std::string
   r.frekans_adedi = OKUR.tam(OKUR.gerekli(g, "frekans_adedi"), "\"frekans_adedi\"");
   r.ag_dosyasi = ag_dosyasi;
   Deger gd(g);
-  r.malzemeler = _malzemeler(gd);
+  r.malzemeler = malzeme_haritasi(gd);
   if (const Deger* v = g.bul("burkulma_adedi")) r.burkulma_adedi = OKUR.tam(*v, "\"burkulma_adedi\"");
   const Deger* incelt = g.bul("incelt");
   r.incelt = incelt != nullptr && json::dogruluk(*incelt);
@@ -355,7 +355,7 @@ hesap::Sonuc sonuc_kur(const Acilan& acilan, const std::optional<ag::Kati>& kati
   std::shared_ptr<montaj::Bilgi> bilgi;
   std::optional<ag::Kati> kati_ = kati;
   if (s.bul("montaj")) {
-    bilgi = std::make_shared<montaj::Bilgi>(_montaj_bilgisi(s, d, katilar, a));
+    bilgi = std::make_shared<montaj::Bilgi>(montaj_bilgisi(s, d, katilar, a));
     kati_.reset();
   }
   if (kati_) {

@@ -30,7 +30,7 @@ std::string step_sha1(const fs::path& yol) {
   }
 }
 
-std::optional<std::string> _goreli(const fs::path& hedef, const fs::path& hesap_yolu) {
+std::optional<std::string> goreli_yol(const fs::path& hedef, const fs::path& hesap_yolu) {
   const fs::path g = mutlak(hedef).lexically_relative(mutlak(hesap_yolu).parent_path());
   if (g.empty()) return std::nullopt;
   return g.string();
@@ -158,8 +158,8 @@ npz::Arsiv sonuc_dizileri(const hesap::Sonuc& r) {
 Nesne sonuc_nesnesi(const hesap::Sonuc& r) {
   const hesap::Girdi& g = r.girdi;
   Nesne s;
-  s.koy("girdi", _girdi_sozlugu(g.kati_no, g.malzeme, girdi_kosullari(g), g.kenar, g.frekans_adedi, g.malzemeler,
-                                g.burkulma_adedi, g.incelt, g.yorulma));
+  s.koy("girdi", hesap_girdi_sozlugu(g.kati_no, g.malzeme, girdi_kosullari(g), g.kenar, g.frekans_adedi, g.malzemeler,
+                                     g.burkulma_adedi, g.incelt, g.yorulma));
   s.koy("malzeme", malzeme_nesnesi(r.malzeme));
   s.koy("sureler", hesap::sozluk(r.sureler));
   s.koy("cozum", r.cozum.sozluk());
@@ -244,7 +244,7 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
   belge.koy("kayit", simdi());
   Nesne s;
   s.koy("yol", step.string());
-  const auto goreli = _goreli(step, yol);
+  const auto goreli = goreli_yol(step, yol);
   s.koy("goreli", goreli ? Deger(*goreli) : Deger());
   s.koy("ad", step.filename().string());
   s.koy("boyut", static_cast<int64_t>(fs::file_size(step)));
@@ -254,8 +254,9 @@ fs::path kaydet(const fs::path& yol, const Kurgu& kurgu, const hesap::Sonuc* son
     s.koy("geometri_bicimi", ag::GEOMETRI_IZI_BICIMI);
   }
   belge.koy("step", std::move(s));
-  for (auto& [k, v] : _girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, kurgu.kosullar, kurgu.kenar, kurgu.frekans_adedi,
-                                     kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma))
+  for (auto& [k, v] :
+       hesap_girdi_sozlugu(kurgu.kati_no, kurgu.malzeme, kurgu.kosullar, kurgu.kenar, kurgu.frekans_adedi,
+                           kurgu.malzemeler, kurgu.burkulma_adedi, kurgu.incelt, kurgu.yorulma))
     belge.koy(k, v);
   if (kurgu.hareket && !kurgu.hareket->empty()) belge.koy("hareket", *kurgu.hareket);
   if (hareket_sonuc) belge.koy("hareket_sonuc", hareket_sonuc->sonuc);

@@ -563,7 +563,7 @@ Model montaj_modeli(const Girdi& g, const Ilerleme& ilerleme_) {
   if (g.sabitler.empty()) throw SinirHatasi("En az bir sabit (mesnet) yüz gerekli.");
 
   MontajHazirligi h =
-      montaj_bellegiyle(katilar, g.kenar, [&] { return _montaj_hazirla(g, katilar, m.sureler, ilerleme); });
+      montaj_bellegiyle(katilar, g.kenar, [&] { return montaj_hazirla(g, katilar, m.sureler, ilerleme); });
   m.ag = std::move(h.a);
   m.malzemeler = h.b->malzemeler;
   m.eleman_malzemesi = std::move(h.eleman_malzemesi);
@@ -833,7 +833,7 @@ Sonuc hesapla(const Girdi& g, const Ilerleme& ilerleme_) {
 
 // ---------------------------------------------------------------- warnings
 
-std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
+std::vector<std::string> tek_uyarilari(const Sonuc& r) {
   std::vector<std::string> u;
   // 1. Face mapping of the faces that carry a support or a load.
   if (r.kati) {
@@ -890,7 +890,7 @@ std::vector<std::string> _tek_uyarilari(const Sonuc& r) {
   return u;
 }
 
-std::vector<std::string> _burkulma_uyarilari(const Sonuc& r) {
+std::vector<std::string> burkulma_uyarilari(const Sonuc& r) {
   std::vector<std::string> u;
   if (!r.burkulma) return u;
   if (r.burkulma->size() == 0) {
@@ -923,7 +923,7 @@ std::vector<std::string> uyarilar(const Sonuc& r) {
     for (const std::string& o : k->onarimlar)
       u.push_back("Katı " + metin::tam(k->no) + " dosyada yazıldığı gibi değil, okunurken onarıldı: " + o +
                   " (hesap onarılmış katıyla yapıldı).");
-  for (auto& m : r.montaj ? _montaj_uyarilari(r) : _tek_uyarilari(r)) u.push_back(std::move(m));
+  for (auto& m : r.montaj ? montaj_uyarilari(r) : tek_uyarilari(r)) u.push_back(std::move(m));
   // A load on a face that is also fixed goes straight into the support and strains nothing.
   std::set<int64_t> sabit, ortak;
   for (const sinir::Sabit& s : r.girdi.sabitler) sabit.insert(s.yuzler().begin(), s.yuzler().end());
@@ -934,7 +934,7 @@ std::vector<std::string> uyarilar(const Sonuc& r) {
   if (!ortak.empty())
     u.push_back("Yük sabit yüze uygulanmış (" + r.yuz_metni({ortak.begin(), ortak.end()}) +
                 "): bu yük doğrudan mesnede gider, parçayı zorlamaz.");
-  for (auto& m : _burkulma_uyarilari(r)) u.push_back(std::move(m));
+  for (auto& m : burkulma_uyarilari(r)) u.push_back(std::move(m));
   return u;
 }
 
@@ -1134,7 +1134,7 @@ YakinsamaDenetimi yakinsama_denetle(const Sonuc& r, const Ilerleme& ilerleme_) {
     bas1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k - 1));
     son1 = r1.montaj->dugum_ofset.at(static_cast<size_t>(k));
   }
-  const Maske disi1 = disi ? r1._disi() : Maske();
+  const Maske disi1 = disi ? r1.mesnet_disi_maskesi() : Maske();
   std::optional<Eigen::Index> aday;
   for (Eigen::Index i = bas1; i < son1 && i < y1.kullanim.size(); ++i) {
     const double a = y1.kullanim[i];

@@ -14,8 +14,8 @@ namespace kmq::hesap {
 Kipler kip_normalle(const Eigen::MatrixXd& kip);
 
 // Parts of uyarilar after the reader's repairs: the warnings of a single-solid result (an assembly
-// has _montaj_uyarilari), then those of the buckling factors.
-std::vector<std::string> _tek_uyarilari(const Sonuc& r);
-std::vector<std::string> _burkulma_uyarilari(const Sonuc& r);
+// has montaj_uyarilari), then those of the buckling factors. (_tek_uyarilari, _burkulma_uyarilari)
+std::vector<std::string> tek_uyarilari(const Sonuc& r);
+std::vector<std::string> burkulma_uyarilari(const Sonuc& r);
 
 }  // namespace kmq::hesap

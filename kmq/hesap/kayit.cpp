@@ -62,13 +62,13 @@ double oran(double dayanim, double gerilme) {
 
 }  // namespace
 
-Maske Sonuc::_disi() const {
+Maske Sonuc::mesnet_disi_maskesi() const {
   Maske m = gecerli_maske(*this);
   for (Eigen::Index i = 0; i < m.size(); ++i)
     if (i < sabit_dugum.size() && sabit_dugum[i]) m[i] = false;
   if (!montaj) return m;
   // The bond nodes and every node of an element that holds one: kept from the first call on.
-  const Maske& serit = _montaj_onbellegi.serit([this] {
+  const Maske& serit = montaj_onbellegi.serit([this] {
     const Maske& b = montaj->bag_dugum;
     const Eigen::Index n = ag.dugum.rows();
     Maske s = Maske::Constant(n, false);
@@ -114,7 +114,7 @@ double Sonuc::vm_max_mesnet_disi() const {
 }
 
 std::optional<int64_t> Sonuc::vm_max_mesnet_disi_dugum() const {
-  const auto d = en_buyuk(vm, _disi());
+  const auto d = en_buyuk(vm, mesnet_disi_maskesi());
   if (!d) return std::nullopt;
   return static_cast<int64_t>(*d);
 }
@@ -176,9 +176,9 @@ double Sonuc::emniyet_akma_disi() const {
 const std::vector<KatiOzeti>& Sonuc::kati_ozetleri() const {
   static const std::vector<KatiOzeti> bos;
   if (!montaj) return bos;
-  return _montaj_onbellegi.ozetler([this] {
+  return montaj_onbellegi.ozetler([this] {
     std::vector<KatiOzeti> liste;
-    const Maske disi = _disi();
+    const Maske disi = mesnet_disi_maskesi();
     const auto& mb = *montaj;
     const size_t adet = std::min({mb.katilar.size(), mb.aglar.size(), mb.malzemeler.size()});
     for (size_t k = 0; k < adet; ++k) {

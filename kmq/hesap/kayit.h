@@ -148,7 +148,7 @@ json::Nesne sozluk(const Sureler& s);
 
 // Result of one structural analysis. n nodes, m modes. Every derived value is computed from the
 // fields each time it is read, so a changed field is seen at once; an assembly result keeps two
-// values from their first read on (the bond strip of _disi and kati_ozetleri), whose fields
+// values from their first read on (the bond strip of mesnet_disi_maskesi and kati_ozetleri), whose fields
 // (ag, montaj, vm, gecerli, sabit_dugum, u) must be final by then.
 struct Sonuc {
   Girdi girdi{};
@@ -175,8 +175,8 @@ struct Sonuc {
 
   // ---- derived values
   bool burkulma_once_akma() const;
-  // Valid nodes outside the supports (in an assembly also outside the bond strip); a new mask.
-  Maske _disi() const;
+  // Valid nodes outside the supports (in an assembly also outside the bond strip); a new mask. (_disi)
+  Maske mesnet_disi_maskesi() const;
   std::string ayrilan_ad() const;
   std::string yuz_metni(const std::vector<int64_t>& yuzler) const;
   double vm_max() const;
@@ -197,7 +197,7 @@ struct Sonuc {
   const std::vector<KatiOzeti>& kati_ozetleri() const;
   double denge_farki() const;
 
-  MontajOnbellegi _montaj_onbellegi{};
+  MontajOnbellegi montaj_onbellegi{};
 };
 
 }  // namespace kmq::hesap

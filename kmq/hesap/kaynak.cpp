@@ -55,7 +55,7 @@ void hepsini_degistir(std::string& s, char eski, char yeni) { std::replace(s.beg
 bool verilmis(const std::optional<double>& t) { return t && *t != 0.0; }
 
 // Geometry-kernel failures leave as our run-time error with the kernel's text.
-[[noreturn]] void cekirdek_hatasi(const Standard_Failure& e) {
+[[noreturn]] void cad_cekirdegi_hatasi(const Standard_Failure& e) {
   const char* m = e.GetMessageString();
   throw AgHatasi(std::string("Dikiş ucu geometrisi okunamadı: ") + (m && *m ? m : e.DynamicType()->Name()) + ".");
 }
@@ -92,7 +92,7 @@ double dayanim(double FAT, std::optional<double> N) {
   return FAT * std::pow(N_C / n, 1.0 / M_EGIM);
 }
 
-std::pair<int64_t, int64_t> _montaj_yuzu(const std::vector<ag::Kati>& katilar, int64_t genel) {
+std::pair<int64_t, int64_t> montaj_yuzu(const std::vector<ag::Kati>& katilar, int64_t genel) {
   try {
     return montaj::yerel_yuz(katilar, genel);
   } catch (const MontajHatasi& e) {
@@ -103,8 +103,8 @@ std::pair<int64_t, int64_t> _montaj_yuzu(const std::vector<ag::Kati>& katilar, i
 std::string dikis_adi(const Dikis& d, const std::vector<ag::Kati>* katilar) {
   using metin::tam;
   if (!katilar) return "yüz " + tam(d.dikis_yuz) + " / " + tam(d.levha_yuz);
-  const auto [kd, yd] = _montaj_yuzu(*katilar, d.dikis_yuz);
-  const auto [kl, yl] = _montaj_yuzu(*katilar, d.levha_yuz);
+  const auto [kd, yd] = montaj_yuzu(*katilar, d.dikis_yuz);
+  const auto [kl, yl] = montaj_yuzu(*katilar, d.levha_yuz);
   return "katı " + tam(kd) + " yüz " + tam(yd) + " / katı " + tam(kl) + " yüz " + tam(yl);
 }
 
@@ -127,7 +127,7 @@ namespace {
 TopoDS_Face yuz_al(const ag::Kati& kati, int64_t no, const TopTools_IndexedMapOfShape* harita = nullptr) {
   TopTools_IndexedMapOfShape kendi;
   if (!harita) {
-    kendi = ag::_yuz_haritasi(kati);
+    kendi = ag::yuz_haritasi(kati);
     harita = &kendi;
   }
   if (no < 1 || no > harita->Extent())
@@ -229,8 +229,8 @@ Yuzler yuzleri_al(const ag::Kati* kati, const Dikis& d, const std::vector<ag::Ka
   // 2. Faces and labels.
   Yuzler y;
   if (katilar) {
-    const auto [kd_no, yd] = _montaj_yuzu(*katilar, d.dikis_yuz);
-    const auto [kl_no, yl] = _montaj_yuzu(*katilar, d.levha_yuz);
+    const auto [kd_no, yd] = montaj_yuzu(*katilar, d.dikis_yuz);
+    const auto [kl_no, yl] = montaj_yuzu(*katilar, d.levha_yuz);
     y.kd = &(*katilar)[static_cast<size_t>(kd_no - 1)];
     y.kl = &(*katilar)[static_cast<size_t>(kl_no - 1)];
     y.fd = yuz_al(*y.kd, yd);
@@ -241,7 +241,7 @@ Yuzler yuzleri_al(const ag::Kati* kati, const Dikis& d, const std::vector<ag::Ka
     y.lv = "(katı " + tam(kl_no) + " yüz " + tam(yl) + ")";
   } else {
     if (!kati) throw KaynakHatasi("Dikiş ucu için katı verilmedi.");
-    const TopTools_IndexedMapOfShape harita = ag::_yuz_haritasi(*kati);
+    const TopTools_IndexedMapOfShape harita = ag::yuz_haritasi(*kati);
     y.fd = yuz_al(*kati, d.dikis_yuz, &harita);
     y.fl = yuz_al(*kati, d.levha_yuz, &harita);
     y.kd = y.kl = kati;
@@ -328,8 +328,8 @@ Ornekler ornekle(const std::vector<TopoDS_Edge>& kenarlar, double h) {
       gp_Pnt p;
       gp_Vec v;
       c.D1(ua.Parameter(i), p, v);
-      const Nokta3 tg = ag::_xyz(v) / std::max(v.Magnitude(), 1e-30);
-      Nokta3 q = ag::_xyz(p);
+      const Nokta3 tg = ag::xyz(v) / std::max(v.Magnitude(), 1e-30);
+      Nokta3 q = ag::xyz(p);
       if (i == 1)
         q += UC_PAYI * tg;
       else if (i == np)
@@ -451,7 +451,7 @@ Uc dikis_ucu(const ag::Kati* kati, const Dikis& d, std::optional<double> adim, c
   try {
     return dikis_ucu_(kati, d, adim, katilar);
   } catch (const Standard_Failure& e) {
-    cekirdek_hatasi(e);
+    cad_cekirdegi_hatasi(e);
   }
 }
 
@@ -512,7 +512,7 @@ Maske bolge(const hesap::Sonuc& r, const Sonuc& ks) {
   return m;
 }
 
-std::optional<double> _yerel_kenar(const LevhaGorunumu& r, const Uc& uc) {
+std::optional<double> yerel_kenar_boyu(const LevhaGorunumu& r, const Uc& uc) {
   const Noktalar& X = r.dugum();
   const Tet10& E = r.tet10();
   const Eigen::Index ne = E.rows(), N = uc.noktalar.rows();
@@ -545,7 +545,7 @@ std::optional<double> _yerel_kenar(const LevhaGorunumu& r, const Uc& uc) {
 LevhaGorunumu levha_gorunumu(const hesap::Sonuc& r, const Dikis& d) {
   if (!r.montaj) return LevhaGorunumu(r.ag.dugum, r.ag.tet10, r.gerilme);
   const montaj::Bilgi& b = *r.montaj;
-  const int64_t k = _montaj_yuzu(b.katilar, d.levha_yuz).first;
+  const int64_t k = montaj_yuzu(b.katilar, d.levha_yuz).first;
   const Eigen::Index o0 = b.dugum_ofset.at(static_cast<size_t>(k - 1));
   const Eigen::Index o1 = b.dugum_ofset.at(static_cast<size_t>(k));
   auto dugum = std::make_shared<const Noktalar>(r.ag.dugum.middleRows(o0, o1 - o0));
@@ -553,12 +553,13 @@ LevhaGorunumu levha_gorunumu(const hesap::Sonuc& r, const Dikis& d) {
   return LevhaGorunumu(std::move(dugum), b.aglar.at(static_cast<size_t>(k - 1)).tet10, std::move(gerilme));
 }
 
-Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGorunumu& r, const Noktalar& noktalar,
-                                                                   const Noktalar& normal, const Noktalar* ic,
-                                                                   double olcek) {
+Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> levha_gerilmesi(const LevhaGorunumu& r,
+                                                                          const Noktalar& noktalar,
+                                                                          const Noktalar& normal, const Noktalar* ic,
+                                                                          double olcek) {
   const Eigen::Index m = noktalar.rows();
   const Noktalar taban = noktalar - 0.001 * normal;
-  Gerilmeler s = yorulma::_ic_gerilme(r.dugum(), r.tet10(), r.gerilme(), taban);
+  Gerilmeler s = yorulma::ic_gerilme(r.dugum(), r.tet10(), r.gerilme(), taban);
   if (ic) {
     Noktalar yon = *ic - normal;
     for (Eigen::Index i = 0; i < m; ++i) yon.row(i) /= yon.row(i).norm();
@@ -570,13 +571,13 @@ Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGo
       Noktalar q(static_cast<Eigen::Index>(eksik.size()), 3);
       for (size_t j = 0; j < eksik.size(); ++j)
         q.row(static_cast<Eigen::Index>(j)) = taban.row(eksik[j]) + c * olcek * yon.row(eksik[j]);
-      const Gerilmeler y = yorulma::_ic_gerilme(r.dugum(), r.tet10(), r.gerilme(), q);
+      const Gerilmeler y = yorulma::ic_gerilme(r.dugum(), r.tet10(), r.gerilme(), q);
       for (size_t j = 0; j < eksik.size(); ++j) s.row(eksik[j]) = y.row(static_cast<Eigen::Index>(j));
     }
   }
   Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> T(m, 9);
   for (Eigen::Index i = 0; i < m; ++i) {
-    const Eigen::Matrix3d t = yorulma::_tensor(s.row(i));
+    const Eigen::Matrix3d t = yorulma::gerilme_tensoru(s.row(i));
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) T(i, 3 * a + b) = t(a, b);
   }
@@ -610,8 +611,8 @@ SicakNokta sicak_nokta(const LevhaGorunumu& r, const Uc& uc) {
     ic.row(i) = (d > 0.0 ? 1.0 : d < 0.0 ? -1.0 : 0.0) * uc.teget.row(i);
   }
   const double olcek = INCELTME_ORANI * uc.t;
-  const auto T04 = _gerilme(r, uc.noktalar + OKUMA[0] * uc.t * uc.dik, uc.normal, &ic, olcek);
-  const auto T10 = _gerilme(r, uc.noktalar + OKUMA[1] * uc.t * uc.dik, uc.normal, &ic, olcek);
+  const auto T04 = levha_gerilmesi(r, uc.noktalar + OKUMA[0] * uc.t * uc.dik, uc.normal, &ic, olcek);
+  const auto T10 = levha_gerilmesi(r, uc.noktalar + OKUMA[1] * uc.t * uc.dik, uc.normal, &ic, olcek);
   SicakNokta s{Vektor(n), Vektor(n), Vektor(n), Maske(n)};
   for (Eigen::Index i = 0; i < n; ++i) {
     const Eigen::Matrix3d A = Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(T04.row(i).data());
@@ -720,7 +721,7 @@ Sonuc hesapla(const hesap::Sonuc& r, const yorulma::Ayar& ayar) {
     const LevhaGorunumu rl = levha_gorunumu(r, d);
     const std::string etiket = d.ad.empty() ? dikis_adi(d, katilar) : d.ad;
     SicakNokta sn = sicak_nokta(rl, uc);
-    const std::optional<double> yk = _yerel_kenar(rl, uc);
+    const std::optional<double> yk = yerel_kenar_boyu(rl, uc);
     degerlendir(ks, d, std::move(uc), etiket, std::move(sn), yk, ayar);
   }
   return ks;

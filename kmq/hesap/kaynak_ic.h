@@ -21,15 +21,17 @@ std::pair<double, bool> asal_kural(double sdd, double see, double sde);
 void degerlendir(Sonuc& ks, const Dikis& d, Uc uc, const std::string& etiket, SicakNokta sn,
                  std::optional<double> yerel_kenar, const yorulma::Ayar& ayar);
 
-// Global face number -> (solid, local face), both from 1; the assembly's refusal as KaynakHatasi.
-std::pair<int64_t, int64_t> _montaj_yuzu(const std::vector<ag::Kati>& katilar, int64_t genel);
+// Global face number -> (solid, local face), both from 1; the assembly's refusal as KaynakHatasi. (_montaj_yuzu)
+std::pair<int64_t, int64_t> montaj_yuzu(const std::vector<ag::Kati>& katilar, int64_t genel);
 // Mean corner-edge length of the elements nearest to the reading points (0.2, 0.4, 0.7, 1.0 t);
-// absent for a view without elements or a toe without points.
-std::optional<double> _yerel_kenar(const LevhaGorunumu& r, const Uc& uc);
+// absent for a view without elements or a toe without points. (_yerel_kenar)
+std::optional<double> yerel_kenar_boyu(const LevhaGorunumu& r, const Uc& uc);
 // Stress tensors (m x 9, row-major 3 x 3) at points 0.001 mm under the surface; points outside
-// the mesh retried along (ic - normal) at GERI_ADIM x olcek when ic is given; NaN where unread.
-Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> _gerilme(const LevhaGorunumu& r, const Noktalar& noktalar,
-                                                                   const Noktalar& normal, const Noktalar* ic = nullptr,
-                                                                   double olcek = 1.0);
+// the mesh retried along (ic - normal) at GERI_ADIM x olcek when ic is given; NaN where unread. (_gerilme)
+Eigen::Matrix<double, Eigen::Dynamic, 9, Eigen::RowMajor> levha_gerilmesi(const LevhaGorunumu& r,
+                                                                          const Noktalar& noktalar,
+                                                                          const Noktalar& normal,
+                                                                          const Noktalar* ic = nullptr,
+                                                                          double olcek = 1.0);
 
 }  // namespace kmq::kaynak

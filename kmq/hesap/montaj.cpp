@@ -50,8 +50,8 @@ std::string ayar_farki(const std::vector<ag::Ag>& aglar, const std::vector<ag::K
 
 }  // namespace
 
-MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
-                                const Ilerleme& ilerleme) {
+MontajHazirligi montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
+                               const Ilerleme& ilerleme) {
   const auto n = static_cast<int64_t>(katilar.size());
   // 1. Per-solid material map: every number must name a solid.
   if (g.malzemeler)
@@ -189,7 +189,7 @@ MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& kat
   return s;
 }
 
-std::vector<std::string> _montaj_uyarilari(const Sonuc& r) {
+std::vector<std::string> montaj_uyarilari(const Sonuc& r) {
   const montaj::Bilgi& b = *r.montaj;
   // 1.-2. Preparation warnings, then the bonded-contact note.
   std::vector<std::string> u = b.uyarilar;

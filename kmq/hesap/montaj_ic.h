@@ -26,11 +26,11 @@ struct MontajHazirligi {
 // count, block model, mesh summary, per-solid masses, the memory check of the bonds with the
 // solution, bonds. The solution stage builds the stiffness and mass from the element materials
 // (solids share no nodes, so this is the block-diagonal matrix of the solids) and adds Kp.
-// Timings go to sureler ("temas_s", ["ag_dosyasi"] or the four mesh times, "ag_adedi", "bag_s").
-MontajHazirligi _montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
-                                const Ilerleme& ilerleme);
+// Timings go to sureler ("temas_s", ["ag_dosyasi"] or the four mesh times, "ag_adedi", "bag_s"). (_montaj_hazirla)
+MontajHazirligi montaj_hazirla(const Girdi& g, const std::vector<ag::Kati>& katilar, Sureler& sureler,
+                               const Ilerleme& ilerleme);
 
-// Warning sentences of an assembly result (without the buckling ones).
-std::vector<std::string> _montaj_uyarilari(const Sonuc& r);
+// Warning sentences of an assembly result (without the buckling ones). (_montaj_uyarilari)
+std::vector<std::string> montaj_uyarilari(const Sonuc& r);
 
 }  // namespace kmq::hesap

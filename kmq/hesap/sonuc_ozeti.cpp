@@ -51,7 +51,7 @@ std::string kucuk_ascii(std::string s) {
   return s;
 }
 
-Deger sayi_listesi(const Nokta3& v) { return Dizi{_sayi(v.x()), _sayi(v.y()), _sayi(v.z())}; }
+Deger sayi_listesi(const Nokta3& v) { return Dizi{json_sayisi(v.x()), json_sayisi(v.y()), json_sayisi(v.z())}; }
 
 Deger ek(Nesne n, std::initializer_list<std::pair<std::string, Deger>> uyeler) {
   for (const auto& u : uyeler) n.emplace_back(u.first, u.second);
@@ -90,10 +90,10 @@ Deger burkulma_nesnesi(const hesap::Sonuc& r) {
   Dizi katsayilar, kritik;
   for (Eigen::Index i = 0; i < r.burkulma->size(); ++i) {
     const double k = (*r.burkulma)[i];
-    katsayilar.push_back(_deger(k, "", 2));
+    katsayilar.push_back(birimli_deger(k, "", 2));
     const double P = k * F;
     const std::string yazi = std::isfinite(P) ? "≈ " + metin::bin_ayrac(P) + " N" : TIRE;
-    kritik.push_back(Nesne{{"deger", _sayi(P)}, {"birim", "N"}, {"metin", yazi}});
+    kritik.push_back(Nesne{{"deger", json_sayisi(P)}, {"birim", "N"}, {"metin", yazi}});
   }
   return Nesne{{"katsayilar", std::move(katsayilar)},
                {"kritik_yuk_n", std::move(kritik)},
@@ -102,16 +102,16 @@ Deger burkulma_nesnesi(const hesap::Sonuc& r) {
 }
 
 json::Nesne yorulma_noktasi(const yorulma::Nokta& p) {
-  json::Nesne o{{"kullanim_orani", _deger(p.a, "", 2, metin::sayi_oran)},
-                {"yer_mm", _yer(p.yer)},
+  json::Nesne o{{"kullanim_orani", birimli_deger(p.a, "", 2, metin::sayi_oran)},
+                {"yer_mm", yer_degeri(p.yer)},
                 {"kati", p.kati},
                 {"malzeme", p.malzeme},
-                {"s1", _deger(p.s1, "MPa", 1)},
-                {"sa", _deger(p.sa, "MPa", 1)},
-                {"sm", _deger(p.sm, "MPa", 1)},
-                {"sBK", _deger(p.sBK, "MPa", 1)},
-                {"j", _sayi(p.j)}};
-  if (p.D) o.koy("hasar_toplami", _deger(*p.D, "", 3));
+                {"s1", birimli_deger(p.s1, "MPa", 1)},
+                {"sa", birimli_deger(p.sa, "MPa", 1)},
+                {"sm", birimli_deger(p.sm, "MPa", 1)},
+                {"sBK", birimli_deger(p.sBK, "MPa", 1)},
+                {"j", json_sayisi(p.j)}};
+  if (p.D) o.koy("hasar_toplami", birimli_deger(*p.D, "", 3));
   return o;
 }
 
@@ -122,36 +122,37 @@ Deger kati_nesneleri(const hesap::Sonuc& r) {
     d.push_back(Nesne{{"no", o.no},
                       {"malzeme", o.malzeme.ad},
                       {"eleman", o.eleman},
-                      {"kutle", _deger(o.kutle_kg, "kg", 3, metin::sayi_gorunur)},
-                      {"esdeger_gerilme_en_buyuk", _deger(o.vm_max, "MPa", 1, metin::sayi_gorunur)},
-                      {"esdeger_gerilme_disinda", _deger(o.vm_disi, "MPa", 1, metin::sayi_gorunur)},
-                      {"emniyet_akma", _deger(o.emniyet_akma, "", 2)},
-                      {"emniyet_akma_disinda", _deger(o.emniyet_akma_disi, "", 2)},
-                      {"emniyet_kopma", _deger(o.emniyet_kopma, "", 2)},
-                      {"yer_degistirme_en_buyuk", _deger(o.u_max, "mm", 4, metin::sayi_gorunur)}});
+                      {"kutle", birimli_deger(o.kutle_kg, "kg", 3, metin::sayi_gorunur)},
+                      {"esdeger_gerilme_en_buyuk", birimli_deger(o.vm_max, "MPa", 1, metin::sayi_gorunur)},
+                      {"esdeger_gerilme_disinda", birimli_deger(o.vm_disi, "MPa", 1, metin::sayi_gorunur)},
+                      {"emniyet_akma", birimli_deger(o.emniyet_akma, "", 2)},
+                      {"emniyet_akma_disinda", birimli_deger(o.emniyet_akma_disi, "", 2)},
+                      {"emniyet_kopma", birimli_deger(o.emniyet_kopma, "", 2)},
+                      {"yer_degistirme_en_buyuk", birimli_deger(o.u_max, "mm", 4, metin::sayi_gorunur)}});
   return d;
 }
 
 Deger sonuc_nesnesi(const hesap::Sonuc& r) {
   Dizi frekanslar;
-  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) frekanslar.push_back(_deger(r.frekanslar[i], "Hz", 2));
+  for (Eigen::Index i = 0; i < r.frekanslar.size(); ++i) frekanslar.push_back(birimli_deger(r.frekanslar[i], "Hz", 2));
   return Nesne{
-      {"kutle", _deger(r.kutle_kg, "kg", 3, metin::sayi_gorunur)},
+      {"kutle", birimli_deger(r.kutle_kg, "kg", 3, metin::sayi_gorunur)},
       {"esdeger_gerilme_en_buyuk",
-       ek(_deger(r.vm_max(), "MPa", 1, metin::sayi_gorunur), {{"yer_mm", _yer(r.vm_max_yer())}})},
-      {"esdeger_gerilme_disinda", ek(_deger(r.vm_max_mesnet_disi(), "MPa", 1, metin::sayi_gorunur),
-                                     {{"yer_mm", _yer(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
-      {"emniyet_akma", _deger(r.emniyet_akma(), "", 2)},
-      {"emniyet_akma_disinda", _deger(r.emniyet_akma_disi(), "", 2)},
-      {"emniyet_kopma", _deger(r.emniyet_kopma(), "", 2)},
+       ek(birimli_deger(r.vm_max(), "MPa", 1, metin::sayi_gorunur), {{"yer_mm", yer_degeri(r.vm_max_yer())}})},
+      {"esdeger_gerilme_disinda",
+       ek(birimli_deger(r.vm_max_mesnet_disi(), "MPa", 1, metin::sayi_gorunur),
+          {{"yer_mm", yer_degeri(r.vm_max_mesnet_disi_yer())}, {"ayrilan", r.ayrilan_ad()}})},
+      {"emniyet_akma", birimli_deger(r.emniyet_akma(), "", 2)},
+      {"emniyet_akma_disinda", birimli_deger(r.emniyet_akma_disi(), "", 2)},
+      {"emniyet_kopma", birimli_deger(r.emniyet_kopma(), "", 2)},
       {"yer_degistirme_en_buyuk",
-       ek(_deger(r.u_max(), "mm", 4, metin::sayi_gorunur), {{"yer_mm", _yer(r.u_max_yer())}})},
+       ek(birimli_deger(r.u_max(), "mm", 4, metin::sayi_gorunur), {{"yer_mm", yer_degeri(r.u_max_yer())}})},
       {"toplam_yuk_n", sayi_listesi(r.toplam_yuk)},
       {"mesnet_tepkisi_n", sayi_listesi(r.tepki)},
-      {"denge_farki", _sayi(r.denge_farki())},
+      {"denge_farki", json_sayisi(r.denge_farki())},
       {"dogal_frekanslar", std::move(frekanslar)},
       {"burkulma", burkulma_nesnesi(r)},
-      {"yorulma", _yorulma(r)},
+      {"yorulma", yorulma_kaydi(r)},
       {"katilar", kati_nesneleri(r)},
   };
 }
@@ -160,40 +161,40 @@ Deger sonuc_nesnesi(const hesap::Sonuc& r) {
 
 // ---------------------------------------------------------------- building blocks
 
-json::Nesne _dikis(const kaynak::DikisSonuc& d) {
+json::Nesne dikis_kaydi(const kaynak::DikisSonuc& d) {
   const auto i = d.en_buyuk();
   json::Nesne o{{"yontem", "IIW sıcak nokta yöntemine dayalı yaklaşık hesap"},
                 {"dikis_yuz", d.dikis.dikis_yuz},
                 {"levha_yuz", d.dikis.levha_yuz},
-                {"kalinlik", _deger(d.uc.t, "mm", 2)},
-                {"FAT", _sayi(d.dikis.FAT)},
+                {"kalinlik", birimli_deger(d.uc.t, "mm", 2)},
+                {"FAT", json_sayisi(d.dikis.FAT)},
                 {"kullanim_orani", nullptr},
                 {"saglaniyor", nullptr}};
   if (!i) return o;
   const double a = d.a[*i];
-  o.koy("kullanim_orani", _deger(a, "", 2, metin::sayi_oran));
+  o.koy("kullanim_orani", birimli_deger(a, "", 2, metin::sayi_oran));
   o.koy("saglaniyor", a <= 1.0);
-  o.koy("yer_mm", _yer(Nokta3(d.uc.noktalar.row(*i).transpose())));
-  o.koy("sicak_nokta_gerilmesi", _deger(d.s_hs[*i], "MPa", 1));
-  o.koy("gerilme_araligi", _deger(d.ds[*i], "MPa", 1));
-  o.koy("dayanim", _deger(d.dsR, "MPa", 1));
-  if (d.D) o.koy("hasar_toplami", _deger((*d.D)[*i], "", 3));
+  o.koy("yer_mm", yer_degeri(Nokta3(d.uc.noktalar.row(*i).transpose())));
+  o.koy("sicak_nokta_gerilmesi", birimli_deger(d.s_hs[*i], "MPa", 1));
+  o.koy("gerilme_araligi", birimli_deger(d.ds[*i], "MPa", 1));
+  o.koy("dayanim", birimli_deger(d.dsR, "MPa", 1));
+  if (d.D) o.koy("hasar_toplami", birimli_deger((*d.D)[*i], "", 3));
   return o;
 }
 
-json::Deger _yorulma(const hesap::Sonuc& r) {
+json::Deger yorulma_kaydi(const hesap::Sonuc& r) {
   if (!r.yorulma) return nullptr;
   const yorulma::Sonuc& y = *r.yorulma;
   const yorulma::Ayar& ay = *y.ayar;
-  json::Nesne ayar{{"R", _sayi(ay.R)},      {"cevrim", ay.N ? _sayi(*ay.N) : json::Deger()},
-                   {"Rz_um", _sayi(ay.Rz)}, {"hasar", ay.hasar},
-                   {"muayene", ay.muayene}, {"j", _sayi(ay.j())}};
+  json::Nesne ayar{{"R", json_sayisi(ay.R)},      {"cevrim", ay.N ? json_sayisi(*ay.N) : json::Deger()},
+                   {"Rz_um", json_sayisi(ay.Rz)}, {"hasar", ay.hasar},
+                   {"muayene", ay.muayene},       {"j", json_sayisi(ay.j())}};
   if (ay.kollektif) {
     json::Dizi k;
-    for (const auto& [p, n] : *ay.kollektif) k.push_back(json::Dizi{_sayi(p), _sayi(n)});
+    for (const auto& [p, n] : *ay.kollektif) k.push_back(json::Dizi{json_sayisi(p), json_sayisi(n)});
     ayar.koy("kollektif", std::move(k));
     ayar.koy("miner", ay.miner);
-    ayar.koy("D_izin", _sayi(ay.D_izin));
+    ayar.koy("D_izin", json_sayisi(ay.D_izin));
   }
   json::Nesne gruplar;
   for (const auto& [k, g] : y.gruplar) {
@@ -209,12 +210,12 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
                 {"yakinsama", y.yakinsama ? json::Deger(*y.yakinsama) : json::Deger()}};
   if (y.kaynak && !y.kaynak->dikisler.empty()) {
     json::Dizi k;
-    for (const kaynak::DikisSonuc& d : y.kaynak->dikisler) k.push_back(_dikis(d));
+    for (const kaynak::DikisSonuc& d : y.kaynak->dikisler) k.push_back(dikis_kaydi(d));
     o.koy("kaynak", std::move(k));
   }
   if (!y.en_buyuk_disi && !y.en_buyuk) return o;
   const double karar = y.karar();
-  json::Nesne k = _deger(karar, "", 2, metin::sayi_oran);
+  json::Nesne k = birimli_deger(karar, "", 2, metin::sayi_oran);
   k.koy("saglaniyor", karar <= 1.0);
   o.koy("karar", std::move(k));
   if (y.en_buyuk) o.koy("en_buyuk", yorulma_noktasi(*y.en_buyuk));
@@ -222,44 +223,45 @@ json::Deger _yorulma(const hesap::Sonuc& r) {
   return o;
 }
 
-Deger _sayi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
+Deger json_sayisi(double x) { return std::isfinite(x) ? Deger(x) : Deger(); }
 
-Nesne _deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int)) {
+Nesne birimli_deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int)) {
   const std::string s = yazi(x, basamak);
   const bool sonlu = std::isfinite(x);
-  return Nesne{
-      {"deger", _sayi(x)}, {"birim", birim}, {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};
+  return Nesne{{"deger", json_sayisi(x)},
+               {"birim", birim},
+               {"metin", (!sonlu || birim.empty()) ? s : s + " " + std::string(birim)}};
 }
 
-Deger _yer(const std::optional<Nokta3>& p) {
+Deger yer_degeri(const std::optional<Nokta3>& p) {
   if (!p) return nullptr;
   return sayi_listesi(*p);
 }
 
-Deger _temiz(const Deger& o) {
-  if (o.kayan_mi()) return _sayi(o.sayi());
+Deger temiz_kopya(const Deger& o) {
+  if (o.kayan_mi()) return json_sayisi(o.sayi());
   if (o.dizi_mi()) {
     Dizi d;
     d.reserve(o.dizi().size());
-    for (const auto& e : o.dizi()) d.push_back(_temiz(e));
+    for (const auto& e : o.dizi()) d.push_back(temiz_kopya(e));
     return d;
   }
   if (o.nesne_mi()) {
     Nesne n;
-    for (const auto& [k, v] : o.nesne()) n.emplace_back(k, _temiz(v));
+    for (const auto& [k, v] : o.nesne()) n.emplace_back(k, temiz_kopya(v));
     return n;
   }
   return o;
 }
 
-Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar) {
+Nesne malzeme_kaydi(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar) {
   Nesne n;
   n.emplace_back("ad", mz.ad);
-  n.emplace_back("E_mpa", _sayi(mz.E));
-  n.emplace_back("nu", _sayi(mz.nu));
-  n.emplace_back("yogunluk_kg_m3", _sayi(mz.yogunluk_kg_m3()));
-  n.emplace_back("Re_mpa", _sayi(mz.Re));
-  n.emplace_back("Rm_mpa", _sayi(mz.Rm));
+  n.emplace_back("E_mpa", json_sayisi(mz.E));
+  n.emplace_back("nu", json_sayisi(mz.nu));
+  n.emplace_back("yogunluk_kg_m3", json_sayisi(mz.yogunluk_kg_m3()));
+  n.emplace_back("Re_mpa", json_sayisi(mz.Re));
+  n.emplace_back("Rm_mpa", json_sayisi(mz.Rm));
   n.emplace_back("hal_bagimli", mz.hal_bagimli);
   n.emplace_back("kaynak", MALZEME_KAYNAGI);
   if (katilar) {
@@ -295,7 +297,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
   // the last solid's record of that name and listing the solids that bear it.
   Dizi malzemeler;
   if (!b) {
-    malzemeler.push_back(_malzeme(r.malzeme));
+    malzemeler.push_back(malzeme_kaydi(r.malzeme));
   } else {
     std::vector<std::string> adlar;
     std::vector<const malzeme::Malzeme*> son;
@@ -311,7 +313,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
       son[i] = &mz;
       nolar[i].push_back(b->katilar[k].no);
     }
-    for (size_t i = 0; i < adlar.size(); ++i) malzemeler.push_back(_malzeme(*son[i], nolar[i]));
+    for (size_t i = 0; i < adlar.size(); ++i) malzemeler.push_back(malzeme_kaydi(*son[i], nolar[i]));
   }
 
   Dizi turler{"statik"};
@@ -345,7 +347,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
       {"ag", Nesne{{"parmak_izi", r.ag.parmak_izi()},
                    {"eleman", static_cast<int64_t>(r.ag.tet10.rows())},
                    {"dugum", static_cast<int64_t>(r.ag.dugum.rows())},
-                   {"kenar_mm", _sayi(r.ag.kenar)},
+                   {"kenar_mm", json_sayisi(r.ag.kenar)},
                    {"yerel_inceltme", g.incelt},
                    {"ag_dosyasi", std::move(ag_dosyasi)}}},
       {"birimler", std::move(birimler)},
@@ -358,7 +360,7 @@ Deger ozet(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devi
 
 fs::path yaz(const hesap::Sonuc& r, const fs::path& pdf, int64_t sayfa, const devir::Devir* devir) {
   const fs::path yol = ozet_yolu(pdf);
-  json::ozet_dosyasi_yaz(yol, _temiz(ozet(r, pdf, sayfa, devir)), "Sonuç özeti");
+  json::ozet_dosyasi_yaz(yol, temiz_kopya(ozet(r, pdf, sayfa, devir)), "Sonuç özeti");
   return yol;
 }
 

@@ -58,16 +58,17 @@ json::Deger ozet(const hesap::Sonuc& r, const std::filesystem::path& pdf, int64_
 std::filesystem::path ozet_yolu(const std::filesystem::path& pdf);
 
 // ---- building blocks
-// The number, or null when it is not finite.
-json::Deger _sayi(double x);
+// The number, or null when it is not finite. (_sayi)
+json::Deger json_sayisi(double x);
 // {"deger", "birim", "metin"}: metin is the report's number text with `basamak` decimals,
 // followed by a blank and the unit unless the unit is empty or the value is not finite ("—");
 // yazi writes the number (metin::sayi_gorunur for stresses and displacements, metin::sayi_oran
-// for usage ratios, as the report does).
-json::Nesne _deger(double x, std::string_view birim, int basamak, std::string (*yazi)(double, int) = metin::sayi);
-// [x, y, z] with null for a coordinate that is not finite; null without a point.
-json::Deger _yer(const std::optional<Nokta3>& p);
-// The object of one weld seam at its deciding toe point (usage and verdict null without one).
-json::Nesne _dikis(const kaynak::DikisSonuc& d);
+// for usage ratios, as the report does). (_deger)
+json::Nesne birimli_deger(double x, std::string_view birim, int basamak,
+                          std::string (*yazi)(double, int) = metin::sayi);
+// [x, y, z] with null for a coordinate that is not finite; null without a point. (_yer)
+json::Deger yer_degeri(const std::optional<Nokta3>& p);
+// The object of one weld seam at its deciding toe point (usage and verdict null without one). (_dikis)
+json::Nesne dikis_kaydi(const kaynak::DikisSonuc& d);
 
 }  // namespace kmq::sonuc_ozeti

@@ -15,11 +15,12 @@ struct Malzeme;
 namespace kmq::sonuc_ozeti {
 
 // The fatigue object of a result: null without a fatigue result; "karar", "en_buyuk" and
-// "disinda" null while no point was assessed.
-json::Deger _yorulma(const hesap::Sonuc& r);
-// The same data with every non-finite number turned into null.
-json::Deger _temiz(const json::Deger& o);
-// Material object; `katilar` adds the solid numbers that share the material.
-json::Nesne _malzeme(const malzeme::Malzeme& mz, const std::optional<std::vector<int64_t>>& katilar = std::nullopt);
+// "disinda" null while no point was assessed. (_yorulma)
+json::Deger yorulma_kaydi(const hesap::Sonuc& r);
+// The same data with every non-finite number turned into null. (_temiz)
+json::Deger temiz_kopya(const json::Deger& o);
+// Material object; `katilar` adds the solid numbers that share the material. (_malzeme)
+json::Nesne malzeme_kaydi(const malzeme::Malzeme& mz,
+                          const std::optional<std::vector<int64_t>>& katilar = std::nullopt);
 
 }  // namespace kmq::sonuc_ozeti

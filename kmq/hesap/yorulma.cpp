@@ -83,8 +83,8 @@ std::optional<double> Ayar::toplam_cevrim() const {
 }
 
 Nokta Sonuc::nokta(int64_t dugum) const {
-  if (!_nokta) throw std::logic_error("Bu yorulma sonucunun düğüm kanıtı yok.");
-  return _nokta(dugum);
+  if (!kanit_kurucu) throw std::logic_error("Bu yorulma sonucunun düğüm kanıtı yok.");
+  return kanit_kurucu(dugum);
 }
 
 double Sonuc::karar() const {
@@ -118,8 +118,8 @@ GrupSecimi grup_bul(std::string_view ad, double Rm) {
                               "(VDI 2230) yapılır, bu hesabın kapsamında değil"};
   if (std::regex_match(no, celik)) {
     if (Rm > RM_SINIRI)
-      return {std::nullopt, adi + ": çekme dayanımı " + _binlik(Rm) + " MPa, yöntemin sınırı (" + _binlik(RM_SINIRI) +
-                                " MPa) üstünde"};
+      return {std::nullopt, adi + ": çekme dayanımı " + binlik_metni(Rm) + " MPa, yöntemin sınırı (" +
+                                binlik_metni(RM_SINIRI) + " MPa) üstünde"};
     if (std::regex_match(no, paslanmaz)) return {"paslanmaz", std::nullopt};
     for (std::string_view s : SEMENTASYON)
       if (s == no) return {"sementasyon", std::nullopt};
@@ -216,7 +216,7 @@ KollektifSonucu kollektif_kullanimi(const Vektor& x, const std::vector<Blok>& bl
   return s;
 }
 
-std::string _ondalik(double x) {
+std::string ondalik_metni(double x) {
   std::string s = metin::f(x, 4);
   if (s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -226,7 +226,7 @@ std::string _ondalik(double x) {
   return s;
 }
 
-std::string _binlik(double x) {
+std::string binlik_metni(double x) {
   if (!std::isfinite(x)) return metin::f(x, 0);
   std::string s = metin::f(std::nearbyint(x), 0);
   const bool eksi = !s.empty() && s[0] == '-';
@@ -245,14 +245,14 @@ std::string kollektif_metni(const std::vector<Blok>& bloklar) {
   std::string s;
   for (size_t i = 0; i < bloklar.size(); ++i) {
     if (i > 0) s += "; ";
-    s += _ondalik(bloklar[i].first) + " × " + _binlik(bloklar[i].second);
+    s += ondalik_metni(bloklar[i].first) + " × " + binlik_metni(bloklar[i].second);
   }
   return s;
 }
 
 // ================================================================ surface nodes
 
-Yuzey _yuzey(const Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Maske& gecerli) {
+Yuzey yuzey_bilgisi(const Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, const Maske& gecerli) {
   const Eigen::Index n = dugum.rows();
   Noktalar birikim = Noktalar::Zero(n, 3);
   std::vector<char> yuzeyde(static_cast<size_t>(n), 0);
@@ -290,7 +290,7 @@ Yuzey _yuzey(const Noktalar& dugum, const Tet10& tet10, const Sinir6& sinir, con
   return y;
 }
 
-Yuzey _yuzey(const hesap::Sonuc& r) { return _yuzey(r.ag.dugum, r.ag.tet10, r.ag.sinir, r.gecerli); }
+Yuzey yuzey_bilgisi(const hesap::Sonuc& r) { return yuzey_bilgisi(r.ag.dugum, r.ag.tet10, r.ag.sinir, r.gecerli); }
 
 // ================================================================ stress inside the mesh
 
@@ -301,7 +301,7 @@ using MerkezAgaci = NoktaAgaci;
 
 }  // namespace
 
-Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme, const Noktalar& p) {
+Gerilmeler ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmeler& gerilme, const Noktalar& p) {
   const Eigen::Index ne = tet10.rows(), m = p.rows();
   Gerilmeler sonuc = Gerilmeler::Constant(m, 6, NaN);
   if (ne == 0 || m == 0) return sonuc;
@@ -374,11 +374,11 @@ Gerilmeler _ic_gerilme(const Noktalar& dugum, const Tet10& tet10, const Gerilmel
   return sonuc;
 }
 
-Gerilmeler _ic_gerilme(const hesap::Sonuc& r, const Noktalar& p) {
-  return _ic_gerilme(r.ag.dugum, r.ag.tet10, r.gerilme, p);
+Gerilmeler ic_gerilme(const hesap::Sonuc& r, const Noktalar& p) {
+  return ic_gerilme(r.ag.dugum, r.ag.tet10, r.gerilme, p);
 }
 
-Eigen::Matrix3d _tensor(const Eigen::Matrix<double, 1, 6>& s) {
+Eigen::Matrix3d gerilme_tensoru(const Eigen::Matrix<double, 1, 6>& s) {
   Eigen::Matrix3d T;
   T << s[0], s[3], s[5], s[3], s[1], s[4], s[5], s[4], s[2];
   return T;
@@ -533,7 +533,7 @@ std::vector<std::string> kapsam_uyarilari(const Ayar& ay, const GrupSecimleri& g
   if (!biri_var) throw YorulmaHatasi("Yorulma hesabı yapılamadı. " + birlestir(gs.nedenler, "; "));
   if (!gs.nedenler.empty()) uyarilar.push_back("Yorulma hesabı yapılmayan katılar: " + birlestir(gs.nedenler, "; "));
   if (const auto t = ay.toplam_cevrim(); t && *t < N_EN_AZ)
-    uyarilar.push_back("Çevrim sayısı " + _binlik(*t) +
+    uyarilar.push_back("Çevrim sayısı " + binlik_metni(*t) +
                        ": yöntem yaklaşık 10.000 çevrimden başlar; daha az çevrimde sonuç güvenilmez "
                        "(düşük çevrimli yorulma).");
   return uyarilar;
@@ -553,7 +553,7 @@ void yuzey_buyukluklerini_yaz(const hesap::Sonuc& r, const Ayar& ay, const Yuzey
   kosut::dongu(m, kosut::ORTA, [&](int64_t i) {
     const int64_t d = yz.dugumler[i];
     K.yer.row(i) = r.ag.dugum.row(d);
-    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> es(_tensor(r.gerilme.row(d)));
+    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> es(gerilme_tensoru(r.gerilme.row(d)));
     const Eigen::Vector3d& l = es.eigenvalues();  // ascending
     int s = 0;
     for (int c = 1; c < 3; ++c)
@@ -562,10 +562,10 @@ void yuzey_buyukluklerini_yaz(const hesap::Sonuc& r, const Ayar& ay, const Yuzey
     e1[static_cast<size_t>(i)] = es.eigenvectors().col(s);
     ic.row(i) = r.ag.dugum.row(d) - yz.yerel[i] * yz.normal.row(i);
   });
-  const Gerilmeler ic_s = _ic_gerilme(r, ic);
+  const Gerilmeler ic_s = ic_gerilme(r, ic);
   for (Eigen::Index i = 0; i < m; ++i) {
     const Eigen::Vector3d& v = e1[static_cast<size_t>(i)];
-    const double si = v.dot(_tensor(ic_s.row(i)) * v);
+    const double si = v.dot(gerilme_tensoru(ic_s.row(i)) * v);
     double G = (1.0 - si / K.s1[i]) / yz.yerel[i];
     if (!std::isfinite(G) || !(G > 0.0)) G = 0.0;
     K.G[i] = G;
@@ -649,7 +649,7 @@ void en_buyukleri_bul(const hesap::Sonuc& r, const Maske* haric, const Kanit& K,
     if (!std::isfinite(a)) continue;
     if (!en || a > kullanim[*en]) en = d;
     if (!disi_hazir) {
-      disi = r._disi();
+      disi = r.mesnet_disi_maskesi();
       disi_hazir = true;
     }
     const bool dis = d < disi.size() && disi[d] && !(haric && d < haric->size() && (*haric)[d]);
@@ -673,7 +673,7 @@ void sonuc_uyarilari_ekle(const hesap::Sonuc& r, const Ayar& ay, const Sonuc& y,
   }
   if (kol)
     uyarilar.push_back("Yük kollektifi: hasar " + *miner_metni(ay.miner) +
-                       " ile toplandı, izin verilen hasar toplamı " + _ondalik(ay.D_izin) +
+                       " ile toplandı, izin verilen hasar toplamı " + ondalik_metni(ay.D_izin) +
                        ". Deneyim 1'den küçük bir izin değeri önerebilir (değer kaynak kitapta; burada "
                        "seçilmedi). Sonuç yaklaşık.");
 }
@@ -689,7 +689,7 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   GrupSecimleri gs = gruplari_sec(ay, katilar);
   std::vector<std::string> uyarilar = kapsam_uyarilari(ay, gs);
 
-  const Yuzey yz = _yuzey(r);
+  const Yuzey yz = yuzey_bilgisi(r);
   auto kanit = std::make_shared<Kanit>();
   yuzey_buyukluklerini_yaz(r, ay, yz, *kanit);
   Vektor kullanim = dugumleri_kanitla(n, ay, katilar, gs.gruplar, yz, *kanit);
@@ -698,7 +698,7 @@ Sonuc hesapla(const hesap::Sonuc& r, std::shared_ptr<const Ayar> ayar_, const Ma
   Sonuc y;
   y.ayar = std::move(ayar_);
   y.gruplar = gs.gruplar;
-  y._nokta = [kanit](int64_t d) { return kanit->kur(d); };
+  y.kanit_kurucu = [kanit](int64_t d) { return kanit->kur(d); };
   en_buyukleri_bul(r, haric, *kanit, kullanim, y);
   sonuc_uyarilari_ekle(r, ay, y, uyarilar);
   y.kullanim = std::move(kullanim);

@@ -154,7 +154,7 @@ struct Sonuc {
   std::map<int64_t, std::optional<std::string>> gruplar{};  // solid -> group key (absent: out of scope)
   std::optional<json::Nesne> yakinsama{};                   // convergence record of the hot spot
   std::shared_ptr<const kaynak::Sonuc> kaynak{};            // weld-seam result
-  std::function<Nokta(int64_t)> _nokta{};                   // evidence builder of the run
+  std::function<Nokta(int64_t)> kanit_kurucu{};             // evidence builder of the run (_nokta)
 
   // A new evidence record of a computed node. std::logic_error without a builder;
   // AnahtarHatasi for a node that was not computed.

@@ -47,7 +47,7 @@ Nokta3 dugum_kombinasyonu(const Satir6& N, Eigen::Index i, const SatirMatris<18>
 
 // ================================================================ six-node triangle
 
-UcgenN _ucgen_N(const Vektor& r, const Vektor& s) {
+UcgenN ucgen_N(const Vektor& r, const Vektor& s) {
   const Eigen::Index m = r.size();
   UcgenN u{Satir6(m, 6), Satir6(m, 6), Satir6(m, 6)};
   for (Eigen::Index i = 0; i < m; ++i) {
@@ -59,7 +59,7 @@ UcgenN _ucgen_N(const Vektor& r, const Vektor& s) {
   return u;
 }
 
-std::pair<Vektor, Vektor> _kis(const Vektor& r0, const Vektor& s0) {
+std::pair<Vektor, Vektor> ucgene_kis(const Vektor& r0, const Vektor& s0) {
   Vektor r = r0.cwiseMax(0.0).cwiseMin(1.0), s = s0.cwiseMax(0.0).cwiseMin(1.0);
   for (Eigen::Index i = 0; i < r.size(); ++i) {
     const double t = r[i] + s[i];
@@ -83,8 +83,8 @@ Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X) {
     s[i] = (d00 * d21 - d01 * d20) / den;
   }
   for (int adim = 0; adim < 4; ++adim) {
-    std::tie(r, s) = _kis(r, s);
-    const UcgenN u = _ucgen_N(r, s);
+    std::tie(r, s) = ucgene_kis(r, s);
+    const UcgenN u = ucgen_N(r, s);
     for (Eigen::Index i = 0; i < m; ++i) {
       const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
                    xs = dugum_kombinasyonu(u.ds, i, X, i);
@@ -95,8 +95,8 @@ Izdusum6 izdusur_ucgene(const Noktalar& P, const SatirMatris<18>& X) {
       s[i] += (g00 * h1 - g01 * h0) / det;
     }
   }
-  std::tie(r, s) = _kis(r, s);
-  const UcgenN u = _ucgen_N(r, s);
+  std::tie(r, s) = ucgene_kis(r, s);
+  const UcgenN u = ucgen_N(r, s);
   Izdusum6 z{u.N, Vektor(m), Vektor(m)};
   for (Eigen::Index i = 0; i < m; ++i) {
     const Nokta3 x = dugum_kombinasyonu(u.N, i, X, i), xr = dugum_kombinasyonu(u.dr, i, X, i),
@@ -141,8 +141,8 @@ AltNoktalar alt_noktalar(int64_t n) {
   return a;
 }
 
-KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
-                              const Satir6& dsq, const Vektor& Wq) {
+KoleNoktalari kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
+                             const Satir6& dsq, const Vektor& Wq) {
   const Eigen::Index nt = ucgen.rows(), q = Nq.rows();
   KoleNoktalari k{Noktalar(nt * q, 3), Vektor(nt * q)};
   for (Eigen::Index t = 0; t < nt; ++t)
@@ -661,7 +661,7 @@ void temas_bagi_kur(BagOrtami& ort, const Cift& c) {
   BagOzeti& o = ort.r.ozetler.back();
   if (kt.empty() || au.Xa.rows() == 0) return;
   const Sinir6 ku = kole_sinir_satirlari(kc.ak, kt);
-  const auto kn = _kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
+  const auto kn = kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
   const EnYakinUcgen ey = en_yakin_izdusum(au.Xa, kn.x);
   const auto bagli = temas_baglilari(ort, kc.aa, kn, ey, o);
   if (bagli.empty()) return;
@@ -715,7 +715,7 @@ void ic_ice_bagi_kur(BagOrtami& ort, const IcIceKaydi& rec, const Temaslar& tema
     return;
   }
   const Sinir6 ku = kole_sinir_satirlari(kc.ak, kt);
-  const auto kn = _kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
+  const auto kn = kole_noktalari(kc.ak, ku, ort.q.N, ort.q.dr, ort.q.ds, ort.kural.w);
   const Maske kapali = temasla_baglilar(ort, kc, rec, temaslar, kt, kn);
   if (kapali.all()) return;
   ort.r.ozetler.push_back(ic_ice_ozeti(rec, kc.k_ceza));
@@ -772,7 +772,7 @@ BagSonucu bag_kur(const Model& m, const Temaslar& temaslar, const std::vector<Ic
                   int64_t n_alt, double tol, double yan_orani) {
   const int64_t n = m.dugum_ofset.back();
   const AltNoktalar kural = alt_noktalar(n_alt);
-  const UcgenN q = _ucgen_N(kural.r, kural.s);
+  const UcgenN q = ucgen_N(kural.r, kural.s);
   BagSatirlari satirlar;
   BagSonucu r;
   r.bag_dugum = Maske::Constant(n, false);

@@ -91,7 +91,7 @@ std::optional<double> ucgen_sapmasi(const BRepAdaptor_Surface& s, const std::arr
     case GeomAbs_Cylinder: {
       // The triangle seen along the axis is inscribed in the circle of the cylinder.
       const gp_Cylinder c = s.Cylinder();
-      const Nokta3 a = ag::_xyz(c.Axis().Direction());
+      const Nokta3 a = ag::xyz(c.Axis().Direction());
       double L = 0.0;
       for (int i = 0; i < 3; ++i) {
         const Nokta3 e = k[(i + 1) % 3] - k[i];
@@ -231,7 +231,7 @@ void UcgenAgaci::yakindakiler(const Nokta3& p, R&& r, F&& f) const {
 
 double UcgenAgaci::uzaklik(int32_t t, const Nokta3& p) const {
   const auto& u = ucgen_[static_cast<size_t>(t)].k;
-  return ag::_nokta_ucgen_uzakligi(p, u[0], u[1], u[2]);
+  return ag::nokta_ucgen_uzakligi(p, u[0], u[1], u[2]);
 }
 
 bool UcgenAgaci::yakin(const Nokta3& p) const {
@@ -407,7 +407,7 @@ std::vector<double> kenar_sapmalari(const ag::Kati& kati, const ag::YuzeyAgi& s,
 
 }  // namespace
 
-KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuzler_(ag::_yuz_haritasi(kati)) {
+KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuzler_(ag::yuz_haritasi(kati)) {
   tol_ =
       std::max(BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_VERTEX), BRep_Tool::MaxTolerance(*kati.sekil, TopAbs_EDGE));
   // What may move a triangle's corners off its face: the tolerances of the edges they were placed
@@ -495,7 +495,7 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
     ++s.yuzde;
     return *r;
   }
-  ++s.cekirdekte;
+  ++s.cad_cekirdeginde;
   if (!s.sinif) s.sinif = std::make_unique<BRepClass3d_SolidClassifier>(*s.kopya);
   s.sinif->Perform(gp_Pnt(p.x(), p.y(), p.z()), SINIFLAMA_TOL);
   return s.sinif->State() == TopAbs_IN;
@@ -509,7 +509,7 @@ std::optional<Nokta3> dis_normal(const TopoDS_Face& f, double u, double v) {
   gp_Pnt q;
   gp_Vec du, dv;
   s.D1(u, v, q, du, dv);
-  Nokta3 n = ag::_xyz(du.Crossed(dv));
+  Nokta3 n = ag::xyz(du.Crossed(dv));
   if (!(n.norm() > 1e-300)) return std::nullopt;
   if (f.Orientation() == TopAbs_REVERSED) n = -n;
   return n.normalized();
@@ -665,7 +665,7 @@ std::optional<bool> KatiIci::yuzden(const Nokta3& p, const Sorgu& sorgu) const {
       }
       u.ParOnFaceS2(s, pu, pv);
       const auto n = dis_normal(f, pu, pv);
-      const Nokta3 w = p - ag::_xyz(u.PointOnShape2(s));
+      const Nokta3 w = p - ag::xyz(u.PointOnShape2(s));
       const double c = n && w.norm() > 0.0 ? n->dot(w) / w.norm() : 0.0;
       if (std::abs(c) < DIK_KOSINUS || (s > 1 && en.ic != (c < 0.0))) {
         en.ic.reset();

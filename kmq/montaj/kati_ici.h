@@ -101,7 +101,7 @@ class KatiIci {
     Sorgu();
     ~Sorgu();
     Sorgu(Sorgu&&) noexcept;
-    int64_t agacta = 0, yuzde = 0, cekirdekte = 0;
+    int64_t agacta = 0, yuzde = 0, cad_cekirdeginde = 0;
 
    private:
     friend class KatiIci;

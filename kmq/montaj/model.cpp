@@ -64,7 +64,8 @@ std::string kenar_siniri_metni(const std::vector<ag::Kati>& katilar, std::option
   std::string liste;
   const size_t n = std::min(sinirli.size(), SINIRLI_KATI_ADEDI);
   for (size_t i = 0; i < n; ++i)
-    liste += std::string(i ? ", " : "") + "katı " + tam(sinirli[i].second) + ": " + _sayi(sinirli[i].first) + " mm";
+    liste +=
+        std::string(i ? ", " : "") + "katı " + tam(sinirli[i].second) + ": " + alti_basamakli(sinirli[i].first) + " mm";
   if (sinirli.size() > n) liste += " ve " + tam(static_cast<int64_t>(sinirli.size() - n)) + " katı daha";
   return "Kenar boyunu katıların inceliği sınırlıyor (bir katının kenarı kutusunun en kısa kenarının yarısını "
          "aşmaz): " +
@@ -181,7 +182,8 @@ AglarSonucu aglari_kur(const std::vector<ag::Kati>& katilar, const std::vector<d
       kp = "; aynısı katı ";
       for (size_t i = 0; i < kopyalar.size(); ++i) kp += (i ? ", " : "") + tam(kopyalar[i]);
     }
-    bildir("Ağ kuruluyor: katı " + tam(a) + " (" + tam(gi + 1) + " / " + tam(G) + kp + "; kenar " + _sayi(h) + " mm)…");
+    bildir("Ağ kuruluyor: katı " + tam(a) + " (" + tam(gi + 1) + " / " + tam(G) + kp + "; kenar " + alti_basamakli(h) +
+           " mm)…");
     ag::AgAyarlari ayar;
     ayar.kenar = h;
     ayar.aci = aci;

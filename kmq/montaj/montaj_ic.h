@@ -18,39 +18,42 @@ struct UcgenNormalleri {
   Noktalar n;   // unit normals (zero for a degenerate triangle)
   Vektor alan;  // mm²
 };
-UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F);
-// Boxes (x0, y0, z0, x1, y1, z1) overlap with a gap of at most pay.
-bool _kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6>& b, double pay);
+// Unit normals and areas of the triangles (V, F). (_ucgen_normalleri)
+UcgenNormalleri ucgen_normalleri(const Noktalar& V, const Ucgenler& F);
+// Boxes (x0, y0, z0, x1, y1, z1) overlap with a gap of at most pay. (_kutular_degiyor)
+bool kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6>& b, double pay);
 
 struct AgirlikliOrnek {
   Noktalar noktalar;
   TamVektor ait;   // row of F of each sample
   Vektor agirlik;  // area share (mm²); a triangle's shares add up to its area
 };
-// Fan of samples from the apex opposite each triangle's shortest edge. aralik > 0.
-AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_ = 400);
+// Fan of samples from the apex opposite each triangle's shortest edge. aralik > 0. (_ornek_agirlikli)
+AgirlikliOrnek agirlikli_ornekler(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_ = 400);
 // Least distance of each point to a triangle of face b that faces it and whose box grown by
-// tol holds it; +inf when none qualifies. The result does not depend on parca.
-Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
-                     double tol, double cos_sinir, int64_t parca = 4000000);
+// tol holds it; +inf when none qualifies. The result does not depend on parca. (_yuze_uzaklik)
+Vektor yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
+                    double tol, double cos_sinir, int64_t parca = 4000000);
 
-// Six significant digits, "g" style, decimal comma: 0.05 -> "0,05".
-std::string _sayi(double x);
+// Six significant digits, "g" style, decimal comma: 0.05 -> "0,05". (_sayi)
+std::string alti_basamakli(double x);
 
 // ---------------------------------------------------------------- six-node triangle
 struct UcgenN {
   Satir6 N, dr, ds;  // m x 6, nodes [a, b, c, ab, bc, ca]
 };
-UcgenN _ucgen_N(const Vektor& r, const Vektor& s);
-// r, s each into [0, 1]; where r + s > 1 both divided by r + s.
-std::pair<Vektor, Vektor> _kis(const Vektor& r, const Vektor& s);
+// Shape values and their r, s derivatives at the points (r[i], s[i]). (_ucgen_N)
+UcgenN ucgen_N(const Vektor& r, const Vektor& s);
+// r, s each into [0, 1]; where r + s > 1 both divided by r + s. (_kis)
+std::pair<Vektor, Vektor> ucgene_kis(const Vektor& r, const Vektor& s);
 
 // ---------------------------------------------------------------- slave points
 struct KoleNoktalari {
   Noktalar x;  // nt*q x 3
   Vektor dA;   // nt*q area shares, mm²
 };
-KoleNoktalari _kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
-                              const Satir6& dsq, const Vektor& Wq);
+// Slave points of the bond triangles and their area shares. (_kole_noktalari)
+KoleNoktalari kole_noktalari(const ag::Ag& a, const Sinir6& ucgen, const Satir6& Nq, const Satir6& drq,
+                             const Satir6& dsq, const Vektor& Wq);
 
 }  // namespace kmq::montaj

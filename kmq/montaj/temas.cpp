@@ -77,7 +77,7 @@ std::pair<Nokta3, Nokta3> kose_kutusu(const Noktalar& V, const Ucgenler& F) {
 
 // ================================================================ sampling and distance
 
-UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F) {
+UcgenNormalleri ucgen_normalleri(const Noktalar& V, const Ucgenler& F) {
   UcgenNormalleri r;
   r.n.resize(F.rows(), 3);
   r.alan.resize(F.rows());
@@ -90,13 +90,13 @@ UcgenNormalleri _ucgen_normalleri(const Noktalar& V, const Ucgenler& F) {
   return r;
 }
 
-bool _kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6>& b, double pay) {
+bool kutular_degiyor(const std::array<double, 6>& a, const std::array<double, 6>& b, double pay) {
   for (int i = 0; i < 3; ++i)
     if (!(a[i] - pay <= b[i + 3] && b[i] - pay <= a[i + 3])) return false;
   return true;
 }
 
-AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_) {
+AgirlikliOrnek agirlikli_ornekler(const Noktalar& V, const Ucgenler& F, double aralik, int64_t sinir_) {
   const Eigen::Index m = F.rows();
   struct Ucgen {
     Nokta3 q0, q1, q2;
@@ -153,8 +153,8 @@ AgirlikliOrnek _ornek_agirlikli(const Noktalar& V, const Ucgenler& F, double ara
   return r;
 }
 
-Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
-                     double tol, double cos_sinir, int64_t parca) {
+Vektor yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, const Ucgenler& Fb, const Noktalar& nb,
+                    double tol, double cos_sinir, int64_t parca) {
   const Eigen::Index k = P.rows(), m = Fb.rows();
   Vektor en = Vektor::Constant(k, std::numeric_limits<double>::infinity());
   if (k == 0 || m == 0) return en;
@@ -184,7 +184,7 @@ Vektor _yuze_uzaklik(const Noktalar& P, const Noktalar& nP, const Noktalar& Vb, 
       b.row(q) = Vb.row(Fb(t, 1));
       cc.row(q) = Vb.row(Fb(t, 2));
     }
-    const Vektor d = ag::_nokta_ucgen_uzakligi(p, a, b, cc);
+    const Vektor d = ag::nokta_ucgen_uzakligi(p, a, b, cc);
     for (Eigen::Index q = 0; q < c; ++q) {
       const Eigen::Index i = ciftler[static_cast<size_t>(q)].first;
       if (d[q] < en[i]) en[i] = d[q];
@@ -220,7 +220,7 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
   std::vector<KatiKaydi> kk(n);
   for (size_t s = 0; s < n; ++s) {
     const auto& [V, F, Y] = yuzeyler[s];
-    kk[s].na = _ucgen_normalleri(V, F);
+    kk[s].na = ucgen_normalleri(V, F);
     for (int64_t y = 1; y <= static_cast<int64_t>(katilar[s].yuzler.size()); ++y) {
       auto idx = yuz_satirlari(Y, y);
       if (idx.empty()) continue;
@@ -233,7 +233,7 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
     for (size_t j = i + 1; j < n; ++j) {
       const auto& ki = katilar[i];
       const auto& kj = katilar[j];
-      if (!_kutular_degiyor(ki.kutu, kj.kutu, tol)) continue;
+      if (!kutular_degiyor(ki.kutu, kj.kutu, tol)) continue;
       const Nokta3 kj_lo(kj.kutu[0], kj.kutu[1], kj.kutu[2]), kj_hi(kj.kutu[3], kj.kutu[4], kj.kutu[5]);
       for (const auto& fi : kk[i].yuzler) {
         if (((fi.lo.array() - tol) > kj_hi.array()).any() || ((fi.hi.array() + tol) < kj_lo.array()).any()) continue;
@@ -257,7 +257,7 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
           const auto& Vo = yuzeyler[so].V;
           const Ucgenler Fo = satirlar(yuzeyler[so].F, fo.idx);
           const Noktalar no = satirlar(kk[so].na.n, fo.idx);
-          const auto orn = _ornek_agirlikli(Vo, Fo, aralik);
+          const auto orn = agirlikli_ornekler(Vo, Fo, aralik);
           const auto& Vh = yuzeyler[sh].V;
           const Ucgenler Fh = satirlar(yuzeyler[sh].F, fh.idx);
           const Noktalar nh = satirlar(kk[sh].na.n, fh.idx);
@@ -276,7 +276,7 @@ Temaslar degen_yuzler(const std::vector<ag::Kati>& katilar, const std::vector<ag
             P.row(q) = orn.noktalar.row(kalan[static_cast<size_t>(q)]);
             nP.row(q) = no.row(orn.ait[kalan[static_cast<size_t>(q)]]);
           }
-          const Vektor en = _yuze_uzaklik(P, nP, Vh, Fh, nh, tol, cos_sinir);
+          const Vektor en = yuze_uzaklik(P, nP, Vh, Fh, nh, tol, cos_sinir);
           double alan = 0.0;
           bool deger = false;
           for (Eigen::Index q = 0; q < kn; ++q)
@@ -367,7 +367,7 @@ KutudakiOrnekler kutudaki_ornekler(const ag::Kati& k, const ag::YuzeyAgi& s, con
     const Ucgenler Fy = satirlar(s.F, idx);
     const auto [flo, fhi] = kose_kutusu(s.V, Fy);
     if ((flo.array() > hi.array()).any() || (fhi.array() < lo.array()).any()) continue;
-    const auto orn = _ornek_agirlikli(s.V, Fy, std::max(std::sqrt(y.alan) / static_cast<double>(ince), 0.001));
+    const auto orn = agirlikli_ornekler(s.V, Fy, std::max(std::sqrt(y.alan) / static_cast<double>(ince), 0.001));
     for (Eigen::Index q = 0; q < orn.noktalar.rows(); ++q) {
       const Nokta3 p = orn.noktalar.row(q);
       if ((p.array() < lo.array()).any() || (p.array() > hi.array()).any()) continue;
@@ -474,7 +474,7 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
   std::vector<std::pair<size_t, size_t>> ciftler;
   for (size_t i = 0; i < katilar.size(); ++i)
     for (size_t j = i + 1; j < katilar.size(); ++j)
-      if (_kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) ciftler.emplace_back(i, j);
+      if (kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) ciftler.emplace_back(i, j);
   if (!ciftler.empty())
     bildir("İç içe katılar: kutuları kesişen " + tam(static_cast<int64_t>(ciftler.size())) +
            " katı çiftinin ortak hacmi hesaplanıyor…");
@@ -541,7 +541,8 @@ IcIceSonucu ic_ice_yuzler(const std::vector<ag::Kati>& katilar, const std::vecto
         const auto [i, j] = ciftler[ic_ice[k]];
         bildir("İç içe katılar: katı " + tam(static_cast<int64_t>(i + 1)) + " ile katı " +
                tam(static_cast<int64_t>(j + 1)) + " denetlendi (" + tam(static_cast<int64_t>(biten)) + " / " +
-               tam(static_cast<int64_t>(ic_ice.size())) + ", ortak hacim " + _sayi(ortak[ic_ice[k]].hacim) + " mm³)");
+               tam(static_cast<int64_t>(ic_ice.size())) + ", ortak hacim " + alti_basamakli(ortak[ic_ice[k]].hacim) +
+               " mm³)");
       },
       ic_ice.size());
   // 4. In pair order: warnings, the first CAD kernel failure, and the records.
@@ -604,7 +605,7 @@ Kumeler kumeler(int64_t n, const Temaslar& temaslar, const std::vector<IcIceKayd
   return s;
 }
 
-std::string _sayi(double x) {
+std::string alti_basamakli(double x) {
   std::string s = metin::g(x, 6);
   std::replace(s.begin(), s.end(), '.', ',');
   return s;
@@ -624,7 +625,7 @@ void mesnet_denetle(const std::vector<ag::Kati>& katilar, const Kumeler& kumeler
       throw MontajHatasi("Katı " + tam(kume[0]) +
                          " başka hiçbir katıya değmiyor (değen ya da iç içe yüzü yok) ve mesnedi yok: hesap "
                          "yapılamaz. Katının konumunu denetleyin (değen yüzler arasındaki aralık en çok " +
-                         _sayi(TOL) + " mm olmalı) ya da bu katıya da mesnet verin.");
+                         alti_basamakli(TOL) + " mm olmalı) ya da bu katıya da mesnet verin.");
     std::string liste;
     for (size_t i = 0; i < kume.size(); ++i) liste += (i ? ", " : "") + tam(kume[i]);
     throw MontajHatasi("Katı " + liste +
@@ -663,7 +664,7 @@ void dar_temas_denetle(const std::vector<ag::Kati>& katilar, const Temaslar& tem
     std::string liste;
     for (size_t i = 0; i < kume.size(); ++i) liste += (i ? ", " : "") + tam(kume[i]);
     throw MontajHatasi("Katı " + liste + " öteki katılara yalnız bir çizgi ya da nokta boyunca değiyor (değen alan " +
-                       _sayi(alan) +
+                       alti_basamakli(alan) +
                        " mm², bir elemandan dar) ve mesnedi yok: hesap yapılamaz. Değen yüzleri denetleyin ya da " +
                        (kume.size() == 1 ? "bu katıya" : "bu kümeye") + " da mesnet verin.");
   }

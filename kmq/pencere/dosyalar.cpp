@@ -221,7 +221,7 @@ bool AnaPencere::hesapla(bool bekle) {
     return false;
   }
   hazirlik_->ilerleme_temizle();
-  _t0 = simdi();
+  hesap_baslangici = simdi();
   hesap::Girdi g = girdi();
   std::string satir = "Hesap: " + fs::path(g.dosya).filename().string() + " ";
   satir += g.montaj() ? "montaj (" + std::to_string(katilar.size()) + " katı)" : "katı " + std::to_string(g.kati_no);
@@ -260,7 +260,7 @@ bool AnaPencere::hesapla(bool bekle) {
 // ---------------------------------------------------------------- worker's signals
 
 void AnaPencere::_ilerleme(const std::string& metin) {
-  const double gecen = simdi() - _t0;
+  const double gecen = simdi() - hesap_baslangici;
   char sn[32];
   std::snprintf(sn, sizeof sn, "%5.0f", gecen);
   hazirlik_->ilerleme_ekle(std::string(sn) + " sn  " + metin);

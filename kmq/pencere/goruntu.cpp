@@ -106,7 +106,7 @@ std::string etiket_metni(const std::string& metin, bool sola) {
 
 }  // namespace
 
-Quantity_Color _renk(double r, double g, double b) { return Quantity_Color(r, g, b, Quantity_TOC_sRGB); }
+Quantity_Color occ_rengi(double r, double g, double b) { return Quantity_Color(r, g, b, Quantity_TOC_sRGB); }
 
 // ------------------------------------------------------------------ pure geometry
 
@@ -302,9 +302,9 @@ void Goruntu::_kur() {
     adim(11);
     if (!o.pencere->IsMapped()) o.pencere->Map();
     adim(12);
-    o.gorunum->SetBgGradientColors(_renk(0.97, 0.98, 0.99), _renk(0.8, 0.85, 0.9), Aspect_GFM_VER, false);
+    o.gorunum->SetBgGradientColors(occ_rengi(0.97, 0.98, 0.99), occ_rengi(0.8, 0.85, 0.9), Aspect_GFM_VER, false);
     adim(13);
-    o.gorunum->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, _renk(0.2, 0.2, 0.2), 0.08);
+    o.gorunum->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, occ_rengi(0.2, 0.2, 0.2), 0.08);
     adim(14);
     o.gorunum->SetProj(V3d_XposYnegZpos);
   } catch (const Standard_Failure& e) {
@@ -459,7 +459,7 @@ void Goruntu::model_goster(const std::vector<TopoDS_Shape>& sekiller, bool sigdi
       kati_rengi_.push_back(r);
       // The default material turns a face seen head-on white here; this one keeps its colour.
       m->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
-      m->SetColor(_renk(r));
+      m->SetColor(occ_rengi(r));
       m->Attributes()->SetFaceBoundaryDraw(true);
       m->Attributes()->SetFaceBoundaryAspect(new Prs3d_LineAspect(Quantity_NOC_BLACK, Aspect_TOL_SOLID, 1.0));
       o.baglam->Display(m, AIS_Shaded, 0, false);
@@ -475,7 +475,7 @@ void Goruntu::model_goster(const std::vector<TopoDS_Shape>& sekiller, bool sigdi
   });
 }
 
-std::optional<std::pair<int64_t, int64_t>> Goruntu::_yer(int64_t no) const {
+std::optional<std::pair<int64_t, int64_t>> Goruntu::yuz_yeri(int64_t no) const {
   if (no < 1 || no > ofset_.back()) return std::nullopt;
   const auto p = std::lower_bound(ofset_.begin(), ofset_.end(), no) - ofset_.begin();
   const int64_t k = p - 1;
@@ -491,7 +491,7 @@ void Goruntu::yuz_renkleri(const std::map<int64_t, Renk>& renkler) {
   if (o.modeller.empty()) return;
   std::vector<std::map<int64_t, Renk>> yeni(o.modeller.size());
   for (const auto& [no, r] : renkler)
-    if (auto ky = _yer(no)) yeni[static_cast<size_t>(ky->first)][ky->second] = uclu(r);
+    if (auto ky = yuz_yeri(no)) yeni[static_cast<size_t>(ky->first)][ky->second] = uclu(r);
   occ_cevir([&] {
     for (size_t k = 0; k < o.modeller.size(); ++k) {
       if (yeni[k] == model_renkleri_[k]) continue;
@@ -499,7 +499,7 @@ void Goruntu::yuz_renkleri(const std::map<int64_t, Renk>& renkler) {
       m->ClearCustomAspects();
       for (const auto& [y, r] : yeni[k]) {
         const TopoDS_Shape& yuz = o.haritalar[k].FindKey(static_cast<int>(y));
-        m->SetCustomColor(yuz, _renk(r));
+        m->SetCustomColor(yuz, occ_rengi(r));
         m->CustomAspects(yuz)->SetFaceBoundaryDraw(true);
       }
       o.baglam->Redisplay(m, false);
@@ -525,7 +525,7 @@ void Goruntu::kati_renkleri(const std::map<int64_t, Renk>& renkler) {
       const auto it = renkler.find(static_cast<int64_t>(k));
       const Renk r = it != renkler.end() ? uclu(it->second) : govde_rengi_[k];
       if (r == kati_rengi_[k]) continue;
-      o.modeller[k]->SetColor(_renk(r));
+      o.modeller[k]->SetColor(occ_rengi(r));
       o.baglam->Redisplay(o.modeller[k], false);
       ++o.yeniden_gosterim[k];
       kati_rengi_[k] = r;
@@ -658,7 +658,7 @@ void Goruntu::sonuc_goster(const Noktalar& dugum, const Sinir6& sinir, const Tam
       }
     }
     o.kenarlar = new AIS_Shape(bilesik);
-    o.kenarlar->SetColor(_renk(RENK_KENAR));
+    o.kenarlar->SetColor(occ_rengi(RENK_KENAR));
     o.kenarlar->SetWidth(1.5);
     o.baglam->Display(o.kenarlar, 0, -1, false);
     kip_ = "sonuc";
@@ -797,7 +797,7 @@ void Goruntu::isaret(const std::string& ad, const Eigen::Vector3d& nokta, const 
   Occ& o = *occ_;
   isaretleri_sil(ad, false);
   occ_cevir([&] {
-    const Quantity_Color c = _renk(renk);
+    const Quantity_Color c = occ_rengi(renk);
     const gp_Pnt p(nokta(0), nokta(1), nokta(2));
     Handle(AIS_Point) top = new AIS_Point(new Geom_CartesianPoint(p));
     top->Attributes()->SetPointAspect(new Prs3d_PointAspect(Aspect_TOM_BALL, c, 2.5));
@@ -808,7 +808,7 @@ void Goruntu::isaret(const std::string& ad, const Eigen::Vector3d& nokta, const 
     yazi->SetHeight(ETIKET_YUKSEKLIGI);
     yazi->SetFont(ETIKET_YAZI_TIPI);
     yazi->Attributes()->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_SUBTITLE);
-    yazi->Attributes()->TextAspect()->Aspect()->SetColorSubTitle(_renk(1.0, 1.0, 1.0));
+    yazi->Attributes()->TextAspect()->Aspect()->SetColorSubTitle(occ_rengi(1.0, 1.0, 1.0));
     for (const Handle(AIS_InteractiveObject) & n :
          {Handle(AIS_InteractiveObject)(top), Handle(AIS_InteractiveObject)(yazi)}) {
       o.baglam->Display(n, 0, -1, false);

@@ -132,8 +132,8 @@ class Goruntu : public QWidget {
   // Face offsets of the shown solids ([0] with none) and the number of shown faces.
   const std::vector<int64_t>& ofset() const { return ofset_; }
   int64_t yuz_sayisi() const { return ofset_.back(); }
-  // Global face number -> (solid index, local face number), or none outside 1 ... yuz_sayisi.
-  std::optional<std::pair<int64_t, int64_t>> _yer(int64_t no) const;
+  // Global face number -> (solid index, local face number), or none outside 1 ... yuz_sayisi. (_yer)
+  std::optional<std::pair<int64_t, int64_t>> yuz_yeri(int64_t no) const;
   // Every face that is to have a colour of its own, by global number; others show their solid's.
   void yuz_renkleri(const std::map<int64_t, Renk>& renkler);
   // Playback colours of whole solids by solid index; others take their body colour.

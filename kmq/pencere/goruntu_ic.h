@@ -27,9 +27,9 @@
 
 namespace kmq::goruntu {
 
-// sRGB components -> OpenCascade colour (stored linear).
-Quantity_Color _renk(double r, double g, double b);
-inline Quantity_Color _renk(const Renk& r) { return _renk(r[0], r[1], r[2]); }
+// sRGB components -> OpenCascade colour (stored linear). (_renk)
+Quantity_Color occ_rengi(double r, double g, double b);
+inline Quantity_Color occ_rengi(const Renk& r) { return occ_rengi(r[0], r[1], r[2]); }
 
 // View directions by name.
 inline const std::array<std::pair<const char*, V3d_TypeOfOrientation>, 4> YONLER{

@@ -80,9 +80,9 @@ GrafikEkseni deger_ekseni(const std::vector<GrafikSerisi>& seriler) {
   }
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
-  const hareket_raporu::Bolum b = hareket_raporu::_guzel(lo, hi, 4);
+  const hareket_raporu::Bolum b = hareket_raporu::guzel_bolum(lo, hi, 4);
   GrafikEkseni e{b.alt, b.ust, b.adim, {}, {}};
-  const int basamak = hareket_raporu::_basamak(b.adim);
+  const int basamak = hareket_raporu::etiket_basamagi(b.adim);
   // Repeated addition, not alt + i * adim.
   for (double v = b.alt; v <= b.ust + b.adim * 1e-6; v += b.adim) {
     e.degerler.push_back(v);
@@ -93,9 +93,9 @@ GrafikEkseni deger_ekseni(const std::vector<GrafikSerisi>& seriler) {
 
 GrafikEkseni zaman_ekseni(double t0, double t1) {
   t1 = std::max(t1, t0 + 1e-12);
-  const double td = hareket_raporu::_guzel(t0, t1, 4).adim;
+  const double td = hareket_raporu::guzel_bolum(t0, t1, 4).adim;
   GrafikEkseni e{t0, t1, td, {}, {}};
-  const int basamak = hareket_raporu::_basamak(td);
+  const int basamak = hareket_raporu::etiket_basamagi(td);
   // An integer k: a ceiling of -1e-9 is 0, never -0.
   for (int64_t k = static_cast<int64_t>(std::ceil(t0 / td - 1e-9)); k * td <= t1 + td * 1e-6; ++k) {
     e.degerler.push_back(k * td);

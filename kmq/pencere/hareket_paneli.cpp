@@ -792,7 +792,8 @@ std::optional<hareket::Bag> HareketPaneli::bag_ekle(const std::optional<std::str
     const double aci = basinc.value_or(d_.bag_basinc->value());
     const auto [alt, ust] = hareket::BASINC_ARALIGI;
     if (dis_kuvvetli(tur) && !(alt <= aci && aci <= ust))
-      return uyar("Basınç açısı " + hareket::_sayi(alt) + "° ile " + hareket::_sayi(ust) + "° arasında olmalı.");
+      return uyar("Basınç açısı " + hareket::virgullu_sayi(alt) + "° ile " + hareket::virgullu_sayi(ust) +
+                  "° arasında olmalı.");
     std::optional<int64_t> tasiyici;
     if (tur == "disli") {
       if (std::holds_alternative<Seciciden>(tasiyici_))

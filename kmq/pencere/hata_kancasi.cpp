@@ -42,7 +42,7 @@ std::string hata_raporu(const std::string& tur, const std::string& deger, std::s
   return rapor_metni(tur, deger, "  " + std::string(yer));
 }
 
-void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz) {
+void hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz) {
   gunluk::yaz("YAKALANMAYAN HATA\n" + rapor_metni(tur, deger, iz));
   QCoreApplication* uyg = QCoreApplication::instance();
   if (uyg == nullptr || uyg->property("_sessiz").toBool()) return;
@@ -58,9 +58,9 @@ void koru(std::string_view yer, const std::function<void()>& f) {
   try {
     f();
   } catch (const std::exception& h) {
-    _hata_kancasi(gunluk::sinif_adi(h), h.what(), "  " + std::string(yer));
+    hata_kancasi(gunluk::sinif_adi(h), h.what(), "  " + std::string(yer));
   } catch (...) {
-    _hata_kancasi("bilinmeyen", "", "  " + std::string(yer));
+    hata_kancasi("bilinmeyen", "", "  " + std::string(yer));
   }
 }
 

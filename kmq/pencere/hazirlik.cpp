@@ -88,7 +88,7 @@ std::string gri(const std::string& t) { return "<span style=\"color:#666;\">" + 
 
 // ---------------------------------------------------------------- direction names of a normal
 
-std::string _yon_adi(const std::array<double, 3>& n) {
+std::string yon_adi(const std::array<double, 3>& n) {
   int k = 0;
   for (int i = 1; i < 3; ++i)
     if (std::abs(n[i]) > std::abs(n[k])) k = i;
@@ -159,8 +159,8 @@ void AnaPencere::kati_malzemesi_ata(int64_t no, const std::optional<std::string>
 }
 
 void AnaPencere::_tablo_satiri(int r) {
-  _vurgu.reset();
-  if (montaj_kipi() && r >= 0 && r < static_cast<int>(katilar.size())) _vurgu = katilar[r].no;
+  vurgulanan.reset();
+  if (montaj_kipi() && r >= 0 && r < static_cast<int>(katilar.size())) vurgulanan = katilar[r].no;
   if (goruntu_->kip() == "model") _renkleri_yaz();
 }
 
@@ -181,7 +181,7 @@ void AnaPencere::yuz_sec(const std::vector<int64_t>& numaralar, bool ekle) {
     secili = numaralar;
   }
   if (montaj_kipi()) {
-    _vurgu.reset();
+    vurgulanan.reset();
     hazirlik_->kati_satirini_sec(
         secili.empty() ? -1 : static_cast<int>(montaj::yerel_yuz(katilar, secili.back()).first - 1));
   }
@@ -203,7 +203,7 @@ void AnaPencere::_secim_yaz() {
 std::string AnaPencere::_yuz_aciklamasi(int64_t no) const {
   const auto [etiket, yuz] = _yuz_bilgisi(no);
   std::string s = etiket + " (" + yuz.tur + ", " + metin::sayi(yuz.alan, 1) + " mm²";
-  if (yuz.normal) s += ", dış normal " + _yon_adi(*yuz.normal);
+  if (yuz.normal) s += ", dış normal " + yon_adi(*yuz.normal);
   return s + ")";
 }
 
@@ -222,9 +222,9 @@ std::set<int64_t> AnaPencere::_bag_yuzleri() const {
 
 void AnaPencere::_renkleri_yaz() {
   std::map<int64_t, goruntu::Renk> renk;
-  if (montaj_kipi() && _vurgu && *_vurgu != 0) {
-    const int64_t o = montaj::yuz_ofsetleri(katilar).at(*_vurgu - 1);
-    const auto n = static_cast<int64_t>(katilar.at(*_vurgu - 1).yuzler.size());
+  if (montaj_kipi() && vurgulanan && *vurgulanan != 0) {
+    const int64_t o = montaj::yuz_ofsetleri(katilar).at(*vurgulanan - 1);
+    const auto n = static_cast<int64_t>(katilar.at(*vurgulanan - 1).yuzler.size());
     for (int64_t f = o + 1; f <= o + n; ++f) renk[f] = goruntu::RENK_VURGU;
   }
   for (int64_t f : _bag_yuzleri()) renk[f] = goruntu::RENK_BAG;
@@ -527,8 +527,8 @@ void AnaPencere::_kati_degisti(int i) {
   secili = {};
   kosullar = {};
   sonuc.reset();
-  _tik.reset();
-  _vurgu.reset();
+  tiklanan.reset();
+  vurgulanan.reset();
   dikisler = {};
   _dikis_listesi();
   hazirlik_->yercekimi_yaz(false);

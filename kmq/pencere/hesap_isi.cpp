@@ -33,7 +33,7 @@ void HesapIsi::run() {
   try {
     bos = pardiso::bos_bellek_mb();
   } catch (const std::exception& h) {
-    _hata_kancasi(gunluk::sinif_adi(h), h.what(), "  HesapIsi.run (boş bellek)");
+    hata_kancasi(gunluk::sinif_adi(h), h.what(), "  HesapIsi.run (boş bellek)");
     return;
   }
   const Ilerleme il = [this](const std::string& s) { emit ilerleme(Q(s)); };

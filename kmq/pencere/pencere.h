@@ -10,10 +10,10 @@
 // (pencere_hizmetleri.h). Its state (PencereDurumu) is a private base.
 //
 // Threading: everything runs on the GUI thread except the workers' run (their own threads; they
-// report only through their queued signals) and _hata_kancasi (pencere_ic.h), which may be called on any
+// report only through their queued signals) and hata_kancasi (pencere_ic.h), which may be called on any
 // thread (off the GUI thread it logs and queues its box to the GUI thread). No slot, event
 // handler or timer of the window lets an exception out: each runs inside koru, which hands it
-// to _hata_kancasi.
+// to hata_kancasi.
 #pragma once
 #include <QMainWindow>
 #include <QThread>
@@ -95,8 +95,8 @@ class AnaPencere;
 AnaPencere* ac(const cozucu::Ayarlar& cozucu_ayarlari, const std::optional<std::string>& yol = std::nullopt,
                bool ekran_disi = false, const std::optional<std::string>& proje = std::nullopt);
 
-// The uncaught-error hook (_hata_kancasi) and the error report are declared in pencere_ic.h, koru
-// (runs a slot body; an exception goes to _hata_kancasi) in pencere_hizmetleri.h.
+// The uncaught-error hook (hata_kancasi) and the error report are declared in pencere_ic.h, koru
+// (runs a slot body; an exception goes to hata_kancasi) in pencere_hizmetleri.h.
 
 // ---------------------------------------------------------------- main window
 
@@ -121,21 +121,21 @@ struct PencereDurumu {
   std::vector<ag::Kati> katilar;
   std::optional<ag::Kati> kati;
   int64_t kati_no = 1;
-  // The solid whose material row is selected (its faces are highlighted).
-  std::optional<int64_t> _vurgu;
+  // The solid whose material row is selected (its faces are highlighted). (_vurgu)
+  std::optional<int64_t> vurgulanan;
   // Chosen faces, supports and loads, weld seams.
   std::vector<int64_t> secili;
   std::vector<sinir::Kosul> kosullar;
   std::vector<kaynak::Dikis> dikisler;
   // The last instant handed over from the motion tab.
   std::optional<hareket::Aktarim> aktarim;
-  // The result shown, the running worker and when it started.
+  // The result shown, the running worker and when it started (_t0).
   SonucPtr sonuc;
   HesapIsi* is_ = nullptr;
-  double _t0 = 0.0;
-  // The picked point (its triangle's nodes and weights) and what the result map last drew.
-  std::optional<std::pair<std::array<int64_t, 3>, std::array<double, 3>>> _tik;
-  std::optional<Gosterim> _goster;
+  double hesap_baslangici = 0.0;
+  // The picked point (its triangle's nodes and weights) and what the result map last drew (_tik, _goster).
+  std::optional<std::pair<std::array<int64_t, 3>, std::array<double, 3>>> tiklanan;
+  std::optional<Gosterim> son_gosterim;
   // The calculation file, the set-up differs from it, the idea folder and its handover.
   std::optional<std::string> hesap_yolu;
   bool degisti = false;
@@ -303,7 +303,7 @@ class AnaPencere : public QMainWindow, public HareketPenceresi, private PencereD
   // The worker's progress line and the thread's end.
   void _ilerleme(const std::string& metin);
   void _is_bitti();
-  // Reads the picked point (_tik) on the last drawing: marker, label, status bar; the value.
+  // Reads the picked point (tiklanan) on the last drawing: marker, label, status bar; the value.
   double _tik_yaz();
   // Solid (from 1) owning node i of an assembly result's joined mesh.
   int64_t _dugum_katisi(int64_t i) const;

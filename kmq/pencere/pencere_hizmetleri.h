@@ -2,7 +2,7 @@
 // model's solids and the chosen solid, the picked faces, the open files, the static result and
 // the report's save folder. The main window implements it; the bolted-connection dialog sees no
 // more, the motion tab sees it with its own needs added (hareket_arayuzu.h).
-// Threading: GUI thread only, except koru (any thread: see _hata_kancasi in pencere_ic.h).
+// Threading: GUI thread only, except koru (any thread: see hata_kancasi in pencere_ic.h).
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // and the tests' way into the window and its pages, the motion tab and the bolt dialog
 // (PencereErisimi). The pages (hazirlik_sayfasi.h, sonuc_sayfasi.h, hareket_paneli.h) and the
 // bolt dialog build and own their controls; their signals go to the window's operations. GUI
-// thread only, except _hata_kancasi.
+// thread only, except hata_kancasi.
 #pragma once
 #include <QString>
 #include <QUrl>
@@ -29,8 +29,8 @@ namespace kmq::pencere {
 
 // The uncaught-error hook: kind (class name), message and the report's location lines.
 // Logs "YAKALANMAYAN HATA" with the report; unless the application is silent shows the box
-// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread.
-void _hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
+// "Beklenmeyen hata" (off the GUI thread the box is queued to the GUI thread). Any thread. (_hata_kancasi)
+void hata_kancasi(const std::string& tur, const std::string& deger, const std::string& iz);
 
 // The error report: a header line, the location, last the kind and the message ("Sınıf: ileti");
 // tur and deger name an exception that is no std::exception.
@@ -50,8 +50,8 @@ bool masaustu_adres_acici(const QUrl& u);
 // UTF-8 text as a QString.
 inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals.
-std::string _yon_adi(const std::array<double, 3>& n);
+// "+x" … "−z" for a normal along an axis (within 1e-9), else "(x; y; z)" with two decimals. (_yon_adi)
+std::string yon_adi(const std::array<double, 3>& n);
 
 // Tests' way in: the window's state, its pages' controls, its replaceable dialogs and address
 // opener, and the steps of its files that the tests drive (each call forwards to the window's step

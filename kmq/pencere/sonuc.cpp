@@ -46,7 +46,7 @@ void AnaPencere::sonuc_sayfasi_bagla() {
 
 void AnaPencere::_sonucu_yukle(SonucPtr r) {
   sonuc = std::move(r);
-  _tik.reset();
+  tiklanan.reset();
   const hesap::Sonuc& s = *sonuc;
   sonuc_sayfasi_->sonucu_kur(s);
   sonuc_sayfasi_->ozet_yaz(_ozet(s));
@@ -216,7 +216,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
   const Vektor t = (deger.array() - alt) / std::max(ust - alt, 1e-300);
   goruntu_->sonuc_goster(dugum, r.ag.sinir, r.ag.sinir_yuz, rapor::renkler(t), sigdir);
   olcek_->ayarla(alt, ust, baslik, basamak, tasan);
-  _goster = Gosterim{deger, dugum, basamak, birim};
+  son_gosterim = Gosterim{deger, dugum, basamak, birim};
   if (sonuc_sayfasi_->en_buyuk() && tepe >= 0 && tepe < dugum.rows()) {
     std::string m;
     if (kip_turu) {
@@ -229,7 +229,7 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
     if (montaj_var) m += " · katı " + std::to_string(_dugum_katisi(tepe));
     goruntu_->isaret("en_buyuk", dugum.row(tepe).transpose(), m, RENK_EN_BUYUK);
   }
-  if (_tik) _tik_yaz();
+  if (tiklanan) _tik_yaz();
   sekmeler_->setCurrentIndex(1);
   _durum_guncelle();
   std::string d = sonuc_sayfasi_->gosterim_adi();
@@ -238,15 +238,15 @@ void AnaPencere::sonucu_ciz(bool sigdir) {
 }
 
 std::optional<double> AnaPencere::nokta_oku(int x, int y) {
-  if (!sonuc || !_goster) return std::nullopt;
+  if (!sonuc || !son_gosterim) return std::nullopt;
   const std::optional<goruntu::NoktaSecimi> n = goruntu_->nokta_bul(x, y);
   if (!n) {
-    _tik.reset();
+    tiklanan.reset();
     goruntu_->isaretleri_sil(std::string("nokta"));
     sonuc_sayfasi_->nokta_yaz(BOS_NOKTA);
     return std::nullopt;
   }
-  _tik = std::make_pair(n->dugumler, std::array<double, 3>{n->agirlik[0], n->agirlik[1], n->agirlik[2]});
+  tiklanan = std::make_pair(n->dugumler, std::array<double, 3>{n->agirlik[0], n->agirlik[1], n->agirlik[2]});
   return _tik_yaz();
 }
 
@@ -256,8 +256,8 @@ int64_t AnaPencere::_dugum_katisi(int64_t i) const {
 }
 
 double AnaPencere::_tik_yaz() {
-  const auto& [dugumler, w] = *_tik;
-  const Gosterim& g = *_goster;
+  const auto& [dugumler, w] = *tiklanan;
+  const Gosterim& g = *son_gosterim;
   double d = 0.0;
   Eigen::Vector3d p0 = Eigen::Vector3d::Zero(), p = Eigen::Vector3d::Zero();
   for (int j = 0; j < 3; ++j) {

@@ -53,9 +53,9 @@ class Uygulama : public QApplication {
     try {
       return QApplication::notify(o, e);
     } catch (const std::exception& h) {
-      _hata_kancasi(gunluk::sinif_adi(h), h.what(), "  Qt olay döngüsü");
+      hata_kancasi(gunluk::sinif_adi(h), h.what(), "  Qt olay döngüsü");
     } catch (...) {
-      _hata_kancasi("bilinmeyen", "", "  Qt olay döngüsü");
+      hata_kancasi("bilinmeyen", "", "  Qt olay döngüsü");
     }
     return false;
   }
@@ -66,9 +66,9 @@ void sonlanma_kancasi() {
     try {
       std::rethrow_exception(p);
     } catch (const std::exception& h) {
-      _hata_kancasi(gunluk::sinif_adi(h), h.what(), "  main");
+      hata_kancasi(gunluk::sinif_adi(h), h.what(), "  main");
     } catch (...) {
-      _hata_kancasi("bilinmeyen", "", "  main");
+      hata_kancasi("bilinmeyen", "", "  main");
     }
   }
   std::abort();

@@ -127,22 +127,22 @@ std::vector<double> zaman(const Sonuc& r) {
 
 // ---------------------------------------------------------------- value texts
 
-std::string _deger(double x, int b) { return std::isfinite(x) ? sayi(x, b) : "belirsiz"; }
+std::string ondalik_yazi(double x, int b) { return std::isfinite(x) ? sayi(x, b) : "belirsiz"; }
 
-std::string _vektor_metni(const std::vector<double>& v, int b) {
+std::string vektor_yazisi(const std::vector<double>& v, int b) {
   // A component that is round-off beside the largest one is written as zero (as the input's vectors).
   double en_buyuk = 0.0;
   for (double x : v)
     if (std::isfinite(x)) en_buyuk = std::max(en_buyuk, std::fabs(x));
   std::string s = "(";
   for (size_t i = 0; i < v.size(); ++i)
-    s += (i ? "; " : "") + _deger(std::fabs(v[i]) <= YUVARLAMA_ORANI * en_buyuk ? 0.0 : v[i], b);
+    s += (i ? "; " : "") + ondalik_yazi(std::fabs(v[i]) <= YUVARLAMA_ORANI * en_buyuk ? 0.0 : v[i], b);
   return s + ")";
 }
 
 // ---------------------------------------------------------------- axis rules
 
-Bolum _guzel(double lo, double hi, int n) {
+Bolum guzel_bolum(double lo, double hi, int n) {
   if (!std::isfinite(lo) || !std::isfinite(hi)) {
     lo = 0.0;
     hi = 1.0;
@@ -169,7 +169,7 @@ Bolum _guzel(double lo, double hi, int n) {
   return {std::floor(lo / adim + 1e-9) * adim + 0.0, std::ceil(hi / adim - 1e-9) * adim + 0.0, adim};
 }
 
-std::vector<double> _cizgiler(double alt, double ust, double adim) {
+std::vector<double> cizgi_degerleri(double alt, double ust, double adim) {
   if (!std::isfinite(alt) || !std::isfinite(ust) || !std::isfinite(adim) || !(adim > 0.0)) return {};
   const double ilk = std::ceil(alt / adim - 1e-9);
   const double son = std::floor(ust / adim + 1e-6);
@@ -180,7 +180,7 @@ std::vector<double> _cizgiler(double alt, double ust, double adim) {
   return c;
 }
 
-int _basamak(double adim) {
+int etiket_basamagi(double adim) {
   const int e = static_cast<int>(std::floor(std::log10(adim) + 1e-9));
   const int ek = adim / std::pow(10.0, std::floor(std::log10(adim))) == 2.5 ? 1 : 0;
   return std::max(0, -e + ek);
@@ -214,11 +214,11 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   }
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
-  const Bolum a = _guzel(lo, hi);
+  const Bolum a = guzel_bolum(lo, hi);
   // Limits that are not finite span 0 .. 1, as the value axis does.
   const double ilk = t.empty() || !std::isfinite(t.front()) ? 0.0 : t.front();
   const double son = t.empty() || !std::isfinite(t.back()) ? ilk : t.back();
-  const double st = _guzel(ilk, son).adim;
+  const double st = guzel_bolum(ilk, son).adim;
   const double t0 = ilk;
   const double t1 = son > ilk ? son : ilk + 1.0;
   auto X = [&](double tau) { return x0 + (tau - t0) / (t1 - t0) * gen; };
@@ -228,9 +228,9 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
   p.setBrush(Qt::NoBrush);
   const QPen izgara(IZGARA, 0.15 * mm);
   w.yazi_tipi(7);
-  const int vb = _basamak(a.adim);
+  const int vb = etiket_basamagi(a.adim);
   std::vector<std::pair<double, std::string>> etiketler;
-  for (double v : _cizgiler(a.alt, a.ust, a.adim)) etiketler.emplace_back(v, sayi(v, vb));
+  for (double v : cizgi_degerleri(a.alt, a.ust, a.adim)) etiketler.emplace_back(v, sayi(v, vb));
   // The value labels sit between the axis title's band and the frame, however wide they are.
   double en_genis = 0.0;
   for (const auto& [v, e] : etiketler) en_genis = std::max(en_genis, p.fontMetrics().horizontalAdvance(q(e)) * 1.0);
@@ -243,8 +243,8 @@ void grafik(Yazici& w, const std::vector<double>& t, const std::vector<Seri>& se
     p.setPen(YAZI);
     p.drawText(QRectF(0, y - 2.0 * mm, x0 - 1.5 * mm, 4.0 * mm), Qt::AlignRight | Qt::AlignVCenter, q(e));
   }
-  const int tb = _basamak(st);
-  for (double tau : _cizgiler(t0, t1, st)) {
+  const int tb = etiket_basamagi(st);
+  for (double tau : cizgi_degerleri(t0, t1, st)) {
     const double x = X(tau);
     p.setPen(izgara);
     p.drawLine(QPointF(x, y0), QPointF(x, y0 + H));
@@ -381,7 +381,7 @@ void mekanizma_resmi(Yazici& w, const Sonuc& r, const std::vector<int64_t>& adim
                                   " zaman örneği var).");
   Yuzeyler kendi;
   if (yuzeyler == nullptr || yuzeyler->empty()) {
-    kendi = _yuzeyler(r);
+    kendi = yuzey_listesi(r);
     yuzeyler = &kendi;
   }
   const double mm = w.mm;
@@ -426,8 +426,8 @@ Satirlar hesap_satirlari(const Sonuc& r) {
   }
   std::string yercekimi = "yok";
   if (g.yercekimi)
-    yercekimi = hareket::_vektor(hareket::Ucluk{(*g.yercekimi)[0] / 1000.0, (*g.yercekimi)[1] / 1000.0,
-                                                (*g.yercekimi)[2] / 1000.0}) +
+    yercekimi = hareket::virgullu_vektor(hareket::Ucluk{(*g.yercekimi)[0] / 1000.0, (*g.yercekimi)[1] / 1000.0,
+                                                        (*g.yercekimi)[2] / 1000.0}) +
                 " m/s²";
   std::string yukler;
   for (const hareket::DisYuk& d : g.dis_yukler) yukler += (yukler.empty() ? "" : "; ") + d.aciklama();
@@ -447,7 +447,7 @@ Satirlar govde_satirlari(const Sonuc& r) {
       c[static_cast<size_t>(i)] = metin::yuvarla(k.c[i], 4) + 0.0;  // + 0.0 turns -0 into 0
     }
     s.emplace_back("Katı " + std::to_string(k.kati),
-                   k.malzeme + "; kütle " + sayi(k.kg, 4) + " kg; kütle merkezi " + hareket::_vektor(c, 6) +
+                   k.malzeme + "; kütle " + sayi(k.kg, 4) + " kg; kütle merkezi " + hareket::virgullu_vektor(c, 6) +
                        " mm; Ixx / Iyy / Izz " + sayi(k.J(0, 0) * 1000.0, 1) + " / " + sayi(k.J(1, 1) * 1000.0, 1) +
                        " / " + sayi(k.J(2, 2) * 1000.0, 1) + " kg·mm²");
   }
@@ -499,11 +499,11 @@ Satirlar sonuc_satirlari(const Sonuc& r) {
     const double bolen = d ? 1000.0 : 1.0;
     const std::string birim = d ? "N·m" : "N";
     s.emplace_back("Motor " + no + ": en büyük " + kelime,
-                   _deger(oz.tepe / bolen, 3) + " " + birim + " (t = " + sayi(oz.tepe_an, 4) + " sn)");
+                   ondalik_yazi(oz.tepe / bolen, 3) + " " + birim + " (t = " + sayi(oz.tepe_an, 4) + " sn)");
     s.emplace_back("Motor " + no + ": " + kelime + " RMS / ortalama",
-                   _deger(oz.rms / bolen, 3) + " / " + _deger(oz.ortalama / bolen, 3) + " " + birim);
+                   ondalik_yazi(oz.rms / bolen, 3) + " / " + ondalik_yazi(oz.ortalama / bolen, 3) + " " + birim);
     s.emplace_back("Motor " + no + ": en büyük güç / hız",
-                   _deger(oz.tepe_guc, 1) + " W / " +
+                   ondalik_yazi(oz.tepe_guc, 1) + " W / " +
                        (d ? sayi(oz.hiz_en_buyuk * 60.0 / (2.0 * std::numbers::pi), 1) + " d/d"
                           : sayi(oz.hiz_en_buyuk, 1) + " mm/s"));
   }
@@ -547,7 +547,7 @@ Satirlar sonuc_satirlari(const Sonuc& r) {
     const int64_t tepki = k < r.tepki_katisi.size() ? r.tepki_katisi[k] : 0;
     s.emplace_back("Mafsal " + std::to_string(k + 1) + " (" + tur_adi(g.mafsallar[k].tur) + "): en büyük kuvvet",
                    sayi(oz.F_en_buyuk, 1) + " N (t = " + sayi(oz.an, 4) + " sn; bileşenler " +
-                       _vektor_metni({f.x(), f.y(), f.z()}) + " N, katı " + std::to_string(tepki) + "'e)" +
+                       vektor_yazisi({f.x(), f.y(), f.z()}) + " N, katı " + std::to_string(tepki) + "'e)" +
                        (belirsiz.empty() ? "" : "; belirsiz: " + belirsiz));
   }
   return s;
@@ -591,7 +591,7 @@ Satirlar surtunme_satirlari(const Sonuc& r) {
     s.emplace_back("Mafsal " + std::to_string(m) + " (" + tur_adi(tur) + ")",
                    "μ " + sayi(mu, 3) + ", durgun μs " + sayi(mus, 3) + "; yapışık " + sayi(yapisik, 4) + " sn (%" +
                        sayi(100.0 * yapisik / std::max(son, 1e-300), 3) + "); en büyük sürtünme " +
-                       _deger(tepe / bolen, 3) + " " + (doner ? "N·m" : "N") + "; sonda " + sonda);
+                       ondalik_yazi(tepe / bolen, 3) + " " + (doner ? "N·m" : "N") + "; sonda " + sonda);
   }
   const double isi = b.isi.size() ? b.isi[b.isi.size() - 1] : 0.0;
   s.emplace_back("Sürtünmenin harcadığı enerji", sayi(isi / 1000.0, 4) + " J");
@@ -682,7 +682,7 @@ int _yaz(const Sonuc& r, const fs::path& yol) {
       "ekseni çevresinde (sağ el kuralı).",
       8, GRI);
 
-  const Yuzeyler yuzeyler = _yuzeyler(r);
+  const Yuzeyler yuzeyler = yuzey_listesi(r);
   const auto [s, kelime] = ikinci_adim(r);
   bolum("Mekanizma", RESIM_MM + 8.0);
   mekanizma_resmi(w, r, {0, s}, {"başlangıç (t = 0)", kelime + " (t = " + sayi(r.zaman[s], 4) + " sn)"}, &yuzeyler);

@@ -4,7 +4,7 @@
 //
 // Threads: call on the thread that owns the Qt application, one report at a time. yaz switches
 // Qt's process-wide default locale to C while painting and restores it on every exit. The axis
-// rules _guzel and _basamak keep no state and may be called from any thread.
+// rules guzel_bolum and etiket_basamagi keep no state and may be called from any thread.
 #pragma once
 #include <QColor>
 
@@ -54,15 +54,15 @@ struct Bolum {
   double alt = 0.0, ust = 0.0, adim = 0.0;  // lower limit, upper limit, step
   bool operator==(const Bolum&) const = default;
 };
-// Tidy division of lo..hi into about n steps of 1, 2, 2.5, 5 or 10 times a power of ten.
-Bolum _guzel(double lo, double hi, int n = 5);
+// Tidy division of lo..hi into about n steps of 1, 2, 2.5, 5 or 10 times a power of ten. (_guzel)
+Bolum guzel_bolum(double lo, double hi, int n = 5);
 // Grid values of an axis: the whole multiples of adim from alt to ust (ust within round-off); none
 // when a limit or the step is not finite, the step is not positive, or there would be more than
 // EN_COK_CIZGI of them.
 inline constexpr int EN_COK_CIZGI = 1000;
-std::vector<double> _cizgiler(double alt, double ust, double adim);
-// Decimals of the tick labels of a positive step.
-int _basamak(double adim);
+std::vector<double> cizgi_degerleri(double alt, double ust, double adim);
+// Decimals of the tick labels of a positive step. (_basamak)
+int etiket_basamagi(double adim);
 
 struct Seri {
   std::string ad;

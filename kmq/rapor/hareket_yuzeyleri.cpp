@@ -5,7 +5,7 @@
 
 namespace kmq::hareket_raporu {
 
-Yuzeyler _yuzeyler(const hareket::Sonuc& r) {
+Yuzeyler yuzey_listesi(const hareket::Sonuc& r) {
   Yuzeyler y;
   for (const ag::Kati& k : r.katilar) {
     ag::YuzeyAgi s = ag::yuzey_agi(k, std::nullopt, 0.35);

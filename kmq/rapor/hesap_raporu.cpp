@@ -142,7 +142,7 @@ void malzeme_bolumu(Rapor& s) {
   }
   Satirlar satirlar;
   if (farkli.size() == 1) {
-    satirlar = _malzeme_satirlari(*farkli[0].second);
+    satirlar = malzeme_satirlari(*farkli[0].second);
     satirlar.push_back(KAYNAK);
     if (s.b) satirlar.push_back({"Katılar", "hepsi"});
   } else {
@@ -178,21 +178,21 @@ void montaj_geometrisi(Rapor& s) {
   for (size_t i = 0; i < b.katilar.size() && i < b.aglar.size(); ++i) {
     const ag::Kati& k = b.katilar[i];
     const ag::Ag& a = b.aglar[i];
-    std::string deger = _kutu_metni(k) + ", " + bin(k.hacim) + " mm³, " + std::to_string(k.yuzler.size()) + " yüz; " +
+    std::string deger = kutu_metni(k) + ", " + bin(k.hacim) + " mm³, " + std::to_string(k.yuzler.size()) + " yüz; " +
                         (i < b.malzemeler.size() ? b.malzemeler[i].ad : std::string()) + "; " +
                         bin(double(a.tet10.rows())) + " eleman, kenar " +
                         sayi(i < b.kenarlar.size() ? b.kenarlar[i] : a.kenar, 2) + " mm";
-    if (!a.inceltme.empty()) deger += " (" + _incelen_yuzler(a.inceltme) + ")";
+    if (!a.inceltme.empty()) deger += " (" + incelen_yuzler(a.inceltme) + ")";
     if (const int64_t kaynak = montaj::kaynak_no(a)) deger += " (ağı taşındı: katı " + std::to_string(kaynak) + ")";
     const double oran = k.hacim > 0 ? 100.0 * (a.hacim / k.hacim - 1.0) : std::numeric_limits<double>::quiet_NaN();
-    deger += "; ağ hacmi " + _yuzde(oran) + " fark";
+    deger += "; ağ hacmi " + yuzde_metni(oran) + " fark";
     satir.push_back({"Katı " + std::to_string(k.no), deger});
     if (!a.izdusum || a.izdusum->geri_alindi()) oturmayan += (oturmayan.empty() ? "" : ", ") + std::to_string(k.no);
   }
   satir.push_back({"Sınır düğümleri",
                    oturmayan.empty() ? "her katıda CAD yüzüne oturtuldu (eğri kenarlı elemanlar)"
                                      : "CAD yüzüne oturtulamayan katı: " + oturmayan + " (düz kenarlı elemanlar)"});
-  satir.push_back(_parmak_izi_satiri(s.g, ag));
+  satir.push_back(parmak_izi_satiri(s.g, ag));
   s.w.tablo(satir);
 }
 
@@ -206,16 +206,16 @@ void geometri_bolumu(Rapor& s) {
   const ag::Ag& ag = s.ag;
   const double oran = k.hacim > 0 ? 100.0 * (ag.hacim / k.hacim - 1.0) : std::numeric_limits<double>::quiet_NaN();
   s.w.tablo({
-      {"Boyutlar (kutu)", _kutu_metni(k)},
+      {"Boyutlar (kutu)", kutu_metni(k)},
       {"Hacim (CAD)", bin(k.hacim) + " mm³"},
       {"Kütle", sayi_gorunur(s.r.kutle_kg, 3) + " kg"},
       {"Yüz sayısı", std::to_string(k.yuzler.size())},
       {"Ağ", bin(double(ag.tet10.rows())) + " eleman, " + bin(double(ag.dugum.rows())) + " düğüm, " +
                  bin(double(ag.sd())) + " serbestlik derecesi; kenar boyu " + sayi(ag.kenar, 2) + " mm"},
-      {"Yerel inceltme", s.g.incelt ? _incelen_yuzler(ag.inceltme) : "kapalı (seçilmedi)"},
-      {"Ağ hacmi / CAD hacmi", _yuzde(oran) + " fark"},
-      {"Sınır düğümleri", _izdusum_satiri(ag.izdusum)},
-      _parmak_izi_satiri(s.g, ag),
+      {"Yerel inceltme", s.g.incelt ? incelen_yuzler(ag.inceltme) : "kapalı (seçilmedi)"},
+      {"Ağ hacmi / CAD hacmi", yuzde_metni(oran) + " fark"},
+      {"Sınır düğümleri", izdusum_satiri(ag.izdusum)},
+      parmak_izi_satiri(s.g, ag),
   });
 }
 
@@ -242,9 +242,9 @@ void mesnet_bolumu(Rapor& s) {
     if (!satir.empty()) satir += "\n";
     if (s.b) {
       const auto [kn, yn] = montaj::yerel_yuz(s.b->katilar, n);
-      satir += "katı " + std::to_string(kn) + " " + _yuz_satiri(s.b->katilar[static_cast<size_t>(kn - 1)], yn);
+      satir += "katı " + std::to_string(kn) + " " + yuz_satiri(s.b->katilar[static_cast<size_t>(kn - 1)], yn);
     } else {
-      satir += _yuz_satiri(*s.k, n);
+      satir += yuz_satiri(*s.k, n);
     }
   }
   satirlar.push_back({"Kullanılan yüzler", satir});
@@ -268,7 +268,7 @@ void bag_bolumu(Rapor& s) {
     for (size_t i = 0; i < kume.size(); ++i) kumeler += (i ? ", " : "") + std::to_string(kume[i]);
   }
   Satirlar satirlar{{"Bağlı katı kümeleri", kumeler}};
-  for (const auto& bg : b.baglar) satirlar.push_back(_bag_satiri(b, bg));
+  for (const auto& bg : b.baglar) satirlar.push_back(baglanti_satiri(b, bg));
   if (b.baglar.empty()) satirlar.push_back({"Bağ", "yok (katılar birbirine değmiyor)"});
   s.w.tablo(satirlar);
 }
@@ -291,7 +291,7 @@ void sonuc_bolumu(Rapor& s) {
       {"En büyük yer değiştirme", sayi_gorunur(r.u_max(), 4) + " mm — " + yer_metni(r.u_max_yer())},
       {"Toplam yük", vektor_metni(r.toplam_yuk, "N")},
       {"Mesnet tepkisi", vektor_metni(r.tepki, "N")},
-      {"Denge farkı |tepki + yük| / |yük|", _denge_metni(r.denge_farki())},
+      {"Denge farkı |tepki + yük| / |yük|", denge_metni(r.denge_farki())},
   });
   if (!s.b) return;
   s.w.giris(
@@ -406,17 +406,17 @@ void uyari_bolumu(Rapor& s) {
 
 // ---------------------------------------------------------------- texts
 
-std::string _yuzde(double x, int basamak) {
+std::string yuzde_metni(double x, int basamak) {
   const char* isaret = x < 0 ? "−" : x > 0 ? "+" : "";
   return std::string(isaret) + "%" + sayi(std::fabs(x), basamak);
 }
 
-std::string _kutu_metni(const ag::Kati& k) {
+std::string kutu_metni(const ag::Kati& k) {
   const auto& b = k.kutu;
   return sayi(b[3] - b[0], 1) + " × " + sayi(b[4] - b[1], 1) + " × " + sayi(b[5] - b[2], 1) + " mm";
 }
 
-std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
+std::string incelen_yuzler(const ag::YuzHedefleri& inceltme) {
   if (inceltme.empty()) return "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)";
   std::string m = std::to_string(inceltme.size()) + " yüz (delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): ";
   bool ilk = true;
@@ -428,7 +428,7 @@ std::string _incelen_yuzler(const ag::YuzHedefleri& inceltme) {
   return m;
 }
 
-std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
+std::string izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
   if (!b) return "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)";
   if (b->geri_alindi()) return "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)";
   std::string m = bin_ayrac(double(b->kose)) + " köşe ve " + bin_ayrac(double(b->kenar_ortasi)) +
@@ -441,7 +441,7 @@ std::string _izdusum_satiri(const std::optional<ag::IzdusumRaporu>& b) {
   return m;
 }
 
-Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag) {
+Satir parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag) {
   std::string m = ag.parmak_izi();
   if (g.ag_dosyasi && !g.ag_dosyasi->empty())
     m += " (ağ dosyası " + dosya_adi(*g.ag_dosyasi) + ")";
@@ -451,7 +451,7 @@ Satir _parmak_izi_satiri(const hesap::Girdi& g, const ag::Ag& ag) {
   return {"Ağ parmak izi", m};
 }
 
-std::string _yuz_satiri(const ag::Kati& k, int64_t no) {
+std::string yuz_satiri(const ag::Kati& k, int64_t no) {
   if (no < 1 || no > static_cast<int64_t>(k.yuzler.size()))
     throw SinirHatasi("Yüz " + std::to_string(no) + " yok (katıda " + std::to_string(k.yuzler.size()) + " yüz var).");
   const ag::Yuz& y = k.yuzler[no - 1];
@@ -459,7 +459,7 @@ std::string _yuz_satiri(const ag::Kati& k, int64_t no) {
          sayi(y.merkez[0], 1) + "; " + sayi(y.merkez[1], 1) + "; " + sayi(y.merkez[2], 1) + ") mm";
 }
 
-Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
+Satir baglanti_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
   auto liste = [](const std::vector<int64_t>& v) {
     std::string m;
     for (size_t i = 0; i < v.size(); ++i) m += (i ? ", " : "") + std::to_string(v[i]);
@@ -475,7 +475,7 @@ Satir _bag_satiri(const montaj::Bilgi& b, const montaj::BagOzeti& bg) {
                       sayi(bg.bagli_alan_mm2, 1) + " mm² (CAD'de değen ≈ " + sayi(bg.alan_cad_mm2, 1) + " mm²)"};
 }
 
-Satirlar _malzeme_satirlari(const malzeme::Malzeme& m) {
+Satirlar malzeme_satirlari(const malzeme::Malzeme& m) {
   return {
       {"Malzeme", m.ad + (m.hal_bagimli ? " (değerler ısıl işlem / temper hâline bağlı)" : "")},
       {"Elastisite modülü E", bin(m.E) + " MPa"},
@@ -486,7 +486,7 @@ Satirlar _malzeme_satirlari(const malzeme::Malzeme& m) {
   };
 }
 
-std::string _denge_metni(double x) {
+std::string denge_metni(double x) {
   if (!std::isfinite(x)) return "—";
   std::string m = metin::e(x, 1);
   for (char& c : m)
@@ -520,7 +520,7 @@ double kayit_sayisi(const json::Nesne& k, std::string_view anahtar) {
 
 }  // namespace
 
-std::string _yakinsama_metni(const json::Nesne& k) {
+std::string yakinsama_metni(const json::Nesne& k) {
   if (const json::Deger* y = k.bul("yapilmadi")) return "yapılmadı: " + (y->metin_mi() ? y->metin() : std::string());
   const double fark = kayit_sayisi(k, "fark");
   const std::string karar = std::abs(fark) <= 0.05 ? "ağdan bağımsız sayılır" : "AĞA BAĞLI — karar büyük değerle";
@@ -533,7 +533,7 @@ std::string _yakinsama_metni(const json::Nesne& k) {
          sayi_oran(kayit_sayisi(k, "a1"), 2) + " (" + metin::yuzde(fark, 1) + ") — " + karar;
 }
 
-Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
+Satirlar yorulma_ayar_satirlari(const hesap::Sonuc& r) {
   const yorulma::Sonuc& y = *r.yorulma;
   const yorulma::Ayar& ay = *y.ayar;
   const bool kol = ay.kollektif.has_value();
@@ -565,7 +565,7 @@ Satirlar _yorulma_ayar_satirlari(const hesap::Sonuc& r) {
   return s;
 }
 
-Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
+Satirlar yorulma_kanit_satirlari(const hesap::Sonuc& r) {
   const yorulma::Sonuc& y = *r.yorulma;
   const bool kol = y.ayar->kollektif.has_value();
   const yorulma::Nokta& b = y.en_buyuk_disi ? *y.en_buyuk_disi : *y.en_buyuk;
@@ -590,7 +590,7 @@ Satirlar _yorulma_kanit_satirlari(const hesap::Sonuc& r) {
   if (kol && b.D) s.push_back({"Hasar toplamı D (j · σ ile)", sayi(*b.D, 3)});
   s.push_back({kol ? "Kullanım oranı a (gerilmeler a'ya bölününce D = D_izin)" : "Kullanım oranı a = j · σ_a / σ_BK",
                sayi_oran(b.a, 2)});
-  if (y.yakinsama && !y.yakinsama->empty()) s.push_back({"Yakınsama denetimi", _yakinsama_metni(*y.yakinsama)});
+  if (y.yakinsama && !y.yakinsama->empty()) s.push_back({"Yakınsama denetimi", yakinsama_metni(*y.yakinsama)});
   const double karar = y.karar();
   s.push_back({"Karar", "kullanım oranı " + sayi_oran(karar, 2) + " — " +
                             (karar > 1.0 ? "SAĞLANMIYOR (> 1)" : "sağlanıyor (≤ 1)")});
@@ -616,11 +616,11 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
                  "yan). Eksik: çentikte pürüzlülük etkisinin azalması, yüzey işlemi, boyut etkisi, "
                  "sıcaklık, çok eksenli yükleme, kaynak dikişi.",
              8, GRI);
-  w.tablo(_yorulma_ayar_satirlari(r));
+  w.tablo(yorulma_ayar_satirlari(r));
   w.giris(y.en_buyuk_disi ? "Kanıt — " + r.ayrilan_ad() + " dışındaki en elverişsiz nokta"
                           : std::string("Kanıt — en elverişsiz nokta"),
           9);
-  w.tablo(_yorulma_kanit_satirlari(r));
+  w.tablo(yorulma_kanit_satirlari(r));
   if (y.en_buyuk_disi && y.en_buyuk && y.en_buyuk->dugum != y.en_buyuk_disi->dugum) {
     std::string ad = r.ayrilan_ad();
     ad[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(ad[0])));
@@ -635,7 +635,7 @@ void _yorulma_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik
 
 // ---------------------------------------------------------------- weld seams
 
-std::string _kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
+std::string kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   const kaynak::Dikis& dk = d.dikis;
   if (!dk.ad.empty()) return dk.ad;
   if (r.montaj) {
@@ -648,7 +648,7 @@ std::string _kaynak_adi(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   return "dikiş yüzü " + std::to_string(dk.dikis_yuz) + ", levha yüzü " + std::to_string(dk.levha_yuz);
 }
 
-Satirlar _kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
+Satirlar kaynak_satirlari(const hesap::Sonuc& r, const kaynak::DikisSonuc& d) {
   const yorulma::Ayar& ay = *r.yorulma->ayar;
   const bool kol = ay.kollektif.has_value();
   const kaynak::Uc& uc = d.uc;
@@ -701,8 +701,8 @@ void _kaynak_bolumu(Yazici& w, const hesap::Sonuc& r, const std::string& baslik)
              8, GRI);
   int no = 0;
   for (const kaynak::DikisSonuc& d : r.yorulma->kaynak->dikisler) {
-    w.giris("Dikiş " + std::to_string(++no) + ": " + _kaynak_adi(r, d), 9);
-    w.tablo(_kaynak_satirlari(r, d));
+    w.giris("Dikiş " + std::to_string(++no) + ": " + kaynak_adi(r, d), 9);
+    w.tablo(kaynak_satirlari(r, d));
   }
 }
 

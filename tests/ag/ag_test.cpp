@@ -461,7 +461,7 @@ TEST(AgKur, YuzunDisindakiEgrilikBoyutVermez) {
   for (const auto& y : k[0].yuzler)
     if (y.tur == "serbest") ust = y.no;
   ASSERT_GT(ust, 0);
-  EXPECT_FALSE(cukur_yaricapi(_yuz(k[0], ust)).has_value());
+  EXPECT_FALSE(cukur_yaricapi(yuz_sekli(k[0], ust)).has_value());
   AgAyarlari ayar;
   ayar.izdusum = false;
   ayar.kenar = 2.0;
@@ -1622,7 +1622,7 @@ TEST(YuzeyAgi, CokDolananYuzReddedilir) {
 // A face that every triangulation of the kernel leaves empty is refused with the reason the
 // kernel's check of its wires finds, when it finds one: the wall whose rim runs along one arc there
 // and back (read as it is); a sound face without reason.
-TEST(YuzeyAgi, CekirdekReddiNedenSoyler) {
+TEST(YuzeyAgi, CadCekirdegiReddiNedenSoyler) {
   struct Durum {
     const char* ad;
     Kati kati;
@@ -1636,7 +1636,7 @@ TEST(YuzeyAgi, CekirdekReddiNedenSoyler) {
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
     AgArizasi ariza;
-    ariza.cekirdek = [](int64_t yuz, int) { return yuz == 1; };
+    ariza.cad_cekirdegi = [](int64_t yuz, int) { return yuz == 1; };
     try {
       yuzey_agi(d.kati, std::nullopt, 0.1, ariza);
       ADD_FAILURE() << "üçgenlendi";

@@ -101,14 +101,14 @@ TEST(Kural, JacobiTablosu) {
       {0.0, {(5 - r15) / 10, 0.5, (5 + r15) / 10}, {5.0 / 18, 4.0 / 9, 5.0 / 18}},
   };
   for (const auto& s : tablo) {
-    const auto [u, w] = _jacobi01(3, s.alfa);
+    const auto [u, w] = jacobi01(3, s.alfa);
     ASSERT_EQ(u.size(), 3);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(u[i], s.u[i], 6e-13 * s.u[i]) << "alfa " << s.alfa;
       EXPECT_NEAR(w[i], s.w[i], 6e-13 * s.w[i]) << "alfa " << s.alfa;
     }
   }
-  const auto [u, w] = _jacobi01(3, 0.0);
+  const auto [u, w] = jacobi01(3, 0.0);
   EXPECT_NEAR(u[1], 0.5, 1e-15);
   EXPECT_NEAR(w[0], 5.0 / 18, 1e-15);
 }
@@ -117,7 +117,7 @@ TEST(Kural, JacobiKesinligiVeAgirlikToplami) {
   // Integral of u^k (1 - u)^alfa over [0, 1] = B(k + 1, alfa + 1), exact for k <= 2n - 1.
   for (int n : {1, 2, 3, 5, 8})
     for (double alfa : {-0.5, 0.0, 1.0, 2.0, 3.5}) {
-      const auto [u, w] = _jacobi01(n, alfa);
+      const auto [u, w] = jacobi01(n, alfa);
       EXPECT_NEAR(w.sum(), 1.0 / (alfa + 1.0), 1e-14);
       for (int i = 1; i < n; ++i) EXPECT_LT(u[i - 1], u[i]);
       EXPECT_GT(u[0], 0.0);
@@ -129,8 +129,8 @@ TEST(Kural, JacobiKesinligiVeAgirlikToplami) {
         EXPECT_NEAR(s, beta, 1e-13) << "n " << n << " alfa " << alfa << " k " << k;
       }
     }
-  EXPECT_THROW(_jacobi01(0, 1.0), std::invalid_argument);
-  EXPECT_THROW(_jacobi01(3, -1.0), std::invalid_argument);
+  EXPECT_THROW(jacobi01(0, 1.0), std::invalid_argument);
+  EXPECT_THROW(jacobi01(3, -1.0), std::invalid_argument);
 }
 
 TEST(Kural, DortyuzluKurali) {
@@ -624,8 +624,8 @@ TEST(Kutle, KutleToplami) {
   // One straight element: Ms = rho V R; marking it curved gives the same matrix.
   const auto e = egik();
   const Vektor V = hacimler(e.dugum, e.tet10);
-  const Eigen::MatrixXd Ms = yogun(_kutle_skaler(e.dugum, e.tet10, rho, V, Maske::Constant(1, false)));
-  const Eigen::MatrixXd Mq = yogun(_kutle_skaler(e.dugum, e.tet10, rho, V, Maske::Constant(1, true)));
+  const Eigen::MatrixXd Ms = yogun(kutle_skaler(e.dugum, e.tet10, rho, V, Maske::Constant(1, false)));
+  const Eigen::MatrixXd Mq = yogun(kutle_skaler(e.dugum, e.tet10, rho, V, Maske::Constant(1, true)));
   for (int a = 0; a < 10; ++a)
     for (int b = 0; b < 10; ++b) {
       const double bek = rho * V[0] * kutle_referansi()(a, b);
@@ -756,14 +756,14 @@ TEST(Gerilme, KoseOrtalamasiVeKenarOrtasi) {
 TEST(Ucgen, SekilFonksiyonlari) {
   const auto k = ucgen_kurali();
   for (Eigen::Index q = 0; q < k->L.rows(); ++q) {
-    const UcgenN s = _ucgen_N(k->L.row(q).transpose());
+    const UcgenN s = ucgen_N(k->L.row(q).transpose());
     EXPECT_NEAR(s.N.sum(), 1.0, 1e-15);
     EXPECT_NEAR(s.dr.sum(), 0.0, 1e-14);
     EXPECT_NEAR(s.ds.sum(), 0.0, 1e-14);
   }
   const Eigen::Vector3d kose[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int i = 0; i < 3; ++i) {
-    const UcgenN s = _ucgen_N(kose[i]);
+    const UcgenN s = ucgen_N(kose[i]);
     for (int j = 0; j < 6; ++j) EXPECT_EQ(s.N[j], i == j ? 1.0 : 0.0);
   }
 }
@@ -933,7 +933,7 @@ TEST(Girdi, YanlisBoyVeDugumNumarasiReddedilir) {
     EXPECT_THROW(kur(e.dugum, t, 1000, 0.3, 1e-9), std::invalid_argument) << yanlis;
     EXPECT_THROW(geometrik_katilik(e.dugum, t, u, 1000, 0.3), std::invalid_argument) << yanlis;
     EXPECT_THROW(dugum_gerilmesi(e.dugum, t, u, 1000, 0.3), std::invalid_argument) << yanlis;
-    EXPECT_THROW(_kutle_skaler(e.dugum, t, 1e-9, V, Maske::Constant(1, false)), std::invalid_argument);
+    EXPECT_THROW(kutle_skaler(e.dugum, t, 1e-9, V, Maske::Constant(1, false)), std::invalid_argument);
   }
   // A corner coordinate that is not a number: no NaN volume or matrix comes out.
   Noktalar nan = e.dugum;
@@ -944,6 +944,5 @@ TEST(Girdi, YanlisBoyVeDugumNumarasiReddedilir) {
   EXPECT_THROW(dugum_gerilmesi(e.dugum, e.tet10, Vektor::Zero(3 * n + 3), 1000, 0.3), std::invalid_argument);
   EXPECT_THROW(en_kucuk_jakobiyen(e.dugum, e.tet10, Vektor::Ones(2)), std::invalid_argument);
   EXPECT_THROW(hacimler(e.dugum, e.tet10, Maske::Constant(0, false)), std::invalid_argument);
-  EXPECT_THROW(_kutle_skaler(e.dugum, e.tet10, 1e-9, Vektor::Ones(2), Maske::Constant(1, false)),
-               std::invalid_argument);
+  EXPECT_THROW(kutle_skaler(e.dugum, e.tet10, 1e-9, Vektor::Ones(2), Maske::Constant(1, false)), std::invalid_argument);
 }

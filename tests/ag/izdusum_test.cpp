@@ -135,7 +135,7 @@ TEST(CadGeometri, YuzKenarKoseSayilari) {
     EXPECT_EQ(geo.koseler.cols(), 3);
     EXPECT_EQ(geo.kose_kenarlari.size(), d.V);
     EXPECT_EQ(geo.kose_yuzleri.size(), d.V);
-    EXPECT_TRUE(geo._yuz_on.empty());
+    EXPECT_TRUE(geo.kayitlar.empty());
     for (const auto& s : geo.kenar_yuzleri) EXPECT_GE(s.size(), 2u);
     for (const auto& s : geo.kose_kenarlari) EXPECT_GE(s.size(), 2u);
   }
@@ -160,7 +160,7 @@ TEST(CadGeometri, KutununKomsulugu) {
   for (size_t k = 0; k < geo.kenarlar.size(); ++k) {
     ASSERT_EQ(geo.kenar_yuzleri[k].size(), 2u);
     const BRepAdaptor_Curve& c = *geo.kenarlar[k];
-    const Nokta3 orta = iz::_xyz(c.Value(0.5 * (c.FirstParameter() + c.LastParameter())));
+    const Nokta3 orta = kmq::ag::xyz(c.Value(0.5 * (c.FirstParameter() + c.LastParameter())));
     for (int64_t f : geo.kenar_yuzleri[k]) EXPECT_LT(geo.yuze(f, Noktalar(orta.transpose())).d[0], 1e-12);
   }
 }
@@ -197,10 +197,10 @@ TEST(Yuze, Duzlem) {
   // The face record is built once; a second call gives the same result.
   iz::CadGeometri g2(kutu(6, 12, 8));
   const iz::Izdusum r1 = g2.yuze(ust, P);
-  const iz::YuzKaydi* kayit = &g2._yuz(ust);
+  const iz::YuzKaydi* kayit = &g2.kaydi(ust);
   const iz::Izdusum r2 = g2.yuze(ust, P);
-  EXPECT_EQ(g2._yuz_on.size(), 1u);
-  EXPECT_EQ(&g2._yuz(ust), kayit);
+  EXPECT_EQ(g2.kayitlar.size(), 1u);
+  EXPECT_EQ(&g2.kaydi(ust), kayit);
   EXPECT_EQ(r2.Q, r1.Q);
   EXPECT_EQ(r2.d, r1.d);
   EXPECT_EQ(r1.Q, r.Q);
@@ -210,7 +210,7 @@ TEST(Yuze, Duzlem) {
   EXPECT_EQ(bos.d.size(), 0);
   EXPECT_THROW(g2.yuze(0, P), std::out_of_range);
   EXPECT_THROW(g2.yuze(7, P), std::out_of_range);
-  EXPECT_EQ(g2._yuz_on.size(), 1u);
+  EXPECT_EQ(g2.kayitlar.size(), 1u);
 }
 
 TEST(Yuze, DelikliDuzlem) {
@@ -304,7 +304,7 @@ TEST(Yuze, GenelYuzey) {
   iz::CadGeometri kesik(BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(5).Shape(), kutu_at(3, -10, -10, 10, 20, 20)).Shape());
   int64_t kure_yuzu = 0;
   for (int64_t no = 1; no < static_cast<int64_t>(kesik.yuzler.size()); ++no)
-    if (kesik._yuz(no).tur == GeomAbs_Sphere) kure_yuzu = no;
+    if (kesik.kaydi(no).tur == GeomAbs_Sphere) kure_yuzu = no;
   ASSERT_GT(kure_yuzu, 0);
   const iz::Izdusum a = kesik.yuze(kure_yuzu, nokta({{6, 0, 0}, {-7, 0, 0}}));
   EXPECT_NEAR(a.Q(0, 0), 3.0, 1e-6);
@@ -328,7 +328,7 @@ TEST(Yuze, KesinUzaklikBulunamazsaSonsuz) {
   const iz::Izdusum r = geo.yuze(1, P);
   EXPECT_EQ(r.Q, P);
   EXPECT_TRUE(std::isinf(r.d[0]));
-  const iz::Izdusum e = iz::_en_yakin_yuz(geo, {1, 2}, P);
+  const iz::Izdusum e = iz::en_yakin_yuz(geo, {1, 2}, P);
   EXPECT_EQ(e.Q.row(0), nokta({{1e300, 0, 5}}).row(0));
   EXPECT_EQ(e.d[0], 3.0);
 }
@@ -341,7 +341,7 @@ TEST(Yuze, TopluIsTekTekYuzeyleAyni) {
   iz::CadGeometri geo(s);
   int64_t kure = 0, duz = 0;
   for (int64_t no = 1; no < static_cast<int64_t>(geo.yuzler.size()); ++no)
-    (geo._yuz(no).tur == GeomAbs_Sphere ? kure : duz) = no;
+    (geo.kaydi(no).tur == GeomAbs_Sphere ? kure : duz) = no;
   ASSERT_GT(kure, 0);
   ASSERT_GT(duz, 0);
   // Points on a spiral through the sphere's shell and beyond the cut.
@@ -410,7 +410,7 @@ TEST(Yuze, YerelAramaTamAramaylaAyni) {
     tam.yerel = false;
     for (int64_t no = 1; no < static_cast<int64_t>(yerel.yuzler.size()); ++no) {
       const TopoDS_Face& f = yerel.yuzler[static_cast<size_t>(no)];
-      const GeomAbs_SurfaceType tur = yerel._yuz(no).tur;
+      const GeomAbs_SurfaceType tur = yerel.kaydi(no).tur;
       if (tur == GeomAbs_Plane || tur == GeomAbs_Cylinder) continue;
       const Handle(Geom_Surface) S = BRep_Tool::Surface(f);
       double u0, u1, v0, v1;
@@ -435,7 +435,7 @@ TEST(Yuze, YerelAramaTamAramaylaAyni) {
       iz::ParametreCiftleri uv0(n, 4);
       for (Eigen::Index k = 0; k < n; ++k) {
         const auto& c = ciftler[static_cast<size_t>(k)];
-        P.row(k) = 0.5 * (iz::_xyz(S->Value(c[0], c[1])) + iz::_xyz(S->Value(c[2], c[3]))).transpose();
+        P.row(k) = 0.5 * (kmq::ag::xyz(S->Value(c[0], c[1])) + kmq::ag::xyz(S->Value(c[2], c[3]))).transpose();
         uv0.row(k) << c[0], c[1], c[2], c[3];
       }
       const int64_t once = yerel.yerel_bulunan;
@@ -471,7 +471,7 @@ TEST(Kenara, DuzKenar) {
   int64_t k = -1;
   for (size_t i = 0; i < geo.kenarlar.size(); ++i) {
     const BRepAdaptor_Curve& c = *geo.kenarlar[i];
-    const Nokta3 a = iz::_xyz(c.Value(c.FirstParameter())), b = iz::_xyz(c.Value(c.LastParameter()));
+    const Nokta3 a = kmq::ag::xyz(c.Value(c.FirstParameter())), b = kmq::ag::xyz(c.Value(c.LastParameter()));
     if (a[1] == 0 && a[2] == 0 && b[1] == 0 && b[2] == 0) k = static_cast<int64_t>(i);
   }
   ASSERT_GE(k, 0);
@@ -530,7 +530,7 @@ TEST(Etiketler, KoseVeOrtaEtiketleri) {
   yuz << 7, 3, 7, 3, 3;
   static constexpr int KOSE[] = {0, 1, 2};
   static constexpr int ORTA[] = {3, 4, 5};
-  const iz::EtiketHaritasi k = iz::_etiketler(KOSE, sinir, yuz);
+  const iz::EtiketHaritasi k = iz::etiket_haritasi(KOSE, sinir, yuz);
   EXPECT_EQ(k.at(0), (iz::Etiket{3, 7}));
   EXPECT_EQ(k.at(1), (iz::Etiket{3, 7}));
   EXPECT_EQ(k.at(4), (iz::Etiket{3, 7}));
@@ -538,18 +538,18 @@ TEST(Etiketler, KoseVeOrtaEtiketleri) {
   EXPECT_EQ(k.at(5), (iz::Etiket{3}));
   EXPECT_EQ(k.size(), 6u);
   for (const auto& [n, e] : k) EXPECT_LT(n, 100);
-  const iz::EtiketHaritasi o = iz::_etiketler(ORTA, sinir, yuz);
+  const iz::EtiketHaritasi o = iz::etiket_haritasi(ORTA, sinir, yuz);
   EXPECT_EQ(o.size(), 10u);
   for (const auto& [n, e] : o) EXPECT_GE(n, 100);
   EXPECT_EQ(o.at(100), (iz::Etiket{3, 7}));
   EXPECT_EQ(o.at(103), (iz::Etiket{3}));
   // No boundary triangles: no labels and no groups.
-  EXPECT_TRUE(iz::_etiketler(KOSE, Sinir6(0, 6), TamVektor(0)).empty());
-  EXPECT_TRUE(iz::_gruplar({}).empty());
+  EXPECT_TRUE(iz::etiket_haritasi(KOSE, Sinir6(0, 6), TamVektor(0)).empty());
+  EXPECT_TRUE(iz::grup_haritasi({}).empty());
 }
 
 TEST(Etiketler, Gruplar) {
-  const iz::GrupHaritasi g = iz::_gruplar({{5, {2, 9}}, {12, {2}}, {40, {2}}});
+  const iz::GrupHaritasi g = iz::grup_haritasi({{5, {2, 9}}, {12, {2}}, {40, {2}}});
   ASSERT_EQ(g.size(), 2u);
   EXPECT_EQ(g[0].first, (iz::Etiket{2, 9}));
   EXPECT_EQ(g[0].second, (std::vector<int64_t>{5}));
@@ -563,14 +563,14 @@ TEST(EnYakinYuz, EsitUzaklikOncekiYuz) {
   const iz::Etiket etiket = fx < fz ? iz::Etiket{fx, fz} : iz::Etiket{fz, fx};
   // (1, 6, 1) is 1 from both faces: the lower face number keeps it. (3, 6, 0.5) is nearer z = 0.
   const Noktalar P = nokta({{1, 6, 1}, {3, 6, 0.5}});
-  const iz::Izdusum r = iz::_en_yakin_yuz(geo, etiket, P);
+  const iz::Izdusum r = iz::en_yakin_yuz(geo, etiket, P);
   const iz::Izdusum alt = geo.yuze(etiket[0], P);
   EXPECT_EQ(r.Q.row(0), alt.Q.row(0));
   EXPECT_EQ(r.d[0], 1.0);
   EXPECT_EQ(r.Q.row(1), nokta({{3, 6, 0}}).row(0));
   EXPECT_EQ(r.d[1], 0.5);
   // One face: the projection onto that face; one point: one row.
-  const iz::Izdusum tek = iz::_en_yakin_yuz(geo, {fx}, nokta({{2, 3, 4}}));
+  const iz::Izdusum tek = iz::en_yakin_yuz(geo, {fx}, nokta({{2, 3, 4}}));
   EXPECT_EQ(tek.Q.rows(), 1);
   EXPECT_EQ(tek.Q.row(0), nokta({{0, 3, 4}}).row(0));
 }
@@ -1083,11 +1083,11 @@ TEST(IzdusurAg, EgriParcalar) {
     EXPECT_GT(b.kenar_ortasi, 0);
     EXPECT_EQ(b.atlanan, 0);
     EXPECT_GE(b.geri_alinan, 0);
-    TopTools_IndexedMapOfShape yuzler = ag::_yuz_haritasi(s.kati);
+    TopTools_IndexedMapOfShape yuzler = ag::yuz_haritasi(s.kati);
 
     // Every boundary corner node lies on a CAD face of its label.
     static constexpr int KOSE[] = {0, 1, 2};
-    const iz::EtiketHaritasi etiket = iz::_etiketler(KOSE, s.ag.sinir, s.ag.sinir_yuz);
+    const iz::EtiketHaritasi etiket = iz::etiket_haritasi(KOSE, s.ag.sinir, s.ag.sinir_yuz);
     double en_buyuk = 0.0;
     for (const auto& [n, e] : etiket) {
       double d = std::numeric_limits<double>::infinity();

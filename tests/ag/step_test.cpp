@@ -477,16 +477,16 @@ TEST(CadKorumasi, SinyalHatayaDonerVeIsleyicilerGeriGelir) {
 
 TEST(YuzHaritasi, NumaralamaVeYuzAramasi) {
   auto k = step_oku(fikstur("silindir_r10_h40.step"));
-  auto h1 = _yuz_haritasi(k[0]);
-  auto h2 = _yuz_haritasi(k[0]);
+  auto h1 = yuz_haritasi(k[0]);
+  auto h2 = yuz_haritasi(k[0]);
   ASSERT_EQ(h1.Extent(), 3);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_TRUE(h1.FindKey(i).IsSame(h2.FindKey(i)));
-    EXPECT_EQ(h2.FindIndex(_yuz(k[0], i)), i);
+    EXPECT_EQ(h2.FindIndex(yuz_sekli(k[0], i)), i);
   }
   for (int64_t no : {0, 4}) {
     try {
-      _yuz(k[0], no);
+      yuz_sekli(k[0], no);
       ADD_FAILURE() << "hata bekleniyordu";
     } catch (const HareketHatasi& e) {
       EXPECT_EQ(std::string(e.what()), "Katı 1'in " + std::to_string(no) + ". yüzü yok (3 yüz var).");
@@ -522,7 +522,7 @@ TEST(YuzGeometrisi, Turlere) {
       EXPECT_FALSE(g.yaricap || g.kapsam);
     }
     // With the caller's face map: the same result.
-    auto h = _yuz_haritasi(sil);
+    auto h = yuz_haritasi(sil);
     YuzGeometrisi g2 = yuz_geometrisi(sil, y.no, &h);
     EXPECT_EQ(g2.nokta, g.nokta);
     EXPECT_EQ(g2.kapsam, g.kapsam);
@@ -544,7 +544,7 @@ TEST(YuzGeometrisi, Turlere) {
 
 TEST(CukurYaricapi, DelikMilVeKavis) {
   auto levha = step_oku(fikstur("levha_delikli.step"))[0];
-  auto h = _yuz_haritasi(levha);
+  auto h = yuz_haritasi(levha);
   for (int i = 1; i <= h.Extent(); ++i) {
     auto R = cukur_yaricapi(TopoDS::Face(h.FindKey(i)));
     if (levha.yuzler[i - 1].tur == "silindir") {
@@ -563,7 +563,7 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
   EXPECT_DOUBLE_EQ(inceltme_yuzleri(levha, 64.0).begin()->second, 4.0);  // kenar / 16
 
   auto mil = step_oku(fikstur("mil_omuzlu.step"))[0];
-  auto hm = _yuz_haritasi(mil);
+  auto hm = yuz_haritasi(mil);
   int simit = 0;
   for (int i = 1; i <= hm.Extent(); ++i) {
     auto R = cukur_yaricapi(TopoDS::Face(hm.FindKey(i)));
@@ -578,13 +578,13 @@ TEST(CukurYaricapi, DelikMilVeKavis) {
   }
   EXPECT_EQ(simit, 1);
   auto kure = step_oku(fikstur("kure_r15.step"))[0];
-  EXPECT_FALSE(cukur_yaricapi(_yuz(kure, 1)));  // convex ball
+  EXPECT_FALSE(cukur_yaricapi(yuz_sekli(kure, 1)));  // convex ball
   auto simit_k = step_oku(fikstur("simit_R20_r5.step"))[0];
-  EXPECT_FALSE(cukur_yaricapi(_yuz(simit_k, 1)));
+  EXPECT_FALSE(cukur_yaricapi(yuz_sekli(simit_k, 1)));
   auto bs = step_oku(fikstur("bspline_kutu.step"))[0];
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(_yuz(bs, i)));  // flat free-form
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(cukur_yaricapi(yuz_sekli(bs, i)));  // flat free-form
   auto el = step_oku(fikstur("elipsoid_a20_b10.step"))[0];
-  auto Re = cukur_yaricapi(_yuz(el, 1));  // free form: sharpest curvature, whatever the sign
+  auto Re = cukur_yaricapi(yuz_sekli(el, 1));  // free form: sharpest curvature, whatever the sign
   ASSERT_TRUE(Re);
   EXPECT_GT(*Re, 0.0);
   EXPECT_LE(*Re, 20.0);

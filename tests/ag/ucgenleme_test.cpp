@@ -42,7 +42,7 @@ int64_t tur_no(const Kati& k, const std::string& tur) {
 }
 
 // An injected fault that refuses the first `ret` attempts on face `yuz` and records every call
-// (kanca(), for AgArizasi::cekirdek or ::gmsh), valid while this lives. The calls are recorded in
+// (kanca(), for AgArizasi::cad_cekirdegi or ::gmsh), valid while this lives. The calls are recorded in
 // shared memory: the volume mesher calls its hook in a child process.
 class Ret {
  public:
@@ -115,7 +115,7 @@ int acik_kenarlar(const Ucgenler& F) {
 // order (finer copies, healed copies, coarser copies); the surface still encloses the solid's
 // volume with outward triangles, stays closed where the face meets its neighbours at points of
 // its own, and the face keeps its area. All refused: the face's sentence.
-TEST(Ucgenleme, CekirdekDenemeleri) {
+TEST(Ucgenleme, CadCekirdegiDenemeleri) {
   constexpr int DENEME_SAYISI =
       9;  // the whole solid's triangulation and eight retries (the last two: the angle relaxed)
   struct Durum {
@@ -137,7 +137,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
       SCOPED_TRACE(d.dosya + ", reddedilen " + std::to_string(ret));
       Ret kanca(yuz, ret);
       AgArizasi ariza;
-      ariza.cekirdek = kanca.kanca();
+      ariza.cad_cekirdegi = kanca.kanca();
       const YuzeyAgi s = yuzey_agi(kati, std::nullopt, 0.1, ariza);
       EXPECT_EQ(kanca.denemeler(yuz), ilk(ret + 1));
       EXPECT_EQ(kanca.denemeler(yuz == 1 ? 2 : 1), ilk(1));
@@ -154,7 +154,7 @@ TEST(Ucgenleme, CekirdekDenemeleri) {
     }
     Ret hepsi(yuz, DENEME_SAYISI);
     AgArizasi ariza;
-    ariza.cekirdek = hepsi.kanca();
+    ariza.cad_cekirdegi = hepsi.kanca();
     try {
       yuzey_agi(kati, std::nullopt, 0.1, ariza);
       ADD_FAILURE() << "üçgenlenemedi beklenirdi";

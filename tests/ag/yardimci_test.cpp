@@ -64,23 +64,23 @@ TEST(NoktaUcgen, UzaklikTablosu) {
     b.row(i) << 1, 0, 0;
     c.row(i) << 0, 1, 0;
   }
-  Vektor d = _nokta_ucgen_uzakligi(p, a, b, c);
-  Vektor d_ters = _nokta_ucgen_uzakligi(p, a, c, b);  // other orientation
+  Vektor d = nokta_ucgen_uzakligi(p, a, b, c);
+  Vektor d_ters = nokta_ucgen_uzakligi(p, a, c, b);  // other orientation
   for (int i = 0; i < n; ++i) {
     EXPECT_NEAR(d(i), durumlar[i].beklenen, 1e-12) << "durum " << i;
     EXPECT_NEAR(d_ters(i), durumlar[i].beklenen, 1e-12) << "durum " << i;
   }
-  EXPECT_EQ(_nokta_ucgen_uzakligi(Noktalar(0, 3), Noktalar(0, 3), Noktalar(0, 3), Noktalar(0, 3)).size(), 0);
+  EXPECT_EQ(nokta_ucgen_uzakligi(Noktalar(0, 3), Noktalar(0, 3), Noktalar(0, 3), Noktalar(0, 3)).size(), 0);
   // Collapsed triangle: the distance to its one point.
   Noktalar z = satirlar({{0, 0, 0}});
-  EXPECT_NEAR(_nokta_ucgen_uzakligi(satirlar({{1, 2, 2}}), z, z, z)(0), 3.0, 1e-12);
+  EXPECT_NEAR(nokta_ucgen_uzakligi(satirlar({{1, 2, 2}}), z, z, z)(0), 3.0, 1e-12);
 }
 
 TEST(Ornekler, IslenmisOrnek) {
   Noktalar V = satirlar({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}});
   Ucgenler F(1, 3);
   F << 0, 1, 2;
-  Ornekler o = _ornekler(V, F, 1.0);
+  Ornekler o = yuzey_ornekleri(V, F, 1.0);
   ASSERT_EQ(o.noktalar.rows(), 21);
   EXPECT_TRUE((o.ait.array() == 0).all());
   auto yakin = [&](int r, double x, double y) {
@@ -105,22 +105,22 @@ TEST(Ornekler, KenarDurumlari) {
   Noktalar V = satirlar({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   Ucgenler F(1, 3);
   F << 0, 1, 2;
-  Ornekler o = _ornekler(V, F, 1.5);
+  Ornekler o = yuzey_ornekleri(V, F, 1.5);
   ASSERT_EQ(o.noktalar.rows(), 3);
   EXPECT_NEAR((o.noktalar.row(0) - Eigen::RowVector3d(1, 1, 1) / 3).norm(), 0, 1e-15);
   EXPECT_NEAR((o.noktalar.row(1) - Eigen::RowVector3d(0, 1, 0)).norm(), 0, 1e-15);
   EXPECT_NEAR((o.noktalar.row(2) - Eigen::RowVector3d(0, 0, 1)).norm(), 0, 1e-15);
   // No triangles.
-  Ornekler bos = _ornekler(V, Ucgenler(0, 3), 1.0);
+  Ornekler bos = yuzey_ornekleri(V, Ucgenler(0, 3), 1.0);
   EXPECT_EQ(bos.noktalar.rows(), 0);
   EXPECT_EQ(bos.ait.size(), 0);
   // Exact multiple: uzun = 2 aralik gives ns = 2 -> 1 + 2 * (1 + 1) samples.
   Noktalar V2 = satirlar({{0, 0, 0}, {2, 0, 0}, {1.9, 0.5, 0}});
-  Ornekler o2 = _ornekler(V2, F, 1.0);
+  Ornekler o2 = yuzey_ornekleri(V2, F, 1.0);
   EXPECT_EQ(o2.noktalar.rows(), 1 + 2 * 2);
   // Three equal corners: three copies of the point after the centroid.
   Noktalar V3 = satirlar({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
-  Ornekler o3 = _ornekler(V3, F, 1.0);
+  Ornekler o3 = yuzey_ornekleri(V3, F, 1.0);
   ASSERT_EQ(o3.noktalar.rows(), 3);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(o3.noktalar.row(r), Eigen::RowVector3d(1, 1, 1));
   // Per-triangle spacing: two equal triangles, spacings 1 and 2.
@@ -129,7 +129,7 @@ TEST(Ornekler, KenarDurumlari) {
   F4 << 0, 1, 2, 0, 1, 2;
   Vektor ar(2);
   ar << 1.0, 2.0;
-  Ornekler o4 = _ornekler(V4, F4, ar);
+  Ornekler o4 = yuzey_ornekleri(V4, F4, ar);
   EXPECT_EQ((o4.ait.array() == 0).count(), 21);
   EXPECT_EQ((o4.ait.array() == 1).count(), 1 + 3 * 3);  // ns = 3, nt = 2
 }
@@ -254,7 +254,7 @@ TEST(Inceltme, HedefKenarVeEkSuz) {
   TamVektor Y(2);
   Y << 1, 2;
   YuzHedefleri hedef = {{1, 0.5}, {2, 0.8}};
-  Kaynak kk = _hedefler(V, F, Y, hedef);
+  Kaynak kk = hedef_kaynaklari(V, F, Y, hedef);
   EXPECT_EQ(kk.P.rows(), 6);
   EXPECT_DOUBLE_EQ(hedef_kenar(satirlar({{0, 0, 0}}), kk, 4.0)(0), 0.5);
 

@@ -10,6 +10,7 @@
 #include "kmq/temel/json.h"
 
 using namespace kmq::carpisma;
+using kmq::hareket::virgullu_sayi;
 
 namespace {
 
@@ -44,17 +45,17 @@ TEST(CarpismaKayit, SayiTablosu) {
                   {-inf, "-inf"},
                   {std::nan(""), "nan"},
                   {2.5e5 + 0.5, "250000"}};
-  for (const auto& d : durumlar) EXPECT_EQ(_sayi(d.x), d.metin) << d.x;
-  EXPECT_EQ(_sayi(1234.5, 5), "1234,5");
+  for (const auto& d : durumlar) EXPECT_EQ(virgullu_sayi(d.x), d.metin) << d.x;
+  EXPECT_EQ(virgullu_sayi(1234.5, 5), "1234,5");
 }
 
 TEST(CarpismaKayit, Araliklar) {
   using A = std::vector<std::pair<int64_t, int64_t>>;
-  EXPECT_EQ(_aralik({3, 4, 5, 9, 10}), (A{{3, 5}, {9, 10}}));
-  EXPECT_EQ(_aralik({}), A{});
-  EXPECT_EQ(_aralik({7}), (A{{7, 7}}));
-  EXPECT_EQ(_aralik({1, 3, 5}), (A{{1, 1}, {3, 3}, {5, 5}}));
-  EXPECT_EQ(_aralik({2, 3, 3, 4}), (A{{2, 3}, {3, 4}}));
+  EXPECT_EQ(adim_araliklari({3, 4, 5, 9, 10}), (A{{3, 5}, {9, 10}}));
+  EXPECT_EQ(adim_araliklari({}), A{});
+  EXPECT_EQ(adim_araliklari({7}), (A{{7, 7}}));
+  EXPECT_EQ(adim_araliklari({1, 3, 5}), (A{{1, 1}, {3, 3}, {5, 5}}));
+  EXPECT_EQ(adim_araliklari({2, 3, 3, 4}), (A{{2, 3}, {3, 4}}));
 }
 
 TEST(CarpismaKayit, AciklamaSatiri) {

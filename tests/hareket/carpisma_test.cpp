@@ -234,8 +234,8 @@ TEST(Carpisma, YerlesikOlcek) {
   const kmq::ag::Kati k = kutu(1, 0, 0, 0, 20, 20, 20);
   const M3 Q = Eigen::AngleAxisd(0.5, V3(1, 2, 3).normalized()).toRotationMatrix();
   const V3 c0(10, 10, 10), r(100, -50, 7);  // c0: the cube's centre
-  const TopoDS_Shape y = _yerlesik(*k.sekil, (1.0 + 1e-12) * Q, c0, r);
-  EXPECT_NEAR(_hacim(y), 8000.0, 1e-9 * 8000.0);
+  const TopoDS_Shape y = yerlesik_kopya(*k.sekil, (1.0 + 1e-12) * Q, c0, r);
+  EXPECT_NEAR(sekil_hacmi(y), 8000.0, 1e-9 * 8000.0);
   GProp_GProps g;
   BRepGProp::VolumeProperties(y, g);
   EXPECT_NEAR(g.Mass(), 8000.0, 1e-9 * 8000.0);
@@ -329,9 +329,9 @@ TEST(Carpisma, UcgenUzakligi) {
   };
   for (const Durum& d : durumlar) {
     const auto& u = d.u;
-    EXPECT_NEAR(_ucgen_uzakligi(u[0], u[1], u[2], u[3], u[4], u[5]), d.d, 1e-12) << d.ad;
-    EXPECT_NEAR(_ucgen_uzakligi(u[3], u[4], u[5], u[0], u[1], u[2]), d.d, 1e-12) << d.ad << " (ters)";
-    EXPECT_NEAR(_ucgen_uzakligi(u[1], u[2], u[0], u[5], u[3], u[4]), d.d, 1e-12) << d.ad << " (döndürülmüş)";
+    EXPECT_NEAR(ucgen_uzakligi(u[0], u[1], u[2], u[3], u[4], u[5]), d.d, 1e-12) << d.ad;
+    EXPECT_NEAR(ucgen_uzakligi(u[3], u[4], u[5], u[0], u[1], u[2]), d.d, 1e-12) << d.ad << " (ters)";
+    EXPECT_NEAR(ucgen_uzakligi(u[1], u[2], u[0], u[5], u[3], u[4]), d.d, 1e-12) << d.ad << " (döndürülmüş)";
   }
 }
 
@@ -344,9 +344,9 @@ TEST(Carpisma, YakinYuzeyler) {
     v.rowwise() += t.transpose();
     return v;
   };
-  EXPECT_NEAR(_sarim(k.V, k.F, V3(10, 10, 10)), 1.0, 1e-9);
-  EXPECT_NEAR(_sarim(k.V, k.F, V3(30, 10, 10)), 0.0, 1e-9);
-  EXPECT_NEAR(_sarim(k.V, k.F, V3(19.9, 0.1, 0.1)), 1.0, 1e-9);
+  EXPECT_NEAR(sarim_sayisi(k.V, k.F, V3(10, 10, 10)), 1.0, 1e-9);
+  EXPECT_NEAR(sarim_sayisi(k.V, k.F, V3(30, 10, 10)), 0.0, 1e-9);
+  EXPECT_NEAR(sarim_sayisi(k.V, k.F, V3(19.9, 0.1, 0.1)), 1.0, 1e-9);
   struct Durum {
     const char* ad;
     Noktalar B;
@@ -363,7 +363,7 @@ TEST(Carpisma, YakinYuzeyler) {
       {"dışında, içini sarar", kaydir(V3(-20, -20, -20), 3.0), 1.0, true},
   };
   for (const Durum& d : durumlar) {
-    EXPECT_EQ(_yakin(k.V, k.F, d.B, k.F, d.esik), d.yakin) << d.ad;
-    EXPECT_EQ(_yakin(d.B, k.F, k.V, k.F, d.esik), d.yakin) << d.ad << " (ters)";
+    EXPECT_EQ(yakin_mi(k.V, k.F, d.B, k.F, d.esik), d.yakin) << d.ad;
+    EXPECT_EQ(yakin_mi(d.B, k.F, k.V, k.F, d.esik), d.yakin) << d.ad << " (ters)";
   }
 }

@@ -41,7 +41,7 @@ TEST(HareketBag, Sarilmamis) {
                                    {0.5, 20.0, 0.5 + 6 * PI},
                                    {0.0, PI, 0.0},
                                    {0.0, 3 * PI, 4 * PI}})
-    EXPECT_NEAR(Model::_sarilmamis(d.q, d.ref), d.b, 1e-12) << d.q;
+    EXPECT_NEAR(Model::sarilmamis(d.q, d.ref), d.b, 1e-12) << d.q;
 }
 
 TEST(HareketBag, OlculerOrnekler) {
@@ -50,19 +50,19 @@ TEST(HareketBag, OlculerOrnekler) {
   const HazirMafsal d{"doner", 0, std::nullopt, {0, 0, 0}, {0, 0, 5}};
   G[0].R = exp_so3(V3(0, 0, PI / 6));
   G[0].w = V3(0, 0, 2);
-  EklemOlcusu o = m._bag_aci(d);
+  EklemOlcusu o = m.bag_acisi(d);
   EXPECT_NEAR(o.q, PI / 6, 1e-15);
   EXPECT_EQ(o.Ji, (V6() << 0, 0, 0, 0, 0, 1).finished());
   EXPECT_EQ(o.Jj, (V6() << 0, 0, 0, 0, 0, -1).finished());
   EXPECT_DOUBLE_EQ(o.qd, 2.0);
   EXPECT_EQ(o.gam, 0.0);
   G[0].R = exp_so3(V3(0, 0, -170 * PI / 180));
-  EXPECT_NEAR(m._bag_aci(d).q, -170 * PI / 180, 1e-14);
+  EXPECT_NEAR(m.bag_acisi(d).q, -170 * PI / 180, 1e-14);
   G[0].R = exp_so3(V3(0, 0, 190 * PI / 180));
-  EXPECT_NEAR(m._bag_aci(d).q, -170 * PI / 180, 1e-14);
+  EXPECT_NEAR(m.bag_acisi(d).q, -170 * PI / 180, 1e-14);
   G[0].R = M3::Identity();
   G[0].r = G[0].c0 + V3(3, 0, 5);
-  o = m._bag_yol({"kayar", 0, std::nullopt, {0, 0, 0}, {0, 0, 2}});
+  o = m.bag_yolu({"kayar", 0, std::nullopt, {0, 0, 0}, {0, 0, 2}});
   EXPECT_NEAR(o.q, 5.0, 1e-15);
   EXPECT_EQ(o.Ji.head<3>(), V3(0, 0, 1));
   EXPECT_EQ(o.Ji.tail<3>(), X(V3(-1, -2, -3), V3(0, 0, 1)));
@@ -157,10 +157,10 @@ TEST(HareketBag, TuretilerSonluFarklarla) {
       std::vector<Govde> K = G;
       Eigen::VectorXd dq = Eigen::VectorXd::Zero(24);
       dq[c] = h;
-      m._guncelle(dq);
+      m.guncelle(dq);
       const Eigen::VectorXd a = m.degerlendir(0).Phi;
       G = K;
-      m._guncelle(-dq);
+      m.guncelle(-dq);
       Jf.col(c) = (a - m.degerlendir(0).Phi) / (2 * h);
       G = K;
     }
@@ -193,20 +193,20 @@ TEST(HareketBag, TasiyiciTanimi) {
                               {"kayar", 3, std::nullopt, {0, 0, 0}, {0, 0, 1}}};
   Bag b{"disli", 1, 3, -2.0};
   b.tasiyici = 2;
-  TasiyiciTanimi t = _tasiyici_tanimi(1, b, g, ic);
+  TasiyiciTanimi t = tasiyici_tanimi(1, b, g, ic);
   EXPECT_EQ(t.c, (HazirMafsal{"doner", 1, std::nullopt, {0, 0, 0}, {0, 0, 5}}));
   EXPECT_EQ(std::vector<double>({t.sc, t.sa, t.ka, t.sb, t.kb}), std::vector<double>({1, 1, 1, 1, 0}));
   auto ic2 = ic;
   ic2[2].z = {0, 0, -1};
-  EXPECT_EQ(_tasiyici_tanimi(1, b, g, ic2).sb, -1.0);
+  EXPECT_EQ(tasiyici_tanimi(1, b, g, ic2).sb, -1.0);
   ic2 = ic;
   ic2[2] = {"doner", 1, 2, {15, 0, 0}, {0, 0, 1}};  // carrier on the i side
-  t = _tasiyici_tanimi(1, b, g, ic2);
+  t = tasiyici_tanimi(1, b, g, ic2);
   EXPECT_EQ(t.sb, -1.0);
   EXPECT_EQ(t.kb, 0.0);
   ic2 = ic;
   ic2[2].z = {std::sin(1e-3), 0, std::cos(1e-3)};
-  EXPECT_NO_THROW(_tasiyici_tanimi(1, b, g, ic2));
+  EXPECT_NO_THROW(tasiyici_tanimi(1, b, g, ic2));
   const std::string on = "Bağ 2 (gezegen dişli)";
   struct D {
     std::function<void(Bag&, std::vector<HazirMafsal>&)> degis;
@@ -233,7 +233,7 @@ TEST(HareketBag, TasiyiciTanimi) {
     Bag x = b;
     auto i = ic;
     d.degis(x, i);
-    EXPECT_EQ(hata([&] { _tasiyici_tanimi(2, x, g, i); }), d.mesaj);
+    EXPECT_EQ(hata([&] { tasiyici_tanimi(2, x, g, i); }), d.mesaj);
   }
 }
 

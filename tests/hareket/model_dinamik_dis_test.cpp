@@ -52,9 +52,9 @@ TEST(HareketDisli, BagGovdeleri) {
                                     {"doner", 2, yok(), {0, 100, 0}, {0, 0, 1}},
                                     {"doner", 3, 2, {0, 150, 0}, {0, 0, 1}}};
   g.baglar = {{"disli", 1, 2, -0.5}, {"kayis", 1, 4, 1.0}, {"kayis", 4, 2, 1.0}};
-  EXPECT_EQ(_bag_govdeleri(g, ic), (std::vector<BagGovde>{{0, 1}, {0, yok()}, {yok(), 1}}));
+  EXPECT_EQ(bag_govdeleri(g, ic), (std::vector<BagGovde>{{0, 1}, {0, yok()}, {yok(), 1}}));
   g.baglar.clear();
-  EXPECT_TRUE(_bag_govdeleri(g, ic).empty());
+  EXPECT_TRUE(bag_govdeleri(g, ic).empty());
 }
 
 TEST(HareketDisli, GezegenBagGovdeleri) {
@@ -71,8 +71,8 @@ TEST(HareketDisli, GezegenBagGovdeleri) {
     Bag b{"disli", 1, 3, -2.0};
     b.tasiyici = 2;
     g.baglar = {b};
-    EXPECT_EQ(_bag_govdeleri(g, ic), (std::vector<BagGovde>{{0, 2}})) << taban;
-    EXPECT_EQ(_tasiyici_govdeleri(2, ic), (std::pair<Indis, Indis>{1, tb}));
+    EXPECT_EQ(bag_govdeleri(g, ic), (std::vector<BagGovde>{{0, 2}})) << taban;
+    EXPECT_EQ(tasiyici_govdeleri(2, ic), (std::pair<Indis, Indis>{1, tb}));
   }
 }
 
@@ -87,7 +87,7 @@ TEST(HareketDisli, DisliTemasi) {
   };
   for (const Durum& d : {Durum{-1.0, 45, 45, {45, 0, 0}, false}, Durum{-2.0, 60, 30, {60, 0, 0}, false},
                          Durum{2.0, 180, 90, {180, 0, 0}, false}, Durum{0.5, 90, 180, {-90, 0, 0}, true}}) {
-    const auto t = _disli_temasi(Ca, z, Cb, z, d.rho);
+    const auto t = disli_temasi(Ca, z, Cb, z, d.rho);
     ASSERT_TRUE(t) << d.rho;
     EXPECT_NEAR(t->ra, d.ra, 1e-12) << d.rho;
     EXPECT_NEAR(t->rb, d.rb, 1e-12) << d.rho;
@@ -97,34 +97,34 @@ TEST(HareketDisli, DisliTemasi) {
     EXPECT_NEAR((t->P - Ca).norm(), t->ra, 1e-12);
   }
   // Joint points offset along the axes: same radii, P at the height of gear a.
-  const auto t = _disli_temasi(V3(0, 0, 7), z, V3(90, 0, -3), z, -2.0);
+  const auto t = disli_temasi(V3(0, 0, 7), z, V3(90, 0, -3), z, -2.0);
   ASSERT_TRUE(t);
   EXPECT_NEAR(t->rb, 30, 1e-12);
   EXPECT_TRUE(yakin(t->P, V3(60, 0, 7)));
   EXPECT_TRUE(yakin(t->eb, V3(-1, 0, 0)));
-  EXPECT_FALSE(_disli_temasi(Ca, z, Cb, z, 0.0));
-  EXPECT_FALSE(_disli_temasi(Ca, z, Cb, z, 1.0 + 1e-10));
-  EXPECT_FALSE(_disli_temasi(Ca, z, V3(0, 0, 40), z, -2.0));
-  EXPECT_TRUE(_disli_temasi(Ca, z, Cb, z, -1.0 - 1e-10));
+  EXPECT_FALSE(disli_temasi(Ca, z, Cb, z, 0.0));
+  EXPECT_FALSE(disli_temasi(Ca, z, Cb, z, 1.0 + 1e-10));
+  EXPECT_FALSE(disli_temasi(Ca, z, V3(0, 0, 40), z, -2.0));
+  EXPECT_TRUE(disli_temasi(Ca, z, Cb, z, -1.0 - 1e-10));
 }
 
 // Axes through (0, 0, 0) and (100, 0, 0), ratio −0.5, 1000 N·mm on gear b, 20°: (5.4596, −15, 0) N.
 TEST(HareketDisli, DisKuvvetiOrnegi) {
   const V3 z(0, 0, 1), Cb(100, 0, 0);
-  const auto t = _disli_temasi(V3::Zero(), z, Cb, z, -0.5);
+  const auto t = disli_temasi(V3::Zero(), z, Cb, z, -0.5);
   ASSERT_TRUE(t);
   EXPECT_NEAR(t->ra, 100.0 / 3, 1e-12);
   EXPECT_NEAR(t->rb, 200.0 / 3, 1e-12);
   EXPECT_TRUE(yakin(t->eb, V3(-1, 0, 0)));
-  const V3 F = _disin_kuvveti(1000, t->rb, z, t->eb, t->ic_b, TAN20);
+  const V3 F = disin_kuvveti(1000, t->rb, z, t->eb, t->ic_b, TAN20);
   EXPECT_TRUE(yakin(F, V3(15 * TAN20, -15, 0), 1e-12));
   EXPECT_NEAR(F.x(), 5.4596, 5e-5);
   EXPECT_TRUE(yakin((t->P - Cb).cross(F), V3(0, 0, 1000), 1e-9));
   // Reversed torque: tangential part reversed, radial part kept; no torque, no force.
-  EXPECT_TRUE(yakin(_disin_kuvveti(-1000, t->rb, z, t->eb, false, TAN20), V3(15 * TAN20, 15, 0), 1e-12));
-  EXPECT_EQ(_disin_kuvveti(0, t->rb, z, t->eb, false, TAN20), V3::Zero());
+  EXPECT_TRUE(yakin(disin_kuvveti(-1000, t->rb, z, t->eb, false, TAN20), V3(15 * TAN20, 15, 0), 1e-12));
+  EXPECT_EQ(disin_kuvveti(0, t->rb, z, t->eb, false, TAN20), V3::Zero());
   // Gear b a ring: the radial part points outward from its axis.
-  EXPECT_TRUE(yakin(_disin_kuvveti(1000, 50, z, V3(1, 0, 0), true, TAN20), V3(20 * TAN20, 20, 0), 1e-12));
+  EXPECT_TRUE(yakin(disin_kuvveti(1000, 50, z, V3(1, 0, 0), true, TAN20), V3(20 * TAN20, 20, 0), 1e-12));
 }
 
 // ---------------------------------------------------------------- tooth forces over a motion
@@ -137,7 +137,7 @@ TEST(HareketDisli, SabitEksenliDisliVeKremayer) {
                                     {"kayar", 2, yok(), {0, 50, 0}, {-3, 0, 0}}};
   Girdi g;
   g.baglar = {{"disli", 1, 2, -0.5}, {"kremayer", 1, 3, 20.0}};
-  const auto bag_govde = _bag_govdeleri(g, ic);
+  const auto bag_govde = bag_govdeleri(g, ic);
   const Gecmisler h(2, G);
   Gecmis bg = Gecmis::Zero(2, 24), F = Gecmis::Random(2, 9), M = Gecmis::Random(2, 9);
   genel_koy(bg, 0, 0, 1, V3(0, 0, 0), V3(0, 0, 1000));
@@ -146,7 +146,7 @@ TEST(HareketDisli, SabitEksenliDisliVeKremayer) {
   genel_koy(bg, 1, 1, 1, V3(100, 0, 0), V3(0, 0, 0));
   const Gecmis F0 = F, M0 = M;
   std::vector<std::string> uyarilar;
-  const Gecmis D = _dis_kuvvetleri(g, ic, bag_govde, bg, h.r, h.R, G, F, M, uyarilar);
+  const Gecmis D = dis_kuvveti_gecmisi(g, ic, bag_govde, bg, h.r, h.R, G, F, M, uyarilar);
   EXPECT_TRUE(uyarilar.empty());
   ASSERT_EQ(D.rows(), 2);
   ASSERT_EQ(D.cols(), 6);
@@ -170,7 +170,7 @@ TEST(HareketDisli, SabitEksenliDisliVeKremayer) {
   // A negative rack ratio only reverses the travel: the pitch point stays between pinion and rack.
   g.baglar[1].oran = -20.0;
   Gecmis F2 = F0, M2 = M0;
-  _dis_kuvvetleri(g, ic, bag_govde, bg, h.r, h.R, G, F2, M2, uyarilar);
+  dis_kuvveti_gecmisi(g, ic, bag_govde, bg, h.r, h.R, G, F2, M2, uyarilar);
   EXPECT_EQ(M2, M);
   EXPECT_EQ(F2, F);
 }
@@ -186,13 +186,13 @@ TEST(HareketDisli, YalnizUyariVerilenBaglar) {
   Girdi g;
   g.baglar = {{"kayis", 1, 2, 1.0}, {"kam", 1, 3}, {"kremayer", 1, 4, 10.0}, {"disli", 2, 5, -1.0}};
   g.baglar[1].kam = std::array<double, 4>{5, 90, 90, 90};
-  const auto bag_govde = _bag_govdeleri(g, ic);
+  const auto bag_govde = bag_govdeleri(g, ic);
   const Gecmisler h(3, G);
   const Gecmis bg = Gecmis::Random(3, 48);
   Gecmis F = Gecmis::Random(3, 15), M = Gecmis::Random(3, 15);
   const Gecmis F0 = F, M0 = M;
   std::vector<std::string> uyarilar;
-  const Gecmis D = _dis_kuvvetleri(g, ic, bag_govde, bg, h.r, h.R, G, F, M, uyarilar);
+  const Gecmis D = dis_kuvveti_gecmisi(g, ic, bag_govde, bg, h.r, h.R, G, F, M, uyarilar);
   EXPECT_EQ(uyarilar,
             (std::vector<std::string>{
                 "Bağ 1 (kayış / kasnak): yalnız tork / kuvvet aktarıldı — kayış gerdirme kuvveti yataklara verilmedi.",
@@ -235,7 +235,7 @@ TEST(HareketDisli, GezegenDisKuvveti) {
   genel_koy(bg, 1, 0, 1, V3::Zero(), V3(0, 0, 100));
   Gecmis F = Gecmis::Zero(2, 12), M = Gecmis::Zero(2, 12);
   std::vector<std::string> uyarilar;
-  const Gecmis D = _dis_kuvvetleri(g, ic, _bag_govdeleri(g, ic), bg, h.r, h.R, G, F, M, uyarilar);
+  const Gecmis D = dis_kuvveti_gecmisi(g, ic, bag_govdeleri(g, ic), bg, h.r, h.R, G, F, M, uyarilar);
   EXPECT_TRUE(uyarilar.empty());
   // Tb / rb = 20 N tangential; the radial 20·tan 20° pushes the planet away from the sun.
   const V3 Fb0(20 * TAN20, -20, 0), Fb1(20, 20 * TAN20, 0);
@@ -253,7 +253,7 @@ TEST(HareketDisli, GezegenDisKuvveti) {
   vektor_koy(h.r, 1, 2, V3(0, 0, 0));
   Gecmis F2 = Gecmis::Zero(2, 12);
   uyarilar.clear();
-  const Gecmis D2 = _dis_kuvvetleri(g, ic, _bag_govdeleri(g, ic), bg, h.r, h.R, G, F2, M, uyarilar);
+  const Gecmis D2 = dis_kuvveti_gecmisi(g, ic, bag_govdeleri(g, ic), bg, h.r, h.R, G, F2, M, uyarilar);
   EXPECT_EQ(uyarilar,
             (std::vector<std::string>{
                 "Bağ 1 (dişli): eksenler arası uzaklıktan bölüm yarıçapı bulunamadı; diş kuvveti verilmedi."}));
@@ -263,7 +263,7 @@ TEST(HareketDisli, GezegenDisKuvveti) {
   // Carrier turning in a moving body: warning only.
   kur(4, g, ic);
   uyarilar.clear();
-  const Gecmis D3 = _dis_kuvvetleri(g, ic, _bag_govdeleri(g, ic), bg, h.r, h.R, G, F2, M, uyarilar);
+  const Gecmis D3 = dis_kuvveti_gecmisi(g, ic, bag_govdeleri(g, ic), bg, h.r, h.R, G, F2, M, uyarilar);
   EXPECT_EQ(uyarilar, (std::vector<std::string>{"Bağ 1 (dişli): taşıyıcının tabanı hareketli; gezegen dişlide diş "
                                                 "kuvveti yataklara verilmedi (tork dengesi doğru)."}));
   EXPECT_EQ(F2, Gecmis::Zero(2, 12));

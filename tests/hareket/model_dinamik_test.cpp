@@ -54,11 +54,11 @@ Eigen::VectorXd ters_dinamik(Model& m, double t, const std::vector<HazirSurtunme
   hizlari_coz(m, t);
   const Degerlendirme d = m.degerlendir(t);
   const Eigen::VectorXd acc = en_kucuk_kareler(d.J, d.gam);
-  const Kuvvetler K = _kuvvetler(m, {}, {}, t);
+  const Kuvvetler K = uygulanan_kuvvetler(m, {}, {}, t);
   Eigen::VectorXd Qf = Eigen::VectorXd::Zero(K.Q.size()), lam;
   for (int k = 0; k < 50; ++k) {
     lam = en_kucuk_kareler(d.J.transpose(), K.Q + Qf - K.Mm * acc);
-    const Eigen::VectorXd Qn = _surtunme(m, d.J, lam, sur, belirli, il, sl);
+    const Eigen::VectorXd Qn = surtunme_kuvveti(m, d.J, lam, sur, belirli, il, sl);
     if ((Qn - Qf).cwiseAbs().maxCoeff() <= 1e-10 * std::max(K.Q.cwiseAbs().maxCoeff(), 1.0)) break;
     Qf = Qn;
   }
@@ -79,7 +79,7 @@ TEST(HareketDinamik, MasseVeJiroskopikMoment) {
     std::vector<Govde> G{Govde(1, 2.0, V3::Zero(), J0)};
     G[0].w = d.w;
     Model m(G, {}, {}, Ucluk{0, 0, -9810});
-    const Kuvvetler K = _kuvvetler(m, {}, {}, 0.0);
+    const Kuvvetler K = uygulanan_kuvvetler(m, {}, {}, 0.0);
     EXPECT_LT((K.Q.head<3>() - V3(0, 0, -19620)).norm(), 1e-9);
     EXPECT_LT((K.Q.tail<3>() - d.beklenen).norm(), 1e-12) << d.w.transpose();
     EXPECT_EQ(K.PE, 0.0);
@@ -87,7 +87,7 @@ TEST(HareketDinamik, MasseVeJiroskopikMoment) {
   std::vector<Govde> G{Govde(1, 2.0, V3::Zero(), J0)};
   G[0].R = exp_so3(V3(0.3, -0.2, 0.7));
   Model m(G, {}, {});
-  const Kuvvetler K = _kuvvetler(m, {}, {}, 0.0);
+  const Kuvvetler K = uygulanan_kuvvetler(m, {}, {}, 0.0);
   Eigen::MatrixXd beklenen = Eigen::MatrixXd::Zero(6, 6);
   beklenen.topLeftCorner<3, 3>() = 2.0 * M3::Identity();
   beklenen.bottomRightCorner<3, 3>() = G[0].R * J0 * G[0].R.transpose();
@@ -106,26 +106,26 @@ TEST(HareketDinamik, YayVeYukEnerjidenTuretilir) {
                                      {std::nullopt, {100, -30, 0}, 1, {90, 0, 0}, 0.5, 0.0, 10.0}};
   const std::vector<HazirDisYuk> dis{{0, {3, -2, 7}, {0, 0, 0}, {15, 0, 4}}, {1, {0, 5, 1}, {0, 0, 0}, {80, 10, 0}}};
   Model m(G, {}, {}, std::nullopt, dis);
-  auto enerji = [&] { return _kuvvetler(m, yaylar, {}, 0.0).PE + _dis_potansiyeli(m); };
-  const Eigen::VectorXd Q = _kuvvetler(m, yaylar, {}, 0.0).Q;
+  auto enerji = [&] { return uygulanan_kuvvetler(m, yaylar, {}, 0.0).PE + dis_potansiyeli(m); };
+  const Eigen::VectorXd Q = uygulanan_kuvvetler(m, yaylar, {}, 0.0).Q;
   const std::vector<Govde> K = G;
   const double h = 1e-6;
   for (int c = 0; c < 12; ++c) {
     Eigen::VectorXd dq = Eigen::VectorXd::Zero(12);
     dq[c] = h;
-    m._guncelle(dq);
+    m.guncelle(dq);
     const double a = enerji();
     G = K;
-    m._guncelle(-dq);
+    m.guncelle(-dq);
     const double b = enerji();
     G = K;
     EXPECT_NEAR(Q[c], -(a - b) / (2 * h), 1e-5 * std::max(1.0, std::abs(Q[c]))) << c;
   }
   // A constant moment enters only the moment entries and has no potential.
-  const double V = _dis_potansiyeli(m);
+  const double V = dis_potansiyeli(m);
   Model mm(G, {}, {}, std::nullopt, {{0, {0, 0, 0}, {1, 2, 3}, {15, 0, 4}}});
-  EXPECT_EQ(_kuvvetler(mm, {}, {}, 0.0).Q.head<6>(), (Eigen::VectorXd(6) << 0, 0, 0, 1, 2, 3).finished());
-  EXPECT_EQ(_dis_potansiyeli(mm), 0.0);
+  EXPECT_EQ(uygulanan_kuvvetler(mm, {}, {}, 0.0).Q.head<6>(), (Eigen::VectorXd(6) << 0, 0, 0, 1, 2, 3).finished());
+  EXPECT_EQ(dis_potansiyeli(mm), 0.0);
   EXPECT_NE(V, 0.0);
 }
 
@@ -141,7 +141,7 @@ TEST(HareketDinamik, SonumGucu) {
   const std::vector<HazirSonum> sonum{{"doner", 0, 1, {20, 0, 0}, {0, 0.6, 0.8}, 7.0},
                                       {"kayar", 1, std::nullopt, {55, 5, 0}, {1, 0, 0}, 0.2}};
   Model m(G, {}, {});
-  const Kuvvetler K = _kuvvetler(m, yaylar, sonum, 0.0);
+  const Kuvvetler K = uygulanan_kuvvetler(m, yaylar, sonum, 0.0);
   auto nokta_hizi = [&](int i, const V3& P) { return V3(G[i].v + G[i].w.cross(G[i].R * (P - G[i].c0))); };
   const V3 pi = G[0].r + G[0].R * (V3(5, 5, 0) - G[0].c0), pj = G[1].r + G[1].R * (V3(60, 0, 10) - G[1].c0);
   const double Ld = (nokta_hizi(0, {5, 5, 0}) - nokta_hizi(1, {60, 0, 10})).dot((pi - pj).normalized());
@@ -150,8 +150,8 @@ TEST(HareketDinamik, SonumGucu) {
   EXPECT_NEAR(K.Q.dot(hizlar(G)), -(0.3 * Ld * Ld + 7.0 * wz * wz + 0.2 * vx * vx), 1e-9);
   // A revolute damper with relative spin square to its axis gives nothing.
   G[1].w = G[0].w + V3(0, 0.8, -0.6);
-  const Kuvvetler K2 = _kuvvetler(m, {}, {sonum[0]}, 0.0);
-  EXPECT_LT((K2.Q - _kuvvetler(m, {}, {}, 0.0).Q).norm(), 1e-12);
+  const Kuvvetler K2 = uygulanan_kuvvetler(m, {}, {sonum[0]}, 0.0);
+  EXPECT_LT((K2.Q - uygulanan_kuvvetler(m, {}, {}, 0.0).Q).norm(), 1e-12);
 }
 
 TEST(HareketDinamik, UclariCakisanYay) {
@@ -159,9 +159,9 @@ TEST(HareketDinamik, UclariCakisanYay) {
   const std::vector<HazirYay> yaylar{{0, {1, 0, 0}, std::nullopt, {50, 0, 0}, 1.0, 0.0, 10.0},
                                      {std::nullopt, {30, 0, 0}, 0, {10, 0, 0}, 1.0, 0.0, 10.0}};
   Model m(G, {}, {});
-  EXPECT_NO_THROW(_kuvvetler(m, yaylar, {}, 0.05));
+  EXPECT_NO_THROW(uygulanan_kuvvetler(m, yaylar, {}, 0.05));
   G[0].r = V3(20, 0, 0);  // the second spring's body point now lies on its ground point
-  EXPECT_EQ(hata([&] { _kuvvetler(m, yaylar, {}, 0.05); }),
+  EXPECT_EQ(hata([&] { uygulanan_kuvvetler(m, yaylar, {}, 0.05); }),
             "Yay 2: iki ucu t = 0,0500 sn'de çakıştı (yay doğrultusu yok).");
 }
 
@@ -215,12 +215,12 @@ TEST(HareketDinamik, IkiGovdeArasiSurtunme) {
   const Degerlendirme d = m.degerlendir(0.0);
   Eigen::VectorXd lam = Eigen::VectorXd::Zero(d.J.rows());
   // Multipliers that press body 0 with 4 N along y at the joint point.
-  const Eigen::MatrixXd C = _katsayilar(d.J, m.mafsal_satiri[0], m, 0, V3(10, 5, 0));
+  const Eigen::MatrixXd C = tepki_katsayilari(d.J, m.mafsal_satiri[0], m, 0, V3(10, 5, 0));
   lam = en_kucuk_kareler(C.topRows(3), V3(0, 4, 0));
   std::vector<std::array<bool, 6>> hepsi(1);
   hepsi[0].fill(true);
-  const Eigen::VectorXd Q =
-      _surtunme(m, d.J, lam, {{0, "kayar", 0, 1, {10, 5, 0}, {1, 0, 0}, 0.5, 0.0, 0.5}}, hepsi, {0}, {V3(10, 5, 0)});
+  const Eigen::VectorXd Q = surtunme_kuvveti(m, d.J, lam, {{0, "kayar", 0, 1, {10, 5, 0}, {1, 0, 0}, 0.5, 0.0, 0.5}},
+                                             hepsi, {0}, {V3(10, 5, 0)});
   const V3 f(-2, 0, 0);  // −μ·|N| along the relative slide of body 0
   Eigen::VectorXd beklenen(12);
   beklenen << f, V3(10, 5, 0).cross(f), -f, -V3(-20, -15, 0).cross(f);
@@ -236,12 +236,12 @@ TEST(HareketDinamik, SarkacIvmesi) {
   G[0].w = V3(0, w, 0);
   G[0].v = V3(0, w, 0).cross(V3(100, 0, 0));
   Model m(G, {{"doner", 0, std::nullopt, PIM, {0, 1, 0}}}, {}, Ucluk{0, 0, -g});
-  const IleriIvme s = _ileri_ivme(m, 0.0, {}, {});
+  const IleriIvme s = ileri_ivme(m, 0.0, {}, {});
   const double alfa = KIRIS_M * g * 100 / IO;
   EXPECT_NEAR(s.a[4], alfa, 1e-9 * alfa);
   const V3 ac = V3(0, alfa, 0).cross(V3(100, 0, 0)) - w * w * V3(100, 0, 0);
   EXPECT_LT((s.a.head<3>() - ac).norm(), 1e-8 * ac.norm());
-  const Eigen::MatrixXd C = _katsayilar(s.J, m.mafsal_satiri[0], m, 0, V3(-100, 0, 0));
+  const Eigen::MatrixXd C = tepki_katsayilari(s.J, m.mafsal_satiri[0], m, 0, V3(-100, 0, 0));
   const V3 F = C.topRows(3) * s.lam.segment(0, 5);
   EXPECT_LT((F - KIRIS_M * (ac - V3(0, 0, -g))).norm(), 1e-9);
   EXPECT_EQ(s.J, m.degerlendir(0.0).J);
@@ -258,7 +258,7 @@ TEST(HareketDinamik, FazlaKisitliDortCubuk) {
   const Degerlendirme h = m.degerlendir(0.0);
   hiz_koy(d.G, hizlar(d.G) + en_kucuk_kareler(h.J, h.nu - h.J * hizlar(d.G)));
   ASSERT_GT(d.G[2].w.norm(), 0.1);
-  const IleriIvme s = _ileri_ivme(m, 0.0, {}, {});
+  const IleriIvme s = ileri_ivme(m, 0.0, {}, {});
   const Degerlendirme e = m.degerlendir(0.0);
   ASSERT_GT(m.sayilar().fazla, 0);
   std::vector<int> satirlar;
@@ -271,7 +271,7 @@ TEST(HareketDinamik, FazlaKisitliDortCubuk) {
   const int64_t mb = Jb.rows();
   Eigen::VectorXd gb(mb);
   for (int64_t k = 0; k < mb; ++k) gb[k] = e.gam[satirlar[k]];
-  const Kuvvetler K = _kuvvetler(m, {}, {}, 0.0);
+  const Kuvvetler K = uygulanan_kuvvetler(m, {}, {}, 0.0);
   Eigen::MatrixXd A = Eigen::MatrixXd::Zero(18 + mb, 18 + mb);
   A << K.Mm, Jb.transpose(), Jb, Eigen::MatrixXd::Zero(mb, mb);
   Eigen::VectorXd b(18 + mb);
@@ -282,9 +282,9 @@ TEST(HareketDinamik, FazlaKisitliDortCubuk) {
 }
 
 TEST(HareketDinamik, Dexpinv) {
-  EXPECT_EQ(_dexpinv(V3::Zero(), V3(1, 2, 3)), V3(1, 2, 3));
-  EXPECT_LT((_dexpinv(V3(0.2, 0.4, 0.6), V3(1, 2, 3)) - V3(1, 2, 3)).norm(), 1e-15);
-  EXPECT_LT((_dexpinv(V3(0, 0, 0.1), V3(1, 0, 0)) - V3(1 - 0.01 / 12, -0.05, 0)).norm(), 1e-15);
+  EXPECT_EQ(dexpinv(V3::Zero(), V3(1, 2, 3)), V3(1, 2, 3));
+  EXPECT_LT((dexpinv(V3(0.2, 0.4, 0.6), V3(1, 2, 3)) - V3(1, 2, 3)).norm(), 1e-15);
+  EXPECT_LT((dexpinv(V3(0, 0, 0.1), V3(1, 0, 0)) - V3(1 - 0.01 / 12, -0.05, 0)).norm(), 1e-15);
 }
 
 // ---------------------------------------------------------------- RK4 step
@@ -295,7 +295,7 @@ TEST(HareketDinamik, SerbestDonenDisk) {
   Model m(G, {{"doner", 0, std::nullopt, {0, 0, 5}, {0, 0, 1}}}, {});
   const M3 R0 = G[0].R;
   double Phi = 0.0;
-  for (int k = 0; k < 5; ++k) Phi = std::max(Phi, _rk4_adim(m, 0.1 * k, 0.1, {}, {}));
+  for (int k = 0; k < 5; ++k) Phi = std::max(Phi, rk4_adim(m, 0.1 * k, 0.1, {}, {}));
   EXPECT_LT((G[0].R - exp_so3(V3(0, 0, 1.5)) * R0).norm(), 1e-13);
   EXPECT_LT((G[0].w - V3(0, 0, 3)).norm(), 1e-13);
   EXPECT_LT((G[0].r - V3(0, 0, 5)).norm(), 1e-13);
@@ -323,7 +323,7 @@ TEST(HareketDinamik, SarkacYariPeriyodu) {
     const double E0 = enerji(), h = 1e-3;
     double t = 0.0, w_once = 0.0, an = NAN, sapma = 0.0;
     for (int k = 0; k < 1000 && std::isnan(an); ++k) {
-      _rk4_adim(m, t, h, {}, {});
+      rk4_adim(m, t, h, {}, {});
       t += h;
       izdus(m, t);
       sapma = std::max(sapma, std::abs(enerji() - E0));
@@ -347,11 +347,11 @@ TEST(HareketDinamik, YayKutleRk4Yakinsamasi) {
     std::vector<Govde> G{Govde(1, kutle, V3(10, 10, 10), kutle * 800.0 / 12 * M3::Identity())};
     G[0].r = V3(12, 10, 10);
     Model m(G, {{"kayar", 0, std::nullopt, {10, 10, 10}, {1, 0, 0}}}, {});
-    auto enerji = [&] { return 0.5 * kutle * G[0].v.squaredNorm() + _kuvvetler(m, yaylar, {}, 0.0).PE; };
+    auto enerji = [&] { return 0.5 * kutle * G[0].v.squaredNorm() + uygulanan_kuvvetler(m, yaylar, {}, 0.0).PE; };
     const double E0 = enerji(), h = T / N;
     double sapma = 0.0, hata = 0.0;
     for (int s = 0; s < N; ++s) {
-      _rk4_adim(m, s * h, h, yaylar, {});
+      rk4_adim(m, s * h, h, yaylar, {});
       izdus(m, (s + 1) * h);
       sapma = std::max(sapma, std::abs(enerji() - E0));
       hata = std::max(hata, std::abs(G[0].r.x() - 10.0 - 2.0 * std::cos(2 * PI * (s + 1) / N)));

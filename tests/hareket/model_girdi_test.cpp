@@ -49,16 +49,16 @@ void metinler() {
                                    {std::nan(""), 3, "nan"},
                                    {inf, 3, "inf"},
                                    {-inf, 3, "-inf"}})
-    EXPECT_EQ(_sayi(d.x, d.b), d.beklenen) << d.x << " / " << d.b;
-  EXPECT_EQ(_vektor(Ucluk{0, 0, 1}), "(0; 0; 1)");
-  EXPECT_EQ(_vektor(Ucluk{12.345678, -250.5, 1000}), "(12,35; -250,5; 1000)");
-  EXPECT_EQ(_vektor(Ucluk{12.345678, -250.5, 1000}, 3), "(12,3; -250; 1e+03)");
-  EXPECT_EQ(_vektor(Ucluk{0.70710678, 0, 0.70710678}, 3), "(0,707; 0; 0,707)");
-  EXPECT_EQ(_vektor(std::vector<double>{1, 2}), "(1; 2)");
+    EXPECT_EQ(virgullu_sayi(d.x, d.b), d.beklenen) << d.x << " / " << d.b;
+  EXPECT_EQ(virgullu_vektor(Ucluk{0, 0, 1}), "(0; 0; 1)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{12.345678, -250.5, 1000}), "(12,35; -250,5; 1000)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{12.345678, -250.5, 1000}, 3), "(12,3; -250; 1e+03)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{0.70710678, 0, 0.70710678}, 3), "(0,707; 0; 0,707)");
+  EXPECT_EQ(virgullu_vektor(std::vector<double>{1, 2}), "(1; 2)");
   // Round-off beside the largest component is written as zero; a small vector keeps its digits.
-  EXPECT_EQ(_vektor(Ucluk{1, 1.41e-15, 0}, 3), "(1; 0; 0)");
-  EXPECT_EQ(_vektor(Ucluk{-2.2e-16, 0.70710678, -0.70710678}, 3), "(0; 0,707; -0,707)");
-  EXPECT_EQ(_vektor(Ucluk{1e-15, 2e-15, 0}, 3), "(1e-15; 2e-15; 0)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{1, 1.41e-15, 0}, 3), "(1; 0; 0)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{-2.2e-16, 0.70710678, -0.70710678}, 3), "(0; 0,707; -0,707)");
+  EXPECT_EQ(virgullu_vektor(Ucluk{1e-15, 2e-15, 0}, 3), "(1e-15; 2e-15; 0)");
 }
 
 }  // namespace
@@ -233,23 +233,23 @@ TEST(HareketYasasi, AnalizSuresi) {
     g.sure = sure;
     return g;
   };
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sabit_hiz", 30.0}})), 2.0);
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sabit_hiz", -20.0}})), 3.0);
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sabit_hiz", 30.0}}, 5.0)), 5.0);
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sabit_hiz", 30.0}}, 0.0)), 2.0);
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sikloid", 9.0, 1.5}, {2, "yamuk", 9.0, 3.0}})), 3.0);
-  EXPECT_DOUBLE_EQ(_sure(girdi({{1, "sabit_hiz", 30.0}, {2, "sikloid", 9.0, 2.0}})), 2.0);
-  EXPECT_EQ(hata([&] { _sure(girdi({})); }), "Serbest harekette (motorsuz) analiz süresini verin.");
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sabit_hiz", 30.0}})), 2.0);
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sabit_hiz", -20.0}})), 3.0);
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sabit_hiz", 30.0}}, 5.0)), 5.0);
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sabit_hiz", 30.0}}, 0.0)), 2.0);
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sikloid", 9.0, 1.5}, {2, "yamuk", 9.0, 3.0}})), 3.0);
+  EXPECT_DOUBLE_EQ(analiz_suresi(girdi({{1, "sabit_hiz", 30.0}, {2, "sikloid", 9.0, 2.0}})), 2.0);
+  EXPECT_EQ(hata([&] { analiz_suresi(girdi({})); }), "Serbest harekette (motorsuz) analiz süresini verin.");
   const std::string dogrusal = "Analiz süresini verin (sabit hızlı doğrusal motorda süre kendiliğinden çıkmaz).";
-  EXPECT_EQ(hata([&] { _sure(girdi({{2, "sabit_hiz", 50.0}})); }), dogrusal);
-  EXPECT_EQ(hata([&] { _sure(girdi({{1, "sabit_hiz", 0.0}})); }), dogrusal);
-  EXPECT_EQ(hata([&] { _sure(girdi({{7, "sabit_hiz", 10.0}})); }), dogrusal);
+  EXPECT_EQ(hata([&] { analiz_suresi(girdi({{2, "sabit_hiz", 50.0}})); }), dogrusal);
+  EXPECT_EQ(hata([&] { analiz_suresi(girdi({{1, "sabit_hiz", 0.0}})); }), dogrusal);
+  EXPECT_EQ(hata([&] { analiz_suresi(girdi({{7, "sabit_hiz", 10.0}})); }), dogrusal);
   // A negative given duration is refused; one too long or not a number by the range.
   for (double T : {-1.0, -std::numeric_limits<double>::infinity()})
-    EXPECT_EQ(hata([&] { _sure(girdi({{1, "sabit_hiz", 30.0}}, T)); }), "Analiz süresi artı olmalı.");
+    EXPECT_EQ(hata([&] { analiz_suresi(girdi({{1, "sabit_hiz", 30.0}}, T)); }), "Analiz süresi artı olmalı.");
   for (const auto& [T, metin] : {std::pair{std::nan(""), "nan"}, {std::numeric_limits<double>::infinity(), "inf"}})
     EXPECT_EQ(hata([&] {
-                sure_denetle(_sure(girdi({{1, "sabit_hiz", 30.0}}, T)));
+                sure_denetle(analiz_suresi(girdi({{1, "sabit_hiz", 30.0}}, T)));
               }),
               "Analiz süresi 0,000001 ile 1.000.000 sn arasında olmalı (" + std::string(metin) + " sn).");
 }

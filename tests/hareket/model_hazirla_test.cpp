@@ -231,16 +231,16 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
   for (size_t k = 0; k < tablo.size(); ++k) {
     Girdi g = temel();
     tablo[k].degis(g);
-    EXPECT_EQ(hata([&] { _hazirla(g, katilar); }), tablo[k].mesaj) << k;
+    EXPECT_EQ(hata([&] { girdiyi_hazirla(g, katilar); }), tablo[k].mesaj) << k;
   }
   // The material lookup's own error passes unchanged; fixed solids are never looked up.
   Girdi g = temel();
   g.malzeme = "Yok böyle";
-  EXPECT_THROW(_hazirla(g, katilar), kmq::AnahtarHatasi);
+  EXPECT_THROW(girdiyi_hazirla(g, katilar), kmq::AnahtarHatasi);
   g = temel();
   g.malzemeler = std::map<int64_t, std::string>{{4, "Yok böyle"}};
   g.mafsallar.pop_back();
-  EXPECT_NO_THROW(_hazirla(g, katilar));
+  EXPECT_NO_THROW(girdiyi_hazirla(g, katilar));
   // Accepted edges.
   g = temel();
   g.mafsallar[3].eksen = {0, 0, 1e-12};
@@ -248,7 +248,7 @@ TEST(HareketHazirla, RetlerDenetimSirasinda) {
               {"kremayer", 1, 3, 2.0, std::nullopt, 35.0},
               {"kayis", 1, 2, 1.0, std::nullopt, 50.0}};
   g.yaylar = {{1, {0, 0, 0}, 0, {1, 0, 0}, 0, 0}};
-  EXPECT_NO_THROW(_hazirla(g, katilar));
+  EXPECT_NO_THROW(girdiyi_hazirla(g, katilar));
 }
 
 TEST(HareketHazirla, DortKatiOrnegi) {
@@ -257,7 +257,7 @@ TEST(HareketHazirla, DortKatiOrnegi) {
   g.malzeme = MALZEME;
   g.zemin = {2};
   g.mafsallar = {{"doner", 1, 0, {0, 0, 0}}, {"kuresel", 3, 2, {40, 0, 0}}};
-  const Hazirlik h = _hazirla(g, katilar);
+  const Hazirlik h = girdiyi_hazirla(g, katilar);
   EXPECT_EQ(h.hareketli, (std::vector<int64_t>{1, 3}));
   EXPECT_EQ(h.zemin, (std::vector<int64_t>{2, 4}));
   EXPECT_EQ(h.uyarilar,
@@ -292,7 +292,7 @@ TEST(HareketHazirla, HazirGirdiler) {
   g.dis_yukler = {{5, {0, 0, -100}}, {2, {1, 0, 0}, {0, 0, 0}, Ucluk{7, 7, 7}}};
   g.yaylar = {{1, {0, 0, 0}, 2, {30, 40, 0}, 5}, {2, {0, 0, 0}, 4, {30, 40, 0}, 5, 0, 20.0}};
   g.baglar = {{"disli", 1, 1, -0.5}, {"kam", 1, 3, 9.0, std::array<double, 4>{10, 120, 60, 120}}};
-  const Hazirlik h = _hazirla(g, katilar);
+  const Hazirlik h = girdiyi_hazirla(g, katilar);
   EXPECT_EQ(h.hareketli, (std::vector<int64_t>{2, 3, 5}));
   EXPECT_EQ(h.zemin, (std::vector<int64_t>{1, 4}));
   EXPECT_EQ(h.ic[0], (HazirMafsal{"doner", 1, std::nullopt, {1, 2, 3}, {0, 0, 2}}));

@@ -49,10 +49,10 @@ Eigen::MatrixXd fark_J(Model& m, double t) {
   for (int64_t c = 0; c < N; ++c) {
     Eigen::VectorXd dq = Eigen::VectorXd::Zero(N);
     dq[c] = h;
-    m._guncelle(dq);
+    m.guncelle(dq);
     const Eigen::VectorXd a = m.degerlendir(t).Phi;
     k.geri(m.G);
-    m._guncelle(-dq);
+    m.guncelle(-dq);
     const Eigen::VectorXd b = m.degerlendir(t).Phi;
     k.geri(m.G);
     J.col(c) = (a - b) / (2 * h);
@@ -218,7 +218,7 @@ TEST(HareketKisit, IlkellerVeSatirlar) {
   for (const auto& s : MAFSAL_SATIRI) {
     std::vector<Govde> H{govde(1, V3(1, 2, 3)), govde(2, V3(4, 5, 6))};
     Model k(H, {{std::string(s.anahtar), 0, 1, {0, 0, 0}, {0, 0, 1}}}, {});
-    EXPECT_EQ(k._satir(), s.sayi) << s.anahtar;
+    EXPECT_EQ(k.kisit_satiri_sayisi(), s.sayi) << s.anahtar;
     EXPECT_EQ(k.degerlendir(0).Phi.cwiseAbs().maxCoeff(), 0.0) << s.anahtar;
   }
   std::vector<Govde> H{govde(1, V3(1, 2, 3)), govde(2, V3(4, 5, 6))};
@@ -227,8 +227,8 @@ TEST(HareketKisit, IlkellerVeSatirlar) {
           {{1, {1, 0, 0}, {0, 0, 0}, {4, 5, 6}}});
   EXPECT_EQ(k.mafsal_satiri, (std::vector<Aralik>{{0, 5}, {5, 8}}));
   EXPECT_EQ(k.motor_satiri, (std::vector<Aralik>{{8, 9}}));
-  EXPECT_EQ(k._satir(), 9);
-  EXPECT_EQ(k._s(0, {10, 0, 0}), V3(9, -2, -3));
+  EXPECT_EQ(k.kisit_satiri_sayisi(), 9);
+  EXPECT_EQ(k.govde_kolu(0, {10, 0, 0}), V3(9, -2, -3));
   EXPECT_EQ(k.dis[0].s, V3::Zero());
   EXPECT_EQ(&k.G, &H);
 }
@@ -310,11 +310,11 @@ TEST(HareketKonum, GuncelleVeYakinsama) {
   Model m(G, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}}, {});
   Eigen::VectorXd dq(6);
   dq << 1, 2, 3, 0, 0, PI / 2;
-  m._guncelle(dq);
+  m.guncelle(dq);
   EXPECT_EQ(G[0].r, V3(1, 2, 3));
   EXPECT_LT((G[0].R - exp_so3(V3(0, 0, PI / 2))).norm(), 1e-15);
   const M3 R = G[0].R;
-  m._guncelle(Eigen::VectorXd::Zero(6));
+  m.guncelle(Eigen::VectorXd::Zero(6));
   EXPECT_EQ(G[0].R, R);
   // Pulled back onto the point; then already on it.
   KonumSonucu s = m.konum(0.0);
@@ -408,7 +408,7 @@ TEST(HareketKonum, DortCubuk) {
   const std::vector<HazirMafsal>& ic = dc.ic;
   const std::vector<HazirMotor>& mot = dc.mot;
   Model m(G, ic, mot);
-  EXPECT_EQ(m._satir(), 21);
+  EXPECT_EQ(m.kisit_satiri_sayisi(), 21);
   EXPECT_EQ(m.mafsal_satiri, (std::vector<Aralik>{{0, 5}, {5, 10}, {10, 15}, {15, 20}}));
   EXPECT_EQ(m.motor_satiri, (std::vector<Aralik>{{20, 21}}));
   const Sayilar s = m.sayilar();
@@ -450,7 +450,7 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
   Model m(G, {d1, d2}, {});
   EXPECT_EQ(m.sayilar(), (Sayilar{1, 6, 10, 5, 5, 1}));
   const Eigen::MatrixXd J = m.degerlendir(0).J;
-  const auto b = _belirlilik(J, m.mafsal_satiri, m, {0, 0}, {m._s(0, d1.P), m._s(0, d2.P)});
+  const auto b = belirlilik_tablosu(J, m.mafsal_satiri, m, {0, 0}, {m.govde_kolu(0, d1.P), m.govde_kolu(0, d2.P)});
   for (const auto& s : b) {
     EXPECT_FALSE(s[2]);  // axial force
     EXPECT_TRUE(s[5]);   // moment about the axis
@@ -462,13 +462,13 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
     const HazirMafsal y1{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}},
         y2{"doner", 0, std::nullopt, {0, 20, 10}, {0, 1, 0}};
     Model my(Gy, {y1, y2}, {{"doner", 0, std::nullopt, {0, 0, 10}, {0, 1, 0}, sabit(1)}});
-    const std::array<V3, 2> s_yerel{my._s(0, y1.P), my._s(0, y2.P)};
+    const std::array<V3, 2> s_yerel{my.govde_kolu(0, y1.P), my.govde_kolu(0, y2.P)};
     // Turned about the axis as the motor turns it, the body's centre moving with it.
     for (const double a : {0.0, 0.7, 2.9}) {
       const M3 R = Eigen::AngleAxisd(a, V3::UnitY()).toRotationMatrix();
       Gy[0].R = R;
       Gy[0].r = V3(0, 0, 10) + R * (c - V3(0, 0, 10));
-      const auto by = _belirlilik(my.degerlendir(a).J, my.mafsal_satiri, my, {0, 0}, {s_yerel[0], s_yerel[1]});
+      const auto by = belirlilik_tablosu(my.degerlendir(a).J, my.mafsal_satiri, my, {0, 0}, {s_yerel[0], s_yerel[1]});
       for (const auto& s : by) {
         EXPECT_FALSE(s[1]) << c.transpose() << " " << a;  // axial force
         EXPECT_TRUE(s[4]) << c.transpose() << " " << a;   // moment about the axis
@@ -476,16 +476,17 @@ TEST(HareketSayim, SayilarVeBelirlilik) {
     }
   }
   // Coefficients: a pure force on the point row gives that force and no moment at the point.
-  const Eigen::MatrixXd C = _katsayilar(J, m.mafsal_satiri[0], m, 0, m._s(0, d1.P));
+  const Eigen::MatrixXd C = tepki_katsayilari(J, m.mafsal_satiri[0], m, 0, m.govde_kolu(0, d1.P));
   EXPECT_LT((C.topLeftCorner(3, 3) + M3::Identity()).norm(), 1e-14);
   EXPECT_LT(C.bottomLeftCorner(3, 3).norm(), 1e-14);
   // Spherical joints: moment rows are zero and always determinate.
   Model k(G, {{"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}, {"kuresel", 0, std::nullopt, {0, 0, 0}, {0, 0, 1}}},
           {});
-  for (const auto& s : _belirlilik(k.degerlendir(0).J, k.mafsal_satiri, k, {0, 0}, {V3(0, 0, -50), V3(0, 0, -50)}))
+  for (const auto& s :
+       belirlilik_tablosu(k.degerlendir(0).J, k.mafsal_satiri, k, {0, 0}, {V3(0, 0, -50), V3(0, 0, -50)}))
     EXPECT_TRUE(s[3] && s[4] && s[5] && !s[0]);
   // Without redundancy every component is determinate.
   Model t(G, {d1}, {});
-  const auto belirli = _belirlilik(t.degerlendir(0).J, t.mafsal_satiri, t, {0}, {t._s(0, d1.P)});
+  const auto belirli = belirlilik_tablosu(t.degerlendir(0).J, t.mafsal_satiri, t, {0}, {t.govde_kolu(0, d1.P)});
   for (bool x : belirli[0]) EXPECT_TRUE(x);
 }

@@ -194,10 +194,10 @@ TEST(HareketOzeti, SayiKurali) {
       {NAN_, "null"},
       {-std::numeric_limits<double>::infinity(), "null"},
   };
-  for (const auto& [x, metin] : durumlar) EXPECT_EQ(yazi(_s(x)), metin) << x;
+  for (const auto& [x, metin] : durumlar) EXPECT_EQ(yazi(sayi_degeri(x)), metin) << x;
   Eigen::VectorXd a(3);
   a << 1500, NAN_, -2500;
-  EXPECT_EQ(yazi(_dizi(a, 0.001)), "[1.5, null, -2.5]");
+  EXPECT_EQ(yazi(dizi_degeri(a, 0.001)), "[1.5, null, -2.5]");
 }
 
 TEST(HareketOzeti, MotorGirdileri) {
@@ -207,7 +207,7 @@ TEST(HareketOzeti, MotorGirdileri) {
   g->mafsallar[0].ad = "Krank";
   g->motorlar[0].tanitma = "M-7";
   r.girdi = g;
-  json::Nesne m = _motor(r, 0);
+  json::Nesne m = motor_kaydi(r, 0);
   EXPECT_EQ(m.bul("mafsal_adi")->metin(), "Krank");
   EXPECT_EQ(m.bul("tanitma")->metin(), "M-7");
   EXPECT_EQ(yazi(*m.bul("tork")), "[1.5, -2.5]");
@@ -224,7 +224,7 @@ TEST(HareketOzeti, MotorGirdileri) {
   r.motor_atalet = hareket::Gecmis::Constant(4, 1, 0.002);
   (*r.motor_atalet)(1, 0) = NAN_;
   (*r.motor_atalet)(2, 0) = 0.003;
-  m = _motor(r, 0);
+  m = motor_kaydi(r, 0);
   EXPECT_EQ(m.bul("tur")->metin(), "dogrusal");
   EXPECT_EQ(m.bul("mafsal_adi")->metin(), "kayar");
   EXPECT_EQ(yazi(*m.bul("konum")), "[0.0, 0.05, 0.1, 0.15]");
@@ -238,14 +238,14 @@ TEST(HareketOzeti, MotorGirdileri) {
 
   // One undetermined sample makes the whole load null and drops the load statistics.
   r.motor(3, 0) = NAN_;
-  m = _motor(r, 0);
+  m = motor_kaydi(r, 0);
   EXPECT_FALSE(m.bul("kesin")->mantik());
   EXPECT_EQ(yazi(*m.bul("kuvvet")), "[null, null, null, null]");
   EXPECT_EQ(yazi(m.bul("ozet")->nesne()), "{\"hiz_tepe\": 0.06, \"kutle_en_kucuk\": 2.0, \"kutle_en_buyuk\": 3.0}");
 
   // Constant 2000 N·mm at 10 rad/s: 20 W, RMS and mean 2 N·m.
   r = motorlu("doner", true, {2000, 2000, 2000}, {10, 10, 10});
-  const json::Nesne oz = _motor(r, 0).bul("ozet")->nesne();
+  const json::Nesne oz = motor_kaydi(r, 0).bul("ozet")->nesne();
   EXPECT_EQ(oz.bul("guc_tepe")->sayi(), 20.0);
   EXPECT_EQ(oz.bul("tork_rms")->sayi(), 2.0);
   EXPECT_EQ(oz.bul("tork_ortalama")->sayi(), 2.0);
@@ -254,6 +254,6 @@ TEST(HareketOzeti, MotorGirdileri) {
   g = std::make_shared<hareket::Girdi>(*r.girdi);
   g->motorlar[0].mafsal = 5;
   r.girdi = g;
-  EXPECT_TRUE(_motor(r, 0).bul("mafsal_adi")->bos_mu());
-  EXPECT_THROW(_motor(r, 1), std::invalid_argument);
+  EXPECT_TRUE(motor_kaydi(r, 0).bul("mafsal_adi")->bos_mu());
+  EXPECT_THROW(motor_kaydi(r, 1), std::invalid_argument);
 }

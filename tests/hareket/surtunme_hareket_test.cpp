@@ -92,7 +92,7 @@ struct EgikKup {
   Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {u.x(), u.y(), u.z()}}}, {}, Ucluk{0, 0, -YER}};
   Surtunme s;
   explicit EgikKup(double mu)
-      : s(model, {kayar_surtunme(0, {u.x(), u.y(), u.z()}, mu, mu)}, {}, {}, {0}, {model._s(0, {0, 0, 0})}) {}
+      : s(model, {kayar_surtunme(0, {u.x(), u.y(), u.z()}, mu, mu)}, {}, {}, {0}, {model.govde_kolu(0, {0, 0, 0})}) {}
 };
 
 TEST(SurtunmeEgik, StaticFrictionHoldsTheCubeAtMuPointSix) {
@@ -111,7 +111,7 @@ TEST(SurtunmeEgik, StaticFrictionHoldsTheCubeAtMuPointSix) {
   EXPECT_EQ(e.s.olaylar[0], (kmq::surtunme::Olay{0.0, 1, "yapıştı"}));
 
   std::vector<std::string> uyarilar;
-  const auto b = _surtunme_bilgisi(e.s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
+  const auto b = surtunme_bilgisi(e.s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
   ASSERT_TRUE(b.durma.has_value());
   EXPECT_EQ(*b.durma, 0.0);
   EXPECT_EQ(b.mafsallar, std::vector<int64_t>{1});
@@ -144,7 +144,7 @@ TEST(SurtunmeEgik, TheCubeSlidesWithCoulombFrictionAtMuPointTwo) {
   EXPECT_LT(k.artik, 1e-6);
 
   std::vector<std::string> uyarilar;
-  const auto b = _surtunme_bilgisi(e.s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
+  const auto b = surtunme_bilgisi(e.s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
   EXPECT_FALSE(b.durma.has_value());
   EXPECT_TRUE(uyarilar.empty());
 }
@@ -155,7 +155,7 @@ TEST(SurtunmeYay, TheSpringCubeLosesAmplitudeEachHalfSwingAndSticks) {
   Model model{G, {{"kayar", 0, std::nullopt, {0, 0, 0}, {1, 0, 0}}}, {}, Ucluk{0, 0, -YER}};
   // 1 N/mm, rest length 10 mm, anchored 11 mm away: stretched 1 mm.
   const std::vector<HazirYay> yay{{0, {0, 0, 0}, std::nullopt, {-11, 0, 0}, 1.0, 0.0, 10.0}};
-  Surtunme s(model, {kayar_surtunme(0, {1, 0, 0}, 0.1, 0.1)}, yay, {}, {0}, {model._s(0, {0, 0, 0})});
+  Surtunme s(model, {kayar_surtunme(0, {1, 0, 0}, 0.1, 0.1)}, yay, {}, {0}, {model.govde_kolu(0, {0, 0, 0})});
   const Kosu k = kos(s, model, 0.25, 501);
 
   const double yarim = PI * std::sqrt(M_KUP / 1.0), dusum = 2.0 * 0.1 * M_KUP * YER / 1.0;
@@ -179,7 +179,7 @@ TEST(SurtunmeYay, TheSpringCubeLosesAmplitudeEachHalfSwingAndSticks) {
   EXPECT_EQ(s.tasma, 0);
 
   std::vector<std::string> uyarilar;
-  const auto b = _surtunme_bilgisi(s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
+  const auto b = surtunme_bilgisi(s, k.kip, k.kuv, k.isi, k.KE, k.v, k.w, {}, uyarilar);
   ASSERT_TRUE(b.durma.has_value());
   EXPECT_NEAR(*b.durma, 0.19917, 1e-5);
   ASSERT_EQ(uyarilar.size(), 1u);
@@ -328,8 +328,8 @@ TEST(SurtunmeOzet, RestTestAndWarnings) {
     v(2, 1) = d.v_son;
     w(2, 2) = d.w_son;
     std::vector<std::string> u;
-    const auto b = _surtunme_bilgisi(s, kip, kuv, isi, d.KE, v, w,
-                                     d.motor ? std::vector<HazirMotor>{mot} : std::vector<HazirMotor>{}, u);
+    const auto b = surtunme_bilgisi(s, kip, kuv, isi, d.KE, v, w,
+                                    d.motor ? std::vector<HazirMotor>{mot} : std::vector<HazirMotor>{}, u);
     EXPECT_EQ(b.durma, d.durma);
     EXPECT_EQ(b.mafsallar, std::vector<int64_t>{3});
     EXPECT_EQ(b.mu_durgun, std::vector<double>{0.15});
@@ -421,7 +421,7 @@ TEST(SurtunmeBelirlilik, RedundantBearingsMaskTheIndeterminateForceComponents) {
                                     {"doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}}};
   Model model{G, ic, {}};
   Surtunme s(model, {HazirSurtunme{1, "doner", 0, std::nullopt, {0, 0, 50}, {0, 0, 1}, 0.1, 5.0, 0.1}}, {}, {}, {0, 0},
-             {model._s(0, {0, 0, -50}), model._s(0, {0, 0, 50})});
+             {model.govde_kolu(0, {0, 0, -50}), model.govde_kolu(0, {0, 0, 50})});
   const Eigen::MatrixXd J = model.degerlendir(0.0).J;
   ASSERT_GT(model.sayilar().fazla, 0);
   EXPECT_TRUE(s.belirlilik(J, true));
@@ -484,7 +484,7 @@ TEST(SurtunmeDortCubuk, EnergyBalanceWithPinFriction) {
   std::vector<V3> si_l;
   for (const auto& m : d.ic) {
     i_l.push_back(m.i);
-    si_l.push_back(model._s(m.i, m.P));
+    si_l.push_back(model.govde_kolu(m.i, m.P));
   }
   Surtunme s(model, {HazirSurtunme{1, "doner", 0, 1, d.ic[1].P, {0, 0, 1}, 0.3, 2.0, 0.3}}, {}, {}, i_l, si_l);
   auto potansiyel = [&] {

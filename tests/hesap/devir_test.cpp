@@ -494,15 +494,15 @@ TEST(DevirYol, StepKlasoruVeProjeBul) {
   EXPECT_EQ(step_klasoru(p), p / "kembra");
   yaz(p / "merivo" / "a.STP", "");
   EXPECT_EQ(step_klasoru(p), p / "merivo");
-  EXPECT_TRUE(_step_var(p / "merivo"));
+  EXPECT_TRUE(step_var_mi(p / "merivo"));
   yaz(p / "kembra" / ".step", "");
   fs::create_directories(p / "kembra" / "alt");
   yaz(p / "kembra" / "alt" / "x.step", "");
-  EXPECT_FALSE(_step_var(p / "kembra"));
+  EXPECT_FALSE(step_var_mi(p / "kembra"));
   yaz(p / "kembra" / "kiris.Step", "");
-  EXPECT_TRUE(_step_var(p / "kembra"));
-  EXPECT_FALSE(_step_var(p / "yok"));
-  EXPECT_FALSE(_step_var(p / "kembra" / "kiris.Step"));
+  EXPECT_TRUE(step_var_mi(p / "kembra"));
+  EXPECT_FALSE(step_var_mi(p / "yok"));
+  EXPECT_FALSE(step_var_mi(p / "kembra" / "kiris.Step"));
 
   // Without the handover file no idea folder is found.
   EXPECT_FALSE(proje_bul(p / "kembra" / "x.step"));

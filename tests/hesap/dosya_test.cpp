@@ -194,8 +194,8 @@ TEST(HesapDosyasi, KurguNesnesiVarsayilanlariyla) {
   k.kenar = 8;
   k.burkulma_adedi = 2;
   k.malzemeler = std::map<int64_t, std::string>{{2, "1.0038+AR"}, {3, "PA6"}};
-  const Nesne n = _girdi_sozlugu(k.kati_no, k.malzeme, k.kosullar, k.kenar, k.frekans_adedi, k.malzemeler,
-                                 k.burkulma_adedi, k.incelt);
+  const Nesne n = hesap_girdi_sozlugu(k.kati_no, k.malzeme, k.kosullar, k.kenar, k.frekans_adedi, k.malzemeler,
+                                      k.burkulma_adedi, k.incelt);
   EXPECT_EQ(json::yaz(Deger(n)),
             R"({"kati_no": 0, "malzeme": "S235", "kenar": 8.0, "frekans_adedi": 6, "kosullar": [], "incelt": true, )"
             R"("burkulma_adedi": 2, "malzemeler": {"2": "1.0038+AR", "3": "PA6"}})");

@@ -107,9 +107,9 @@ TEST(HesapKayit, EnBuyuklerVeDugumleri) {
   EXPECT_EQ(r.yuz_metni({3, 1}), "yüz 3, 1");
   EXPECT_EQ(r.yuz_metni({}), "yüz ");
   EXPECT_EQ(r.denge_farki(), 0.0);
-  Maske m = r._disi();
+  Maske m = r.mesnet_disi_maskesi();
   m.setConstant(false);  // a caller's copy: the record keeps its own
-  EXPECT_EQ(r._disi().count(), 4);
+  EXPECT_EQ(r.mesnet_disi_maskesi().count(), 4);
 }
 
 TEST(HesapKayit, MesnetDisiVeTekillik) {
@@ -198,9 +198,9 @@ TEST(HesapKayit, TuretilmisDegerlerDegisenAlaniGorur) {
   EXPECT_EQ(r.emniyet_akma(), 0.5);
   EXPECT_NE(r.emniyet_akma(), akma);
   // Supporting node 1 takes it out of the outside set.
-  EXPECT_EQ(r._disi().count(), 4);
+  EXPECT_EQ(r.mesnet_disi_maskesi().count(), 4);
   r.sabit_dugum[1] = true;
-  EXPECT_EQ(r._disi().count(), 3);
+  EXPECT_EQ(r.mesnet_disi_maskesi().count(), 3);
   EXPECT_EQ(r.vm_max_mesnet_disi(), 40);
   EXPECT_EQ(r.emniyet_akma_disi(), 235.0 / 40);
   EXPECT_TRUE(r.tekil_mesnet());  // 470 > 1.3 x 40
@@ -315,7 +315,7 @@ TEST(HesapUyari, BurkulmaKurallari) {
     Sonuc r = tek_eleman();
     r.vm[1] = 47;
     r.burkulma = Eigen::Map<const Vektor>(d.burk.data(), d.burk.size());
-    EXPECT_EQ(_burkulma_uyarilari(r), d.beklenen);
+    EXPECT_EQ(burkulma_uyarilari(r), d.beklenen);
   }
   // Both texts when the part buckles and the material yields still earlier.
   Sonuc r = tek_eleman();
@@ -330,7 +330,7 @@ TEST(HesapUyari, BurkulmaKurallari) {
             "bu yükte burkulma belirleyici değil.");
   // No buckling analysis: no buckling text.
   r.burkulma.reset();
-  EXPECT_EQ(_burkulma_uyarilari(r).size(), 0u);
+  EXPECT_EQ(burkulma_uyarilari(r).size(), 0u);
 }
 
 // Two one-element solids side by side; a bond node in solid 1 takes its whole element out of
@@ -364,7 +364,7 @@ TEST(HesapKayit, MontajSeridiKatiOzetleriVeEmniyetler) {
   r.sabit_dugum = Maske::Constant(20, false);
   r.sabit_dugum[10] = true;
 
-  const Maske d = r._disi();
+  const Maske d = r.mesnet_disi_maskesi();
   EXPECT_EQ(d.head(10).count(), 0);
   EXPECT_EQ(d.tail(10).count(), 3);
   const auto& o = r.kati_ozetleri();

@@ -174,7 +174,7 @@ TEST(KaynakKural, LevhadaSicakNokta) {
   const kaynak::SicakNokta sd = kaynak::sicak_nokta(rl, disari);
   for (Eigen::Index i = 0; i < 3; ++i) EXPECT_NEAR(sd.s_hs[i], 100.04, 1e-9) << i;
   // Without the retry direction the same points stay unread.
-  const auto T = kaynak::_gerilme(rl, disari.noktalar, disari.normal);
+  const auto T = kaynak::levha_gerilmesi(rl, disari.noktalar, disari.normal);
   EXPECT_TRUE(std::isnan(T(0, 0)));
   EXPECT_FALSE(std::isnan(T(1, 0)));
 }
@@ -198,7 +198,7 @@ TEST(KaynakKural, BolgeVeYerelKenar) {
 
   // Kuhn tetrahedra of cubes with side 5: three edges 5, two 5 sqrt2, one 5 sqrt3 each.
   const hesap::Sonuc k = yorulma_ornek::kutu([](const Nokta3&) { return yorulma_ornek::sx(0); }, 6, 4, 2, 30, 20, 10);
-  const auto h = kaynak::_yerel_kenar(kaynak::LevhaGorunumu(k.ag.dugum, k.ag.tet10, k.gerilme), levha_ucu());
+  const auto h = kaynak::yerel_kenar_boyu(kaynak::LevhaGorunumu(k.ag.dugum, k.ag.tet10, k.gerilme), levha_ucu());
   ASSERT_TRUE(h);
   EXPECT_NEAR(*h, 5.0 * (3.0 + 2.0 * std::sqrt(2.0) + std::sqrt(3.0)) / 6.0, 1e-12);
 }

@@ -61,8 +61,8 @@ TEST(KaynakRapor, DikisSatirlari) {
   okunmayan.dikis.t = 8.0;
   hesap::Sonuc r = sonuc(ay, {dikis(1.004), okunmayan});
   const auto& ds = r.yorulma->kaynak->dikisler;
-  EXPECT_EQ(rapor::_kaynak_adi(r, ds[0]), "dikiş yüzü 7, levha yüzü 9");
-  const Satirlar s = rapor::_kaynak_satirlari(r, ds[0]);
+  EXPECT_EQ(rapor::kaynak_adi(r, ds[0]), "dikiş yüzü 7, levha yüzü 9");
+  const Satirlar s = rapor::kaynak_satirlari(r, ds[0]);
   const Satirlar bekle{
       {"Dikiş ucu", "40,0 mm, 3 noktada okundu"},
       {"Levha kalınlığı t", "8,00 mm (CAD'den)"},
@@ -79,7 +79,7 @@ TEST(KaynakRapor, DikisSatirlari) {
   };
   EXPECT_EQ(s, bekle);
   // Without a readable point: rows 1 to 4 and the result row.
-  const Satirlar o = rapor::_kaynak_satirlari(r, ds[1]);
+  const Satirlar o = rapor::kaynak_satirlari(r, ds[1]);
   ASSERT_EQ(o.size(), 5u);
   EXPECT_EQ(o[1], Satir("Levha kalınlığı t", "8,00 mm (girilen)"));
   EXPECT_EQ(o[3], Satir("Ağ (okuma noktalarında)", "—"));
@@ -92,20 +92,20 @@ TEST(KaynakRapor, DikisSatirlari) {
   (*bir.asal)[1] = true;
   bir.dikis.ad = "alt kiriş";
   r = sonuc(ay, {bir});
-  const Satirlar b = rapor::_kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0]);
+  const Satirlar b = rapor::kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0]);
   EXPECT_EQ(b[6], Satir("Sıcak nokta gerilmesi σ_hs", "-120,0 MPa (düzlem içi asal gerilme, ±60°)"));
   EXPECT_EQ(b[9].first, "Dayanım Δσ_R");
   EXPECT_EQ(b.back(), Satir("Karar", "kullanım oranı 1,00 — sağlanıyor (≤ 1)"));
-  EXPECT_EQ(rapor::_kaynak_adi(r, r.yorulma->kaynak->dikisler[0]), "alt kiriş");
+  EXPECT_EQ(rapor::kaynak_adi(r, r.yorulma->kaynak->dikisler[0]), "alt kiriş");
   ay->N = 2e7;
-  EXPECT_EQ(rapor::_kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0])[9].first, "Dayanım Δσ_R (10⁷ çevrimde)");
+  EXPECT_EQ(rapor::kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0])[9].first, "Dayanım Δσ_R (10⁷ çevrimde)");
 
   // Load collective: the strength row with its note, the damage sum with three decimals.
   ay->kollektif = std::vector<yorulma::Blok>{{1.0, 1000}, {0.5, 1e6}};
   kaynak::DikisSonuc k = dikis(0.8);
   k.D = Eigen::Vector3d(0.01, 0.0456, 0.01);
   r = sonuc(ay, {k});
-  const Satirlar c = rapor::_kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0]);
+  const Satirlar c = rapor::kaynak_satirlari(r, r.yorulma->kaynak->dikisler[0]);
   ASSERT_EQ(c.size(), 13u);
   EXPECT_EQ(c[9], Satir("Dayanım Δσ_R (10⁷ çevrimde)", "58,5 MPa"));
   EXPECT_EQ(c[10], Satir("Hasar toplamı D (j · Δσ ile)", "0,046"));
@@ -119,13 +119,13 @@ TEST(KaynakRapor, MontajdaDikisAdi) {
   r.montaj->katilar = m;
   kaynak::DikisSonuc d = dikis(0.5);
   d.dikis.dikis_yuz = 14;
-  EXPECT_EQ(rapor::_kaynak_adi(r, d), "dikiş katı 2 yüz 3, levha katı 1 yüz 9");
+  EXPECT_EQ(rapor::kaynak_adi(r, d), "dikiş katı 2 yüz 3, levha katı 1 yüz 9");
 }
 
 TEST(KaynakRapor, OzetNesnesi) {
   kaynak::DikisSonuc d = dikis(1.004);
   d.dikis.FAT = 90;
-  json::Nesne o = sonuc_ozeti::_dikis(d);
+  json::Nesne o = sonuc_ozeti::dikis_kaydi(d);
   EXPECT_EQ(json::yaz(o),
             R"J({"yontem": "IIW s\u0131cak nokta y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap", )J"
             R"J("dikis_yuz": 7, "levha_yuz": 9, )J"
@@ -136,21 +136,21 @@ TEST(KaynakRapor, OzetNesnesi) {
             R"J("gerilme_araligi": {"deger": 240.1, "birim": "MPa", "metin": "240,1 MPa"}, )J"
             R"J("dayanim": {"deger": 58.48, "birim": "MPa", "metin": "58,5 MPa"}})J");
   d.D = Eigen::Vector3d(0.0, 0.0456, 0.0);
-  o = sonuc_ozeti::_dikis(d);
+  o = sonuc_ozeti::dikis_kaydi(d);
   EXPECT_EQ(json::yaz(*o.bul("hasar_toplami")), R"J({"deger": 0.0456, "birim": "", "metin": "0,046"})J");
   // No readable point: seven members ending with two nulls.
   d.a.setConstant(NaN);
-  o = sonuc_ozeti::_dikis(d);
+  o = sonuc_ozeti::dikis_kaydi(d);
   ASSERT_EQ(o.size(), 7u);
   EXPECT_TRUE(o.bul("kullanim_orani")->bos_mu());
   EXPECT_TRUE(o.bul("saglaniyor")->bos_mu());
   // In the fatigue object: listed under "kaynak" only when there is a seam.
   hesap::Sonuc r = sonuc(std::make_shared<yorulma::Ayar>(), {dikis(0.5)});
-  const json::Deger y = sonuc_ozeti::_yorulma(r);
+  const json::Deger y = sonuc_ozeti::yorulma_kaydi(r);
   ASSERT_TRUE(y.nesne().bul("kaynak"));
   EXPECT_EQ(y.nesne().bul("kaynak")->dizi().size(), 1u);
   r.yorulma->kaynak = std::make_shared<kaynak::Sonuc>();
-  EXPECT_FALSE(sonuc_ozeti::_yorulma(r).nesne().bul("kaynak"));
+  EXPECT_FALSE(sonuc_ozeti::yorulma_kaydi(r).nesne().bul("kaynak"));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(SonucOzeti, DegerNesneleri) {
       {3, "kg", 0, 3.0, "3 kg"},
   };
   for (const auto& d : durumlar) {
-    const json::Deger v = _deger(d.x, d.birim, d.basamak);
+    const json::Deger v = birimli_deger(d.x, d.birim, d.basamak);
     ASSERT_EQ(v.nesne().size(), 3u);
     EXPECT_EQ(v.nesne()[0].first, "deger");
     EXPECT_EQ(v.nesne()[1].first, "birim");
@@ -127,23 +127,23 @@ TEST(SonucOzeti, DegerNesneleri) {
     EXPECT_EQ(v["birim"].metin(), d.birim);
     EXPECT_EQ(v["metin"].metin(), d.metin) << d.x;
   }
-  EXPECT_EQ(json::yaz(_yer(Nokta3(1.5, NaN, -2.0))), "[1.5, null, -2.0]");
-  EXPECT_TRUE(_yer(std::nullopt).bos_mu());
+  EXPECT_EQ(json::yaz(yer_degeri(Nokta3(1.5, NaN, -2.0))), "[1.5, null, -2.0]");
+  EXPECT_TRUE(yer_degeri(std::nullopt).bos_mu());
   const json::Deger kirli = json::Nesne{{"1", NaN}, {"a", json::Dizi{1, 2.0, INF, true, "x"}}};
-  EXPECT_EQ(json::yaz(_temiz(kirli)), R"({"1": null, "a": [1, 2.0, null, true, "x"]})");
+  EXPECT_EQ(json::yaz(temiz_kopya(kirli)), R"({"1": null, "a": [1, 2.0, null, true, "x"]})");
 }
 
 // The fatigue object in its fixed member order, from hand-made fatigue results.
 TEST(SonucOzeti, YorulmaNesnesi) {
   hesap::Sonuc r;
-  EXPECT_TRUE(_yorulma(r).bos_mu());
+  EXPECT_TRUE(yorulma_kaydi(r).bos_mu());
   auto ay = std::make_shared<yorulma::Ayar>();
   auto y = std::make_shared<yorulma::Sonuc>();
   y->ayar = ay;
   y->gruplar = {{1, "celik"}, {2, std::nullopt}};
   r.yorulma = y;
   // No assessed point: the decision and both points null, every other member present.
-  EXPECT_EQ(json::yaz(_yorulma(r)),
+  EXPECT_EQ(json::yaz(yorulma_kaydi(r)),
             R"J({"yontem": "FKM y\u00f6ntemine dayal\u0131 yakla\u015f\u0131k hesap (yaln\u0131z \u00e7elik)", )J"
             R"J("ayar": {"R": -1.0, "cevrim": null, "Rz_um": 25.0, "hasar": "yuksek", "muayene": false, "j": 1.5}, )J"
             R"J("gruplar": {"1": "\u00c7elik", "2": null}, "karar": null, "en_buyuk": null, "disinda": null, )J"
@@ -163,7 +163,7 @@ TEST(SonucOzeti, YorulmaNesnesi) {
                    .j = 1.5,
                    .a = 1.0};
   y->en_buyuk = p;
-  json::Deger o = _yorulma(r);
+  json::Deger o = yorulma_kaydi(r);
   EXPECT_EQ(json::yaz(o["karar"]), R"J({"deger": 1.0, "birim": "", "metin": "1,00", "saglaniyor": true})J");
   EXPECT_TRUE(o["disinda"].bos_mu());
   EXPECT_EQ(json::yaz(o["en_buyuk"]),
@@ -183,7 +183,7 @@ TEST(SonucOzeti, YorulmaNesnesi) {
   y->en_buyuk->a = 1.2;
   y->en_buyuk->D = 0.2;
   y->yakinsama = json::Nesne{{"a0", 0.9}, {"a1", 1.004}, {"fark", 0.1156}};
-  o = _yorulma(r);
+  o = yorulma_kaydi(r);
   EXPECT_EQ(json::yaz(o["ayar"]),
             R"J({"R": -1.0, "cevrim": 2000000.0, "Rz_um": 25.0, "hasar": "yuksek", "muayene": false, "j": 1.5, )J"
             R"J("kollektif": [[1.0, 1000.0], [0.5, 1000000.0]], "miner": "haibach", "D_izin": 0.5})J");

@@ -53,7 +53,7 @@ TEST(YorulmaYuzey, TekElemanVeDuzYuz) {
   Tet4 t(1, 4);
   t << 0, 1, 2, 3;
   const hesap::Sonuc r = sonuc(kose, t, [](const Nokta3&) { return sx(1); });
-  const Yuzey y = _yuzey(r);
+  const Yuzey y = yuzey_bilgisi(r);
   ASSERT_EQ(y.dugumler.size(), 4);
   const double ort = (3 * 10 + 3 * 10 * std::sqrt(2.0)) / 6;
   for (int i = 0; i < 4; ++i) {
@@ -67,7 +67,7 @@ TEST(YorulmaYuzey, TekElemanVeDuzYuz) {
 
   // A flat-face node has its face's normal; corners without a valid stress drop out.
   hesap::Sonuc b = kutu([](const Nokta3&) { return sx(1); });
-  const Yuzey yb = _yuzey(b);
+  const Yuzey yb = yuzey_bilgisi(b);
   int ust = 0;
   for (Eigen::Index i = 0; i < yb.dugumler.size(); ++i) {
     const Nokta3 p = b.ag.dugum.row(yb.dugumler[i]).transpose();
@@ -80,7 +80,7 @@ TEST(YorulmaYuzey, TekElemanVeDuzYuz) {
   EXPECT_EQ(ust, 3);
   const int64_t d0 = yb.dugumler[0];
   b.gecerli[d0] = false;
-  const Yuzey yc = _yuzey(b);
+  const Yuzey yc = yuzey_bilgisi(b);
   EXPECT_EQ(yc.dugumler.size(), yb.dugumler.size() - 1);
   EXPECT_NE(yc.dugumler[0], d0);
 }
@@ -97,12 +97,12 @@ TEST(YorulmaIcGerilme, KoseKenarOrtasiDisVeKademeliAg) {
   p.row(1) = 0.5 * (r.ag.dugum.row(r.ag.tet10(5, 0)) + r.ag.dugum.row(r.ag.tet10(5, 3)));  // edge middle
   p.row(2) << 7.3, 4.1, 2.2;                                                               // inside
   p.row(3) << 25.0, 5.0, 5.0;                                                              // outside
-  const Gerilmeler s = _ic_gerilme(r, p);
+  const Gerilmeler s = ic_gerilme(r, p);
   EXPECT_LT((s.row(0) - r.gerilme.row(r.ag.tet10(3, 0))).norm(), 1e-9);
   EXPECT_LT((s.row(1) - r.gerilme.row(r.ag.tet10(5, 7))).norm(), 1e-9);  // its mid-edge node
   EXPECT_LT((s.row(2) - dogrusal(Nokta3(7.3, 4.1, 2.2))).norm(), 1e-9);
   EXPECT_TRUE(s.row(3).array().isNaN().all());
-  EXPECT_EQ(_ic_gerilme(r, Noktalar(0, 3)).rows(), 0);
+  EXPECT_EQ(ic_gerilme(r, Noktalar(0, 3)).rows(), 0);
 
   // Graded: one large element and many small ones whose centroids lie nearer to the point.
   std::vector<Nokta3> k{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 100}};
@@ -122,7 +122,7 @@ TEST(YorulmaIcGerilme, KoseKenarOrtasiDisVeKademeliAg) {
   const hesap::Sonuc g = sonuc(kose, tt, dogrusal);
   Noktalar q(1, 3);
   q << 2.0, 1.0, 95.0;
-  const Gerilmeler sg = _ic_gerilme(g, q);
+  const Gerilmeler sg = ic_gerilme(g, q);
   EXPECT_LT((sg.row(0) - dogrusal(Nokta3(2, 1, 95))).norm(), 1e-9);
 
   // An element of zero volume holds no point and stops nothing.
@@ -133,7 +133,7 @@ TEST(YorulmaIcGerilme, KoseKenarOrtasiDisVeKademeliAg) {
   const hesap::Sonuc z = sonuc(kd, td, dogrusal);
   Noktalar qz(2, 3);
   qz << 1, 1, 1, 25, 0, 0;
-  const Gerilmeler sz = _ic_gerilme(z, qz);
+  const Gerilmeler sz = ic_gerilme(z, qz);
   EXPECT_LT((sz.row(0) - dogrusal(Nokta3(1, 1, 1))).norm(), 1e-9);
   EXPECT_TRUE(sz.row(1).array().isNaN().all());
 }
@@ -163,7 +163,7 @@ TEST(YorulmaHesap, DuzgunCekmeElHesabi) {
     const hesap::Sonuc r = kutu([&](const Nokta3&) { return sx(d.s); });
     const Sonuc y = hesapla(r, ayar(d.ayar));
     ASSERT_TRUE(y.en_buyuk_disi);
-    const Yuzey yz = _yuzey(r);
+    const Yuzey yz = yuzey_bilgisi(r);
     for (Eigen::Index i = 0; i < r.ag.dugum.rows(); ++i) {
       const bool yuzeyde = (yz.dugumler.array() == i).any();
       if (yuzeyde) {

@@ -173,11 +173,11 @@ TEST(YorulmaMetin, KollektifOndalikBinlik) {
       {0.5, "0,5"},         {1, "1"},       {10, "10"},          {1234.5, "1234,5"},
       {0.123456, "0,1235"}, {0.00004, "0"}, {0.00015, "0,0001"}, {0.00025, "0,0003"},
       {-2.25, "-2,25"}};
-  for (const auto& [x, t] : ondalik) EXPECT_EQ(_ondalik(x), t) << x;
+  for (const auto& [x, t] : ondalik) EXPECT_EQ(ondalik_metni(x), t) << x;
   const std::vector<std::pair<double, std::string>> binlik{{1e6, "1.000.000"}, {2500.5, "2.500"}, {999.5, "1.000"},
                                                            {0.5, "0"},         {1.5, "2"},        {9999, "9.999"},
                                                            {-1234, "-1.234"},  {123, "123"},      {1400.4, "1.400"}};
-  for (const auto& [x, t] : binlik) EXPECT_EQ(_binlik(x), t) << x;
+  for (const auto& [x, t] : binlik) EXPECT_EQ(binlik_metni(x), t) << x;
 }
 
 TEST(YorulmaKayit, AyarEmniyetVeToplamCevrim) {

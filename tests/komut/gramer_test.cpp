@@ -66,39 +66,39 @@ std::string hata(const std::vector<std::string>& arg) {
 TEST(KomutOkuyucu, YuzVeSayilar) {
   for (const auto& [metin, beklenen] : std::vector<std::pair<std::string, Yuz>>{
            {"5", no(5)}, {"3.2", cift(3, 2)}, {" 7 ", no(7)}, {"+4", no(4)}, {"0", no(0)}, {"-1", no(-1)}})
-    EXPECT_EQ(om::_yuz(metin), beklenen) << metin;
+    EXPECT_EQ(om::yuz_simgesi(metin), beklenen) << metin;
   for (const char* kotu : {"3.2.1", "3.", ".2", "3,2", "a", "", "1.5x"})
-    EXPECT_THROW(om::_yuz(kotu), om::DegerHatasi) << kotu;
+    EXPECT_THROW(om::yuz_simgesi(kotu), om::DegerHatasi) << kotu;
 
-  EXPECT_EQ(om::_sayilar("0,0,-9.81", 3), (std::vector<double>{0, 0, -9.81}));
-  EXPECT_EQ(om::_sayilar("1, 2", 2), (std::vector<double>{1, 2}));
-  EXPECT_EQ(om::_sayilar("1e3,0", 2), (std::vector<double>{1000, 0}));
-  EXPECT_EQ(om::_sayilar("5"), (std::vector<double>{5}));
-  EXPECT_EQ(ret([] { om::_sayilar("1,2", 3); }), "D:1,2");
-  for (const char* kotu : {"1,,2", "1;2", "9,81x", ""}) EXPECT_THROW(om::_sayilar(kotu, 2), om::DegerHatasi) << kotu;
+  EXPECT_EQ(om::sayi_dizisi("0,0,-9.81", 3), (std::vector<double>{0, 0, -9.81}));
+  EXPECT_EQ(om::sayi_dizisi("1, 2", 2), (std::vector<double>{1, 2}));
+  EXPECT_EQ(om::sayi_dizisi("1e3,0", 2), (std::vector<double>{1000, 0}));
+  EXPECT_EQ(om::sayi_dizisi("5"), (std::vector<double>{5}));
+  EXPECT_EQ(ret([] { om::sayi_dizisi("1,2", 3); }), "D:1,2");
+  for (const char* kotu : {"1,,2", "1;2", "9,81x", ""}) EXPECT_THROW(om::sayi_dizisi(kotu, 2), om::DegerHatasi) << kotu;
 }
 
 TEST(KomutOkuyucu, YuzListeleriVeYukler) {
-  EXPECT_EQ(om::_yuzler("1,3"), (om::YuzSimgeleri{no(1), no(3)}));
-  EXPECT_EQ(om::_yuzler(" 3.2 , 4"), (om::YuzSimgeleri{cift(3, 2), no(4)}));
+  EXPECT_EQ(om::yuz_simgeleri("1,3"), (om::YuzSimgeleri{no(1), no(3)}));
+  EXPECT_EQ(om::yuz_simgeleri(" 3.2 , 4"), (om::YuzSimgeleri{cift(3, 2), no(4)}));
   for (const char* kotu : {"1,,3", ",1", "1,", "", "1;3", "1.2.3", "1.x"})
-    EXPECT_EQ(ret([&] { om::_yuzler(kotu); }),
+    EXPECT_EQ(ret([&] { om::yuz_simgeleri(kotu); }),
               std::string("A:yüz numaraları virgülle (montajda katı.yüz): '") + kotu + "'");
 
-  EXPECT_EQ(om::_kume("2;3,"), (std::vector<int64_t>{2, 3}));
-  EXPECT_EQ(om::_kume(" , ;"), std::vector<int64_t>{});
-  EXPECT_EQ(ret([] { om::_kume("1.5"); }), "A:katı numaraları virgülle (ör. 2,3): '1.5'");
+  EXPECT_EQ(om::kume_listesi("2;3,"), (std::vector<int64_t>{2, 3}));
+  EXPECT_EQ(om::kume_listesi(" , ;"), std::vector<int64_t>{});
+  EXPECT_EQ(ret([] { om::kume_listesi("1.5"); }), "A:katı numaraları virgülle (ör. 2,3): '1.5'");
 
-  EXPECT_EQ(om::_kati_malzeme("3: 1.0503+QT "), (std::pair<int64_t, std::string>{3, "1.0503+QT"}));
-  EXPECT_EQ(om::_kati_malzeme("3:a:b"), (std::pair<int64_t, std::string>{3, "a:b"}));
-  EXPECT_EQ(om::_kati_malzeme("3:"), (std::pair<int64_t, std::string>{3, ""}));
+  EXPECT_EQ(om::kati_malzeme_cifti("3: 1.0503+QT "), (std::pair<int64_t, std::string>{3, "1.0503+QT"}));
+  EXPECT_EQ(om::kati_malzeme_cifti("3:a:b"), (std::pair<int64_t, std::string>{3, "a:b"}));
+  EXPECT_EQ(om::kati_malzeme_cifti("3:"), (std::pair<int64_t, std::string>{3, ""}));
   for (const char* kotu : {"3", "x:1.0038"})
-    EXPECT_EQ(ret([&] { om::_kati_malzeme(kotu); }), std::string("A:biçim 'katı:malzeme' olmalı: '") + kotu + "'");
+    EXPECT_EQ(ret([&] { om::kati_malzeme_cifti(kotu); }), std::string("A:biçim 'katı:malzeme' olmalı: '") + kotu + "'");
 
-  const om::YukMetni y = om::_yuk("2:0,0,-1000", 3);
+  const om::YukMetni y = om::yuk_metni("2:0,0,-1000", 3);
   EXPECT_EQ(y.yuzler, om::YuzSimgeleri{no(2)});
   EXPECT_EQ(y.degerler, (std::vector<double>{0, 0, -1000}));
-  EXPECT_EQ(om::_yuk("1,3:1e6", 1).degerler, std::vector<double>{1e6});
+  EXPECT_EQ(om::yuk_metni("1,3:1e6", 1).degerler, std::vector<double>{1e6});
   struct Durum {
     std::string metin;
     int adet;
@@ -122,7 +122,7 @@ TEST(KomutOkuyucu, YuzListeleriVeYukler) {
             "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:0,0,9223372036854775807'"},
            {"2:-1e10", 1, "A:yük değerleri en çok 1.000.000.000 (N ya da MPa) olabilir: '2:-1e10'"},
        })
-    EXPECT_EQ(ret([&] { om::_yuk(d.metin, d.adet); }), d.mesaj) << d.metin;
+    EXPECT_EQ(ret([&] { om::yuk_metni(d.metin, d.adet); }), d.mesaj) << d.metin;
 }
 
 TEST(KomutOkuyucu, YorulmaKollektifDikis) {
@@ -139,22 +139,22 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
                                            {"0.1: ", 0.1, std::nullopt},
                                            {"-0,5:1000", -0.5, 1000},
                                            {"2:3:x", 2, 3}}) {
-    const om::YorulmaCifti c = om::_yorulma_ayari(d.metin);
+    const om::YorulmaCifti c = om::yorulma_cifti(d.metin);
     EXPECT_EQ(c.R, d.R) << d.metin;
     EXPECT_EQ(c.N, d.N) << d.metin;
   }
   for (const char* kotu : {"", "x", "0:x"})
-    EXPECT_EQ(ret([&] { om::_yorulma_ayari(kotu); }),
+    EXPECT_EQ(ret([&] { om::yorulma_cifti(kotu); }),
               std::string("A:yorulma R[:N] biçiminde olmalı (ör. -1 ya da 0:2000000): ") + kotu);
 
-  EXPECT_EQ(om::_kollektif("1:1000,0.6:100000"), (om::Kollektif{{1, 1000}, {0.6, 100000}}));
-  EXPECT_EQ(om::_kollektif("1:1000; 0.6:1e5,"), (om::Kollektif{{1, 1000}, {0.6, 100000}}));
-  EXPECT_EQ(om::_kollektif("0:1,-1:2"), (om::Kollektif{{0, 1}, {-1, 2}}));
+  EXPECT_EQ(om::kollektif_girdisi("1:1000,0.6:100000"), (om::Kollektif{{1, 1000}, {0.6, 100000}}));
+  EXPECT_EQ(om::kollektif_girdisi("1:1000; 0.6:1e5,"), (om::Kollektif{{1, 1000}, {0.6, 100000}}));
+  EXPECT_EQ(om::kollektif_girdisi("0:1,-1:2"), (om::Kollektif{{0, 1}, {-1, 2}}));
   for (const char* kotu : {"1", "1:2:3", "0,6:1000"})
     EXPECT_EQ(
-        ret([&] { om::_kollektif(kotu); }),
+        ret([&] { om::kollektif_girdisi(kotu); }),
         std::string("A:yük kollektifi oran:çevrim,oran:çevrim… biçiminde olmalı (ör. 1:1000,0.6:100000): ") + kotu);
-  EXPECT_EQ(ret([] { om::_kollektif(" ,; "); }), "A:yük kollektifinde en az bir blok olmalı");
+  EXPECT_EQ(ret([] { om::kollektif_girdisi(" ,; "); }), "A:yük kollektifinde en az bir blok olmalı");
 
   struct Dikis {
     std::string metin;
@@ -171,7 +171,7 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
                                            {"1:2:2,5:0", no(1), no(2), 2.5, 0},
                                            {"4.3:1.5", cift(4, 3), cift(1, 5), std::nullopt, 100},
                                            {"4,3:1,5", cift(4, 3), cift(1, 5), std::nullopt, 100}}) {
-    const om::DikisMetni d = om::_dikis(x.metin);
+    const om::DikisMetni d = om::dikis_metni(x.metin);
     EXPECT_EQ(d.dikis_yuz, x.d) << x.metin;
     EXPECT_EQ(d.levha_yuz, x.l) << x.metin;
     EXPECT_EQ(d.t, x.t) << x.metin;
@@ -179,16 +179,16 @@ TEST(KomutOkuyucu, YorulmaKollektifDikis) {
   }
   for (const char* kotu : {"1", "1:2:3:4:5", "a:2", "1:2:x"})
     EXPECT_EQ(
-        ret([&] { om::_dikis(kotu); }),
+        ret([&] { om::dikis_metni(kotu); }),
         std::string("A:dikiş dikiş_yüzü:levha_yüzü[:t][:FAT] biçiminde olmalı (ör. 1:2 ya da 1:2:10:90): ") + kotu);
 }
 
 TEST(KomutOkuyucu, TekVeGenelYuzler) {
   const om::YuzSimgeleri tek{no(1), no(3), no(3)};
-  EXPECT_EQ(om::_tek_yuzler(tek), tek);
-  EXPECT_TRUE(om::_tek_yuzler({}).empty());
+  EXPECT_EQ(om::tek_yuzler(tek), tek);
+  EXPECT_TRUE(om::tek_yuzler({}).empty());
   try {
-    om::_tek_yuzler({no(1), cift(1, 5)});
+    om::tek_yuzler({no(1), cift(1, 5)});
     ADD_FAILURE();
   } catch (const kmq::SinirHatasi& e) {
     EXPECT_STREQ(e.what(),
@@ -201,11 +201,11 @@ TEST(KomutOkuyucu, TekVeGenelYuzler) {
   katilar[0].yuzler.resize(10);
   katilar[1].no = 2;
   katilar[1].yuzler.resize(6);
-  EXPECT_EQ(om::_genel_yuzler(katilar, {cift(1, 2), cift(2, 5)}), (std::vector<int64_t>{2, 15}));
-  EXPECT_TRUE(om::_genel_yuzler(katilar, {}).empty());
+  EXPECT_EQ(om::genel_yuzler(katilar, {cift(1, 2), cift(2, 5)}), (std::vector<int64_t>{2, 15}));
+  EXPECT_TRUE(om::genel_yuzler(katilar, {}).empty());
   const auto mesaj = [&](const om::YuzSimgeleri& yz) {
     try {
-      om::_genel_yuzler(katilar, yz);
+      om::genel_yuzler(katilar, yz);
     } catch (const kmq::MontajHatasi& e) {
       return std::string(e.what());
     }
@@ -221,54 +221,54 @@ TEST(KomutOkuyucu, HareketDegerleri) {
   using V = std::vector<double>;
   using Cift = std::vector<std::pair<int64_t, int64_t>>;
   {
-    const om::MafsalMetni m = om::_mafsal_metni(" doner :2-1:1.5,2.3");
+    const om::MafsalMetni m = om::mafsal_metni(" doner :2-1:1.5,2.3");
     EXPECT_EQ(m.tur, "doner");
     EXPECT_EQ(std::make_pair(m.ki, m.kj), std::make_pair(int64_t{2}, int64_t{1}));
     EXPECT_EQ(m.yuzler, (Cift{{1, 5}, {2, 3}}));
     EXPECT_FALSE(m.nokta);
     EXPECT_FALSE(m.eksen);
-    const om::MafsalMetni k = om::_mafsal_metni("Kayar:3-0@250,0,35/1,0,0");
+    const om::MafsalMetni k = om::mafsal_metni("Kayar:3-0@250,0,35/1,0,0");
     EXPECT_EQ(k.tur, "Kayar");
     EXPECT_EQ(k.kj, 0);
     EXPECT_FALSE(k.yuzler);
     EXPECT_EQ(k.nokta, (V{250, 0, 35}));
     EXPECT_EQ(k.eksen, (V{1, 0, 0}));
-    const om::MafsalMetni y = om::_mafsal_metni("kayar:3-0:3.4/1,0,0");
+    const om::MafsalMetni y = om::mafsal_metni("kayar:3-0:3.4/1,0,0");
     EXPECT_EQ(y.yuzler, (Cift{{3, 4}}));
     EXPECT_EQ(y.eksen, (V{1, 0, 0}));
   }
   {
-    const om::MotorMetni m = om::_motor_metni("2:yamuk:120:2:0.25");
+    const om::MotorMetni m = om::motor_metni("2:yamuk:120:2:0.25");
     EXPECT_EQ(m.mafsal, 2);
     EXPECT_EQ(m.yasa, "yamuk");
     EXPECT_EQ(m.deger, 120);
     EXPECT_EQ(m.sure, 2.0);
     EXPECT_FALSE(m.dogrusal);
     for (const char* d : {"1:sabit_hiz:300:dogrusal", "1:sabit_hiz:300: DOĞRUSAL ", "1:sabit_hiz:300:Dogrusal"}) {
-      const om::MotorMetni l = om::_motor_metni(d);
+      const om::MotorMetni l = om::motor_metni(d);
       EXPECT_EQ(l.dogrusal, true) << d;
       EXPECT_FALSE(l.sure) << d;
       EXPECT_EQ(l.ivme_payi, 0.25) << d;
     }
-    EXPECT_EQ(om::_motor_metni("1:a:1:2:0.1:x:y").ivme_payi, 0.1);
+    EXPECT_EQ(om::motor_metni("1:a:1:2:0.1:x:y").ivme_payi, 0.1);
   }
   {
-    const om::BagMetni d = om::_bag_metni("disli:1-2:-0.5:25");
+    const om::BagMetni d = om::bag_metni("disli:1-2:-0.5:25");
     EXPECT_EQ(d.tur, "disli");
     EXPECT_EQ(d.oran, -0.5);
     EXPECT_EQ(d.basinc, 25.0);
     EXPECT_FALSE(d.tasiyici);
-    const om::BagMetni g = om::_bag_metni("disli:1-3@2:-1");
+    const om::BagMetni g = om::bag_metni("disli:1-3@2:-1");
     EXPECT_EQ(g.mafsal_b, 3);
     EXPECT_EQ(g.tasiyici, 2);
     EXPECT_FALSE(g.basinc);
-    EXPECT_EQ(om::_bag_metni("kam:1-2:20,120,60,120").kam, (V{20, 120, 60, 120}));
-    EXPECT_EQ(om::_bag_metni("kremayer:1-2:20:14.5").basinc, 14.5);
-    EXPECT_FALSE(om::_bag_metni("kayis:1-2@:2").tasiyici);
-    EXPECT_EQ(om::_bag_metni("Disli:1-2:3").oran, 3.0);
+    EXPECT_EQ(om::bag_metni("kam:1-2:20,120,60,120").kam, (V{20, 120, 60, 120}));
+    EXPECT_EQ(om::bag_metni("kremayer:1-2:20:14.5").basinc, 14.5);
+    EXPECT_FALSE(om::bag_metni("kayis:1-2@:2").tasiyici);
+    EXPECT_EQ(om::bag_metni("Disli:1-2:3").oran, 3.0);
   }
   {
-    const om::YayMetni y = om::_yay_metni("1@0,0,0-0@-100,0,0:10:0.02:90:5");
+    const om::YayMetni y = om::yay_metni("1@0,0,0-0@-100,0,0:10:0.02:90:5");
     EXPECT_EQ(y.kati_i, 1);
     EXPECT_EQ(y.nokta_i, (V{0, 0, 0}));
     EXPECT_EQ(y.kati_j, 0);
@@ -276,26 +276,26 @@ TEST(KomutOkuyucu, HareketDegerleri) {
     EXPECT_EQ(y.k, 10);
     EXPECT_EQ(y.c, 0.02);
     EXPECT_EQ(y.L0, 90.0);
-    const om::YayMetni z = om::_yay_metni("2@0,-5,0-12@1,2,3:10");
+    const om::YayMetni z = om::yay_metni("2@0,-5,0-12@1,2,3:10");
     EXPECT_EQ(z.nokta_i, (V{0, -5, 0}));
     EXPECT_EQ(z.kati_j, 12);
     EXPECT_EQ(z.c, 0.0);
     EXPECT_FALSE(z.L0);
   }
   {
-    const om::DisMetni d = om::_dis_metni("3:-200,0,0@250,0,35");
+    const om::DisMetni d = om::dis_metni("3:-200,0,0@250,0,35");
     EXPECT_EQ(d.kati, 3);
     EXPECT_EQ(d.vektor, (V{-200, 0, 0}));
     EXPECT_EQ(d.nokta, (V{250, 0, 35}));
-    EXPECT_FALSE(om::_dis_metni("3:-200,0,0").nokta);
+    EXPECT_FALSE(om::dis_metni("3:-200,0,0").nokta);
   }
   {
-    const om::SurtunmeMetni a = om::_surtunme_metni("2:0.1::0.15");
+    const om::SurtunmeMetni a = om::surtunme_metni("2:0.1::0.15");
     EXPECT_EQ(a.mafsal, 2);
     EXPECT_EQ(a.deger, 0.1);
     EXPECT_FALSE(a.yaricap);
     EXPECT_EQ(a.durgun, 0.15);
-    EXPECT_EQ(om::_surtunme_metni("2:0.1:5").yaricap, 5.0);
+    EXPECT_EQ(om::surtunme_metni("2:0.1:5").yaricap, 5.0);
   }
 
   const std::string mafsal =
@@ -319,37 +319,37 @@ TEST(KomutOkuyucu, HareketDegerleri) {
   const std::string sonlu_yay = "A:yayın noktaları, katılığı, sönümü ve boyu sonlu sayı olmalı: ";
   const std::string sonlu = "A:değerler sonlu sayı olmalı: ";
   for (const Red& r : std::vector<Red>{
-           {[](const std::string& x) { om::_mafsal_metni(x); },
+           {[](const std::string& x) { om::mafsal_metni(x); },
             sonlu_mafsal,
             {"doner:1-0@nan,0,0", "doner:1-0@0,0,0/0,0,inf", "doner:1-0:1.2/1e400,0,1"}},
-           {[](const std::string& x) { om::_bag_metni(x); },
+           {[](const std::string& x) { om::bag_metni(x); },
             sonlu_bag,
             {"disli:1-2:inf", "disli:1-2:nan", "kremayer:1-2:20:nan", "kam:1-2:20,inf,60,120"}},
-           {[](const std::string& x) { om::_yay_metni(x); },
+           {[](const std::string& x) { om::yay_metni(x); },
             sonlu_yay,
             {"1@0,0,0-0@1,0,0:inf", "1@0,0,0-0@1,0,0:1:nan", "1@0,0,0-0@1,0,0:1:0:1e999", "1@nan,0,0-0@1,0,0:1"}},
-           {[](const std::string& x) { om::_dis_metni(x); }, sonlu, {"1:0,0,inf", "1:nan,0,0", "1:1,0,0@0,-inf,0"}},
-           {[](const std::string& x) { om::_surtunme_metni(x); }, sonlu, {"1:inf", "1:0.1:nan", "1:0.1:1:inf"}},
+           {[](const std::string& x) { om::dis_metni(x); }, sonlu, {"1:0,0,inf", "1:nan,0,0", "1:1,0,0@0,-inf,0"}},
+           {[](const std::string& x) { om::surtunme_metni(x); }, sonlu, {"1:inf", "1:0.1:nan", "1:0.1:1:inf"}},
        })
     for (const std::string& m : r.metinler) EXPECT_EQ(ret([&] { r.okur(m); }), r.bas + "'" + m + "'") << m;
   for (const Red& r : std::vector<Red>{
-           {[](const std::string& x) { om::_mafsal_metni(x); },
+           {[](const std::string& x) { om::mafsal_metni(x); },
             mafsal,
             {"doner:2-1", "doner:2-1:5", "doner:2-1:1.5,", "doner:2-1@1,2", "doner:2-1@0,0,0/1,0,0,0",
              "doner:2-1-0:1.5", "doner:-2-1@0,0,0", "doner:2-1@0,0,0:x", "doner"}},
-           {[](const std::string& x) { om::_motor_metni(x); },
+           {[](const std::string& x) { om::motor_metni(x); },
             motor,
             {"1:yamuk", "1:yamuk::0.2", "x:yamuk:1", "1:yamuk:1,5", "1:yamuk:1:dogrusal:2"}},
-           {[](const std::string& x) { om::_bag_metni(x); },
+           {[](const std::string& x) { om::bag_metni(x); },
             bag,
             {"kayis:1-2:2:20", "kam:1-2:20,120,60", "kam:1-2:20,120,60,120,5", "kam:1-2:1,2,3,4:5", "kayis:1-3@2:1",
              "disli:1-2", "disli:1-2:1:2:3", "disli:1:-0.5", "Disli:1-2:3:20", "Disli:1-3@2:1"}},
-           {[](const std::string& x) { om::_yay_metni(x); },
+           {[](const std::string& x) { om::yay_metni(x); },
             yay,
             {"1@0,0,0-0@-100,0,0", "1@0,0,0-0@-100,0,0::90", "+1@0,0,0-0@1,0,0:1", "1 @0,0,0-0@1,0,0:1",
              "1@0,0,0-0,1,0,0:1", "1@0,0-0@1,0,0:1"}},
-           {[](const std::string& x) { om::_dis_metni(x); }, dis, {"3", "3:1,0,0@", "3:1,0", "x:1,0,0"}},
-           {[](const std::string& x) { om::_surtunme_metni(x); },
+           {[](const std::string& x) { om::dis_metni(x); }, dis, {"3", "3:1,0,0@", "3:1,0", "x:1,0,0"}},
+           {[](const std::string& x) { om::surtunme_metni(x); },
             surtunme,
             {"2:0.1:1:0.2:5", "2", "2:0.1: ", "2:0,1", "x:0.1"}},
        })

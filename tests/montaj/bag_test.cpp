@@ -95,14 +95,14 @@ TEST(MontajIzdusum, KirpmaVeSekilFonksiyonlari) {
   };
   for (const Durum d :
        {Durum{0.7, 0.3, 0.7, 0.3}, Durum{0.8, 0.4, 2.0 / 3, 1.0 / 3}, Durum{-0.5, 1.5, 0, 1}, Durum{1.2, -0.1, 1, 0}}) {
-    const auto [r, s] = m::_kis(Vektor::Constant(1, d.r), Vektor::Constant(1, d.s));
+    const auto [r, s] = m::ucgene_kis(Vektor::Constant(1, d.r), Vektor::Constant(1, d.s));
     EXPECT_NEAR(r[0], d.r2, 1e-15);
     EXPECT_NEAR(s[0], d.s2, 1e-15);
   }
   Vektor r(4), s(4);
   r << 0.1, -0.3, 0.7, 2.0;
   s << 0.2, 0.9, 0.7, -1.0;
-  const auto u = m::_ucgen_N(r, s);
+  const auto u = m::ucgen_N(r, s);
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(u.N.row(i).sum(), 1.0, 1e-13);
     EXPECT_NEAR(u.dr.row(i).sum(), 0.0, 1e-13);
@@ -153,8 +153,8 @@ TEST(MontajAltNokta, Tet10VeKoleNoktalari) {
   kmq::Sinir6 u(1, 6);
   u << 0, 1, 2, 3, 4, 5;
   const auto kural = m::alt_noktalar();
-  const auto q = m::_ucgen_N(kural.r, kural.s);
-  const auto k = m::_kole_noktalari(a, u, q.N, q.dr, q.ds, kural.w);
+  const auto q = m::ucgen_N(kural.r, kural.s);
+  const auto k = m::kole_noktalari(a, u, q.N, q.dr, q.ds, kural.w);
   ASSERT_EQ(k.x.rows(), 27);
   EXPECT_NEAR(k.dA.sum(), 3.0, 1e-13);
   for (int i = 0; i < 27; ++i) {
@@ -162,7 +162,7 @@ TEST(MontajAltNokta, Tet10VeKoleNoktalari) {
     EXPECT_GT(k.x(i, 0), 0.0);
     EXPECT_LT(k.x(i, 0) / 2 + k.x(i, 1) / 3, 1.0);
   }
-  EXPECT_EQ(m::_kole_noktalari(a, kmq::Sinir6(0, 6), q.N, q.dr, q.ds, kural.w).x.rows(), 0);
+  EXPECT_EQ(m::kole_noktalari(a, kmq::Sinir6(0, 6), q.N, q.dr, q.ds, kural.w).x.rows(), 0);
 }
 
 TEST(MontajNoktaBul, MerkezKoseDisariVeYassiEleman) {

@@ -98,7 +98,7 @@ TEST(KatiIci, UcgenAgaciKupte) {
 // curved than its sphere), and within and beyond an edge's large tolerance: the same answer as
 // BRepClass3d_SolidClassifier with SINIFLAMA_TOL (IN counts as inside), and every way of deciding
 // is taken.
-TEST(KatiIci, CekirdekSiniflayicisiylaAyni) {
+TEST(KatiIci, CadCekirdegiSiniflayicisiylaAyni) {
   std::vector<std::pair<std::string, ag::Kati>> katilar;
   for (const char* dosya :
        {"kutu_100x50x10.step", "silindir_r10_h40.step", "kure_r15.step", "koni_r10_r5_h20.step", "simit_R20_r5.step",
@@ -118,7 +118,7 @@ TEST(KatiIci, CekirdekSiniflayicisiylaAyni) {
   for (TopExp_Explorer e(kenar, TopAbs_VERTEX); e.More(); e.Next())
     yapici.UpdateVertex(TopoDS::Vertex(e.Current()), 0.02);
   katilar.emplace_back("toleranslı kenar", ag::kati_bilgisi(1, genis));
-  int64_t agacta = 0, yuzde = 0, cekirdekte = 0;
+  int64_t agacta = 0, yuzde = 0, cad_cekirdeginde = 0;
   for (const auto& [ad, kati] : katilar) {
     SCOPED_TRACE(ad);
     const ag::YuzeyAgi s = ag::yuzey_agi(kati);
@@ -197,9 +197,9 @@ TEST(KatiIci, CekirdekSiniflayicisiylaAyni) {
     }
     agacta += sorgu.agacta;
     yuzde += sorgu.yuzde;
-    cekirdekte += sorgu.cekirdekte;
+    cad_cekirdeginde += sorgu.cad_cekirdeginde;
   }
   EXPECT_GT(agacta, 0);
   EXPECT_GT(yuzde, 0);
-  EXPECT_GT(cekirdekte, 0);
+  EXPECT_GT(cad_cekirdeginde, 0);
 }

@@ -421,15 +421,15 @@ TEST(MontajAglariKur, KopyalarBirKezAglanir) {
 // the face's sentence stop it.
 TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   const auto k = kmq::ag::step_oku(std::string(KMQ_FIKSTUR) + "/montaj_kopya.step");
-  std::set<std::pair<int64_t, int>> cekirdek;
+  std::set<std::pair<int64_t, int>> cad_cekirdegi;
   // The volume mesher calls its hook in a child process: what it saw is kept in shared memory.
   void* bellek = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(bellek, MAP_FAILED);
   std::atomic<int>* gmsh_ikinci = new (bellek) std::atomic<int>(0);  // attempt 1 on face 5 seen
   int ret = 3;
   kmq::ag::AgArizasi ariza;
-  ariza.cekirdek = [&](int64_t y, int d) {
-    cekirdek.emplace(y, d);
+  ariza.cad_cekirdegi = [&](int64_t y, int d) {
+    cad_cekirdegi.emplace(y, d);
     return y == 5 && d < ret;
   };
   ariza.gmsh = [gmsh_ikinci](int64_t y, int d) {
@@ -441,8 +441,8 @@ TEST(MontajAglariKur, YuzDenemeleriMontajdaDa) {
   EXPECT_EQ(h.temaslar.size(), 3u);
   const auto r = m::aglari_kur(
       k, {5.0, 2.5, 2.5, 2.5}, 0.1, [](const std::string&) {}, true, std::nullopt, ariza);
-  EXPECT_TRUE(cekirdek.count({5, 3}));
-  EXPECT_FALSE(cekirdek.count({5, 4}));
+  EXPECT_TRUE(cad_cekirdegi.count({5, 3}));
+  EXPECT_FALSE(cad_cekirdegi.count({5, 4}));
   EXPECT_EQ(gmsh_ikinci->load(), 1);
   for (size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(r.aglar[i].hacim / k[i].hacim, 1.0, 1e-6) << "katı " << i + 1;
   ret = 9;  // the whole solid's triangulation and all eight retries

@@ -73,7 +73,7 @@ m::IcIceSonucu ic_ice_tanimdan(const std::vector<kmq::ag::Kati>& katilar,
   m::IcIceSonucu r;
   for (size_t i = 0; i < katilar.size(); ++i)
     for (size_t j = i + 1; j < katilar.size(); ++j) {
-      if (!m::_kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) continue;
+      if (!m::kutular_degiyor(katilar[i].kutu, katilar[j].kutu, 0.0)) continue;
       BRepAlgoAPI_Common c(*katilar[i].sekil, *katilar[j].sekil);
       if (!c.IsDone()) continue;
       GProp_GProps g;
@@ -104,7 +104,7 @@ m::IcIceSonucu ic_ice_tanimdan(const std::vector<kmq::ag::Kati>& katilar,
               fhi = fhi.cwiseMax(V.row(Fy(t, k)).transpose());
             }
           if ((flo.array() > hi.array()).any() || (fhi.array() < lo.array()).any()) continue;
-          const auto o = m::_ornek_agirlikli(V, Fy, std::max(std::sqrt(y.alan) / 20.0, 0.001));
+          const auto o = m::agirlikli_ornekler(V, Fy, std::max(std::sqrt(y.alan) / 20.0, 0.001));
           double ic = 0.0;
           for (Eigen::Index q = 0; q < o.noktalar.rows(); ++q) {
             const Eigen::Vector3d p = o.noktalar.row(q);
@@ -189,7 +189,7 @@ TEST(MontajOrnekleme, DikUcgenVeKenarDurumlari) {
   V << 0, 0, 0, 10, 0, 0, 0, 1, 0;
   Ucgenler F(1, 3);
   F << 0, 1, 2;
-  const auto o = m::_ornek_agirlikli(V, F, 1.0);
+  const auto o = m::agirlikli_ornekler(V, F, 1.0);
   ASSERT_EQ(o.noktalar.rows(), 11);
   EXPECT_NEAR(o.agirlik.sum(), 5.0, 1e-12);
   const Eigen::Vector3d apex(10, 0, 0), orta(0, 0.5, 0);
@@ -202,41 +202,41 @@ TEST(MontajOrnekleme, DikUcgenVeKenarDurumlari) {
   // shortest edge's midpoint: weights 1/2 for the apex, 1/4 for the others.
   Noktalar K(3, 3);
   K << 0, 0, 0, 0.3, 0, 0, 0, 0.2, 0;
-  const auto k = m::_ornek_agirlikli(K, F, 1.0);
+  const auto k = m::agirlikli_ornekler(K, F, 1.0);
   ASSERT_EQ(k.noktalar.rows(), 1);
   EXPECT_NEAR((k.noktalar.row(0) - Eigen::RowVector3d(0.5 * 0.3, 0.25 * 0.2, 0)).norm(), 0.0, 1e-12);
   EXPECT_NEAR(k.agirlik[0], 0.03, 1e-15);
   // The cap and an empty triangulation.
   Noktalar U(3, 3);
   U << 0, 0, 0, 1000, 0, 0, 1000, 0.5, 0;
-  EXPECT_EQ(m::_ornek_agirlikli(U, F, 1.0).noktalar.rows(), 400);
-  const auto bos = m::_ornek_agirlikli(V, Ucgenler(0, 3), 1.0);
+  EXPECT_EQ(m::agirlikli_ornekler(U, F, 1.0).noktalar.rows(), 400);
+  const auto bos = m::agirlikli_ornekler(V, Ucgenler(0, 3), 1.0);
   EXPECT_EQ(bos.noktalar.rows(), 0);
   EXPECT_EQ(bos.agirlik.size(), 0);
 }
 
 TEST(MontajOrnekleme, KutuOrtusmesiVeYuzeUzaklik) {
   const std::array<double, 6> a{0, 0, 0, 1, 1, 1}, b{1.5, 0, 0, 2, 1, 1}, c{1, 0, 0, 2, 1, 1};
-  EXPECT_TRUE(m::_kutular_degiyor(a, b, 0.5));
-  EXPECT_FALSE(m::_kutular_degiyor(a, b, 0.25));
-  EXPECT_TRUE(m::_kutular_degiyor(a, c, 0.0));
+  EXPECT_TRUE(m::kutular_degiyor(a, b, 0.5));
+  EXPECT_FALSE(m::kutular_degiyor(a, b, 0.25));
+  EXPECT_TRUE(m::kutular_degiyor(a, c, 0.0));
 
   // Face b: the unit square at z = 0 facing up (two triangles); points above it facing down.
   Noktalar Vb(4, 3);
   Vb << 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0;
   Ucgenler Fb(2, 3);
   Fb << 0, 1, 2, 0, 2, 3;
-  const auto nb = m::_ucgen_normalleri(Vb, Fb);
+  const auto nb = m::ucgen_normalleri(Vb, Fb);
   EXPECT_NEAR(nb.alan.sum(), 1.0, 1e-15);
   Noktalar P(4, 3), nP(4, 3);
   P << 0.5, 0.5, 0.03, 0.2, 0.7, 0.01, 0.5, 0.5, 0.2, 0.5, 0.5, 0.03;
   nP << 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 1;  // the last one faces the same way
-  const auto en = m::_yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95);
+  const auto en = m::yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95);
   EXPECT_NEAR(en[0], 0.03, 1e-12);
   EXPECT_NEAR(en[1], 0.01, 1e-12);
   EXPECT_TRUE(std::isinf(en[2]));  // outside every grown box
   EXPECT_TRUE(std::isinf(en[3]));  // not facing
-  const auto parcali = m::_yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95, 1);
+  const auto parcali = m::yuze_uzaklik(P, nP, Vb, Fb, nb.n, 0.05, -0.95, 1);
   EXPECT_EQ(parcali, en);
 }
 
@@ -376,7 +376,7 @@ TEST(MontajKume, SayiMetni) {
   };
   for (const Durum d : {Durum{0.05, "0,05"}, Durum{2.0, "2"}, Durum{1e-06, "1e-06"}, Durum{1.5, "1,5"},
                         Durum{1234567.0, "1,23457e+06"}})
-    EXPECT_EQ(m::_sayi(d.x), d.metin);
+    EXPECT_EQ(m::alti_basamakli(d.x), d.metin);
 }
 
 TEST(MontajHazirla, UcKatiYalnizBirinciTutulu) {

@@ -241,15 +241,15 @@ TEST(GoruntuGeometri, RenkSrgb) {
   // sRGB to linear: ((c + 0.055) / 1.055)^2.4.
   const double orta = std::pow((0.5 + 0.055) / 1.055, 2.4);
   EXPECT_NEAR(orta, 0.2140, 5e-5);
-  const Quantity_Color g = _renk(0.5, 0.5, 0.5);
+  const Quantity_Color g = occ_rengi(0.5, 0.5, 0.5);
   EXPECT_NEAR(g.Red(), orta, 1e-4);
   EXPECT_NEAR(g.Green(), orta, 1e-4);
   EXPECT_NEAR(g.Blue(), orta, 1e-4);
-  EXPECT_NEAR(_renk(1, 1, 1).Red(), 1.0, 1e-6);
-  EXPECT_NEAR(_renk(0, 0, 0).Blue(), 0.0, 1e-12);
+  EXPECT_NEAR(occ_rengi(1, 1, 1).Red(), 1.0, 1e-6);
+  EXPECT_NEAR(occ_rengi(0, 0, 0).Blue(), 0.0, 1e-12);
   // A body colour comes back as itself in sRGB.
   double r, gg, b;
-  _renk(RENK_GOVDE).Values(r, gg, b, Quantity_TOC_sRGB);
+  occ_rengi(RENK_GOVDE).Values(r, gg, b, Quantity_TOC_sRGB);
   EXPECT_NEAR(r, 0.62, 1e-4);
   EXPECT_NEAR(gg, 0.68, 1e-4);
   EXPECT_NEAR(b, 0.74, 1e-4);

@@ -234,7 +234,7 @@ TEST(GoruntuPencere, YuzNumaralariVeRenkler) {
                             {0, std::nullopt},
                             {13, std::nullopt},
                             {-1, std::nullopt}};
-  for (const auto& d : durumlar) EXPECT_EQ(g._yer(d.no), d.yer) << d.no;
+  for (const auto& d : durumlar) EXPECT_EQ(g.yuz_yeri(d.no), d.yer) << d.no;
 
   Occ& o = g.occ();
   // Seven solids: body colours in table order, the seventh takes the first again.
@@ -244,7 +244,7 @@ TEST(GoruntuPencere, YuzNumaralariVeRenkler) {
   for (int i = 0; i < 7; ++i) {
     Quantity_Color c;
     o.modeller[i]->Color(c);
-    EXPECT_TRUE(c.IsEqual(_renk(GOVDE_RENKLERI[i % 6]))) << i;
+    EXPECT_TRUE(c.IsEqual(occ_rengi(GOVDE_RENKLERI[i % 6]))) << i;
   }
   // Only the solids whose face colours change are redisplayed.
   g.yuz_renkleri({{6, RENK_SECILI}, {15, RENK_YUK}});
@@ -270,7 +270,7 @@ TEST(GoruntuPencere, YuzNumaralariVeRenkler) {
   EXPECT_TRUE(g.son_kati_renkleri().empty());
   Quantity_Color c;
   o.modeller[1]->Color(c);
-  EXPECT_TRUE(c.IsEqual(_renk(GOVDE_RENKLERI[1])));
+  EXPECT_TRUE(c.IsEqual(occ_rengi(GOVDE_RENKLERI[1])));
   // A key that names no solid stays in the copy only.
   g.kati_yerleri({{9, Yerlesim{}}});
   EXPECT_EQ(g.son_yerler().size(), 1u);

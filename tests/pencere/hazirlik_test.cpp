@@ -164,10 +164,10 @@ TEST(PencereHazirlik, IkiKutudaSecim) {
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
   // The table row follows the last face; the highlight does not come back through it.
   PencereErisimi::_tablo_satiri(w, 0);
-  EXPECT_EQ(durum(w)._vurgu, 1);
+  EXPECT_EQ(durum(w).vurgulanan, 1);
   PencereErisimi::_yuz_tiklandi(w, 0, true);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{3, 8, 9}));
-  EXPECT_FALSE(durum(w)._vurgu);
+  EXPECT_FALSE(durum(w).vurgulanan);
   auto satir = [&] {
     const auto r = hazirlik(w).malzeme_tablo->selectionModel()->selectedRows();
     return r.size() == 1 ? r[0].row() : -static_cast<int>(r.size()) - 1;
@@ -176,7 +176,7 @@ TEST(PencereHazirlik, IkiKutudaSecim) {
   PencereErisimi::_yuz_tiklandi(w, 9, true);
   PencereErisimi::_yuz_tiklandi(w, 8, true);
   EXPECT_EQ(satir(), 0);
-  EXPECT_FALSE(durum(w)._vurgu);
+  EXPECT_FALSE(durum(w).vurgulanan);
   PencereErisimi::_yuz_tiklandi(w, 7, false);
   EXPECT_EQ(durum(w).secili, (std::vector<int64_t>{7}));
   EXPECT_EQ(satir(), 1);
@@ -537,7 +537,7 @@ TEST(PencereHazirlik, KatiDegisimi) {
   hazirlik(w).yercekimi_kutu->setChecked(true);
   w.yuz_sec({8});
   PencereErisimi::_tablo_satiri(w, 1);
-  EXPECT_EQ(durum(w)._vurgu, 2);
+  EXPECT_EQ(durum(w).vurgulanan, 2);
   w.yorulma_ayarini_yaz(yorulma::Ayar{.dikisler = std::vector<kaynak::Dikis>{{6, 7}}});
   w.sekmeler()->setCurrentIndex(1);
   sonuc_sayfasi(w).ozet_etiket->setText("eski");
@@ -551,7 +551,7 @@ TEST(PencereHazirlik, KatiDegisimi) {
   EXPECT_TRUE(durum(w).secili.empty());
   EXPECT_TRUE(durum(w).kosullar.empty());
   EXPECT_TRUE(durum(w).dikisler.empty());
-  EXPECT_FALSE(durum(w)._vurgu);
+  EXPECT_FALSE(durum(w).vurgulanan);
   EXPECT_FALSE(hazirlik(w).yercekimi_kutu->isChecked());
   EXPECT_EQ(hazirlik(w).kosul_liste->count(), 0);
   EXPECT_FALSE(hazirlik(w).malzeme_tablo->isVisible());

@@ -69,7 +69,7 @@ TEST(PencereParca, YonAdi) {
       {{1, 0.5, 0}, "+x"},
       {{nan, 1, 0}, "(—; 1,00; 0,00)"},
   };
-  for (const auto& d : durumlar) EXPECT_EQ(_yon_adi(d.n), d.beklenen) << d.n[0] << " " << d.n[1] << " " << d.n[2];
+  for (const auto& d : durumlar) EXPECT_EQ(yon_adi(d.n), d.beklenen) << d.n[0] << " " << d.n[1] << " " << d.n[2];
 }
 
 TEST(PencereParca, BellekIletisi) {

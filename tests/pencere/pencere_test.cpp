@@ -666,7 +666,7 @@ TEST(PencerePencere, YakalanmayanHata) {
     ASSERT_EQ(k->buttons().size(), 1);
     EXPECT_EQ(S(k->buttons()[0]->text()), "Tamam");
   });
-  _hata_kancasi("runtime_error", "", "  deneme");
+  hata_kancasi("runtime_error", "", "  deneme");
   EXPECT_TRUE(goruldu);
   uygulama().setProperty("_sessiz", true);
 }
@@ -699,7 +699,7 @@ TEST(PencerePencere, BaskaIsParcacigindaHata) {
       "  YAKALANMAYAN HATA\nHata raporu (en içteki yer en altta):\n  deneme\n"
       "logic_error: iş parçacığında\n";
   const size_t once = say(gunluk_metni(), kayit);
-  std::thread t([] { _hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
+  std::thread t([] { hata_kancasi("logic_error", "iş parçacığında", "  deneme"); });
   t.join();
   EXPECT_EQ(say(gunluk_metni(), kayit), once + 1);
   std::string metin;

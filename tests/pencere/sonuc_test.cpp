@@ -171,8 +171,8 @@ TEST(PencereSonuc, KirisHesabiAcilirVeResmiAlinir) {
   EXPECT_DOUBLE_EQ(w.olcek()->ust, durum(w).sonuc->vm_max());
   const auto adlar = w.goruntu()->isaret_adlari();
   EXPECT_NE(std::find(adlar.begin(), adlar.end(), "en_buyuk"), adlar.end());
-  ASSERT_TRUE(durum(w)._goster);
-  EXPECT_EQ(durum(w)._goster->birim, "MPa");
+  ASSERT_TRUE(durum(w).son_gosterim);
+  EXPECT_EQ(durum(w).son_gosterim->birim, "MPa");
 
   const fs::path resim = fs::path(KMQ_INSA) / "pencere_sonuc" / "kiris_vm.png";
   pencere_resmi(&w, w.goruntu(), resim.string());
@@ -220,8 +220,8 @@ TEST(PencereSonuc, KucukHaritaninBasamaklari) {
     sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(d.gosterim);
     w.sonucu_ciz();
     EXPECT_EQ(w.olcek()->etiketler(), d.etiketler) << d.gosterim;
-    ASSERT_TRUE(durum(w)._goster);
-    EXPECT_EQ(durum(w)._goster->basamak, d.basamak);
+    ASSERT_TRUE(durum(w).son_gosterim);
+    EXPECT_EQ(durum(w).son_gosterim->basamak, d.basamak);
     EXPECT_NE(S(sonuc_sayfasi(w).ozet_etiket->text()).find(d.ozette), std::string::npos)
         << S(sonuc_sayfasi(w).ozet_etiket->text());
   }
@@ -482,7 +482,8 @@ TEST(PencereSonuc, IsinSinyalleri) {
   Kiris& k = Kiris::al();
   Acik a;
   AnaPencere& w = *a.w;
-  durum(w)._t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
+  durum(w).hesap_baslangici =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - 3.4;
   auto r = std::make_shared<hesap::Sonuc>(k.r);
   r->sureler.koy("toplam_s", 37.2);
   PencereErisimi::_bitti(w, r);
@@ -611,7 +612,7 @@ TEST(PencereSonuc, NoktaDegeri) {
   const auto adlar = w.goruntu()->isaret_adlari();
   EXPECT_NE(std::find(adlar.begin(), adlar.end(), "nokta"), adlar.end());
   sonuc_sayfasi(w).gosterim_kutu->setCurrentIndex(0);
-  EXPECT_TRUE(durum(w)._tik.has_value());
+  EXPECT_TRUE(durum(w).tiklanan.has_value());
   EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).find("\nEşdeğer gerilme (von Mises), MPa: ") !=
               std::string::npos);
   EXPECT_TRUE(S(sonuc_sayfasi(w).nokta_etiket->text()).ends_with(" MPa"));
@@ -619,7 +620,7 @@ TEST(PencereSonuc, NoktaDegeri) {
   pencere_resmi(&w, w.goruntu(), resim.string());
   EXPECT_GE(fs::file_size(resim), 20000u);
   EXPECT_FALSE(w.nokta_oku(2, 2).has_value());
-  EXPECT_FALSE(durum(w)._tik.has_value());
+  EXPECT_FALSE(durum(w).tiklanan.has_value());
   EXPECT_EQ(S(sonuc_sayfasi(w).nokta_etiket->text()), BOS_NOKTA);
 }
 

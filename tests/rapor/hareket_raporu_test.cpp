@@ -218,13 +218,13 @@ TEST(HareketRaporu, YazilamayanRaporOzetYazmazYereliGeriKoyar) {
 // ---------------------------------------------------------------- value texts and rows
 
 TEST(HareketRaporu, DegerMetinleri) {
-  EXPECT_EQ(_deger(1234.56), "1234,6");
-  EXPECT_EQ(_deger(std::numeric_limits<double>::infinity()), "belirsiz");
-  EXPECT_EQ(_deger(NAN_, 3), "belirsiz");
-  EXPECT_EQ(_vektor_metni({1200, NAN_, -300.5}), "(1200,0; belirsiz; -300,5)");
+  EXPECT_EQ(ondalik_yazi(1234.56), "1234,6");
+  EXPECT_EQ(ondalik_yazi(std::numeric_limits<double>::infinity()), "belirsiz");
+  EXPECT_EQ(ondalik_yazi(NAN_, 3), "belirsiz");
+  EXPECT_EQ(vektor_yazisi({1200, NAN_, -300.5}), "(1200,0; belirsiz; -300,5)");
   // Round-off beside the largest component reads 0,0, not -0,0.
-  EXPECT_EQ(_vektor_metni({-3.5e-15, -1e-14, 25.9}), "(0,0; 0,0; 25,9)");
-  EXPECT_EQ(_vektor_metni({NAN_, -2e-13, 400.0}), "(belirsiz; 0,0; 400,0)");
+  EXPECT_EQ(vektor_yazisi({-3.5e-15, -1e-14, 25.9}), "(0,0; 0,0; 25,9)");
+  EXPECT_EQ(vektor_yazisi({NAN_, -2e-13, 400.0}), "(belirsiz; 0,0; 400,0)");
 }
 
 TEST(HareketRaporu, HesapGovdeMafsalSatirlari) {
@@ -385,16 +385,16 @@ TEST(HareketRaporu, EksenBolumleri) {
       {1000, 1000 + 1e-9, 400, 1600, 200, 0},
   };
   for (const Durum& d : durumlar) {
-    const Bolum b = _guzel(d.lo, d.hi);
+    const Bolum b = guzel_bolum(d.lo, d.hi);
     EXPECT_NEAR(b.alt, d.alt, 1e-12) << d.lo << ".." << d.hi;
     EXPECT_NEAR(b.ust, d.ust, 1e-12) << d.lo << ".." << d.hi;
     EXPECT_NEAR(b.adim, d.adim, 1e-12) << d.lo << ".." << d.hi;
-    EXPECT_EQ(_basamak(b.adim), d.basamak) << d.lo << ".." << d.hi;
+    EXPECT_EQ(etiket_basamagi(b.adim), d.basamak) << d.lo << ".." << d.hi;
   }
-  EXPECT_FALSE(std::signbit(_guzel(-5, 0).ust));  // a limit at zero never prints as -0
+  EXPECT_FALSE(std::signbit(guzel_bolum(-5, 0).ust));  // a limit at zero never prints as -0
   const std::pair<double, int> adimlar[] = {{1, 0},    {0.2, 1},   {0.05, 2}, {2.5, 1},
                                             {0.25, 2}, {0.025, 3}, {25, 0},   {250, 0}};
-  for (const auto& [a, b] : adimlar) EXPECT_EQ(_basamak(a), b) << a;
+  for (const auto& [a, b] : adimlar) EXPECT_EQ(etiket_basamagi(a), b) << a;
 
   // Grid lines: whole multiples of the step, a bounded number on any input.
   struct Cizgi {
@@ -415,11 +415,11 @@ TEST(HareketRaporu, EksenBolumleri) {
       {-1e308, 1e308, 1e-300, {}},
   };
   for (const Cizgi& c : cizgiler) {
-    const std::vector<double> v = _cizgiler(c.alt, c.ust, c.adim);
+    const std::vector<double> v = cizgi_degerleri(c.alt, c.ust, c.adim);
     ASSERT_EQ(v.size(), c.beklenen.size()) << c.alt << ".." << c.ust << " / " << c.adim;
     for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.beklenen[i], 1e-12) << c.alt << ".." << c.ust;
   }
-  EXPECT_FALSE(std::signbit(_cizgiler(-0.4, 0.4, 0.2)[2]));  // the zero line is 0, never -0
+  EXPECT_FALSE(std::signbit(cizgi_degerleri(-0.4, 0.4, 0.2)[2]));  // the zero line is 0, never -0
 }
 
 // ---------------------------------------------------------------- pictures and graphs
@@ -472,7 +472,7 @@ TEST(HareketRaporu, ResimVeGrafikYeri) {
   GeciciKlasor k("kmq_hareket_raporu_y");
   rapor::uygulama();
   const hareket::Sonuc r = kiris(kutu());
-  const Yuzeyler y = _yuzeyler(r);
+  const Yuzeyler y = yuzey_listesi(r);
   const Yuzeyler kopya = y;
   rapor::Yazici w(k.yol / "y.pdf");
   w.y = 10 * w.mm;

@@ -232,55 +232,55 @@ TEST(RaporMetinleri, OrnekDegerler) {
   y3.merkez = {10.0, 5.0, 0.0};
   k.yuzler = {ag::Yuz{}, ag::Yuz{}, y3};
   const std::vector<std::pair<std::string, std::string>> durumlar = {
-      {_yuzde(-0.242), "−%0,24"},
-      {_yuzde(1.5), "+%1,50"},
-      {_yuzde(0.0), "%0,00"},
-      {_yuzde(-0.001), "−%0,00"},
-      {_yuzde(0.004), "+%0,00"},
-      {_yuzde(-0.005), "−%0,01"},
-      {_yuzde(std::nan("")), "%—"},
-      {_kutu_metni(k), "120,0 × 40,0 × 8,5 mm"},
-      {_incelen_yuzler({}), "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)"},
-      {_incelen_yuzler({{9, 1.25}, {3, 0.75}}),
+      {yuzde_metni(-0.242), "−%0,24"},
+      {yuzde_metni(1.5), "+%1,50"},
+      {yuzde_metni(0.0), "%0,00"},
+      {yuzde_metni(-0.001), "−%0,00"},
+      {yuzde_metni(0.004), "+%0,00"},
+      {yuzde_metni(-0.005), "−%0,01"},
+      {yuzde_metni(std::nan("")), "%—"},
+      {kutu_metni(k), "120,0 × 40,0 × 8,5 mm"},
+      {incelen_yuzler({}), "yok (ağ kenarına göre küçük delik ya da iç yuvarlatma yok)"},
+      {incelen_yuzler({{9, 1.25}, {3, 0.75}}),
        "2 yüz (delik / iç yuvarlatma / kanal; hedef kenar yarıçap / 4): yüz 3 → 0,75 mm, yüz 9 → "
        "1,25 mm"},
-      {_incelen_yuzler({{10, 0.5}, {9, 0.5}}).substr(_incelen_yuzler({{10, 0.5}, {9, 0.5}}).find("yüz 9")),
+      {incelen_yuzler({{10, 0.5}, {9, 0.5}}).substr(incelen_yuzler({{10, 0.5}, {9, 0.5}}).find("yüz 9")),
        "yüz 9 → 0,50 mm, yüz 10 → 0,50 mm"},
-      {_izdusum_satiri(std::nullopt), "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 5,
-                                         .kenar_ortasi = 7,
-                                         .cad_kenarina = 1,
-                                         .geri_alinan = -1,
-                                         .en_buyuk_kose_mm = 0.1,
-                                         .en_buyuk_orta_mm = 0.2}),
+      {izdusum_satiri(std::nullopt), "CAD yüzüne oturtulmadı (düz kenarlı elemanlar)"},
+      {izdusum_satiri(ag::IzdusumRaporu{.kose = 5,
+                                        .kenar_ortasi = 7,
+                                        .cad_kenarina = 1,
+                                        .geri_alinan = -1,
+                                        .en_buyuk_kose_mm = 0.1,
+                                        .en_buyuk_orta_mm = 0.2}),
        "CAD yüzüne oturtulamadı (eleman bozuluyordu; düz kenarlı elemanlar)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 1912,
-                                         .kenar_ortasi = 5741,
-                                         .cad_kenarina = 300,
-                                         .cad_kosesine = 88,
-                                         .atlanan = 4,
-                                         .geri_alinan = 3,
-                                         .en_buyuk_kose_mm = 0.0123,
-                                         .en_buyuk_orta_mm = 0.0116}),
+      {izdusum_satiri(ag::IzdusumRaporu{.kose = 1912,
+                                        .kenar_ortasi = 5741,
+                                        .cad_kenarina = 300,
+                                        .cad_kosesine = 88,
+                                        .atlanan = 4,
+                                        .geri_alinan = 3,
+                                        .en_buyuk_kose_mm = 0.0123,
+                                        .en_buyuk_orta_mm = 0.0116}),
        "1.912 köşe ve 5.741 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 388 düğüm "
        "CAD kenarı / köşesi üzerinde; en büyük düzeltme 0,012 mm; 3 elemanda düzeltme geri alındı "
        "(eleman bozulmasın diye)"},
-      {_izdusum_satiri(ag::IzdusumRaporu{.kose = 10,
-                                         .kenar_ortasi = 20,
-                                         .cad_kenarina = 1,
-                                         .cad_kosesine = 2,
-                                         .en_buyuk_kose_mm = 0.0123,
-                                         .en_buyuk_orta_mm = 0.0456}),
+      {izdusum_satiri(ag::IzdusumRaporu{.kose = 10,
+                                        .kenar_ortasi = 20,
+                                        .cad_kenarina = 1,
+                                        .cad_kosesine = 2,
+                                        .en_buyuk_kose_mm = 0.0123,
+                                        .en_buyuk_orta_mm = 0.0456}),
        "10 köşe ve 20 kenar ortası CAD yüzüne oturtuldu (eğri kenarlı elemanlar); 3 düğüm CAD "
        "kenarı / köşesi üzerinde; en büyük düzeltme 0,046 mm"},
-      {_yuz_satiri(k, 3), "yüz 3: düzlem, alan 1250,0 mm², merkez (10,0; 5,0; 0,0) mm"},
-      {_denge_metni(3.2e-7), "3,2e-07"},
-      {_denge_metni(0.000996), "1,0e-03"},
-      {_denge_metni(1e-6), "1,0e-06"},
-      {_denge_metni(0.0), "0,0e+00"},
+      {yuz_satiri(k, 3), "yüz 3: düzlem, alan 1250,0 mm², merkez (10,0; 5,0; 0,0) mm"},
+      {denge_metni(3.2e-7), "3,2e-07"},
+      {denge_metni(0.000996), "1,0e-03"},
+      {denge_metni(1e-6), "1,0e-06"},
+      {denge_metni(0.0), "0,0e+00"},
   };
   for (const auto& [bulunan, beklenen] : durumlar) EXPECT_EQ(bulunan, beklenen);
-  EXPECT_THROW(_yuz_satiri(k, 4), SinirHatasi);
+  EXPECT_THROW(yuz_satiri(k, 4), SinirHatasi);
 }
 
 TEST(RaporMetinleri, ParmakIziVeMalzeme) {
@@ -288,13 +288,13 @@ TEST(RaporMetinleri, ParmakIziVeMalzeme) {
   a.dugum = Noktalar::Zero(4, 3);
   hesap::Girdi g;
   g.ag_dosyasi = "/a/b/parca.kmqag";
-  const Satir kayitli = _parmak_izi_satiri(g, a);
+  const Satir kayitli = parmak_izi_satiri(g, a);
   EXPECT_EQ(kayitli.first, "Ağ parmak izi");
   EXPECT_EQ(kayitli.second, a.parmak_izi() + " (ağ dosyası parca.kmqag)");
   g.ag_dosyasi.reset();
-  EXPECT_EQ(_parmak_izi_satiri(g, a).second, a.parmak_izi() +
-                                                 " (ağ kaydedilmedi: yeniden ağlamada sonuçlar biraz değişir — en çok "
-                                                 "mesnet köşesi gibi tekil bölgelerdeki en büyük gerilme)");
+  EXPECT_EQ(parmak_izi_satiri(g, a).second, a.parmak_izi() +
+                                                " (ağ kaydedilmedi: yeniden ağlamada sonuçlar biraz değişir — en çok "
+                                                "mesnet köşesi gibi tekil bölgelerdeki en büyük gerilme)");
 
   malzeme::Malzeme m{
       .ad = "EN AW-7075 T6", .E = 71000, .nu = 0.33, .rho = 2.81e-9, .Re = 1200, .Rm = 1250.4, .hal_bagimli = true};
@@ -306,9 +306,9 @@ TEST(RaporMetinleri, ParmakIziVeMalzeme) {
       {"Akma dayanımı Re", "1200 MPa"},
       {"Çekme dayanımı Rm", "1250 MPa"},
   };
-  EXPECT_EQ(_malzeme_satirlari(m), beklenen);
+  EXPECT_EQ(malzeme_satirlari(m), beklenen);
   m.rho = 0.95e-9;
-  EXPECT_EQ(_malzeme_satirlari(m)[3].second, "950 kg/m³");
+  EXPECT_EQ(malzeme_satirlari(m)[3].second, "950 kg/m³");
 }
 
 TEST(RaporMetinleri, DevirSatirlari) {
@@ -579,7 +579,7 @@ TEST(RaporYorulma, YakinsamaMetni) {
                         {"eleman0", int64_t{48210}},
                         {"eleman1", int64_t{61877}},
                         {"sure_s", 3.5}};
-  EXPECT_EQ(_yakinsama_metni(tek),
+  EXPECT_EQ(yakinsama_metni(tek),
             "sıcak noktada ağ inceltildi (yerel kenar 2,00 → 1,00 mm; 48.210 → 61.877 eleman): kullanım "
             "0,85 → 0,87 (+%2,4) — ağdan bağımsız sayılır");
   json::Nesne montaj{{"yer", json::Dizi{1.0, 2.0, 3.0}},
@@ -591,7 +591,7 @@ TEST(RaporYorulma, YakinsamaMetni) {
                      {"eleman0", int64_t{152400}},
                      {"eleman1", int64_t{171093}},
                      {"kati", int64_t{2}}};
-  EXPECT_EQ(_yakinsama_metni(montaj),
+  EXPECT_EQ(yakinsama_metni(montaj),
             "sıcak noktada katı 2 ağ inceltildi (yerel kenar 3,00 → 1,50 mm; 152.400 → 171.093 eleman): "
             "kullanım 1,10 → 1,01 (−%8,2) — AĞA BAĞLI — karar büyük değerle");
   const std::string BAGIMSIZ = "ağdan bağımsız sayılır", BAGLI = "AĞA BAĞLI — karar büyük değerle";
@@ -599,30 +599,30 @@ TEST(RaporYorulma, YakinsamaMetni) {
            {0.05, BAGIMSIZ}, {-0.05, BAGIMSIZ}, {-0.06, BAGLI}, {0.0, BAGIMSIZ}}) {
     json::Nesne k = tek;
     k.koy("fark", fark);
-    const std::string m = _yakinsama_metni(k);
+    const std::string m = yakinsama_metni(k);
     EXPECT_EQ(m.substr(m.size() - son.size()), son) << fark;
   }
   json::Nesne sifir = tek;
   sifir.koy("fark", 0.0);
   sifir.koy("kati", int64_t{0});
-  EXPECT_NE(_yakinsama_metni(sifir).find("(+%0,0)"), std::string::npos);
-  EXPECT_EQ(_yakinsama_metni(sifir).rfind("sıcak noktada ağ", 0), 0u);
+  EXPECT_NE(yakinsama_metni(sifir).find("(+%0,0)"), std::string::npos);
+  EXPECT_EQ(yakinsama_metni(sifir).rfind("sıcak noktada ağ", 0), 0u);
   json::Nesne yok = montaj;
   yok.koy("yapilmadi", "sıcak nokta mesnette");
-  EXPECT_EQ(_yakinsama_metni(yok), "yapılmadı: sıcak nokta mesnette");
+  EXPECT_EQ(yakinsama_metni(yok), "yapılmadı: sıcak nokta mesnette");
 }
 
 TEST(RaporYorulma, AyarVeKanitSatirlari) {
   {  // constant amplitude, unlimited life
     const hesap::Sonuc r = yorgun_sonuc(false);
-    const Satirlar a = _yorulma_ayar_satirlari(r);
+    const Satirlar a = yorulma_ayar_satirlari(r);
     const Satirlar bekle{{"Yük", "alt yük / üst yük R = -1,00 (üst yük: bu raporun yükleri)"},
                          {"Çevrim sayısı", "sonsuz (dayanım sınırı)"},
                          {"Yüzey pürüzlülüğü", "Rz 25,0 µm"},
                          {"Emniyet katsayısı j", "1,50 (hasar sonucu yüksek, düzenli muayene yok)"},
                          {"Malzeme grubu", "Çelik"}};
     EXPECT_EQ(a, bekle);
-    const Satirlar k = _yorulma_kanit_satirlari(r);
+    const Satirlar k = yorulma_kanit_satirlari(r);
     ASSERT_EQ(k.size(), 14u);
     EXPECT_EQ(k[0], Satir("Nokta", "(12,5; -3,0; 40,2) mm; 1.0503+QT (Rm 650 MPa)"));
     EXPECT_EQ(k[3], Satir("Bağıl gerilme gradyanı G", "0,123 1/mm (Δs 2,50 mm)"));
@@ -643,14 +643,14 @@ TEST(RaporYorulma, AyarVeKanitSatirlari) {
                                {"fark", 0.1156},
                                {"eleman0", int64_t{1000}},
                                {"eleman1", int64_t{1500}}};
-    const Satirlar a = _yorulma_ayar_satirlari(r);
+    const Satirlar a = yorulma_ayar_satirlari(r);
     ASSERT_EQ(a.size(), 7u);
     EXPECT_EQ(a[1], Satir("Yük kollektifi (genlik oranı × çevrim)",
                           "2 blok: 1 × 1.000; 0,5 × 1.000.000 — toplam 1.001.000 çevrim"));
     EXPECT_EQ(a[2],
               Satir("Hasar toplama", "Haibach'ın değiştirilmiş Miner kuralı (dayanım sınırının altında eğim 2k − 1)"));
     EXPECT_EQ(a[3], Satir("İzin verilen hasar toplamı D_izin", "1,00"));
-    const Satirlar k = _yorulma_kanit_satirlari(r);
+    const Satirlar k = yorulma_kanit_satirlari(r);
     ASSERT_EQ(k.size(), 16u);
     EXPECT_EQ(k[10].first, "Eşdeğer ömür katsayısı K_BK (kollektiften)");
     EXPECT_EQ(k[12], Satir("Hasar toplamı D (j · σ ile)", "0,046"));
@@ -658,7 +658,7 @@ TEST(RaporYorulma, AyarVeKanitSatirlari) {
     EXPECT_EQ(k[14].first, "Yakınsama denetimi");
     EXPECT_EQ(k[15], Satir("Karar", "kullanım oranı 1,004 — SAĞLANMIYOR (> 1)"));
     y->yakinsama->koy("a1", 1.0);
-    EXPECT_EQ(_yorulma_kanit_satirlari(r).back(), Satir("Karar", "kullanım oranı 1,00 — sağlanıyor (≤ 1)"));
+    EXPECT_EQ(yorulma_kanit_satirlari(r).back(), Satir("Karar", "kullanım oranı 1,00 — sağlanıyor (≤ 1)"));
   }
 }
 
@@ -806,7 +806,7 @@ TEST(RaporMetinleri, BagSatirlari) {
                       .bagli_alan_mm2 = 96.0,
                       .dikey_max_mm = std::nullopt};
   EXPECT_EQ(
-      _bag_satiri(b, ic),
+      baglanti_satiri(b, ic),
       (Satir{"Katı 3 – katı 1", "iç içe: katı 3 yüz 7, 8 katı 1 içinde (ortak hacim 152,4 mm³); bağlı alan 96,0 mm²"}));
   montaj::BagOzeti degen{.kole = 2,
                          .ana = 1,
@@ -820,7 +820,7 @@ TEST(RaporMetinleri, BagSatirlari) {
                          .bagli_nokta = 9,
                          .bagli_alan_mm2 = 310.5,
                          .dikey_max_mm = 0.0};
-  EXPECT_EQ(_bag_satiri(b, degen),
+  EXPECT_EQ(baglanti_satiri(b, degen),
             (Satir{"Katı 2 – katı 1",
                    "değen: katı 2 yüz 4 ↔ katı 1 yüz 9, 12; bağlı alan 310,5 mm² (CAD'de değen ≈ 314,2 mm²)"}));
 }
