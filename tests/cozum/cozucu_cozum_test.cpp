@@ -182,7 +182,18 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
     yineleme.push_back(s.bilgi.tam("yineleme"));
     s.hazir.ters->birak();
   }
-  EXPECT_LT(yineleme[2], yineleme[1]);
+  // Against the fused twin (one beam of the same elements): the bonds, described or taken out, keep
+  // the iterations within 1.5 times its. Which of the two needs fewer is not a property of a fixture
+  // this small: their order turns with the penalty (62 / 65 at 1e8, 83 / 68 at 1e9, fused 59).
+  {
+    const test::Kutu ikiz = test::kutu(200, 10, 10, 20, 2, 2, E, NU, RHO);
+    Ayarlar sec = arka(Arka::CokIzgara);
+    const StatikSonuc s = statik(ikiz.K, test::uc_yuku(ikiz.dugum, 0, 200.0, 2, -100.0),
+                                 test::sabit_maske(ikiz.dugum, 0, 0.0), ikiz.dugum, sec);
+    const int64_t tek = s.bilgi.tam("yineleme");
+    EXPECT_LE(2 * yineleme[1], 3 * tek);
+    EXPECT_LE(2 * yineleme[2], 3 * tek);
+  }
   // A mask or a solid list of another size is refused, not read past its end.
   Ayarlar sec = arka(Arka::CokIzgara);
   Baglilik kisa{{0, na, n}, Maske::Constant(n - 1, false)};
