@@ -16,6 +16,7 @@
 #include <Geom_Curve.hxx>
 #include <TopAbs_State.hxx>
 #include <TopExp.hxx>
+#include <TopLoc_Datum3D.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -473,6 +474,20 @@ KatiIci::KatiIci(const ag::Kati& kati, const ag::YuzeyAgi& s) : kati_(kati), yuz
   }
 }
 
+namespace {
+
+// A copy of sekil that shares neither geometry nor placement with it: threads that read one
+// shape's geometry side by side spend most of their time on its reference counts, and an
+// assembly's instances share one placement datum. The placement keeps its transform.
+TopoDS_Shape kendi_kopyasi(const TopoDS_Shape& sekil) {
+  TopoDS_Shape k = BRepBuilderAPI_Copy(sekil.Located(TopLoc_Location()), true, true).Shape();
+  if (!sekil.Location().IsIdentity())
+    k.Location(TopLoc_Location(new TopLoc_Datum3D(sekil.Location().Transformation())), false);
+  return k;
+}
+
+}  // namespace
+
 KatiIci::~KatiIci() = default;
 
 bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
@@ -485,7 +500,7 @@ bool KatiIci::icinde(const Nokta3& p, Sorgu& s) const {
     s.yuzler.Clear();
     s.kenarlar.Clear();
     s.koseler.Clear();
-    s.kopya = std::make_unique<TopoDS_Shape>(BRepBuilderAPI_Copy(*kati_.sekil, true, true).Shape());
+    s.kopya = std::make_unique<TopoDS_Shape>(kendi_kopyasi(*kati_.sekil));
     TopExp::MapShapes(*s.kopya, TopAbs_FACE, s.yuzler);
     TopExp::MapShapes(*s.kopya, TopAbs_EDGE, s.kenarlar);
     TopExp::MapShapes(*s.kopya, TopAbs_VERTEX, s.koseler);

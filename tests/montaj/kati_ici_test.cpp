@@ -10,8 +10,13 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <Eigen/Geometry>
 
@@ -118,6 +123,15 @@ TEST(KatiIci, CadCekirdegiSiniflayicisiylaAyni) {
   for (TopExp_Explorer e(kenar, TopAbs_VERTEX); e.More(); e.Next())
     yapici.UpdateVertex(TopoDS::Vertex(e.Current()), 0.02);
   katilar.emplace_back("toleranslı kenar", ag::kati_bilgisi(1, genis));
+  // An assembly's instance: the angle placed by a turn and a shift (the classifier's copies keep
+  // the placement).
+  {
+    gp_Trsf t;
+    t.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)), 0.7);
+    t.SetTranslationPart(gp_Vec(30, -20, 5));
+    const TopoDS_Solid yerli = TopoDS::Solid(katilar[8].second.sekil->Moved(TopLoc_Location(t)));
+    katilar.emplace_back("yerleştirilmiş köşebent", ag::kati_bilgisi(1, yerli));
+  }
   int64_t agacta = 0, yuzde = 0, cad_cekirdeginde = 0;
   for (const auto& [ad, kati] : katilar) {
     SCOPED_TRACE(ad);
