@@ -95,6 +95,9 @@ class CokIzgara {
 
   // One V-cycle for K x = b from x = 0.
   void uygula(const Vektor& b, Vektor& x) const;
+  // The same for each column of B into X's, the finest level's products for all of them at once
+  // (each column's result the same to the bit as its own V-cycle's).
+  void uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const;
   // y = K x with the finest level's matrix.
   void carp(const Vektor& x, Vektor& y) const;
   // y = |K| |x| with the same (the scale of the product's rounding).
@@ -159,6 +162,15 @@ class CokIzgara {
   // Chebyshev smoothing of A x = b on the interval [rho / ALT_ORAN, rho] of D^-1 A.
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
+  // The finest level's steps on the columns of B at once (Y the smoother's second iterates, then
+  // the residuals); the coarser levels column by column.
+  template <class Yaz>
+  void yumusat_cok(const Seviye& s, const Eigen::MatrixXd& X, Yaz&& yaz) const;
+  template <class H, class G>
+  void olcekli_cok(const Seviye& s, const Eigen::MatrixXd& U, H&& h, G&& g) const;
+  void duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y,
+                  bool sifirdan) const;
+  void vdongu_cok(const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const;
 
   struct Eleme;
   const YariBlok& ince() const;

@@ -528,6 +528,11 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
   throw std::logic_error("işleç matrisi tutmuyor");
 }
 
+namespace {
+// Columns a multigrid V-cycle takes together (the products' kernel loads each block once for four).
+constexpr Eigen::Index ONKOSUL_SUTUNU = 4;
+}  // namespace
+
 Vektor Ters::onkosul(const Vektor& r) const {
   if (tek_carpan_mu()) return pd_->tek_coz(r);
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
@@ -544,7 +549,31 @@ void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
     pd_->tek_coz(R);
     return;
   }
-  for (Eigen::Index j = 0; j < R.cols(); ++j) R.col(j) = onkosul(Vektor(R.col(j)));
+  if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
+  if (R.rows() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  // A few columns at a time through one V-cycle: the finest level's matrix is read once for them
+  // (three blocks of this width beside the block method's vectors).
+  const int* e = sd_eski_.data();
+  Eigen::MatrixXd RS, ZS;
+  for (Eigen::Index j0 = 0; j0 < R.cols(); j0 += ONKOSUL_SUTUNU) {
+    const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, R.cols() - j0);
+    RS.resize(n_, w);
+    for (Eigen::Index c = 0; c < w; ++c) {
+      const double* r = R.col(j0 + c).data();
+      double* rs = RS.col(c).data();
+      bloklar(n_, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) rs[i] = r[e[i]];
+      });
+    }
+    ml_->uygula(RS, ZS);
+    for (Eigen::Index c = 0; c < w; ++c) {
+      double* r = R.col(j0 + c).data();
+      const double* zs = ZS.col(c).data();
+      bloklar(n_, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) r[e[i]] = zs[i];
+      });
+    }
+  }
 }
 
 void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
@@ -1065,7 +1094,8 @@ int ortak::blok_sutunu(int64_t n, int k) {
 namespace {
 
 bool blok_sigar(int n, int k) {
-  const double mb = 10.0 * blok_boyu(n, k) * static_cast<double>(n) * sizeof(double) / 1048576.0;
+  const double mb =
+      (10.0 * blok_boyu(n, k) + 3.0 * ONKOSUL_SUTUNU) * static_cast<double>(n) * sizeof(double) / 1048576.0;
   return mb <= BLOK_BELLEK_PAYI * pardiso::bos_bellek_mb();
 }
 

@@ -3,6 +3,7 @@
 // portable. The caller holds the choice as a KomutSeti value (cozucu_ayar.h) and hands it in.
 // Not part of the module's contract.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -151,6 +152,90 @@ void parca_carp(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, con
     yi[1] += s[1];
     yi[2] += s[2];
   }
+}
+
+// The same sums for several vectors (x[c] into y[c], c < m), up to KOLON_KUMESI of them per
+// pass over a row's blocks: each block is loaded once for them all, and each vector's sums run
+// in the order of its own parca_carp (the results are the same to the bit).
+inline constexpr int KOLON_KUMESI = 4;
+
+#if KMQ_GENIS_KOMUTLAR
+template <int K, class T>
+__attribute__((target("avx2,fma"))) inline void satir_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
+                                                                 const double* const* x, int I, int I0, int I1,
+                                                                 double* const* y) {
+  __m256d s0[K], s1[K], s2[K];
+  for (int c = 0; c < K; ++c) s0[c] = s1[c] = s2[c] = _mm256_setzero_pd();
+  __m256d r0, r1, r2;
+  const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
+    blok_satirlari(b, r0, r1, r2);
+    for (int c = 0; c < K; ++c) {
+      const __m256d xj = uc_yukle(x[c] + 3 * static_cast<std::size_t>(J));
+      s0[c] = _mm256_fmadd_pd(r0, xj, s0[c]);
+      s1[c] = _mm256_fmadd_pd(r1, xj, s1[c]);
+      s2[c] = _mm256_fmadd_pd(r2, xj, s2[c]);
+    }
+  };
+  for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
+  int k = A.bas[I];
+  if (k < A.bas[I + 1] && A.sut[k] == I) {
+    dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
+    ++k;
+  }
+  for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+    const int J = A.sut[k];
+    dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
+    for (int c = 0; c < K; ++c) {
+      const double* xi = x[c] + 3 * static_cast<std::size_t>(I);
+      double* yj = y[c] + 3 * (J - I0);
+      __m256d t = _mm256_loadu_pd(yj);
+      t = _mm256_fmadd_pd(r0, _mm256_broadcast_sd(xi), t);
+      t = _mm256_fmadd_pd(r1, _mm256_broadcast_sd(xi + 1), t);
+      t = _mm256_fmadd_pd(r2, _mm256_broadcast_sd(xi + 2), t);
+      _mm256_storeu_pd(yj, t);
+    }
+  }
+  for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
+  for (int c = 0; c < K; ++c) {
+    const __m256d h01 = _mm256_hadd_pd(s0[c], s1[c]);
+    const __m256d h2 = _mm256_hadd_pd(s2[c], s2[c]);
+    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
+    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
+    double* yi = y[c] + 3 * (I - I0);
+    yi[0] += _mm_cvtsd_f64(lo);
+    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    yi[2] += _mm_cvtsd_f64(l2);
+  }
+}
+#endif
+
+template <class T>
+void parca_carp_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const double* const* x, int m, int I0,
+                    int I1, double* const* y) {
+#if KMQ_GENIS_KOMUTLAR
+  if (c == KomutSeti::genis) {
+    for (int I = I0; I < I1; ++I)
+      for (int c0 = 0; c0 < m; c0 += KOLON_KUMESI) {
+        const double* const* xc = x + c0;
+        double* const* yc = y + c0;
+        switch (std::min(KOLON_KUMESI, m - c0)) {
+          case 4:
+            satir_carp_genis<4>(A, deg, udeg, xc, I, I0, I1, yc);
+            break;
+          case 3:
+            satir_carp_genis<3>(A, deg, udeg, xc, I, I0, I1, yc);
+            break;
+          case 2:
+            satir_carp_genis<2>(A, deg, udeg, xc, I, I0, I1, yc);
+            break;
+          default:
+            satir_carp_genis<1>(A, deg, udeg, xc, I, I0, I1, yc);
+        }
+      }
+    return;
+  }
+#endif
+  for (int j = 0; j < m; ++j) parca_carp<false>(c, A, deg, udeg, x[j], I0, I1, y[j]);
 }
 
 // ------------------------------------------------------------ grouped rows (GrupSeyrek)

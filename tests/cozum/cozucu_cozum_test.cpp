@@ -116,6 +116,38 @@ TEST(Statik, CokIzgaraIkiKomutSetindeDogrudanCozumuVerir) {
   }
 }
 
+// The preconditioner on a block of columns (the block eigen method's) is the V-cycle of each
+// column to the last bit, on both instruction sets, with a column count that is not a multiple
+// of the kernel's four.
+TEST(Statik, CokIzgaraSutunBlogundaTekTekAyni) {
+  const test::Kutu k = test::kutu(120, 20, 20, 24, 4, 4, E, NU, RHO);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  const Vektor f = test::uc_yuku(k.dugum, 0, 120.0, 2, -100.0);
+  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    Ayarlar sec = arka(Arka::CokIzgara);
+    sec.komut_seti = c;
+    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
+    ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+    const Eigen::Index n = s.hazir.serbest.size();
+    Eigen::MatrixXd R(n, 7);
+    uint64_t t = 0x2545f4914f6cdd1dULL;
+    for (Eigen::Index j = 0; j < R.cols(); ++j)
+      for (Eigen::Index i = 0; i < n; ++i) {
+        t ^= t << 13;
+        t ^= t >> 7;
+        t ^= t << 17;
+        R(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
+      }
+    Eigen::MatrixXd tek(n, R.cols());
+    for (Eigen::Index j = 0; j < R.cols(); ++j) tek.col(j) = s.hazir.ters->onkosul(Vektor(R.col(j)));
+    s.hazir.ters->onkosul(Eigen::Ref<Eigen::MatrixXd>(R));
+    EXPECT_GT(tek.norm(), 0.0);
+    EXPECT_EQ((R - tek).cwiseAbs().maxCoeff(), 0.0);
+    s.hazir.ters->birak();
+  }
+}
+
 // Two cantilevers in a row, the second tied to the end of the first by a stiff penalty on their
 // coincident nodes (a bonded assembly of two solids): the multigrid path gives the direct answer
 // with and without the solids and bonds that steer its aggregation and smoother.
