@@ -66,51 +66,64 @@ __attribute__((target("avx2,fma"))) inline __m256d uc_yukle(const double* v) {
   return _mm256_maskload_pd(v, _mm256_set_epi64x(0, -1, -1, -1));
 }
 
-// parca_carp with 256-bit products: each row's three sums kept lane-wise and added across at the
+// Row I of parca_carp with 256-bit products, for K vectors at once (x[c] into y[c]): each block
+// is loaded once for all of them; each row's three sums are kept lane-wise and added across at the
 // row's end.
-template <class T>
-__attribute__((target("avx2,fma"))) void parca_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
-                                                          const double* x, int I0, int I1, double* y) {
-  for (int I = I0; I < I1; ++I) {
-    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0;
-    __m256d r0, r1, r2;
-    const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
-      blok_satirlari(b, r0, r1, r2);
-      const __m256d xj = uc_yukle(x + 3 * static_cast<std::size_t>(J));
-      s0 = _mm256_fmadd_pd(r0, xj, s0);
-      s1 = _mm256_fmadd_pd(r1, xj, s1);
-      s2 = _mm256_fmadd_pd(r2, xj, s2);
-    };
-    for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
-    int k = A.bas[I];
-    if (k < A.bas[I + 1] && A.sut[k] == I) {
-      dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
-      ++k;
+template <int K, class T>
+__attribute__((target("avx2,fma"))) inline void satir_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
+                                                                 const double* const* x, int I, int I0, int I1,
+                                                                 double* const* y) {
+  __m256d s0[K], s1[K], s2[K];
+  for (int c = 0; c < K; ++c) s0[c] = s1[c] = s2[c] = _mm256_setzero_pd();
+  __m256d r0, r1, r2;
+  const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
+    blok_satirlari(b, r0, r1, r2);
+    for (int c = 0; c < K; ++c) {
+      const __m256d xj = uc_yukle(x[c] + 3 * static_cast<std::size_t>(J));
+      s0[c] = _mm256_fmadd_pd(r0, xj, s0[c]);
+      s1[c] = _mm256_fmadd_pd(r1, xj, s1[c]);
+      s2[c] = _mm256_fmadd_pd(r2, xj, s2[c]);
     }
-    // blocks inside the piece: both products from one load of the block
-    const double* xi = x + 3 * static_cast<std::size_t>(I);
-    const __m256d x0 = _mm256_broadcast_sd(xi), x1 = _mm256_broadcast_sd(xi + 1), x2 = _mm256_broadcast_sd(xi + 2);
-    for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
-      const int J = A.sut[k];
-      dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
-      double* yj = y + 3 * (J - I0);
+  };
+  for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
+  int k = A.bas[I];
+  if (k < A.bas[I + 1] && A.sut[k] == I) {
+    dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
+    ++k;
+  }
+  // blocks inside the piece: both products from one load of the block
+  for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
+    const int J = A.sut[k];
+    dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
+    for (int c = 0; c < K; ++c) {
+      const double* xi = x[c] + 3 * static_cast<std::size_t>(I);
+      double* yj = y[c] + 3 * (J - I0);
       __m256d t = _mm256_loadu_pd(yj);
-      t = _mm256_fmadd_pd(r0, x0, t);
-      t = _mm256_fmadd_pd(r1, x1, t);
-      t = _mm256_fmadd_pd(r2, x2, t);
+      t = _mm256_fmadd_pd(r0, _mm256_broadcast_sd(xi), t);
+      t = _mm256_fmadd_pd(r1, _mm256_broadcast_sd(xi + 1), t);
+      t = _mm256_fmadd_pd(r2, _mm256_broadcast_sd(xi + 2), t);
       _mm256_storeu_pd(yj, t);  // the fourth lane is the next row's first, written back unchanged
     }
-    for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
-    // across: (s0, s1, s2) -> the three sums
-    const __m256d h01 = _mm256_hadd_pd(s0, s1);  // s0[0]+s0[1], s1[0]+s1[1], s0[2]+s0[3], s1[2]+s1[3]
-    const __m256d h2 = _mm256_hadd_pd(s2, s2);
+  }
+  for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
+  // across: (s0, s1, s2) -> the three sums
+  for (int c = 0; c < K; ++c) {
+    const __m256d h01 = _mm256_hadd_pd(s0[c], s1[c]);
+    const __m256d h2 = _mm256_hadd_pd(s2[c], s2[c]);
     const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
     const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
-    double* yi = y + 3 * (I - I0);
+    double* yi = y[c] + 3 * (I - I0);
     yi[0] += _mm_cvtsd_f64(lo);
     yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
     yi[2] += _mm_cvtsd_f64(l2);
   }
+}
+
+// parca_carp with 256-bit products.
+template <class T>
+__attribute__((target("avx2,fma"))) void parca_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
+                                                          const double* x, int I0, int I1, double* y) {
+  for (int I = I0; I < I1; ++I) satir_carp_genis<1>(A, deg, udeg, &x, I, I0, I1, &y);
 }
 #endif
 
@@ -158,56 +171,6 @@ void parca_carp(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, con
 // pass over a row's blocks: each block is loaded once for them all, and each vector's sums run
 // in the order of its own parca_carp (the results are the same to the bit).
 inline constexpr int KOLON_KUMESI = 4;
-
-#if KMQ_GENIS_KOMUTLAR
-template <int K, class T>
-__attribute__((target("avx2,fma"))) inline void satir_carp_genis(const YariBlok& A, const T* deg, const T* udeg,
-                                                                 const double* const* x, int I, int I0, int I1,
-                                                                 double* const* y) {
-  __m256d s0[K], s1[K], s2[K];
-  for (int c = 0; c < K; ++c) s0[c] = s1[c] = s2[c] = _mm256_setzero_pd();
-  __m256d r0, r1, r2;
-  const auto dogrudan = [&](const T* b, int J) __attribute__((target("avx2,fma"))) {
-    blok_satirlari(b, r0, r1, r2);
-    for (int c = 0; c < K; ++c) {
-      const __m256d xj = uc_yukle(x[c] + 3 * static_cast<std::size_t>(J));
-      s0[c] = _mm256_fmadd_pd(r0, xj, s0[c]);
-      s1[c] = _mm256_fmadd_pd(r1, xj, s1[c]);
-      s2[c] = _mm256_fmadd_pd(r2, xj, s2[c]);
-    }
-  };
-  for (int k = A.ubas[I]; k < A.ubas[I + 1]; ++k) dogrudan(udeg + 9 * static_cast<std::size_t>(k), A.usut[k]);
-  int k = A.bas[I];
-  if (k < A.bas[I + 1] && A.sut[k] == I) {
-    dogrudan(deg + 9 * static_cast<std::size_t>(k), I);
-    ++k;
-  }
-  for (; k < A.bas[I + 1] && A.sut[k] < I1; ++k) {
-    const int J = A.sut[k];
-    dogrudan(deg + 9 * static_cast<std::size_t>(k), J);
-    for (int c = 0; c < K; ++c) {
-      const double* xi = x[c] + 3 * static_cast<std::size_t>(I);
-      double* yj = y[c] + 3 * (J - I0);
-      __m256d t = _mm256_loadu_pd(yj);
-      t = _mm256_fmadd_pd(r0, _mm256_broadcast_sd(xi), t);
-      t = _mm256_fmadd_pd(r1, _mm256_broadcast_sd(xi + 1), t);
-      t = _mm256_fmadd_pd(r2, _mm256_broadcast_sd(xi + 2), t);
-      _mm256_storeu_pd(yj, t);
-    }
-  }
-  for (; k < A.bas[I + 1]; ++k) dogrudan(deg + 9 * static_cast<std::size_t>(k), A.sut[k]);
-  for (int c = 0; c < K; ++c) {
-    const __m256d h01 = _mm256_hadd_pd(s0[c], s1[c]);
-    const __m256d h2 = _mm256_hadd_pd(s2[c], s2[c]);
-    const __m128d lo = _mm_add_pd(_mm256_castpd256_pd128(h01), _mm256_extractf128_pd(h01, 1));
-    const __m128d l2 = _mm_add_sd(_mm256_castpd256_pd128(h2), _mm256_extractf128_pd(h2, 1));
-    double* yi = y[c] + 3 * (I - I0);
-    yi[0] += _mm_cvtsd_f64(lo);
-    yi[1] += _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
-    yi[2] += _mm_cvtsd_f64(l2);
-  }
-}
-#endif
 
 template <class T>
 void parca_carp_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const double* const* x, int m, int I0,
