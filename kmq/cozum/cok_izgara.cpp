@@ -609,31 +609,6 @@ void satirlar(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const
       1);
 }
 
-// satirlar on the columns of X at once: yaz(c, I, the node's three values) node by node.
-template <class T, class Yaz>
-void satirlar_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, const Eigen::MatrixXd& X, Yaz&& yaz) {
-  constexpr int P = YariBlok::PARCA;
-  const int nb = static_cast<int>(A.bas.size()) - 1;
-  const int np = (nb + P - 1) / P;
-  const int m = static_cast<int>(X.cols());
-  std::vector<const double*> x(static_cast<std::size_t>(m));
-  for (int j = 0; j < m; ++j) x[static_cast<std::size_t>(j)] = X.col(j).data();
-  kosut::dongu_yerel(
-      np, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [m] { return std::vector<double>(static_cast<std::size_t>(m) * (3 * P + 1)); },
-      [&](std::vector<double>& y, int64_t p) {
-        const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
-        std::fill(y.begin(), y.end(), 0.0);
-        std::vector<double*> yc(static_cast<std::size_t>(m));
-        for (int j = 0; j < m; ++j)
-          yc[static_cast<std::size_t>(j)] = y.data() + static_cast<std::size_t>(j) * (3 * P + 1);
-        komut_seti::parca_carp_cok(c, A, deg, udeg, x.data(), m, I0, I1, yc.data());
-        for (int j = 0; j < m; ++j)
-          for (int I = I0; I < I1; ++I) yaz(j, I, yc[static_cast<std::size_t>(j)] + 3 * (I - I0));
-      },
-      1);
-}
-
 // The single-precision copy of A; A itself is freed.
 GrupSeyrek<float> tek(GrupSeyrek<double>& A) {
   GrupSeyrek<float> T = yapisi<float>(A);
@@ -662,13 +637,6 @@ void satirlar(KomutSeti c, const GrupSeyrek<T>& A, const double* x, Yaz&& yaz) {
                                    xg, yaz);
       },
       std::max<int64_t>(1, m > 0 ? ng * GRUP_PAYI / m : ng));
-}
-
-// f(3 I + k, (B v)_k) for the node block B (row-major) and the node's values v.
-template <class F>
-inline void dugum_ters(const float* B, double v0, double v1, double v2, int64_t I, F&& f) {
-  for (int k = 0; k < 3; ++k)
-    f(3 * I + k, double(B[3 * k]) * v0 + double(B[3 * k + 1]) * v1 + double(B[3 * k + 2]) * v2);
 }
 
 // P = T - w D^-1 (A T) in place of C = A T, by node rows (D^-1 the node blocks' inverses bt); T's
@@ -1279,8 +1247,8 @@ void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
     if (ince)
       satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
                             [&](int64_t I, const double* t) {
-                              dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek, I,
-                                         [v](int64_t j, double u) { v[j] = u; });
+                              komut_seti::dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek,
+                                                     I, [v](int64_t j, double u) { v[j] = u; });
                             });
     else
       // by row groups, on several threads from far smaller levels than a V-cycle's product
@@ -1327,7 +1295,7 @@ void CokIzgara::olcekli(const Seviye& s, const double* u, H&& h, G&& g) const {
     const float* bt = s.bters.data();
     satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), u, [&](int64_t I, const double* y) {
       const int64_t i = 3 * I;
-      dugum_ters(bt + 9 * I, h(i, y[0]), h(i + 1, y[1]), h(i + 2, y[2]), I, g);
+      komut_seti::dugum_ters(bt + 9 * I, h(i, y[0]), h(i + 1, y[1]), h(i + 2, y[2]), I, g);
     });
     return;
   }
@@ -1353,7 +1321,7 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
     const auto ilk = [&](int64_t j, double v) { x[j] = v / teta; };
     if (!s.bters.empty())
       kosut::dongu(n / 3, 20000, [&](int64_t I) {
-        dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I, ilk);
+        komut_seti::dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I, ilk);
       });
     else
       bloklar(n, [&](int64_t i0, int64_t i1) {
@@ -1376,6 +1344,16 @@ void CokIzgara::duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirda
   }
 }
 
+void CokIzgara::kaba_duzelt(std::size_t l, const double* r, double* x) const {
+  const Seviye& s = seviyeler_[l];
+  Vektor& rc = s.kaba_b;
+  rc.resize(s.Rf.satir());
+  satirlar(komut_seti_, s.Rf, r, [&](int64_t i, double v) { rc[i] = v; });
+  Vektor& xc = s.kaba_x;
+  vdongu(l + 1, rc, xc);
+  satirlar(komut_seti_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
+}
+
 void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   if (l + 1 == seviyeler_.size()) {
     x = kaba_->coz(b);
@@ -1387,105 +1365,9 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   Vektor& r = s.artik;
   r.resize(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
-  Vektor& rc = s.kaba_b;
-  rc.resize(s.Rf.satir());
-  satirlar(komut_seti_, s.Rf, r.data(), [&](int64_t i, double v) { rc[i] = v; });
-  Vektor& xc = s.kaba_x;
-  vdongu(l + 1, rc, xc);
-  satirlar(komut_seti_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
+  kaba_duzelt(l, r.data(), x.data());
   if (l == 0 && ara_) ara_coz(b, x);
   duzelt(s, b, x, false);
-}
-
-void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
-  const bool birlikte =
-      !eleme_ && !ara_ && seviyeler_.size() > 1 && !seviyeler_[0].bters.empty() && !seviyeler_[0].Ay.deg_f.empty();
-  if (!birlikte) {
-    X.resize(B.rows(), B.cols());
-    Vektor b, x;
-    for (Eigen::Index j = 0; j < B.cols(); ++j) {
-      b = B.col(j);
-      uygula(b, x);
-      X.col(j) = x;
-    }
-    return;
-  }
-  Eigen::MatrixXd Y;
-  vdongu_cok(B, X, Y);
-}
-
-template <class Yaz>
-void CokIzgara::yumusat_cok(const Seviye& s, const Eigen::MatrixXd& X, Yaz&& yaz) const {
-  satirlar_cok(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), X, [&](int c, int64_t I, const double* t) {
-    for (int k = 0; k < 3; ++k) yaz(c, 3 * I + k, t[k]);
-  });
-}
-
-template <class H, class G>
-void CokIzgara::olcekli_cok(const Seviye& s, const Eigen::MatrixXd& U, H&& h, G&& g) const {
-  const float* bt = s.bters.data();
-  satirlar_cok(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), U, [&](int c, int64_t I, const double* y) {
-    const int64_t i = 3 * I;
-    dugum_ters(bt + 9 * I, h(c, i, y[0]), h(c, i + 1, y[1]), h(c, i + 2, y[2]), I,
-               [&](int64_t j, double v) { g(c, j, v); });
-  });
-}
-
-// duzelt on each column of B, step for step.
-void CokIzgara::duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y,
-                           bool sifirdan) const {
-  const double ust = s.rho, alt = s.rho / ALT_ORAN;
-  const double teta = 0.5 * (ust + alt), delta = 0.5 * (ust - alt);
-  const double sigma = teta / delta;
-  double rho_k = 1.0 / sigma;
-  const int64_t n = B.rows();
-  const Eigen::Index m = B.cols();
-  Y.resize(n, m);
-  const auto artik = [&](int c, int64_t i, double ax) { return B(i, c) - ax; };
-  bool onceki_sifir = sifirdan;
-  if (sifirdan) {
-    X.resize(n, m);
-    for (Eigen::Index c = 0; c < m; ++c) {
-      double* x = X.col(c).data();
-      const double* b = B.col(c).data();
-      kosut::dongu(n / 3, 20000, [&](int64_t I) {
-        dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I,
-                   [&](int64_t j, double v) { x[j] = v / teta; });
-      });
-    }
-  } else {
-    olcekli_cok(s, X, artik, [&](int c, int64_t j, double v) { Y(j, c) = X(j, c) + v / teta; });
-    X.swap(Y);
-  }
-  for (int k = 1; k < DERECE; ++k) {
-    const double rho_y = 1.0 / (2.0 * sigma - rho_k);
-    const double a = rho_y * rho_k, c = 2.0 * rho_y / delta;
-    if (onceki_sifir)
-      olcekli_cok(s, X, artik, [&](int q, int64_t j, double v) { Y(j, q) = (1.0 + a) * X(j, q) + c * v; });
-    else
-      olcekli_cok(s, X, artik,
-                  [&](int q, int64_t j, double v) { Y(j, q) = X(j, q) + a * (X(j, q) - Y(j, q)) + c * v; });
-    X.swap(Y);
-    onceki_sifir = false;
-    rho_k = rho_y;
-  }
-}
-
-// vdongu(0, ...) on each column of B, the finest level's products for all at once.
-void CokIzgara::vdongu_cok(const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
-  const Seviye& s = seviyeler_[0];
-  duzelt_cok(s, B, X, Y, true);
-  yumusat_cok(s, X, [&](int c, int64_t i, double ax) { Y(i, c) = B(i, c) - ax; });
-  for (Eigen::Index c = 0; c < B.cols(); ++c) {
-    Vektor& rc = s.kaba_b;
-    rc.resize(s.Rf.satir());
-    satirlar(komut_seti_, s.Rf, Y.col(c).data(), [&](int64_t i, double v) { rc[i] = v; });
-    Vektor& xc = s.kaba_x;
-    vdongu(1, rc, xc);
-    double* x = X.col(c).data();
-    satirlar(komut_seti_, s.Pf, xc.data(), [&](int64_t i, double v) { x[i] += v; });
-  }
-  duzelt_cok(s, B, X, Y, false);
 }
 
 void CokIzgara::ara_kur(const YariBlok& A, const std::vector<char>& ara) {

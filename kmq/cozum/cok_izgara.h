@@ -162,6 +162,8 @@ class CokIzgara {
   // Chebyshev smoothing of A x = b on the interval [rho / ALT_ORAN, rho] of D^-1 A.
   void duzelt(const Seviye& s, const Vektor& b, Vektor& x, bool sifirdan) const;
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
+  // x += P V R r: level l's residual r through the next level's V-cycle.
+  void kaba_duzelt(std::size_t l, const double* r, double* x) const;
   // The finest level's steps on the columns of B at once (Y the smoother's second iterates, then
   // the residuals); the coarser levels column by column.
   template <class Yaz>

@@ -201,6 +201,13 @@ void parca_carp_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg,
   for (int j = 0; j < m; ++j) parca_carp<false>(c, A, deg, udeg, x[j], I0, I1, y[j]);
 }
 
+// f(3 I + k, (B v)_k) for the node block B (row-major) and the node's values v.
+template <class F>
+inline void dugum_ters(const float* B, double v0, double v1, double v2, int64_t I, F&& f) {
+  for (int k = 0; k < 3; ++k)
+    f(3 * I + k, double(B[3 * k]) * v0 + double(B[3 * k + 1]) * v1 + double(B[3 * k + 2]) * v2);
+}
+
 // ------------------------------------------------------------ grouped rows (GrupSeyrek)
 
 #if KMQ_GENIS_KOMUTLAR
