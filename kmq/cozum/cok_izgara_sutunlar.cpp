@@ -23,18 +23,26 @@ void satirlar_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, c
   const int m = static_cast<int>(X.cols());
   std::vector<const double*> x(static_cast<std::size_t>(m));
   for (int j = 0; j < m; ++j) x[static_cast<std::size_t>(j)] = X.col(j).data();
+  // each thread's sums: one piece's worth per column, and where each column's begin
+  struct Toplam {
+    std::vector<double> y;
+    std::vector<double*> yc;
+  };
   kosut::dongu_yerel(
       np, A.sut.size() > 200000 ? 1 : kosut::SIRALI,
-      [m] { return std::vector<double>(static_cast<std::size_t>(m) * (3 * P + 1)); },
-      [&](std::vector<double>& y, int64_t p) {
+      [m] {
+        Toplam t{std::vector<double>(static_cast<std::size_t>(m) * (3 * P + 1)),
+                 std::vector<double*>(static_cast<std::size_t>(m))};
+        for (int j = 0; j < m; ++j)
+          t.yc[static_cast<std::size_t>(j)] = t.y.data() + static_cast<std::size_t>(j) * (3 * P + 1);
+        return t;
+      },
+      [&](Toplam& t, int64_t p) {
         const int I0 = static_cast<int>(p) * P, I1 = std::min(nb, I0 + P);
-        std::fill(y.begin(), y.end(), 0.0);
-        std::vector<double*> yc(static_cast<std::size_t>(m));
+        std::fill(t.y.begin(), t.y.end(), 0.0);
+        komut_seti::parca_carp_cok(c, A, deg, udeg, x.data(), m, I0, I1, t.yc.data());
         for (int j = 0; j < m; ++j)
-          yc[static_cast<std::size_t>(j)] = y.data() + static_cast<std::size_t>(j) * (3 * P + 1);
-        komut_seti::parca_carp_cok(c, A, deg, udeg, x.data(), m, I0, I1, yc.data());
-        for (int j = 0; j < m; ++j)
-          for (int I = I0; I < I1; ++I) yaz(j, I, yc[static_cast<std::size_t>(j)] + 3 * (I - I0));
+          for (int I = I0; I < I1; ++I) yaz(j, I, t.yc[static_cast<std::size_t>(j)] + 3 * (I - I0));
       },
       1);
 }

@@ -517,12 +517,12 @@ Vektor Ters::carp(const Vektor& x, bool mutlak) const {
   if (ml_) {
     if (x.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
     Vektor xs(n_), y(n_), ys;
-    sirala_al(x, xs);
+    sirala_al(x.data(), xs.data());
     if (mutlak)
       ml_->mutlak_carp(xs, ys);
     else
       ml_->carp(xs, ys);
-    sirala_ver(ys, y);
+    sirala_ver(ys.data(), y.data());
     return y;
   }
   throw std::logic_error("işleç matrisi tutmuyor");
@@ -538,9 +538,9 @@ Vektor Ters::onkosul(const Vektor& r) const {
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (r.size() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   Vektor rs(n_), zs(n_), z(n_);
-  sirala_al(r, rs);
+  sirala_al(r.data(), rs.data());
   ml_->uygula(rs, zs);
-  sirala_ver(zs, z);
+  sirala_ver(zs.data(), z.data());
   return z;
 }
 
@@ -553,37 +553,24 @@ void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
   if (R.rows() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   // A few columns at a time through one V-cycle: the finest level's matrix is read once for them
   // (three blocks of this width beside the block method's vectors).
-  const int* e = sd_eski_.data();
   Eigen::MatrixXd RS, ZS;
   for (Eigen::Index j0 = 0; j0 < R.cols(); j0 += ONKOSUL_SUTUNU) {
     const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, R.cols() - j0);
     RS.resize(n_, w);
-    for (Eigen::Index c = 0; c < w; ++c) {
-      const double* r = R.col(j0 + c).data();
-      double* rs = RS.col(c).data();
-      bloklar(n_, [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) rs[i] = r[e[i]];
-      });
-    }
+    for (Eigen::Index c = 0; c < w; ++c) sirala_al(R.col(j0 + c).data(), RS.col(c).data());
     ml_->uygula(RS, ZS);
-    for (Eigen::Index c = 0; c < w; ++c) {
-      double* r = R.col(j0 + c).data();
-      const double* zs = ZS.col(c).data();
-      bloklar(n_, [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) r[e[i]] = zs[i];
-      });
-    }
+    for (Eigen::Index c = 0; c < w; ++c) sirala_ver(ZS.col(c).data(), R.col(j0 + c).data());
   }
 }
 
-void Ters::sirala_al(const Vektor& x, Vektor& xs) const {
+void Ters::sirala_al(const double* x, double* xs) const {
   const int* e = sd_eski_.data();
   bloklar(n_, [&](int64_t i0, int64_t i1) {
     for (int64_t i = i0; i < i1; ++i) xs[i] = x[e[i]];
   });
 }
 
-void Ters::sirala_ver(const Vektor& xs, Vektor& x) const {
+void Ters::sirala_ver(const double* xs, double* x) const {
   const int* e = sd_eski_.data();
   bloklar(n_, [&](int64_t i0, int64_t i1) {
     for (int64_t i = i0; i < i1; ++i) x[e[i]] = xs[i];

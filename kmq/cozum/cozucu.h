@@ -206,9 +206,9 @@ class Ters {
   void pardiso_sonucu(pardiso::Deneme d, const Seyrek* Kf, const Noktalar& xyz, Seyrek* devral = nullptr,
                       const Kisitli* kaynak = nullptr, const Baglilik* baglilik = nullptr,
                       const TamVektor* serbest = nullptr, int64_t dugum_sayisi = 0);
-  // Multigrid path: x in the hierarchy's order (xs) from the original one, and back.
-  void sirala_al(const Vektor& x, Vektor& xs) const;
-  void sirala_ver(const Vektor& xs, Vektor& x) const;
+  // Multigrid path: x in the hierarchy's order (xs) from the original one, and back (n_ values each).
+  void sirala_al(const double* x, double* xs) const;
+  void sirala_ver(const double* xs, double* x) const;
   Ayarlar ayar_;
   Eigen::Index n_ = 0;
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
