@@ -790,10 +790,14 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
   double alfa_onceki = 0.0, beta_onceki = 0.0;
   int yenileme = 0;
   double onceki = std::numeric_limits<double>::infinity();  // the last true residual
+  const char* neden = "yineleme sınırı";
   for (int it = 1; it <= CG_EN_COK; ++it) {
     ml_->carp(p, q);
     const double pq = nokta(p, q);
-    if (!(pq > 0.0) || !std::isfinite(pq)) break;
+    if (!(pq > 0.0) || !std::isfinite(pq)) {
+      neden = "p·Kp pozitif değil";
+      break;
+    }
     const double alfa = rz / pq;
     if (topla) {
       const int c = d->c - 1;
@@ -808,7 +812,10 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
       }
       return t;
     }));
-    if (!std::isfinite(nr)) break;
+    if (!std::isfinite(nr)) {
+      neden = "artık sonlu değil";
+      break;
+    }
     if (nr <= rtol * nb) {
       // The updated residual drifts from b - K x by rounding (far on thin, ill-conditioned
       // parts): the true one decides, and CG restarts from it while that still helps.
@@ -837,7 +844,10 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
     }
     onkosul();
     const double rz_y = nokta(r, z);
-    if (!std::isfinite(rz_y) || rz == 0.0) break;
+    if (!std::isfinite(rz_y) || rz == 0.0) {
+      neden = "önkoşullu artık geçersiz";
+      break;
+    }
     const double beta = rz_y / rz;
     if (topla) d->pencereye(z, rz_y, -std::sqrt(beta) / alfa);
     bloklar(n, [&](int64_t i0, int64_t i1) {
@@ -847,6 +857,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
     beta_onceki = beta;
     rz = rz_y;
   }
+  gunluk::bilgi("Eşlenik gradyan yakınsamadı", std::string(neden) + ", artık " + metin::e(r.norm() / nb, 3));
   throw CozumHatasi(YAKINSAMADI);
 }
 
@@ -1229,6 +1240,11 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
                                       int64_t& adim) {
   using Matris = Eigen::MatrixXd;
   const int m = blok_boyu(n, k);
+  const auto vazgec = [&](const char* neden, int64_t a) -> std::optional<ArpackSonuc> {
+    gunluk::bilgi("Blok yöntemi bırakıldı", std::string(neden) + ", adım " + std::to_string(a) + ", " +
+                                                std::to_string(say) + " V-döngüsü");
+    return std::nullopt;
+  };
   // Start: V-cycles of fixed pseudo-random vectors (smooth, as the lowest modes are).
   Matris X(n, m);
   uint64_t t = 0x9e3779b97f4a7c15ULL;
@@ -1252,7 +1268,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
   Eigen::VectorXd lam;
   {
     Matris W0(n, 0), P0(n, 0);
-    if (!ritz(gram_kare({X}, {AX}), gram_kare({X}, {BX}), m, C, lam)) return std::nullopt;
+    if (!ritz(gram_kare({X}, {AX}), gram_kare({X}, {BX}), m, C, lam)) return vazgec("ilk Rayleigh-Ritz adımı", 0);
     guncelle(X, W0, P0, C, Matris(0, 0));
     guncelle(AX, W0, P0, C, Matris(0, 0));
     guncelle(BX, W0, P0, C, Matris(0, 0));
@@ -1293,7 +1309,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
       const int j = aday[c];
       artik(c, r);
       const double rt = nokta(r, Wa.col(static_cast<Eigen::Index>(c)));
-      if (!std::isfinite(rt) || !(lam[j] > 0.0)) return std::nullopt;
+      if (!std::isfinite(rt) || !(lam[j] > 0.0)) return vazgec("artık ya da özdeğer geçersiz", adim);
       eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
     }
     say += static_cast<int64_t>(aday.size());
@@ -1337,7 +1353,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     }
     const Matris GA = gram_kare({X, W, P}, {AX, AW, AP});
     const Matris GB = gram_kare({X, W, P}, {BX, BW, BP});
-    if (!ritz(GA, GB, m, C, lam)) return std::nullopt;
+    if (!ritz(GA, GB, m, C, lam)) return vazgec("Rayleigh-Ritz adımı", adim);
     // New directions from the non-X part of the new vectors whose pairs were not met.
     const Eigen::Index s = C.rows();
     Matris Cp(s - m, a);
@@ -1350,7 +1366,7 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     BWt.swap(BPt);
     pc = a;
   }
-  return std::nullopt;
+  return vazgec("adım sınırı", adim);
 }
 
 }  // namespace

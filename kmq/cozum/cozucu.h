@@ -80,12 +80,14 @@ struct Baglilik {
 // one analysis: a static solution followed by ozdeger eigenvalues (frequencies). Direct: the
 // factorisation's work (pardiso::CarpanTahmini::islem) at a measured rate, a part in proportion to
 // the unknowns, and every solve reading the factor twice; its memory is the factor and its margin.
-// Multigrid: the set-up and the V-cycles of a static solution, and the block eigen-solver's steps
-// for that many values, all in proportion to the unknowns; its memory is its bytes per unknown.
+// Multigrid: the set-up and the V-cycles of a static solution, and the block eigen-solver's
+// V-cycled columns for that many values (about 30 per column of its block), each a fixed part and
+// one in proportion to the unknowns; its memory is its bytes per unknown.
 // The direct path needs three to five times the multigrid's memory (7 to 11 KB per unknown
 // against about 2 KB on the parts measured), so it is taken only where it is predicted at least
-// DOGRUDAN_USTUNLUK times as fast: with frequencies, where one factor serves every inner solve,
-// and not for a static solution alone (its 50 V-cycles cost less than the factorisation); and
+// DOGRUDAN_USTUNLUK times as fast: with many frequencies on a small model, where one factor serves
+// every inner solve and the factorisation is short, and neither for a static solution alone (its
+// 50 V-cycles cost less than the factorisation) nor for a few frequencies of a large one; and
 // only where its memory (the factor and what the run holds beside it) keeps within butce_mb
 // (Ayarlar::dogrudan_butce_mb: the time it saves is not worth a machine that swaps beside the
 // CAD system). Where a double factor does not keep within it, a single one (half its memory;

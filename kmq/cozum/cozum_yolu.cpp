@@ -14,9 +14,9 @@ namespace kmq::cozucu {
 using namespace ortak;
 
 namespace {
-// Fitted on whole runs of two real parts, the bracket and a bonded pair of blocks (0.16 to
-// 0.67 M unknowns, static and with 6 or 10 frequencies, load 6-16 on 16 threads).
-// Direct path: the factorisation's fixed part, its work units (squared column lengths of our
+// The direct path and the multigrid's static part fitted on whole runs of two real parts, the
+// bracket and a bonded pair of blocks (0.16 to 0.67 M unknowns, static and with 6 or 10
+// frequencies, load 6-16 on 16 threads). Direct path: the factorisation's fixed part, its work units (squared column lengths of our
 // estimate) per second and its part per unknown (the library's analysis, the triangle, our
 // estimate); a solve's part per unknown (the eigen-solver's own vector work) and the factor bytes
 // it reads per second (forward and back: twice the factor); the inner solves of shift-invert for
@@ -29,15 +29,19 @@ constexpr double DOGRUDAN_BANT = 6.0e10;
 double dogrudan_cozum(int k) { return k > 0 ? std::max(2.0 * k + 1.0, 20.0) + 4.0 : 0.0; }
 // Multigrid path: the set-up (fixed and per unknown); a V-cycle of CG (fixed and per unknown),
 // 50 of them for a static solution (33 to 38 on single parts, 113 on the bonded blocks); the
-// block eigen-solver's V-cycles for k values (203 to 257 for 6, 275 for 10), each with its share
-// of the orthogonalisation against the block, so per unknown and per value.
+// block eigen-solver's V-cycled columns for k values, each with its products and its share of the
+// Rayleigh-Ritz step (fixed and per unknown): about 30 per column of the block (18 to 64 on the
+// shared real parts, the bracket and the DIN mount with 6, 10 and 30 values, 0.16 to 1.7 M
+// unknowns, quiet on 16 cores).
 constexpr double COK_IZGARA_KURMA_S = 0.4;
 constexpr double COK_IZGARA_KURMA_SD_S = 1.2e-6;
 constexpr double COK_IZGARA_V_S = 0.005;
 constexpr double COK_IZGARA_V_SD_S = 3.0e-8;
 constexpr double COK_IZGARA_STATIK_V = 50.0;
-constexpr double COK_IZGARA_BLOK_V_SD_S = 4.0e-8;
-double cok_izgara_blok_v(int k) { return k > 0 ? 150.0 + 15.0 * k : 0.0; }
+constexpr double COK_IZGARA_BLOK_V_S = 0.005;
+constexpr double COK_IZGARA_BLOK_V_SD_S = 4.5e-8;
+constexpr double COK_IZGARA_SUTUN_V = 30.0;
+double cok_izgara_blok_v(int64_t n, int k) { return k > 0 ? COK_IZGARA_SUTUN_V * blok_sutunu(n, k) : 0.0; }
 // The multigrid path's resident peak per unknown on those runs (1.9 to 2.4 KB): what the paths are
 // compared by; the memory check before the solution keeps its own, larger budget with margin.
 constexpr double COK_IZGARA_TEPE_SD_BAYT = 2300.0;
@@ -62,7 +66,6 @@ double tek_yaninda_mb(int64_t n, int ozdeger) {
 
 YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, double butce_mb, bool tek) {
   const double sd = static_cast<double>(std::max<int64_t>(n, 0));
-  const double k = std::max(ozdeger, 0);
   const double carpan_bayt = std::max(carpan_mb, 0.0) * 1048576.0;
   YolTahmini y;
   y.dogrudan_s = DOGRUDAN_S + std::max(islem, 0.0) / DOGRUDAN_ISLEM_HIZI + sd * DOGRUDAN_SD_S +
@@ -73,7 +76,7 @@ YolTahmini yol_tahmini(int64_t n, double carpan_mb, double islem, int ozdeger, d
   if (tek) y.tek_mb = carpan * pardiso::TEK_CARPAN_PAYI + tek_yaninda_mb(n, ozdeger);
   y.cok_izgara_s = COK_IZGARA_KURMA_S + sd * COK_IZGARA_KURMA_SD_S +
                    COK_IZGARA_STATIK_V * (COK_IZGARA_V_S + sd * COK_IZGARA_V_SD_S) +
-                   cok_izgara_blok_v(ozdeger) * sd * k * COK_IZGARA_BLOK_V_SD_S;
+                   cok_izgara_blok_v(n, ozdeger) * (COK_IZGARA_BLOK_V_S + sd * COK_IZGARA_BLOK_V_SD_S);
   y.cok_izgara_mb = sd * COK_IZGARA_TEPE_SD_BAYT / 1048576.0;
   y.butce_mb = butce_mb;
   return y;

@@ -923,7 +923,7 @@ TEST(Frekans, CokIzgaraBlokBellegeSigmazsaKaydirmaliTers) {
 
 // The path chosen from the sizes and our factor estimate of measured whole runs (unknowns, the
 // estimate in MB, its work, frequencies). Each case's path is the one its runs favoured, both paths
-// from the same mesh cache, time of the whole run and peak (load 6-16): the direct path where it
+// from the same mesh cache, the static and frequency stages and the peak: the direct path where it
 // was at least twice as fast, since it took three to eight times the multigrid's memory.
 TEST(YolSecimi, OlculenKosularinYolu) {
   struct Durum {
@@ -934,17 +934,19 @@ TEST(YolSecimi, OlculenKosularinYolu) {
     bool dogrudan;
   };
   const Durum durumlar[] = {
-      // direct 6.4 s / 3.7 GB, multigrid 7.3 s / 0.7 GB
-      {"köşebent, statik", 363138, 3654.0, 8.597e12, 0, false},
-      // direct 10.8 s / 3.8 GB, multigrid 39.8 s / 1.0 GB
-      {"köşebent, 10 frekans", 363138, 3654.0, 8.597e12, 10, true},
-      // direct 8.4 s / 4.4 GB, multigrid 2.6 s / 1.0 GB
-      {"kol, statik", 539286, 3752.0, 7.450e12, 0, false},
-      // direct 5.4 s / 1.1 GB, multigrid 34.8 s / 0.4 GB
-      {"klips, 6 frekans", 160218, 863.0, 7.503e11, 6, true},
-      // bonded blocks: direct 30.5 s / 11.9 GB, multigrid 5.1 s / 1.5 GB
+      // quiet, 16 cores: direct 2.5 s / 1.7 GB, multigrid 0.7 s / 0.4 GB
+      {"köşebent, statik", 192438, 1580.0, 2.209e12, 0, false},
+      // direct 4.4 s / 1.8 GB, multigrid 5.0 s / 0.6 GB
+      {"köşebent, 10 frekans", 192438, 1580.0, 2.209e12, 10, false},
+      // direct 8.1 s / 4.5 GB, multigrid 1.6 s / 1.0 GB
+      {"kol, statik", 539763, 3784.0, 7.600e12, 0, false},
+      // direct 3.5 s / 1.1 GB, multigrid 4.1 s / 0.4 GB
+      {"klips, 6 frekans", 158919, 860.0, 7.268e11, 6, false},
+      // direct 26.5 s / 9.5 GB, multigrid 42.4 s / 3.0 GB
+      {"gövde, 10 frekans", 1221753, 6042.0, 1.333e13, 10, false},
+      // load 6-16: bonded blocks, direct 30.5 s / 11.9 GB, multigrid 5.1 s / 1.5 GB
       {"yapışık bloklar, statik", 640428, 13288.0, 9.459e13, 0, false},
-      // direct 19.4 s / 8.5 GB, multigrid 20.1 s / 2.0 GB
+      // load 6-16: direct 19.4 s / 8.5 GB, multigrid 20.1 s / 2.0 GB
       {"gövde, statik", 1222050, 6039.0, 1.332e13, 0, false},
   };
   for (const Durum& d : durumlar) {
@@ -967,10 +969,10 @@ TEST(YolSecimi, BellekButcesi) {
     bool tek_var;
     Yol yol;
   };
-  // the bracket with 10 frequencies: 3 654 MB factor x 1.15 beside 363 138 x 1 000 B; a single
-  // factor 0.62 of it, beside 730 B and the block method's 15 columns of 80 B
-  const double cift = 3654.0 * 1.15 + 363138.0 * 1000.0 / 1048576.0;                     // 4 548 MB
-  const double tek = 3654.0 * 1.15 * 0.62 + 363138.0 * (730.0 + 15 * 80.0) / 1048576.0;  // 3 274 MB
+  // the bracket with 30 frequencies: 1 580 MB factor x 1.15 beside 192 438 x 1 000 B; a single
+  // factor 0.62 of it, beside 730 B and the block method's 45 columns of 80 B
+  const double cift = 1580.0 * 1.15 + 192438.0 * 1000.0 / 1048576.0;                     // 1 997 MB
+  const double tek = 1580.0 * 1.15 * 0.62 + 192438.0 * (730.0 + 45 * 80.0) / 1048576.0;  // 1 921 MB
   const double sinirsiz = std::numeric_limits<double>::infinity();
   const Durum durumlar[] = {{"sınırsız", sinirsiz, true, Yol::cift},
                             {"24 GB'ın üçte biri", 8192.0, true, Yol::cift},
@@ -982,7 +984,7 @@ TEST(YolSecimi, BellekButcesi) {
                             {"tekin 1 MB altı", tek - 1.0, true, Yol::cok_izgara}};
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
-    const YolTahmini y = yol_tahmini(363138, 3654.0, 8.597e12, 10, d.butce_mb, d.tek_var);
+    const YolTahmini y = yol_tahmini(192438, 1580.0, 2.209e12, 30, d.butce_mb, d.tek_var);
     EXPECT_NEAR(y.dogrudan_mb, cift, 1e-6);
     if (d.tek_var) {
       EXPECT_NEAR(y.tek_mb, tek, 1e-6);
