@@ -1126,16 +1126,24 @@ void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
     vdongu(0, b, x);
     return;
   }
+  const Eleme& el = *eleme_;
+  kole_once(b.data(), el.r1, el.xs);
+  vdongu(0, el.r1, el.y1);
+  x.resize(b.size());
+  kole_sonra(b.data(), el.y1.data(), el.xs.data(), x.data());
+}
+
+void CokIzgara::kole_once(const double* b, Vektor& r1, Vektor& xs) const {
   const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
   const Eleme& el = *eleme_;
   const KoleEleme& e = el.e;
   const int64_t nd = std::ssize(e.yeni1);
   const auto ns = static_cast<int64_t>(e.kole.size());
-  Vektor &bs = el.bs, &xs = el.xs, &r1 = el.r1, &y1 = el.y1;
-  bs.resize(3 * ns);
+  el.bs.resize(3 * ns);
   for (int64_t i = 0; i < ns; ++i)
-    for (int c = 0; c < 3; ++c) bs[3 * i + c] = b[3 * e.kole[Z(i)] + c];
+    for (int c = 0; c < 3; ++c) el.bs[3 * i + c] = b[3 * e.kole[Z(i)] + c];
   el.kole_coz();
+  if (&xs != &el.xs) xs = el.xs;
   r1.resize(3 * (nd - ns));
   kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
     if (const int j = e.yeni1[Z(k)]; j >= 0)
@@ -1147,8 +1155,14 @@ void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
     for (Seyrek::InnerIterator it(el.Kk, r); it; ++it) t += it.value() * xs[it.col()];
     r1[r] += t;
   });
-  vdongu(0, r1, y1);
-  x.resize(b.size());
+}
+
+void CokIzgara::kole_sonra(const double* b, const double* y1, const double* xs, double* x) const {
+  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
+  const Eleme& el = *eleme_;
+  const KoleEleme& e = el.e;
+  const int64_t nd = std::ssize(e.yeni1);
+  const auto ns = static_cast<int64_t>(e.kole.size());
   kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
     if (const int j = e.yeni1[Z(k)]; j >= 0)
       for (int c = 0; c < 3; ++c) x[3 * k + c] = y1[3 * j + c];
@@ -1164,11 +1178,11 @@ void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
   kosut::dongu(3 * ns, kosut::ORTA, [&](int64_t i) {
     double t = b[3 * e.kole[Z(i / 3)] + i % 3];
     for (Seyrek::InnerIterator it(el.Ks, i); it; ++it) t -= it.value() * x[it.col()];
-    bs[i] = t;
+    el.bs[i] = t;
   });
   el.kole_coz();
   for (int64_t i = 0; i < ns; ++i)
-    for (int c = 0; c < 3; ++c) x[3 * e.kole[Z(i)] + c] += xs[3 * i + c];
+    for (int c = 0; c < 3; ++c) x[3 * e.kole[Z(i)] + c] += el.xs[3 * i + c];
 }
 
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
@@ -1361,12 +1375,12 @@ void CokIzgara::vdongu(std::size_t l, const Vektor& b, Vektor& x) const {
   }
   const Seviye& s = seviyeler_[l];
   duzelt(s, b, x, true);
-  if (l == 0 && ara_) ara_coz(b, x);
+  if (l == 0 && ara_) ara_coz(b.data(), x.data());
   Vektor& r = s.artik;
   r.resize(b.size());
   yumusat(s, x.data(), [&](int64_t i, double ax) { r[i] = b[i] - ax; });
   kaba_duzelt(l, r.data(), x.data());
-  if (l == 0 && ara_) ara_coz(b, x);
+  if (l == 0 && ara_) ara_coz(b.data(), x.data());
   duzelt(s, b, x, false);
 }
 
@@ -1437,7 +1451,7 @@ void CokIzgara::ara_kur(const YariBlok& A, const std::vector<char>& ara) {
 }
 
 // x += A_gg^-1 (b - A x)_g on each tied group g (the groups share no entry of A: side by side).
-void CokIzgara::ara_coz(const Vektor& b, Vektor& x) const {
+void CokIzgara::ara_coz(const double* b, double* x) const {
   const AraBloklar& ab = *ara_;
   const auto m = static_cast<int64_t>(ab.sd.size());
   ab.r.resize(m);

@@ -100,6 +100,8 @@ class CokIzgara {
   void uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const;
   // y = K x with the finest level's matrix.
   void carp(const Vektor& x, Vektor& y) const;
+  // The same for each column of X into Y's, the matrix read once for a few columns.
+  void carp(const Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const;
   // y = |K| |x| with the same (the scale of the product's rounding).
   void mutlak_carp(const Vektor& x, Vektor& y) const;
   int seviye_sayisi() const { return static_cast<int>(seviyeler_.size()); }
@@ -176,11 +178,15 @@ class CokIzgara {
 
   struct Eleme;
   const YariBlok& ince() const;
+  // The tied V-cycle's steps before and after the kept system's V-cycle: the slave solve xs of
+  // b's slave rows with the kept right side r1; then x from the kept solution y1 and xs.
+  void kole_once(const double* b, Vektor& r1, Vektor& xs) const;
+  void kole_sonra(const double* b, const double* y1, const double* xs, double* x) const;
   // The finest level's tied groups (the connected pieces of its graph among the nodes of ara),
   // each solved exactly on its rows of A after the pre-smoothing and before the post-smoothing.
   struct AraBloklar;
   void ara_kur(const YariBlok& A, const std::vector<char>& ara);
-  void ara_coz(const Vektor& b, Vektor& x) const;
+  void ara_coz(const double* b, double* x) const;
   std::unique_ptr<AraBloklar> ara_;
 
   KomutSeti komut_seti_;

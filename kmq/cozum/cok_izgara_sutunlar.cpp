@@ -50,8 +50,7 @@ void satirlar_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, c
 }  // namespace
 
 void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
-  const bool birlikte =
-      !eleme_ && !ara_ && seviyeler_.size() > 1 && !seviyeler_[0].bters.empty() && !seviyeler_[0].Ay.deg_f.empty();
+  const bool birlikte = seviyeler_.size() > 1 && !seviyeler_[0].bters.empty() && !seviyeler_[0].Ay.deg_f.empty();
   if (!birlikte) {
     X.resize(B.rows(), B.cols());
     Vektor b, x;
@@ -63,7 +62,31 @@ void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
     return;
   }
   Eigen::MatrixXd Y;
-  vdongu_cok(B, X, Y);
+  if (!eleme_) {
+    vdongu_cok(B, X, Y);
+    return;
+  }
+  // Tied: the slave solves column by column around one V-cycle of the kept system for all.
+  const Eigen::Index m = B.cols();
+  Eigen::MatrixXd R1, Y1, XS;
+  Vektor r1, xs;
+  for (Eigen::Index c = 0; c < m; ++c) {
+    kole_once(B.col(c).data(), r1, xs);
+    if (c == 0) R1.resize(r1.size(), m), XS.resize(xs.size(), m);
+    R1.col(c) = r1;
+    XS.col(c) = xs;
+  }
+  vdongu_cok(R1, Y1, Y);
+  X.resize(B.rows(), m);
+  for (Eigen::Index c = 0; c < m; ++c) kole_sonra(B.col(c).data(), Y1.col(c).data(), XS.col(c).data(), X.col(c).data());
+}
+
+void CokIzgara::carp(const Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
+  const YariBlok& A = ince();
+  Y.resize(X.rows(), X.cols());
+  satirlar_cok(komut_seti_, A, A.deg.data(), A.udeg.data(), X, [&](int c, int64_t I, const double* t) {
+    for (int k = 0; k < 3; ++k) Y(3 * I + k, c) = t[k];
+  });
 }
 
 template <class Yaz>
@@ -123,12 +146,19 @@ void CokIzgara::duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::Mat
   }
 }
 
-// vdongu(0, ...) on each column of B, the finest level's products for all at once.
+// vdongu(0, ...) on each column of B, the finest level's products for all at once (the tied
+// groups' exact solves column by column).
 void CokIzgara::vdongu_cok(const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
   const Seviye& s = seviyeler_[0];
+  const auto ara = [&] {
+    if (ara_)
+      for (Eigen::Index c = 0; c < B.cols(); ++c) ara_coz(B.col(c).data(), X.col(c).data());
+  };
   duzelt_cok(s, B, X, Y, true);
+  ara();
   yumusat_cok(s, X, [&](int c, int64_t i, double ax) { Y(i, c) = B(i, c) - ax; });
   for (Eigen::Index c = 0; c < B.cols(); ++c) kaba_duzelt(0, Y.col(c).data(), X.col(c).data());
+  ara();
   duzelt_cok(s, B, X, Y, false);
 }
 

@@ -533,6 +533,23 @@ namespace {
 constexpr Eigen::Index ONKOSUL_SUTUNU = 4;
 }  // namespace
 
+void Ters::carp(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y) const {
+  if (X.rows() != n_ || Y.rows() != n_ || Y.cols() != X.cols())
+    throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
+  if (!ml_) {
+    for (Eigen::Index j = 0; j < X.cols(); ++j) Y.col(j) = carp(Vektor(X.col(j)));
+    return;
+  }
+  Eigen::MatrixXd XS, YS;
+  for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += ONKOSUL_SUTUNU) {
+    const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, X.cols() - j0);
+    XS.resize(n_, w);
+    for (Eigen::Index c = 0; c < w; ++c) sirala_al(X.col(j0 + c).data(), XS.col(c).data());
+    ml_->carp(XS, YS);
+    for (Eigen::Index c = 0; c < w; ++c) sirala_ver(YS.col(c).data(), Y.col(j0 + c).data());
+  }
+}
+
 Vektor Ters::onkosul(const Vektor& r) const {
   if (tek_carpan_mu()) return pd_->tek_coz(r);
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
@@ -552,7 +569,7 @@ void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
   if (!ml_) throw std::logic_error("önkoşul yalnız çok ızgara yolunda var");
   if (R.rows() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   // A few columns at a time through one V-cycle: the finest level's matrix is read once for them
-  // (three blocks of this width beside the block method's vectors).
+  // (three blocks of this width beside the block method's vectors, five with tied nodes taken out).
   Eigen::MatrixXd RS, ZS;
   for (Eigen::Index j0 = 0; j0 < R.cols(); j0 += ONKOSUL_SUTUNU) {
     const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, R.cols() - j0);
@@ -925,6 +942,38 @@ class KisitliCarpim {
     });
     return y;
   }
+  // The same for each column of X into Y's, up to four columns per pass over the matrix, each
+  // column's sums in the order of its own product (the same to the bit).
+  void operator()(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y) {
+    constexpr int G = 4;
+    const Eigen::Index m = serbest_.size();
+    const int64_t* satir = serbest_.data();
+    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    // the columns side by side, G values per dof (zero at fixed dofs)
+    if (tam_cok_.size() == 0) tam_cok_ = Vektor::Zero(G * tam_.size());
+    double* t = tam_cok_.data();
+    for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += G) {
+      const int w = static_cast<int>(std::min<Eigen::Index>(G, X.cols() - j0));
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        for (int c = 0; c < w; ++c) t[G * satir[i] + c] = X(i, j0 + c);
+      });
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        const int64_t r = dugum_ ? satir[i] / 3 : satir[i];
+        const int64_t kay = dugum_ ? satir[i] % 3 : 0, adim = dugum_ ? 3 : 1;
+        const int e = son ? bas[r] + son[r] : bas[r + 1];
+        double top[G] = {0.0, 0.0, 0.0, 0.0};
+        for (int p = bas[r]; p < e; ++p) {
+          const double* tp = t + G * (adim * static_cast<int64_t>(sut[p]) + kay);
+          for (int c = 0; c < G; ++c) top[c] += d[p] * tp[c];
+        }
+        for (int c = 0; c < w; ++c) Y(i, j0 + c) = isaret_ * top[c];
+      });
+    }
+  }
 
  private:
   const Seyrek& A_;
@@ -932,6 +981,7 @@ class KisitliCarpim {
   double isaret_;
   Vektor tam_;  // zero at fixed dofs
   bool dugum_;
+  Vektor tam_cok_;  // the same for four columns, interleaved
 };
 
 // A residual above the limit that is still the best double precision can give: on thin or
@@ -1093,7 +1143,7 @@ namespace {
 
 bool blok_sigar(int n, int k) {
   const double mb =
-      (10.0 * blok_boyu(n, k) + 3.0 * ONKOSUL_SUTUNU) * static_cast<double>(n) * sizeof(double) / 1048576.0;
+      (10.0 * blok_boyu(n, k) + 5.0 * ONKOSUL_SUTUNU) * static_cast<double>(n) * sizeof(double) / 1048576.0;
   return mb <= BLOK_BELLEK_PAYI * pardiso::bos_bellek_mb();
 }
 
@@ -1191,18 +1241,6 @@ void cikar(SutunlarY Y, const Sutunlar& X, const Eigen::MatrixXd& C) {
   });
 }
 
-template <class F>
-void sutunlara(F&& f, const Sutunlar& S, SutunlarY Y) {
-  for (Eigen::Index j = 0; j < S.cols(); ++j) Y.col(j) = f(Vektor(S.col(j)));
-}
-
-template <class F>
-Eigen::MatrixXd sutunlara(F&& f, const Eigen::MatrixXd& S) {
-  Eigen::MatrixXd Y(S.rows(), S.cols());
-  sutunlara(f, S, Y);
-  return Y;
-}
-
 // Rayleigh-Ritz on the span of S with Gram matrices GA = S^T A S and GB = S^T B S: the lowest q
 // Ritz values and their coefficients C (B-orthonormal). Directions that the span holds only to
 // rounding are left out (GB scaled to a unit diagonal, its eigenvalues under 1e-12 dropped);
@@ -1233,8 +1271,9 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
 }
 
 // Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
-// does not converge. t_uygula applies T to every column of a block in place (a direct back end
-// solves them together); say counts the applications of T, adim the steps.
+// does not converge. a_carp and b_carp take the columns of a block into another's, t_uygula
+// applies T to every column of a block in place (a direct back end solves them together); say
+// counts the applications of T, adim the steps.
 template <class ACarp, class BCarp, class TUygula>
 std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say,
                                       int64_t& adim) {
@@ -1263,7 +1302,9 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     const TekIzlek tek;
     X = Eigen::HouseholderQR<Matris>(X).householderQ() * Matris::Identity(n, m);
   }
-  Matris AX = sutunlara(a_carp, X), BX = sutunlara(b_carp, X);
+  Matris AX(n, m), BX(n, m);
+  a_carp(X, AX);
+  b_carp(X, BX);
   Matris C;
   Eigen::VectorXd lam;
   {
@@ -1343,8 +1384,8 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     auto P = sol(Pt, pc), AP = sol(APt, pc), BP = sol(BPt, pc);
     // W and P B-orthogonal to X (twice: the second pass takes what rounding left).
     for (int gec = 0; gec < 2; ++gec) cikar(W, X, gram({BX}, W));
-    sutunlara(a_carp, W, AW);
-    sutunlara(b_carp, W, BW);
+    a_carp(W, AW);
+    b_carp(W, BW);
     if (pc > 0) {
       const Matris Y = gram({BX}, P);
       cikar(P, X, Y);
@@ -1353,14 +1394,23 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     }
     const Matris GA = gram_kare({X, W, P}, {AX, AW, AP});
     const Matris GB = gram_kare({X, W, P}, {BX, BW, BP});
-    if (!ritz(GA, GB, m, C, lam)) return vazgec("Rayleigh-Ritz adımı", adim);
+    Eigen::Index pk = pc;  // P's columns the step is taken with
+    if (!ritz(GA, GB, m, C, lam)) {
+      // The previous directions have grown nearly dependent on the rest: the step is taken on
+      // the span of X and W alone (the leading part of both Gram matrices), as at the start.
+      const Eigen::Index xw = m + a;
+      if (pc == 0 || !ritz(GA.topLeftCorner(xw, xw), GB.topLeftCorner(xw, xw), m, C, lam))
+        return vazgec("Rayleigh-Ritz adımı", adim);
+      gunluk::bilgi("Blok yöntemi", "önceki yönler bırakıldı, adım " + std::to_string(adim));
+      pk = 0;
+    }
     // New directions from the non-X part of the new vectors whose pairs were not met.
     const Eigen::Index s = C.rows();
     Matris Cp(s - m, a);
     for (int c = 0; c < a; ++c) Cp.col(c) = C.col(etkin[c]).tail(s - m);
-    guncelle(X, W, P, C, Cp);
-    guncelle(AX, AW, AP, C, Cp);
-    guncelle(BX, BW, BP, C, Cp);
+    guncelle(X, W, P.leftCols(pk), C, Cp);
+    guncelle(AX, AW, AP.leftCols(pk), C, Cp);
+    guncelle(BX, BW, BP.leftCols(pk), C, Cp);
     Wt.swap(Pt);
     AWt.swap(APt);
     BWt.swap(BPt);
@@ -1395,7 +1445,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   std::optional<ArpackSonuc> blok;
   if ((ters->cok_izgara_mu() || ters->tek_carpan_mu()) && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
-        nf, k, [&](const Vektor& x) { return ters->carp(x); }, [&](const Vektor& x) { return Mf(x); },
+        nf, k, [&](const Sutunlar& X, SutunlarY Y) { ters->carp(X, Y); }, [&](const Sutunlar& X, SutunlarY Y) { Mf(X, Y); },
         [&](SutunlarY R) { ters->onkosul(R); }, say, adim);
   std::optional<int64_t> blok_adim;
   if (blok) {

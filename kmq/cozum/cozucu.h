@@ -177,6 +177,9 @@ class Ters {
   // Kf x (mutlak: |Kf| |x|) from the matrix the back end holds (PARDISO's triangle, or the
   // multigrid's copy).
   Vektor carp(const Vektor& x, bool mutlak = false) const;
+  // Kf X into Y column by column, the multigrid's copy read once for a few columns (each column
+  // the same to the bit as its own product).
+  void carp(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y) const;
 
   // One V-cycle for Kf z = r from z = 0: the multigrid back end's preconditioner; with a
   // single-precision PARDISO factor, its solve unrefined.

@@ -116,61 +116,37 @@ TEST(Statik, CokIzgaraIkiKomutSetindeDogrudanCozumuVerir) {
   }
 }
 
-// The preconditioner on a block of columns (the block eigen method's) is the V-cycle of each
-// column to the last bit, on both instruction sets, with a column count that is not a multiple
-// of the kernel's four.
-TEST(Statik, CokIzgaraSutunBlogundaTekTekAyni) {
-  const test::Kutu k = test::kutu(120, 20, 20, 24, 4, 4, E, NU, RHO);
-  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
-  const Vektor f = test::uc_yuku(k.dugum, 0, 120.0, 2, -100.0);
-  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
-    SCOPED_TRACE(static_cast<int>(c));
-    Ayarlar sec = arka(Arka::CokIzgara);
-    sec.komut_seti = c;
-    StatikSonuc s = statik(k.K, f, sabit, k.dugum, sec);
-    ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
-    const Eigen::Index n = s.hazir.serbest.size();
-    Eigen::MatrixXd R(n, 7);
-    uint64_t t = 0x2545f4914f6cdd1dULL;
-    for (Eigen::Index j = 0; j < R.cols(); ++j)
-      for (Eigen::Index i = 0; i < n; ++i) {
-        t ^= t << 13;
-        t ^= t >> 7;
-        t ^= t << 17;
-        R(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
-      }
-    Eigen::MatrixXd tek(n, R.cols());
-    for (Eigen::Index j = 0; j < R.cols(); ++j) tek.col(j) = s.hazir.ters->onkosul(Vektor(R.col(j)));
-    s.hazir.ters->onkosul(Eigen::Ref<Eigen::MatrixXd>(R));
-    EXPECT_GT(tek.norm(), 0.0);
-    EXPECT_EQ((R - tek).cwiseAbs().maxCoeff(), 0.0);
-    s.hazir.ters->birak();
-  }
-}
-
-// Two cantilevers in a row, the second tied to the end of the first by a stiff penalty on their
-// coincident nodes (a bonded assembly of two solids): the multigrid path gives the direct answer
-// with and without the solids and bonds that steer its aggregation and smoother.
-TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
-  const test::Kutu& a = kiris();
+// Two copies of box a in a row along x (a spans [0, L]), the second tied to the end of the first by
+// a stiff penalty on their coincident nodes (a bonded assembly of two solids): b describes the
+// bonds, be also takes the second's tied nodes out of the hierarchy, each carried by its node of
+// the first.
+struct IkiKati {
+  Seyrek K;
+  Noktalar dugum;
+  Eigen::Index na = 0;
+  Baglilik b, be;
+};
+IkiKati iki_kati(const test::Kutu& a, double L) {
+  IkiKati r;
   const Eigen::Index na = a.dugum.rows(), n = 2 * na;
-  Noktalar dugum(n, 3);
-  dugum.topRows(na) = a.dugum;
-  dugum.bottomRows(na) = a.dugum;
-  dugum.bottomRows(na).col(0).array() += 100.0;
+  r.na = na;
+  r.dugum.resize(n, 3);
+  r.dugum.topRows(na) = a.dugum;
+  r.dugum.bottomRows(na) = a.dugum;
+  r.dugum.bottomRows(na).col(0).array() += L;
   std::vector<Eigen::Triplet<double>> t;
   for (int k = 0; k < 2; ++k)
     for (int c = 0; c < a.K.outerSize(); ++c)
       for (Seyrek::InnerIterator it(a.K, c); it; ++it)
         t.emplace_back(it.row() + 3 * k * na, it.col() + 3 * k * na, it.value());
-  Baglilik b{{0, na, n}, Maske::Constant(n, false)};
+  r.b = Baglilik{{0, na, n}, Maske::Constant(n, false)};
   constexpr double CEZA = 1e8;  // N/mm per node pair, about a thousand times the elements' own
   for (Eigen::Index i = 0; i < na; ++i) {
-    if (a.dugum(i, 0) < 100.0 - 1e-9) continue;
+    if (a.dugum(i, 0) < L - 1e-9) continue;
     for (Eigen::Index j = 0; j < na; ++j) {
-      if ((a.dugum.row(j) + Eigen::RowVector3d(100, 0, 0) - a.dugum.row(i)).norm() > 1e-9) continue;
+      if ((a.dugum.row(j) + Eigen::RowVector3d(L, 0, 0) - a.dugum.row(i)).norm() > 1e-9) continue;
       const Eigen::Index p = i, q = na + j;
-      b.bag_dugum[p] = b.bag_dugum[q] = true;
+      r.b.bag_dugum[p] = r.b.bag_dugum[q] = true;
       for (int d = 0; d < 3; ++d) {
         t.emplace_back(3 * p + d, 3 * p + d, CEZA);
         t.emplace_back(3 * q + d, 3 * q + d, CEZA);
@@ -179,9 +155,76 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
       }
     }
   }
+  r.K.resize(3 * n, 3 * n);
+  r.K.setFromTriplets(t.begin(), t.end());
+  r.be = r.b;
+  for (Eigen::Index q = na; q < n; ++q) {
+    if (!r.b.bag_dugum[q]) continue;
+    for (Eigen::Index p = 0; p < na; ++p)
+      if (r.b.bag_dugum[p] && (r.dugum.row(p) - r.dugum.row(q)).norm() < 1e-9) {
+        const int64_t ana = p;
+        const double bir = 1.0;
+        r.be.ara.ekle(q, &ana, &bir, 1);
+      }
+  }
+  r.be.ara.aday = static_cast<int64_t>(r.be.ara.size());
+  return r;
+}
+
+// The preconditioner on a block of columns (the block eigen method's) is the V-cycle of each
+// column to the last bit, on both instruction sets, with a column count that is not a multiple
+// of the kernel's four.
+TEST(Statik, CokIzgaraSutunBlogundaTekTekAyni) {
+  const test::Kutu k = test::kutu(120, 20, 20, 24, 4, 4, E, NU, RHO);
+  const IkiKati ik = iki_kati(test::kutu(60, 20, 20, 12, 4, 4, E, NU, RHO), 60.0);
+  struct Durum {
+    const char* ad;
+    const Seyrek& K;
+    const Noktalar& dugum;
+    double L;
+    const Baglilik* b;
+  };
+  const Durum durumlar[] = {{"tek katı", k.K, k.dugum, 120.0, nullptr},
+                            {"bağlı iki katı", ik.K, ik.dugum, 120.0, &ik.b},
+                            {"bağlı düğümleri çıkarılmış", ik.K, ik.dugum, 120.0, &ik.be}};
+  for (const Durum& d : durumlar)
+    for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+      SCOPED_TRACE(std::string(d.ad) + " " + std::to_string(static_cast<int>(c)));
+      const Maske sabit = test::sabit_maske(d.dugum, 0, 0.0);
+      const Vektor f = test::uc_yuku(d.dugum, 0, d.L, 2, -100.0);
+      Ayarlar sec = arka(Arka::CokIzgara);
+      sec.komut_seti = c;
+      Seyrek K = d.K;
+      StatikSonuc s = statik(std::move(K), f, sabit, d.dugum, sec, {}, -1, d.b);
+      ASSERT_EQ(s.bilgi.metin("yontem"), YONTEM_COK_IZGARA);
+      const Eigen::Index n = s.hazir.serbest.size();
+      Eigen::MatrixXd R(n, 7);
+      uint64_t t = 0x2545f4914f6cdd1dULL;
+      for (Eigen::Index j = 0; j < R.cols(); ++j)
+        for (Eigen::Index i = 0; i < n; ++i) {
+          t ^= t << 13;
+          t ^= t >> 7;
+          t ^= t << 17;
+          R(i, j) = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
+        }
+      Eigen::MatrixXd tek(n, R.cols());
+      for (Eigen::Index j = 0; j < R.cols(); ++j) tek.col(j) = s.hazir.ters->onkosul(Vektor(R.col(j)));
+      s.hazir.ters->onkosul(Eigen::Ref<Eigen::MatrixXd>(R));
+      EXPECT_GT(tek.norm(), 0.0);
+      EXPECT_EQ((R - tek).cwiseAbs().maxCoeff(), 0.0);
+      s.hazir.ters->birak();
+    }
+}
+
+// Two cantilevers in a row, bonded (iki_kati): the multigrid path gives the direct answer with and
+// without the solids and bonds that steer its aggregation and smoother.
+TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
+  const IkiKati ik = iki_kati(kiris(), 100.0);
+  const Eigen::Index na = ik.na, n = 2 * na;
+  const Seyrek& K = ik.K;
+  const Noktalar& dugum = ik.dugum;
+  const Baglilik &b = ik.b, &be = ik.be;
   ASSERT_EQ(b.bag_dugum.count(), 2 * 25);  // the end nodes of each: 3 x 3 corners and their 16 midside nodes
-  Seyrek K(3 * n, 3 * n);
-  K.setFromTriplets(t.begin(), t.end());
   const Maske sabit = test::sabit_maske(dugum, 0, 0.0);
   const Vektor f = test::uc_yuku(dugum, 0, 200.0, 2, -100.0);
   Vektor dogrudan;
@@ -189,19 +232,8 @@ TEST(Statik, CokIzgaraBagliKatilarlaDogrudanCozumuVerir) {
     Ayarlar sec = arka(Arka::SuperLU);
     dogrudan = statik(K, f, sabit, dugum, sec).u;
   }
-  // The same with the second's tied nodes taken out of the hierarchy, each carried by its node of
-  // the first: the hierarchy then sees one beam.
-  Baglilik be = b;
-  for (Eigen::Index q = na; q < n; ++q) {
-    if (!b.bag_dugum[q]) continue;
-    for (Eigen::Index p = 0; p < na; ++p)
-      if (b.bag_dugum[p] && (dugum.row(p) - dugum.row(q)).norm() < 1e-9) {
-        const int64_t ana = p;
-        const double bir = 1.0;
-        be.ara.ekle(q, &ana, &bir, 1);
-      }
-  }
-  be.ara.aday = static_cast<int64_t>(be.ara.size());
+  // With the second's tied nodes taken out of the hierarchy, each carried by its node of the
+  // first, the hierarchy sees one beam.
   ASSERT_EQ(be.ara.size(), 25u);
   std::vector<int64_t> yineleme;
   for (const Baglilik* bb : std::vector<const Baglilik*>{nullptr, &b, &be}) {
