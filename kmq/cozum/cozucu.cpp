@@ -533,6 +533,18 @@ namespace {
 constexpr Eigen::Index ONKOSUL_SUTUNU = 4;
 }  // namespace
 
+template <class F>
+void Ters::sutunlarla(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y, F&& f) const {
+  Eigen::MatrixXd XS, YS;
+  for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += ONKOSUL_SUTUNU) {
+    const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, X.cols() - j0);
+    XS.resize(n_, w);
+    for (Eigen::Index c = 0; c < w; ++c) sirala_al(X.col(j0 + c).data(), XS.col(c).data());
+    f(XS, YS);
+    for (Eigen::Index c = 0; c < w; ++c) sirala_ver(YS.col(c).data(), Y.col(j0 + c).data());
+  }
+}
+
 void Ters::carp(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y) const {
   if (X.rows() != n_ || Y.rows() != n_ || Y.cols() != X.cols())
     throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
@@ -540,14 +552,7 @@ void Ters::carp(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::Ma
     for (Eigen::Index j = 0; j < X.cols(); ++j) Y.col(j) = carp(Vektor(X.col(j)));
     return;
   }
-  Eigen::MatrixXd XS, YS;
-  for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += ONKOSUL_SUTUNU) {
-    const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, X.cols() - j0);
-    XS.resize(n_, w);
-    for (Eigen::Index c = 0; c < w; ++c) sirala_al(X.col(j0 + c).data(), XS.col(c).data());
-    ml_->carp(XS, YS);
-    for (Eigen::Index c = 0; c < w; ++c) sirala_ver(YS.col(c).data(), Y.col(j0 + c).data());
-  }
+  sutunlarla(X, Y, [this](const Eigen::MatrixXd& XS, Eigen::MatrixXd& YS) { ml_->carp(XS, YS); });
 }
 
 Vektor Ters::onkosul(const Vektor& r) const {
@@ -570,14 +575,7 @@ void Ters::onkosul(Eigen::Ref<Eigen::MatrixXd> R) const {
   if (R.rows() != n_) throw std::invalid_argument("vektör boyu matrisle uyuşmuyor");
   // A few columns at a time through one V-cycle: the finest level's matrix is read once for them
   // (three blocks of this width beside the block method's vectors, five with tied nodes taken out).
-  Eigen::MatrixXd RS, ZS;
-  for (Eigen::Index j0 = 0; j0 < R.cols(); j0 += ONKOSUL_SUTUNU) {
-    const Eigen::Index w = std::min<Eigen::Index>(ONKOSUL_SUTUNU, R.cols() - j0);
-    RS.resize(n_, w);
-    for (Eigen::Index c = 0; c < w; ++c) sirala_al(R.col(j0 + c).data(), RS.col(c).data());
-    ml_->uygula(RS, ZS);
-    for (Eigen::Index c = 0; c < w; ++c) sirala_ver(ZS.col(c).data(), R.col(j0 + c).data());
-  }
+  sutunlarla(R, R, [this](const Eigen::MatrixXd& RS, Eigen::MatrixXd& ZS) { ml_->uygula(RS, ZS); });
 }
 
 void Ters::sirala_al(const double* x, double* xs) const {

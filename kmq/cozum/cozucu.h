@@ -214,6 +214,10 @@ class Ters {
   // Multigrid path: x in the hierarchy's order (xs) from the original one, and back (n_ values each).
   void sirala_al(const double* x, double* xs) const;
   void sirala_ver(const double* xs, double* x) const;
+  // f(XS, YS) on a few columns of X at a time in the multigrid's order, the results into Y's
+  // columns (Y may be X).
+  template <class F>
+  void sutunlarla(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y, F&& f) const;
   Ayarlar ayar_;
   Eigen::Index n_ = 0;
   std::vector<int> sd_eski_;  // multigrid path: the original number of each unknown
