@@ -1,5 +1,6 @@
 // Smoothed-aggregation algebraic multigrid: set-up of the hierarchy and the V-cycle.
 #include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cok_izgara_bag_ic.h"
 #include "kmq/cozum/cok_izgara_ic.h"
 
 #include <Eigen/Dense>
@@ -952,39 +953,6 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, KomutSeti c, const DugumBo
   if (seviyeler_.size() > 1) tek_duyarlik(ince.Ay);
 }
 
-struct CokIzgara::Eleme {
-  YariBlok K;
-  KoleEleme e;
-  // The slave block by its connected pieces (one bonded patch each), factorised on their own and
-  // solved side by side: the slave unknowns (3 i + c) of each piece.
-  struct Parca {
-    std::vector<int> sd;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> L;
-    mutable Vektor b, x;
-  };
-  std::deque<Parca> parcalar;  // in place: a factor does not move
-  // A0's rows of the slave unknowns (3 i + c: node kole[i], component c)
-  Seyrek Ks;
-  // -A0's columns of the slave unknowns on the kept rows (3 j + c: kept node j), those rows alone.
-  Seyrek Kk;
-  std::vector<int> kk_satir;
-  mutable Vektor r1, y1, bs, xs;
-  // xs = Kss^-1 bs
-  void kole_coz() const;
-};
-
-struct CokIzgara::AraBloklar {
-  std::vector<int> sd;  // the groups' unknowns, group by group
-  Seyrek A;             // their rows of the level's matrix
-  struct Blok {
-    int bas = 0, son = 0;  // its unknowns sd[bas] .. sd[son - 1]
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> L;
-    mutable Vektor b, x;
-  };
-  std::deque<Blok> bloklar;  // in place: a factor does not move
-  mutable Vektor r;
-};
-
 CokIzgara::~CokIzgara() = default;
 
 namespace {
@@ -1106,84 +1074,7 @@ CokIzgara::CokIzgara(YariBlok A0, KomutSeti c, KoleEleme e, const DugumBolgeleri
   eleme_ = std::move(el);
 }
 
-void CokIzgara::Eleme::kole_coz() const {
-  xs.resize(bs.size());
-  kosut::dongu(std::ssize(parcalar), 1, [&](int64_t q) {
-    const Parca& p = parcalar[static_cast<std::size_t>(q)];
-    p.b.resize(std::ssize(p.sd));
-    for (std::size_t j = 0; j < p.sd.size(); ++j) p.b[static_cast<Eigen::Index>(j)] = bs[p.sd[j]];
-    p.x = p.L.solve(p.b);
-    for (std::size_t j = 0; j < p.sd.size(); ++j) xs[p.sd[j]] = p.x[static_cast<Eigen::Index>(j)];
-  });
-}
-
 const YariBlok& CokIzgara::ince() const { return eleme_ ? eleme_->K : seviyeler_[0].Ay; }
-
-// x = S b, then x += T V T^T (b - A0 x), then x += S (b - A0 x), S the exact solve on the slave
-// unknowns: a symmetric operator. The first residual is nil on the slave rows (S solved them).
-void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
-  if (!eleme_) {
-    vdongu(0, b, x);
-    return;
-  }
-  const Eleme& el = *eleme_;
-  kole_once(b.data(), el.r1, el.xs);
-  vdongu(0, el.r1, el.y1);
-  x.resize(b.size());
-  kole_sonra(b.data(), el.y1.data(), el.xs.data(), x.data());
-}
-
-void CokIzgara::kole_once(const double* b, Vektor& r1, Vektor& xs) const {
-  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
-  const Eleme& el = *eleme_;
-  const KoleEleme& e = el.e;
-  const int64_t nd = std::ssize(e.yeni1);
-  const auto ns = static_cast<int64_t>(e.kole.size());
-  el.bs.resize(3 * ns);
-  for (int64_t i = 0; i < ns; ++i)
-    for (int c = 0; c < 3; ++c) el.bs[3 * i + c] = b[3 * e.kole[Z(i)] + c];
-  el.kole_coz();
-  if (&xs != &el.xs) xs = el.xs;
-  r1.resize(3 * (nd - ns));
-  kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
-    if (const int j = e.yeni1[Z(k)]; j >= 0)
-      for (int c = 0; c < 3; ++c) r1[3 * j + c] = b[3 * k + c];
-  });
-  kosut::dongu(std::ssize(el.kk_satir), kosut::ORTA, [&](int64_t q) {
-    const int r = el.kk_satir[Z(q)];
-    double t = 0.0;
-    for (Seyrek::InnerIterator it(el.Kk, r); it; ++it) t += it.value() * xs[it.col()];
-    r1[r] += t;
-  });
-}
-
-void CokIzgara::kole_sonra(const double* b, const double* y1, const double* xs, double* x) const {
-  const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
-  const Eleme& el = *eleme_;
-  const KoleEleme& e = el.e;
-  const int64_t nd = std::ssize(e.yeni1);
-  const auto ns = static_cast<int64_t>(e.kole.size());
-  kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
-    if (const int j = e.yeni1[Z(k)]; j >= 0)
-      for (int c = 0; c < 3; ++c) x[3 * k + c] = y1[3 * j + c];
-  });
-  kosut::dongu(ns, kosut::ORTA, [&](int64_t i) {
-    const int k = e.kole[Z(i)];
-    for (int c = 0; c < 3; ++c) {
-      double t = xs[3 * i + c];
-      for (int q = e.bas[Z(i)]; q < e.bas[Z(i) + 1]; ++q) t += e.N[Z(q)] * y1[3 * e.ana[Z(q)] + c];
-      x[3 * k + c] = t;
-    }
-  });
-  kosut::dongu(3 * ns, kosut::ORTA, [&](int64_t i) {
-    double t = b[3 * e.kole[Z(i / 3)] + i % 3];
-    for (Seyrek::InnerIterator it(el.Ks, i); it; ++it) t -= it.value() * x[it.col()];
-    el.bs[i] = t;
-  });
-  el.kole_coz();
-  for (int64_t i = 0; i < ns; ++i)
-    for (int c = 0; c < 3; ++c) x[3 * e.kole[Z(i)] + c] += el.xs[3 * i + c];
-}
 
 void CokIzgara::carp(const Vektor& x, Vektor& y) const {
   y.resize(x.size());
@@ -1448,24 +1339,6 @@ void CokIzgara::ara_kur(const YariBlok& A, const std::vector<char>& ara) {
     if (b.L.info() != Eigen::Success) throw CozumHatasi(TEKIL);
   });
   ara_ = std::move(ab);
-}
-
-// x += A_gg^-1 (b - A x)_g on each tied group g (the groups share no entry of A: side by side).
-void CokIzgara::ara_coz(const double* b, double* x) const {
-  const AraBloklar& ab = *ara_;
-  const auto m = static_cast<int64_t>(ab.sd.size());
-  ab.r.resize(m);
-  kosut::dongu(m, kosut::ORTA, [&](int64_t i) {
-    double t = b[ab.sd[static_cast<std::size_t>(i)]];
-    for (Seyrek::InnerIterator it(ab.A, i); it; ++it) t -= it.value() * x[it.col()];
-    ab.r[i] = t;
-  });
-  kosut::dongu(std::ssize(ab.bloklar), 1, [&](int64_t q) {
-    const AraBloklar::Blok& bl = ab.bloklar[static_cast<std::size_t>(q)];
-    bl.b = ab.r.segment(bl.bas, bl.son - bl.bas);
-    bl.x = bl.L.solve(bl.b);
-    for (int i = bl.bas; i < bl.son; ++i) x[ab.sd[static_cast<std::size_t>(i)]] += bl.x[i - bl.bas];
-  });
 }
 
 GrupSeyrek<double> grup_carp(const BlokSeyrek& A, const GrupSeyrek<double>& B, const double* olcek,

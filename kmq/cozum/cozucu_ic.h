@@ -202,4 +202,87 @@ int blok_sutunu(int64_t n, int k);
 std::string yol_nedeni(const YolTahmini& y);
 std::string tek_nedeni_metni(const YolTahmini& y);
 
+// y = isaret * (A x)[serbest] for x given on the free dofs, without forming the restricted
+// matrix: only the free rows of A are read, fixed columns meet zeros. dugum: A is the node
+// form (node x node) of A kron I3; each component meets the same row in the same order, so the
+// product is that of the full form to the last bit.
+class KisitliCarpim {
+ public:
+  KisitliCarpim(const Seyrek& A, const TamVektor& serbest, double isaret, bool dugum = false)
+      : A_(A), serbest_(serbest), isaret_(isaret), tam_(Vektor::Zero((dugum ? 3 : 1) * A.cols())), dugum_(dugum) {}
+  Vektor operator()(const Vektor& x) {
+    const Eigen::Index m = serbest_.size();
+    const int64_t* satir = serbest_.data();
+    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
+    double* tk = tam_.data();
+    const double* xv = x.data();
+    kosut::dongu(m, en_az, [&](int64_t i) { tk[satir[i]] = xv[i]; });
+    Vektor y(m);
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    const double* t = tam_.data();
+    if (dugum_) {
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        const int64_t r = satir[i] / 3;
+        const double* tc = t + satir[i] % 3;
+        const int e = son ? bas[r] + son[r] : bas[r + 1];
+        double top = 0.0;
+        for (int p = bas[r]; p < e; ++p) top += d[p] * tc[3 * static_cast<int64_t>(sut[p])];
+        y[i] = isaret_ * top;
+      });
+      return y;
+    }
+    kosut::dongu(m, en_az, [&](int64_t i) {
+      const int64_t r = satir[i];
+      const int e = son ? bas[r] + son[r] : bas[r + 1];
+      double top = 0.0;
+      for (int p = bas[r]; p < e; ++p) top += d[p] * t[sut[p]];
+      y[i] = isaret_ * top;
+    });
+    return y;
+  }
+  // The same for each column of X into Y's, up to four columns per pass over the matrix, each
+  // column's sums in the order of its own product (the same to the bit).
+  void operator()(const Eigen::Ref<const Eigen::MatrixXd>& X, Eigen::Ref<Eigen::MatrixXd> Y) {
+    constexpr int G = 4;
+    const Eigen::Index m = serbest_.size();
+    const int64_t* satir = serbest_.data();
+    const int64_t en_az = A_.nonZeros() * (dugum_ ? 3 : 1) > 2000000 ? 1 : kosut::SIRALI;
+    const int* bas = A_.outerIndexPtr();
+    const int* son = A_.innerNonZeroPtr();
+    const int* sut = A_.innerIndexPtr();
+    const double* d = A_.valuePtr();
+    // the columns side by side, G values per dof (zero at fixed dofs)
+    if (tam_cok_.size() == 0) tam_cok_ = Vektor::Zero(G * tam_.size());
+    double* t = tam_cok_.data();
+    for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += G) {
+      const int w = static_cast<int>(std::min<Eigen::Index>(G, X.cols() - j0));
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        for (int c = 0; c < w; ++c) t[G * satir[i] + c] = X(i, j0 + c);
+      });
+      kosut::dongu(m, en_az, [&](int64_t i) {
+        const int64_t r = dugum_ ? satir[i] / 3 : satir[i];
+        const int64_t kay = dugum_ ? satir[i] % 3 : 0, adim = dugum_ ? 3 : 1;
+        const int e = son ? bas[r] + son[r] : bas[r + 1];
+        double top[G] = {0.0, 0.0, 0.0, 0.0};
+        for (int p = bas[r]; p < e; ++p) {
+          const double* tp = t + G * (adim * static_cast<int64_t>(sut[p]) + kay);
+          for (int c = 0; c < G; ++c) top[c] += d[p] * tp[c];
+        }
+        for (int c = 0; c < w; ++c) Y(i, j0 + c) = isaret_ * top[c];
+      });
+    }
+  }
+
+ private:
+  const Seyrek& A_;
+  const TamVektor& serbest_;
+  double isaret_;
+  Vektor tam_;  // zero at fixed dofs
+  bool dugum_;
+  Vektor tam_cok_;  // the same for four columns, interleaved
+};
+
 }  // namespace kmq::cozucu::ortak

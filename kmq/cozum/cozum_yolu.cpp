@@ -16,11 +16,10 @@ using namespace ortak;
 namespace {
 // The direct path and the multigrid's static part fitted on whole runs of two real parts, the
 // bracket and a bonded pair of blocks (0.16 to 0.67 M unknowns, static and with 6 or 10
-// frequencies, load 6-16 on 16 threads). Direct path: the factorisation's fixed part, its work units (squared column lengths of our
-// estimate) per second and its part per unknown (the library's analysis, the triangle, our
-// estimate); a solve's part per unknown (the eigen-solver's own vector work) and the factor bytes
-// it reads per second (forward and back: twice the factor); the inner solves of shift-invert for
-// k values (21 for 6, 28 for 10).
+// frequencies, load 6-16 on 16 threads). Direct path: the factorisation's fixed part, its work units (squared column
+// lengths of our estimate) per second and its part per unknown (the library's analysis, the triangle, our estimate); a
+// solve's part per unknown (the eigen-solver's own vector work) and the factor bytes it reads per second (forward and
+// back: twice the factor); the inner solves of shift-invert for k values (21 for 6, 28 for 10).
 constexpr double DOGRUDAN_S = 0.35;
 constexpr double DOGRUDAN_ISLEM_HIZI = 2.9e12;
 constexpr double DOGRUDAN_SD_S = 7.4e-6;
