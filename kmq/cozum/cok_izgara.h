@@ -178,9 +178,10 @@ class CokIzgara {
 
   struct Eleme;
   const YariBlok& ince() const;
-  // The tied V-cycle's steps before and after the kept system's V-cycle: the slave solve xs of
-  // b's slave rows with the kept right side r1; then x from the kept solution y1 and xs.
-  void kole_once(const double* b, Vektor& r1, Vektor& xs) const;
+  // The tied V-cycle's steps before and after the kept system's V-cycle: the slave solve of b's
+  // slave rows (Eleme::xs) with the kept right side (Eleme::r1); then x from the kept solution y1
+  // and that slave solve xs.
+  void kole_once(const double* b) const;
   void kole_sonra(const double* b, const double* y1, const double* xs, double* x) const;
   // The finest level's tied groups (the connected pieces of its graph among the nodes of ara),
   // each solved exactly on its rows of A after the pre-smoothing and before the post-smoothing.

@@ -28,13 +28,13 @@ void CokIzgara::uygula(const Vektor& b, Vektor& x) const {
     return;
   }
   const Eleme& el = *eleme_;
-  kole_once(b.data(), el.r1, el.xs);
+  kole_once(b.data());
   vdongu(0, el.r1, el.y1);
   x.resize(b.size());
   kole_sonra(b.data(), el.y1.data(), el.xs.data(), x.data());
 }
 
-void CokIzgara::kole_once(const double* b, Vektor& r1, Vektor& xs) const {
+void CokIzgara::kole_once(const double* b) const {
   const auto Z = [](auto i) { return static_cast<std::size_t>(i); };
   const Eleme& el = *eleme_;
   const KoleEleme& e = el.e;
@@ -44,7 +44,7 @@ void CokIzgara::kole_once(const double* b, Vektor& r1, Vektor& xs) const {
   for (int64_t i = 0; i < ns; ++i)
     for (int c = 0; c < 3; ++c) el.bs[3 * i + c] = b[3 * e.kole[Z(i)] + c];
   el.kole_coz();
-  if (&xs != &el.xs) xs = el.xs;
+  Vektor &r1 = el.r1, &xs = el.xs;
   r1.resize(3 * (nd - ns));
   kosut::dongu(nd, kosut::HAFIF, [&](int64_t k) {
     if (const int j = e.yeni1[Z(k)]; j >= 0)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
+#include "kmq/cozum/cok_izgara_bag_ic.h"
 #include "kmq/cozum/komut_seti.h"
 #include "kmq/temel/kosut.h"
 
@@ -68,13 +69,13 @@ void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
   }
   // Tied: the slave solves column by column around one V-cycle of the kept system for all.
   const Eigen::Index m = B.cols();
+  const Eleme& el = *eleme_;
   Eigen::MatrixXd R1, Y1, XS;
-  Vektor r1, xs;
   for (Eigen::Index c = 0; c < m; ++c) {
-    kole_once(B.col(c).data(), r1, xs);
-    if (c == 0) R1.resize(r1.size(), m), XS.resize(xs.size(), m);
-    R1.col(c) = r1;
-    XS.col(c) = xs;
+    kole_once(B.col(c).data());
+    if (c == 0) R1.resize(el.r1.size(), m), XS.resize(el.xs.size(), m);
+    R1.col(c) = el.r1;
+    XS.col(c) = el.xs;
   }
   vdongu_cok(R1, Y1, Y);
   X.resize(B.rows(), m);
