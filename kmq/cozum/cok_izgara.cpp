@@ -1338,6 +1338,11 @@ void CokIzgara::ara_kur(const YariBlok& A, const std::vector<char>& ara) {
     b.L.compute(B);
     if (b.L.info() != Eigen::Success) throw CozumHatasi(TEKIL);
   });
+  ab->buyukten.resize(ab->bloklar.size());
+  std::iota(ab->buyukten.begin(), ab->buyukten.end(), 0);
+  std::stable_sort(ab->buyukten.begin(), ab->buyukten.end(), [&](int a, int b) {
+    return ab->bloklar[Z(a)].son - ab->bloklar[Z(a)].bas > ab->bloklar[Z(b)].son - ab->bloklar[Z(b)].bas;
+  });
   ara_ = std::move(ab);
 }
 

@@ -147,6 +147,7 @@ class CokIzgara {
     // The V-cycle's vectors on this level, kept between cycles (none allocated per cycle): the
     // smoother's second iterate, the residual and the coarse level's right side and solution.
     mutable Vektor d, artik, kaba_b, kaba_x;
+    mutable Eigen::MatrixXd dc, kaba_bc, kaba_xc;  // the same for a block of columns
     int64_t boyut() const;
   };
 
@@ -166,15 +167,15 @@ class CokIzgara {
   void vdongu(std::size_t l, const Vektor& b, Vektor& x) const;
   // x += P V R r: level l's residual r through the next level's V-cycle.
   void kaba_duzelt(std::size_t l, const double* r, double* x) const;
-  // The finest level's steps on the columns of B at once (Y the smoother's second iterates, then
-  // the residuals); the coarser levels column by column.
+  // The V-cycle's steps on the columns of B at once (Y the smoother's second iterates, then the
+  // residuals).
   template <class Yaz>
   void yumusat_cok(const Seviye& s, const Eigen::MatrixXd& X, Yaz&& yaz) const;
   template <class H, class G>
   void olcekli_cok(const Seviye& s, const Eigen::MatrixXd& U, H&& h, G&& g) const;
   void duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y,
                   bool sifirdan) const;
-  void vdongu_cok(const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const;
+  void vdongu_cok(std::size_t l, const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const;
 
   struct Eleme;
   const YariBlok& ince() const;
@@ -188,6 +189,8 @@ class CokIzgara {
   struct AraBloklar;
   void ara_kur(const YariBlok& A, const std::vector<char>& ara);
   void ara_coz(const double* b, double* x) const;
+  // The same for each column of B and X, every group's solve of every column side by side.
+  void ara_coz(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const;
   std::unique_ptr<AraBloklar> ara_;
 
   KomutSeti komut_seti_;

@@ -2,6 +2,7 @@
 // the kept system's V-cycle, and the exact solve of each tied group between the finest smoothings.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cok_izgara_bag_ic.h"
@@ -102,6 +103,33 @@ void CokIzgara::ara_coz(const double* b, double* x) const {
     bl.x = bl.L.solve(bl.b);
     for (int i = bl.bas; i < bl.son; ++i) x[ab.sd[static_cast<std::size_t>(i)]] += bl.x[i - bl.bas];
   });
+}
+
+void CokIzgara::ara_coz(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
+  const AraBloklar& ab = *ara_;
+  const auto m = static_cast<int64_t>(ab.sd.size());
+  const Eigen::Index k = B.cols();
+  Eigen::MatrixXd R(m, k);
+  kosut::dongu(
+      m, kosut::ORTA,
+      [&](int64_t i) {
+        const int s = ab.sd[static_cast<std::size_t>(i)];
+        for (Eigen::Index c = 0; c < k; ++c) R(i, c) = B(s, c);
+        for (Seyrek::InnerIterator it(ab.A, i); it; ++it)
+          for (Eigen::Index c = 0; c < k; ++c) R(i, c) -= it.value() * X(it.col(), c);
+      },
+      1024);
+  // one item per group and column, the largest groups first
+  const std::vector<int>& sira = ab.buyukten;
+  kosut::dongu_yerel(
+      std::ssize(sira) * k, 1, [] { return Vektor(); },
+      [&](Vektor& x, int64_t q) {
+        const AraBloklar::Blok& bl = ab.bloklar[static_cast<std::size_t>(sira[static_cast<std::size_t>(q / k)])];
+        const Eigen::Index c = q % k;
+        x = bl.L.solve(R.col(c).segment(bl.bas, bl.son - bl.bas));
+        for (int i = bl.bas; i < bl.son; ++i) X(ab.sd[static_cast<std::size_t>(i)], c) += x[i - bl.bas];
+      },
+      1);
 }
 
 }  // namespace kmq::cozucu

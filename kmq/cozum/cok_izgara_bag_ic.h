@@ -39,7 +39,8 @@ struct CokIzgara::AraBloklar {
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> L;
     mutable Vektor b, x;
   };
-  std::deque<Blok> bloklar;  // in place: a factor does not move
+  std::deque<Blok> bloklar;   // in place: a factor does not move
+  std::vector<int> buyukten;  // the groups by size, largest first
   mutable Vektor r;
 };
 

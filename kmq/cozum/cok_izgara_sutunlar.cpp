@@ -1,6 +1,6 @@
-// The multigrid's V-cycle on several right sides at once: the finest level's smoothing and
-// residual products take all the columns in one pass over its matrix; the coarser levels go
-// column by column.
+// The multigrid's V-cycle on several right sides at once: each level's smoothing, residual,
+// restriction and prolongation products take all the columns in one pass over its matrix; only
+// the coarsest level's direct solve goes column by column.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +48,27 @@ void satirlar_cok(KomutSeti c, const YariBlok& A, const T* deg, const T* udeg, c
       1);
 }
 
+// The grouped rows' products on the columns of X at once: yaz(c, i, (A X)_{i c}). Each column's
+// sums run as in its own product (the same group pieces, the same order in each row).
+template <class T, class Yaz>
+void satirlar_cok(KomutSeti c, const GrupSeyrek<T>& A, const Eigen::MatrixXd& X, Yaz&& yaz) {
+  constexpr int64_t GRUP_PAYI = 32768;  // as the single product's pieces
+  const int ng = A.grup_sayisi();
+  const int64_t n = static_cast<int64_t>(A.deg.size());
+  const int m = static_cast<int>(X.cols());
+  kosut::dongu_yerel(
+      ng, n > 8 * GRUP_PAYI ? 1 : kosut::SIRALI, [] { return std::vector<double>(); },
+      [&](std::vector<double>& xg, int64_t g) {
+        const int w = A.bas[g + 1] - A.bas[g];
+        const T* d = A.deg.data() + A.yer[g];
+        const int* s = A.sut.data() + A.bas[g];
+        for (int j = 0; j < m; ++j)
+          komut_seti::grup_satirlari(c, d, s, w, A.grup[g], A.grup[g + 1], X.col(j).data(), xg,
+                                     [&](int i, double v) { yaz(j, i, v); });
+      },
+      std::max<int64_t>(1, n > 0 ? ng * GRUP_PAYI / n : ng));
+}
+
 }  // namespace
 
 void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
@@ -64,7 +85,7 @@ void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
   }
   Eigen::MatrixXd Y;
   if (!eleme_) {
-    vdongu_cok(B, X, Y);
+    vdongu_cok(0, B, X, Y);
     return;
   }
   // Tied: the slave solves column by column around one V-cycle of the kept system for all.
@@ -77,7 +98,7 @@ void CokIzgara::uygula(const Eigen::MatrixXd& B, Eigen::MatrixXd& X) const {
     R1.col(c) = el.r1;
     XS.col(c) = el.xs;
   }
-  vdongu_cok(R1, Y1, Y);
+  vdongu_cok(0, R1, Y1, Y);
   X.resize(B.rows(), m);
   for (Eigen::Index c = 0; c < m; ++c) kole_sonra(B.col(c).data(), Y1.col(c).data(), XS.col(c).data(), X.col(c).data());
 }
@@ -92,6 +113,10 @@ void CokIzgara::carp(const Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
 
 template <class Yaz>
 void CokIzgara::yumusat_cok(const Seviye& s, const Eigen::MatrixXd& X, Yaz&& yaz) const {
+  if (s.Ay.bas.empty()) {
+    satirlar_cok(komut_seti_, s.Af, X, yaz);
+    return;
+  }
   satirlar_cok(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), X, [&](int c, int64_t I, const double* t) {
     for (int k = 0; k < 3; ++k) yaz(c, 3 * I + k, t[k]);
   });
@@ -99,6 +124,11 @@ void CokIzgara::yumusat_cok(const Seviye& s, const Eigen::MatrixXd& X, Yaz&& yaz
 
 template <class H, class G>
 void CokIzgara::olcekli_cok(const Seviye& s, const Eigen::MatrixXd& U, H&& h, G&& g) const {
+  if (s.bters.empty()) {
+    const double* di = s.dinv.data();
+    yumusat_cok(s, U, [&](int c, int64_t i, double t) { g(c, i, h(c, i, t) * di[i]); });
+    return;
+  }
   const float* bt = s.bters.data();
   satirlar_cok(komut_seti_, s.Ay, s.Ay.deg_f.data(), s.Ay.udeg_f.data(), U, [&](int c, int64_t I, const double* y) {
     const int64_t i = 3 * I;
@@ -121,14 +151,16 @@ void CokIzgara::duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::Mat
   bool onceki_sifir = sifirdan;
   if (sifirdan) {
     X.resize(n, m);
-    for (Eigen::Index c = 0; c < m; ++c) {
-      double* x = X.col(c).data();
-      const double* b = B.col(c).data();
+    if (!s.bters.empty())
       kosut::dongu(n / 3, 20000, [&](int64_t I) {
-        komut_seti::dugum_ters(s.bters.data() + 9 * I, b[3 * I], b[3 * I + 1], b[3 * I + 2], I,
-                               [&](int64_t j, double v) { x[j] = v / teta; });
+        for (Eigen::Index c = 0; c < m; ++c)
+          komut_seti::dugum_ters(s.bters.data() + 9 * I, B(3 * I, c), B(3 * I + 1, c), B(3 * I + 2, c), I,
+                                 [&](int64_t j, double v) { X(j, c) = v / teta; });
       });
-    }
+    else
+      kosut::dongu(n, 20000, [&](int64_t i) {
+        for (Eigen::Index c = 0; c < m; ++c) X(i, c) = B(i, c) * s.dinv[i] / teta;
+      });
   } else {
     olcekli_cok(s, X, artik, [&](int c, int64_t j, double v) { Y(j, c) = X(j, c) + v / teta; });
     X.swap(Y);
@@ -147,18 +179,28 @@ void CokIzgara::duzelt_cok(const Seviye& s, const Eigen::MatrixXd& B, Eigen::Mat
   }
 }
 
-// vdongu(0, ...) on each column of B, the finest level's products for all at once (the tied
-// groups' exact solves column by column).
-void CokIzgara::vdongu_cok(const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
-  const Seviye& s = seviyeler_[0];
+// vdongu(l, ...) on each column of B, every level's products for all at once (the coarsest
+// level's direct solve column by column); Y is scratch.
+void CokIzgara::vdongu_cok(std::size_t l, const Eigen::MatrixXd& B, Eigen::MatrixXd& X, Eigen::MatrixXd& Y) const {
+  const Eigen::Index m = B.cols();
+  if (l + 1 == seviyeler_.size()) {
+    X.resize(B.rows(), m);
+    for (Eigen::Index c = 0; c < m; ++c) X.col(c) = kaba_->coz(B.col(c));
+    return;
+  }
+  const Seviye& s = seviyeler_[l];
   const auto ara = [&] {
-    if (ara_)
-      for (Eigen::Index c = 0; c < B.cols(); ++c) ara_coz(B.col(c).data(), X.col(c).data());
+    if (l == 0 && ara_) ara_coz(B, X);
   };
   duzelt_cok(s, B, X, Y, true);
   ara();
   yumusat_cok(s, X, [&](int c, int64_t i, double ax) { Y(i, c) = B(i, c) - ax; });
-  for (Eigen::Index c = 0; c < B.cols(); ++c) kaba_duzelt(0, Y.col(c).data(), X.col(c).data());
+  // X += P V R Y through the next level
+  Eigen::MatrixXd &bc = s.kaba_bc, &xc = s.kaba_xc;
+  bc.resize(s.Rf.satir(), m);
+  satirlar_cok(komut_seti_, s.Rf, Y, [&](int c, int64_t i, double v) { bc(i, c) = v; });
+  vdongu_cok(l + 1, bc, xc, seviyeler_[l + 1].dc);
+  satirlar_cok(komut_seti_, s.Pf, xc, [&](int c, int64_t i, double v) { X(i, c) += v; });
   ara();
   duzelt_cok(s, B, X, Y, false);
 }

@@ -1077,11 +1077,13 @@ struct TekIzlek {
 using Sutunlar = Eigen::Ref<const Eigen::MatrixXd>;
 using SutunlarY = Eigen::Ref<Eigen::MatrixXd>;
 
-// S^T Y for the columns of the parts of S side by side and Y's.
-Eigen::MatrixXd gram(const std::vector<Sutunlar>& S, const Sutunlar& Y) {
-  const int64_t n = Y.rows();
-  Eigen::Index s = 0;
+// S^T Y for the columns of the parts of S side by side against those of Y side by side. Each row
+// block's sums are its own; they are added in the blocks' order.
+Eigen::MatrixXd gram(KomutSeti ks, const std::vector<Sutunlar>& S, const std::vector<Sutunlar>& Y) {
+  const int64_t n = Y.empty() ? 0 : Y[0].rows();
+  Eigen::Index s = 0, t = 0;
   for (const Sutunlar& p : S) s += p.cols();
+  for (const Sutunlar& y : Y) t += y.cols();
   const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
   std::vector<Eigen::MatrixXd> kis(static_cast<std::size_t>(nb));
   kosut::dongu(
@@ -1090,37 +1092,41 @@ Eigen::MatrixXd gram(const std::vector<Sutunlar>& S, const Sutunlar& Y) {
         const int64_t i0 = b * VEKTOR_BLOGU, m = std::min(n, i0 + VEKTOR_BLOGU) - i0;
         const TekIzlek tek;
         Eigen::MatrixXd& g = kis[static_cast<std::size_t>(b)];
-        g.resize(s, Y.cols());
+        g.setZero(s, t);
         Eigen::Index c = 0;
-        for (const Sutunlar& p : S) {
-          g.middleRows(c, p.cols()).noalias() = p.middleRows(i0, m).transpose() * Y.middleRows(i0, m);
-          c += p.cols();
+        for (const Sutunlar& y : Y) {
+          Eigen::Index r = 0;
+          for (const Sutunlar& p : S) {
+            komut_seti::gram_ekle(ks, p.data() + i0, p.outerStride(), static_cast<int>(p.cols()), y.data() + i0,
+                                  y.outerStride(), static_cast<int>(y.cols()), m, g.data() + r + c * s, s);
+            r += p.cols();
+          }
+          c += y.cols();
         }
       },
       1);
-  Eigen::MatrixXd G = Eigen::MatrixXd::Zero(s, Y.cols());
+  Eigen::MatrixXd G = Eigen::MatrixXd::Zero(s, t);
   for (const Eigen::MatrixXd& g : kis) G += g;
   return G;
 }
 
-// The Gram matrix of the parts of S side by side against those of Y.
-Eigen::MatrixXd gram_kare(const std::vector<Sutunlar>& S, const std::vector<Sutunlar>& Y) {
-  Eigen::Index s = 0;
-  for (const Sutunlar& p : S) s += p.cols();
-  Eigen::MatrixXd G(s, s);
-  Eigen::Index c = 0;
-  for (const Sutunlar& y : Y) {
-    G.middleCols(c, y.cols()) = gram(S, y);
-    c += y.cols();
-  }
-  return 0.5 * (G + G.transpose());
+Eigen::MatrixXd simetrik(const Eigen::MatrixXd& G) { return 0.5 * (G + G.transpose()); }
+
+// Z = S C (kip 0), Z += S C (1) or Z -= S C (-1) on the rows i0 .. i0 + m - 1 of Z and S, C's
+// rows c0 .. c0 + S.cols() - 1 against S's columns.
+template <class ZT>
+void bilesim(KomutSeti ks, ZT& Z, int64_t zi0, const Sutunlar& S, int64_t i0, int64_t m, const Eigen::MatrixXd& C,
+             Eigen::Index c0, int kip) {
+  komut_seti::bilesim(ks, S.data() + i0, S.outerStride(), static_cast<int>(S.cols()), C.data() + c0, C.rows(),
+                      static_cast<int>(C.cols()), m, Z.data() + zi0, Z.outerStride(), kip);
 }
 
 // The parts of S = [X W P] side by side, replaced row block by row block: X by S Cx, W by the
 // new directions S Cp (Cp has W's columns; P's rows of S start at s - Cp.rows()). The caller
 // then takes W's columns as the next P. Each row block is read whole before it is written, so
 // no buffer of the block's size is made.
-void guncelle(SutunlarY X, SutunlarY W, const Sutunlar& P, const Eigen::MatrixXd& Cx, const Eigen::MatrixXd& Cp) {
+void guncelle(KomutSeti ks, SutunlarY X, SutunlarY W, const Sutunlar& P, const Eigen::MatrixXd& Cx,
+              const Eigen::MatrixXd& Cp) {
   const int64_t n = X.rows();
   const Eigen::Index mx = X.cols(), mw = W.cols(), mp = P.cols();
   if (Cp.cols() != mw) throw std::logic_error("blok yöntemi: yeni yönlerin sayısı uyuşmuyor");
@@ -1128,31 +1134,28 @@ void guncelle(SutunlarY X, SutunlarY W, const Sutunlar& P, const Eigen::MatrixXd
   bloklar(n, [&](int64_t i0, int64_t i1) {
     const int64_t m = i1 - i0;
     const TekIzlek tek;
-    auto Xb = X.middleRows(i0, m);
-    auto Wb = W.middleRows(i0, m);
-    const auto Pb = P.middleRows(i0, m);
     Eigen::MatrixXd Pnb(m, Cp.cols());
     if (Cp.cols() > 0) {
       if (pw > 0)
-        Pnb.noalias() = Wb * Cp.topRows(pw);
+        bilesim(ks, Pnb, 0, W, i0, m, Cp, 0, 0);
       else
         Pnb.setZero();
-      if (mp > 0) Pnb.noalias() += Pb * Cp.bottomRows(mp);
+      if (mp > 0) bilesim(ks, Pnb, 0, P, i0, m, Cp, pw, 1);
     }
     Eigen::MatrixXd Y(m, Cx.cols());
-    Y.noalias() = Xb * Cx.topRows(mx);
-    if (mw > 0) Y.noalias() += Wb * Cx.middleRows(mx, mw);
-    if (mp > 0) Y.noalias() += Pb * Cx.bottomRows(mp);
-    Xb = Y;
-    Wb = Pnb;
+    bilesim(ks, Y, 0, X, i0, m, Cx, 0, 0);
+    if (mw > 0) bilesim(ks, Y, 0, W, i0, m, Cx, mx, 1);
+    if (mp > 0) bilesim(ks, Y, 0, P, i0, m, Cx, mx + mw, 1);
+    X.middleRows(i0, m) = Y;
+    W.middleRows(i0, m) = Pnb;
   });
 }
 
 // Y -= X C in row blocks.
-void cikar(SutunlarY Y, const Sutunlar& X, const Eigen::MatrixXd& C) {
+void cikar(KomutSeti ks, SutunlarY Y, const Sutunlar& X, const Eigen::MatrixXd& C) {
   bloklar(Y.rows(), [&](int64_t i0, int64_t i1) {
     const TekIzlek tek;
-    Y.middleRows(i0, i1 - i0).noalias() -= X.middleRows(i0, i1 - i0) * C;
+    bilesim(ks, Y, i0, X, i0, i1 - i0, C, 0, -1);
   });
 }
 
@@ -1185,13 +1188,51 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
   return teta.allFinite() && C.allFinite();
 }
 
+// The residuals r_c = A x_j - lam_j B x_j of the pairs j = aday[c] into W's columns, T applied to
+// them there, and each r_c^T T r_c: the sums of fixed row blocks, added in the blocks' order.
+template <class TUygula>
+Eigen::VectorXd artiklar(const Eigen::MatrixXd& AX, const Eigen::MatrixXd& BX, const Eigen::VectorXd& lam,
+                         const std::vector<int>& aday, Eigen::Map<Eigen::MatrixXd>& W, TUygula&& t_uygula) {
+  const int64_t n = AX.rows();
+  const auto na = static_cast<Eigen::Index>(aday.size());
+  const auto artik = [&](Eigen::Index c, int64_t i) {
+    const int j = aday[static_cast<std::size_t>(c)];
+    return AX(i, j) - lam[j] * BX(i, j);
+  };
+  bloklar(n, [&](int64_t i0, int64_t i1) {
+    for (Eigen::Index c = 0; c < na; ++c) {
+      double* w = W.col(c).data();
+      for (int64_t i = i0; i < i1; ++i) w[i] = artik(c, i);
+    }
+  });
+  t_uygula(SutunlarY(W));
+  const int64_t nb = (n + VEKTOR_BLOGU - 1) / VEKTOR_BLOGU;
+  Eigen::MatrixXd kis(na, nb);
+  kosut::dongu(
+      nb, 2,
+      [&](int64_t b) {
+        const int64_t i0 = b * VEKTOR_BLOGU, i1 = std::min<int64_t>(n, i0 + VEKTOR_BLOGU);
+        for (Eigen::Index c = 0; c < na; ++c) {
+          const double* w = W.col(c).data();
+          double t = 0.0;
+          for (int64_t i = i0; i < i1; ++i) t += artik(c, i) * w[i];
+          kis(c, b) = t;
+        }
+      },
+      1);
+  Eigen::VectorXd rt = Eigen::VectorXd::Zero(na);
+  for (Eigen::Index c = 0; c < na; ++c)
+    for (int64_t b = 0; b < nb; ++b) rt[c] += kis(c, b);
+  return rt;
+}
+
 // Lowest k pairs of A x = lam B x (lam ascending, x B-orthonormal); none when the block method
 // does not converge. a_carp and b_carp take the columns of a block into another's, t_uygula
 // applies T to every column of a block in place (a direct back end solves them together); say
 // counts the applications of T, adim the steps.
 template <class ACarp, class BCarp, class TUygula>
-std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula, int64_t& say,
-                                      int64_t& adim) {
+std::optional<ArpackSonuc> blok_ozcoz(KomutSeti ks, int n, int k, ACarp&& a_carp, BCarp&& b_carp, TUygula&& t_uygula,
+                                      int64_t& say, int64_t& adim) {
   using Matris = Eigen::MatrixXd;
   const int m = blok_boyu(n, k);
   const auto vazgec = [&](const char* neden, int64_t a) -> std::optional<ArpackSonuc> {
@@ -1224,10 +1265,12 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
   Eigen::VectorXd lam;
   {
     Matris W0(n, 0), P0(n, 0);
-    if (!ritz(gram_kare({X}, {AX}), gram_kare({X}, {BX}), m, C, lam)) return vazgec("ilk Rayleigh-Ritz adımı", 0);
-    guncelle(X, W0, P0, C, Matris(0, 0));
-    guncelle(AX, W0, P0, C, Matris(0, 0));
-    guncelle(BX, W0, P0, C, Matris(0, 0));
+    const Matris G = gram(ks, {X}, {AX, BX});
+    if (!ritz(simetrik(G.leftCols(m)), simetrik(G.rightCols(m)), m, C, lam))
+      return vazgec("ilk Rayleigh-Ritz adımı", 0);
+    guncelle(ks, X, W0, P0, C, Matris(0, 0));
+    guncelle(ks, AX, W0, P0, C, Matris(0, 0));
+    guncelle(ks, BX, W0, P0, C, Matris(0, 0));
   }
   // The new directions W and the previous ones P, with their products, in buffers of the block's
   // width made once: a step takes the first columns it needs (fresh pages of this size cost
@@ -1247,26 +1290,12 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     // |A x| in the same norm) is below the tolerance: the 2-norm would weigh the stiff, high
     // directions of the residual, which hardly move the value.
     auto Wa = sol(Wt, static_cast<Eigen::Index>(aday.size()));
-    const auto artik = [&](std::size_t c, Vektor& r) {
-      const int j = aday[c];
-      const double* ax = AX.col(j).data();
-      const double* bx = BX.col(j).data();
-      bloklar(n, [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) r[i] = ax[i] - lam[j] * bx[i];
-      });
-    };
-    Vektor r(n);
-    for (std::size_t c = 0; c < aday.size(); ++c) {
-      artik(c, r);
-      Wa.col(static_cast<Eigen::Index>(c)) = r;
-    }
-    t_uygula(SutunlarY(Wa));
+    const Eigen::VectorXd rt = artiklar(AX, BX, lam, aday, Wa, t_uygula);
     for (std::size_t c = 0; c < aday.size(); ++c) {
       const int j = aday[c];
-      artik(c, r);
-      const double rt = nokta(r, Wa.col(static_cast<Eigen::Index>(c)));
-      if (!std::isfinite(rt) || !(lam[j] > 0.0)) return vazgec("artık ya da özdeğer geçersiz", adim);
-      eta[j] = std::sqrt(std::max(rt, 0.0) / lam[j]);
+      if (!std::isfinite(rt[static_cast<Eigen::Index>(c)]) || !(lam[j] > 0.0))
+        return vazgec("artık ya da özdeğer geçersiz", adim);
+      eta[j] = std::sqrt(std::max(rt[static_cast<Eigen::Index>(c)], 0.0) / lam[j]);
     }
     say += static_cast<int64_t>(aday.size());
     std::vector<int> etkin;
@@ -1298,17 +1327,19 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     auto W = sol(Wt, a), AW = sol(AWt, a), BW = sol(BWt, a);
     auto P = sol(Pt, pc), AP = sol(APt, pc), BP = sol(BPt, pc);
     // W and P B-orthogonal to X (twice: the second pass takes what rounding left).
-    for (int gec = 0; gec < 2; ++gec) cikar(W, X, gram({BX}, W));
+    for (int gec = 0; gec < 2; ++gec) cikar(ks, W, X, gram(ks, {BX}, {W}));
     a_carp(W, AW);
     b_carp(W, BW);
     if (pc > 0) {
-      const Matris Y = gram({BX}, P);
-      cikar(P, X, Y);
-      cikar(AP, AX, Y);
-      cikar(BP, BX, Y);
+      const Matris Y = gram(ks, {BX}, {P});
+      cikar(ks, P, X, Y);
+      cikar(ks, AP, AX, Y);
+      cikar(ks, BP, BX, Y);
     }
-    const Matris GA = gram_kare({X, W, P}, {AX, AW, AP});
-    const Matris GB = gram_kare({X, W, P}, {BX, BW, BP});
+    // both Gram matrices in one pass over S = [X W P]
+    const Matris G = gram(ks, {X, W, P}, {AX, AW, AP, BX, BW, BP});
+    const Eigen::Index ns = G.rows();
+    const Matris GA = simetrik(G.leftCols(ns)), GB = simetrik(G.rightCols(ns));
     Eigen::Index pk = pc;  // P's columns the step is taken with
     if (!ritz(GA, GB, m, C, lam)) {
       // The previous directions have grown nearly dependent on the rest: the step is taken on
@@ -1323,9 +1354,9 @@ std::optional<ArpackSonuc> blok_ozcoz(int n, int k, ACarp&& a_carp, BCarp&& b_ca
     const Eigen::Index s = C.rows();
     Matris Cp(s - m, a);
     for (int c = 0; c < a; ++c) Cp.col(c) = C.col(etkin[c]).tail(s - m);
-    guncelle(X, W, P.leftCols(pk), C, Cp);
-    guncelle(AX, AW, AP.leftCols(pk), C, Cp);
-    guncelle(BX, BW, BP.leftCols(pk), C, Cp);
+    guncelle(ks, X, W, P.leftCols(pk), C, Cp);
+    guncelle(ks, AX, AW, AP.leftCols(pk), C, Cp);
+    guncelle(ks, BX, BW, BP.leftCols(pk), C, Cp);
     Wt.swap(Pt);
     AWt.swap(APt);
     BWt.swap(BPt);
@@ -1360,7 +1391,7 @@ OzSonuc dogal_frekans(const Seyrek& K, const Seyrek& M, const Maske& sabit_sd, c
   std::optional<ArpackSonuc> blok;
   if ((ters->cok_izgara_mu() || ters->tek_carpan_mu()) && k > 0 && nf >= BLOK_EN_AZ * k && blok_sigar(nf, k))
     blok = blok_ozcoz(
-        nf, k, [&](const Sutunlar& X, SutunlarY Y) { ters->carp(X, Y); },
+        komut_seti::etkin(ayar.komut_seti), nf, k, [&](const Sutunlar& X, SutunlarY Y) { ters->carp(X, Y); },
         [&](const Sutunlar& X, SutunlarY Y) { Mf(X, Y); }, [&](SutunlarY R) { ters->onkosul(R); }, say, adim);
   std::optional<int64_t> blok_adim;
   if (blok) {

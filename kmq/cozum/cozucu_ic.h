@@ -256,19 +256,40 @@ class KisitliCarpim {
     const double* d = A_.valuePtr();
     // the columns side by side, G values per dof (zero at fixed dofs)
     if (tam_cok_.size() == 0) tam_cok_ = Vektor::Zero(G * tam_.size());
+    if (dugum_ && serbest_yeri_.empty()) {
+      serbest_yeri_.assign(static_cast<std::size_t>(tam_.size()), -1);
+      for (Eigen::Index i = 0; i < m; ++i) serbest_yeri_[static_cast<std::size_t>(satir[i])] = i;
+    }
     double* t = tam_cok_.data();
     for (Eigen::Index j0 = 0; j0 < X.cols(); j0 += G) {
       const int w = static_cast<int>(std::min<Eigen::Index>(G, X.cols() - j0));
       kosut::dongu(m, en_az, [&](int64_t i) {
         for (int c = 0; c < w; ++c) t[G * satir[i] + c] = X(i, j0 + c);
       });
+      if (dugum_) {
+        // node by node: each row of the node matrix read once for the node's three dofs
+        kosut::dongu(A_.rows(), en_az, [&](int64_t r) {
+          const int64_t* yer = serbest_yeri_.data() + 3 * r;
+          if (yer[0] < 0 && yer[1] < 0 && yer[2] < 0) return;
+          const int e = son ? bas[r] + son[r] : bas[r + 1];
+          double top[3][G] = {};
+          for (int p = bas[r]; p < e; ++p) {
+            const double* tp = t + 3 * G * static_cast<int64_t>(sut[p]);
+            for (int k = 0; k < 3; ++k)
+              for (int c = 0; c < G; ++c) top[k][c] += d[p] * tp[G * k + c];
+          }
+          for (int k = 0; k < 3; ++k)
+            if (yer[k] >= 0)
+              for (int c = 0; c < w; ++c) Y(yer[k], j0 + c) = isaret_ * top[k][c];
+        });
+        continue;
+      }
       kosut::dongu(m, en_az, [&](int64_t i) {
-        const int64_t r = dugum_ ? satir[i] / 3 : satir[i];
-        const int64_t kay = dugum_ ? satir[i] % 3 : 0, adim = dugum_ ? 3 : 1;
+        const int64_t r = satir[i];
         const int e = son ? bas[r] + son[r] : bas[r + 1];
         double top[G] = {0.0, 0.0, 0.0, 0.0};
         for (int p = bas[r]; p < e; ++p) {
-          const double* tp = t + G * (adim * static_cast<int64_t>(sut[p]) + kay);
+          const double* tp = t + G * static_cast<int64_t>(sut[p]);
           for (int c = 0; c < G; ++c) top[c] += d[p] * tp[c];
         }
         for (int c = 0; c < w; ++c) Y(i, j0 + c) = isaret_ * top[c];
@@ -282,7 +303,8 @@ class KisitliCarpim {
   double isaret_;
   Vektor tam_;  // zero at fixed dofs
   bool dugum_;
-  Vektor tam_cok_;  // the same for four columns, interleaved
+  Vektor tam_cok_;                     // the same for four columns, interleaved
+  std::vector<int64_t> serbest_yeri_;  // node form: each dof's place among the free ones (-1: fixed)
 };
 
 }  // namespace kmq::cozucu::ortak

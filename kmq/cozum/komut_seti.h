@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <Eigen/Dense>
+
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cozucu_ayar.h"
 
@@ -290,6 +292,165 @@ inline double sutun_nokta(KomutSeti c, const float* a, const double* x, int64_t 
   double t = 0.0;
   for (int64_t i = 0; i < m; ++i) t += static_cast<double>(a[i]) * x[i];
   return t;
+}
+
+// ------------------------------------------------------------ tall blocks of columns
+
+// Column-major blocks of a few columns over many rows (the block eigen method's Gram matrices and
+// combinations): a column j of S starts at S + j ls.
+#if KMQ_GENIS_KOMUTLAR
+__attribute__((target("avx2,fma"))) inline double yatay_topla(__m256d a) {
+  const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
+  return _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+}
+
+// G[a + b lg] += S_a . Y_b over r rows for a < A, b < B (A B sums in registers).
+template <int A, int B>
+__attribute__((target("avx2,fma"))) void gram_karo(const double* S, int64_t ls, const double* Y, int64_t ly, int64_t r,
+                                                   double* G, int64_t lg) {
+  __m256d t[A][B];
+#pragma GCC unroll 4
+  for (int a = 0; a < A; ++a)
+#pragma GCC unroll 4
+    for (int b = 0; b < B; ++b) t[a][b] = _mm256_setzero_pd();
+  int64_t i = 0;
+  for (; i + 4 <= r; i += 4) {
+    __m256d y[B];
+#pragma GCC unroll 4
+    for (int b = 0; b < B; ++b) y[b] = _mm256_loadu_pd(Y + b * ly + i);
+#pragma GCC unroll 4
+    for (int a = 0; a < A; ++a) {
+      const __m256d x = _mm256_loadu_pd(S + a * ls + i);
+#pragma GCC unroll 4
+      for (int b = 0; b < B; ++b) t[a][b] = _mm256_fmadd_pd(x, y[b], t[a][b]);
+    }
+  }
+  for (int a = 0; a < A; ++a)
+    for (int b = 0; b < B; ++b) {
+      double v = yatay_topla(t[a][b]);
+      for (int64_t j = i; j < r; ++j) v += S[a * ls + j] * Y[b * ly + j];
+      G[a + b * lg] += v;
+    }
+}
+
+template <int A>
+__attribute__((target("avx2,fma"))) void gram_satiri(const double* S, int64_t ls, const double* Y, int64_t ly, int q,
+                                                     int64_t r, double* G, int64_t lg) {
+  int b = 0;
+  for (; b + 3 <= q; b += 3) gram_karo<A, 3>(S, ls, Y + b * ly, ly, r, G + b * lg, lg);
+  if (q - b == 2) gram_karo<A, 2>(S, ls, Y + b * ly, ly, r, G + b * lg, lg);
+  if (q - b == 1) gram_karo<A, 1>(S, ls, Y + b * ly, ly, r, G + b * lg, lg);
+}
+
+// Z (8 rows x B columns) op= S C over p columns of S: Z = S C (kip 0), Z += S C (1), Z -= S C (-1).
+template <int B>
+__attribute__((target("avx2,fma"))) void bilesim_karo(const double* S, int64_t ls, int p, const double* C, int64_t lc,
+                                                      double* Z, int64_t lz, int kip) {
+  __m256d t0[B], t1[B];
+#pragma GCC unroll 4
+  for (int b = 0; b < B; ++b) t0[b] = t1[b] = _mm256_setzero_pd();
+  for (int k = 0; k < p; ++k) {
+    const __m256d s0 = _mm256_loadu_pd(S + k * ls), s1 = _mm256_loadu_pd(S + k * ls + 4);
+#pragma GCC unroll 4
+    for (int b = 0; b < B; ++b) {
+      const __m256d c = _mm256_broadcast_sd(C + k + b * lc);
+      t0[b] = _mm256_fmadd_pd(s0, c, t0[b]);
+      t1[b] = _mm256_fmadd_pd(s1, c, t1[b]);
+    }
+  }
+#pragma GCC unroll 4
+  for (int b = 0; b < B; ++b) {
+    double* z = Z + b * lz;
+    if (kip == 0) {
+      _mm256_storeu_pd(z, t0[b]);
+      _mm256_storeu_pd(z + 4, t1[b]);
+    } else if (kip > 0) {
+      _mm256_storeu_pd(z, _mm256_add_pd(_mm256_loadu_pd(z), t0[b]));
+      _mm256_storeu_pd(z + 4, _mm256_add_pd(_mm256_loadu_pd(z + 4), t1[b]));
+    } else {
+      _mm256_storeu_pd(z, _mm256_sub_pd(_mm256_loadu_pd(z), t0[b]));
+      _mm256_storeu_pd(z + 4, _mm256_sub_pd(_mm256_loadu_pd(z + 4), t1[b]));
+    }
+  }
+}
+#endif
+
+// G (p x q, leading dimension lg) += S^T Y over r rows. The 256-bit kernel takes the rows in
+// pieces that stay in the core's cache for every 4 x 3 tile of G. The portable kernels are
+// Eigen's products: call both where Eigen keeps to the calling thread.
+inline void gram_ekle(KomutSeti c, const double* S, int64_t ls, int p, const double* Y, int64_t ly, int q, int64_t r,
+                      double* G, int64_t lg) {
+#if KMQ_GENIS_KOMUTLAR
+  if (c == KomutSeti::genis) {
+    constexpr int64_t PAY = 256;
+    for (int64_t i0 = 0; i0 < r; i0 += PAY) {
+      const int64_t ri = std::min(PAY, r - i0);
+      int a = 0;
+      for (; a + 4 <= p; a += 4) gram_satiri<4>(S + a * ls + i0, ls, Y + i0, ly, q, ri, G + a, lg);
+      switch (p - a) {
+        case 3:
+          gram_satiri<3>(S + a * ls + i0, ls, Y + i0, ly, q, ri, G + a, lg);
+          break;
+        case 2:
+          gram_satiri<2>(S + a * ls + i0, ls, Y + i0, ly, q, ri, G + a, lg);
+          break;
+        case 1:
+          gram_satiri<1>(S + a * ls + i0, ls, Y + i0, ly, q, ri, G + a, lg);
+          break;
+        default:
+          break;
+      }
+    }
+    return;
+  }
+#else
+  (void)c;
+#endif
+  using Dis = Eigen::OuterStride<>;
+  Eigen::Map<Eigen::MatrixXd, 0, Dis>(G, p, q, Dis(lg)).noalias() +=
+      Eigen::Map<const Eigen::MatrixXd, 0, Dis>(S, r, p, Dis(ls)).transpose() *
+      Eigen::Map<const Eigen::MatrixXd, 0, Dis>(Y, r, q, Dis(ly));
+}
+
+// Z (r x q, leading dimension lz) = S C (kip 0), += S C (1) or -= S C (-1); S is r x p, C p x q.
+inline void bilesim(KomutSeti c, const double* S, int64_t ls, int p, const double* C, int64_t lc, int q, int64_t r,
+                    double* Z, int64_t lz, int kip) {
+  int64_t i = 0;
+#if KMQ_GENIS_KOMUTLAR
+  if (c == KomutSeti::genis) {
+    for (; i + 8 <= r; i += 8) {
+      int b = 0;
+      for (; b + 4 <= q; b += 4) bilesim_karo<4>(S + i, ls, p, C + b * lc, lc, Z + i + b * lz, lz, kip);
+      switch (q - b) {
+        case 3:
+          bilesim_karo<3>(S + i, ls, p, C + b * lc, lc, Z + i + b * lz, lz, kip);
+          break;
+        case 2:
+          bilesim_karo<2>(S + i, ls, p, C + b * lc, lc, Z + i + b * lz, lz, kip);
+          break;
+        case 1:
+          bilesim_karo<1>(S + i, ls, p, C + b * lc, lc, Z + i + b * lz, lz, kip);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+#else
+  (void)c;
+#endif
+  // the rows left (all of them on the portable kernel)
+  using Dis = Eigen::OuterStride<>;
+  if (i == r) return;
+  Eigen::Map<Eigen::MatrixXd, 0, Dis> Zm(Z + i, r - i, q, Dis(lz));
+  const Eigen::Map<const Eigen::MatrixXd, 0, Dis> Sm(S + i, r - i, p, Dis(ls));
+  const Eigen::Map<const Eigen::MatrixXd, 0, Dis> Cm(C, p, q, Dis(lc));
+  if (kip == 0)
+    Zm.noalias() = Sm * Cm;
+  else if (kip > 0)
+    Zm.noalias() += Sm * Cm;
+  else
+    Zm.noalias() -= Sm * Cm;
 }
 
 }  // namespace kmq::cozucu::komut_seti

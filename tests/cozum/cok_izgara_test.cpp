@@ -1,4 +1,6 @@
-// The multigrid set-up's block products against dense products on small matrices of uneven groups.
+// The multigrid set-up's block products against dense products on small matrices of uneven groups;
+// its V-cycle on a block of columns against the V-cycle column by column; the kernels on tall
+// blocks of columns against dense products.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -9,6 +11,9 @@
 
 #include "kmq/cozum/cok_izgara.h"
 #include "kmq/cozum/cok_izgara_ic.h"
+#include "kmq/cozum/cozucu.h"
+#include "kmq/cozum/komut_seti.h"
+#include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
 using namespace kmq::cozucu;
@@ -295,3 +300,72 @@ TEST(CokIzgara, YariBlokSatirlardanBloklardakiyleAyni) {
 }
 
 }  // namespace
+
+// A V-cycle on a block of columns against one V-cycle per column, on a hierarchy with coarse
+// levels between the finest and the direct one (a box of 28 k nodes, its x = 0 end held): each
+// column the same to the bit, with the 256-bit products and without.
+TEST(CokIzgara, SutunBlogundaHerSeviyeTekTekAyni) {
+  const test::Kutu k = test::kutu(160, 20, 20, 48, 8, 8);
+  const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  std::vector<int> satir, sutun(static_cast<std::size_t>(k.K.rows()), -1), serbest;
+  for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+    if (!sabit[3 * i]) serbest.push_back(static_cast<int>(i));
+  Noktalar xyz(std::ssize(serbest), 3);
+  for (std::size_t I = 0; I < serbest.size(); ++I) {
+    xyz.row(static_cast<Eigen::Index>(I)) = k.dugum.row(serbest[I]);
+    for (int i = 0; i < 3; ++i) {
+      satir.push_back(3 * serbest[I] + i);
+      sutun[static_cast<std::size_t>(3 * serbest[I] + i)] = static_cast<int>(3 * I) + i;
+    }
+  }
+  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const CokIzgara ci(yari_blok(k.K, satir, sutun), rijit_kipler(xyz), c);
+    ASSERT_GE(ci.seviye_sayisi(), 3);
+    const Eigen::Index n = std::ssize(satir);
+    Eigen::MatrixXd R(n, 5);
+    for (Eigen::Index j = 0; j < R.cols(); ++j)
+      for (Eigen::Index i = 0; i < n; ++i) R(i, j) = rastgele();
+    Eigen::MatrixXd X;
+    ci.uygula(R, X);
+    ASSERT_EQ(X.cols(), R.cols());
+    for (Eigen::Index j = 0; j < R.cols(); ++j) {
+      Vektor x;
+      ci.uygula(Vektor(R.col(j)), x);
+      EXPECT_GT(x.norm(), 0.0);
+      EXPECT_EQ((X.col(j) - x).cwiseAbs().maxCoeff(), 0.0) << j;
+    }
+  }
+}
+
+// The Gram and combination kernels on tall blocks against Eigen's products: every tile edge
+// (1-4 columns of S, 1-3 and 1-4 of Y and C), rows in no multiple of the vector width or of the
+// kernel's row pieces, leading dimensions above the rows, and the three ways of writing Z.
+TEST(KomutSetiBloklari, GramVeBilesimYogunCarpimlaAyni) {
+  struct Boy {
+    int r, p, q;
+  };
+  for (const Boy b : {Boy{1, 1, 1}, Boy{7, 5, 2}, Boy{263, 9, 7}, Boy{1029, 14, 15}, Boy{517, 16, 12}})
+    for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+      SCOPED_TRACE(std::to_string(b.r) + " " + std::to_string(b.p) + " " + std::to_string(b.q));
+      const int64_t ls = b.r + 3, ly = b.r + 5;
+      Yogun S(ls, b.p), Y(ly, b.q), C(b.p + 2, b.q), Z0(b.r + 1, b.q);
+      for (Yogun* A : {&S, &Y, &C, &Z0})
+        for (Eigen::Index i = 0; i < A->size(); ++i) A->data()[i] = rastgele();
+      const auto Sr = S.topRows(b.r);
+      const auto Yr = Y.topRows(b.r);
+      Yogun G = Yogun::Constant(b.p + 1, b.q, 2.0);
+      komut_seti::gram_ekle(c, S.data(), ls, b.p, Y.data(), ly, b.q, b.r, G.data(), G.rows());
+      const Yogun Gb = (Sr.transpose() * Yr).array() + 2.0;
+      EXPECT_LT((G.topRows(b.p) - Gb).cwiseAbs().maxCoeff(), 1e-13 * b.r);
+      EXPECT_EQ(G.row(b.p).maxCoeff(), 2.0);  // the row under G untouched
+      for (const int kip : {0, 1, -1}) {
+        Yogun Z = Z0;
+        komut_seti::bilesim(c, S.data(), ls, b.p, C.data() + 1, C.rows(), b.q, b.r, Z.data(), Z.rows(), kip);
+        const Yogun SC = Sr * C.middleRows(1, b.p);
+        const Yogun Zb = kip == 0 ? SC : (kip > 0 ? Yogun(Z0.topRows(b.r) + SC) : Yogun(Z0.topRows(b.r) - SC));
+        EXPECT_LT((Z.topRows(b.r) - Zb).cwiseAbs().maxCoeff(), 1e-13 * b.p) << kip;
+        EXPECT_EQ(Z.row(b.r), Z0.row(b.r)) << kip;
+      }
+    }
+}

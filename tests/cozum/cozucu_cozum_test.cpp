@@ -8,6 +8,7 @@
 
 #include "kmq/ag/eleman.h"
 #include "kmq/cozum/cozucu.h"
+#include "kmq/cozum/cozucu_ic.h"
 #include "tests/cozum/cozucu_model.h"
 
 using namespace kmq;
@@ -641,6 +642,37 @@ TEST(Frekans, DugumKutlesiTamKutleyleAyni) {
     const Seyrek yanlis(k.dugum.rows() + 1, k.dugum.rows() + 1);
     EXPECT_THROW(dogal_frekans(Seyrek(), yanlis, sabit, k.dugum, sec, 4, &s.hazir), std::invalid_argument);
     s.hazir.ters->birak();
+  }
+}
+
+// The restricted mass product on a block of columns (node form and full form, with single
+// components of some nodes fixed: a symmetry plane's support) against the full mass times each
+// column: each column the same to the bit as its own product, and that product the full one.
+TEST(Frekans, KisitliKutleCarpimiSutunlarda) {
+  const auto& k = kiris();
+  const Seyrek Md = eleman::dugum_kutlesi(k.dugum, k.tet10, RHO);
+  Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+  for (Eigen::Index i = 0; i < k.dugum.rows(); ++i)
+    if (k.dugum(i, 1) < 1e-9) sabit[3 * i + 1] = true;  // y = 0 plane: its y component only
+  TamVektor serbest(sabit.size() - sabit.count());
+  for (Eigen::Index d = 0, j = 0; d < sabit.size(); ++d)
+    if (!sabit[d]) serbest[j++] = d;
+  const Eigen::Index m = serbest.size();
+  Eigen::MatrixXd X(m, 6);
+  for (Eigen::Index i = 0; i < X.size(); ++i) X.data()[i] = std::sin(0.37 * static_cast<double>(i) + 1.0);
+  for (const bool dugum : {true, false}) {
+    SCOPED_TRACE(dugum);
+    ortak::KisitliCarpim Mf(dugum ? Md : k.M, serbest, 1.0, dugum);
+    Eigen::MatrixXd Y(m, X.cols());
+    Mf(X, Y);
+    for (Eigen::Index j = 0; j < X.cols(); ++j) {
+      const Vektor y = Mf(Vektor(X.col(j)));
+      EXPECT_EQ((Y.col(j) - y).cwiseAbs().maxCoeff(), 0.0) << j;
+      Vektor tam = Vektor::Zero(sabit.size());
+      for (Eigen::Index i = 0; i < m; ++i) tam[serbest[i]] = X(i, j);
+      const Vektor Mx = k.M * tam;
+      for (Eigen::Index i = 0; i < m; ++i) EXPECT_NEAR(y[i], Mx[serbest[i]], 1e-12 * Mx.cwiseAbs().maxCoeff());
+    }
   }
 }
 
