@@ -129,6 +129,18 @@ bool deri_adayli(const TopoDS_Solid& kati);
 TopoDS_Solid derileri_kaldir(const TopoDS_Solid& kati, OnarimKaydi& kayit);
 bool ortusen_adayli(const TopoDS_Solid& kati);
 TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit);
+// For the mesher's retries (yuz_onarimi.cpp): whether the curves of two of the face's edges in its
+// parameters cross each other away from the ends they share (a curve stored far from its edge: the
+// kernel's check of the wire, taking the edges' wide tolerances, can pass it); the solid's faces
+// (numbers from 1) whose boundary so crosses itself.
+bool parametrede_kesisiyor(const TopoDS_Face& yuz);
+std::vector<int64_t> parametrede_kesisen_yuzler(const TopoDS_Shape& kati);
+// The solid with the curves, in the parameters of the faces `yuzler`, of their edges that stray
+// from them projected afresh from the edges (a collapsed edge joined to them again): edges and
+// surfaces unchanged, every face in its place. `yuzler` keeps the faces so mended; absent when
+// none could be, or a mended face still crosses itself or is invalid. Raises Standard_Failure as
+// the kernel does.
+std::optional<TopoDS_Solid> egrileri_izdusurulmus(const TopoDS_Solid& kati, std::vector<int64_t>& yuzler);
 // The first periodic face of a solid whose boundary does not close on its surface, when the arc
 // repair found no single reading for one: BelirsizYay naming it.
 void belirsiz_yay_denetle(const TopoDS_Solid& kati, int64_t no);

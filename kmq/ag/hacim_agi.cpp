@@ -1092,9 +1092,12 @@ class GmshAglayici {
     }
   }
 
+  // The solid the attempts mesh: the one handed in, or it with the edge curves projected afresh.
+  const Kati& taban() const { return egri_kati_ ? *egri_kati_ : kati_; }
+
   void nurbs_kur() {
     if (nurbs_olmaz_) return;
-    if (std::optional<Kati> n = nurbs_katisi(kati_))
+    if (std::optional<Kati> n = nurbs_katisi(taban()))
       nurbs_kati_ = std::make_shared<const Kati>(std::move(*n));
     else
       nurbs_olmaz_ = true;
@@ -1108,7 +1111,7 @@ class GmshAglayici {
     }
     const auto t0 = Saat::now();
     const bool tek_izlek = cokme_;
-    const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : kati_;  // on the heap, not the caller's stack
+    const Kati& kati = onarim.nurbs && nurbs_kati_ ? *nurbs_kati_ : taban();  // on the heap, not the caller's stack
     const surec::CocukSonucu s = surec::cocukta(
         [&](int fd) {
           Onarim o = onarim;
@@ -1133,6 +1136,7 @@ class GmshAglayici {
         throw AgHatasi(yuzey_hatasi_);
       }
       yuzey_hatasi_ = yuzey_cumlesi(yuz, y->alanlar[1]);
+      if (yuz >= 1 && egrileri_kur(ad, yuz)) return std::nullopt;
       // A face of the solid gets its next round, unless the kernel finds its boundary broken (the
       // sentence then says why); the faceted solid's surfaces are not its faces.
       const bool kusurlu = !yuzey_hatasi_.ends_with(" üçgenlenemedi.");
@@ -1207,9 +1211,45 @@ class GmshAglayici {
         hata = yuzey_hatasi_;
       }
     gunluk::bilgi(ad + " başarısız", hata);
+    // A crash on threads where a face's boundary crosses itself in its parameters: Gmsh splits the
+    // curves that face shares with its neighbours while other threads mesh them.
+    if (s.sinyal != 0 && !tek_izlek && egrileri_kur(ad, 0)) return std::nullopt;
     if (s.sinyal != 0) cokme_ = true;
     if (ilk_hata_.empty()) ilk_hata_ = hata;
     return std::nullopt;
+  }
+
+  // Where the boundary of face yuz (0: of any face, after a crash) crosses itself in the face's
+  // parameters, the attempts from the next one on (itself again) mesh the solid with the edge
+  // curves of such faces projected afresh; tried once, before the B-splines. Whether it was made.
+  bool egrileri_kur(const std::string& ad, int64_t yuz) {
+    if (egri_denendi_ || yuzcukler_ || nurbs_) return false;
+    if (!kesisen_) {
+      try {
+        kesisen_ = cad_korumali("Yüz denetlenemedi", [&] { return parametrede_kesisen_yuzler(*kati_.sekil); });
+      } catch (const AgHatasi&) {
+        kesisen_.emplace();
+      }
+    }
+    if (kesisen_->empty() || (yuz > 0 && std::find(kesisen_->begin(), kesisen_->end(), yuz) == kesisen_->end()))
+      return false;
+    egri_denendi_ = true;
+    std::vector<int64_t> yuzler = *kesisen_;
+    std::optional<TopoDS_Solid> sekil;
+    try {
+      sekil = cad_korumali("Yüz onarılamadı", [&] { return egrileri_izdusurulmus(*kati_.sekil, yuzler); });
+    } catch (const AgHatasi&) {
+    }
+    if (!sekil) return false;
+    Kati k = kati_;
+    k.sekil = std::make_shared<const TopoDS_Solid>(std::move(*sekil));
+    egri_kati_ = std::make_shared<const Kati>(std::move(k));
+    yeniden_ = true;
+    gunluk::bilgi(ad + " başarısız", "Katı " + tam_metni(kati_.no) + ", " + yuz_listesi(yuzler) +
+                                         (yuzler.size() == 1 ? " sınırı" : " sınırları") +
+                                         " yüzün parametrelerinde kendini kesiyor; kenarların yüz üzerindeki "
+                                         "eğrileri yeniden kurularak deneniyor");
+    return true;
   }
 
   // The sentence of a YanitTuru::YUZEY answer on face yuz, with why the face's boundary cannot
@@ -1280,10 +1320,13 @@ class GmshAglayici {
   bool tek_izlekte_cokme_ = false;  // one of them ended by a fault
   bool sure_bitti_ = false;         // an attempt left unmade: the time limit had passed
   Saat::time_point baslangic_;
-  bool nurbs_ = false;                      // the solid's surfaces meshed as B-splines
-  bool nurbs_olmaz_ = false;                // the B-spline form could not be made
-  std::string yuzey_hatasi_;                // the sentence of the last face no round meshed
-  std::shared_ptr<const Kati> nurbs_kati_;  // the solid as B-splines, made when first needed
+  bool nurbs_ = false;                           // the solid's surfaces meshed as B-splines
+  bool nurbs_olmaz_ = false;                     // the B-spline form could not be made
+  std::string yuzey_hatasi_;                     // the sentence of the last face no round meshed
+  std::shared_ptr<const Kati> nurbs_kati_;       // the solid as B-splines, made when first needed
+  std::shared_ptr<const Kati> egri_kati_;        // the solid with edge curves projected afresh (egrileri_kur)
+  std::optional<std::vector<int64_t>> kesisen_;  // faces whose boundary crosses itself in their parameters
+  bool egri_denendi_ = false;                    // egrileri_kur tried to mend them
   std::map<int64_t, double> ince_sonuc_;
   std::optional<GmshAgi> yassi_;  // the first mesh with a flat element
   std::map<int64_t, double> yassi_ince_;

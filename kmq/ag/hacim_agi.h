@@ -76,10 +76,13 @@ bool fasetli(const Kati& kati);
 // that gave the mesh meshed finer than asked, with their factors, are HacimAgi::ince. When those fail too: AgHatasi
 // "Katı <n>, yüz <m> üçgenlenemedi." (Gmsh's surface numbers are the solid's face numbers); where the kernel's check of
 // the face's wires finds why, the sentence says it: "…: sınırı kendini kesiyor (…)." or "…: sınırı yüzün üzerinde
-// kapanmıyor (…).". AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. The attempts
-// after a child crashed mesh the curves and surfaces on one thread; where one of them crashed while meshing
-// face <m> and none after it meshed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi: ağlayıcı bu yüzde
-// çöktü (SIGSEGV); CAD dosyasındaki bu yüzü denetleyin ya da kenar boyunu değiştirip yeniden
+// kapanmıyor (…).". AgHatasi "Hacim ağı boş çıktı (kapalı olmayan yüzey olabilir)." on an empty result. Where a child
+// crashed while curves and surfaces were meshed on threads, or the surface algorithms left a face unmeshed, and faces
+// of the solid hold a boundary that crosses itself in their parameters (an edge's curve there far from the edge), those
+// curves are projected afresh from the edges (the faces keep their numbers) and the attempt is made again, on threads;
+// once, before the B-splines. The attempts after a child crashed otherwise mesh the curves and surfaces on one thread;
+// where one of them crashed while meshing face <m> and none after it meshed: AgHatasi "Katı <n>, yüz <m> üçgenlenemedi:
+// ağlayıcı bu yüzde çöktü (SIGSEGV); CAD dosyasındaki bu yüzü denetleyin ya da kenar boyunu değiştirip yeniden
 // deneyin." (the signal's name as it was). The last attempt (the third surface algorithm first) is
 // made only after a crash that the attempts on one thread repeated, or that none followed. An attempt
 // runs under a time limit that grows with the elements the solid can be expected to get

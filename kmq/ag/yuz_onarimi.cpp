@@ -1,4 +1,5 @@
-// Repair passes on faces: a broken boundary rebuilt, a skin over a hole dropped, overlapping faces parted.
+// Repair passes on faces: a broken boundary rebuilt, a skin over a hole dropped, overlapping faces parted;
+// for the mesher, edge curves in a face's parameters projected afresh where its boundary crosses itself there.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -9,28 +10,35 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Bnd_Box2d.hxx>
 #include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAbs_SurfaceType.hxx>
 #include <Geom_Surface.hxx>
+#include <ShapeBuild_Edge.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeExtend_WireData.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -665,6 +673,178 @@ TopoDS_Solid ortusenleri_ayir(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
     }
     return sonuc;
   });
+}
+
+namespace {
+
+// Samples of an edge's curve in a face's parameters, from its first parameter to its last.
+constexpr int PARAMETRE_ORNEGI = 32;
+// Two curves that leave a vertex tangent to each other cross between their samples there: a
+// crossing within this many samples of an end they share is not counted.
+constexpr size_t UC_ORNEGI = 2;
+
+struct ParametreEgrisi {
+  TopoDS_Edge kenar;
+  TopoDS_Vertex bas, son;  // at its first and its last parameter
+  std::vector<gp_Pnt2d> p;
+  Bnd_Box2d kutu;
+  // Whether segment i lies within UC_ORNEGI samples of the curve's end at v.
+  bool ucta(size_t i, const TopoDS_Vertex& v) const {
+    return (bas.IsSame(v) && i < UC_ORNEGI) || (son.IsSame(v) && i + UC_ORNEGI + 1 >= p.size());
+  }
+};
+
+std::vector<ParametreEgrisi> parametre_egrileri(const TopoDS_Face& yuz) {
+  std::vector<ParametreEgrisi> v;
+  for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(k)) continue;
+    double a, b;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(k, yuz, a, b);
+    if (c.IsNull()) continue;
+    ParametreEgrisi g;
+    g.kenar = k;
+    TopExp::Vertices(TopoDS::Edge(k.Oriented(TopAbs_FORWARD)), g.bas, g.son);
+    for (int i = 0; i <= PARAMETRE_ORNEGI; ++i) {
+      g.p.push_back(c->Value(a + (b - a) * i / PARAMETRE_ORNEGI));
+      g.kutu.Add(g.p.back());
+    }
+    v.push_back(std::move(g));
+  }
+  return v;
+}
+
+// Whether segments ab and cd cross each other (not merely touch).
+bool kesisir(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& c, const gp_Pnt2d& d) {
+  auto yon = [](const gp_Pnt2d& p, const gp_Pnt2d& q, const gp_Pnt2d& r) {
+    return (q.X() - p.X()) * (r.Y() - p.Y()) - (q.Y() - p.Y()) * (r.X() - p.X());
+  };
+  const double d1 = yon(a, b, c), d2 = yon(a, b, d), d3 = yon(c, d, a), d4 = yon(c, d, b);
+  return ((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) && ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0));
+}
+
+bool kesisir(const ParametreEgrisi& g, const ParametreEgrisi& h) {
+  std::vector<TopoDS_Vertex> ortak_uc;
+  for (const TopoDS_Vertex& v : {g.bas, g.son})
+    if (v.IsSame(h.bas) || v.IsSame(h.son)) ortak_uc.push_back(v);
+  for (size_t i = 0; i + 1 < g.p.size(); ++i)
+    for (size_t j = 0; j + 1 < h.p.size(); ++j) {
+      if (!kesisir(g.p[i], g.p[i + 1], h.p[j], h.p[j + 1])) continue;
+      if (std::none_of(ortak_uc.begin(), ortak_uc.end(),
+                       [&](const TopoDS_Vertex& v) { return g.ucta(i, v) || h.ucta(j, v); }))
+        return true;
+    }
+  return false;
+}
+
+// A curve projected afresh strays from its edge by less than this share of what it strayed before.
+constexpr double IZDUSUM_ORANI = 0.1;
+
+// The largest distance, at the samples, between an edge and its curve in the face's parameters.
+double egri_sapmasi(const TopoDS_Edge& k, const TopoDS_Face& yuz) {
+  double a, b;
+  const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(k, yuz, a, b);
+  const BRepAdaptor_Curve kenar(k);
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(yuz);
+  double en = 0.0;
+  for (int i = 0; i <= PARAMETRE_ORNEGI; ++i) {
+    const double t = a + (b - a) * i / PARAMETRE_ORNEGI;
+    const gp_Pnt2d q = c->Value(t);
+    en = std::max(en, s->Value(q.X(), q.Y()).Distance(kenar.Value(t)));
+  }
+  return en;
+}
+
+// The face's curves of its edges that stray from them projected afresh onto it (in place), and
+// its collapsed edges joined to them again (its new wires into baglam). False when none strays,
+// absent when the kernel cannot project one.
+std::optional<bool> egrileri_izdusur(const TopoDS_Face& yuz, ShapeBuild_ReShape& baglam) {
+  bool degisti = false;
+  for (TopExp_Explorer e(yuz, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& k = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(k) || BRep_Tool::IsClosed(k, yuz)) continue;
+    const double sapma = egri_sapmasi(k, yuz);
+    if (sapma <= ONARIM_TOLERANSI) continue;
+    ShapeBuild_Edge().RemovePCurve(k, yuz);
+    // On a plane the kernel makes the curve itself when asked, and stores none.
+    ShapeFix_Edge().FixAddPCurve(k, yuz, Standard_False, ONARIM_TOLERANSI);
+    double a, b;
+    Standard_Boolean kayitli = Standard_False;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(k, yuz, a, b, &kayitli);
+    if (c.IsNull()) return std::nullopt;
+    if (!kayitli) BRep_Builder().UpdateEdge(k, c, yuz, BRep_Tool::Tolerance(k));
+    if (!(egri_sapmasi(k, yuz) < IZDUSUM_ORANI * sapma)) return std::nullopt;
+    degisti = true;
+  }
+  // A collapsed edge kept the ends of the curves it lay between: it is made afresh between their
+  // new ends.
+  for (TopExp_Explorer t(yuz, TopAbs_WIRE); degisti && t.More(); t.Next()) {
+    const Handle(ShapeExtend_WireData) tel = new ShapeExtend_WireData(TopoDS::Wire(t.Current()));
+    bool kutuplu = false;
+    for (int i = tel->NbEdges(); i >= 1; --i)
+      if (BRep_Tool::Degenerated(tel->Edge(i))) tel->Remove(i), kutuplu = true;
+    if (!kutuplu) continue;
+    Handle(ShapeFix_Wire) onarici = new ShapeFix_Wire;
+    onarici->Load(tel);
+    onarici->SetFace(yuz);
+    onarici->SetPrecision(ONARIM_TOLERANSI);
+    onarici->ModifyTopologyMode() = Standard_True;
+    onarici->ClosedWireMode() = Standard_True;
+    onarici->FixDegenerated();
+    baglam.Replace(t.Current(), onarici->Wire());
+  }
+  return degisti;
+}
+
+}  // namespace
+
+bool parametrede_kesisiyor(const TopoDS_Face& yuz) {
+  const std::vector<ParametreEgrisi> e = parametre_egrileri(yuz);
+  for (size_t i = 0; i < e.size(); ++i)
+    for (size_t j = i + 1; j < e.size(); ++j)
+      if (!e[i].kenar.IsSame(e[j].kenar) && !e[i].kutu.IsOut(e[j].kutu) && kesisir(e[i], e[j])) return true;
+  return false;
+}
+
+std::vector<int64_t> parametrede_kesisen_yuzler(const TopoDS_Shape& kati) {
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kati, TopAbs_FACE, yuzler);
+  std::vector<int64_t> n;
+  for (int i = 1; i <= yuzler.Extent(); ++i)
+    if (parametrede_kesisiyor(TopoDS::Face(yuzler(i)))) n.push_back(i);
+  return n;
+}
+
+std::optional<TopoDS_Solid> egrileri_izdusurulmus(const TopoDS_Solid& kati, std::vector<int64_t>& yuzler) {
+  const TopoDS_Shape kopya = BRepBuilderAPI_Copy(kati, true, false).Shape();
+  TopTools_IndexedMapOfShape once;
+  TopExp::MapShapes(kopya, TopAbs_FACE, once);
+  Handle(ShapeBuild_ReShape) baglam = new ShapeBuild_ReShape;
+  std::vector<int64_t> onarilan;
+  for (const int64_t y : yuzler) {
+    if (y < 1 || y > once.Extent()) continue;
+    const std::optional<bool> d = egrileri_izdusur(TopoDS::Face(once(static_cast<int>(y))), *baglam);
+    if (!d) return std::nullopt;
+    if (*d) onarilan.push_back(y);
+  }
+  yuzler = onarilan;
+  if (yuzler.empty()) return std::nullopt;
+  TopExp_Explorer e(baglam->Apply(kopya), TopAbs_SOLID);
+  if (!e.More()) return std::nullopt;
+  const TopoDS_Solid sonuc = TopoDS::Solid(e.Current());
+  // Every face in its place, the others untouched, the mended ones whole.
+  TopTools_IndexedMapOfShape sonra;
+  TopExp::MapShapes(sonuc, TopAbs_FACE, sonra);
+  if (sonra.Extent() != once.Extent()) return std::nullopt;
+  for (int i = 1; i <= sonra.Extent(); ++i) {
+    if (std::find(yuzler.begin(), yuzler.end(), i) == yuzler.end()) {
+      if (!sonra(i).IsSame(once(i))) return std::nullopt;
+      continue;
+    }
+    const TopoDS_Face& y = TopoDS::Face(sonra(i));
+    if (parametrede_kesisiyor(y) || !BRepCheck_Analyzer(y).IsValid() || !sinir_kusuru(y).empty()) return std::nullopt;
+  }
+  return sonuc;
 }
 
 }  // namespace ortak

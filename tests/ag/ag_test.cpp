@@ -27,6 +27,7 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -35,10 +36,12 @@
 #include <ShapeFix_Edge.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -66,6 +69,7 @@
 #include "kmq/ag/ag.h"
 #include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/cad.h"
+#include "kmq/ag/cad_ic.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/hacim_agi.h"
 #include "kmq/ag/inceltme.h"
@@ -986,6 +990,42 @@ TopoDS_Solid kaymis_silindir(double kayma) {
   return silindir;
 }
 
+// A 10 mm cube whose top face holds one of its edges by a curve in the face's parameters that
+// bulges 12 mm inwards, out past the opposite edge, while the edge runs straight (its tolerance as
+// wide as the bulge; a CAD file held a face 0.8 mm across by curves 0.14 mm off its edges): the
+// face's boundary crosses itself in its parameters. The top face's number with the solid.
+std::pair<TopoDS_Solid, int64_t> bukuk_egrili_kup() {
+  const TopoDS_Solid kup = TopoDS::Solid(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape());
+  TopTools_IndexedMapOfShape yuzler;
+  TopExp::MapShapes(kup, TopAbs_FACE, yuzler);
+  for (int i = 1; i <= yuzler.Extent(); ++i) {
+    const TopoDS_Face yuz = TopoDS::Face(yuzler(i));
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(yuz, u0, u1, v0, v1);
+    const gp_Pnt2d orta(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+    if (BRepAdaptor_Surface(yuz).Value(orta.X(), orta.Y()).Z() < 9.0) continue;
+    const TopoDS_Edge kenar = TopoDS::Edge(TopExp_Explorer(yuz, TopAbs_EDGE).Current());
+    double a, b;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(kenar, yuz, a, b);
+    const gp_Pnt2d p = c->Value(a), q = c->Value(b), m((p.XY() + q.XY()) / 2.0);
+    gp_Vec2d ic(p.Y() - q.Y(), q.X() - p.X());
+    ic.Normalize();
+    if (ic.Dot(gp_Vec2d(m, orta)) < 0.0) ic.Reverse();
+    TColgp_Array1OfPnt2d kutup(1, 3);
+    kutup(1) = p;
+    kutup(2) = m.Translated(24.0 * ic);  // the middle of the curve 12 mm in
+    kutup(3) = q;
+    TColStd_Array1OfReal dugum(1, 2);
+    dugum(1) = a;
+    dugum(2) = b;
+    TColStd_Array1OfInteger kat(1, 2);
+    kat.Init(3);
+    BRep_Builder().UpdateEdge(kenar, new Geom2d_BSplineCurve(kutup, dugum, kat, 2), yuz, 12.0);
+    return {kup, i};
+  }
+  return {kup, 0};
+}
+
 // A cylinder (radius 10, height 40) whose rim at the top is stored as an arc of `tur` turns, on
 // its curve and on both faces' curves (a CAD system wrote rims so): the wall's parameters span
 // that many periods and the lid's integral counts its disc as often.
@@ -1674,6 +1714,70 @@ TEST(HacimAgi, UcgenlenemeyenYuzNedeniyleReddedilir) {
     } catch (const AgHatasi& e) {
       EXPECT_EQ(std::string(e.what()), d.hata);
     }
+  }
+}
+
+// A face whose boundary crosses itself in its parameters (one edge's curve there far from the
+// edge) fails the surface algorithms, and on threads Gmsh's retries on it split curves its
+// neighbours are being meshed on (a fault of the child); it was refused, or after a crash meshed
+// on one thread with the same curve. Its edges' curves projected afresh onto it, the next attempt
+// meshes the solid whole, on threads again after a crash.
+TEST(HacimAgi, ParametredeKesisenSinirYenidenKurulur) {
+  const auto [kup, ust] = bukuk_egrili_kup();
+  ASSERT_GT(ust, 0);
+  const Kati k = kati_bilgisi(1, kup);
+  const int izlek = omp_get_max_threads();
+  omp_set_num_threads(std::max(izlek, 4));
+  for (const bool cokme : {false, true}) {
+    SCOPED_TRACE(cokme ? "ilk deneme çöker" : "yüz ağlanamaz");
+    const CocukKaydi kayit;
+    AgArizasi ariza;
+    ariza.cocuk = [&](int deneme) {
+      double n = 0.0;
+      gmsh::option::getNumber("Mesh.MaxNumThreads2D", n);
+      kayit.yaz(std::to_string(deneme) + (n > 1.0 ? " kosut" : " tek"));
+      if (cokme && kayit.satirlar().size() == 1) ::raise(SIGSEGV);
+    };
+    const HacimAgi h = hacim_agi(k, 5.0, zarf(5.0, k.kosegen()), std::nullopt, ariza);
+    const eleman::Tet10Ag t = eleman::tet10_yap(h.kose, h.tet);
+    EXPECT_NEAR(eleman::hacimler(t.dugum, t.tet10).sum(), 1000.0, 1e-6);
+    EXPECT_EQ(kayit.satirlar(), (std::vector<std::string>{"0 kosut", "0 kosut"}));
+  }
+  omp_set_num_threads(izlek);
+}
+
+// Which faces' boundaries cross themselves in their parameters: not a seam's two curves, nor
+// collapsed edges, nor curves that only meet at their ends; the mended cube has the faces of a
+// plain one, each in its place.
+TEST(HacimAgi, ParametredeKesisenSinirBulunur) {
+  const auto [bukuk, ust] = bukuk_egrili_kup();
+  struct Durum {
+    const char* ad;
+    TopoDS_Shape sekil;
+    std::vector<int64_t> kesisen;
+  };
+  const std::vector<Durum> durumlar = {
+      {"küp", BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape(), {}},
+      {"silindir", BRepPrimAPI_MakeCylinder(5.0, 10.0).Shape(), {}},
+      {"küre", BRepPrimAPI_MakeSphere(5.0).Shape(), {}},
+      {"bükük eğrili küp", bukuk, {ust}},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    EXPECT_EQ(ortak::parametrede_kesisen_yuzler(d.sekil), d.kesisen);
+  }
+  std::vector<int64_t> yuzler = {ust};
+  const std::optional<TopoDS_Solid> onarilan = ortak::egrileri_izdusurulmus(bukuk, yuzler);
+  ASSERT_TRUE(onarilan);
+  EXPECT_EQ(yuzler, std::vector<int64_t>{ust});
+  EXPECT_TRUE(ortak::parametrede_kesisen_yuzler(*onarilan).empty());
+  const Kati duz = kati_bilgisi(1, TopoDS::Solid(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape()));
+  const Kati onarilmis = kati_bilgisi(1, *onarilan);
+  ASSERT_EQ(onarilmis.yuzler.size(), duz.yuzler.size());
+  for (size_t i = 0; i < duz.yuzler.size(); ++i) {
+    EXPECT_EQ(onarilmis.yuzler[i].tur, duz.yuzler[i].tur);
+    EXPECT_NEAR(onarilmis.yuzler[i].alan, duz.yuzler[i].alan, 1e-9);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(onarilmis.yuzler[i].merkez[c], duz.yuzler[i].merkez[c], 1e-9);
   }
 }
 
