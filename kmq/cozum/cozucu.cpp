@@ -1188,6 +1188,37 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
   return teta.allFinite() && C.allFinite();
 }
 
+// X's columns made orthonormal in place: Cholesky QR twice on the parallel kernels, or Householder
+// QR (on one thread) where the columns are too near dependent for it (a Cholesky factor fails, or
+// the result strays from orthonormal).
+}  // namespace
+
+void ortak::dikle(KomutSeti ks, Eigen::MatrixXd& X) {
+  const Eigen::Index m = X.cols();
+  const auto birim_mi = [&] {
+    return (simetrik(gram(ks, {X}, {X})) - Eigen::MatrixXd::Identity(m, m)).cwiseAbs().maxCoeff() < 1e-12;
+  };
+  const auto cholesky = [&] {
+    const Eigen::LLT<Eigen::MatrixXd> llt(simetrik(gram(ks, {X}, {X})));
+    if (llt.info() != Eigen::Success) return false;
+    const Eigen::MatrixXd Rt = llt.matrixU().solve(Eigen::MatrixXd::Identity(m, m));
+    if (!Rt.allFinite()) return false;
+    bloklar(X.rows(), [&](int64_t i0, int64_t i1) {
+      const TekIzlek tek;
+      Eigen::MatrixXd Y(i1 - i0, m);
+      bilesim(ks, Y, 0, X, i0, i1 - i0, Rt, 0, 0);
+      X.middleRows(i0, i1 - i0) = Y;
+    });
+    return true;
+  };
+  if (cholesky() && cholesky() && birim_mi()) return;
+  // a step taken keeps the span
+  const TekIzlek tek;
+  X = Eigen::HouseholderQR<Eigen::MatrixXd>(X).householderQ() * Eigen::MatrixXd::Identity(X.rows(), m);
+}
+
+namespace {
+
 // The residuals r_c = A x_j - lam_j B x_j of the pairs j = aday[c] into W's columns, T applied to
 // them there, and each r_c^T T r_c: the sums of fixed row blocks, added in the blocks' order.
 template <class TUygula>
@@ -1254,10 +1285,7 @@ std::optional<ArpackSonuc> blok_ozcoz(KomutSeti ks, int n, int k, ACarp&& a_carp
   say += m;
   // A mode far below the others (a part held on a small face) leads every V-cycled vector: made
   // orthonormal, the columns still span m directions for the first Rayleigh-Ritz step.
-  {
-    const TekIzlek tek;
-    X = Eigen::HouseholderQR<Matris>(X).householderQ() * Matris::Identity(n, m);
-  }
+  dikle(ks, X);
   Matris AX(n, m), BX(n, m);
   a_carp(X, AX);
   b_carp(X, BX);

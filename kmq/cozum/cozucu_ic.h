@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kmq/cozum/cozucu_ayar.h"
 #include "kmq/temel/kosut.h"
 #include "kmq/temel/tipler.h"
 
@@ -197,6 +198,10 @@ class SeyrekLU {
 
 // The block method's columns for k wanted pairs of a system of n unknowns.
 int blok_sutunu(int64_t n, int k);
+
+// X's columns made orthonormal in place (the block eigen method's start): Cholesky QR twice on
+// the kernels of c, Householder QR where the columns are too near dependent for it.
+void dikle(KomutSeti c, Eigen::MatrixXd& X);
 // Why PARDISO was not used, with both paths' predictions (the note of a multigrid choice); the line
 // of a single-precision factor's choice.
 std::string yol_nedeni(const YolTahmini& y);

@@ -676,6 +676,34 @@ TEST(Frekans, KisitliKutleCarpimiSutunlarda) {
   }
 }
 
+// The block method's start made orthonormal: well apart columns (Cholesky QR) and columns that
+// all lean on one direction as V-cycled vectors do under a mode far below the rest (condition
+// about 1e11: Householder QR), on both kernels; each result orthonormal with X's span.
+TEST(Frekans, BlokBaslangiciDiklenir) {
+  const Eigen::Index n = 40000, m = 9;
+  Eigen::MatrixXd R(n, m);
+  uint64_t t = 0x9e3779b97f4a7c15ULL;
+  for (Eigen::Index i = 0; i < R.size(); ++i) {
+    t ^= t << 13;
+    t ^= t >> 7;
+    t ^= t << 17;
+    R.data()[i] = static_cast<double>(t >> 11) * 0x1.0p-53 - 0.5;
+  }
+  Eigen::MatrixXd yatik = R * 1e-11;
+  yatik.colwise() += R.col(0);
+  for (const double olcek : {1.0, 0.0})
+    for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+      SCOPED_TRACE(std::to_string(olcek) + " " + std::to_string(static_cast<int>(c)));
+      const Eigen::MatrixXd X0 = olcek > 0.0 ? R : yatik;
+      Eigen::MatrixXd X = X0;
+      ortak::dikle(c, X);
+      EXPECT_LT((X.transpose() * X - Eigen::MatrixXd::Identity(m, m)).cwiseAbs().maxCoeff(), 1e-12);
+      // X0 = X (X^T X0): nothing of X0 left outside X's span
+      const Eigen::MatrixXd disari = X0 - X * (X.transpose() * X0);
+      EXPECT_LT(disari.norm(), 1e-9 * X0.norm());
+    }
+}
+
 TEST(Frekans, KirisBirinciFrekansKurama) {
   const auto& k = kiris();
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
