@@ -1188,11 +1188,10 @@ bool ritz(const Eigen::MatrixXd& GA, const Eigen::MatrixXd& GB, int q, Eigen::Ma
   return teta.allFinite() && C.allFinite();
 }
 
-// X's columns made orthonormal in place: Cholesky QR twice on the parallel kernels, or Householder
-// QR (on one thread) where the columns are too near dependent for it (a Cholesky factor fails, or
-// the result strays from orthonormal).
 }  // namespace
 
+// Householder QR runs on one thread: only where a Cholesky factor fails or the result strays from
+// orthonormal.
 void ortak::dikle(KomutSeti ks, Eigen::MatrixXd& X) {
   const Eigen::Index m = X.cols();
   const auto birim_mi = [&] {
