@@ -59,11 +59,5 @@ int main(int argc, char** argv) {
       a.izdusum ? a.izdusum->en_buyuk_orta_mm : 0.0, static_cast<long>(a.izdusum ? a.izdusum->atlanan : 0),
       static_cast<long>(a.izdusum ? a.izdusum->geri_alinan : 0), yuzdelik(0.5), yuzdelik(0.99),
       a.hacim / eleman::hacimler(a.dugum, a.tet10).sum() - 1.0, a.inceltme.size());
-  // Faces the refinement rule names at this edge: the area-median longest edge over the target and kenar.
-  const auto kenarlar = ag::yuz_kenar_boylari(a, 0.5);
-  for (const auto& [y, h] : ag::inceltme_yuzleri(kati, a.kenar))
-    if (kenarlar.count(y))
-      std::printf("  yüz %ld hedef %.3g: kenar / hedef %.3f, / kenar %.3f\n", static_cast<long>(y), h,
-                  kenarlar.at(y) / h, kenarlar.at(y) / a.kenar);
   return neden.empty() ? 0 : 1;
 }

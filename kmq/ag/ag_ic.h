@@ -139,8 +139,4 @@ Ornekler yuzey_ornekleri(const Noktalar& V, const Ucgenler& F, double aralik);
 Kaynak hedef_kaynaklari(const Noktalar& V, const Ucgenler& F, const TamVektor& Y, const YuzHedefleri& hedefler,
                         const std::optional<Kaynak>& ek = std::nullopt);
 
-// Of each face's boundary triangles, the longest corner edge (mm) below which the share pay of the
-// face's area lies, by face number.
-std::map<int64_t, double> yuz_kenar_boylari(const Ag& ag, double pay);
-
 }  // namespace kmq::ag

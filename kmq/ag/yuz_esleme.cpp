@@ -365,21 +365,6 @@ bool kenar_uyar(const Ag& ag, const Kati& kati) {
   return *yer <= AG_DOSYASI_KENAR_UST * ag.kenar;
 }
 
-// A face the refinement rule refines at kenar and the mesh holds refined is in the stored list.
-bool inceltme_uyar(const Ag& ag, const Kati& kati) {
-  const YuzHedefleri kural = inceltme_yuzleri(kati, ag.kenar);
-  if (kural.empty()) return true;
-  const std::map<int64_t, double> kenarlar = yuz_kenar_boylari(ag, 0.5);
-  for (const auto& [no, h] : kural) {
-    if (ag.inceltme.count(no)) continue;
-    const auto it = kenarlar.find(no);
-    if (it != kenarlar.end() && it->second <= AG_DOSYASI_INCELTME_UST * h &&
-        it->second <= AG_DOSYASI_INCELTME_KENARI * ag.kenar)
-      return false;
-  }
-  return true;
-}
-
 // The stored snapping report counts this mesh's boundary: each boundary corner was moved or left
 // in place (kose + atlanan), of the moved ones some were placed on CAD edges and vertices, at most
 // each boundary mid-edge node was moved, the repair met at most every element in each of its
@@ -399,28 +384,6 @@ bool rapor_uyar(const IzdusumRaporu& r, const Ag& ag, const Kati& kati, const iz
 }
 
 }  // namespace
-
-std::map<int64_t, double> yuz_kenar_boylari(const Ag& ag, double pay) {
-  std::map<int64_t, std::vector<std::pair<double, double>>> t;  // face -> (longest edge, area)
-  for (Eigen::Index i = 0; i < ag.sinir.rows(); ++i) {
-    const Nokta3 a = ag.dugum.row(ag.sinir(i, 0)), b = ag.dugum.row(ag.sinir(i, 1)), c = ag.dugum.row(ag.sinir(i, 2));
-    t[ag.sinir_yuz(i)].emplace_back(std::max({(b - a).norm(), (c - b).norm(), (a - c).norm()}),
-                                    0.5 * (b - a).cross(c - a).norm());
-  }
-  std::map<int64_t, double> s;
-  for (auto& [y, v] : t) {
-    std::sort(v.begin(), v.end());
-    double alan = 0.0;
-    for (const auto& [h, A] : v) alan += A;
-    double birikim = 0.0;
-    for (const auto& [h, A] : v) {
-      birikim += A;
-      s[y] = h;
-      if (birikim >= pay * alan) break;
-    }
-  }
-  return s;
-}
 
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<IzdusumRaporu>* olculen) {
   const std::string hacim_sayi = "hacim ya da yüz sayısı tutmuyor";
@@ -469,7 +432,6 @@ std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<Izdusum
   for (const auto& [no, h] : ag.inceltme)
     if (no > yuz_adedi) return "yerel inceltme yüzü katıda yok";
   if (!kenar_uyar(ag, kati)) return "kayıtlı kenar boyu ağın kenarlarına uymuyor";
-  if (!inceltme_uyar(ag, kati)) return "kayıtlı inceltme listesi ağa uymuyor";
   // Last, as the dearest: every boundary node on the CAD faces it is tagged with.
   const izdusum::Oturma o = cad_korumali("Ağ dosyası CAD ile karşılaştırılamadı", [&] {
     izdusum::CadGeometri geo(kati);

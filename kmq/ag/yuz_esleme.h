@@ -83,24 +83,21 @@ std::string ag_bozuklugu(const Ag& ag);
 // count, the 99th percentile 1.08 to 2.00 times kenar.
 inline constexpr double AG_DOSYASI_ELEMAN_ALT = 0.3;
 inline constexpr double AG_DOSYASI_KENAR_UST = 2.5;
-// A face the refinement rule refines at kenar whose boundary triangles' area-median longest edge is
-// within AG_DOSYASI_INCELTME_UST times its target and AG_DOSYASI_INCELTME_KENARI times kenar is
-// meshed refined: it is in the stored refinement list. Sound meshes measured (fixtures and real
-// parts): refined faces 1.1 to 2.3 times their target, the same faces unrefined 2.7 to 5.5.
-inline constexpr double AG_DOSYASI_INCELTME_UST = 2.0;
-inline constexpr double AG_DOSYASI_INCELTME_KENARI = 0.4;
 // A mesh whose snapping was put back whole has its boundary mid-edge nodes at their chords'
 // middles, within this share of the solid's diagonal (they are written as the corners' mean).
 inline constexpr double AG_DOSYASI_DUZ_SINIRI = 1e-9;
 // Why the mesh does not fit the solid ("hacim ya da yüz sayısı tutmuyor", "yüzleri bu katının
 // yüzlerine uymuyor", "yerel inceltme yüzü katıda yok", "kayıtlı kenar boyu ağın kenarlarına
-// uymuyor", "kayıtlı inceltme listesi ağa uymuyor", "sınır düğümleri CAD yüzlerinin üzerinde
-// değil", "izdüşüm raporu ağa uymuyor": its counts are not this boundary's or a mesh put back whole
-// is not straight-sided); empty when it fits. The stored hacim must be the mesh's own (AG_DOSYASI_HACIM_KAYDI);
-// last and dearest, the boundary nodes are measured on the CAD faces they are tagged with
-// (izdusum::oturma, izdusum::oturuyor). olculen, when given, receives for a mesh that fits its
-// stored projection report with the distances measured (izdusum::Oturma's corner and mid-edge
-// figures) in place of the stored ones.
+// uymuyor", "sınır düğümleri CAD yüzlerinin üzerinde değil", "izdüşüm raporu ağa uymuyor": its
+// counts are not this boundary's or a mesh put back whole is not straight-sided); empty when it
+// fits. The stored hacim must be the mesh's own (AG_DOSYASI_HACIM_KAYDI); last and dearest, the
+// boundary nodes are measured on the CAD faces they are tagged with (izdusum::oturma,
+// izdusum::oturuyor). olculen, when given, receives for a mesh that fits its stored projection
+// report with the distances measured (izdusum::Oturma's corner and mid-edge figures) in place of
+// the stored ones.
+// Whether the mesh was refined cannot be read off it (refined faces measured 1.0 to 4.6 times
+// their target edge, the same faces unrefined from 0.5 times: narrow faces, curvature): the stored
+// refinement list is taken as the file holds it.
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<IzdusumRaporu>* olculen = nullptr);
 // The settings a cache's mesh was made at, as it stores them, against those asked: its kenar equal
 // to the asked edge (within AG_DOSYASI_AYAR_SINIRI, relative), its refinement list the rule's at

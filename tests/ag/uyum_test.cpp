@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
 #include <filesystem>
@@ -39,6 +43,27 @@ ag::Kati delikli_levha(double x) {
   return k;
 }
 
+// Plate 60 x 40 x 6 with a through hole r 2.5 whose rims are rounded r 0.5: the rounds' curvature,
+// not the refinement, sets the hole's mesh.
+ag::Kati yuvarlak_agizli_delik() {
+  const fs::path yol = fs::temp_directory_path() / ("kmq_ag_uyum_agiz_" + std::to_string(::getpid()) + ".step");
+  const TopoDS_Shape delikli =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(60, 40, 6).Shape(),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 20, -1), gp_Dir(0, 0, 1)), 2.5, 8).Shape())
+          .Shape();
+  BRepFilletAPI_MakeFillet f(delikli);
+  for (TopExp_Explorer e(delikli, TopAbs_EDGE); e.More(); e.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
+    if (c.GetType() == GeomAbs_Circle) f.Add(0.5, TopoDS::Edge(e.Current()));
+  }
+  STEPControl_Writer w;
+  EXPECT_EQ(w.Transfer(f.Shape(), STEPControl_AsIs), IFSelect_RetDone);
+  EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
+  ag::Kati k = ag::step_oku(yol).at(0);
+  fs::remove(yol);
+  return k;
+}
+
 ag::Ag agla(const ag::Kati& k, double kenar, bool incelt) {
   ag::AgAyarlari ayar;
   ayar.kenar = kenar;
@@ -59,8 +84,8 @@ int64_t tur_yuzu(const ag::Kati& k, const std::string& tur, double z = -1.0) {
 // The plate with its hole at x 50, meshed at 8 mm (the hole refined): its own mesh fits with and
 // without the fingerprint; the meshes of the plates whose hole sits 20 mm or 1 mm to the side do
 // not, with no fingerprint or the plate's own copied in (the volume, face count and face areas of
-// the three agree); nor its own mesh with the hole's triangles tagged as the top face, the
-// refinement list emptied, a stored volume 1 % off the elements', or a snapping report whose counts
+// the three agree); nor its own mesh with the hole's triangles tagged as the top face, a stored
+// volume 1 % off the elements', or a snapping report whose counts
 // are not its boundary's or that says a mesh with curved hole edges was put back straight.
 TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
   const ag::Kati levha = delikli_levha(50.0);
@@ -73,7 +98,6 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
 
   const std::string yerinde = "sınır düğümleri CAD yüzlerinin üzerinde değil";
   const std::string hacim = "hacim ya da yüz sayısı tutmuyor";
-  const std::string inceltme = "kayıtlı inceltme listesi ağa uymuyor";
   const std::string rapor = "izdüşüm raporu ağa uymuyor";
   struct Durum {
     const char* ad;
@@ -95,7 +119,6 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
            if (a.sinir_yuz(i) == delik) a.sinir_yuz(i) = ust;
        },
        yerinde},
-      {"inceltme silinmiş", &asil, [](ag::Ag& a) { a.inceltme.clear(); }, inceltme},
       {"hacim %1 fazla", &asil, [](ag::Ag& a) { a.hacim *= 1.01; }, hacim},
       // The snapping report: its distances are measured, its counts held against this boundary.
       {"düzeltme 7,5 mm diyor", &asil, [](ag::Ag& a) { a.izdusum->en_buyuk_kose_mm = 7.5; }, ""},
@@ -112,6 +135,21 @@ TEST(AgUyumu, BaskaParcaninVeDegistirilmisAgReddedilir) {
     ag::Ag a = *d.ag;
     d.degistir(a);
     EXPECT_EQ(ag::ag_uyusmazligi(a, levha), d.neden);
+  }
+}
+
+// A mesh made without refinement fits its own solid where curvature meshes the faces the rule
+// would refine about as fine as the refinement does (the hole beside its rounds, at 8 and 12 mm).
+TEST(AgUyumu, InceltmesizAgEgriliginIncelttiginiSaymaz) {
+  const ag::Kati k = yuvarlak_agizli_delik();
+  const int64_t delik = tur_yuzu(k, "silindir");
+  ASSERT_GT(delik, 0);
+  for (const double kenar : {8.0, 12.0}) {
+    SCOPED_TRACE(kenar);
+    ASSERT_EQ(ag::inceltme_yuzleri(k, kenar).count(delik), 1u);
+    const ag::Ag a = agla(k, kenar, false);
+    ASSERT_TRUE(a.inceltme.empty());
+    EXPECT_EQ(ag::ag_uyusmazligi(a, k), "");
   }
 }
 
