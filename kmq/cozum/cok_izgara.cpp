@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <future>
 #include <limits>
 #include <numeric>
@@ -1127,53 +1128,105 @@ void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
       s.dinv[i] = d > 0.0 ? 1.0 / d : (d < 0.0 ? 1.0 / d : 1.0);
     });
   }
-  // Largest eigenvalue of D^-1 A by power iteration, with a margin.
-  Vektor x(n);
+  s.rho = en_buyuk_ozdeger(s, ince);
+}
+
+double lanczos_en_buyuk(int n, int adim, const std::function<void(const Vektor&, Vektor&)>& carp,
+                        const std::function<void(const Vektor&, Vektor&)>& ters) {
+  const auto nokta = [](const Vektor& u, const Vektor& v) {
+    return blok_toplami(u.size(), [&](int64_t i0, int64_t i1) {
+      double t = 0.0;
+      for (int64_t i = i0; i < i1; ++i) t += u[i] * v[i];
+      return t;
+    });
+  };
+  Vektor r(n), z(n), p(n), q(n);
   uint64_t tohum = 12345;
   for (int i = 0; i < n; ++i) {
     tohum = tohum * 6364136223846793005ULL + 1442695040888963407ULL;
-    x[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
+    r[i] = static_cast<double>(tohum >> 11) / 9007199254740992.0 - 0.5;
   }
-  // Each step is one product; the scaling and the norm ride on it (norms in fixed blocks).
-  const auto norm = [](const Vektor& v) {
-    return std::sqrt(blok_toplami(v.size(), [&](int64_t i0, int64_t i1) {
-      double t = 0.0;
-      for (int64_t i = i0; i < i1; ++i) t += v[i] * v[i];
-      return t;
-    }));
-  };
-  double rho = 1.0;
-  Vektor y(n);
-  double nx = norm(x);
-  for (int k = 0; k < 30 && n > 0; ++k) {
-    if (!(nx > 0)) break;
-    const double olcek = 1.0 / nx;
+  ters(r, z);
+  p = z;
+  double rz = nokta(r, z);
+  // The Lanczos matrix from the steps' alfa and beta: T(j, j) = 1 / alfa_j + beta_{j-1} / alfa_{j-1},
+  // T(j, j + 1) = sqrt(beta_j) / alfa_j.
+  std::vector<double> alfa, beta;
+  for (int k = 0; k < adim && rz > 0.0 && std::isfinite(rz); ++k) {
+    carp(p, q);
+    const double pq = nokta(p, q);
+    if (!(pq > 0.0) || !std::isfinite(pq)) break;
+    const double a = rz / pq;
+    alfa.push_back(a);
+    bloklar(n, [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) r[i] -= a * q[i];
+    });
+    ters(r, z);
+    const double rz_y = nokta(r, z);
+    if (!(rz_y > 0.0) || !std::isfinite(rz_y)) break;
+    const double b = rz_y / rz;
+    beta.push_back(b);
+    bloklar(n, [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) p[i] = z[i] + b * p[i];
+    });
+    rz = rz_y;
+  }
+  const auto m = static_cast<Eigen::Index>(alfa.size());
+  if (m == 0) return 0.0;
+  Eigen::MatrixXd T = Eigen::MatrixXd::Zero(m, m);
+  for (Eigen::Index j = 0; j < m; ++j) {
+    const auto J = static_cast<std::size_t>(j);
+    T(j, j) = 1.0 / alfa[J] + (j > 0 ? beta[J - 1] / alfa[J - 1] : 0.0);
+    if (j + 1 < m) T(j, j + 1) = T(j + 1, j) = std::sqrt(beta[J]) / alfa[J];
+  }
+  return Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(T, Eigen::EigenvaluesOnly).eigenvalues()[m - 1];
+}
+
+// The power iteration this replaces (the same product a step) had reached 2.59 of 2.94 after 30
+// steps on a 362 k-dof bracket, beyond the margin: the smoother then amplified the top modes
+// until the V-cycle was no longer positive definite, and the eigen solvers broke down.
+double CokIzgara::en_buyuk_ozdeger(const Seviye& s, bool ince) const {
+  const int n = static_cast<int>(s.boyut());
+  if (n == 0) return 1.0;
+  // y = A x
+  const auto carp_a = [&](const Vektor& x, Vektor& y) {
     double* v = y.data();
     if (ince)
       satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
                             [&](int64_t I, const double* t) {
-                              komut_seti::dugum_ters(s.bters.data() + 9 * I, t[0] * olcek, t[1] * olcek, t[2] * olcek,
-                                                     I, [v](int64_t j, double u) { v[j] = u; });
+                              for (int c = 0; c < 3; ++c) v[3 * I + c] = t[c];
                             });
     else
       // by row groups, on several threads from far smaller levels than a V-cycle's product
       kosut::dongu(
           s.A.grup_sayisi(), s.A.deg.size() > 100000 ? 1 : kosut::SIRALI,
-          [&, di = s.dinv.data()](int64_t g) {
+          [&](int64_t g) {
             const int w = s.A.bas[g + 1] - s.A.bas[g];
             const int* c = s.A.sut.data() + s.A.bas[g];
             const double* d = s.A.deg.data() + s.A.yer[g];
             for (int i = s.A.grup[g]; i < s.A.grup[g + 1]; ++i, d += w) {
               double t = 0.0;
               for (int q = 0; q < w; ++q) t += d[q] * x[c[q]];
-              v[i] = t * olcek * di[i];
+              v[i] = t;
             }
           },
           64);
-    rho = nx = norm(y);
-    x.swap(y);
-  }
-  s.rho = std::isfinite(rho) && rho > 0 ? 1.1 * rho : 1.0;
+  };
+  // z = D^-1 r
+  const auto ters = [&](const Vektor& r, Vektor& z) {
+    double* v = z.data();
+    if (ince)
+      kosut::dongu(n / 3, 20000, [&](int64_t I) {
+        komut_seti::dugum_ters(s.bters.data() + 9 * I, r[3 * I], r[3 * I + 1], r[3 * I + 2], I,
+                               [v](int64_t j, double u) { v[j] = u; });
+      });
+    else
+      bloklar(n, [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) v[i] = r[i] * s.dinv[i];
+      });
+  };
+  const double rho = lanczos_en_buyuk(n, LANCZOS_ADIMI, carp_a, ters);
+  return std::isfinite(rho) && rho > 0 ? RHO_PAYI * rho : 1.0;
 }
 
 template <class Yaz>

@@ -119,6 +119,12 @@ class CokIzgara {
   // The smoothed interval [rho / ALT_ORAN, rho] of D^-1 A. With the node blocks (strength 0.01), on
   // a 540 k-dof part: 80 iterations at 30, 77 at 50, 76 at 80.
   static constexpr double ALT_ORAN = 50.0;
+  // The estimate of rho(D^-1 A) the interval's top is set from, and its margin. Degree 3 damps
+  // every eigenvalue up to 1.02 times the top; the estimate lies within half a per cent below
+  // rho. CG iterations (to 1e-8) at margins 1.02, 1.05 and 1.1: 80, 94 and 105 on the bonded DIN
+  // rail mount (1.44 M dof), 151, 139 and 158 on a 0.9 M-dof part.
+  static constexpr int LANCZOS_ADIMI = 30;
+  static constexpr double RHO_PAYI = 1.05;
   // Strength of connection on the finest level and above. The weakest couplings of a TET10 mesh
   // (under a hundredth of the geometric mean of the two diagonal blocks' norms) made aggregates
   // reach across them: dropping them took a 371 k-dof slender part from 117 to 85 iterations (to
@@ -153,6 +159,9 @@ class CokIzgara {
 
   // bagli: the level's bonded nodes (finest level only; empty: none).
   void hazirla(Seviye& s, const std::vector<char>& bagli = {}) const;
+  // rho(D^-1 A) of the level with RHO_PAYI, from LANCZOS_ADIMI steps (ince: the finest level's
+  // node blocks).
+  double en_buyuk_ozdeger(const Seviye& s, bool ince) const;
   // yaz(i, (A x)_i) for the level's matrix.
   template <class Yaz>
   void carp(const Seviye& s, const double* x, Yaz&& yaz) const;

@@ -1,6 +1,7 @@
 // The multigrid's set-up steps and row products one at a time, for its tests; not part of the
 // module's contract.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
@@ -27,5 +28,12 @@ Vektor yari_carp(const ortak::BlokSeyrek& A, const Vektor& x, int tur, KomutSeti
 // A x row by row for the grouped A, in double or from its single-precision copy (the V-cycle's
 // coarse levels, P and R), on the kernel c.
 Vektor grup_satirlari(const GrupSeyrek<double>& A, const Vektor& x, bool tek_duyarlikta, KomutSeti c);
+// The largest eigenvalue of T A (A symmetric, T symmetric positive definite, both n x n, given by
+// their products y = A x and z = T r) from the Lanczos matrix of at most adim steps of conjugate
+// gradients preconditioned by T from a fixed pseudo-random right side: a lower bound that meets
+// an isolated top eigenvalue in a few steps, where the power iteration creeps. 0 when no step
+// can be taken.
+double lanczos_en_buyuk(int n, int adim, const std::function<void(const Vektor&, Vektor&)>& carp,
+                        const std::function<void(const Vektor&, Vektor&)>& ters);
 
 }  // namespace kmq::cozucu

@@ -757,8 +757,8 @@ void Daraltma::Ic::topla_bitir(const CokIzgara& ml, Vektor& z, Vektor& q) {
     WKW.col(j) = devrik_carp(ml.komut_seti(), W, q);
   }
   WKW = 0.5 * (WKW + WKW.transpose()).eval();
-  E.compute(WKW);
-  if (E.info() != Eigen::Success) W = Eigen::MatrixXf();
+  if (WKW.allFinite()) E.compute(WKW);  // the factorisation passes a NaN pivot
+  if (!WKW.allFinite() || E.info() != Eigen::Success) W = Eigen::MatrixXf();
 }
 
 void Daraltma::Ic::duzelt(KomutSeti ck, const Vektor& r, Vektor& z) const {
@@ -834,7 +834,7 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
     if (nr <= rtol * nb) {
       // The updated residual drifts from b - K x by rounding (far on thin, ill-conditioned
       // parts): the true one decides, and CG restarts from it while that still helps.
-      if (topla) topla_bitir();
+      if (d && !d->toplandi) topla_bitir();
       ml_->carp(x, q);
       const double gercek = std::sqrt(blok_toplami(n, [&](int64_t i0, int64_t i1) {
         double t = 0.0;
@@ -864,6 +864,8 @@ std::pair<Vektor, int> Ters::coz(const Vektor& b, double rtol, Daraltma* dr) {
       break;
     }
     const double beta = rz_y / rz;
+    // r^T T r not positive (rounding) gives no Lanczos vector: the window keeps those it has.
+    if (topla && !(rz_y > 0.0 && beta > 0.0)) topla = false;
     if (topla) d->pencereye(z, rz_y, -std::sqrt(beta) / alfa);
     bloklar(n, [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) p[i] = z[i] + beta * p[i];

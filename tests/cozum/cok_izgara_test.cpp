@@ -1,6 +1,6 @@
 // The multigrid set-up's block products against dense products on small matrices of uneven groups;
 // its V-cycle on a block of columns against the V-cycle column by column; the kernels on tall
-// blocks of columns against dense products.
+// blocks of columns against dense products; the smoothers' interval top against dense eigenvalues.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -368,4 +368,54 @@ TEST(KomutSetiBloklari, GramVeBilesimYogunCarpimlaAyni) {
         EXPECT_EQ(Z.row(b.r), Z0.row(b.r)) << kip;
       }
     }
+}
+
+// The smoothers' interval top: the largest eigenvalue of T A from 30 Lanczos steps against the
+// dense eigenvalues, on a dense spectrum in (0, 1] with one eigenvalue 12 % above it (the power
+// iteration's estimate after 30 steps stays near the cluster) and on a TET10 box's stiffness
+// scaled by its diagonal. Within half a per cent, and never above.
+TEST(CokIzgara, LanczosEnBuyukOzdegerYogunCozumleAyni) {
+  struct Durum {
+    const char* ad;
+    Yogun A;
+    Vektor d;  // T = diag(d)
+  };
+  std::vector<Durum> tablo;
+  {
+    const int n = 400;
+    Vektor l(n);
+    for (int i = 0; i < n; ++i) l[i] = 0.01 + 0.99 * i / (n - 1.0);
+    l[n - 1] = 1.12;
+    Yogun G(n, n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) G(i, j) = rastgele();
+    const Yogun Q = Eigen::HouseholderQR<Yogun>(G).householderQ();
+    tablo.push_back({"yalnız tepe", Q * l.asDiagonal() * Q.transpose(), Vektor::Ones(n)});
+  }
+  {
+    const test::Kutu k = test::kutu(20, 10, 10, 4, 2, 2);
+    const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
+    std::vector<int> serbest;
+    for (Eigen::Index i = 0; i < sabit.size(); ++i)
+      if (!sabit[i]) serbest.push_back(static_cast<int>(i));
+    const Yogun K = Yogun(k.K);
+    Yogun A(std::ssize(serbest), std::ssize(serbest));
+    for (std::size_t i = 0; i < serbest.size(); ++i)
+      for (std::size_t j = 0; j < serbest.size(); ++j)
+        A(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = K(serbest[i], serbest[j]);
+    tablo.push_back({"TET10 kutu, köşegenle", A, A.diagonal().cwiseInverse()});
+  }
+  for (const Durum& d : tablo) {
+    SCOPED_TRACE(d.ad);
+    const Eigen::Index n = d.A.rows();
+    const Vektor s = d.d.cwiseSqrt();
+    const double gercek =
+        Eigen::SelfAdjointEigenSolver<Yogun>(s.asDiagonal() * d.A * s.asDiagonal(), Eigen::EigenvaluesOnly)
+            .eigenvalues()[n - 1];
+    const double l = lanczos_en_buyuk(
+        static_cast<int>(n), 30, [&](const Vektor& x, Vektor& y) { y = d.A * x; },
+        [&](const Vektor& r, Vektor& z) { z = d.d.cwiseProduct(r); });
+    EXPECT_LE(l, gercek * (1.0 + 1e-12));
+    EXPECT_GE(l, 0.995 * gercek);
+  }
 }
