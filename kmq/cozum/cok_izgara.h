@@ -121,10 +121,11 @@ class CokIzgara {
   static constexpr double ALT_ORAN = 50.0;
   // The estimate of rho(D^-1 A) the interval's top is set from, and its margin. Degree 3 damps
   // every eigenvalue up to 1.02 times the top; the estimate lies within half a per cent below
-  // rho. CG iterations (to 1e-8) at margins 1.02, 1.05 and 1.1: 80, 94 and 105 on the bonded DIN
-  // rail mount (1.44 M dof), 151, 139 and 158 on a 0.9 M-dof part.
+  // rho. At margins 1.02, 1.05 and 1.1: CG iterations (to 1e-8) 81, 97 and 105 and the six
+  // frequencies' V-cycles 522, 723 and 765 on the bonded DIN rail mount (1.44 M dof); 151, 139
+  // and 158 iterations, 405, 394 and 404 V-cycles on a 0.9 M-dof part.
   static constexpr int LANCZOS_ADIMI = 30;
-  static constexpr double RHO_PAYI = 1.05;
+  static constexpr double RHO_PAYI = 1.02;
   // Strength of connection on the finest level and above. The weakest couplings of a TET10 mesh
   // (under a hundredth of the geometric mean of the two diagonal blocks' norms) made aggregates
   // reach across them: dropping them took a 371 k-dof slender part from 117 to 85 iterations (to
