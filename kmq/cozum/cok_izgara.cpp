@@ -878,7 +878,7 @@ CokIzgara::CokIzgara(YariBlok A0, Eigen::MatrixXd B0, KomutSeti c, const DugumBo
       seviyeler_.push_back(std::move(s));
       break;
     }
-    // The aggregation's passes run on one thread beside the power iteration of the smoother's
+    // The aggregation's passes run on one thread beside the Lanczos estimate of the smoother's
     // set-up (which reads the level's matrix only; both come out as they would alone).
     std::vector<int> kume;
     int ks = 0;
