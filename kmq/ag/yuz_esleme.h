@@ -95,8 +95,8 @@ inline constexpr double AG_DOSYASI_DUZ_SINIRI = 1e-9;
 // izdusum::oturuyor). olculen, when given, receives for a mesh that fits its stored projection
 // report with the distances measured (izdusum::Oturma's corner and mid-edge figures) in place of
 // the stored ones.
-// Whether the mesh was refined cannot be read off it (refined faces measured 1.0 to 4.6 times
-// their target edge, the same faces unrefined from 0.5 times: narrow faces, curvature): the stored
+// Whether the mesh was refined cannot be read off it (refined faces measured 0.2 to 4.6 times
+// their target edge, the same faces unrefined from 0.3 times: narrow faces, curvature): the stored
 // refinement list is taken as the file holds it.
 std::string ag_uyusmazligi(const Ag& ag, const Kati& kati, std::optional<IzdusumRaporu>* olculen = nullptr);
 // The settings a cache's mesh was made at, as it stores them, against those asked: its kenar equal
