@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "kmq/ag/ag.h"
-#include "kmq/ag/ag_ic.h"
 #include "kmq/ag/cad.h"
 #include "kmq/ag/eleman.h"
-#include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
 #include "kmq/ag/yuz_esleme.h"
 

@@ -1133,13 +1133,6 @@ void CokIzgara::hazirla(Seviye& s, const std::vector<char>& bagli) const {
 
 double lanczos_en_buyuk(int n, int adim, const std::function<void(const Vektor&, Vektor&)>& carp,
                         const std::function<void(const Vektor&, Vektor&)>& ters) {
-  const auto nokta = [](const Vektor& u, const Vektor& v) {
-    return blok_toplami(u.size(), [&](int64_t i0, int64_t i1) {
-      double t = 0.0;
-      for (int64_t i = i0; i < i1; ++i) t += u[i] * v[i];
-      return t;
-    });
-  };
   Vektor r(n), z(n), p(n), q(n);
   uint64_t tohum = 12345;
   for (int i = 0; i < n; ++i) {
@@ -1188,29 +1181,8 @@ double lanczos_en_buyuk(int n, int adim, const std::function<void(const Vektor&,
 double CokIzgara::en_buyuk_ozdeger(const Seviye& s, bool ince) const {
   const int n = static_cast<int>(s.boyut());
   if (n == 0) return 1.0;
-  // y = A x
   const auto carp_a = [&](const Vektor& x, Vektor& y) {
-    double* v = y.data();
-    if (ince)
-      satirlar<false, true>(komut_seti_, s.Ay, s.Ay.deg.data(), s.Ay.udeg.data(), x.data(),
-                            [&](int64_t I, const double* t) {
-                              for (int c = 0; c < 3; ++c) v[3 * I + c] = t[c];
-                            });
-    else
-      // by row groups, on several threads from far smaller levels than a V-cycle's product
-      kosut::dongu(
-          s.A.grup_sayisi(), s.A.deg.size() > 100000 ? 1 : kosut::SIRALI,
-          [&](int64_t g) {
-            const int w = s.A.bas[g + 1] - s.A.bas[g];
-            const int* c = s.A.sut.data() + s.A.bas[g];
-            const double* d = s.A.deg.data() + s.A.yer[g];
-            for (int i = s.A.grup[g]; i < s.A.grup[g + 1]; ++i, d += w) {
-              double t = 0.0;
-              for (int q = 0; q < w; ++q) t += d[q] * x[c[q]];
-              v[i] = t;
-            }
-          },
-          64);
+    carp(s, x.data(), [v = y.data()](int64_t i, double t) { v[i] = t; });
   };
   // z = D^-1 r
   const auto ters = [&](const Vektor& r, Vektor& z) {

@@ -55,14 +55,6 @@ void carp_vektor(const Seyrek& A, const double* x, double* y) {
   satirlar(A, A.valuePtr(), x, [y](int64_t i, double s) { y[i] = s; });
 }
 
-double nokta(const Vektor& a, const Vektor& b) {
-  return blok_toplami(a.size(), [&](int64_t i0, int64_t i1) {
-    double t = 0.0;
-    for (int64_t i = i0; i < i1; ++i) t += a[i] * b[i];
-    return t;
-  });
-}
-
 Vektor carp_vektor(const Seyrek& A, const Vektor& x) {
   Vektor y(A.rows());
   carp_vektor(A, x.data(), y.data());

@@ -69,6 +69,15 @@ double blok_toplami(int64_t n, F&& f) {
   return t;
 }
 
+// a^T b, summed block by block in block order.
+inline double nokta(const Vektor& a, const Vektor& b) {
+  return blok_toplami(a.size(), [&](int64_t i0, int64_t i1) {
+    double t = 0.0;
+    for (int64_t i = i0; i < i1; ++i) t += a[i] * b[i];
+    return t;
+  });
+}
+
 // An allocator whose resize leaves the new numbers unset: a large array filled in parallel
 // right after is first touched (its pages zeroed by the system) on the threads that fill it,
 // instead of being zeroed on one thread beforehand.

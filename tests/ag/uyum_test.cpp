@@ -27,14 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Plate 100 x 60 x 10 with a through hole r 3 at (x, 30), written and read back as the program reads it.
-ag::Kati delikli_levha(double x) {
-  const fs::path yol = fs::temp_directory_path() / ("kmq_ag_uyum_" + std::to_string(::getpid()) + "_" +
-                                                    std::to_string(static_cast<int>(x * 10)) + ".step");
-  const TopoDS_Shape s =
-      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 10).Shape(),
-                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 30, -1), gp_Dir(0, 0, 1)), 3, 12).Shape())
-          .Shape();
+// The solid of shape s written to a STEP file and read back as the program reads it.
+ag::Kati okunmus(const TopoDS_Shape& s, const std::string& ad) {
+  const fs::path yol = fs::temp_directory_path() / ("kmq_ag_uyum_" + std::to_string(::getpid()) + "_" + ad + ".step");
   STEPControl_Writer w;
   EXPECT_EQ(w.Transfer(s, STEPControl_AsIs), IFSelect_RetDone);
   EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
@@ -43,10 +38,18 @@ ag::Kati delikli_levha(double x) {
   return k;
 }
 
+// Plate 100 x 60 x 10 with a through hole r 3 at (x, 30).
+ag::Kati delikli_levha(double x) {
+  const TopoDS_Shape s =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 10).Shape(),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 30, -1), gp_Dir(0, 0, 1)), 3, 12).Shape())
+          .Shape();
+  return okunmus(s, std::to_string(static_cast<int>(x * 10)));
+}
+
 // Plate 60 x 40 x 6 with a through hole r 2.5 whose rims are rounded r 0.5: the rounds' curvature,
 // not the refinement, sets the hole's mesh.
 ag::Kati yuvarlak_agizli_delik() {
-  const fs::path yol = fs::temp_directory_path() / ("kmq_ag_uyum_agiz_" + std::to_string(::getpid()) + ".step");
   const TopoDS_Shape delikli =
       BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(60, 40, 6).Shape(),
                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 20, -1), gp_Dir(0, 0, 1)), 2.5, 8).Shape())
@@ -56,12 +59,7 @@ ag::Kati yuvarlak_agizli_delik() {
     BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
     if (c.GetType() == GeomAbs_Circle) f.Add(0.5, TopoDS::Edge(e.Current()));
   }
-  STEPControl_Writer w;
-  EXPECT_EQ(w.Transfer(f.Shape(), STEPControl_AsIs), IFSelect_RetDone);
-  EXPECT_EQ(w.Write(yol.string().c_str()), IFSelect_RetDone);
-  ag::Kati k = ag::step_oku(yol).at(0);
-  fs::remove(yol);
-  return k;
+  return okunmus(f.Shape(), "agiz");
 }
 
 ag::Ag agla(const ag::Kati& k, double kenar, bool incelt) {
