@@ -1,6 +1,6 @@
 // Inner steps shared by the mesher's files (ucgenleme.cpp, yuz_esleme.cpp, inceltme.cpp, hacim_agi.cpp,
-// ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp); not part of the module's contract. The STEP reader's
-// are in cad_ic.h.
+// ag_dosyasi.cpp, ag.cpp, ortam_arizasi.cpp, yuzey_kesisimi.cpp); not part of the module's contract.
+// The STEP reader's are in cad_ic.h.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <parallel/algorithm>
 #include <string>
 #include <vector>
@@ -121,6 +122,18 @@ double kose_det(const std::array<const double*, 4>& p);
 // below 1e-9 times the cube of its longest edge (0.71 for the regular one). Its size does not
 // count, only its shape.
 bool yassi_dortyuzlu(const std::array<const double*, 4>& p);
+
+// What a closed surface mesh shows of a boundary that no volume mesh can fill (yuzey_kesisimi.cpp).
+struct YuzeyKusuru {
+  std::vector<int> kesisen;      // surfaces of triangles that cross a triangle they share no node with
+  std::vector<int> katlanan;     // surfaces of triangles folded onto a neighbour across their common edge
+  std::optional<double> kivrim;  // the smallest angle between such neighbours (degrees)
+};
+
+// xyz: 3 coordinates a node; ucgen: 3 node indices a triangle; yuzey: each triangle's surface.
+// Folded: the angle between two triangles at their common edge below katlanma_acisi (degrees).
+YuzeyKusuru yuzey_kusuru(const std::vector<double>& xyz, const std::vector<int64_t>& ucgen,
+                         const std::vector<int>& yuzey, double katlanma_acisi);
 
 }  // namespace kmq::ag::ortak
 

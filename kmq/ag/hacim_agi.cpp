@@ -789,6 +789,35 @@ int cokme_yuzeyi(std::string_view cikti) {
   return r.ec == std::errc() && n > 0 ? n : 0;
 }
 
+// The faults of the surface mesh Gmsh holds (yuzey_kusuru), its folds measured against Gmsh's own
+// overlap tolerance.
+YuzeyKusuru yuzey_agi_kusuru() {
+  std::vector<std::size_t> no;
+  std::vector<double> xyz, prm;
+  gmsh::model::mesh::getNodes(no, xyz, prm, -1, -1, true, false);
+  std::size_t en = 0;
+  for (std::size_t t : no) en = std::max(en, t);
+  std::vector<int64_t> sira(en + 1, -1);
+  for (size_t i = 0; i < no.size(); ++i) sira[no[i]] = static_cast<int64_t>(i);
+  gmsh::vectorpair varlik;
+  gmsh::model::getEntities(varlik, 2);
+  std::vector<int64_t> ucgen;
+  std::vector<int> yuzey;
+  for (const auto& [d, t] : varlik) {
+    std::vector<std::size_t> e, dn;
+    gmsh::model::mesh::getElementsByType(2, e, dn, t);
+    for (size_t k = 0; k + 3 <= dn.size(); k += 3) {
+      const auto yer = [&](size_t c) { return dn[k + c] <= en ? sira[dn[k + c]] : -1; };
+      if (yer(0) < 0 || yer(1) < 0 || yer(2) < 0) continue;
+      for (size_t c = 0; c < 3; ++c) ucgen.push_back(yer(c));
+      yuzey.push_back(t);
+    }
+  }
+  double tolerans = 0.1;
+  gmsh::option::getNumber("Mesh.AngleToleranceFacetOverlap", tolerans);
+  return yuzey_kusuru(xyz, ucgen, yuzey, tolerans);
+}
+
 // In the child: one attempt, its answer written to fd. Gmsh's state is the parent's copy, so
 // nothing of it needs restoring; the kernel's signal handlers are not set (a fault ends the child).
 // The injected fault and the healing are copied onto the child's own stack: the stacks of the
@@ -836,6 +865,20 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
       // The surfaces are the classification's, not the solid's faces.
       if (!yuzcukler) throw;
       throw YuzeyHatasi("Katı " + tam_metni(kati.no) + ": yüzcüklerden yüzey ağı kurulamadı.");
+    }
+    // Triangles of the surface mesh that cross bound no volume: the answer names their surfaces,
+    // and those folded onto a neighbour, without the volume mesher's run (each would fail on them).
+    if (const YuzeyKusuru k = yuzey_agi_kusuru(); !k.kesisen.empty()) {
+      std::vector<int> y = k.kesisen;
+      y.insert(y.end(), k.katlanan.begin(), k.katlanan.end());
+      tekille(y);
+      yanit = YanitYazici(YanitTuru::SINIR)
+                  .alan(y)
+                  .sayi(k.kivrim ? *k.kivrim : -1.0)
+                  .alan("Hacim ağı oluşturulamadı: yüzey ağında üçgenler birbirini kesiyor.")
+                  .bayt();
+      surec::hepsini_yaz(fd, yanit.data(), yanit.size());
+      return;
     }
     hacmi_agla();
     const GmshAgi g = agi_oku();

@@ -789,6 +789,51 @@ TEST(HacimAgi, CozulemeyecekDarYuzIlkAdlandigindaReddedilir) {
   EXPECT_EQ(kayit.satirlar(), std::vector<std::string>{"0"});
 }
 
+// A surface mesh whose triangles cross (a node of the lower top face moved into the 0.05 mm step
+// above it, its triangles through the step's riser): the first attempt ends before the volume
+// mesher with the faces whose triangles cross, and the riser among them gives the sentence. Before,
+// the volume mesher ran on it and failed naming no face, and the attempts went on.
+TEST(HacimAgi, KesisenYuzeyAgiHacimdenOnceAdlanir) {
+  const std::vector<Kati> k =
+      katilar(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 50, 10).Shape(),
+                               BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(50, 50, 10.05)).Shape())
+                  .Shape());
+  ASSERT_EQ(k.size(), 1u);
+  int riser = 0, alt_ust = 0;
+  for (const auto& y : k[0].yuzler) {
+    if (std::abs(y.alan - 50.0 * 0.05) < 1e-6 && std::abs(y.merkez[0] - 50.0) < 1e-6) riser = static_cast<int>(y.no);
+    if (std::abs(y.alan - 50.0 * 50.0) < 1e-6 && std::abs(y.merkez[2] - 10.0) < 1e-6) alt_ust = static_cast<int>(y.no);
+  }
+  ASSERT_GT(riser, 0);
+  ASSERT_GT(alt_ust, 0);
+  const CocukKaydi kayit;
+  AgArizasi ariza;
+  ariza.cocuk = [&](int deneme) { kayit.yaz(std::to_string(deneme)); };
+  ariza.gmsh = [&](int64_t yuz, int) {
+    if (yuz != alt_ust) return false;
+    std::vector<std::size_t> no;
+    std::vector<double> xyz, prm;
+    gmsh::model::mesh::getNodes(no, xyz, prm, 2, alt_ust, false, true);
+    size_t en = 0;
+    for (size_t i = 1; i < no.size(); ++i)
+      if (std::hypot(xyz[3 * i] - 55, xyz[3 * i + 1] - 25) < std::hypot(xyz[3 * en] - 55, xyz[3 * en + 1] - 25)) en = i;
+    if (!no.empty()) gmsh::model::mesh::setNode(no[en], {45, 25, 10.02}, {prm[2 * en], prm[2 * en + 1]});
+    return false;
+  };
+  std::string hata;
+  try {
+    hacim_agi(k[0], 5.0, zarf(5.0, k[0].kosegen()), std::nullopt, ariza);
+  } catch (const AgHatasi& e) {
+    hata = e.what();
+  }
+  EXPECT_EQ(hata, "Katı 1 hacim ağı oluşturulamadı: yüz " + std::to_string(std::min(riser, alt_ust)) + " ile " +
+                      std::to_string(std::max(riser, alt_ust)) + " birbirini kesiyor ya da birbirine çok yakın; yüz " +
+                      std::to_string(riser) +
+                      " yalnız 0,05 mm genişliğinde, ağ kenarı 5,00 mm (CAD modelinde bu dar yüzü komşu yüzle "
+                      "birleştirin ya da kaldırın).");
+  EXPECT_EQ(kayit.satirlar(), std::vector<std::string>{"0"});
+}
+
 // A crash of the first attempt that the attempts on one thread do not repeat came from the threads:
 // the last attempt, kept for a surface mesher that faults on a face, is not made (on a shell of a
 // thousand faces it meshed every surface with the slowest algorithm for 99 s); the healing rounds

@@ -7,6 +7,8 @@
 #include <Eigen/Geometry>
 
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <set>
 
 #include "kmq/ag/ag.h"
@@ -326,4 +328,112 @@ TEST(BoyutAlani, IslenmisOrnek) {
   ASSERT_TRUE(b.has_value());
   EXPECT_DOUBLE_EQ(b->alt[0], -4.0);
   EXPECT_DOUBLE_EQ(b->P(0, 0), -4.0);
+}
+
+namespace {
+
+using ortak::yuzey_kusuru;
+using ortak::YuzeyKusuru;
+
+// Two triangles, of surfaces 1 and 2; nodes given once, corners by index.
+YuzeyKusuru iki_ucgen(const std::vector<std::array<double, 3>>& dugum, std::array<int64_t, 6> kose, double aci = 0.1) {
+  std::vector<double> xyz;
+  for (const auto& d : dugum) xyz.insert(xyz.end(), d.begin(), d.end());
+  return yuzey_kusuru(xyz, std::vector<int64_t>(kose.begin(), kose.end()), {1, 2}, aci);
+}
+
+// A closed sphere of 20 * 4^n triangles (the icosahedron's faces split n times), radius 1.
+void kure(int n, std::vector<double>& xyz, std::vector<int64_t>& ucgen) {
+  const double f = (1.0 + std::sqrt(5.0)) / 2.0;
+  std::vector<Nokta3> p = {{-1, f, 0},  {1, f, 0},  {-1, -f, 0}, {1, -f, 0}, {0, -1, f},  {0, 1, f},
+                           {0, -1, -f}, {0, 1, -f}, {f, 0, -1},  {f, 0, 1},  {-f, 0, -1}, {-f, 0, 1}};
+  std::vector<std::array<int64_t, 3>> t = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                           {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                           {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                           {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  for (auto& q : p) q.normalize();
+  for (int k = 0; k < n; ++k) {
+    std::map<std::pair<int64_t, int64_t>, int64_t> orta;
+    auto o = [&](int64_t a, int64_t b) {
+      const auto key = std::minmax(a, b);
+      auto it = orta.find(key);
+      if (it != orta.end()) return it->second;
+      p.push_back((p[static_cast<size_t>(a)] + p[static_cast<size_t>(b)]).normalized());
+      return orta[key] = static_cast<int64_t>(p.size()) - 1;
+    };
+    std::vector<std::array<int64_t, 3>> y;
+    for (const auto& [a, b, c] : t) {
+      const int64_t ab = o(a, b), bc = o(b, c), ca = o(c, a);
+      y.insert(y.end(), {{a, ab, ca}, {b, bc, ab}, {c, ca, bc}, {ab, bc, ca}});
+    }
+    t.swap(y);
+  }
+  xyz.clear();
+  ucgen.clear();
+  for (const auto& q : p) xyz.insert(xyz.end(), {q[0], q[1], q[2]});
+  for (const auto& q : t) ucgen.insert(ucgen.end(), q.begin(), q.end());
+}
+
+}  // namespace
+
+// Crossings: only an edge through the inside of a triangle that shares no node with it; touching,
+// coplanar overlaps and triangles sharing a node are left to the volume mesher.
+TEST(YuzeyKusuru, KesisenUcgenler) {
+  const std::array<double, 3> a{0, 0, 0}, b{2, 0, 0}, c{0, 2, 0};
+  struct Durum {
+    const char* ad;
+    std::vector<std::array<double, 3>> dugum;
+    std::array<int64_t, 6> kose;
+    bool kesisir;
+  };
+  const Durum durumlar[] = {
+      {"içinden geçen kenar", {a, b, c, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {0.5, -1, 0}}, {0, 1, 2, 3, 4, 5}, true},
+      {"uzakta", {a, b, c, {0.5, 0.5, 4}, {0.5, 0.5, 6}, {0.5, -1, 5}}, {0, 1, 2, 3, 4, 5}, false},
+      {"köşesi düzlemde, dokunuyor", {a, b, c, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5, -1, 1}}, {0, 1, 2, 3, 4, 5}, false},
+      {"aynı düzlemde örtüşen", {a, b, c, {0.5, 0.5, 0}, {1.5, 0.5, 0}, {0.5, 1.5, 0}}, {0, 1, 2, 3, 4, 5}, false},
+      {"ortak düğümlü", {a, b, c, {0.5, 0.5, 1}, {1, 1, -1}}, {0, 1, 2, 0, 3, 4}, false},
+  };
+  for (const Durum& d : durumlar) {
+    const YuzeyKusuru k = iki_ucgen(d.dugum, d.kose);
+    EXPECT_EQ(k.kesisen, d.kesisir ? std::vector<int>({1, 2}) : std::vector<int>{}) << d.ad;
+    EXPECT_TRUE(k.katlanan.empty()) << d.ad;
+  }
+}
+
+// Neighbours across an edge, the second turned by the angle between them: folded below the
+// tolerance, with that angle.
+TEST(YuzeyKusuru, KatlananKomsular) {
+  for (const double aci : {0.05, 0.09, 5.0, 90.0, 180.0}) {
+    const double r = aci * std::numbers::pi / 180.0;
+    const YuzeyKusuru k =
+        iki_ucgen({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, std::cos(r), std::sin(r)}}, {0, 1, 2, 1, 0, 3});
+    EXPECT_TRUE(k.kesisen.empty()) << aci;
+    if (aci < 0.1) {
+      EXPECT_EQ(k.katlanan, std::vector<int>({1, 2})) << aci;
+      ASSERT_TRUE(k.kivrim) << aci;
+      EXPECT_NEAR(*k.kivrim, aci, 1e-6) << aci;
+    } else {
+      EXPECT_TRUE(k.katlanan.empty()) << aci;
+      EXPECT_FALSE(k.kivrim) << aci;
+    }
+  }
+}
+
+// A closed sphere of 20 480 triangles has no fault; one node pushed through the far side makes
+// its triangles cross the triangles there (surfaces: the two halves).
+TEST(YuzeyKusuru, KureVeIcindenGecenDugum) {
+  std::vector<double> xyz;
+  std::vector<int64_t> ucgen;
+  kure(5, xyz, ucgen);
+  const size_t n = ucgen.size() / 3;
+  ASSERT_EQ(n, 20480u);
+  std::vector<int> yuzey(n);
+  for (size_t t = 0; t < n; ++t) yuzey[t] = xyz[3 * static_cast<size_t>(ucgen[3 * t]) + 2] >= 0 ? 1 : 2;
+  YuzeyKusuru k = yuzey_kusuru(xyz, ucgen, yuzey, 0.1);
+  EXPECT_TRUE(k.kesisen.empty());
+  EXPECT_TRUE(k.katlanan.empty());
+  // Node 5 is (0, 1, f) normalised, in the upper half; it goes to 1.2 times its mirror image.
+  for (int c = 0; c < 3; ++c) xyz[15 + static_cast<size_t>(c)] *= -1.2;
+  k = yuzey_kusuru(xyz, ucgen, yuzey, 0.1);
+  EXPECT_EQ(k.kesisen, std::vector<int>({1, 2}));
 }
