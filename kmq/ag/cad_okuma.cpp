@@ -500,7 +500,9 @@ std::vector<Kati> step_oku(const fs::path& yol, const AgArizasi& ariza) {
             std::vector<int64_t> yuz_nolari, cevrilen;
             buyuk_yiginda(STEP_YIGINI, [&] {
               sekil = cad_korumali(okunamadi, [&] {
-                STEPControl_Reader okuyucu;
+                // Never freed: the child ends without it, and taking the file's model apart
+                // costs a quarter of a second on a part of a thousand faces.
+                STEPControl_Reader& okuyucu = *new STEPControl_Reader;
                 IFSelect_ReturnStatus durum;
                 try {
                   durum = okuyucu.ReadFile(yol.string().c_str());

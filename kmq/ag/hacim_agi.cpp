@@ -3,6 +3,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -40,6 +41,7 @@
 #include "kmq/ag/inceltme.h"
 #include "kmq/ag/ucgenleme.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 #include "kmq/temel/surec.h"
 
@@ -269,8 +271,14 @@ double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
 // the face's own stays below 0.25 /mm) set the size of the whole face, thousands of triangles
 // more than asked. A face that holds no point of the grid is sampled on all of them. Which points
 // lie on the face is asked only where the grid asks a size below the edge (each answer builds a
-// classifier of the face: 2 s on all of a 220-face part).
-void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
+// classifier of the face: 2 s on all of a 220-face part), of the kernel as Gmsh asks it (inside
+// or on, within the face's tolerance), the faces side by side.
+void yuz_boylari(const Kati& kati, const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
+  struct Izgara {
+    int t;
+    std::vector<double> uv, icte;  // the grid, and its points on the face
+  };
+  std::vector<Izgara> sorulan;
   for (const auto& [d, t] : yuzler) {
     std::vector<double> lo, hi;
     gmsh::model::getParametrizationBounds(2, t, lo, hi);
@@ -278,15 +286,26 @@ void yuz_boylari(const gmsh::vectorpair& yuzler, double kenar, double sehim, Var
     for (int i = 0; i < 5; ++i)
       for (int j = 0; j < 5; ++j)
         uv.insert(uv.end(), {lo[0] + i * (hi[0] - lo[0]) / 4.0, lo[1] + j * (hi[1] - lo[1]) / 4.0});
-    double b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
-    if (b < kenar) {
-      std::vector<double> icte;
-      for (size_t i = 0; i + 1 < uv.size(); i += 2)
-        if (gmsh::model::isInside(2, t, {uv[i], uv[i + 1]}) > 0) icte.insert(icte.end(), {uv[i], uv[i + 1]});
-      if (!icte.empty()) b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, icte), sehim, kenar));
-    }
+    const double b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
     varlik[{2, t}] = b;
+    if (b < kenar) sorulan.push_back({t, std::move(uv), {}});
   }
+  const TopTools_IndexedMapOfShape harita = yuz_haritasi(kati);
+  kosut::dongu(
+      static_cast<int64_t>(sorulan.size()), 1,
+      [&](int64_t i) {
+        Izgara& g = sorulan[static_cast<size_t>(i)];
+        const TopoDS_Face& yuz = TopoDS::Face(harita.FindKey(g.t));
+        for (size_t k = 0; k + 1 < g.uv.size(); k += 2) {
+          BRepClass_FaceClassifier s;
+          s.Perform(yuz, gp_Pnt2d(g.uv[k], g.uv[k + 1]), BRep_Tool::Tolerance(yuz));
+          if (s.State() == TopAbs_IN || s.State() == TopAbs_ON) g.icte.insert(g.icte.end(), {g.uv[k], g.uv[k + 1]});
+        }
+      },
+      1);
+  for (const Izgara& g : sorulan)
+    if (!g.icte.empty())
+      varlik[{2, g.t}] = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, g.t, g.icte), sehim, kenar));
 }
 
 // A curve is no larger than the faces it bounds.
@@ -324,13 +343,13 @@ void nokta_boylari(const gmsh::vectorpair& noktalar, double kenar, VarlikBoylari
 
 // Curved boundary entities: the chord of an element may stray at most the envelope from
 // the surface, so their size is at most sqrt(8 r sehim) at curvature 1/r.
-VarlikBoylari varlik_boylari(double kenar, double sehim) {
+VarlikBoylari varlik_boylari(const Kati& kati, double kenar, double sehim) {
   VarlikBoylari varlik;
   gmsh::vectorpair yuzler, egriler, noktalar;
   gmsh::model::getEntities(yuzler, 2);
   gmsh::model::getEntities(egriler, 1);
   gmsh::model::getEntities(noktalar, 0);
-  yuz_boylari(yuzler, kenar, sehim, varlik);
+  yuz_boylari(kati, yuzler, kenar, sehim, varlik);
   egri_boylari(egriler, kenar, sehim, varlik);
   nokta_boylari(noktalar, kenar, varlik);
   return varlik;
@@ -847,7 +866,7 @@ void cocukta_agla(int fd, const Kati& kati, double kenar, double sehim, const st
       yuzcuk_modeli_yukle(*yuzcukler);
     } else {
       modeli_yukle(kati);
-      varlik = varlik_boylari(kenar, sehim);
+      varlik = varlik_boylari(kati, kenar, sehim);
       onarim_boylari(onarim, kenar, sehim, varlik);
     }
     ag_secenekleri(kenar, izlek);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@
 #include "kmq/ag/cad.h"
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
@@ -554,8 +556,8 @@ bool obur_yay_adayli(const TopoDS_Solid& kati) {
   return false;
 }
 TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) {
-  const int64_t no = kayit.no;
-  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
+  const std::string ne = "Katı " + metin::tam(kayit.no) + " ölçülemedi";
+  return cad_korumali(ne, [&] {
     TopoDS_Solid sonuc = kati;
     std::vector<int> denenen;
     std::vector<std::string> yapilan;
@@ -564,73 +566,119 @@ TopoDS_Solid yaylari_obur_yana_al(const TopoDS_Solid& kati, OnarimKaydi& kayit) 
       ilerledi = false;
       const YuzHaritasi harita(sonuc);
       const auto& [yuzler, kenar_yuz] = harita;
-      for (int f = 1; f <= yuzler.Extent() && !ilerledi; ++f) {
+      // Every face still to try and its candidates on this pass's solid; the candidates (a copy
+      // of the whole solid each) are built side by side, then taken face by face in order up to
+      // the first face they mend, as one at a time would. Those of the faces after it are dropped:
+      // the next pass tries them on the mended solid.
+      struct Deneme {
+        int f;
+        bool acik;
+        std::vector<YayYolu> yollar;
+        std::vector<std::vector<YayYolu>> adaylar;
+        std::vector<std::vector<int>> katlanan_once;
+        std::exception_ptr hata;  // raised when the face's turn comes
+        size_t ilk = 0;           // its first candidate in the flat list
+      };
+      std::vector<Deneme> denemeler;
+      size_t aday_sayisi = 0;
+      for (int f = 1; f <= yuzler.Extent(); ++f) {
         const TopoDS_Face yuz = TopoDS::Face(yuzler(f));
         if (std::find(denenen.begin(), denenen.end(), f) != denenen.end()) continue;
         const bool acik = kapanmayan_periyodik(yuz);
         if (!acik && !katlanan_periyodik(harita, f)) continue;
-        std::vector<YayYolu> yollar;
+        Deneme d{f, acik, {}, {}, {}, {}, 0};
         try {
-          yollar = yay_yollari(yuz, yuzler, kenar_yuz);
+          d.yollar = yay_yollari(yuz, yuzler, kenar_yuz);
         } catch (const Standard_Failure&) {
           continue;
         }
-        denenen.push_back(f);
         // An open face: each path alone; a folding one: each set of its paths.
-        std::vector<std::vector<YayYolu>> adaylar;
         if (acik) {
-          for (const YayYolu& y : yollar) adaylar.push_back({y});
-        } else if (yollar.size() <= KATLANAN_YOL_SINIRI) {
-          for (size_t m = 1; m < (size_t{1} << yollar.size()); ++m) {
-            adaylar.emplace_back();
-            for (size_t i = 0; i < yollar.size(); ++i)
-              if (m & (size_t{1} << i)) adaylar.back().push_back(yollar[i]);
+          for (const YayYolu& y : d.yollar) d.adaylar.push_back({y});
+        } else if (d.yollar.size() <= KATLANAN_YOL_SINIRI) {
+          for (size_t m = 1; m < (size_t{1} << d.yollar.size()); ++m) {
+            d.adaylar.emplace_back();
+            for (size_t i = 0; i < d.yollar.size(); ++i)
+              if (m & (size_t{1} << i)) d.adaylar.back().push_back(d.yollar[i]);
           }
         }
-        std::vector<std::vector<int>> katlanan_once;
-        if (!acik)
-          for (const YayYolu& y : yollar) katlanan_once.push_back(katlanan_komsular(harita, y.komsu));
+        try {
+          if (!acik)
+            for (const YayYolu& y : d.yollar) d.katlanan_once.push_back(katlanan_komsular(harita, y.komsu));
+        } catch (...) {
+          d.hata = std::current_exception();
+          d.adaylar.clear();
+        }
+        d.ilk = aday_sayisi;
+        aday_sayisi += d.adaylar.size();
+        denemeler.push_back(std::move(d));
+      }
+      std::vector<const Deneme*> sahibi;
+      std::vector<const std::vector<YayYolu>*> aday_yollari;
+      for (const Deneme& d : denemeler)
+        for (const std::vector<YayYolu>& c : d.adaylar) {
+          sahibi.push_back(&d);
+          aday_yollari.push_back(&c);
+        }
+      std::vector<std::optional<TopoDS_Solid>> adaylar(aday_sayisi);
+      std::vector<char> kuruldu(aday_sayisi, 0);
+      kosut::dongu(
+          static_cast<int64_t>(aday_sayisi), 1,
+          [&](int64_t n) {
+            const size_t i = static_cast<size_t>(n);
+            const Deneme& d = *sahibi[i];
+            const std::vector<YayYolu>& c = *aday_yollari[i];
+            // A fault on a worker thread is the kernel's as on this one.
+            adaylar[i] = cad_korumali(ne, [&] {
+              return cad_cekirdegi_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
+                std::optional<TopoDS_Solid> a = obur_yayla(sonuc, d.f, c, !d.acik);
+                if (a) kuruldu[i] = 1;
+                for (const YayYolu& y : c)
+                  if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
+                if (a && !d.acik) {
+                  const YuzHaritasi yeni(*a);
+                  if (!katlanan_komsular(yeni, d.f).empty()) a.reset();
+                  for (size_t k = 0; k < d.yollar.size() && a; ++k) {
+                    const std::vector<int> sonra = katlanan_komsular(yeni, d.yollar[k].komsu);
+                    const std::vector<int>& once = d.katlanan_once[k];
+                    if (!std::includes(once.begin(), once.end(), sonra.begin(), sonra.end())) a.reset();
+                  }
+                }
+                return a;
+              });
+            });
+          },
+          1);
+      for (const Deneme& d : denemeler) {
+        if (d.hata) std::rethrow_exception(d.hata);
+        denenen.push_back(d.f);
         std::optional<TopoDS_Solid> secilen;
-        std::vector<YayYolu> secilen_yollar;
+        const std::vector<YayYolu>* secilen_yollar = nullptr;
         int calisan = 0, kurulan = 0;
-        for (const std::vector<YayYolu>& c : adaylar) {
-          const std::optional<TopoDS_Solid> aday = cad_cekirdegi_reddetmezse([&]() -> std::optional<TopoDS_Solid> {
-            std::optional<TopoDS_Solid> a = obur_yayla(sonuc, f, c, !acik);
-            if (a) ++kurulan;
-            for (const YayYolu& y : c)
-              if (a && (geri_donuyor(*a, BRep_Tool::Pnt(y.a)) || geri_donuyor(*a, BRep_Tool::Pnt(y.b)))) a.reset();
-            if (a && !acik) {
-              const YuzHaritasi yeni(*a);
-              if (!katlanan_komsular(yeni, f).empty()) a.reset();
-              for (size_t i = 0; i < yollar.size() && a; ++i) {
-                const std::vector<int> sonra = katlanan_komsular(yeni, yollar[i].komsu);
-                if (!std::includes(katlanan_once[i].begin(), katlanan_once[i].end(), sonra.begin(), sonra.end()))
-                  a.reset();
-              }
-            }
-            return a;
-          });
-          if (!aday) continue;
+        for (size_t i = d.ilk; i < d.ilk + d.adaylar.size(); ++i) {
+          kurulan += kuruldu[i];
+          if (!adaylar[i]) continue;
           ++calisan;
-          secilen = aday;
-          secilen_yollar = c;
+          secilen = std::move(adaylar[i]);
+          secilen_yollar = aday_yollari[i];
         }
         if (calisan != 1) {
           // The kernel builds a reading of this face's arcs, but not exactly one that keeps the
           // rest of the part: the file gives no single reading. (Where it builds none, the face
           // stays as the file has it; a fold stays as the kernel reads it.)
-          if (acik && kurulan > 0) kayit.yay_belirsiz = true;
+          if (d.acik && kurulan > 0) kayit.yay_belirsiz = true;
           continue;
         }
         sonuc = *secilen;
-        for (const YayYolu& y : secilen_yollar) {
+        for (const YayYolu& y : *secilen_yollar) {
           for (const TopoDS_Edge& e : y.kenar)
             for (const TopoDS_Vertex& v : {TopExp::FirstVertex(e), TopExp::LastVertex(e)})
               if (!v.IsSame(y.a) && !v.IsSame(y.b)) ara.push_back(BRep_Tool::Pnt(v));
-          yapilan.push_back("yüz " + metin::tam(f) + " ile yüz " + metin::tam(y.komsu) +
+          yapilan.push_back("yüz " + metin::tam(d.f) + " ile yüz " + metin::tam(y.komsu) +
                             " arasındaki yaylar çemberin öbür yanına alındı");
         }
         ilerledi = true;
+        break;
       }
     }
     if (yapilan.empty()) return kati;
