@@ -47,15 +47,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "kmq/ag/cad_ic.h"
 #include "kmq/temel/gunluk.h"
+#include "kmq/temel/kosut.h"
 #include "kmq/temel/metin.h"
 
 namespace kmq::ag {
@@ -866,44 +871,97 @@ void cevrilenleri_an(const TopoDS_Solid& kati, OnarimKaydi& kayit, const std::ve
                                        : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
 }
 
+// The solids in groups, each in the file's order, that hold no vertex, edge or face of the
+// kernel's of another group (instances of one part placed apart share theirs, and the repairs mend
+// such shapes in place).
+std::vector<std::vector<size_t>> ortaksiz_gruplar(const std::vector<TopoDS_Solid>& katilar) {
+  std::vector<size_t> ana(katilar.size());
+  std::iota(ana.begin(), ana.end(), size_t{0});
+  auto kok = [&](size_t i) {
+    while (ana[i] != i) i = ana[i] = ana[ana[i]];
+    return i;
+  };
+  std::unordered_map<const TopoDS_TShape*, size_t> sahibi;
+  for (size_t i = 0; i < katilar.size(); ++i)
+    for (const TopAbs_ShapeEnum tur : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX})
+      for (TopExp_Explorer e(katilar[i], tur); e.More(); e.Next())
+        if (const auto [it, yeni] = sahibi.emplace(e.Current().TShape().get(), i); !yeni) {
+          const size_t a = kok(it->second), b = kok(i);
+          if (a != b) ana[std::max(a, b)] = std::min(a, b);
+        }
+  std::vector<std::vector<size_t>> gruplar;
+  std::vector<size_t> yeri(katilar.size(), SIZE_MAX);
+  for (size_t i = 0; i < katilar.size(); ++i) {
+    size_t& g = yeri[kok(i)];
+    if (g == SIZE_MAX) {
+      g = gruplar.size();
+      gruplar.emplace_back();
+    }
+    gruplar[g].push_back(i);
+  }
+  return gruplar;
+}
+
+// One solid of the file, numbered no: its repairs and measures.
+Kati tek_kati(const TopoDS_Solid& girdi, int64_t no, const std::vector<std::vector<int64_t>>& yuz_nolari,
+              const std::vector<std::vector<int64_t>>& cevrilen) {
+  // The file's number of each face; none where the file's are not known (the repairs' order
+  // stays, as it has always been read).
+  std::vector<int64_t> numara;
+  {
+    TopTools_IndexedMapOfShape h;
+    TopExp::MapShapes(girdi, TopAbs_FACE, h);
+    const size_t i = static_cast<size_t>(no - 1);
+    if (i < yuz_nolari.size() && yuz_nolari[i].size() == static_cast<size_t>(h.Extent())) numara = yuz_nolari[i];
+  }
+  OnarimKaydi kayit{no, {}, false};
+  const TopoDS_Solid kati = onarilmis(girdi, kayit, numara);
+  if (kayit.yay_belirsiz) belirsiz_yay_denetle(kati, no);
+  // A solid that does not close is refused after reading with that reason; its measures are
+  // not checked here, where an edge left unbounded would name them instead.
+  if (!serbest_kenarlar(kati).empty()) {
+    Kati k = kati_olc(no, kati);
+    k.onarimlar = std::move(kayit.notlar);
+    return k;
+  }
+  std::vector<int64_t> son = numara;
+  Kati k = kati_bilgisi(no, sirali(kati, yuzleri_kabuga_uydur(kati, no), no, son));
+  if (k.hacim < 0.0) {
+    son = numara;
+    k = kati_bilgisi(no, sirali(kati, disa_dondur(kati, no), no, son));
+  }
+  if (const std::string ne = sirasi_bozuk(son); !ne.empty())
+    kayit.onarildi("yüzleri dosyadaki sırada tutulamadı: " + ne);
+  if (const size_t i = static_cast<size_t>(no - 1); i < cevrilen.size())
+    cevrilenleri_an(*k.sekil, kayit, cevrilen[i], son);
+  k.onarimlar = std::move(kayit.notlar);
+  return k;
+}
+
 }  // namespace
 
+// The groups of solids that share no shape side by side, each group's in order; the first solid
+// in the file's order that fails fails the reading, as one after the other.
 std::vector<Kati> katilar(const TopoDS_Shape& sekil, const std::vector<std::vector<int64_t>>& yuz_nolari,
                           const std::vector<std::vector<int64_t>>& cevrilen) {
-  std::vector<Kati> k;
-  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) {
-    const int64_t no = static_cast<int64_t>(k.size()) + 1;
-    // The file's number of each face; none where the file's are not known (the repairs' order
-    // stays, as it has always been read).
-    std::vector<int64_t> numara;
-    {
-      TopTools_IndexedMapOfShape h;
-      TopExp::MapShapes(e.Current(), TopAbs_FACE, h);
-      const size_t i = static_cast<size_t>(no - 1);
-      if (i < yuz_nolari.size() && yuz_nolari[i].size() == static_cast<size_t>(h.Extent())) numara = yuz_nolari[i];
-    }
-    OnarimKaydi kayit{no, {}, false};
-    const TopoDS_Solid kati = onarilmis(TopoDS::Solid(e.Current()), kayit, numara);
-    if (kayit.yay_belirsiz) belirsiz_yay_denetle(kati, no);
-    // A solid that does not close is refused after reading with that reason; its measures are
-    // not checked here, where an edge left unbounded would name them instead.
-    if (!serbest_kenarlar(kati).empty()) {
-      k.push_back(kati_olc(no, kati));
-      k.back().onarimlar = std::move(kayit.notlar);
-      continue;
-    }
-    std::vector<int64_t> son = numara;
-    k.push_back(kati_bilgisi(no, sirali(kati, yuzleri_kabuga_uydur(kati, no), no, son)));
-    if (k.back().hacim < 0.0) {
-      son = numara;
-      k.back() = kati_bilgisi(no, sirali(kati, disa_dondur(kati, no), no, son));
-    }
-    if (const std::string ne = sirasi_bozuk(son); !ne.empty())
-      kayit.onarildi("yüzleri dosyadaki sırada tutulamadı: " + ne);
-    if (const size_t i = static_cast<size_t>(no - 1); i < cevrilen.size())
-      cevrilenleri_an(*k.back().sekil, kayit, cevrilen[i], son);
-    k.back().onarimlar = std::move(kayit.notlar);
-  }
+  std::vector<TopoDS_Solid> girdi;
+  for (TopExp_Explorer e(sekil, TopAbs_SOLID); e.More(); e.Next()) girdi.push_back(TopoDS::Solid(e.Current()));
+  std::vector<Kati> k(girdi.size());
+  std::vector<std::exception_ptr> hata(girdi.size());
+  const std::vector<std::vector<size_t>> gruplar = ortaksiz_gruplar(girdi);
+  kosut::dongu(
+      static_cast<int64_t>(gruplar.size()), 1,
+      [&](int64_t g) {
+        for (const size_t i : gruplar[static_cast<size_t>(g)]) try {
+            k[i] = tek_kati(girdi[i], static_cast<int64_t>(i) + 1, yuz_nolari, cevrilen);
+          } catch (...) {
+            hata[i] = std::current_exception();
+            return;
+          }
+      },
+      1);
+  for (const std::exception_ptr& h : hata)
+    if (h) std::rethrow_exception(h);
   return k;
 }
 

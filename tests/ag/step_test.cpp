@@ -1201,6 +1201,34 @@ TEST(StepOku, OlaganDisiSekilTekCumle) {
   EXPECT_NEAR(step_oku(fikstur("kutu_100x50x10.step"))[0].hacim, 50000.0, 1e-6);
 }
 
+// The solids of a file are measured side by side: where two are damaged, the first of them in the
+// file is the one named, every time; the sound file's three read in their order.
+TEST(StepOku, IkiBozukKatidanIlkiAdlanir) {
+  std::ifstream g(fikstur("uc_kati.step"), std::ios::binary);
+  std::stringstream ss;
+  ss << g.rdbuf();
+  std::string s = ss.str();
+  for (const auto& [eski, yeni] :
+       {std::pair{"#398 = CARTESIAN_POINT('',(30.,0.,0.));", "#398 = CARTESIAN_POINT('',(30.,1.E+09,0.));"},
+        std::pair{"#747 = CARTESIAN_POINT('',(70.,0.,0.));", "#747 = CARTESIAN_POINT('',(70.,1.E+09,0.));"}}) {
+    const size_t i = s.find(eski);
+    ASSERT_NE(i, std::string::npos) << eski;
+    s.replace(i, std::string(eski).size(), yeni);
+  }
+  test_yardimci::GeciciKlasor klasor("kmq_iki_bozuk");
+  const fs::path yol = klasor.yol / "uc_kati_bozuk.step";
+  std::ofstream(yol, std::ios::binary) << s;
+  for (int tekrar = 0; tekrar < 3; ++tekrar)
+    EXPECT_EQ(hata_metni([&] { step_oku(yol); }),
+              "Katı 2 ölçülemedi: kutusu olağan dışı büyük (en uzak noktası 1e+09 mm; bir parça ±1e+09 mm içinde "
+              "kalır); CAD dosyası bozuk olabilir.");
+  const std::vector<Kati> k = step_oku(fikstur("uc_kati.step"));
+  ASSERT_EQ(k.size(), 3u);
+  for (size_t i = 0; i < k.size(); ++i) EXPECT_EQ(k[i].no, static_cast<int64_t>(i) + 1);
+  EXPECT_LT(k[0].kutu[0], k[1].kutu[0]);
+  EXPECT_LT(k[1].kutu[0], k[2].kutu[0]);
+}
+
 // A new mesh whose volume departs from its solid's by more than a few per cent is refused with a
 // sentence naming the faces whose mesh area departs most; a smaller difference passes (the
 // analysis warns of it). A mesh with a flat element ends in one sentence, not a program fault.
