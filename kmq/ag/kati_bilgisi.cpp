@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -67,22 +69,36 @@ std::string sinir_kusuru(const TopoDS_Face& yuz) {
   return {};
 }
 
+// The volume on a thread of its own while the box and the faces are measured; a failure of the
+// volume comes first, then the box's, then the first face's, as one after the other.
 Kati kati_olc(int64_t no, const TopoDS_Solid& sekil) {
-  return cad_korumali("Katı " + metin::tam(no) + " ölçülemedi", [&] {
-    GProp_GProps g;
-    BRepGProp::VolumeProperties(sekil, g);
-    Bnd_Box kutu;
-    BRepBndLib::Add(sekil, kutu);
-    Kati k;
-    k.no = no;
-    k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
-    k.hacim = g.Mass();
-    kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
-    TopTools_IndexedMapOfShape harita;
-    TopExp::MapShapes(sekil, TopAbs_FACE, harita);
-    for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
-    return k;
+  const std::string ne = "Katı " + metin::tam(no) + " ölçülemedi";
+  std::future<double> hacim = std::async(std::launch::async, [&] {
+    return cad_korumali(ne, [&] {
+      GProp_GProps g;
+      BRepGProp::VolumeProperties(sekil, g);
+      return g.Mass();
+    });
   });
+  Kati k;
+  std::exception_ptr hata;
+  try {
+    cad_korumali(ne, [&] {
+      Bnd_Box kutu;
+      BRepBndLib::Add(sekil, kutu);
+      k.no = no;
+      k.sekil = std::make_shared<const TopoDS_Solid>(sekil);
+      kutu.Get(k.kutu[0], k.kutu[1], k.kutu[2], k.kutu[3], k.kutu[4], k.kutu[5]);
+      TopTools_IndexedMapOfShape harita;
+      TopExp::MapShapes(sekil, TopAbs_FACE, harita);
+      for (int i = 1; i <= harita.Extent(); ++i) k.yuzler.push_back(yuz_bilgisi(i, TopoDS::Face(harita.FindKey(i))));
+    });
+  } catch (...) {
+    hata = std::current_exception();
+  }
+  k.hacim = hacim.get();
+  if (hata) std::rethrow_exception(hata);
+  return k;
 }
 
 }  // namespace ortak
