@@ -749,6 +749,13 @@ void iki_yuzu_adlandir(int a, int b) {
   throw 1;
 }
 
+// A 100 x 50 x 10 box with a 0.05 mm step over half of its top.
+std::vector<Kati> basamakli_kutu() {
+  return katilar(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 50, 10).Shape(),
+                                  BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(50, 50, 10.05)).Shape())
+                     .Shape());
+}
+
 }  // namespace
 
 // A named face far narrower than the finest mesh of the healing rounds (a 0.05 mm step riser at a
@@ -756,10 +763,7 @@ void iki_yuzu_adlandir(int a, int b) {
 // sentence that says which face and what to change; before, six more attempts and healing rounds
 // ran, each as long as the first, and the sentence said only that the faces cross.
 TEST(HacimAgi, CozulemeyecekDarYuzIlkAdlandigindaReddedilir) {
-  const std::vector<Kati> k =
-      katilar(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 50, 10).Shape(),
-                               BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(50, 50, 10.05)).Shape())
-                  .Shape());
+  const std::vector<Kati> k = basamakli_kutu();
   ASSERT_EQ(k.size(), 1u);
   int dar = 0, genis = 0;
   for (const auto& y : k[0].yuzler) {
@@ -794,10 +798,7 @@ TEST(HacimAgi, CozulemeyecekDarYuzIlkAdlandigindaReddedilir) {
 // mesher with the faces whose triangles cross, and the riser among them gives the sentence. Before,
 // the volume mesher ran on it and failed naming no face, and the attempts went on.
 TEST(HacimAgi, KesisenYuzeyAgiHacimdenOnceAdlanir) {
-  const std::vector<Kati> k =
-      katilar(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 50, 10).Shape(),
-                               BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(50, 50, 10.05)).Shape())
-                  .Shape());
+  const std::vector<Kati> k = basamakli_kutu();
   ASSERT_EQ(k.size(), 1u);
   int riser = 0, alt_ust = 0;
   for (const auto& y : k[0].yuzler) {
