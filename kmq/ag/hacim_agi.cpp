@@ -270,9 +270,8 @@ double en_buyuk_egrilik(int dim, int tag, const std::vector<double>& prm) {
 // surface runs on beyond the face's boundary, and a B-spline's curvature out there (24 /mm where
 // the face's own stays below 0.25 /mm) set the size of the whole face, thousands of triangles
 // more than asked. A face that holds no point of the grid is sampled on all of them. Which points
-// lie on the face is asked only where the grid asks a size below the edge (each answer builds a
-// classifier of the face: 2 s on all of a 220-face part), of the kernel as Gmsh asks it (inside
-// or on, within the face's tolerance), the faces side by side.
+// lie on the face is asked only where the grid asks a size below the edge (a classifier each),
+// of the kernel as Gmsh asks it (in or on, within the face's tolerance), faces side by side.
 void yuz_boylari(const Kati& kati, const gmsh::vectorpair& yuzler, double kenar, double sehim, VarlikBoylari& varlik) {
   struct Izgara {
     int t;
@@ -286,15 +285,19 @@ void yuz_boylari(const Kati& kati, const gmsh::vectorpair& yuzler, double kenar,
     for (int i = 0; i < 5; ++i)
       for (int j = 0; j < 5; ++j)
         uv.insert(uv.end(), {lo[0] + i * (hi[0] - lo[0]) / 4.0, lo[1] + j * (hi[1] - lo[1]) / 4.0});
-    const double b = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
-    varlik[{2, t}] = b;
+    const double b = varlik[{2, t}] = std::min(kenar, sagitta_boyu(en_buyuk_egrilik(2, t, uv), sehim, kenar));
     if (b < kenar) sorulan.push_back({t, std::move(uv), {}});
   }
   const TopTools_IndexedMapOfShape harita = yuz_haritasi(kati);
+  for (Izgara& g : sorulan)  // a surface outside the solid's numbering: asked of Gmsh
+    for (size_t k = 0; (g.t < 1 || g.t > harita.Extent()) && k + 1 < g.uv.size(); k += 2)
+      if (gmsh::model::isInside(2, g.t, {g.uv[k], g.uv[k + 1]}) > 0)
+        g.icte.insert(g.icte.end(), {g.uv[k], g.uv[k + 1]});
   kosut::dongu(
       static_cast<int64_t>(sorulan.size()), 1,
       [&](int64_t i) {
         Izgara& g = sorulan[static_cast<size_t>(i)];
+        if (g.t < 1 || g.t > harita.Extent()) return;
         const TopoDS_Face& yuz = TopoDS::Face(harita.FindKey(g.t));
         for (size_t k = 0; k + 1 < g.uv.size(); k += 2) {
           BRepClass_FaceClassifier s;
