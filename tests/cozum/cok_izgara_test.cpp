@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kmq/cozum/cok_izgara.h"
@@ -303,7 +304,8 @@ TEST(CokIzgara, YariBlokSatirlardanBloklardakiyleAyni) {
 
 // A V-cycle on a block of columns against one V-cycle per column, on a hierarchy with coarse
 // levels between the finest and the direct one (a box of 28 k nodes, its x = 0 end held): each
-// column the same to the bit, with the 256-bit products and without.
+// column the same to the bit, with the 256-bit products and without, and with tied groups solved
+// exactly between the finest smoothings (two slabs across the box and a lone node).
 TEST(CokIzgara, SutunBlogundaHerSeviyeTekTekAyni) {
   const test::Kutu k = test::kutu(160, 20, 20, 48, 8, 8);
   const Maske sabit = test::sabit_maske(k.dugum, 0, 0.0);
@@ -318,9 +320,20 @@ TEST(CokIzgara, SutunBlogundaHerSeviyeTekTekAyni) {
       sutun[static_cast<std::size_t>(3 * serbest[I] + i)] = static_cast<int>(3 * I) + i;
     }
   }
-  for (const KomutSeti c : {KomutSeti::genis, KomutSeti::tasinir}) {
+  DugumBolgeleri gruplu;
+  gruplu.ara.assign(serbest.size(), 0);
+  for (std::size_t I = 0; I < serbest.size(); ++I) {
+    const double x = xyz(static_cast<Eigen::Index>(I), 0);
+    gruplu.ara[I] = (x > 40.0 && x < 52.0) || (x > 100.0 && x < 105.0);
+  }
+  gruplu.ara[serbest.size() / 2] = 1;
+  ASSERT_GT(std::count(gruplu.ara.begin(), gruplu.ara.end(), 1), 500);
+  for (const auto& [c, bolge] :
+       {std::pair{KomutSeti::genis, DugumBolgeleri{}}, std::pair{KomutSeti::tasinir, DugumBolgeleri{}},
+        std::pair{KomutSeti::genis, gruplu}}) {
     SCOPED_TRACE(static_cast<int>(c));
-    const CokIzgara ci(yari_blok(k.K, satir, sutun), rijit_kipler(xyz), c);
+    SCOPED_TRACE(bolge.ara.empty() ? "" : "gruplu");
+    const CokIzgara ci(yari_blok(k.K, satir, sutun), rijit_kipler(xyz), c, bolge);
     ASSERT_GE(ci.seviye_sayisi(), 3);
     const Eigen::Index n = std::ssize(satir);
     Eigen::MatrixXd R(n, 5);
