@@ -29,6 +29,10 @@ namespace kmq::ag::ortak {
 // ---------------------------------------------------------------- records
 // max(0.001, 0.0002 * kosegen) mm: the surface deviation of a box diagonal.
 double sapma(double kosegen);
+
+// The solids in groups, each in the file's order, that share no vertex, edge or face, nor a
+// surface, curve or curve on a face, with another group's: the groups may be repaired side by side.
+std::vector<std::vector<size_t>> ortaksiz_gruplar(const std::vector<TopoDS_Solid>& katilar);
 // The record of a solid, its measures not checked.
 Kati kati_olc(int64_t no, const TopoDS_Solid& sekil);
 

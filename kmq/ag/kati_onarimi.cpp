@@ -871,24 +871,40 @@ void cevrilenleri_an(const TopoDS_Solid& kati, OnarimKaydi& kayit, const std::ve
                                        : ": dosyada kabuklarına ters yönde yazılmış; yönleri çevrildi"));
 }
 
-// The solids in groups, each in the file's order, that hold no vertex, edge or face of the
-// kernel's of another group (instances of one part placed apart share theirs, and the repairs mend
-// such shapes in place).
-std::vector<std::vector<size_t>> ortaksiz_gruplar(const std::vector<TopoDS_Solid>& katilar) {
+}  // namespace
+
+// Keyed by the kernel's own objects: instances of one part placed apart share their shapes, and
+// solids of one file may share curves on their faces; the repairs mend both in place.
+std::vector<std::vector<size_t>> ortak::ortaksiz_gruplar(const std::vector<TopoDS_Solid>& katilar) {
   std::vector<size_t> ana(katilar.size());
   std::iota(ana.begin(), ana.end(), size_t{0});
   auto kok = [&](size_t i) {
     while (ana[i] != i) i = ana[i] = ana[ana[i]];
     return i;
   };
-  std::unordered_map<const TopoDS_TShape*, size_t> sahibi;
-  for (size_t i = 0; i < katilar.size(); ++i)
+  std::unordered_map<const void*, size_t> sahibi;
+  const auto sahiplen = [&](const void* p, size_t i) {
+    if (!p) return;
+    if (const auto [it, yeni] = sahibi.emplace(p, i); !yeni) {
+      const size_t a = kok(it->second), b = kok(i);
+      if (a != b) ana[std::max(a, b)] = std::min(a, b);
+    }
+  };
+  for (size_t i = 0; i < katilar.size(); ++i) {
     for (const TopAbs_ShapeEnum tur : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX})
-      for (TopExp_Explorer e(katilar[i], tur); e.More(); e.Next())
-        if (const auto [it, yeni] = sahibi.emplace(e.Current().TShape().get(), i); !yeni) {
-          const size_t a = kok(it->second), b = kok(i);
-          if (a != b) ana[std::max(a, b)] = std::min(a, b);
-        }
+      for (TopExp_Explorer e(katilar[i], tur); e.More(); e.Next()) sahiplen(e.Current().TShape().get(), i);
+    for (TopExp_Explorer y(katilar[i], TopAbs_FACE); y.More(); y.Next()) {
+      const TopoDS_Face& yuz = TopoDS::Face(y.Current());
+      TopLoc_Location yer;
+      sahiplen(BRep_Tool::Surface(yuz, yer).get(), i);
+      for (TopExp_Explorer k(yuz, TopAbs_EDGE); k.More(); k.Next()) {
+        const TopoDS_Edge& kenar = TopoDS::Edge(k.Current());
+        double a, b;
+        sahiplen(BRep_Tool::Curve(kenar, yer, a, b).get(), i);
+        sahiplen(BRep_Tool::CurveOnSurface(kenar, yuz, a, b).get(), i);
+      }
+    }
+  }
   std::vector<std::vector<size_t>> gruplar;
   std::vector<size_t> yeri(katilar.size(), SIZE_MAX);
   for (size_t i = 0; i < katilar.size(); ++i) {
@@ -901,6 +917,8 @@ std::vector<std::vector<size_t>> ortaksiz_gruplar(const std::vector<TopoDS_Solid
   }
   return gruplar;
 }
+
+namespace {
 
 // One solid of the file, numbered no: its repairs and measures.
 Kati tek_kati(const TopoDS_Solid& girdi, int64_t no, const std::vector<std::vector<int64_t>>& yuz_nolari,

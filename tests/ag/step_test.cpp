@@ -1,6 +1,7 @@
 // STEP reading, face records, face geometry query, concave radii and the geometry fingerprint,
 // on the STEP fixtures written at build time.
 #include <gtest/gtest.h>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <Message.hxx>
@@ -35,6 +36,7 @@
 #include "kmq/ag/ag_arizasi.h"
 #include "kmq/ag/ag_ic.h"
 #include "kmq/ag/cad.h"
+#include "kmq/ag/cad_ic.h"
 #include "kmq/ag/eleman.h"
 #include "kmq/ag/inceltme.h"
 #include "kmq/ag/izdusum.h"
@@ -1227,6 +1229,22 @@ TEST(StepOku, IkiBozukKatidanIlkiAdlanir) {
   for (size_t i = 0; i < k.size(); ++i) EXPECT_EQ(k[i].no, static_cast<int64_t>(i) + 1);
   EXPECT_LT(k[0].kutu[0], k[1].kutu[0]);
   EXPECT_LT(k[1].kutu[0], k[2].kutu[0]);
+}
+
+// Solids repaired side by side share nothing the repairs may mend in place: an instance placed
+// apart (the same shapes) and a copy of new shapes on the same surfaces and curves go with the
+// solid they come from, in the file's order; boxes of their own go alone.
+TEST(StepOku, OrtakGeometriliKatilarBirGrupta) {
+  const auto kutu = [](double x) { return TopoDS::Solid(BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), 10, 10, 10).Shape()); };
+  const TopoDS_Solid a = kutu(0.0);
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(0, 50, 0));
+  const TopoDS_Solid yerlesik = TopoDS::Solid(a.Moved(TopLoc_Location(t)));
+  const TopoDS_Solid geometrisi_ortak = TopoDS::Solid(BRepBuilderAPI_Copy(a, false).Shape());
+  const TopoDS_Solid kendi_kopyasi = TopoDS::Solid(BRepBuilderAPI_Copy(a, true).Shape());
+  const std::vector<std::vector<size_t>> g =
+      ortak::ortaksiz_gruplar({a, kutu(20.0), yerlesik, geometrisi_ortak, kutu(40.0), kendi_kopyasi});
+  EXPECT_EQ(g, (std::vector<std::vector<size_t>>{{0, 2, 3}, {1}, {4}, {5}}));
 }
 
 // A new mesh whose volume departs from its solid's by more than a few per cent is refused with a
