@@ -160,6 +160,10 @@ int main(const std::vector<std::string>& arg_) {
   } catch (const std::bad_alloc&) {
     hata_satiri(bellek_yetmedi);
   } catch (const std::exception& e) {
+    if (kmq::bellek_yetmedi_mi(e)) {
+      hata_satiri(bellek_yetmedi);
+      return 2;
+    }
     const std::optional<std::string> ileti = kmq::kullanici_iletisi(e);
     if (!ileti) throw;
     hata_satiri("HATA: " + *ileti);

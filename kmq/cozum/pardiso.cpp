@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <cpuid.h>
 #include <dlfcn.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include "kmq/temel/gunluk.h"
 #include "kmq/temel/kosut.h"
@@ -263,6 +266,72 @@ void bilgi_doldur(const Kutuphane& k, const std::string& klasor, const std::stri
 }
 
 using SayiKoyFn = void (*)(int);
+using CikisFn = void (*)(int);
+using CikisKoyFn = void (*)(CikisFn);
+
+// oneMKL opens its parts (core, threading and interface layers, the processor's kernels) on its
+// first calls and ends the process when one does not open, with exit status 2 and its own line on
+// standard output: address space running out did so in the middle of a run. Its parts are opened
+// here first, where a failure is an answer, and its first calls run with a way back.
+sigjmp_buf* mkl_donusu_ = nullptr;  // set while the first calls run (under yukle_kilidi)
+
+void mkl_cikisi(int) {
+  if (mkl_donusu_) siglongjmp(*mkl_donusu_, 1);
+  static constexpr char satir[] = "HATA: oneMKL kitaplığının bir parçası yüklenemedi; PARDISO yarıda kaldı.\n";
+  std::fflush(stdout);
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, satir, sizeof(satir) - 1);
+  ::_exit(2);
+}
+
+// The parts libmkl_rt opens by itself, in its order and with its flags; an empty text when all
+// opened, else the loader's reason.
+std::string parcalari_ac(const MklSecimi& s) {
+  const char* katman = std::strcmp(s.katman, "GNU") == 0   ? "libmkl_gnu_thread.so*"
+                       : std::strcmp(s.katman, "TBB") == 0 ? "libmkl_tbb_thread.so*"
+                                                           : "libmkl_sequential.so*";
+  for (const char* desen : {"libmkl_core.so*", katman, "libmkl_intel_lp64.so*"}) {
+    const std::vector<std::string> adaylar = listele(s.klasor, desen);
+    if (adaylar.empty()) continue;  // the library's own lookup answers
+    dlerror();
+    if (!dlopen(adaylar.back().c_str(), RTLD_LAZY | RTLD_GLOBAL)) {
+      const char* e = dlerror();
+      return fs::path(adaylar.back()).filename().string() + ": " + (e ? e : "dlopen başarısız");
+    }
+  }
+  return "";
+}
+
+// One factorisation and solve of a 1 x 1 system (oneMKL opens its processor's kernels) and the
+// calls the information record makes.
+void ilk_cozum(const Kutuphane& k) {
+  std::array<void*, 64> pt{};
+  std::array<int, 64> iparm{};
+  const int bir = 1, mtype = 2, msglvl = 0, ia[2] = {1, 2}, ja[1] = {1};
+  const double a = 2.0;
+  double b = 1.0, x = 0.0;
+  int perm = 0, hata = 0;
+  for (const int faz : {13, -1})
+    k.pardiso(pt.data(), &bir, &bir, &mtype, &faz, &bir, &a, ia, ja, &perm, &bir, iparm.data(), &msglvl, &b, &x, &hata);
+  std::array<char, 256> surum{};
+  k.surum(surum.data(), static_cast<int>(surum.size()));
+  k.max_is_parcacigi();
+}
+
+// The first calls (the thread count when sayi > 0, then ilk_cozum) with the way back armed;
+// false when oneMKL gave up on a part.
+bool ilk_cagrilar(const Kutuphane& k, int sayi) {
+  sigjmp_buf donus;
+  if (sigsetjmp(donus, 0) != 0) {
+    mkl_donusu_ = nullptr;
+    return false;
+  }
+  mkl_donusu_ = &donus;  // nothing with a destructor lives between here and the way back
+  if (sayi > 0)
+    if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k.tutamac, "MKL_Set_Num_Threads"))) koy(sayi);
+  ilk_cozum(k);
+  mkl_donusu_ = nullptr;
+  return true;
+}
 
 // The real oneMKL in the chosen folder. Sets neden_ when a folder was accepted but the
 // library did not open.
@@ -273,17 +342,24 @@ std::optional<Kutuphane> mkl_dene() {
   }
   if (!on_secim_.secim) return std::nullopt;
   const MklSecimi& s = *on_secim_.secim;
+  if (const std::string hata = parcalari_ac(s); !hata.empty()) {
+    neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
+    return std::nullopt;
+  }
   std::string hata;
   auto k = pardiso::ac(s.rt, hata);
   if (!k) {
     neden_ = "kitaplık açılamadı (" + s.klasor.string() + ": " + hata + ")";
     return std::nullopt;
   }
+  if (auto koy = reinterpret_cast<CikisKoyFn>(platform::sembol(k->tutamac, "mkl_set_exit_handler"))) koy(&mkl_cikisi);
   // A thread count the user gave (MKL_NUM_THREADS, else OMP_NUM_THREADS) is the library's to read.
   const auto verilmis = [](const char* ad) { return !platform::ortam(ad).value_or("").empty(); };
-  if (!verilmis("MKL_NUM_THREADS") && !verilmis("OMP_NUM_THREADS"))
-    if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k->tutamac, "MKL_Set_Num_Threads")))
-      koy(fiziksel_cekirdek());
+  const int sayi = verilmis("MKL_NUM_THREADS") || verilmis("OMP_NUM_THREADS") ? 0 : fiziksel_cekirdek();
+  if (!ilk_cagrilar(*k, sayi)) {
+    neden_ = "kitaplık yüklenemedi (" + s.klasor.string() + ": bir parçası açılamadı)";
+    return std::nullopt;  // the library stays loaded, never called again
+  }
   const char* katman = std::getenv("MKL_THREADING_LAYER");
   bilgi_doldur(*k, s.klasor.string(), katman ? katman : "");
   return k;

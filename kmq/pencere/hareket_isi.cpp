@@ -36,7 +36,8 @@ void HareketIsi::run() {
     ileti = QString::fromUtf8(BELLEK_YETMEDI);
   } catch (const std::exception& h) {
     // Any other failure still reaches the user; the slot logs it with the run's failure line.
-    ileti = QString::fromStdString(std::string("Beklenmeyen hata: ") + h.what());
+    ileti = bellek_yetmedi_mi(h) ? QString::fromUtf8(BELLEK_YETMEDI)
+                                 : QString::fromStdString(std::string("Beklenmeyen hata: ") + h.what());
   } catch (...) {
     ileti = QString::fromUtf8("Beklenmeyen hata: bilinmeyen hata.");
   }

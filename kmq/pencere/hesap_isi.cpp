@@ -45,7 +45,9 @@ void HesapIsi::run() {
   } catch (const std::bad_alloc&) {
     emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {
-    if (const std::optional<std::string> m = kullanici_iletisi(h))
+    if (bellek_yetmedi_mi(h))
+      emit hata(Q(bellek_iletisi(bos)));
+    else if (const std::optional<std::string> m = kullanici_iletisi(h))
       emit hata(Q(*m));
     else
       emit hata(Q("Beklenmeyen hata: " + std::string(h.what()) + "\n\n" + hata_raporu(h, "HesapIsi.run")));

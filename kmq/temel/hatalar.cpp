@@ -27,6 +27,13 @@ std::optional<std::string> kullanici_iletisi(const std::exception& e) {
   return std::nullopt;
 }
 
+bool bellek_yetmedi_mi(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return true;
+  const auto* s = dynamic_cast<const std::system_error*>(&e);
+  return s != nullptr && s->code().category() == std::generic_category() &&
+         (s->code().value() == ENOMEM || s->code().value() == EAGAIN);
+}
+
 std::string sistem_hatasi(int no) {
   switch (no) {
     case ENOENT:

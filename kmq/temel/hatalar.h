@@ -102,6 +102,9 @@ struct DosyaAcmaHatasi : std::filesystem::filesystem_error {
 // errors themselves): those are unexpected. Running out of memory (std::bad_alloc) is not a user
 // error either; each caller has its own sentence for it and tests for it first.
 std::optional<std::string> kullanici_iletisi(const std::exception& e);
+// Memory ran out: std::bad_alloc, or a thread that could not start for want of it (std::system_error
+// with ENOMEM or EAGAIN, as std::thread and std::async throw).
+bool bellek_yetmedi_mi(const std::exception& e);
 
 // The reason of a failed system call (an errno) in Turkish, for the sentences that name it: the
 // C library's own texts are English. An errno without a text of its own reads "sistem hatası N".

@@ -51,12 +51,18 @@ class Yukleyici : public ::testing::Test {
     ::unsetenv("KMQ_TEST_YUKLEYICI_KOKU");
   }
 
-  // A folder with the stand-in oneMKL as libmkl_rt.so.2 and the named further files.
+  // A folder with the stand-in oneMKL as libmkl_rt.so.2 and the named further files: oneMKL's
+  // parts as loadable copies of the stand-in, anything else empty.
   fs::path klasor(const std::string& ad, std::initializer_list<const char*> dosyalar, bool rt = true) {
     const fs::path k = kok_ / ad;
     fs::create_directories(k);
     if (rt && !fs::exists(k / "libmkl_rt.so.2")) fs::copy_file(KMQ_SAHTE_MKL, k / "libmkl_rt.so.2");
-    for (const char* d : dosyalar) std::ofstream(k / d) << "";
+    for (const char* d : dosyalar) {
+      if (std::string(d).starts_with("libmkl_"))
+        fs::copy_file(KMQ_SAHTE_MKL, k / d, fs::copy_options::overwrite_existing);
+      else
+        std::ofstream(k / d) << "";
+    }
     return k;
   }
   fs::path kok_;
@@ -285,6 +291,48 @@ TEST_F(Yukleyici, EksikKlasorlerAtlanirKatmanimizYuklenir) {
         ::testing::ExitedWithCode(0), "")
         << k;
   }
+  ortam("KMQ_MKL_KLASORU", nullptr);
+  ortam("KMQ_MKL_SISTEM", nullptr);
+}
+
+// oneMKL ends the process when one of its parts does not open (memory running out in the middle
+// of a run did so, with exit status 2 and nothing on standard error). A part that does not open
+// before the first call, or gives up during the first calls, leaves our layer serving; one that
+// gives up later ends the run with a line of our own.
+TEST_F(Yukleyici, OneMklParcasiAcilmayincaKatmanimizYaDaSatirimiz) {
+  ortam("KMQ_MKL_SISTEM", "0");  // our layer even where the system has oneMKL
+  const fs::path bos_cekirdek = klasor("bos_cekirdek", {"libmkl_sequential.so.2"});
+  std::ofstream(bos_cekirdek / "libmkl_core.so.2") << "";
+  const fs::path tam = klasor("tam", {"libmkl_core.so.2", "libmkl_sequential.so.2"});
+  struct Durum {
+    fs::path klasor;
+    const char* dusus;
+  };
+  for (const Durum& d : {Durum{bos_cekirdek, nullptr}, Durum{tam, "1"}, Durum{tam, "2"}}) {
+    ortam("KMQ_MKL_KLASORU", d.klasor.c_str());
+    const GeciciOrtam dusus("KMQ_SAHTE_MKL_DUSUS", d.dusus);
+    EXPECT_EXIT(
+        {
+          KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
+          KONTROL(!onemkl_mi());
+          KONTROL(bilgi().metin("surum").rfind("MUMPS 5.", 0) == 0);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << d.klasor << " " << (d.dusus ? d.dusus : "-");
+  }
+  ortam("KMQ_MKL_KLASORU", tam.c_str());
+  const GeciciOrtam dusus("KMQ_SAHTE_MKL_DUSUS", "3");  // the first call after the first calls
+  EXPECT_EXIT(
+      {
+        KONTROL(yukle(cozucu::ortam_ayarlari()) != nullptr);
+        KONTROL(onemkl_mi());
+        Seyrek A(1, 1);
+        A.insert(0, 0) = 1.0;
+        dene(A, cozucu::ortam_ayarlari());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(2), "^HATA: oneMKL kitaplığının bir parçası yüklenemedi; PARDISO yarıda kaldı\\.\n$");
   ortam("KMQ_MKL_KLASORU", nullptr);
   ortam("KMQ_MKL_SISTEM", nullptr);
 }

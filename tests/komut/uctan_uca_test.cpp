@@ -412,11 +412,12 @@ TEST(KomutUctanUca, BellekYetmedi) {
   const Kosu s = program({"hesap", KUTU, "--malzeme", "1.0038+AR", "--sabit", "1", "--kuvvet", "2:0,0,-1", "--frekans",
                           "0", "--kenar", "1", "--incelt-yok"},
                          {{"OMP_NUM_THREADS", "1"}, {"OPENBLAS_NUM_THREADS", "1"}}, rlim_t{1500} << 20);
-  EXPECT_EQ(s.sinyal, 0);
-  EXPECT_EQ(s.durum, 2);
+  EXPECT_EQ(s.sinyal, 0) << s.hata;
+  EXPECT_EQ(s.durum, 2) << s.hata;
   EXPECT_EQ(s.hata,
             "HATA: Bellek yetmedi: açık programları kapatıp yeniden deneyin ya da ağ kenar boyunu büyütün "
-            "(--kenar).\n");
+            "(--kenar).\n")
+      << s.cikti;
 }
 
 // Cantilever 200 x 20 x 20 mm, steel, clamped at x = 0, 1000 N down at x = 200.

@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
+#include <thread>
+
+#include "tests/test_yardimci.h"
 
 namespace fs = std::filesystem;
 
@@ -74,4 +82,48 @@ TEST(Hatalar, SistemHatasiTurkce) {
   };
   for (const auto& [no, metin] : tablo) EXPECT_EQ(kmq::sistem_hatasi(no), metin) << no;
   for (int no = 1; no < 134; ++no) EXPECT_NE(kmq::sistem_hatasi(no), std::strerror(no)) << no;
+}
+
+// Memory running out: std::bad_alloc, and a thread that could not start for want of address space
+// or memory (std::thread's std::system_error); no other system error.
+TEST(Hatalar, BellekYetmediMi) {
+  struct Durum {
+    std::exception_ptr hata;
+    bool bellek;
+  };
+  const std::vector<Durum> tablo = {
+      {std::make_exception_ptr(std::bad_alloc()), true},
+      {std::make_exception_ptr(kmq::BellekHatasi("ek")), true},
+      {std::make_exception_ptr(std::system_error(EAGAIN, std::generic_category())), true},
+      {std::make_exception_ptr(std::system_error(ENOMEM, std::generic_category())), true},
+      {std::make_exception_ptr(std::system_error(EACCES, std::generic_category())), false},
+      {std::make_exception_ptr(std::system_error(EAGAIN, std::iostream_category())), false},
+      {std::make_exception_ptr(std::runtime_error("x")), false},
+  };
+  for (const Durum& d : tablo) {
+    try {
+      std::rethrow_exception(d.hata);
+    } catch (const std::exception& e) {
+      EXPECT_EQ(kmq::bellek_yetmedi_mi(e), d.bellek) << e.what();
+    }
+  }
+  // A real thread under an address-space limit that leaves no room for its stack.
+  if (test_yardimci::ADRES_DENETIMI) GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+  const auto dar_alanda_is_parcacigi = [] {
+    rlimit s{};
+    ::getrlimit(RLIMIT_AS, &s);
+    std::ifstream statm("/proc/self/statm");
+    unsigned long sayfa = 0;
+    statm >> sayfa;
+    s.rlim_cur = static_cast<rlim_t>(sayfa) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 20);
+    ::setrlimit(RLIMIT_AS, &s);
+    try {
+      std::thread t([] {});
+      t.join();
+    } catch (const std::exception& e) {
+      std::_Exit(kmq::bellek_yetmedi_mi(e) ? 0 : 1);
+    }
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(dar_alanda_is_parcacigi(), ::testing::ExitedWithCode(0), "");
 }
