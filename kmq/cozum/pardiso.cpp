@@ -19,6 +19,7 @@
 
 #include <cpuid.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -274,9 +275,10 @@ using CikisKoyFn = void (*)(CikisFn);
 // standard output: address space running out did so in the middle of a run. Its parts are opened
 // here first, where a failure is an answer, and its first calls run with a way back.
 sigjmp_buf* mkl_donusu_ = nullptr;  // set while the first calls run (under yukle_kilidi)
+pthread_t mkl_donus_izlegi_{};      // by this thread
 
 void mkl_cikisi(int) {
-  if (mkl_donusu_) siglongjmp(*mkl_donusu_, 1);
+  if (mkl_donusu_ && pthread_equal(pthread_self(), mkl_donus_izlegi_)) siglongjmp(*mkl_donusu_, 1);
   static constexpr char satir[] = "HATA: oneMKL kitaplığının bir parçası yüklenemedi; PARDISO yarıda kaldı.\n";
   std::fflush(stdout);
   [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, satir, sizeof(satir) - 1);
@@ -325,6 +327,7 @@ bool ilk_cagrilar(const Kutuphane& k, int sayi) {
     mkl_donusu_ = nullptr;
     return false;
   }
+  mkl_donus_izlegi_ = pthread_self();
   mkl_donusu_ = &donus;  // nothing with a destructor lives between here and the way back
   if (sayi > 0)
     if (auto koy = reinterpret_cast<SayiKoyFn>(platform::sembol(k.tutamac, "MKL_Set_Num_Threads"))) koy(sayi);
