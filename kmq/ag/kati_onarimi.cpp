@@ -901,7 +901,10 @@ std::vector<std::vector<size_t>> ortak::ortaksiz_gruplar(const std::vector<TopoD
         const TopoDS_Edge& kenar = TopoDS::Edge(k.Current());
         double a, b;
         sahiplen(BRep_Tool::Curve(kenar, yer, a, b).get(), i);
-        sahiplen(BRep_Tool::CurveOnSurface(kenar, yuz, a, b).get(), i);
+        // A plane's curve that is not stored is made anew on each call: nothing of it is shared.
+        Standard_Boolean kayitli = Standard_False;
+        const Handle(Geom2d_Curve) p = BRep_Tool::CurveOnSurface(kenar, yuz, a, b, &kayitli);
+        if (kayitli) sahiplen(p.get(), i);
       }
     }
   }
