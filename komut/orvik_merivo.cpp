@@ -157,8 +157,6 @@ int main(const std::vector<std::string>& arg_) {
     return 0;
   } catch (const kmq::BellekHatasi& e) {
     hata_satiri((e.oneri ? std::string(BELLEK_YETMEDI_KENARSIZ) : bellek_yetmedi) + " " + e.ek);
-  } catch (const std::bad_alloc&) {
-    hata_satiri(bellek_yetmedi);
   } catch (const std::exception& e) {
     if (kmq::bellek_yetmedi_mi(e)) {
       hata_satiri(bellek_yetmedi);

@@ -32,10 +32,9 @@ void HareketIsi::run() {
     ileti = QString::fromUtf8(h.what());
   } catch (const DosyaYokHatasi& h) {
     ileti = QString::fromUtf8(h.what());
-  } catch (const std::bad_alloc&) {
-    ileti = QString::fromUtf8(BELLEK_YETMEDI);
   } catch (const std::exception& h) {
-    // Any other failure still reaches the user; the slot logs it with the run's failure line.
+    // Memory running out, else any other failure, still reaches the user; the slot logs it with
+    // the run's failure line.
     ileti = bellek_yetmedi_mi(h) ? QString::fromUtf8(BELLEK_YETMEDI)
                                  : QString::fromStdString(std::string("Beklenmeyen hata: ") + h.what());
   } catch (...) {

@@ -42,8 +42,6 @@ void HesapIsi::run() {
     emit bitti(r);
   } catch (const BellekHatasi& h) {
     emit hata(Q(bellek_iletisi(bos, !h.oneri) + "\n\n" + h.ek));
-  } catch (const std::bad_alloc&) {
-    emit hata(Q(bellek_iletisi(bos)));
   } catch (const std::exception& h) {
     if (bellek_yetmedi_mi(h))
       emit hata(Q(bellek_iletisi(bos)));
