@@ -69,7 +69,15 @@ TEST(HesapKosut, IkiIsParcacigindaAyniSonuc) {
   fs::remove_all(klasor);
 
   for (int i = 0; i < 2; ++i) {
-    ASSERT_FALSE(hata[i]) << i;
+    ASSERT_FALSE(hata[i]) << i << ": " << [&] {
+      try {
+        std::rethrow_exception(hata[i]);
+      } catch (const std::exception& e) {
+        return std::string(e.what());
+      } catch (...) {
+        return std::string("?");
+      }
+    }();
     const Sonuc &a = kosut[i], &b = sirali[i];
     ASSERT_EQ(a.ag.dugum.rows(), b.ag.dugum.rows()) << i;
     EXPECT_LE(goreli_fark(a.u, b.u), 1e-9) << i;
